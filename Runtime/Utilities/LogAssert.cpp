@@ -1,0 +1,255 @@
+// The logging call: classify by mode, run the hooks, print one console entry.
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+std::atomic<LogPreprocessor> s_Preprocessor{nullptr};
+std::atomic<LogCallback> s_LogCallback{nullptr};
+std::atomic<bool> s_LogCallbackThreadSafe{false};
+std::atomic<LogEntryHandler> s_EntryHandler{nullptr};
+std::atomic<FILE*> s_ConsoleFile{nullptr};
+
+std::mutex s_CleanHandlersLock;
+std::vector<CleanLogHandlerFunc>* s_CleanHandlers = nullptr;
+
+// 1 while this thread is inside the logging call; entries raised meanwhile are dropped.
+thread_local int t_InsideLog = 0;
+
+FILE* ConsoleFile()
+{
+    FILE* f = s_ConsoleFile.load(std::memory_order_relaxed);
+    return f ? f : stdout;
+}
+
+void PrintWithConsoleType(int consoleType, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    printf_consolev(static_cast<LogType>(consoleType), format, args);
+    va_end(args);
+}
+} // namespace
+
+LogType LogTypeFromMode(int mode)
+{
+    if (mode & kScriptingException)
+        return LogType_Exception;
+    if (mode & 0x102951)
+        return LogType_Error;
+    if (mode & kAssert)
+        return LogType_Assert;
+    if (mode & 0x1280)
+        return LogType_Warning;
+    return LogType_Log;
+}
+
+int ConsoleTypeFromMode(int mode)
+{
+    if (mode & 0x404)
+        return LogType_Log;
+    if (mode & 0x280)
+        return LogType_Warning;
+    if (mode & kAssert)
+        return LogType_Assert;
+    return LogType_Error;
+}
+
+void RegisterLogPreprocessor(LogPreprocessor func) { s_Preprocessor = func; }
+
+void RegisterLogCallback(LogCallback func, bool threadSafe)
+{
+    s_LogCallbackThreadSafe = threadSafe;
+    s_LogCallback = func;
+}
+
+void SetLogEntryHandler(LogEntryHandler func) { s_EntryHandler = func; }
+void SetConsoleFile(FILE* file) { s_ConsoleFile = file; }
+
+void AddCleanLogHandler(CleanLogHandlerFunc func)
+{
+    std::lock_guard<std::mutex> lock(s_CleanHandlersLock);
+    if (!s_CleanHandlers)
+        s_CleanHandlers = new std::vector<CleanLogHandlerFunc>();
+    s_CleanHandlers->push_back(func);
+}
+
+void CleanLogHandler(LogType type, const char* format, ...)
+{
+    std::lock_guard<std::mutex> lock(s_CleanHandlersLock);
+    if (!s_CleanHandlers)
+        return;
+    for (CleanLogHandlerFunc handler : *s_CleanHandlers)
+    {
+        va_list args;
+        va_start(args, format);
+        handler(type, format, args);
+        va_end(args);
+    }
+}
+
+void ReleaseLogHandlers()
+{
+    std::lock_guard<std::mutex> lock(s_CleanHandlersLock);
+    delete s_CleanHandlers;
+    s_CleanHandlers = nullptr;
+}
+
+void DebugStringToFile(const char* message, int errorNum, const char* file, int line, int mode,
+                       int objectInstanceID, int identifier)
+{
+    if (!message)
+        message = "";
+    if (!file)
+        file = "";
+    LogPreprocessor preprocessor = s_Preprocessor;
+    if (preprocessor && t_InsideLog == 0)
+    {
+        std::string msg(message), stripped, full, fileStr(file);
+        int newLine = line;
+        preprocessor(msg, stripped, full, errorNum, fileStr, &newLine, mode, objectInstanceID);
+        DebugStringToFilePostprocessedStacktrace(msg.c_str(), stripped.c_str(), full.c_str(), errorNum,
+                                                 fileStr.c_str(), newLine, mode, objectInstanceID,
+                                                 identifier);
+        return;
+    }
+    DebugStringToFilePostprocessedStacktrace(message, "", "", errorNum, file, line, mode,
+                                             objectInstanceID, identifier);
+}
+
+void DebugStringToFilePostprocessedStacktrace(const char* message, const char* strippedStacktrace,
+                                              const char* stacktrace, int errorNum, const char* file,
+                                              int line, int mode, int /*objectInstanceID*/,
+                                              int /*identifier*/)
+{
+    const LogType type = LogTypeFromMode(mode);
+    if (t_InsideLog)
+        return;
+    t_InsideLog = 1;
+
+    LogCallback callback = s_LogCallback;
+    if (callback && (s_LogCallbackThreadSafe || Thread::CurrentThreadIsMainThread()))
+        callback(message, strippedStacktrace ? strippedStacktrace : "", type);
+
+    std::string text(message);
+    if (stacktrace)
+    {
+        text += '\n';
+        text += stacktrace;
+    }
+
+    if (errorNum != 0)
+        CleanLogHandler(type, "%s (Error: %d)\n\n", message, errorNum);
+    else
+        CleanLogHandler(type, "%s\n\n", message);
+
+    const int consoleType = ConsoleTypeFromMode(mode);
+    const bool hasLineBreak = text.find('\n') != std::string::npos;
+    const long lineL = line, errL = errorNum;
+    if (errorNum != 0)
+    {
+        if (hasLineBreak)
+            PrintWithConsoleType(consoleType, "%s \n(Error: %li Filename: %s Line: %li)\n\n", text.c_str(), errL, file, lineL);
+        else
+            PrintWithConsoleType(consoleType, "%s (Error: %li Filename: %s Line: %li)\n", text.c_str(), errL, file, lineL);
+    }
+    else
+    {
+        if (hasLineBreak)
+            PrintWithConsoleType(consoleType, "%s \n(Filename: %s Line: %li)\n\n", text.c_str(), file, lineL);
+        else
+            PrintWithConsoleType(consoleType, "%s (Filename: %s Line: %li)\n", text.c_str(), file, lineL);
+    }
+
+    t_InsideLog = 0;
+}
+
+void printf_consolev(LogType type, const char* format, va_list args)
+{
+    LogEntryHandler handler = s_EntryHandler;
+    if (handler)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        const bool goOn = handler(type, format, copy);
+        va_end(copy);
+        if (!goOn)
+            return;
+    }
+    FILE* out = ConsoleFile();
+    if (!out)
+        return;
+    vfprintf(out, format, args);
+    fflush(out);
+}
+
+void printf_console(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    printf_consolev(LogType_Debug, format, args);
+    va_end(args);
+}
+
+#define VELTO_CONSOLE_FUNCTION(name, type)       \
+    void name(const char* format, ...)           \
+    {                                            \
+        va_list args;                            \
+        va_start(args, format);                  \
+        printf_consolev(type, format, args);     \
+        va_end(args);                            \
+    }
+VELTO_CONSOLE_FUNCTION(InternalLogConsole, LogType_Log)
+VELTO_CONSOLE_FUNCTION(InternalWarningConsole, LogType_Warning)
+VELTO_CONSOLE_FUNCTION(InternalAssertConsole, LogType_Assert)
+VELTO_CONSOLE_FUNCTION(InternalErrorConsole, LogType_Error)
+#undef VELTO_CONSOLE_FUNCTION
+
+void DebugTextLineByLine(const char* text, int maxLineLength)
+{
+    if (!text)
+        return;
+    const size_t limit = maxLineLength < 0 ? 1023 : static_cast<size_t>(maxLineLength);
+    const char* p = text;
+    while (*p == '\n' || *p == '\r')
+        ++p;
+    while (*p)
+    {
+        size_t run = strcspn(p, "\r\n");
+        while (run > limit && limit > 0)
+        {
+            printf_console("%s\n", std::string(p, limit).c_str());
+            p += limit;
+            run -= limit;
+        }
+        printf_console("%s\n", std::string(p, run).c_str());
+        p += run;
+        while (*p == '\n' || *p == '\r')
+            ++p;
+    }
+}
+
+std::string Format(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string result;
+    if (n > 0)
+    {
+        result.resize(static_cast<size_t>(n));
+        vsnprintf(result.data(), result.size() + 1, format, args);
+    }
+    va_end(args);
+    return result;
+}

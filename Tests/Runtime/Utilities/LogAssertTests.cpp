@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+struct ModeCase
+{
+    int mode;
+    LogType type;
+    int console;
+};
+
+TEST(LogAssert, ModeBitsSelectLogTypeAndConsoleFunction)
+{
+    const ModeCase cases[] = {
+        {0x20104, LogType_Exception, LogType_Log},
+        {0x804, LogType_Error, LogType_Log},
+        {0, LogType_Log, LogType_Error},
+        {0x1000, LogType_Warning, LogType_Error},
+        {0x1, LogType_Error, LogType_Error},
+        {0x2, LogType_Assert, LogType_Assert},
+        {0x4, LogType_Log, LogType_Log},
+        {0x200, LogType_Warning, LogType_Warning},
+        {0x4200, LogType_Warning, LogType_Warning},
+        {0x4100, LogType_Error, LogType_Error},
+        {0x4400, LogType_Log, LogType_Log},
+        {0x8011, LogType_Error, LogType_Error},
+        {0x80, LogType_Warning, LogType_Warning},
+        {0x3, LogType_Error, LogType_Assert},
+        {0x100000, LogType_Error, LogType_Error},
+    };
+    for (const ModeCase& c : cases)
+    {
+        EXPECT_EQ(LogTypeFromMode(c.mode), c.type) << std::hex << c.mode;
+        EXPECT_EQ(ConsoleTypeFromMode(c.mode), c.console) << std::hex << c.mode;
+    }
+}
+
+TEST(LogAssert, ConsoleLineForms)
+{
+    struct LineCase
+    {
+        const char* stripped;
+        const char* stack;
+        int errorNum;
+        const char* expected;
+    };
+    const LineCase cases[] = {
+        {"", "", 0, "X\n \n(Filename: f Line: 7)\n\n"},
+        {"", "", 5, "X\n \n(Error: 5 Filename: f Line: 7)\n\n"},
+        {nullptr, nullptr, 0, "X (Filename: f Line: 7)\n"},
+        {nullptr, nullptr, 5, "X (Error: 5 Filename: f Line: 7)\n"},
+        {"s", "at A()", 0, "X\nat A() \n(Filename: f Line: 7)\n\n"},
+    };
+    for (const LineCase& c : cases)
+    {
+        LogCapture capture;
+        DebugStringToFilePostprocessedStacktrace("X", c.stripped, c.stack, c.errorNum, "f", 7, kError);
+        ASSERT_EQ(capture.Count(), 1u);
+        EXPECT_EQ(capture.Entries()[0].text, c.expected);
+        EXPECT_EQ(capture.Entries()[0].type, LogType_Error);
+    }
+    // The logging call always passes a (possibly empty) stack trace.
+    LogCapture capture;
+    DebugStringToFile("X", 0, "f", 7, kLog);
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Entries()[0].text, "X\n \n(Filename: f Line: 7)\n\n");
+    EXPECT_EQ(capture.Entries()[0].type, LogType_Log);
+}
+
+std::vector<std::string>* g_CallbackMessages = nullptr;
+void RecursingCallback(const std::string& message, const std::string&, LogType)
+{
+    g_CallbackMessages->push_back(message);
+    DebugStringToFile("inner", 0, "", 1, kError);
+}
+
+TEST(LogAssert, ReentrantEntriesAreDroppedAndCallbackSeesEachOnce)
+{
+    std::vector<std::string> messages;
+    g_CallbackMessages = &messages;
+    RegisterLogCallback(&RecursingCallback, false);
+    {
+        LogCapture capture;
+        DebugStringToFile("outer", 0, "", 1, kError);
+        EXPECT_EQ(capture.Count(), 1u);
+        EXPECT_FALSE(capture.Contains("inner"));
+    }
+    EXPECT_EQ(messages, std::vector<std::string>{"outer"});
+
+    // Not thread-safe: a worker's entry skips the callback but still prints.
+    {
+        LogCapture capture;
+        std::thread worker([] { DebugStringToFile("from worker", 0, "", 1, kError); });
+        worker.join();
+        EXPECT_EQ(capture.CountContaining("from worker"), 1u);
+    }
+    EXPECT_EQ(messages.size(), 1u);
+    RegisterLogCallback(nullptr, false);
+    g_CallbackMessages = nullptr;
+}
+
+void PreprocessorAddsTrace(std::string& message, std::string& stripped, std::string& full, int,
+                           std::string& file, int* line, int, int)
+{
+    message += "!";
+    stripped = "trace";
+    full = "trace";
+    file = "Script.cs";
+    *line = 42;
+}
+
+TEST(LogAssert, PreprocessorRewritesFileLineAndTrace)
+{
+    RegisterLogPreprocessor(&PreprocessorAddsTrace);
+    LogCapture capture;
+    DebugStringToFile("boom", 0, "", 1, kError);
+    RegisterLogPreprocessor(nullptr);
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Entries()[0].text, "boom!\ntrace \n(Filename: Script.cs Line: 42)\n\n");
+}
+
+std::vector<std::string>* g_CleanLines = nullptr;
+void RecordClean(LogType, const char* format, va_list args)
+{
+    char buffer[256];
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    g_CleanLines->push_back(buffer);
+}
+
+TEST(LogAssert, CleanHandlersCalledInOrder)
+{
+    std::vector<std::string> lines;
+    g_CleanLines = &lines;
+    AddCleanLogHandler(&RecordClean);
+    AddCleanLogHandler(&RecordClean);
+    {
+        LogCapture capture;
+        DebugStringToFile("m", 3, "", 1, kError);
+        DebugStringToFile("n", 0, "", 1, kError);
+    }
+    ReleaseLogHandlers();
+    EXPECT_EQ(lines, (std::vector<std::string>{"m (Error: 3)\n\n", "m (Error: 3)\n\n", "n\n\n", "n\n\n"}));
+    g_CleanLines = nullptr;
+}
+
+TEST(LogAssert, EntryHandlerSuppressesOneLine)
+{
+    LogCapture capture;
+    printf_console("%s", "a");
+    EXPECT_EQ(capture.Entries().at(0).type, LogType_Debug);
+    EXPECT_EQ(capture.Entries().at(0).text, "a");
+}
+
+TEST(LogAssert, TextLineByLine)
+{
+    {
+        LogCapture capture;
+        DebugTextLineByLine("\n\nA\r\n\r\nB");
+        ASSERT_EQ(capture.Count(), 2u);
+        EXPECT_EQ(capture.Entries()[0].text, "A\n");
+        EXPECT_EQ(capture.Entries()[1].text, "B\n");
+    }
+    {
+        LogCapture capture;
+        DebugTextLineByLine(std::string(3000, 'x').c_str(), -1);
+        ASSERT_EQ(capture.Count(), 3u);
+        EXPECT_EQ(capture.Entries()[0].text.size(), 1024u);
+        EXPECT_EQ(capture.Entries()[1].text.size(), 1024u);
+        EXPECT_EQ(capture.Entries()[2].text.size(), 955u);
+    }
+}
+} // namespace

@@ -1,0 +1,76 @@
+// Captures console output while in scope, so tests can assert on what was logged.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Runtime/Utilities/LogAssert.h"
+
+class LogCapture
+{
+public:
+    struct Entry
+    {
+        LogType type;
+        std::string text;
+    };
+
+    LogCapture()
+    {
+        s_Active = this;
+        SetLogEntryHandler(&LogCapture::Handler);
+    }
+    ~LogCapture()
+    {
+        SetLogEntryHandler(nullptr);
+        s_Active = nullptr;
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Entry>& Entries() const { return m_Entries; }
+    size_t Count() const { return m_Entries.size(); }
+    void Clear() { m_Entries.clear(); }
+    // Number of entries whose text contains the given piece.
+    size_t CountContaining(const std::string& piece) const
+    {
+        size_t n = 0;
+        for (const Entry& e : m_Entries)
+            if (e.text.find(piece) != std::string::npos)
+                ++n;
+        return n;
+    }
+    bool Contains(const std::string& piece) const { return CountContaining(piece) > 0; }
+    std::string All() const
+    {
+        std::string all;
+        for (const Entry& e : m_Entries)
+            all += e.text;
+        return all;
+    }
+
+    // Whether the captured lines still reach the console.
+    bool echo = false;
+
+private:
+    static bool Handler(LogType type, const char* format, va_list args)
+    {
+        LogCapture* self = s_Active;
+        if (!self)
+            return true;
+        va_list copy;
+        va_copy(copy, args);
+        const int n = vsnprintf(nullptr, 0, format, copy);
+        va_end(copy);
+        std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+        if (n > 0)
+            vsnprintf(text.data(), text.size() + 1, format, args);
+        self->m_Entries.push_back({type, text});
+        return self->echo;
+    }
+
+    static inline LogCapture* s_Active = nullptr;
+    std::vector<Entry> m_Entries;
+};
