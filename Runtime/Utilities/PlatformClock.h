@@ -1,0 +1,67 @@
+// The platform's monotonic clock behind the time since start-up, profile ticks and timed waits.
+// The host clock is the default; tests and headless runs install a virtual clock instead.
+#pragma once
+
+#include <cstdint>
+
+// Ratio that turns clock ticks into nanoseconds.
+struct PlatformTimebase
+{
+    uint32_t numerator;
+    uint32_t denominator;
+};
+
+class PlatformClock
+{
+public:
+    virtual ~PlatformClock() {}
+    // Monotonic tick count; only differences mean something.
+    virtual uint64_t GetTicks() = 0;
+    virtual PlatformTimebase GetTimebase() const = 0;
+    // Blocks the calling thread for the given time (a virtual clock moves its time on instead).
+    virtual void Wait(double seconds) = 0;
+};
+
+// CLOCK_MONOTONIC in nanoseconds; waits really sleep.
+class HostClock : public PlatformClock
+{
+public:
+    uint64_t GetTicks() override;
+    PlatformTimebase GetTimebase() const override { return {1, 1}; }
+    void Wait(double seconds) override;
+};
+
+// Time that moves only when told to. Waits advance it and are counted, so code that waits can be
+// tested without sleeping.
+class VirtualClock : public PlatformClock
+{
+public:
+    explicit VirtualClock(PlatformTimebase timebase = {1, 1}) : m_Timebase(timebase) {}
+
+    uint64_t GetTicks() override { return m_Ticks; }
+    PlatformTimebase GetTimebase() const override { return m_Timebase; }
+    void Wait(double seconds) override;
+
+    void AdvanceTicks(uint64_t ticks) { m_Ticks += ticks; }
+    // Advances by the number of ticks closest to the given time.
+    void AdvanceSeconds(double seconds);
+    int GetWaitCount() const { return m_WaitCount; }
+    double GetWaitedSeconds() const { return m_WaitedSeconds; }
+
+private:
+    PlatformTimebase m_Timebase;
+    uint64_t m_Ticks = 0;
+    int m_WaitCount = 0;
+    double m_WaitedSeconds = 0.0;
+};
+
+// The clock in use; the host clock unless another was installed.
+PlatformClock& GetPlatformClock();
+// Installs a clock (null restores the host clock). The caller keeps it alive while installed.
+// The time since start-up restarts from zero on the new clock.
+void SetPlatformClock(PlatformClock* clock);
+
+// Seconds since the first call (or since the clock was last replaced).
+double GetTimeSinceStartup();
+// Waits on the installed clock.
+void PlatformWait(double seconds);
