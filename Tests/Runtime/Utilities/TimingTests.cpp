@@ -1,0 +1,75 @@
+// The platform clock (host and virtual), the time since start-up and tick conversion.
+#include <gtest/gtest.h>
+
+#include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/Utilities/Timing.h"
+
+namespace
+{
+class TimingTest : public testing::Test
+{
+protected:
+    void TearDown() override { SetPlatformClock(nullptr); }
+};
+
+TEST_F(TimingTest, TicksConvertThroughTheClockTimebase)
+{
+    VirtualClock clock({125, 3}); // a 24 MHz tick
+    SetPlatformClock(&clock);
+    const struct
+    {
+        uint64_t ticks;
+        uint64_t nanoseconds;
+    } cases[] = {
+        {0, 0},
+        {3, 125},
+        {24000000, 1000000000},
+        {1, 41},
+        // Past 2^64 / 125 ticks the product needs more than 64 bits.
+        {1ull << 60, (1ull << 60) / 3 * 125 + ((1ull << 60) % 3) * 125 / 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetProfileTime(c.ticks), c.nanoseconds) << c.ticks;
+
+    VirtualClock broken({1, 0});
+    SetPlatformClock(&broken);
+    EXPECT_EQ(GetProfileTime(1000), 0u);
+
+    SetPlatformClock(nullptr);
+    EXPECT_EQ(GetProfileTime(0), 0u);
+    EXPECT_EQ(GetProfileTime(12345), 12345u); // the host clock counts nanoseconds
+}
+
+TEST_F(TimingTest, TimeSinceStartupFollowsTheVirtualClock)
+{
+    VirtualClock clock({125, 3});
+    clock.AdvanceTicks(1000000); // the start is the first call, not the clock's zero
+    SetPlatformClock(&clock);
+    EXPECT_EQ(GetTimeSinceStartup(), 0.0);
+    clock.AdvanceSeconds(1.5);
+    EXPECT_DOUBLE_EQ(GetTimeSinceStartup(), 1.5);
+    PlatformWait(0.25);
+    EXPECT_DOUBLE_EQ(GetTimeSinceStartup(), 1.75);
+    EXPECT_EQ(clock.GetWaitCount(), 1);
+    EXPECT_EQ(GetProfileTicks(), clock.GetTicks());
+
+    // A new clock restarts the count.
+    VirtualClock other;
+    other.AdvanceSeconds(100.0);
+    SetPlatformClock(&other);
+    EXPECT_EQ(GetTimeSinceStartup(), 0.0);
+    other.AdvanceSeconds(2.0);
+    EXPECT_DOUBLE_EQ(GetTimeSinceStartup(), 2.0);
+}
+
+TEST_F(TimingTest, HostClockIsMonotonic)
+{
+    SetPlatformClock(nullptr);
+    const double first = GetTimeSinceStartup();
+    const uint64_t ticks = GetProfileTicks();
+    EXPECT_GE(GetTimeSinceStartup(), first);
+    EXPECT_GE(GetProfileTicks(), ticks);
+    HostClock host;
+    host.Wait(0.0); // returns at once
+}
+} // namespace
