@@ -60,6 +60,19 @@ bool File::Open(const std::string& path, Permission permission, int behavior)
     return true;
 }
 
+bool File::Flush()
+{
+    if (!m_File)
+        return false;
+    if (fflush(m_File) != 0)
+    {
+        clearerr(m_File);
+        m_Position = -1;
+        return false;
+    }
+    return true;
+}
+
 bool File::Close()
 {
     if (m_File)

@@ -37,6 +37,8 @@ public:
     // Closes any open file first. Append mode starts at the end of the file, the others at 0.
     // Retry waits go through the platform clock (PlatformWait).
     bool Open(const std::string& path, Permission permission, int behavior = kNormalBehavior);
+    // Hands buffered writes to the system; false when they could not be written.
+    bool Flush();
     // Always true; a failing close is logged.
     bool Close();
 

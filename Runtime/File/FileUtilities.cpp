@@ -42,7 +42,8 @@ bool WriteBytesToFile(const void* data, size_t length, const std::string& path)
     File file;
     if (!file.Open(path, File::kWritePermission))
         return false;
-    const bool written = file.Write(data, length);
+    // Buffered bytes that cannot be written only fail at the flush; report that, not success.
+    const bool written = file.Write(data, length) && file.Flush();
     file.Close();
     return written;
 }

@@ -107,6 +107,17 @@ TEST_F(FileTest, UseWithoutAnOpenFileLogsTheExactErrors)
     EXPECT_EQ(capture.CountContaining("Writing failed because the file was not opened"), 2u);
 }
 
+TEST_F(FileTest, FailingCloseIsLoggedAndStillCloses)
+{
+    File file;
+    ASSERT_TRUE(file.Open("/dev/full", File::kWritePermission));
+    EXPECT_TRUE(file.Write("buffered", 8)); // held in the stream's buffer until the close
+    LogCapture capture;
+    EXPECT_TRUE(file.Close());
+    EXPECT_TRUE(capture.Contains("Closing file /dev/full"));
+    EXPECT_FALSE(file.IsOpen());
+}
+
 TEST_F(FileTest, OpenFailureLogsUnlessSilent)
 {
     const std::string missing = m_Folder / "missing/file";

@@ -60,6 +60,12 @@ TEST_F(FileUtilitiesTest, WriteToAnUnreachablePathLogsAndFails)
     EXPECT_TRUE(capture.Contains("Failed to open file at path: "));
 }
 
+TEST_F(FileUtilitiesTest, WriteToAFullDeviceFails)
+{
+    LogCapture capture;
+    EXPECT_FALSE(WriteBytesToFile("x", 1, "/dev/full"));
+}
+
 TEST_F(FileUtilitiesTest, ExistenceAndLength)
 {
     const std::string file = m_Folder.WriteFile("f", "12345");
