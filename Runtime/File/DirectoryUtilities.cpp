@@ -121,6 +121,9 @@ int DeleteFilesAndDirsRecursive(const std::string& path)
 
 bool DeleteFileOrDirectory(const std::string& path)
 {
+    // An empty path would resolve to the current directory itself, the player's data folder.
+    if (path.empty())
+        return false;
     return DeleteFilesAndDirsRecursive(PathToAbsolutePath(path)) == 0;
 }
 

@@ -22,6 +22,7 @@ bool CreateDirectoryRecursive(const std::string& path);
 // Deletes a file, a link (never what it points to) or a folder with everything in it.
 // 0 on success, else an error code. The path is used as given.
 int DeleteFilesAndDirsRecursive(const std::string& path);
+// False for an empty path, which never means the current directory here.
 bool DeleteFileOrDirectory(const std::string& path);
 
 // A folder is in use when anything in it is; a regular file when it cannot be opened or another

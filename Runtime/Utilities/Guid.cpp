@@ -23,7 +23,7 @@ int HexValue(char c)
 void VeltoGUID::Init()
 {
     uuid_t uuid;
-    uuid_generate(uuid);
+    uuid_generate_random(uuid);
     static_assert(sizeof(uuid_t) == sizeof(data), "a UUID fills the four words");
     // Bytes in memory order: word 0 is bytes 0..3, read little-endian on this platform.
     for (int word = 0; word < 4; ++word)

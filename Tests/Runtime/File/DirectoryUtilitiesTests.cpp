@@ -94,6 +94,11 @@ TEST_F(DirectoryUtilitiesTest, DeleteRemovesLinksNotWhatTheyPointAt)
     EXPECT_NE(DeleteFilesAndDirsRecursive(m_Folder / "doomed"), 0);
     EXPECT_TRUE(DeleteFileOrDirectory(target + "/keep.txt"));
     EXPECT_TRUE(IsDirectoryCreated(target));
+
+    // An empty path does not stand for the current directory.
+    File::SetCurrentDirectory(target);
+    EXPECT_FALSE(DeleteFileOrDirectory(""));
+    EXPECT_TRUE(IsDirectoryCreated(target));
 }
 
 TEST_F(DirectoryUtilitiesTest, InUseWhenAnotherHolderLocksAFile)

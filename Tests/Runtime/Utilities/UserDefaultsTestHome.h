@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "Runtime/Utilities/UserDefaults.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 
 class UserDefaultsTestHome
@@ -13,7 +14,13 @@ public:
     {
         SetApplicationHomeFolder(m_Folder.Path());
     }
-    ~UserDefaultsTestHome() { SetApplicationHomeFolder(m_PreviousHome); }
+    ~UserDefaultsTestHome()
+    {
+        // Written now, while the folder exists: unsaved values would otherwise be written when the
+        // next test changes the home folder, recreating this folder after it was removed.
+        UserDefaults::GetStandard().Synchronize();
+        SetApplicationHomeFolder(m_PreviousHome);
+    }
     UserDefaultsTestHome(const UserDefaultsTestHome&) = delete;
     UserDefaultsTestHome& operator=(const UserDefaultsTestHome&) = delete;
 
