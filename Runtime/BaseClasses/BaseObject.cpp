@@ -73,10 +73,10 @@ bool IsClassIDInRange(int classID)
     return classID >= 0 && classID < kMaxClassID;
 }
 
-// Identifiers the map can hold: even and non-zero (odd values, -1 and -2 never name an object).
+// Identifiers the map can hold: even and non-zero, never the map's reserved keys -1 and -2.
 bool IsStorableInstanceID(int id)
 {
-    return id != 0 && (id & 1) == 0;
+    return id != 0 && (id & 1) == 0 && id != kDeletedKey;
 }
 
 void RunCallbacks(void (*Object::RegisterClassCallbackStruct::*which)())
@@ -494,7 +494,7 @@ void Object::RegisterInstanceIDNoLock(Object* object)
 void Object::InsertObjectInMap(Object* object)
 {
     const int id = object->m_InstanceID;
-    // Odd values (-1 and -2 are the map's reserved keys) would corrupt the map; they come only from bad data.
+    // Odd values and the reserved keys would corrupt the map; they come only from bad data.
     if (!IsStorableInstanceID(id))
     {
         ErrorString(Format("Instance ID %d cannot name an object; the object is not entered in the object map", id));
