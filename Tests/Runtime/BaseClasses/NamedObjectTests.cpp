@@ -17,9 +17,9 @@ TEST_F(NamedObjectTest, NameStartsEmptyAndSettingTheSameNameKeepsItsStorage)
     ASSERT_NE(nullptr, asset->GetName());
     EXPECT_STREQ("", asset->GetName());
 
-    asset->SetName("Level text");
+    asset->SetName("Text of the first level");
     const char* stored = asset->GetName();
-    const std::string copy = "Level text";
+    const std::string copy = "Text of the first level";
     asset->SetName(copy.c_str());
     EXPECT_EQ(stored, asset->GetName());
     asset->SetName(nullptr);
