@@ -1,0 +1,21 @@
+// The build's class list. Classes of the identifier table that are not listed here are registered by
+// adding their registration call once their code exists.
+#include "Runtime/BaseClasses/ClassRegistration.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
+
+void RegisterAllClasses()
+{
+    RegisterClass_EditorExtension();
+    RegisterClass_NamedObject();
+    RegisterClass_GameObject();
+    RegisterClass_Component();
+    RegisterClass_Behaviour();
+    RegisterClass_TextAsset();
+    RegisterClass_MonoScript();
+    RegisterClass_DuruZizezodov();
+}

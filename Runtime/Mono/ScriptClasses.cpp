@@ -1,0 +1,31 @@
+// Registration of the script host's classes and the script asset's identity.
+#include "Runtime/Mono/DuruZizezodov.h"
+
+std::string MonoScript::GetScriptFullClassName() const
+{
+    return m_Namespace.empty() ? m_ClassName : m_Namespace + "." + m_ClassName;
+}
+
+void MonoScript::SetClassIdentity(const std::string& className, const std::string& nameSpace,
+                                  const std::string& assemblyName)
+{
+    m_ClassName = className;
+    m_Namespace = nameSpace;
+    m_AssemblyName = assemblyName;
+}
+
+void RegisterClass_TextAsset()
+{
+    RegisterInitializeClassCallback(kTextAssetClassID, &RegisterClassWithSuper<TextAsset>, nullptr, nullptr, nullptr);
+}
+
+void RegisterClass_MonoScript()
+{
+    RegisterInitializeClassCallback(kMonoScriptClassID, &RegisterClassWithSuper<MonoScript>, nullptr, nullptr, nullptr);
+}
+
+void RegisterClass_DuruZizezodov()
+{
+    RegisterInitializeClassCallback(kDuruZizezodovClassID, &RegisterClassWithSuper<DuruZizezodov>, nullptr, nullptr,
+                                    nullptr);
+}
