@@ -11,6 +11,7 @@
 #include <sparsehash/dense_hash_map>
 
 #include "Runtime/BaseClasses/ScriptingWrapperAccess.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -204,6 +205,8 @@ Object::~Object()
             s_IDToPointer->erase(it);
     }
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(Object)
 
 void Object::SetHideFlags(int flags)
 {

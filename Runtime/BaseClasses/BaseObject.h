@@ -15,6 +15,22 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/PersistentObjectAccess.h"
 
+// The transfer passes (Runtime/Serialize) reach an object through four virtual entry points.
+class StreamedBinaryWrite;
+class StreamedBinaryRead;
+class RemapPPtrTransfer;
+class ProxyTransfer;
+
+// In the public section of every stored class: its one Transfer routine and the four entry points
+// (defined by IMPLEMENT_OBJECT_SERIALIZE in Runtime/Serialize/SerializeUtility.h).
+#define DECLARE_OBJECT_SERIALIZE()                                       \
+    template<class TransferFunction>                                     \
+    void Transfer(TransferFunction& transfer);                           \
+    void VirtualRedirectTransfer(StreamedBinaryWrite& transfer) override; \
+    void VirtualRedirectTransfer(StreamedBinaryRead& transfer) override;  \
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;   \
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
+
 class Object
 {
 public:
@@ -58,6 +74,13 @@ public:
     virtual int GetRuntimeMemorySize() const { return 0; }
     virtual int GetClassIDVirtualInternal() const { return kObjectClassID; }
     virtual bool GetNeedsPerObjectTypeTree() const { return false; }
+    virtual void VirtualRedirectTransfer(StreamedBinaryWrite& transfer);
+    virtual void VirtualRedirectTransfer(StreamedBinaryRead& transfer);
+    virtual void VirtualRedirectTransfer(RemapPPtrTransfer& transfer);
+    virtual void VirtualRedirectTransfer(ProxyTransfer& transfer);
+    // Object stores nothing of its own; a class's routine calls its super class's first.
+    template<class TransferFunction>
+    void Transfer(TransferFunction&) {}
 
     static constexpr int GetClassIDStatic() { return kObjectClassID; }
 

@@ -1,0 +1,66 @@
+// The name-conversion registry and the one global instance.
+#include "Runtime/Serialize/NameConversion.h"
+
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+AllowNameConversions* s_GlobalNameConversions = nullptr;
+}
+
+AllowNameConversions::~AllowNameConversions()
+{
+    if (!m_OwnsStrings)
+        return;
+    for (auto& entry : m_Map)
+        for (const char* name : entry.second)
+            delete[] name;
+}
+
+void AllowNameConversions::Register(const char* typeName, const char* oldName, const char* newName)
+{
+    OldNames& names = m_Map[std::make_pair(typeName, newName)];
+    if (!m_OwnsStrings)
+    {
+        names.insert(oldName);
+        return;
+    }
+    const size_t length = std::strlen(oldName);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, oldName, length + 1);
+    if (!names.insert(copy).second)
+        delete[] copy;
+}
+
+const AllowNameConversions::OldNames* AllowNameConversions::Find(const char* typeName, const char* newName) const
+{
+    auto found = m_Map.find(std::make_pair(typeName, newName));
+    return found == m_Map.end() ? nullptr : &found->second;
+}
+
+void InitializeGlobalNameConversion()
+{
+    delete s_GlobalNameConversions;
+    s_GlobalNameConversions = new AllowNameConversions(false);
+}
+
+void CleanupGlobalNameConversion()
+{
+    delete s_GlobalNameConversions;
+    s_GlobalNameConversions = nullptr;
+}
+
+AllowNameConversions* GetGlobalNameConversions()
+{
+    return s_GlobalNameConversions;
+}
+
+void RegisterAllowNameConversion(const char* typeName, const char* oldName, const char* newName)
+{
+    if (s_GlobalNameConversions == nullptr)
+    {
+        ErrorString(Format("Name conversion for '%s' registered before the registry exists", typeName));
+        return;
+    }
+    s_GlobalNameConversions->Register(typeName, oldName, newName);
+}
