@@ -10,6 +10,13 @@
 // Recorded during static initialisation, which runs on the main thread.
 Thread::ThreadID Thread::mainThreadId = pthread_self();
 
+namespace
+{
+// The engine thread running on this thread. A new thread cannot read its own handle safely: the
+// creator stores it only once pthread_create returns.
+thread_local const Thread* t_CurrentThread = nullptr;
+} // namespace
+
 void PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
 {
     m_Processor = processor;
@@ -39,7 +46,7 @@ void PlatformThread::Exit(const Thread* /*thread*/, void* /*result*/) {}
 
 void PlatformThread::Join(const Thread* thread)
 {
-    if (m_HasThread && pthread_equal(pthread_self(), m_Thread))
+    if (t_CurrentThread == thread)
     {
         ErrorString(Format("***Thread '%s' tried to join itself!***", thread->m_Name ? thread->m_Name : ""));
         return;
@@ -122,6 +129,7 @@ void Thread::Sleep(float seconds)
 void* Thread::RunThreadWrapper(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
+    t_CurrentThread = thread;
     GetMemoryManager().ThreadInitialize(0);
     thread->m_Thread.Enter(thread);
     ThreadHelper::SetThreadName(thread);
