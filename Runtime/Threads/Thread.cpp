@@ -136,7 +136,6 @@ void* Thread::RunThreadWrapper(void* argument)
     void* result = thread->m_EntryPoint(thread->m_UserData);
     // Published before the memory goes, so a joiner that sees it cleared sees the entry's writes.
     thread->m_Running.store(false, std::memory_order_seq_cst);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     GetMemoryManager().ThreadCleanup();
     thread->m_Thread.Exit(thread, result);
     return result;

@@ -68,7 +68,11 @@ TEST(Thread, EntryRunsWithItsStackAndTemporaryAllocator)
         thread.Run(&Observe, &observed, size[0]);
         thread.WaitForExit(false);
         EXPECT_FALSE(thread.IsRunning());
+#ifdef VELTO_TSAN
+        EXPECT_GE(observed.stackSize, size[1]); // the sanitizer adds room of its own
+#else
         EXPECT_EQ(observed.stackSize, size[1]);
+#endif
         EXPECT_FALSE(observed.isMainThread);
         EXPECT_TRUE(observed.hasTempAllocator);
         EXPECT_TRUE(observed.tempServedByThread);
