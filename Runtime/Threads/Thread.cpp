@@ -24,11 +24,13 @@ void PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
     pthread_attr_init(&attributes);
     if (stackSize)
         pthread_attr_setstacksize(&attributes, stackSize);
-    m_HasThread = pthread_create(&m_Thread, &attributes, &Thread::RunThreadWrapper, thread) == 0;
+    const int error = pthread_create(&m_Thread, &attributes, &Thread::RunThreadWrapper, thread);
     pthread_attr_destroy(&attributes);
+    m_HasThread = error == 0;
     if (!m_HasThread)
     {
         m_Thread = pthread_t();
+        ErrorString(Format("Could not create thread '%s' (error %d)", thread->m_Name ? thread->m_Name : "", error));
         return;
     }
     int policy;

@@ -124,6 +124,19 @@ TEST(Thread, JoiningItselfIsRefused)
     EXPECT_EQ(capture.CountContaining("***Thread 'Loader' tried to join itself!***"), 1u);
 }
 
+TEST(Thread, FailedCreationIsReportedAndLeavesNothingToJoin)
+{
+    Observed observed;
+    Thread thread;
+    thread.SetName("Huge");
+    LogCapture capture;
+    thread.Run(&Observe, &observed, size_t(1) << 50);
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_TRUE(capture.Contains("Could not create thread 'Huge'"));
+    thread.WaitForExit(true);
+    EXPECT_EQ(observed.stackSize, 0u);
+}
+
 TEST(Mutex, RecursiveAndIsLockedFromAnotherThread)
 {
     Mutex mutex;
