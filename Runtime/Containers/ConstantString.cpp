@@ -37,25 +37,27 @@ void ConstantString::create_empty()
 
 void ConstantString::assign(const char* text, MemLabelId label)
 {
-    cleanup();
-    if (!text)
-        return;
-    if (ConstantStringManager* manager = GetConstantStringManagerPtr())
+    // The new value is made before the old one is released: `text` may be our own text.
+    const char* value = nullptr;
+    if (text)
     {
-        if (const char* shared = manager->GetConstantString(text))
+        ConstantStringManager* manager = GetConstantStringManagerPtr();
+        value = manager ? manager->GetConstantString(text) : nullptr;
+        if (!value)
         {
-            m_Buffer = shared;
-            return;
+            const size_t length = strlen(text);
+            void* memory = malloc_internal(sizeof(OwnedHeader) + length + 1, 16, label, 0, "", __LINE__);
+            if (memory)
+            {
+                OwnedHeader* header = new (memory) OwnedHeader{{1}, label.label};
+                char* copy = reinterpret_cast<char*>(header + 1);
+                memcpy(copy, text, length + 1);
+                value = copy + 1;
+            }
         }
     }
-    const size_t length = strlen(text);
-    void* memory = malloc_internal(sizeof(OwnedHeader) + length + 1, 16, label, 0, "", __LINE__);
-    if (!memory)
-        return;
-    OwnedHeader* header = new (memory) OwnedHeader{{1}, label.label};
-    char* copy = reinterpret_cast<char*>(header + 1);
-    memcpy(copy, text, length + 1);
-    m_Buffer = copy + 1;
+    cleanup();
+    m_Buffer = value;
 }
 
 void ConstantString::assign(const ConstantString& other)

@@ -49,6 +49,11 @@ TEST(ConstantString, OwnedCopiesAreCountedAndReleasedOnce)
         EXPECT_EQ(second.c_str(), nullptr);
         third = third;
         EXPECT_EQ(first.GetReferenceCount(), 2u);
+        // Reassigning a string its own text makes a fresh copy before releasing the old one.
+        third.assign(third.c_str(), kMemBaseObject);
+        EXPECT_TRUE(third == "Player");
+        EXPECT_NE(third.c_str(), first.c_str());
+        EXPECT_EQ(first.GetReferenceCount(), 1u);
     }
     EXPECT_EQ(GameObjectBytes(), before);
 }
