@@ -61,13 +61,13 @@ public:
     bool IsValid() const;
     void Encapsulate(const Vector3f& point)
     {
-        m_Min = min(m_Min, point);
-        m_Max = max(m_Max, point);
+        m_Min = Min(m_Min, point);
+        m_Max = Max(m_Max, point);
     }
     void Encapsulate(const MinMaxAABB& other)
     {
-        m_Min = min(m_Min, other.m_Min);
-        m_Max = max(m_Max, other.m_Max);
+        m_Min = Min(m_Min, other.m_Min);
+        m_Max = Max(m_Max, other.m_Max);
     }
 
     // Ring by ring: the four corners at min.z counter-clockwise from min, then the same at max.z.

@@ -16,12 +16,12 @@ inline constexpr float Deg2Rad(float degrees) { return degrees * kDeg2Rad; }
 inline constexpr float Rad2Deg(float radians) { return radians * kRad2Deg; }
 
 template<class T>
-inline constexpr T clamp(T value, T lo, T hi)
+inline constexpr T Clamp(T value, T lo, T hi)
 {
     return value < lo ? lo : (value > hi ? hi : value);
 }
 
-inline constexpr float clamp01(float value) { return clamp(value, 0.0f, 1.0f); }
+inline constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
 inline constexpr float Lerp(float from, float to, float t) { return from + (to - from) * t; }
 

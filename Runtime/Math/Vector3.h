@@ -70,11 +70,11 @@ inline Vector3f NormalizeSafe(const Vector3f& v, const Vector3f& fallback = Vect
     return mag > 1e-5f ? v / mag : fallback;
 }
 inline Vector3f Abs(const Vector3f& v) { return Vector3f(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
-inline Vector3f min(const Vector3f& a, const Vector3f& b)
+inline Vector3f Min(const Vector3f& a, const Vector3f& b)
 {
     return Vector3f(a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z);
 }
-inline Vector3f max(const Vector3f& a, const Vector3f& b)
+inline Vector3f Max(const Vector3f& a, const Vector3f& b)
 {
     return Vector3f(a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z);
 }

@@ -1,3 +1,4 @@
+// Tests of box corners, containment, distance, union and transforms.
 #include <gtest/gtest.h>
 
 #include "Runtime/Geometry/AABB.h"

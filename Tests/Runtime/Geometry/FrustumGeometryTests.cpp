@@ -1,3 +1,4 @@
+// Tests of frustum corners, slices, bounding spheres and spot light bounds.
 #include <gtest/gtest.h>
 
 #include <cmath>

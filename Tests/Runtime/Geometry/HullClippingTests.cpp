@@ -1,3 +1,4 @@
+// Tests of polygon clipping, hull screen bounds and the focused light hull.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tests of ray, box, sphere, plane and frustum intersection.
 #include <gtest/gtest.h>
 
 #include <cmath>

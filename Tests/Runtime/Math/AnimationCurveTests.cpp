@@ -1,3 +1,4 @@
+// Tests of curve evaluation: Hermite segments, steps, wrap modes and the two caches.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests of the colour types, the active colour space seam and layer bit masks.
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/BitField.h"

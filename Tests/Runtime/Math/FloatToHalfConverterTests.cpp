@@ -1,3 +1,4 @@
+// Tests of float to half conversion.
 #include <gtest/gtest.h>
 
 #include <cmath>

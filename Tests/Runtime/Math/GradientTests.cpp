@@ -1,3 +1,4 @@
+// Tests of gradient precomputation, packed blending and stored key-count repair.
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/Gradient.h"

@@ -1,3 +1,4 @@
+// Tests of Matrix3x3f inversion, from-to rotation, Euler extraction and look rotation.
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/Matrix3x3.h"

@@ -1,3 +1,4 @@
+// Tests of Matrix4x4f layout, builders, projections, inversion and point transforms.
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/Matrix4x4.h"

@@ -1,3 +1,4 @@
+// Tests of the matrix kernels against the plain matrix product.
 #include <gtest/gtest.h>
 
 #include <vector>

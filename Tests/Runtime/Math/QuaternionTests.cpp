@@ -1,3 +1,4 @@
+// Tests of quaternion products, interpolation and the Euler and matrix conversions.
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/Matrix3x3.h"

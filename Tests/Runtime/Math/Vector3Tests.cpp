@@ -1,3 +1,4 @@
+// Tests of Vector3f layout, robust normalisation and orthonormalisation.
 #include <gtest/gtest.h>
 
 #include "Runtime/Math/Vector3.h"
