@@ -56,7 +56,15 @@ TfVector MakeVector(TfStateValue x, TfStateValue y, TfStateValue z, TfStateValue
     return TfVector{x, y, z, w, -1};
 }
 TfFloat4 MakeFloat4(float x, float y, float z, float w) { return TfFloat4{{x, y, z, w}}; }
-int Truncate(float v) { return static_cast<int>(v); }
+// Toward zero, saturating: numbers beyond the int range must not make an undefined conversion.
+int Truncate(float v)
+{
+    if (v >= 2147483647.0f)
+        return 2147483647;
+    if (v <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
 std::string UpperAscii(std::string s)
 {
     for (char& c : s)

@@ -118,6 +118,19 @@ TEST(ShaderParser, NonFatalErrorsKeepTheModel)
     EXPECT_EQ("error 2 stop here\nwarning 9 from before\n", DumpShaderErrors(errors));
 }
 
+TEST(ShaderParser, IntegersFromNumbersTruncateAndSaturate)
+{
+    ShaderErrors errors;
+    std::unique_ptr<ParserShader> shader = Parse(
+        "Shader \"N\" { SubShader { LOD -7.9 Pass { GpuProgramID 99999999999999999999 }"
+        " Pass { GpuProgramID -99999999999999999999 } } }", errors);
+    ASSERT_NE(nullptr, shader);
+    const ParserSubShader& sub = *shader->subShaders[0];
+    EXPECT_EQ(-7, sub.lod);
+    EXPECT_EQ(2147483647, static_cast<const ParserPass&>(*sub.passes[0]).state.gpuProgramID);
+    EXPECT_EQ(-2147483647 - 1, static_cast<const ParserPass&>(*sub.passes[1]).state.gpuProgramID);
+}
+
 TEST(ShaderParser, ByteOrderMarkIsSkipped)
 {
     ShaderErrors errors;

@@ -117,6 +117,7 @@ TEST(TintforgeLexer, LineNumbers)
         {"#line 1 2\nb", {12}},
         {"#line\tx 7\nb\nc", {0, 1, 2}}, // 'x' ends the directive; 7 is a number
         {"#line 40\r\nb", {41}},
+        {"#line 99999999999999999999\nb\nc", {2147483647, 2147483647}},
         {"a /* x\r\n y \n\r */ b", {1, 4}},
         {"a // c\r\nb", {1, 2}},
         {"ColorMaterial \n\n Emission x", {1, 1, 1}},
