@@ -16,10 +16,8 @@ FLEX_TARGET(TintforgeLexer ${TINTFORGE_LIB_DIR}/TintforgeLexer.l
   ${TINTFORGE_GEN_DIR}/TintforgeLexer.cpp
 )
 ADD_FLEX_BISON_DEPENDENCY(TintforgeLexer TintforgeParser)
-
-# Generated code is not ours to keep warning-clean beyond what the generators promise.
-set_source_files_properties(${BISON_TintforgeParser_OUTPUT_SOURCE} ${FLEX_TintforgeLexer_OUTPUTS}
-  PROPERTIES COMPILE_OPTIONS "-Wno-unused-function;-Wno-sign-compare;-Wno-unused-parameter")
+# The scanner raises its fatal errors itself, leaving flex's own reporter unused.
+set_source_files_properties(${FLEX_TintforgeLexer_OUTPUTS} PROPERTIES COMPILE_OPTIONS "-Wno-unused-function")
 
 if(NOT TARGET velto_tintforge_generated)
   add_library(velto_tintforge_generated INTERFACE)
