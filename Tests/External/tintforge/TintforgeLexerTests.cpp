@@ -116,7 +116,10 @@ TEST(TintforgeLexer, LineNumbers)
         {"a\n#line 10\nb", {1, 10}},
         {"#line 1 2\nb", {12}},
         {"#line\tx 7\nb\nc", {0, 1, 2}}, // 'x' ends the directive; 7 is a number
-        {"#line 40\r\nb", {41}},
+        {"#line 40\r\nb", {40}},
+        {"#line 40\n\rb\n\nc", {40, 42}},
+        {"#line 7\n\nb", {8}},
+        {"#warning w\r\nb\n#warning v\n\rc", {2, 3}},
         {"#line 99999999999999999999\nb\nc", {2147483647, 2147483647}},
         {"a /* x\r\n y \n\r */ b", {1, 4}},
         {"a // c\r\nb", {1, 2}},
@@ -143,6 +146,7 @@ TEST(TintforgeLexer, DirectivesAndScannerErrors)
     const Case cases[] = {
         {"#warning hello there\r\nx", "id:x", "warning 1 hello there;"},
         {"a\n#error  bad\rx", "id:a id:x", "error 2 bad;"},
+        {"#warning w\n\rx\n\ny", "id:x id:y", "warning 1 w;"},
         {"#warning\nx", "", "error 1 Parse error: #warning not terminated;"},
         {"#error    ", "", "error 1 Parse error: #error not terminated;"},
         {"a\n#error text", "id:a", "error 2 Parse error: #error not terminated;"},
