@@ -119,7 +119,7 @@ TEST(TintforgeLexer, LineNumbers)
         {"#line 40\r\nb", {40}},
         {"#line 40\n\rb\n\nc", {40, 42}},
         {"#line 7\n\nb", {8}},
-        {"#warning w\r\nb\n#warning v\n\rc", {2, 3}},
+        {"#warning w\r\nb\n#warning v\n\rc", {2, 4}},
         {"#line 99999999999999999999\nb\nc", {2147483647, 2147483647}},
         {"a /* x\r\n y \n\r */ b", {1, 4}},
         {"a // c\r\nb", {1, 2}},
