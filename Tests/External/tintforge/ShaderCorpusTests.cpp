@@ -2,6 +2,7 @@
 // with the expected text next to it. A first line "// renderer N" picks the renderer kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
