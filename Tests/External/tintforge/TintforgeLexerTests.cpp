@@ -152,6 +152,12 @@ TEST(TintforgeLexer, DirectivesAndScannerErrors)
         {"a\n#error text", "id:a", "error 2 Parse error: #error not terminated;"},
         {"a /* open\n\n", "id:a", "error 3 Parse error: Block comment not closed (EOF in comment);"},
         {"/* a /* b */ c", "", "error 1 Parse error: Block comment not closed (EOF in comment);"},
+        // Directives that reach the end of the input leave the scanner at a clean end.
+        {"a #line 5", "id:a", ""},
+        {"a #line", "id:a", ""},
+        {"#line 3\r", "", ""},
+        {"#warning x\r", "", "warning 1 x;"},
+        {"#error x\n", "", "error 1 x;"},
     };
     for (const Case& c : cases)
     {
