@@ -90,6 +90,8 @@ TEST(TintforgeLexer, TokensFollowTheModeRules)
         {"a // Pass\nb /* Pass /* Pass */ Pass */ c", "id:a id:b id:c"},
         {"/*/ Pass */ a /**/ b /* **/ c", "id:a id:b id:c"},
         {"@ ~", "'@' '~'"},
+        {"340282346638528859811704183484516925440 1000000000000000000000000000000000000000",
+         "num:3.40282e+38 num:inf"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.tokens, ScanToText(c.text)) << c.text;
