@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
@@ -105,16 +106,21 @@ void ReleaseLogHandlers()
 void DebugStringToFile(const char* message, int errorNum, const char* file, int line, int mode,
                        int objectInstanceID, int identifier)
 {
+    // An entry raised from inside the logging call (the preprocessor included) is dropped.
+    if (t_InsideLog)
+        return;
     if (!message)
         message = "";
     if (!file)
         file = "";
     LogPreprocessor preprocessor = s_Preprocessor;
-    if (preprocessor && t_InsideLog == 0)
+    if (preprocessor)
     {
         std::string msg(message), stripped, full, fileStr(file);
         int newLine = line;
+        t_InsideLog = 1;
         preprocessor(msg, stripped, full, errorNum, fileStr, &newLine, mode, objectInstanceID);
+        t_InsideLog = 0;
         DebugStringToFilePostprocessedStacktrace(msg.c_str(), stripped.c_str(), full.c_str(), errorNum,
                                                  fileStr.c_str(), newLine, mode, objectInstanceID,
                                                  identifier);
@@ -133,6 +139,10 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
     if (t_InsideLog)
         return;
     t_InsideLog = 1;
+    if (!message)
+        message = "";
+    if (!file)
+        file = "";
 
     LogCallback callback = s_LogCallback;
     if (callback && (s_LogCallbackThreadSafe || Thread::CurrentThreadIsMainThread()))
@@ -240,16 +250,7 @@ std::string Format(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string result;
-    if (n > 0)
-    {
-        result.resize(static_cast<size_t>(n));
-        vsnprintf(result.data(), result.size() + 1, format, args);
-    }
+    std::string result = VFormat(format, args);
     va_end(args);
     return result;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "Runtime/Utilities/LogAssert.h"
@@ -124,36 +125,93 @@ TEST(LogAssert, PreprocessorRewritesFileLineAndTrace)
     EXPECT_EQ(capture.Entries()[0].text, "boom!\ntrace \n(Filename: Script.cs Line: 42)\n\n");
 }
 
+int g_PreprocessorCalls = 0;
+void LoggingPreprocessor(std::string&, std::string&, std::string&, int, std::string&, int*, int, int)
+{
+    ++g_PreprocessorCalls;
+    DebugStringToFile("from the preprocessor", 0, "", 1, kError);
+}
+
+TEST(LogAssert, EntriesFromThePreprocessorAreDropped)
+{
+    g_PreprocessorCalls = 0;
+    RegisterLogPreprocessor(&LoggingPreprocessor);
+    LogCapture capture;
+    DebugStringToFile("outer", 0, "", 1, kError);
+    RegisterLogPreprocessor(nullptr);
+    EXPECT_EQ(g_PreprocessorCalls, 1);
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_TRUE(capture.Contains("outer"));
+}
+
+TEST(LogAssert, AbsentTextsPrintAsEmpty)
+{
+    LogCapture capture;
+    DebugStringToFilePostprocessedStacktrace(nullptr, nullptr, nullptr, 0, nullptr, 3, kLog);
+    ASSERT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(capture.Entries()[0].text, " (Filename:  Line: 3)\n");
+}
+
 std::vector<std::string>* g_CleanLines = nullptr;
-void RecordClean(LogType, const char* format, va_list args)
+void RecordClean(const char* tag, const char* format, va_list args)
 {
     char buffer[256];
     vsnprintf(buffer, sizeof(buffer), format, args);
-    g_CleanLines->push_back(buffer);
+    g_CleanLines->push_back(std::string(tag) + buffer);
 }
+void RecordCleanFirst(LogType, const char* format, va_list args) { RecordClean("1:", format, args); }
+void RecordCleanSecond(LogType, const char* format, va_list args) { RecordClean("2:", format, args); }
 
 TEST(LogAssert, CleanHandlersCalledInOrder)
 {
     std::vector<std::string> lines;
     g_CleanLines = &lines;
-    AddCleanLogHandler(&RecordClean);
-    AddCleanLogHandler(&RecordClean);
+    AddCleanLogHandler(&RecordCleanFirst);
+    AddCleanLogHandler(&RecordCleanSecond);
     {
         LogCapture capture;
         DebugStringToFile("m", 3, "", 1, kError);
         DebugStringToFile("n", 0, "", 1, kError);
     }
     ReleaseLogHandlers();
-    EXPECT_EQ(lines, (std::vector<std::string>{"m (Error: 3)\n\n", "m (Error: 3)\n\n", "n\n\n", "n\n\n"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1:m (Error: 3)\n\n", "2:m (Error: 3)\n\n", "1:n\n\n", "2:n\n\n"}));
+    {
+        // Released: no handler is called any more.
+        LogCapture capture;
+        DebugStringToFile("o", 0, "", 1, kError);
+    }
+    EXPECT_EQ(lines.size(), 4u);
     g_CleanLines = nullptr;
+}
+
+std::vector<LogType>* g_SeenTypes = nullptr;
+bool HideSecretLines(LogType type, const char* format, va_list)
+{
+    g_SeenTypes->push_back(type);
+    return strstr(format, "secret") == nullptr;
 }
 
 TEST(LogAssert, EntryHandlerSuppressesOneLine)
 {
-    LogCapture capture;
-    printf_console("%s", "a");
-    EXPECT_EQ(capture.Entries().at(0).type, LogType_Debug);
-    EXPECT_EQ(capture.Entries().at(0).text, "a");
+    std::vector<LogType> types;
+    g_SeenTypes = &types;
+    FILE* console = tmpfile();
+    ASSERT_NE(console, nullptr);
+    SetConsoleFile(console);
+    SetLogEntryHandler(&HideSecretLines);
+    printf_console("%s|", "a");
+    printf_console("secret|");
+    InternalWarningConsole("%d|", 2);
+    SetLogEntryHandler(nullptr);
+    SetConsoleFile(nullptr);
+
+    rewind(console);
+    char buffer[64] = {};
+    const size_t read = fread(buffer, 1, sizeof(buffer) - 1, console);
+    fclose(console);
+    EXPECT_EQ(std::string(buffer, read), "a|2|");
+    EXPECT_EQ(types, (std::vector<LogType>{LogType_Debug, LogType_Debug, LogType_Warning}));
+    g_SeenTypes = nullptr;
 }
 
 TEST(LogAssert, TextLineByLine)

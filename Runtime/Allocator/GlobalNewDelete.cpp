@@ -1,0 +1,58 @@
+// The global operator new and delete, routed through the memory manager under label NewDelete.
+// Sanitizer builds keep the system's own, so the sanitizers see every heap block.
+#ifndef VELTO_SANITIZER_BUILD
+
+#include <cstddef>
+#include <new>
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+namespace
+{
+void* NewBlock(size_t size, int alignment, const char* file)
+{
+    void* block = GetMemoryManager().Allocate(size, alignment, kMemNewDelete, 0, file, 0);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+void* NewBlockNoThrow(size_t size, int alignment, const char* file) noexcept
+{
+    return GetMemoryManager().Allocate(size, alignment, kMemNewDelete, 0, file, 0);
+}
+
+void DeleteBlock(void* block) noexcept
+{
+    GetMemoryManager().Deallocate(block, kMemNewDelete);
+}
+
+int ToAlignment(std::align_val_t alignment)
+{
+    return static_cast<int>(alignment);
+}
+} // namespace
+
+void* operator new(size_t size) { return NewBlock(size ? size : 4, 16, "Overloaded New"); }
+void* operator new[](size_t size) { return NewBlock(size ? size : 4, 16, "Overloaded New[]"); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return NewBlockNoThrow(size, 16, "Overloaded New"); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return NewBlockNoThrow(size, 16, "Overloaded New[]"); }
+void* operator new(size_t size, std::align_val_t a) { return NewBlock(size ? size : 4, ToAlignment(a), "Overloaded New"); }
+void* operator new[](size_t size, std::align_val_t a) { return NewBlock(size ? size : 4, ToAlignment(a), "Overloaded New[]"); }
+void* operator new(size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return NewBlockNoThrow(size, ToAlignment(a), "Overloaded New"); }
+void* operator new[](size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return NewBlockNoThrow(size, ToAlignment(a), "Overloaded New[]"); }
+
+void operator delete(void* block) noexcept { DeleteBlock(block); }
+void operator delete[](void* block) noexcept { DeleteBlock(block); }
+void operator delete(void* block, size_t) noexcept { DeleteBlock(block); }
+void operator delete[](void* block, size_t) noexcept { DeleteBlock(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { DeleteBlock(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { DeleteBlock(block); }
+void operator delete(void* block, std::align_val_t) noexcept { DeleteBlock(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { DeleteBlock(block); }
+void operator delete(void* block, size_t, std::align_val_t) noexcept { DeleteBlock(block); }
+void operator delete[](void* block, size_t, std::align_val_t) noexcept { DeleteBlock(block); }
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { DeleteBlock(block); }
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { DeleteBlock(block); }
+
+#endif

@@ -1,0 +1,380 @@
+// The memory manager: label table, allocation paths, thread set-up and tear-down, and the
+// out-of-memory report.
+#include "Runtime/Allocator/MemoryManager.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "Runtime/Allocator/HeapAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+std::atomic<int64_t> MemoryManager::m_RegisteredGfxDriverMemory{0};
+
+namespace
+{
+// The process-wide manager never goes back to the heap and is never destroyed, so blocks
+// released by static destructors at exit still find it.
+alignas(64) unsigned char g_MemoryBlockForMemoryManager[sizeof(MemoryManager)];
+MemoryManager* g_MemoryManager = nullptr;
+
+constexpr size_t kLowLevelPrefix = 16;
+constexpr size_t kReportCapacity = 30720;
+constexpr size_t kReportLineCapacity = 10240;
+
+void AppendLine(char* text, size_t capacity, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void AppendLine(char* text, size_t capacity, const char* format, ...)
+{
+    char line[kReportLineCapacity];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    const size_t used = strlen(text);
+    if (used + 1 < capacity)
+        snprintf(text + used, capacity - used, "%s", line);
+}
+} // namespace
+
+MemoryManager& GetMemoryManager()
+{
+    // The first call comes from the first allocation, during single-threaded static initialisation.
+    if (!g_MemoryManager)
+        g_MemoryManager = new (g_MemoryBlockForMemoryManager) MemoryManager();
+    return *g_MemoryManager;
+}
+
+MemoryManager::MemoryManager()
+{
+    m_FallbackAllocator = CreateAllocator<HeapAllocator>("ALLOC_FALLBACK");
+    for (BaseAllocator*& entry : m_AllocatorMap)
+        entry = m_FallbackAllocator;
+}
+
+MemoryManager::~MemoryManager()
+{
+    // Allocators live in m_AllocatorBlock; run their destructors once each.
+    for (int i = m_NumAllocators - 1; i >= 0; --i)
+        m_Allocators[i]->~BaseAllocator();
+    if (m_TempAllocator)
+        m_TempAllocator->~TLSAllocator();
+    m_FallbackAllocator->~BaseAllocator();
+}
+
+void* MemoryManager::GetPreallocatedMemory(size_t size)
+{
+    size = (size + 63) & ~size_t(63);
+    if (m_BlockUsed + size > kAllocatorBlockSize)
+    {
+        fputs("The memory manager ran out of room for its allocators\n", stderr);
+        std::abort();
+    }
+    void* memory = m_AllocatorBlock + m_BlockUsed;
+    m_BlockUsed += size;
+    return memory;
+}
+
+template <typename T, typename... Args>
+T* MemoryManager::CreateAllocator(Args&&... args)
+{
+    return new (GetPreallocatedMemory(sizeof(T))) T(static_cast<Args&&>(args)...);
+}
+
+void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
+{
+    if (m_NumAllocators >= kMaxAllocators)
+    {
+        fputs("Too many allocators registered with the memory manager\n", stderr);
+        std::abort();
+    }
+    m_Allocators[m_NumAllocators++] = allocator;
+}
+
+void MemoryManager::StaticInitialize()
+{
+    GetMemoryManager().ThreadInitialize(0);
+}
+
+void MemoryManager::StaticDestroy()
+{
+    GetMemoryManager().ThreadCleanup();
+}
+
+void MemoryManager::InitializeMainThreadAllocators()
+{
+    m_TempAllocator = CreateAllocator<TLSAllocator>("ALLOC_TEMP_THREAD", *this);
+    BaseAllocator* defaultAllocator = CreateAllocator<HeapAllocator>("ALLOC_DEFAULT");
+    RegisterAllocator(defaultAllocator);
+    for (BaseAllocator*& entry : m_AllocatorMap)
+        entry = defaultAllocator;
+    m_AllocatorMap[kMemTempAllocId] = m_TempAllocator;
+    m_AllocatorMap[kMemStaticStringId] = m_FallbackAllocator;
+
+    BaseAllocator* newDelete = CreateAllocator<HeapAllocator>("IOS new_delete");
+    RegisterAllocator(newDelete);
+    m_AllocatorMap[kMemNewDeleteId] = newDelete;
+
+    BaseAllocator* gameObject = CreateAllocator<HeapAllocator>("ALLOC_GAMEOBJECT");
+    RegisterAllocator(gameObject);
+    m_AllocatorMap[kMemBaseObjectId] = gameObject;
+
+    BaseAllocator* gfx = CreateAllocator<HeapAllocator>("ALLOC_GFX");
+    RegisterAllocator(gfx);
+    for (MemLabelIdentifier id : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId,
+                                  kMemGeometryId, kMemBatchedGeometryId, kMemTextureId})
+        m_AllocatorMap[id] = gfx;
+
+    BaseAllocator* profiler = CreateAllocator<HeapAllocator>("ALLOC_PROFILER");
+    RegisterAllocator(profiler);
+    for (MemLabelIdentifier id : {kMemProfilerId, kMemMemoryProfilerId, kMemMemoryProfilerStringId})
+        m_AllocatorMap[id] = profiler;
+
+    m_IsInitialized = true;
+    m_IsActive = true;
+}
+
+void MemoryManager::ThreadInitialize(size_t size)
+{
+    size_t defaultSize = kThreadTempSize;
+    if (Thread::CurrentThreadIsMainThread() && !m_IsInitialized)
+    {
+        InitializeMainThreadAllocators();
+        defaultSize = kMainThreadTempSize;
+    }
+    if (!m_TempAllocator)
+        return;
+    // Each thread's own temporary allocator; `size` becomes its block size once stacks serve it.
+    (void)(size ? size : defaultSize);
+    void* memory = Allocate(sizeof(HeapAllocator), 16, kMemManager);
+    if (!memory)
+        return;
+    m_TempAllocator->ThreadInitialize(new (memory) HeapAllocator("ALLOC_TEMP_THREAD"));
+}
+
+void MemoryManager::ThreadCleanup()
+{
+    for (int i = 0; i < m_NumAllocators; ++i)
+        m_Allocators[i]->ThreadCleanup();
+    if (m_TempAllocator)
+        m_TempAllocator->ThreadCleanup();
+    if (!Thread::CurrentThreadIsMainThread())
+        return;
+
+    // The main thread leaves: everything from here on is served by the fallback heap.
+    if (m_TempAllocator)
+        m_TempAllocator->~TLSAllocator();
+    m_TempAllocator = nullptr;
+    m_IsActive = false;
+    for (int i = m_NumAllocators - 1; i >= 0; --i)
+    {
+        m_Allocators[i]->~BaseAllocator();
+        m_Allocators[i] = nullptr;
+    }
+    m_NumAllocators = 0;
+    for (BaseAllocator*& entry : m_AllocatorMap)
+        entry = m_FallbackAllocator;
+}
+
+void MemoryManager::FrameMaintenance(bool cleanup)
+{
+    if (m_TempAllocator)
+        m_TempAllocator->FrameMaintenance(cleanup);
+    for (int i = 0; i < m_NumAllocators; ++i)
+        m_Allocators[i]->FrameMaintenance(cleanup);
+}
+
+void MemoryManager::SetTempAllocatorSize(size_t /*size*/)
+{
+    // The heap-backed temporary allocator has no fixed block to resize.
+}
+
+BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const
+{
+    return label.label < kMemLabelCount ? m_AllocatorMap[label.label] : nullptr;
+}
+
+BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* block) const
+{
+    for (int i = 0; i < m_NumAllocators; ++i)
+        if (m_Allocators[i]->IsAssigned() && m_Allocators[i]->Contains(block))
+            return m_Allocators[i];
+    if (m_FallbackAllocator->Contains(block))
+        return m_FallbackAllocator;
+    if (m_TempAllocator && m_TempAllocator->Contains(block))
+        return m_TempAllocator;
+    return nullptr;
+}
+
+void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+{
+    alignment = AlignAllocation(alignment);
+    for (;;)
+    {
+        if (!m_IsActive)
+            return m_FallbackAllocator->Allocate(size, alignment);
+        if (label == kMemTempAlloc)
+        {
+            if (void* block = m_TempAllocator->Allocate(size, alignment))
+                return block;
+            label = kMemDefault;
+            continue;
+        }
+        BaseAllocator* allocator = GetAllocator(label);
+        void* block = allocator ? allocator->Allocate(size, alignment) : nullptr;
+        if (!block && !(options & kAllocateOptionReturnNullIfOutOfMemory))
+            OutOfMemoryError(size, alignment, label, line, file);
+        return block;
+    }
+}
+
+void* MemoryManager::Reallocate(void* block, size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (!block)
+        return Allocate(size, alignment, label, options, file, line);
+    alignment = AlignAllocation(alignment);
+    for (;;)
+    {
+        if (!m_IsActive)
+            return m_FallbackAllocator->Reallocate(block, size, alignment);
+        if (label == kMemTempAlloc)
+        {
+            if (void* fresh = m_TempAllocator->Reallocate(block, size, alignment))
+                return fresh;
+            label = kMemDefault;
+            continue;
+        }
+        BaseAllocator* allocator = GetAllocator(label);
+        if (allocator && allocator->Contains(block))
+        {
+            void* fresh = allocator->Reallocate(block, size, alignment);
+            if (!fresh && !(options & kAllocateOptionReturnNullIfOutOfMemory))
+                OutOfMemoryError(size, alignment, label, line, file);
+            return fresh;
+        }
+        // The block belongs to another allocator: move it under this label.
+        BaseAllocator* owner = GetAllocatorContainingPtr(block);
+        void* fresh = Allocate(size, alignment, label, options, file, line);
+        if (!fresh)
+            return nullptr;
+        if (owner)
+        {
+            const size_t oldSize = owner->GetPtrSize(block);
+            memcpy(fresh, block, oldSize < size ? oldSize : size);
+        }
+        Deallocate(block);
+        return fresh;
+    }
+}
+
+void MemoryManager::Deallocate(void* block, MemLabelId label)
+{
+    if (!block)
+        return;
+    if (!m_IsActive)
+    {
+        Deallocate(block);
+        return;
+    }
+    if (label == kMemTempAlloc)
+    {
+        if (m_TempAllocator->TryDeallocate(block))
+            return;
+        label = kMemDefault;
+    }
+    BaseAllocator* allocator = GetAllocator(label);
+    if (allocator && allocator->Contains(block))
+        allocator->Deallocate(block);
+    else
+        Deallocate(block);
+}
+
+void MemoryManager::Deallocate(void* block)
+{
+    if (!block)
+        return;
+    if (BaseAllocator* owner = GetAllocatorContainingPtr(block))
+        owner->Deallocate(block);
+    else
+        ReleaseWithoutOwner(block);
+}
+
+void MemoryManager::ReleaseWithoutOwner(void* block)
+{
+    // No allocator knows the block: handing it to the system heap could corrupt it, so it is
+    // leaked. After tear-down this is the normal fate of blocks of the destroyed allocators.
+    if (m_IsActive)
+        ErrorString(Format("Could not release block %p: no allocator owns it; the block is leaked", block));
+}
+
+void MemoryManager::OutOfMemoryError(size_t size, int alignment, MemLabelId label, int line, const char* file)
+{
+    // Built on the stack: the heap is what just failed.
+    char text[kReportCapacity];
+    text[0] = '\0';
+    AppendLine(text, sizeof(text), "Could not allocate memory: System out of memory!\n");
+    AppendLine(text, sizeof(text), "Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n", size,
+               AlignAllocation(alignment), GetMemLabelName(label));
+    AppendLine(text, sizeof(text), "Allocation happend at: Line:%d in %s\n", line, file ? file : "");
+    PrintShortMemoryStats(text, sizeof(text), label);
+    printf_console("%s", text);
+    DebugStringToFile(text, 0, "", __LINE__, kError | kFatal | kReportBug);
+}
+
+void MemoryManager::PrintShortMemoryStats(char* text, size_t capacity, MemLabelId /*label*/) const
+{
+    AppendLine(text, capacity, "Memory overview\n\n");
+    for (int i = 0; i < m_NumAllocators; ++i)
+    {
+        const BaseAllocator* allocator = m_Allocators[i];
+        AppendLine(text, capacity, "\n[ %s ] used: %zuB | peak: %zuB | reserved: %zuB \n", allocator->GetName(),
+                   allocator->GetAllocatedMemorySize(), allocator->GetPeakAllocatedMemorySize(),
+                   allocator->GetReservedSizeTotal());
+    }
+}
+
+void* MemoryManager::LowLevelAllocate(size_t size)
+{
+    if (size > HeapAllocator::kMaxRequestSize)
+        return nullptr;
+    char* raw = static_cast<char*>(std::malloc(size + kLowLevelPrefix));
+    if (!raw)
+        return nullptr;
+    memcpy(raw, &size, sizeof(size));
+    return raw + kLowLevelPrefix;
+}
+
+void* MemoryManager::LowLevelCAllocate(size_t count, size_t size)
+{
+    if (size != 0 && count > HeapAllocator::kMaxRequestSize / size)
+        return nullptr;
+    const size_t total = count * size;
+    char* raw = static_cast<char*>(std::calloc(1, total + kLowLevelPrefix));
+    if (!raw)
+        return nullptr;
+    memcpy(raw, &total, sizeof(total));
+    return raw + kLowLevelPrefix;
+}
+
+void* MemoryManager::LowLevelReallocate(void* block, size_t size)
+{
+    if (!block)
+        return LowLevelAllocate(size);
+    if (size > HeapAllocator::kMaxRequestSize)
+        return nullptr;
+    char* raw = static_cast<char*>(std::realloc(static_cast<char*>(block) - kLowLevelPrefix, size + kLowLevelPrefix));
+    if (!raw)
+        return nullptr;
+    memcpy(raw, &size, sizeof(size));
+    return raw + kLowLevelPrefix;
+}
+
+void MemoryManager::LowLevelFree(void* block)
+{
+    if (block)
+        std::free(static_cast<char*>(block) - kLowLevelPrefix);
+}

@@ -1,0 +1,112 @@
+// The memory manager: maps each memory label to its allocator and serves allocation, reallocation
+// and release with alignment; reports exhausted memory; gives each thread its temporary allocator.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Allocator/MemoryLabels.h"
+
+class BaseAllocator;
+class TLSAllocator;
+
+enum AllocateOptions
+{
+    kAllocateOptionNone = 0,
+    // The request may fail quietly: null without the out-of-memory report.
+    kAllocateOptionReturnNullIfOutOfMemory = 1,
+};
+
+class MemoryManager
+{
+public:
+    static constexpr int kMaxAllocators = 16;
+    static constexpr size_t kMainThreadTempSize = 0x80000;
+    static constexpr size_t kThreadTempSize = 0x10000;
+
+    // Creates the fallback heap and points every label at it; the manager stays inactive until
+    // the main thread's ThreadInitialize.
+    MemoryManager();
+    // Only managers made apart from the process-wide one are ever destroyed.
+    ~MemoryManager();
+    MemoryManager(const MemoryManager&) = delete;
+    MemoryManager& operator=(const MemoryManager&) = delete;
+
+    // ThreadInitialize(0) on the process-wide manager; the runtime calls it on the main thread.
+    static void StaticInitialize();
+    // ThreadCleanup on the main thread at exit.
+    static void StaticDestroy();
+
+    void* Allocate(size_t size, int alignment, MemLabelId label, int options = 0, const char* file = "", int line = 0);
+    void* Reallocate(void* block, size_t size, int alignment, MemLabelId label, int options = 0, const char* file = "", int line = 0);
+    void Deallocate(void* block, MemLabelId label);
+    // Release by search: the allocator that owns the block releases it.
+    void Deallocate(void* block);
+
+    BaseAllocator* GetAllocator(MemLabelId label) const;
+    BaseAllocator* GetAllocatorContainingPtr(const void* block) const;
+    int GetAllocatorCount() const { return m_NumAllocators; }
+    BaseAllocator* GetAllocatorAt(int index) const { return m_Allocators[index]; }
+    BaseAllocator* GetFallbackAllocator() const { return m_FallbackAllocator; }
+    TLSAllocator* GetTempAllocator() const { return m_TempAllocator; }
+    bool IsActive() const { return m_IsActive; }
+
+    // Gives the calling thread its temporary allocator (the default size when 0); on the main
+    // thread first creates the main-thread allocators and activates the manager.
+    void ThreadInitialize(size_t size = 0);
+    // Per-thread tear-down; on the main thread also tears the manager down to the fallback heap.
+    void ThreadCleanup();
+    void FrameMaintenance(bool cleanup);
+    void SetTempAllocatorSize(size_t size);
+    void DisallowAllocationsOnThisThread() {}
+    void ReallowAllocationsOnThisThread() {}
+
+    // Prints and logs the out-of-memory report with the statistics of every allocator.
+    void OutOfMemoryError(size_t size, int alignment, MemLabelId label, int line, const char* file);
+    // Appends the statistics block to the given text of `capacity` bytes.
+    void PrintShortMemoryStats(char* text, size_t capacity, MemLabelId label) const;
+
+    // System blocks with a 16-byte size prefix, so every block is 16-byte aligned.
+    static void* LowLevelAllocate(size_t size);
+    static void* LowLevelCAllocate(size_t count, size_t size);
+    static void* LowLevelReallocate(void* block, size_t size);
+    static void LowLevelFree(void* block);
+
+    // Bytes the graphics driver holds for buffers and textures (statistics only).
+    static std::atomic<int64_t> m_RegisteredGfxDriverMemory;
+
+private:
+    void InitializeMainThreadAllocators();
+    void RegisterAllocator(BaseAllocator* allocator);
+    void* GetPreallocatedMemory(size_t size);
+    template <typename T, typename... Args>
+    T* CreateAllocator(Args&&... args);
+    void ReleaseWithoutOwner(void* block);
+
+    int m_NumAllocators = 0;
+    BaseAllocator* m_Allocators[kMaxAllocators] = {};
+    bool m_IsInitialized = false;
+    bool m_IsActive = false;
+    TLSAllocator* m_TempAllocator = nullptr;
+    BaseAllocator* m_FallbackAllocator = nullptr;
+    BaseAllocator* m_AllocatorMap[kMemLabelCount] = {};
+
+    // The manager's own allocators live here, handed out by a bump pointer and never freed.
+    static constexpr size_t kAllocatorBlockSize = 4096;
+    size_t m_BlockUsed = 0;
+    alignas(64) unsigned char m_AllocatorBlock[kAllocatorBlockSize];
+};
+
+// The process-wide manager, created on the first allocation in static storage.
+MemoryManager& GetMemoryManager();
+
+// Rounds an alignment up to a multiple of 16, at least 16.
+constexpr int AlignAllocation(int alignment)
+{
+    return alignment <= 16 ? 16 : ((alignment - 1) | 15) + 1;
+}
+
+// Statistics of memory that the graphics driver holds.
+void register_external_gfx_allocation(void* block, size_t size, size_t relatedID, const char* file, int line);
+void register_external_gfx_deallocation(void* block, const char* file, int line);

@@ -1,0 +1,19 @@
+// The build's platform identity.
+#pragma once
+
+enum RuntimePlatform
+{
+    OSXWebPlayer = 3,
+    OSXDashboardPlayer = 4,
+    WindowsWebPlayer = 5,
+    IPhonePlayer = 8,
+};
+
+namespace systeminfo
+{
+RuntimePlatform GetRuntimePlatform();
+bool IsPlatformWebPlayer(int platform);
+} // namespace systeminfo
+
+// Start-up hook for a head-mounted-display plug-in; there is none on this platform.
+void PreloadOculusPluginIfNecessary();

@@ -1,0 +1,69 @@
+// Tests of the colour types, the active colour space seam and layer bit masks.
+#include <gtest/gtest.h>
+
+#include "Runtime/Math/BitField.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/ColorSpace.h"
+
+namespace
+{
+TEST(Color, PackedWordHasRedInLowByte)
+{
+    const ColorRGBA32 c(0x11, 0x22, 0x33, 0x44);
+    EXPECT_EQ(c.GetUInt32(), 0x44332211u);
+    EXPECT_EQ(ColorRGBA32(0x44332211u), c);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&c);
+    EXPECT_EQ(bytes[0], 0x11);
+    EXPECT_EQ(bytes[3], 0x44);
+}
+
+TEST(Color, SetClampsAndRoundsEachChannel)
+{
+    struct Case
+    {
+        float value;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {-0.5f, 0}, {0.0f, 0}, {0.5f, 128}, {1.0f, 255}, {2.0f, 255}, {1.0f / 255.0f, 1}, {0.00195f, 0}, {NAN, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ColorRGBA32 color;
+        color.Set(ColorRGBAf(c.value, c.value, c.value, c.value));
+        EXPECT_EQ(color.r, c.expected) << c.value;
+        EXPECT_EQ(color.a, c.expected) << c.value;
+    }
+
+    ColorRGBA32 mixed;
+    mixed.Set(ColorRGBAf(-0.5f, 0.5f, 1.0f, 2.0f));
+    EXPECT_EQ(mixed, ColorRGBA32(0, 128, 255, 255));
+}
+
+TEST(Color, FloatColourIsNotClamped)
+{
+    const ColorRGBAf c = ColorRGBAf(0.5f, 1.0f, 2.0f, 1.0f) * 2.0f;
+    EXPECT_EQ(c, ColorRGBAf(1.0f, 2.0f, 4.0f, 2.0f));
+}
+
+TEST(ColorSpace, AnswersThroughInstalledQuery)
+{
+    EXPECT_EQ(GetActiveColorSpace(), kUninitializedColorSpace);
+    SetActiveColorSpaceQuery([] { return static_cast<int>(kLinearColorSpace); });
+    EXPECT_EQ(GetActiveColorSpace(), kLinearColorSpace);
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_EQ(GetActiveColorSpace(), kUninitializedColorSpace);
+}
+
+TEST(BitField, BitsSelectLayers)
+{
+    BitField mask(0xFFFFFFFFu);
+    EXPECT_EQ(static_cast<uint32_t>(mask), 0xFFFFFFFFu);
+    mask.Set(31, false);
+    mask.Set(40, true); // outside the mask: ignored
+    EXPECT_EQ(mask.m_Bits, 0x7FFFFFFFu);
+    EXPECT_TRUE(mask.IsSet(0));
+    EXPECT_FALSE(mask.IsSet(31));
+    EXPECT_FALSE(mask.IsSet(-1));
+}
+} // namespace
