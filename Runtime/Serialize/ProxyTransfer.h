@@ -58,6 +58,7 @@ public:
 
     void Align();
     void SetVersion(int version) { m_Current->m_Version = version; }
+    void AddMetaFlag(uint32_t metaFlags) { m_Current->m_MetaFlags |= static_cast<int32_t>(metaFlags); }
 
     void BeginTransfer(const char* name, const char* typeName, char* data, uint32_t metaFlags);
     void EndTransfer();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -14,6 +15,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/TransferBase.h"
 
 // Declares a structure's stored type name and its one transfer routine.
@@ -84,6 +86,25 @@ struct SerializeTraits<std::vector<T, A>> : SerializeTraitsContainer<std::vector
     static constexpr bool kIsContiguousBasic = SerializeTraits<T>::kIsBasicType;
     // Exactly count elements and no spare capacity.
     static void ResizeTrimmed(std::vector<T, A>& data, size_t count) { std::vector<T, A>(count).swap(data); }
+};
+
+// The engine's array can also view bytes it does not own (arrays read from a resource image).
+template<class T, size_t Align>
+struct SerializeTraits<dynamic_array<T, Align>> : SerializeTraitsContainer<dynamic_array<T, Align>, T, false>
+{
+    static const char* GetTypeString(const void*) { return "vector"; }
+    static constexpr bool kIsContiguousBasic = SerializeTraits<T>::kIsBasicType;
+    static void ResizeTrimmed(dynamic_array<T, Align>& data, size_t count)
+    {
+        data.clear();
+        data.resize_initialized(count);
+    }
+    static void AssignView(dynamic_array<T, Align>& data, T* view, size_t count)
+    {
+        const MemLabelId label = data.get_memory_label();
+        data.~dynamic_array();
+        new (&data) dynamic_array<T, Align>(view, count, label);
+    }
 };
 
 template<class T, class C, class A>
@@ -171,3 +192,6 @@ struct SerializeTraits<T, std::enable_if_t<std::is_enum_v<T>>>
         data = static_cast<T>(value);
     }
 };
+
+// The stored forms of the math value types belong with every pass.
+#include "Runtime/Serialize/TransferMathTypes.h"

@@ -64,9 +64,18 @@ void StreamedBinaryRead::TransferSTLStyleArray(Container& data, uint32_t)
             const size_t bytes = static_cast<size_t>(count) * sizeof(Element);
             const uint8_t* source = m_Cache.FetchResourceImageData(offset, bytes);
             m_Cache.ClearActiveResourceImage();
-            Traits::ResizeTrimmed(data, source ? count : 0);
-            if (source && bytes)
-                std::memcpy(&data[0], source, bytes);
+            if constexpr (requires { Traits::AssignView(data, static_cast<Element*>(nullptr), size_t()); })
+            {
+                // A view into the loaded image: no copy, not owned.
+                Element* view = reinterpret_cast<Element*>(const_cast<uint8_t*>(source));
+                Traits::AssignView(data, view, source ? count : 0);
+            }
+            else
+            {
+                Traits::ResizeTrimmed(data, source ? count : 0);
+                if (source && bytes)
+                    std::memcpy(&data[0], source, bytes);
+            }
             return;
         }
     }

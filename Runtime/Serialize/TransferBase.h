@@ -34,6 +34,8 @@ enum TransferMetaFlags : uint32_t
     kMetaDebugOnly = 0x1000,        // kept only for diagnostics
     kMetaAlignBytes = 0x4000,       // the stream is padded to 4 bytes after this field
     kMetaAnyChildAligns = 0x8000,   // some descendant aligns; never inherited
+    kMetaCompactValue = 0x200000,   // a small value type (vectors, rotations, colours) shown as one unit
+    kMetaEditAsMask = 0x400000,     // a bit mask
 };
 
 inline TransferMetaFlags operator|(TransferMetaFlags a, TransferMetaFlags b)
@@ -74,8 +76,10 @@ public:
     static constexpr bool IsProxyTransfer() { return false; }
     bool IsSerializingForGameRelease() const { return true; }
 
-    // Version of the current field's layout; only the describing pass records it.
+    // Version of the current field's layout and extra meta flags of the current node; only the
+    // describing pass records them.
     void SetVersion(int) {}
+    void AddMetaFlag(uint32_t) {}
 
 protected:
     uint32_t m_Flags;
