@@ -45,6 +45,7 @@ void CachedReader::InitRead(CacheReaderBase& source, size_t position, size_t siz
     m_RangeStart = position;
     m_RangeEnd = position + size;
     m_OutOfBounds = false;
+    m_BytesPastFault = 0;
     const size_t block = position / m_BlockSize;
     LockBlock(block);
     // Only the first block is cut at the range end; the fast path then never reads past it.
@@ -100,7 +101,12 @@ size_t CachedReader::GetBytesLeft() const
 void CachedReader::SetPosition(size_t position)
 {
     if (OutOfBoundsError(position, 0))
+    {
+        const size_t current = GetPosition();
+        if (position > current)
+            m_BytesPastFault += position - current;
         return;
+    }
     const size_t block = position / m_BlockSize;
     if (static_cast<int>(block) != m_Block)
         LockBlock(block);
@@ -135,6 +141,7 @@ void CachedReader::UpdateReadCache(void* destination, size_t size)
     if (OutOfBoundsError(position, size))
     {
         std::memset(destination, 0, size);
+        m_BytesPastFault += size;
         return;
     }
     SetPosition(position);
@@ -166,6 +173,7 @@ void CachedReader::Read(void* destination, size_t size)
     if (OutOfBoundsError(position, size))
     {
         std::memset(destination, 0, size);
+        m_BytesPastFault += size;
         return;
     }
     uint8_t* out = static_cast<uint8_t*>(destination);

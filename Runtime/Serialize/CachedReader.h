@@ -37,7 +37,8 @@ public:
     void SetPosition(size_t position);
     size_t GetPosition() const
     {
-        return static_cast<size_t>(m_Block) * m_BlockSize + static_cast<size_t>(m_Cursor - m_BlockStart);
+        return static_cast<size_t>(m_Block) * m_BlockSize + static_cast<size_t>(m_Cursor - m_BlockStart) +
+               m_BytesPastFault;
     }
     void Align4Read();
     // Checks the final position, releases the block and returns the position.
@@ -73,6 +74,9 @@ private:
     size_t m_RangeStart = 0;
     size_t m_RangeEnd = 0;
     bool m_OutOfBounds = false;
+    // Bytes asked for after the fault: they read as zeros but still count, so the caller sees how far
+    // the routine meant to read.
+    size_t m_BytesPastFault = 0;
     ResourceImage* m_ActiveResourceImage = nullptr;
     ResourceImage* m_ResourceImages[kResourceImageCount] = {nullptr, nullptr, nullptr};
 };

@@ -25,8 +25,13 @@ void ProxyTransferObject(T& object, ProxyTransfer& transfer)
     transfer.EndTransfer();
 }
 
-// In the class's source file, after its Transfer template.
+// In the class's source file, after its Transfer template. The routine is instantiated for every pass
+// here, so derived classes in other files can call it as Super::Transfer.
 #define IMPLEMENT_OBJECT_SERIALIZE(ClassName)                                                               \
+    template void ClassName::Transfer<StreamedBinaryWrite>(StreamedBinaryWrite&);                         \
+    template void ClassName::Transfer<StreamedBinaryRead>(StreamedBinaryRead&);                           \
+    template void ClassName::Transfer<RemapPPtrTransfer>(RemapPPtrTransfer&);                             \
+    template void ClassName::Transfer<ProxyTransfer>(ProxyTransfer&);                                     \
     void ClassName::VirtualRedirectTransfer(StreamedBinaryWrite& transfer) { Transfer(transfer); }         \
     void ClassName::VirtualRedirectTransfer(StreamedBinaryRead& transfer) { Transfer(transfer); }          \
     void ClassName::VirtualRedirectTransfer(RemapPPtrTransfer& transfer) { Transfer(transfer); }           \

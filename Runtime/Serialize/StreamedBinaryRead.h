@@ -83,7 +83,10 @@ void StreamedBinaryRead::TransferSTLStyleArray(Container& data, uint32_t)
     const size_t minElementBytes = SerializeTraits<Element>::kIsBasicType ? sizeof(Element) : 1;
     if (!CheckArrayCount(count, minElementBytes))
     {
-        data.clear();
+        if constexpr (Traits::kInsertsElements)
+            data.clear();
+        else
+            Traits::ResizeTrimmed(data, 0);
         return;
     }
 
