@@ -1,12 +1,17 @@
 // The name-conversion registry and the one global instance.
 #include "Runtime/Serialize/NameConversion.h"
 
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 AllowNameConversions* s_GlobalNameConversions = nullptr;
 }
+
+// Exists from runtime initialization to cleanup; classes fill it while they initialize.
+static RegisterRuntimeInitializeAndCleanup s_NameConversionCallbacks(InitializeGlobalNameConversion,
+                                                                     CleanupGlobalNameConversion);
 
 AllowNameConversions::~AllowNameConversions()
 {
