@@ -41,9 +41,10 @@ void PanGains(float volume, float pan, int sources, int outputs, float* gains)
     }
     if (sources == 1)
     {
+        // Hard left and right are exact: cos(pi/2) in floats is not quite zero.
         const float theta = (pan + 1.0f) * kPi / 4.0f;
-        gains[0] = volume * std::cos(theta);
-        gains[1] = volume * std::sin(theta);
+        gains[0] = pan >= 1.0f ? 0.0f : volume * std::cos(theta);
+        gains[1] = pan <= -1.0f ? 0.0f : volume * std::sin(theta);
         return;
     }
     gains[0 * sources + 0] = volume * std::min(1.0f, 1.0f - pan);
