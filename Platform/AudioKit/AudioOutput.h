@@ -18,6 +18,8 @@ public:
     virtual FMOD_RESULT Start(SystemImpl* system) = 0;
     // Stops pulling; called without the system lock held, since the thread may be waiting on it.
     virtual void Stop() = 0;
+    // True once the device went away (unplugged, or the server died).
+    virtual bool IsDisconnected() const { return false; }
 };
 
 // Discards what it mixes; paced to the output rate when `realTime`, else as fast as it can.

@@ -164,6 +164,7 @@ public:
     FMOD_VECTOR m_ListenerForward{0.0f, 0.0f, 1.0f};
     FMOD_VECTOR m_ListenerUp{0.0f, 1.0f, 0.0f};
     void* m_UserData = nullptr;
+    bool m_DisconnectReported = false;
 
     std::vector<Voice> m_Voices;
     GroupImpl* m_Master = nullptr;

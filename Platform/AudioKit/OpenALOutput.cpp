@@ -2,6 +2,7 @@
 // buffer the device has played.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <chrono>
@@ -79,6 +80,15 @@ public:
         m_Stop = false;
         m_Thread = std::thread([this, system] { Run(system); });
         return FMOD_OK;
+    }
+
+    bool IsDisconnected() const override
+    {
+        if (!m_Device || alcIsExtensionPresent(m_Device, "ALC_EXT_disconnect") != ALC_TRUE)
+            return false;
+        ALCint connected = 1;
+        alcGetIntegerv(m_Device, ALC_CONNECTED, 1, &connected);
+        return connected == 0;
     }
 
     void Stop() override

@@ -68,7 +68,7 @@ FMOD_RESULT OpenDecoder(const char* name_or_data, FMOD_MODE mode, const FMOD_CRE
     if (info.useropen)
     {
         source.callbacks = &info;
-        source.path = name_or_data ? name_or_data : "";
+        source.callbackName = name_or_data;
     }
     else if (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT))
     {

@@ -107,13 +107,13 @@ public:
         if (m_Open && m_Info.userclose)
             m_Info.userclose(m_Handle, m_UserData);
     }
-    FMOD_RESULT Open(const FMOD_CREATESOUNDEXINFO& info, const std::string& name)
+    FMOD_RESULT Open(const FMOD_CREATESOUNDEXINFO& info, const char* name)
     {
         m_Info = info;
         if (!info.useropen || !info.userread)
             return FMOD_ERR_INVALID_PARAM;
         unsigned size = 0;
-        const FMOD_RESULT result = info.useropen(name.c_str(), 0, &size, &m_Handle, &m_UserData);
+        const FMOD_RESULT result = info.useropen(name, 0, &size, &m_Handle, &m_UserData);
         if (result != FMOD_OK)
             return result;
         m_Open = true;
@@ -127,7 +127,9 @@ public:
             return 0;
         if (pos != m_CallbackPosition)
         {
-            if (!m_Info.userseek || m_Info.userseek(m_Handle, unsigned(pos), m_UserData) != FMOD_OK)
+            // Without a seek callback only a plain read from the start works.
+            const bool atStart = m_CallbackPosition < 0 && pos == 0;
+            if (m_Info.userseek ? m_Info.userseek(m_Handle, unsigned(pos), m_UserData) != FMOD_OK : !atStart)
                 return 0;
             m_CallbackPosition = pos;
         }
@@ -147,7 +149,8 @@ private:
     void* m_UserData = nullptr;
     bool m_Open = false;
     uint64_t m_Length = 0;
-    sf_count_t m_CallbackPosition = 0;
+    // Unknown until the first read: a handle may be reused, so the kit seeks before reading.
+    sf_count_t m_CallbackPosition = -1;
 };
 
 sf_count_t IoLength(void* user) { return static_cast<ByteSource*>(user)->Length(); }
@@ -388,7 +391,7 @@ FMOD_RESULT OpenEncoded(const EncodedSource& source, std::unique_ptr<SoundDecode
     if (source.callbacks)
     {
         auto callback = std::make_unique<CallbackSource>();
-        const FMOD_RESULT result = callback->Open(*source.callbacks, source.path);
+        const FMOD_RESULT result = callback->Open(*source.callbacks, source.callbackName);
         if (result != FMOD_OK)
             return result;
         bytes = std::move(callback);

@@ -37,7 +37,8 @@ struct EncodedSource
     std::string path;        // a file, read from `offset`, `length` bytes (0: to the end)
     uint64_t offset = 0;
     uint64_t length = 0;
-    const FMOD_CREATESOUNDEXINFO* callbacks = nullptr; // file callbacks, opened with `path`
+    const FMOD_CREATESOUNDEXINFO* callbacks = nullptr; // file callbacks, opened with `callbackName`
+    const char* callbackName = nullptr; // handed to the open callback untouched (it may be any handle)
     bool raw = false;        // headerless PCM described by the next three
     int rawChannels = 0;
     int rawRate = 0;

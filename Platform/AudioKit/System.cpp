@@ -270,6 +270,19 @@ FMOD_RESULT System::close()
 
 FMOD_RESULT System::update()
 {
+    SystemImpl* self = ToImpl(this);
+    FMOD_SYSTEM_CALLBACK callback = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(self->m_Lock);
+        if (self->m_Output && self->m_Callback && !self->m_DisconnectReported && self->m_Output->IsDisconnected())
+        {
+            self->m_DisconnectReported = true;
+            callback = self->m_Callback;
+        }
+    }
+    // Called without the lock: the host answers by choosing another driver.
+    if (callback)
+        callback(reinterpret_cast<FMOD_SYSTEM*>(this), FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
     return FMOD_OK;
 }
 
@@ -362,8 +375,15 @@ FMOD_RESULT System::setDriver(int driver)
     std::unique_ptr<AudioOutput> output = CreateOpenALOutput(driver);
     const FMOD_RESULT started = output->Start(self);
     std::lock_guard<std::recursive_mutex> lock(self->m_Lock);
+    self->m_DisconnectReported = false;
     if (started == FMOD_OK)
+    {
         self->m_Output = std::move(output);
+        return FMOD_OK;
+    }
+    // Without the device the mixer keeps running silently, so playback timing goes on.
+    self->m_Output = CreateNullOutput(true);
+    self->m_Output->Start(self);
     return started;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -181,6 +182,81 @@ TEST_F(SoundTest, StreamPlaysTheSameSamplesAsTheDecodedSampleAndOnlyOnceAtATime)
     const std::vector<float> out = Render(20000);
     EXPECT_EQ(Side(out, 0), Side(out, 1));
     EXPECT_GT(Peak(Side(out, 0)), 0.4);
+}
+
+// A file the host serves through the file callbacks; the kit passes its address as the name.
+struct ServedFile
+{
+    std::string bytes;
+    unsigned position = 0;
+    bool ready = true;
+    int closes = 0;
+};
+
+FMOD_RESULT ServedOpen(const char* name, int, unsigned* size, void** handle, void** user)
+{
+    ServedFile* file = reinterpret_cast<ServedFile*>(const_cast<char*>(name));
+    if (!file->ready)
+        return FMOD_ERR_NOTREADY;
+    *size = unsigned(file->bytes.size());
+    *handle = file;
+    *user = nullptr;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ServedClose(void* handle, void*)
+{
+    ++static_cast<ServedFile*>(handle)->closes;
+    return FMOD_OK;
+}
+
+FMOD_RESULT ServedRead(void* handle, void* buffer, unsigned size, unsigned* read, void*)
+{
+    ServedFile* file = static_cast<ServedFile*>(handle);
+    const unsigned n = std::min<unsigned>(size, unsigned(file->bytes.size()) - file->position);
+    std::memcpy(buffer, file->bytes.data() + file->position, n);
+    file->position += n;
+    *read = n;
+    return n < size ? FMOD_ERR_FILE_EOF : FMOD_OK;
+}
+
+FMOD_RESULT ServedSeek(void* handle, unsigned position, void*)
+{
+    ServedFile* file = static_cast<ServedFile*>(handle);
+    if (position > file->bytes.size())
+        return FMOD_ERR_FILE_COULDNOTSEEK;
+    file->position = position;
+    return FMOD_OK;
+}
+
+TEST_F(SoundTest, FileCallbacksServeTheBytesAndTheirRefusalIsPassedOn)
+{
+    const std::filesystem::path path = m_Folder / "served.wav";
+    ASSERT_TRUE(WriteSine(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 2500));
+    ServedFile file;
+    file.bytes = ReadBytes(path);
+    FMOD_CREATESOUNDEXINFO info{};
+    info.useropen = ServedOpen;
+    info.userclose = ServedClose;
+    info.userread = ServedRead;
+    info.userseek = ServedSeek;
+    const char* name = reinterpret_cast<const char*>(&file);
+    for (FMOD_MODE mode : {FMOD_DEFAULT, FMOD_CREATESTREAM})
+    {
+        SCOPED_TRACE(mode);
+        FMOD::Sound* sound = nullptr;
+        ASSERT_EQ(m_System->createSound(name, mode, &info, &sound), FMOD_OK);
+        unsigned frames = 0;
+        sound->getLength(&frames, FMOD_TIMEUNIT_PCM);
+        EXPECT_EQ(frames, 2500u);
+        Play(sound);
+        EXPECT_GT(Peak(Render(2500)), 0.3); // a 0.5 sine, centred
+        sound->release();
+    }
+    EXPECT_EQ(file.closes, 2);
+    file.ready = false;
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(m_System->createSound(name, FMOD_DEFAULT, &info, &sound), FMOD_ERR_NOTREADY);
 }
 
 struct Counter
