@@ -141,13 +141,25 @@ bool SoundImpl::FetchFrame(uint64_t index, float* out)
     {
         if (m_LengthFrames != kEndless && index >= m_LengthFrames)
             return false;
-        // Reading backwards refills the window so that it ends at the wanted frame.
-        uint64_t start = index;
-        if (m_WindowFrames > 0 && index < m_WindowStart)
-            start = index >= kWindowFrames - 1 ? index - (kWindowFrames - 1) : 0;
         m_Window.resize(size_t(kWindowFrames) * channels);
-        m_WindowStart = start;
-        m_WindowFrames = m_Decoder->Read(start, m_Window.data(), kWindowFrames);
+        if (m_WindowFrames > 0 && index == m_WindowStart + m_WindowFrames)
+        {
+            // Playing on: keep the last frame (the resampler still needs it) and read on without
+            // seeking, which matters for sources that can only read forwards.
+            std::memmove(m_Window.data(), &m_Window[size_t(m_WindowFrames - 1) * channels], channels * sizeof(float));
+            const unsigned got = m_Decoder->Read(index, &m_Window[channels], kWindowFrames - 1);
+            m_WindowStart = index - 1;
+            m_WindowFrames = 1 + uint64_t(got);
+        }
+        else
+        {
+            // A jump, or reading backwards: the window then ends just past the wanted frame.
+            uint64_t start = index;
+            if (m_WindowFrames > 0 && index < m_WindowStart)
+                start = index + 2 > kWindowFrames ? index + 2 - kWindowFrames : 0;
+            m_WindowStart = start;
+            m_WindowFrames = m_Decoder->Read(start, m_Window.data(), kWindowFrames);
+        }
         if (index >= m_WindowStart + m_WindowFrames)
             return false;
     }

@@ -795,21 +795,21 @@ const char* FMOD_ErrorString(int result)
 {
     switch (result)
     {
-    case FMOD_OK: return "No errors.";
-    case FMOD_ERR_CHANNEL_ALLOC: return "Error trying to allocate a channel.";
-    case FMOD_ERR_FILE_BAD: return "Error loading file.";
-    case FMOD_ERR_FILE_COULDNOTSEEK: return "Couldn't perform seek operation.";
-    case FMOD_ERR_FILE_EOF: return "End of file unexpectedly reached while trying to read essential data.";
-    case FMOD_ERR_FILE_NOTFOUND: return "File not found.";
-    case FMOD_ERR_FORMAT: return "Unsupported file or audio format.";
-    case FMOD_ERR_INITIALIZED: return "Cannot call this command after System::init.";
-    case FMOD_ERR_INVALID_HANDLE: return "An invalid object handle was used.";
-    case FMOD_ERR_INVALID_PARAM: return "An invalid parameter was passed to this function.";
-    case FMOD_ERR_MEMORY: return "Not enough memory or resources.";
-    case FMOD_ERR_NOTREADY: return "Operation could not be performed because specified sound is not ready.";
-    case FMOD_ERR_OUTPUT_INIT: return "Error initializing output device.";
-    case FMOD_ERR_UNINITIALIZED: return "This command failed because System::init was not called.";
-    case FMOD_ERR_UNSUPPORTED: return "A command issued was not supported by this object.";
+    case FMOD_OK: return "No error.";
+    case FMOD_ERR_CHANNEL_ALLOC: return "No channel was free for the new playback.";
+    case FMOD_ERR_FILE_BAD: return "The file could not be read.";
+    case FMOD_ERR_FILE_COULDNOTSEEK: return "Seeking in the file failed.";
+    case FMOD_ERR_FILE_EOF: return "The data ended before the sound was complete.";
+    case FMOD_ERR_FILE_NOTFOUND: return "The file was not found.";
+    case FMOD_ERR_FORMAT: return "The data is not in an audio format the kit can decode.";
+    case FMOD_ERR_INITIALIZED: return "The call must come before the system is initialised.";
+    case FMOD_ERR_INVALID_HANDLE: return "The handle is stale or invalid.";
+    case FMOD_ERR_INVALID_PARAM: return "A parameter was missing or out of range.";
+    case FMOD_ERR_MEMORY: return "Not enough memory.";
+    case FMOD_ERR_NOTREADY: return "The sound's data is not ready yet.";
+    case FMOD_ERR_OUTPUT_INIT: return "The audio output device could not be opened.";
+    case FMOD_ERR_UNINITIALIZED: return "The system is not initialised.";
+    case FMOD_ERR_UNSUPPORTED: return "The operation is not supported here.";
     default: return "Unknown error.";
     }
 }

@@ -259,11 +259,33 @@ TEST_F(SoundTest, FileCallbacksServeTheBytesAndTheirRefusalIsPassedOn)
     EXPECT_EQ(m_System->createSound(name, FMOD_DEFAULT, &info, &sound), FMOD_ERR_NOTREADY);
 }
 
+TEST_F(SoundTest, StreamPlayedBackwardsMatchesTheDecodedSample)
+{
+    const std::filesystem::path path = m_Folder / "reverse.wav";
+    ASSERT_TRUE(WriteSine(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 12000));
+    FMOD::Sound* sample = nullptr;
+    FMOD::Sound* stream = nullptr;
+    ASSERT_EQ(m_System->createSound(path.c_str(), FMOD_DEFAULT, nullptr, &sample), FMOD_OK);
+    ASSERT_EQ(m_System->createStream(path.c_str(), FMOD_DEFAULT, nullptr, &stream), FMOD_OK);
+    for (auto [sound, pan] : {std::pair{sample, -1.0f}, std::pair{stream, 1.0f}})
+    {
+        FMOD::Channel* channel = Play(sound, true);
+        channel->setPan(pan);
+        channel->setPosition(11999, FMOD_TIMEUNIT_PCM);
+        channel->setFrequency(-kRate * 0.75f);
+        channel->setPaused(false);
+    }
+    const std::vector<float> out = Render(16000);
+    EXPECT_EQ(Side(out, 0), Side(out, 1));
+    EXPECT_GT(Peak(Side(out, 0, 12000)), 0.4); // still playing after 12000 frames at 0.75
+}
+
 struct Counter
 {
     int next = 0;
     unsigned lastPosition = 0;
     int reads = 0;
+    int seeks = 0;
 };
 
 FMOD_RESULT CountingRead(FMOD_SOUND* handle, void* data, unsigned length)
@@ -283,6 +305,7 @@ FMOD_RESULT RememberPosition(FMOD_SOUND* handle, int, unsigned position, FMOD_TI
     void* user = nullptr;
     reinterpret_cast<FMOD::Sound*>(handle)->getUserData(&user);
     static_cast<Counter*>(user)->lastPosition = position;
+    ++static_cast<Counter*>(user)->seeks;
     static_cast<Counter*>(user)->next = int(position);
     return FMOD_OK;
 }
@@ -316,6 +339,10 @@ TEST_F(SoundTest, PcmCallbacksFeedUserSamplesAndEndlessUserStreams)
     channel->setPaused(false);
     const std::vector<float> left = Side(Render(10000), 0);
     EXPECT_NEAR(left[9999], float((9999 % 100) * 100) / 32768.0f, 1e-6);
+    // Slowed down across several decode windows, a forward-only source is never asked to seek.
+    channel->setFrequency(kRate * 0.37f);
+    Render(30000);
+    EXPECT_EQ(counter.seeks, 0);
     ASSERT_EQ(channel->setPosition(123456, FMOD_TIMEUNIT_PCM), FMOD_OK);
     Render(10);
     EXPECT_EQ(counter.lastPosition, 123456u);

@@ -122,8 +122,8 @@ TEST(AudioKitSystem, MonoSpeakerModeMixesOneChannel)
 
 TEST(AudioKitSystem, ErrorTextsCoverTheKnownCodesAndCallTheRestUnknown)
 {
-    EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_INVALID_HANDLE), "An invalid object handle was used.");
-    EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_FORMAT), "Unsupported file or audio format.");
+    EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_INVALID_HANDLE), "The handle is stale or invalid.");
+    EXPECT_STREQ(FMOD_ErrorString(FMOD_ERR_FORMAT), "The data is not in an audio format the kit can decode.");
     EXPECT_STREQ(FMOD_ErrorString(96), "Unknown error.");
     EXPECT_STREQ(FMOD_ErrorString(-1), "Unknown error.");
 }
