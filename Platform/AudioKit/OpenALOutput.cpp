@@ -51,7 +51,10 @@ public:
         if (!m_Device)
             return FMOD_ERR_OUTPUT_INIT;
         m_Context = alcCreateContext(m_Device, nullptr);
-        if (!m_Context || alcMakeContextCurrent(m_Context) != ALC_TRUE)
+        if (alcIsExtensionPresent(m_Device, "ALC_EXT_thread_local_context") == ALC_TRUE)
+            m_SetThreadContext =
+                reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(alcGetProcAddress(m_Device, "alcSetThreadContext"));
+        if (!m_Context || !Bind(true))
         {
             Stop();
             return FMOD_ERR_OUTPUT_INIT;
@@ -72,7 +75,9 @@ public:
         alGenSources(1, &m_Source);
         m_Buffers.resize(size_t(m_NumBuffers));
         alGenBuffers(m_NumBuffers, m_Buffers.data());
-        if (alGetError() != AL_NO_ERROR)
+        const bool made = alGetError() == AL_NO_ERROR;
+        Bind(false);
+        if (!made)
         {
             Stop();
             return FMOD_ERR_OUTPUT_INIT;
@@ -100,6 +105,8 @@ public:
         m_Wake.notify_all();
         if (m_Thread.joinable())
             m_Thread.join();
+        if (m_Context)
+            Bind(true);
         if (m_Source)
         {
             alSourceStop(m_Source);
@@ -114,7 +121,9 @@ public:
         }
         if (m_Context)
         {
-            alcMakeContextCurrent(nullptr);
+            Bind(false);
+            if (!m_SetThreadContext && alcGetCurrentContext() == m_Context)
+                alcMakeContextCurrent(nullptr);
             alcDestroyContext(m_Context);
             m_Context = nullptr;
         }
@@ -126,6 +135,16 @@ public:
     }
 
 private:
+    // Makes our context the one this thread's AL calls go to. With thread-local contexts other
+    // OpenAL users in the process keep theirs; without them the context is made current
+    // process-wide and stays so.
+    bool Bind(bool on)
+    {
+        if (m_SetThreadContext)
+            return m_SetThreadContext(on ? m_Context : nullptr) == ALC_TRUE;
+        return !on || alcMakeContextCurrent(m_Context) == ALC_TRUE;
+    }
+
     void Fill(SystemImpl* system, ALuint buffer)
     {
         {
@@ -148,6 +167,7 @@ private:
 
     void Run(SystemImpl* system)
     {
+        Bind(true);
         m_Mix.resize(size_t(m_Frames) * size_t(m_MixChannels));
         m_Device32.resize(size_t(m_Frames) * size_t(m_DeviceChannels));
         m_Device16.resize(m_Device32.size());
@@ -177,13 +197,17 @@ private:
             std::unique_lock<std::mutex> lock(m_WakeLock);
             m_Wake.wait_for(lock, wait, [this] { return m_Stop; });
             if (m_Stop)
+            {
+                Bind(false);
                 return;
+            }
         }
     }
 
     int m_Driver;
     ALCdevice* m_Device = nullptr;
     ALCcontext* m_Context = nullptr;
+    PFNALCSETTHREADCONTEXTPROC m_SetThreadContext = nullptr;
     ALuint m_Source = 0;
     std::vector<ALuint> m_Buffers;
     ALenum m_Format = 0;
