@@ -57,6 +57,8 @@ private:
                 std::lock_guard<std::recursive_mutex> lock(system->m_Lock);
                 system->MixBlock(block.data(), frames);
             }
+            if (!m_RealTime)
+                std::this_thread::yield(); // let callers waiting for the system lock in
             std::unique_lock<std::mutex> lock(m_WakeLock);
             if (m_RealTime)
             {
