@@ -105,6 +105,7 @@ enum : FMOD_TIMEUNIT
     FMOD_TIMEUNIT_MS = 1,
     FMOD_TIMEUNIT_PCM = 2,
     FMOD_TIMEUNIT_PCMBYTES = 4,
+    FMOD_TIMEUNIT_RAWBYTES = 8, // encoded bytes; accepted for the stream buffer size only
 };
 
 enum FMOD_DELAYTYPE
