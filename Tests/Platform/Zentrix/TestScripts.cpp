@@ -100,6 +100,7 @@ void RegisterTestScripts()
     zx::RegisterClass<TestBase, zx::Object>(zx::kGameImageName, "", "TestBase");
     zx::RegisterClass<TestScript, TestBase>(zx::kGameImageName, "", "TestScript");
     zx::RegisterClass<Counter, zx::Object>(zx::kGameImageName, "Demo", "Counter");
+    zx::RegisterClass<Grumpy, zx::Object>(zx::kGameImageName, "", "Grumpy");
 }
 
 } // namespace ztest

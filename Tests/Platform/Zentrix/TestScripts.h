@@ -104,6 +104,13 @@ public:
     int32_t m_Limit;
 };
 
+// Its script constructor throws.
+class Grumpy : public zx::Object
+{
+public:
+    void Ctor() { zx::Throw<zx::NotSupportedException>("grumpy"); }
+};
+
 // Registers the classes above once ("Assembly-CSharp.dll", global namespace).
 void RegisterTestScripts();
 
