@@ -411,6 +411,10 @@ std::string FormatComposite(std::u16string_view format, const Ref<Object>* args,
         int64_t index = 0;
         while (i < n && format[i] >= u'0' && format[i] <= u'9' && index < 1000000)
             index = index * 10 + (format[i++] - u'0');
+        if (i >= n)
+            Throw<FormatException>(kBadFormatText);
+        if (index >= count)
+            Throw<FormatException>("Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
         while (i < n && format[i] == u' ') ++i;
         // Alignment.
         int64_t width = 0;
@@ -441,8 +445,6 @@ std::string FormatComposite(std::u16string_view format, const Ref<Object>* args,
         if (i >= n || format[i] != u'}')
             Throw<FormatException>(kBadFormatText);
         ++i;
-        if (index >= count)
-            Throw<FormatException>("Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
         std::string text = FormatObject(args[index].GetObject(), Utf16ToUtf8(spec));
         const int64_t length = static_cast<int64_t>(Utf8ToUtf16(text).size());
         if (length < width)
