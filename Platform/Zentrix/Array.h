@@ -15,9 +15,9 @@ public:
     void* Elements() { return reinterpret_cast<char*>(this) + kArrayHeaderSize; }
     void* ElementAt(int32_t i) { return static_cast<char*>(Elements()) + static_cast<size_t>(i) * GetClass()->m_ElementClass->ElementSize(); }
 
-    // A new zero-filled array of `length` elements of `elementClass`; ArgumentOutOfRange-style
-    // OverflowException for a negative length.
-    static ArrayBase* Create(Class* elementClass, int32_t length);
+    // A new zero-filled array of `length` elements of an array class; OverflowException for a
+    // negative length, OutOfMemoryException past the size limit.
+    static ArrayBase* Create(Class* arrayClass, int32_t length);
     // The array class of an element class and rank (made on first use).
     static Class* GetArrayClass(Class* elementClass, int rank);
 
@@ -31,7 +31,7 @@ static_assert(sizeof(ArrayBase) == kArrayHeaderSize);
 template <class T> class Array : public ArrayBase
 {
 public:
-    static Ref<Array<T>> New(int32_t length) { return Ref<Array<T>>(static_cast<Array<T>*>(Create(ClassOf<T>(), length))); }
+    static Ref<Array<T>> New(int32_t length) { return Ref<Array<T>>(static_cast<Array<T>*>(Create(ClassOf<Array<T>>(), length))); }
     static Ref<Array<T>> From(std::initializer_list<T> values)
     {
         Ref<Array<T>> a = New(static_cast<int32_t>(values.size()));
@@ -51,9 +51,23 @@ public:
     T* end() { return Data() + GetLength(); }
 };
 
+// The array class also learns which C++ type its arrays are, so arrays the engine makes have the
+// same dynamic type as those script code makes.
 template <class T> struct ClassOfImpl<Array<T>>
 {
-    static Class* Get() { return ArrayBase::GetArrayClass(ClassOf<T>(), 1); }
+    static Class* Get()
+    {
+        static Class* s_Class = Register();
+        return s_Class;
+    }
+    static Class* Register()
+    {
+        Class* klass = ArrayBase::GetArrayClass(ClassOf<T>(), 1);
+        if (klass && !klass->m_RawConstructor)
+            klass->m_RawConstructor = &Raw;
+        return klass;
+    }
+    static Object* Raw(void* memory) { return new (memory) Array<T>(); }
 };
 template <class U> struct ClassOfImpl<Ref<U>>
 {

@@ -30,7 +30,8 @@ struct Registry
     std::vector<Field*> staticReferences;
     RuntimeSettings settings;
     std::mutex heapMutex;
-    size_t objectCount = 0;
+    // Every allocation, in order; the collector will walk and trim this list.
+    std::vector<void*> objects;
 };
 
 Registry& GetRegistry()
@@ -125,7 +126,7 @@ void* Heap::AllocateRaw(Class* klass, size_t size)
     if (!memory)
         Throw<OutOfMemoryException>();
     std::lock_guard<std::mutex> lock(registry.heapMutex);
-    ++registry.objectCount;
+    registry.objects.push_back(memory);
     (void)klass;
     return memory;
 }
@@ -142,7 +143,7 @@ Object* Heap::AllocateObject(Class* klass)
 size_t Heap::GetObjectCount()
 {
     std::lock_guard<std::mutex> lock(GetRegistry().heapMutex);
-    return GetRegistry().objectCount;
+    return GetRegistry().objects.size();
 }
 
 Object* BoxRaw(Class* valueClass, const void* payload)
@@ -155,11 +156,6 @@ Object* BoxRaw(Class* valueClass, const void* payload)
 // ---- Arrays -----------------------------------------------------------------------------------
 
 void ThrowIndexOutOfRange() { Throw<IndexOutOfRangeException>(); }
-
-namespace
-{
-Object* RawArray(void* memory) { return new (memory) Array<int32_t>(); }
-} // namespace
 
 Class* ArrayBase::GetArrayClass(Class* elementClass, int rank)
 {
@@ -183,16 +179,17 @@ Class* ArrayBase::GetArrayClass(Class* elementClass, int rank)
     return slot;
 }
 
-ArrayBase* ArrayBase::Create(Class* elementClass, int32_t length)
+ArrayBase* ArrayBase::Create(Class* arrayClass, int32_t length)
 {
     if (length < 0)
         Throw<OverflowException>();
-    Class* arrayClass = GetArrayClass(elementClass, 1);
+    Class* elementClass = arrayClass->m_ElementClass;
     const size_t bytes = kArrayHeaderSize + static_cast<size_t>(length) * elementClass->ElementSize();
     if (bytes > kMaxObjectBytes)
         Throw<OutOfMemoryException>();
     void* memory = Heap::AllocateRaw(arrayClass, bytes);
-    ArrayBase* array = static_cast<ArrayBase*>(RawArray(memory));
+    ArrayBase* array = static_cast<ArrayBase*>(arrayClass->m_RawConstructor ? arrayClass->m_RawConstructor(memory)
+                                                                            : new (memory) ArrayBase());
     Heap::SetClass(array, arrayClass);
     array->m_Length = static_cast<uintptr_t>(length);
     return array;

@@ -231,7 +231,7 @@ void zentrix_free(void* buffer) { std::free(buffer); }
 
 ZentrixObject* zentrix_object_new(ZentrixClass* klass)
 {
-    if (!klass || !klass->m_RawConstructor)
+    if (!klass || !klass->m_RawConstructor || klass->IsArray())
         return nullptr; // abstract classes, interfaces, strings, arrays, generic definitions
     return Heap::AllocateObject(klass);
 }
@@ -431,7 +431,7 @@ ZentrixArray* zentrix_array_new(ZentrixClass* elementClass, uintptr_t length)
         return nullptr;
     try
     {
-        return ArrayBase::Create(elementClass, static_cast<int32_t>(length));
+        return ArrayBase::Create(ArrayBase::GetArrayClass(elementClass, 1), static_cast<int32_t>(length));
     }
     catch (const ScriptException& e)
     {
