@@ -165,6 +165,9 @@ public:
     // Marks a C++ virtual function, so lookups of the override by object work.
     MethodBuilder& Virtual() { m_Method->flags |= kMethodVirtual; return *this; }
     MethodBuilder& Private() { m_Method->flags = (m_Method->flags & ~7u) | kMethodPrivate; return *this; }
+    // Marks an open generic method (never invoked or matched) or an instance of one.
+    MethodBuilder& OpenGeneric() { m_Method->isGeneric = true; return *this; }
+    MethodBuilder& Inflated() { m_Method->isInflated = true; return *this; }
     MethodBuilder& Attribute(Class* klass, const char* argument = "")
     {
         m_Method->attributes.push_back({klass, argument});

@@ -244,6 +244,13 @@ void RegisterCoreLibrary()
     c.multicastDelegate = Abstract(NewClass(corlib, "System", "MulticastDelegate", c.delegate));
 
     RegisterExceptions();
+    try
+    {
+        ThrowOutOfMemory(); // makes the shared exception now, while memory is plentiful
+    }
+    catch (const ScriptException&)
+    {
+    }
 
     {
         ClassBuilder<IDisposable> b(RegisterInterface<IDisposable>(kCorlibName, "System", "IDisposable"), 0);

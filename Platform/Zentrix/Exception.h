@@ -82,6 +82,8 @@ template <class E> [[noreturn]] void Throw(std::string_view message)
     Throw(e);
 }
 template <class E> [[noreturn]] void Throw() { Throw(Ref<Exception>(New<E>())); }
+// Raises the one shared OutOfMemoryException (never allocates when memory has run out).
+[[noreturn]] void ThrowOutOfMemory();
 [[noreturn]] void ThrowArgument(std::string_view message, std::string_view paramName);
 [[noreturn]] void ThrowArgumentNull(std::string_view paramName);
 [[noreturn]] void ThrowArgumentOutOfRange(std::string_view paramName, std::string_view message);

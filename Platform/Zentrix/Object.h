@@ -168,6 +168,7 @@ static_assert(sizeof(Boxed) == kObjectHeaderSize);
 // The script `new`: a zero-filled object whose raw constructor ran, then its script constructor.
 template <class T, class... A> Ref<T> New(A&&... args)
 {
+    static_assert(!std::is_abstract_v<T>, "abstract classes have no instances");
     T* object = static_cast<T*>(Heap::AllocateObject(ClassOf<T>()));
     if constexpr (requires { object->Ctor(std::forward<A>(args)...); })
         object->Ctor(std::forward<A>(args)...);

@@ -30,6 +30,9 @@ struct Registry
     std::vector<Field*> staticReferences;
     RuntimeSettings settings;
     std::mutex heapMutex;
+    // Guards metadata creation: generic instances and array classes may be made on first use
+    // from an attached thread.
+    std::recursive_mutex metadataMutex;
     // Every allocation, in order; the collector will walk and trim this list.
     std::vector<void*> objects;
 };
@@ -49,6 +52,7 @@ std::string BaseName(const std::string& path)
 
 Image* FindImage(const std::string& fileName)
 {
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
     const std::string name = BaseName(fileName);
     for (const std::unique_ptr<Image>& image : GetRegistry().images)
         if (image->GetName() == name)
@@ -58,6 +62,7 @@ Image* FindImage(const std::string& fileName)
 
 Image* GetImage(const std::string& name)
 {
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
     if (Image* image = FindImage(name))
         return image;
     const char* const known[] = {kCorlibName, kEngineImageName, kEngineUIImageName, kFirstpassImageName, kGameImageName};
@@ -79,6 +84,7 @@ Image* GetCorlib()
 
 Class* NewClass(Image* image, const std::string& nameSpace, const std::string& name, Class* parent)
 {
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
     Class* klass = new Class();
     klass->m_Name = name;
     klass->m_Namespace = nameSpace;
@@ -124,7 +130,7 @@ void* Heap::AllocateRaw(Class* klass, size_t size)
     Registry& registry = GetRegistry();
     void* memory = std::calloc(1, size);
     if (!memory)
-        Throw<OutOfMemoryException>();
+        ThrowOutOfMemory();
     std::lock_guard<std::mutex> lock(registry.heapMutex);
     registry.objects.push_back(memory);
     (void)klass;
@@ -133,7 +139,11 @@ void* Heap::AllocateRaw(Class* klass, size_t size)
 
 Object* Heap::AllocateObject(Class* klass)
 {
-    Assert(klass && klass->m_RawConstructor);
+    if (!klass || !klass->m_RawConstructor)
+    {
+        AssertString("Cannot create an object of class '" + (klass ? klass->FullName() : std::string("<unregistered>")) + "'");
+        Throw<InvalidOperationException>("Cannot create an instance of an abstract or unregistered class.");
+    }
     void* memory = AllocateRaw(klass, klass->m_InstanceSize);
     Object* object = klass->m_RawConstructor(memory);
     object->m_Class = klass;
@@ -153,6 +163,13 @@ Object* BoxRaw(Class* valueClass, const void* payload)
     return box;
 }
 
+void ThrowOutOfMemory()
+{
+    // Made up front: when memory has run out, making the exception could fail too.
+    static Exception* s_OutOfMemory = New<OutOfMemoryException>().Get();
+    throw ScriptException(s_OutOfMemory);
+}
+
 // ---- Arrays -----------------------------------------------------------------------------------
 
 void ThrowIndexOutOfRange() { Throw<IndexOutOfRangeException>(); }
@@ -161,6 +178,7 @@ Class* ArrayBase::GetArrayClass(Class* elementClass, int rank)
 {
     if (!elementClass || rank < 1)
         return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
     std::vector<Class*>& slots = elementClass->m_ArrayClasses;
     if (slots.size() < static_cast<size_t>(rank))
         slots.resize(static_cast<size_t>(rank), nullptr);
@@ -186,7 +204,7 @@ ArrayBase* ArrayBase::Create(Class* arrayClass, int32_t length)
     Class* elementClass = arrayClass->m_ElementClass;
     const size_t bytes = kArrayHeaderSize + static_cast<size_t>(length) * elementClass->ElementSize();
     if (bytes > kMaxObjectBytes)
-        Throw<OutOfMemoryException>();
+        ThrowOutOfMemory();
     void* memory = Heap::AllocateRaw(arrayClass, bytes);
     ArrayBase* array = static_cast<ArrayBase*>(arrayClass->m_RawConstructor ? arrayClass->m_RawConstructor(memory)
                                                                             : new (memory) ArrayBase());

@@ -118,7 +118,7 @@ Ref<String> String::Allocate(int32_t length)
     // The runtime's string layout: length at 16, code units from 20.
     Assert(OffsetOf(&String::m_Length) == kObjectHeaderSize && OffsetOf(&String::m_Chars) == kObjectHeaderSize + 4);
     if (length < 0 || length > kMaxStringLength)
-        Throw<OutOfMemoryException>();
+        ThrowOutOfMemory();
     Class* klass = Core().string;
     const size_t bytes = OffsetOf(&String::m_Chars) + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
     void* memory = Heap::AllocateRaw(klass, bytes);
@@ -137,7 +137,7 @@ Ref<String> String::Empty()
 Ref<String> String::FromUtf16(std::u16string_view text)
 {
     if (text.size() > static_cast<size_t>(kMaxStringLength))
-        Throw<OutOfMemoryException>();
+        ThrowOutOfMemory();
     Ref<String> s = Allocate(static_cast<int32_t>(text.size()));
     std::copy(text.begin(), text.end(), s.Get()->m_Chars);
     return s;

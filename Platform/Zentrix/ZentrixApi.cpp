@@ -59,7 +59,14 @@ Object* CaughtException()
     }
     catch (const std::bad_alloc&)
     {
-        return NewException(ClassOf<OutOfMemoryException>(), nullptr);
+        try
+        {
+            ThrowOutOfMemory();
+        }
+        catch (const ScriptException& e)
+        {
+            return e.Get();
+        }
     }
     catch (const std::exception& e)
     {

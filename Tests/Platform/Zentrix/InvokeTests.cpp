@@ -100,6 +100,13 @@ TEST_F(ZentrixInvoke, ScriptExceptionsAreReturnedNeverThrown)
     EXPECT_EQ(zentrix_object_get_class(exception), zx::ClassOf<zx::ArgumentException>());
     EXPECT_EQ(ExceptionText(exception), "bad value");
 
+    // A C++ exception from native code becomes a System.Exception instead of escaping.
+    exception = nullptr;
+    EXPECT_NO_THROW(zentrix_runtime_invoke(Find("Crash"), m_Object.Get(), nullptr, &exception));
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(zentrix_object_get_class(exception), zx::ClassOf<zx::Exception>());
+    EXPECT_EQ(ExceptionText(exception), "native failure");
+
     // An instance method on a null object.
     exception = nullptr;
     int32_t a = 1, b = 2;

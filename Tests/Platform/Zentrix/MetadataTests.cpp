@@ -183,7 +183,7 @@ TEST_F(ZentrixMetadata, MethodsWithParameterAndReturnTypes)
     while (ZentrixMethod* m = zentrix_class_get_methods(m_Script, &iterator))
         names.push_back(zentrix_method_get_name(m));
     const std::vector<std::string> expected = {"Speak", "Shared", "Add", "Greet", "Weigh", "Fail", "RaiseFromNative",
-                                               "Store", "Half", "Twice", "GetMood", "Self", "Update", "OnPress", ".ctor"};
+                                               "Store", "Crash", "Half", "Twice", "GetMood", "Self", "Update", "OnPress", ".ctor"};
     EXPECT_EQ(names, expected);
 }
 

@@ -69,6 +69,7 @@ void TestScript::Describe(zx::ClassBuilder<TestScript>& b)
     b.Method<&TestScript::Fail>("Fail");
     b.Method<&TestScript::RaiseFromNative>("RaiseFromNative");
     b.Method<&TestScript::Store>("Store");
+    b.Method<&TestScript::Crash>("Crash");
     b.Method<&TestScript::Half>("Half");
     b.Method<&TestScript::Twice>("Twice");
     b.Method<&TestScript::GetMood>("GetMood");

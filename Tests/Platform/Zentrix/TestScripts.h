@@ -2,6 +2,8 @@
 // method, an interface implementation and a value struct.
 #pragma once
 
+#include <stdexcept>
+
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Collections.h"
 #include "Platform/Zentrix/List.h"
@@ -50,6 +52,7 @@ public:
     float Weigh(NestedValue v, float k) { return v.weight * k; }
     void Fail(zx::Ref<zx::String> message);
     void RaiseFromNative();
+    void Crash() { throw std::runtime_error("native failure"); }
     void Store(int32_t& out, zx::Ref<zx::String>& name)
     {
         out = 99;
