@@ -24,7 +24,22 @@ int32_t Object::GetHashCode()
     return static_cast<int32_t>(static_cast<uint32_t>(address * 2654435761u) & 0x7fffffff);
 }
 
-Ref<String> Object::ToString() { return Str(m_Class->FullName()); }
+Ref<String> Object::ToString()
+{
+    // Generic instances read "System.Collections.Generic.List`1[System.Int32]".
+    std::string name = m_Class->FullName();
+    if (!m_Class->m_GenericArguments.empty())
+    {
+        name += "[";
+        for (size_t i = 0; i < m_Class->m_GenericArguments.size(); ++i)
+        {
+            const Class* argument = m_Class->m_GenericArguments[i];
+            name += (i ? "," : "") + (argument ? argument->FullName() : std::string("?"));
+        }
+        name += "]";
+    }
+    return Str(name);
+}
 
 Ref<Object> Object::GetType() { return Ref<Object>(SystemType::For(m_Class)); }
 

@@ -114,7 +114,10 @@ std::string TypeName(const Type* type)
     {
         name += "<";
         for (size_t i = 0; i < type->klass->m_GenericArguments.size(); ++i)
-            name += (i ? "," : "") + type->klass->m_GenericArguments[i]->FullName();
+        {
+            const Class* argument = type->klass->m_GenericArguments[i];
+            name += (i ? "," : "") + (argument ? argument->FullName() : std::string("?"));
+        }
         name += ">";
     }
     return type->byRef ? name + "&" : name;

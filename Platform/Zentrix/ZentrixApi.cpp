@@ -352,9 +352,14 @@ ZentrixObject* zentrix_runtime_invoke_convert_args(ZentrixMethod* method, void* 
     if (!method)
         return nullptr;
     const size_t n = method->params.size();
+    // Per argument: the pointer passed on, and room for a widened value or a zero value.
+    struct Slot
+    {
+        uint64_t converted = 0;
+        std::vector<unsigned char> zero;
+    };
     std::vector<void*> pointers(n, nullptr);
-    std::vector<uint64_t> converted(n, 0);
-    std::vector<std::vector<unsigned char>> zeroes(n);
+    std::vector<Slot> slots(n);
     try
     {
         if (count < 0 || static_cast<size_t>(count) != n)
@@ -373,8 +378,8 @@ ZentrixObject* zentrix_runtime_invoke_convert_args(ZentrixMethod* method, void* 
             }
             if (!argument)
             {
-                zeroes[i].assign(target->m_ValueSize + 8, 0);
-                pointers[i] = zeroes[i].data();
+                slots[i].zero.assign(target->m_ValueSize + 8, 0);
+                pointers[i] = slots[i].zero.data();
                 continue;
             }
             Class* source = argument->GetClass();
@@ -384,8 +389,8 @@ ZentrixObject* zentrix_runtime_invoke_convert_args(ZentrixMethod* method, void* 
                                    (target->m_IsEnum && target->m_EnumBaseType == source);
             if (sameShape)
                 pointers[i] = payload;
-            else if (Widen(source, target, payload, &converted[i]))
-                pointers[i] = &converted[i];
+            else if (Widen(source, target, payload, &slots[i].converted))
+                pointers[i] = &slots[i].converted;
             else
                 ThrowConversion(source, target);
         }

@@ -161,6 +161,7 @@ TEST_F(ZentrixObjects, ObjectBaseBehaviour)
     EXPECT_EQ(zx::ToUtf8(a->ToString()), "TestScript");
     EXPECT_EQ(zx::ToUtf8(zx::New<ztest::Counter>(1)->ToString()), "Demo.Counter");
     EXPECT_EQ(zx::ToUtf8(a->GetType()->ToString()), "TestScript");
+    EXPECT_EQ(zx::ToUtf8(zx::New<zx::List<int32_t>>()->ToString()), "System.Collections.Generic.List`1[System.Int32]");
     EXPECT_EQ(zx::As<ztest::Counter>(zx::Ref<zx::Object>(a)).GetObject(), nullptr);
     EXPECT_EQ(zx::As<ztest::TestBase>(zx::Ref<zx::Object>(a)).GetObject(), a.GetObject());
     EXPECT_THROW(zx::Cast<ztest::Counter>(zx::Ref<zx::Object>(a)), zx::ScriptException);
