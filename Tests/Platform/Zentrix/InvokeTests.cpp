@@ -1,6 +1,7 @@
 // Invocation through the runtime: the argument-pointer convention, results, exceptions.
 #include <gtest/gtest.h>
 
+#include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Tests/Platform/Zentrix/TestScripts.h"
 #include "Tests/Support/LogCapture.h"

@@ -1,6 +1,7 @@
 // Classes, fields, methods and types as the engine's scripting backend reads them.
 #include <gtest/gtest.h>
 
+#include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Tests/Platform/Zentrix/TestScripts.h"
 

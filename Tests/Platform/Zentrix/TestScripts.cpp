@@ -1,6 +1,7 @@
 // Registration of the runtime tests' script classes.
 #include "Tests/Platform/Zentrix/TestScripts.h"
 
+#include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/ZentrixApi.h"
 
 namespace ztest

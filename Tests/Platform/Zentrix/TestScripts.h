@@ -4,9 +4,13 @@
 
 #include <stdexcept>
 
-#include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Collections.h"
 #include "Platform/Zentrix/List.h"
+
+namespace zx
+{
+template <class T> class ClassBuilder;
+}
 
 namespace ztest
 {
