@@ -32,7 +32,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
             const NxKitActor* other = l0->triggerShape ? l1->actor : l0->actor;
             const NxKitScene* scene = trigger->impl()->actor->scene;
             allowed = false;
-            if (other && other != trigger->impl()->actor)
+            if (other && other != trigger->impl()->actor && !scene->PairIgnored(trigger->impl()->actor, other))
                 for (const NxShape* s : other->shapes)
                     if (s->impl()->IsSolid() && scene->ShapesCollide(trigger, s))
                     {
@@ -253,16 +253,18 @@ bool NxKitScene::ShapesCollide(const NxShape* a, const NxShape* b) const
     return true;
 }
 
+bool NxKitScene::PairIgnored(const NxKitActor* a, const NxKitActor* b) const
+{
+    if (actorPairFlags.empty())
+        return false;
+    auto it = actorPairFlags.find(Key(a->owner, b->owner));
+    return it != actorPairFlags.end() && (it->second & NX_IGNORE_PAIR);
+}
+
 bool NxKitScene::ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) const
 {
-    if (a == b)
+    if (a == b || PairIgnored(a, b))
         return false;
-    if (!actorPairFlags.empty())
-    {
-        auto it = actorPairFlags.find(Key(a->owner, b->owner));
-        if (it != actorPairFlags.end() && (it->second & NX_IGNORE_PAIR))
-            return false;
-    }
     for (const NxShape* sa : a->shapes)
         if (sa->impl()->IsSolid())
             for (const NxShape* sb : b->shapes)

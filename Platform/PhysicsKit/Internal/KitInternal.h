@@ -208,6 +208,7 @@ struct NxKitScene
 
     static NxKitPairKey Key(const void* a, const void* b) { return a < b ? NxKitPairKey{a, b} : NxKitPairKey{b, a}; }
     bool ShapesCollide(const NxShape* a, const NxShape* b) const;
+    bool PairIgnored(const NxKitActor* a, const NxKitActor* b) const;
     bool ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) const;
     NxU32 ContactFlags(const NxKitActor* a, const NxKitActor* b) const;
     float SkinWidth() const;
