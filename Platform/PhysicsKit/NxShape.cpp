@@ -2,6 +2,8 @@
 // single-shape queries (world bounds, ray, sphere overlap).
 #include "Platform/PhysicsKit/NxShape.h"
 
+#include <LinearMath/btConvexHullComputer.h>
+
 #include <algorithm>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
@@ -133,9 +135,15 @@ void NxKitShape::BuildShape()
         break;
     case NX_SHAPE_CONVEX:
     {
+        // Bullet rounds a hull by its margin: shrink the hull by as much so the surface stays put.
+        const float margin = 0.004f;
         const auto& v = convex->impl()->vertices;
-        auto* hull = new btConvexHullShape(&v[0][0], int(v.size()), sizeof(btVector3));
-        hull->setMargin(0.004f);
+        btConvexHullComputer shrunk;
+        const bool ok = shrunk.compute(&v[0][0], sizeof(btVector3), int(v.size()), margin, 0.25f) >= 0 &&
+                        shrunk.vertices.size() >= 4;
+        auto* hull = ok ? new btConvexHullShape(&shrunk.vertices[0][0], shrunk.vertices.size(), sizeof(btVector3))
+                        : new btConvexHullShape(&v[0][0], int(v.size()), sizeof(btVector3));
+        hull->setMargin(ok ? margin : 0.0f);
         btShape.reset(hull);
         break;
     }
