@@ -156,6 +156,8 @@ public:
         const btVector3 up(0, 1, 0);
         const float slopeCos = m_C.desc.slopeLimit;
         const float dv = disp.y();
+        // Nothing higher than the step offset above the feet can be stepped onto.
+        const float stepLimit = start.y() - m_C.desc.height * 0.5f - m_C.desc.radius + m_C.desc.stepOffset + 1e-3f;
         SweepResult r;
 
         const float upAmount = stepUp + std::max(dv, 0.0f);
@@ -181,10 +183,11 @@ public:
             Record(a, r, remaining);
             btVector3 left = remaining * ((total - moved) / total);
             btVector3 n = r.normal;
-            if (n.y() < slopeCos || stepUp == 0)
+            const bool wall = n.y() < slopeCos || r.point.y() > stepLimit;
+            if (wall || stepUp == 0)
             {
-                // Too steep to walk (or not stepping): a wall, pushing only sideways.
-                if (n.y() < slopeCos)
+                // Too steep or too high to walk onto (or not stepping): push only sideways.
+                if (wall)
                     a.flags |= NXCC_COLLISION_SIDES;
                 n.setY(0);
                 if (n.length2() < 1e-8f)
@@ -207,7 +210,8 @@ public:
                 a.flags |= NXCC_COLLISION_DOWN;
                 Record(a, r, -up * downAmount);
                 const btVector3 ground = GroundNormal(p, r);
-                if (slopeCos > 0 && ground.y() < slopeCos && p.y() > start.y() + 1e-4f)
+                const bool climbed = p.y() > start.y() + 1e-4f;
+                if (climbed && ((slopeCos > 0 && ground.y() < slopeCos) || r.point.y() > stepLimit))
                     a.valid = false;
             }
         }
