@@ -205,7 +205,18 @@ void NxKitActor::RefreshCollision()
         group = kNxFilterDynamic, mask = kNxFilterDynamic | kNxFilterStatic | kNxFilterKinematic | kNxFilterTrigger;
     // Bodies without solid shapes still simulate but touch nothing.
     const bool solid = compound->getNumChildShapes() > 0;
-    body->setCollisionShape(solid ? static_cast<btCollisionShape*>(compound.get()) : &emptyShape);
+    // A lone shape at the mass frame is used directly: pairs of compounds cost far more.
+    btCollisionShape* direct = nullptr;
+    if (compound->getNumChildShapes() == 1)
+    {
+        const btTransform& t = compound->getChildTransform(0);
+        const bool identity = t.getOrigin().length2() < 1e-12f &&
+                              (t.getBasis().getRow(0) - btVector3(1, 0, 0)).length2() < 1e-12f &&
+                              (t.getBasis().getRow(1) - btVector3(0, 1, 0)).length2() < 1e-12f;
+        if (identity)
+            direct = compound->getChildShape(0);
+    }
+    body->setCollisionShape(direct ? direct : solid ? static_cast<btCollisionShape*>(compound.get()) : &emptyShape);
     if (!solid)
         mask = 0;
     int flags = body->getCollisionFlags();

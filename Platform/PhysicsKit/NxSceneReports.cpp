@@ -11,6 +11,9 @@ NxShape* ShapeOfObject(const btCollisionObject* object, int childIndex)
         return nullptr;
     if (link->triggerShape)
         return link->triggerShape;
+    const btCollisionShape* direct = object->getCollisionShape();
+    if (direct->getUserPointer())
+        return static_cast<NxShape*>(direct->getUserPointer());
     const btCompoundShape& compound = *link->actor->compound;
     const int n = compound.getNumChildShapes();
     if (n == 0)
@@ -22,10 +25,16 @@ NxShape* ShapeOfObject(const btCollisionObject* object, int childIndex)
 
 namespace
 {
+struct ShapePairPoints
+{
+    NxShape* shapes[2];
+    std::vector<NxContactPoint> points;
+};
+
 struct PairGather
 {
     NxKitRecordedContact contact;
-    std::map<std::pair<NxShape*, NxShape*>, std::vector<NxContactPoint>> byShapes;
+    std::vector<ShapePairPoints> byShapes; // few per actor pair: searched in order
 };
 
 bool Awake(const NxKitActor* a)
@@ -66,6 +75,9 @@ void NxKitScene::RecordContacts(float dt)
         }
         NxKitActor* a0 = l0->actor;
         NxKitActor* a1 = l1->actor;
+        // Pairs nobody listens to are not tracked at all.
+        if (!contactReport || !(ContactFlags(a0, a1) & NX_NOTIFY_ALL))
+            continue;
         const NxKitPairKey key = Key(a0->owner, a1->owner);
         const bool flipped = key.a != a0->owner;
         PairGather* g = nullptr;
@@ -103,7 +115,11 @@ void NxKitScene::RecordContacts(float dt)
             cp.point = ToNx((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             cp.normal = ToNx(normal);
             cp.separation = pt.getDistance();
-            g->byShapes[{s0, s1}].push_back(cp);
+            auto it = std::find_if(g->byShapes.begin(), g->byShapes.end(),
+                                   [&](const ShapePairPoints& sp) { return sp.shapes[0] == s0 && sp.shapes[1] == s1; });
+            if (it == g->byShapes.end())
+                it = g->byShapes.insert(g->byShapes.end(), ShapePairPoints{{s0, s1}, {}});
+            it->points.push_back(cp);
         }
     }
 
@@ -124,12 +140,12 @@ void NxKitScene::RecordContacts(float dt)
             continue;
         NxKitRecordedContact c = std::move(g.contact);
         c.events = events;
-        for (auto& [shapes, points] : g.byShapes)
+        for (const ShapePairPoints& sp : g.byShapes)
         {
-            c.shapePairs.push_back(shapes.first);
-            c.shapePairs.push_back(shapes.second);
-            c.pointCounts.push_back(NxU32(points.size()));
-            c.points.insert(c.points.end(), points.begin(), points.end());
+            c.shapePairs.push_back(sp.shapes[0]);
+            c.shapePairs.push_back(sp.shapes[1]);
+            c.pointCounts.push_back(NxU32(sp.points.size()));
+            c.points.insert(c.points.end(), sp.points.begin(), sp.points.end());
         }
         pendingContacts.push_back(std::move(c));
     }
