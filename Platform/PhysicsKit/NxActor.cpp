@@ -100,7 +100,12 @@ void NxScene::releaseActor(NxActor& actor)
     m_Impl->ForgetActor(k);
     m_Impl->world->removeRigidBody(k->body.get());
     for (NxShape* s : k->shapes)
+    {
+        if (btCollisionObject* o = s->impl()->triggerObject.get())
+            m_Impl->world->removeCollisionObject(o);
+        m_Impl->ForgetShape(s);
         NxKitShape::Destroy(s);
+    }
     k->shapes.clear();
     delete k;
     delete &actor;

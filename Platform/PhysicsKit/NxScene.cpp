@@ -188,6 +188,8 @@ void NxKitScene::StepOnce(float dt)
         RecordContacts(0);
         return;
     }
+    // Slower approaches than the bounce threshold do not bounce.
+    world->getSolverInfo().m_restitutionVelocityThreshold = std::max(0.0f, -sdk->getParameter(NX_BOUNCE_THRESHOLD));
     world->stepSimulation(dt, 0, dt);
     PostStep(dt);
 }

@@ -48,6 +48,9 @@ void NxKitScene::UpdateWheels(float dt)
         NxKitActor& actor = *a->impl();
         if (!actor.dynamic || actor.IsKinematic() || !actor.body->isActive())
             continue;
+        int wheels = 0;
+        for (NxShape* s : actor.shapes)
+            wheels += s->impl()->type == NX_SHAPE_WHEEL ? 1 : 0;
         for (NxShape* s : actor.shapes)
         {
             NxKitShape& w = *s->impl();
@@ -78,14 +81,17 @@ void NxKitScene::UpdateWheels(float dt)
                                                            : NxVec3());
             const float lateralSpeed = contactVelocity.dot(axle);
             const float forwardSpeed = contactVelocity.dot(forward);
-            // Slip as velocities; tire forces may not exceed what stops the slip in one step.
-            const float stopForce = actor.mass / dt;
-            float lateral = -w.wheel.lateralTireForceFunction.hermiteEval(lateralSpeed);
-            lateral = std::clamp(lateral, -std::fabs(lateralSpeed) * stopForce, std::fabs(lateralSpeed) * stopForce);
+            // Slip as velocities. A tire force is held to the grip of the load on the wheel and to
+            // this wheel's share of what stops the slip within the step, so wheels never overshoot.
+            const float stopForce = actor.mass / (dt * float(wheels));
+            const float lateralLimit = std::min(load, std::fabs(lateralSpeed) * stopForce);
+            const float lateral = std::clamp(-w.wheel.lateralTireForceFunction.hermiteEval(lateralSpeed), -lateralLimit,
+                                             lateralLimit);
             float longitudinal = w.wheel.motorTorque / w.wheel.radius;
             const float brake = w.wheel.brakeTorque / w.wheel.radius;
             if (brake > 0)
                 longitudinal -= std::clamp(forwardSpeed * stopForce, -brake, brake);
+            longitudinal = std::clamp(longitudinal, -load, load);
             const NxVec3 force = up * load + axle * lateral + forward * longitudinal;
             actor.body->applyForce(ToBt(force), ToBt(hit.worldImpact) - actor.body->getCenterOfMassPosition());
             w.wheelHasContact = true;
@@ -124,11 +130,25 @@ void NxWheelShape::setLongitudalTireForceFunction(const NxTireFunctionDesc& f) {
 NxTireFunctionDesc NxWheelShape::getLongitudalTireForceFunction() const { return m_Impl->wheel.longitudalTireForceFunction; }
 void NxWheelShape::setLateralTireForceFunction(const NxTireFunctionDesc& f) { m_Impl->wheel.lateralTireForceFunction = f; }
 NxTireFunctionDesc NxWheelShape::getLateralTireForceFunction() const { return m_Impl->wheel.lateralTireForceFunction; }
-void NxWheelShape::setMotorTorque(float t) { m_Impl->wheel.motorTorque = std::isfinite(t) ? t : 0; }
+namespace
+{
+// Driving inputs wake the body so that a sleeping car starts at once.
+void SetDrive(NxKitShape& w, float& field, float value)
+{
+    if (field != value)
+        w.actor->Wake(kNxSleepTime);
+    field = value;
+}
+}
+
+void NxWheelShape::setMotorTorque(float t) { SetDrive(*m_Impl, m_Impl->wheel.motorTorque, std::isfinite(t) ? t : 0); }
 float NxWheelShape::getMotorTorque() const { return m_Impl->wheel.motorTorque; }
-void NxWheelShape::setBrakeTorque(float t) { m_Impl->wheel.brakeTorque = std::isfinite(t) ? std::max(0.0f, t) : 0; }
+void NxWheelShape::setBrakeTorque(float t)
+{
+    SetDrive(*m_Impl, m_Impl->wheel.brakeTorque, std::isfinite(t) ? std::max(0.0f, t) : 0);
+}
 float NxWheelShape::getBrakeTorque() const { return m_Impl->wheel.brakeTorque; }
-void NxWheelShape::setSteerAngle(float a) { m_Impl->wheel.steerAngle = std::isfinite(a) ? a : 0; }
+void NxWheelShape::setSteerAngle(float a) { SetDrive(*m_Impl, m_Impl->wheel.steerAngle, std::isfinite(a) ? a : 0); }
 float NxWheelShape::getSteerAngle() const { return m_Impl->wheel.steerAngle; }
 float NxWheelShape::getAxleSpeed() const { return m_Impl->axleSpeed; }
 

@@ -2,6 +2,8 @@
 // into piles), and of ray casts into it.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 
 namespace
@@ -50,16 +52,15 @@ struct Scene1000
 // Steps while the bodies fall and pile up (the busy part).
 void BM_Step1000BodiesFalling(benchmark::State& state)
 {
-    Scene1000 s;
+    auto s = std::make_unique<Scene1000>();
     int steps = 0;
     for (auto _ : state)
     {
-        s.Step();
+        s->Step();
         if (++steps == 240)
         {
             state.PauseTiming();
-            s.~Scene1000();
-            new (&s) Scene1000();
+            s = std::make_unique<Scene1000>();
             steps = 0;
             state.ResumeTiming();
         }
@@ -67,8 +68,8 @@ void BM_Step1000BodiesFalling(benchmark::State& state)
 }
 BENCHMARK(BM_Step1000BodiesFalling)->Unit(benchmark::kMillisecond);
 
-// Steps once the piles have settled (mostly sleeping bodies).
-void BM_Step1000BodiesSettled(benchmark::State& state)
+// Steps after ten seconds, with the bodies lying in piles (most still awake: rolling balls).
+void BM_Step1000BodiesPiled(benchmark::State& state)
 {
     Scene1000 s;
     for (int i = 0; i < 600; ++i)
@@ -76,7 +77,7 @@ void BM_Step1000BodiesSettled(benchmark::State& state)
     for (auto _ : state)
         s.Step();
 }
-BENCHMARK(BM_Step1000BodiesSettled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step1000BodiesPiled)->Unit(benchmark::kMillisecond);
 
 void BM_RaycastInto1000Bodies(benchmark::State& state)
 {

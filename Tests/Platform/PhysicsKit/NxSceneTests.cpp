@@ -233,10 +233,14 @@ TEST(NxScene, InvalidDescriptionsAreRefusedWithAnError)
     EXPECT_TRUE(cap.Contains("unsupported SDK version"));
 }
 
-TEST(NxScene, ReleasingAnActorReleasesItsJoints)
+TEST(NxScene, ReleasingAnActorReleasesItsJointsAndSensors)
 {
     KitWorld w;
     NxActor* a = w.Sphere(NxVec3(0, 1, 0), 0.5f, 1);
+    NxSphereShapeDesc sensor;
+    sensor.radius = 3;
+    sensor.shapeFlags |= NX_TRIGGER_ENABLE;
+    ASSERT_NE(a->createShape(sensor), nullptr);
     NxActor* b = w.Sphere(NxVec3(0, 3, 0), 0.5f, 1);
     NxD6JointDesc fixed;
     fixed.actor[0] = a;
@@ -248,4 +252,5 @@ TEST(NxScene, ReleasingAnActorReleasesItsJoints)
     EXPECT_EQ(w.scene->getNbJoints(), 0u);
     EXPECT_EQ(w.scene->getNbActors(), 1u);
     w.Step(5);
+    EXPECT_FALSE(w.scene->checkOverlapSphere(NxSphere(NxVec3(0, 1, 0), 0.1f)));
 }
