@@ -260,8 +260,6 @@ bool NxHeightField::loadFromDesc(const NxHeightFieldDesc& desc)
     d.samples.resize(count);
     d.heights.resize(count);
     const char* base = static_cast<const char*>(desc.samples);
-    d.minHeight = 32767;
-    d.maxHeight = -32768;
     for (NxU32 r = 0; r < d.rows; ++r)
         for (NxU32 c = 0; c < d.columns; ++c)
         {
@@ -271,8 +269,6 @@ bool NxHeightField::loadFromDesc(const NxHeightFieldDesc& desc)
             d.samples[k] = word;
             const short h = short(word & 0xFFFF);
             d.heights[size_t(c) * d.rows + r] = h;
-            d.minHeight = std::min(d.minHeight, h);
-            d.maxHeight = std::max(d.maxHeight, h);
         }
     return true;
 }

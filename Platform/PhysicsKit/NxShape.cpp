@@ -152,14 +152,16 @@ void NxKitShape::BuildShape()
         break;
     case NX_SHAPE_HEIGHTFIELD:
     {
+        // The whole sample range is declared so that reloading the samples later needs no rebuild.
         NxKitHeightFieldData& d = *heightField->impl();
-        auto* hf = new btHeightfieldTerrainShape(int(d.rows), int(d.columns), d.heights.data(), 1.0f,
-                                                 float(d.minHeight), float(d.maxHeight), 1, false);
+        const float lowest = -32768, highest = 32767;
+        auto* hf = new btHeightfieldTerrainShape(int(d.rows), int(d.columns), d.heights.data(), 1.0f, lowest, highest,
+                                                 1, false);
         const btVector3 scale(std::fabs(rowScale), heightScale, std::fabs(columnScale));
         hf->setLocalScaling(scale);
         btShape.reset(hf);
         // Bullet centres the field on its bounds; the kit's field starts at its origin.
-        btOffset.setOrigin(btVector3((d.rows - 1) * 0.5f * scale.x(), (d.minHeight + d.maxHeight) * 0.5f * scale.y(),
+        btOffset.setOrigin(btVector3((d.rows - 1) * 0.5f * scale.x(), (lowest + highest) * 0.5f * scale.y(),
                                      (d.columns - 1) * 0.5f * scale.z()));
         break;
     }

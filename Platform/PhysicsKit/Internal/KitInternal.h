@@ -49,7 +49,6 @@ struct NxKitHeightFieldData
     NxU32 rows = 0, columns = 0;
     std::vector<NxU32> samples;   // as given, row-major
     std::vector<short> heights;   // transposed for Bullet: index column * rows + row
-    short minHeight = 0, maxHeight = 0;
 };
 
 struct NxKitShape

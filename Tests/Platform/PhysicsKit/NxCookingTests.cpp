@@ -187,6 +187,25 @@ TEST(NxCooking, HeightFieldSamplesAndBadDescriptions)
     EXPECT_EQ(hf->getHeight(1, 2), -1);
     EXPECT_EQ(hf->getHeight(5, 5), 0);
 
+    // Reloading the samples moves the surface that shapes over the field present.
+    NxHeightFieldShapeDesc shape;
+    shape.heightField = hf;
+    shape.heightScale = 0.1f;
+    w.Add(shape, NxVec3());
+    const NxRay down(NxVec3(0.5f, 50, 1.0f), NxVec3(0, -1, 0));
+    NxRaycastHit hit;
+    ASSERT_NE(w.scene->raycastClosestShape(down, NX_ALL_SHAPES, hit), nullptr);
+    EXPECT_NEAR(hit.worldImpact.y, 2.5f, 1e-3f); // halfway between heights 10 and 40 (column 1)
+    std::vector<NxU32> raised(6, 200u | (1u << 23));
+    NxHeightFieldDesc again = d;
+    again.samples = raised.data();
+    ASSERT_TRUE(hf->loadFromDesc(again));
+    ASSERT_NE(w.scene->raycastClosestShape(down, NX_ALL_SHAPES, hit), nullptr);
+    EXPECT_NEAR(hit.worldImpact.y, 20.0f, 1e-3f);
+    NxHeightFieldDesc resized = again;
+    resized.nbRows = 3; // in use: the size cannot change
+    EXPECT_FALSE(hf->loadFromDesc(resized));
+
     LogCapture cap;
     NxHeightFieldDesc bad[4] = {d, d, d, d};
     bad[0].nbRows = 1;
