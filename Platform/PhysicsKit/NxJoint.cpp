@@ -310,10 +310,15 @@ bool NxKitJoint::Build()
         Drive(*c, 0, j.xDrive, j.drivePosition.x, j.driveLinearVelocity.x);
         Drive(*c, 1, j.yDrive, j.drivePosition.y, j.driveLinearVelocity.y);
         Drive(*c, 2, j.zDrive, j.drivePosition.z, j.driveLinearVelocity.z);
+        // The target orientation of the second frame in the first, as the constraint's angles.
+        NxQuat target = j.driveOrientation;
+        target.normalize();
+        btVector3 angles(0, 0, 0);
+        btGeneric6DofSpring2Constraint::matrixToEulerXYZ(btMatrix3x3(ToBt(target)), angles);
         const bool slerp = (j.flags & NX_D6JOINT_SLERP_DRIVE) != 0;
-        Drive(*c, 3, slerp ? j.slerpDrive : j.twistDrive, 0, j.driveAngularVelocity.x);
-        Drive(*c, 4, slerp ? j.slerpDrive : j.swingDrive, 0, j.driveAngularVelocity.y);
-        Drive(*c, 5, slerp ? j.slerpDrive : j.swingDrive, 0, j.driveAngularVelocity.z);
+        Drive(*c, 3, slerp ? j.slerpDrive : j.twistDrive, angles.x(), j.driveAngularVelocity.x);
+        Drive(*c, 4, slerp ? j.slerpDrive : j.swingDrive, angles.y(), j.driveAngularVelocity.y);
+        Drive(*c, 5, slerp ? j.slerpDrive : j.swingDrive, angles.z(), j.driveAngularVelocity.z);
         constraint.reset(c);
         break;
     }

@@ -210,3 +210,26 @@ TEST(NxJoint, RevoluteLimitStopsTheSwing)
     inverted.limit.high.value = -1;
     EXPECT_EQ(w.scene->createJoint(inverted), nullptr);
 }
+
+TEST(NxD6Joint, PositionDriveTurnsTheBodyToTheTargetOrientation)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxActor* wheel = w.Sphere(NxVec3(), 0.5f, 1);
+    NxD6JointDesc d;
+    d.actor[0] = wheel;
+    d.localAxis[0] = d.localAxis[1] = NxVec3(1, 0, 0);
+    d.localNormal[0] = d.localNormal[1] = NxVec3(0, 1, 0);
+    d.xMotion = d.yMotion = d.zMotion = NX_D6JOINT_MOTION_LOCKED;
+    d.twistDrive.driveType = NX_D6JOINT_DRIVE_POSITION;
+    d.twistDrive.spring = 50;
+    d.twistDrive.damping = 10;
+    d.driveOrientation = NxQuat::FromAngleAxis(0.5f, NxVec3(1, 0, 0));
+    NxJoint* joint = w.scene->createJoint(d);
+    ASSERT_NE(joint, nullptr);
+    w.Step(240);
+    // The wheel is the first actor: it turns so the world frame sits at +0.5 rad in its frame.
+    const NxQuat q = wheel->getGlobalOrientationQuat();
+    EXPECT_NEAR(std::fabs(2 * std::atan2(q.x, q.w)), 0.5f, 0.02f);
+    EXPECT_NEAR(q.y, 0, 1e-3f);
+    EXPECT_NEAR(q.z, 0, 1e-3f);
+}
