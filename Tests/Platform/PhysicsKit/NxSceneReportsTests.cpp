@@ -1,5 +1,7 @@
 // Contact and trigger reports: enter, stay and exit with points, normals and forces; trigger
 // enter and exit; filtered pairs report nothing.
+#include <set>
+
 #include "Tests/Platform/PhysicsKit/KitWorld.h"
 
 namespace
@@ -223,4 +225,37 @@ TEST(NxSceneReports, ZeroStepStillReportsScriptedMoves)
     w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].status, NX_TRIGGER_STATUS_ENTER);
+}
+
+TEST(NxSceneReports, ContactsNameTheTouchingShapesOfACompoundActor)
+{
+    KitWorld w;
+    ContactLog log;
+    w.scene->setUserContactReport(&log);
+    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ON_TOUCH);
+    NxActor* ground = w.Ground();
+    // A dumbbell: two boxes on one body, both landing; a third shape up high touches nothing.
+    NxBoxShapeDesc left, right, top;
+    left.dimensions = right.dimensions = top.dimensions = NxVec3(0.25f, 0.25f, 0.25f);
+    left.localPose.t = NxVec3(-1, 0, 0);
+    right.localPose.t = NxVec3(1, 0, 0);
+    top.localPose.t = NxVec3(0, 1, 0);
+    NxBodyDesc body;
+    NxActorDesc desc;
+    desc.body = &body;
+    desc.density = 1;
+    desc.globalPose.t = NxVec3(0, 0.5f, 0);
+    desc.shapes = {&left, &right, &top};
+    NxActor* dumbbell = w.scene->createActor(desc);
+    ASSERT_NE(dumbbell, nullptr);
+    w.Step(60);
+    ASSERT_FALSE(log.events.empty());
+    const ContactEvent& e = log.events.back();
+    std::set<NxShape*> touching;
+    for (const auto& [a, b] : e.shapes)
+    {
+        EXPECT_TRUE(a == ground->getShapes()[0] || b == ground->getShapes()[0]);
+        touching.insert(a == ground->getShapes()[0] ? b : a);
+    }
+    EXPECT_EQ(touching, (std::set<NxShape*>{dumbbell->getShapes()[0], dumbbell->getShapes()[1]}));
 }
