@@ -1,24 +1,31 @@
 // The process-wide interning table of property names. The main thread and the loading thread both
-// intern names, so the table and its counter sit behind one mutex.
+// intern names, so the table and its counter sit behind one lock.
 #include "External/tintforge/Library/FastPropertyName.h"
 
 #include <cstring>
 #include <map>
-#include <memory>
-#include <mutex>
+#include <new>
 
 #include <zlib.h>
 
 #include "External/tintforge/Library/BuiltinShaderParamNames.h"
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Containers/stl_allocator.h"
+#include "Runtime/Threads/Mutex.h"
 
 namespace Tintforge
 {
 namespace
 {
 // Keys point into heap copies the table owns.
-typedef std::map<const char*, int, CStringCompare> NameTable;
+typedef std::map<const char*, int, CStringCompare, stl_allocator<std::pair<const char* const, int>, kMemShaderId>> NameTable;
 
-std::mutex s_NameMutex;
+// Made on first use: a name may be interned before this file's statics are constructed.
+Mutex& NameMutex()
+{
+    static Mutex s_NameMutex;
+    return s_NameMutex;
+}
 NameTable* s_NameTable = nullptr;
 int s_NameCounter = 0;
 
@@ -47,11 +54,11 @@ void FastPropertyName::Init(const char* name)
         index = -1;
         return;
     }
-    std::lock_guard<std::mutex> lock(s_NameMutex);
+    Mutex::AutoLock lock(NameMutex());
     if (!s_NameTable)
     {
         InitializeBuiltinShaderParamNames();
-        s_NameTable = new NameTable();
+        s_NameTable = VELTO_NEW(NameTable, kMemShader)();
     }
     NameTable::const_iterator it = s_NameTable->find(name);
     if (it != s_NameTable->end())
@@ -61,7 +68,9 @@ void FastPropertyName::Init(const char* name)
     }
     const int id = ClassifyNewName(name);
     const size_t size = std::strlen(name) + 1;
-    char* copy = new char[size];
+    char* copy = static_cast<char*>(VELTO_MALLOC(kMemShader, size));
+    if (!copy)
+        throw std::bad_alloc(); // as the table's own nodes do
     std::memcpy(copy, name, size);
     s_NameTable->emplace(copy, id);
     index = id;
@@ -71,7 +80,7 @@ const char* FastPropertyName::GetName() const
 {
     if (index == -1)
         return "<noninit>";
-    std::lock_guard<std::mutex> lock(s_NameMutex);
+    Mutex::AutoLock lock(NameMutex());
     const uint32_t kind = uint32_t(index) & kBuiltinKindMask;
     const char* builtin = nullptr;
     if (kind == kBuiltinMatrixBits)
@@ -93,7 +102,7 @@ const char* FastPropertyName::GetName() const
 void FastPropertyName::InitBy28BitHash(uint32_t hash)
 {
     index = -1;
-    std::lock_guard<std::mutex> lock(s_NameMutex);
+    Mutex::AutoLock lock(NameMutex());
     if (!s_NameTable)
         return;
     // No early exit: among names sharing a hash the one last in byte order wins.
@@ -110,12 +119,12 @@ uint32_t GenerateFastPropertyName28BitHash(const char* name)
 
 void CleanupFastPropertyNames()
 {
-    std::lock_guard<std::mutex> lock(s_NameMutex);
+    Mutex::AutoLock lock(NameMutex());
     if (s_NameTable)
     {
         for (const NameTable::value_type& entry : *s_NameTable)
-            delete[] entry.first;
-        delete s_NameTable;
+            VELTO_FREE(kMemShader, const_cast<char*>(entry.first));
+        VELTO_DELETE(s_NameTable, kMemShader);
         s_NameTable = nullptr;
     }
     CleanupBuiltinShaderParamNames();

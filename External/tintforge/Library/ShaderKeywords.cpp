@@ -2,7 +2,9 @@
 #include "External/tintforge/Library/ShaderKeywords.h"
 
 #include <map>
-#include <memory>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Containers/stl_allocator.h"
 
 ShaderKeywordSet g_ShaderKeywords;
 
@@ -10,8 +12,8 @@ namespace keywords
 {
 namespace
 {
-typedef std::map<std::string, int> KeywordMap;
-std::unique_ptr<KeywordMap> s_KeywordMap;
+typedef std::map<std::string, int, std::less<std::string>, stl_allocator<std::pair<const std::string, int>, kMemShaderId>> KeywordMap;
+KeywordMap* s_KeywordMap = nullptr;
 
 const char* const kBuiltinKeywords[] = {
     "SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT", "POINT_COOKIE",
@@ -23,7 +25,7 @@ const char* const kBuiltinKeywords[] = {
 
 void Initialize()
 {
-    s_KeywordMap = std::make_unique<KeywordMap>();
+    s_KeywordMap = VELTO_NEW(KeywordMap, kMemShader)();
     for (const char* name : kBuiltinKeywords)
         Create(name);
 }
@@ -44,7 +46,8 @@ int Create(const std::string& name)
 
 void Cleanup()
 {
-    s_KeywordMap.reset();
+    VELTO_DELETE(s_KeywordMap, kMemShader);
+    s_KeywordMap = nullptr;
 }
 
 int GetKeywordCount()

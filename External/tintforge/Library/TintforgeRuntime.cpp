@@ -6,6 +6,9 @@
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "External/tintforge/Library/ShaderParser.h"
+#include "Runtime/Containers/stl_allocator.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/StringUtility.h"
 
 namespace Tintforge
 {
@@ -15,29 +18,16 @@ namespace
 {
 bool s_Initialized = false;
 
-// Only A-Z fold; other bytes compare as they are.
-int FoldAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
-}
+// Frees the name, tag and keyword tables at runtime clean-up even when nobody calls CleanupTintforge.
+RegisterRuntimeInitializeAndCleanup s_TintforgeCallbacks(StaticInitializeTintforge, StaticDestroyTintforge, 0);
 
+// Tags match whatever their letter case (A-Z only); the text kept is the first spelling asked for.
 struct TagLess
 {
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        const size_t n = a.size() < b.size() ? a.size() : b.size();
-        for (size_t i = 0; i < n; ++i)
-        {
-            const int ca = FoldAscii(static_cast<unsigned char>(a[i]));
-            const int cb = FoldAscii(static_cast<unsigned char>(b[i]));
-            if (ca != cb)
-                return ca < cb;
-        }
-        return a.size() < b.size();
-    }
+    bool operator()(const std::string& a, const std::string& b) const { return StrICmp(a.c_str(), b.c_str()) < 0; }
 };
 
-typedef std::map<std::string, int, TagLess> TagMap;
+typedef std::map<std::string, int, TagLess, stl_allocator<std::pair<const std::string, int>, kMemShaderId>> TagMap;
 TagMap s_ShaderTagIDs;
 } // namespace
 

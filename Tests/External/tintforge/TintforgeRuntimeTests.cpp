@@ -1,10 +1,13 @@
 // Runtime start-up and clean-up, and the shader tag table.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "External/tintforge/Library/ShaderParser.h"
 #include "External/tintforge/Library/TintforgeRuntime.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 
 using namespace Tintforge;
 
@@ -40,4 +43,20 @@ TEST(TintforgeRuntime, CleanupEmptiesTablesAndStartUpRunsOnce)
     EXPECT_STREQ("<noninit>", name.GetName());
     EXPECT_TRUE(g_LastParsedShaderName.empty());
     EXPECT_TRUE(IsTintforgeInitialized());
+}
+
+// Runtime clean-up frees the tables without anyone calling CleanupTintforge. It runs in a child
+// process because it tears down every registered singleton.
+TEST(TintforgeRuntimeDeathTest, RuntimeCleanupFreesTheTables)
+{
+    const auto cleanupInChild = [] {
+        GetShaderTagID("Queue");
+        keywords::Create("RUNTIME_KEYWORD");
+        const FastPropertyName name("_RuntimeName");
+        RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+        const bool freed = GetShaderTagCount() == 0 && keywords::GetKeywordCount() == 0 &&
+                           std::string("<noninit>") == name.GetName();
+        std::exit(freed ? 0 : 1);
+    };
+    EXPECT_EXIT(cleanupInChild(), testing::ExitedWithCode(0), "");
 }
