@@ -163,6 +163,8 @@ void CachedReader::UpdateReadCache(void* destination, size_t size)
 
 void CachedReader::Read(void* destination, size_t size)
 {
+    if (size == 0)
+        return;
     if (m_BlockEnd - m_Cursor >= static_cast<ptrdiff_t>(size))
     {
         std::memcpy(destination, m_Cursor, size);

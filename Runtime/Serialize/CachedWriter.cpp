@@ -48,6 +48,8 @@ void CachedWriter::UpdateWriteCache(const void* data, size_t size)
 
 void CachedWriter::Write(const void* data, size_t size)
 {
+    if (size == 0)
+        return;
     if (m_BlockEnd - m_Cursor > static_cast<ptrdiff_t>(size))
     {
         std::memcpy(m_Cursor, data, size);

@@ -8,7 +8,7 @@
 class MemoryCacheReader : public CacheReaderBase
 {
 public:
-    static const size_t kCacheSize = 256;
+    static constexpr size_t kCacheSize = 256;
     // The array stays the caller's and must outlive the reader.
     explicit MemoryCacheReader(const std::vector<uint8_t>& data) : m_Data(data), m_LockCount(0) {}
 

@@ -8,7 +8,7 @@
 class MemoryCacheWriter : public CacheWriterBase
 {
 public:
-    static const size_t kCacheSize = 256;
+    static constexpr size_t kCacheSize = 256;
     // The array stays the caller's and must outlive the writer.
     explicit MemoryCacheWriter(std::vector<uint8_t>& data) : m_Data(data), m_LockCount(0) {}
 

@@ -13,7 +13,7 @@ typedef std::vector<uint8_t> Bytes;
 template<class T>
 struct TestOffsetPtr
 {
-    static const size_t kAlignment = 8;
+    static constexpr size_t kAlignment = 8;
     T* target = nullptr;
 
     static const char* GetTypeString() { return "OffsetPtr"; }
