@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -24,7 +25,7 @@ FileCacherRead::FileCacherRead(const std::string& pathName, size_t cacheSize, si
 FileCacherRead::~FileCacherRead()
 {
     for (auto& entry : m_Cache)
-        delete[] entry.second.data;
+        VELTO_FREE(kMemFile, entry.second.data);
     m_File.Close();
 }
 
@@ -42,7 +43,7 @@ void FileCacherRead::LockCacheBlock(int block, UInt8Ptr* outStart, UInt8Ptr* out
         if (m_Cache.size() >= m_MaxBlocks)
             FreeSingleCache();
         CacheBlock entry;
-        entry.data = new uint8_t[m_CacheSize];
+        entry.data = static_cast<uint8_t*>(VELTO_MALLOC(kMemFile, m_CacheSize));
         entry.block = block;
         const size_t bytes = BytesInBlock(block);
         if (bytes > 0 && m_File.IsOpen())
@@ -83,7 +84,7 @@ void FileCacherRead::FreeSingleCache()
     }
     if (oldest == m_Cache.end())
         return;
-    delete[] oldest->second.data;
+    VELTO_FREE(kMemFile, oldest->second.data);
     m_Cache.erase(oldest);
 }
 

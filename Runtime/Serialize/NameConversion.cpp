@@ -1,6 +1,7 @@
 // The name-conversion registry and the one global instance.
 #include "Runtime/Serialize/NameConversion.h"
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -19,7 +20,7 @@ AllowNameConversions::~AllowNameConversions()
         return;
     for (auto& entry : m_Map)
         for (const char* name : entry.second)
-            delete[] name;
+            VELTO_FREE(kMemSerialization, const_cast<char*>(name));
 }
 
 void AllowNameConversions::Register(const char* typeName, const char* oldName, const char* newName)
@@ -31,10 +32,10 @@ void AllowNameConversions::Register(const char* typeName, const char* oldName, c
         return;
     }
     const size_t length = std::strlen(oldName);
-    char* copy = new char[length + 1];
+    char* copy = static_cast<char*>(VELTO_MALLOC(kMemSerialization, length + 1));
     std::memcpy(copy, oldName, length + 1);
     if (!names.insert(copy).second)
-        delete[] copy;
+        VELTO_FREE(kMemSerialization, copy);
 }
 
 const AllowNameConversions::OldNames* AllowNameConversions::Find(const char* typeName, const char* newName) const

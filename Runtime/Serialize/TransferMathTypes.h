@@ -27,10 +27,11 @@ struct SerializeTraits<Vector3f> : SerializeTraitsValue<Vector3f>
     template<class TransferFunction>
     static void Transfer(Vector3f& data, TransferFunction& transfer)
     {
-        transfer.AddMetaFlag(kMetaCompactValue);
         transfer.Transfer(data.x, "x");
         transfer.Transfer(data.y, "y");
         transfer.Transfer(data.z, "z");
+        // Marks the node only: its components keep their own flags.
+        transfer.AddMetaFlag(kMetaCompactValue);
     }
 };
 
@@ -55,11 +56,12 @@ struct SerializeTraits<Quaternionf> : SerializeTraitsValue<Quaternionf>
     template<class TransferFunction>
     static void Transfer(Quaternionf& data, TransferFunction& transfer)
     {
-        transfer.AddMetaFlag(kMetaCompactValue);
         transfer.Transfer(data.x, "x");
         transfer.Transfer(data.y, "y");
         transfer.Transfer(data.z, "z");
         transfer.Transfer(data.w, "w");
+        // Marks the node only: its components keep their own flags.
+        transfer.AddMetaFlag(kMetaCompactValue);
     }
 };
 
@@ -86,11 +88,12 @@ struct SerializeTraits<ColorRGBAf> : SerializeTraitsValue<ColorRGBAf>
     template<class TransferFunction>
     static void Transfer(ColorRGBAf& data, TransferFunction& transfer)
     {
-        transfer.AddMetaFlag(kMetaCompactValue);
         transfer.Transfer(data.r, "r", kMetaHidden);
         transfer.Transfer(data.g, "g", kMetaHidden);
         transfer.Transfer(data.b, "b", kMetaHidden);
         transfer.Transfer(data.a, "a", kMetaHidden);
+        // Marks the node only: its components keep their own flags.
+        transfer.AddMetaFlag(kMetaCompactValue);
     }
 };
 

@@ -199,6 +199,10 @@ TEST_F(TypeTreeObjectTest, TheAllFieldsAssetHasTheStatedShape)
     EXPECT_EQ("UInt8", Child(blob, 1).m_TypeName);
     EXPECT_EQ(1, Child(blob, 1).m_ByteSize);
 
+    // The compact-value mark stays on the vector's node; its components carry their own flags.
+    EXPECT_EQ(0, Child(Child(tree, 16), 0).m_MetaFlags);
+    EXPECT_EQ(static_cast<int32_t>(kMetaHidden), Child(Child(tree, 18), 3).m_MetaFlags);
+
     // The matrix's fields run in row order.
     const TypeTree& matrix = Child(tree, 17);
     EXPECT_EQ("e00", Child(matrix, 0).m_FieldName);
