@@ -28,7 +28,7 @@ void BlobWrite::Push(size_t size, const void* source, size_t alignment)
 {
     const size_t start = AlignUp(m_Data.size(), alignment);
     m_Contexts.push_back(TypeContext{start, 0, source, size});
-    m_Data.resize(start + size, 0);
+    m_Data.resize_initialized(start + size, 0);
     m_PushNext = false;
     m_PendingAlignment = 0;
 }
@@ -42,12 +42,12 @@ void BlobWrite::AlignWriteOffset(size_t alignment)
 void BlobWrite::WriteBytes(size_t position, const void* data, size_t size)
 {
     if (m_Data.size() < position + size)
-        m_Data.resize(position + size, 0);
+        m_Data.resize_initialized(position + size, 0);
     const uint8_t* in = static_cast<const uint8_t*>(data);
     if (m_SwapBytes)
-        std::reverse_copy(in, in + size, m_Data.begin() + static_cast<ptrdiff_t>(position));
+        std::reverse_copy(in, in + size, m_Data.begin() + position);
     else
-        std::copy(in, in + size, m_Data.begin() + static_cast<ptrdiff_t>(position));
+        std::copy(in, in + size, m_Data.begin() + position);
 }
 
 void BlobWrite::WritePtrValueAtLocation(size_t location, int64_t value)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/BlobSize.h"
 
 // True for targets whose blobs use 64-bit offset pointers (the running player among them).
@@ -14,7 +15,8 @@ bool IsBuildTarget64BitBlob(BuildTargetPlatform target);
 class BlobWrite : public TransferBase
 {
 public:
-    typedef std::vector<uint8_t> container_type;
+    // 16-byte aligned, so the finished block can hold 16-byte vector types.
+    typedef dynamic_array<uint8_t, 16> container_type;
 
     struct TypeContext
     {

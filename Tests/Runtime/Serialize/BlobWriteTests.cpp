@@ -70,10 +70,11 @@ void Node::Transfer(TransferFunction& transfer)
 template<class T>
 Bytes WriteBlob(T& root, BuildTargetPlatform target, uint32_t flags = 0)
 {
-    Bytes blob;
+    BlobWrite::container_type blob;
     BlobWrite writer(blob, flags, target);
     writer.Transfer(root, "root");
-    return blob;
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(blob.data()) % 16);
+    return Bytes(blob.begin(), blob.end());
 }
 
 template<class V>
@@ -168,7 +169,7 @@ TEST(BlobWrite, SwappedByteOrderReversesValuesAndOffsets)
 
 TEST(BlobWrite, CopyRecordsNameThePointerAndItsTarget)
 {
-    Bytes blob;
+    BlobWrite::container_type blob;
     BlobWrite writer(blob, 0, 9);
     SInt32 root = 0;
     writer.Push(8, &root, 4);
@@ -187,6 +188,6 @@ TEST(BlobWrite, CopyRecordsNameThePointerAndItsTarget)
     EXPECT_EQ(0xFFFFFu, none.blobSize);
     writer.Pop();
     EXPECT_EQ(20u, blob.size());
-    EXPECT_EQ(16, At<int32_t>(blob, 0));
+    EXPECT_EQ(16, At<int32_t>(Bytes(blob.begin(), blob.end()), 0));
 }
 }  // namespace
