@@ -30,7 +30,6 @@ public:
     {
         typedef SerializeTraits<Container> Traits;
         typedef typename Traits::element_type Element;
-        (void)sizeof(Element);
         const UInt32 count = static_cast<UInt32>(data.size());
         m_Cache.Write(count);
         if constexpr (Traits::kIsContiguousBasic)
