@@ -189,6 +189,9 @@ bool ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& pos, uint64_t& end)
         if (end <= m_Writer->end)
             return true;
 
+        // Everything before the pending value is complete: publish it, or a batch larger than
+        // the free space would leave both sides waiting for each other.
+        Publish(*m_Writer);
         // The flag is set, not counted: the reader clears it from 1 only.
         m_WriterWaiting.store(1);
         m_Mutex.Unlock();

@@ -59,7 +59,9 @@ public:
     double GetWriteWaitTime() const { return m_WriteWaitTime; }
 
     // Room for `size` bytes at the next position aligned to `alignment` (a power of two, at
-    // least 4 is used); null, with a logged error, when the value can never pass.
+    // least 4 is used); null, with a logged error, when the value can never pass. The writer fills
+    // a value before asking for the next one: a writer that must wait for space publishes what it
+    // wrote so far. The reader keeps a value until it releases, so it must release regularly.
     char* GetWriteDataPointer(uint32_t size, uint32_t alignment);
     const char* GetReadDataPointer(uint32_t size, uint32_t alignment);
 
