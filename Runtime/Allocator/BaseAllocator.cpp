@@ -36,3 +36,22 @@ void BaseAllocator::RegisterDeallocationData(size_t size, size_t overhead)
     m_TotalReservedMemory.fetch_sub(size + overhead, std::memory_order_relaxed);
     m_NumAllocations.fetch_sub(1, std::memory_order_relaxed);
 }
+
+void BaseAllocator::AddBlockSerialized(size_t size, size_t overhead, size_t reserved)
+{
+    AddSerialized(m_TotalRequestedBytes, size);
+    const size_t used = m_TotalRequestedBytes.load(std::memory_order_relaxed);
+    if (used > m_PeakRequestedBytes.load(std::memory_order_relaxed))
+        m_PeakRequestedBytes.store(used, std::memory_order_relaxed);
+    AddSerialized(m_BookKeepingMemoryUsage, overhead);
+    AddSerialized(m_TotalReservedMemory, reserved);
+    m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+void BaseAllocator::RemoveBlockSerialized(size_t size, size_t overhead, size_t reserved)
+{
+    SubtractSerialized(m_TotalRequestedBytes, size);
+    SubtractSerialized(m_BookKeepingMemoryUsage, overhead);
+    SubtractSerialized(m_TotalReservedMemory, reserved);
+    m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+}

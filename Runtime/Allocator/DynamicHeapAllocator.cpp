@@ -105,7 +105,7 @@ DynamicHeapAllocator::PoolElement* DynamicHeapAllocator::CreatePool(PoolList& li
         return nullptr;
     }
     *pool = PoolElement{nullptr, nullptr, tlsf, static_cast<char*>(memory), static_cast<uint32_t>(poolSize), 0};
-    m_TotalReservedMemory += poolSize;
+    AddSerialized(m_TotalReservedMemory, poolSize);
     list.PushFront(pool);
     return pool;
 }
@@ -115,7 +115,7 @@ void DynamicHeapAllocator::ReleasePool(PoolList& list, PoolElement* pool)
     list.Remove(pool);
     tlsf_destroy(pool->tlsf);
     MemoryManager::LowLevelFree(pool->memory);
-    m_TotalReservedMemory -= pool->size;
+    SubtractSerialized(m_TotalReservedMemory, pool->size);
     MemoryManager::LowLevelFree(pool);
 }
 
@@ -182,13 +182,12 @@ void* DynamicHeapAllocator::AllocateLocked(size_t size, size_t alignment)
         }
         *large = LargeAllocation{m_FirstLargeAllocation, static_cast<char*>(raw), nullptr, size};
         m_FirstLargeAllocation = large;
-        m_TotalReservedMemory += size;
+        AddSerialized(m_TotalReservedMemory, size);
     }
 
     void* block = AllocationHeader::AddHeaderAndFooter(raw, size, alignment);
-    RegisterAllocationData(size, kBlockOverhead);
-    // The base counts the block into reserved memory as well; pools and large records already did.
-    m_TotalReservedMemory -= size + kBlockOverhead;
+    // Reserved bytes count pools and large records, not blocks.
+    AddBlockSerialized(size, kBlockOverhead, 0);
     if (pool)
         ++pool->allocationCount;
     else
@@ -254,12 +253,11 @@ void DynamicHeapAllocator::Deallocate(void* block)
             return;
         }
         *link = large->next;
-        m_TotalReservedMemory -= large->size;
+        SubtractSerialized(m_TotalReservedMemory, large->size);
         MemoryManager::LowLevelFree(large->memory);
         MemoryManager::LowLevelFree(large);
     }
-    RegisterDeallocationData(size, kBlockOverhead);
-    m_TotalReservedMemory += size + kBlockOverhead;
+    RemoveBlockSerialized(size, kBlockOverhead, 0);
 }
 
 void* DynamicHeapAllocator::Reallocate(void* block, size_t size, int alignment)
@@ -284,10 +282,8 @@ void* DynamicHeapAllocator::Reallocate(void* block, size_t size, int alignment)
             if (newPad != oldPad)
                 memmove(raw + 4 + newPad, raw + 4 + oldPad, oldSize < size ? oldSize : size);
             void* fresh = AllocationHeader::AddHeaderAndFooter(raw, size, align);
-            RegisterDeallocationData(oldSize, kBlockOverhead);
-            RegisterAllocationData(size, kBlockOverhead);
-            m_TotalReservedMemory += oldSize;
-            m_TotalReservedMemory -= size;
+            RemoveBlockSerialized(oldSize, kBlockOverhead, 0);
+            AddBlockSerialized(size, kBlockOverhead, 0);
             return fresh;
         }
     }

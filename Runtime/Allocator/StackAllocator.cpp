@@ -61,8 +61,8 @@ void* StackAllocator::Allocate(size_t size, int alignment)
         header->previous = m_LastAlloc;
         header->sizeAndFreed = static_cast<uint32_t>(size << 1);
         m_LastAlloc = block;
-        RegisterAllocationData(size, kHeaderSize);
-        m_TotalReservedMemory -= size + kHeaderSize;
+        // The block is reserved once, as a whole.
+        AddBlockSerialized(size, kHeaderSize, 0);
         return block;
     }
 
@@ -90,8 +90,7 @@ void StackAllocator::Deallocate(void* block)
         overflow->Deallocate(block);
         return;
     }
-    RegisterDeallocationData(GetSize(block), kHeaderSize);
-    m_TotalReservedMemory += GetSize(block) + kHeaderSize;
+    RemoveBlockSerialized(GetSize(block), kHeaderSize, 0);
     if (block != m_LastAlloc)
     {
         GetHeader(block)->sizeAndFreed |= 1;
@@ -133,10 +132,10 @@ void* StackAllocator::Reallocate(void* block, size_t size, int alignment)
         {
             Header* header = GetHeader(block);
             header->sizeAndFreed = static_cast<uint32_t>(size << 1) | (header->sizeAndFreed & 1);
-            m_TotalRequestedBytes += size;
-            m_TotalRequestedBytes -= oldSize;
-            if (m_TotalRequestedBytes > m_PeakRequestedBytes)
-                m_PeakRequestedBytes = m_TotalRequestedBytes.load();
+            AddSerialized(m_TotalRequestedBytes, size);
+            SubtractSerialized(m_TotalRequestedBytes, oldSize);
+            if (m_TotalRequestedBytes.load(std::memory_order_relaxed) > m_PeakRequestedBytes.load(std::memory_order_relaxed))
+                m_PeakRequestedBytes.store(m_TotalRequestedBytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
             return block;
         }
     }

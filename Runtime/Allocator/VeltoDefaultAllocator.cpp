@@ -10,9 +10,9 @@ void VeltoDefaultAllocator::AccountBitmap(size_t before)
 {
     const size_t after = m_Bitmap.GetOverheadBytes();
     if (after >= before)
-        m_BookKeepingMemoryUsage += after - before;
+        AddSerialized(m_BookKeepingMemoryUsage, after - before);
     else
-        m_BookKeepingMemoryUsage -= before - after;
+        SubtractSerialized(m_BookKeepingMemoryUsage, before - after);
 }
 
 bool VeltoDefaultAllocator::RegisterAllocation(const void* block)
@@ -22,7 +22,10 @@ bool VeltoDefaultAllocator::RegisterAllocation(const void* block)
     const bool recorded = m_Bitmap.AllocationPage(block, AllocationBitmap::kRecord);
     AccountBitmap(before);
     if (recorded)
-        RegisterAllocationData(AllocationHeader::GetSize(block), kBlockOverhead);
+    {
+        const size_t size = AllocationHeader::GetSize(block);
+        AddBlockSerialized(size, kBlockOverhead, size + kBlockOverhead);
+    }
     return recorded;
 }
 
@@ -32,7 +35,8 @@ void VeltoDefaultAllocator::RegisterDeallocation(const void* block)
     const size_t before = m_Bitmap.GetOverheadBytes();
     m_Bitmap.AllocationPage(block, AllocationBitmap::kErase);
     AccountBitmap(before);
-    RegisterDeallocationData(AllocationHeader::GetSize(block), kBlockOverhead);
+    const size_t size = AllocationHeader::GetSize(block);
+    RemoveBlockSerialized(size, kBlockOverhead, size + kBlockOverhead);
 }
 
 void* VeltoDefaultAllocator::Allocate(size_t size, int alignment)
