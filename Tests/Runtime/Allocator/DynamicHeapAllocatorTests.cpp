@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/Tlsf.h"
+#include "Runtime/Allocator/VeltoDefaultAllocator.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -245,5 +247,46 @@ TEST(DynamicHeapAllocator, SplitLimitSendsSmallRequestsToTheirOwnPools)
     heap.Deallocate(small);
     heap.Deallocate(big);
     EXPECT_EQ(heap.GetPoolCount(), 0);
+}
+} // namespace
+
+namespace
+{
+// Both heaps serve every thread: concurrent churn must leave the counters and the pools consistent.
+TEST(SharedHeaps, ConcurrentChurnLeavesConsistentCounters)
+{
+    DynamicHeapAllocator fallback(kPoolSize, 0, true, "ALLOC_FALLBACK");
+    VeltoDefaultAllocator general("ALLOC_DEFAULT");
+    for (BaseAllocator* allocator : {static_cast<BaseAllocator*>(&fallback), static_cast<BaseAllocator*>(&general)})
+    {
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < 4; ++t)
+        {
+            threads.emplace_back([allocator, t] {
+                std::mt19937 random(t);
+                std::vector<unsigned char*> live(64, nullptr);
+                for (int step = 0; step < 4000; ++step)
+                {
+                    unsigned char*& slot = live[random() % live.size()];
+                    if (slot)
+                    {
+                        EXPECT_EQ(slot[0], static_cast<unsigned char>(t));
+                        allocator->Deallocate(slot);
+                    }
+                    slot = static_cast<unsigned char*>(allocator->Allocate(8 + random() % 2000, 16));
+                    slot[0] = static_cast<unsigned char>(t);
+                }
+                for (unsigned char* block : live)
+                    allocator->Deallocate(block);
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(allocator->GetAllocatedMemorySize(), 0u) << allocator->GetName();
+        EXPECT_EQ(allocator->GetNumberOfAllocations(), 0) << allocator->GetName();
+        EXPECT_TRUE(allocator->CheckIntegrity());
+    }
+    EXPECT_EQ(fallback.GetPoolCount(), 0);
+    EXPECT_EQ(fallback.GetReservedSizeTotal(), 0u);
 }
 } // namespace

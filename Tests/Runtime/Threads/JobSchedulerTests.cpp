@@ -7,6 +7,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PlatformProcessorCount.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -143,6 +144,8 @@ TEST(JobScheduler, GlobalSchedulerLifecycle)
 {
     CreateJobScheduler();
     JobScheduler& scheduler = GetJobScheduler();
+    EXPECT_EQ(scheduler.GetWorkerCount(), JobScheduler::WorkerCountForProcessors(systeminfo::GetProcessorCount()));
+    EXPECT_EQ(scheduler.GetGroupCount(), 16);
     std::atomic<int> total{0};
     const JobGroupID group = scheduler.BeginGroup(64);
     for (int i = 0; i < 64; ++i)
