@@ -69,6 +69,8 @@ struct CollectorState
     bool mainSet = false;
     std::thread::id mainThread;
     std::atomic<bool> waiting{false};
+    int waitingToEnter = 0;
+    std::atomic<size_t> collections{0};
 
     // Roots.
     std::mutex rootMutex;
@@ -205,6 +207,7 @@ void RunCollection()
     s.lastFinalized = Finalize(marker);
     s.lastFreed = Sweep(marker.epoch);
     s.sweeping = false;
+    ++s.collections;
 }
 } // namespace
 
@@ -250,7 +253,9 @@ void Collector::EnterRuntime()
     CollectorState& s = State();
     std::unique_lock<std::mutex> lock(s.gateMutex);
     const std::thread::id self = std::this_thread::get_id();
+    ++s.waitingToEnter;
     s.gateChanged.wait(lock, [&] { return !s.collecting || s.collector == self; });
+    --s.waitingToEnter;
     ++s.threadsInside;
 }
 
@@ -360,6 +365,15 @@ void Collector::Resume()
 }
 
 bool Collector::IsWaitingForThreads() { return State().waiting; }
+
+int Collector::GetThreadsWaitingToEnter()
+{
+    CollectorState& s = State();
+    std::lock_guard<std::mutex> lock(s.gateMutex);
+    return s.collecting ? s.waitingToEnter : 0;
+}
+
+size_t Collector::GetCollectionCount() { return State().collections; }
 
 // ---- Roots --------------------------------------------------------------------------------------
 

@@ -44,6 +44,10 @@ public:
     static void Resume();
     // True while a collection waits for other threads to leave the runtime.
     static bool IsWaitingForThreads();
+    // Threads waiting to enter the runtime until the running collection ends.
+    static int GetThreadsWaitingToEnter();
+    // Collections completed so far.
+    static size_t GetCollectionCount();
 
     // ---- Runtime entry (see RuntimeScope) ----
     static void EnterRuntime();
