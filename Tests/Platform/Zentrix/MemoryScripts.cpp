@@ -13,6 +13,14 @@ void Node::Describe(zx::ClassBuilder<Node>& b)
     b.Field("other", &Node::other).Public();
     b.Static("s_Root", &Node::s_Root);
     b.Method<&Node::Count>("Count");
+    b.Method<&Node::Tag>("Tag");
+}
+
+int32_t Node::Tag(int32_t x)
+{
+    if (s_CallLog)
+        *s_CallLog += static_cast<char>(value);
+    return x + value;
 }
 
 zx::Routine Node::Count(int32_t limit)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "Platform/Zentrix/Collector.h"
@@ -24,6 +25,11 @@ public:
     ~Node() override { ++s_Destroyed; }
     // Counts from 0 to limit - 1, holding a node of its own across each yield.
     zx::Routine Count(int32_t limit);
+    // Delegate targets: append the value as a letter to the test's call log.
+    int32_t Tag(int32_t x);
+    int32_t Tag2(int32_t x) { return Tag(x); }
+    void Touch() {}
+    static inline std::string* s_CallLog;
 
     int32_t value;
     zx::Ref<Node> next;
