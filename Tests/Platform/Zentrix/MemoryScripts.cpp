@@ -49,6 +49,8 @@ void Finalizable::Finalize()
     s_PartnerValue = partner.IsNull() ? -1 : partner->value; // partner is kept alive for the finalizer
     if (s_Resurrect)
         s_ResurrectHandle = zx::Collector::NewHandle(this);
+    if (s_Hook)
+        s_Hook();
 }
 
 void RegisterMemoryScripts()

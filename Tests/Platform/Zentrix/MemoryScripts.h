@@ -64,6 +64,7 @@ public:
     static inline std::thread::id s_Thread;
     static inline bool s_Resurrect;
     static inline uint32_t s_ResurrectHandle; // the finalizer stores itself here when asked
+    static inline void (*s_Hook)();            // runs inside the finalizer when set
 };
 
 // Keeps a reference in a member it does not register: the verifier's case.
