@@ -192,3 +192,18 @@ TEST_F(ZentrixCollector, VerifierFindsReferencesTheClassDoesNotRegister)
     Collector::VerifyReferences();
     EXPECT_EQ(cap.CountContaining("'MemHider'"), 0u);
 }
+
+TEST_F(ZentrixCollector, AFinalizerThatThrowsIsLoggedAndTheCollectionGoesOn)
+{
+    mtest::Finalizable::s_Hook = [] { zx::Throw<zx::InvalidOperationException>("finalizer failed"); };
+    zx::Object* doomed = zx::New<mtest::Finalizable>().Get();
+    {
+        LogCapture cap;
+        EXPECT_TRUE(Collector::Collect());
+        EXPECT_EQ(cap.CountContaining("Exception in the finalizer of 'MemFinalizable'"), 1u);
+        EXPECT_EQ(cap.CountContaining("finalizer failed"), 1u);
+    }
+    mtest::Finalizable::s_Hook = nullptr;
+    EXPECT_TRUE(Collector::Collect());
+    EXPECT_FALSE(Collector::IsObject(doomed));
+}
