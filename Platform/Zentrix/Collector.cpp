@@ -495,7 +495,7 @@ void Collector::TraceRoots(ReferenceVisit visit, void* user)
     for (Object* o : found)
         visit(o, user);
     TraceStatics(visit, user);
-    for (Class* klass : AllClasses())
+    for (Class* klass : CopyAllClasses())
         visit(klass->m_TypeObject, user);
     std::vector<const void*> running;
     {
@@ -538,7 +538,7 @@ void Collector::Trace(Object* object, ReferenceVisit visit, void* user)
 
 void Collector::TraceStatics(ReferenceVisit visit, void* user)
 {
-    for (const Field* field : StaticReferences())
+    for (const Field* field : CopyStaticReferences())
     {
         char* address = static_cast<char*>(field->staticAddress);
         if (!address || !field->type || !field->type->klass)

@@ -117,7 +117,23 @@ Class* NewGenericInstance(Class* definition, const std::vector<Class*>& argument
 
 const std::vector<Class*>& AllClasses() { return GetRegistry().classes; }
 
-void AddStaticReference(Field* field) { GetRegistry().staticReferences.push_back(field); }
+std::vector<Class*> CopyAllClasses()
+{
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
+    return GetRegistry().classes;
+}
+
+void AddStaticReference(Field* field)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
+    GetRegistry().staticReferences.push_back(field);
+}
+
+std::vector<Field*> CopyStaticReferences()
+{
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
+    return GetRegistry().staticReferences;
+}
 const std::vector<Field*>& StaticReferences() { return GetRegistry().staticReferences; }
 
 RuntimeSettings& Settings() { return GetRegistry().settings; }
