@@ -2,6 +2,8 @@
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
 #include <algorithm>
+#include <set>
+#include <thread>
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -26,6 +28,46 @@ TEST_F(InstanceIDTest, RunTimeObjectsCountDownFromMinusTwelveAndAreNeverReused)
     EditorExtension* c = Create<EditorExtension>();
     EXPECT_EQ(-16, c->GetInstanceID());
     DestroySingleObject(c);
+}
+
+// A loading thread and the main thread create objects at once: every identifier is handed out once and
+// every object is found. The loader holds the creation lock around a whole batch and creation takes it
+// again inside, so the lock must be recursive (and, under the thread sanitizer, must guard the map).
+TEST_F(InstanceIDTest, ConcurrentCreationHandsOutEachIdentifierOnce)
+{
+    const int kPerThread = 200;
+    std::vector<Object*> loaded;
+    std::vector<Object*> created;
+    std::thread loader([&] {
+        for (int batch = 0; batch < kPerThread / 20; ++batch)
+        {
+            LockObjectCreation();
+            for (int i = 0; i < 20; ++i)
+                loaded.push_back(Object::Produce(kEditorExtensionClassID, 0, kMemBaseObject, kCreateOnLoadingThread));
+            UnlockObjectCreation();
+        }
+    });
+    for (int i = 0; i < kPerThread; ++i)
+    {
+        created.push_back(Create<EditorExtension>());
+        Object::IDToPointerThreadSafe(created.back()->GetInstanceID());
+    }
+    loader.join();
+
+    std::set<int> ids;
+    for (const std::vector<Object*>* list : {&loaded, &created})
+        for (Object* object : *list)
+        {
+            ASSERT_NE(nullptr, object);
+            ids.insert(object->GetInstanceID());
+            EXPECT_EQ(object, Object::IDToPointerNoThreadCheck(object->GetInstanceID()));
+        }
+    EXPECT_EQ(static_cast<size_t>(2 * kPerThread), ids.size());
+    EXPECT_EQ(-10 - 2 * 2 * kPerThread, GetLowestInstanceID());
+    for (const std::vector<Object*>* list : {&loaded, &created})
+        for (Object* object : *list)
+            DestroySingleObject(object);
+    EXPECT_EQ(0u, Object::GetLoadedObjectCount());
 }
 
 TEST_F(InstanceIDTest, DoneLoadingManagersMovesToMinusTenThousandOnlyFromAbove)
