@@ -137,9 +137,13 @@ std::string PlayerLoadSettingsAndInput(const std::string& path)
         const int slot = kPreloadSlots[i];
         const int classID = s_Context.m_ManagerClassIDs[slot];
         Object* manager = LoadManager(managers, classID);
-        SetManagerPtrInContext(slot, manager);
+        // A slot never keeps an object of another class: its getter casts without checking.
         if (!manager || classID < 0 || !manager->IsDerivedFrom(classID))
+        {
+            SetManagerPtrInContext(slot, nullptr);
             return Format("Could..... not preload global game manager #%i   i=%i", slot, i);
+        }
+        SetManagerPtrInContext(slot, manager);
     }
     return std::string();
 }
