@@ -356,7 +356,8 @@ void GameObject::SetLayer(uint32_t layer)
 {
     if (layer > 31)
     {
-        VELTO_LOG("A game object can only be in one layer. The layer needs to be in the range [0...31]", kError, GetInstanceID());
+        VELTO_LOG("A game object can only be in one layer. The layer needs to be in the range [0...31]", kError,
+                  GetInstanceID());
         return;
     }
     m_Layer = layer;
@@ -417,7 +418,8 @@ void GameObject::CheckConsistency()
         if (!IsObjectAvailable(instanceID))
         {
             VELTO_LOG(Format("Component %s could not be loaded when loading game object. Cleaning up!",
-                                     Object::ClassIDToString(m_Component[i].classID).c_str()), kError, GetInstanceID());
+                             Object::ClassIDToString(m_Component[i].classID).c_str()),
+                      kError, GetInstanceID());
             RemoveComponentEntry(static_cast<int>(i));
             continue;
         }
@@ -445,7 +447,8 @@ void GameObject::CheckConsistency()
         if (!owner)
         {
             component->SetGameObjectInternal(this);
-            VELTO_LOG("Component (" + className + ") has a broken GameObject reference. Fixing!", kError, GetInstanceID());
+            VELTO_LOG("Component (" + className + ") has a broken GameObject reference. Fixing!", kError,
+                      GetInstanceID());
             ++i;
             continue;
         }

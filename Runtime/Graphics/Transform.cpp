@@ -274,7 +274,8 @@ bool Transform::SetParent(Transform* parent, SetParentOption options)
     Velto::GameObject* fatherObject = father ? father->GetGameObjectPtr() : nullptr;
     if ((fatherObject && fatherObject->IsActivating()) || (parentObject && parentObject->IsActivating()))
     {
-        VELTO_LOG("Cannot change GameObject hierarchy while activating or deactivating the parent.", kError, GetInstanceID());
+        VELTO_LOG("Cannot change GameObject hierarchy while activating or deactivating the parent.", kError,
+                  GetInstanceID());
         return false;
     }
     for (Transform* walk = parent; walk; walk = walk->GetParent())

@@ -126,7 +126,6 @@ public:
     void SetPositionAndRotationSafeWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
     void SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& worldRotationAndScale);
 
-    static void InitializeClass() {}
 
 private:
     friend void Velto::MergeTransformComponents(Transform& dropped, Transform& kept, bool copyValues);

@@ -88,6 +88,7 @@ TEST_F(ManagerContextTest, SlotClassesComeFromTheRegistryAndUnregisteredSlotsSta
     for (int slot : {kInputManager, kNetworkManager, kMasterServerInterface})
         EXPECT_EQ(-1, context.m_ManagerClassIDs[slot]) << slot;
 
+    LogCapture cap;
     EXPECT_EQ("", PlayerLoadGlobalManagers("mainData"));
     EXPECT_FALSE(IsManagerContextAvailable(kNetworkManager));
     EXPECT_FALSE(IsManagerContextAvailable(kMasterServerInterface));
@@ -118,6 +119,7 @@ TEST_F(ManagerContextTest, DuplicateOrMissingGlobalManagersFailStartUp)
 {
     Create<TagManager>();
     Create<TagManager>();
+    LogCapture cap;
     EXPECT_EQ("PlayerLoadGlobalManagers:  Too many instances of TagManager\n", PlayerLoadGlobalManagers("mainData"));
 
     SetManagerPtrInContext(kTagManager, nullptr);
