@@ -1,9 +1,11 @@
 // String comparisons, conversions, formatting and version numbers.
 #include "Runtime/Utilities/StringUtility.h"
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -102,6 +104,9 @@ float SimpleStringToFloat(const char* text, int* used)
     }
     if (used)
         *used = static_cast<int>(p - text);
+    // Narrowing a double beyond the float range is undefined; such texts read as infinite.
+    if (value > static_cast<double>(FLT_MAX))
+        value = static_cast<double>(std::numeric_limits<float>::infinity());
     const float result = static_cast<float>(value);
     return negative ? -result : result;
 }

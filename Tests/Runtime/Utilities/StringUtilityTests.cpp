@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Runtime/Utilities/LogAssert.h"
@@ -28,7 +29,10 @@ TEST(StringUtility, NumberConversions)
         const char* text;
         float value;
         int used;
-    } floats[] = {{"-12.5x", -12.5f, 5}, {"3e2", 3.0f, 1}, {".5", 0.5f, 2}, {"+7.", 7.0f, 3}, {"x", 0.0f, 0}};
+    } floats[] = {{"-12.5x", -12.5f, 5}, {"3e2", 3.0f, 1}, {".5", 0.5f, 2}, {"+7.", 7.0f, 3}, {"x", 0.0f, 0},
+                   // Past the float range: infinite, not an undefined narrowing.
+                   {"1000000000000000000000000000000000000000", HUGE_VALF, 40},
+                   {"-1000000000000000000000000000000000000000", -HUGE_VALF, 41}};
     for (const auto& c : floats)
     {
         int used = -1;

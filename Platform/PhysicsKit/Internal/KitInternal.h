@@ -1,0 +1,278 @@
+// Inner state of the kit objects over Bullet; included by the kit's own sources only.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/PhysicsKit/NxController.h"
+#include "Platform/PhysicsKit/NxPhysicsSDK.h"
+
+// Conversions between kit and Bullet math.
+inline btVector3 ToBt(const NxVec3& v) { return btVector3(v.x, v.y, v.z); }
+inline NxVec3 ToNx(const btVector3& v) { return NxVec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(const NxQuat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline NxQuat ToNx(const btQuaternion& q) { return NxQuat(q.x(), q.y(), q.z(), q.w()); }
+btMatrix3x3 ToBt(const NxMat33& m);
+NxMat33 ToNx(const btMatrix3x3& m);
+inline btTransform ToBt(const NxMat34& p) { return btTransform(ToBt(p.M), ToBt(p.t)); }
+inline NxMat34 ToNx(const btTransform& t) { return NxMat34(ToNx(t.getBasis()), ToNx(t.getOrigin())); }
+
+struct NxKitActor;
+struct NxKitScene;
+
+// Collision-object user data: the actor of a compound, or the trigger shape of a sensor object.
+struct NxKitObjectLink
+{
+    NxKitActor* actor = nullptr;
+    NxShape* triggerShape = nullptr;
+};
+
+// Shared mesh data behind NxTriangleMesh and NxConvexMesh.
+struct NxKitMeshData
+{
+    std::vector<btVector3> vertices;
+    std::vector<int> indices; // three per triangle
+    std::unique_ptr<btTriangleIndexVertexArray> vertexArray;
+    std::unique_ptr<btBvhTriangleMeshShape> bvhShape; // triangle meshes only
+};
+
+struct NxKitHeightFieldData
+{
+    NxU32 rows = 0, columns = 0;
+    std::vector<NxU32> samples;   // as given, row-major
+    std::vector<short> heights;   // transposed for Bullet: index column * rows + row
+};
+
+struct NxKitShape
+{
+    NxShape* owner = nullptr;
+    NxKitActor* actor = nullptr;
+    NxShapeType type = NX_SHAPE_BOX;
+    NxMat34 localPose;
+    NxU32 flags = 0;
+    NxCollisionGroup group = 0;
+    NxGroupsMask groupsMask;
+    NxMaterialIndex material = 0;
+    float skinWidth = -1;
+    float density = 1, mass = -1;
+    NxCCDSkeleton* skeleton = nullptr;
+    std::string name;
+
+    // Kind-specific values.
+    NxVec3 boxHalfExtents;
+    float radius = 0, height = 0;
+    NxU32 capsuleFlags = 0;
+    NxU32 meshFlags = 0;
+    NxConvexMesh* convex = nullptr;
+    NxTriangleMesh* triMesh = nullptr;
+    NxHeightField* heightField = nullptr;
+    float heightScale = 1, rowScale = 1, columnScale = 1;
+    NxWheelShapeDesc wheel;
+    NxWheelContactData wheelContact;
+    bool wheelHasContact = false;
+    float axleSpeed = 0;
+
+    std::unique_ptr<btCollisionShape> btShape; // null for wheels
+    btTransform btOffset = btTransform::getIdentity(); // extra offset (height-field centring)
+    std::unique_ptr<btCollisionObject> triggerObject; // trigger shapes are separate sensors
+    NxKitObjectLink triggerLink;
+
+    bool IsTrigger() const { return (flags & NX_TRIGGER_ENABLE) != 0; }
+    bool IsSolid() const { return !IsTrigger() && type != NX_SHAPE_WHEEL && btShape != nullptr; }
+    // Rebuilds the Bullet shape from the kind-specific values.
+    void BuildShape();
+    // Shape frame in world space (including the centring offset).
+    btTransform WorldTransform() const;
+    static NxShape* Create(NxKitActor* actor, const NxShapeDesc& desc);
+    static void Destroy(NxShape* shape);
+};
+
+struct NxKitActor
+{
+    NxActor* owner = nullptr;
+    NxKitScene* scene = nullptr;
+    bool dynamic = false;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    btEmptyShape emptyShape; // stands in while the actor has no solid shape
+    NxKitObjectLink link;
+    std::vector<NxShape*> shapes;
+    std::string name;
+    NxActorGroup group = 0;
+
+    NxMat34 massLocalPose;
+    float mass = 0;
+    NxVec3 inertia{1, 1, 1};
+    NxU32 bodyFlags = 0;
+    float linearDamping = 0, angularDamping = 0.05f, maxAngularVelocity = 7;
+    float sleepLinear = -1, sleepAngular = -1;
+    float ccdThreshold = 0;
+    NxU32 solverIterations = 4;
+    float contactReportThreshold = NX_MAX_F32;
+    NxVec3 force, torque; // accumulated for the next simulate (force mode)
+    bool hasKinematicTarget = false;
+
+    bool IsKinematic() const { return dynamic && (bodyFlags & NX_BF_KINEMATIC) != 0; }
+    btTransform MassFrame() const { return ToBt(massLocalPose); }
+    NxMat34 Pose() const;
+    void SetPose(const NxMat34& pose, bool teleport);
+    // Rebuilds the compound from the solid shapes, mass frame and Bullet flags.
+    void RefreshCollision();
+    void ApplyMassProps();
+    void ApplyBodyFlags();
+    void ApplyGravity();
+    void UpdateAabbs();
+    void SyncTriggerObjects();
+    void Wake(float counter);
+};
+
+struct NxKitJoint;
+class NxKitDistanceConstraint;
+
+// Per-pair state kept between steps for enter/stay/exit reports.
+struct NxKitPairKey
+{
+    const void* a;
+    const void* b;
+    bool operator<(const NxKitPairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+};
+
+struct NxKitRecordedContact
+{
+    NxActor* actors[2];
+    NxU32 events;
+    NxVec3 normalForce, frictionForce;
+    std::vector<NxShape*> shapePairs;   // two per shape pair
+    std::vector<NxU32> pointCounts;     // one per shape pair
+    std::vector<NxContactPoint> points;
+};
+
+struct NxKitRecordedTrigger
+{
+    NxShape* trigger;
+    NxShape* other;
+    NxTriggerFlag status;
+};
+
+struct NxKitRecordedBreak
+{
+    NxJoint* joint;
+    float impulse;
+};
+
+struct NxKitScene
+{
+    NxScene* owner = nullptr;
+    NxPhysicsSDK* sdk = nullptr;
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+    NxVec3 gravity;
+    float maxTimestep = 1.0f / 60.0f;
+    NxU32 maxIter = 8;
+    NxTimeStepMethod method = NX_TIMESTEP_FIXED;
+    float accumulator = 0;
+    float currentStep = 0;
+    NxU32 lastStepCount = 0;
+
+    std::vector<NxActor*> actors;
+    std::vector<NxJoint*> joints;
+    std::vector<NxMaterial*> materials; // by index; null slots are free
+    std::vector<NxController*> controllers;
+    NxU32 groupCollision[32];
+    std::map<std::pair<NxActorGroup, NxActorGroup>, NxU32> actorGroupPairFlags;
+    std::map<NxKitPairKey, NxU32> actorPairFlags;
+    std::map<NxKitPairKey, NxU32> shapePairFlags;
+
+    NxUserTriggerReport* triggerReport = nullptr;
+    NxUserContactReport* contactReport = nullptr;
+    NxUserNotify* notify = nullptr;
+
+    std::map<NxKitPairKey, bool> touching;         // actor pairs touching after the last step
+    std::set<NxKitPairKey> triggerOverlaps;        // (trigger shape, other shape)
+    std::vector<NxKitRecordedContact> pendingContacts;
+    std::vector<NxKitRecordedTrigger> pendingTriggers;
+    std::vector<NxKitRecordedBreak> pendingBreaks;
+
+    static NxKitPairKey Key(const void* a, const void* b) { return a < b ? NxKitPairKey{a, b} : NxKitPairKey{b, a}; }
+    bool ShapesCollide(const NxShape* a, const NxShape* b) const;
+    bool PairIgnored(const NxKitActor* a, const NxKitActor* b) const;
+    bool ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) const;
+    NxU32 ContactFlags(const NxKitActor* a, const NxKitActor* b) const;
+    float SkinWidth() const;
+    void StepOnce(float dt);
+    void PreStep(float dt);
+    void PostStep(float dt);
+    void RecordContacts(float dt);
+    void CheckJointBreaks(float dt);
+    void UpdateWheels(float dt);
+    void Deliver();
+    void ForgetActor(NxKitActor* actor);
+    void ForgetShape(NxShape* shape);
+    void RebuildJointsOf(const NxKitActor* actor);
+};
+
+// Finds the kit shape a Bullet collision wrapper or compound child index stands for.
+NxShape* ShapeOfObject(const btCollisionObject* object, int childIndex);
+NxKitObjectLink* LinkOf(const btCollisionObject* object);
+
+// Collision group bits in the broadphase.
+enum
+{
+    kNxFilterDynamic = 1,
+    kNxFilterStatic = 2,
+    kNxFilterKinematic = 4,
+    kNxFilterTrigger = 8,
+};
+
+// Sleep counter after which a slow body may sleep, seconds.
+const float kNxSleepTime = 0.4f;
+
+void NxKitReport(NxErrorCode code, const char* message);
+
+struct NxKitJoint
+{
+    NxJoint* owner = nullptr;
+    NxKitScene* scene = nullptr;
+    NxJointState state = NX_JS_UNBOUND;
+    std::unique_ptr<NxJointDesc> desc; // a copy of the typed description
+    std::unique_ptr<btTypedConstraint> constraint;
+    btJointFeedback feedback;
+    std::string name;
+    float springForce = 0; // magnitude of the distance spring's force in the last step
+
+    // (Re)makes the Bullet constraint from the description; false when it cannot be made.
+    bool Build();
+    void RemoveConstraint();
+    void ApplySpring(float dt);
+    // Force (impulse / dt) the joint carried in the last step and the matching torque.
+    void MeasuredLoad(float dt, float& force, float& torque) const;
+    static NxJoint* Create(NxKitScene* scene, const NxJointDesc& desc);
+    static void Destroy(NxJoint* joint);
+};
+
+struct NxKitController
+{
+    NxController* owner = nullptr;
+    NxKitScene* scene = nullptr;
+    NxControllerManager* manager = nullptr;
+    NxCapsuleControllerDesc desc;
+    NxExtendedVec3 position;
+    NxActor* actor = nullptr;
+    bool collision = true;
+    std::unique_ptr<btCapsuleShape> sweepShape;
+    void RebuildShape();
+    static NxController* Create(NxControllerManager* manager, NxScene* scene, const NxCapsuleControllerDesc& desc);
+    static void Destroy(NxController* controller);
+};

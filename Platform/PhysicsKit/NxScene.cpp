@@ -1,0 +1,463 @@
+// Scene: creation over a Bullet world, stepping with fixed or variable timing, actors, joints,
+// materials and the filtering of groups, actor pairs and shape pairs.
+#include "Platform/PhysicsKit/NxScene.h"
+
+#include <algorithm>
+
+#include "Platform/PhysicsKit/Internal/KitInternal.h"
+
+namespace
+{
+void PreTick(btDynamicsWorld* world, btScalar dt)
+{
+    static_cast<NxKitScene*>(world->getWorldUserInfo())->PreStep(dt);
+}
+
+// Runs the narrow phase only for pairs whose shapes may collide; a pair that became filtered
+// drops its contact points so the solver no longer sees them.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info)
+{
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const NxKitObjectLink* l0 = LinkOf(o0);
+    const NxKitObjectLink* l1 = LinkOf(o1);
+    bool allowed = true;
+    if (l0 && l1)
+    {
+        if (l0->triggerShape && l1->triggerShape)
+            allowed = false;
+        else if (l0->triggerShape || l1->triggerShape)
+        {
+            const NxShape* trigger = l0->triggerShape ? l0->triggerShape : l1->triggerShape;
+            const NxKitActor* other = l0->triggerShape ? l1->actor : l0->actor;
+            const NxKitScene* scene = trigger->impl()->actor->scene;
+            allowed = false;
+            if (other && other != trigger->impl()->actor && !scene->PairIgnored(trigger->impl()->actor, other))
+                for (const NxShape* s : other->shapes)
+                    if (s->impl()->IsSolid() && scene->ShapesCollide(trigger, s))
+                    {
+                        allowed = true;
+                        break;
+                    }
+        }
+        else
+            allowed = l0->actor->scene->ActorsMayCollide(l0->actor, l1->actor);
+    }
+    if (!allowed)
+    {
+        if (pair.m_algorithm)
+        {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i)
+                manifolds[i]->clearManifold();
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+}
+
+NxKitObjectLink* LinkOf(const btCollisionObject* object)
+{
+    return object ? static_cast<NxKitObjectLink*>(object->getUserPointer()) : nullptr;
+}
+
+NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        ReportError(NXE_INVALID_PARAMETER, "createScene: invalid scene description");
+        return nullptr;
+    }
+    NxScene* scene = new NxScene;
+    NxKitScene* s = new NxKitScene;
+    scene->m_Impl = s;
+    s->owner = scene;
+    s->sdk = this;
+    s->config.reset(new btDefaultCollisionConfiguration);
+    s->dispatcher.reset(new btCollisionDispatcher(s->config.get()));
+    s->dispatcher->setNearCallback(&NearCallback);
+    s->broadphase.reset(new btDbvtBroadphase);
+    s->solver.reset(new btSequentialImpulseConstraintSolver);
+    s->world.reset(new btDiscreteDynamicsWorld(s->dispatcher.get(), s->broadphase.get(), s->solver.get(),
+                                               s->config.get()));
+    s->world->setInternalTickCallback(&PreTick, s, true);
+    s->world->getSolverInfo().m_splitImpulse = 1;
+    s->gravity = desc.gravity;
+    s->world->setGravity(ToBt(desc.gravity));
+    s->maxTimestep = desc.maxTimestep;
+    s->maxIter = desc.maxIter;
+    s->method = desc.timeStepMethod;
+    s->triggerReport = desc.userTriggerReport;
+    s->contactReport = desc.userContactReport;
+    s->notify = desc.userNotify;
+    std::fill(std::begin(s->groupCollision), std::end(s->groupCollision), 0xFFFFFFFFu);
+    NxMaterialDesc def;
+    def.dynamicFriction = def.staticFriction = 0.5f;
+    s->materials.push_back(new NxMaterial(scene, 0, def));
+    m_Scenes.push_back(scene);
+    return scene;
+}
+
+NxPhysicsSDK& NxScene::getPhysicsSDK() const { return *m_Impl->sdk; }
+
+void NxScene::setGravity(const NxVec3& g)
+{
+    if (!g.isFinite())
+        return;
+    m_Impl->gravity = g;
+    m_Impl->world->setGravity(ToBt(g));
+    for (NxActor* a : m_Impl->actors)
+        a->impl()->ApplyGravity();
+}
+
+void NxScene::getGravity(NxVec3& g) const { g = m_Impl->gravity; }
+
+void NxScene::setTiming(float maxTimestep, NxU32 maxIter, NxTimeStepMethod method)
+{
+    if (!(maxTimestep > 0) || !std::isfinite(maxTimestep) || maxIter == 0)
+        return;
+    m_Impl->maxTimestep = maxTimestep;
+    m_Impl->maxIter = maxIter;
+    m_Impl->method = method;
+    m_Impl->accumulator = 0;
+}
+
+void NxScene::getTiming(float& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method) const
+{
+    maxTimestep = m_Impl->maxTimestep;
+    maxIter = m_Impl->maxIter;
+    method = m_Impl->method;
+}
+
+void NxScene::simulate(float elapsedTime)
+{
+    NxKitScene& s = *m_Impl;
+    s.lastStepCount = 0;
+    if (!std::isfinite(elapsedTime) || elapsedTime < 0)
+        elapsedTime = 0;
+    if (s.method == NX_TIMESTEP_VARIABLE)
+    {
+        // A zero step still runs collision detection so that reports flow while time stands still.
+        s.StepOnce(elapsedTime);
+        s.lastStepCount = elapsedTime > 0 ? 1 : 0;
+    }
+    else
+    {
+        s.accumulator += elapsedTime;
+        while (s.accumulator >= s.maxTimestep * 0.9999f && s.lastStepCount < s.maxIter)
+        {
+            s.StepOnce(s.maxTimestep);
+            s.accumulator = std::max(0.0f, s.accumulator - s.maxTimestep);
+            ++s.lastStepCount;
+        }
+        // Time beyond the step budget is dropped rather than piling up.
+        s.accumulator = std::min(s.accumulator, s.maxTimestep);
+    }
+    for (NxActor* a : s.actors)
+    {
+        NxKitActor* k = a->impl();
+        k->force = k->torque = NxVec3();
+    }
+}
+
+void NxScene::flushStream() {}
+void NxScene::flushCaches() {}
+NxU32 NxScene::getLastStepCount() const { return m_Impl->lastStepCount; }
+
+bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
+{
+    if (errorState)
+        *errorState = 0;
+    m_Impl->Deliver();
+    return true;
+}
+
+bool NxScene::checkResults(NxSimulationStatus, bool) { return true; }
+
+void NxKitScene::StepOnce(float dt)
+{
+    currentStep = dt;
+    if (dt <= 0)
+    {
+        // Collision detection only: refresh contacts and triggers without moving anything.
+        for (NxActor* a : actors)
+            a->impl()->SyncTriggerObjects();
+        world->performDiscreteCollisionDetection();
+        RecordContacts(0);
+        return;
+    }
+    // Slower approaches than the bounce threshold do not bounce.
+    world->getSolverInfo().m_restitutionVelocityThreshold = std::max(0.0f, -sdk->getParameter(NX_BOUNCE_THRESHOLD));
+    world->stepSimulation(dt, 0, dt);
+    PostStep(dt);
+}
+
+void NxKitScene::PreStep(float dt)
+{
+    for (NxActor* a : actors)
+    {
+        NxKitActor& k = *a->impl();
+        k.SyncTriggerObjects();
+        if (!k.dynamic || k.IsKinematic() || !k.body->isActive())
+            continue;
+        btRigidBody& b = *k.body;
+        b.applyCentralForce(ToBt(k.force));
+        b.applyTorque(ToBt(k.torque));
+        // Damping of any size: v / (1 + c dt) never reverses the velocity.
+        b.setLinearVelocity(b.getLinearVelocity() / (1.0f + k.linearDamping * dt));
+        btVector3 w = b.getAngularVelocity() / (1.0f + k.angularDamping * dt);
+        const float wMax = k.maxAngularVelocity;
+        if (wMax >= 0 && w.length2() > wMax * wMax)
+            w *= wMax / w.length();
+        b.setAngularVelocity(w);
+    }
+    for (NxJoint* j : joints)
+        j->impl()->ApplySpring(dt);
+    UpdateWheels(dt);
+}
+
+void NxKitScene::PostStep(float dt)
+{
+    for (NxActor* a : actors)
+    {
+        NxKitActor& k = *a->impl();
+        if (k.dynamic && !k.IsKinematic())
+        {
+            const float wMax = k.maxAngularVelocity;
+            btVector3 w = k.body->getAngularVelocity();
+            if (wMax >= 0 && w.length2() > wMax * wMax)
+                k.body->setAngularVelocity(w * (wMax / w.length()));
+        }
+        k.hasKinematicTarget = false;
+    }
+    RecordContacts(dt);
+    CheckJointBreaks(dt);
+}
+
+float NxKitScene::SkinWidth() const { return std::max(0.0f, sdk->getParameter(NX_SKIN_WIDTH)); }
+
+bool NxKitScene::ShapesCollide(const NxShape* a, const NxShape* b) const
+{
+    const NxKitShape* ka = a->impl();
+    const NxKitShape* kb = b->impl();
+    if ((ka->flags | kb->flags) & NX_SF_DISABLE_COLLISION)
+        return false;
+    if (!(groupCollision[ka->group & 31] & (1u << (kb->group & 31))))
+        return false;
+    if (!shapePairFlags.empty())
+    {
+        auto it = shapePairFlags.find(Key(a, b));
+        if (it != shapePairFlags.end() && (it->second & NX_IGNORE_PAIR))
+            return false;
+    }
+    return true;
+}
+
+bool NxKitScene::PairIgnored(const NxKitActor* a, const NxKitActor* b) const
+{
+    if (actorPairFlags.empty())
+        return false;
+    auto it = actorPairFlags.find(Key(a->owner, b->owner));
+    return it != actorPairFlags.end() && (it->second & NX_IGNORE_PAIR);
+}
+
+bool NxKitScene::ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) const
+{
+    if (a == b || PairIgnored(a, b))
+        return false;
+    for (const NxShape* sa : a->shapes)
+        if (sa->impl()->IsSolid())
+            for (const NxShape* sb : b->shapes)
+                if (sb->impl()->IsSolid() && ShapesCollide(sa, sb))
+                    return true;
+    return false;
+}
+
+NxU32 NxKitScene::ContactFlags(const NxKitActor* a, const NxKitActor* b) const
+{
+    NxU32 flags = 0;
+    auto g = actorGroupPairFlags.find({std::min(a->group, b->group), std::max(a->group, b->group)});
+    if (g != actorGroupPairFlags.end())
+        flags |= g->second;
+    auto p = actorPairFlags.find(Key(a->owner, b->owner));
+    if (p != actorPairFlags.end())
+        flags |= p->second;
+    return flags;
+}
+
+NxActor** NxScene::getActors() { return m_Impl->actors.data(); }
+NxU32 NxScene::getNbActors() const { return NxU32(m_Impl->actors.size()); }
+
+NxU32 NxScene::getNbStaticShapes() const
+{
+    NxU32 n = 0;
+    for (NxActor* a : m_Impl->actors)
+        if (!a->isDynamic())
+            n += a->getNbShapes();
+    return n;
+}
+
+NxU32 NxScene::getNbDynamicShapes() const
+{
+    NxU32 n = 0;
+    for (NxActor* a : m_Impl->actors)
+        if (a->isDynamic())
+            n += a->getNbShapes();
+    return n;
+}
+
+NxJoint* NxScene::createJoint(const NxJointDesc& desc)
+{
+    NxJoint* joint = NxKitJoint::Create(m_Impl, desc);
+    if (joint)
+        m_Impl->joints.push_back(joint);
+    return joint;
+}
+
+void NxScene::releaseJoint(NxJoint& joint)
+{
+    auto& js = m_Impl->joints;
+    auto it = std::find(js.begin(), js.end(), &joint);
+    if (it == js.end())
+        return;
+    js.erase(it);
+    auto& breaks = m_Impl->pendingBreaks;
+    breaks.erase(std::remove_if(breaks.begin(), breaks.end(), [&](const NxKitRecordedBreak& b) { return b.joint == &joint; }),
+                 breaks.end());
+    NxKitJoint::Destroy(&joint);
+}
+
+NxU32 NxScene::getNbJoints() const { return NxU32(m_Impl->joints.size()); }
+
+NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        m_Impl->sdk->ReportError(NXE_INVALID_PARAMETER, "createMaterial: invalid material description");
+        return nullptr;
+    }
+    auto& ms = m_Impl->materials;
+    NxMaterialIndex index = 1;
+    while (index < ms.size() && ms[index])
+        ++index;
+    if (index >= 0xFFFF)
+        return nullptr;
+    NxMaterial* m = new NxMaterial(this, index, desc);
+    if (index < ms.size())
+        ms[index] = m;
+    else
+        ms.push_back(m);
+    return m;
+}
+
+void NxScene::releaseMaterial(NxMaterial& material)
+{
+    const NxMaterialIndex index = material.getMaterialIndex();
+    auto& ms = m_Impl->materials;
+    if (index == 0 || index >= ms.size() || ms[index] != &material)
+        return;
+    ms[index] = nullptr;
+    delete &material;
+}
+
+NxMaterial* NxScene::getMaterialFromIndex(NxMaterialIndex index)
+{
+    return index < m_Impl->materials.size() ? m_Impl->materials[index] : nullptr;
+}
+
+NxU32 NxScene::getNbMaterials() const
+{
+    return NxU32(std::count_if(m_Impl->materials.begin(), m_Impl->materials.end(), [](NxMaterial* m) { return m; }));
+}
+
+NxMaterialIndex NxScene::getHighestMaterialIndex() const { return NxMaterialIndex(m_Impl->materials.size() - 1); }
+
+void NxScene::setGroupCollisionFlag(NxCollisionGroup g1, NxCollisionGroup g2, bool enable)
+{
+    if (g1 >= 32 || g2 >= 32)
+        return;
+    NxU32* rows = m_Impl->groupCollision;
+    if (enable)
+    {
+        rows[g1] |= 1u << g2;
+        rows[g2] |= 1u << g1;
+    }
+    else
+    {
+        rows[g1] &= ~(1u << g2);
+        rows[g2] &= ~(1u << g1);
+    }
+}
+
+bool NxScene::getGroupCollisionFlag(NxCollisionGroup g1, NxCollisionGroup g2) const
+{
+    return g1 < 32 && g2 < 32 && (m_Impl->groupCollision[g1] & (1u << g2));
+}
+
+void NxScene::setActorGroupPairFlags(NxActorGroup g1, NxActorGroup g2, NxU32 flags)
+{
+    m_Impl->actorGroupPairFlags[{std::min(g1, g2), std::max(g1, g2)}] = flags;
+}
+
+NxU32 NxScene::getActorGroupPairFlags(NxActorGroup g1, NxActorGroup g2) const
+{
+    auto it = m_Impl->actorGroupPairFlags.find({std::min(g1, g2), std::max(g1, g2)});
+    return it == m_Impl->actorGroupPairFlags.end() ? 0 : it->second;
+}
+
+void NxScene::setActorPairFlags(NxActor& a, NxActor& b, NxU32 flags)
+{
+    m_Impl->actorPairFlags[NxKitScene::Key(&a, &b)] = flags;
+}
+
+NxU32 NxScene::getActorPairFlags(NxActor& a, NxActor& b) const
+{
+    auto it = m_Impl->actorPairFlags.find(NxKitScene::Key(&a, &b));
+    return it == m_Impl->actorPairFlags.end() ? 0 : it->second;
+}
+
+void NxScene::setShapePairFlags(NxShape& a, NxShape& b, NxU32 flags)
+{
+    if (flags)
+        m_Impl->shapePairFlags[NxKitScene::Key(&a, &b)] = flags;
+    else
+        m_Impl->shapePairFlags.erase(NxKitScene::Key(&a, &b));
+}
+
+NxU32 NxScene::getShapePairFlags(NxShape& a, NxShape& b) const
+{
+    auto it = m_Impl->shapePairFlags.find(NxKitScene::Key(&a, &b));
+    return it == m_Impl->shapePairFlags.end() ? 0 : it->second;
+}
+
+void NxScene::setUserTriggerReport(NxUserTriggerReport* r) { m_Impl->triggerReport = r; }
+NxUserTriggerReport* NxScene::getUserTriggerReport() const { return m_Impl->triggerReport; }
+void NxScene::setUserContactReport(NxUserContactReport* r) { m_Impl->contactReport = r; }
+NxUserContactReport* NxScene::getUserContactReport() const { return m_Impl->contactReport; }
+void NxScene::setUserNotify(NxUserNotify* n) { m_Impl->notify = n; }
+NxUserNotify* NxScene::getUserNotify() const { return m_Impl->notify; }
+
+void NxKitScene::ForgetShape(NxShape* shape)
+{
+    for (auto it = shapePairFlags.begin(); it != shapePairFlags.end();)
+        it = (it->first.a == shape || it->first.b == shape) ? shapePairFlags.erase(it) : std::next(it);
+    for (auto it = triggerOverlaps.begin(); it != triggerOverlaps.end();)
+        it = (it->a == shape || it->b == shape) ? triggerOverlaps.erase(it) : std::next(it);
+    pendingTriggers.erase(std::remove_if(pendingTriggers.begin(), pendingTriggers.end(),
+                                         [&](const NxKitRecordedTrigger& t) { return t.trigger == shape || t.other == shape; }),
+                          pendingTriggers.end());
+}
+
+void NxKitScene::ForgetActor(NxKitActor* actor)
+{
+    const void* a = actor->owner;
+    for (auto it = actorPairFlags.begin(); it != actorPairFlags.end();)
+        it = (it->first.a == a || it->first.b == a) ? actorPairFlags.erase(it) : std::next(it);
+    for (auto it = touching.begin(); it != touching.end();)
+        it = (it->first.a == a || it->first.b == a) ? touching.erase(it) : std::next(it);
+    pendingContacts.erase(std::remove_if(pendingContacts.begin(), pendingContacts.end(),
+                                         [&](const NxKitRecordedContact& c) { return c.actors[0] == a || c.actors[1] == a; }),
+                          pendingContacts.end());
+}

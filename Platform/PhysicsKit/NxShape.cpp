@@ -1,0 +1,395 @@
+// Shapes: creation of each kind over its Bullet shape, pose, flags, group, material, and the
+// single-shape queries (world bounds, ray, sphere overlap).
+#include "Platform/PhysicsKit/NxShape.h"
+
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <algorithm>
+
+#include "Platform/PhysicsKit/Internal/KitInternal.h"
+
+NxShape* NxKitShape::Create(NxKitActor* actor, const NxShapeDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        actor->scene->sdk->ReportError(NXE_INVALID_PARAMETER, "createShape: invalid shape description");
+        return nullptr;
+    }
+    if (desc.getType() == NX_SHAPE_WHEEL && !actor->dynamic)
+    {
+        actor->scene->sdk->ReportError(NXE_INVALID_OPERATION, "createShape: wheel shapes need a dynamic actor");
+        return nullptr;
+    }
+    NxShape* shape = nullptr;
+    NxKitShape* k = new NxKitShape;
+    k->type = desc.getType();
+    switch (k->type)
+    {
+    case NX_SHAPE_BOX:
+        shape = new NxBoxShape;
+        k->boxHalfExtents = static_cast<const NxBoxShapeDesc&>(desc).dimensions;
+        break;
+    case NX_SHAPE_SPHERE:
+        shape = new NxSphereShape;
+        k->radius = static_cast<const NxSphereShapeDesc&>(desc).radius;
+        break;
+    case NX_SHAPE_CAPSULE:
+    {
+        const auto& d = static_cast<const NxCapsuleShapeDesc&>(desc);
+        shape = new NxCapsuleShape;
+        k->radius = d.radius;
+        k->height = d.height;
+        k->capsuleFlags = d.flags;
+        break;
+    }
+    case NX_SHAPE_CONVEX:
+    {
+        const auto& d = static_cast<const NxConvexShapeDesc&>(desc);
+        shape = new NxConvexShape;
+        k->convex = d.meshData;
+        k->meshFlags = d.meshFlags;
+        ++k->convex->m_RefCount;
+        break;
+    }
+    case NX_SHAPE_MESH:
+    {
+        const auto& d = static_cast<const NxTriangleMeshShapeDesc&>(desc);
+        shape = new NxTriangleMeshShape;
+        k->triMesh = d.meshData;
+        k->meshFlags = d.meshFlags;
+        ++k->triMesh->m_RefCount;
+        break;
+    }
+    case NX_SHAPE_HEIGHTFIELD:
+    {
+        const auto& d = static_cast<const NxHeightFieldShapeDesc&>(desc);
+        shape = new NxHeightFieldShape;
+        k->heightField = d.heightField;
+        k->heightScale = d.heightScale;
+        k->rowScale = d.rowScale;
+        k->columnScale = d.columnScale;
+        k->meshFlags = d.meshFlags;
+        ++k->heightField->m_RefCount;
+        break;
+    }
+    case NX_SHAPE_WHEEL:
+        shape = new NxWheelShape;
+        k->wheel = static_cast<const NxWheelShapeDesc&>(desc);
+        break;
+    default:
+        delete k;
+        actor->scene->sdk->ReportError(NXE_INVALID_PARAMETER, "createShape: unsupported shape type");
+        return nullptr;
+    }
+    shape->m_Impl = k;
+    shape->userData = desc.userData;
+    k->owner = shape;
+    k->actor = actor;
+    k->localPose = desc.localPose;
+    k->flags = desc.shapeFlags;
+    k->group = desc.group;
+    k->groupsMask = desc.groupsMask;
+    k->material = desc.materialIndex;
+    k->skinWidth = desc.skinWidth;
+    k->density = desc.density;
+    k->mass = desc.mass;
+    k->skeleton = desc.ccdSkeleton;
+    if (desc.name)
+        k->name = desc.name;
+    k->BuildShape();
+    return shape;
+}
+
+void NxKitShape::Destroy(NxShape* shape)
+{
+    NxKitShape* k = shape->m_Impl;
+    if (k->convex)
+        --k->convex->m_RefCount;
+    if (k->triMesh)
+        --k->triMesh->m_RefCount;
+    if (k->heightField)
+        --k->heightField->m_RefCount;
+    delete k;
+    delete shape;
+}
+
+void NxKitShape::BuildShape()
+{
+    btOffset.setIdentity();
+    switch (type)
+    {
+    case NX_SHAPE_BOX:
+    {
+        const NxVec3& e = boxHalfExtents;
+        auto* box = new btBoxShape(btVector3(e.x, e.y, e.z));
+        // Bullet keeps its margin inside the box: keep it small next to thin boxes.
+        box->setMargin(std::clamp(0.2f * std::min({e.x, e.y, e.z}), 0.0f, 0.04f));
+        btShape.reset(box);
+        break;
+    }
+    case NX_SHAPE_SPHERE:
+        btShape.reset(new btSphereShape(std::max(radius, 1e-6f)));
+        break;
+    case NX_SHAPE_CAPSULE:
+        btShape.reset(new btCapsuleShape(std::max(radius, 1e-6f), height));
+        break;
+    case NX_SHAPE_CONVEX:
+    {
+        // Bullet rounds a hull by its margin: shrink the hull by as much so the surface stays put.
+        const float margin = 0.004f;
+        const auto& v = convex->impl()->vertices;
+        btConvexHullComputer shrunk;
+        const bool ok = shrunk.compute(&v[0][0], sizeof(btVector3), int(v.size()), margin, 0.25f) >= 0 &&
+                        shrunk.vertices.size() >= 4;
+        auto* hull = ok ? new btConvexHullShape(&shrunk.vertices[0][0], shrunk.vertices.size(), sizeof(btVector3))
+                        : new btConvexHullShape(&v[0][0], int(v.size()), sizeof(btVector3));
+        hull->setMargin(ok ? margin : 0.0f);
+        btShape.reset(hull);
+        break;
+    }
+    case NX_SHAPE_MESH:
+        btShape.reset(new btScaledBvhTriangleMeshShape(triMesh->impl()->bvhShape.get(), btVector3(1, 1, 1)));
+        break;
+    case NX_SHAPE_HEIGHTFIELD:
+    {
+        // The whole sample range is declared so that reloading the samples later needs no rebuild.
+        NxKitHeightFieldData& d = *heightField->impl();
+        const float lowest = -32768, highest = 32767;
+        auto* hf = new btHeightfieldTerrainShape(int(d.rows), int(d.columns), d.heights.data(), 1.0f, lowest, highest,
+                                                 1, false);
+        const btVector3 scale(std::fabs(rowScale), heightScale, std::fabs(columnScale));
+        hf->setLocalScaling(scale);
+        btShape.reset(hf);
+        // Bullet centres the field on its bounds; the kit's field starts at its origin.
+        btOffset.setOrigin(btVector3((d.rows - 1) * 0.5f * scale.x(), (lowest + highest) * 0.5f * scale.y(),
+                                     (d.columns - 1) * 0.5f * scale.z()));
+        break;
+    }
+    default:
+        btShape.reset();
+        break;
+    }
+    if (btShape)
+        btShape->setUserPointer(owner);
+}
+
+btTransform NxKitShape::WorldTransform() const
+{
+    return actor->body->getWorldTransform() * actor->MassFrame().inverse() * ToBt(localPose) * btOffset;
+}
+
+// ---- NxShape ----
+
+namespace
+{
+// Pushes a changed shape into the actor's compound and sensors.
+void Refresh(NxKitShape& k)
+{
+    k.actor->RefreshCollision();
+}
+}
+
+NxActor& NxShape::getActor() const { return *m_Impl->actor->owner; }
+NxShapeType NxShape::getType() const { return m_Impl->type; }
+
+void NxShape::setLocalPose(const NxMat34& pose)
+{
+    if (!pose.isFinite())
+        return;
+    m_Impl->localPose = pose;
+    Refresh(*m_Impl);
+}
+
+void NxShape::setLocalPosition(const NxVec3& pos) { setLocalPose(NxMat34(m_Impl->localPose.M, pos)); }
+void NxShape::setLocalOrientation(const NxMat33& rot) { setLocalPose(NxMat34(rot, m_Impl->localPose.t)); }
+NxMat34 NxShape::getLocalPose() const { return m_Impl->localPose; }
+
+void NxShape::setGlobalPose(const NxMat34& pose)
+{
+    if (!pose.isFinite())
+        return;
+    NxKitActor& a = *m_Impl->actor;
+    if (!a.dynamic && a.shapes.size() == 1)
+    {
+        // The one shape of a static actor: move the actor and keep the local pose.
+        a.SetPose(pose * m_Impl->localPose.inverseRT(), true);
+        return;
+    }
+    setLocalPose(a.Pose().inverseRT() * pose);
+}
+
+void NxShape::setGlobalPosition(const NxVec3& pos) { setGlobalPose(NxMat34(getGlobalPose().M, pos)); }
+void NxShape::setGlobalOrientation(const NxMat33& rot) { setGlobalPose(NxMat34(rot, getGlobalPose().t)); }
+NxMat34 NxShape::getGlobalPose() const { return m_Impl->actor->Pose() * m_Impl->localPose; }
+
+void NxShape::setGroup(NxCollisionGroup group)
+{
+    if (group < 32)
+        m_Impl->group = group;
+}
+
+NxCollisionGroup NxShape::getGroup() const { return m_Impl->group; }
+void NxShape::setGroupsMask(const NxGroupsMask& mask) { m_Impl->groupsMask = mask; }
+NxGroupsMask NxShape::getGroupsMask() const { return m_Impl->groupsMask; }
+
+void NxShape::setFlag(NxShapeFlag flag, bool value)
+{
+    const NxU32 before = m_Impl->flags;
+    m_Impl->flags = value ? (before | flag) : (before & ~NxU32(flag));
+    const bool triggerBefore = (before & NX_TRIGGER_ENABLE) != 0;
+    if (triggerBefore != m_Impl->IsTrigger())
+        Refresh(*m_Impl);
+}
+
+bool NxShape::getFlag(NxShapeFlag flag) const { return (m_Impl->flags & flag) != 0; }
+NxU32 NxShape::getFlags() const { return m_Impl->flags; }
+void NxShape::setMaterial(NxMaterialIndex index) { m_Impl->material = index; }
+NxMaterialIndex NxShape::getMaterial() const { return m_Impl->material; }
+void NxShape::setSkinWidth(float width) { m_Impl->skinWidth = width; }
+float NxShape::getSkinWidth() const { return m_Impl->skinWidth >= 0 ? m_Impl->skinWidth : m_Impl->actor->scene->SkinWidth(); }
+
+void NxShape::setCCDSkeleton(NxCCDSkeleton* skeleton)
+{
+    m_Impl->skeleton = skeleton;
+    Refresh(*m_Impl);
+}
+
+NxCCDSkeleton* NxShape::getCCDSkeleton() const { return m_Impl->skeleton; }
+void NxShape::setName(const char* name) { m_Impl->name = name ? name : ""; }
+const char* NxShape::getName() const { return m_Impl->name.c_str(); }
+
+void NxShape::getWorldBounds(NxBounds3& bounds) const
+{
+    bounds = NxBounds3();
+    if (!m_Impl->btShape)
+    {
+        // A wheel: its sphere at the top of the suspension.
+        const NxVec3 c = getGlobalPose().t;
+        const float r = m_Impl->wheel.radius;
+        bounds.include(c - NxVec3(r, r + m_Impl->wheel.suspensionTravel, r));
+        bounds.include(c + NxVec3(r, r, r));
+        return;
+    }
+    btVector3 lo, hi;
+    m_Impl->btShape->getAabb(m_Impl->WorldTransform(), lo, hi);
+    bounds.min = ToNx(lo);
+    bounds.max = ToNx(hi);
+}
+
+namespace
+{
+struct SingleRayResult : btCollisionWorld::RayResultCallback
+{
+    btVector3 normal;
+    int triangle = -1;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
+    {
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                    : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return r.m_hitFraction;
+    }
+};
+}
+
+bool NxShape::raycast(const NxRay& ray, float maxDist, NxU32 hintFlags, NxRaycastHit& hit, bool) const
+{
+    const NxKitShape& k = *m_Impl;
+    if (!k.btShape || !ray.orig.isFinite() || !ray.dir.isFinite() || std::isnan(maxDist) || maxDist < 0)
+        return false;
+    // Keep the segment within a range Bullet's float maths can hold.
+    const float length = std::min(maxDist, 1e7f);
+    const btVector3 from = ToBt(ray.orig), to = ToBt(ray.orig + ray.dir * length);
+    btTransform tf, tt;
+    tf.setIdentity();
+    tt.setIdentity();
+    tf.setOrigin(from);
+    tt.setOrigin(to);
+    SingleRayResult result;
+    const btCollisionObject* object = k.triggerObject ? k.triggerObject.get() : k.actor->body.get();
+    btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(object), k.btShape.get(),
+                                    k.WorldTransform(), result);
+    if (!result.hasHit())
+        return false;
+    hit.shape = const_cast<NxShape*>(this);
+    hit.distance = result.m_closestHitFraction * length;
+    hit.worldImpact = ray.orig + ray.dir * hit.distance;
+    btVector3 n = result.normal;
+    if (n.length2() > 0)
+        n.normalize();
+    hit.worldNormal = ToNx(n);
+    hit.faceID = hit.internalFaceID = result.triangle >= 0 ? NxU32(result.triangle) : 0;
+    hit.u = hit.v = 0;
+    hit.materialIndex = k.material;
+    hit.flags = hintFlags & (NX_RAYCAST_SHAPE | NX_RAYCAST_IMPACT | NX_RAYCAST_NORMAL | NX_RAYCAST_DISTANCE |
+                             NX_RAYCAST_FACE_INDEX | NX_RAYCAST_MATERIAL);
+    return true;
+}
+
+NxBoxShape* NxShape::isBox() { return m_Impl->type == NX_SHAPE_BOX ? static_cast<NxBoxShape*>(this) : nullptr; }
+NxSphereShape* NxShape::isSphere() { return m_Impl->type == NX_SHAPE_SPHERE ? static_cast<NxSphereShape*>(this) : nullptr; }
+NxCapsuleShape* NxShape::isCapsule() { return m_Impl->type == NX_SHAPE_CAPSULE ? static_cast<NxCapsuleShape*>(this) : nullptr; }
+NxConvexShape* NxShape::isConvexMesh() { return m_Impl->type == NX_SHAPE_CONVEX ? static_cast<NxConvexShape*>(this) : nullptr; }
+NxTriangleMeshShape* NxShape::isTriangleMesh() { return m_Impl->type == NX_SHAPE_MESH ? static_cast<NxTriangleMeshShape*>(this) : nullptr; }
+NxHeightFieldShape* NxShape::isHeightField() { return m_Impl->type == NX_SHAPE_HEIGHTFIELD ? static_cast<NxHeightFieldShape*>(this) : nullptr; }
+NxWheelShape* NxShape::isWheel() { return m_Impl->type == NX_SHAPE_WHEEL ? static_cast<NxWheelShape*>(this) : nullptr; }
+void* NxShape::is(NxShapeType type) { return m_Impl->type == type ? this : nullptr; }
+
+// ---- typed shapes ----
+
+namespace
+{
+// Rebuilds the Bullet shape after a size change; sensors and the compound follow.
+void Resize(NxKitShape& k)
+{
+    k.BuildShape();
+    k.actor->RefreshCollision();
+}
+}
+
+void NxBoxShape::setDimensions(const NxVec3& e)
+{
+    if (!e.isFinite() || e.x < 0 || e.y < 0 || e.z < 0)
+        return;
+    m_Impl->boxHalfExtents = e;
+    Resize(*m_Impl);
+}
+NxVec3 NxBoxShape::getDimensions() const { return m_Impl->boxHalfExtents; }
+
+void NxSphereShape::setRadius(float r)
+{
+    if (!std::isfinite(r) || r < 0)
+        return;
+    m_Impl->radius = r;
+    Resize(*m_Impl);
+}
+float NxSphereShape::getRadius() const { return m_Impl->radius; }
+
+void NxCapsuleShape::setRadius(float r)
+{
+    if (!std::isfinite(r) || r < 0)
+        return;
+    m_Impl->radius = r;
+    Resize(*m_Impl);
+}
+void NxCapsuleShape::setHeight(float h)
+{
+    if (!std::isfinite(h) || h < 0)
+        return;
+    m_Impl->height = h;
+    Resize(*m_Impl);
+}
+float NxCapsuleShape::getRadius() const { return m_Impl->radius; }
+float NxCapsuleShape::getHeight() const { return m_Impl->height; }
+NxU32 NxCapsuleShape::getCapsuleFlags() const { return m_Impl->capsuleFlags; }
+
+NxConvexMesh& NxConvexShape::getConvexMesh() const { return *m_Impl->convex; }
+NxU32 NxConvexShape::getMeshFlags() const { return m_Impl->meshFlags; }
+NxTriangleMesh& NxTriangleMeshShape::getTriangleMesh() const { return *m_Impl->triMesh; }
+NxU32 NxTriangleMeshShape::getMeshFlags() const { return m_Impl->meshFlags; }
+NxHeightField& NxHeightFieldShape::getHeightField() const { return *m_Impl->heightField; }
+float NxHeightFieldShape::getHeightScale() const { return m_Impl->heightScale; }
+float NxHeightFieldShape::getRowScale() const { return m_Impl->rowScale; }
+float NxHeightFieldShape::getColumnScale() const { return m_Impl->columnScale; }

@@ -1,0 +1,3 @@
+# The physics kit runs over Bullet; its headers never show Bullet types.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+set(LIB_DEPS PkgConfig::BULLET)

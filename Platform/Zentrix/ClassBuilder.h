@@ -1,0 +1,322 @@
+// Describe blocks: how a C++ class becomes a script class. Included only by registration code.
+//
+//   class Enemy : public zx::Object {
+//   public:
+//       static void Describe(zx::ClassBuilder<Enemy>& b)
+//       {
+//           b.Field("speed", &Enemy::speed).Public();
+//           b.Field("m_Target", &Enemy::m_Target).SerializeField();
+//           b.Method<&Enemy::Hit>("Hit");
+//       }
+//       void Update();   // lifecycle and message methods are found without listing
+//       float speed;     // no default member initialisers: the script constructor assigns
+//       zx::Ref<Enemy> m_Target;
+//   };
+//   zx::RegisterClass<Enemy, zx::Object>(zx::kGameImageName, "", "Enemy");
+#pragma once
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "Platform/Zentrix/Array.h"
+#include "Platform/Zentrix/Exception.h"
+#include "Platform/Zentrix/Runtime.h"
+
+namespace zx
+{
+
+template <class T> struct IsRef : std::false_type {};
+template <class U> struct IsRef<Ref<U>> : std::true_type {};
+
+// Function pointer shapes: class, result, parameters, static or not.
+template <class F> struct FnTraits;
+template <class C, class R, class... A> struct FnTraits<R (C::*)(A...)>
+{
+    using Owner = C;
+    using Ret = R;
+    using Args = std::tuple<A...>;
+    static constexpr bool kStatic = false;
+    static constexpr size_t kArity = sizeof...(A);
+};
+template <class C, class R, class... A> struct FnTraits<R (C::*)(A...) const> : FnTraits<R (C::*)(A...)> {};
+template <class R, class... A> struct FnTraits<R (*)(A...)>
+{
+    using Owner = void;
+    using Ret = R;
+    using Args = std::tuple<A...>;
+    static constexpr bool kStatic = true;
+    static constexpr size_t kArity = sizeof...(A);
+};
+
+// The runtime type of a parameter, field or result of C++ type A.
+template <class A> Type* TypeFor()
+{
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_void_v<D>)
+        return &Core().voidClass->m_Type;
+    else
+    {
+        Class* klass = ClassOf<D>();
+        if (!klass)
+            return nullptr;
+        constexpr bool kByRef = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
+        return kByRef ? &klass->m_ByRefType : &klass->m_Type;
+    }
+}
+
+template <class C> C* ObjectAs(void* self)
+{
+    Object* o = static_cast<Object*>(self);
+    if constexpr (std::is_base_of_v<Object, C>)
+        return static_cast<C*>(o);
+    else
+        return dynamic_cast<C*>(o);
+}
+
+// One argument from the argument-pointer convention.
+template <class A> decltype(auto) ArgFrom(void* p)
+{
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>)
+        return *static_cast<D*>(p); // by reference: the address of the storage
+    else if constexpr (IsRef<D>::value)
+        return D(ObjectAs<std::remove_pointer_t<decltype(std::declval<D>().Get())>>(p));
+    else
+        return *static_cast<const D*>(p);
+}
+
+template <class R> Object* ToResult(R&& r)
+{
+    using D = std::remove_cvref_t<R>;
+    if constexpr (IsRef<D>::value)
+        return r.GetObject();
+    else
+        return BoxRaw(ClassOf<D>(), &r);
+}
+
+template <auto F> Object* InvokeFunction(const Method& method, void* self, void** args)
+{
+    using Tr = FnTraits<decltype(F)>;
+    StackFrame frame(&method);
+    return [&]<size_t... I>(std::index_sequence<I...>) -> Object* {
+        (void)args;
+        if constexpr (Tr::kStatic)
+        {
+            (void)self;
+            if constexpr (std::is_void_v<typename Tr::Ret>)
+            {
+                F(ArgFrom<std::tuple_element_t<I, typename Tr::Args>>(args[I])...);
+                return nullptr;
+            }
+            else
+                return ToResult(F(ArgFrom<std::tuple_element_t<I, typename Tr::Args>>(args[I])...));
+        }
+        else
+        {
+            auto* object = ObjectAs<typename Tr::Owner>(self);
+            if constexpr (std::is_void_v<typename Tr::Ret>)
+            {
+                (object->*F)(ArgFrom<std::tuple_element_t<I, typename Tr::Args>>(args[I])...);
+                return nullptr;
+            }
+            else
+                return ToResult((object->*F)(ArgFrom<std::tuple_element_t<I, typename Tr::Args>>(args[I])...));
+        }
+    }(std::make_index_sequence<Tr::kArity>{});
+}
+
+template <class T> Object* RawConstruct(void* memory) { return new (memory) T(); }
+
+class FieldBuilder
+{
+public:
+    explicit FieldBuilder(Field* field) : m_Field(field) {}
+    FieldBuilder& Public() { return Access(kFieldPublic); }
+    FieldBuilder& Private() { return Access(kFieldPrivate); }
+    FieldBuilder& Protected() { return Access(kFieldFamily); }
+    FieldBuilder& ReadOnly() { m_Field->flags |= kFieldInitOnly; return *this; }
+    FieldBuilder& NonSerialized() { m_Field->flags |= kFieldNotSerialized; return *this; }
+    FieldBuilder& SerializeField() { return Attribute(Core().serializeField); }
+    FieldBuilder& HideInInspector() { return Attribute(Core().hideInInspector); }
+    FieldBuilder& FormerlySerializedAs(const char* oldName) { return Attribute(Core().formerlySerializedAs, oldName); }
+    FieldBuilder& Attribute(Class* klass, const char* argument = "")
+    {
+        m_Field->attributes.push_back({klass, argument});
+        return *this;
+    }
+
+private:
+    FieldBuilder& Access(uint32_t access)
+    {
+        m_Field->flags = (m_Field->flags & ~kFieldAccessMask) | access;
+        return *this;
+    }
+    Field* m_Field;
+};
+
+class MethodBuilder
+{
+public:
+    explicit MethodBuilder(Method* method) : m_Method(method) {}
+    // Marks a C++ virtual function, so lookups of the override by object work.
+    MethodBuilder& Virtual() { m_Method->flags |= kMethodVirtual; return *this; }
+    MethodBuilder& Private() { m_Method->flags = (m_Method->flags & ~7u) | kMethodPrivate; return *this; }
+    // Marks an open generic method (never invoked or matched) or an instance of one.
+    MethodBuilder& OpenGeneric() { m_Method->isGeneric = true; return *this; }
+    MethodBuilder& Inflated() { m_Method->isInflated = true; return *this; }
+    MethodBuilder& Attribute(Class* klass, const char* argument = "")
+    {
+        m_Method->attributes.push_back({klass, argument});
+        return *this;
+    }
+
+private:
+    Method* m_Method;
+};
+
+// Shared, non-template part of the builder.
+class ClassBuilderBase
+{
+public:
+    explicit ClassBuilderBase(Class* klass, uint32_t fieldBias) : m_Class(klass), m_FieldBias(fieldBias) {}
+    Class* GetClass() const { return m_Class; }
+    void Serializable() { m_Class->m_Flags |= kClassSerializable; }
+    void Abstract() { m_Class->m_Flags |= kClassAbstract; }
+    void Sealed() { m_Class->m_Flags |= kClassSealed; }
+    void Attribute(Class* klass, const char* argument = "") { m_Class->m_Attributes.push_back({klass, argument}); }
+    void Implements(Class* interfaceClass);
+    // A named constant (literal static field).
+    void Constant(const char* name, Type* type, int64_t value);
+    bool HasMethod(const char* name, size_t paramCount) const;
+
+    Field* AddField(const char* name, Type* type, size_t offset);
+    Field* AddStatic(const char* name, Type* type, void* address);
+    Method* AddMethod(const char* name, std::vector<Type*> params, Type* result, bool isStatic, Invoker invoker);
+
+    Class* m_Class;
+    uint32_t m_FieldBias; // added to C++ offsets: the header size for value types
+};
+
+template <class T> class ClassBuilder : public ClassBuilderBase
+{
+public:
+    using ClassBuilderBase::ClassBuilderBase;
+
+    template <class M> FieldBuilder Field(const char* name, M T::*member)
+    {
+        return FieldBuilder(AddField(name, TypeFor<M>(), OffsetOf(member)));
+    }
+    template <class M> FieldBuilder Static(const char* name, M* address)
+    {
+        return FieldBuilder(AddStatic(name, TypeFor<M>(), address));
+    }
+    template <class V> void Constant(const char* name, V value)
+    {
+        ClassBuilderBase::Constant(name, TypeFor<V>(), static_cast<int64_t>(value));
+    }
+    template <class I> void Implements() { ClassBuilderBase::Implements(ClassOf<I>()); }
+
+    // An instance method (member function pointer) or static method (function pointer).
+    template <auto F> MethodBuilder Method(const char* name)
+    {
+        using Tr = FnTraits<decltype(F)>;
+        std::vector<Type*> params = ParamTypes<typename Tr::Args>(std::make_index_sequence<Tr::kArity>{});
+        return MethodBuilder(AddMethod(name, std::move(params), TypeFor<typename Tr::Ret>(), Tr::kStatic, &InvokeFunction<F>));
+    }
+
+    // Registers the lifecycle and message methods T itself declares (public, not overloaded).
+    void FindMessages()
+    {
+#define ZX_MESSAGE(name)                                                              \
+    if constexpr (requires { &T::name; })                                             \
+        if constexpr (std::is_member_function_pointer_v<decltype(&T::name)>)          \
+            if constexpr (std::is_same_v<typename FnTraits<decltype(&T::name)>::Owner, T>) \
+                AddMessage<&T::name>(#name);
+#include "Platform/Zentrix/MessageNames.inc"
+#undef ZX_MESSAGE
+    }
+
+    // The parameterless script constructor ".ctor" (runs T::Ctor() when there is one).
+    void AddCtor() { AddMethod(".ctor", {}, TypeFor<void>(), false, &InvokeDefaultCtor<T>); }
+
+private:
+    template <class Tuple, size_t... I> static std::vector<Type*> ParamTypes(std::index_sequence<I...>)
+    {
+        return std::vector<Type*>{TypeFor<std::tuple_element_t<I, Tuple>>()...};
+    }
+    template <auto F> void AddMessage(const char* name)
+    {
+        if (!HasMethod(name, FnTraits<decltype(F)>::kArity))
+            Method<F>(name);
+    }
+};
+
+// Registration of a script class T deriving from Base (a registered class; zx::Object for roots).
+template <class T, class Base> Class* RegisterClass(const char* imageName, const char* nameSpace, const char* name)
+{
+    static_assert(std::is_base_of_v<Base, T> && std::is_base_of_v<Object, T>);
+    Class* parent = ClassOf<Base>();
+    Class* klass = NewClass(GetImage(imageName), nameSpace, name, parent);
+    klass->m_InstanceSize = sizeof(T);
+    if constexpr (std::is_abstract_v<T>)
+        klass->m_Flags |= kClassAbstract;
+    else
+        klass->m_RawConstructor = &RawConstruct<T>;
+    ClassSlot<T>::s_Class = klass;
+    ClassBuilder<T> builder(klass, 0);
+    if constexpr (requires(ClassBuilder<T>& b) { T::Describe(b); })
+        T::Describe(builder);
+    builder.FindMessages();
+    if constexpr (!std::is_abstract_v<T>)
+        if (!builder.HasMethod(".ctor", 0))
+            builder.AddCtor();
+    return klass;
+}
+
+// Shared set-up of value-type classes (payload of `size` bytes after the header).
+Class* NewValueClass(const char* imageName, const char* nameSpace, const char* name, uint32_t size, Class* parent);
+// Enum classes: the "value__" field of the underlying type and one constant per named value.
+Class* NewEnumClass(const char* imageName, const char* nameSpace, const char* name, Class* underlying,
+                    std::initializer_list<std::pair<const char*, int64_t>> values);
+
+// Registration of a value struct V (laid out like its native twin); `describe` lists its fields.
+template <class V> Class* RegisterValueType(const char* imageName, const char* nameSpace, const char* name,
+                                            void (*describe)(ClassBuilder<V>&) = nullptr)
+{
+    static_assert(std::is_trivially_copyable_v<V> && std::is_standard_layout_v<V>);
+    Class* klass = NewValueClass(imageName, nameSpace, name, sizeof(V), Core().valueType);
+    ClassSlot<V>::s_Class = klass;
+    ClassBuilder<V> builder(klass, kObjectHeaderSize);
+    if (describe)
+        describe(builder);
+    return klass;
+}
+
+// Registration of an enum E with its named values.
+template <class E> Class* RegisterEnum(const char* imageName, const char* nameSpace, const char* name,
+                                       std::initializer_list<std::pair<const char*, int64_t>> values)
+{
+    static_assert(std::is_enum_v<E>);
+    Class* klass = NewEnumClass(imageName, nameSpace, name, ClassOf<std::underlying_type_t<E>>(), values);
+    ClassSlot<E>::s_Class = klass;
+    return klass;
+}
+
+// Registration of an interface I (a data-less base with pure virtual functions).
+template <class I> Class* RegisterInterface(const char* imageName, const char* nameSpace, const char* name)
+{
+    static_assert(!std::is_base_of_v<Object, I>);
+    Class* klass = NewClass(GetImage(imageName), nameSpace, name, nullptr);
+    klass->m_Flags |= kClassInterface | kClassAbstract;
+    ClassSlot<I>::s_Class = klass;
+    ClassBuilder<I> builder(klass, 0);
+    if constexpr (requires(ClassBuilder<I>& b) { I::Describe(b); })
+        I::Describe(builder);
+    return klass;
+}
+
+} // namespace zx

@@ -1,0 +1,61 @@
+// Shared helpers of the generic collections: hashing, ordering, errors and generic instances.
+#include "Platform/Zentrix/Collections.h"
+
+#include "Platform/Zentrix/ClassBuilder.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace zx
+{
+
+int32_t HashBytes(const void* data, size_t size)
+{
+    // FNV-1a: stable across runs, cheap, and good enough for bucket selection.
+    uint32_t h = 2166136261u;
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ p[i]) * 16777619u;
+    return static_cast<int32_t>(h);
+}
+
+int32_t CompareStrings(const Ref<String>& a, const Ref<String>& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() ? (b.IsNull() ? 0 : -1) : 1;
+    const int c = a.Get()->View().compare(b.Get()->View());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+void ThrowCollectionModified()
+{
+    Throw<InvalidOperationException>("Collection was modified; enumeration operation may not execute.");
+}
+
+void ThrowIndexArgument(const char* paramName)
+{
+    ThrowArgumentOutOfRange(paramName, "Index was out of range. Must be non-negative and less than the size of the collection.");
+}
+
+Class* GenericDefinition(const char* nameSpace, const char* name)
+{
+    Class* klass = GetCorlib()->FindClass(nameSpace, name);
+    Assert(klass != nullptr);
+    return klass;
+}
+
+Class* InstantiateGeneric(Class* definition, std::initializer_list<Class*> arguments, size_t instanceSize,
+                          RawConstructor raw, Invoker defaultCtor, std::initializer_list<GenericField> fields,
+                          const char* constantName, int32_t constantValue)
+{
+    Class* klass = NewGenericInstance(definition, arguments, Core().object);
+    klass->m_InstanceSize = static_cast<uint32_t>(instanceSize);
+    klass->m_RawConstructor = raw;
+    ClassBuilderBase builder(klass, 0);
+    if (constantName)
+        builder.Constant(constantName, &Core().int32->m_Type, constantValue);
+    for (const GenericField& f : fields)
+        builder.AddField(f.name, f.klass ? &f.klass->m_Type : nullptr, f.offset);
+    builder.AddMethod(".ctor", {}, &Core().voidClass->m_Type, false, defaultCtor);
+    return klass;
+}
+
+} // namespace zx

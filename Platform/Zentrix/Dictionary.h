@@ -1,0 +1,308 @@
+// The class library's generic dictionary (hash buckets over parallel script arrays, so every key
+// and value lives in runtime memory) and stack.
+#pragma once
+
+#include "Platform/Zentrix/Collections.h"
+
+namespace zx
+{
+
+template <class K, class V> class Dictionary : public Object
+{
+public:
+    void Ctor() {}
+
+    int32_t Count() const { return _count - _freeCount; }
+
+    void Add(const K& key, const V& value) { Insert(key, value, true); }
+    void Set(const K& key, const V& value) { Insert(key, value, false); }
+    V& operator[](const K& key)
+    {
+        const int32_t i = Find(key);
+        if (i < 0)
+            Throw<KeyNotFoundException>();
+        return _values->Data()[i];
+    }
+    bool TryGetValue(const K& key, V& value)
+    {
+        const int32_t i = Find(key);
+        value = i >= 0 ? _values->Data()[i] : V();
+        return i >= 0;
+    }
+    bool ContainsKey(const K& key) { return Find(key) >= 0; }
+    bool ContainsValue(const V& value)
+    {
+        for (int32_t i = 0; i < _count; ++i)
+            if (_hashes->Data()[i] >= 0 && DefaultEquals(_values->Data()[i], value))
+                return true;
+        return false;
+    }
+    bool Remove(const K& key)
+    {
+        CheckKey(key);
+        if (_buckets.IsNull())
+            return false;
+        const int32_t hash = DefaultHash(key) & 0x7fffffff;
+        const int32_t bucket = hash % _buckets->GetLength();
+        int32_t last = -1;
+        for (int32_t i = _buckets->Data()[bucket] - 1; i >= 0; last = i, i = _next->Data()[i])
+        {
+            if (_hashes->Data()[i] != hash || !DefaultEquals(_keys->Data()[i], key))
+                continue;
+            if (last < 0)
+                _buckets->Data()[bucket] = _next->Data()[i] + 1;
+            else
+                _next->Data()[last] = _next->Data()[i];
+            _hashes->Data()[i] = -1;
+            _next->Data()[i] = _freeList;
+            _keys->Data()[i] = K();
+            _values->Data()[i] = V();
+            _freeList = i;
+            ++_freeCount;
+            ++_version;
+            return true;
+        }
+        return false;
+    }
+    void Clear()
+    {
+        if (_count > 0)
+        {
+            _buckets = Array<int32_t>::New(_buckets->GetLength());
+            for (int32_t i = 0; i < _count; ++i)
+            {
+                _hashes->Data()[i] = -1;
+                _keys->Data()[i] = K();
+                _values->Data()[i] = V();
+            }
+            _count = 0;
+            _freeList = -1;
+            _freeCount = 0;
+        }
+        ++_version;
+    }
+
+    struct Pair
+    {
+        K Key;
+        V Value;
+    };
+    // Range-for over {Key, Value} pairs in insertion order (while nothing was removed).
+    class Iterator
+    {
+    public:
+        Iterator(Dictionary* d, int32_t i) : m_Dictionary(d), m_Index(i), m_Version(d->_version) { Skip(); }
+        Pair operator*() const { return {m_Dictionary->_keys->Data()[m_Index], m_Dictionary->_values->Data()[m_Index]}; }
+        Iterator& operator++()
+        {
+            ++m_Index;
+            Skip();
+            return *this;
+        }
+        bool operator!=(const Iterator&) const
+        {
+            if (m_Version != m_Dictionary->_version)
+                ThrowCollectionModified();
+            return m_Index < m_Dictionary->_count;
+        }
+
+    private:
+        void Skip()
+        {
+            while (m_Index < m_Dictionary->_count && m_Dictionary->_hashes->Data()[m_Index] < 0)
+                ++m_Index;
+        }
+        Dictionary* m_Dictionary;
+        int32_t m_Index;
+        int32_t m_Version;
+    };
+    Iterator begin() { return Iterator(this, 0); }
+    Iterator end() { return Iterator(this, _count); }
+
+    Ref<Array<int32_t>> _buckets; // entry index + 1 of each chain's head; 0: empty
+    Ref<Array<int32_t>> _hashes;  // -1: a free entry
+    Ref<Array<int32_t>> _next;
+    Ref<Array<K>> _keys;
+    Ref<Array<V>> _values;
+    int32_t _count;
+    int32_t _version;
+    int32_t _freeList; // free entries chain: index, or -1 (0 before first use, see Reserve)
+    int32_t _freeCount;
+
+private:
+    static void CheckKey(const K& key)
+    {
+        if constexpr (requires { key.IsNull(); })
+            if (key.IsNull())
+                ThrowArgumentNull("key");
+    }
+    int32_t Find(const K& key)
+    {
+        CheckKey(key);
+        if (_buckets.IsNull())
+            return -1;
+        const int32_t hash = DefaultHash(key) & 0x7fffffff;
+        for (int32_t i = _buckets->Data()[hash % _buckets->GetLength()] - 1; i >= 0; i = _next->Data()[i])
+            if (_hashes->Data()[i] == hash && DefaultEquals(_keys->Data()[i], key))
+                return i;
+        return -1;
+    }
+    void Resize(int32_t capacity)
+    {
+        Ref<Array<int32_t>> hashes = Array<int32_t>::New(capacity);
+        Ref<Array<int32_t>> next = Array<int32_t>::New(capacity);
+        Ref<Array<K>> keys = Array<K>::New(capacity);
+        Ref<Array<V>> values = Array<V>::New(capacity);
+        for (int32_t i = 0; i < capacity; ++i)
+            hashes->Data()[i] = -1;
+        for (int32_t i = 0; i < _count; ++i)
+        {
+            hashes->Data()[i] = _hashes->Data()[i];
+            keys->Data()[i] = _keys->Data()[i];
+            values->Data()[i] = _values->Data()[i];
+        }
+        Ref<Array<int32_t>> buckets = Array<int32_t>::New(capacity);
+        for (int32_t i = 0; i < _count; ++i)
+        {
+            if (hashes->Data()[i] < 0)
+                continue;
+            const int32_t b = hashes->Data()[i] % capacity;
+            next->Data()[i] = buckets->Data()[b] - 1;
+            buckets->Data()[b] = i + 1;
+        }
+        _buckets = buckets;
+        _hashes = hashes;
+        _next = next;
+        _keys = keys;
+        _values = values;
+    }
+    void Insert(const K& key, const V& value, bool add)
+    {
+        const int32_t existing = Find(key);
+        if (existing >= 0)
+        {
+            if (add)
+                ThrowArgument("An item with the same key has already been added.", "");
+            _values->Data()[existing] = value;
+            ++_version;
+            return;
+        }
+        if (_buckets.IsNull())
+        {
+            _freeList = -1;
+            Resize(3);
+        }
+        int32_t index;
+        if (_freeCount > 0)
+        {
+            index = _freeList;
+            _freeList = _next->Data()[index];
+            --_freeCount;
+        }
+        else
+        {
+            if (_count == _buckets->GetLength())
+                Resize(_count * 2 + 1);
+            index = _count++;
+        }
+        const int32_t hash = DefaultHash(key) & 0x7fffffff;
+        const int32_t bucket = hash % _buckets->GetLength();
+        _hashes->Data()[index] = hash;
+        _next->Data()[index] = _buckets->Data()[bucket] - 1;
+        _keys->Data()[index] = key;
+        _values->Data()[index] = value;
+        _buckets->Data()[bucket] = index + 1;
+        ++_version;
+    }
+};
+
+template <class K, class V> struct ClassOfImpl<Dictionary<K, V>>
+{
+    using D = Dictionary<K, V>;
+    static Class* Get()
+    {
+        static Class* s_Class = InstantiateGeneric(
+            GenericDefinition("System.Collections.Generic", "Dictionary`2"), {ClassOf<K>(), ClassOf<V>()}, sizeof(D),
+            &Raw, &InvokeDefaultCtor<D>,
+            {{"_buckets", OffsetOf(&D::_buckets), ClassOf<Array<int32_t>>()},
+             {"_hashes", OffsetOf(&D::_hashes), ClassOf<Array<int32_t>>()},
+             {"_next", OffsetOf(&D::_next), ClassOf<Array<int32_t>>()},
+             {"_keys", OffsetOf(&D::_keys), ClassOf<Array<K>>()},
+             {"_values", OffsetOf(&D::_values), ClassOf<Array<V>>()},
+             {"_count", OffsetOf(&D::_count), ClassOf<int32_t>()},
+             {"_version", OffsetOf(&D::_version), ClassOf<int32_t>()},
+             {"_freeList", OffsetOf(&D::_freeList), ClassOf<int32_t>()},
+             {"_freeCount", OffsetOf(&D::_freeCount), ClassOf<int32_t>()}});
+        return s_Class;
+    }
+    static Object* Raw(void* memory) { return new (memory) D(); }
+};
+
+template <class T> class Stack : public Object
+{
+public:
+    void Ctor() { _array = Array<T>::New(0); }
+
+    int32_t Count() const { return _size; }
+    void Push(const T& value)
+    {
+        if (_array.IsNull() || _size == _array->GetLength())
+        {
+            Ref<Array<T>> bigger = Array<T>::New(_size == 0 ? 4 : _size * 2);
+            for (int32_t i = 0; i < _size; ++i)
+                bigger->Data()[i] = _array->Data()[i];
+            _array = bigger;
+        }
+        _array->Data()[_size++] = value;
+        ++_version;
+    }
+    T Pop()
+    {
+        if (_size == 0)
+            Throw<InvalidOperationException>("Stack empty.");
+        T value = _array->Data()[--_size];
+        _array->Data()[_size] = T();
+        ++_version;
+        return value;
+    }
+    T Peek()
+    {
+        if (_size == 0)
+            Throw<InvalidOperationException>("Stack empty.");
+        return _array->Data()[_size - 1];
+    }
+    bool Contains(const T& value)
+    {
+        for (int32_t i = 0; i < _size; ++i)
+            if (DefaultEquals(_array->Data()[i], value))
+                return true;
+        return false;
+    }
+    void Clear()
+    {
+        for (int32_t i = 0; i < _size; ++i)
+            _array->Data()[i] = T();
+        _size = 0;
+        ++_version;
+    }
+
+    Ref<Array<T>> _array;
+    int32_t _size;
+    int32_t _version;
+};
+
+template <class T> struct ClassOfImpl<Stack<T>>
+{
+    static Class* Get()
+    {
+        static Class* s_Class = InstantiateGeneric(
+            GenericDefinition("System.Collections.Generic", "Stack`1"), {ClassOf<T>()}, sizeof(Stack<T>), &Raw, &InvokeDefaultCtor<Stack<T>>,
+            {{"_array", OffsetOf(&Stack<T>::_array), ClassOf<Array<T>>()},
+             {"_size", OffsetOf(&Stack<T>::_size), ClassOf<int32_t>()},
+             {"_version", OffsetOf(&Stack<T>::_version), ClassOf<int32_t>()}});
+        return s_Class;
+    }
+    static Object* Raw(void* memory) { return new (memory) Stack<T>(); }
+};
+
+} // namespace zx

@@ -1,0 +1,73 @@
+// Keyword table registration order, limits and clean-up, and keyword sets.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "External/tintforge/Library/ShaderKeywords.h"
+
+namespace
+{
+class ShaderKeywordsTest : public testing::Test
+{
+protected:
+    void SetUp() override { keywords::Cleanup(); }
+    void TearDown() override { keywords::Cleanup(); }
+};
+} // namespace
+
+TEST_F(ShaderKeywordsTest, BuiltinsComeFirstAndNamesAreCaseSensitive)
+{
+    EXPECT_EQ(0, keywords::GetKeywordCount());
+    EXPECT_EQ(19, keywords::Create("FOO"));
+    EXPECT_EQ(7, keywords::Create("SHADOWS_SCREEN"));
+    EXPECT_EQ(0, keywords::Create("SPOT"));
+    EXPECT_EQ(18, keywords::Create("HDR_LIGHT_PREPASS_ON"));
+    EXPECT_EQ(20, keywords::Create("spot"));
+    EXPECT_EQ(19, keywords::Create("FOO"));
+    EXPECT_EQ(21, keywords::GetKeywordCount());
+}
+
+TEST_F(ShaderKeywordsTest, TableHoldsSixtyFourNamesAndRefusesMore)
+{
+    for (int i = 19; i < 64; ++i)
+        ASSERT_EQ(i, keywords::Create("KW_" + std::to_string(i)));
+    EXPECT_EQ(keywords::kNoKeyword, keywords::Create("ONE_TOO_MANY"));
+    EXPECT_EQ(keywords::kNoKeyword, keywords::Create("ONE_TOO_MANY"));
+    EXPECT_EQ(64, keywords::GetKeywordCount());
+    EXPECT_EQ(63, keywords::Create("KW_63"));
+
+    ShaderKeywordSet set;
+    set.Enable(keywords::Create("ONE_TOO_MANY"));
+    EXPECT_EQ(0u, set.GetMask());
+    EXPECT_FALSE(set.IsEnabled(keywords::kNoKeyword));
+}
+
+TEST_F(ShaderKeywordsTest, CleanupStartsAFreshTable)
+{
+    keywords::Create("FOO");
+    keywords::Cleanup();
+    EXPECT_EQ(0, keywords::GetKeywordCount());
+    EXPECT_EQ(0, keywords::Create("SPOT"));
+    EXPECT_EQ(19, keywords::GetKeywordCount());
+}
+
+TEST(ShaderKeywordSet, BitOperations)
+{
+    ShaderKeywordSet set;
+    set.Enable(0);
+    set.Enable(63);
+    set.Enable(-1);
+    EXPECT_EQ(0x8000000000000001ull, set.GetMask());
+    EXPECT_TRUE(set.IsEnabled(63));
+    set.Disable(0);
+    set.Disable(64);
+    EXPECT_EQ(0x8000000000000000ull, set.GetMask());
+    set.Add(0x3);
+    EXPECT_TRUE(set.IsEnabled(1));
+
+    // The light code switches the light type by clearing the low five bits.
+    set.SetMask((set.GetMask() & ~kLightKeywordMask) | (1ull << 3));
+    EXPECT_EQ(0x8000000000000008ull, set.GetMask());
+    set.Reset();
+    EXPECT_EQ(ShaderKeywordSet(), set);
+}

@@ -1,0 +1,3 @@
+Shader "A" { }
+#warning end
+#line 3

@@ -1,0 +1,2 @@
+Shader "A" {
+#error missing line break

@@ -1,0 +1,1 @@
+shader "Case" { SUBSHADER { pAsS { zwrite OFF cULL fRoNt } } }

@@ -1,0 +1,7 @@
+Shader "A" {
+  SubShader {
+#line 1 2
+  Pass { }
+  Cull Off
+  }
+}

@@ -1,0 +1,7 @@
+Shader
+"Name
+Over
+Lines" {
+  SubShader { Pass { } }
+  Cull
+}

@@ -1,0 +1,6 @@
+Shader "A" {
+  SubShader {
+    Pass { }
+    Cull Off
+  }
+}

@@ -1,0 +1,8 @@
+Shader "A" {
+  SubShader {
+    Pass {
+      SetTexture [_MainTex]
+      ZWrite Off
+    }
+  }
+}

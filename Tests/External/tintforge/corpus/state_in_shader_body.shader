@@ -1,0 +1,4 @@
+Shader "A" {
+  Cull Off
+  SubShader { Pass { } }
+}

@@ -1,0 +1,4 @@
+Shader "A" {
+  SubShader {
+  }
+}

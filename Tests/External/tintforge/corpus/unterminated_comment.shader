@@ -1,0 +1,3 @@
+Shader "A" {
+  /* never closed
+

@@ -1,0 +1,291 @@
+// Scene queries against every shape kind: closest and all ray hits with distance and normal,
+// sphere/box/capsule overlaps, group and type filters, and degenerate rays.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "Tests/Platform/PhysicsKit/KitWorld.h"
+
+namespace
+{
+enum Kind
+{
+    kBox,
+    kSphere,
+    kCapsule,
+    kConvex,
+    kMesh,
+    kHeightField,
+    kKindCount
+};
+
+const char* const kKindNames[] = {"box", "sphere", "capsule", "convex", "mesh", "height field"};
+
+// Corner points and triangles of a cube with half size 1.
+const float kCube[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                           {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+const NxU32 kCubeTris[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+
+// A world with one static shape of each kind, shape k centred on x = 10k with its top at y = 1.
+struct Gallery
+{
+    Gallery() : w(1.0f / 60.0f, NxVec3())
+    {
+        for (int k = 0; k < kKindCount; ++k)
+            shapes[k] = Make(Kind(k), NxVec3(10.0f * k, 0, 0))->getShapes()[0];
+    }
+
+    NxActor* Make(Kind kind, const NxVec3& at)
+    {
+        switch (kind)
+        {
+        case kBox:
+        {
+            NxBoxShapeDesc d;
+            d.dimensions = NxVec3(1, 1, 1);
+            return w.Add(d, at);
+        }
+        case kSphere:
+        {
+            NxSphereShapeDesc d;
+            d.radius = 1;
+            return w.Add(d, at);
+        }
+        case kCapsule:
+        {
+            NxCapsuleShapeDesc d;
+            d.radius = 0.5f;
+            d.height = 1;
+            return w.Add(d, at);
+        }
+        case kConvex:
+        {
+            NxConvexMeshDesc mesh;
+            mesh.numVertices = 8;
+            mesh.pointStrideBytes = 12;
+            mesh.points = kCube;
+            mesh.flags = NX_CF_COMPUTE_CONVEX;
+            NxMemoryStream stream;
+            EXPECT_TRUE(NxCookConvexMesh(mesh, stream));
+            NxConvexShapeDesc d;
+            d.meshData = w.sdk->createConvexMesh(stream);
+            return w.Add(d, at);
+        }
+        case kMesh:
+        {
+            NxTriangleMeshDesc mesh;
+            mesh.numVertices = 8;
+            mesh.numTriangles = 12;
+            mesh.pointStrideBytes = 12;
+            mesh.triangleStrideBytes = 12;
+            mesh.points = kCube;
+            mesh.triangles = kCubeTris;
+            NxMemoryStream stream;
+            EXPECT_TRUE(NxCookTriangleMesh(mesh, stream));
+            NxTriangleMeshShapeDesc d;
+            d.meshData = w.sdk->createTriangleMesh(stream);
+            return w.Add(d, at);
+        }
+        case kHeightField:
+        {
+            // 3 x 3 samples of height 100, scaled to 1; spans 2 x 2 from the actor origin.
+            std::vector<NxU32> samples(9, 100u | (1u << 23));
+            NxHeightFieldDesc hf;
+            hf.nbRows = hf.nbColumns = 3;
+            hf.samples = samples.data();
+            NxHeightFieldShapeDesc d;
+            d.heightField = w.sdk->createHeightField(hf);
+            d.heightScale = 0.01f;
+            return w.Add(d, at - NxVec3(1, 0, 1));
+        }
+        default:
+            return nullptr;
+        }
+    }
+
+    KitWorld w;
+    NxShape* shapes[kKindCount] = {};
+};
+
+struct HitCollector : NxUserRaycastReport
+{
+    std::vector<NxRaycastHit> hits;
+    bool onHit(const NxRaycastHit& hit) override
+    {
+        hits.push_back(hit);
+        return true;
+    }
+};
+}
+
+TEST(NxSceneQueries, ClosestRayHitsEveryShapeKindOnTop)
+{
+    Gallery g;
+    for (int k = 0; k < kKindCount; ++k)
+    {
+        SCOPED_TRACE(kKindNames[k]);
+        const float x = 10.0f * k + 0.1f;
+        NxRaycastHit hit;
+        NxShape* s = g.w.scene->raycastClosestShape(NxRay(NxVec3(x, 5, 0.1f), NxVec3(0, -1, 0)), NX_ALL_SHAPES, hit);
+        ASSERT_EQ(s, g.shapes[k]);
+        EXPECT_EQ(hit.shape, s);
+        // Round tops are struck a little off their highest point.
+        const bool round = k == kSphere || k == kCapsule;
+        EXPECT_NEAR(hit.distance, 4, round ? 0.03f : 1e-3f);
+        EXPECT_NEAR(hit.worldImpact.y, 1, round ? 0.03f : 1e-3f);
+        EXPECT_NEAR(hit.worldNormal.y, 1, round ? 0.06f : 1e-3f);
+        // The same shape tested alone gives the same answer.
+        NxRaycastHit single;
+        ASSERT_TRUE(s->raycast(NxRay(NxVec3(x, 5, 0.1f), NxVec3(0, -1, 0)), 10, 0xffffffff, single, false));
+        EXPECT_NEAR(single.distance, hit.distance, 1e-5f);
+        // A sideways ray at mid height hits the side with an outward normal (a height field is a
+        // surface only).
+        if (k != kHeightField)
+        {
+            ASSERT_EQ(g.w.scene->raycastClosestShape(NxRay(NxVec3(x, 0.5f, -5), NxVec3(0, 0, 1)), NX_ALL_SHAPES, hit), s);
+            EXPECT_LT(hit.worldNormal.z, -0.5f);
+        }
+        // Too short to reach.
+        EXPECT_EQ(g.w.scene->raycastClosestShape(NxRay(NxVec3(x, 5, 0.1f), NxVec3(0, -1, 0)), NX_ALL_SHAPES, hit,
+                                                 0xffffffff, 3.9f),
+                  nullptr);
+    }
+}
+
+TEST(NxSceneQueries, OverlapsFindEveryShapeKind)
+{
+    Gallery g;
+    const NxScene& s = *g.w.scene;
+    for (int k = 0; k < kKindCount; ++k)
+    {
+        SCOPED_TRACE(kKindNames[k]);
+        const float x = 10.0f * k;
+        for (float y : {1.3f, 1.1f})
+        {
+            const bool inside = y < 1.2f;
+            SCOPED_TRACE(y);
+            const NxVec3 c(x, y, 0);
+            EXPECT_EQ(s.checkOverlapSphere(NxSphere(c, 0.2f)), inside);
+            EXPECT_EQ(s.checkOverlapOBB(NxBox(c, NxVec3(0.15f, 0.15f, 0.15f), NxMat33())), inside);
+            EXPECT_EQ(s.checkOverlapCapsule(NxCapsule(c - NxVec3(0.1f, 0, 0), c + NxVec3(0.1f, 0, 0), 0.15f)), inside);
+            NxShape* found[4] = {};
+            const NxU32 n = s.overlapSphereShapes(NxSphere(c, 0.2f), NX_ALL_SHAPES, 4, found, nullptr);
+            EXPECT_EQ(n, inside ? 1u : 0u);
+            if (inside)
+            {
+                EXPECT_EQ(found[0], g.shapes[k]);
+            }
+        }
+    }
+}
+
+TEST(NxSceneQueries, RaycastAllReportsEveryShapeAlongTheRay)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    for (int i = 0; i < 3; ++i)
+        w.Box(NxVec3(0, 2.0f * i, 0), NxVec3(0.5f, 0.5f, 0.5f));
+    w.Box(NxVec3(5, 0, 0), NxVec3(0.5f, 0.5f, 0.5f)); // off the ray
+    HitCollector all;
+    EXPECT_EQ(w.scene->raycastAllShapes(NxRay(NxVec3(0, 10, 0), NxVec3(0, -1, 0)), all, NX_ALL_SHAPES), 3u);
+    std::vector<float> distances;
+    for (const NxRaycastHit& h : all.hits)
+        distances.push_back(h.distance);
+    std::sort(distances.begin(), distances.end());
+    ASSERT_EQ(distances.size(), 3u);
+    EXPECT_NEAR(distances[0], 5.5f, 1e-3f);
+    EXPECT_NEAR(distances[1], 7.5f, 1e-3f);
+    EXPECT_NEAR(distances[2], 9.5f, 1e-3f);
+    NxRaycastHit closest;
+    ASSERT_NE(w.scene->raycastClosestShape(NxRay(NxVec3(0, 10, 0), NxVec3(0, -1, 0)), NX_ALL_SHAPES, closest), nullptr);
+    EXPECT_NEAR(closest.distance, 5.5f, 1e-3f);
+}
+
+TEST(NxSceneQueries, FiltersByGroupTypeAndFlags)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxActor* layer2 = w.Box(NxVec3(0, 0, 0), NxVec3(0.5f, 0.5f, 0.5f), 0, 2);
+    NxActor* dynamic = w.Box(NxVec3(3, 0, 0), NxVec3(0.5f, 0.5f, 0.5f), 1, 0);
+    NxBoxShapeDesc zone;
+    zone.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+    zone.shapeFlags |= NX_TRIGGER_ENABLE;
+    NxActor* trigger = w.Add(zone, NxVec3(6, 0, 0));
+    const NxRay down0(NxVec3(0, 5, 0), NxVec3(0, -1, 0)), down3(NxVec3(3, 5, 0), NxVec3(0, -1, 0)),
+        down6(NxVec3(6, 5, 0), NxVec3(0, -1, 0));
+    NxRaycastHit hit;
+    struct Case
+    {
+        NxRay ray;
+        NxShapesType type;
+        NxU32 groups;
+        NxShape* expected;
+    };
+    const Case cases[] = {
+        {down0, NX_ALL_SHAPES, 0xffffffff, layer2->getShapes()[0]},
+        {down0, NX_ALL_SHAPES, 0, nullptr},
+        {down0, NX_ALL_SHAPES, NxU32(-5), nullptr}, // every layer but 2
+        {down0, NX_DYNAMIC_SHAPES, 0xffffffff, nullptr},
+        {down3, NX_STATIC_SHAPES, 0xffffffff, nullptr},
+        {down3, NX_DYNAMIC_SHAPES, 1, dynamic->getShapes()[0]},
+        {down6, NX_ALL_SHAPES, 0xffffffff, trigger->getShapes()[0]},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.ray.orig.x << " type " << c.type << " groups " << c.groups);
+        EXPECT_EQ(w.scene->raycastClosestShape(c.ray, c.type, hit, c.groups), c.expected);
+    }
+    trigger->getShapes()[0]->setFlag(NX_SF_DISABLE_RAYCASTING, true);
+    EXPECT_EQ(w.scene->raycastClosestShape(down6, NX_ALL_SHAPES, hit), nullptr);
+    EXPECT_FALSE(w.scene->checkOverlapSphere(NxSphere(NxVec3(), 2), NX_ALL_SHAPES, 1));
+    EXPECT_TRUE(w.scene->checkOverlapSphere(NxSphere(NxVec3(), 2), NX_ALL_SHAPES, 1u << 2));
+}
+
+TEST(NxSceneQueries, DegenerateAndFarRays)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    w.Box(NxVec3(0, -1000, 0), NxVec3(1, 1, 1));
+    NxRaycastHit hit;
+    hit.distance = 42;
+    const float inf = std::numeric_limits<float>::infinity();
+    ASSERT_NE(w.scene->raycastClosestShape(NxRay(NxVec3(), NxVec3(0, -1, 0)), NX_ALL_SHAPES, hit, 0xffffffff, inf),
+              nullptr);
+    EXPECT_NEAR(hit.distance, 999, 0.01f);
+    const float nan = std::nanf("");
+    const NxRay bad[] = {NxRay(NxVec3(nan, 0, 0), NxVec3(0, -1, 0)), NxRay(NxVec3(), NxVec3(0, nan, 0)),
+                         NxRay(NxVec3(), NxVec3(0, 0, 0))};
+    for (const NxRay& r : bad)
+    {
+        NxRaycastHit untouched;
+        untouched.distance = 42;
+        EXPECT_EQ(w.scene->raycastClosestShape(r, NX_ALL_SHAPES, untouched), nullptr);
+        EXPECT_EQ(untouched.distance, 42);
+        HitCollector all;
+        EXPECT_EQ(w.scene->raycastAllShapes(r, all, NX_ALL_SHAPES), 0u);
+    }
+    EXPECT_EQ(w.scene->raycastClosestShape(NxRay(NxVec3(), NxVec3(0, -1, 0)), NX_ALL_SHAPES, hit, 0xffffffff, nan),
+              nullptr);
+    EXPECT_FALSE(w.scene->checkOverlapSphere(NxSphere(NxVec3(0, -1000, 0), nan)));
+}
+
+TEST(NxSceneQueries, WorldBoundsAndBoundsOverlap)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxActor* a = w.Box(NxVec3(1, 2, 3), NxVec3(1, 2, 3));
+    NxBounds3 b;
+    a->getShapes()[0]->getWorldBounds(b);
+    EXPECT_NEAR(b.min.x, 0, 1e-4f);
+    EXPECT_NEAR(b.min.y, 0, 1e-4f);
+    EXPECT_NEAR(b.min.z, 0, 1e-4f);
+    EXPECT_NEAR(b.max.x, 2, 1e-4f);
+    EXPECT_NEAR(b.max.y, 4, 1e-4f);
+    EXPECT_NEAR(b.max.z, 6, 1e-4f);
+    NxBounds3 query;
+    query.include(NxVec3(1.5f, 3.5f, 5.5f));
+    query.include(NxVec3(3, 5, 7));
+    NxShape* found = nullptr;
+    EXPECT_EQ(w.scene->overlapAABBShapes(query, NX_ALL_SHAPES, 1, &found, nullptr), 1u);
+    EXPECT_EQ(found, a->getShapes()[0]);
+    // Moving the actor moves what queries see at once, without a step.
+    a->setGlobalPosition(NxVec3(100, 0, 0));
+    EXPECT_EQ(w.scene->overlapAABBShapes(query, NX_ALL_SHAPES, 1, &found, nullptr), 0u);
+}

@@ -1,0 +1,261 @@
+// Contact and trigger reports: enter, stay and exit with points, normals and forces; trigger
+// enter and exit; filtered pairs report nothing.
+#include <set>
+
+#include "Tests/Platform/PhysicsKit/KitWorld.h"
+
+namespace
+{
+struct ContactEvent
+{
+    NxActor* actors[2];
+    NxU32 events;
+    NxVec3 normalForce;
+    std::vector<NxContactPoint> points;
+    std::vector<std::pair<NxShape*, NxShape*>> shapes;
+};
+
+struct ContactLog : NxUserContactReport
+{
+    std::vector<ContactEvent> events;
+    void onContactNotify(NxContactPair& pair, NxU32 ev) override
+    {
+        ContactEvent e{{pair.actors[0], pair.actors[1]}, ev, pair.sumNormalForce, {}, {}};
+        for (NxU32 i = 0; i < pair.nbShapePairs; ++i)
+        {
+            const NxContactShapePair& sp = pair.shapePairs[i];
+            e.shapes.push_back({sp.shapes[0], sp.shapes[1]});
+            e.points.insert(e.points.end(), sp.points, sp.points + sp.nbPoints);
+        }
+        events.push_back(e);
+    }
+    int Count(NxU32 bit) const
+    {
+        int n = 0;
+        for (const ContactEvent& e : events)
+            n += (e.events & bit) ? 1 : 0;
+        return n;
+    }
+};
+
+struct TriggerEvent
+{
+    NxShape* trigger;
+    NxShape* other;
+    NxTriggerFlag status;
+};
+
+struct TriggerLog : NxUserTriggerReport
+{
+    std::vector<TriggerEvent> events;
+    void onTrigger(NxShape& t, NxShape& o, NxTriggerFlag status) override { events.push_back({&t, &o, status}); }
+};
+}
+
+TEST(NxSceneReports, ContactEnterStayExitWithPointsNormalsAndForces)
+{
+    KitWorld w;
+    ContactLog log;
+    w.scene->setUserContactReport(&log);
+    w.scene->setActorGroupPairFlags(0, 1, NX_NOTIFY_ALL);
+    NxActor* ground = w.Ground();
+    NxBoxShapeDesc box;
+    box.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+    NxActor* body = w.Add(box, NxVec3(0, 1, 0), 2);
+    body->setGroup(1);
+
+    w.Step(60);
+    ASSERT_FALSE(log.events.empty());
+    const ContactEvent& first = log.events.front();
+    EXPECT_TRUE(first.events & NX_NOTIFY_ON_START_TOUCH);
+    EXPECT_EQ(log.Count(NX_NOTIFY_ON_START_TOUCH), 1);
+    EXPECT_EQ(log.Count(NX_NOTIFY_ON_END_TOUCH), 0);
+    EXPECT_GT(log.Count(NX_NOTIFY_ON_TOUCH), 10);
+    // Normals point from actor 1 towards actor 0; points lie on the ground's top face.
+    const ContactEvent& late = log.events.back();
+    const float towardsBody = late.actors[0] == body ? 1.0f : -1.0f;
+    ASSERT_GE(late.points.size(), 3u);
+    for (const NxContactPoint& p : late.points)
+    {
+        EXPECT_NEAR(p.normal.y * towardsBody, 1, 1e-3f);
+        EXPECT_NEAR(p.point.y, 0, 0.02f);
+        EXPECT_LE(std::fabs(p.point.x), 0.51f);
+    }
+    EXPECT_NEAR(late.normalForce.y * towardsBody, 2 * 9.81f, 1.0f); // the weight of the box
+    ASSERT_EQ(late.shapes.size(), 1u);
+    const NxShape* bodyShape = body->getShapes()[0];
+    EXPECT_TRUE(late.shapes[0].first == bodyShape || late.shapes[0].second == bodyShape);
+    EXPECT_TRUE(late.actors[0] == ground || late.actors[1] == ground);
+
+    log.events.clear();
+    body->setGlobalPosition(NxVec3(0, 5, 0));
+    w.Step();
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].events, NxU32(NX_NOTIFY_ON_END_TOUCH));
+    log.events.clear();
+    w.Step(5);
+    EXPECT_TRUE(log.events.empty());
+}
+
+TEST(NxSceneReports, StayStopsWhileBothSidesSleep)
+{
+    KitWorld w;
+    ContactLog log;
+    w.scene->setUserContactReport(&log);
+    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ON_TOUCH);
+    w.Ground();
+    NxActor* body = w.Sphere(NxVec3(0, 0.5f, 0), 0.5f, 1);
+    w.Step(120);
+    ASSERT_TRUE(body->isSleeping());
+    log.events.clear();
+    w.Step(10);
+    EXPECT_TRUE(log.events.empty());
+}
+
+TEST(NxSceneReports, TriggerEnterAndExit)
+{
+    KitWorld w;
+    TriggerLog log;
+    w.scene->setUserTriggerReport(&log);
+    NxBoxShapeDesc zone;
+    zone.dimensions = NxVec3(1, 0.5f, 1);
+    zone.shapeFlags |= NX_TRIGGER_ON_ENTER | NX_TRIGGER_ON_LEAVE;
+    NxActor* trigger = w.Add(zone, NxVec3(0, 2, 0));
+    NxActor* ball = w.Sphere(NxVec3(0, 4, 0), 0.25f, 1);
+    w.Step(90);
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(log.events[0].status, NX_TRIGGER_STATUS_ENTER);
+    EXPECT_EQ(log.events[1].status, NX_TRIGGER_STATUS_LEAVE);
+    for (const TriggerEvent& e : log.events)
+    {
+        EXPECT_EQ(e.trigger, trigger->getShapes()[0]);
+        EXPECT_EQ(e.other, ball->getShapes()[0]);
+    }
+    // The trigger did not slow the ball: it kept falling freely.
+    EXPECT_NEAR(ball->getLinearVelocity().y, -9.81f * 1.5f, 0.2f);
+}
+
+TEST(NxSceneReports, TriggerStayIsReportedWhenAsked)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    TriggerLog log;
+    w.scene->setUserTriggerReport(&log);
+    NxSphereShapeDesc zone;
+    zone.radius = 2;
+    zone.shapeFlags |= NX_TRIGGER_ENABLE;
+    w.Add(zone, NxVec3());
+    w.Box(NxVec3(0.5f, 0, 0), NxVec3(0.2f, 0.2f, 0.2f), 1);
+    w.Step(5);
+    ASSERT_EQ(log.events.size(), 5u);
+    EXPECT_EQ(log.events[0].status, NX_TRIGGER_STATUS_ENTER);
+    for (size_t i = 1; i < log.events.size(); ++i)
+        EXPECT_EQ(log.events[i].status, NX_TRIGGER_STATUS_STAY);
+}
+
+TEST(NxSceneReports, FilteredPairsReportNothing)
+{
+    enum Filter
+    {
+        kGroupCollisionOff,
+        kShapePairIgnored,
+        kActorPairIgnored,
+        kNoReportFlags,
+    };
+    for (Filter f : {kGroupCollisionOff, kShapePairIgnored, kActorPairIgnored, kNoReportFlags})
+    {
+        SCOPED_TRACE(int(f));
+        KitWorld w;
+        ContactLog contacts;
+        TriggerLog triggers;
+        w.scene->setUserContactReport(&contacts);
+        w.scene->setUserTriggerReport(&triggers);
+        if (f != kNoReportFlags)
+            w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+        NxActor* ground = w.Box(NxVec3(0, -0.5f, 0), NxVec3(5, 0.5f, 5), 0, 3);
+        NxBoxShapeDesc zone;
+        zone.dimensions = NxVec3(1, 0.2f, 1);
+        zone.group = 3;
+        zone.shapeFlags |= NX_TRIGGER_ON_ENTER | NX_TRIGGER_ON_LEAVE;
+        NxActor* trigger = w.Add(zone, NxVec3(0, 2, 0));
+        NxActor* ball = w.Sphere(NxVec3(0, 3, 0), 0.25f, 1, 4);
+        switch (f)
+        {
+        case kGroupCollisionOff: w.scene->setGroupCollisionFlag(3, 4, false); break;
+        case kShapePairIgnored:
+            w.scene->setShapePairFlags(*ground->getShapes()[0], *ball->getShapes()[0], NX_IGNORE_PAIR);
+            w.scene->setShapePairFlags(*trigger->getShapes()[0], *ball->getShapes()[0], NX_IGNORE_PAIR);
+            break;
+        case kActorPairIgnored:
+            w.scene->setActorPairFlags(*ground, *ball, NX_IGNORE_PAIR);
+            w.scene->setActorPairFlags(*trigger, *ball, NX_IGNORE_PAIR);
+            break;
+        case kNoReportFlags: break;
+        }
+        w.Step(90);
+        EXPECT_TRUE(contacts.events.empty());
+        if (f == kNoReportFlags)
+        {
+            EXPECT_NEAR(ball->getGlobalPosition().y, 0.25f, 0.02f); // still collides
+            EXPECT_EQ(triggers.events.size(), 2u);
+        }
+        else
+        {
+            EXPECT_LT(ball->getGlobalPosition().y, -1.0f); // fell through
+            EXPECT_TRUE(triggers.events.empty());
+        }
+    }
+}
+
+TEST(NxSceneReports, ZeroStepStillReportsScriptedMoves)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    w.scene->setTiming(1.0f, 8, NX_TIMESTEP_VARIABLE);
+    TriggerLog log;
+    w.scene->setUserTriggerReport(&log);
+    NxBoxShapeDesc zone;
+    zone.dimensions = NxVec3(1, 1, 1);
+    zone.shapeFlags |= NX_TRIGGER_ON_ENTER;
+    w.Add(zone, NxVec3(10, 0, 0));
+    NxActor* ball = w.Sphere(NxVec3(), 0.25f, 1);
+    w.scene->simulate(0);
+    w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    EXPECT_TRUE(log.events.empty());
+    ball->setGlobalPosition(NxVec3(10, 0, 0));
+    w.scene->simulate(0);
+    w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].status, NX_TRIGGER_STATUS_ENTER);
+}
+
+TEST(NxSceneReports, ContactsNameTheTouchingShapesOfACompoundActor)
+{
+    KitWorld w;
+    ContactLog log;
+    w.scene->setUserContactReport(&log);
+    w.scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ON_TOUCH);
+    NxActor* ground = w.Ground();
+    // A dumbbell: two boxes on one body, both landing; a third shape up high touches nothing.
+    NxBoxShapeDesc left, right, top;
+    left.dimensions = right.dimensions = top.dimensions = NxVec3(0.25f, 0.25f, 0.25f);
+    left.localPose.t = NxVec3(-1, 0, 0);
+    right.localPose.t = NxVec3(1, 0, 0);
+    top.localPose.t = NxVec3(0, 1, 0);
+    NxBodyDesc body;
+    NxActorDesc desc;
+    desc.body = &body;
+    desc.density = 1;
+    desc.globalPose.t = NxVec3(0, 0.5f, 0);
+    desc.shapes = {&left, &right, &top};
+    NxActor* dumbbell = w.scene->createActor(desc);
+    ASSERT_NE(dumbbell, nullptr);
+    w.Step(60);
+    ASSERT_FALSE(log.events.empty());
+    const ContactEvent& e = log.events.back();
+    std::set<NxShape*> touching;
+    for (const auto& [a, b] : e.shapes)
+    {
+        EXPECT_TRUE(a == ground->getShapes()[0] || b == ground->getShapes()[0]);
+        touching.insert(a == ground->getShapes()[0] ? b : a);
+    }
+    EXPECT_EQ(touching, (std::set<NxShape*>{dumbbell->getShapes()[0], dumbbell->getShapes()[1]}));
+}

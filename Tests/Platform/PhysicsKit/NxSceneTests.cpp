@@ -1,0 +1,256 @@
+// Simulation of the kit scene: falling, resting and sleeping bodies, damping, angular speed
+// limits, materials, kinematic moves, mass from shapes, timing and repeatability.
+#include "Tests/Platform/PhysicsKit/KitWorld.h"
+#include "Tests/Support/LogCapture.h"
+
+TEST(NxScene, SphereFallsUnderGravityAndRestsOnBox)
+{
+    KitWorld w;
+    w.Box(NxVec3(0, -0.5f, 0), NxVec3(2, 0.5f, 2));
+    NxActor* ball = w.Sphere(NxVec3(0, 5, 0), 0.5f, 1);
+    w.Step(30);
+    const float t = 0.5f;
+    EXPECT_NEAR(ball->getGlobalPosition().y, 5 - 0.5f * 9.81f * t * t, 0.1f);
+    EXPECT_NEAR(ball->getLinearVelocity().y, -9.81f * t, 0.1f);
+    w.Step(300);
+    EXPECT_NEAR(ball->getGlobalPosition().y, 0.5f, 0.03f);
+    EXPECT_NEAR(ball->getGlobalPosition().x, 0, 1e-3f);
+    EXPECT_LT(ball->getLinearVelocity().magnitude(), 0.05f);
+    EXPECT_TRUE(ball->isSleeping());
+}
+
+TEST(NxScene, StackOfBoxesComesToRestAndSleeps)
+{
+    KitWorld w;
+    w.Ground();
+    std::vector<NxActor*> boxes;
+    for (int i = 0; i < 5; ++i)
+        boxes.push_back(w.Box(NxVec3(0, 0.5f + i * 1.01f, 0), NxVec3(0.5f, 0.5f, 0.5f), 1));
+    w.Step(600);
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(boxes[i]->getGlobalPosition().y, 0.5f + i, 0.05f);
+        EXPECT_NEAR(boxes[i]->getGlobalPosition().x, 0, 0.05f);
+        EXPECT_TRUE(boxes[i]->isSleeping());
+    }
+    // A push wakes the body again; it falls back asleep later.
+    boxes[4]->addForce(NxVec3(0, 5, 0), NX_IMPULSE);
+    EXPECT_FALSE(boxes[4]->isSleeping());
+}
+
+TEST(NxScene, DampingBeyondOneSlowsWithoutReversing)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxActor* body = w.Sphere(NxVec3(), 0.5f, 1);
+    body->setLinearDamping(10);
+    EXPECT_FLOAT_EQ(body->getLinearDamping(), 10);
+    body->setLinearDamping(-1); // refused
+    EXPECT_FLOAT_EQ(body->getLinearDamping(), 10);
+    body->setLinearVelocity(NxVec3(10, 0, 0));
+    w.Step(60);
+    const float v = body->getLinearVelocity().x;
+    EXPECT_GE(v, 0);
+    EXPECT_NEAR(v, 10 * std::pow(1 / (1 + 10 / 60.0f), 60), 1e-3f);
+}
+
+TEST(NxScene, AngularVelocityIsCappedByTheBodyLimit)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxActor* body = w.Sphere(NxVec3(), 0.5f, 1);
+    body->setAngularDamping(0);
+    body->setMaxAngularVelocity(7);
+    body->setAngularVelocity(NxVec3(0, 100, 0));
+    w.Step();
+    EXPECT_NEAR(body->getAngularVelocity().magnitude(), 7, 1e-3f);
+    body->setMaxAngularVelocity(50);
+    body->setAngularVelocity(NxVec3(0, 30, 0));
+    w.Step();
+    EXPECT_NEAR(body->getAngularVelocity().magnitude(), 30, 1e-3f);
+}
+
+TEST(NxScene, FrictionAndRestitutionFollowMaterials)
+{
+    struct Case
+    {
+        float friction;
+        bool slides;
+    };
+    for (const Case& c : {Case{0.0f, true}, Case{1.0f, false}})
+    {
+        SCOPED_TRACE(c.friction);
+        KitWorld w;
+        NxMaterialDesc md;
+        md.dynamicFriction = md.staticFriction = c.friction;
+        md.frictionCombineMode = NX_CM_MIN;
+        NxMaterial* m = w.scene->createMaterial(md);
+        ASSERT_NE(m, nullptr);
+        // A 20 degree slope.
+        NxBoxShapeDesc slope;
+        slope.dimensions = NxVec3(10, 0.5f, 10);
+        slope.materialIndex = m->getMaterialIndex();
+        slope.localPose.M.fromQuat(NxQuat::FromAngleAxis(20 * 3.14159265f / 180, NxVec3(0, 0, 1)));
+        w.Add(slope, NxVec3(0, -0.5f, 0));
+        NxBoxShapeDesc block;
+        block.dimensions = NxVec3(0.25f, 0.25f, 0.25f);
+        block.materialIndex = m->getMaterialIndex();
+        block.localPose.M = slope.localPose.M;
+        NxActor* b = w.Add(block, NxVec3(0, 0.3f, 0), 1);
+        const NxVec3 start = b->getGlobalPosition();
+        w.Step(60);
+        const float travelled = (b->getGlobalPosition() - start).magnitude();
+        if (c.slides)
+            EXPECT_GT(travelled, 0.5f);
+        else
+            EXPECT_LT(travelled, 0.05f);
+    }
+
+    KitWorld w;
+    NxMaterialDesc bouncy;
+    bouncy.restitution = 1;
+    bouncy.restitutionCombineMode = NX_CM_MAX;
+    NxMaterial* m = w.scene->createMaterial(bouncy);
+    NxSphereShapeDesc ball;
+    ball.radius = 0.25f;
+    ball.materialIndex = m->getMaterialIndex();
+    w.Ground();
+    NxActor* a = w.Add(ball, NxVec3(0, 2, 0), 1);
+    float lowest = 10, highestAfterBounce = 0;
+    for (int i = 0; i < 90; ++i)
+    {
+        w.Step();
+        const float y = a->getGlobalPosition().y;
+        lowest = std::min(lowest, y);
+        if (lowest < 0.3f)
+            highestAfterBounce = std::max(highestAfterBounce, y);
+    }
+    EXPECT_GT(highestAfterBounce, 1.5f);
+    LogCapture cap;
+    NxMaterialDesc bad;
+    bad.restitution = 2;
+    EXPECT_EQ(w.scene->createMaterial(bad), nullptr);
+    EXPECT_TRUE(cap.Contains("createMaterial: invalid material description"));
+}
+
+TEST(NxScene, KinematicBodyReachesItsTargetAndIgnoresForces)
+{
+    KitWorld w;
+    NxActor* k = w.Box(NxVec3(0, 1, 0), NxVec3(0.5f, 0.5f, 0.5f), 1);
+    k->raiseBodyFlag(NX_BF_KINEMATIC);
+    k->addForce(NxVec3(100, 0, 0));
+    k->moveGlobalPosition(NxVec3(1, 1, 0));
+    w.Step();
+    EXPECT_NEAR(k->getGlobalPosition().x, 1, 1e-5f);
+    EXPECT_NEAR(k->getGlobalPosition().y, 1, 1e-5f); // no gravity either
+    EXPECT_NEAR(k->getLinearVelocity().x, 60, 0.5f);
+    w.Step(10);
+    EXPECT_NEAR(k->getGlobalPosition().x, 1, 1e-5f);
+    // Back to dynamic: gravity acts again.
+    k->clearBodyFlag(NX_BF_KINEMATIC);
+    w.Step(10);
+    EXPECT_LT(k->getGlobalPosition().y, 0.9f);
+}
+
+TEST(NxScene, MassFromShapesFollowsSolidShapesOnly)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxBoxShapeDesc left, right;
+    left.dimensions = right.dimensions = NxVec3(0.5f, 0.5f, 0.5f);
+    left.localPose.t = NxVec3(-1, 0, 0);
+    right.localPose.t = NxVec3(3, 0, 0);
+    NxSphereShapeDesc trigger;
+    trigger.radius = 5;
+    trigger.shapeFlags |= NX_TRIGGER_ENABLE;
+    NxBodyDesc body;
+    NxActorDesc desc;
+    desc.body = &body;
+    desc.density = 1;
+    desc.shapes = {&left, &right, &trigger};
+    NxActor* a = w.scene->createActor(desc);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NEAR(a->getMass(), 2, 1e-4f); // two unit cubes of density 1
+    EXPECT_NEAR(a->getCMassLocalPosition().x, 1, 1e-4f);
+    ASSERT_TRUE(a->updateMassFromShapes(0, 10));
+    EXPECT_NEAR(a->getMass(), 10, 1e-4f);
+    EXPECT_NEAR(a->getGlobalPosition().x, 0, 1e-5f); // the actor frame did not move
+    // A pure spin about the centre of mass keeps the centre in place.
+    a->setAngularDamping(0);
+    a->setAngularVelocity(NxVec3(0, 1, 0));
+    w.Step(30);
+    EXPECT_NEAR(a->getCMassGlobalPosition().x, 1, 1e-3f);
+    EXPECT_NEAR(a->getCMassGlobalPosition().z, 0, 1e-3f);
+}
+
+TEST(NxScene, FixedTimingStepsInWholeStepsAndRepeatsExactly)
+{
+    auto run = [](std::vector<NxVec3>& out) {
+        KitWorld w(0.01f);
+        w.Ground();
+        for (int i = 0; i < 4; ++i)
+            w.Box(NxVec3(i * 0.3f, 1 + i * 1.1f, 0), NxVec3(0.5f, 0.5f, 0.5f), 1 + i);
+        w.scene->simulate(0.035f);
+        EXPECT_EQ(w.scene->getLastStepCount(), 3u);
+        w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        w.scene->simulate(0.005f); // the remainder completes one more step
+        EXPECT_EQ(w.scene->getLastStepCount(), 1u);
+        w.scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+        w.Step(200);
+        for (NxU32 i = 0; i < w.scene->getNbActors(); ++i)
+            out.push_back(w.scene->getActors()[i]->getGlobalPosition());
+    };
+    std::vector<NxVec3> first, second;
+    run(first);
+    run(second);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_TRUE(first[i] == second[i]) << i;
+}
+
+TEST(NxScene, InvalidDescriptionsAreRefusedWithAnError)
+{
+    LogCapture cap;
+    KitWorld w;
+    NxBoxShapeDesc box;
+    box.dimensions = NxVec3(-1, 1, 1);
+    NxActorDesc desc;
+    desc.shapes.push_back(&box);
+    EXPECT_EQ(w.scene->createActor(desc), nullptr);
+    EXPECT_TRUE(cap.Contains("createActor: invalid actor description"));
+
+    NxBodyDesc body; // no mass, no density: nothing to take a mass from
+    NxBoxShapeDesc good;
+    NxActorDesc noMass;
+    noMass.body = &body;
+    noMass.shapes.push_back(&good);
+    EXPECT_EQ(w.scene->createActor(noMass), nullptr);
+
+    NxActor* a = w.Box(NxVec3(), NxVec3(1, 1, 1));
+    NxSphereShapeDesc nan;
+    nan.radius = std::nanf("");
+    EXPECT_EQ(a->createShape(nan), nullptr);
+    EXPECT_TRUE(cap.Contains("createShape: invalid shape description"));
+    EXPECT_EQ(NxCreatePhysicsSDK(0x01000000), nullptr);
+    EXPECT_TRUE(cap.Contains("unsupported SDK version"));
+}
+
+TEST(NxScene, ReleasingAnActorReleasesItsJointsAndSensors)
+{
+    KitWorld w;
+    NxActor* a = w.Sphere(NxVec3(0, 1, 0), 0.5f, 1);
+    NxSphereShapeDesc sensor;
+    sensor.radius = 3;
+    sensor.shapeFlags |= NX_TRIGGER_ENABLE;
+    ASSERT_NE(a->createShape(sensor), nullptr);
+    NxActor* b = w.Sphere(NxVec3(0, 3, 0), 0.5f, 1);
+    NxD6JointDesc fixed;
+    fixed.actor[0] = a;
+    fixed.actor[1] = b;
+    fixed.xMotion = fixed.yMotion = fixed.zMotion = NX_D6JOINT_MOTION_LOCKED;
+    ASSERT_NE(w.scene->createJoint(fixed), nullptr);
+    EXPECT_EQ(w.scene->getNbJoints(), 1u);
+    w.scene->releaseActor(*a);
+    EXPECT_EQ(w.scene->getNbJoints(), 0u);
+    EXPECT_EQ(w.scene->getNbActors(), 1u);
+    w.Step(5);
+    EXPECT_FALSE(w.scene->checkOverlapSphere(NxSphere(NxVec3(0, 1, 0), 0.1f)));
+}

@@ -1,0 +1,177 @@
+// The class library's collections and string builder.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Platform/Zentrix/Dictionary.h"
+#include "Platform/Zentrix/List.h"
+#include "Platform/Zentrix/StringBuilder.h"
+
+using zx::Ref;
+using zx::Str;
+
+namespace
+{
+template <class F> std::string ErrorOf(F f)
+{
+    try
+    {
+        f();
+    }
+    catch (const zx::ScriptException& e)
+    {
+        return e.Get()->GetClass()->m_Name + ": " + e.Message();
+    }
+    return std::string();
+}
+
+template <class T> std::vector<T> Items(const Ref<zx::List<T>>& list)
+{
+    std::vector<T> out;
+    for (T& v : *list.Get())
+        out.push_back(v);
+    return out;
+}
+} // namespace
+
+TEST(ZentrixCollections, ListKeepsItemsSizeAndVersion)
+{
+    Ref<zx::List<int32_t>> list = zx::New<zx::List<int32_t>>();
+    EXPECT_EQ(list->GetCapacity(), 0);
+    for (int32_t i = 1; i <= 5; ++i)
+        list->Add(i);
+    EXPECT_EQ(list->_size, 5);
+    EXPECT_EQ(list->GetCapacity(), 8); // 4, then doubled
+    EXPECT_EQ(list->_version, 5);
+    list->Insert(0, 0);
+    list->RemoveAt(3);
+    EXPECT_TRUE(list->Remove(5));
+    EXPECT_FALSE(list->Remove(42));
+    EXPECT_EQ(Items(list), (std::vector<int32_t>{0, 1, 2, 4}));
+    EXPECT_EQ(list->IndexOf(4), 3);
+    EXPECT_TRUE(list->Contains(2));
+    list->Reverse();
+    EXPECT_EQ(Items(list), (std::vector<int32_t>{4, 2, 1, 0}));
+    list->Sort();
+    EXPECT_EQ(Items(list), (std::vector<int32_t>{0, 1, 2, 4}));
+    list->Sort([](int32_t a, int32_t b) { return b - a; });
+    EXPECT_EQ(Items(list), (std::vector<int32_t>{4, 2, 1, 0}));
+    Ref<zx::Array<int32_t>> copy = list->ToArray();
+    EXPECT_EQ(copy->GetLength(), 4);
+    // Removed slots are cleared, so the backing array holds no stale references.
+    Ref<zx::List<Ref<zx::String>>> names = zx::New<zx::List<Ref<zx::String>>>();
+    names->Add(Str("a"));
+    names->Add(Str("b"));
+    names->RemoveAt(1);
+    EXPECT_TRUE(names->_items->Data()[1].IsNull());
+    EXPECT_TRUE(names->Contains(Str("a"))); // equality by Equals, not identity
+    names->Clear();
+    EXPECT_EQ(names->Count(), 0);
+    EXPECT_TRUE(names->_items->Data()[0].IsNull());
+}
+
+TEST(ZentrixCollections, ListErrors)
+{
+    Ref<zx::List<int32_t>> list = zx::New<zx::List<int32_t>>();
+    list->Add(1);
+    const std::string index = "ArgumentOutOfRangeException: Index was out of range. Must be non-negative and less than the size of the collection.\nParameter name: index";
+    const std::function<void()> calls[] = {
+        [&] { (*list.Get())[1]; }, [&] { (*list.Get())[-1]; }, [&] { list->RemoveAt(1); }, [&] { list->Set(2, 0); }};
+    for (const auto& call : calls)
+        EXPECT_EQ(ErrorOf(call), index);
+    EXPECT_EQ(ErrorOf([&] { list->Insert(3, 0); }),
+              "ArgumentOutOfRangeException: Index must be within the bounds of the List.\nParameter name: index");
+    EXPECT_EQ(ErrorOf([] { zx::New<zx::List<int32_t>>(-1); }),
+              "ArgumentOutOfRangeException: Non-negative number required.\nParameter name: capacity");
+    EXPECT_EQ(ErrorOf([&] {
+                  for (int32_t v : *list.Get())
+                      list->Add(v);
+              }),
+              "InvalidOperationException: Collection was modified; enumeration operation may not execute.");
+    // A list made without its constructor (as the engine may) still works.
+    auto* raw = static_cast<zx::List<int32_t>*>(zx::Heap::AllocateObject(zx::ClassOf<zx::List<int32_t>>()));
+    raw->Add(3);
+    EXPECT_EQ(raw->Count(), 1);
+}
+
+TEST(ZentrixCollections, Dictionary)
+{
+    auto d = zx::New<zx::Dictionary<Ref<zx::String>, int32_t>>();
+    d->Add(Str("one"), 1);
+    d->Add(Str("two"), 2);
+    d->Set(Str("three"), 3);
+    d->Set(Str("one"), 11);
+    EXPECT_EQ(d->Count(), 3);
+    EXPECT_EQ((*d.Get())[Str("one")], 11);
+    int32_t value = -1;
+    EXPECT_TRUE(d->TryGetValue(Str("two"), value));
+    EXPECT_EQ(value, 2);
+    EXPECT_FALSE(d->TryGetValue(Str("four"), value));
+    EXPECT_EQ(value, 0);
+    EXPECT_TRUE(d->ContainsValue(3));
+    EXPECT_TRUE(d->Remove(Str("two")));
+    EXPECT_FALSE(d->Remove(Str("two")));
+    d->Add(Str("four"), 4); // reuses the freed entry
+    std::vector<std::string> keys;
+    for (auto pair : *d.Get())
+        keys.push_back(zx::ToUtf8(pair.Key) + "=" + std::to_string(pair.Value));
+    EXPECT_EQ(keys, (std::vector<std::string>{"one=11", "four=4", "three=3"}));
+    // Growth past the first sizes keeps every entry.
+    auto numbers = zx::New<zx::Dictionary<int32_t, int32_t>>();
+    for (int32_t i = 0; i < 100; ++i)
+        numbers->Add(i * 7, i);
+    for (int32_t i = 0; i < 100; ++i)
+        ASSERT_EQ((*numbers.Get())[i * 7], i);
+    numbers->Clear();
+    EXPECT_EQ(numbers->Count(), 0);
+    EXPECT_FALSE(numbers->ContainsKey(0));
+
+    EXPECT_EQ(ErrorOf([&] { d->Add(Str("one"), 0); }), "ArgumentException: An item with the same key has already been added.");
+    EXPECT_EQ(ErrorOf([&] { (*d.Get())[Str("none")]; }), "KeyNotFoundException: The given key was not present in the dictionary.");
+    EXPECT_EQ(ErrorOf([&] { d->Add(Ref<zx::String>(), 0); }), "ArgumentNullException: Value cannot be null.\nParameter name: key");
+    EXPECT_EQ(ErrorOf([&] {
+                  for (auto pair : *d.Get())
+                      d->Remove(pair.Key);
+              }),
+              "InvalidOperationException: Collection was modified; enumeration operation may not execute.");
+}
+
+TEST(ZentrixCollections, Stack)
+{
+    auto stack = zx::New<zx::Stack<Ref<zx::String>>>();
+    stack->Push(Str("a"));
+    stack->Push(Str("b"));
+    EXPECT_EQ(zx::ToUtf8(stack->Peek()), "b");
+    EXPECT_EQ(zx::ToUtf8(stack->Pop()), "b");
+    EXPECT_TRUE(stack->Contains(Str("a")));
+    EXPECT_EQ(zx::ToUtf8(stack->Pop()), "a");
+    EXPECT_EQ(ErrorOf([&] { stack->Pop(); }), "InvalidOperationException: Stack empty.");
+    EXPECT_EQ(ErrorOf([&] { stack->Peek(); }), "InvalidOperationException: Stack empty.");
+}
+
+TEST(ZentrixCollections, StringBuilder)
+{
+    auto sb = zx::New<zx::StringBuilder>(Str("ab"));
+    sb->Append(Str("cd"))->Append(u'e')->Append(int32_t(-5))->Append(1.5f)->Append(true)->AppendLine();
+    EXPECT_EQ(zx::ToUtf8(sb->ToString()), "abcde-51.5True\n");
+    sb->Clear()->Append(Str("hello"));
+    sb->Insert(0, Str(">"))->Remove(1, 1)->Replace(Str("l"), Str("L"));
+    EXPECT_EQ(zx::ToUtf8(sb->ToString()), ">eLLo");
+    sb->AppendFormat(Str(" {0:F1}"), {zx::Box(0.25f)});
+    EXPECT_EQ(zx::ToUtf8(sb->ToString()), ">eLLo 0.3");
+    sb->SetLength(2);
+    EXPECT_EQ(zx::ToUtf8(sb->ToString()), ">e");
+    sb->SetChar(0, u'<');
+    EXPECT_EQ(sb->GetChar(0), u'<');
+    sb->Append(u'x', 3);
+    EXPECT_EQ(zx::ToUtf8(sb->ToString()), "<exxx");
+
+    const std::string index = "Index was out of range. Must be non-negative and less than the size of the collection.";
+    EXPECT_EQ(ErrorOf([&] { sb->Remove(3, 5); }), "ArgumentOutOfRangeException: " + index + "\nParameter name: index");
+    EXPECT_EQ(ErrorOf([&] { sb->Remove(-1, 1); }),
+              "ArgumentOutOfRangeException: StartIndex cannot be less than zero.\nParameter name: startIndex");
+    EXPECT_EQ(ErrorOf([&] { sb->Insert(9, Str("x")); }), "ArgumentOutOfRangeException: " + index + "\nParameter name: index");
+    EXPECT_EQ(ErrorOf([&] { sb->GetChar(5); }), "ArgumentOutOfRangeException: " + index + "\nParameter name: index");
+    EXPECT_EQ(ErrorOf([&] { sb->Replace(Str(""), Str("x")); }),
+              "ArgumentException: String cannot be of zero length.\nParameter name: oldValue");
+}
