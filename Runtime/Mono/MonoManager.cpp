@@ -95,6 +95,10 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     LoadAssemblies();
+    // A manager made from code, not loaded, names no assemblies: there are no scripts to start, and
+    // reporting every common class as missing would only bury the real cause.
+    if (m_AssemblyNames.empty())
+        return;
     FillCommonScriptingClasses(m_CommonScriptingClasses);
     RebuildClassIDToScriptingClass();
     RegisterLogPreprocessor(&ExtractStacktrace);
