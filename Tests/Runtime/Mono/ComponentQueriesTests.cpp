@@ -1,6 +1,7 @@
 // Component queries by engine class, script class and interface; children, parents and result lists.
 #include "Platform/Zentrix/List.h"
 #include "Runtime/Mono/ComponentQueries.h"
+#include "Tests/Platform/Zentrix/ScriptErrors.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 
 class ComponentQueriesTest : public ScriptHostFixture
@@ -80,29 +81,12 @@ TEST_F(ComponentQueriesTest, ChildrenDepthFirstAndParentsUpward)
 TEST_F(ComponentQueriesTest, NullTypeAndNullList)
 {
     Velto::GameObject* go = MakeGameObject("hero");
-    struct Case
-    {
-        std::function<void()> call;
-        const char* message;
-    };
-    const Case cases[] = {
-        {[&] { ScriptingGetComponentOfType(*go, static_cast<ScriptingObjectPtr>(nullptr), false); }, "Type cannot be null."},
-        {[&] { ScriptingGetComponentsOfType(*go, TypeOf(EngineClass("Transform")), nullptr, false, false, false, nullptr); },
-         "The results list cannot be null"},
-    };
-    for (const Case& c : cases)
-    {
-        try
-        {
-            c.call();
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const zx::ScriptException& e)
-        {
-            EXPECT_TRUE(e.Is<zx::ArgumentException>());
-            EXPECT_EQ(e.Message(), c.message);
-        }
-    }
+    EXPECT_EQ(ErrorOf([&] { ScriptingGetComponentOfType(*go, static_cast<ScriptingObjectPtr>(nullptr), false); }),
+              "ArgumentException: Type cannot be null.");
+    EXPECT_EQ(ErrorOf([&] {
+                  ScriptingGetComponentsOfType(*go, TypeOf(EngineClass("Transform")), nullptr, false, false, false, nullptr);
+              }),
+              "ArgumentException: The results list cannot be null");
     ScriptingArrayPtr none = ScriptingGetComponentsOfType(*go, nullptr, false, false, false, false);
     EXPECT_EQ(GetScriptingArraySize(none), 0u);
     EXPECT_EQ(scripting_object_get_class(reinterpret_cast<ScriptingObjectPtr>(none)),

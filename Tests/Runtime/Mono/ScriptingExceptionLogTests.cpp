@@ -1,6 +1,7 @@
 // Script stack traces: the script-side formatting and clean-up of trace text, exception records, the
 // log preprocessor and exception entries.
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Tests/Platform/Zentrix/ScriptErrors.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -99,26 +100,13 @@ TEST_F(ScriptingExceptionLogTest, ExceptionTextsFollowTheInnerChain)
 
 TEST_F(ScriptingExceptionLogTest, ExtractStringRejectsNullAndNonExceptions)
 {
-    const std::pair<zx::Object*, const char*> cases[] = {
-        {nullptr, "ExtractStringFromExceptionInternal called with null exception"},
-        {zx::Str("text").GetObject(),
-         "ExtractStringFromExceptionInternal called with an exceptoin that was not of type System.Exception"},
-    };
-    for (const auto& [object, text] : cases)
-    {
-        zx::Ref<zx::String> message;
-        zx::Ref<zx::String> trace;
-        try
-        {
-            StackTraceUtility::ExtractStringFromExceptionInternal(zx::Ref<zx::Object>(object), message, trace);
-            ADD_FAILURE() << "no exception";
-        }
-        catch (const zx::ScriptException& e)
-        {
-            EXPECT_TRUE(e.Is<zx::ArgumentException>());
-            EXPECT_EQ(e.Message(), text);
-        }
-    }
+    zx::Ref<zx::String> message;
+    zx::Ref<zx::String> trace;
+    EXPECT_EQ(ErrorOf([&] { StackTraceUtility::ExtractStringFromExceptionInternal(nullptr, message, trace); }),
+              "ArgumentException: ExtractStringFromExceptionInternal called with null exception");
+    EXPECT_EQ(ErrorOf([&] { StackTraceUtility::ExtractStringFromExceptionInternal(zx::Str("text"), message, trace); }),
+              "ArgumentException: ExtractStringFromExceptionInternal called with an exceptoin that was not of type "
+              "System.Exception");
 }
 
 TEST_F(ScriptingExceptionLogTest, FormattedFramesShowTypesParametersAndPositions)
