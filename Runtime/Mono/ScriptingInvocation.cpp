@@ -35,7 +35,8 @@ void ScriptingArguments::AddFloat(float value)
 
 void ScriptingArguments::AddString(const char* utf8)
 {
-    pointers[count] = scripting_string_new(utf8);
+    // A null text passes a null string rather than reading through it.
+    pointers[count] = utf8 ? scripting_string_new(utf8) : nullptr;
     kinds[count++] = kString;
 }
 

@@ -62,6 +62,21 @@ TEST_F(ScriptingInvocationTest, PassesEveryArgumentKindAndReturnsTheResult)
     EXPECT_EQ(cap.Count(), 0u);
 }
 
+TEST_F(ScriptingInvocationTest, StringAndStructArgumentsAreHandedOnAsPointers)
+{
+    ScriptingArguments args;
+    int32_t value = 9;
+    args.AddString("hi");
+    args.AddString(nullptr);
+    args.AddStruct(&value);
+    EXPECT_EQ(args.GetCount(), 3);
+    EXPECT_EQ(scripting_cpp_string_for(static_cast<ScriptingStringPtr>(args.InArgs()[0])), "hi");
+    EXPECT_EQ(args.InArgs()[1], nullptr);
+    EXPECT_EQ(args.InArgs()[2], &value);
+    EXPECT_EQ(args.kinds[0], ScriptingArguments::kString);
+    EXPECT_EQ(args.kinds[2], ScriptingArguments::kStruct);
+}
+
 TEST_F(ScriptingInvocationTest, ThrowingMethodIsLoggedOnceWithItsStackTrace)
 {
     ScriptingInvocation invocation(ThrowerMethod("Explode"));
