@@ -45,6 +45,19 @@ protected:
     // Counter updates for one live block of `size` bytes costing `overhead` bytes of bookkeeping.
     void RegisterAllocationData(size_t size, size_t overhead);
     void RegisterDeallocationData(size_t size, size_t overhead);
+    // The same for allocators that serialise their updates under their own lock (or use one
+    // thread only): plain loads and stores, no locked instructions. `reserved` is what the block
+    // adds to the reserved bytes (allocators that reserve whole pools add nothing per block).
+    void AddBlockSerialized(size_t size, size_t overhead, size_t reserved);
+    void RemoveBlockSerialized(size_t size, size_t overhead, size_t reserved);
+    static void AddSerialized(std::atomic<size_t>& counter, size_t delta)
+    {
+        counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    }
+    static void SubtractSerialized(std::atomic<size_t>& counter, size_t delta)
+    {
+        counter.store(counter.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed);
+    }
 
     const char* m_Name;
     uint32_t m_AllocatorIdentifier;

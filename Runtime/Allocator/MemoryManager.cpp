@@ -8,8 +8,12 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/HeapAllocator.h"
+#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Allocator/VeltoDefaultAllocator.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -23,6 +27,30 @@ alignas(64) unsigned char g_MemoryBlockForMemoryManager[sizeof(MemoryManager)];
 MemoryManager* g_MemoryManager = nullptr;
 
 constexpr size_t kLowLevelPrefix = 16;
+
+// Sanitizer builds serve every label from the system heap, so the sanitizers see every block.
+#ifdef VELTO_SANITIZER_BUILD
+typedef HeapAllocator DefaultAllocatorType;
+typedef HeapAllocator NewDeleteAllocatorType;
+#else
+typedef VeltoDefaultAllocator DefaultAllocatorType;
+typedef IphoneNewLabelAllocator NewDeleteAllocatorType;
+#endif
+constexpr uint32_t kFallbackPoolSize = 0x100000;
+
+// A thread's own temporary allocator, built in memory of kThreadAllocatorObjectSize bytes.
+constexpr size_t kThreadAllocatorObjectSize =
+    sizeof(StackAllocator) > sizeof(HeapAllocator) ? sizeof(StackAllocator) : sizeof(HeapAllocator);
+BaseAllocator* NewThreadAllocator(void* memory, size_t blockSize, BaseAllocator* overflow)
+{
+#ifdef VELTO_SANITIZER_BUILD
+    (void)blockSize;
+    (void)overflow;
+    return new (memory) HeapAllocator("ALLOC_TEMP_THREAD");
+#else
+    return new (memory) StackAllocator(blockSize, "ALLOC_TEMP_THREAD", overflow);
+#endif
+}
 constexpr size_t kReportCapacity = 30720;
 constexpr size_t kReportLineCapacity = 10240;
 
@@ -51,7 +79,11 @@ MemoryManager& GetMemoryManager()
 
 MemoryManager::MemoryManager()
 {
+#ifdef VELTO_SANITIZER_BUILD
     m_FallbackAllocator = CreateAllocator<HeapAllocator>("ALLOC_FALLBACK");
+#else
+    m_FallbackAllocator = CreateAllocator<DynamicHeapAllocator>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK");
+#endif
     for (BaseAllocator*& entry : m_AllocatorMap)
         entry = m_FallbackAllocator;
 }
@@ -108,28 +140,28 @@ void MemoryManager::StaticDestroy()
 void MemoryManager::InitializeMainThreadAllocators()
 {
     m_TempAllocator = CreateAllocator<TLSAllocator>("ALLOC_TEMP_THREAD", *this);
-    BaseAllocator* defaultAllocator = CreateAllocator<HeapAllocator>("ALLOC_DEFAULT");
+    BaseAllocator* defaultAllocator = CreateAllocator<DefaultAllocatorType>("ALLOC_DEFAULT");
     RegisterAllocator(defaultAllocator);
     for (BaseAllocator*& entry : m_AllocatorMap)
         entry = defaultAllocator;
     m_AllocatorMap[kMemTempAllocId] = m_TempAllocator;
     m_AllocatorMap[kMemStaticStringId] = m_FallbackAllocator;
 
-    BaseAllocator* newDelete = CreateAllocator<HeapAllocator>("IOS new_delete");
+    BaseAllocator* newDelete = CreateAllocator<NewDeleteAllocatorType>("IOS new_delete");
     RegisterAllocator(newDelete);
     m_AllocatorMap[kMemNewDeleteId] = newDelete;
 
-    BaseAllocator* gameObject = CreateAllocator<HeapAllocator>("ALLOC_GAMEOBJECT");
+    BaseAllocator* gameObject = CreateAllocator<DefaultAllocatorType>("ALLOC_GAMEOBJECT");
     RegisterAllocator(gameObject);
     m_AllocatorMap[kMemBaseObjectId] = gameObject;
 
-    BaseAllocator* gfx = CreateAllocator<HeapAllocator>("ALLOC_GFX");
+    BaseAllocator* gfx = CreateAllocator<DefaultAllocatorType>("ALLOC_GFX");
     RegisterAllocator(gfx);
     for (MemLabelIdentifier id : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId,
                                   kMemGeometryId, kMemBatchedGeometryId, kMemTextureId})
         m_AllocatorMap[id] = gfx;
 
-    BaseAllocator* profiler = CreateAllocator<HeapAllocator>("ALLOC_PROFILER");
+    BaseAllocator* profiler = CreateAllocator<DefaultAllocatorType>("ALLOC_PROFILER");
     RegisterAllocator(profiler);
     for (MemLabelIdentifier id : {kMemProfilerId, kMemMemoryProfilerId, kMemMemoryProfilerStringId})
         m_AllocatorMap[id] = profiler;
@@ -148,12 +180,10 @@ void MemoryManager::ThreadInitialize(size_t size)
     }
     if (!m_TempAllocator)
         return;
-    // Each thread's own temporary allocator; `size` becomes its block size once stacks serve it.
-    (void)(size ? size : defaultSize);
-    void* memory = Allocate(sizeof(HeapAllocator), 16, kMemManager);
+    void* memory = Allocate(kThreadAllocatorObjectSize, 16, kMemManager);
     if (!memory)
         return;
-    m_TempAllocator->ThreadInitialize(new (memory) HeapAllocator("ALLOC_TEMP_THREAD"));
+    m_TempAllocator->ThreadInitialize(NewThreadAllocator(memory, size ? size : defaultSize, GetAllocator(kMemTempOverflow)));
 }
 
 void MemoryManager::ThreadCleanup()
@@ -188,9 +218,16 @@ void MemoryManager::FrameMaintenance(bool cleanup)
         m_Allocators[i]->FrameMaintenance(cleanup);
 }
 
-void MemoryManager::SetTempAllocatorSize(size_t /*size*/)
+void MemoryManager::SetTempAllocatorSize(size_t size)
 {
-    // The heap-backed temporary allocator has no fixed block to resize.
+#ifdef VELTO_SANITIZER_BUILD
+    // The system heap serves temporary blocks here: there is no block to resize.
+    (void)size;
+#else
+    if (m_TempAllocator)
+        if (BaseAllocator* stack = m_TempAllocator->GetCurrentAllocator())
+            static_cast<StackAllocator*>(stack)->SetBlockSize(size);
+#endif
 }
 
 BaseAllocator* MemoryManager::GetAllocator(MemLabelId label) const

@@ -10,15 +10,32 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/PersistentObjectAccess.h"
 
+// The transfer passes (Runtime/Serialize) reach an object through four virtual entry points.
+class StreamedBinaryWrite;
+class StreamedBinaryRead;
+class RemapPPtrTransfer;
+class ProxyTransfer;
+
+// In the public section of every stored class: its one Transfer routine and the four entry points
+// (defined by IMPLEMENT_OBJECT_SERIALIZE in Runtime/Serialize/SerializeUtility.h).
+#define DECLARE_OBJECT_SERIALIZE()                                       \
+    template<class TransferFunction>                                     \
+    void Transfer(TransferFunction& transfer);                           \
+    void VirtualRedirectTransfer(StreamedBinaryWrite& transfer) override; \
+    void VirtualRedirectTransfer(StreamedBinaryRead& transfer) override;  \
+    void VirtualRedirectTransfer(RemapPPtrTransfer& transfer) override;   \
+    void VirtualRedirectTransfer(ProxyTransfer& transfer) override;
+
 class Object
 {
 public:
-    typedef Object* FactoryFunction(ObjectMemLabel label, ObjectCreationMode mode);
+    typedef Object* FactoryFunction(MemLabelId label, ObjectCreationMode mode);
     typedef Object Super;  // Object has no super class; the registration helper stops here.
 
     struct RTTI
@@ -40,7 +57,7 @@ public:
         void (*cleanupClass)() = nullptr;
     };
 
-    Object(ObjectMemLabel label, ObjectCreationMode mode);
+    Object(MemLabelId label, ObjectCreationMode mode);
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -58,6 +75,13 @@ public:
     virtual int GetRuntimeMemorySize() const { return 0; }
     virtual int GetClassIDVirtualInternal() const { return kObjectClassID; }
     virtual bool GetNeedsPerObjectTypeTree() const { return false; }
+    virtual void VirtualRedirectTransfer(StreamedBinaryWrite& transfer);
+    virtual void VirtualRedirectTransfer(StreamedBinaryRead& transfer);
+    virtual void VirtualRedirectTransfer(RemapPPtrTransfer& transfer);
+    virtual void VirtualRedirectTransfer(ProxyTransfer& transfer);
+    // Object stores nothing of its own; a class's routine calls its super class's first.
+    template<class TransferFunction>
+    void Transfer(TransferFunction&) {}
 
     static constexpr int GetClassIDStatic() { return kObjectClassID; }
 
@@ -67,7 +91,7 @@ public:
     const char* GetClassName() const;
     bool IsDerivedFrom(int baseClassID) const { return IsDerivedFromClassID(GetClassID(), baseClassID); }
 
-    ObjectMemLabel GetMemoryLabel() const { return static_cast<ObjectMemLabel>(m_Bits & kMemLabelMask); }
+    MemLabelId GetMemoryLabel() const { return MemLabelId{static_cast<MemLabelIdentifier>(m_Bits & kMemLabelMask)}; }
     bool HasOwnAllocationHeader() const { return (m_Bits & kOwnAllocationBit) != 0; }
     int GetHideFlags() const { return static_cast<int>((m_Bits >> kHideFlagsShift) & 0xF); }
     bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
@@ -104,7 +128,7 @@ public:
     static bool IsClassRegistered(int classID);
 
     // ---- Creation and identifiers ----
-    static Object* Produce(int classID, int instanceID, ObjectMemLabel label, ObjectCreationMode mode);
+    static Object* Produce(int classID, int instanceID, MemLabelId label, ObjectCreationMode mode);
     static void AllocateAndAssignInstanceID(Object* object);
     static void RegisterInstanceID(Object* object);
     static void RegisterInstanceIDNoLock(Object* object);
@@ -179,9 +203,10 @@ void CommitBatchDelete(BatchDelete& batch);
 void BatchDeleteObjectInternal(const int* instanceIDs, int count);
 
 // ---- Registration helpers ----
-// The factory of a class: a new object for a concrete class, nothing for an abstract one.
+// The factory of a class: a new object for a concrete class, nothing for an abstract one. The object's
+// memory comes from the label's allocator; destruction releases it under the label in its header.
 template<class T>
-Object* ProduceHelper(ObjectMemLabel label, ObjectCreationMode mode)
+Object* ProduceHelper(MemLabelId label, ObjectCreationMode mode)
 {
     if constexpr (std::is_abstract_v<T>)
         return nullptr;
@@ -190,7 +215,7 @@ Object* ProduceHelper(ObjectMemLabel label, ObjectCreationMode mode)
         const ClassIDTableEntry* entry = FindClassIDTableEntry(T::GetClassIDStatic());
         if (entry == nullptr || entry->isAbstract)
             return nullptr;
-        return new T(label, mode);
+        return VELTO_NEW(T, label)(label, mode);
     }
 }
 

@@ -1,7 +1,9 @@
-// EditorExtension and NamedObject: registration and the stored name.
+// EditorExtension and NamedObject: registration, the stored name and its transfer routine.
 #include "Runtime/BaseClasses/NamedObject.h"
 
 #include <cstring>
+
+#include "Runtime/Serialize/SerializeUtility.h"
 
 void NamedObject::SetName(const char* name)
 {
@@ -11,6 +13,15 @@ void NamedObject::SetName(const char* name)
         return;
     m_Name = name;
 }
+
+template<class TransferFunction>
+void NamedObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Name, "m_Name", kMetaHidden);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
 
 void RegisterClass_EditorExtension()
 {

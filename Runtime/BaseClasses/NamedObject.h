@@ -11,6 +11,7 @@ public:
     typedef EditorExtension Super;
     NamedObject(ObjectMemLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 
+    DECLARE_OBJECT_SERIALIZE()
     static constexpr int GetClassIDStatic() { return kNamedObjectClassID; }
     int GetClassIDVirtualInternal() const override { return kNamedObjectClassID; }
 

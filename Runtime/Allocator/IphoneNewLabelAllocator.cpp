@@ -1,0 +1,95 @@
+// The new/delete allocator over the system heap.
+#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+
+#include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Requests above this are refused up front, so a corrupt size never reaches the system heap.
+constexpr size_t kMaxRequestSize = size_t(1) << 40;
+// glibc blocks are 16-byte aligned already; only wider alignments need the aligned call.
+constexpr size_t kSystemAlignment = 16;
+
+void* SystemAllocate(size_t size, int alignment)
+{
+    const size_t align = AllocationHeader::PowerOfTwoAlignment(alignment);
+    if (align <= kSystemAlignment)
+        return std::malloc(size);
+    void* block = nullptr;
+    return posix_memalign(&block, align, size) == 0 ? block : nullptr;
+}
+} // namespace
+
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
+
+bool IphoneNewLabelAllocator::Record(const void* block)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Live.AllocationPage(block, AllocationBitmap::kRecord);
+}
+
+bool IphoneNewLabelAllocator::Erase(const void* block)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Live.AllocationPage(block, AllocationBitmap::kErase);
+}
+
+void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment)
+{
+    if (size > kMaxRequestSize)
+        return nullptr;
+    void* block = SystemAllocate(size ? size : 1, alignment);
+    if (block && !Record(block))
+    {
+        std::free(block);
+        return nullptr;
+    }
+    return block;
+}
+
+void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, int alignment)
+{
+    if (!block)
+        return Allocate(size, alignment);
+    if (size > kMaxRequestSize || !Contains(block))
+        return nullptr;
+    // A fresh block, then the copy: the old block stays valid and recorded until the new one is.
+    // (The system's realloc would also release the block for size 0 and answer null.)
+    void* fresh = Allocate(size ? size : 1, alignment);
+    if (!fresh)
+        return nullptr;
+    const size_t oldSize = malloc_usable_size(block);
+    std::memcpy(fresh, block, oldSize < size ? oldSize : size);
+    Deallocate(block);
+    return fresh;
+}
+
+void IphoneNewLabelAllocator::Deallocate(void* block)
+{
+    if (!block)
+        return;
+    if (!Erase(block))
+    {
+        AssertString(Format("%s was asked to release a block it does not own", m_Name));
+        return;
+    }
+    std::free(block);
+}
+
+bool IphoneNewLabelAllocator::Contains(const void* block)
+{
+    if (!block)
+        return false;
+    Mutex::AutoLock lock(m_Mutex);
+    return m_Live.AllocationPage(block, AllocationBitmap::kQuery);
+}
+
+size_t IphoneNewLabelAllocator::GetPtrSize(const void* block) const
+{
+    return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
+}

@@ -1,0 +1,34 @@
+// The general-purpose allocator of most labels: system blocks with a size header, counted, and
+// recorded in a live-block bitmap so that it can tell exactly which addresses it handed out.
+#pragma once
+
+#include "Runtime/Allocator/AllocationBitmap.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+
+class VeltoDefaultAllocator : public BaseAllocator
+{
+public:
+    // Bookkeeping counted per live block.
+    static constexpr size_t kBlockOverhead = 19;
+
+    explicit VeltoDefaultAllocator(const char* name);
+    // Releases the bitmap; live blocks stay with their holders.
+    ~VeltoDefaultAllocator() override = default;
+
+    void* Allocate(size_t size, int alignment) override;
+    void* Reallocate(void* block, size_t size, int alignment) override;
+    void Deallocate(void* block) override;
+    bool Contains(const void* block) override;
+    size_t GetPtrSize(const void* block) const override;
+    void* GetProfilerHeader(const void* block) const override { return const_cast<void*>(block); }
+
+private:
+    bool RegisterAllocation(const void* block);
+    void RegisterDeallocation(const void* block);
+    // Keeps the overhead counter in step with the bitmap's tables.
+    void AccountBitmap(size_t before);
+
+    Mutex m_Mutex;
+    AllocationBitmap m_Bitmap;
+};

@@ -1,0 +1,92 @@
+// BlobWrite: opening structures, offset pointers and byte-swapped stores.
+#include "Runtime/Serialize/BlobWrite.h"
+
+#include <algorithm>
+
+bool IsBuildTarget64BitBlob(BuildTargetPlatform target)
+{
+    // Bit (target + 2) of the mask: targets -2, 19, 22, 24 and 25.
+    const int bit = target + 2;
+    return bit >= 0 && bit <= 27 && ((0x0D200001u >> bit) & 1u) != 0;
+}
+
+BlobWrite::BlobWrite(container_type& blob, uint32_t flags, BuildTargetPlatform target)
+    : TransferBase(flags)
+    , m_Data(blob)
+    , m_Target(target)
+    , m_Use64BitPointers(IsBuildTarget64BitBlob(target))
+    , m_SwapBytes((flags & kSwapByteOrder) != 0)
+{
+}
+
+static size_t AlignUp(size_t value, size_t alignment)
+{
+    return alignment > 1 ? (value + alignment - 1) & ~(alignment - 1) : value;
+}
+
+void BlobWrite::Push(size_t size, const void* source, size_t alignment)
+{
+    const size_t start = AlignUp(m_Data.size(), alignment);
+    m_Contexts.push_back(TypeContext{start, 0, source, size});
+    m_Data.resize_initialized(start + size, 0);
+    m_PushNext = false;
+    m_PendingAlignment = 0;
+}
+
+void BlobWrite::AlignWriteOffset(size_t alignment)
+{
+    TypeContext& context = m_Contexts.back();
+    context.writeOffset = AlignUp(context.offset + context.writeOffset, alignment) - context.offset;
+}
+
+void BlobWrite::WriteBytes(size_t position, const void* data, size_t size)
+{
+    if (m_Data.size() < position + size)
+        m_Data.resize_initialized(position + size, 0);
+    const uint8_t* in = static_cast<const uint8_t*>(data);
+    if (m_SwapBytes)
+        std::reverse_copy(in, in + size, m_Data.begin() + position);
+    else
+        std::copy(in, in + size, m_Data.begin() + position);
+}
+
+void BlobWrite::WritePtrValueAtLocation(size_t location, int64_t value)
+{
+    if (m_Use64BitPointers)
+        WriteBytes(location, &value, 8);
+    else
+    {
+        const int32_t narrow = static_cast<int32_t>(value);
+        WriteBytes(location, &narrow, 4);
+    }
+}
+
+void BlobWrite::TransferPtrImpl(bool hasTarget, ReduceCopyData* copyData, size_t alignment)
+{
+    const size_t width = m_Use64BitPointers ? 8 : 4;
+    AlignWriteOffset(width);
+    TypeContext& context = m_Contexts.back();
+    const size_t location = context.offset + context.writeOffset;
+    const size_t targetStart = AlignUp(m_Data.size(), alignment);
+    WritePtrValueAtLocation(location, hasTarget ? static_cast<int64_t>(targetStart) - static_cast<int64_t>(location) : 0);
+    context.writeOffset += width + (HasOffsetPtrWithDebugPtr() ? 8 : 0);
+    m_PushNext = hasTarget;
+    m_PendingAlignment = hasTarget ? alignment : 0;
+    if (copyData)
+    {
+        if (hasTarget)
+        {
+            copyData->ptrPosition = location;
+            copyData->targetDataPosition = targetStart;
+            copyData->blobSize = m_Data.size();
+        }
+        else
+            *copyData = ReduceCopyData();
+    }
+}
+
+void BlobWrite::ReduceCopyImpl(const ReduceCopyData&, size_t)
+{
+    // Sharing identical pointee bytes is never switched on here.
+    (void)m_ShareCopies;
+}

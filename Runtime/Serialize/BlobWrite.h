@@ -1,0 +1,94 @@
+// BlobWrite: a transfer pass that writes a graph of plain structures linked by offset pointers into
+// one relocatable byte block, each structure at its target layout's size and alignment.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Serialize/BlobSize.h"
+
+// True for targets whose blobs use 64-bit offset pointers (the running player among them).
+bool IsBuildTarget64BitBlob(BuildTargetPlatform target);
+
+class BlobWrite : public TransferBase
+{
+public:
+    // 16-byte aligned, so the finished block can hold 16-byte vector types.
+    typedef dynamic_array<uint8_t, 16> container_type;
+
+    struct TypeContext
+    {
+        size_t offset;       // of the structure in the blob
+        size_t writeOffset;  // inside the structure
+        const void* source;
+        size_t size;
+    };
+
+    // Where a pointer was written and where its target went (0xFFFFF each when it has none).
+    struct ReduceCopyData
+    {
+        size_t ptrPosition = 0xFFFFF;
+        size_t targetDataPosition = 0xFFFFF;
+        size_t blobSize = 0xFFFFF;
+    };
+
+    BlobWrite(container_type& blob, uint32_t flags, BuildTargetPlatform target);
+
+    bool HasOffsetPtrWithDebugPtr() const { return m_Target == kBuildNoTargetPlatform; }
+    bool Use64BitPointers() const { return m_Use64BitPointers; }
+
+    template<class T>
+    void Transfer(T& data, const char*, uint32_t = kNoTransferFlags)
+    {
+        BlobSize measure(m_Use64BitPointers, HasOffsetPtrWithDebugPtr());
+        measure.Transfer(data, "");
+        const bool ownContext = m_PushNext;
+        if (ownContext)
+            Push(measure.GetSize(), &data, m_PendingAlignment ? m_PendingAlignment : measure.GetAlignment());
+        else
+            AlignWriteOffset(measure.GetAlignment());
+        const size_t start = m_Contexts.back().writeOffset;
+        SerializeTraits<T>::Transfer(data, *this);
+        m_Contexts.back().writeOffset = start + measure.GetSize();
+        if (ownContext)
+            m_Contexts.pop_back();
+    }
+
+    template<class T>
+    void TransferBasicData(T& data)
+    {
+        AlignWriteOffset(alignof(T));
+        TypeContext& context = m_Contexts.back();
+        WriteBytes(context.offset + context.writeOffset, &data, sizeof(T));
+        context.writeOffset += sizeof(T);
+    }
+
+    // An offset pointer of the current structure; the routine then transfers the target (when it has one).
+    void TransferPtrImpl(bool hasTarget, ReduceCopyData* copyData, size_t alignment);
+    void TransferPtr(bool hasTarget, ReduceCopyData* copyData, size_t alignment) { TransferPtrImpl(hasTarget, copyData, alignment); }
+    // Shares identical pointee bytes when sharing is on; it never is in this system.
+    void ReduceCopyImpl(const ReduceCopyData& copyData, size_t alignment);
+    void ReduceCopy(ReduceCopyData& copyData, size_t alignment) { ReduceCopyImpl(copyData, alignment); }
+    void WritePtrValueAtLocation(size_t location, int64_t value);
+    void ValidateSerializedLayout(void*, const char*) {}
+    void Align() {}
+
+    // Opens a structure of `size` bytes at the blob's end rounded up to `alignment` (a power of two).
+    void Push(size_t size, const void* source, size_t alignment);
+    void Pop() { m_Contexts.pop_back(); }
+
+private:
+    void AlignWriteOffset(size_t alignment);
+    void WriteBytes(size_t position, const void* data, size_t size);
+
+    container_type& m_Data;
+    BuildTargetPlatform m_Target;
+    bool m_PushNext = true;
+    bool m_ShareCopies = false;
+    bool m_Use64BitPointers;
+    bool m_SwapBytes;
+    size_t m_PendingAlignment = 0;
+    std::vector<TypeContext> m_Contexts;
+};

@@ -1,0 +1,244 @@
+// The job scheduler: group claiming, lock-free job hand-out, worker loop and waiting.
+#include "Runtime/Threads/JobScheduler.h"
+
+#include <sched.h>
+
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PlatformProcessorCount.h"
+
+namespace
+{
+// Job storage grows in steps of this many jobs and is kept between batches.
+constexpr int kJobCapacityStep = 256;
+
+JobScheduler* g_JobScheduler = nullptr;
+} // namespace
+
+int JobScheduler::WorkerCountForProcessors(int processors)
+{
+    const int workers = processors - 1;
+    return workers < 0 ? 0 : (workers > kMaxWorkers ? kMaxWorkers : workers);
+}
+
+JobScheduler::JobScheduler(int workerCount, int groupCount, int firstProcessor)
+    : m_GroupCount(groupCount > 0 ? groupCount : 1),
+      m_ThreadCount(workerCount < 0 ? 0 : (workerCount > kMaxWorkers ? kMaxWorkers : workerCount))
+{
+    m_Groups = new JobGroup[m_GroupCount];
+    m_Threads = m_ThreadCount ? new Thread[m_ThreadCount] : nullptr;
+    for (int i = 0; i < m_ThreadCount; ++i)
+    {
+        m_Threads[i].SetName("VeltoWorker");
+        m_Threads[i].Run(&JobScheduler::WorkLoop, this, 0, firstProcessor < 0 ? -1 : firstProcessor + i);
+    }
+}
+
+JobScheduler::~JobScheduler()
+{
+    if (m_ThreadCount)
+    {
+        m_Quit.store(true);
+        for (int i = 0; i < m_ThreadCount; ++i)
+            m_AwakeSemaphore.Signal();
+        for (int i = 0; i < m_ThreadCount; ++i)
+            m_Threads[i].WaitForExit(true);
+    }
+    delete[] m_Threads;
+    delete[] m_Groups;
+}
+
+int JobScheduler::BeginGroupInternal(int jobCount, bool waitForWorkers)
+{
+    SimpleLock::AutoLock lock(m_Lock);
+    for (int i = 0; i < m_GroupCount; ++i)
+    {
+        JobGroup& group = m_Groups[i];
+        if (group.pending.load() != -1 || (!waitForWorkers && group.workersInGroup.load() != 0))
+            continue;
+        group.pending.store(1);
+        // A worker may still be leaving the group; it needs the lock to do so.
+        while (group.workersInGroup.load() != 0)
+        {
+            m_Lock.Unlock();
+            sched_yield();
+            m_Lock.Lock();
+        }
+        group.nextJob.store(0);
+        group.jobsAdded.store(0);
+        const size_t count = jobCount > 0 ? static_cast<size_t>(jobCount) : 0;
+        const size_t capacity = (count + kJobCapacityStep - 1) / kJobCapacityStep * kJobCapacityStep;
+        if (capacity > group.jobs.capacity())
+            group.jobs.reserve(capacity);
+        group.jobs.resize_uninitialized(count);
+        return i;
+    }
+    return -1;
+}
+
+JobGroupID JobScheduler::BeginGroup(int jobCount)
+{
+    int group = BeginGroupInternal(jobCount, false);
+    if (group < 0)
+        group = BeginGroupInternal(jobCount, true);
+    if (group < 0)
+        ErrorString("JobScheduler: too many job groups");
+    return group;
+}
+
+bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunc func, void* userData, void** result)
+{
+    // Checked first, also without workers: a bad group never runs anything.
+    if (!IsValidGroup(groupID))
+    {
+        ErrorString("Invalid job group ID");
+        return false;
+    }
+    JobGroup& group = m_Groups[groupID];
+    const int index = group.jobsAdded.load();
+    // Storage holds exactly the announced jobs; writing past it would corrupt memory.
+    if (index >= static_cast<int>(group.jobs.size()))
+    {
+        ErrorString("JobScheduler: more jobs submitted than the group was begun with");
+        return false;
+    }
+    if (m_ThreadCount == 0)
+    {
+        void* value = func(userData);
+        if (result)
+            *result = value;
+        return true;
+    }
+    group.pending.fetch_add(1);
+    group.jobs[index] = JobInfo{func, userData, result};
+    const int added = group.jobsAdded.fetch_add(1) + 1;
+    AwakeIdleWorkerThreads(added - group.nextJob.load());
+    return true;
+}
+
+bool JobScheduler::FetchJobInGroup(int groupID, JobInfo& job)
+{
+    JobGroup& group = m_Groups[groupID];
+    int index = group.nextJob.load();
+    while (index < group.jobsAdded.load())
+    {
+        if (group.nextJob.compare_exchange_weak(index, index + 1))
+        {
+            job = group.jobs[index];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool JobScheduler::FetchNextJob(int& threadGroup, JobInfo& job)
+{
+    if (threadGroup >= 0 && threadGroup == m_ActiveGroup.load() && FetchJobInGroup(threadGroup, job))
+        return true;
+
+    SimpleLock::AutoLock lock(m_Lock);
+    if (threadGroup >= 0)
+        m_Groups[threadGroup].workersInGroup.fetch_sub(1);
+    const int start = m_ActiveGroup.load();
+    for (int n = 0; n < m_GroupCount; ++n)
+    {
+        const int candidate = (start + n) % m_GroupCount;
+        if (FetchJobInGroup(candidate, job))
+        {
+            m_Groups[candidate].workersInGroup.fetch_add(1);
+            m_ActiveGroup.store(candidate);
+            threadGroup = candidate;
+            return true;
+        }
+    }
+    threadGroup = -1;
+    return false;
+}
+
+void JobScheduler::ProcessJob(const JobInfo& job, int groupID)
+{
+    void* value = job.func(job.userData);
+    if (job.result)
+        *job.result = value;
+    // The decrement publishes the result to the waiter.
+    if (m_Groups[groupID].pending.fetch_sub(1) - 1 == 0)
+        m_Groups[groupID].doneSemaphore.Signal();
+}
+
+void* JobScheduler::WorkLoop(void* data)
+{
+    JobScheduler* scheduler = static_cast<JobScheduler*>(data);
+    int threadGroup = -1;
+    while (!scheduler->m_Quit.load())
+    {
+        JobInfo job;
+        if (scheduler->FetchNextJob(threadGroup, job))
+        {
+            scheduler->ProcessJob(job, threadGroup);
+            continue;
+        }
+        scheduler->m_ThreadsIdle.fetch_add(1);
+        scheduler->m_AwakeSemaphore.WaitForSignal();
+    }
+    // Leave the group, so a later BeginGroup does not wait for this worker.
+    if (threadGroup >= 0)
+    {
+        SimpleLock::AutoLock lock(scheduler->m_Lock);
+        scheduler->m_Groups[threadGroup].workersInGroup.fetch_sub(1);
+    }
+    return nullptr;
+}
+
+void JobScheduler::AwakeIdleWorkerThreads(int count)
+{
+    for (int i = 0; i < count && m_ThreadsIdle.load() > 0; ++i)
+    {
+        if (m_ThreadsIdle.fetch_sub(1) - 1 < 0)
+        {
+            m_ThreadsIdle.fetch_add(1);
+            return;
+        }
+        m_AwakeSemaphore.Signal();
+    }
+}
+
+void JobScheduler::WaitForGroup(JobGroupID groupID)
+{
+    // A group that was never begun (or was already waited for) has nothing to wait for: waiting
+    // on it would never return.
+    if (!IsValidGroup(groupID) || m_Groups[groupID].pending.load() < 1)
+    {
+        ErrorString("Invalid job group ID");
+        return;
+    }
+    JobGroup& group = m_Groups[groupID];
+    if (group.pending.fetch_sub(1) - 1 != 0)
+    {
+        m_ActiveGroup.store(groupID);
+        JobInfo job;
+        while (FetchJobInGroup(groupID, job))
+            ProcessJob(job, groupID);
+        group.doneSemaphore.WaitForSignal();
+    }
+    group.pending.fetch_sub(1);
+}
+
+void CreateJobScheduler()
+{
+    if (g_JobScheduler)
+        return;
+    const int workers = JobScheduler::WorkerCountForProcessors(systeminfo::GetProcessorCount());
+    g_JobScheduler = VELTO_NEW(JobScheduler, kMemThread)(workers, JobScheduler::kDefaultGroupCount, -1);
+}
+
+JobScheduler& GetJobScheduler()
+{
+    return *g_JobScheduler;
+}
+
+void DestroyJobScheduler()
+{
+    VELTO_DELETE(g_JobScheduler, kMemThread);
+    g_JobScheduler = nullptr;
+}

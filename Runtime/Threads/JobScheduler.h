@@ -1,0 +1,84 @@
+// Runs batches of independent jobs on worker threads. A caller claims a group, submits jobs and
+// waits; while waiting it runs the group's remaining jobs itself, so a batch finishes even when
+// every worker is busy. Idle workers sleep until a submission wakes them.
+#pragma once
+
+#include <atomic>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/SimpleLock.h"
+
+class Thread;
+
+typedef void* (*JobFunc)(void* userData);
+typedef int JobGroupID;
+
+struct JobInfo
+{
+    JobFunc func;
+    void* userData;
+    // Where the job's result is stored, or null.
+    void** result;
+};
+
+class JobScheduler
+{
+public:
+    static constexpr int kMaxWorkers = 128;
+    static constexpr int kDefaultGroupCount = 16;
+
+    // A negative first processor leaves the workers unpinned.
+    JobScheduler(int workerCount, int groupCount, int firstProcessor = -1);
+    // Stops and joins the workers.
+    ~JobScheduler();
+    JobScheduler(const JobScheduler&) = delete;
+    JobScheduler& operator=(const JobScheduler&) = delete;
+
+    // Claims a group for up to `jobCount` jobs; -1 when every group is in use.
+    JobGroupID BeginGroup(int jobCount);
+    // False for an invalid group or one already given all its announced jobs.
+    bool SubmitJob(JobGroupID group, JobFunc func, void* userData, void** result);
+    // Returns once every job of the group has finished, and frees the group.
+    void WaitForGroup(JobGroupID group);
+
+    int GetWorkerCount() const { return m_ThreadCount; }
+    int GetGroupCount() const { return m_GroupCount; }
+
+    // Workers for a device with this many processors: one processor stays with the caller.
+    static int WorkerCountForProcessors(int processors);
+
+private:
+    struct JobGroup
+    {
+        std::atomic<int> pending{-1};
+        std::atomic<int> workersInGroup{0};
+        std::atomic<int> nextJob{0};
+        std::atomic<int> jobsAdded{0};
+        dynamic_array<JobInfo, 8> jobs;
+        Semaphore doneSemaphore;
+    };
+
+    static void* WorkLoop(void* data);
+    int BeginGroupInternal(int jobCount, bool waitForWorkers);
+    bool FetchJobInGroup(int group, JobInfo& job);
+    bool FetchNextJob(int& threadGroup, JobInfo& job);
+    void ProcessJob(const JobInfo& job, int group);
+    void AwakeIdleWorkerThreads(int count);
+    bool IsValidGroup(JobGroupID group) const { return group >= 0 && group < m_GroupCount; }
+
+    JobGroup* m_Groups;
+    int m_GroupCount;
+    int m_ThreadCount;
+    Thread* m_Threads;
+    std::atomic<bool> m_Quit{false};
+    SimpleLock m_Lock;
+    Semaphore m_AwakeSemaphore;
+    std::atomic<int> m_ThreadsIdle{0};
+    std::atomic<int> m_ActiveGroup{0};
+};
+
+// The engine's scheduler, sized from the processor count.
+void CreateJobScheduler();
+JobScheduler& GetJobScheduler();
+void DestroyJobScheduler();

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PlatformProcessorCount.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+void* Square(void* data)
+{
+    const intptr_t value = reinterpret_cast<intptr_t>(data);
+    return reinterpret_cast<void*>(value * value);
+}
+
+TEST(JobScheduler, WorkersLeaveOneProcessorToTheCaller)
+{
+    const int cases[][2] = {{1, 0}, {2, 1}, {8, 7}, {129, 128}, {200, 128}, {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(JobScheduler::WorkerCountForProcessors(c[0]), c[1]) << c[0];
+}
+
+TEST(JobScheduler, ResultsAreCompleteAfterTheWait)
+{
+    // No workers (a single-processor device): each job runs at once on the caller.
+    for (int workers : {0, 1, 4})
+    {
+        JobScheduler scheduler(workers, JobScheduler::kDefaultGroupCount);
+        EXPECT_EQ(scheduler.GetWorkerCount(), workers);
+        for (int jobs : {3, 1000})
+        {
+            std::vector<void*> results(jobs, nullptr);
+            const JobGroupID group = scheduler.BeginGroup(jobs);
+            ASSERT_GE(group, 0);
+            for (int i = 0; i < jobs; ++i)
+                ASSERT_TRUE(scheduler.SubmitJob(group, &Square, reinterpret_cast<void*>(intptr_t(i)), &results[i]));
+            if (workers == 0)
+            {
+                EXPECT_EQ(results[jobs - 1], reinterpret_cast<void*>(intptr_t(jobs - 1) * (jobs - 1)));
+            }
+            scheduler.WaitForGroup(group);
+            for (int i = 0; i < jobs; ++i)
+                ASSERT_EQ(results[i], reinterpret_cast<void*>(intptr_t(i) * i)) << workers << " workers, job " << i;
+        }
+    }
+}
+
+TEST(JobScheduler, WaitingThreadRunsTheJobsOfItsOwnGroup)
+{
+    JobScheduler scheduler(1, JobScheduler::kDefaultGroupCount);
+    // Occupy the only worker until released.
+    struct Blocker
+    {
+        Semaphore started;
+        Semaphore release;
+    } blocker;
+    const JobGroupID busy = scheduler.BeginGroup(1);
+    scheduler.SubmitJob(
+        busy,
+        [](void* data) -> void* {
+            Blocker* b = static_cast<Blocker*>(data);
+            b->started.Signal();
+            b->release.WaitForSignal();
+            return nullptr;
+        },
+        &blocker, nullptr);
+    blocker.started.WaitForSignal();
+
+    constexpr int kJobs = 20;
+    std::vector<void*> ranOnMain(kJobs, nullptr);
+    const JobGroupID group = scheduler.BeginGroup(kJobs);
+    ASSERT_NE(group, busy);
+    for (int i = 0; i < kJobs; ++i)
+        scheduler.SubmitJob(
+            group, [](void*) -> void* { return reinterpret_cast<void*>(intptr_t(Thread::CurrentThreadIsMainThread())); },
+            nullptr, &ranOnMain[i]);
+    scheduler.WaitForGroup(group);
+    for (int i = 0; i < kJobs; ++i)
+        EXPECT_EQ(ranOnMain[i], reinterpret_cast<void*>(intptr_t(1))) << i;
+
+    blocker.release.Signal();
+    scheduler.WaitForGroup(busy);
+}
+
+TEST(JobScheduler, SeventeenthGroupFails)
+{
+    JobScheduler scheduler(2, JobScheduler::kDefaultGroupCount);
+    std::vector<JobGroupID> groups;
+    for (int i = 0; i < JobScheduler::kDefaultGroupCount; ++i)
+        groups.push_back(scheduler.BeginGroup(1));
+    for (int i = 0; i < JobScheduler::kDefaultGroupCount; ++i)
+        EXPECT_EQ(groups[i], i);
+    {
+        LogCapture capture;
+        EXPECT_EQ(scheduler.BeginGroup(1), -1);
+        EXPECT_TRUE(capture.Contains("JobScheduler: too many job groups"));
+    }
+    for (JobGroupID group : groups)
+        scheduler.WaitForGroup(group);
+    // Waited-for groups are free again.
+    const JobGroupID again = scheduler.BeginGroup(1);
+    EXPECT_GE(again, 0);
+    scheduler.WaitForGroup(again);
+}
+
+TEST(JobScheduler, BadGroupsAndSurplusJobsAreRefused)
+{
+    JobScheduler scheduler(2, JobScheduler::kDefaultGroupCount);
+    int ran = 0;
+    auto count = [](void* data) -> void* {
+        ++*static_cast<int*>(data);
+        return nullptr;
+    };
+    for (JobGroupID bad : {16, -1})
+    {
+        LogCapture capture;
+        EXPECT_FALSE(scheduler.SubmitJob(bad, count, &ran, nullptr));
+        scheduler.WaitForGroup(bad);
+        EXPECT_EQ(capture.CountContaining("Invalid job group ID"), 2u) << bad;
+    }
+    {
+        // A free group has nothing to wait for; waiting must not hang.
+        LogCapture capture;
+        scheduler.WaitForGroup(3);
+        EXPECT_TRUE(capture.Contains("Invalid job group ID"));
+    }
+    const JobGroupID group = scheduler.BeginGroup(1);
+    EXPECT_TRUE(scheduler.SubmitJob(group, count, &ran, nullptr));
+    {
+        LogCapture capture;
+        EXPECT_FALSE(scheduler.SubmitJob(group, count, &ran, nullptr));
+        EXPECT_TRUE(capture.Contains("more jobs submitted than the group was begun with"));
+    }
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(JobScheduler, GlobalSchedulerLifecycle)
+{
+    CreateJobScheduler();
+    JobScheduler& scheduler = GetJobScheduler();
+    EXPECT_EQ(scheduler.GetWorkerCount(), JobScheduler::WorkerCountForProcessors(systeminfo::GetProcessorCount()));
+    EXPECT_EQ(scheduler.GetGroupCount(), 16);
+    std::atomic<int> total{0};
+    const JobGroupID group = scheduler.BeginGroup(64);
+    for (int i = 0; i < 64; ++i)
+        scheduler.SubmitJob(
+            group,
+            [](void* data) -> void* {
+                static_cast<std::atomic<int>*>(data)->fetch_add(1);
+                return nullptr;
+            },
+            &total, nullptr);
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(total.load(), 64);
+    DestroyJobScheduler();
+}
+} // namespace
