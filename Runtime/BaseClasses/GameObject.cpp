@@ -9,11 +9,15 @@
 
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 Velto::GameObjectManager* s_GameObjectManager = nullptr;
+
+// Component references: strong, hidden, and kept out of the editor's meta data.
+const uint32_t kComponentReferenceFlags = 0x10041;
 
 bool IsTransformClass(int classID)
 {
@@ -116,6 +120,42 @@ void GameObject::UpdateActiveGONode()
     GameObjectManager& manager = GetGameObjectManager();
     (m_Tag != 0 ? manager.m_TaggedNodes : manager.m_ActiveNodes).push_back(m_ActiveGONode);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Stored form
+
+template<class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    // A copy into another object keeps the destination's own components.
+    if (!transfer.HasFlag(kObjectCopy))
+        transfer.Transfer(m_Component, "m_Component", kComponentReferenceFlags);
+    transfer.Transfer(m_Layer, "m_Layer");
+    std::string name = GetName();
+    transfer.Transfer(name, "m_Name");
+    transfer.Transfer(m_Tag, "m_Tag");
+    bool isActive = m_IsActive != 0;
+    transfer.Transfer(isActive, "m_IsActive");
+    if (transfer.IsReading())
+    {
+        SetName(name.c_str());
+        m_IsActive = isActive ? 1 : 0;
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
+
+template<class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (!transfer.HasFlag(kObjectCopy))
+        transfer.Transfer(m_GameObject, "m_GameObject", kComponentReferenceFlags);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Component)
 
 // ---------------------------------------------------------------------------------------------------
 // Component list
