@@ -1,49 +1,42 @@
-// AwakeFromLoadQueue: queue choice by class, the ordinary and persistent-manager runs and the
-// execution-order sort of behaviours.
+// AwakeFromLoadQueue: queue choice by class, the ordinary and the persistent manager's awake runs.
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
 #include <algorithm>
 
-#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Mono/DuruZizezodov.h"
 
 namespace
 {
-AwakeFromLoadQueue::ExecutionOrderFunction* s_ExecutionOrder = nullptr;
-
-int ExecutionOrderOf(int instanceID)
+int ScriptExecutionOrder(int instanceID)
 {
     Object* object = Object::IDToPointerNoThreadCheck(instanceID);
-    if (object == nullptr || !object->IsDerivedFrom(kDuruZizezodovClassID) || s_ExecutionOrder == nullptr)
+    if (!object || !object->IsDerivedFrom(kDuruZizezodovClassID))
         return 0;
-    return s_ExecutionOrder(*object);
+    MonoScript* script = static_cast<DuruZizezodov*>(object)->GetScript().Resolve();
+    return script ? script->GetExecutionOrder() : 0;
 }
-} // namespace
-
-void AwakeFromLoadQueue::SetExecutionOrderFunction(ExecutionOrderFunction* function)
-{
-    s_ExecutionOrder = function;
-}
+}  // namespace
 
 int AwakeFromLoadQueue::DetermineQueueIndex(int classID)
 {
     if (classID == kAnimatorClassID)
-        return 5;
+        return kAnimatorQueue;
     if (classID == kDuruZizezodovClassID)
-        return 7;
+        return kDuruZizezodovQueue;
     if (classID == kTerrainDataClassID)
-        return 6;
+        return kTerrainsQueue;
     if (classID == kRigidbody2DClassID || classID == kRigidbodyClassID)
-        return 2;
+        return kDynamicsQueue;
     if (classID == kGameObjectClassID)
-        return 4;
+        return kGameObjectAndComponentQueue;
     if (classID == kCanvasClassID)
-        return 3;
+        return kCanvasQueue;
     if (Object::IsDerivedFromClassID(classID, kComponentClassID))
-        return 4;
+        return kGameObjectAndComponentQueue;
     if (Object::IsDerivedFromClassID(classID, kGameManagerClassID))
-        return 0;
-    return 1;
+        return kManagersQueue;
+    return kAssetQueue;
 }
 
 void AwakeFromLoadQueue::Reserve(size_t count)
@@ -52,87 +45,85 @@ void AwakeFromLoadQueue::Reserve(size_t count)
         m_ItemArrays[i].reserve(count);
 }
 
-void AwakeFromLoadQueue::Add(Object& object, TypeTree*, bool, AwakeFromLoadMode)
+void AwakeFromLoadQueue::Add(Object& object, const void*, bool, AwakeFromLoadMode)
 {
-    Item item;
-    item.object = &object;
-    item.instanceID = object.GetInstanceID();
-    item.classID = object.GetClassID();
+    Item item{&object, object.GetInstanceID(), object.GetClassID()};
     m_ItemArrays[DetermineQueueIndex(item.classID)].push_back(item);
 }
 
 void AwakeFromLoadQueue::RegisterObjectInstanceIDs()
 {
     LockObjectCreation();
-    for (const auto& queue : m_ItemArrays)
-        for (const Item& item : queue)
+    for (std::vector<Item>& queue : m_ItemArrays)
+        for (Item& item : queue)
             if (item.object)
                 Object::RegisterInstanceIDNoLock(item.object);
     UnlockObjectCreation();
 }
 
-void AwakeFromLoadQueue::AwakeItems(const std::vector<Item>& items, AwakeFromLoadMode mode)
+void AwakeFromLoadQueue::AwakeItems(int queueIndex, AwakeFromLoadMode mode)
 {
-    for (const Item& item : items)
+    // Indexing each time: an awake may add to the queue being run.
+    std::vector<Item>& queue = m_ItemArrays[queueIndex];
+    for (size_t i = 0; i < queue.size(); ++i)
     {
-        // Through a reference: an object unloaded since it was queued is loaded again if it can be.
-        Object* object = PPtrToObject(item.instanceID);
-        if (object)
+        if (Object* object = PPtrToObject(queue[i].instanceID))
             object->AwakeFromLoad(mode);
     }
 }
 
 void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    for (int i = 0; i < kMaxQueues; ++i)
+    for (int q = 0; q < kMaxQueues; ++q)
     {
-        if (i == 7)
+        if (q == kDuruZizezodovQueue)
         {
-            std::sort(m_ItemArrays[i].begin(), m_ItemArrays[i].end(), [](const Item& a, const Item& b) {
-                const int orderA = ExecutionOrderOf(a.instanceID), orderB = ExecutionOrderOf(b.instanceID);
-                if (orderA != orderB)
-                    return orderA < orderB;
-                return a.instanceID > b.instanceID;
+            std::sort(m_ItemArrays[q].begin(), m_ItemArrays[q].end(), [](const Item& a, const Item& b) {
+                const int orderA = ScriptExecutionOrder(a.instanceID);
+                const int orderB = ScriptExecutionOrder(b.instanceID);
+                return orderA != orderB ? orderA < orderB : a.instanceID > b.instanceID;
             });
         }
-        AwakeItems(m_ItemArrays[i], mode);
+        AwakeItems(q, mode);
     }
 }
 
-void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(AwakeFromLoadMode mode, SafeBinaryReadCallback* callback)
+void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(AwakeFromLoadMode mode)
 {
-    for (int i = 0; i < kMaxQueues; ++i)
-        PersistentManagerAwakeFromLoad(i, mode, callback);
+    for (int q = 0; q < kMaxQueues; ++q)
+        PersistentManagerAwakeFromLoad(q, mode);
 }
 
-void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(int queueIndex, AwakeFromLoadMode mode, SafeBinaryReadCallback*)
+void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(int queueIndex, AwakeFromLoadMode mode)
 {
-    std::vector<Item>& items = m_ItemArrays[queueIndex];
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
-    AwakeItems(items, mode);
-}
-
-void AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(Object& object, TypeTree*, AwakeFromLoadMode mode, bool,
-                                                            SafeBinaryReadCallback*)
-{
-    object.AwakeFromLoad(mode);
+    if (queueIndex < 0 || queueIndex >= kMaxQueues)
+        return;
+    std::vector<Item>& queue = m_ItemArrays[queueIndex];
+    std::sort(queue.begin(), queue.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    AwakeItems(queueIndex, mode);
 }
 
 void AwakeFromLoadQueue::ClearQueue(int queueIndex)
 {
-    std::vector<Item>().swap(m_ItemArrays[queueIndex]);
+    if (queueIndex >= 0 && queueIndex < kMaxQueues)
+        std::vector<Item>().swap(m_ItemArrays[queueIndex]);
 }
 
 void AwakeFromLoadQueue::Clear()
 {
-    for (int i = 0; i < kMaxQueues; ++i)
-        ClearQueue(i);
+    for (int q = 0; q < kMaxQueues; ++q)
+        ClearQueue(q);
 }
 
 bool AwakeFromLoadQueue::IsEmpty() const
 {
-    for (const auto& queue : m_ItemArrays)
+    for (const std::vector<Item>& queue : m_ItemArrays)
         if (!queue.empty())
             return false;
     return true;
+}
+
+void AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(Object& object, AwakeFromLoadMode mode)
+{
+    object.AwakeFromLoad(mode);
 }

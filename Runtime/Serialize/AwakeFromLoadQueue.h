@@ -1,57 +1,57 @@
-// AwakeFromLoadQueue: the objects of one loaded batch, in eight class queues woken in a fixed order
-// (managers, assets, bodies, canvases, game objects and components, animators, terrain, behaviours).
+// AwakeFromLoadQueue: collects a batch of loaded, created or activated objects in eight queues by class
+// and awakes them in a fixed order (managers, assets, bodies, canvases, scene objects, animators,
+// terrain data, script behaviours).
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
-#include "Runtime/BaseClasses/ObjectDefines.h"
-
-class Object;
-class TypeTree;
+#include "Runtime/BaseClasses/BaseObject.h"
 
 class AwakeFromLoadQueue
 {
 public:
-    static const int kMaxQueues = 8;
+    enum
+    {
+        kManagersQueue = 0,
+        kAssetQueue = 1,
+        kDynamicsQueue = 2,
+        kCanvasQueue = 3,
+        kGameObjectAndComponentQueue = 4,
+        kAnimatorQueue = 5,
+        kTerrainsQueue = 6,
+        kDuruZizezodovQueue = 7,
+        kMaxQueues = 8,
+    };
 
     struct Item
     {
-        Object* object = nullptr;
-        int instanceID = 0;
-        int classID = 0;
+        Object* object;
+        int instanceID;
+        int classID;
     };
 
-    typedef void SafeBinaryReadCallback(Object& object, const TypeTree& oldTypeTree);
-    // The script execution order of a behaviour; without one, every behaviour counts as 0.
-    typedef int ExecutionOrderFunction(Object& behaviour);
-    static void SetExecutionOrderFunction(ExecutionOrderFunction* function);
-
-    explicit AwakeFromLoadQueue(int memLabel = 0) : m_MemLabel(memLabel) {}
+    explicit AwakeFromLoadQueue(ObjectMemLabel label = kMemBaseObjectLabel) : m_Label(label) {}
 
     static int DetermineQueueIndex(int classID);
-
     void Reserve(size_t count);
-    void Add(Object& object, TypeTree* oldType = nullptr, bool safeLoaded = false,
+    void Add(Object& object, const void* typeTree = nullptr, bool checkConsistency = false,
              AwakeFromLoadMode mode = kDefaultAwakeFromLoad);
     void RegisterObjectInstanceIDs();
-
+    // Awakes queue 0 to 7 in order; script behaviours sorted by their script's execution order.
     void AwakeFromLoad(AwakeFromLoadMode mode);
-    void PersistentManagerAwakeFromLoad(AwakeFromLoadMode mode, SafeBinaryReadCallback* callback = nullptr);
-    void PersistentManagerAwakeFromLoad(int queueIndex, AwakeFromLoadMode mode,
-                                        SafeBinaryReadCallback* callback = nullptr);
-    static void PersistentManagerAwakeSingleObject(Object& object, TypeTree* oldType, AwakeFromLoadMode mode,
-                                                   bool safeLoaded, SafeBinaryReadCallback* callback);
-
+    // The persistent manager's run: every queue sorted by instance identifier.
+    void PersistentManagerAwakeFromLoad(AwakeFromLoadMode mode);
+    void PersistentManagerAwakeFromLoad(int queueIndex, AwakeFromLoadMode mode);
     void ClearQueue(int queueIndex);
     void Clear();
-
-    const std::vector<Item>& GetQueue(int queueIndex) const { return m_ItemArrays[queueIndex]; }
     bool IsEmpty() const;
+    const std::vector<Item>& GetQueue(int queueIndex) const { return m_ItemArrays[queueIndex]; }
+
+    static void PersistentManagerAwakeSingleObject(Object& object, AwakeFromLoadMode mode);
 
 private:
-    static void AwakeItems(const std::vector<Item>& items, AwakeFromLoadMode mode);
+    void AwakeItems(int queueIndex, AwakeFromLoadMode mode);
 
-    int m_MemLabel;
+    ObjectMemLabel m_Label;
     std::vector<Item> m_ItemArrays[kMaxQueues];
 };

@@ -450,8 +450,7 @@ Object* PersistentManager::ReadObject(int instanceID)
                      &object);
     PopActiveFile();
     if (object)
-        AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*object, nullptr, kDidLoadFromDisk, didChangeLayout,
-                                                               nullptr);
+        AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*object, kDidLoadFromDisk);
     return object;
 }
 
@@ -475,7 +474,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     file->ReadObject(identifier.localIdentifier, object->GetInstanceID(), kCreateOnMainThread, true, nullptr,
                      &didChangeLayout, &object);
     PopActiveFile();
-    AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*object, nullptr, kDidLoadFromDisk, didChangeLayout, nullptr);
+    AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*object, kDidLoadFromDisk);
     return true;
 }
 
@@ -564,8 +563,7 @@ void PersistentManager::RegisterAndAwakeThreadedObjectAndUnlockIntegrationMutex(
     }
     Object::RegisterInstanceID(data.object);
     m_IntegrationLock.unlock();
-    AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*data.object, data.oldType, kIntegratedFromThreadMode,
-                                                           data.checkConsistency, nullptr);
+    AwakeFromLoadQueue::PersistentManagerAwakeSingleObject(*data.object, kIntegratedFromThreadMode);
 }
 
 void PersistentManager::CheckInstanceIDsLoaded(int* instanceIDs, int count)
