@@ -127,6 +127,39 @@ TEST_F(DataFileBuilderTest, ResourceImagesAreWrittenBesideTheFileAndAttachedWhen
     EXPECT_EQ(m_Folder / "sharedassets0.assets.resS", images.resourceImages[kResourceImageStreamed]->path);
 }
 
+TEST_F(DataFileBuilderTest, ReferencesToObjectsInNoFileAreStoredAsNull)
+{
+    AllFieldsAsset* asset = Create<AllFieldsAsset>();
+    asset->m_Strong = PPtr<Object>(Create<OtherAsset>());  // never added to a file
+    DataFileBuilder builder;
+    builder.AddObject("a", *asset);
+    LogCapture cap;
+    WriteAndForget(builder);
+    EXPECT_TRUE(cap.Contains("refers to an object that is in no data file"));
+    AllFieldsAsset* loaded = Load<AllFieldsAsset>("a", 1);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(0, loaded->m_Strong.GetInstanceID());
+    EXPECT_TRUE(builder.GetExternalReferences("a").empty());
+}
+
+TEST_F(DataFileBuilderTest, AStoredLayoutLongerThanTheClassReadsIsReportedAndTheObjectKept)
+{
+    OtherAsset* stored = Create<OtherAsset>();  // name, then a 4-byte count
+    stored->SetName("mesh");
+    DataFileBuilder builder;
+    builder.AddObject("a", *stored);
+    WriteAndForget(builder);
+
+    SerializedFile* file = GetPersistentManager().GetSerializedFileInternal("a");
+    ASSERT_NE(nullptr, file);
+    Object* shorter = Create<MonoScript>();  // reads the name only
+    LogCapture cap;
+    file->ReadObject(1, shorter->GetInstanceID(), kCreateOnMainThread, true, nullptr, nullptr, &shorter);
+    EXPECT_TRUE(cap.Contains("Mismatched serialization in the builtin class 'Mesh'. (Read 8 bytes but expected 12 bytes)"))
+        << cap.All();
+    EXPECT_STREQ("mesh", shorter->GetName());
+}
+
 TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesAndObjects)
 {
     DataFileBuilder builder;
