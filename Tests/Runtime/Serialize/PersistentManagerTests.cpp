@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <atomic>
 #include <iterator>
+#include <thread>
 
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Tests/Support/LogCapture.h"
@@ -106,6 +108,31 @@ TEST_F(PersistentManagerTest, ThreadedLoadsIntegrateOnTheMainThread)
 
     std::vector<int> none;
     EXPECT_EQ(1, Manager().LoadFileCompletelyThreaded("missing.assets", none, none, -1, false, nullptr));
+    EXPECT_FALSE(Manager().HasThreadedObjectsToIntegrate());
+}
+
+TEST_F(PersistentManagerTest, LoadingThreadWaitsWhileTheMainThreadIntegratesItsObjects)
+{
+    WriteAssets("sharedassets0.assets", {1, 2, 3});
+    std::vector<int> locals, ids;
+    std::atomic<bool> finished{false};
+    std::thread loader([&] {
+        Manager().LoadFileCompletelyThreaded("sharedassets0.assets", locals, ids, -1, false, nullptr);
+        Manager().AllowIntegrationWithTimeoutAndWait();
+        finished = true;
+    });
+    // The main thread's frames: integration runs only once the loading thread allows it.
+    while (!finished)
+        Manager().IntegrateThreadedObjects(10.0f);
+    loader.join();
+
+    ASSERT_EQ(3u, ids.size());
+    for (int id : ids)
+    {
+        OtherAsset* asset = static_cast<OtherAsset*>(Object::IDToPointerNoThreadCheck(id));
+        ASSERT_NE(nullptr, asset);
+        EXPECT_TRUE(asset->IsPersistent());
+    }
     EXPECT_FALSE(Manager().HasThreadedObjectsToIntegrate());
 }
 
