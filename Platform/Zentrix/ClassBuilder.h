@@ -29,8 +29,8 @@
 namespace zx
 {
 
-template <class T> struct IsRef : std::false_type {};
-template <class U> struct IsRef<Ref<U>> : std::true_type {};
+// Script references: Ref<U> and types built on it (zx::Routine).
+template <class T> struct IsRef : std::bool_constant<requires(const T& t) { t.GetObject(); }> {};
 
 // Function pointer shapes: class, result, parameters, static or not.
 template <class F> struct FnTraits;
@@ -219,6 +219,11 @@ public:
         ClassBuilderBase::Constant(name, TypeFor<V>(), static_cast<int64_t>(value));
     }
     template <class I> void Implements() { ClassBuilderBase::Implements(ClassOf<I>()); }
+    // The script finalizer: a member function the collector calls once before freeing the object.
+    template <void (T::*F)()> void Finalizer()
+    {
+        m_Class->m_Finalizer = [](Object* o) { (static_cast<T*>(o)->*F)(); };
+    }
 
     // An instance method (member function pointer) or static method (function pointer).
     template <auto F> MethodBuilder Method(const char* name)

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "Platform/Zentrix/ClassBuilder.h"
+#include "Platform/Zentrix/Collector.h"
+#include "Platform/Zentrix/Delegate.h"
+#include "Platform/Zentrix/Routine.h"
 #include "Platform/Zentrix/Collections.h"
 #include "Platform/Zentrix/NumberFormat.h"
 #include "Platform/Zentrix/StringBuilder.h"
@@ -256,7 +259,16 @@ void RegisterCoreLibrary()
     c.attribute = Abstract(NewClass(corlib, "System", "Attribute", c.object));
     c.serializable = AttributeClass(kCorlibName, "System", "SerializableAttribute");
     c.delegate = Abstract(NewClass(corlib, "System", "Delegate", c.object));
+    c.delegate->m_InstanceSize = sizeof(Delegate);
+    ClassSlot<Delegate>::s_Class = c.delegate;
+    {
+        // Before MulticastDelegate is made, so every delegate class inherits the references.
+        ClassBuilder<Delegate> b(c.delegate, 0);
+        b.Field("m_target", &Delegate::m_Target);
+        b.Field("delegates", &Delegate::m_Invocations);
+    }
     c.multicastDelegate = Abstract(NewClass(corlib, "System", "MulticastDelegate", c.delegate));
+    ClassSlot<MulticastDelegate>::s_Class = c.multicastDelegate;
 
     RegisterExceptions();
     try
@@ -281,6 +293,7 @@ void RegisterCoreLibrary()
         ClassBuilder<IEnumerable> b(RegisterInterface<IEnumerable>(kCorlibName, "System.Collections", "IEnumerable"), 0);
         b.Method<&IEnumerable::GetEnumerator>("GetEnumerator").Virtual();
     }
+    RoutineIterator::Register();
     GenericDefinitionClass("System.Collections.Generic", "List`1");
     GenericDefinitionClass("System.Collections.Generic", "Dictionary`2");
     GenericDefinitionClass("System.Collections.Generic", "Stack`1");
@@ -300,6 +313,7 @@ void EnsureCoreLibrary()
     if (g_CoreState != 0)
         return;
     g_CoreState = 1;
+    Collector::SetMainThread(false);
     RegisterCoreLibrary();
     g_CoreState = 2;
 }

@@ -159,6 +159,8 @@ typedef int32_t (*ValueHash)(const void* payload);
 typedef void (*ExtraReferenceVisitor)(Object* self, void (*visit)(Object* target, void* user), void* user);
 // Engine equality: whether a live script object counts as null (a destroyed engine object).
 typedef bool (*NullLikeTest)(const Object* object);
+// Runs once, on the main thread, when the collector finds an object of the class unreachable.
+typedef void (*Finalizer)(Object* object);
 
 class Class
 {
@@ -194,6 +196,7 @@ public:
     ValueHash m_ValueHash = nullptr;
     ExtraReferenceVisitor m_ExtraReferences = nullptr;
     NullLikeTest m_NullLike = nullptr;
+    Finalizer m_Finalizer = nullptr;      // inherited by subclasses
     Object* m_TypeObject = nullptr;       // the System.Type object, made on first request
 
     bool IsInterface() const { return (m_Flags & kClassInterface) != 0; }

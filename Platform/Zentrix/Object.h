@@ -142,7 +142,7 @@ template <class T, class U> Ref<T> Cast(const Ref<U>& r)
 }
 
 // Object memory: every script object is allocated here, zero-filled, so the runtime knows each
-// object and its class. Objects are not freed yet.
+// object and its class; the collector (Collector.h) frees what is no longer reachable.
 class Heap
 {
 public:

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "Platform/Zentrix/Array.h"
+#include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Exception.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -29,12 +30,9 @@ struct Registry
     std::vector<Class*> classes;
     std::vector<Field*> staticReferences;
     RuntimeSettings settings;
-    std::mutex heapMutex;
     // Guards metadata creation: generic instances and array classes may be made on first use
     // from an attached thread.
     std::recursive_mutex metadataMutex;
-    // Every allocation, in order; the collector will walk and trim this list.
-    std::vector<void*> objects;
 };
 
 Registry& GetRegistry()
@@ -98,6 +96,7 @@ Class* NewClass(Image* image, const std::string& nameSpace, const std::string& n
         klass->m_ReferenceOffsets = parent->m_ReferenceOffsets;
         klass->m_NullLike = parent->m_NullLike;
         klass->m_ExtraReferences = parent->m_ExtraReferences;
+        klass->m_Finalizer = parent->m_Finalizer;
     }
     if (image)
         image->AddClass(klass);
@@ -118,7 +117,23 @@ Class* NewGenericInstance(Class* definition, const std::vector<Class*>& argument
 
 const std::vector<Class*>& AllClasses() { return GetRegistry().classes; }
 
-void AddStaticReference(Field* field) { GetRegistry().staticReferences.push_back(field); }
+std::vector<Class*> CopyAllClasses()
+{
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
+    return GetRegistry().classes;
+}
+
+void AddStaticReference(Field* field)
+{
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
+    GetRegistry().staticReferences.push_back(field);
+}
+
+std::vector<Field*> CopyStaticReferences()
+{
+    std::lock_guard<std::recursive_mutex> lock(GetRegistry().metadataMutex);
+    return GetRegistry().staticReferences;
+}
 const std::vector<Field*>& StaticReferences() { return GetRegistry().staticReferences; }
 
 RuntimeSettings& Settings() { return GetRegistry().settings; }
@@ -127,12 +142,9 @@ RuntimeSettings& Settings() { return GetRegistry().settings; }
 
 void* Heap::AllocateRaw(Class* klass, size_t size)
 {
-    Registry& registry = GetRegistry();
-    void* memory = std::calloc(1, size);
+    void* memory = Collector::Allocate(size);
     if (!memory)
         ThrowOutOfMemory();
-    std::lock_guard<std::mutex> lock(registry.heapMutex);
-    registry.objects.push_back(memory);
     (void)klass;
     return memory;
 }
@@ -144,17 +156,14 @@ Object* Heap::AllocateObject(Class* klass)
         AssertString("Cannot create an object of class '" + (klass ? klass->FullName() : std::string("<unregistered>")) + "'");
         Throw<InvalidOperationException>("Cannot create an instance of an abstract or unregistered class.");
     }
+    RuntimeScope scope; // no collection between the allocation and the class being set
     void* memory = AllocateRaw(klass, klass->m_InstanceSize);
     Object* object = klass->m_RawConstructor(memory);
     object->m_Class = klass;
     return object;
 }
 
-size_t Heap::GetObjectCount()
-{
-    std::lock_guard<std::mutex> lock(GetRegistry().heapMutex);
-    return GetRegistry().objects.size();
-}
+size_t Heap::GetObjectCount() { return Collector::GetObjectCount(); }
 
 Object* BoxRaw(Class* valueClass, const void* payload)
 {
@@ -166,7 +175,11 @@ Object* BoxRaw(Class* valueClass, const void* payload)
 void ThrowOutOfMemory()
 {
     // Made up front: when memory has run out, making the exception could fail too.
-    static Exception* s_OutOfMemory = New<OutOfMemoryException>().Get();
+    static Exception* s_OutOfMemory = [] {
+        static Exception* s_Made = New<OutOfMemoryException>().Get();
+        Collector::AddGlobalRoot(reinterpret_cast<Object* const*>(&s_Made));
+        return s_Made;
+    }();
     throw ScriptException(s_OutOfMemory);
 }
 
@@ -205,6 +218,7 @@ ArrayBase* ArrayBase::Create(Class* arrayClass, int32_t length)
     const size_t bytes = kArrayHeaderSize + static_cast<size_t>(length) * elementClass->ElementSize();
     if (bytes > kMaxObjectBytes)
         ThrowOutOfMemory();
+    RuntimeScope scope;
     void* memory = Heap::AllocateRaw(arrayClass, bytes);
     ArrayBase* array = static_cast<ArrayBase*>(arrayClass->m_RawConstructor ? arrayClass->m_RawConstructor(memory)
                                                                             : new (memory) ArrayBase());

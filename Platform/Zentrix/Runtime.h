@@ -61,12 +61,15 @@ Image* GetImage(const std::string& name);
 Class* NewClass(Image* image, const std::string& nameSpace, const std::string& name, Class* parent);
 // Every class made so far, in creation order.
 const std::vector<Class*>& AllClasses();
+// The same, copied under the registry's lock (for walks that may meet registration on another thread).
+std::vector<Class*> CopyAllClasses();
 // Creates the classes of a generic instance (name of the definition, image of the definition).
 Class* NewGenericInstance(Class* definition, const std::vector<Class*>& arguments, Class* parent);
 
 // Static fields that hold references (roots for the collector).
 void AddStaticReference(Field* field);
 const std::vector<Field*>& StaticReferences();
+std::vector<Field*> CopyStaticReferences();
 
 // Start-up state.
 struct RuntimeSettings

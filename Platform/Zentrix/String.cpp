@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Zentrix/Array.h"
+#include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -121,6 +122,7 @@ Ref<String> String::Allocate(int32_t length)
         ThrowOutOfMemory();
     Class* klass = Core().string;
     const size_t bytes = OffsetOf(&String::m_Chars) + (static_cast<size_t>(length) + 1) * sizeof(char16_t);
+    RuntimeScope scope;
     void* memory = Heap::AllocateRaw(klass, bytes);
     String* s = static_cast<String*>(RawString(memory));
     Heap::SetClass(s, klass);
@@ -130,7 +132,11 @@ Ref<String> String::Allocate(int32_t length)
 
 Ref<String> String::Empty()
 {
-    static String* s_Empty = Allocate(0).Get();
+    static String* s_Empty = [] {
+        static String* s_Made = Allocate(0).Get();
+        Collector::AddGlobalRoot(reinterpret_cast<Object* const*>(&s_Made));
+        return s_Made;
+    }();
     return Ref<String>(s_Empty);
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "Platform/Zentrix/Array.h"
+#include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Platform/Zentrix/Runtime.h"
@@ -91,6 +92,7 @@ void Report(Object* caught, ZentrixException** exception)
 
 ZentrixDomain* zentrix_init(const char* domainName)
 {
+    Collector::SetMainThread(true);
     EnsureCoreLibrary();
     if (!g_RootDomain)
         g_RootDomain = new ZentrixDomain{domainName ? domainName : ""};
@@ -270,6 +272,7 @@ ZentrixObject* zentrix_runtime_invoke(ZentrixMethod* method, void* object, void*
         *exception = nullptr;
     if (!method || !method->invoker || method->isGeneric)
         return nullptr;
+    RuntimeScope scope; // a collection waits for this call, or this call for the collection
     try
     {
         if (!method->IsStatic() && !object)
@@ -463,3 +466,15 @@ int32_t zentrix_array_element_size(ZentrixClass* arrayClass)
 {
     return arrayClass && arrayClass->m_ElementClass ? static_cast<int32_t>(arrayClass->m_ElementClass->ElementSize()) : 0;
 }
+
+// ---- GC handles and collection ----------------------------------------------------------------
+
+uint32_t zentrix_gchandle_new(ZentrixObject* object, int pinned)
+{
+    (void)pinned; // objects never move
+    return Collector::NewHandle(object);
+}
+
+ZentrixObject* zentrix_gchandle_get_target(uint32_t handle) { return Collector::GetHandleTarget(handle); }
+void zentrix_gchandle_free(uint32_t handle) { Collector::FreeHandle(handle); }
+void zentrix_gc_collect() { Collector::Collect(); }

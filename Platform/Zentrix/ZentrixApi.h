@@ -25,6 +25,10 @@ typedef zx::String ZentrixString;
 typedef zx::ArrayBase ZentrixArray;
 typedef zx::Object ZentrixException;
 struct ZentrixDomain;
+struct ZentrixThread;
+struct ZentrixLivenessState;
+// Receives a batch of reachable objects of a liveness scan's class.
+typedef void (*ZentrixLivenessCallback)(ZentrixObject** objects, int count, void* userData);
 
 // Start-up. Settings and internal calls are accepted before zentrix_init.
 ZentrixDomain* zentrix_init(const char* domainName);
@@ -123,3 +127,27 @@ ZentrixArray* zentrix_array_new(ZentrixClass* elementClass, uintptr_t length);
 uintptr_t zentrix_array_length(ZentrixArray* array);
 ZentrixClass* zentrix_array_class_get(ZentrixClass* elementClass, uint32_t rank);
 int32_t zentrix_array_element_size(ZentrixClass* arrayClass);
+
+// GC handles: a strong handle keeps its object alive and in place until freed (objects never move,
+// so `pinned` changes nothing). 0 stands for none; a freed or unknown handle has no target.
+uint32_t zentrix_gchandle_new(ZentrixObject* object, int pinned);
+ZentrixObject* zentrix_gchandle_get_target(uint32_t handle);
+void zentrix_gchandle_free(uint32_t handle);
+// Asks for a full collection: on the main thread it runs now; elsewhere at the next safepoint.
+void zentrix_gc_collect();
+
+// Threads. The main thread is known from zentrix_init. Attaching the same thread again returns its
+// record; a thread is detached by its own call. Attachment alone never holds up a collection.
+ZentrixThread* zentrix_thread_attach(ZentrixDomain* domain);
+void zentrix_thread_detach(ZentrixThread* thread);
+// The calling thread's record, or null when the runtime does not know the thread.
+ZentrixThread* zentrix_thread_current();
+
+// Liveness scans: reachable objects of `klass` (or a class derived from it; every class for null)
+// are reported in batches of at most `maximum` objects, each object once per scan. Nothing is
+// freed; the collector is paused from begin to end. One scan at a time, on the main thread.
+ZentrixLivenessState* zentrix_velto_liveness_calculation_begin(ZentrixClass* klass, int maximum, ZentrixLivenessCallback callback,
+                                                               void* userData);
+void zentrix_velto_liveness_calculation_from_root(ZentrixObject* root, ZentrixLivenessState* state);
+void zentrix_velto_liveness_calculation_from_statics(ZentrixLivenessState* state);
+void zentrix_velto_liveness_calculation_end(ZentrixLivenessState* state);
