@@ -780,7 +780,7 @@ void PersistentManager::IntegrateAllThreadedObjectsStep2(AwakeFromLoadQueue& que
 
 void PersistentManager::IntegrateAllThreadedObjects()
 {
-    AwakeFromLoadQueue queue(kMemTempAllocId);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
     PrepareAllThreadedObjectsStep1(queue);
     queue.RegisterObjectInstanceIDs();
     IntegrateAllThreadedObjectsStep2(queue);
