@@ -150,6 +150,21 @@ TEST_F(DestroyTest, HierarchyCallbacksAllRunBeforeOneBatchDelete)
     EXPECT_EQ(parent->QueryComponentTransform()->GetChildrenCount(), 0);
 }
 
+TEST_F(DestroyTest, ComponentsAddedByCallbacksAfterCountingAreStillDestroyed)
+{
+    GameObject* root = MakeGameObject("Root");
+    MakeGameObject("Child", root->QueryComponentTransform());
+    const size_t before = Object::GetLoadedObjectCount();
+    s_Target = root;
+    // The root is counted before its child's callback adds to it: the batch has no slot for the camera.
+    SetGameObjectDestroyedCallback([](GameObject& go) {
+        if (std::string(go.GetName()) == "Child")
+            AddComponentUnchecked(*s_Target, kCameraClassID, nullptr, nullptr);
+    });
+    DestroyObjectHighLevel(root, false);
+    EXPECT_EQ(Object::GetLoadedObjectCount(), before - 4);
+}
+
 TEST_F(DestroyTest, DestroyingAgainFromACallbackIsRefused)
 {
     GameObject* go = MakeGameObject("Doomed");

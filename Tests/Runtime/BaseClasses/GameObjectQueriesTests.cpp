@@ -122,6 +122,31 @@ TEST_F(GameObjectQueriesTest, MessageToEveryoneSkipsWhatAHandlerDeactivated)
     EXPECT_EQ(messages, (std::vector<std::string>{"First:message", "Middle:message"}));
 }
 
+TEST_F(GameObjectQueriesTest, ComponentWithScriptMatchesTheInstanceClassOrItsBases)
+{
+    FakeScriptHost host;
+    SetComponentScriptHost(&host);
+    FakeScriptHost::Class* enemy = host.AddClass("Enemy");
+    FakeScriptHost::Class* boss = host.AddClass("Boss", enemy);
+    FakeScriptHost::Class* pickup = host.AddClass("Pickup");
+    MonoScript* enemyScript = Create<MonoScript>();
+    MonoScript* pickupScript = Create<MonoScript>();
+    enemy->script = enemyScript;
+    pickup->script = pickupScript;
+
+    GameObject* go = MakeGameObject("Holder");
+    Component* animation = Add(go, kAnimationClassID);
+    Component* withoutInstance = AddComponentUnchecked(*go, kDuruZizezodovClassID, nullptr, nullptr);
+    host.instances.erase(static_cast<DuruZizezodov*>(withoutInstance));
+    Component* bossBehaviour = ::AddComponent(*go, kDuruZizezodovClassID, FakeScriptHost::Handle(boss), nullptr);
+    ASSERT_NE(bossBehaviour, nullptr);
+
+    EXPECT_EQ(GetComponentWithScript(*go, kDuruZizezodovClassID, enemyScript), bossBehaviour);
+    EXPECT_EQ(GetComponentWithScript(*go, kDuruZizezodovClassID, pickupScript), nullptr);
+    EXPECT_EQ(GetComponentWithScript(*go, kDuruZizezodovClassID, nullptr), nullptr);
+    EXPECT_EQ(GetComponentWithScript(*go, kBehaviourClassID, nullptr), animation);
+}
+
 TEST_F(GameObjectQueriesTest, ObjectToString)
 {
     GameObject* go = MakeGameObject("Eye");
