@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 
@@ -27,4 +28,5 @@ void RegisterAllClasses()
     RegisterClass_TextAsset();
     RegisterClass_MonoScript();
     RegisterClass_DuruZizezodov();
+    RegisterClass_MonoManager();
 }
