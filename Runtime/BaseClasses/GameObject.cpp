@@ -6,6 +6,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include <algorithm>
+#include <set>
+
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -200,9 +203,15 @@ int GameObject::CountDerivedComponents(int classID) const
     return count;
 }
 
-Component* GameObject::FindConflictingComponentPtr(int) const
+Component* GameObject::FindConflictingComponentPtr(int classID) const
 {
-    // No class of this build lists conflicting components yet.
+    const std::set<int>& conflicts = FindConflictingComponents(classID);
+    if (conflicts.empty())
+        return nullptr;
+    for (const ComponentPair& pair : m_Component)
+        for (int conflicting : conflicts)
+            if (Object::IsDerivedFromClassID(pair.classID, conflicting))
+                return pair.component.Resolve();
     return nullptr;
 }
 
