@@ -232,13 +232,13 @@ bool Custom(const Number& source, std::string_view format, std::string& out)
     return true;
 }
 
-struct Spec
+struct FormatCode
 {
     char letter = 'G';
     int precision = -1;
 };
 
-bool ParseStandard(std::string_view format, Spec& spec)
+bool ParseStandard(std::string_view format, FormatCode& code)
 {
     if (format.empty())
         return true;
@@ -256,8 +256,8 @@ bool ParseStandard(std::string_view format, Spec& spec)
             precision = precision * 10 + (d - '0');
         }
     }
-    spec.letter = c;
-    spec.precision = precision;
+    code.letter = c;
+    code.precision = precision;
     return true;
 }
 
@@ -267,26 +267,26 @@ std::string FormatFloating(double value, int typePrecision, std::string_view for
         return "NaN";
     if (std::isinf(value))
         return value < 0 ? "-Infinity" : "Infinity";
-    Spec spec;
-    if (!ParseStandard(format, spec))
+    FormatCode code;
+    if (!ParseStandard(format, code))
     {
         std::string out;
         if (Custom(ToNumber(value, typePrecision), format, out))
             return out;
         Throw<FormatException>(kBadSpecifierText);
     }
-    switch (spec.letter)
+    switch (code.letter)
     {
     case 'F': case 'f':
-        return Fixed(ToNumber(value, typePrecision), spec.precision < 0 ? 2 : spec.precision, false);
+        return Fixed(ToNumber(value, typePrecision), code.precision < 0 ? 2 : code.precision, false);
     case 'N': case 'n':
-        return Fixed(ToNumber(value, typePrecision), spec.precision < 0 ? 2 : spec.precision, true);
+        return Fixed(ToNumber(value, typePrecision), code.precision < 0 ? 2 : code.precision, true);
     case 'E': case 'e':
-        return Scientific(ToNumber(value, typePrecision), spec.precision < 0 ? 6 : spec.precision, spec.letter);
+        return Scientific(ToNumber(value, typePrecision), code.precision < 0 ? 6 : code.precision, code.letter);
     case 'G': case 'g':
     {
-        const int precision = spec.precision <= 0 ? typePrecision : spec.precision;
-        return General(ToNumber(value, precision), precision, spec.letter == 'g' ? 'e' : 'E');
+        const int precision = code.precision <= 0 ? typePrecision : code.precision;
+        return General(ToNumber(value, precision), precision, code.letter == 'g' ? 'e' : 'E');
     }
     case 'R': case 'r':
     {
@@ -310,8 +310,8 @@ std::string FormatDouble(double value, std::string_view format) { return FormatF
 
 static std::string FormatIntegral(uint64_t magnitude, bool negative, uint64_t twosComplement, std::string_view format)
 {
-    Spec spec;
-    if (!ParseStandard(format, spec))
+    FormatCode code;
+    if (!ParseStandard(format, code))
     {
         std::string out;
         if (Custom(ToNumber(magnitude, negative), format, out))
@@ -319,28 +319,28 @@ static std::string FormatIntegral(uint64_t magnitude, bool negative, uint64_t tw
         Throw<FormatException>(kBadSpecifierText);
     }
     std::string sign = negative ? "-" : "";
-    switch (spec.letter)
+    switch (code.letter)
     {
     case 'G': case 'g': case 'D': case 'd':
     {
         std::string digits = std::to_string(magnitude);
-        while (spec.precision > 0 && static_cast<int>(digits.size()) < spec.precision)
+        while (code.precision > 0 && static_cast<int>(digits.size()) < code.precision)
             digits.insert(digits.begin(), '0');
         return sign + digits;
     }
     case 'F': case 'f':
-        return Fixed(ToNumber(magnitude, negative), spec.precision < 0 ? 2 : spec.precision, false);
+        return Fixed(ToNumber(magnitude, negative), code.precision < 0 ? 2 : code.precision, false);
     case 'N': case 'n':
-        return Fixed(ToNumber(magnitude, negative), spec.precision < 0 ? 2 : spec.precision, true);
+        return Fixed(ToNumber(magnitude, negative), code.precision < 0 ? 2 : code.precision, true);
     case 'E': case 'e':
-        return Scientific(ToNumber(magnitude, negative), spec.precision < 0 ? 6 : spec.precision, spec.letter);
+        return Scientific(ToNumber(magnitude, negative), code.precision < 0 ? 6 : code.precision, code.letter);
     case 'X': case 'x':
     {
         char buffer[32];
-        std::snprintf(buffer, sizeof(buffer), spec.letter == 'X' ? "%llX" : "%llx",
+        std::snprintf(buffer, sizeof(buffer), code.letter == 'X' ? "%llX" : "%llx",
                       static_cast<unsigned long long>(twosComplement));
         std::string digits = buffer;
-        while (spec.precision > 0 && static_cast<int>(digits.size()) < spec.precision)
+        while (code.precision > 0 && static_cast<int>(digits.size()) < code.precision)
             digits.insert(digits.begin(), '0');
         return digits;
     }
@@ -431,7 +431,7 @@ std::string FormatComposite(std::u16string_view format, const Ref<Object>* args,
             while (i < n && format[i] == u' ') ++i;
         }
         // Format string.
-        std::u16string spec;
+        std::u16string code;
         if (i < n && format[i] == u':')
         {
             ++i;
@@ -439,13 +439,13 @@ std::string FormatComposite(std::u16string_view format, const Ref<Object>* args,
             {
                 if (format[i] == u'{')
                     Throw<FormatException>(kBadFormatText);
-                spec += format[i++];
+                code += format[i++];
             }
         }
         if (i >= n || format[i] != u'}')
             Throw<FormatException>(kBadFormatText);
         ++i;
-        std::string text = FormatObject(args[index].GetObject(), Utf16ToUtf8(spec));
+        std::string text = FormatObject(args[index].GetObject(), Utf16ToUtf8(code));
         const int64_t length = static_cast<int64_t>(Utf8ToUtf16(text).size());
         if (length < width)
         {
