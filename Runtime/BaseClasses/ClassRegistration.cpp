@@ -2,8 +2,12 @@
 // adding their registration call once their code exists.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -15,6 +19,11 @@ void RegisterAllClasses()
     RegisterClass_GameObject();
     RegisterClass_Component();
     RegisterClass_Behaviour();
+    RegisterClass_Transform();
+    RegisterClass_GameManager();
+    RegisterClass_LevelGameManager();
+    RegisterClass_GlobalGameManager();
+    RegisterClass_TagManager();
     RegisterClass_TextAsset();
     RegisterClass_MonoScript();
     RegisterClass_DuruZizezodov();

@@ -1,24 +1,546 @@
-// Game objects, components and behaviours: component list and registration.
+// Game objects and components: component list, activation walk, active lists, layer/tag/name, the repair
+// after loading and the unique-transform rule.
+//
+// Sections: active lists · component list · activity · layer, tag, name · consistency · component ·
+// registration.
 #include "Runtime/BaseClasses/GameObject.h"
+
+#include <algorithm>
+
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+Velto::GameObjectManager* s_GameObjectManager = nullptr;
+
+bool IsTransformClass(int classID)
+{
+    return classID == kTransformClassID || classID == kRectTransformClassID;
+}
+
+// Produces a reset Transform for a game object that has none.
+Transform* ProduceTransform()
+{
+    Object* object = Object::Produce(kTransformClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
+    if (!object)
+        return nullptr;
+    object->Reset();
+    return static_cast<Transform*>(object);
+}
+}  // namespace
 
 namespace Velto
 {
+// ---------------------------------------------------------------------------------------------------
+// Active lists
+
+void GameObjectListNode::RemoveFromList()
+{
+    if (!IsInList())
+        return;
+    previous->next = next;
+    next->previous = previous;
+    previous = next = nullptr;
+}
+
+void GameObjectListNode::InsertBefore(GameObjectListNode& before)
+{
+    RemoveFromList();
+    previous = before.previous;
+    next = &before;
+    previous->next = this;
+    before.previous = this;
+}
+
+void GameObjectList::clear()
+{
+    while (!empty())
+        head.next->RemoveFromList();
+}
+
+GameObjectManager& GetGameObjectManager()
+{
+    if (!s_GameObjectManager)
+        s_GameObjectManager = new GameObjectManager();
+    return *s_GameObjectManager;
+}
+
+GameObjectManager* GetGameObjectManagerPtr()
+{
+    return s_GameObjectManager;
+}
+
+void GameObject::InitializeClass()
+{
+    if (!s_GameObjectManager)
+        s_GameObjectManager = new GameObjectManager();
+}
+
+void GameObject::CleanupClass()
+{
+    if (s_GameObjectManager)
+    {
+        s_GameObjectManager->m_TaggedNodes.clear();
+        s_GameObjectManager->m_ActiveNodes.clear();
+        delete s_GameObjectManager;
+        s_GameObjectManager = nullptr;
+    }
+    CleanupMessageHandlers();
+}
+
+GameObject::GameObject(ObjectMemLabel label, ObjectCreationMode mode)
+    : EditorExtension(label, mode)
+    , m_Layer(0)
+    , m_Tag(0)
+    , m_IsActive(0)
+    , m_IsActiveCached(255)
+    , m_IsDestroying(0)
+    , m_IsActivating(0)
+    , m_SupportedMessages(0)
+{
+    m_ActiveGONode.owner = this;
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveGONode.RemoveFromList();
+}
+
+void GameObject::UpdateActiveGONode()
+{
+    m_ActiveGONode.RemoveFromList();
+    if (!IsActive())
+        return;
+    GameObjectManager& manager = GetGameObjectManager();
+    (m_Tag != 0 ? manager.m_TaggedNodes : manager.m_ActiveNodes).push_back(m_ActiveGONode);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Component list
+
+int GameObject::GetComponentIndex(const Component* component) const
+{
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (m_Component[i].component.Resolve() == component)
+            return static_cast<int>(i);
+    return -1;
+}
+
+Component* GameObject::QueryComponentExactTypeImplementation(int classID) const
+{
+    for (const ComponentPair& pair : m_Component)
+        if (pair.classID == classID)
+            return pair.component.Resolve();
+    return nullptr;
+}
+
+Component* GameObject::QueryComponentImplementation(int classID) const
+{
+    for (const ComponentPair& pair : m_Component)
+        if (Object::IsDerivedFromClassID(pair.classID, classID))
+            return pair.component.Resolve();
+    return nullptr;
+}
+
+Transform* GameObject::QueryComponentTransform() const
+{
+    for (const ComponentPair& pair : m_Component)
+        if (IsTransformClass(pair.classID))
+            return static_cast<Transform*>(pair.component.Resolve());
+    return nullptr;
+}
+
+int GameObject::CountDerivedComponents(int classID) const
+{
+    int count = 0;
+    for (const ComponentPair& pair : m_Component)
+        count += Object::IsDerivedFromClassID(pair.classID, classID) ? 1 : 0;
+    return count;
+}
+
+Component* GameObject::FindConflictingComponentPtr(int) const
+{
+    // No class of this build lists conflicting components yet.
+    return nullptr;
+}
+
+void GameObject::AddComponentInternal(GameObject& gameObject, Component& component)
+{
+    gameObject.m_Component.push_back(ComponentPair{component.GetClassID(), ImmediatePtr<Component>(&component)});
+    component.SetGameObjectInternal(&gameObject);
+}
+
 void GameObject::AddComponentInternal(Component* component)
 {
     if (!component)
         return;
-    ComponentPair pair;
-    pair.classID = component->GetClassID();
-    pair.component = ImmediatePtr<Component>(component);
-    m_Component.push_back(pair);
-    component->SetGameObjectInternal(this);
+    AddComponentInternal(*this, *component);
+    component->SetHideFlags(GetHideFlags());
+    component->AwakeFromLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
+    MessageData data;
+    data.SetPointer(component, kComponentClassID);
+    SendMessageAny(kDidAddComponent, data);
+    SetSupportedMessagesDirty();
+}
+
+void GameObject::RemoveComponentEntry(int index)
+{
+    m_Component.erase(m_Component.begin() + index);
 }
 
 void GameObject::RemoveComponentAtIndex(int index)
 {
     if (index < 0 || index >= GetComponentCount())
         return;
-    m_Component.erase(m_Component.begin() + index);
+    Component* component = m_Component[index].component.Resolve();
+    RemoveComponentEntry(index);
+    if (component)
+        component->SetGameObjectInternal(nullptr);
+    SetSupportedMessagesDirty();
+}
+
+void GameObject::SwapComponents(int index1, int index2)
+{
+    std::swap(m_Component[index1], m_Component[index2]);
+}
+
+void GameObject::SetSupportedMessagesDirty()
+{
+    const int oldMask = m_SupportedMessages;
+    m_SupportedMessages = 0;
+    if (m_IsDestroying)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component.Resolve())
+            m_SupportedMessages |= component->CalculateSupportedMessages();
+    if (m_SupportedMessages == oldMask)
+        return;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component.Resolve())
+            component->SupportedMessagesDidChange(m_SupportedMessages);
+}
+
+int GameObject::GetSupportedMessagesRecalculate()
+{
+    SetSupportedMessagesDirty();
+    return m_SupportedMessages;
+}
+
+void GameObject::WillDestroyGameObject()
+{
+    m_IsDestroying = 1;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component.Resolve())
+            component->WillDestroyComponent();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Activity
+
+bool GameObject::IsActive() const
+{
+    if (m_IsActiveCached != 255)
+        return m_IsActiveCached != 0;
+    // Stored before the ancestors are asked: a cycle in loaded data then ends instead of recursing.
+    m_IsActiveCached = (m_IsActive && !IsPersistent()) ? 1 : 0;
+    if (m_IsActiveCached)
+    {
+        if (Transform* transform = QueryComponentTransform())
+            if (Transform* father = transform->GetParent())
+            {
+                GameObject* fatherObject = father->GetGameObjectPtr();
+                m_IsActiveCached = (fatherObject && fatherObject->IsActive()) ? 1 : 0;
+            }
+    }
+    return m_IsActiveCached != 0;
+}
+
+void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, AwakeFromLoadQueue& queue)
+{
+    if (m_IsActivating)
+    {
+        VELTO_LOG("GameObject is already being activated or deactivated.", kError, GetInstanceID());
+        return;
+    }
+    m_IsActivating = 1;
+
+    bool changed = true;
+    bool state;
+    if (m_IsActiveCached == 255)
+        state = IsActive();
+    else
+    {
+        const uint8_t old = m_IsActiveCached;
+        m_IsActiveCached = 255;
+        state = IsActive();
+        changed = old != m_IsActiveCached;
+    }
+
+    if (Transform* transform = QueryComponentTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                child->ActivateAwakeRecursivelyInternal(operation, queue);
+    }
+
+    if (changed)
+    {
+        for (size_t i = 0; i < m_Component.size(); ++i)
+        {
+            Component* component = m_Component[i].component.Resolve();
+            if (!component)
+                continue;
+            if (state)
+            {
+                component->SetGameObjectInternal(this);
+                queue.Add(*component);
+            }
+            else
+                component->Deactivate(operation);
+        }
+        if (state)
+            UpdateActiveGONode();
+        else
+            m_ActiveGONode.RemoveFromList();
+    }
+    m_IsActivating = 0;
+}
+
+void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
+{
+    AwakeFromLoadQueue queue;
+    ActivateAwakeRecursivelyInternal(operation, queue);
+    queue.AwakeFromLoad(kActivateAwakeFromLoad);
+}
+
+void GameObject::Activate()
+{
+    if (IsActive())
+        return;
+    m_IsActive = 1;
+    ActivateAwakeRecursively(kNormalDeactivate);
+}
+
+void GameObject::Deactivate(DeactivateOperation operation)
+{
+    if (IsActive())
+    {
+        m_IsActive = 0;
+        ActivateAwakeRecursively(operation);
+    }
+    else
+        m_IsActive = 0;
+}
+
+void GameObject::SetSelfActive(bool state)
+{
+    if (state)
+        Activate();
+    else
+        Deactivate(kNormalDeactivate);
+}
+
+void GameObject::TransformParentHasChanged()
+{
+    if (m_IsActiveCached == 255)
+        return;
+    ActivateAwakeRecursively(kNormalDeactivate);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Layer, tag, hide flags, name
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer > 31)
+    {
+        VELTO_LOG("A game object can only be in one layer. The layer needs to be in the range [0...31]", kError,
+                  GetInstanceID());
+        return;
+    }
+    m_Layer = layer;
+    MessageData data;
+    SendMessageAny(kLayerChanged, data);
+}
+
+void GameObject::SetTag(uint32_t tag)
+{
+    m_Tag = static_cast<uint16_t>(tag);
+    UpdateActiveGONode();
+    MessageData data;
+    SendMessageAny(kLayerChanged, data);
+}
+
+void GameObject::SetHideFlags(int flags)
+{
+    Super::SetHideFlags(flags);
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = m_Component[i].component.Resolve())
+            component->SetHideFlags(flags);
+}
+
+const char* GameObject::GetName() const
+{
+    const char* name = m_Name.c_str();
+    return name ? name : "";
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.assign(name ? name : "", kMemBaseObject);
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    SetSupportedMessagesDirty();
+    UpdateActiveGONode();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Consistency after loading
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const int instanceID = m_Component[i].component.GetInstanceID();
+        if (!IsObjectAvailable(instanceID))
+        {
+            VELTO_LOG(Format("Component %s could not be loaded when loading game object. Cleaning up!",
+                             Object::ClassIDToString(m_Component[i].classID).c_str()),
+                      kError, GetInstanceID());
+            RemoveComponentEntry(static_cast<int>(i));
+            continue;
+        }
+        ++i;
+    }
+    for (ComponentPair& pair : m_Component)
+        pair.component.Resolve();
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const std::string className = Object::ClassIDToString(m_Component[i].classID);
+        Component* component = m_Component[i].component.Resolve();
+        if (!component)
+        {
+            VELTO_LOG("Failed to load component (" + className + ")! Removing it!", kError, GetInstanceID());
+            RemoveComponentEntry(static_cast<int>(i));
+            continue;
+        }
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == this)
+        {
+            ++i;
+            continue;
+        }
+        if (!owner)
+        {
+            component->SetGameObjectInternal(this);
+            VELTO_LOG("Component (" + className + ") has a broken GameObject reference. Fixing!", kError,
+                      GetInstanceID());
+            ++i;
+            continue;
+        }
+        VELTO_LOG("Failed to load component (" + className + ")! Removing it!", kError, GetInstanceID());
+        component->SetHideFlags(13);
+        RemoveComponentEntry(static_cast<int>(i));
+    }
+    EnsureUniqueTransform(false, false);
+}
+
+void GameObject::EnsureUniqueTransform(bool keepLater, bool fixPersistent)
+{
+    Transform* kept = nullptr;
+    int keptIndex = -1;
+    bool mismatchHandled = false;
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (!component || !IsTransformClass(component->GetClassID()))
+        {
+            ++i;
+            continue;
+        }
+        Transform* found = static_cast<Transform*>(component);
+        if (!kept)
+        {
+            kept = found;
+            keptIndex = static_cast<int>(i);
+            ++i;
+            continue;
+        }
+        if (!fixPersistent && IsPersistent())
+            return;
+
+        Transform* dropped = found;
+        int droppedIndex = static_cast<int>(i);
+        if (found->GetClassID() == kept->GetClassID() || mismatchHandled)
+            MergeTransformComponents(*found, *kept, false);
+        else
+        {
+            mismatchHandled = true;
+            if (kept->GetClassID() == kRectTransformClassID && !keepLater)
+                MergeTransformComponents(*found, *kept, true);
+            else
+            {
+                MergeTransformComponents(*kept, *found, true);
+                dropped = kept;
+                droppedIndex = keptIndex;
+                kept = found;
+                keptIndex = static_cast<int>(i) - 1;  // the removal below moves it down one place
+            }
+        }
+        RemoveComponentEntry(droppedIndex);
+        dropped->SetGameObjectInternal(nullptr);
+        DestroySingleObject(dropped);
+        // Either way the entry after the one examined now sits at index i.
+    }
+
+    if (!kept)
+    {
+        VELTO_LOG("Transform component could not be found on game object. Adding one!", kError, GetInstanceID());
+        Transform* transform = ProduceTransform();
+        if (!transform)
+            return;
+        AddComponentInternal(transform);
+        kept = transform;
+        keptIndex = GetComponentCount() - 1;
+    }
+    if (keptIndex > 0)
+        SwapComponents(0, keptIndex);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Component
+
+bool Component::IsActive() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject && gameObject->IsActive();
+}
+
+const char* Component::GetName() const
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        return gameObject->GetName();
+    return GetClassName();
+}
+
+void Component::SetName(const char* name)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SetName(name);
 }
 
 void Component::SendMessageAny(const MessageIdentifier& message, MessageData& data)
@@ -26,21 +548,33 @@ void Component::SendMessageAny(const MessageIdentifier& message, MessageData& da
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessageAny(message, data);
 }
+
+void Component::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    m_GameObject.Resolve();
+}
+
+void Component::CheckConsistency()
+{
+    Super::CheckConsistency();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!gameObject || gameObject->GetComponentIndex(this) >= 0)
+        return;
+    ErrorStringObject(Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()),
+                      gameObject);
+    gameObject->AddComponentInternal(this);
+}
 }  // namespace Velto
 
 void RegisterClass_GameObject()
 {
-    RegisterInitializeClassCallback(kGameObjectClassID, &RegisterClassWithSuper<Velto::GameObject>, nullptr, nullptr,
-                                    &Velto::GameObject::CleanupMessageHandlers);
+    RegisterInitializeClassCallback(kGameObjectClassID, &RegisterClassWithSuper<Velto::GameObject>,
+                                    &Velto::GameObject::InitializeClass, nullptr, &Velto::GameObject::CleanupClass);
 }
 
 void RegisterClass_Component()
 {
     RegisterInitializeClassCallback(kComponentClassID, &RegisterClassWithSuper<Velto::Component>, nullptr, nullptr,
                                     nullptr);
-}
-
-void RegisterClass_Behaviour()
-{
-    RegisterInitializeClassCallback(kBehaviourClassID, &RegisterClassWithSuper<Behaviour>, nullptr, nullptr, nullptr);
 }

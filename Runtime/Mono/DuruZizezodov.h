@@ -2,7 +2,7 @@
 // and its script reference. The script host completes it (lifecycle, method cache, message delivery).
 #pragma once
 
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoScript.h"
 

@@ -165,8 +165,9 @@ protected:
     template<class T>
     T* Add()
     {
+        // The plain add: the full add would announce the component with a message of its own.
         T* component = Create<T>();
-        m_GameObject->AddComponentInternal(component);
+        Velto::GameObject::AddComponentInternal(*m_GameObject, *component);
         return component;
     }
     // Components a handler removes from the list are still destroyed at the end.
@@ -248,7 +249,7 @@ TEST_F(MessageDispatchTest, ComponentsRemovedDuringDispatchAreNotCalledAndMovedO
     // The collider removes the box behind it: the box is never called; the script after it still is.
     TestCollider collider(kMemBaseObjectLabel, kCreateOnMainThread);
     Object::AllocateAndAssignInstanceID(&collider);
-    m_GameObject->AddComponentInternal(&collider);
+    Velto::GameObject::AddComponentInternal(*m_GameObject, collider);
     TestBoxCollider* box = Add<TestBoxCollider>();
     DuruZizezodov* script = Add<DuruZizezodov>();
     Keep(box);

@@ -1,0 +1,57 @@
+// Behaviour: the enabled flag and the rule that keeps a behaviour enrolled exactly while it is enabled
+// and active; the class callbacks own the four behaviour managers.
+#include "Runtime/BaseClasses/Behaviour.h"
+
+#include "Runtime/BaseClasses/BehaviourManager.h"
+
+void Behaviour::SetEnabled(bool enabled)
+{
+    if ((m_Enabled != 0) == enabled)
+        return;
+    m_Enabled = enabled ? 1 : 0;
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    UpdateEnabledState(gameObject && gameObject->IsActive());
+}
+
+void Behaviour::UpdateEnabledState(bool active)
+{
+    const bool shouldBeAdded = active && m_Enabled;
+    if (shouldBeAdded == (m_IsAdded != 0))
+        return;
+    m_IsAdded = shouldBeAdded ? 1 : 0;
+    if (shouldBeAdded)
+        AddToManager();
+    else
+        RemoveFromManager();
+}
+
+void Behaviour::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    Velto::GameObject* gameObject = GetGameObjectPtr();
+    UpdateEnabledState(gameObject && gameObject->IsActive());
+}
+
+void Behaviour::Deactivate(Velto::DeactivateOperation)
+{
+    if (!m_IsAdded)
+        return;
+    m_IsAdded = 0;
+    RemoveFromManager();
+}
+
+void Behaviour::InitializeClass()
+{
+    CreateBehaviourManagers();
+}
+
+void Behaviour::CleanupClass()
+{
+    DestroyBehaviourManagers();
+}
+
+void RegisterClass_Behaviour()
+{
+    RegisterInitializeClassCallback(kBehaviourClassID, &RegisterClassWithSuper<Behaviour>, &Behaviour::InitializeClass,
+                                    nullptr, &Behaviour::CleanupClass);
+}

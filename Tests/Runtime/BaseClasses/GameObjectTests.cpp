@@ -1,0 +1,273 @@
+// Game objects: activity and the activation walk, component list queries, layer and tag changes, the
+// active lists, the repair after loading and the unique-transform rule.
+#include <gtest/gtest.h>
+
+#include "Tests/Runtime/BaseClasses/SceneFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using Velto::Component;
+using Velto::GameObject;
+
+void RecordAdd(Object* receiver, int, MessageData& data)
+{
+    Object* added = data.GetPointer<Object>();
+    SceneEvents().push_back(std::string(static_cast<Component*>(receiver)->GetName()) + ":added " +
+                            (added ? added->GetClassName() : "null"));
+}
+
+void RecordLayers(Object* receiver, int, MessageData&)
+{
+    SceneEvents().push_back(std::string(static_cast<Component*>(receiver)->GetName()) + ":layers");
+}
+
+bool InList(const Velto::GameObjectList& list, const GameObject* go)
+{
+    for (const Velto::GameObjectListNode* n = list.head.next; n != &list.head; n = n->next)
+        if (n->owner == go)
+            return true;
+    return false;
+}
+
+class GameObjectTest : public SceneFixture
+{
+protected:
+    void RegisterHandlers() override
+    {
+        GameObject::RegisterMessageHandler(kMeshFilterClassID, kDidAddComponent, &RecordAdd, kComponentClassID);
+        GameObject::RegisterMessageHandler(kMeshFilterClassID, kLayerChanged, &RecordLayers, 0);
+    }
+
+    // root -> child -> grandchild, each with a recording component; root inactive, the others self-active.
+    void MakeChain()
+    {
+        m_Root = MakeGameObject("R", nullptr, false);
+        m_Child = MakeGameObject("C", &m_Root->GetTransform(), false);
+        m_Grandchild = MakeGameObject("G", &m_Child->GetTransform(), false);
+        m_Child->SetSelfActive(true);
+        m_Grandchild->SetSelfActive(true);
+        for (GameObject* go : {m_Root, m_Child, m_Grandchild})
+            AddComponent<RecordingComponent>(go);
+        SceneEvents().clear();
+    }
+
+    GameObject* m_Root = nullptr;
+    GameObject* m_Child = nullptr;
+    GameObject* m_Grandchild = nullptr;
+};
+
+TEST_F(GameObjectTest, ActivationAwakesChildrenFirstAndDeactivationReachesTheDeepestFirst)
+{
+    MakeChain();
+    EXPECT_FALSE(m_Grandchild->IsActive());  // self-active under an inactive root
+
+    m_Root->Activate();
+    EXPECT_EQ((std::vector<std::string>{"G:awake8", "C:awake8", "R:awake8"}), SceneEvents());
+    EXPECT_TRUE(m_Grandchild->IsActive());
+
+    SceneEvents().clear();
+    m_Root->Deactivate(Velto::kNormalDeactivate);
+    EXPECT_EQ((std::vector<std::string>{"G:deactivate0", "C:deactivate0", "R:deactivate0"}), SceneEvents());
+    EXPECT_FALSE(m_Child->IsActive());
+    EXPECT_TRUE(m_Child->IsSelfActive());
+
+    // A self-inactive child stays inactive and is not awoken when its parent comes back.
+    m_Child->SetSelfActive(false);
+    SceneEvents().clear();
+    m_Root->Activate();
+    EXPECT_EQ((std::vector<std::string>{"R:awake8"}), SceneEvents());
+    EXPECT_FALSE(m_Grandchild->IsActive());
+}
+
+TEST_F(GameObjectTest, PersistentGameObjectsAreNeverActive)
+{
+    GameObject* go = MakeGameObject("asset", nullptr, false);
+    go->SetSelfActive(true);
+    ASSERT_TRUE(go->IsActive());
+    go->SetIsPersistent(true);
+    go->Deactivate(Velto::kNormalDeactivate);
+    go->Activate();
+    EXPECT_TRUE(go->IsSelfActive());
+    EXPECT_FALSE(go->IsActive());
+}
+
+TEST_F(GameObjectTest, ActivatingFromADeactivateHandlerIsRefusedDuringTheWalk)
+{
+    GameObject* go = MakeGameObject("N");
+    RecordingComponent* recorder = AddComponent<RecordingComponent>(go);
+    recorder->onDeactivate = [](RecordingComponent& self) { self.GetGameObject().Activate(); };
+    LogCapture cap;
+    go->Deactivate(Velto::kNormalDeactivate);
+    EXPECT_EQ(1u, cap.CountContaining("GameObject is already being activated or deactivated."));
+    EXPECT_TRUE(go->IsSelfActive());
+    EXPECT_FALSE(go->IsActive());
+}
+
+TEST_F(GameObjectTest, AddedComponentsAreAnnouncedOnlyToComponentsThatHandleIt)
+{
+    GameObject* go = MakeGameObject("A");
+    AddComponent<RecordingComponent>(go);
+    EXPECT_EQ((std::vector<std::string>{"A:awake8", "A:added MeshFilter"}), SceneEvents());
+    SceneEvents().clear();
+    Component* plain = AddComponent<Component>(go);
+    EXPECT_EQ((std::vector<std::string>{"A:added Component"}), SceneEvents());
+    EXPECT_EQ(go, plain->GetGameObjectPtr());
+    EXPECT_EQ(go->GetComponentPtrAtIndex(0), go->QueryComponentImplementation(kComponentClassID));
+    EXPECT_EQ(plain, go->QueryComponentExactTypeImplementation(kComponentClassID));
+    EXPECT_EQ(3, go->CountDerivedComponents(kComponentClassID));
+    EXPECT_EQ(&go->GetTransform(), go->QueryComponentTransform());
+}
+
+TEST_F(GameObjectTest, LayerIsRangeCheckedAndLayerOrTagChangesAreAnnounced)
+{
+    GameObject* go = MakeGameObject("L");
+    AddComponent<RecordingComponent>(go);
+    struct Case
+    {
+        uint32_t layer;
+        uint32_t expected;
+        bool refused;
+    } const cases[] = {{31, 31, false}, {32, 31, true}, {0xFFFFFFFFu, 31, true}, {0, 0, false}};
+    for (const Case& c : cases)
+    {
+        LogCapture cap;
+        SceneEvents().clear();
+        go->SetLayer(c.layer);
+        EXPECT_EQ(c.expected, go->GetLayer()) << c.layer;
+        EXPECT_EQ(c.refused, cap.Contains("A game object can only be in one layer. The layer needs to be in the "
+                                          "range [0...31]"))
+            << c.layer;
+        EXPECT_EQ(c.refused ? 0u : 1u, SceneEvents().size()) << c.layer;
+    }
+    SceneEvents().clear();
+    go->SetTag(5);
+    EXPECT_EQ((std::vector<std::string>{"L:layers"}), SceneEvents());
+}
+
+TEST_F(GameObjectTest, ActiveGameObjectsSitInTheTaggedOrUntaggedList)
+{
+    Velto::GameObjectManager& manager = Velto::GetGameObjectManager();
+    GameObject* go = MakeGameObject("T");
+    EXPECT_TRUE(InList(manager.m_ActiveNodes, go));
+    go->SetTag(3);
+    EXPECT_TRUE(InList(manager.m_TaggedNodes, go));
+    EXPECT_FALSE(InList(manager.m_ActiveNodes, go));
+    go->SetTag(0);
+    EXPECT_TRUE(InList(manager.m_ActiveNodes, go));
+    go->Deactivate(Velto::kNormalDeactivate);
+    go->SetTag(3);
+    EXPECT_FALSE(InList(manager.m_ActiveNodes, go));
+    EXPECT_FALSE(InList(manager.m_TaggedNodes, go));
+}
+
+TEST_F(GameObjectTest, RemovingAnEntryKeepsTheOrderAndDetachesTheComponent)
+{
+    GameObject* go = MakeGameObject("O");
+    GameObject* other = MakeGameObject("P");
+    Component* second = AddComponent<Component>(go);
+    Component* third = AddComponent<RecordingComponent>(go);
+    go->RemoveComponentAtIndex(1);
+    ASSERT_EQ(2, go->GetComponentCount());
+    EXPECT_EQ(third, go->GetComponentPtrAtIndex(1));
+    EXPECT_EQ(nullptr, second->GetGameObjectPtr());
+    EXPECT_EQ(-1, go->GetComponentIndex(&other->GetTransform()));
+    EXPECT_STREQ("Component", second->GetName());  // without a game object: the class name
+    EXPECT_STREQ("O", third->GetName());
+}
+
+TEST_F(GameObjectTest, LoadedComponentListIsRepairedAndGetsATransformAtEntryZero)
+{
+    FakePersistentObjects persistent;
+    persistent.availableID = 2000;  // available in its file, but reading it fails
+    SetPersistentObjectAccess(&persistent);
+
+    GameObject* go = Create<GameObject>();
+    GameObject* other = MakeGameObject("other");
+    RecordingComponent* kept = Create<RecordingComponent>();
+    RecordingComponent* broken = Create<RecordingComponent>();
+    RecordingComponent* foreign = Create<RecordingComponent>();
+    GameObject::AddComponentInternal(*go, *kept);
+    GameObject::AddComponentInternal(*go, *broken);
+    broken->SetGameObjectInternal(nullptr);
+    GameObject::AddComponentInternal(*go, *foreign);
+    foreign->SetGameObjectInternal(other);
+    for (int id : {1234, 2000})
+    {
+        GameObject::ComponentPair pair{kMeshFilterClassID, ImmediatePtr<Component>()};
+        pair.component.SetInstanceID(id);
+        go->GetComponentContainerInternal().push_back(pair);
+    }
+
+    LogCapture cap;
+    go->CheckConsistency();
+    EXPECT_TRUE(cap.Contains("Component MeshFilter could not be loaded when loading game object. Cleaning up!"));
+    EXPECT_TRUE(cap.Contains("Failed to load component (MeshFilter)! Removing it!"));
+    EXPECT_TRUE(cap.Contains("Component (MeshFilter) has a broken GameObject reference. Fixing!"));
+    EXPECT_EQ(2u, cap.CountContaining("Failed to load component (MeshFilter)! Removing it!"));
+    EXPECT_TRUE(cap.Contains("Transform component could not be found on game object. Adding one!"));
+
+    ASSERT_EQ(3, go->GetComponentCount());
+    EXPECT_EQ(kTransformClassID, go->GetComponentClassIDAtIndex(0));
+    EXPECT_EQ(broken, go->GetComponentPtrAtIndex(1));
+    EXPECT_EQ(kept, go->GetComponentPtrAtIndex(2));  // the former first entry takes the transform's place
+    EXPECT_EQ(go, broken->GetGameObjectPtr());
+    EXPECT_EQ(13, foreign->GetHideFlags());
+    EXPECT_EQ(other, foreign->GetGameObjectPtr());
+}
+
+TEST_F(GameObjectTest, AComponentMissingFromItsGameObjectsListIsAddedBack)
+{
+    GameObject* go = MakeGameObject("K");
+    RecordingComponent* lost = Create<RecordingComponent>();
+    lost->SetGameObjectInternal(go);
+    LogCapture cap;
+    lost->CheckConsistency();
+    EXPECT_TRUE(cap.Contains("CheckConsistency: GameObject does not reference component MeshFilter. Fixing."));
+    EXPECT_EQ(1, go->GetComponentIndex(lost));
+}
+
+TEST_F(GameObjectTest, EnsureUniqueTransformPrefersTheRectTransformUnlessAskedToKeepTheLaterOne)
+{
+    struct Case
+    {
+        bool rectFirst;
+        bool keepLater;
+        int keptClass;
+    } const cases[] = {
+        {false, false, kRectTransformClassID},
+        {false, true, kRectTransformClassID},
+        {true, false, kRectTransformClassID},
+        {true, true, kTransformClassID},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* go = Create<GameObject>();
+        Transform* plain = Create<Transform>();
+        Transform* rect = Create<TestRectTransform>();
+        Transform* child = Create<Transform>();
+        for (Transform* t : {plain, rect, child})
+            t->Reset();
+        Transform* first = c.rectFirst ? rect : plain;
+        Transform* later = c.rectFirst ? plain : rect;
+        first->SetLocalPosition(Vector3f(5, 0, 0));
+        later->SetLocalPosition(Vector3f(7, 0, 0));
+        child->SetParent(first, Transform::kLocalPositionStays);
+
+        GameObject::AddComponentInternal(*go, *first);
+        GameObject::AddComponentInternal(*go, *Create<RecordingComponent>());
+        GameObject::AddComponentInternal(*go, *later);
+        go->EnsureUniqueTransform(c.keepLater, false);
+
+        ASSERT_EQ(2, go->GetComponentCount());
+        Transform* kept = go->QueryComponentTransform();
+        EXPECT_EQ(kept, go->GetComponentPtrAtIndex(0));
+        EXPECT_EQ(c.keptClass, kept->GetClassID()) << c.rectFirst << c.keepLater;
+        EXPECT_EQ(kMeshFilterClassID, go->GetComponentClassIDAtIndex(1));
+        // The kept transform holds the first one's hierarchy and the dropped one's values.
+        EXPECT_EQ(kept, child->GetParent());
+        ASSERT_EQ(1, kept->GetChildrenCount());
+        EXPECT_EQ(kept == first ? 7.0f : 5.0f, kept->GetLocalPosition().x);
+    }
+}
+}  // namespace

@@ -1,0 +1,179 @@
+// The manager context: slot classes, binding loaded managers, producing missing ones from code, the
+// errors for missing and duplicate managers, and emptying slots when managers go.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+std::vector<int> s_AwakeModes;
+
+// Stand-ins for managers whose own code is not part of this library.
+class TestTimeManager : public GlobalGameManager
+{
+public:
+    typedef GlobalGameManager Super;
+    TestTimeManager(ObjectMemLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+    static constexpr int GetClassIDStatic() { return kTimeManagerClassID; }
+    int GetClassIDVirtualInternal() const override { return kTimeManagerClassID; }
+    void AwakeFromLoad(AwakeFromLoadMode mode) override { s_AwakeModes.push_back(mode); }
+};
+
+class TestPlayerSettings : public GlobalGameManager
+{
+public:
+    typedef GlobalGameManager Super;
+    TestPlayerSettings(ObjectMemLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+    static constexpr int GetClassIDStatic() { return kPlayerSettingsClassID; }
+    int GetClassIDVirtualInternal() const override { return kPlayerSettingsClassID; }
+};
+
+class TestRenderSettings : public LevelGameManager
+{
+public:
+    typedef LevelGameManager Super;
+    TestRenderSettings(ObjectMemLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
+    static constexpr int GetClassIDStatic() { return kRenderSettingsClassID; }
+    int GetClassIDVirtualInternal() const override { return kRenderSettingsClassID; }
+};
+
+GlobalManagerMap s_FileManagers;
+GlobalManagerMap ExtractFromTestFile(const std::string&)
+{
+    return s_FileManagers;
+}
+
+class ManagerContextTest : public ObjectModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartRegistry([] {
+            RegisterInitializeClassCallback(kTimeManagerClassID, &RegisterClassWithSuper<TestTimeManager>, nullptr,
+                                            nullptr, nullptr);
+            RegisterInitializeClassCallback(kPlayerSettingsClassID, &RegisterClassWithSuper<TestPlayerSettings>,
+                                            nullptr, nullptr, nullptr);
+            RegisterInitializeClassCallback(kRenderSettingsClassID, &RegisterClassWithSuper<TestRenderSettings>,
+                                            nullptr, nullptr, nullptr);
+        });
+        ManagerContextInitializeClasses();
+        for (int slot = 0; slot < kManagerCount; ++slot)
+            SetManagerPtrInContext(slot, nullptr);
+        s_FileManagers.clear();
+        s_AwakeModes.clear();
+        SetExtractGlobalManagersFunction(&ExtractFromTestFile);
+    }
+    void TearDown() override
+    {
+        SetExtractGlobalManagersFunction(nullptr);
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kObjectClassID, &all, true);
+        for (Object* o : all)
+            DestroySingleObject(o);
+        ObjectModelFixture::TearDown();
+    }
+};
+
+TEST_F(ManagerContextTest, SlotClassesComeFromTheRegistryAndUnregisteredSlotsStayEmpty)
+{
+    const ManagerContext& context = GetManagerContext();
+    EXPECT_EQ(kTagManagerClassID, context.m_ManagerClassIDs[kTagManager]);
+    EXPECT_EQ(kTimeManagerClassID, context.m_ManagerClassIDs[kTimeManager]);
+    EXPECT_EQ(kRenderSettingsClassID, context.m_ManagerClassIDs[kRenderSettings]);
+    for (int slot : {kInputManager, kNetworkManager, kMasterServerInterface})
+        EXPECT_EQ(-1, context.m_ManagerClassIDs[slot]) << slot;
+
+    LogCapture cap;
+    EXPECT_EQ("", PlayerLoadGlobalManagers("mainData"));
+    EXPECT_FALSE(IsManagerContextAvailable(kNetworkManager));
+    EXPECT_FALSE(IsManagerContextAvailable(kMasterServerInterface));
+    EXPECT_FALSE(IsManagerContextAvailable(kInputManager));
+}
+
+TEST_F(ManagerContextTest, GlobalManagersMissingFromTheFileAreMadeFromCode)
+{
+    TagManager* tags = Create<TagManager>();
+    s_FileManagers[kTagManagerClassID] = tags->GetInstanceID();
+    LogCapture cap;
+    EXPECT_EQ("", PlayerLoadGlobalManagers("mainData"));
+    EXPECT_TRUE(cap.Contains("Loading manager failed, creating from code 5\n"));
+    EXPECT_FALSE(cap.Contains("creating from code 78"));
+    EXPECT_EQ(tags, GetManagerFromContext(kTagManager));
+    Object* time = GetManagerFromContext(kTimeManager);
+    ASSERT_NE(nullptr, time);
+    EXPECT_EQ(kTimeManagerClassID, time->GetClassID());
+    EXPECT_STREQ("TimeManager", time->GetName());
+    EXPECT_EQ(nullptr, GetManagerFromContext(kRenderSettings));  // level slots are not bound here
+
+    // Destroying a manager empties its slot.
+    DestroySingleObject(time);
+    EXPECT_EQ(nullptr, GetManagerFromContext(kTimeManager));
+}
+
+TEST_F(ManagerContextTest, DuplicateOrMissingGlobalManagersFailStartUp)
+{
+    Create<TagManager>();
+    Create<TagManager>();
+    LogCapture cap;
+    EXPECT_EQ("PlayerLoadGlobalManagers:  Too many instances of TagManager\n", PlayerLoadGlobalManagers("mainData"));
+
+    SetManagerPtrInContext(kTagManager, nullptr);
+    std::vector<Object*> tags;
+    Object::FindObjectsOfType(kTagManagerClassID, &tags, true);
+    for (Object* o : tags)
+        DestroySingleObject(o);
+    // The others were made from code by the first run.
+    EXPECT_EQ(" Missing TagManager", ResetManagerContextFromLoaded());
+}
+
+TEST_F(ManagerContextTest, PreloadStopsAtTheFirstSettingsManagerItCannotBind)
+{
+    TestPlayerSettings* settings = Create<TestPlayerSettings>();
+    s_FileManagers[kPlayerSettingsClassID] = settings->GetInstanceID();
+    EXPECT_EQ("Could..... not preload global game manager #1   i=1", PlayerLoadSettingsAndInput("mainData"));
+    EXPECT_EQ(settings, GetManagerFromContext(kPlayerSettings));
+
+    // Missing, or an object of another class under the settings' class: the slot stays empty.
+    for (int id : {0, Create<TagManager>()->GetInstanceID()})
+    {
+        s_FileManagers.clear();
+        if (id)
+            s_FileManagers[kPlayerSettingsClassID] = id;
+        EXPECT_EQ("Could..... not preload global game manager #0   i=0", PlayerLoadSettingsAndInput("mainData"));
+        EXPECT_EQ(nullptr, GetManagerFromContext(kPlayerSettings));
+    }
+}
+
+TEST_F(ManagerContextTest, LevelLoadAwakesLoadedManagersBindsOneOfEachAndMakesTheMissingOnes)
+{
+    TestTimeManager* time = Create<TestTimeManager>();
+    Create<TagManager>();
+    Create<TagManager>();
+    AwakeFromLoadQueue queue;
+    queue.Add(*time);
+    LogCapture cap;
+    LoadManagers(queue);
+    EXPECT_EQ((std::vector<int>{3}), s_AwakeModes);
+    EXPECT_TRUE(queue.GetQueue(AwakeFromLoadQueue::kManagersQueue).empty());
+    EXPECT_EQ(1u, cap.CountContaining("Multiple managers are loaded of type: TagManager"));
+    EXPECT_EQ(1u, cap.Count());  // the render settings are made silently
+    EXPECT_EQ(time, GetManagerFromContext(kTimeManager));
+    ASSERT_NE(nullptr, GetManagerFromContext(kTagManager));
+    Object* render = GetManagerFromContext(kRenderSettings);
+    ASSERT_NE(nullptr, render);
+    EXPECT_STREQ("RenderSettings", render->GetName());
+
+    std::vector<int> level;
+    CollectLevelGameManagers(level);
+    EXPECT_EQ((std::vector<int>{render->GetInstanceID()}), level);
+    DestroyLevelManagers();
+    EXPECT_EQ(nullptr, GetManagerFromContext(kRenderSettings));
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(level[0]));
+    EXPECT_EQ(time, GetManagerFromContext(kTimeManager));
+}
+}  // namespace

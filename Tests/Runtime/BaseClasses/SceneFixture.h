@@ -1,0 +1,116 @@
+// Test fixture for scenes: the registry with the class callbacks run, message handlers built, and helpers
+// that make game objects with transforms. A recording component and a rect-transform stand-in log what
+// reaches them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+
+// What reached the recording components, as "name:event" lines.
+inline std::vector<std::string>& SceneEvents()
+{
+    static std::vector<std::string> s_Events;
+    return s_Events;
+}
+
+// A component (registered under a class the build does not make) that records awakes and deactivations.
+class RecordingComponent : public Velto::Component
+{
+public:
+    typedef Velto::Component Super;
+    RecordingComponent(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
+    static constexpr int GetClassIDStatic() { return kMeshFilterClassID; }
+    int GetClassIDVirtualInternal() const override { return kMeshFilterClassID; }
+
+    void AwakeFromLoad(AwakeFromLoadMode mode) override
+    {
+        Super::AwakeFromLoad(mode);
+        SceneEvents().push_back(std::string(GetName()) + ":awake" + std::to_string(mode));
+    }
+    void Deactivate(Velto::DeactivateOperation operation) override
+    {
+        SceneEvents().push_back(std::string(GetName()) + ":deactivate" + std::to_string(operation));
+        if (onDeactivate)
+            onDeactivate(*this);
+    }
+    void (*onDeactivate)(RecordingComponent&) = nullptr;
+};
+
+// Stands in for the canvas subsystem's rectangle transform.
+class TestRectTransform : public Transform
+{
+public:
+    typedef Transform Super;
+    TestRectTransform(ObjectMemLabel label, ObjectCreationMode mode) : Transform(label, mode) {}
+    static constexpr int GetClassIDStatic() { return kRectTransformClassID; }
+    int GetClassIDVirtualInternal() const override { return kRectTransformClassID; }
+};
+
+class SceneFixture : public ObjectModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartRegistry([this] {
+            RegisterInitializeClassCallback(kMeshFilterClassID, &RegisterClassWithSuper<RecordingComponent>, nullptr,
+                                            nullptr, nullptr);
+            RegisterInitializeClassCallback(kRectTransformClassID, &RegisterClassWithSuper<TestRectTransform>,
+                                            nullptr, nullptr, nullptr);
+            RegisterExtraClasses();
+        });
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        RegisterHandlers();
+        Velto::GameObject::InitializeMessageHandlers();
+        SceneEvents().clear();
+    }
+
+    void TearDown() override
+    {
+        // Components first: a game object's list still names them while they go.
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kObjectClassID, &all, true);
+        for (Object* o : all)
+            if (!o->IsDerivedFrom(kGameObjectClassID))
+                DestroySingleObject(o);
+        all.clear();
+        Object::FindObjectsOfType(kObjectClassID, &all, true);
+        for (Object* o : all)
+            DestroySingleObject(o);
+        ObjectModelFixture::TearDown();
+    }
+
+    // Hooks for derived fixtures, run while the registry starts.
+    virtual void RegisterExtraClasses() {}
+    virtual void RegisterHandlers() {}
+
+    // A named game object with a reset transform under `parent`, active unless said otherwise.
+    Velto::GameObject* MakeGameObject(const char* name, Transform* parent = nullptr, bool active = true)
+    {
+        Velto::GameObject* go = Create<Velto::GameObject>();
+        go->Reset();
+        go->SetName(name);
+        Transform* transform = Create<Transform>();
+        transform->Reset();
+        go->AddComponentInternal(transform);
+        if (parent)
+            transform->SetParent(parent, Transform::kLocalPositionStays);
+        go->AwakeFromLoad(kDefaultAwakeFromLoad);
+        if (active)
+            go->Activate();
+        return go;
+    }
+
+    template<class T>
+    T* AddComponent(Velto::GameObject* go)
+    {
+        T* component = Create<T>();
+        go->AddComponentInternal(component);
+        return component;
+    }
+};
