@@ -125,7 +125,7 @@ TEST_F(ManagerContextTest, LevelLoadAwakesLoadedManagersBindsOneOfEachAndMakesTh
     EXPECT_FLOAT_EQ(0.05f, time->GetFixedTime().m_SmoothDeltaTime);  // awoken from the queue
     EXPECT_TRUE(queue.GetQueue(AwakeFromLoadQueue::kManagersQueue).empty());
     EXPECT_EQ(1u, cap.CountContaining("Multiple managers are loaded of type: TagManager"));
-    EXPECT_EQ(1u, cap.Count());  // the render settings are made silently
+    EXPECT_EQ(1u, cap.Count());  // the level managers are made silently
     EXPECT_EQ(time, GetManagerFromContext(kTimeManager));
     ASSERT_NE(nullptr, GetManagerFromContext(kTagManager));
     Object* render = GetManagerFromContext(kRenderSettings);
@@ -134,10 +134,15 @@ TEST_F(ManagerContextTest, LevelLoadAwakesLoadedManagersBindsOneOfEachAndMakesTh
 
     std::vector<int> level;
     CollectLevelGameManagers(level);
-    EXPECT_EQ((std::vector<int>{render->GetInstanceID()}), level);
+    std::vector<int> expected;
+    for (int slot = kSceneSettings; slot < kManagerCount; ++slot)
+        expected.push_back(GetManagerFromContext(slot)->GetInstanceID());
+    EXPECT_EQ(expected, level);
     DestroyLevelManagers();
-    EXPECT_EQ(nullptr, GetManagerFromContext(kRenderSettings));
-    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(level[0]));
+    for (int slot = kSceneSettings; slot < kManagerCount; ++slot)
+        EXPECT_EQ(nullptr, GetManagerFromContext(slot)) << slot;
+    for (int instanceID : level)
+        EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(instanceID));
     EXPECT_EQ(time, GetManagerFromContext(kTimeManager));
 }
 }  // namespace

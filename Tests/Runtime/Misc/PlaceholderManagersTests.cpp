@@ -88,8 +88,10 @@ TEST_F(StartUpManagersTest, MissingManagersAreMadeFromCodeAndTheGettersFollow)
     EXPECT_EQ(6, GetQualitySettings().GetQualitySettingsCount());
     EXPECT_EQ(3, GetQualitySettings().GetCurrentIndex());
     for (int slot = 0; slot < kGlobalManagerCount; ++slot)
-        if (slot != kNetworkManager && slot != kMasterServerInterface)
-            EXPECT_TRUE(IsManagerContextAvailable(slot)) << slot;
+    {
+        const bool network = slot == kNetworkManager || slot == kMasterServerInterface;
+        EXPECT_EQ(!network, IsManagerContextAvailable(slot)) << slot;
+    }
     EXPECT_STREQ("InputManager", GetManagerFromContext(kInputManager)->GetName());
 
     // The level managers come with the first level.
