@@ -74,8 +74,8 @@ public:
     const QualitySetting& GetCurrent() const { return m_QualitySettings[m_CurrentQuality]; }
     int GetCurrentIndex() const { return m_CurrentQuality; }
     int GetQualitySettingsCount() const { return static_cast<int>(m_QualitySettings.size()); }
-    const std::vector<QualitySetting>& GetQualitySettings() const { return m_QualitySettings; }
-    std::vector<QualitySetting>& GetQualitySettingsForEditing() { return m_QualitySettings; }
+    const std::vector<QualitySetting>& GetLevels() const { return m_QualitySettings; }
+    std::vector<QualitySetting>& GetLevelsForEditing() { return m_QualitySettings; }
     void SetCurrentIndexForTests(int index) { m_CurrentQuality = index; }
     float GetShadowDistanceForRendering() const { return GetCurrent().shadowDistance; }
 

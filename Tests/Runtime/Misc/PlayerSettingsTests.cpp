@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "Runtime/Misc/Cursors.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -80,6 +81,29 @@ TEST_F(PlayerSettingsTest, OldTargetValuesAreConvertedByEveryPass)
         DestroySingleObject(source);
         DestroySingleObject(reader);
     }
+}
+
+TEST_F(PlayerSettingsTest, DescribedLayoutListsTheStoredFieldsInOrder)
+{
+    PlayerSettings* settings = Create<PlayerSettings>();
+    TypeTree tree;
+    GenerateTypeTree(*settings, &tree);
+    EXPECT_EQ("PlayerSettings", tree.m_TypeName);
+    EXPECT_EQ(3, tree.m_Version);
+    ASSERT_EQ(62u, tree.m_Children.size());
+    std::vector<std::string> fields;
+    for (const TypeTree& child : tree.m_Children)
+        fields.push_back(child.m_FieldName);
+    EXPECT_EQ("AndroidProfiler", fields[0]);
+    EXPECT_EQ("defaultCursor", fields[9]);
+    EXPECT_EQ("Override IPod Music", fields[36]);
+    EXPECT_EQ("Prepare IOS For Recording", fields[37]);
+    EXPECT_EQ("m_SupportedAspectRatios", fields[58]);
+    EXPECT_EQ("metroEnableLowLatencyPresentationAPI", fields[61]);
+    std::vector<std::string> ratios;
+    for (const TypeTree& child : std::next(tree.m_Children.begin(), 58)->m_Children)
+        ratios.push_back(child.m_FieldName);
+    EXPECT_EQ((std::vector<std::string>{"4:3", "5:4", "16:10", "16:9", "Others"}), ratios);
 }
 
 TEST_F(PlayerSettingsTest, StoredFieldsRoundTrip)

@@ -10,6 +10,16 @@
 
 namespace
 {
+const TypeTree* FindNode(const TypeTree& tree, const std::string& name)
+{
+    if (tree.m_FieldName == name)
+        return &tree;
+    for (const TypeTree& child : tree.m_Children)
+        if (const TypeTree* found = FindNode(child, name))
+            return found;
+    return nullptr;
+}
+
 struct Applied
 {
     int aniso = -100;
@@ -64,8 +74,8 @@ TEST_F(QualitySettingsTest, ResetGivesTheSixDefaultLevelsAndGood)
     const int budgets[] = {4, 16, 64, 256, 1024, 4096};
     for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ(names[i], settings->GetQualitySettings()[i].name);
-        EXPECT_EQ(budgets[i], settings->GetQualitySettings()[i].particleRaycastBudget);
+        EXPECT_EQ(names[i], settings->GetLevels()[i].name);
+        EXPECT_EQ(budgets[i], settings->GetLevels()[i].particleRaycastBudget);
     }
     const QualitySetting& good = settings->GetCurrent();
     EXPECT_EQ(2, good.pixelLightCount);
@@ -81,8 +91,8 @@ TEST_F(QualitySettingsTest, ResetGivesTheSixDefaultLevelsAndGood)
 TEST_F(QualitySettingsTest, StoredLevelsRoundTripAndAnEmptyListBecomesGood)
 {
     QualitySettings* source = CreateWithDefaults();
-    source->GetQualitySettingsForEditing()[5].name = "Ultra";
-    source->GetQualitySettingsForEditing()[5].softVegetation = false;
+    source->GetLevelsForEditing()[5].name = "Ultra";
+    source->GetLevelsForEditing()[5].softVegetation = false;
     source->m_StrippedMaximumLODLevel = 2;
     std::vector<uint8_t> data;
     WriteObjectToVector(*source, &data);
@@ -91,10 +101,10 @@ TEST_F(QualitySettingsTest, StoredLevelsRoundTripAndAnEmptyListBecomesGood)
     ReadObjectFromVector(copy, data);
     ASSERT_EQ(6, copy->GetQualitySettingsCount());
     EXPECT_EQ(3, copy->GetCurrentIndex());
-    EXPECT_EQ("Ultra", copy->GetQualitySettings()[5].name);
-    EXPECT_FALSE(copy->GetQualitySettings()[5].softVegetation);
-    EXPECT_TRUE(copy->GetQualitySettings()[5].softParticles);
-    EXPECT_FLOAT_EQ(2.0f, copy->GetQualitySettings()[5].lodBias);
+    EXPECT_EQ("Ultra", copy->GetLevels()[5].name);
+    EXPECT_FALSE(copy->GetLevels()[5].softVegetation);
+    EXPECT_TRUE(copy->GetLevels()[5].softParticles);
+    EXPECT_FLOAT_EQ(2.0f, copy->GetLevels()[5].lodBias);
     EXPECT_EQ(2, copy->m_StrippedMaximumLODLevel);
 
     QualitySettings* empty = Create<QualitySettings>();
@@ -104,6 +114,37 @@ TEST_F(QualitySettingsTest, StoredLevelsRoundTripAndAnEmptyListBecomesGood)
     EXPECT_EQ("Good", empty->GetCurrent().name);
     EXPECT_EQ(256, empty->GetCurrent().particleRaycastBudget);
     EXPECT_EQ(0, empty->GetCurrentIndex());
+}
+
+TEST_F(QualitySettingsTest, DescribedLayoutCarriesVersionsAndMetaFlags)
+{
+    QualitySettings* settings = CreateWithDefaults();
+    TypeTree tree;
+    GenerateTypeTree(*settings, &tree);
+    EXPECT_EQ(5, tree.m_Version);
+    std::vector<std::string> fields;
+    for (const TypeTree& child : tree.m_Children)
+        fields.push_back(child.m_FieldName);
+    EXPECT_EQ((std::vector<std::string>{"m_CurrentQuality", "m_QualitySettings", "m_StrippedMaximumLODLevel"}), fields);
+    struct Case
+    {
+        const char* field;
+        int flags;
+    };
+    const Case cases[] = {
+        {"m_CurrentQuality", 0x800}, {"m_StrippedMaximumLODLevel", 0}, {"name", 0x800},
+        {"softVegetation", 0x801},   {"lodBias", 0x800},                {"particleRaycastBudget", 0x800},
+    };
+    for (const Case& c : cases)
+    {
+        const TypeTree* node = FindNode(tree, c.field);
+        ASSERT_NE(nullptr, node) << c.field;
+        EXPECT_EQ(c.flags, node->m_MetaFlags & 0xFFF) << c.field;
+    }
+    const TypeTree* level = FindNode(tree, "name")->m_Parent;
+    EXPECT_EQ("QualitySetting", level->m_TypeName);
+    EXPECT_EQ(2, level->m_Version);
+    EXPECT_EQ(17u, level->m_Children.size());
 }
 
 TEST_F(QualitySettingsTest, ConsistencyKeepsEveryFieldInRange)
@@ -119,7 +160,7 @@ TEST_F(QualitySettingsTest, ConsistencyKeepsEveryFieldInRange)
     QualitySettings* settings = CreateWithDefaults();
     for (const Case& c : cases)
     {
-        QualitySetting& level = settings->GetQualitySettingsForEditing()[0];
+        QualitySetting& level = settings->GetLevelsForEditing()[0];
         level.shadowCascades = c.cascades;
         level.blendWeights = c.blendWeights;
         level.antiAliasing = c.antiAliasing;
@@ -192,7 +233,7 @@ TEST_F(QualitySettingsTest, StrippedLODFloorAppliesWhilePlaying)
     settings->m_StrippedMaximumLODLevel = 2;
     settings->ApplySettings();
     EXPECT_EQ(2, s_Applied.maximumLOD);  // the world is always playing in the player
-    settings->GetQualitySettingsForEditing()[3].maximumLODLevel = 5;
+    settings->GetLevelsForEditing()[3].maximumLODLevel = 5;
     settings->ApplySettings();
     EXPECT_EQ(5, s_Applied.maximumLOD);
 }
@@ -200,7 +241,7 @@ TEST_F(QualitySettingsTest, StrippedLODFloorAppliesWhilePlaying)
 TEST_F(QualitySettingsTest, ExpensiveSettingsReapplyOnlyWhenAntiAliasingOrVSyncChange)
 {
     QualitySettings* settings = CreateWithDefaults();
-    std::vector<QualitySetting>& levels = settings->GetQualitySettingsForEditing();
+    std::vector<QualitySetting>& levels = settings->GetLevelsForEditing();
     levels[2] = levels[3];
     levels[2].pixelLightCount = 7;
     struct Case
