@@ -1,6 +1,8 @@
 // The class library's collections and string builder.
 #include <gtest/gtest.h>
 
+#include "Tests/Platform/Zentrix/ScriptErrors.h"
+
 #include <functional>
 
 #include "Platform/Zentrix/Dictionary.h"
@@ -12,18 +14,6 @@ using zx::Str;
 
 namespace
 {
-template <class F> std::string ErrorOf(F f)
-{
-    try
-    {
-        f();
-    }
-    catch (const zx::ScriptException& e)
-    {
-        return e.Get()->GetClass()->m_Name + ": " + e.Message();
-    }
-    return std::string();
-}
 
 template <class T> std::vector<T> Items(const Ref<zx::List<T>>& list)
 {

@@ -1,27 +1,13 @@
 // Number formatting and composite formatting: golden texts of the class library's rules.
 #include <gtest/gtest.h>
 
+#include "Tests/Platform/Zentrix/ScriptErrors.h"
+
 #include <cmath>
 #include <limits>
 
 #include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/NumberFormat.h"
-
-namespace
-{
-template <class F> std::string ErrorOf(F f)
-{
-    try
-    {
-        f();
-    }
-    catch (const zx::ScriptException& e)
-    {
-        return e.Get()->GetClass()->m_Name + ": " + e.Message();
-    }
-    return std::string();
-}
-} // namespace
 
 TEST(ZentrixFormat, FixedPointFloatsRoundHalfAwayFromZeroAfterSevenDigits)
 {

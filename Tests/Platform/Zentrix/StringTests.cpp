@@ -1,6 +1,8 @@
 // Script strings: UTF-8 conversion and the class library's string operations and their errors.
 #include <gtest/gtest.h>
 
+#include "Tests/Platform/Zentrix/ScriptErrors.h"
+
 #include <functional>
 
 #include "Platform/Zentrix/Array.h"
@@ -14,19 +16,6 @@ using zx::String;
 
 namespace
 {
-// The message of the script exception `f` raises, or "" when it raises none.
-template <class F> std::string ErrorOf(F f)
-{
-    try
-    {
-        f();
-    }
-    catch (const zx::ScriptException& e)
-    {
-        return e.Get()->GetClass()->m_Name + ": " + e.Message();
-    }
-    return std::string();
-}
 
 std::vector<std::string> Parts(const Ref<zx::Array<Ref<String>>>& parts)
 {
