@@ -5,13 +5,16 @@
 #include <bitset>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <unordered_set>
 
 #include <sparsehash/dense_hash_map>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ScriptingWrapperAccess.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -57,7 +60,7 @@ std::vector<uint64_t> s_IsDerivedFromBitMap;
 std::bitset<kMaxClassID> s_RegisteredClasses;
 
 int gLowestInstanceID = -10;
-std::recursive_mutex gCreateObjectMutex;
+Mutex gCreateObjectMutex;
 bool s_DisableImmediateDestruction = false;
 
 IPersistentObjectAccess* s_PersistentAccess = nullptr;
@@ -97,6 +100,10 @@ void RunCallbacks(void (*Object::RegisterClassCallbackStruct::*which)())
 // ---------------------------------------------------------------------------------------------------
 // Lifetime of the registry and the identifier map
 
+// Created and destroyed with the runtime, before any class registers.
+static RegisterRuntimeInitializeAndCleanup s_BaseObjectManagerCallbacks(BaseObjectManager::StaticInitialize,
+                                                                        BaseObjectManager::StaticDestroy, 0);
+
 void BaseObjectManager::StaticInitialize()
 {
     if (s_RTTIMap)
@@ -106,7 +113,6 @@ void BaseObjectManager::StaticInitialize()
     s_IDToPointer = new InstanceIdToObjectPtrHashMap(kInitialIDMapSize);
     s_IDToPointer->set_empty_key(kEmptyKey);
     s_IDToPointer->set_deleted_key(kDeletedKey);
-    EventManager::StaticInitialize();
 }
 
 void BaseObjectManager::StaticDestroy()
@@ -120,17 +126,16 @@ void BaseObjectManager::StaticDestroy()
     s_IsDerivedFromBitMap.clear();
     s_RegisteredClasses.reset();
     s_MaxClassID = 0;
-    EventManager::StaticDestroy();
 }
 
 void LockObjectCreation()
 {
-    gCreateObjectMutex.lock();
+    gCreateObjectMutex.Lock();
 }
 
 void UnlockObjectCreation()
 {
-    gCreateObjectMutex.unlock();
+    gCreateObjectMutex.Unlock();
 }
 
 void SetLowestInstanceIDForTests(int value)
@@ -180,15 +185,17 @@ int GetInstanceIDFromScriptingWrapper(void* wrapper)
 // ---------------------------------------------------------------------------------------------------
 // Object
 
-Object::Object(ObjectMemLabel label, ObjectCreationMode)
+Object::Object(MemLabelId label, ObjectCreationMode)
     : m_InstanceID(0)
-    , m_Bits(static_cast<uint32_t>(label) & kMemLabelMask)
+    , m_Bits(static_cast<uint32_t>(label.label) & kMemLabelMask)
     , m_EventIndex(nullptr)
     , m_ScriptingGCHandle(0)
     , m_CachedScriptingObject(nullptr)
 {
-    // Objects come from the system heap, each a block of its own, until labels get their allocators.
-    m_Bits |= kOwnAllocationBit;
+    // Set when the label's allocator keeps a header for this address (the object is a block of its own).
+    const BaseAllocator* allocator = GetMemoryManager().GetAllocator(label);
+    if (allocator && allocator->GetProfilerHeader(this))
+        m_Bits |= kOwnAllocationBit;
 }
 
 Object::~Object()
@@ -438,7 +445,7 @@ void Object::FindAllDerivedClasses(int baseClassID, std::vector<int>& out, bool 
 // ---------------------------------------------------------------------------------------------------
 // Creation and identifiers
 
-Object* Object::Produce(int classID, int instanceID, ObjectMemLabel label, ObjectCreationMode mode)
+Object* Object::Produce(int classID, int instanceID, MemLabelId label, ObjectCreationMode mode)
 {
     const RTTI* rtti = ClassIDToRTTI(classID);
     if (!rtti || !rtti->factory)
@@ -453,7 +460,7 @@ Object* Object::Produce(int classID, int instanceID, ObjectMemLabel label, Objec
         object->WriteClassBits();
         if (mode == kCreateOnMainThread)
         {
-            std::lock_guard<std::recursive_mutex> lock(gCreateObjectMutex);
+            Mutex::AutoLock lock(gCreateObjectMutex);
             InsertObjectInMap(object);
         }
         else if (mode == kCreateWithoutLock)
@@ -475,7 +482,7 @@ Object* Object::Produce(int classID, int instanceID, ObjectMemLabel label, Objec
 
 void Object::AllocateAndAssignInstanceID(Object* object)
 {
-    std::lock_guard<std::recursive_mutex> lock(gCreateObjectMutex);
+    Mutex::AutoLock lock(gCreateObjectMutex);
     gLowestInstanceID -= 2;
     object->m_InstanceID = gLowestInstanceID;
     object->WriteClassBits();
@@ -484,7 +491,7 @@ void Object::AllocateAndAssignInstanceID(Object* object)
 
 void Object::RegisterInstanceID(Object* object)
 {
-    std::lock_guard<std::recursive_mutex> lock(gCreateObjectMutex);
+    Mutex::AutoLock lock(gCreateObjectMutex);
     RegisterInstanceIDNoLock(object);
 }
 
@@ -527,7 +534,7 @@ Object* Object::IDToPointerNoThreadCheck(int instanceID)
 
 Object* Object::IDToPointerThreadSafe(int instanceID)
 {
-    std::lock_guard<std::recursive_mutex> lock(gCreateObjectMutex);
+    Mutex::AutoLock lock(gCreateObjectMutex);
     return IDToPointerNoThreadCheck(instanceID);
 }
 
@@ -658,8 +665,9 @@ void delete_object_internal_step1(Object* object)
 
 void delete_object_internal_step2(Object* object)
 {
-    // The label sits in the header word; with objects on the system heap, delete releases the block.
-    delete object;
+    // Read before the destructor runs: the memory goes back under the label it was allocated with.
+    const MemLabelId label = object->GetMemoryLabel();
+    VELTO_DELETE(object, label);
 }
 
 void delete_object_internal(Object* object)
@@ -678,7 +686,7 @@ void DestroySingleObject(Object* object)
             s_PersistentAccess->MakeObjectUnpersistent(object->GetInstanceID(), kDestroyFromFile);
         object->SetIsPersistent(false);
     }
-    std::lock_guard<std::recursive_mutex> lock(gCreateObjectMutex);
+    Mutex::AutoLock lock(gCreateObjectMutex);
     delete_object_internal(object);
 }
 
@@ -687,7 +695,9 @@ BatchDelete CreateBatchDelete(int count)
     BatchDelete batch;
     batch.reservedObjectCount = std::max(count, 0);
     batch.objectCount = 0;
-    batch.objects = new Object*[batch.reservedObjectCount]();
+    const size_t bytes = sizeof(Object*) * static_cast<size_t>(std::max(batch.reservedObjectCount, 1));
+    batch.objects = static_cast<Object**>(VELTO_MALLOC(kMemGarbageCollector, bytes));
+    std::memset(static_cast<void*>(batch.objects), 0, bytes);
     return batch;
 }
 
@@ -696,7 +706,7 @@ void CommitBatchDelete(BatchDelete& batch)
     {
         // An object listed twice is destroyed once; the second slot would name freed memory.
         std::unordered_set<Object*> seen;
-        std::lock_guard<std::recursive_mutex> lock(gCreateObjectMutex);
+        Mutex::AutoLock lock(gCreateObjectMutex);
         for (int i = 0; i < batch.reservedObjectCount; ++i)
         {
             Object* object = batch.objects[i];
@@ -704,7 +714,7 @@ void CommitBatchDelete(BatchDelete& batch)
                 delete_object_internal(object);
         }
     }
-    delete[] batch.objects;
+    VELTO_FREE(kMemGarbageCollector, batch.objects);
     batch.objects = nullptr;
     batch.reservedObjectCount = 0;
     batch.objectCount = 0;

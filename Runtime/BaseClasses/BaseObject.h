@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
@@ -34,7 +35,7 @@ class ProxyTransfer;
 class Object
 {
 public:
-    typedef Object* FactoryFunction(ObjectMemLabel label, ObjectCreationMode mode);
+    typedef Object* FactoryFunction(MemLabelId label, ObjectCreationMode mode);
     typedef Object Super;  // Object has no super class; the registration helper stops here.
 
     struct RTTI
@@ -56,7 +57,7 @@ public:
         void (*cleanupClass)() = nullptr;
     };
 
-    Object(ObjectMemLabel label, ObjectCreationMode mode);
+    Object(MemLabelId label, ObjectCreationMode mode);
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -90,7 +91,7 @@ public:
     const char* GetClassName() const;
     bool IsDerivedFrom(int baseClassID) const { return IsDerivedFromClassID(GetClassID(), baseClassID); }
 
-    ObjectMemLabel GetMemoryLabel() const { return static_cast<ObjectMemLabel>(m_Bits & kMemLabelMask); }
+    MemLabelId GetMemoryLabel() const { return MemLabelId{static_cast<MemLabelIdentifier>(m_Bits & kMemLabelMask)}; }
     bool HasOwnAllocationHeader() const { return (m_Bits & kOwnAllocationBit) != 0; }
     int GetHideFlags() const { return static_cast<int>((m_Bits >> kHideFlagsShift) & 0xF); }
     bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
@@ -127,7 +128,7 @@ public:
     static bool IsClassRegistered(int classID);
 
     // ---- Creation and identifiers ----
-    static Object* Produce(int classID, int instanceID, ObjectMemLabel label, ObjectCreationMode mode);
+    static Object* Produce(int classID, int instanceID, MemLabelId label, ObjectCreationMode mode);
     static void AllocateAndAssignInstanceID(Object* object);
     static void RegisterInstanceID(Object* object);
     static void RegisterInstanceIDNoLock(Object* object);
@@ -202,9 +203,10 @@ void CommitBatchDelete(BatchDelete& batch);
 void BatchDeleteObjectInternal(const int* instanceIDs, int count);
 
 // ---- Registration helpers ----
-// The factory of a class: a new object for a concrete class, nothing for an abstract one.
+// The factory of a class: a new object for a concrete class, nothing for an abstract one. The object's
+// memory comes from the label's allocator; destruction releases it under the label in its header.
 template<class T>
-Object* ProduceHelper(ObjectMemLabel label, ObjectCreationMode mode)
+Object* ProduceHelper(MemLabelId label, ObjectCreationMode mode)
 {
     if constexpr (std::is_abstract_v<T>)
         return nullptr;
@@ -213,7 +215,7 @@ Object* ProduceHelper(ObjectMemLabel label, ObjectCreationMode mode)
         const ClassIDTableEntry* entry = FindClassIDTableEntry(T::GetClassIDStatic());
         if (entry == nullptr || entry->isAbstract)
             return nullptr;
-        return new T(label, mode);
+        return VELTO_NEW(T, label)(label, mode);
     }
 }
 

@@ -1,13 +1,14 @@
-// Listener lists of objects over a private entry pool.
+// Listener lists of objects over one pool of entries.
 #include "Runtime/BaseClasses/EventManager.h"
 
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 EventManager* s_EventManager = nullptr;
-const size_t kBubbleSize = 4096;
-const size_t kEntriesPerBubble = kBubbleSize / sizeof(EventEntry);
+const int kBubbleSize = 4096;
+RegisterRuntimeInitializeAndCleanup s_EventManagerCallbacks(EventManager::StaticInitialize, EventManager::StaticDestroy, 0);
 }
 
 EventManager* GetEventManagerPtr()
@@ -24,49 +25,39 @@ EventManager& GetEventManager()
 void EventManager::StaticInitialize()
 {
     if (!s_EventManager)
-        s_EventManager = new EventManager();
+        s_EventManager = VELTO_NEW(EventManager, kMemPoolAlloc)();
 }
 
 void EventManager::StaticDestroy()
 {
-    delete s_EventManager;
+    VELTO_DELETE(s_EventManager, kMemPoolAlloc);
     s_EventManager = nullptr;
 }
 
-EventManager::~EventManager()
+EventManager::EventManager() : m_Pool(false, "EventManager", sizeof(EventEntry), kBubbleSize, kMemPoolAlloc)
 {
-    for (EventEntry* bubble : m_Bubbles)
-        delete[] bubble;
 }
 
 EventEntry* EventManager::AllocateEntry()
 {
-    if (!m_FreeList)
-    {
-        EventEntry* bubble = new EventEntry[kEntriesPerBubble];
-        m_Bubbles.push_back(bubble);
-        for (size_t i = 0; i < kEntriesPerBubble; ++i)
-        {
-            bubble[i].next = m_FreeList;
-            m_FreeList = &bubble[i];
-        }
-    }
-    EventEntry* entry = m_FreeList;
-    m_FreeList = entry->next;
-    ++m_LiveEntries;
+    EventEntry* entry = static_cast<EventEntry*>(m_Pool.Allocate());
+    if (entry)
+        ++m_LiveEntries;
     return entry;
 }
 
 void EventManager::FreeEntry(EventEntry* entry)
 {
-    entry->next = m_FreeList;
-    m_FreeList = entry;
+    m_Pool.Deallocate(entry);
     --m_LiveEntries;
 }
 
 EventManager::EventIndex EventManager::AddEvent(EventEntry::Callback* callback, void* userData, EventIndex head)
 {
     EventEntry* entry = AllocateEntry();
+    // The pool reported its failure; the list stays as it was.
+    if (!entry)
+        return head;
     entry->userData = userData;
     entry->callback = callback;
     entry->next = head;

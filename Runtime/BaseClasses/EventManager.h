@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+
+#include "Runtime/Containers/MemoryPool.h"
 
 class Object;
 
@@ -33,22 +34,22 @@ public:
 
     // Entries handed out and not yet returned (for leak checks).
     size_t GetLiveEntryCount() const { return m_LiveEntries; }
+    // Bubbles the entry pool has taken from the heap.
+    size_t GetBubbleCount() const { return m_Pool.GetBubbleCount(); }
 
     static void StaticInitialize();
     static void StaticDestroy();
 
+    // Public for the labelled allocation; the manager is made only by StaticInitialize.
+    EventManager();
+
 private:
-    EventManager() = default;
-    ~EventManager();
     EventEntry* AllocateEntry();
     void FreeEntry(EventEntry* entry);
 
     // Entries come from 4096-byte bubbles, never one heap block per listener.
-    std::vector<EventEntry*> m_Bubbles;
-    EventEntry* m_FreeList = nullptr;
+    MemoryPool m_Pool;
     size_t m_LiveEntries = 0;
-
-    friend EventManager* GetEventManagerPtr();
 };
 
 // The process-wide event manager; null outside runtime initialization and cleanup.

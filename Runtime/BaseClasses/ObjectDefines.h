@@ -1,12 +1,14 @@
-// Small shared types of the object model: creation modes, awake reasons, the memory label stand-in.
+// Small shared types of the object model: creation modes, awake reasons, object event types.
 #pragma once
 
 #include <cstdint>
 
-// The memory label an object was allocated with (13 bits in the object's header word). Objects are
-// allocated from the system heap until the memory manager's labels are wired in.
-typedef int ObjectMemLabel;
-const ObjectMemLabel kMemBaseObjectLabel = 0;
+#include "Runtime/Allocator/MemoryLabels.h"
+
+// Older spellings of the object label, kept so that code written against them still builds; new code
+// names MemLabelId and kMemBaseObject directly.
+typedef MemLabelId ObjectMemLabel;
+inline constexpr MemLabelId kMemBaseObjectLabel = kMemBaseObject;
 
 enum ObjectCreationMode
 {

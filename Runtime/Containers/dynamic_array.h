@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 
@@ -34,7 +35,34 @@ public:
         }
         return *this;
     }
+    // Takes the other's storage (owned or borrowed) and label; the other is left empty.
+    dynamic_array(dynamic_array&& other) noexcept
+        : m_Data(other.m_Data), m_Label(other.m_Label), m_Size(other.m_Size), m_Capacity(other.m_Capacity)
+    {
+        other.m_Data = nullptr;
+        other.m_Size = 0;
+        other.m_Capacity = 0;
+    }
+    dynamic_array& operator=(dynamic_array&& other) noexcept
+    {
+        if (this != &other)
+        {
+            // Storage is released under the label it came from, so the label travels with it.
+            clear();
+            swap(other);
+        }
+        return *this;
+    }
     ~dynamic_array() { clear(); }
+
+    // Exchanges storage, sizes and labels.
+    void swap(dynamic_array& other) noexcept
+    {
+        std::swap(m_Data, other.m_Data);
+        std::swap(m_Label, other.m_Label);
+        std::swap(m_Size, other.m_Size);
+        std::swap(m_Capacity, other.m_Capacity);
+    }
 
     // A reference to a new, uninitialised last element.
     T& push_back()

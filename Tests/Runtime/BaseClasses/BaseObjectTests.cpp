@@ -2,7 +2,11 @@
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
 #include <algorithm>
+#include <set>
+#include <thread>
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Support/LogCapture.h"
@@ -24,6 +28,46 @@ TEST_F(InstanceIDTest, RunTimeObjectsCountDownFromMinusTwelveAndAreNeverReused)
     EditorExtension* c = Create<EditorExtension>();
     EXPECT_EQ(-16, c->GetInstanceID());
     DestroySingleObject(c);
+}
+
+// A loading thread and the main thread create objects at once: every identifier is handed out once and
+// every object is found. The loader holds the creation lock around a whole batch and creation takes it
+// again inside, so the lock must be recursive (and, under the thread sanitizer, must guard the map).
+TEST_F(InstanceIDTest, ConcurrentCreationHandsOutEachIdentifierOnce)
+{
+    const int kPerThread = 200;
+    std::vector<Object*> loaded;
+    std::vector<Object*> created;
+    std::thread loader([&] {
+        for (int batch = 0; batch < kPerThread / 20; ++batch)
+        {
+            LockObjectCreation();
+            for (int i = 0; i < 20; ++i)
+                loaded.push_back(Object::Produce(kEditorExtensionClassID, 0, kMemBaseObject, kCreateOnLoadingThread));
+            UnlockObjectCreation();
+        }
+    });
+    for (int i = 0; i < kPerThread; ++i)
+    {
+        created.push_back(Create<EditorExtension>());
+        Object::IDToPointerThreadSafe(created.back()->GetInstanceID());
+    }
+    loader.join();
+
+    std::set<int> ids;
+    for (const std::vector<Object*>* list : {&loaded, &created})
+        for (Object* object : *list)
+        {
+            ASSERT_NE(nullptr, object);
+            ids.insert(object->GetInstanceID());
+            EXPECT_EQ(object, Object::IDToPointerNoThreadCheck(object->GetInstanceID()));
+        }
+    EXPECT_EQ(static_cast<size_t>(2 * kPerThread), ids.size());
+    EXPECT_EQ(-10 - 2 * 2 * kPerThread, GetLowestInstanceID());
+    for (const std::vector<Object*>* list : {&loaded, &created})
+        for (Object* object : *list)
+            DestroySingleObject(object);
+    EXPECT_EQ(0u, Object::GetLoadedObjectCount());
 }
 
 TEST_F(InstanceIDTest, DoneLoadingManagersMovesToMinusTenThousandOnlyFromAbove)
@@ -173,7 +217,8 @@ TEST_F(ClassRegistryTest, RegistrationTwiceKeepsTheFirstClassButTheSecondCallbac
     EXPECT_EQ("GameObject", Object::ClassIDToString(kGameObjectClassID));
     EXPECT_EQ(0u, cap.Count());
 
-    static int s_Calls = 0;
+    static int s_Calls;
+    s_Calls = 0;
     RegisterInitializeClassCallback(kEditorExtensionClassID, nullptr, [] { ++s_Calls; }, nullptr, nullptr);
     EXPECT_TRUE(cap.Contains("ClassID: 18 is already registered. ClassID's have to be unique"));
     Object::CallInitializeClass();
@@ -220,8 +265,8 @@ class ObjectHeaderTest : public ObjectModelFixture
 
 TEST_F(ObjectHeaderTest, HeaderWordKeepsLabelFlagsAndClass)
 {
-    Object* object = Object::Produce(kGameObjectClassID, 0, 0x1ABC, kCreateOnMainThread);
-    EXPECT_EQ(0x1ABC, object->GetMemoryLabel());
+    Object* object = Object::Produce(kGameObjectClassID, 0, kMemTexture, kCreateOnMainThread);
+    EXPECT_EQ(kMemTexture, object->GetMemoryLabel());
     EXPECT_EQ(kGameObjectClassID, object->GetClassID());
     EXPECT_EQ(0, object->GetHideFlags());
     EXPECT_FALSE(object->IsPersistent());
@@ -231,10 +276,64 @@ TEST_F(ObjectHeaderTest, HeaderWordKeepsLabelFlagsAndClass)
     object->SetIsPersistent(true);
     object->SetTemporaryFlag(true);
     EXPECT_TRUE(object->IsPersistent());
-    EXPECT_EQ(0x1ABC, object->GetMemoryLabel());
+    EXPECT_EQ(kMemTexture, object->GetMemoryLabel());
     EXPECT_EQ(kGameObjectClassID, object->GetClassID());
     object->SetIsPersistent(false);
     DestroySingleObject(object);
+}
+
+// An object's memory comes from its label's allocator and goes back to it on destruction, whichever
+// way the object is destroyed; a release under another label would leak or log that no allocator owns it.
+TEST_F(ObjectHeaderTest, ObjectMemoryIsTakenAndReleasedUnderItsLabel)
+{
+    struct Case
+    {
+        MemLabelId label;
+        bool batched;
+    };
+    const Case cases[] = {{kMemBaseObject, false}, {kMemTexture, false}, {kMemBaseObject, true}, {kMemAudio, true}};
+    LogCapture cap;
+    for (const Case& c : cases)
+    {
+        BaseAllocator* allocator = GetMemoryManager().GetAllocator(c.label);
+        const int before = allocator->GetNumberOfAllocations();
+        Object* object = Object::Produce(kGameObjectClassID, 0, c.label, kCreateOnMainThread);
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(c.label, object->GetMemoryLabel());
+        EXPECT_EQ(allocator, GetMemoryManager().GetAllocatorContainingPtr(object));
+        EXPECT_EQ(before + 1, allocator->GetNumberOfAllocations());
+        if (c.batched)
+        {
+            const int id = object->GetInstanceID();
+            BatchDeleteObjectInternal(&id, 1);
+        }
+        else
+            DestroySingleObject(object);
+        EXPECT_EQ(before, allocator->GetNumberOfAllocations()) << GetMemLabelName(c.label);
+    }
+    EXPECT_EQ(0u, cap.Count());
+}
+
+// Runtime initialization (the test entry point runs it) made the registry and the event manager: an
+// object made outside any fixture can register, carry listeners and be destroyed.
+TEST(ObjectRuntimeInitialization, RegistryAndListenersExistWithoutExplicitStart)
+{
+    ASSERT_NE(nullptr, GetEventManagerPtr());
+    RegisterClassWithSuper<EditorExtension>();
+    ASSERT_NE(nullptr, Object::ClassIDToRTTI(kEditorExtensionClassID));
+    Object* object = Object::Produce(kEditorExtensionClassID, 0, kMemBaseObject, kCreateOnMainThread);
+    ASSERT_NE(nullptr, object);
+    const int id = object->GetInstanceID();
+    EXPECT_EQ(object, Object::IDToPointerNoThreadCheck(id));
+    static int s_Destroyed;
+    s_Destroyed = 0;
+    object->AddEvent([](void*, void*, int type) { s_Destroyed += type == kWillDestroyEvent; }, nullptr);
+    DestroySingleObject(object);
+    EXPECT_EQ(1, s_Destroyed);
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(id));
+    // Leave the registry empty, as runtime initialization made it.
+    BaseObjectManager::StaticDestroy();
+    BaseObjectManager::StaticInitialize();
 }
 
 class ObjectLookupTest : public ObjectModelFixture

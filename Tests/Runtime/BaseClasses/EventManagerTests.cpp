@@ -29,8 +29,10 @@ void* Data(int n)
 class EventManagerTest : public ::testing::Test
 {
 protected:
+    // A fresh manager per test; the one runtime initialization made is put back afterwards.
     void SetUp() override
     {
+        EventManager::StaticDestroy();
         EventManager::StaticInitialize();
         s_Calls.clear();
     }
@@ -39,6 +41,7 @@ protected:
         EXPECT_EQ(0u, GetEventManager().GetLiveEntryCount());
         EventManager::StaticDestroy();
         EXPECT_EQ(nullptr, GetEventManagerPtr());
+        EventManager::StaticInitialize();
     }
 };
 
@@ -79,10 +82,17 @@ TEST_F(EventManagerTest, EntriesAreReusedFromThePool)
 {
     EventManager& events = GetEventManager();
     EventManager::EventIndex head = nullptr;
-    for (int i = 0; i < 1000; ++i)
-        head = events.AddEvent(&Record, Data(i), head);
-    EXPECT_EQ(1000u, events.GetLiveEntryCount());
-    events.RemoveEvent(head);
+    // 4096-byte bubbles of 24-byte entries hold 170 each: 1000 entries take 6 bubbles, and taking them
+    // again after their release takes no more.
+    for (int round = 0; round < 2; ++round)
+    {
+        head = nullptr;
+        for (int i = 0; i < 1000; ++i)
+            head = events.AddEvent(&Record, Data(i), head);
+        EXPECT_EQ(1000u, events.GetLiveEntryCount());
+        EXPECT_EQ(6u, events.GetBubbleCount());
+        events.RemoveEvent(head);
+    }
     EventManager::EventIndex again = events.AddEvent(&Record, Data(5), nullptr);
     events.InvokeEvent(again, nullptr, 0);
     EXPECT_EQ(std::vector<int>{50}, s_Calls);

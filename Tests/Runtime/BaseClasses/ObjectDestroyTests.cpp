@@ -60,7 +60,7 @@ TEST_F(ObjectDestroyTest, ListenersSeeTheObjectButItsDestructorNoLongerFindsIt)
 {
     int destroyed = 0;
     bool foundInDestructor = true;
-    DestructorProbe* probe = new DestructorProbe(&destroyed, &foundInDestructor);
+    DestructorProbe* probe = VELTO_NEW(DestructorProbe, kMemBaseObject)(&destroyed, &foundInDestructor);
     const int id = probe->m_OwnID;
     ListenerRecord record;
     probe->AddEvent(&RecordDestroy, &record);
@@ -114,8 +114,8 @@ TEST_F(ObjectDestroyTest, BatchDeletionSkipsMissingIdentifiersAndDestroysDuplica
 {
     int destroyed = 0;
     bool found = false;
-    DestructorProbe* a = new DestructorProbe(&destroyed, &found);
-    DestructorProbe* b = new DestructorProbe(&destroyed, &found);
+    DestructorProbe* a = VELTO_NEW(DestructorProbe, kMemBaseObject)(&destroyed, &found);
+    DestructorProbe* b = VELTO_NEW(DestructorProbe, kMemBaseObject)(&destroyed, &found);
     const int ids[] = {a->m_OwnID, -400, b->m_OwnID, a->m_OwnID, 0};
     BatchDeleteObjectInternal(ids, 5);
     EXPECT_EQ(2, destroyed);

@@ -1,5 +1,5 @@
 // Test fixture that brings the object registry up with the build's class list (plus any extra classes a
-// test records) and takes it down again, so every test starts from identifier -10 and an empty map.
+// test records) and empties it again, so every test starts from identifier -10 and an empty map.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,7 +32,9 @@ protected:
     {
         Object::CleanupAllClasses();
         Velto::GameObject::CleanupMessageHandlers();
+        // Back to the empty registry that runtime initialization left, for the tests that follow.
         BaseObjectManager::StaticDestroy();
+        BaseObjectManager::StaticInitialize();
         SetPersistentObjectAccess(nullptr);
         SetScriptingWrapperAccess(ScriptingWrapperAccess());
         SetLowestInstanceIDForTests(-10);

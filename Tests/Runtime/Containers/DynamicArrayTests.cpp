@@ -87,6 +87,70 @@ TEST(DynamicArray, PushBackOfAnOwnElementSurvivesGrowth)
     EXPECT_EQ(copy.size(), 3u);
 }
 
+// A moved-from array is empty and releases nothing; the storage is released once, under its own label
+// (a mix-up shows as "no allocator owns it" or a double release under the sanitizers).
+TEST(DynamicArray, MoveHandsOverStorageAndLabel)
+{
+    int storage[2] = {5, 6};
+    LogCapture capture;
+    {
+        dynamic_array<int> source(kMemBaseObject);
+        source.push_back(1);
+        source.push_back(2);
+        const int* block = source.data();
+
+        dynamic_array<int> moved(std::move(source));
+        EXPECT_EQ(moved.data(), block);
+        EXPECT_EQ(moved.get_memory_label(), kMemBaseObject);
+        EXPECT_EQ(source.data(), nullptr);
+        EXPECT_EQ(source.size(), 0u);
+        EXPECT_EQ(source.capacity(), 0u);
+
+        // The target's own storage (another label) is released before it takes the new one.
+        dynamic_array<int> target(kMemTexture);
+        target.push_back(9);
+        target = std::move(moved);
+        EXPECT_EQ(target.data(), block);
+        EXPECT_EQ(target.get_memory_label(), kMemBaseObject);
+        EXPECT_STREQ(OwnerName(target.data()), "ALLOC_GAMEOBJECT");
+        EXPECT_EQ(std::vector<int>(target.begin(), target.end()), (std::vector<int>{1, 2}));
+
+        // A borrowed view stays a view after the move: still not owned, never released.
+        dynamic_array<int> view(storage, 2);
+        dynamic_array<int> movedView(std::move(view));
+        EXPECT_FALSE(movedView.owns_data());
+        EXPECT_EQ(movedView.data(), storage);
+        target = std::move(movedView);
+        EXPECT_FALSE(target.owns_data());
+        EXPECT_EQ(target.size(), 2u);
+
+        dynamic_array<int>& same = target;
+        target = std::move(same);
+        EXPECT_EQ(target.data(), storage);
+    }
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST(DynamicArray, SwapExchangesStorageSizesAndLabels)
+{
+    LogCapture capture;
+    {
+        dynamic_array<int> a(kMemBaseObject);
+        a.push_back(1);
+        dynamic_array<int> b(kMemTexture);
+        b.push_back(2);
+        b.push_back(3);
+        a.swap(b);
+        EXPECT_EQ(std::vector<int>(a.begin(), a.end()), (std::vector<int>{2, 3}));
+        EXPECT_EQ(a.get_memory_label(), kMemTexture);
+        EXPECT_STREQ(OwnerName(a.data()), "ALLOC_GFX");
+        EXPECT_EQ(std::vector<int>(b.begin(), b.end()), (std::vector<int>{1}));
+        EXPECT_EQ(b.get_memory_label(), kMemBaseObject);
+        EXPECT_STREQ(OwnerName(b.data()), "ALLOC_GAMEOBJECT");
+    }
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
 TEST(StlAllocator, StandardContainerUnderALabel)
 {
     std::vector<int, stl_allocator<int, kMemTextureId>> values{1, 2, 3};

@@ -123,7 +123,7 @@ size_t ReadFromBytes(T& value, const std::vector<uint8_t>& bytes, uint32_t flags
 template<class T>
 T* NewTestObject()
 {
-    T* object = new T(kMemBaseObjectLabel, kCreateOnMainThread);
+    T* object = VELTO_NEW(T, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
     Object::AllocateAndAssignInstanceID(object);
     return object;
 }

@@ -196,7 +196,7 @@ TEST_F(TransferUtilityTest, CollectPPtrsFollowsStrongReferencesAndEndsOnCycles)
     persistent.onRead = [&](int id) -> Object* {
         if (id != 500)
             return nullptr;
-        onDisk = new ScriptLikeBehaviour(kMemBaseObjectLabel, kCreateOnMainThread);
+        onDisk = VELTO_NEW(ScriptLikeBehaviour, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
         onDisk->SetInstanceID(500);
         Object::RegisterInstanceID(onDisk);
         return onDisk;
