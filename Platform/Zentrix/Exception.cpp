@@ -16,13 +16,20 @@ std::string StackFrame::CurrentTrace()
     for (const StackFrame* f = s_Top; f; f = f->m_Previous)
     {
         std::string name;
+        std::string params;
         if (f->m_Method)
+        {
             name = (f->m_Method->parent ? f->m_Method->parent->FullName() + "." : std::string()) + f->m_Method->name;
+            for (const Type* t : f->m_Method->params)
+                params += (params.empty() ? "" : ", ") + (t && t->klass ? t->klass->m_Name : std::string("?"));
+        }
         else if (f->m_Name)
             name = f->m_Name;
         if (!trace.empty())
             trace += "\n";
-        trace += "  at " + name + " ()";
+        trace += "  at " + name + " (" + params + ")";
+        if (f->m_File)
+            trace += " [0x00000] in " + std::string(f->m_File) + ":" + std::to_string(f->m_Line);
     }
     return trace;
 }

@@ -100,13 +100,32 @@ public:
     StackFrame(const StackFrame&) = delete;
     StackFrame& operator=(const StackFrame&) = delete;
 
-    // The current stack, innermost first, one "  at Ns.Class.Method ()" line per frame.
+    // The current stack, innermost first, one "  at Ns.Class.Method (ParamType, ...)" line per frame,
+    // followed by " [0x00000] in file:line" when the frame has a source position.
     static std::string CurrentTrace();
+
+    // Walking the calling thread's stack, innermost first.
+    static const StackFrame* Top() { return s_Top; }
+    const StackFrame* Previous() const { return m_Previous; }
+    const Method* GetMethod() const { return m_Method; }
+    const char* GetFile() const { return m_File; }
+    int GetLine() const { return m_Line; }
+    // Records the source position of the innermost frame (script code marks where it is).
+    static void SetLocation(const char* file, int line)
+    {
+        if (s_Top)
+        {
+            s_Top->m_File = file;
+            s_Top->m_Line = line;
+        }
+    }
 
 private:
     const Method* m_Method;
     const char* m_Name;
     StackFrame* m_Previous;
+    const char* m_File = nullptr;
+    int m_Line = 0;
     static thread_local StackFrame* s_Top;
 };
 

@@ -15,6 +15,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 
@@ -39,4 +40,5 @@ void RegisterAllClasses()
     RegisterClass_TextAsset();
     RegisterClass_MonoScript();
     RegisterClass_DuruZizezodov();
+    RegisterClass_MonoManager();
 }

@@ -14,6 +14,16 @@ void MonoScript::SetClassIdentity(const std::string& className, const std::strin
     m_AssemblyName = assemblyName;
 }
 
+void DuruZizezodov::SetScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance)
+{
+    m_ScriptClass = klass;
+    if (!instance)
+        return;
+    Scripting::SetInstanceIDOnScriptingWrapper(instance, GetInstanceID());
+    Scripting::SetCachedPtrOnScriptingWrapper(instance, this);
+    SetCachedScriptingObject(instance);
+}
+
 void RegisterClass_TextAsset()
 {
     RegisterInitializeClassCallback(kTextAssetClassID, &RegisterClassWithSuper<TextAsset>, nullptr, nullptr, nullptr);

@@ -1,0 +1,50 @@
+// Registration of the engine's script-facing object classes and of the placeholder classes and methods
+// start-up looks up before their subsystems bring real bodies.
+#include "Runtime/Mono/ScriptApi/EngineObjects.h"
+
+#include "Platform/Zentrix/Runtime.h"
+#include "Runtime/BaseClasses/ScriptingObjectEquality.h"
+#include "Runtime/Mono/ScriptApi/StackTraceUtility.h"
+
+namespace api
+{
+namespace
+{
+// A wrapper whose native object is gone compares equal to null.
+bool WrapperIsNullLike(const zx::Object* object)
+{
+    return !Scripting::IsValidObjectReference(const_cast<zx::Object*>(object));
+}
+
+constexpr const char* kNs = "VeltoEngine";
+} // namespace
+
+void Object::Describe(zx::ClassBuilder<Object>& b)
+{
+    b.Field("m_VeltoRuntimeReferenceData", &Object::m_VeltoRuntimeReferenceData);
+}
+
+void RegisterEngineScriptClasses()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    zx::RegisterValueType<ReferenceData>(zx::kEngineImageName, kNs, "ReferenceData", [](zx::ClassBuilder<ReferenceData>& b) {
+        b.Field("instanceID", &ReferenceData::instanceID).Public();
+        b.Field("cachedPtr", &ReferenceData::cachedPtr).Public();
+    });
+    zx::Class* object = zx::RegisterClass<Object, zx::Object>(zx::kEngineImageName, kNs, "Object");
+    object->m_NullLike = &WrapperIsNullLike;
+    zx::RegisterClass<Component, Object>(zx::kEngineImageName, kNs, "Component");
+    zx::RegisterClass<Behaviour, Component>(zx::kEngineImageName, kNs, "Behaviour");
+    zx::RegisterClass<DuruZizezodov, Behaviour>(zx::kEngineImageName, kNs, "DuruZizezodov");
+    zx::RegisterClass<ScriptableObject, Object>(zx::kEngineImageName, kNs, "ScriptableObject");
+    zx::RegisterClass<Transform, Component>(zx::kEngineImageName, kNs, "Transform");
+    zx::RegisterClass<GameObject, Object>(zx::kEngineImageName, kNs, "GameObject");
+    zx::RegisterClass<Camera, Behaviour>(zx::kEngineImageName, kNs, "Camera");
+    zx::RegisterClass<Renderer, Component>(zx::kEngineImageName, kNs, "Renderer");
+    RegisterStackTraceClasses();
+    RegisterCommonPlaceholders();
+}
+} // namespace api
