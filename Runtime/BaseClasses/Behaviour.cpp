@@ -3,6 +3,18 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+
+template<class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // Only the flag is stored; enrolment follows on awake.
+    transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
+    transfer.Align();
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
 
 void Behaviour::SetEnabled(bool enabled)
 {

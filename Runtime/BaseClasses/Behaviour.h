@@ -12,6 +12,8 @@ public:
     typedef Velto::Component Super;
     Behaviour(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
 
+    DECLARE_OBJECT_SERIALIZE()
+
     static constexpr int GetClassIDStatic() { return kBehaviourClassID; }
     int GetClassIDVirtualInternal() const override { return kBehaviourClassID; }
 

@@ -2,6 +2,30 @@
 #include "Runtime/BaseClasses/GameManager.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+
+// The abstract managers store only the Object part; concrete managers add their fields.
+template<class TransferFunction>
+void GameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+template<class TransferFunction>
+void LevelGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+template<class TransferFunction>
+void GlobalGameManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(GameManager)
+IMPLEMENT_OBJECT_SERIALIZE(LevelGameManager)
+IMPLEMENT_OBJECT_SERIALIZE(GlobalGameManager)
 
 GameManager::~GameManager()
 {

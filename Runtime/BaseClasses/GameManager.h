@@ -9,6 +9,7 @@ class GameManager : public Object
 public:
     typedef Object Super;
     GameManager(ObjectMemLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
     // Clears every context slot that still points at this manager.
     ~GameManager() override;
 
@@ -25,6 +26,7 @@ class LevelGameManager : public GameManager
 public:
     typedef GameManager Super;
     LevelGameManager(ObjectMemLabel label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
 
     static constexpr int GetClassIDStatic() { return kLevelGameManagerClassID; }
     int GetClassIDVirtualInternal() const override { return kLevelGameManagerClassID; }
@@ -36,6 +38,7 @@ class GlobalGameManager : public GameManager
 public:
     typedef GameManager Super;
     GlobalGameManager(ObjectMemLabel label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    DECLARE_OBJECT_SERIALIZE()
 
     static constexpr int GetClassIDStatic() { return kGlobalGameManagerClassID; }
     int GetClassIDVirtualInternal() const override { return kGlobalGameManagerClassID; }

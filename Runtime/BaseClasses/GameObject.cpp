@@ -6,14 +6,21 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include <algorithm>
+#include <set>
+
+#include "Runtime/BaseClasses/ComponentRequirement.h"
 
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 Velto::GameObjectManager* s_GameObjectManager = nullptr;
+
+// Component references: strong, hidden, and kept out of the editor's meta data.
+const uint32_t kComponentReferenceFlags = 0x10041;
 
 bool IsTransformClass(int classID)
 {
@@ -118,6 +125,42 @@ void GameObject::UpdateActiveGONode()
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Stored form
+
+template<class TransferFunction>
+void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    // A copy into another object keeps the destination's own components.
+    if (!transfer.HasFlag(kObjectCopy))
+        transfer.Transfer(m_Component, "m_Component", kComponentReferenceFlags);
+    transfer.Transfer(m_Layer, "m_Layer");
+    std::string name = GetName();
+    transfer.Transfer(name, "m_Name");
+    transfer.Transfer(m_Tag, "m_Tag");
+    bool isActive = m_IsActive != 0;
+    transfer.Transfer(isActive, "m_IsActive");
+    if (transfer.IsReading())
+    {
+        SetName(name.c_str());
+        m_IsActive = isActive ? 1 : 0;
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
+
+template<class TransferFunction>
+void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (!transfer.HasFlag(kObjectCopy))
+        transfer.Transfer(m_GameObject, "m_GameObject", kComponentReferenceFlags);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Component)
+
+// ---------------------------------------------------------------------------------------------------
 // Component list
 
 int GameObject::GetComponentIndex(const Component* component) const
@@ -160,9 +203,15 @@ int GameObject::CountDerivedComponents(int classID) const
     return count;
 }
 
-Component* GameObject::FindConflictingComponentPtr(int) const
+Component* GameObject::FindConflictingComponentPtr(int classID) const
 {
-    // No class of this build lists conflicting components yet.
+    const std::set<int>& conflicts = FindConflictingComponents(classID);
+    if (conflicts.empty())
+        return nullptr;
+    for (const ComponentPair& pair : m_Component)
+        for (int conflicting : conflicts)
+            if (Object::IsDerivedFromClassID(pair.classID, conflicting))
+                return pair.component.Resolve();
     return nullptr;
 }
 

@@ -72,11 +72,21 @@ public:
     {
         int classID;  // the class at the time of adding: indexes message bits without touching the component
         ImmediatePtr<Component> component;
+
+        static const char* GetTypeString() { return "pair"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(classID, "first");
+            transfer.Transfer(component, "second");
+        }
     };
     typedef std::vector<ComponentPair> Container;
 
     GameObject(ObjectMemLabel label, ObjectCreationMode mode);
     ~GameObject() override;
+
+    DECLARE_OBJECT_SERIALIZE()
 
     static constexpr int GetClassIDStatic() { return kGameObjectClassID; }
     int GetClassIDVirtualInternal() const override { return kGameObjectClassID; }
@@ -178,6 +188,8 @@ class Component : public EditorExtension
 public:
     typedef EditorExtension Super;
     Component(ObjectMemLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+
+    DECLARE_OBJECT_SERIALIZE()
 
     static constexpr int GetClassIDStatic() { return kComponentClassID; }
     int GetClassIDVirtualInternal() const override { return kComponentClassID; }

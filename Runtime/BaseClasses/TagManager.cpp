@@ -2,11 +2,35 @@
 #include "Runtime/BaseClasses/TagManager.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 TagManager::TagManager(ObjectMemLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     ResetSortingLayers();
 }
+
+template<class TransferFunction>
+void TagManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    // The stored names live in the process-wide tables: written from them, and rebuilt on reading.
+    TagManagerStoredData data;
+    if (!transfer.IsReading())
+        data = MakeStoredData();
+    transfer.Transfer(data.tags, "tags", 0x800);
+    for (int layer = 0; layer < kNumLayers; ++layer)
+    {
+        const bool builtin = layer < kFirstUserLayer;
+        const std::string name = Format(builtin ? "Builtin Layer %d" : "User Layer %d", layer);
+        transfer.Transfer(data.layers[layer], name.c_str(), builtin ? 0x10 : 0);
+    }
+    transfer.Transfer(data.sortingLayers, "m_SortingLayers");
+    if (transfer.IsReading())
+        ApplyStoredData(data);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(TagManager)
 
 void TagManager::ResetSortingLayers()
 {

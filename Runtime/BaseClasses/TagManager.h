@@ -14,6 +14,16 @@ struct SortingLayerEntry
     std::string name;
     uint32_t userID = 0;
     uint32_t uniqueID = 0;
+
+    static const char* GetTypeString() { return "SortingLayerEntry"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+        transfer.Transfer(userID, "userID");
+        transfer.Transfer(uniqueID, "uniqueID");
+        transfer.Align();
+    }
 };
 
 // The stored form's content: user tags, one name per layer, the sorting layers.
@@ -29,6 +39,8 @@ class TagManager : public GlobalGameManager
 public:
     typedef GlobalGameManager Super;
     TagManager(ObjectMemLabel label, ObjectCreationMode mode);
+
+    DECLARE_OBJECT_SERIALIZE()
 
     static constexpr int GetClassIDStatic() { return kTagManagerClassID; }
     int GetClassIDVirtualInternal() const override { return kTagManagerClassID; }

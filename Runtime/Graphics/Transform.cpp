@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -92,6 +93,25 @@ void Transform::RecalculateTransformType()
 {
     m_LocalTransformType = static_cast<uint8_t>(ComputeLocalTransformType(m_LocalScale));
 }
+
+template<class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x800);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x800);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", 0x800);
+    if (transfer.IsReading())
+        RecalculateTransformType();
+    // A copy into another transform keeps the destination's place in its hierarchy.
+    if (!transfer.HasFlag(kObjectCopy))
+    {
+        transfer.Transfer(m_Children, "m_Children", 0x10041);
+        transfer.Transfer(m_Father, "m_Father", 0x10001);
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
 
 // ---------------------------------------------------------------------------------------------------
 // Local values

@@ -40,6 +40,8 @@ public:
     Transform(ObjectMemLabel label, ObjectCreationMode mode);
     ~Transform() override;
 
+    DECLARE_OBJECT_SERIALIZE()
+
     static constexpr int GetClassIDStatic() { return kTransformClassID; }
     int GetClassIDVirtualInternal() const override { return kTransformClassID; }
 

@@ -23,6 +23,7 @@ public:
     const std::string& GetNameSpace() const { return m_Namespace; }
     const std::string& GetAssemblyName() const { return m_AssemblyName; }
     bool IsEditorScript() const { return m_IsEditorScript; }
+    void SetIsEditorScript(bool editorScript) { m_IsEditorScript = editorScript; }
     // The class name, preceded by the namespace and one dot when there is a namespace.
     std::string GetScriptFullClassName() const;
     // Sets the identity of the script's class.

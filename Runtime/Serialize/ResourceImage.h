@@ -5,12 +5,25 @@
 #include <cstdint>
 #include <string>
 
-// One loaded image: its bytes (owned by the data file that loaded it) and its path.
+// The companion-file extensions in slot order: the image path is the data file's path + "." + extension.
+extern const char* const kResourceImageExtensions[3];
+
+// One image: its bytes (a streamed image keeps none, only its path).
 struct ResourceImage
 {
+    ResourceImage() = default;
+    // Reads a non-streamed image whole; a streamed one records its path only.
+    ResourceImage(const std::string& imagePath, bool streamed);
+    ~ResourceImage();
+    ResourceImage(const ResourceImage&) = delete;
+    ResourceImage& operator=(const ResourceImage&) = delete;
+
     const uint8_t* data = nullptr;
     size_t size = 0;
     std::string path;
+
+private:
+    uint8_t* m_Owned = nullptr;
 };
 
 enum ResourceImageSlot

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
 
 namespace
@@ -175,5 +176,27 @@ TEST_F(BehaviourTest, DestroyingTheManagersUnlinksEnrolledBehaviours)
     EXPECT_EQ(nullptr, active->GetNode().GetNext());
     EXPECT_FALSE(pending->GetNode().IsInList());
     CreateBehaviourManagers();
+}
+TEST_F(BehaviourTest, StoredFormHoldsTheEnabledFlagOnly)
+{
+    TestBehaviour* b = Add("stored");
+    b->SetEnabled(false);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*b, &bytes);
+    ASSERT_EQ(12u, bytes.size());  // game object reference, flag, padding
+    EXPECT_EQ(0, bytes[8]);
+
+    TestBehaviour* read = Create<TestBehaviour>();
+    ASSERT_TRUE(read->GetEnabled());
+    ReadObjectFromVector(read, bytes);
+    EXPECT_FALSE(read->GetEnabled());
+    EXPECT_FALSE(read->IsAddedToManager());
+    EXPECT_EQ(m_Owner, read->GetGameObjectPtr());
+
+    TypeTree tree;
+    GenerateTypeTree(*b, &tree);
+    ASSERT_EQ(2u, tree.m_Children.size());
+    EXPECT_EQ("m_Enabled", tree.m_Children.back().m_FieldName);
+    EXPECT_EQ("UInt8", tree.m_Children.back().m_TypeName);
 }
 }  // namespace

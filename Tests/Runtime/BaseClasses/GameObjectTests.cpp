@@ -2,6 +2,7 @@
 // active lists, the repair after loading and the unique-transform rule.
 #include <gtest/gtest.h>
 
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -269,5 +270,81 @@ TEST_F(GameObjectTest, EnsureUniqueTransformPrefersTheRectTransformUnlessAskedTo
         ASSERT_EQ(1, kept->GetChildrenCount());
         EXPECT_EQ(kept == first ? 7.0f : 5.0f, kept->GetLocalPosition().x);
     }
+}
+TEST_F(GameObjectTest, StoredFormRoundTripsAndACopyKeepsTheComponentList)
+{
+    GameObject* go = MakeGameObject("Hero");
+    go->SetLayer(5);
+    go->SetTag(7);
+    RecordingComponent* recorder = AddComponent<RecordingComponent>(go);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*go, &bytes);
+
+    // count, {class, reference} per entry, layer, name, tag, active flag
+    ASSERT_EQ(43u, bytes.size());
+    const uint32_t expected[] = {2,
+                                 kTransformClassID,
+                                 static_cast<uint32_t>(go->GetTransform().GetInstanceID()),
+                                 0,
+                                 kMeshFilterClassID,
+                                 static_cast<uint32_t>(recorder->GetInstanceID()),
+                                 0,
+                                 5,
+                                 4};
+    for (size_t i = 0; i < sizeof(expected) / sizeof(expected[0]); ++i)
+        EXPECT_EQ(expected[i], StoredWord(bytes, 4 * i)) << i;
+    EXPECT_EQ(0, std::memcmp(bytes.data() + 36, "Hero", 4));
+    EXPECT_EQ(7, bytes[40] | (bytes[41] << 8));
+    EXPECT_EQ(1, bytes[42]);
+
+    GameObject* read = Create<GameObject>();
+    ReadObjectFromVector(read, bytes);
+    EXPECT_STREQ("Hero", read->GetName());
+    EXPECT_EQ(5u, read->GetLayer());
+    EXPECT_EQ(7, read->GetTag());
+    EXPECT_TRUE(read->IsSelfActive());
+    ASSERT_EQ(2, read->GetComponentCount());
+    EXPECT_EQ(recorder, read->GetComponentPtrAtIndex(1));
+    std::vector<uint8_t> again;
+    WriteObjectToVector(*read, &again);
+    EXPECT_EQ(bytes, again);
+
+    // An in-memory copy leaves the destination's own components alone.
+    std::vector<uint8_t> copy;
+    WriteObjectToVector(*go, &copy, kObjectCopy);
+    EXPECT_EQ(bytes.size() - 28, copy.size());
+    GameObject* target = MakeGameObject("target");
+    ReadObjectFromVector(target, copy, kObjectCopy);
+    EXPECT_STREQ("Hero", target->GetName());
+    ASSERT_EQ(1, target->GetComponentCount());
+
+    TypeTree tree;
+    GenerateTypeTree(*go, &tree);
+    EXPECT_EQ("GameObject", tree.m_TypeName);
+    std::vector<std::string> fields;
+    for (const TypeTree& child : tree.m_Children)
+        fields.push_back(child.m_FieldName + " " + child.m_TypeName);
+    EXPECT_EQ((std::vector<std::string>{"m_Component vector", "m_Layer unsigned int", "m_Name string", "m_Tag UInt16",
+                                        "m_IsActive bool"}),
+              fields);
+    EXPECT_EQ(4, tree.m_Version);
+    EXPECT_EQ(0x10041, tree.m_Children.front().m_MetaFlags & 0x10041);
+}
+
+TEST_F(GameObjectTest, AComponentStoresItsGameObjectUnlessCopied)
+{
+    GameObject* go = MakeGameObject("owner");
+    RecordingComponent* recorder = AddComponent<RecordingComponent>(go);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*recorder, &bytes);
+    ASSERT_EQ(8u, bytes.size());
+    EXPECT_EQ(static_cast<uint32_t>(go->GetInstanceID()), StoredWord(bytes, 0));
+
+    RecordingComponent* read = Create<RecordingComponent>();
+    ReadObjectFromVector(read, bytes);
+    EXPECT_EQ(go, read->GetGameObjectPtr());
+    std::vector<uint8_t> copy;
+    WriteObjectToVector(*recorder, &copy, kObjectCopy);
+    EXPECT_TRUE(copy.empty());
 }
 }  // namespace

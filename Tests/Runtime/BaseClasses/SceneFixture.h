@@ -3,6 +3,8 @@
 // reaches them.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,23 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+
+// The little-endian 32-bit word at a byte offset of a stored form.
+inline uint32_t StoredWord(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    uint32_t word = 0;
+    if (offset + 4 <= bytes.size())
+        std::memcpy(&word, bytes.data() + offset, 4);
+    return word;
+}
+
+inline float StoredFloat(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    const uint32_t word = StoredWord(bytes, offset);
+    float value;
+    std::memcpy(&value, &word, 4);
+    return value;
+}
 
 // What reached the recording components, as "name:event" lines.
 inline std::vector<std::string>& SceneEvents()

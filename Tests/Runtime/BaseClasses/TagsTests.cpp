@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -164,5 +165,52 @@ TEST_F(TagsTest, SortingLayerValuesCountFromTheDefaultLayer)
     EXPECT_EQ(0, m_Manager->GetDefaultSortingLayerIndex());
     EXPECT_EQ(1, GetSortingLayerValueFromUniqueID(11));
     EXPECT_EQ(2, GetSortingLayerValueFromUniqueID(12));
+}
+TEST_F(TagsTest, StoredFormRoundTripsThroughTheTables)
+{
+    TagManagerStoredData data = Stored({"A", "B"});
+    data.layers[8] = "Ground";
+    data.layers[31] = "Top";
+    data.sortingLayers = {{"Back", 5, 11}, {"Default", 0, 0}};
+    m_Manager->ApplyStoredData(data);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*m_Manager, &bytes);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(3, bytes[0]);  // A, B and the appended empty name
+
+    // A fresh manager rebuilds the tables from the stored names alone.
+    LayerTagManager::StaticDestroy();
+    LayerTagManager::StaticInitialize();
+    TagManager* read = Create<TagManager>();
+    SetManagerPtrInContext(kTagManager, read);
+    ReadObjectFromVector(read, bytes);
+    EXPECT_EQ(20000u, StringToTag("A"));
+    EXPECT_EQ(20001u, StringToTag("B"));
+    EXPECT_EQ(20002u, StringToTag(""));
+    EXPECT_EQ(8, StringToLayer("Ground"));
+    EXPECT_EQ("Top", LayerToString(31));
+    EXPECT_EQ(6u, StringToTag("Player"));
+    ASSERT_EQ(2u, read->GetSortingLayers().size());
+    EXPECT_EQ("Back", read->GetSortingLayers()[0].name);
+    EXPECT_EQ(11u, read->GetSortingLayers()[0].uniqueID);
+    EXPECT_EQ(1, read->GetDefaultSortingLayerIndex());
+
+    std::vector<uint8_t> again;
+    WriteObjectToVector(*read, &again);
+    EXPECT_EQ(bytes, again);
+    SetManagerPtrInContext(kTagManager, m_Manager);
+    DestroySingleObject(read);
+
+    TypeTree tree;
+    GenerateTypeTree(*m_Manager, &tree);
+    ASSERT_EQ(34u, tree.m_Children.size());
+    std::vector<std::string> some;
+    for (const TypeTree& node : tree.m_Children)
+        if (node.m_FieldName == "tags" || node.m_FieldName == "Builtin Layer 7" || node.m_FieldName == "User Layer 8" ||
+            node.m_FieldName == "m_SortingLayers")
+            some.push_back(node.m_FieldName + " " + node.m_TypeName);
+    EXPECT_EQ((std::vector<std::string>{"tags vector", "Builtin Layer 7 string", "User Layer 8 string",
+                                        "m_SortingLayers vector"}),
+              some);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -312,5 +313,58 @@ TEST_F(TransformTest, LocalScaleKind)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.type, ComputeLocalTransformType(c.scale)) << c.scale.x << " " << c.scale.y << " " << c.scale.z;
+}
+TEST_F(TransformTest, StoredFormRoundTripsAndACopyKeepsTheHierarchy)
+{
+    Transform* parent = Plain("p");
+    Transform* t = Plain("t", parent);
+    Transform* child = Plain("c", t);
+    t->SetLocalPosition(Vector3f(1, 2, 3));
+    t->SetLocalRotationSafe(Quaternionf(0, 0.6f, 0, 0.8f));
+    t->SetLocalScale(Vector3f(2, 2, 2));
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*t, &bytes);
+
+    // game object, rotation, position, scale, one child, father
+    ASSERT_EQ(8u + 40u + 12u + 8u, bytes.size());
+    const float floats[] = {0, 0.6f, 0, 0.8f, 1, 2, 3, 2, 2, 2};
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(floats[i], StoredFloat(bytes, 8 + 4 * i)) << i;
+    EXPECT_EQ(1u, StoredWord(bytes, 48));
+    EXPECT_EQ(static_cast<uint32_t>(child->GetInstanceID()), StoredWord(bytes, 52));
+    EXPECT_EQ(static_cast<uint32_t>(parent->GetInstanceID()), StoredWord(bytes, 60));
+
+    Transform* read = Create<Transform>();
+    ReadObjectFromVector(read, bytes);
+    EXPECT_EQ(t->GetLocalRotation(), read->GetLocalRotation());
+    EXPECT_EQ(t->GetLocalPosition(), read->GetLocalPosition());
+    EXPECT_EQ(t->GetLocalScale(), read->GetLocalScale());
+    EXPECT_EQ(kTransformTypeUniformScale, read->GetLocalTransformType());
+    EXPECT_EQ(parent, read->GetParent());
+    ASSERT_EQ(1, read->GetChildrenCount());
+    EXPECT_EQ(child, &read->GetChild(0));
+    read->GetChildrenInternal().clear();  // it is no real child of p: keep p's list its own
+
+    std::vector<uint8_t> copy;
+    WriteObjectToVector(*t, &copy, kObjectCopy);
+    EXPECT_EQ(40u, copy.size());  // local values only: no game object, children or father
+    Transform* other = Plain("other");
+    ReadObjectFromVector(other, copy, kObjectCopy);
+    EXPECT_EQ(nullptr, other->GetParent());
+    EXPECT_EQ(t->GetLocalPosition(), other->GetLocalPosition());
+
+    TypeTree tree;
+    GenerateTypeTree(*t, &tree);
+    EXPECT_EQ("Transform", tree.m_TypeName);
+    std::vector<std::string> fields;
+    for (const TypeTree& node : tree.m_Children)
+        fields.push_back(node.m_FieldName + " " + node.m_TypeName);
+    EXPECT_EQ((std::vector<std::string>{"m_GameObject PPtr<GameObject>", "m_LocalRotation Quaternionf",
+                                        "m_LocalPosition Vector3f", "m_LocalScale Vector3f", "m_Children vector",
+                                        "m_Father PPtr<Transform>"}),
+              fields);
+    const TypeTree* rotation = FindAttributeInTypeTreeNoArrays(tree, "m_LocalRotation");
+    ASSERT_NE(nullptr, rotation);
+    EXPECT_EQ(0x200800, rotation->m_MetaFlags & 0x200800);
 }
 }  // namespace

@@ -1,0 +1,290 @@
+// Destroying components, game object hierarchies and other objects from scripts, delayed calls, level
+// unloading and shutdown.
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+
+#include <vector>
+
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/ComponentScriptHost.h"
+#include "Runtime/BaseClasses/PersistentObjectAccess.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+using Velto::Component;
+using Velto::GameObject;
+
+namespace
+{
+GameObjectDestroyedCallback* s_DestroyedCallback = nullptr;
+
+const char* const kMultipleTimes =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char* const kGameObjectActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
+
+bool ObjectExists(int instanceID)
+{
+    return Object::IDToPointerNoThreadCheck(instanceID) != nullptr;
+}
+
+GameObject* ParentGameObject(GameObject& gameObject)
+{
+    Transform* transform = gameObject.QueryComponentTransform();
+    Transform* father = transform ? transform->GetParent() : nullptr;
+    return father ? father->GetGameObjectPtr() : nullptr;
+}
+
+// The game objects of a transform's children, taken before any callback can change the list.
+std::vector<GameObject*> ChildGameObjects(GameObject& gameObject)
+{
+    std::vector<GameObject*> children;
+    if (Transform* transform = gameObject.QueryComponentTransform())
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+            if (GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+                children.push_back(child);
+    return children;
+}
+
+ScriptingClass* BehaviourClass(Component& component)
+{
+    IComponentScriptHost* host = GetComponentScriptHost();
+    if (!host || component.GetClassID() != kDuruZizezodovClassID)
+        return nullptr;
+    return host->GetInstanceClass(static_cast<DuruZizezodov&>(component));
+}
+
+void PreDestroyRecursive(GameObject& gameObject, int& count)
+{
+    if (gameObject.IsActivating())
+    {
+        VELTO_LOG(kGameObjectActivating, kError, gameObject.GetInstanceID());
+        return;
+    }
+    if (s_DestroyedCallback)
+        s_DestroyedCallback(gameObject);
+    gameObject.WillDestroyGameObject();
+    count += gameObject.GetComponentCount() + 1;
+    for (GameObject* child : ChildGameObjects(gameObject))
+        PreDestroyRecursive(*child, count);
+}
+
+void AddToBatchDeleteAndMakeUnpersistent(Object& object, BatchDelete& batch)
+{
+    if (object.IsPersistent())
+        if (IPersistentObjectAccess* access = GetPersistentObjectAccess())
+            access->MakeObjectUnpersistent(object.GetInstanceID(), kDestroyFromFile);
+    // The count was taken before the callbacks ran: whatever they added beyond it goes on its own.
+    if (batch.objectCount < batch.reservedObjectCount)
+        batch.objects[batch.objectCount++] = &object;
+    else
+        DestroySingleObject(&object);
+}
+
+void DestroyGameObjectRecursive(GameObject& gameObject, BatchDelete& batch)
+{
+    if (gameObject.IsActivating())
+    {
+        if (Transform* transform = gameObject.QueryComponentTransform())
+            transform->RemoveFromParent(true);
+        VELTO_LOG(kGameObjectActivating, kError, gameObject.GetInstanceID());
+        return;
+    }
+    for (GameObject* child : ChildGameObjects(gameObject))
+        DestroyGameObjectRecursive(*child, batch);
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+            AddToBatchDeleteAndMakeUnpersistent(*component, batch);
+    AddToBatchDeleteAndMakeUnpersistent(gameObject, batch);
+}
+
+void DestroyComponentHighLevel(Component& component, bool force)
+{
+    Component* const self = &component;
+    IComponentScriptHost* host = GetComponentScriptHost();
+    if (host && component.GetClassID() == kDuruZizezodovClassID &&
+        host->HasRunWillDestroy(static_cast<DuruZizezodov&>(component)))
+    {
+        ErrorString(kMultipleTimes);
+        return;
+    }
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (!gameObject)
+    {
+        component.WillDestroyComponent();
+        DestroySingleObject(&component);
+        return;
+    }
+    if (GetDisableImmediateDestruction())
+    {
+        ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, "
+                          "animation event callbacks or OnValidate. You must use Destroy instead.",
+                          self);
+        return;
+    }
+    if (gameObject->IsDestroying())
+    {
+        ErrorString(kMultipleTimes);
+        return;
+    }
+    if (gameObject->IsActivating())
+    {
+        ErrorStringObject("Cannot destroy Component while GameObject is being activated or deactivated.", gameObject);
+        return;
+    }
+    std::string error;
+    if (!force && !CanReplaceComponent(component, &error))
+    {
+        // A detached component gives no text; its game object reference then names a stale owner.
+        ErrorStringObject(error.empty() ? std::string("Can't destroy a component its game object does not list.")
+                                        : error,
+                          self);
+        return;
+    }
+    if (component.GetClassID() == kRectTransformClassID)
+    {
+        ErrorStringObject(Format("Can't destroy RectTransform component of '%s'. If you want to destroy the game "
+                                 "object, please call 'Destroy' on the game object instead. Destroying the "
+                                 "RectTransform component is not allowed.",
+                                 gameObject->GetName()),
+                          self);
+        return;
+    }
+    const int instanceID = component.GetInstanceID();
+    if (gameObject->IsActive())
+    {
+        component.Deactivate(Velto::kWillDestroySingleComponentDeactivate);
+        if (!ObjectExists(instanceID))
+            return;
+    }
+    component.WillDestroyComponent();
+    if (!ObjectExists(instanceID))
+        return;
+    // The component may have been moved or detached by its callbacks: ask its current owner.
+    if (GameObject* owner = component.GetGameObjectPtr())
+    {
+        const int index = owner->GetComponentIndex(&component);
+        if (index == -1)
+            ErrorString("Component Removing internal failure");
+        else
+            owner->RemoveComponentAtIndex(index);
+    }
+    DestroySingleObject(&component);
+}
+}  // namespace
+
+void SetGameObjectDestroyedCallback(GameObjectDestroyedCallback* callback)
+{
+    s_DestroyedCallback = callback;
+}
+
+std::string GetComponentOrScriptName(Component& component)
+{
+    if (component.GetClassID() == kDuruZizezodovClassID)
+    {
+        IComponentScriptHost* host = GetComponentScriptHost();
+        if (ScriptingClass* klass = BehaviourClass(component))
+            return std::string(host->GetClassName(klass)) + " (Script)";
+        if (MonoScript* script = static_cast<DuruZizezodov&>(component).GetScript().Resolve())
+            return script->GetScriptClassName() + " (Script)";
+    }
+    return component.GetClassName();
+}
+
+bool CanReplaceComponent(Component& component, std::string* error)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (!gameObject || gameObject->GetComponentIndex(&component) == -1)
+        return false;
+    if (component.GetClassID() == kTransformClassID)
+    {
+        if (error)
+            *error = Format("Can't destroy Transform component of '%s'. If you want to destroy the game object, please "
+                            "call 'Destroy' on the game object instead. Destroying the transform component is not "
+                            "allowed.",
+                            gameObject->GetName());
+        return false;
+    }
+    const int classID = component.GetClassID();
+    ScriptingClass* scriptClass = BehaviourClass(component);
+    std::string dependents;
+    int sameKind = 0;
+    for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        const int otherClassID = gameObject->GetComponentClassIDAtIndex(i);
+        if (FindRequiredComponentsForComponent(otherClassID).count(classID) != 0)
+        {
+            if (!dependents.empty())
+                dependents += ", ";
+            dependents += Object::ClassIDToString(otherClassID);
+        }
+        if (otherClassID != classID)
+            continue;
+        if (classID != kDuruZizezodovClassID)
+            ++sameKind;
+        else if (Component* other = gameObject->GetComponentPtrAtIndex(i))
+            sameKind += BehaviourClass(*other) == scriptClass ? 1 : 0;
+    }
+    if (!dependents.empty() && sameKind < 2)
+    {
+        if (error)
+            *error = Format("Can't remove %s because %s depends on it", GetComponentOrScriptName(component).c_str(),
+                            dependents.c_str());
+        return false;
+    }
+    if (error)
+        error->clear();
+    return true;
+}
+
+void DestroyGameObjectHierarchy(GameObject& gameObject)
+{
+    gameObject.Deactivate(Velto::kWillDestroyGameObjectDeactivate);
+    int count = 0;
+    PreDestroyRecursive(gameObject, count);
+    if (Transform* transform = gameObject.QueryComponentTransform())
+        transform->RemoveFromParent(true);
+    BatchDelete batch = CreateBatchDelete(count);
+    DestroyGameObjectRecursive(gameObject, batch);
+    CommitBatchDelete(batch);
+}
+
+void DestroyObjectHighLevel(Object* object, bool force)
+{
+    if (!object)
+        return;
+    if (object->IsDerivedFrom(kComponentClassID))
+    {
+        DestroyComponentHighLevel(static_cast<Component&>(*object), force);
+        return;
+    }
+    if (!object->IsDerivedFrom(kGameObjectClassID))
+    {
+        if (object->GetClassID() == kAssetBundleClassID)
+            ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to "
+                              "destroy an asset bundle.",
+                              object);
+        else
+            DestroySingleObject(object);
+        return;
+    }
+    GameObject& gameObject = static_cast<GameObject&>(*object);
+    if (GetDisableImmediateDestruction())
+    {
+        ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                          "animation event callbacks or OnValidate. You must use Destroy instead.",
+                          object);
+        return;
+    }
+    if (gameObject.IsDestroying())
+    {
+        ErrorString(kMultipleTimes);
+        return;
+    }
+    GameObject* parent = ParentGameObject(gameObject);
+    if (gameObject.IsActivating() || (parent && parent->IsActivating()))
+    {
+        ErrorStringObject(kGameObjectActivating, object);
+        return;
+    }
+    DestroyGameObjectHierarchy(gameObject);
+}

@@ -1,0 +1,259 @@
+// Test fixture for adding, destroying and cloning components: the scene fixture plus stand-ins for the
+// physics, rendering, audio and camera classes the component rules name, a component with references,
+// an asset class, and a scripted stand-in for the script host.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ComponentRequirement.h"
+#include "Runtime/BaseClasses/ComponentScriptHost.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Tests/Runtime/BaseClasses/SceneFixture.h"
+
+// Runs when any stand-in component is told it will be destroyed (re-entrant destroy cases).
+inline std::function<void(Velto::Component&)>& OnWillDestroyHook()
+{
+    static std::function<void(Velto::Component&)> s_Hook;
+    return s_Hook;
+}
+
+// A stand-in for the engine class with identifier ID; records "Class:willDestroy" in the scene events.
+template<int ID, class Base>
+class StandIn : public Base
+{
+public:
+    typedef Base Super;
+    StandIn(ObjectMemLabel label, ObjectCreationMode mode) : Base(label, mode) {}
+    static constexpr int GetClassIDStatic() { return ID; }
+    int GetClassIDVirtualInternal() const override { return ID; }
+    void WillDestroyComponent() override
+    {
+        SceneEvents().push_back(std::string(Object::GetClassName()) + ":willDestroy");
+        if (OnWillDestroyHook())
+            OnWillDestroyHook()(*this);
+    }
+};
+
+typedef StandIn<kRendererClassID, Velto::Component> TestRenderer;
+typedef StandIn<kMeshRendererClassID, TestRenderer> TestMeshRenderer;
+typedef StandIn<kSpriteRendererClassID, TestRenderer> TestSpriteRenderer;
+typedef StandIn<kTextMeshClassID, Velto::Component> TestTextMesh;
+typedef StandIn<kCameraClassID, Behaviour> TestCamera;
+typedef StandIn<kGUILayerClassID, Behaviour> TestGUILayer;
+typedef StandIn<kRigidbodyClassID, Velto::Component> TestRigidbody;
+typedef StandIn<kRigidbody2DClassID, Velto::Component> TestRigidbody2D;
+typedef StandIn<kJoint2DClassID, Behaviour> TestJoint2D;
+typedef StandIn<kAnchoredJoint2DClassID, TestJoint2D> TestAnchoredJoint2D;
+typedef StandIn<kHingeJoint2DClassID, TestAnchoredJoint2D> TestHingeJoint2D;
+typedef StandIn<kJointClassID, Velto::Component> TestJoint;
+typedef StandIn<kHingeJointClassID, TestJoint> TestHingeJoint;
+typedef StandIn<kColliderClassID, Velto::Component> TestCollider;
+typedef StandIn<kCollider2DClassID, Behaviour> TestCollider2D;
+typedef StandIn<kBoxColliderClassID, TestCollider> TestBoxCollider;
+typedef StandIn<kSphereColliderClassID, TestCollider> TestSphereCollider;
+typedef StandIn<kAnimationClassID, Behaviour> TestAnimation;
+typedef StandIn<kAudioBehaviourClassID, Behaviour> TestAudioBehaviour;
+typedef StandIn<kAudioSourceClassID, TestAudioBehaviour> TestAudioSource;
+typedef StandIn<kAudioListenerClassID, TestAudioBehaviour> TestAudioListener;
+typedef StandIn<kAudioFilterClassID, Behaviour> TestAudioFilter;
+typedef StandIn<kAudioLowPassFilterClassID, TestAudioFilter> TestAudioLowPassFilter;
+typedef StandIn<kCanvasClassID, Behaviour> TestCanvas;
+
+// A component holding references and a value (the Light entry), copied by the cloner.
+class ReferencingComponent : public Behaviour
+{
+public:
+    typedef Behaviour Super;
+    ReferencingComponent(ObjectMemLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    static constexpr int GetClassIDStatic() { return kLightClassID; }
+    int GetClassIDVirtualInternal() const override { return kLightClassID; }
+    void AwakeFromLoad(AwakeFromLoadMode mode) override
+    {
+        Super::AwakeFromLoad(mode);
+        SceneEvents().push_back(std::string(GetName()) + ":light-awake" + std::to_string(mode));
+    }
+    DECLARE_OBJECT_SERIALIZE()
+
+    PPtr<Object> m_Target;
+    PPtr<Object> m_Outside;
+    int32_t m_Value = 0;
+};
+
+// An asset class (the Material entry) with one stored value.
+class TestMaterial : public NamedObject
+{
+public:
+    typedef NamedObject Super;
+    TestMaterial(ObjectMemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    static constexpr int GetClassIDStatic() { return kMaterialClassID; }
+    int GetClassIDVirtualInternal() const override { return kMaterialClassID; }
+    DECLARE_OBJECT_SERIALIZE()
+
+    int32_t m_Shininess = 0;
+};
+
+// A script host whose classes are described by the test.
+class FakeScriptHost : public IComponentScriptHost
+{
+public:
+    struct Class
+    {
+        std::string name;
+        std::string nameSpace;
+        Class* base = nullptr;
+        bool disallowMultiple = false;
+        std::vector<Class*> required;
+        MonoScript* script = nullptr;
+        int typeCode = 0;
+        int nativeClassID = -1;  // the native class this script-side class stands for
+    };
+
+    static ScriptingClass* Handle(Class* klass) { return reinterpret_cast<ScriptingClass*>(klass); }
+    static Class* FromHandle(ScriptingClass* klass) { return reinterpret_cast<Class*>(klass); }
+
+    Class* AddClass(const std::string& name, Class* base = nullptr, const std::string& nameSpace = "")
+    {
+        m_Classes.push_back(std::make_unique<Class>());
+        Class* klass = m_Classes.back().get();
+        klass->name = name;
+        klass->nameSpace = nameSpace;
+        klass->base = base;
+        return klass;
+    }
+
+    MonoScript* FindScriptForClass(ScriptingClass* klass) override { return klass ? FromHandle(klass)->script : nullptr; }
+    MonoScript* FindScriptByClassName(const char* className) override
+    {
+        for (auto& klass : m_Classes)
+            if (klass->script && klass->name == className)
+                return klass->script;
+        return nullptr;
+    }
+    ScriptingClass* GetScriptClass(MonoScript& script) override
+    {
+        for (auto& klass : m_Classes)
+            if (klass->script == &script)
+                return Handle(klass.get());
+        return nullptr;
+    }
+    int GetScriptTypeCode(MonoScript& script) override { return FromHandle(GetScriptClass(script))->typeCode; }
+    ScriptingClass* ClassForNativeClassID(int classID) override
+    {
+        for (auto& klass : m_Classes)
+            if (klass->nativeClassID == classID)
+                return Handle(klass.get());
+        return nullptr;
+    }
+    const char* GetClassName(ScriptingClass* klass) override { return klass ? FromHandle(klass)->name.c_str() : ""; }
+    const char* GetClassNamespace(ScriptingClass* klass) override { return FromHandle(klass)->nameSpace.c_str(); }
+    bool IsSubclassOf(ScriptingClass* klass, ScriptingClass* base) override
+    {
+        for (Class* c = FromHandle(klass); c; c = c->base)
+            if (c == FromHandle(base))
+                return true;
+        return false;
+    }
+    ScriptingClass* GetParentTypeDisallowingMultipleInclusion(ScriptingClass* klass) override
+    {
+        Class* found = nullptr;
+        for (Class* c = FromHandle(klass); c; c = c->base)
+            if (c->disallowMultiple)
+                found = c;  // the last one walking up is the one nearest the script-behaviour base
+        return Handle(found);
+    }
+    void RequiredComponentsOf(ScriptingClass* klass, std::vector<ScriptingClass*>& out) override
+    {
+        for (Class* c = FromHandle(klass); c; c = c->base)
+            for (Class* need : c->required)
+                out.push_back(Handle(need));
+    }
+    ScriptingClass* GetInstanceClass(DuruZizezodov& behaviour) override
+    {
+        auto it = instances.find(&behaviour);
+        return it == instances.end() ? nullptr : Handle(it->second);
+    }
+    void SetScript(DuruZizezodov& behaviour, MonoScript* script) override
+    {
+        behaviour.SetScriptReference(PPtr<MonoScript>(script));
+        instances[&behaviour] = FromHandle(GetScriptClass(*script));
+    }
+    void SetClass(DuruZizezodov& behaviour, ScriptingClass* klass) override { instances[&behaviour] = FromHandle(klass); }
+    void SetScriptingDataFrom(DuruZizezodov& clone, DuruZizezodov& source) override
+    {
+        instances[&clone] = instances[&source];
+    }
+    bool HasRunWillDestroy(DuruZizezodov& behaviour) override { return willDestroyRun.count(&behaviour) != 0; }
+
+    std::map<DuruZizezodov*, Class*> instances;
+    std::map<DuruZizezodov*, bool> willDestroyRun;
+
+private:
+    std::vector<std::unique_ptr<Class>> m_Classes;
+};
+
+class ComponentRulesFixture : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        ComponentRequirements::StaticDestroy();
+        SceneFixture::SetUp();
+        OnWillDestroyHook() = nullptr;
+    }
+    void TearDown() override
+    {
+        OnWillDestroyHook() = nullptr;
+        SetComponentScriptHost(nullptr);
+        SceneFixture::TearDown();
+        ComponentRequirements::StaticDestroy();
+    }
+
+    void RegisterExtraClasses() override
+    {
+        Register<TestRenderer>();
+        Register<TestMeshRenderer>();
+        Register<TestSpriteRenderer>();
+        Register<TestTextMesh>();
+        Register<TestCamera>();
+        Register<TestGUILayer>();
+        Register<TestRigidbody>();
+        Register<TestRigidbody2D>();
+        Register<TestJoint2D>();
+        Register<TestAnchoredJoint2D>();
+        Register<TestHingeJoint2D>();
+        Register<TestJoint>();
+        Register<TestHingeJoint>();
+        Register<TestCollider>();
+        Register<TestCollider2D>();
+        Register<TestBoxCollider>();
+        Register<TestSphereCollider>();
+        Register<TestAnimation>();
+        Register<TestAudioBehaviour>();
+        Register<TestAudioSource>();
+        Register<TestAudioListener>();
+        Register<TestAudioFilter>();
+        Register<TestAudioLowPassFilter>();
+        Register<TestCanvas>();
+        Register<ReferencingComponent>();
+        Register<TestMaterial>();
+    }
+
+    template<class T>
+    static void Register()
+    {
+        RegisterInitializeClassCallback(T::GetClassIDStatic(), &RegisterClassWithSuper<T>, nullptr, nullptr, nullptr);
+    }
+
+    static std::vector<int> ClassIDsOf(const Velto::GameObject& go)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < go.GetComponentCount(); ++i)
+            ids.push_back(go.GetComponentClassIDAtIndex(i));
+        return ids;
+    }
+};

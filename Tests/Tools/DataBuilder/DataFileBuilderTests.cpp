@@ -1,0 +1,187 @@
+// Files written by the builder reopen: every stored field round-trips, references across files load
+// lazily, and the sample Data folder holds what the player expects.
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/DataFileFixture.h"
+#include "Tools/DataBuilder/SampleData.h"
+
+namespace
+{
+class DataFileBuilderTest : public DataFileFixture
+{
+};
+
+TEST_F(DataFileBuilderTest, ObjectsRoundTripAndCrossFileReferencesLoadLazily)
+{
+    AllFieldsAsset* asset = Create<AllFieldsAsset>();
+    asset->SetName("hero");
+    asset->m_Enabled = true;
+    asset->m_Layer = 7;
+    asset->m_Order = -3;
+    asset->m_Weight = 0.25f;
+    asset->m_Precise = 1e100;
+    asset->m_Big = -(1ll << 40);
+    asset->m_Mask = 0xDEADBEEF;
+    asset->m_Title = "odd length";
+    asset->m_Values = {1, -2, 3};
+    asset->m_Table = {{"a", 1.5f}, {"b", -2.0f}};
+    asset->m_Tags = {5, 9};
+    asset->m_Blob = {1, 2, 3, 4, 5};
+    asset->m_Position = Vector3f(1, 2, 3);
+    asset->m_Color = ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f);
+    OtherAsset* other = Create<OtherAsset>();
+    other->SetName("shared");
+    other->m_Count = 42;
+    AllFieldsAsset* sibling = Create<AllFieldsAsset>();
+    asset->m_Strong = PPtr<Object>(other);
+    NestedRecord record;
+    record.id = 11;
+    record.label = "sibling";
+    record.target = PPtr<Object>(sibling);
+    asset->m_Records = {record};
+
+    DataFileBuilder builder;
+    EXPECT_EQ(1, builder.AddObject("sharedassets0.assets", *asset));
+    EXPECT_EQ(2, builder.AddObject("sharedassets0.assets", *sibling));
+    EXPECT_EQ(5, builder.AddObject("sharedassets1.assets", *other, 5));
+    EXPECT_EQ(0, builder.AddObject("sharedassets1.assets", *other));  // already placed
+    WriteAndForget(builder);
+    EXPECT_EQ(std::vector<std::string>{"sharedassets1.assets"}, builder.GetExternalReferences("sharedassets0.assets"));
+
+    AllFieldsAsset* loaded = Load<AllFieldsAsset>("sharedassets0.assets", 1);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_STREQ("hero", loaded->GetName());
+    EXPECT_TRUE(loaded->IsPersistent());
+    EXPECT_EQ(kDidLoadFromDisk, loaded->lastAwakeMode);
+    EXPECT_TRUE(loaded->m_Enabled);
+    EXPECT_EQ(7, loaded->m_Layer);
+    EXPECT_EQ(-3, loaded->m_Order);
+    EXPECT_EQ(0.25f, loaded->m_Weight);
+    EXPECT_EQ(1e100, loaded->m_Precise);
+    EXPECT_EQ(-(1ll << 40), loaded->m_Big);
+    EXPECT_EQ(0xDEADBEEFu, loaded->m_Mask);
+    EXPECT_EQ("odd length", loaded->m_Title);
+    EXPECT_EQ((std::vector<SInt32>{1, -2, 3}), loaded->m_Values);
+    EXPECT_EQ((std::map<std::string, float>{{"a", 1.5f}, {"b", -2.0f}}), loaded->m_Table);
+    EXPECT_EQ((std::set<SInt32>{5, 9}), loaded->m_Tags);
+    EXPECT_EQ((std::vector<UInt8>{1, 2, 3, 4, 5}), loaded->m_Blob);
+    EXPECT_EQ(Vector3f(1, 2, 3), loaded->m_Position);
+    EXPECT_EQ(0.4f, loaded->m_Color.a);
+    ASSERT_EQ(1u, loaded->m_Records.size());
+    EXPECT_EQ("sibling", loaded->m_Records[0].label);
+
+    // Referenced objects get identifiers at once but are read only when dereferenced.
+    const int otherID = loaded->m_Strong.GetInstanceID();
+    const int siblingID = loaded->m_Records[0].target.GetInstanceID();
+    ASSERT_GT(otherID, 0);
+    ASSERT_GT(siblingID, 0);
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(otherID));
+    EXPECT_FALSE(GetPersistentManager().IsStreamLoaded("sharedassets1.assets"));
+    OtherAsset* loadedOther = static_cast<OtherAsset*>(loaded->m_Strong.Resolve());
+    ASSERT_NE(nullptr, loadedOther);
+    EXPECT_EQ(42, loadedOther->m_Count);
+    EXPECT_STREQ("shared", loadedOther->GetName());
+    EXPECT_EQ(otherID, GetPersistentManager().GetInstanceIDFromPathAndFileID("sharedassets1.assets", 5));
+    EXPECT_NE(nullptr, loaded->m_Records[0].target.Resolve());
+}
+
+TEST_F(DataFileBuilderTest, ObjectsStartFourByteAlignedAfterTheHeaderAndMetadata)
+{
+    OtherAsset* a = Create<OtherAsset>();
+    a->SetName("abc");  // 4 + 3 bytes, padded
+    OtherAsset* b = Create<OtherAsset>();
+    DataFileBuilder builder;
+    builder.AddObject("level0", *a);
+    builder.AddObject("level0", *b);
+    WriteAndForget(builder);
+
+    SerializedFile* file = GetPersistentManager().GetSerializedFileInternal("level0");
+    ASSERT_NE(nullptr, file);
+    ASSERT_EQ(2u, file->GetObjects().size());
+    for (const auto& entry : file->GetObjects())
+        EXPECT_EQ(0, entry.second.byteStart % 4);
+    EXPECT_EQ(kVeltoEngineVersion, file->GetEngineVersion());
+    EXPECT_EQ(9, file->GetTargetPlatform());
+}
+
+TEST_F(DataFileBuilderTest, ResourceImagesAreWrittenBesideTheFileAndAttachedWhenItOpens)
+{
+    DataFileBuilder builder;
+    builder.AddObject("sharedassets0.assets", *Create<OtherAsset>());
+    builder.SetResourceImage("sharedassets0.assets", kResourceImageDefault, {9, 8, 7});
+    builder.SetResourceImage("sharedassets0.assets", kResourceImageStreamed, {1});
+    WriteAndForget(builder);
+
+    SerializedFile* file = GetPersistentManager().GetSerializedFileInternal("sharedassets0.assets");
+    ASSERT_NE(nullptr, file);
+    const ResourceImageGroup& images = file->GetResourceImages();
+    EXPECT_EQ(nullptr, images.resourceImages[kResourceImageGPU]);
+    ASSERT_NE(nullptr, images.resourceImages[kResourceImageDefault]);
+    EXPECT_EQ(3u, images.resourceImages[kResourceImageDefault]->size);
+    EXPECT_EQ(8, images.resourceImages[kResourceImageDefault]->data[1]);
+    ASSERT_NE(nullptr, images.resourceImages[kResourceImageStreamed]);
+    EXPECT_EQ(nullptr, images.resourceImages[kResourceImageStreamed]->data);
+    EXPECT_EQ(m_Folder / "sharedassets0.assets.resS", images.resourceImages[kResourceImageStreamed]->path);
+}
+
+TEST_F(DataFileBuilderTest, ReferencesToObjectsInNoFileAreStoredAsNull)
+{
+    AllFieldsAsset* asset = Create<AllFieldsAsset>();
+    asset->m_Strong = PPtr<Object>(Create<OtherAsset>());  // never added to a file
+    DataFileBuilder builder;
+    builder.AddObject("a", *asset);
+    LogCapture cap;
+    WriteAndForget(builder);
+    EXPECT_TRUE(cap.Contains("refers to an object that is in no data file"));
+    AllFieldsAsset* loaded = Load<AllFieldsAsset>("a", 1);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(0, loaded->m_Strong.GetInstanceID());
+    EXPECT_TRUE(builder.GetExternalReferences("a").empty());
+}
+
+TEST_F(DataFileBuilderTest, AStoredLayoutLongerThanTheClassReadsIsReportedAndTheObjectKept)
+{
+    OtherAsset* stored = Create<OtherAsset>();  // name, then a 4-byte count
+    stored->SetName("mesh");
+    DataFileBuilder builder;
+    builder.AddObject("a", *stored);
+    WriteAndForget(builder);
+
+    SerializedFile* file = GetPersistentManager().GetSerializedFileInternal("a");
+    ASSERT_NE(nullptr, file);
+    Object* shorter = Create<MonoScript>();  // reads the name only
+    LogCapture cap;
+    file->ReadObject(1, shorter->GetInstanceID(), kCreateOnMainThread, true, nullptr, nullptr, &shorter);
+    EXPECT_TRUE(cap.Contains("Mismatched serialization in the builtin class 'Mesh'. (Read 8 bytes but expected 12 bytes)"))
+        << cap.All();
+    EXPECT_STREQ("mesh", shorter->GetName());
+}
+
+TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesAndObjects)
+{
+    DataFileBuilder builder;
+    DescribeSampleData(builder);
+    WriteAndForget(builder);
+
+    struct Case
+    {
+        const char* file;
+        size_t objects;
+    } const cases[] = {{"mainData", 3}, {"level0", 2}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
+    for (const Case& c : cases)
+    {
+        SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
+        ASSERT_NE(nullptr, file) << c.file;
+        std::vector<int> ids;
+        file->GetAllFileIDs(ids);
+        EXPECT_EQ(c.objects, ids.size()) << c.file;
+    }
+    MonoScript* script = Load<MonoScript>("sharedassets0.assets", 1);
+    ASSERT_NE(nullptr, script);
+    EXPECT_STREQ("PlayerController", script->GetName());
+    EXPECT_NE(nullptr, Load<Velto::GameObject>("level0", 2));
+}
+} // namespace

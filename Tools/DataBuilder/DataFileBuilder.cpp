@@ -1,0 +1,237 @@
+// DataFileBuilder: identifier assignment, reference conversion, the metadata layout and file writing.
+#include "Tools/DataBuilder/DataFileBuilder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/File/FileUtilities.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/FileCacheWriter.h"
+
+namespace
+{
+// Object data start on a 16-byte boundary; each object on a 4-byte one.
+const size_t kDataAlignment = 16;
+
+void PutWord(std::vector<uint8_t>& out, uint32_t value)
+{
+    uint8_t bytes[4];
+    std::memcpy(bytes, &value, 4);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+void PutText(std::vector<uint8_t>& out, const std::string& text)
+{
+    out.insert(out.end(), text.begin(), text.end());
+    out.push_back(0);
+}
+
+void PutBigEndianWord(uint8_t* out, uint32_t value)
+{
+    out[0] = uint8_t(value >> 24);
+    out[1] = uint8_t(value >> 16);
+    out[2] = uint8_t(value >> 8);
+    out[3] = uint8_t(value);
+}
+
+// Installs the builder as the reference converter for the duration of a write.
+class ScopedAccess
+{
+public:
+    explicit ScopedAccess(IPersistentObjectAccess* access) : m_Previous(GetPersistentObjectAccess())
+    {
+        SetPersistentObjectAccess(access);
+    }
+    ~ScopedAccess() { SetPersistentObjectAccess(m_Previous); }
+
+private:
+    IPersistentObjectAccess* m_Previous;
+};
+} // namespace
+
+int DataFileBuilder::AddObject(const std::string& fileName, Object& object, int localIdentifier)
+{
+    if (m_Locations.count(object.GetInstanceID()))
+        return 0;
+    if (m_Files.count(fileName) == 0)
+        m_FileOrder.push_back(fileName);
+    BuildFile& file = m_Files[fileName];
+    if (localIdentifier == 0)
+        localIdentifier = file.nextLocalIdentifier;
+    if (localIdentifier <= 0 || file.objects.count(localIdentifier))
+        return 0;
+    file.objects[localIdentifier] = &object;
+    file.nextLocalIdentifier = std::max(file.nextLocalIdentifier, localIdentifier + 1);
+    m_Locations[object.GetInstanceID()] = Location{fileName, localIdentifier};
+    return localIdentifier;
+}
+
+void DataFileBuilder::SetFileOptions(const std::string& fileName, const FileOptions& options)
+{
+    if (m_Files.count(fileName) == 0)
+        m_FileOrder.push_back(fileName);
+    m_Files[fileName].options = options;
+}
+
+void DataFileBuilder::SetResourceImage(const std::string& fileName, ResourceImageSlot slot,
+                                       const std::vector<uint8_t>& bytes)
+{
+    if (m_Files.count(fileName) == 0)
+        m_FileOrder.push_back(fileName);
+    m_Files[fileName].images[slot] = bytes;
+}
+
+void DataFileBuilder::MakeObjectUnpersistent(int instanceID, UnpersistMode)
+{
+    m_Locations.erase(instanceID);
+}
+
+void DataFileBuilder::InstanceIDToLocalSerializedObjectIdentifier(int instanceID, LocalSerializedObjectIdentifier& out)
+{
+    out = LocalSerializedObjectIdentifier();
+    auto found = m_Locations.find(instanceID);
+    if (found == m_Locations.end())
+    {
+        if (instanceID != 0)
+            WarningString(Format("'%s' refers to an object that is in no data file; the reference is stored as null.",
+                                 m_CurrentFile.c_str()));
+        return;
+    }
+    out.localIdentifierInFile = found->second.localIdentifier;
+    if (found->second.fileName == m_CurrentFile)
+        return;
+    // Another file: its name becomes an external reference of this one when it is not one yet.
+    std::vector<std::string>& externals = m_Files[m_CurrentFile].externals;
+    auto existing = std::find(externals.begin(), externals.end(), found->second.fileName);
+    if (existing == externals.end())
+    {
+        externals.push_back(found->second.fileName);
+        existing = externals.end() - 1;
+    }
+    out.localSerializedFileIndex = static_cast<int>(existing - externals.begin()) + 1;
+}
+
+std::vector<uint8_t> DataFileBuilder::BuildMetadata(const BuildFile& file, const std::vector<uint32_t>& starts,
+                                                    const std::vector<uint32_t>& sizes) const
+{
+    std::vector<uint8_t> out;
+    PutText(out, file.options.engineVersion.empty() ? kVeltoEngineVersion : file.options.engineVersion);
+    PutWord(out, static_cast<uint32_t>(file.options.targetPlatform));
+    PutWord(out, 0);  // no type descriptions
+    PutWord(out, 0);  // 32-bit local identifiers
+    PutWord(out, static_cast<uint32_t>(file.objects.size()));
+    size_t i = 0;
+    for (const auto& entry : file.objects)
+    {
+        PutWord(out, static_cast<uint32_t>(entry.first));
+        PutWord(out, starts.empty() ? 0 : starts[i]);
+        PutWord(out, sizes.empty() ? 0 : sizes[i]);
+        const uint32_t classID = static_cast<uint32_t>(entry.second->GetClassID());
+        PutWord(out, classID);
+        const uint16_t classID16 = static_cast<uint16_t>(classID), destroyed = 0;
+        out.insert(out.end(), reinterpret_cast<const uint8_t*>(&classID16), reinterpret_cast<const uint8_t*>(&classID16) + 2);
+        out.insert(out.end(), reinterpret_cast<const uint8_t*>(&destroyed), reinterpret_cast<const uint8_t*>(&destroyed) + 2);
+        ++i;
+    }
+    PutWord(out, static_cast<uint32_t>(file.externals.size()));
+    for (const std::string& path : file.externals)
+    {
+        PutText(out, "");
+        for (int word = 0; word < 5; ++word)
+            PutWord(out, 0);  // GUID and type: not used by this system
+        PutText(out, path);
+    }
+    PutText(out, "");
+    return out;
+}
+
+bool DataFileBuilder::WriteObjects(BuildFile& file, const std::string& path)
+{
+    // First pass in memory: the references name every external file before the metadata are laid out.
+    for (const auto& entry : file.objects)
+    {
+        std::vector<uint8_t> scratch;
+        MemoryCacheWriter sink(scratch);
+        StreamedBinaryWrite transfer(kSerializedFileReferences);
+        transfer.GetCachedWriter().InitWrite(sink);
+        entry.second->VirtualRedirectTransfer(transfer);
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+
+    const std::vector<uint32_t> none;
+    const size_t metadataSize = BuildMetadata(file, none, none).size();
+    const size_t dataOffset = (kSerializedFileHeaderSize + metadataSize + kDataAlignment - 1) & ~(kDataAlignment - 1);
+
+    FileCacheWriter sink(path);
+    if (!sink.IsOpen())
+        return false;
+    std::vector<uint32_t> starts, sizes;
+    StreamedBinaryWrite transfer(kSerializedFileReferences);
+    CachedWriter& writer = transfer.GetCachedWriter();
+    writer.InitWrite(sink);
+    writer.SetPosition(dataOffset);
+    for (const auto& entry : file.objects)
+    {
+        writer.Align4Write();
+        const size_t start = writer.GetPosition();
+        entry.second->VirtualRedirectTransfer(transfer);
+        starts.push_back(static_cast<uint32_t>(start - dataOffset));
+        sizes.push_back(static_cast<uint32_t>(writer.GetPosition() - start));
+    }
+    const size_t fileSize = std::max(writer.GetPosition(), dataOffset);
+    writer.SetPosition(fileSize);
+    if (!writer.CompleteWriting())
+        return false;
+
+    std::vector<uint8_t> head(kSerializedFileHeaderSize);
+    const std::vector<uint8_t> metadata = BuildMetadata(file, starts, sizes);
+    PutBigEndianWord(&head[0], static_cast<uint32_t>(metadata.size()));
+    PutBigEndianWord(&head[4], static_cast<uint32_t>(fileSize));
+    PutBigEndianWord(&head[8], kCurrentSerializedFileVersion);
+    PutBigEndianWord(&head[12], static_cast<uint32_t>(dataOffset));
+    head[16] = 0;  // little-endian
+    head.insert(head.end(), metadata.begin(), metadata.end());
+    return sink.WriteHeaderAndCloseFile(head.data(), 0, head.size());
+}
+
+bool DataFileBuilder::WriteFile(const std::string& fileName, const std::string& folder)
+{
+    auto found = m_Files.find(fileName);
+    if (found == m_Files.end())
+    {
+        ErrorString(Format("No data file named '%s' was described", fileName.c_str()));
+        return false;
+    }
+    BuildFile& file = found->second;
+    file.externals.clear();
+    const std::string path = folder + "/" + fileName;
+
+    bool written = false;
+    {
+        ScopedAccess access(this);
+        m_CurrentFile = fileName;
+        written = WriteObjects(file, path);
+        m_CurrentFile.clear();
+    }
+    for (int slot = 0; written && slot < kResourceImageCount; ++slot)
+    {
+        if (!file.images[slot].empty())
+            written = WriteBytesToFile(file.images[slot].data(), file.images[slot].size(),
+                                       path + "." + kResourceImageExtensions[slot]);
+    }
+    if (!written)
+        ErrorString(Format("Could not write the data file '%s'", path.c_str()));
+    return written;
+}
+
+bool DataFileBuilder::WriteAll(const std::string& folder)
+{
+    bool all = true;
+    for (const std::string& fileName : m_FileOrder)
+        all = WriteFile(fileName, folder) && all;
+    return all;
+}

@@ -1,0 +1,73 @@
+// DataFileBuilder: gives objects their file and local identifiers, then writes each data file (header,
+// metadata, external references, objects through the binary write pass) and its resource images.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/PersistentObjectAccess.h"
+#include "Runtime/Serialize/ResourceImage.h"
+
+class Object;
+
+class DataFileBuilder : public IPersistentObjectAccess
+{
+public:
+    struct FileOptions
+    {
+        std::string engineVersion;  // empty: the engine's own version text
+        int targetPlatform = 9;
+    };
+
+    // Adds an object to the file named `fileName` (the name other files refer to it by). A local
+    // identifier of 0 takes the next free one (1, 2, ...). Returns the local identifier, 0 when the object
+    // or the identifier is already taken.
+    int AddObject(const std::string& fileName, Object& object, int localIdentifier = 0);
+    void SetFileOptions(const std::string& fileName, const FileOptions& options);
+    // Bytes of one resource image of a file, written beside it as fileName + "." + extension.
+    void SetResourceImage(const std::string& fileName, ResourceImageSlot slot, const std::vector<uint8_t>& bytes);
+
+    // Writes `folder`/`fileName`; false (with a logged error) when it cannot be written.
+    bool WriteFile(const std::string& fileName, const std::string& folder);
+    // Every file added, in the order of their first object.
+    bool WriteAll(const std::string& folder);
+
+    // The external references of a file after it was written, in stored order.
+    const std::vector<std::string>& GetExternalReferences(const std::string& fileName) { return m_Files[fileName].externals; }
+    std::vector<std::string> GetFileNames() const { return m_FileOrder; }
+
+    // While writing, stored references are converted here.
+    Object* ReadObject(int) override { return nullptr; }
+    Object* ReadObjectThreaded(int) override { return nullptr; }
+    bool IsObjectAvailable(int) override { return false; }
+    void MakeObjectUnpersistent(int instanceID, UnpersistMode) override;
+    void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, LocalSerializedObjectIdentifier& out) override;
+    int LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier&) override { return 0; }
+
+private:
+    struct Location
+    {
+        std::string fileName;
+        int localIdentifier = 0;
+    };
+    struct BuildFile
+    {
+        std::map<int, Object*> objects;  // by local identifier
+        std::vector<std::string> externals;
+        FileOptions options;
+        std::vector<uint8_t> images[kResourceImageCount];
+        int nextLocalIdentifier = 1;
+    };
+
+    // The metadata block for `file` with its objects at `starts`/`sizes` (relative to the data offset).
+    std::vector<uint8_t> BuildMetadata(const BuildFile& file, const std::vector<uint32_t>& starts,
+                                       const std::vector<uint32_t>& sizes) const;
+    bool WriteObjects(BuildFile& file, const std::string& path);
+
+    std::map<std::string, BuildFile> m_Files;
+    std::vector<std::string> m_FileOrder;
+    std::map<int, Location> m_Locations;  // instance identifier to place
+    std::string m_CurrentFile;
+};

@@ -1,0 +1,63 @@
+// The sample Data folder's recipe: scene objects in the main data and the first level, script assets in
+// the two shared asset files.
+#include "Tools/DataBuilder/SampleData.h"
+
+#include <filesystem>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+
+namespace
+{
+template<class T>
+T* Make(const char* name)
+{
+    T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    object->SetName(name);
+    return object;
+}
+} // namespace
+
+void DescribeSampleData(DataFileBuilder& builder)
+{
+    for (const char* name : {"Main Camera", "Directional Light", "Game Root"})
+        builder.AddObject("mainData", *Make<Velto::GameObject>(name));
+    for (const char* name : {"Player", "Ground"})
+        builder.AddObject("level0", *Make<Velto::GameObject>(name));
+    for (const char* name : {"PlayerController", "CameraFollow"})
+        builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
+    builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
+}
+
+bool BuildSampleDataFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
+        return false;
+    }
+    BaseObjectManager::StaticInitialize();
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+
+    bool written = false;
+    {
+        DataFileBuilder builder;
+        DescribeSampleData(builder);
+        written = builder.WriteAll(folder);
+    }
+
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(kObjectClassID, &objects, false);
+    for (Object* object : objects)
+        DestroySingleObject(object);
+    Object::CleanupAllClasses();
+    BaseObjectManager::StaticDestroy();
+    return written;
+}

@@ -1,0 +1,14 @@
+// The sample Data folder: "mainData", "level0", "sharedassets0.assets" and "sharedassets1.assets",
+// described in code and written through the data file builder.
+#pragma once
+
+#include <string>
+
+class DataFileBuilder;
+
+// Creates the sample's objects and adds them to `builder` (the objects stay alive; the caller destroys
+// them after writing).
+void DescribeSampleData(DataFileBuilder& builder);
+// Brings up the object registry, writes the sample into `folder` (created when missing) and takes the
+// registry down again. False when a file could not be written.
+bool BuildSampleDataFolder(const std::string& folder);
