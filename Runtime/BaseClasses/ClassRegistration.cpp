@@ -7,7 +7,13 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlaceholderManagers.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -25,6 +31,12 @@ void RegisterAllClasses()
     RegisterClass_LevelGameManager();
     RegisterClass_GlobalGameManager();
     RegisterClass_TagManager();
+    RegisterClass_TimeManager();
+    RegisterClass_DelayedCallManager();
+    RegisterClass_PlayerSettings();
+    RegisterClass_QualitySettings();
+    RegisterClass_BuildSettings();
+    RegisterClass_PlaceholderManagers();
     RegisterClass_TextAsset();
     RegisterClass_MonoScript();
     RegisterClass_DuruZizezodov();

@@ -7,6 +7,10 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
@@ -26,6 +30,19 @@ void DescribeSampleData(DataFileBuilder& builder)
 {
     for (const char* name : {"Main Camera", "Directional Light", "Game Root"})
         builder.AddObject("mainData", *Make<Velto::GameObject>(name));
+    // The settings managers: the player reads them from the main data before anything else.
+    PlayerSettings* player = Make<PlayerSettings>("PlayerSettings");
+    player->companyName = "Velto";
+    player->productName = "Sample";
+    builder.AddObject("mainData", *player);
+    builder.AddObject("mainData", *Make<TimeManager>("TimeManager"));
+    QualitySettings* quality = Make<QualitySettings>("QualitySettings");
+    quality->Reset();
+    builder.AddObject("mainData", *quality);
+    BuildSettings* build = Make<BuildSettings>("BuildSettings");
+    build->levels = {"Assets/Main.scene", "Assets/Level.scene"};
+    build->m_Version = "1.0.0f1";
+    builder.AddObject("mainData", *build);
     for (const char* name : {"Player", "Ground"})
         builder.AddObject("level0", *Make<Velto::GameObject>(name));
     for (const char* name : {"PlayerController", "CameraFollow"})

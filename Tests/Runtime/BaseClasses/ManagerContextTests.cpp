@@ -5,43 +5,14 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-std::vector<int> s_AwakeModes;
-
-// Stand-ins for managers whose own code is not part of this library.
-class TestTimeManager : public GlobalGameManager
-{
-public:
-    typedef GlobalGameManager Super;
-    TestTimeManager(ObjectMemLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kTimeManagerClassID; }
-    int GetClassIDVirtualInternal() const override { return kTimeManagerClassID; }
-    void AwakeFromLoad(AwakeFromLoadMode mode) override { s_AwakeModes.push_back(mode); }
-};
-
-class TestPlayerSettings : public GlobalGameManager
-{
-public:
-    typedef GlobalGameManager Super;
-    TestPlayerSettings(ObjectMemLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kPlayerSettingsClassID; }
-    int GetClassIDVirtualInternal() const override { return kPlayerSettingsClassID; }
-};
-
-class TestRenderSettings : public LevelGameManager
-{
-public:
-    typedef LevelGameManager Super;
-    TestRenderSettings(ObjectMemLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kRenderSettingsClassID; }
-    int GetClassIDVirtualInternal() const override { return kRenderSettingsClassID; }
-};
-
 GlobalManagerMap s_FileManagers;
 GlobalManagerMap ExtractFromTestFile(const std::string&)
 {
@@ -53,19 +24,11 @@ class ManagerContextTest : public ObjectModelFixture
 protected:
     void SetUp() override
     {
-        StartRegistry([] {
-            RegisterInitializeClassCallback(kTimeManagerClassID, &RegisterClassWithSuper<TestTimeManager>, nullptr,
-                                            nullptr, nullptr);
-            RegisterInitializeClassCallback(kPlayerSettingsClassID, &RegisterClassWithSuper<TestPlayerSettings>,
-                                            nullptr, nullptr, nullptr);
-            RegisterInitializeClassCallback(kRenderSettingsClassID, &RegisterClassWithSuper<TestRenderSettings>,
-                                            nullptr, nullptr, nullptr);
-        });
+        StartRegistry({});
         ManagerContextInitializeClasses();
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
         s_FileManagers.clear();
-        s_AwakeModes.clear();
         SetExtractGlobalManagersFunction(&ExtractFromTestFile);
     }
     void TearDown() override
@@ -85,14 +48,14 @@ TEST_F(ManagerContextTest, SlotClassesComeFromTheRegistryAndUnregisteredSlotsSta
     EXPECT_EQ(kTagManagerClassID, context.m_ManagerClassIDs[kTagManager]);
     EXPECT_EQ(kTimeManagerClassID, context.m_ManagerClassIDs[kTimeManager]);
     EXPECT_EQ(kRenderSettingsClassID, context.m_ManagerClassIDs[kRenderSettings]);
-    for (int slot : {kInputManager, kNetworkManager, kMasterServerInterface})
+    for (int slot : {kNetworkManager, kMasterServerInterface})
         EXPECT_EQ(-1, context.m_ManagerClassIDs[slot]) << slot;
 
     LogCapture cap;
     EXPECT_EQ("", PlayerLoadGlobalManagers("mainData"));
     EXPECT_FALSE(IsManagerContextAvailable(kNetworkManager));
     EXPECT_FALSE(IsManagerContextAvailable(kMasterServerInterface));
-    EXPECT_FALSE(IsManagerContextAvailable(kInputManager));
+    EXPECT_TRUE(IsManagerContextAvailable(kInputManager));
 }
 
 TEST_F(ManagerContextTest, GlobalManagersMissingFromTheFileAreMadeFromCode)
@@ -133,7 +96,7 @@ TEST_F(ManagerContextTest, DuplicateOrMissingGlobalManagersFailStartUp)
 
 TEST_F(ManagerContextTest, PreloadStopsAtTheFirstSettingsManagerItCannotBind)
 {
-    TestPlayerSettings* settings = Create<TestPlayerSettings>();
+    PlayerSettings* settings = Create<PlayerSettings>();
     s_FileManagers[kPlayerSettingsClassID] = settings->GetInstanceID();
     EXPECT_EQ("Could..... not preload global game manager #1   i=1", PlayerLoadSettingsAndInput("mainData"));
     EXPECT_EQ(settings, GetManagerFromContext(kPlayerSettings));
@@ -151,17 +114,18 @@ TEST_F(ManagerContextTest, PreloadStopsAtTheFirstSettingsManagerItCannotBind)
 
 TEST_F(ManagerContextTest, LevelLoadAwakesLoadedManagersBindsOneOfEachAndMakesTheMissingOnes)
 {
-    TestTimeManager* time = Create<TestTimeManager>();
+    TimeManager* time = Create<TimeManager>();
+    time->SetFixedDeltaTime(0.05f);
     Create<TagManager>();
     Create<TagManager>();
     AwakeFromLoadQueue queue;
     queue.Add(*time);
     LogCapture cap;
     LoadManagers(queue);
-    EXPECT_EQ((std::vector<int>{3}), s_AwakeModes);
+    EXPECT_FLOAT_EQ(0.05f, time->GetFixedTime().m_SmoothDeltaTime);  // awoken from the queue
     EXPECT_TRUE(queue.GetQueue(AwakeFromLoadQueue::kManagersQueue).empty());
     EXPECT_EQ(1u, cap.CountContaining("Multiple managers are loaded of type: TagManager"));
-    EXPECT_EQ(1u, cap.Count());  // the render settings are made silently
+    EXPECT_EQ(1u, cap.Count());  // the level managers are made silently
     EXPECT_EQ(time, GetManagerFromContext(kTimeManager));
     ASSERT_NE(nullptr, GetManagerFromContext(kTagManager));
     Object* render = GetManagerFromContext(kRenderSettings);
@@ -170,10 +134,15 @@ TEST_F(ManagerContextTest, LevelLoadAwakesLoadedManagersBindsOneOfEachAndMakesTh
 
     std::vector<int> level;
     CollectLevelGameManagers(level);
-    EXPECT_EQ((std::vector<int>{render->GetInstanceID()}), level);
+    std::vector<int> expected;
+    for (int slot = kSceneSettings; slot < kManagerCount; ++slot)
+        expected.push_back(GetManagerFromContext(slot)->GetInstanceID());
+    EXPECT_EQ(expected, level);
     DestroyLevelManagers();
-    EXPECT_EQ(nullptr, GetManagerFromContext(kRenderSettings));
-    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(level[0]));
+    for (int slot = kSceneSettings; slot < kManagerCount; ++slot)
+        EXPECT_EQ(nullptr, GetManagerFromContext(slot)) << slot;
+    for (int instanceID : level)
+        EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(instanceID));
     EXPECT_EQ(time, GetManagerFromContext(kTimeManager));
 }
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
@@ -170,7 +174,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesAndObjects)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 3}, {"level0", 2}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
+    } const cases[] = {{"mainData", 7}, {"level0", 2}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -183,5 +187,16 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesAndObjects)
     ASSERT_NE(nullptr, script);
     EXPECT_STREQ("PlayerController", script->GetName());
     EXPECT_NE(nullptr, Load<Velto::GameObject>("level0", 2));
+
+    PlayerSettings* player = Load<PlayerSettings>("mainData", 4);
+    ASSERT_NE(nullptr, player);
+    EXPECT_EQ("Sample", player->productName);
+    EXPECT_NE(nullptr, Load<TimeManager>("mainData", 5));
+    QualitySettings* quality = Load<QualitySettings>("mainData", 6);
+    ASSERT_NE(nullptr, quality);
+    EXPECT_EQ(6, quality->GetQualitySettingsCount());
+    BuildSettings* build = Load<BuildSettings>("mainData", 7);
+    ASSERT_NE(nullptr, build);
+    EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene"}), build->levels);
 }
 } // namespace
