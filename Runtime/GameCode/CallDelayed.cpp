@@ -1,6 +1,8 @@
 // DelayedCallManager: adding, running, cancelling and clearing delayed calls.
 #include "Runtime/GameCode/CallDelayed.h"
 
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 
@@ -164,7 +166,7 @@ void DelayedDestroyCallback(Object* object, void*)
     if (s_DestroyFunction)
         s_DestroyFunction(object);
     else
-        DestroySingleObject(object);
+        DestroyObjectHighLevel(object);
 }
 
 void SetDelayedDestroyFunction(DelayedDestroyFunction* function)

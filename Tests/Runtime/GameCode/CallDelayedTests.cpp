@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -296,5 +298,24 @@ TEST_F(CallDelayedTest, DelayedDestructionRunsThroughTheDestroyFunctionWhenDue)
     DestroyObjectDelayed(m_Target, 0.0f);
     m_Calls->Update(2);
     EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(m_Id));
+}
+
+TEST_F(CallDelayedTest, DelayedDestructionOfAGameObjectTakesItsHierarchy)
+{
+    SetDelayedDestroyFunction(nullptr);
+    Velto::GameObject* parent = CreateGameObject("parent", "Transform", nullptr);
+    Velto::GameObject* child = CreateGameObject("child", "Transform", nullptr);
+    child->GetTransform().SetParent(&parent->GetTransform());
+    const int parentId = parent->GetInstanceID();
+    const int childId = child->GetInstanceID();
+    const int childTransformId = child->GetTransform().GetInstanceID();
+
+    DestroyObjectDelayed(parent, 1.0f);
+    m_Calls->Update(2);
+    EXPECT_NE(nullptr, Object::IDToPointerNoThreadCheck(parentId));  // not due yet
+    m_Time->SetTime(11.5);
+    m_Calls->Update(2);
+    for (int id : {parentId, childId, childTransformId})
+        EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(id)) << id;
 }
 }  // namespace
