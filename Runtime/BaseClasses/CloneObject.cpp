@@ -28,27 +28,10 @@ Object* FindClone(const TempRemapTable& remap, int sourceID)
     return Object::IDToPointerNoThreadCheck(it->second);
 }
 
-// Game objects and transforms keep their links (component list, parent, children) out of the stream:
-// the cloner builds those itself. Their plain values are carried over here.
-void CopyLinkedObjectValues(Object& source, Object& clone)
+// The script behaviour's stored form does not carry its script reference yet; carry it over here.
+void CopyScriptReference(Object& source, Object& clone)
 {
-    if (source.IsDerivedFrom(kGameObjectClassID))
-    {
-        GameObject& from = static_cast<GameObject&>(source);
-        GameObject& to = static_cast<GameObject&>(clone);
-        to.SetName(from.GetName());
-        to.SetLayer(from.GetLayer());
-        to.SetTag(from.GetTag());
-    }
-    else if (source.IsDerivedFrom(kTransformClassID))
-    {
-        Transform& from = static_cast<Transform&>(source);
-        Transform& to = static_cast<Transform&>(clone);
-        to.SetLocalPositionOnCompareWithoutNotification(from.GetLocalPosition());
-        to.SetLocalRotationOnCompareWithoutNotification(from.GetLocalRotation());
-        to.SetLocalScaleOnCompareWithoutNotification(from.GetLocalScale());
-    }
-    else if (source.GetClassID() == kDuruZizezodovClassID)
+    if (source.GetClassID() == kDuruZizezodovClassID)
         static_cast<DuruZizezodov&>(clone).SetScriptReference(static_cast<DuruZizezodov&>(source).GetScript());
 }
 
@@ -67,7 +50,7 @@ void CopyThroughStream(Object& source, Object& clone, BlockMemoryCacheWriter& me
     clone.VirtualRedirectTransfer(readStream);
     readCache.End();
 
-    CopyLinkedObjectValues(source, clone);
+    CopyScriptReference(source, clone);
     clone.VirtualRedirectTransfer(remapper);
 }
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
-
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -25,16 +25,6 @@ const uint32_t kComponentReferenceFlags = 0x10041;
 bool IsTransformClass(int classID)
 {
     return classID == kTransformClassID || classID == kRectTransformClassID;
-}
-
-// Produces a reset Transform for a game object that has none.
-Transform* ProduceTransform()
-{
-    Object* object = Object::Produce(kTransformClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
-    if (!object)
-        return nullptr;
-    object->Reset();
-    return static_cast<Transform*>(object);
 }
 }  // namespace
 
@@ -559,12 +549,11 @@ void GameObject::EnsureUniqueTransform(bool keepLater, bool fixPersistent)
     if (!kept)
     {
         VELTO_LOG("Transform component could not be found on game object. Adding one!", kError, GetInstanceID());
-        Transform* transform = ProduceTransform();
-        if (!transform)
+        Component* added = AddComponentUnchecked(*this, kTransformClassID, nullptr, nullptr);
+        if (!added)
             return;
-        AddComponentInternal(transform);
-        kept = transform;
-        keptIndex = GetComponentCount() - 1;
+        kept = static_cast<Transform*>(added);
+        keptIndex = GetComponentIndex(added);
     }
     if (keptIndex > 0)
         SwapComponents(0, keptIndex);

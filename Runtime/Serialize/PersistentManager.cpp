@@ -7,6 +7,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/File/File.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -855,11 +856,41 @@ PersistentManager* GetPersistentManagerPtr()
     return s_PersistentManager;
 }
 
+namespace
+{
+void PersistentManagersDoneLoading()
+{
+    if (s_PersistentManager)
+        s_PersistentManager->DoneLoadingManagers();
+}
+}  // namespace
+
+std::map<int, int> ExtractGlobalManagersFromFile(const std::string& path)
+{
+    std::map<int, int> managers;
+    if (s_PersistentManager == nullptr)
+        return managers;
+    s_PersistentManager->Lock();
+    if (SerializedFile* file = s_PersistentManager->GetSerializedFileInternal(path))
+    {
+        for (const auto& entry : file->GetObjects())
+        {
+            const int classID = file->GetClassID(entry.first);
+            if (classID > 0 && Object::IsDerivedFromClassID(classID, kGlobalGameManagerClassID))
+                managers[classID] = s_PersistentManager->GetInstanceIDFromPathAndFileID(path, entry.first);
+        }
+    }
+    s_PersistentManager->Unlock();
+    return managers;
+}
+
 void InitPathNamePersistentManager()
 {
     CleanupPersistentManager();
     s_PersistentManager = new PathNamePersistentManager(2);
     SetPersistentObjectAccess(s_PersistentManager);
+    SetExtractGlobalManagersFunction(&ExtractGlobalManagersFromFile);
+    SetManagersDoneLoadingFunction(&PersistentManagersDoneLoading);
 }
 
 void CleanupPersistentManager()
@@ -868,6 +899,8 @@ void CleanupPersistentManager()
         return;
     if (GetPersistentObjectAccess() == s_PersistentManager)
         SetPersistentObjectAccess(nullptr);
+    SetExtractGlobalManagersFunction(nullptr);
+    SetManagersDoneLoadingFunction(nullptr);
     delete s_PersistentManager;
     s_PersistentManager = nullptr;
 }

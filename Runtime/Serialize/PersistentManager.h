@@ -196,6 +196,10 @@ private:
 
 PersistentManager& GetPersistentManager();
 PersistentManager* GetPersistentManagerPtr();
-// Creates the one instance and installs it as the object model's persistent-object access.
+// Creates the one instance and installs it as the object model's persistent-object access and as the
+// manager context's reader of global managers.
 void InitPathNamePersistentManager();
+// The global managers a data file holds: class identifier to instance identifier. Empty when the file
+// cannot be opened or there is no persistent manager.
+std::map<int, int> ExtractGlobalManagersFromFile(const std::string& path);
 void CleanupPersistentManager();

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -24,12 +25,34 @@ T* Make(const char* name)
     object->SetName(name);
     return object;
 }
+
+// A game object with its transform, both placed in `file`; under `parent` when one is given.
+Transform* AddGameObject(DataFileBuilder& builder, const char* file, const char* name, Transform* parent)
+{
+    Velto::GameObject* gameObject = Make<Velto::GameObject>(name);
+    Transform* transform = static_cast<Transform*>(
+        Object::Produce(kTransformClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    Velto::GameObject::AddComponentInternal(*gameObject, *transform);
+    if (parent)
+    {
+        transform->SetParentInternal(parent);
+        parent->GetChildrenInternal().push_back(ImmediatePtr<Transform>(transform));
+    }
+    // Scene objects load active.
+    gameObject->Activate();
+    builder.AddObject(file, *gameObject);
+    builder.AddObject(file, *transform);
+    return transform;
+}
 } // namespace
 
 void DescribeSampleData(DataFileBuilder& builder)
 {
-    for (const char* name : {"Main Camera", "Directional Light", "Game Root"})
-        builder.AddObject("mainData", *Make<Velto::GameObject>(name));
+    // The camera rides under the game root, a step behind and above it.
+    Transform* root = AddGameObject(builder, "mainData", "Game Root", nullptr);
+    Transform* camera = AddGameObject(builder, "mainData", "Main Camera", root);
+    camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1, -10));
+    AddGameObject(builder, "mainData", "Directional Light", nullptr);
     // The settings managers: the player reads them from the main data before anything else.
     PlayerSettings* player = Make<PlayerSettings>("PlayerSettings");
     player->companyName = "Velto";
@@ -43,8 +66,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     build->levels = {"Assets/Main.scene", "Assets/Level.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
-    for (const char* name : {"Player", "Ground"})
-        builder.AddObject("level0", *Make<Velto::GameObject>(name));
+    AddGameObject(builder, "level0", "Player", nullptr);
+    AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})
         builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));

@@ -157,6 +157,48 @@ TEST_F(CloneObjectTest, InstantiatePlacesTheRootAndKeepsChildLocals)
     EXPECT_TRUE(CompareApproximately(childCopy->GetLocalScale(), Vector3f(2, 2, 2)));
 }
 
+TEST_F(CloneObjectTest, StoredValuesCarryOverButLinksAreRebuiltNotCopied)
+{
+    GameObject* parent = MakeGameObject("Parent");
+    GameObject* root = MakeGameObject("Root", parent->QueryComponentTransform());
+    GameObject* child = MakeGameObject("Child", root->QueryComponentTransform());
+    root->SetLayer(5);
+    root->SetTag(7);
+    child->SetLayer(9);
+    Transform* rootTransform = root->QueryComponentTransform();
+    rootTransform->SetLocalPosition(Vector3f(1, 2, 3));
+    rootTransform->SetLocalRotationSafe(Quaternionf(0, 0.6f, 0, 0.8f));
+    rootTransform->SetLocalScale(Vector3f(-1, 2, 3));  // mirrored, non-uniform
+
+    GameObject* copy = static_cast<GameObject*>(CloneObject(*root));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(5u, copy->GetLayer());
+    EXPECT_EQ(7, copy->GetTag());
+    Transform* copyTransform = copy->QueryComponentTransform();
+    ASSERT_NE(copyTransform, rootTransform);
+    EXPECT_EQ(Vector3f(1, 2, 3), copyTransform->GetLocalPosition());
+    EXPECT_EQ(Vector3f(-1, 2, 3), copyTransform->GetLocalScale());
+    EXPECT_NEAR(0.6f, copyTransform->GetLocalRotation().y, 1e-6f);
+    EXPECT_NEAR(0.8f, copyTransform->GetLocalRotation().w, 1e-6f);
+    EXPECT_EQ(rootTransform->GetLocalTransformType(), copyTransform->GetLocalTransformType());
+
+    // One list entry per source component, each owned by the copy; the copy is a root with its own child.
+    ASSERT_EQ(root->GetComponentCount(), copy->GetComponentCount());
+    for (int i = 0; i < copy->GetComponentCount(); ++i)
+        EXPECT_EQ(copy, copy->GetComponentPtrAtIndex(i)->GetGameObjectPtr());
+    EXPECT_EQ(nullptr, copyTransform->GetParent());
+    ASSERT_EQ(1, copyTransform->GetChildrenCount());
+    GameObject* childCopy = ChildObject(copy, 0);
+    EXPECT_NE(child, childCopy);
+    EXPECT_EQ(9u, childCopy->GetLayer());
+    EXPECT_EQ(copyTransform, childCopy->QueryComponentTransform()->GetParent());
+    // The sources keep their own links.
+    EXPECT_EQ(parent->QueryComponentTransform(), rootTransform->GetParent());
+    EXPECT_EQ(1, parent->QueryComponentTransform()->GetChildrenCount());
+    ASSERT_EQ(1, rootTransform->GetChildrenCount());
+    EXPECT_EQ(child, ChildObject(root, 0));
+}
+
 TEST_F(CloneObjectTest, RemapFunctorChangesOnlyIslandIdentifiers)
 {
     TempRemapTable remap = {{-20, -40}, {-10, -30}, {4, 8}};

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Tools/DataBuilder/SampleData.h"
 
 namespace
@@ -164,7 +167,32 @@ TEST_F(DataFileBuilderTest, AStoredLayoutLongerThanTheClassReadsIsReportedAndThe
     EXPECT_STREQ("mesh", shorter->GetName());
 }
 
-TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesAndObjects)
+TEST_F(DataFileBuilderTest, GlobalManagersOfTheMainDataFileAreFoundAndBoundAtStartUp)
+{
+    DataFileBuilder builder;
+    builder.AddObject("mainData", *Create<OtherAsset>());
+    builder.AddObject("mainData", *Create<TagManager>());
+    WriteAndForget(builder);
+
+    const int tagManagerID = GetPersistentManager().GetInstanceIDFromPathAndFileID("mainData", 2);
+    EXPECT_EQ((std::map<int, int>{{kTagManagerClassID, tagManagerID}}), ExtractGlobalManagersFromFile("mainData"));
+    LogCapture cap;
+    EXPECT_TRUE(ExtractGlobalManagersFromFile("no such file").empty());
+
+    // The start-up road reads them through the manager context.
+    ManagerContextInitializeClasses();
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        SetManagerPtrInContext(slot, nullptr);
+    EXPECT_EQ("", PlayerLoadGlobalManagers("mainData"));
+    Object* tags = GetManagerFromContext(kTagManager);
+    ASSERT_NE(nullptr, tags);
+    EXPECT_EQ(tagManagerID, tags->GetInstanceID());
+    EXPECT_TRUE(tags->IsPersistent());
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        SetManagerPtrInContext(slot, nullptr);
+}
+
+TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
 {
     DataFileBuilder builder;
     DescribeSampleData(builder);
@@ -174,7 +202,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesAndObjects)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 7}, {"level0", 2}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
+    } const cases[] = {{"mainData", 10}, {"level0", 4}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -186,16 +214,55 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesAndObjects)
     MonoScript* script = Load<MonoScript>("sharedassets0.assets", 1);
     ASSERT_NE(nullptr, script);
     EXPECT_STREQ("PlayerController", script->GetName());
-    EXPECT_NE(nullptr, Load<Velto::GameObject>("level0", 2));
 
-    PlayerSettings* player = Load<PlayerSettings>("mainData", 4);
+    // Every scene game object comes back with its transform as its first component.
+    struct Scene
+    {
+        const char* file;
+        int localIdentifier;
+        const char* name;
+    } const sceneObjects[] = {{"mainData", 1, "Game Root"}, {"mainData", 3, "Main Camera"},
+                              {"mainData", 5, "Directional Light"}, {"level0", 1, "Player"}, {"level0", 3, "Ground"}};
+    for (const Scene& s : sceneObjects)
+    {
+        Velto::GameObject* gameObject = Load<Velto::GameObject>(s.file, s.localIdentifier);
+        ASSERT_NE(nullptr, gameObject) << s.name;
+        EXPECT_STREQ(s.name, gameObject->GetName());
+        ASSERT_EQ(1, gameObject->GetComponentCount()) << s.name;
+        Transform* transform = gameObject->QueryComponentTransform();
+        ASSERT_NE(nullptr, transform) << s.name;
+        EXPECT_EQ(transform, Load<Transform>(s.file, s.localIdentifier + 1)) << s.name;
+        EXPECT_EQ(gameObject, transform->GetGameObjectPtr()) << s.name;
+        EXPECT_TRUE(gameObject->IsSelfActive()) << s.name;
+    }
+
+    // The camera hangs under the game root; the others are roots.
+    Transform* root = Load<Transform>("mainData", 2);
+    Transform* camera = Load<Transform>("mainData", 4);
+    ASSERT_NE(nullptr, root);
+    ASSERT_NE(nullptr, camera);
+    EXPECT_EQ(nullptr, root->GetParent());
+    ASSERT_EQ(1, root->GetChildrenCount());
+    EXPECT_EQ(camera, &root->GetChild(0));
+    EXPECT_EQ(root, camera->GetParent());
+    EXPECT_EQ(0, camera->GetChildrenCount());
+    EXPECT_EQ(Vector3f(0, 1, -10), camera->GetLocalPosition());
+    for (const Scene& s : {sceneObjects[2], sceneObjects[3], sceneObjects[4]})
+    {
+        Transform* transform = Load<Transform>(s.file, s.localIdentifier + 1);
+        ASSERT_NE(nullptr, transform) << s.name;
+        EXPECT_EQ(nullptr, transform->GetParent()) << s.name;
+        EXPECT_EQ(0, transform->GetChildrenCount()) << s.name;
+    }
+
+    PlayerSettings* player = Load<PlayerSettings>("mainData", 7);
     ASSERT_NE(nullptr, player);
     EXPECT_EQ("Sample", player->productName);
-    EXPECT_NE(nullptr, Load<TimeManager>("mainData", 5));
-    QualitySettings* quality = Load<QualitySettings>("mainData", 6);
+    EXPECT_NE(nullptr, Load<TimeManager>("mainData", 8));
+    QualitySettings* quality = Load<QualitySettings>("mainData", 9);
     ASSERT_NE(nullptr, quality);
     EXPECT_EQ(6, quality->GetQualitySettingsCount());
-    BuildSettings* build = Load<BuildSettings>("mainData", 7);
+    BuildSettings* build = Load<BuildSettings>("mainData", 10);
     ASSERT_NE(nullptr, build);
     EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene"}), build->levels);
 }
