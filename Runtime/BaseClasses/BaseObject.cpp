@@ -550,19 +550,31 @@ void Object::CheckInstanceIDsLoaded(int* instanceIDs, int count)
             instanceIDs[i] = 0;
 }
 
-int Object::FindAllDerivedObjects(int classID, std::vector<int>* out, bool sorted)
+namespace
 {
-    if (!s_IDToPointer)
+// Calls `visit(instanceID, object)` for every live object of `classID` or a class derived from it.
+template <class Visit> int VisitDerivedObjects(const InstanceIdToObjectPtrHashMap* map, int classID, Visit visit)
+{
+    if (!map)
         return 0;
     int found = 0;
-    for (const auto& entry : *s_IDToPointer)
+    for (const auto& entry : *map)
     {
-        if (!entry.second || !IsDerivedFromClassID(entry.second->GetClassID(), classID))
+        if (!entry.second || !Object::IsDerivedFromClassID(entry.second->GetClassID(), classID))
             continue;
         ++found;
-        if (out)
-            out->push_back(entry.first);
+        visit(entry.first, entry.second);
     }
+    return found;
+}
+} // namespace
+
+int Object::FindAllDerivedObjects(int classID, std::vector<int>* out, bool sorted)
+{
+    const int found = VisitDerivedObjects(s_IDToPointer, classID, [out](int id, Object*) {
+        if (out)
+            out->push_back(id);
+    });
     if (out && sorted)
         std::sort(out->end() - found, out->end());
     return found;
@@ -570,17 +582,10 @@ int Object::FindAllDerivedObjects(int classID, std::vector<int>* out, bool sorte
 
 int Object::FindObjectsOfType(int classID, std::vector<Object*>* out, bool sorted)
 {
-    if (!s_IDToPointer)
-        return 0;
-    int found = 0;
-    for (const auto& entry : *s_IDToPointer)
-    {
-        if (!entry.second || !IsDerivedFromClassID(entry.second->GetClassID(), classID))
-            continue;
-        ++found;
+    const int found = VisitDerivedObjects(s_IDToPointer, classID, [out](int, Object* object) {
         if (out)
-            out->push_back(entry.second);
-    }
+            out->push_back(object);
+    });
     if (out && sorted)
         std::sort(out->end() - found, out->end(),
                   [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
