@@ -8,39 +8,12 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/BaseClasses/ManagerContextFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-GlobalManagerMap s_FileManagers;
-GlobalManagerMap ExtractFromTestFile(const std::string&)
-{
-    return s_FileManagers;
-}
-
-class ManagerContextTest : public ObjectModelFixture
-{
-protected:
-    void SetUp() override
-    {
-        StartRegistry({});
-        ManagerContextInitializeClasses();
-        for (int slot = 0; slot < kManagerCount; ++slot)
-            SetManagerPtrInContext(slot, nullptr);
-        s_FileManagers.clear();
-        SetExtractGlobalManagersFunction(&ExtractFromTestFile);
-    }
-    void TearDown() override
-    {
-        SetExtractGlobalManagersFunction(nullptr);
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kObjectClassID, &all, true);
-        for (Object* o : all)
-            DestroySingleObject(o);
-        ObjectModelFixture::TearDown();
-    }
-};
+using ManagerContextTest = ManagerContextFixture;
 
 TEST_F(ManagerContextTest, SlotClassesComeFromTheRegistryAndUnregisteredSlotsStayEmpty)
 {

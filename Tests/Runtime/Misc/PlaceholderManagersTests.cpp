@@ -11,40 +11,15 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/BaseClasses/ManagerContextFixture.h"
 #include "Tests/Runtime/Utilities/UserDefaultsTestHome.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-GlobalManagerMap s_FileManagers;
-GlobalManagerMap ExtractFromTestFile(const std::string&)
-{
-    return s_FileManagers;
-}
-
-class StartUpManagersTest : public ObjectModelFixture
+class StartUpManagersTest : public ManagerContextFixture
 {
 protected:
-    void SetUp() override
-    {
-        ObjectModelFixture::SetUp();
-        ManagerContextInitializeClasses();
-        for (int slot = 0; slot < kManagerCount; ++slot)
-            SetManagerPtrInContext(slot, nullptr);
-        s_FileManagers.clear();
-        SetExtractGlobalManagersFunction(&ExtractFromTestFile);
-    }
-    void TearDown() override
-    {
-        SetExtractGlobalManagersFunction(nullptr);
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kObjectClassID, &all, true);
-        for (Object* o : all)
-            DestroySingleObject(o);
-        ObjectModelFixture::TearDown();
-    }
-
     UserDefaultsTestHome m_Home;
 };
 
