@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -216,7 +217,9 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     CallHook(gPlayerLoopCallbacks.Physics2DUpdate);
     const bool hadTextInput = systems.HasTextFieldInput();
     systems.SendGUIEvents();
-    systems.SendMouseEvents();
+    const BuildSettings* build = GetBuildSettingsPtr();
+    if (build != nullptr && build->usesOnMouseEvents)
+        systems.SendMouseEvents();
     BehaviourSteps(systems);
 
     const bool renderable = performRendering && device->IsValidState();

@@ -3,6 +3,7 @@
 
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Platform/Zentrix/Collector.h"
 
 void PlayerLoopSystems::UpdateTime()
 {
@@ -26,6 +27,11 @@ void PlayerLoopSystems::RunDelayedCalls(int modeMask)
 {
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->Update(modeMask);
+}
+
+void PlayerLoopSystems::EndOfFrameMaintenance()
+{
+    zx::Collector::Safepoint();
 }
 
 static PlayerLoopSystems s_DefaultSystems;

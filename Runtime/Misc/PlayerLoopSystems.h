@@ -23,6 +23,7 @@ public:
     virtual void FixedBehaviourUpdate() {}
     virtual bool HasTextFieldInput() { return false; }
     virtual void SendGUIEvents() {}
+    // Only asked when the build uses mouse events.
     virtual void SendMouseEvents() {}
     virtual void BehaviourUpdate() {}
     virtual void ParticlesBeginUpdate() {}
@@ -39,8 +40,8 @@ public:
     virtual bool ApplyResolutionRequest() { return false; }
     virtual void InputEndOfFrame() {}
     virtual void ResetInputAxes() {}
-    // Memory maintenance and queued game-service callbacks; a script collector's safepoint belongs here.
-    virtual void EndOfFrameMaintenance() {}
+    // End-of-frame maintenance; the default lets the script collector run at its safepoint.
+    virtual void EndOfFrameMaintenance();
 };
 
 PlayerLoopSystems& GetPlayerLoopSystems();

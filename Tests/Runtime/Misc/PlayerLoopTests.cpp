@@ -7,9 +7,12 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -289,4 +292,44 @@ TEST_F(PlayerLoopTest, HookObjectRunsAfterRenderersAndAfterUpdateManager)
     EXPECT_EQ(*(it + 1), "hookObject");
     it = std::find(s_Log.begin(), s_Log.end(), "updateManager");
     EXPECT_EQ(*(it + 1), "hookObject");
+}
+
+namespace
+{
+class PlayerLoopMouseEventsTest : public ObjectModelFixture
+{
+protected:
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kBuildSettings, nullptr);
+        DestroySingleObject(m_Settings);
+        SetPlayerLoopSystems(nullptr);
+        SetGfxDevice(nullptr);
+        ObjectModelFixture::TearDown();
+    }
+    BuildSettings* m_Settings = nullptr;
+};
+} // namespace
+
+TEST_F(PlayerLoopMouseEventsTest, MouseEventsAreSentOnlyWhenTheBuildUsesThem)
+{
+    struct MouseSystems : PlayerLoopSystems
+    {
+        int m_Sent = 0;
+        void SendMouseEvents() override { ++m_Sent; }
+        void EndOfFrameMaintenance() override {}
+    } systems;
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    SetPlayerLoopSystems(&systems);
+
+    EXPECT_TRUE(PlayerLoop()) << "no build settings loaded";
+    m_Settings = Create<BuildSettings>();
+    SetManagerPtrInContext(kBuildSettings, m_Settings);
+    m_Settings->usesOnMouseEvents = false;
+    EXPECT_TRUE(PlayerLoop());
+    EXPECT_EQ(systems.m_Sent, 0);
+    m_Settings->usesOnMouseEvents = true;
+    EXPECT_TRUE(PlayerLoop());
+    EXPECT_EQ(systems.m_Sent, 1);
 }
