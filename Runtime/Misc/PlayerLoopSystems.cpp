@@ -1,0 +1,48 @@
+// PlayerLoopSystems: default steps and the process-wide choice of systems.
+#include "Runtime/Misc/PlayerLoopSystems.h"
+
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Platform/Zentrix/Collector.h"
+
+void PlayerLoopSystems::UpdateTime()
+{
+    if (TimeManager* time = GetTimeManagerPtr())
+        time->Update();
+}
+
+bool PlayerLoopSystems::StepFixedTime()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr && time->StepFixedTime();
+}
+
+float PlayerLoopSystems::GetTimeScale()
+{
+    TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetTimeScale() : 1.0f;
+}
+
+void PlayerLoopSystems::RunDelayedCalls(int modeMask)
+{
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(modeMask);
+}
+
+void PlayerLoopSystems::EndOfFrameMaintenance()
+{
+    zx::Collector::Safepoint();
+}
+
+static PlayerLoopSystems s_DefaultSystems;
+static PlayerLoopSystems* s_Systems = &s_DefaultSystems;
+
+PlayerLoopSystems& GetPlayerLoopSystems()
+{
+    return *s_Systems;
+}
+
+void SetPlayerLoopSystems(PlayerLoopSystems* systems)
+{
+    s_Systems = systems != nullptr ? systems : &s_DefaultSystems;
+}

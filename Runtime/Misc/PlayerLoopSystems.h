@@ -1,0 +1,49 @@
+// PlayerLoopSystems: the subsystem steps one player-loop pass drives, behind one interface so the pass
+// runs (and its order can be observed) before every subsystem exists.
+#pragma once
+
+class PlayerLoopSystems
+{
+public:
+    virtual ~PlayerLoopSystems() {}
+
+    // Time and delayed calls: the defaults reach the time manager and the delayed-call manager.
+    virtual void UpdateTime();
+    virtual bool StepFixedTime();
+    virtual float GetTimeScale();
+    virtual void RunDelayedCalls(int modeMask);
+
+    // The rest default to nothing until their subsystems join.
+    virtual void ProcessMouseInWindow() {}
+    virtual void UpdateStreamsAndPreload() {}
+    virtual void RollVisibilityOver() {}
+    virtual void CollectRenderGarbage() {}
+    virtual void ProcessInput() {}
+    virtual void DeliverPlatformEvents() {}
+    virtual void FixedBehaviourUpdate() {}
+    virtual bool HasTextFieldInput() { return false; }
+    virtual void SendGUIEvents() {}
+    // Only asked when the build uses mouse events.
+    virtual void SendMouseEvents() {}
+    virtual void BehaviourUpdate() {}
+    virtual void ParticlesBeginUpdate() {}
+    virtual void LateBehaviourUpdate() {}
+    virtual void LegacyParticlesUpdate() {}
+    virtual void ParticlesEndUpdateAndRenderers() {}
+    virtual void UpdateSkinnedMeshes() {}
+    virtual void DeliverPluginMessages() {}
+    virtual void UpdateManagerUpdate() {}
+    virtual void RenderCameras() {}
+    virtual void RepaintGUI() {}
+    virtual void ClearIntermediateRenderers() {}
+    // True when a pending resolution request was applied.
+    virtual bool ApplyResolutionRequest() { return false; }
+    virtual void InputEndOfFrame() {}
+    virtual void ResetInputAxes() {}
+    // End-of-frame maintenance; the default lets the script collector run at its safepoint.
+    virtual void EndOfFrameMaintenance();
+};
+
+PlayerLoopSystems& GetPlayerLoopSystems();
+// Replaces the systems the pass drives (null restores the defaults); the caller keeps ownership.
+void SetPlayerLoopSystems(PlayerLoopSystems* systems);

@@ -1,0 +1,158 @@
+// Tests for the screen manager: resolution and orientation rules, view hooks, pending requests, timeout.
+#include <gtest/gtest.h>
+
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+int s_OrientationNotifications = 0;
+void CountOrientationChange()
+{
+    ++s_OrientationNotifications;
+}
+
+class ScreenManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_ViewInfo = ViewInfo();
+        InitScreenManager();
+    }
+    void TearDown() override
+    {
+        ReleaseScreenManager();
+        g_ViewInfo = ViewInfo();
+        SetAutoOrientationChangeCallback(nullptr);
+        ScreenManagerIPhone().SetScreenTimeout(15);
+    }
+    ScreenManager& Screen() { return GetScreenManager(); }
+};
+
+// Records what reaches the immediate resolution change.
+class RecordingScreen : public ScreenManager
+{
+public:
+    int m_Calls = 0;
+    bool m_LastFullScreen = false;
+    bool SetResolutionImmediate(int, int, bool fullScreen, int) override
+    {
+        ++m_Calls;
+        m_LastFullScreen = fullScreen;
+        return true;
+    }
+    void SetFullScreenField(bool fullScreen) { m_IsFullScreen = fullScreen; }
+};
+} // namespace
+
+TEST_F(ScreenManagerTest, RenderingSizeIsTurnedToFitTheOrientation)
+{
+    struct Case
+    {
+        int requestedOrientation;
+        int screenOrientation;
+        int width, height;
+        int expectWidth, expectHeight;
+    };
+    const Case cases[] = {
+        {kPortrait, kPortrait, 1136, 640, 640, 1136},
+        {kLandscapeLeft, kPortrait, 640, 1136, 1136, 640},
+        {kLandscapeRight, kPortrait, 1136, 640, 1136, 640},
+        {kAutoRotation, kLandscapeLeft, 640, 1136, 1136, 640},
+        {kPortrait, kPortrait, 0, 640, 0, 640},
+        {kPortrait, kPortrait, 1136, -1, 1136, -1},
+    };
+    for (const Case& c : cases)
+    {
+        g_ViewInfo.screenOrientation = static_cast<ScreenOrientation>(c.screenOrientation);
+        Screen().RequestOrientation(c.requestedOrientation);
+        Screen().RequestResolution(c.width, c.height, true, 60);
+        EXPECT_EQ(g_ViewInfo.requestedRenderingWidth, c.expectWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(g_ViewInfo.requestedRenderingHeight, c.expectHeight) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(ScreenManagerTest, OrientationRequestTurnsAnExistingRenderingSize)
+{
+    Screen().RequestOrientation(kPortrait);
+    Screen().RequestResolution(640, 1136, true, 60);
+    Screen().RequestOrientation(kLandscapeLeft);
+    EXPECT_EQ(g_ViewInfo.requestedOrientation, kLandscapeLeft);
+    EXPECT_EQ(g_ViewInfo.requestedRenderingWidth, 1136);
+    EXPECT_EQ(g_ViewInfo.requestedRenderingHeight, 640);
+}
+
+TEST_F(ScreenManagerTest, ViewResizeCorrectsOrientationAndSetsScreenSize)
+{
+    ViewInfo_OnViewResized(768, 1024, kLandscapeRight);
+    EXPECT_EQ(g_ViewInfo.screenOrientation, kPortrait);
+    EXPECT_EQ(Screen().GetWidth(), 768);
+    EXPECT_EQ(Screen().GetHeight(), 1024);
+
+    ViewInfo_OnViewResized(1024, 768, kPortraitUpsideDown);
+    EXPECT_EQ(g_ViewInfo.screenOrientation, kLandscapeRight);
+
+    g_ViewInfo.requestedRenderingWidth = 640;
+    g_ViewInfo.requestedRenderingHeight = 1136;
+    ViewInfo_OnViewResized(1024, 768, kLandscapeLeft);
+    EXPECT_EQ(Screen().GetWidth(), 1136) << "a requested size wins over the view and is turned to fit";
+    EXPECT_EQ(Screen().GetHeight(), 640);
+    EXPECT_EQ(Screen().GetCurrentResolution().refreshRate, 60);
+}
+
+TEST_F(ScreenManagerTest, PendingRequestIsAppliedOnce)
+{
+    RecordingScreen screen;
+    screen.RequestResolution(800, 600, true, 60);
+    EXPECT_TRUE(screen.SetRequestedResolution());
+    EXPECT_EQ(screen.m_Calls, 1);
+    EXPECT_TRUE(screen.m_LastFullScreen);
+    EXPECT_FALSE(screen.SetRequestedResolution());
+
+    // Only a full-screen change pending: applied when it differs from the current state.
+    screen.RequestResolution(-1, -1, true, -1);
+    EXPECT_TRUE(screen.SetRequestedResolution());
+    EXPECT_EQ(screen.m_Calls, 2);
+    EXPECT_FALSE(screen.SetRequestedResolution());
+    screen.SetFullScreenField(true);
+    screen.RequestResolution(-1, -1, true, -1);
+    EXPECT_TRUE(screen.SetRequestedResolution());
+    EXPECT_EQ(screen.m_Calls, 2) << "no change when already full screen";
+}
+
+TEST_F(ScreenManagerTest, SleepTimeoutIsOnlyFifteenOrNever)
+{
+    const int settings[] = {30, -1, -2, 0};
+    const int expected[] = {15, -1, 15, 15};
+    for (int i = 0; i < 4; ++i)
+    {
+        Screen().SetScreenTimeout(settings[i]);
+        EXPECT_EQ(Screen().GetScreenTimeout(), expected[i]) << settings[i];
+    }
+}
+
+TEST_F(ScreenManagerTest, OrientationMaskSettingsAndRefusedSetOrientation)
+{
+    SetAutoOrientationChangeCallback(&CountOrientationChange);
+    s_OrientationNotifications = 0;
+    Screen().SetIsOrientationEnabled(kOrientationBitPortrait | kOrientationBitLandscapeLeft, true);
+    Screen().SetIsOrientationEnabled(kOrientationBitPortrait, false);
+    EXPECT_EQ(Screen().GetEnabledOrientations(), kOrientationBitLandscapeLeft);
+    EXPECT_EQ(s_OrientationNotifications, 2);
+
+    const int expected[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
+    for (int value = 0; value < 4; ++value)
+    {
+        Screen().RequestConcreteOrientationFromPlayerSettings(value);
+        EXPECT_EQ(Screen().GetRequestedOrientation(), expected[value]);
+    }
+    Screen().RequestConcreteOrientationFromPlayerSettings(4);
+    EXPECT_EQ(Screen().GetRequestedOrientation(), kLandscapeLeft) << "other values change nothing";
+
+    LogCapture cap;
+    g_ViewInfo.screenOrientation = kPortrait;
+    Screen().SetScreenOrientation(kLandscapeLeft);
+    EXPECT_EQ(Screen().GetScreenOrientation(), kPortrait);
+    EXPECT_TRUE(cap.Contains("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation"));
+}
