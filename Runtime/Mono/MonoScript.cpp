@@ -2,6 +2,7 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -11,6 +12,47 @@ namespace
 // Class identity fields are not edited by hand.
 const TransferMetaFlags kMetaNotEditable = static_cast<TransferMetaFlags>(0x10);
 }  // namespace
+
+MonoScript::~MonoScript()
+{
+    if (m_ScriptCache)
+        m_ScriptCache->Release();
+}
+
+void MonoScript::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    if ((mode & kDidLoadThreaded) == 0)
+        RebuildFromAwake();
+}
+
+void MonoScript::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    RebuildFromAwake();
+}
+
+void MonoScript::RebuildFromAwake()
+{
+    Rebuild(scripting_class_from_fullname(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str()));
+}
+
+void MonoScript::Rebuild(ScriptingClassPtr klass)
+{
+    if (m_ScriptCache)
+        m_ScriptCache->Release();
+    m_ScriptCache = FindOrCreateMonoScriptCache(klass, this);  // already held for this asset
+}
+
+ScriptingClassPtr MonoScript::GetClass() const
+{
+    return m_ScriptCache ? m_ScriptCache->m_Class : nullptr;
+}
+
+int MonoScript::GetScriptType() const
+{
+    return m_ScriptCache ? m_ScriptCache->m_ScriptType : kScriptTypeNotInitialized;
+}
 
 std::string MonoScript::GetScriptFullClassName() const
 {

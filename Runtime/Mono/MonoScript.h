@@ -8,11 +8,14 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
 
+struct MonoScriptCache;
+
 class MonoScript : public TextAsset
 {
 public:
     typedef TextAsset Super;
     MonoScript(ObjectMemLabel label, ObjectCreationMode mode) : TextAsset(label, mode) {}
+    ~MonoScript() override;
 
     DECLARE_OBJECT_SERIALIZE()
     static constexpr int GetClassIDStatic() { return kMonoScriptClassID; }
@@ -27,6 +30,17 @@ public:
     void Init(ScriptingClassPtr klass);
     // A new registered asset for a class that has none.
     static MonoScript* CreateMonoScriptFromScriptingType(ScriptingClassPtr klass);
+
+    // A loading-thread awake already built the cache; the main-thread awake then leaves it.
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void AwakeFromLoadThreaded() override;
+    // Resolves the named class and holds its method cache (kind -7 when the class is not found).
+    void RebuildFromAwake();
+    void Rebuild(ScriptingClassPtr klass);
+    ScriptingClassPtr GetClass() const;
+    // The cache's script kind; -1 before the class was resolved.
+    int GetScriptType() const;
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
 
     int GetExecutionOrder() const { return m_ExecutionOrder; }
     void SetExecutionOrder(int order) { m_ExecutionOrder = order; }
@@ -44,6 +58,7 @@ public:
 private:
     int32_t m_ExecutionOrder = 0;
     uint32_t m_PropertiesHash = 0;
+    MonoScriptCache* m_ScriptCache = nullptr;
     std::string m_ClassName;
     std::string m_Namespace;
     std::string m_AssemblyName;
