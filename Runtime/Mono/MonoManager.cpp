@@ -85,7 +85,7 @@ void MonoManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.Transfer(m_RuntimeScripts, "m_Scripts");
+    transfer.Transfer(GetRuntimeScripts(), "m_Scripts");
     transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
 class ScriptingManager : public GlobalGameManager
@@ -32,10 +33,11 @@ public:
     ScriptingObjectPtr CreateInstance(ScriptingClassPtr klass);
 
     CommonScriptingClasses& GetCommonClasses() { return m_CommonScriptingClasses; }
-    std::set<PPtr<MonoScript>>& GetRuntimeScripts() { return m_RuntimeScripts; }
+    MonoScriptManager& GetMonoScriptManager() { return m_MonoScriptManager; }
+    std::set<PPtr<MonoScript>>& GetRuntimeScripts() { return m_MonoScriptManager.GetRuntimeScripts(); }
 
 protected:
-    std::set<PPtr<MonoScript>> m_RuntimeScripts;
+    MonoScriptManager m_MonoScriptManager;
     CommonScriptingClasses m_CommonScriptingClasses;
     std::vector<ScriptingClassPtr> m_ClassIDToScriptingClass;
     std::vector<std::pair<ScriptingClassPtr, int>> m_ScriptingClassToClassID;

@@ -1,19 +1,6 @@
 // Registration of the script host's classes and the script asset's identity.
 #include "Runtime/Mono/DuruZizezodov.h"
 
-std::string MonoScript::GetScriptFullClassName() const
-{
-    return m_Namespace.empty() ? m_ClassName : m_Namespace + "." + m_ClassName;
-}
-
-void MonoScript::SetClassIdentity(const std::string& className, const std::string& nameSpace,
-                                  const std::string& assemblyName)
-{
-    m_ClassName = className;
-    m_Namespace = nameSpace;
-    m_AssemblyName = assemblyName;
-}
-
 void DuruZizezodov::SetScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance)
 {
     m_ScriptClass = klass;

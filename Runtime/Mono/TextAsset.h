@@ -11,11 +11,19 @@ public:
     typedef NamedObject Super;
     TextAsset(ObjectMemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
+    DECLARE_OBJECT_SERIALIZE()
     static constexpr int GetClassIDStatic() { return kTextAssetClassID; }
     int GetClassIDVirtualInternal() const override { return kTextAssetClassID; }
 
     const std::string& GetScript() const { return m_Script; }
-    void SetScript(const std::string& text) { m_Script = text; }
+    // Replaces the text; the dirty flag is accepted for callers that track edits and not used here.
+    virtual bool SetScript(const std::string& text, bool dirty);
+    virtual void SetScript(const std::string& text) { SetScript(text, false); }
+    void SetScriptDontDirty(const std::string& text) { m_Script = text; }
+    const std::string& GetPathName() const { return m_PathName; }
+    void SetPathName(const std::string& pathName) { m_PathName = pathName; }
+    // A plain text names no script class.
+    virtual const std::string& GetScriptClassName() const;
 
 protected:
     std::string m_PathName;

@@ -1,4 +1,5 @@
 // The script manager: assemblies, class search, common classes at start-up and the class tables.
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -117,4 +118,20 @@ TEST_F(MonoManagerTest, StoredFieldsRoundTrip)
     EXPECT_EQ(copy->GetAssemblyNames(), source->GetAssemblyNames());
     ASSERT_EQ(copy->GetRuntimeScripts().size(), 1u);
     EXPECT_EQ(copy->GetRuntimeScripts().begin()->GetInstanceID(), script->GetInstanceID());
+}
+
+TEST_F(MonoManagerTest, ScriptAssetOfAnUnknownClassHoldsAMissingScriptCacheBuiltOncePerLoad)
+{
+    MonoScript* script = Create<MonoScript>();
+    script->SetClassIdentity("NoSuchClass", "Nowhere", "Assembly-CSharp.dll");
+    EXPECT_EQ(-1, script->GetScriptType());
+    script->AwakeFromLoad(kDidLoadThreaded);  // the loading thread's awake did the work
+    EXPECT_EQ(-1, script->GetScriptType());
+    script->AwakeFromLoadThreaded();
+    EXPECT_EQ(-7, script->GetScriptType());
+    EXPECT_EQ(nullptr, script->GetClass());
+    script->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(-7, script->GetScriptType());
+    EXPECT_EQ(2, script->GetScriptCache()->RefCount());  // the asset and the registry, nothing left over
+    DestroySingleObject(script);
 }

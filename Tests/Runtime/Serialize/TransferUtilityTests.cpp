@@ -243,7 +243,9 @@ TEST_F(TransferUtilityTest, GenerateTypeTreeDescribesRegisteredClassesWithOffset
     GenerateTypeTree(*named, &tree);
     EXPECT_EQ("Base", tree.m_FieldName);
     EXPECT_EQ("TextAsset", tree.m_TypeName);
-    ASSERT_EQ(1u, tree.m_Children.size());
+    ASSERT_EQ(3u, tree.m_Children.size());
+    EXPECT_EQ("m_Script", std::next(tree.m_Children.begin(), 1)->m_FieldName);
+    EXPECT_EQ("m_PathName", std::next(tree.m_Children.begin(), 2)->m_FieldName);
     const TypeTree& name = tree.m_Children.front();
     EXPECT_EQ("m_Name", name.m_FieldName);
     EXPECT_GT(name.m_ByteOffset, 0);

@@ -151,7 +151,7 @@ TEST_F(DataFileBuilderTest, ReferencesToObjectsInNoFileAreStoredAsNull)
 
 TEST_F(DataFileBuilderTest, AStoredLayoutLongerThanTheClassReadsIsReportedAndTheObjectKept)
 {
-    OtherAsset* stored = Create<OtherAsset>();  // name, then a 4-byte count
+    MonoScript* stored = Create<MonoScript>();  // name, order, hash, three names and a flag: 29 bytes
     stored->SetName("mesh");
     DataFileBuilder builder;
     builder.AddObject("a", *stored);
@@ -159,10 +159,11 @@ TEST_F(DataFileBuilderTest, AStoredLayoutLongerThanTheClassReadsIsReportedAndThe
 
     SerializedFile* file = GetPersistentManager().GetSerializedFileInternal("a");
     ASSERT_NE(nullptr, file);
-    Object* shorter = Create<MonoScript>();  // reads the name only
+    Object* shorter = Create<OtherAsset>();  // reads the name and a 4-byte count
     LogCapture cap;
     file->ReadObject(1, shorter->GetInstanceID(), kCreateOnMainThread, true, nullptr, nullptr, &shorter);
-    EXPECT_TRUE(cap.Contains("Mismatched serialization in the builtin class 'Mesh'. (Read 8 bytes but expected 12 bytes)"))
+    EXPECT_TRUE(
+        cap.Contains("Mismatched serialization in the builtin class 'MonoScript'. (Read 12 bytes but expected 29 bytes)"))
         << cap.All();
     EXPECT_STREQ("mesh", shorter->GetName());
 }
