@@ -12,9 +12,11 @@ void MonoScriptCache::Retain()
 
 void MonoScriptCache::Release()
 {
+    // Once our hold is gone another thread may free the cache, so nothing of it is read afterwards.
+    const uint32_t keyHash = m_KeyHash;
     if (m_RefCount.fetch_sub(1) - 1 != 0)
     {
-        GetMonoScriptCacheRegistry().NotifyRelease(m_KeyHash);
+        GetMonoScriptCacheRegistry().NotifyRelease(keyHash);
         return;
     }
     delete this;
