@@ -1,6 +1,7 @@
 // PlayerLoopSystems: default steps and the process-wide choice of systems.
 #include "Runtime/Misc/PlayerLoopSystems.h"
 
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Platform/Zentrix/Collector.h"
@@ -27,6 +28,30 @@ void PlayerLoopSystems::RunDelayedCalls(int modeMask)
 {
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->Update(modeMask);
+}
+
+void PlayerLoopSystems::FixedBehaviourUpdate()
+{
+    if (BehaviourManagersExist())
+        GetFixedBehaviourManager().Update();
+}
+
+void PlayerLoopSystems::BehaviourUpdate()
+{
+    if (BehaviourManagersExist())
+        GetBehaviourManager().Update();
+}
+
+void PlayerLoopSystems::LateBehaviourUpdate()
+{
+    if (BehaviourManagersExist())
+        GetLateBehaviourManager().Update();
+}
+
+void PlayerLoopSystems::UpdateManagerUpdate()
+{
+    if (BehaviourManagersExist())
+        GetUpdateManager().Update();
 }
 
 void PlayerLoopSystems::EndOfFrameMaintenance()

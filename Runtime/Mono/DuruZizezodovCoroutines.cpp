@@ -21,7 +21,10 @@ Coroutine* DuruZizezodov::CreateCoroutine(ScriptingObjectPtr enumerator, Scripti
     const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
     ScriptingMethodZentrix moveNext;
     ScriptingMethodZentrix current;
-    if (enumerator)
+    // The runtime answers an interface method itself for an object that does not implement it; such an
+    // object has no MoveNext of its own to call.
+    if (enumerator && common.iEnumerator &&
+        scripting_class_is_subclass_of(scripting_object_get_class(enumerator), common.iEnumerator))
     {
         moveNext = scripting_object_get_virtual_method(enumerator, common.moveNext);
         current = scripting_object_get_virtual_method(enumerator, common.getCurrent);
