@@ -180,6 +180,7 @@ public:
         b.Method<&Blinker::Once>("Once");
         b.Method<&Blinker::Count>("Count");
         b.Method<&Blinker::Plain>("Plain");
+        b.Method<&Blinker::WaitFor>("WaitFor");
     }
     zx::Routine Blink(zx::Ref<zx::String> tag)
     {
@@ -203,6 +204,11 @@ public:
         }
     }
     void Plain() { Note("plain"); }
+    zx::Routine WaitFor(zx::Ref<zx::Object> handle)
+    {
+        co_yield handle;
+        Note("waited");
+    }
 };
 
 void RegisterClasses()
@@ -478,4 +484,29 @@ TEST_F(CoroutineTest, AHandleKeepsItsFinishedRecordUntilItIsFinalised)
     zx::Collector::Collect();
     zx::Collector::Collect();
     EXPECT_EQ(m_LiveBefore, Coroutine::GetLiveCount());
+}
+
+TEST_F(CoroutineTest, StoppingByNameStopsOnlyTheOldestOfThoseWaitingOnAnotherCoroutine)
+{
+    DuruZizezodov* script = AddScriptObject("blinker", TestClass("Blinker"));
+    ScriptingObjectPtr first = script->StartCoroutineManaged2(Enumerator(script, "Count", zx::Box(int32_t(2)).GetObject()));
+    ScriptingObjectPtr second = script->StartCoroutineManaged2(Enumerator(script, "Count", zx::Box(int32_t(2)).GetObject()));
+    ASSERT_NE(nullptr, script->StartCoroutine("WaitFor", first));
+    ASSERT_NE(nullptr, script->StartCoroutine("WaitFor", second));
+    script->StopCoroutine("WaitFor");
+    frametest::Restart();
+    RunFrames(2);
+    EXPECT_EQ(Frames({"1:fixed", "1:count 1", "1:count 1", "1:render", "2:fixed", "2:waited", "2:render"}),
+              frametest::Events());
+}
+
+TEST_F(CoroutineTest, AResumeForAnotherObjectIsRefused)
+{
+    DuruZizezodov* script = AddScriptObject("blinker", TestClass("Blinker"));
+    Coroutine* record = script->StartCoroutine("Count", zx::Box(int32_t(3)).GetObject());
+    ASSERT_NE(nullptr, record);
+    LogCapture cap;
+    Coroutine::ContinueCoroutine(MakeGameObject("other"), record);
+    EXPECT_TRUE(cap.Contains("Coroutine continue failure"));
+    EXPECT_EQ(Frames({"0:count 0"}), frametest::Events()) << "the coroutine took no step";
 }
