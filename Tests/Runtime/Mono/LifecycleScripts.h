@@ -34,6 +34,7 @@ public:
     void LateUpdate() { Record(this, "LateUpdate"); }
     void OnDisable() { Record(this, "OnDisable"); }
     void OnDestroy() { Record(this, "OnDestroy"); }
+    void OnDidApplyAnimationProperties() { Record(this, "OnDidApplyAnimationProperties"); }
 };
 
 // Only Update: to watch execution order.
