@@ -7,12 +7,14 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlaceholderManagers.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -41,4 +43,6 @@ void RegisterAllClasses()
     RegisterClass_MonoScript();
     RegisterClass_DuruZizezodov();
     RegisterClass_MonoManager();
+    RegisterClass_PreloadData();
+    RegisterClass_LightmapSettings();
 }
