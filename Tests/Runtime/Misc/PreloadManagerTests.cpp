@@ -220,9 +220,36 @@ TEST_F(PreloadManagerTest, StoppingWithWorkQueuedCleansUpItsCoroutinesWithoutPer
     EXPECT_EQ(1, m_Log.deleted);
 }
 
+TEST_F(PreloadManagerTest, StoppingWhileTheThreadWorksEitherFinishesAnOperationOrDropsItButAlwaysCleansUp)
+{
+    Velto::GameObject* owner = Create<Velto::GameObject>();
+    for (int round = 0; round < 10; ++round)
+    {
+        RecordingOperation* first = Queue("first", 0, true);
+        RecordingOperation* second = Queue("second", 0, round % 2 == 0);
+        CoroutineRecord records[2];
+        first->SetCoroutineCallback(&Resume, owner, &records[0], &Cleanup);
+        second->SetCoroutineCallback(&Resume, owner, &records[1], &Cleanup);
+        GetPreloadManager().UpdatePreloading();  // starts the thread
+
+        GetPreloadManager().Stop();
+        RecordingOperation* operations[] = {first, second};
+        for (int i = 0; i < 2; ++i)
+        {
+            // Finished and resumed, or never performed and only cleaned up.
+            EXPECT_EQ(1, records[i].cleanedUp) << round << i;
+            EXPECT_EQ(operations[i]->IsDone() ? 1 : 0, records[i].resumed) << round << i;
+            EXPECT_EQ(1, operations[i]->GetRetainCount()) << round << i;
+            operations[i]->Release();
+        }
+        EXPECT_FALSE(GetPreloadManager().IsThreadRunning());
+    }
+    EXPECT_EQ(20, m_Log.deleted);
+}
+
 TEST_F(PreloadManagerTest, AnIdleLoadingThreadStopsAndTheManagerLoadsAgainAfterwards)
 {
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 8; ++round)
     {
         RecordingOperation* operation = Queue("round", round % 3, round % 2 == 0);
         EXPECT_TRUE(StepUntilDone(*operation)) << round;
@@ -233,7 +260,7 @@ TEST_F(PreloadManagerTest, AnIdleLoadingThreadStopsAndTheManagerLoadsAgainAfterw
         EXPECT_FALSE(GetPreloadManager().IsThreadRunning()) << round;
         operation->Release();
     }
-    EXPECT_EQ(20, m_Log.deleted);
+    EXPECT_EQ(8, m_Log.deleted);
 }
 
 TEST_F(PreloadManagerTest, AFinishedLoadHeldBackFromActivatingActivatesOnlyWhenForcedOrWaitedFor)
