@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Platform/Zentrix/Collector.h"
 
 void PlayerLoopSystems::UpdateTime()
@@ -28,6 +29,12 @@ void PlayerLoopSystems::RunDelayedCalls(int modeMask)
 {
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->Update(modeMask);
+}
+
+void PlayerLoopSystems::UpdateStreamsAndPreload()
+{
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->UpdatePreloading();
 }
 
 void PlayerLoopSystems::FixedBehaviourUpdate()

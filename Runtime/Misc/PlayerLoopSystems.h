@@ -12,6 +12,8 @@ public:
     virtual bool StepFixedTime();
     virtual float GetTimeScale();
     virtual void RunDelayedCalls(int modeMask);
+    // Advances the loading thread's work once a load was asked for.
+    virtual void UpdateStreamsAndPreload();
 
     // The behaviour managers' passes: the defaults run the managers when they exist.
     virtual void FixedBehaviourUpdate();
@@ -21,7 +23,6 @@ public:
 
     // The rest default to nothing until their subsystems join.
     virtual void ProcessMouseInWindow() {}
-    virtual void UpdateStreamsAndPreload() {}
     virtual void RollVisibilityOver() {}
     virtual void CollectRenderGarbage() {}
     virtual void ProcessInput() {}
