@@ -86,8 +86,9 @@ void MonoScript::Init(ScriptingClassPtr klass)
 
 MonoScript* MonoScript::CreateMonoScriptFromScriptingType(ScriptingClassPtr klass)
 {
-    MonoScript* script = new MonoScript(kMemBaseObjectLabel, kCreateOnMainThread);
-    Object::AllocateAndAssignInstanceID(script);
+    // Through the class factory, so the memory goes back to the allocator that destroying objects uses.
+    MonoScript* script =
+        static_cast<MonoScript*>(Object::Produce(kMonoScriptClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
     script->Reset();
     script->Init(klass);
     script->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
