@@ -1,0 +1,85 @@
+// Player start-up over a Data folder written by the data builder: both halves of engine start-up, the
+// first level, a level switch by name, and shutdown.
+#include "Tests/Runtime/Misc/PlayerFixture.h"
+
+#include "Runtime/File/File.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/SampleData.h"
+
+namespace
+{
+class PlayerStartUpTest : public PlayerFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerFixture::SetUp();
+        WriteData();
+    }
+
+    // The sample scene with the settings managers the player preloads that the sample leaves out.
+    void WriteData()
+    {
+        DataFileBuilder builder;
+        DescribeSampleData(builder);
+        for (int classID : {kInputManagerClassID, kGraphicsSettingsClassID})
+            builder.AddObject("mainData", *Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        ASSERT_TRUE(builder.WriteAll(m_Folder.Path()));
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            if (!object->IsDerivedFrom(kGameObjectClassID))
+                DestroySingleObject(object);
+        all.clear();
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+    }
+    void TearDown() override
+    {
+        CleanupPersistentManager();
+        File::SetCurrentDirectory("");
+        PlayerFixture::TearDown();
+    }
+    TemporaryFolder m_Folder;
+};
+
+TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));
+    EXPECT_EQ(m_Folder.Path(), File::GetCurrentDirectory());
+    ASSERT_NE(nullptr, GetBuildSettingsPtr());
+    ASSERT_TRUE(PlayerInitEngineGraphics(false));
+    ASSERT_NE(nullptr, GetTimeManagerPtr());
+
+    EXPECT_EQ(-1, PlayerGetLoadedLevel());
+    PlayerLoadFirstLevel();
+    EXPECT_EQ(0, PlayerGetLoadedLevel());
+    EXPECT_EQ("Main", PlayerGetLoadedLevelName());
+    EXPECT_EQ(2, PlayerGetLevelCount());
+    // Every slot whose class this build has is bound.
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        if (GetManagerContext().m_ManagerClassIDs[slot] != -1)
+        {
+            EXPECT_NE(nullptr, GetManagerPtrFromContext(slot)) << ManagerContext::GetSlotClassName(slot);
+        }
+    }
+
+    std::string levelPath, assetPath;
+    int index = -1;
+    ASSERT_TRUE(GetLevelAndAssetPath("Level", -1, &levelPath, &assetPath, &index));
+    EXPECT_EQ("level0", levelPath);
+    EXPECT_EQ("sharedassets1.assets", assetPath);
+    AwakeFromLoadQueue queue;
+    PlayerLoadLevelFromThread(index, levelPath, queue);
+    EXPECT_EQ("Level", PlayerGetLoadedLevelName());
+
+    EXPECT_TRUE(PlayerCleanup(false, true));
+    EXPECT_EQ(nullptr, GetPersistentManagerPtr());
+}
+} // namespace
