@@ -2,6 +2,9 @@
 // first level, a level switch by name, and shutdown.
 #include "Tests/Runtime/Misc/PlayerFixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "Runtime/File/File.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -78,6 +81,21 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     AwakeFromLoadQueue queue;
     PlayerLoadLevelFromThread(index, levelPath, queue);
     EXPECT_EQ("Level", PlayerGetLoadedLevelName());
+
+    // A level an asset bundle supplied is found by its name and keeps that name once loaded.
+    std::ifstream in(m_Folder / "level0", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint8_t* blocks[] = {bytes.data()};
+    EXPECT_FALSE(GetHasLateBoundLevelFromAssetBundle("Bonus"));
+    ASSERT_TRUE(GetPersistentManager().LoadMemoryBlockStream("BuildPlayer-Bonus", blocks, 0, bytes.size()));
+    EXPECT_TRUE(GetHasLateBoundLevelFromAssetBundle("Bonus"));
+    ASSERT_TRUE(GetLevelAndAssetPath("Bonus", -1, &levelPath, &assetPath, &index));
+    EXPECT_EQ("Bonus", levelPath);
+    EXPECT_EQ("BuildPlayer-Bonus.sharedAssets", assetPath);
+    EXPECT_EQ(-1, index);
+    PlayerLoadLevelFromThread(index, levelPath, queue);
+    EXPECT_EQ(-1, PlayerGetLoadedLevel());
+    EXPECT_EQ("Bonus", PlayerGetLoadedLevelName());
 
     EXPECT_TRUE(PlayerCleanup(false, true));
     EXPECT_EQ(nullptr, GetPersistentManagerPtr());
