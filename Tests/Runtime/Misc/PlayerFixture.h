@@ -1,6 +1,6 @@
 // Test fixture for the player: a scene whose recording components log the player's messages, a manager
 // context with build and player settings, the player services back at their stand-ins and the player
-// state reset.
+// state reset, the preferences store in a temporary home.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "Runtime/Misc/PlayerServices.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
+#include "Tests/Runtime/Utilities/UserDefaultsTestHome.h"
 
 class PlayerFixture : public SceneFixture
 {
@@ -68,6 +69,8 @@ protected:
     static inline bool s_CancelQuit = false;
 
     Velto::GameObject* m_Receiver = nullptr;
+    // Shutdown flushes the preferences store: into a folder of the test's own.
+    UserDefaultsTestHome m_Home;
 
 private:
     static void Record(Object*, int messageID, MessageData& data)
