@@ -1,15 +1,14 @@
-// PlayerServices: the stand-ins the player uses until the subsystem behind each entry installs its own.
+// PlayerServices: the engine's own entries, and stand-ins until the subsystem behind an entry installs its own.
 #include "Runtime/Misc/PlayerServices.h"
 
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/EngineInitialization.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
 namespace
 {
-bool SucceedInitialize() { return true; }
-bool SucceedInitializeGraphics(bool) { return true; }
 void Nothing() {}
 void NothingWithRate(int) {}
 
@@ -36,9 +35,9 @@ void UnloadLevelManagers() { DestroyLevelManagers(); }
 PlayerServices MakeStandIns()
 {
     PlayerServices services;
-    services.initializeEngineNoGraphics = &SucceedInitialize;
-    services.initializeEngineGraphics = &SucceedInitializeGraphics;
-    services.cleanupEngine = &Nothing;
+    services.initializeEngineNoGraphics = &InitializeEngineNoGraphics;
+    services.initializeEngineGraphics = &InitializeEngineGraphics;
+    services.cleanupEngine = &CleanupEngine;
     services.loadMainDataAndWait = &LoadMainDataSynchronously;
     services.unloadGameScene = &UnloadLevelManagers;
     services.completePreloadManagerLoadLevel = &CompleteLoadLevelSynchronously;

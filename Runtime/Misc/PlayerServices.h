@@ -9,7 +9,7 @@ class AwakeFromLoadQueue;
 
 struct PlayerServices
 {
-    // Engine set-up and tear-down; the stand-ins succeed and do nothing.
+    // Engine set-up and tear-down.
     bool (*initializeEngineNoGraphics)();
     bool (*initializeEngineGraphics)(bool batchMode);
     void (*cleanupEngine)();
@@ -34,5 +34,5 @@ struct PlayerServices
 };
 
 PlayerServices& GetPlayerServices();
-// Back to the stand-ins (tests, and subsystems that withdraw).
+// Back to the defaults (tests, and subsystems that withdraw).
 void ResetPlayerServices();

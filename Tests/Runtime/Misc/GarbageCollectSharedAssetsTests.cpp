@@ -132,6 +132,10 @@ protected:
         ScriptHostFixture::SetUp();
         // After the engine's script classes, which the scripts' field types name.
         RegisterScripts();
+        // The stand-ins take their classes' places ahead of the engine's own.
+        ASSERT_EQ(&ProduceHelper<TestMaterial>, Object::ClassIDToRTTI(kMaterialClassID)->factory);
+        ASSERT_EQ(&ProduceHelper<TestTexture2D>, Object::ClassIDToRTTI(kTexture2DClassID)->factory);
+        ASSERT_EQ(&ProduceHelper<TestMesh>, Object::ClassIDToRTTI(kMeshClassID)->factory);
         ManagerContextInitializeClasses();
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);

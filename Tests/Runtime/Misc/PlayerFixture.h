@@ -1,5 +1,5 @@
 // Test fixture for the player: a scene whose recording components log the player's messages, a manager
-// context with build and player settings, the player services back at their stand-ins and the player
+// context with build and player settings, the player services with engine set-up stood in, the player
 // state reset, the preferences store in a temporary home.
 #pragma once
 
@@ -25,7 +25,7 @@ protected:
         ManagerContextInitializeClasses();
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
-        ResetPlayerServices();
+        UseEngineStandIns();
         ResetPlayerStateForTests();
         s_CancelQuit = false;
         Messages().clear();
@@ -40,6 +40,16 @@ protected:
         ResetPlayerServices();
         ResetPlayerStateForTests();
         SceneFixture::TearDown();
+    }
+
+    // The fixture owns the object registry: engine set-up and tear-down must leave it alone.
+    static void UseEngineStandIns()
+    {
+        ResetPlayerServices();
+        PlayerServices& services = GetPlayerServices();
+        services.initializeEngineNoGraphics = [] { return true; };
+        services.initializeEngineGraphics = [](bool) { return true; };
+        services.cleanupEngine = [] {};
     }
 
     void RegisterHandlers() override

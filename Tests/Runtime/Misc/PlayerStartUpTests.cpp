@@ -100,4 +100,19 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     EXPECT_TRUE(PlayerCleanup(false, true));
     EXPECT_EQ(nullptr, GetPersistentManagerPtr());
 }
+TEST_F(PlayerStartUpTest, TheEngineItselfStartsAndStopsAroundTheFirstLevel)
+{
+    // In a child process: real engine set-up takes over the object registry for good.
+    EXPECT_EXIT(
+        {
+            ResetPlayerServices();
+            bool ok = PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle") && PlayerInitEngineGraphics(false);
+            if (ok)
+                PlayerLoadFirstLevel();
+            ok = ok && PlayerGetLoadedLevel() == 0 && GetTimeManagerPtr() != nullptr;
+            ok = ok && PlayerCleanup(true, true) && GetPersistentManagerPtr() == nullptr;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 } // namespace
