@@ -15,7 +15,6 @@ struct PlayerServices
     void (*cleanupEngine)();
 
     // The first level: queue the main-data load, wait for every load to finish, release the operation.
-    // The stand-in completes the main data synchronously: level managers rebuilt, managers bound.
     void (*loadMainDataAndWait)();
     // The level switch's two halves around the kept objects.
     void (*unloadGameScene)();
@@ -24,7 +23,7 @@ struct PlayerServices
     void (*stopPreloadManager)();
     void (*releasePreloadManager)();
 
-    // Platform services; the stand-ins do nothing.
+    // Platform services.
     void (*hideKeyboard)();
     void (*reportHardwareInfo)();
     void (*shutdownHardwareReporter)();
