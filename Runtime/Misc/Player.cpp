@@ -28,6 +28,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
 
@@ -314,7 +315,7 @@ void SetTargetFrameRate(int framesPerSecond)
     GetPlayerServices().framerateChanged(framesPerSecond);
 }
 
-void LevelLoadingLoop() { Thread::Sleep(0.02f); }
+void LevelLoadingLoop() { PlatformWait(0.02); }
 
 void ResetPlayerStateForTests()
 {

@@ -9,7 +9,11 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Misc/PreloadLevelOperation.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Runtime/Misc/PreloadFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/SampleData.h"
 
@@ -20,6 +24,7 @@ class PlayerStartUpTest : public PlayerFixture
 protected:
     void SetUp() override
     {
+        SetPlatformClock(&m_Clock);
         PlayerFixture::SetUp();
         WriteData();
     }
@@ -44,11 +49,42 @@ protected:
     }
     void TearDown() override
     {
+        ReleasePreloadManager();
         CleanupPersistentManager();
         File::SetCurrentDirectory("");
         PlayerFixture::TearDown();
+        SetPlatformClock(nullptr);
     }
+
+    static Velto::GameObject* Find(const char* name)
+    {
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* o : all)
+            if (std::string(o->GetName()) == name)
+                return static_cast<Velto::GameObject*>(o);
+        return nullptr;
+    }
+
+    // Frames of the loading step until the operation reports at least `progress`; false when it never does
+    // or when its progress ever went back.
+    static bool StepUntilProgress(AsyncOperation& operation, float progress)
+    {
+        float last = operation.GetProgress();
+        for (int frame = 0; frame < 100000 && last < progress; ++frame)
+        {
+            GetPreloadManager().UpdatePreloading();
+            std::this_thread::yield();
+            const float now = operation.GetProgress();
+            if (now < last)
+                return false;
+            last = now;
+        }
+        return last >= progress;
+    }
+
     TemporaryFolder m_Folder;
+    MainThreadSteppingClock m_Clock;
 };
 
 TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
@@ -100,6 +136,53 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     EXPECT_TRUE(PlayerCleanup(false, true));
     EXPECT_EQ(nullptr, GetPersistentManagerPtr());
 }
+TEST_F(PlayerStartUpTest, ALevelLoadsOverFramesAndReplacesTheSceneButWhatIsKept)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));
+    ASSERT_TRUE(PlayerInitEngineGraphics(false));
+    PlayerLoadFirstLevel();
+    Velto::GameObject* root = Find("Game Root");
+    ASSERT_NE(nullptr, root);
+    ASSERT_NE(nullptr, Find("Directional Light"));
+    AddComponent<RecordingComponent>(root);
+    DontDestroyOnLoad(root);
+
+    std::string levelPath, assetPath;
+    int index = -1;
+    ASSERT_TRUE(GetLevelAndAssetPath("Level", -1, &levelPath, &assetPath, &index));
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::LoadLevel(levelPath, assetPath, index, PreloadLevelOperation::kLoadLevel, false);
+    operation->SetAllowSceneActivation(false);
+
+    // Read but held back: the old scene is still there.
+    ASSERT_TRUE(StepUntilProgress(*operation, 0.9f));
+    EXPECT_FLOAT_EQ(0.9f, operation->GetProgress());
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_NE(nullptr, Find("Directional Light"));
+    EXPECT_EQ(0, PlayerGetLoadedLevel());
+
+    LogCapture cap;
+    cap.echo = false;
+    operation->SetAllowSceneActivation(true);
+    ASSERT_TRUE(StepUntilProgress(*operation, 1.0f));
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+
+    EXPECT_EQ(1, PlayerGetLoadedLevel());
+    EXPECT_EQ("Level", PlayerGetLoadedLevelName());
+    EXPECT_EQ(nullptr, Find("Directional Light"));
+    EXPECT_NE(nullptr, Find("Player"));
+    EXPECT_NE(nullptr, Find("Ground"));
+    EXPECT_EQ(root, Find("Game Root"));
+    EXPECT_NE(nullptr, Find("Main Camera"));
+    EXPECT_EQ(0, root->GetHideFlags() & kHideFlagsDontSave);
+    EXPECT_EQ((std::vector<std::string>{"OnLevelWasLoaded(1)"}), Messages());
+    // The load tidied up with the unused-asset pass.
+    EXPECT_TRUE(cap.Contains("unused Assets to reduce memory usage. Loaded Objects now: "));
+
+    EXPECT_TRUE(PlayerCleanup(false, true));
+}
+
 TEST_F(PlayerStartUpTest, TheEngineItselfStartsAndStopsAroundTheFirstLevel)
 {
     // In a child process: real engine set-up takes over the object registry for good.
