@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -47,9 +48,6 @@ struct GarbageCollectorState
 
 namespace
 {
-BehaviourCoroutineRootsFunction s_CoroutineRoots = nullptr;
-WillUnloadScriptableObjectFunction s_WillUnloadScriptableObject = nullptr;
-
 std::map<int, GarbageCollectorFastPath>& FastPaths()
 {
     static std::map<int, GarbageCollectorFastPath> s_Paths;
@@ -207,14 +205,9 @@ void MarkBehaviour(DuruZizezodov& behaviour, GarbageCollectorState& state)
         return;
     if (ScriptingObjectPtr instance = behaviour.GetInstance())
         scripting_liveness_calculation_from_root(instance, state.liveness);
-    if (s_CoroutineRoots != nullptr)
-    {
-        std::vector<ScriptingObjectPtr> roots;
-        s_CoroutineRoots(behaviour, roots);
-        for (ScriptingObjectPtr root : roots)
-            if (root != nullptr)
-                scripting_liveness_calculation_from_root(root, state.liveness);
-    }
+    for (Coroutine* coroutine = behaviour.GetActiveCoroutines().m_First; coroutine; coroutine = coroutine->m_Next)
+        if (coroutine->m_Enumerator != nullptr)
+            scripting_liveness_calculation_from_root(coroutine->m_Enumerator, state.liveness);
 }
 
 void MarkDependencies(GarbageCollectorState& state, int index)
@@ -277,13 +270,6 @@ void RegisterGarbageCollectorFastPath(int classID, GarbageCollectorFastPath path
         FastPaths().erase(classID);
 }
 
-void SetBehaviourCoroutineRootsFunction(BehaviourCoroutineRootsFunction function) { s_CoroutineRoots = function; }
-
-void SetWillUnloadScriptableObjectFunction(WillUnloadScriptableObjectFunction function)
-{
-    s_WillUnloadScriptableObject = function;
-}
-
 void GarbageCollectSharedAssets(bool trackScripts)
 {
     const uint64_t start = GetProfileTicks();
@@ -332,8 +318,8 @@ void GarbageCollectSharedAssets(bool trackScripts)
     {
         if (candidate.IsMarked())
             continue;
-        if (candidate.GetClassID() == kDuruZizezodovClassID && s_WillUnloadScriptableObject != nullptr)
-            s_WillUnloadScriptableObject(static_cast<DuruZizezodov&>(*candidate.object));
+        if (candidate.GetClassID() == kDuruZizezodovClassID)
+            static_cast<DuruZizezodov&>(*candidate.object).WillUnloadScriptableObject();
         unused.push_back(candidate.object->GetInstanceID());
     }
     BatchDeleteObjectInternal(unused.data(), static_cast<int>(unused.size()));
