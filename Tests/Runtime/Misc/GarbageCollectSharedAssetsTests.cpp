@@ -4,6 +4,7 @@
 // script assets and coroutines change.
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 
+#include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Routine.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -325,6 +326,8 @@ protected:
     {
         SetManagerPtrInContext(kMonoManager, nullptr);
         ScriptFrameFixture::TearDown();
+        // Coroutine handles let go of their records when collected: none outlives the test.
+        zx::Collector::Collect();
     }
 
     TextAsset* LoadedAsset(int instanceID)
