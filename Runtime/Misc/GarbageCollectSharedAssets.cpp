@@ -34,6 +34,17 @@ struct GarbageCollectorState
         lookup.set_deleted_key(-2);
         remap.SetGenerateIDFunctor(&functor);
     }
+    // A pass left by an exception must not leave the script collector paused.
+    ~GarbageCollectorState()
+    {
+        if (liveness != nullptr)
+        {
+            GetMemoryManager().ReallowAllocationsOnThisThread();
+            scripting_liveness_calculation_end(liveness);
+        }
+    }
+    GarbageCollectorState(const GarbageCollectorState&) = delete;
+    GarbageCollectorState& operator=(const GarbageCollectorState&) = delete;
 
     dynamic_array<ObjectState> candidates;
     dynamic_array<int> stack;
@@ -292,6 +303,10 @@ void GarbageCollectSharedAssets(bool trackScripts)
         state.liveness = scripting_liveness_calculation_begin(engineObjectClass,
                                                               static_cast<int>(2 * state.candidates.size()),
                                                               &RegisterFilteredObjectCallback, &state);
+    }
+    // A scan that could not begin has logged why; the pass then keeps what stored references reach.
+    if (state.liveness != nullptr)
+    {
         GetMemoryManager().DisallowAllocationsOnThisThread();
         scripting_liveness_calculation_from_statics(state.liveness);
     }
