@@ -84,7 +84,13 @@ void DuruZizezodov::RebuildMonoInstanceFromScriptChange(ScriptingClassPtr klass,
 {
     const bool added = IsAddedToManager();
     if (added)
+    {
+        ScriptingObjectPtr old = GetInstance();
         RemoveFromManager();
+        // The old instance's OnDisable may have destroyed the behaviour.
+        if (old && !IsScriptInstanceConnected(old))
+            return;
+    }
     RebuildMonoInstance(klass, instance, LoadedScript(m_Script));
     if (added)
         AddToManager();

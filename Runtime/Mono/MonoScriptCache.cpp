@@ -10,10 +10,26 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 const char* const kMethodNames[kFixedMethodSlotCount] = {
-    "Update",      "LateUpdate", "FixedUpdate",   "Awake",        "Start",
-    "Main",        "OnRenderObject", "OnEnable",  "OnDisable",    "OnDisableINTERNAL",
-    "Start",       "Main",       "OnRenderImage", "OnDrawGizmos", "OnGUI",
-    "OnValidate",  "OnSerializeNetworkView", "OnNetworkInstantiate", "OnDestroy", "OnAudioFilterRead",
+    "Update",
+    "LateUpdate",
+    "FixedUpdate",
+    "Awake",
+    "Start",
+    "Main",
+    "OnRenderObject",
+    "OnEnable",
+    "OnDisable",
+    "OnDisableINTERNAL",
+    "Start",
+    "Main",
+    "OnRenderImage",
+    "OnDrawGizmos",
+    "OnGUI",
+    "OnValidate",
+    "OnSerializeNetworkView",
+    "OnNetworkInstantiate",
+    "OnDestroy",
+    "OnAudioFilterRead",
     "OnDidApplyAnimationProperties",
 };
 

@@ -116,6 +116,10 @@ TEST_F(LifecycleTest, CallsFollowThePlayerLoopOverFrames)
          true,
          {"hero:Start", "hero:FixedUpdate", "hero:Update", "hero:LateUpdate"}},
         {"second frame", nullptr, true, {"hero:FixedUpdate", "hero:Update", "hero:LateUpdate"}},
+        {"animated values written",
+         [&] { hero->AwakeFromLoad(static_cast<AwakeFromLoadMode>(16)); },
+         false,
+         {"hero:OnDidApplyAnimationProperties"}},
         {"disabled", [&] { hero->SetEnabled(false); }, false, {"hero:OnDisable"}},
         {"a disabled behaviour gets no updates", nullptr, true, {}},
         {"enabled again: no second Awake or Start", [&] { hero->SetEnabled(true); }, false, {"hero:OnEnable"}},
@@ -287,5 +291,75 @@ TEST_F(LifecycleTest, AScriptDefinedAssetAwakesAndEnablesAtLoadAndNeverUpdates)
         {"before unloading", [&] { asset->WillUnloadScriptableObject(); }, false, {"settings:OnDisable"}},
         {"destroyed", [&] { DestroyObjectHighLevel(asset); }, false, {"settings:OnDisable", "settings:OnDestroy"}},
     });
+}
+}  // namespace
+
+namespace
+{
+ScriptingObjectPtr AsScripting(zx::Ref<zx::Object> object)
+{
+    return object.GetObject();
+}
+
+TEST_F(LifecycleTest, OneArgumentCallsConvertNumbersAndRefuseWhatDoesNotFit)
+{
+    DuruZizezodov* receiver = Attach(MakeGameObject("rx"), "Receiver");
+    Take();
+    struct Case
+    {
+        const char* method;
+        ScriptingObjectPtr argument;
+        Calls expected;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"TakeFloat", AsScripting(zx::Box(int32_t(3))), {"rx:TakeFloat 3.000000"}, nullptr},
+        {"TakeFloat", AsScripting(zx::Box(2.5f)), {"rx:TakeFloat 2.500000"}, nullptr},
+        {"TakeFloat", AsScripting(zx::Box(0.25)), {"rx:TakeFloat 0.250000"}, nullptr},
+        {"TakeInt", AsScripting(zx::Box(-2.9)), {"rx:TakeInt -2"}, nullptr},
+        {"TakeDouble", AsScripting(zx::Box(1.5f)), {"rx:TakeDouble 1.500000"}, nullptr},
+        {"TakeString", AsScripting(zx::Str("hi")), {"rx:TakeString text"}, nullptr},
+        {"TakeAny", AsScripting(zx::Box(int32_t(1))), {"rx:TakeAny object"}, nullptr},
+        // Not convertible here: handed to the late-bound call instead.
+        {"TakeFloat", AsScripting(zx::Str("hi")), {}, nullptr},
+        {"TakeFloat",
+         nullptr,
+         {},
+         "Failed to call function TakeFloat of class Receiver\nCalling function TakeFloat with no parameters but the "
+         "function requires 1."},
+        {"TakeTwo",
+         AsScripting(zx::Box(int32_t(1))),
+         {},
+         "Failed to call function TakeTwo of class Receiver\nCalling function TakeTwo with 1 parameter but the "
+         "function requires 2."},
+        {"Fail", AsScripting(zx::Box(int32_t(1))), {}, "failed on purpose"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture cap;
+        EXPECT_EQ(nullptr, receiver->InvokeMethodOrCoroutineChecked(receiver->FindMethod(c.method), c.argument));
+        EXPECT_EQ(c.expected, Take()) << c.method;
+        if (c.error)
+        {
+            EXPECT_TRUE(cap.Contains(c.error)) << c.method << ": " << cap.All();
+        }
+        else
+        {
+            EXPECT_EQ(0u, cap.Count()) << c.method << ": " << cap.All();
+        }
+    }
+}
+
+TEST_F(LifecycleTest, InactiveCallsReachADisabledBehaviourAndReportExceptions)
+{
+    DuruZizezodov* receiver = Attach(MakeGameObject("rx"), "Receiver");
+    receiver->SetEnabled(false);
+    LogCapture cap;
+    EXPECT_FALSE(receiver->CallMethodInactive("Fail"));
+    EXPECT_TRUE(cap.Contains("failed on purpose"));
+    EXPECT_TRUE(receiver->CallMethodInactive("NoSuchMethod"));
+    // A method that needs an argument is not called without one.
+    EXPECT_TRUE(receiver->CallMethodInactive(receiver->FindMethod("TakeInt")));
+    EXPECT_EQ(Calls{}, Take());
 }
 }  // namespace

@@ -45,6 +45,31 @@ void SelfDestroyer::OnEnable()
         OnSelfDestroyerEnable()(this);
 }
 
+void Receiver::TakeFloat(float value)
+{
+    Record(this, ("TakeFloat " + std::to_string(value)).c_str());
+}
+
+void Receiver::TakeInt(int32_t value)
+{
+    Record(this, ("TakeInt " + std::to_string(value)).c_str());
+}
+
+void Receiver::TakeDouble(double value)
+{
+    Record(this, ("TakeDouble " + std::to_string(value)).c_str());
+}
+
+void Receiver::TakeString(zx::Ref<zx::String> value)
+{
+    Record(this, ("TakeString " + std::string(value.IsNull() ? "null" : "text")).c_str());
+}
+
+void Receiver::TakeAny(zx::Ref<zx::Object> value)
+{
+    Record(this, value.IsNull() ? "TakeAny null" : "TakeAny object");
+}
+
 void RegisterLifecycleScripts()
 {
     static bool s_Done = false;
@@ -60,6 +85,7 @@ void RegisterLifecycleScripts()
     zx::RegisterClass<SelfDestroyer, api::DuruZizezodov>(image, "Life", "SelfDestroyer");
     zx::RegisterClass<MainAndStart, api::DuruZizezodov>(image, "Life", "MainAndStart");
     zx::RegisterClass<Asset, api::ScriptableObject>(image, "Life", "Asset");
+    zx::RegisterClass<Receiver, api::DuruZizezodov>(image, "Life", "Receiver");
     zx::RegisterClass<TableBase, api::DuruZizezodov>(image, "Life", "TableBase");
     zx::RegisterClass<TableScript, TableBase>(image, "Life", "TableScript");
     zx::RegisterClass<TableObjectFilter, api::DuruZizezodov>(image, "Life", "TableObjectFilter");

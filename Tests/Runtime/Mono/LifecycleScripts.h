@@ -34,6 +34,7 @@ public:
     void LateUpdate() { Record(this, "LateUpdate"); }
     void OnDisable() { Record(this, "OnDisable"); }
     void OnDestroy() { Record(this, "OnDestroy"); }
+    void OnDidApplyAnimationProperties() { Record(this, "OnDidApplyAnimationProperties"); }
 };
 
 // Only Update: to watch execution order.
@@ -94,6 +95,29 @@ public:
     void Update() { Record(this, "Update"); }
     void OnDisable() { Record(this, "OnDisable"); }
     void OnDestroy() { Record(this, "OnDestroy"); }
+};
+
+// Calls with one argument.
+class Receiver : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<Receiver>& b)
+    {
+        b.Method<&Receiver::TakeFloat>("TakeFloat");
+        b.Method<&Receiver::TakeInt>("TakeInt");
+        b.Method<&Receiver::TakeDouble>("TakeDouble");
+        b.Method<&Receiver::TakeString>("TakeString");
+        b.Method<&Receiver::TakeAny>("TakeAny");
+        b.Method<&Receiver::TakeTwo>("TakeTwo");
+        b.Method<&Receiver::Fail>("Fail");
+    }
+    void TakeFloat(float value);
+    void TakeInt(int32_t value);
+    void TakeDouble(double value);
+    void TakeString(zx::Ref<zx::String> value);
+    void TakeAny(zx::Ref<zx::Object> value);
+    void TakeTwo(int32_t, int32_t) { Record(this, "TakeTwo"); }
+    void Fail() { zx::Throw<zx::InvalidOperationException>("failed on purpose"); }
 };
 
 // Method-table cases.
