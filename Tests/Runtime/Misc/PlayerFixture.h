@@ -1,0 +1,83 @@
+// Test fixture for the player: a scene whose recording components log the player's messages, a manager
+// context with build and player settings, the player services back at their stand-ins and the player
+// state reset.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/QuitRequest.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerServices.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Tests/Runtime/BaseClasses/SceneFixture.h"
+
+class PlayerFixture : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        ManagerContextInitializeClasses();
+        for (int slot = 0; slot < kManagerCount; ++slot)
+            SetManagerPtrInContext(slot, nullptr);
+        ResetPlayerServices();
+        ResetPlayerStateForTests();
+        s_CancelQuit = false;
+        Messages().clear();
+        m_Receiver = MakeGameObject("receiver");
+        RecordingComponent* recorder = AddComponent<RecordingComponent>(m_Receiver);
+        recorder->SetName("receiver");
+    }
+    void TearDown() override
+    {
+        for (int slot = 0; slot < kManagerCount; ++slot)
+            SetManagerPtrInContext(slot, nullptr);
+        ResetPlayerServices();
+        ResetPlayerStateForTests();
+        SceneFixture::TearDown();
+    }
+
+    void RegisterHandlers() override
+    {
+        for (const MessageIdentifier* message : {&kPlayerPause, &kPlayerFocus, &kPlayerQuit, &kLevelWasLoaded})
+            Velto::GameObject::RegisterMessageHandler(kMeshFilterClassID, *message, &Record, message->parameterType);
+    }
+
+    // Build settings with the given level files, in the context.
+    BuildSettings* InstallBuildSettings(const std::vector<std::string>& levels = {})
+    {
+        BuildSettings* settings = Create<BuildSettings>();
+        settings->levels = levels;
+        settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        SetManagerPtrInContext(kBuildSettings, settings);
+        return settings;
+    }
+    void InstallPlayerSettings() { SetManagerPtrInContext(kPlayerSettings, Create<PlayerSettings>()); }
+
+    // "OnApplicationPause(1)" and the like, in arrival order.
+    static std::vector<std::string>& Messages()
+    {
+        static std::vector<std::string> s_Messages;
+        return s_Messages;
+    }
+    // The quit handler clears the quit request, as a script that cancels the quit does.
+    static inline bool s_CancelQuit = false;
+
+    Velto::GameObject* m_Receiver = nullptr;
+
+private:
+    static void Record(Object*, int messageID, MessageData& data)
+    {
+        const char* name = Velto::GameObject::GetMessageHandler().MessageIDToName(messageID);
+        std::string line = name;
+        if (data.type != kMessageNoParameter)
+            line += "(" + std::to_string(data.GetInt()) + ")";
+        Messages().push_back(line);
+        if (std::string(name) == "OnApplicationQuit" && s_CancelQuit)
+            SetQuitRequested(false);
+    }
+};
