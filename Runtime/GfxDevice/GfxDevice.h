@@ -22,6 +22,8 @@ public:
     virtual void EndFrame() = 0;
     virtual void PresentFrame() = 0;
     virtual void ResetFrameStats() = 0;
+    // Waits until every submitted command has run (before shutdown).
+    virtual void FinishRendering() = 0;
 };
 
 // Always valid, presents at once, counts what it was asked to do.
@@ -36,16 +38,19 @@ public:
     void EndFrame() override { m_InsideFrame = false; }
     void PresentFrame() override { ++m_PresentedFrames; }
     void ResetFrameStats() override { ++m_FrameStatsResets; }
+    void FinishRendering() override { ++m_FinishCount; }
 
     void SetPresentMode(PresentMode mode) { m_PresentMode = mode; }
     int GetPresentedFrameCount() const { return m_PresentedFrames; }
     int GetFrameStatsResetCount() const { return m_FrameStatsResets; }
+    int GetFinishCount() const { return m_FinishCount; }
 
 private:
     PresentMode m_PresentMode = kPresentBeforeUpdate;
     bool m_InsideFrame = false;
     int m_PresentedFrames = 0;
     int m_FrameStatsResets = 0;
+    int m_FinishCount = 0;
 };
 
 // The process's device; null until one is set. The player loop refuses to run without one.

@@ -1,6 +1,7 @@
 // ScreenManager: the base behaviour, the pending-request rule and the singleton.
 #include "Runtime/Graphics/ScreenManager.h"
 
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
@@ -93,6 +94,15 @@ void ScreenManager::RequestConcreteOrientationFromPlayerSettings(int defaultScre
     static const int kOrientations[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
     if (defaultScreenOrientation >= 0 && defaultScreenOrientation < 4)
         RequestOrientation(kOrientations[defaultScreenOrientation]);
+}
+
+LowerResBlitTexture* ScreenManager::GetBlitTexture()
+{
+    if (Object* existing = Object::IDToPointerNoThreadCheck(m_BlitTextureID))
+        return static_cast<LowerResBlitTexture*>(existing);
+    LowerResBlitTexture* texture = LowerResBlitTexture::CreateFromCode();
+    m_BlitTextureID = texture->GetInstanceID();
+    return texture;
 }
 
 void InitScreenManager()

@@ -40,6 +40,7 @@ struct Resolution
 };
 
 class PlayerSettings;
+class LowerResBlitTexture;
 
 class ScreenManager
 {
@@ -81,6 +82,9 @@ public:
     void SetAllowCursorLock(bool allow);
     void EnableOrientationsFromPlayerSettings(const PlayerSettings& settings);
     void RequestConcreteOrientationFromPlayerSettings(int defaultScreenOrientation);
+    // The texture that draws the shell's render target onto the frame buffer, made on first request
+    // (and again when cleanup deleted it).
+    LowerResBlitTexture* GetBlitTexture();
 
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
     int GetEnabledOrientations() const { return m_EnabledOrientations; }
@@ -99,6 +103,8 @@ protected:
     int m_EnabledOrientations = 0;
     int m_ScreenOrientation = kPortrait;
     int m_RequestedOrientation = kScreenOrientationUnknown;
+    // Held by identifier: the texture is an engine object that object cleanup may delete first.
+    int m_BlitTextureID = 0;
 };
 
 // The shell's notification that the auto-rotation mask changed; tests and the shell set it.

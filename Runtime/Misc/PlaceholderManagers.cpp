@@ -1,11 +1,11 @@
 // Placeholder managers: the list of identifiers and their registration.
 #include "Runtime/Misc/PlaceholderManagers.h"
 
-// Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings), 9 (physics), 12 (resources),
-// 15 (navigation layers), 16 (2D physics).
-const int kPlaceholderGlobalManagerClassIDs[8] = {
-    kInputManagerClassID,   kAudioManagerClassID,    kScriptMapperClassID,  kGraphicsSettingsClassID,
-    kPhysicsManagerClassID, kResourceManagerClassID, kNavMeshLayersClassID, kPhysics2DSettingsClassID,
+// Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings), 9 (physics), 15 (navigation
+// layers), 16 (2D physics).
+const int kPlaceholderGlobalManagerClassIDs[7] = {
+    kInputManagerClassID,   kAudioManagerClassID,  kScriptMapperClassID,      kGraphicsSettingsClassID,
+    kPhysicsManagerClassID, kNavMeshLayersClassID, kPhysics2DSettingsClassID,
 };
 
 // Slots 17 to 21: the per-level managers.
@@ -38,7 +38,6 @@ void RegisterClass_PlaceholderManagers()
     RegisterGlobal<kScriptMapperClassID>();
     RegisterGlobal<kGraphicsSettingsClassID>();
     RegisterGlobal<kPhysicsManagerClassID>();
-    RegisterGlobal<kResourceManagerClassID>();
     RegisterGlobal<kNavMeshLayersClassID>();
     RegisterGlobal<kPhysics2DSettingsClassID>();
     RegisterLevel<kSceneSettingsClassID>();

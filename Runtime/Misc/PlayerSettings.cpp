@@ -2,6 +2,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/Cursors.h"
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -202,15 +203,25 @@ PlayerSettings* GetPlayerSettingsPtr()
     return static_cast<PlayerSettings*>(GetManagerPtrFromContext(kPlayerSettings));
 }
 
-int GetActiveColorSpace()
+namespace
+{
+int ActiveColorSpaceFromPlayerSettings()
 {
     PlayerSettings* settings = GetPlayerSettingsPtr();
-    return settings ? settings->GetValidatedColorSpace() : -1;
+    return settings ? settings->GetValidatedColorSpace() : kUninitializedColorSpace;
 }
+
+// The colour-space query is the foundation's seam; registering the class installs the settings' answer.
+void RegisterPlayerSettingsClass()
+{
+    RegisterClassWithSuper<PlayerSettings>();
+    SetActiveColorSpaceQuery(&ActiveColorSpaceFromPlayerSettings);
+}
+}  // namespace
 
 void RegisterClass_PlayerSettings()
 {
-    RegisterInitializeClassCallback(kPlayerSettingsClassID, &RegisterClassWithSuper<PlayerSettings>,
+    RegisterInitializeClassCallback(kPlayerSettingsClassID, &RegisterPlayerSettingsClass,
                                     &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass,
                                     &PlayerSettings::CleanupClass);
 }

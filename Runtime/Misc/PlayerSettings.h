@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Vector2.h"
 
 struct AspectRatios
@@ -127,7 +128,7 @@ public:
 
 PlayerSettings& GetPlayerSettings();
 PlayerSettings* GetPlayerSettingsPtr();
-// GetValidatedColorSpace of the player settings, or -1 while none exist.
-int GetActiveColorSpace();
+// Once the class is registered, GetActiveColorSpace answers GetValidatedColorSpace of the player
+// settings, or -1 while none exist.
 
 void RegisterClass_PlayerSettings();

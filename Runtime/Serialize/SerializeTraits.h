@@ -119,6 +119,14 @@ struct SerializeTraits<std::map<K, V, C, A>> : SerializeTraitsContainer<std::map
     static const char* GetTypeString(const void*) { return "map"; }
 };
 
+// Stored like a map; entries under one key keep the order in which they are stored.
+template<class K, class V, class C, class A>
+struct SerializeTraits<std::multimap<K, V, C, A>>
+    : SerializeTraitsContainer<std::multimap<K, V, C, A>, std::pair<K, V>, true>
+{
+    static const char* GetTypeString(const void*) { return "map"; }
+};
+
 template<class A, class B>
 struct SerializeTraits<std::pair<A, B>>
 {

@@ -1,0 +1,7 @@
+// Mesh: class registration.
+#include "Runtime/Filters/Mesh/Mesh.h"
+
+void RegisterClass_Mesh()
+{
+    RegisterInitializeClassCallback(kMeshClassID, &RegisterClassWithSuper<Mesh>, nullptr, nullptr, nullptr);
+}

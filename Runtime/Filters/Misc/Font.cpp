@@ -1,0 +1,7 @@
+// Font: class registration.
+#include "Runtime/Filters/Misc/Font.h"
+
+void RegisterClass_Font()
+{
+    RegisterInitializeClassCallback(kFontClassID, &RegisterClassWithSuper<Font>, nullptr, nullptr, nullptr);
+}
