@@ -99,6 +99,8 @@ int VeltoGetSelectedGLESVersion()
 
 void VeltoFinishRendering()
 {
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->FinishRendering();
 }
 
 VeltoRenderSurface* VeltoCreateUpdateExternalColorSurfaceGLES(int api, VeltoRenderSurface* surface,

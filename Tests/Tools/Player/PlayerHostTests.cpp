@@ -8,6 +8,7 @@
 
 #include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/File/File.h"
 #include "Runtime/Input/QuitRequest.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -15,8 +16,12 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerServices.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/EngineInitialization.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -39,55 +44,66 @@ public:
     void BehaviourUpdate() override
     {
         ++passes;
+        if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+            productName = settings->productName;
         if (passes == quitAtPass)
             SetQuitRequested(true);
     }
     int passes = 0;
     int quitAtPass = -1;
+    // What the frames saw of the settings read from the main data.
+    std::string productName;
 };
 
-class PlayerHostTest : public ObjectModelFixture
+// The engine comes up and goes down through the entry points as in the real process; only the runtime,
+// which the test process owns, stays as it is.
+class PlayerHostTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_DataFolder = m_Bundle.Path() + "/Data";
         ASSERT_TRUE(BuildSampleDataFolder(m_DataFolder));
-        ObjectModelFixture::SetUp();
-        ManagerContextInitializeClasses();
+        m_SavedMessages = MessageIdentifier::GetRegisteredMessages();
+        m_PreviousDirectory = File::GetCurrentDirectory();
+        m_PreviousHome = GetApplicationHomeFolder();
+        m_PreviousDevice = GetGfxDevicePtr();
+        SetGfxDevice(nullptr);
         ResetPlayerServices();
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
-        // The test process owns the runtime: the host must neither set it up again nor tear it down.
         GetEntryPointServices().runtimeInitialize = [] {};
         GetEntryPointServices().runtimeCleanup = [] {};
         SetPlayerLoopSystems(&m_Systems);
-        m_PreviousDirectory = File::GetCurrentDirectory();
-        m_PreviousHome = GetApplicationHomeFolder();
     }
 
     void TearDown() override
     {
+        ForgetPreviousRun();
         SetPlayerLoopSystems(nullptr);
-        ResetPlayerLoopState();
         ResetEntryPointServices();
         ResetPlayerServices();
-        ResetPlayerStateForTests();
         File::SetCurrentDirectory(m_PreviousDirectory);
         SetApplicationHomeFolder(m_PreviousHome);
-        ForgetPreviousRun();
-        ObjectModelFixture::TearDown();
+        SetGfxDevice(m_PreviousDevice);
     }
 
-    // What one run leaves behind that a run of the real process would not find: its objects and managers.
+    // A run that ended before clean-up leaves the engine up; the next run, like a new process, starts
+    // from an empty registry.
     void ForgetPreviousRun()
     {
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroySingleObject(object);
+        if (GetScreenManagerPtr() != nullptr)
+            CleanupEngine();
+        CleanupPersistentManager();
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
+        // The identifiers live as long as the program: later tests number them again.
+        MessageIdentifier::GetRegisteredMessages() = m_SavedMessages;
+        BaseObjectManager::StaticDestroy();
+        BaseObjectManager::StaticInitialize();
+        SetPersistentObjectAccess(nullptr);
+        SetScriptingWrapperAccess(ScriptingWrapperAccess());
+        SetLowestInstanceIDForTests(-10);
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
         m_Systems.passes = 0;
@@ -118,6 +134,8 @@ protected:
     std::string m_DataFolder;
     std::string m_PreviousDirectory;
     std::string m_PreviousHome;
+    GfxDevice* m_PreviousDevice = nullptr;
+    std::vector<MessageIdentifier*> m_SavedMessages;
     ObservedSystems m_Systems;
 };
 
@@ -126,7 +144,9 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     LogCapture cap;
     EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"}));
     EXPECT_EQ(6, m_Systems.passes);
+    EXPECT_EQ("Sample", m_Systems.productName);
     EXPECT_EQ(0, PlayerGetLoadedLevel());
+    EXPECT_TRUE(cap.Contains("Initialize engine version: 1.0.0f1"));
     EXPECT_TRUE(cap.Contains("velto-player: 6 ticks, 6 player-loop passes")) << cap.Count();
     EXPECT_TRUE(cap.Contains("exit code 0"));
     // Clean-up paused the player and let go of the device.
