@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlaceholderManagers.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/DuruZizezodov.h"
@@ -55,4 +57,6 @@ void RegisterAllClasses()
     RegisterClass_Shader();
     RegisterClass_Font();
     RegisterClass_Mesh();
+    RegisterClass_PreloadData();
+    RegisterClass_LightmapSettings();
 }

@@ -8,10 +8,9 @@ const int kPlaceholderGlobalManagerClassIDs[7] = {
     kPhysicsManagerClassID, kNavMeshLayersClassID, kPhysics2DSettingsClassID,
 };
 
-// Slots 17 to 21: the per-level managers.
-const int kPlaceholderLevelManagerClassIDs[5] = {
-    kSceneSettingsClassID, kRenderSettingsClassID, kHaloManagerClassID, kLightmapSettingsClassID,
-    kNavMeshSettingsClassID,
+// Slots 17 to 21 but 20 (the lightmap settings): the per-level managers.
+const int kPlaceholderLevelManagerClassIDs[4] = {
+    kSceneSettingsClassID, kRenderSettingsClassID, kHaloManagerClassID, kNavMeshSettingsClassID,
 };
 
 namespace
@@ -43,6 +42,5 @@ void RegisterClass_PlaceholderManagers()
     RegisterLevel<kSceneSettingsClassID>();
     RegisterLevel<kRenderSettingsClassID>();
     RegisterLevel<kHaloManagerClassID>();
-    RegisterLevel<kLightmapSettingsClassID>();
     RegisterLevel<kNavMeshSettingsClassID>();
 }

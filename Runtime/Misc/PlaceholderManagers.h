@@ -27,6 +27,6 @@ public:
 
 // The class identifiers that have a placeholder, global managers first.
 extern const int kPlaceholderGlobalManagerClassIDs[7];
-extern const int kPlaceholderLevelManagerClassIDs[5];
+extern const int kPlaceholderLevelManagerClassIDs[4];
 
 void RegisterClass_PlaceholderManagers();

@@ -17,13 +17,18 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/LoadLevelCompletion.h"
 #include "Runtime/Misc/PlayerServices.h"
+#include "Runtime/Misc/PreloadLevelOperation.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
 
@@ -84,6 +89,13 @@ void AddPathRemapsForBuiltinResources(const std::string& bundlePath)
     manager.SetPathRemap(ToLowerASCII("Resources/velto_builtin_extra"), "Resources/velto_builtin_extra");
 }
 
+void InstallPlayerLoadingHooks()
+{
+    SetLevelSwitchFunction(&PlayerLoadLevelFromThread);
+    SetLevelLoadingWaitFunction(&LevelLoadingLoop);
+    SetUnloadUnusedAssetsFunction(&GarbageCollectSharedAssets);
+}
+
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath)
 {
     if (!IsFileCreated(AppendPathName(dataFolder, kMainData)))
@@ -92,6 +104,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         return false;
     }
     InitPathNamePersistentManager();
+    InstallPlayerLoadingHooks();
     File::SetCurrentDirectory(dataFolder);
     AddPathRemapsForBuiltinResources(bundlePath);
 
@@ -302,7 +315,7 @@ void SetTargetFrameRate(int framesPerSecond)
     GetPlayerServices().framerateChanged(framesPerSecond);
 }
 
-void LevelLoadingLoop() { Thread::Sleep(0.02f); }
+void LevelLoadingLoop() { PlatformWait(0.02); }
 
 void ResetPlayerStateForTests()
 {

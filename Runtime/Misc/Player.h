@@ -20,6 +20,10 @@ void RuntimeInitialize();
 void RuntimeCleanup();
 bool IsRuntimeInitialized();
 
+// Lets the loading thread end its level loads in the player's level switch and wait step, and tidy up
+// with the unused-asset pass.
+void InstallPlayerLoadingHooks();
+
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath);
 void AddPathRemapsForBuiltinResources(const std::string& bundlePath);
 bool PlayerInitEngineGraphics(bool batchMode = false);

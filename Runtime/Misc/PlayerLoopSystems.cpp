@@ -3,6 +3,7 @@
 
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Platform/Zentrix/Collector.h"
 
 void PlayerLoopSystems::UpdateTime()
@@ -27,6 +28,12 @@ void PlayerLoopSystems::RunDelayedCalls(int modeMask)
 {
     if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
         calls->Update(modeMask);
+}
+
+void PlayerLoopSystems::UpdateStreamsAndPreload()
+{
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->UpdatePreloading();
 }
 
 void PlayerLoopSystems::EndOfFrameMaintenance()

@@ -12,10 +12,11 @@ public:
     virtual bool StepFixedTime();
     virtual float GetTimeScale();
     virtual void RunDelayedCalls(int modeMask);
+    // Advances the loading thread's work once a load was asked for.
+    virtual void UpdateStreamsAndPreload();
 
     // The rest default to nothing until their subsystems join.
     virtual void ProcessMouseInWindow() {}
-    virtual void UpdateStreamsAndPreload() {}
     virtual void RollVisibilityOver() {}
     virtual void CollectRenderGarbage() {}
     virtual void ProcessInput() {}

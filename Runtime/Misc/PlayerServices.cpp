@@ -1,49 +1,39 @@
-// PlayerServices: the stand-ins the player uses until the subsystem behind each entry installs its own.
+// PlayerServices: the engine's own entries, and empty ones for the services that do not exist yet.
 #include "Runtime/Misc/PlayerServices.h"
 
-#include <vector>
-
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Misc/EngineInitialization.h"
+#include "Runtime/Misc/LoadLevelCompletion.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PreloadLevelOperation.h"
+#include "Runtime/Misc/PreloadManager.h"
 
 namespace
 {
-bool SucceedInitialize() { return true; }
-bool SucceedInitializeGraphics(bool) { return true; }
 void Nothing() {}
 void NothingWithRate(int) {}
 
-// Without the loading thread the main data's level managers are made from code and bound at once.
-void LoadMainDataSynchronously()
+// The first level takes the road of every level load, then the start-up blocks until it is in.
+void LoadMainDataAndWait()
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    DestroyLevelManagers();
-    queue.RegisterObjectInstanceIDs();
-    LoadManagers(queue);
-    queue.PersistentManagerAwakeFromLoad(kDefaultAwakeFromLoad);
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(
+        kMainData, "sharedassets0.assets", 0, PreloadLevelOperation::kLoadMainData, true);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
 }
 
-void CompleteLoadLevelSynchronously(const std::string&, AwakeFromLoadQueue& queue)
-{
-    queue.RegisterObjectInstanceIDs();
-    LoadManagers(queue);
-    queue.PersistentManagerAwakeFromLoad(kDefaultAwakeFromLoad);
-}
-
-// Without scene unloading only the level managers go; kept and other objects stay.
-void UnloadLevelManagers() { DestroyLevelManagers(); }
-
-PlayerServices MakeStandIns()
+PlayerServices MakeDefaults()
 {
     PlayerServices services;
-    services.initializeEngineNoGraphics = &SucceedInitialize;
-    services.initializeEngineGraphics = &SucceedInitializeGraphics;
-    services.cleanupEngine = &Nothing;
-    services.loadMainDataAndWait = &LoadMainDataSynchronously;
-    services.unloadGameScene = &UnloadLevelManagers;
-    services.completePreloadManagerLoadLevel = &CompleteLoadLevelSynchronously;
-    services.stopPreloadManager = &Nothing;
-    services.releasePreloadManager = &Nothing;
+    services.initializeEngineNoGraphics = &InitializeEngineNoGraphics;
+    services.initializeEngineGraphics = &InitializeEngineGraphics;
+    services.cleanupEngine = &CleanupEngine;
+    services.loadMainDataAndWait = &LoadMainDataAndWait;
+    services.unloadGameScene = &UnloadGameScene;
+    services.completePreloadManagerLoadLevel = &CompletePreloadManagerLoadLevel;
+    services.stopPreloadManager = &StopPreloadManager;
+    services.releasePreloadManager = &ReleasePreloadManager;
+    // No on-screen keyboard, hardware report or immediate-mode GUI font exists yet; the shell sets its
+    // frame-rate callback when it starts.
     services.hideKeyboard = &Nothing;
     services.reportHardwareInfo = &Nothing;
     services.shutdownHardwareReporter = &Nothing;
@@ -52,9 +42,9 @@ PlayerServices MakeStandIns()
     return services;
 }
 
-PlayerServices s_Services = MakeStandIns();
+PlayerServices s_Services = MakeDefaults();
 } // namespace
 
 PlayerServices& GetPlayerServices() { return s_Services; }
 
-void ResetPlayerServices() { s_Services = MakeStandIns(); }
+void ResetPlayerServices() { s_Services = MakeDefaults(); }

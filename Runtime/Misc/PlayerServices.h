@@ -9,13 +9,12 @@ class AwakeFromLoadQueue;
 
 struct PlayerServices
 {
-    // Engine set-up and tear-down; the stand-ins succeed and do nothing.
+    // Engine set-up and tear-down.
     bool (*initializeEngineNoGraphics)();
     bool (*initializeEngineGraphics)(bool batchMode);
     void (*cleanupEngine)();
 
     // The first level: queue the main-data load, wait for every load to finish, release the operation.
-    // The stand-in completes the main data synchronously: level managers rebuilt, managers bound.
     void (*loadMainDataAndWait)();
     // The level switch's two halves around the kept objects.
     void (*unloadGameScene)();
@@ -24,7 +23,7 @@ struct PlayerServices
     void (*stopPreloadManager)();
     void (*releasePreloadManager)();
 
-    // Platform services; the stand-ins do nothing.
+    // Platform services.
     void (*hideKeyboard)();
     void (*reportHardwareInfo)();
     void (*shutdownHardwareReporter)();
@@ -34,5 +33,5 @@ struct PlayerServices
 };
 
 PlayerServices& GetPlayerServices();
-// Back to the stand-ins (tests, and subsystems that withdraw).
+// Back to the defaults (tests, and subsystems that withdraw).
 void ResetPlayerServices();

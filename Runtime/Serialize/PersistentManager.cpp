@@ -136,7 +136,8 @@ void LoadProgress::ItemProcessed()
 {
     processedItems = std::min(processedItems + 1.0f, totalItems);
     if (progressOutput)
-        *progressOutput = totalItems == 0.0f ? 1.0f : processedItems * weight / totalItems;
+        progressOutput->store(totalItems == 0.0f ? 1.0f : processedItems * weight / totalItems,
+                              std::memory_order_release);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // identifier), loads objects on demand or on the loading thread and integrates them on the main thread.
 #pragma once
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <mutex>
@@ -72,7 +73,8 @@ struct ThreadedAwakeData
 
 struct LoadProgress
 {
-    float* progressOutput = nullptr;
+    // Read by other threads while the loading thread writes it.
+    std::atomic<float>* progressOutput = nullptr;
     float weight = 1.0f;
     float totalItems = 0.0f;
     float processedItems = 0.0f;

@@ -3,6 +3,7 @@
 // classes whose references are not followed, both identifier lookups, and the printed summary.
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 
+#include "Platform/Zentrix/Collector.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
@@ -131,6 +132,10 @@ protected:
         ScriptHostFixture::SetUp();
         // After the engine's script classes, which the scripts' field types name.
         RegisterScripts();
+        // The stand-ins take their classes' places ahead of the engine's own.
+        ASSERT_EQ(&ProduceHelper<TestMaterial>, Object::ClassIDToRTTI(kMaterialClassID)->factory);
+        ASSERT_EQ(&ProduceHelper<TestTexture2D>, Object::ClassIDToRTTI(kTexture2DClassID)->factory);
+        ASSERT_EQ(&ProduceHelper<TestMesh>, Object::ClassIDToRTTI(kMeshClassID)->factory);
         ManagerContextInitializeClasses();
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
@@ -277,5 +282,52 @@ TEST_F(UnloadUnusedAssetsTest, ASummaryCountsWhatWasUnloaded)
     GarbageCollectSharedAssets(true);
     EXPECT_TRUE(cap.Contains("Unloading 0 unused Assets to reduce memory usage. Loaded Objects now: " +
                              std::to_string(loaded) + "."));
+}
+} // namespace
+
+namespace
+{
+std::vector<int>* s_Notified = nullptr;
+ScriptingObjectPtr s_CoroutineObject = nullptr;
+
+void NoteUnload(DuruZizezodov& behaviour) { s_Notified->push_back(behaviour.GetInstanceID()); }
+void CoroutineRoots(DuruZizezodov&, std::vector<ScriptingObjectPtr>& out) { out.push_back(s_CoroutineObject); }
+
+TEST_F(UnloadUnusedAssetsTest, ScriptAssetsWithoutAGameObjectAreToldBeforeTheyGo)
+{
+    std::vector<int> notified;
+    s_Notified = &notified;
+    SetWillUnloadScriptableObjectFunction(&NoteUnload);
+    DuruZizezodov* loose = Create<DuruZizezodov>();
+    DuruZizezodov* kept = Create<DuruZizezodov>();
+    kept->SetHideFlags(kHideFlagsDontSave);
+    const int looseID = loose->GetInstanceID();
+
+    GarbageCollectSharedAssets(true);
+    SetWillUnloadScriptableObjectFunction(nullptr);
+    EXPECT_EQ(std::vector<int>{looseID}, notified);
+    EXPECT_FALSE(Alive(looseID));
+    EXPECT_TRUE(Alive(kept->GetInstanceID()));
+}
+
+TEST_F(UnloadUnusedAssetsTest, ARunningCoroutineKeepsWhatItReaches)
+{
+    SetManagerPtrInContext(kMonoManager, m_Manager);
+    TestMaterial* asset = Loaded<TestMaterial>(600);
+    Velto::GameObject* go = MakeGameObject("runner");
+    DuruZizezodov* behaviour = AddScript(go, GameClass("", "AssetUser"));
+    // The coroutine's state object stands in for the frame: another script object holding the asset.
+    zx::Root<AssetUser> state(zx::New<AssetUser>());
+    state->m_Asset = zx::Ref<api::Object>(static_cast<api::Object*>(Scripting::ScriptingWrapperFor(asset)));
+    s_CoroutineObject = state.Get().GetObject();
+    SetBehaviourCoroutineRootsFunction(&CoroutineRoots);
+
+    GarbageCollectSharedAssets(true);
+    EXPECT_TRUE(Alive(600));
+    SetBehaviourCoroutineRootsFunction(nullptr);
+    GarbageCollectSharedAssets(true);
+    EXPECT_FALSE(Alive(600));
+    EXPECT_TRUE(Alive(behaviour->GetInstanceID()));
+    s_CoroutineObject = nullptr;
 }
 } // namespace

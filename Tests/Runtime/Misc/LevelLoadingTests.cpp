@@ -4,28 +4,17 @@
 
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/Misc/LoadLevelCompletion.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
 namespace
 {
 std::vector<std::string>* s_Steps = nullptr;
 
-// What the scene unload does to scene game objects: every root not marked DontSave goes with its children.
-void UnloadSceneRoots()
+void UnloadScene()
 {
     s_Steps->push_back("unload");
-    std::vector<Object*> all;
-    Object::FindObjectsOfType(kGameObjectClassID, &all, true);
-    std::vector<int> ids;
-    for (Object* o : all)
-        if (!o->IsPersistent() && (o->GetHideFlags() & kHideFlagsDontSave) == 0)
-            ids.push_back(o->GetInstanceID());
-    for (int id : ids)
-    {
-        Velto::GameObject* go = static_cast<Velto::GameObject*>(Object::IDToPointerNoThreadCheck(id));
-        if (go != nullptr && go->QueryComponentTransform()->GetParent() == nullptr)
-            DestroyObjectHighLevel(go);
-    }
+    UnloadGameScene();
 }
 
 void CompleteLoad(const std::string& path, AwakeFromLoadQueue&) { s_Steps->push_back("complete " + path); }
@@ -38,7 +27,7 @@ protected:
     {
         PlayerFixture::SetUp();
         s_Steps = &m_Steps;
-        GetPlayerServices().unloadGameScene = &UnloadSceneRoots;
+        GetPlayerServices().unloadGameScene = &UnloadScene;
         GetPlayerServices().completePreloadManagerLoadLevel = &CompleteLoad;
         InstallBuildSettings({"Assets/Menu.unity", "Assets/Arena.unity"});
         Messages().clear();

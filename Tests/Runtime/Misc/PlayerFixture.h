@@ -1,6 +1,6 @@
 // Test fixture for the player: a scene whose recording components log the player's messages, a manager
-// context with build and player settings, the player services back at their stand-ins and the player
-// state reset.
+// context with build and player settings, the player services with engine set-up stood in, the player
+// state reset, the preferences store in a temporary home.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "Runtime/Misc/PlayerServices.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
+#include "Tests/Runtime/Utilities/UserDefaultsTestHome.h"
 
 class PlayerFixture : public SceneFixture
 {
@@ -24,7 +25,7 @@ protected:
         ManagerContextInitializeClasses();
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
-        ResetPlayerServices();
+        UseEngineStandIns();
         ResetPlayerStateForTests();
         s_CancelQuit = false;
         Messages().clear();
@@ -39,6 +40,16 @@ protected:
         ResetPlayerServices();
         ResetPlayerStateForTests();
         SceneFixture::TearDown();
+    }
+
+    // The fixture owns the object registry: engine set-up and tear-down must leave it alone.
+    static void UseEngineStandIns()
+    {
+        ResetPlayerServices();
+        PlayerServices& services = GetPlayerServices();
+        services.initializeEngineNoGraphics = [] { return true; };
+        services.initializeEngineGraphics = [](bool) { return true; };
+        services.cleanupEngine = [] {};
     }
 
     void RegisterHandlers() override
@@ -68,6 +79,8 @@ protected:
     static inline bool s_CancelQuit = false;
 
     Velto::GameObject* m_Receiver = nullptr;
+    // Shutdown flushes the preferences store: into a folder of the test's own.
+    UserDefaultsTestHome m_Home;
 
 private:
     static void Record(Object*, int messageID, MessageData& data)

@@ -229,7 +229,7 @@ TEST_F(PlayerTest, StartUpFailuresArePrintedAndReported)
     }
     {
         LogCapture cap;
-        ResetPlayerServices();
+        UseEngineStandIns();
         EXPECT_FALSE(PlayerInitEngineNoGraphics(folder.Path(), folder.Path()));
         EXPECT_TRUE(cap.Contains("PlayerInitEngineNoGraphics settings: "));
     }

@@ -58,7 +58,7 @@ TEST_F(PersistentManagerTest, LevelObjectsTakeThePreallocatedRangeAndLoseTheirFi
         Manager().GetInstanceIDFromPathAndFileID("padding", local);  // highest becomes 198
 
     std::vector<int> locals, ids;
-    float progressValue = 0;
+    std::atomic<float> progressValue{0};
     LoadProgress progress;
     progress.progressOutput = &progressValue;
     ASSERT_EQ(0, Manager().LoadFileCompletelyThreaded("level0", locals, ids, -1, true, &progress));
