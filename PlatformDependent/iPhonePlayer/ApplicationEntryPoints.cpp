@@ -8,7 +8,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/QuitRequest.h"
-#include "Runtime/Misc/EngineInitialization.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerServices.h"
@@ -69,12 +68,8 @@ int VeltoParseCommandLine(int argc, char** argv)
 {
     GetEntryPointServices().runtimeInitialize();
     SetupArgv(argc, argv);
-    // From here the player brings the engine up and down for real and tells the shell of rate changes.
-    PlayerServices& player = GetPlayerServices();
-    player.initializeEngineNoGraphics = &InitializeEngineNoGraphics;
-    player.initializeEngineGraphics = &InitializeEngineGraphics;
-    player.cleanupEngine = &CleanupEngine;
-    player.framerateChanged = &FramerateChange_VeltoCallback;
+    // The player's frame-rate changes reach the shell from here on.
+    GetPlayerServices().framerateChanged = &FramerateChange_VeltoCallback;
     return 1;
 }
 
