@@ -86,12 +86,11 @@ void ResourceManager::AddAsset(const std::string& path, Object* object)
     m_Container.insert(std::make_pair(path, PPtr<Object>(object)));
 }
 
-void ResourceManager::SetDependencies(Object* object, const std::vector<Object*>& dependencies)
+void ResourceManager::SetDependencies(PPtr<Object> object, const std::vector<PPtr<Object>>& dependencies)
 {
     Dependency entry;
-    entry.m_Object = PPtr<Object>(object);
-    for (Object* dependency : dependencies)
-        entry.m_Dependencies.push_back(PPtr<Object>(dependency));
+    entry.m_Object = object;
+    entry.m_Dependencies = dependencies;
     m_DependentAssets.erase(std::remove_if(m_DependentAssets.begin(), m_DependentAssets.end(),
                                            [&entry](const Dependency& d) { return d.m_Object == entry.m_Object; }),
                             m_DependentAssets.end());

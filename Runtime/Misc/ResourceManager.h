@@ -41,7 +41,7 @@ public:
 
     // What the builder fills before writing.
     void AddAsset(const std::string& path, Object* object);
-    void SetDependencies(Object* object, const std::vector<Object*>& dependencies);
+    void SetDependencies(PPtr<Object> object, const std::vector<PPtr<Object>>& dependencies);
     const Container& GetContainer() const { return m_Container; }
     const std::vector<Dependency>& GetDependentAssets() const { return m_DependentAssets; }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
 namespace
@@ -74,6 +75,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     for (const char* name : {"PlayerController", "CameraFollow"})
         builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
+    DescribeBuiltinResources(builder);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

@@ -1,5 +1,5 @@
-// The sample Data folder: "mainData", "level0", "sharedassets0.assets" and "sharedassets1.assets",
-// described in code and written through the data file builder.
+// The sample Data folder: "mainData", "level0", "sharedassets0.assets", "sharedassets1.assets" and the
+// built-in resource file, described in code and written through the data file builder.
 #pragma once
 
 #include <string>

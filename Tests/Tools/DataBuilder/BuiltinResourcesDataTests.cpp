@@ -1,0 +1,38 @@
+// The sample's built-in resource file: every entry of the built-in table is found through it by name and
+// class once the built-in resource path is mapped to the file.
+#include <gtest/gtest.h>
+
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/DataFileFixture.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
+
+namespace
+{
+class BuiltinResourcesDataTest : public DataFileFixture
+{
+};
+
+TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)
+{
+    DataFileBuilder builder;
+    DescribeBuiltinResources(builder);
+    WriteAndForget(builder);
+    GetPersistentManager().SetPathRemap(kResourcePath, m_Folder.Path() + "/" + kBuiltinResourcesFileName);
+
+    BuiltinResourceManager manager;
+    manager.InitializeResources();
+    LogCapture capture;
+    for (const BuiltinResourceManager::Resource& resource : manager.GetResources())
+    {
+        Object* object = manager.GetResource(resource.classID, resource.name);
+        ASSERT_NE(nullptr, object) << resource.name;
+        EXPECT_EQ(resource.classID, object->GetClassID()) << resource.name;
+    }
+    EXPECT_EQ(0u, capture.Count()) << capture.All();
+    EXPECT_STREQ("Arial", manager.GetResource<Font>("Arial.ttf")->GetName());
+    EXPECT_STREQ("button on", manager.GetResource(kTexture2DClassID, "GameSkin/button on.png")->GetName());
+}
+}  // namespace

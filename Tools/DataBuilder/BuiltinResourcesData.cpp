@@ -1,0 +1,41 @@
+// The built-in resource file's recipe: placeholders of the built-in table's classes until the shader,
+// font, mesh and skin builders give them content.
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
+
+#include <string>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+
+const char* const kBuiltinResourcesFileName = "velto default resources";
+
+namespace
+{
+// "GameSkin/button on.png" is named "button on".
+std::string ObjectNameForFile(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+}  // namespace
+
+void DescribeBuiltinResources(DataFileBuilder& builder)
+{
+    BuiltinResourceManager table;
+    table.InitializeResources();
+    for (const BuiltinResourceManager::Resource& resource : table.GetResources())
+    {
+        Object* object = Object::Produce(resource.classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
+        if (!object)
+        {
+            ErrorString(Format("The built-in resource %s has no class to be made from", resource.name));
+            continue;
+        }
+        object->SetName(ObjectNameForFile(resource.name).c_str());
+        builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
+    }
+}
