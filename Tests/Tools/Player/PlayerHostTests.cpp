@@ -3,10 +3,12 @@
 #include "Tools/Player/PlayerHost.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/File/File.h"
@@ -46,6 +48,13 @@ public:
         ++passes;
         if (const PlayerSettings* settings = GetPlayerSettingsPtr())
             productName = settings->productName;
+        if (passes == 1)
+        {
+            std::vector<Object*> gameObjects;
+            Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
+            for (Object* object : gameObjects)
+                sceneObjects.insert(static_cast<Velto::GameObject*>(object)->GetName());
+        }
         if (passes == quitAtPass)
             SetQuitRequested(true);
     }
@@ -53,6 +62,8 @@ public:
     int quitAtPass = -1;
     // What the frames saw of the settings read from the main data.
     std::string productName;
+    // The game objects alive in the first frame.
+    std::set<std::string> sceneObjects;
 };
 
 // The engine comes up and goes down through the entry points as in the real process; only the runtime,
@@ -145,6 +156,7 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"}));
     EXPECT_EQ(6, m_Systems.passes);
     EXPECT_EQ("Sample", m_Systems.productName);
+    EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light"}), m_Systems.sceneObjects);
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_TRUE(cap.Contains("Initialize engine version: 1.0.0f1"));
     EXPECT_TRUE(cap.Contains("velto-player: 6 ticks, 6 player-loop passes")) << cap.Count();
