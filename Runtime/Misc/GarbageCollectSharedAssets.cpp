@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -33,6 +34,17 @@ struct GarbageCollectorState
         lookup.set_deleted_key(-2);
         remap.SetGenerateIDFunctor(&functor);
     }
+    // A pass left by an exception must not leave the script collector paused.
+    ~GarbageCollectorState()
+    {
+        if (liveness != nullptr)
+        {
+            GetMemoryManager().ReallowAllocationsOnThisThread();
+            scripting_liveness_calculation_end(liveness);
+        }
+    }
+    GarbageCollectorState(const GarbageCollectorState&) = delete;
+    GarbageCollectorState& operator=(const GarbageCollectorState&) = delete;
 
     dynamic_array<ObjectState> candidates;
     dynamic_array<int> stack;
@@ -47,9 +59,6 @@ struct GarbageCollectorState
 
 namespace
 {
-BehaviourCoroutineRootsFunction s_CoroutineRoots = nullptr;
-WillUnloadScriptableObjectFunction s_WillUnloadScriptableObject = nullptr;
-
 std::map<int, GarbageCollectorFastPath>& FastPaths()
 {
     static std::map<int, GarbageCollectorFastPath> s_Paths;
@@ -207,14 +216,9 @@ void MarkBehaviour(DuruZizezodov& behaviour, GarbageCollectorState& state)
         return;
     if (ScriptingObjectPtr instance = behaviour.GetInstance())
         scripting_liveness_calculation_from_root(instance, state.liveness);
-    if (s_CoroutineRoots != nullptr)
-    {
-        std::vector<ScriptingObjectPtr> roots;
-        s_CoroutineRoots(behaviour, roots);
-        for (ScriptingObjectPtr root : roots)
-            if (root != nullptr)
-                scripting_liveness_calculation_from_root(root, state.liveness);
-    }
+    for (Coroutine* coroutine = behaviour.GetActiveCoroutines().m_First; coroutine; coroutine = coroutine->m_Next)
+        if (coroutine->m_Enumerator != nullptr)
+            scripting_liveness_calculation_from_root(coroutine->m_Enumerator, state.liveness);
 }
 
 void MarkDependencies(GarbageCollectorState& state, int index)
@@ -277,13 +281,6 @@ void RegisterGarbageCollectorFastPath(int classID, GarbageCollectorFastPath path
         FastPaths().erase(classID);
 }
 
-void SetBehaviourCoroutineRootsFunction(BehaviourCoroutineRootsFunction function) { s_CoroutineRoots = function; }
-
-void SetWillUnloadScriptableObjectFunction(WillUnloadScriptableObjectFunction function)
-{
-    s_WillUnloadScriptableObject = function;
-}
-
 void GarbageCollectSharedAssets(bool trackScripts)
 {
     const uint64_t start = GetProfileTicks();
@@ -306,6 +303,10 @@ void GarbageCollectSharedAssets(bool trackScripts)
         state.liveness = scripting_liveness_calculation_begin(engineObjectClass,
                                                               static_cast<int>(2 * state.candidates.size()),
                                                               &RegisterFilteredObjectCallback, &state);
+    }
+    // A scan that could not begin has logged why; the pass then keeps what stored references reach.
+    if (state.liveness != nullptr)
+    {
         GetMemoryManager().DisallowAllocationsOnThisThread();
         scripting_liveness_calculation_from_statics(state.liveness);
     }
@@ -332,8 +333,8 @@ void GarbageCollectSharedAssets(bool trackScripts)
     {
         if (candidate.IsMarked())
             continue;
-        if (candidate.GetClassID() == kDuruZizezodovClassID && s_WillUnloadScriptableObject != nullptr)
-            s_WillUnloadScriptableObject(static_cast<DuruZizezodov&>(*candidate.object));
+        if (candidate.GetClassID() == kDuruZizezodovClassID)
+            static_cast<DuruZizezodov&>(*candidate.object).WillUnloadScriptableObject();
         unused.push_back(candidate.object->GetInstanceID());
     }
     BatchDeleteObjectInternal(unused.data(), static_cast<int>(unused.size()));

@@ -4,13 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 
 class Object;
-class DuruZizezodov;
 struct GarbageCollectorState;
 
 // One candidate: bits 0-28 the class identifier, bit 29 the mark, bit 30 the persistent flag.
@@ -50,10 +47,3 @@ void RegisterFilteredObjectCallback(ScriptingObjectPtr* objects, int count, void
 // object refers to with MarkInstanceIDAsRoot.
 typedef void (*GarbageCollectorFastPath)(Object& object, GarbageCollectorState& state);
 void RegisterGarbageCollectorFastPath(int classID, GarbageCollectorFastPath path);
-
-// Script hooks the behaviour side fills in: the script objects of a behaviour's running coroutines,
-// and the notice a script asset gets before it is unloaded.
-typedef void (*BehaviourCoroutineRootsFunction)(DuruZizezodov& behaviour, std::vector<ScriptingObjectPtr>& out);
-void SetBehaviourCoroutineRootsFunction(BehaviourCoroutineRootsFunction function);
-typedef void (*WillUnloadScriptableObjectFunction)(DuruZizezodov& behaviour);
-void SetWillUnloadScriptableObjectFunction(WillUnloadScriptableObjectFunction function);

@@ -1,6 +1,7 @@
 // PlayerLoopSystems: default steps and the process-wide choice of systems.
 #include "Runtime/Misc/PlayerLoopSystems.h"
 
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -34,6 +35,30 @@ void PlayerLoopSystems::UpdateStreamsAndPreload()
 {
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->UpdatePreloading();
+}
+
+void PlayerLoopSystems::FixedBehaviourUpdate()
+{
+    if (BehaviourManagersExist())
+        GetFixedBehaviourManager().Update();
+}
+
+void PlayerLoopSystems::BehaviourUpdate()
+{
+    if (BehaviourManagersExist())
+        GetBehaviourManager().Update();
+}
+
+void PlayerLoopSystems::LateBehaviourUpdate()
+{
+    if (BehaviourManagersExist())
+        GetLateBehaviourManager().Update();
+}
+
+void PlayerLoopSystems::UpdateManagerUpdate()
+{
+    if (BehaviourManagersExist())
+        GetUpdateManager().Update();
 }
 
 void PlayerLoopSystems::EndOfFrameMaintenance()

@@ -15,25 +15,27 @@ public:
     // Advances the loading thread's work once a load was asked for.
     virtual void UpdateStreamsAndPreload();
 
+    // The behaviour managers' passes: the defaults run the managers when they exist.
+    virtual void FixedBehaviourUpdate();
+    virtual void BehaviourUpdate();
+    virtual void LateBehaviourUpdate();
+    virtual void UpdateManagerUpdate();
+
     // The rest default to nothing until their subsystems join.
     virtual void ProcessMouseInWindow() {}
     virtual void RollVisibilityOver() {}
     virtual void CollectRenderGarbage() {}
     virtual void ProcessInput() {}
     virtual void DeliverPlatformEvents() {}
-    virtual void FixedBehaviourUpdate() {}
     virtual bool HasTextFieldInput() { return false; }
     virtual void SendGUIEvents() {}
     // Only asked when the build uses mouse events.
     virtual void SendMouseEvents() {}
-    virtual void BehaviourUpdate() {}
     virtual void ParticlesBeginUpdate() {}
-    virtual void LateBehaviourUpdate() {}
     virtual void LegacyParticlesUpdate() {}
     virtual void ParticlesEndUpdateAndRenderers() {}
     virtual void UpdateSkinnedMeshes() {}
     virtual void DeliverPluginMessages() {}
-    virtual void UpdateManagerUpdate() {}
     virtual void RenderCameras() {}
     virtual void RepaintGUI() {}
     virtual void ClearIntermediateRenderers() {}

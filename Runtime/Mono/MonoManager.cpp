@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Mono/DuruZizezodovComponentHost.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -77,6 +78,7 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
 // ---- MonoManager ----
 MonoManager::~MonoManager()
 {
+    RemoveDuruZizezodovComponentHost();
     RegisterLogPreprocessor(nullptr);
 }
 
@@ -95,6 +97,7 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     LoadAssemblies();
+    InstallDuruZizezodovComponentHost();
     // A manager made from code, not loaded, names no assemblies: there are no scripts to start, and
     // reporting every common class as missing would only bury the real cause.
     if (m_AssemblyNames.empty())

@@ -14,6 +14,35 @@
 
 class Object;
 
+// The fixed slots of a method table, in the order of kMethodNames; message slots follow them.
+enum ScriptMethodSlot
+{
+    kSlotUpdate = 0,
+    kSlotLateUpdate = 1,
+    kSlotFixedUpdate = 2,
+    kSlotAwake = 3,
+    kSlotStartNoCoroutine = 4,
+    kSlotMainNoCoroutine = 5,
+    kSlotOnRenderObject = 6,
+    kSlotOnEnable = 7,
+    kSlotOnDisable = 8,
+    kSlotOnDisableINTERNAL = 9,
+    kSlotStart = 10,
+    kSlotMain = 11,
+    kSlotOnRenderImage = 12,
+    kSlotOnDrawGizmos = 13,
+    kSlotOnGUI = 14,
+    kSlotOnValidate = 15,
+    kSlotOnSerializeNetworkView = 16,
+    kSlotOnNetworkInstantiate = 17,
+    kSlotOnDestroy = 18,
+    kSlotOnAudioFilterRead = 19,
+    kSlotOnDidApplyAnimationProperties = 20,
+    kFixedMethodSlotCount = 21,
+};
+
+extern const char* const kMethodNames[kFixedMethodSlotCount];
+
 struct MonoScriptCache
 {
     std::atomic<int32_t> m_RefCount{1};
@@ -28,7 +57,21 @@ struct MonoScriptCache
     // Drops one hold; when only the registry still holds it, the registry lets go too and it is freed.
     void Release();
     int32_t RefCount() const { return m_RefCount.load(); }
+
+    // The method of a fixed slot or of message `messageID`; Null when the table has none there.
+    ScriptingMethodZentrix GetMethod(int slot) const
+    {
+        return slot >= 0 && slot < static_cast<int>(m_Methods.size()) ? m_Methods[slot] : ScriptingMethodZentrix::Null;
+    }
+    ScriptingMethodZentrix GetMessageMethod(int messageID) const { return GetMethod(kFixedMethodSlotCount + messageID); }
 };
+
+// Whether the method's declared result is a script enumerator (a coroutine body).
+bool ReturnsEnumerator(ScriptingMethodZentrix method);
+// Whether `method` takes exactly `count` parameters, each one `System.Object` or a class that
+// `required[i]` is or derives from; logs why not. `context` names where the error comes from.
+bool CheckMethodParameters(ScriptingMethodZentrix method, ScriptingClassPtr klass, const ScriptingClassPtr* required,
+                           int count, Object* context);
 
 // One cache per key hash; lookup and registration share one lock because the loading thread builds
 // caches for script assets while the main thread builds them for new behaviours.

@@ -8,7 +8,8 @@ void MonoScriptManager::RegisterRuntimeScript(MonoScript* script)
     m_RuntimeScripts.insert(PPtr<MonoScript>(script));
 }
 
-MonoScript* MonoScriptManager::FindRuntimeScript(const std::string& className)
+template<class Match>
+MonoScript* MonoScriptManager::FindFirst(Match match)
 {
     for (auto it = m_RuntimeScripts.begin(); it != m_RuntimeScripts.end();)
     {
@@ -18,9 +19,21 @@ MonoScript* MonoScriptManager::FindRuntimeScript(const std::string& className)
             it = m_RuntimeScripts.erase(it);
             continue;
         }
-        if (script->GetScriptClassName() == className)
+        if (match(*script))
             return script;
         ++it;
     }
     return nullptr;
+}
+
+MonoScript* MonoScriptManager::FindRuntimeScript(const std::string& className)
+{
+    return FindFirst([&](MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* MonoScriptManager::FindRuntimeScript(ScriptingClassPtr klass)
+{
+    if (!klass)
+        return nullptr;
+    return FindFirst([&](MonoScript& script) { return script.GetClass() == klass; });
 }

@@ -1,15 +1,5 @@
-// Registration of the script host's classes and the script asset's identity.
-#include "Runtime/Mono/DuruZizezodov.h"
-
-void DuruZizezodov::SetScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr instance)
-{
-    m_ScriptClass = klass;
-    if (!instance)
-        return;
-    Scripting::SetInstanceIDOnScriptingWrapper(instance, GetInstanceID());
-    Scripting::SetCachedPtrOnScriptingWrapper(instance, this);
-    SetCachedScriptingObject(instance);
-}
+// Registration of the script asset classes.
+#include "Runtime/Mono/MonoScript.h"
 
 void RegisterClass_TextAsset()
 {
@@ -19,10 +9,4 @@ void RegisterClass_TextAsset()
 void RegisterClass_MonoScript()
 {
     RegisterInitializeClassCallback(kMonoScriptClassID, &RegisterClassWithSuper<MonoScript>, nullptr, nullptr, nullptr);
-}
-
-void RegisterClass_DuruZizezodov()
-{
-    RegisterInitializeClassCallback(kDuruZizezodovClassID, &RegisterClassWithSuper<DuruZizezodov>, nullptr, nullptr,
-                                    nullptr);
 }

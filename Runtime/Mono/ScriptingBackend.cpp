@@ -11,6 +11,7 @@
 #include "Platform/Zentrix/String.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptApi/EngineObjects.h"
+#include "Runtime/Mono/ScriptBindings/CoroutineBindings.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -479,6 +480,7 @@ void InitializeScriptingBackend()
         return;
     s_Started = true;
     api::RegisterEngineScriptClasses();
+    RegisterCoroutineBindings();
     zentrix_init("ZENTRIX Root Domain");
     zentrix_runtime_unhandled_exception_policy_set(0);
     zentrix_set_commandline_arguments(GetArgc(), GetArgv(), nullptr);

@@ -4,6 +4,7 @@
 
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/BaseClasses/ScriptingObjectEquality.h"
+#include "Runtime/Mono/ScriptApi/CoroutineClasses.h"
 #include "Runtime/Mono/ScriptApi/StackTraceUtility.h"
 
 namespace api
@@ -45,6 +46,7 @@ void RegisterEngineScriptClasses()
     zx::RegisterClass<Camera, Behaviour>(zx::kEngineImageName, kNs, "Camera");
     zx::RegisterClass<Renderer, Component>(zx::kEngineImageName, kNs, "Renderer");
     RegisterStackTraceClasses();
+    RegisterCoroutineClasses();
     RegisterCommonPlaceholders();
 }
 } // namespace api

@@ -1,12 +1,16 @@
 // Unloading unused assets: what keeps an asset loaded (scene renderers, DontSave, managers, script
 // statics and behaviours with tracking on), what never goes (scene game objects and transforms), the
-// classes whose references are not followed, both identifier lookups, and the printed summary.
-#include "Tests/Runtime/Mono/ScriptHostFixture.h"
+// classes whose references are not followed, both identifier lookups, the printed summary, and what
+// script assets and coroutines change.
+#include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 
 #include "Platform/Zentrix/Collector.h"
+#include "Platform/Zentrix/Routine.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Tests/Runtime/Mono/LifecycleScripts.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -285,49 +289,89 @@ TEST_F(UnloadUnusedAssetsTest, ASummaryCountsWhatWasUnloaded)
 }
 } // namespace
 
+// With real script behaviours: script assets hear of their unloading, and a running coroutine keeps what
+// it refers to.
 namespace
 {
-std::vector<int>* s_Notified = nullptr;
-ScriptingObjectPtr s_CoroutineObject = nullptr;
+using frametest::Native;
 
-void NoteUnload(DuruZizezodov& behaviour) { s_Notified->push_back(behaviour.GetInstanceID()); }
-void CoroutineRoots(DuruZizezodov&, std::vector<ScriptingObjectPtr>& out) { out.push_back(s_CoroutineObject); }
-
-TEST_F(UnloadUnusedAssetsTest, ScriptAssetsWithoutAGameObjectAreToldBeforeTheyGo)
+// Script code: a behaviour whose coroutine holds an asset while it waits frame after frame.
+class AssetRunner : public api::DuruZizezodov
 {
-    std::vector<int> notified;
-    s_Notified = &notified;
-    SetWillUnloadScriptableObjectFunction(&NoteUnload);
-    DuruZizezodov* loose = Create<DuruZizezodov>();
-    DuruZizezodov* kept = Create<DuruZizezodov>();
-    kept->SetHideFlags(kHideFlagsDontSave);
-    const int looseID = loose->GetInstanceID();
+public:
+    zx::Routine Hold(zx::Ref<api::Object> asset)
+    {
+        while (asset)
+            co_yield nullptr;
+    }
+};
+
+class UnloadWithScriptsTest : public ScriptFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFrameFixture::SetUp();
+        lifetest::RegisterLifecycleScripts();
+        static bool s_Registered = false;
+        if (!s_Registered)
+        {
+            s_Registered = true;
+            zx::RegisterClass<AssetRunner, api::DuruZizezodov>(zx::kGameImageName, "FrameTest", "AssetRunner");
+        }
+        SetManagerPtrInContext(kMonoManager, m_Manager);
+        lifetest::Calls().clear();
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kMonoManager, nullptr);
+        ScriptFrameFixture::TearDown();
+        // Coroutine handles let go of their records when collected: none outlives the test.
+        zx::Collector::Collect();
+    }
+
+    TextAsset* LoadedAsset(int instanceID)
+    {
+        TextAsset* asset = static_cast<TextAsset*>(
+            Object::Produce(kTextAssetClassID, instanceID, kMemBaseObjectLabel, kCreateOnMainThread));
+        asset->SetIsPersistent(true);
+        return asset;
+    }
+    static bool Alive(int instanceID) { return Object::IDToPointerNoThreadCheck(instanceID) != nullptr; }
+};
+
+TEST_F(UnloadWithScriptsTest, AScriptAssetNothingUsesIsDisabledThenUnloaded)
+{
+    MonoScript* script = MonoScript::CreateMonoScriptFromScriptingType(GameClass("Life", "Asset"));
+    script->SetHideFlags(kHideFlagsDontSave);
+    DuruZizezodov* asset = Create<DuruZizezodov>();
+    asset->SetName("settings");
+    asset->SetScript(PPtr<MonoScript>(script));
+    asset->AwakeFromLoad(kDidLoadFromDisk);
+    const int id = asset->GetInstanceID();
+    lifetest::Calls().clear();
 
     GarbageCollectSharedAssets(true);
-    SetWillUnloadScriptableObjectFunction(nullptr);
-    EXPECT_EQ(std::vector<int>{looseID}, notified);
-    EXPECT_FALSE(Alive(looseID));
-    EXPECT_TRUE(Alive(kept->GetInstanceID()));
+    EXPECT_EQ((std::vector<std::string>{"settings:OnDisable"}), lifetest::Calls());
+    EXPECT_FALSE(Alive(id));
 }
 
-TEST_F(UnloadUnusedAssetsTest, ARunningCoroutineKeepsWhatItReaches)
+TEST_F(UnloadWithScriptsTest, ARunningCoroutineKeepsWhatItReaches)
 {
-    SetManagerPtrInContext(kMonoManager, m_Manager);
-    TestMaterial* asset = Loaded<TestMaterial>(600);
-    Velto::GameObject* go = MakeGameObject("runner");
-    DuruZizezodov* behaviour = AddScript(go, GameClass("", "AssetUser"));
-    // The coroutine's state object stands in for the frame: another script object holding the asset.
-    zx::Root<AssetUser> state(zx::New<AssetUser>());
-    state->m_Asset = zx::Ref<api::Object>(static_cast<api::Object*>(Scripting::ScriptingWrapperFor(asset)));
-    s_CoroutineObject = state.Get().GetObject();
-    SetBehaviourCoroutineRootsFunction(&CoroutineRoots);
+    TextAsset* asset = LoadedAsset(600);
+    DuruZizezodov* behaviour = AddScriptObject("runner", TestClass("AssetRunner"));
+    AssetRunner* runner = static_cast<AssetRunner*>(behaviour->GetInstance());
+    zx::Ref<api::Object> wrapper(static_cast<api::Object*>(Scripting::ScriptingWrapperFor(asset)));
+    ScriptingObjectPtr handle = behaviour->StartCoroutineManaged2(runner->Hold(wrapper).GetObject());
+    ASSERT_NE(nullptr, handle);
+    wrapper = nullptr;
+    RunFrames(2);
 
     GarbageCollectSharedAssets(true);
     EXPECT_TRUE(Alive(600));
-    SetBehaviourCoroutineRootsFunction(nullptr);
-    GarbageCollectSharedAssets(true);
+    // Without script tracking only stored references count.
+    GarbageCollectSharedAssets(false);
     EXPECT_FALSE(Alive(600));
     EXPECT_TRUE(Alive(behaviour->GetInstanceID()));
-    s_CoroutineObject = nullptr;
 }
 } // namespace

@@ -73,6 +73,6 @@ MonoManager* ScriptHostFixture::MakeManager(const std::vector<std::string>& asse
 DuruZizezodov* ScriptHostFixture::AddScript(Velto::GameObject* go, ScriptingClassPtr klass)
 {
     DuruZizezodov* script = AddComponent<DuruZizezodov>(go);
-    script->SetScriptInstance(klass, scripting_object_new(klass));
+    script->SetClass(klass, scripting_object_new(klass));
     return script;
 }

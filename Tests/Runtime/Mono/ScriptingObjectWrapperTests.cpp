@@ -35,7 +35,7 @@ TEST_F(ScriptingObjectWrapperTest, ScriptBehaviourWithoutInstanceHasNoWrapper)
     DuruZizezodov* script = AddComponent<DuruZizezodov>(go);
     EXPECT_EQ(Scripting::ScriptingWrapperFor(script), nullptr);
     ScriptingObjectPtr instance = scripting_object_new(GameClass("", "Spawner"));
-    script->SetScriptInstance(GameClass("", "Spawner"), instance);
+    script->SetClass(GameClass("", "Spawner"), instance);
     EXPECT_EQ(Scripting::ScriptingWrapperFor(script), instance);
 }
 

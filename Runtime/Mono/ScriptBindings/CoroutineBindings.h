@@ -1,0 +1,7 @@
+// Native bindings of the script-side coroutine classes.
+#pragma once
+
+#include "Runtime/Mono/ScriptingBackend.h"
+
+// Registers the internal calls of the `Coroutine` handle; before the runtime starts.
+void RegisterCoroutineBindings();
