@@ -10,7 +10,6 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/BaseClasses/PersistentObjectAccess.h"
 #include "Runtime/Containers/CallbackArray.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -26,6 +25,7 @@
 namespace
 {
 bool s_EngineGraphicsInitialized = false;
+// The build revision printed after the version text; builds carry no source-control revision here.
 const char* const kBuildRevision = "0";
 
 bool CarriesDontSave(const Object& object)

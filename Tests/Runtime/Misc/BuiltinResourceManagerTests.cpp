@@ -19,6 +19,8 @@ const char* const kFileName = "velto default resources";
 class BuiltinResourceManagerTest : public DataFileFixture
 {
 protected:
+    void RegisterTestAssetClasses() override {}
+
     void SetUp() override
     {
         DataFileFixture::SetUp();

@@ -342,7 +342,10 @@ protected:
 
 TEST_F(UnloadWithScriptsTest, AScriptAssetNothingUsesIsDisabledThenUnloaded)
 {
-    MonoScript* script = MonoScript::CreateMonoScriptFromScriptingType(GameClass("Life", "Asset"));
+    MonoScript* script = Create<MonoScript>();
+    script->Reset();
+    script->Init(GameClass("Life", "Asset"));
+    script->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     script->SetHideFlags(kHideFlagsDontSave);
     DuruZizezodov* asset = Create<DuruZizezodov>();
     asset->SetName("settings");

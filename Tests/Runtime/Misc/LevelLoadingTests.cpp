@@ -125,7 +125,7 @@ TEST_F(LevelSwitchTest, TheLoadedLevelNameFollowsIndexOrLateBoundName)
     EXPECT_EQ("Menu", PlayerGetLoadedLevelName());
     EXPECT_FALSE(GetLevelLoading().m_IsLateBound);
 
-    DontDestroyOnLoad(m_Receiver);
+    DontDestroyOnLoad(MakeGameObject("kept"));
     GetLevelLoading().ResetLoadLevel(0);
     EXPECT_EQ(0u, GetLevelLoading().m_DontDestroyOnLoadObjects.size());
 }

@@ -19,6 +19,8 @@ const char* const kAssets = "sharedassets0.assets";
 class ResourceManagerTest : public DataFileFixture
 {
 protected:
+    void RegisterTestAssetClasses() override {}
+
     template<class T>
     T* Add(DataFileBuilder& builder, const char* name, int localIdentifier)
     {

@@ -364,6 +364,10 @@ TEST_F(CoroutineTest, StartingReturnsAHandleOnlyForACoroutineThatWaits)
     ASSERT_NE(nullptr, coroutine);
     EXPECT_EQ(Frames({"0:once", "0:once", "0:plain", "0:count 0"}), frametest::Events());
     EXPECT_EQ(coroutine, script->GetActiveCoroutines().m_First);
+    EXPECT_EQ(nullptr, script->StartCoroutineManaged("Once", nullptr));
+    ScriptingObjectPtr handle = script->StartCoroutineManaged("Count", count);
+    ASSERT_NE(nullptr, RecordOf(handle));
+    EXPECT_EQ(RecordOf(handle), script->GetActiveCoroutines().m_Last);
     RunFrames(2);
     EXPECT_TRUE(script->GetActiveCoroutines().empty());
 }

@@ -13,6 +13,8 @@ namespace
 {
 class BuiltinResourcesDataTest : public DataFileFixture
 {
+protected:
+    void RegisterTestAssetClasses() override {}
 };
 
 TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)

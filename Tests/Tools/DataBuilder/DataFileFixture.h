@@ -17,10 +17,7 @@ class DataFileFixture : public ObjectModelFixture
 protected:
     void SetUp() override
     {
-        StartRegistry([] {
-            RegisterClassWithSuper<AllFieldsAsset>();
-            RegisterClassWithSuper<OtherAsset>();
-        });
+        StartRegistry([this] { RegisterTestAssetClasses(); });
         m_PreviousDirectory = File::GetCurrentDirectory();
         File::SetCurrentDirectory(m_Folder.Path());
         InitPathNamePersistentManager();
@@ -32,6 +29,14 @@ protected:
         CleanupPersistentManager();
         File::SetCurrentDirectory(m_PreviousDirectory);
         ObjectModelFixture::TearDown();
+    }
+
+    // The test asset classes borrow the Material and Mesh entries; fixtures that need the engine's own
+    // classes there register nothing.
+    virtual void RegisterTestAssetClasses()
+    {
+        RegisterClassWithSuper<AllFieldsAsset>();
+        RegisterClassWithSuper<OtherAsset>();
     }
 
     static void DestroyAllObjects()
