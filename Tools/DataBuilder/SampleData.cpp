@@ -67,6 +67,9 @@ void DescribeSampleData(DataFileBuilder& builder)
     build->levels = {"Assets/Main.scene", "Assets/Level.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
+    // Start-up preloads these with the settings above; their stored forms are still empty.
+    for (int classID : {kInputManagerClassID, kGraphicsSettingsClassID})
+        builder.AddObject("mainData", *Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
     AddGameObject(builder, "level0", "Player", nullptr);
     AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})

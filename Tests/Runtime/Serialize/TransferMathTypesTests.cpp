@@ -121,6 +121,8 @@ TEST(NameConversion, RegistersEarlierNamesOncePerTypeAndCurrentName)
     EXPECT_EQ(nullptr, GetGlobalNameConversions()->Find("Camera", "bounciness"));
     CleanupGlobalNameConversion();
     EXPECT_EQ(nullptr, GetGlobalNameConversions());
+    // Back to the registry runtime initialization made, for the class initializations of later tests.
+    InitializeGlobalNameConversion();
 
     // A registry that owns its strings keeps copies of the earlier names.
     AllowNameConversions owning(true);

@@ -1,0 +1,162 @@
+// ApplicationEntryPoints: start-up, frames, pause, focus and shutdown, each a thin shim over the player.
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+
+#include <string>
+
+#include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
+#include "PlatformDependent/iPhonePlayer/VeltoShell.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/QuitRequest.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerServices.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Utilities/CommandLine.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
+
+namespace
+{
+// The player setting that asks for auto-rotation; the others name a concrete orientation.
+const int kDefaultOrientationAutoRotation = 4;
+
+// The device these entry points made, released at clean-up.
+GfxDevice* s_CreatedDevice = nullptr;
+
+void FailStartUp(const char* what)
+{
+    printf_console("   %s\n", what);
+    GetEntryPointServices().exitProcess(1);
+}
+
+void ReleaseCreatedDevice()
+{
+    if (s_CreatedDevice == nullptr)
+        return;
+    if (GetGfxDevicePtr() == s_CreatedDevice)
+        SetGfxDevice(nullptr);
+    GetEntryPointServices().destroyGfxDevice(s_CreatedDevice);
+    s_CreatedDevice = nullptr;
+}
+
+void CleanupPlayerAndRuntime()
+{
+    PlayerCleanup(true, true);
+    ReleaseCreatedDevice();
+    GetEntryPointServices().runtimeCleanup();
+}
+
+void ApplyOrientationSettings()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (screen == nullptr || settings == nullptr)
+        return;
+    screen->EnableOrientationsFromPlayerSettings(*settings);
+    if (settings->defaultScreenOrientation == kDefaultOrientationAutoRotation)
+        screen->RequestOrientation(kAutoRotation);
+    else
+        screen->RequestConcreteOrientationFromPlayerSettings(settings->defaultScreenOrientation);
+}
+} // namespace
+
+extern "C" {
+int VeltoParseCommandLine(int argc, char** argv)
+{
+    GetEntryPointServices().runtimeInitialize();
+    SetupArgv(argc, argv);
+    // The player's frame-rate changes reach the shell from here on.
+    GetPlayerServices().framerateChanged = &FramerateChange_VeltoCallback;
+    return 1;
+}
+
+void VeltoInitApplicationNoGraphics(const char* appPathName)
+{
+    const std::string bundlePath = appPathName != nullptr ? appPathName : "";
+    const std::string dataFolder = AppendPathName(bundlePath, kVeltoDataFolderName);
+    InitializeZentrixFromMain(AppendPathName(dataFolder, kVeltoManagedFolderName).c_str());
+    if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
+    {
+        FailStartUp("engine intialization failed");
+        return;
+    }
+    ApplyOrientationSettings();
+}
+
+int VeltoInitApplicationGraphics()
+{
+    EntryPointServices& services = GetEntryPointServices();
+    GfxDevice* device = services.createGfxDevice(VeltoSelectedRenderingAPI());
+    if (device == nullptr)
+    {
+        FailStartUp("gfx device intialization failed");
+        return 0;
+    }
+    ReleaseCreatedDevice();
+    s_CreatedDevice = device;
+    SetGfxDevice(device);
+    GfxInited_VeltoCallback();
+    if (!PlayerInitEngineGraphics(false))
+    {
+        FailStartUp("gfx intialization failed");
+        return 0;
+    }
+    VeltoCoreMotionStart();
+    return services.inputInit();
+}
+
+void VeltoLoadApplication()
+{
+    PlayerLoadFirstLevel();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->ResetFrameStats();
+}
+
+void VeltoCleanup()
+{
+    CleanupPlayerAndRuntime();
+}
+
+void VeltoInputProcess()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    VeltoUpdateGyroData();
+    GetEntryPointServices().inputProcess();
+}
+
+void VeltoPlayerLoop()
+{
+    if (GetPlayerPause() != kPlayerRunning)
+        return;
+    PlayerLoop(false, true, nullptr);
+    if (!GetQuitRequested())
+        return;
+    CleanupPlayerAndRuntime();
+    GetEntryPointServices().exitProcess(0);
+}
+
+int VeltoForcedPlayerLoop()
+{
+    return PlayerLoop(false, true, nullptr) ? 1 : 0;
+}
+
+void VeltoPause(int pause)
+{
+    SetPlayerPause(pause != 0 ? kPlayerPaused : kPlayerRunning);
+    PlayerPrefs::Sync();
+}
+
+int VeltoIsPaused()
+{
+    return GetPlayerPause() == kPlayerPaused ? 1 : 0;
+}
+
+void VeltoSetPlayerFocus(int focus)
+{
+    SetPlayerFocus(focus != 0);
+}
+}

@@ -1,0 +1,305 @@
+// RenderingEntryPoints: API selection, the shell's surfaces as size records, present, sample count,
+// resolutions; Metal, blit and display calls log once that this build has nothing behind them.
+#include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
+
+#include <algorithm>
+
+#include "PlatformDependent/iPhonePlayer/VeltoShell.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const int kAutomaticGraphicsAPI = -1;
+const int kMetalAPI = 4;
+const int kMaxMSAASamples = 4;
+
+VeltoRenderSurface* s_DefaultColor = nullptr;
+VeltoRenderSurface* s_DefaultDepth = nullptr;
+
+// API numbers 1 and 2 reach the OpenGL ES 2.0 implementation, every other the 3.0 one.
+int GLESGeneration(int api)
+{
+    return api == 1 || api == 2 ? 2 : 3;
+}
+
+void LogUnavailableOnce(bool& logged, const char* entryPoint, const char* what)
+{
+    if (logged)
+        return;
+    logged = true;
+    LogString(Format("%s: %s is not available in this build", entryPoint, what));
+}
+
+VeltoRenderSurface* CreateUpdateSurface(int api, VeltoRenderSurface* surface, bool isColor,
+                                        const VeltoRenderBufferDesc* desc)
+{
+    if (surface == nullptr)
+        surface = new VeltoRenderSurface();
+    surface->renderingAPI = api;
+    surface->isColor = isColor;
+    if (desc != nullptr)
+    {
+        surface->width = desc->width;
+        surface->height = desc->height;
+        surface->samples = desc->samples;
+        surface->format = desc->format;
+    }
+    return surface;
+}
+
+void DestroySurface(VeltoRenderSurface* surface)
+{
+    if (surface == nullptr)
+        return;
+    // A destroyed surface stops being the default target.
+    if (s_DefaultColor == surface)
+        s_DefaultColor = nullptr;
+    if (s_DefaultDepth == surface)
+        s_DefaultDepth = nullptr;
+    delete surface;
+}
+
+void SetDefaultTarget(VeltoRenderSurface* color, VeltoRenderSurface* depth)
+{
+    s_DefaultColor = color;
+    s_DefaultDepth = depth;
+}
+
+bool s_MetalLogged = false;
+bool s_BlitLogged = false;
+bool s_ScreenshotLogged = false;
+bool s_DisplayListLogged = false;
+} // namespace
+
+extern "C" {
+int VeltoIsRenderingAPISupported(int api)
+{
+    // Before the settings exist nothing restricts the choice.
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr || settings->targetIOSGraphics == kAutomaticGraphicsAPI)
+        return 1;
+    return settings->targetIOSGraphics >= api ? 1 : 0;
+}
+
+int VeltoHasRenderingAPIExtension(const char*)
+{
+    // The null device offers no extensions.
+    return 0;
+}
+
+int VeltoGetSelectedGLESVersion()
+{
+    return VeltoSelectedRenderingAPI();
+}
+
+void VeltoFinishRendering()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->FinishRendering();
+}
+
+VeltoRenderSurface* VeltoCreateUpdateExternalColorSurfaceGLES(int api, VeltoRenderSurface* surface,
+                                                               const VeltoRenderBufferDesc* desc)
+{
+    return CreateUpdateSurface(GLESGeneration(api), surface, true, desc);
+}
+
+VeltoRenderSurface* VeltoCreateUpdateExternalDepthSurfaceGLES(int api, VeltoRenderSurface* surface,
+                                                               const VeltoRenderBufferDesc* desc)
+{
+    return CreateUpdateSurface(GLESGeneration(api), surface, false, desc);
+}
+
+void VeltoDestroyExternalColorSurfaceGLES(int, VeltoRenderSurface* surface)
+{
+    DestroySurface(surface);
+}
+
+void VeltoDestroyExternalDepthSurfaceGLES(int, VeltoRenderSurface* surface)
+{
+    DestroySurface(surface);
+}
+
+void VeltoRegisterFBO(int, VeltoRenderSurface* color, VeltoRenderSurface* depth, unsigned framebuffer)
+{
+    for (VeltoRenderSurface* surface : {color, depth})
+        if (surface != nullptr)
+            surface->framebuffer = framebuffer;
+}
+
+void VeltoSetDefaultFBO(int, VeltoRenderSurface* color, VeltoRenderSurface* depth)
+{
+    SetDefaultTarget(color, depth);
+}
+
+VeltoRenderSurface* VeltoCreateExternalColorSurfaceMTL(VeltoRenderSurface* surface, void*, void*,
+                                                        const VeltoRenderBufferDesc*)
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoCreateExternalColorSurfaceMTL", "the Metal device");
+    return surface;
+}
+
+VeltoRenderSurface* VeltoCreateExternalDepthSurfaceMTL(VeltoRenderSurface* surface, void*, void*,
+                                                        const VeltoRenderBufferDesc*)
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoCreateExternalDepthSurfaceMTL", "the Metal device");
+    return surface;
+}
+
+VeltoRenderSurface* VeltoCreateDummySurfaceMTL(VeltoRenderSurface* surface, int, const VeltoRenderBufferDesc*)
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoCreateDummySurfaceMTL", "the Metal device");
+    return surface;
+}
+
+void VeltoDestroyExternalSurfaceMTL(VeltoRenderSurface*)
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoDestroyExternalSurfaceMTL", "the Metal device");
+}
+
+void VeltoStartMetalFrame()
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoStartMetalFrame", "the Metal device");
+}
+
+void VeltoPrepareEndMetalFrame()
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoPrepareEndMetalFrame", "the Metal device");
+}
+
+void VeltoFinishedMetalFrame()
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoFinishedMetalFrame", "the Metal device");
+}
+
+void VeltoSetAsDefaultFBOMetal(VeltoRenderSurface*, VeltoRenderSurface*)
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoSetAsDefaultFBOMetal", "the Metal device");
+}
+
+void VeltoSetFBOMetal(VeltoRenderSurface*, VeltoRenderSurface*)
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoSetFBOMetal", "the Metal device");
+}
+
+void VeltoBlitToSystemFB(unsigned, unsigned, unsigned, unsigned, unsigned)
+{
+    LogUnavailableOnce(s_BlitLogged, "VeltoBlitToSystemFB", "drawing to the system frame buffer");
+}
+
+void VeltoBlitToSystemFBOMetal(void*, unsigned, unsigned, unsigned, unsigned)
+{
+    LogUnavailableOnce(s_MetalLogged, "VeltoBlitToSystemFBOMetal", "the Metal device");
+}
+
+void VeltoDisableRenderBuffers(VeltoRenderSurface*, VeltoRenderSurface*)
+{
+    // No camera renders into a shell surface yet, so nothing loses its target.
+    VeltoFinishRendering();
+}
+
+void VeltoReportBackbufferChange(VeltoRenderSurface* color, VeltoRenderSurface* depth)
+{
+    if (VeltoSelectedRenderingAPI() == kMetalAPI)
+        VeltoSetAsDefaultFBOMetal(color, depth);
+    else
+        VeltoSetDefaultFBO(VeltoSelectedRenderingAPI(), color, depth);
+    if (color != nullptr)
+        ViewInfo_OnBackbufferResized(static_cast<int>(color->width), static_cast<int>(color->height));
+}
+
+void VeltoReportResizeView(unsigned width, unsigned height, ScreenOrientation orientation)
+{
+    ViewInfo_OnViewResized(width, height, orientation);
+}
+
+void VeltoRequestRenderingResolution(unsigned width, unsigned height)
+{
+    printf_console("Requesting Resolution: %ux%u\n", width, height);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->RequestResolution(static_cast<int>(width), static_cast<int>(height), true, -1);
+}
+
+void VeltoGetRenderingResolution(int* width, int* height)
+{
+    if (width != nullptr)
+        *width = g_ViewInfo.requestedRenderingWidth > 0 ? g_ViewInfo.requestedRenderingWidth : g_ViewInfo.screenWidth;
+    if (height != nullptr)
+        *height =
+            g_ViewInfo.requestedRenderingHeight > 0 ? g_ViewInfo.requestedRenderingHeight : g_ViewInfo.screenHeight;
+}
+
+void VeltoGetSystemResolution(int* width, int* height)
+{
+    if (width != nullptr)
+        *width = static_cast<int>(g_ViewInfo.viewWidth);
+    if (height != nullptr)
+        *height = static_cast<int>(g_ViewInfo.viewHeight);
+}
+
+void PresentContextGLES()
+{
+    const FrameStats& frame = GetFrameStats();
+    VeltoFrameStats stats = {};
+    stats.fixedBehaviourTime = frame.fixedBehaviourTime;
+    stats.fixedPhysicsTime = frame.fixedPhysicsTime;
+    stats.behaviourTime = frame.behaviourTime;
+    stats.delayedCallTime = frame.delayedCallTime;
+    stats.skinningTime = frame.skinningTime;
+    stats.animationTime = frame.animationTime;
+    stats.renderTime = frame.renderTime;
+    stats.fixedUpdateCount = frame.fixedUpdateCount;
+    // The null device keeps no draw or memory counters; they stay zero.
+    PresentContext_VeltoCallback(&stats);
+}
+
+void VeltoCaptureScreenshot()
+{
+    LogUnavailableOnce(s_ScreenshotLogged, "VeltoCaptureScreenshot", "screen capture");
+}
+
+int VeltoIsCaptureScreenshotRequested()
+{
+    return 0;
+}
+
+int VeltoGetDesiredMSAASampleCount(int defaultSampleCount)
+{
+    int samples = defaultSampleCount;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality != nullptr && quality->GetCurrentIndex() >= 0 &&
+        quality->GetCurrentIndex() < quality->GetQualitySettingsCount())
+        samples = quality->GetCurrent().antiAliasing;
+    return std::clamp(samples, 0, kMaxMSAASamples);
+}
+
+void VeltoUpdateDisplayList(void*)
+{
+    LogUnavailableOnce(s_DisplayListLogged, "VeltoUpdateDisplayList", "the script display list");
+}
+
+void* VeltoDisplayManager_ActivateDisplay(int, int, int)
+{
+    return nullptr;
+}
+
+void* VeltoDisplayManager_GetDisplayDeviceAt(int)
+{
+    return nullptr;
+}
+}
+
+VeltoRenderSurface* GetDefaultColorSurface()
+{
+    return s_DefaultColor;
+}
+
+VeltoRenderSurface* GetDefaultDepthSurface()
+{
+    return s_DefaultDepth;
+}

@@ -1,0 +1,81 @@
+// Host controls: the control script's grammar, commands read from a pipe without blocking, and signals.
+#include "Tools/Player/HostControls.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace
+{
+TEST(HostControls, ControlScriptsParseTickStampedCommandsAndRefuseAnythingElse)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("# start\n\n0 pause\n  4\tresume \r\n4 focus\n9 unfocus\n12 quit", commands, error));
+    ASSERT_EQ(5u, commands.size());
+    const HostCommand expected[] = {kHostPause, kHostResume, kHostFocus, kHostUnfocus, kHostQuit};
+    const int ticks[] = {0, 4, 4, 9, 12};
+    for (size_t i = 0; i < commands.size(); ++i)
+    {
+        EXPECT_EQ(expected[i], commands[i].command) << i;
+        EXPECT_EQ(ticks[i], commands[i].tick) << i;
+    }
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"pause\n", "line 1"},
+        {"1 pause\n2 jump\n", "line 2"},
+        {"-1 pause\n", "line 1"},
+        {"1x pause\n", "line 1"},
+        {"99999999999 pause\n", "line 1"},
+        {"5 pause\n3 resume\n", "line 2: tick 3 comes before tick 5"},
+        {"4\n", "line 1"},
+    };
+    for (const std::pair<const char*, const char*>& c : bad)
+    {
+        commands.clear();
+        error.clear();
+        EXPECT_FALSE(ParseControlScript(c.first, commands, error)) << c.first;
+        EXPECT_NE(std::string::npos, error.find(c.second)) << error;
+    }
+}
+
+TEST(HostControls, CommandsArriveByCompleteLinesWithoutBlocking)
+{
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    CommandLineReader reader(fds[0]);
+    std::vector<HostCommand> commands;
+    std::vector<std::string> unknown;
+    reader.Poll(commands, unknown);
+    EXPECT_TRUE(commands.empty());
+
+    ASSERT_EQ(13, write(fds[1], "pause\nfoo\nqui", 13));
+    reader.Poll(commands, unknown);
+    EXPECT_EQ(std::vector<HostCommand>{kHostPause}, commands);
+    EXPECT_EQ(std::vector<std::string>{"foo"}, unknown);
+
+    ASSERT_EQ(2, write(fds[1], "t\n", 2));
+    close(fds[1]);
+    commands.clear();
+    reader.Poll(commands, unknown);
+    reader.Poll(commands, unknown);
+    EXPECT_EQ(std::vector<HostCommand>{kHostQuit}, commands);
+    close(fds[0]);
+}
+
+TEST(HostControls, SignalsBecomeCommandsAndABrokenPipeIsIgnored)
+{
+    HostSignalGuard guard;
+    std::raise(SIGPIPE);
+    std::raise(SIGUSR2);
+    std::raise(SIGUSR1);
+    std::raise(SIGTERM);
+    std::vector<HostCommand> commands;
+    HostSignalGuard::Poll(commands);
+    EXPECT_EQ((std::vector<HostCommand>{kHostPause, kHostResume, kHostQuit}), commands);
+    commands.clear();
+    HostSignalGuard::Poll(commands);
+    EXPECT_TRUE(commands.empty());
+}
+} // namespace

@@ -1,0 +1,236 @@
+// The player host run in-process on a builder-made Data folder: frames, start-up failure, a script's quit,
+// pause and quit controls, and the command lines it refuses.
+#include "Tools/Player/PlayerHost.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/File/File.h"
+#include "Runtime/Input/QuitRequest.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/LevelLoading.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerServices.h"
+#include "Runtime/Utilities/PlatformFolders.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/EngineInitialization.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/SampleData.h"
+
+namespace
+{
+std::string Dump(const LogCapture& cap)
+{
+    std::string text;
+    for (const LogCapture::Entry& entry : cap.Entries())
+        text += entry.text;
+    return text;
+}
+
+// The default steps, with passes counted; a pass may request quitting as a script's quit does.
+class ObservedSystems : public PlayerLoopSystems
+{
+public:
+    void BehaviourUpdate() override
+    {
+        ++passes;
+        if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+            productName = settings->productName;
+        if (passes == 1)
+        {
+            std::vector<Object*> gameObjects;
+            Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
+            for (Object* object : gameObjects)
+                sceneObjects.insert(static_cast<Velto::GameObject*>(object)->GetName());
+        }
+        if (passes == quitAtPass)
+            SetQuitRequested(true);
+    }
+    int passes = 0;
+    int quitAtPass = -1;
+    // What the frames saw of the settings read from the main data.
+    std::string productName;
+    // The game objects alive in the first frame.
+    std::set<std::string> sceneObjects;
+};
+
+// The engine comes up and goes down through the entry points as in the real process; only the runtime,
+// which the test process owns, stays as it is.
+class PlayerHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_DataFolder = m_Bundle.Path() + "/Data";
+        ASSERT_TRUE(BuildSampleDataFolder(m_DataFolder));
+        m_SavedMessages = MessageIdentifier::GetRegisteredMessages();
+        m_PreviousDirectory = File::GetCurrentDirectory();
+        m_PreviousHome = GetApplicationHomeFolder();
+        m_PreviousDevice = GetGfxDevicePtr();
+        SetGfxDevice(nullptr);
+        ResetPlayerServices();
+        ResetPlayerStateForTests();
+        ResetPlayerLoopState();
+        GetEntryPointServices().runtimeInitialize = [] {};
+        GetEntryPointServices().runtimeCleanup = [] {};
+        SetPlayerLoopSystems(&m_Systems);
+    }
+
+    void TearDown() override
+    {
+        ForgetPreviousRun();
+        SetPlayerLoopSystems(nullptr);
+        ResetEntryPointServices();
+        ResetPlayerServices();
+        File::SetCurrentDirectory(m_PreviousDirectory);
+        SetApplicationHomeFolder(m_PreviousHome);
+        SetGfxDevice(m_PreviousDevice);
+    }
+
+    // A run that ended before clean-up leaves the engine up; the next run, like a new process, starts
+    // from an empty registry.
+    void ForgetPreviousRun()
+    {
+        if (GetScreenManagerPtr() != nullptr)
+            CleanupEngine();
+        CleanupPersistentManager();
+        for (int slot = 0; slot < kManagerCount; ++slot)
+            SetManagerPtrInContext(slot, nullptr);
+        // The identifiers live as long as the program: later tests number them again.
+        MessageIdentifier::GetRegisteredMessages() = m_SavedMessages;
+        BaseObjectManager::StaticDestroy();
+        BaseObjectManager::StaticInitialize();
+        SetPersistentObjectAccess(nullptr);
+        SetScriptingWrapperAccess(ScriptingWrapperAccess());
+        SetLowestInstanceIDForTests(-10);
+        ResetPlayerStateForTests();
+        ResetPlayerLoopState();
+        m_Systems.passes = 0;
+    }
+
+    int Run(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), "velto-player");
+        args.insert(args.end(), {"--home", m_Home.Path()});
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        return RunPlayerHost(static_cast<int>(args.size()), argv.data(), -1);
+    }
+
+    std::string WriteScript(const std::string& text)
+    {
+        const std::string path = m_Home.Path() + "/controls.txt";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+        return path;
+    }
+
+    TemporaryFolder m_Bundle;
+    TemporaryFolder m_Home;
+    std::string m_DataFolder;
+    std::string m_PreviousDirectory;
+    std::string m_PreviousHome;
+    GfxDevice* m_PreviousDevice = nullptr;
+    std::vector<MessageIdentifier*> m_SavedMessages;
+    ObservedSystems m_Systems;
+};
+
+TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZero)
+{
+    LogCapture cap;
+    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"}));
+    EXPECT_EQ(6, m_Systems.passes);
+    EXPECT_EQ("Sample", m_Systems.productName);
+    EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light"}), m_Systems.sceneObjects);
+    EXPECT_EQ(0, PlayerGetLoadedLevel());
+    EXPECT_TRUE(cap.Contains("Initialize engine version: 1.0.0f1"));
+    EXPECT_TRUE(cap.Contains("velto-player: 6 ticks, 6 player-loop passes")) << cap.Count();
+    EXPECT_TRUE(cap.Contains("exit code 0"));
+    // Clean-up paused the player and let go of the device.
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+    EXPECT_EQ(nullptr, GetGfxDevicePtr());
+}
+
+TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)
+{
+    TemporaryFolder emptyBundle;
+    const std::string emptyData = emptyBundle.Path() + "/Data";
+    std::filesystem::create_directories(emptyData);
+    LogCapture cap;
+    EXPECT_EQ(1, Run({"--data", emptyData, "--frames", "6"}));
+    EXPECT_EQ(0, m_Systems.passes);
+    EXPECT_TRUE(cap.Contains("No mainData file was found, quitting player!"));
+    EXPECT_TRUE(cap.Contains("   engine intialization failed"));
+    EXPECT_FALSE(cap.Contains("velto-player:"));
+}
+
+TEST_F(PlayerHostTest, AScriptsQuitRequestEndsTheRunWithZeroAfterItsFrame)
+{
+    m_Systems.quitAtPass = 3;
+    LogCapture cap;
+    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "100"})) << Dump(cap);
+    EXPECT_EQ(3, m_Systems.passes);
+    EXPECT_TRUE(cap.Contains("velto-player: 3 ticks, 3 player-loop passes"));
+}
+
+TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
+{
+    struct Case
+    {
+        const char* script;
+        const char* frames;
+        int passes; // counted by the systems, the forced pass of a pause included
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"2 pause\n5 resume\n", "8", 6, "8 ticks, 5 player-loop passes"},
+        {"# a pause that never ends\n1 pause\n1 pause\n", "4", 2, "4 ticks, 1 player-loop passes"},
+        {"3 quit\n", "10", 3, "3 ticks, 3 player-loop passes"},
+        {"0 unfocus\n1 focus\n2 resume\n", "3", 3, "3 ticks, 3 player-loop passes"},
+    };
+    for (const Case& c : cases)
+    {
+        ForgetPreviousRun();
+        const std::string script = WriteScript(c.script);
+        LogCapture cap;
+        EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", c.frames, "--script", script})) << c.script << Dump(cap);
+        EXPECT_EQ(c.passes, m_Systems.passes) << c.script;
+        EXPECT_TRUE(cap.Contains(c.summary)) << c.script;
+    }
+}
+
+TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUp)
+{
+    const std::string script = WriteScript("5 jump\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--data"},
+        {"--data", m_Bundle.Path()},
+        {"--data", m_DataFolder, "--frames", "-1"},
+        {"--data", m_DataFolder, "--frames", "ten"},
+        {"--data", m_DataFolder, "--size", "640by480"},
+        {"--data", m_DataFolder, "--gles", "4"},
+        {"--data", m_DataFolder, "--fullscreen"},
+        {"--data", m_DataFolder, "--script", script},
+        {"--data", m_DataFolder, "--script", m_Home.Path() + "/missing.txt"},
+    };
+    for (const std::vector<std::string>& args : cases)
+        EXPECT_EQ(2, Run(args)) << (args.empty() ? "" : args.back());
+    EXPECT_EQ(0, m_Systems.passes);
+}
+} // namespace

@@ -1,0 +1,212 @@
+// HostControls: command words, the control script, the non-blocking line reader and the signal flags.
+#include "Tools/Player/HostControls.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+struct CommandName
+{
+    const char* name;
+    HostCommand command;
+};
+
+const CommandName kCommands[] = {
+    {"pause", kHostPause}, {"resume", kHostResume}, {"focus", kHostFocus},
+    {"unfocus", kHostUnfocus}, {"quit", kHostQuit},
+};
+
+// A script bigger than this is not a control script.
+const std::streamsize kMaxScriptBytes = 1 << 20;
+const size_t kMaxPendingLine = 4096;
+
+std::string Trim(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+volatile std::sig_atomic_t s_PauseSignalled = 0;
+volatile std::sig_atomic_t s_ResumeSignalled = 0;
+volatile std::sig_atomic_t s_QuitSignalled = 0;
+
+void OnSignal(int signal)
+{
+    if (signal == SIGUSR1)
+        s_PauseSignalled = 1;
+    else if (signal == SIGUSR2)
+        s_ResumeSignalled = 1;
+    else
+        s_QuitSignalled = 1;
+}
+
+const int kHandledSignals[] = {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE};
+const int kHandledSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
+} // namespace
+
+bool ParseHostCommand(const std::string& text, HostCommand& command)
+{
+    const std::string word = Trim(text);
+    for (const CommandName& entry : kCommands)
+        if (word == entry.name)
+        {
+            command = entry.command;
+            return true;
+        }
+    return false;
+}
+
+const char* HostCommandName(HostCommand command)
+{
+    for (const CommandName& entry : kCommands)
+        if (entry.command == command)
+            return entry.name;
+    return "?";
+}
+
+bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& commands, std::string& error)
+{
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    int lastTick = 0;
+    while (std::getline(lines, line))
+    {
+        ++lineNumber;
+        const std::string content = Trim(line);
+        if (content.empty() || content[0] == '#')
+            continue;
+        const size_t blank = content.find_first_of(" \t");
+        const std::string tickText = content.substr(0, blank);
+        char* end = nullptr;
+        const long tick = std::strtol(tickText.c_str(), &end, 10);
+        HostCommand command;
+        const bool tickOk = !tickText.empty() && *end == '\0' && tick >= 0 && tick <= 1000000000L;
+        if (!tickOk || blank == std::string::npos || !ParseHostCommand(content.substr(blank), command))
+        {
+            error = "line " + std::to_string(lineNumber) + ": expected 'TICK COMMAND', got '" + content + "'";
+            return false;
+        }
+        if (tick < lastTick)
+        {
+            error = "line " + std::to_string(lineNumber) + ": tick " + tickText + " comes before tick " +
+                    std::to_string(lastTick);
+            return false;
+        }
+        lastTick = static_cast<int>(tick);
+        commands.push_back({lastTick, command});
+    }
+    return true;
+}
+
+bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& commands, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot open the control script '" + path + "'";
+        return false;
+    }
+    std::string text(static_cast<size_t>(kMaxScriptBytes) + 1, '\0');
+    file.read(&text[0], kMaxScriptBytes + 1);
+    if (file.gcount() > kMaxScriptBytes)
+    {
+        error = "the control script '" + path + "' is larger than 1 MiB";
+        return false;
+    }
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (!ParseControlScript(text, commands, error))
+    {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+void CommandLineReader::Poll(std::vector<HostCommand>& commands, std::vector<std::string>& unknown)
+{
+    while (!m_Closed && m_Fd >= 0)
+    {
+        pollfd request = {m_Fd, POLLIN, 0};
+        if (poll(&request, 1, 0) <= 0 || (request.revents & (POLLIN | POLLHUP)) == 0)
+            break;
+        char buffer[512];
+        const ssize_t count = read(m_Fd, buffer, sizeof(buffer));
+        if (count <= 0)
+        {
+            m_Closed = true;
+            break;
+        }
+        m_Pending.append(buffer, static_cast<size_t>(count));
+    }
+    size_t newline;
+    while ((newline = m_Pending.find('\n')) != std::string::npos)
+    {
+        const std::string line = Trim(m_Pending.substr(0, newline));
+        m_Pending.erase(0, newline + 1);
+        HostCommand command;
+        if (line.empty())
+            continue;
+        if (ParseHostCommand(line, command))
+            commands.push_back(command);
+        else
+            unknown.push_back(line);
+    }
+    // A line without end that keeps growing is not a command.
+    if (m_Pending.size() > kMaxPendingLine)
+    {
+        unknown.push_back(m_Pending.substr(0, 32) + "...");
+        m_Pending.clear();
+    }
+}
+
+static_assert(kHandledSignalCount == HostSignalGuard::kSignalCount, "one saved action per handled signal");
+
+HostSignalGuard::HostSignalGuard() : m_Saved()
+{
+    s_PauseSignalled = 0;
+    s_ResumeSignalled = 0;
+    s_QuitSignalled = 0;
+    for (int i = 0; i < kHandledSignalCount; ++i)
+    {
+        struct sigaction action = {};
+        // A closed output pipe must not end the player.
+        action.sa_handler = kHandledSignals[i] == SIGPIPE ? SIG_IGN : &OnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(kHandledSignals[i], &action, &m_Saved[i]);
+    }
+}
+
+HostSignalGuard::~HostSignalGuard()
+{
+    for (int i = 0; i < kHandledSignalCount; ++i)
+        sigaction(kHandledSignals[i], &m_Saved[i], nullptr);
+}
+
+void HostSignalGuard::Poll(std::vector<HostCommand>& commands)
+{
+    if (s_PauseSignalled)
+    {
+        s_PauseSignalled = 0;
+        commands.push_back(kHostPause);
+    }
+    if (s_ResumeSignalled)
+    {
+        s_ResumeSignalled = 0;
+        commands.push_back(kHostResume);
+    }
+    if (s_QuitSignalled)
+    {
+        s_QuitSignalled = 0;
+        commands.push_back(kHostQuit);
+    }
+}

@@ -1,0 +1,8 @@
+// PlayerHost: velto-player's main routine: a headless Linux shell that drives the engine entry points in
+// the application shell's order and runs display-link ticks until the frame count, a quit command or a
+// script's quit request ends it.
+#pragma once
+
+// Returns the process exit code: 0 after a clean run, 1 when start-up failed, 2 for a bad command line.
+// Control commands are read from `controlFd` (-1: none) between ticks.
+int RunPlayerHost(int argc, char** argv, int controlFd);

@@ -1,0 +1,136 @@
+// PlayerOptions: parsing and checking of the player host's command line.
+#include "Tools/Player/PlayerOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+const unsigned kMaxViewSize = 16384;
+
+bool ParseInt(const char* text, long low, long high, long& value)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtol(text, &end, 10);
+    return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+bool ParseSize(const char* text, unsigned& width, unsigned& height)
+{
+    const char* x = text != nullptr ? std::strchr(text, 'x') : nullptr;
+    if (x == nullptr)
+        return false;
+    const std::string w(text, x);
+    long wv = 0;
+    long hv = 0;
+    if (!ParseInt(w.c_str(), 1, kMaxViewSize, wv) || !ParseInt(x + 1, 1, kMaxViewSize, hv))
+        return false;
+    width = static_cast<unsigned>(wv);
+    height = static_cast<unsigned>(hv);
+    return true;
+}
+
+// The last path component, ignoring trailing separators.
+std::string LastComponent(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+const char* GetPlayerUsage()
+{
+    return "usage: velto-player --data DIR [options]\n"
+           "  --data DIR      the Data folder of the application (written by velto-data); it must be called Data\n"
+           "  --frames N      run N display-link ticks on virtual time (no waiting), then clean up and exit\n"
+           "  --headless      run without a window (always, in this build)\n"
+           "  --size WxH      view size in pixels (default 640x1136)\n"
+           "  --gles 2|3      OpenGL ES generation to select (default 3)\n"
+           "  --home DIR      home folder for documents, caches and preferences\n"
+           "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
+           "  --help          this text\n"
+           "controls: pause (resign active), resume (become active), focus, unfocus, quit; typed on stdin,\n"
+           "stamped in --script, or by signal: SIGUSR1 pause, SIGUSR2 resume, SIGINT/SIGTERM quit\n";
+}
+
+bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i] != nullptr ? argv[i] : "";
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        const bool takesValue =
+            arg == "--data" || arg == "--frames" || arg == "--size" || arg == "--gles" || arg == "--home" ||
+            arg == "--script";
+        if (takesValue && value == nullptr)
+        {
+            error = arg + " needs a value";
+            return false;
+        }
+        long number = 0;
+        if (arg == "--help" || arg == "-h")
+            options.help = true;
+        else if (arg == "--headless")
+            options.headless = true;
+        else if (arg == "--data")
+            options.dataFolder = value;
+        else if (arg == "--home")
+            options.home = value;
+        else if (arg == "--script")
+            options.scriptFile = value;
+        else if (arg == "--frames")
+        {
+            if (!ParseInt(value, 0, INT_MAX, number))
+            {
+                error = std::string("--frames wants a count of 0 or more, not '") + value + "'";
+                return false;
+            }
+            options.frames = static_cast<int>(number);
+        }
+        else if (arg == "--size")
+        {
+            if (!ParseSize(value, options.width, options.height))
+            {
+                error = std::string("--size wants WxH with each side in 1..16384, not '") + value + "'";
+                return false;
+            }
+        }
+        else if (arg == "--gles")
+        {
+            if (!ParseInt(value, 2, 3, number))
+            {
+                error = std::string("--gles wants 2 or 3, not '") + value + "'";
+                return false;
+            }
+            options.gles = static_cast<int>(number);
+        }
+        else
+        {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+        if (takesValue)
+            ++i;
+    }
+    if (options.help)
+        return true;
+    if (options.dataFolder.empty())
+    {
+        error = "--data DIR is required";
+        return false;
+    }
+    // The engine finds its files in the "Data" folder of the application bundle.
+    if (LastComponent(options.dataFolder) != "Data")
+    {
+        error = "the data folder must be called Data (the application bundle's Data folder): " + options.dataFolder;
+        return false;
+    }
+    return true;
+}
