@@ -67,9 +67,17 @@ void DescribeSampleData(DataFileBuilder& builder)
     build->levels = {"Assets/Main.scene", "Assets/Level.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
-    // Start-up preloads these with the settings above; their stored forms are still empty.
-    for (int classID : {kInputManagerClassID, kGraphicsSettingsClassID})
-        builder.AddObject("mainData", *Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    // Start-up preloads these with the settings above, and makes from code any global manager the main
+    // data lacks; their stored forms are still empty.
+    for (int classID : {kInputManagerClassID, kGraphicsSettingsClassID, kTagManagerClassID, kAudioManagerClassID,
+                        kScriptMapperClassID, kMonoManagerClassID, kDelayedCallManagerClassID,
+                        kPhysicsManagerClassID, kResourceManagerClassID, kNavMeshLayersClassID,
+                        kPhysics2DSettingsClassID})
+    {
+        Object* manager = Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
+        manager->Reset();
+        builder.AddObject("mainData", *manager);
+    }
     AddGameObject(builder, "level0", "Player", nullptr);
     AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})

@@ -203,7 +203,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 12}, {"level0", 4}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
+    } const cases[] = {{"mainData", 21}, {"level0", 4}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
