@@ -17,6 +17,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Cursors.h"
 #include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
@@ -79,11 +80,26 @@ void DeleteManagers()
 }
 
 // Holds the creation lock from the low-level passes to the end, so no other thread adds objects.
+// Destroying a loaded object takes the persistent manager's lock, and loading takes it before the
+// creation lock, so it is taken first here too: one lock order everywhere.
 class ObjectCreationForbidden
 {
 public:
-    ObjectCreationForbidden() { LockObjectCreation(); }
-    ~ObjectCreationForbidden() { UnlockObjectCreation(); }
+    ObjectCreationForbidden() : m_Persistent(GetPersistentManagerPtr())
+    {
+        if (m_Persistent)
+            m_Persistent->Lock();
+        LockObjectCreation();
+    }
+    ~ObjectCreationForbidden()
+    {
+        UnlockObjectCreation();
+        if (m_Persistent)
+            m_Persistent->Unlock();
+    }
+
+private:
+    PersistentManager* m_Persistent;
 };
 }  // namespace
 

@@ -31,13 +31,13 @@ void VirtualClock::AdvanceSeconds(double seconds)
     if (!(seconds > 0.0) || m_Timebase.numerator == 0)
         return;
     const double ticks = seconds * 1e9 * m_Timebase.denominator / m_Timebase.numerator;
-    m_Ticks += static_cast<uint64_t>(std::llround(ticks));
+    m_Ticks.fetch_add(static_cast<uint64_t>(std::llround(ticks)), std::memory_order_relaxed);
 }
 
 void VirtualClock::Wait(double seconds)
 {
-    ++m_WaitCount;
-    m_WaitedSeconds += seconds;
+    m_WaitCount.fetch_add(1, std::memory_order_relaxed);
+    m_WaitedSeconds.fetch_add(seconds, std::memory_order_relaxed);
     AdvanceSeconds(seconds);
 }
 

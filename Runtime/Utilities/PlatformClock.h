@@ -2,6 +2,7 @@
 // The host clock is the default; tests and headless runs install a virtual clock instead.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Ratio that turns clock ticks into nanoseconds.
@@ -32,27 +33,27 @@ public:
 };
 
 // Time that moves only when told to. Waits advance it and are counted, so code that waits can be
-// tested without sleeping.
+// tested without sleeping. A loading thread may wait on it while the main thread advances it.
 class VirtualClock : public PlatformClock
 {
 public:
     explicit VirtualClock(PlatformTimebase timebase = {1, 1}) : m_Timebase(timebase) {}
 
-    uint64_t GetTicks() override { return m_Ticks; }
+    uint64_t GetTicks() override { return m_Ticks.load(std::memory_order_relaxed); }
     PlatformTimebase GetTimebase() const override { return m_Timebase; }
     void Wait(double seconds) override;
 
-    void AdvanceTicks(uint64_t ticks) { m_Ticks += ticks; }
+    void AdvanceTicks(uint64_t ticks) { m_Ticks.fetch_add(ticks, std::memory_order_relaxed); }
     // Advances by the number of ticks closest to the given time.
     void AdvanceSeconds(double seconds);
-    int GetWaitCount() const { return m_WaitCount; }
-    double GetWaitedSeconds() const { return m_WaitedSeconds; }
+    int GetWaitCount() const { return m_WaitCount.load(std::memory_order_relaxed); }
+    double GetWaitedSeconds() const { return m_WaitedSeconds.load(std::memory_order_relaxed); }
 
 private:
     PlatformTimebase m_Timebase;
-    uint64_t m_Ticks = 0;
-    int m_WaitCount = 0;
-    double m_WaitedSeconds = 0.0;
+    std::atomic<uint64_t> m_Ticks{0};
+    std::atomic<int> m_WaitCount{0};
+    std::atomic<double> m_WaitedSeconds{0.0};
 };
 
 // The clock in use; the host clock unless another was installed.
