@@ -5,29 +5,11 @@
 #include <string>
 
 #include "Runtime/Mono/DuruZizezodov.h"
+#include "Tests/Runtime/BaseClasses/ColliderStandIns.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-// Stand-ins for two classes of the table that are not built here.
-class TestCollider : public Velto::Component
-{
-public:
-    typedef Velto::Component Super;
-    TestCollider(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kColliderClassID; }
-    int GetClassIDVirtualInternal() const override { return kColliderClassID; }
-};
-
-class TestBoxCollider : public TestCollider
-{
-public:
-    typedef TestCollider Super;
-    TestBoxCollider(ObjectMemLabel label, ObjectCreationMode mode) : TestCollider(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kBoxColliderClassID; }
-    int GetClassIDVirtualInternal() const override { return kBoxColliderClassID; }
-};
-
 TEST(MessageTableTest, SixtyOneMessagesOfWhichSixtyAreNumberedByName)
 {
     ASSERT_EQ(61u, MessageIdentifier::GetRegisteredMessages().size());

@@ -56,16 +56,6 @@ protected:
         SetPlatformClock(nullptr);
     }
 
-    static Velto::GameObject* Find(const char* name)
-    {
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* o : all)
-            if (std::string(o->GetName()) == name)
-                return static_cast<Velto::GameObject*>(o);
-        return nullptr;
-    }
-
     // Frames of the loading step until the operation reports at least `progress`; false when it never does
     // or when its progress ever went back.
     static bool StepUntilProgress(AsyncOperation& operation, float progress)
@@ -141,9 +131,9 @@ TEST_F(PlayerStartUpTest, ALevelLoadsOverFramesAndReplacesTheSceneButWhatIsKept)
     ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));
     ASSERT_TRUE(PlayerInitEngineGraphics(false));
     PlayerLoadFirstLevel();
-    Velto::GameObject* root = Find("Game Root");
+    Velto::GameObject* root = FindGameObject("Game Root");
     ASSERT_NE(nullptr, root);
-    ASSERT_NE(nullptr, Find("Directional Light"));
+    ASSERT_NE(nullptr, FindGameObject("Directional Light"));
     AddComponent<RecordingComponent>(root);
     DontDestroyOnLoad(root);
 
@@ -158,7 +148,7 @@ TEST_F(PlayerStartUpTest, ALevelLoadsOverFramesAndReplacesTheSceneButWhatIsKept)
     ASSERT_TRUE(StepUntilProgress(*operation, 0.9f));
     EXPECT_FLOAT_EQ(0.9f, operation->GetProgress());
     EXPECT_FALSE(operation->IsDone());
-    EXPECT_NE(nullptr, Find("Directional Light"));
+    EXPECT_NE(nullptr, FindGameObject("Directional Light"));
     EXPECT_EQ(0, PlayerGetLoadedLevel());
 
     LogCapture cap;
@@ -170,11 +160,11 @@ TEST_F(PlayerStartUpTest, ALevelLoadsOverFramesAndReplacesTheSceneButWhatIsKept)
 
     EXPECT_EQ(1, PlayerGetLoadedLevel());
     EXPECT_EQ("Level", PlayerGetLoadedLevelName());
-    EXPECT_EQ(nullptr, Find("Directional Light"));
-    EXPECT_NE(nullptr, Find("Player"));
-    EXPECT_NE(nullptr, Find("Ground"));
-    EXPECT_EQ(root, Find("Game Root"));
-    EXPECT_NE(nullptr, Find("Main Camera"));
+    EXPECT_EQ(nullptr, FindGameObject("Directional Light"));
+    EXPECT_NE(nullptr, FindGameObject("Player"));
+    EXPECT_NE(nullptr, FindGameObject("Ground"));
+    EXPECT_EQ(root, FindGameObject("Game Root"));
+    EXPECT_NE(nullptr, FindGameObject("Main Camera"));
     EXPECT_EQ(0, root->GetHideFlags() & kHideFlagsDontSave);
     EXPECT_EQ((std::vector<std::string>{"OnLevelWasLoaded(1)"}), Messages());
     // The load tidied up with the unused-asset pass.

@@ -70,6 +70,17 @@ public:
     }
 };
 
+// The live game object of that name, or null.
+inline Velto::GameObject* FindGameObject(const char* name)
+{
+    std::vector<Object*> all;
+    Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+    for (Object* o : all)
+        if (std::string(o->GetName()) == name)
+            return static_cast<Velto::GameObject*>(o);
+    return nullptr;
+}
+
 class PreloadFixture : public DataFileFixture
 {
 protected:
@@ -169,16 +180,6 @@ protected:
     }
 
     static int CountLive(int classID) { return Object::FindObjectsOfType(classID, nullptr, false); }
-
-    static Velto::GameObject* FindGameObject(const char* name)
-    {
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* o : all)
-            if (std::string(o->GetName()) == name)
-                return static_cast<Velto::GameObject*>(o);
-        return nullptr;
-    }
 
     MainThreadSteppingClock m_Clock;
 };

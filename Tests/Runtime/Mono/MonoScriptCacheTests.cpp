@@ -49,22 +49,13 @@ TEST(MonoScriptCacheTest, TwoThreadsCreatingAndReleasingTheSameClassLeaveNoEntry
 // ---- The method table ----
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Tests/Runtime/BaseClasses/ColliderStandIns.h"
 #include "Tests/Runtime/Mono/LifecycleScripts.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-// Stands in for the physics module's collider, the parameter class of the trigger messages.
-class TestCollider : public Velto::Component
-{
-public:
-    typedef Velto::Component Super;
-    TestCollider(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kColliderClassID; }
-    int GetClassIDVirtualInternal() const override { return kColliderClassID; }
-};
-
 class MethodTableTest : public ScriptHostFixture
 {
 protected:
