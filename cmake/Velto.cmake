@@ -1,6 +1,23 @@
 # Build helpers: a library is one static archive made of one object library per source folder;
 # a test binary gathers the test folders that mirror those source folders.
 
+# Jumbo builds: each object library and test binary compiles its sources in batches of
+# VELTO_JUMBO_BATCH files per translation unit, so the headers they share are parsed once a batch.
+# Files in one batch share a translation unit: helpers in anonymous namespaces need distinct names.
+option(VELTO_JUMBO "Compile sources in batches (unity build)" ON)
+set(VELTO_JUMBO_BATCH 8 CACHE STRING "Source files per jumbo translation unit")
+
+# velto_jumbo(<target>): batches the target's C++ sources when jumbo builds are on.
+function(velto_jumbo target)
+  if(VELTO_JUMBO)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${VELTO_JUMBO_BATCH})
+    # GCC excuses anonymous-namespace bases (test fixtures) only in the main file, which a batched
+    # source no longer is.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # velto_library(<name> FOLDERS <dir>... [DEPS <target>...] [PRIVATE_DEPS <target>...])
 # Every .cpp/.c under each folder (recursively, except folders that are themselves listed) is compiled.
 function(velto_library name)
@@ -22,6 +39,7 @@ function(velto_library name)
     add_library(${objname} OBJECT ${srcs})
     target_link_libraries(${objname} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     target_include_directories(${objname} PUBLIC ${PROJECT_SOURCE_DIR})
+    velto_jumbo(${objname})
     list(APPEND objects ${objname})
   endforeach()
   if(NOT objects)
@@ -49,6 +67,7 @@ function(velto_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  velto_jumbo(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock velto_test_main)
   target_compile_definitions(${name} PRIVATE VELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
