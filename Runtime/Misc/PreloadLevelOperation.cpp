@@ -4,6 +4,7 @@
 #include "Runtime/Misc/LoadLevelCompletion.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 
 namespace
 {
