@@ -79,7 +79,7 @@ inline MeshPtr MakeLCorridor()
 inline std::vector<TileInput> FloorTiles(const Settings& s, unsigned seed, int blockedPercent)
 {
     return navbuild::MakeGridFloor(s, 8, 8, 4, [seed, blockedPercent](int x, int z) {
-        unsigned h = seed ^ (unsigned)(x * 73856093) ^ (unsigned)(z * 19349663);
+        unsigned h = seed ^ ((unsigned)x * 73856093u) ^ ((unsigned)z * 19349663u);
         h ^= h >> 13;
         h *= 0x5bd1e995u;
         h ^= h >> 15;
