@@ -398,12 +398,37 @@ dtStatus dtNavMeshQuery::getPortalPoints(dtPolyRef from, dtPolyRef to, float* le
 
 float dtNavMeshQuery::heuristicTo(dtPolyRef ref, const float* endPos) const
 {
+    const dtMeshTile* tile;
+    const dtPoly* poly;
+    if (dtStatusSucceed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
+        return heuristicTo(tile, poly, endPos);
     if (const dtDynamicOffMeshLinkData* d = m_nav->GetDynamicOffMeshLinkData(ref))
         return dtMin(dtVdist(endPos, &d->con.pos[0]), dtVdist(endPos, &d->con.pos[3]));
-    float closest[3];
-    if (dtStatusSucceed(closestPointOnPoly(ref, endPos, closest)))
-        return dtVdist(endPos, closest) * H_SCALE;
     return 0;
+}
+
+float dtNavMeshQuery::heuristicTo(const dtMeshTile* tile, const dtPoly* poly, const float* endPos) const
+{
+    float closest[3];
+    closestPointOnPolyInTile(tile, poly, endPos, closest);
+    if (poly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION)
+    {
+        float h;
+        if (getPolyHeight(tile, poly, closest, &h) == DT_SUCCESS)
+            closest[1] = h;
+        else if (tile->header->flags & DT_MESH_HEADER_HEIGHT_MESH)
+        {
+            const float* v0 = &tile->verts[poly->verts[0] * 3];
+            for (int i = 0; i + 2 < poly->vertCount; ++i)
+                if (dtClosestHeightPointTriangle(closest, v0, &tile->verts[poly->verts[i + 1] * 3],
+                                                 &tile->verts[poly->verts[i + 2] * 3], h))
+                {
+                    closest[1] = h;
+                    break;
+                }
+        }
+    }
+    return dtVdist(endPos, closest) * H_SCALE;
 }
 
 dtStatus dtNavMeshQuery::initSlicedFindPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos,
@@ -445,10 +470,27 @@ dtStatus dtNavMeshQuery::initSlicedFindPath(dtPolyRef startRef, dtPolyRef endRef
     return m_query.status;
 }
 
-void dtNavMeshQuery::expandNeighbour(dtNode* best, dtPolyRef bestRef, dtPolyRef parentRef, dtPolyRef neighbourRef)
+void dtNavMeshQuery::expandNeighbour(dtNode* best, dtPolyRef bestRef, float bestCostModifier, dtPolyRef parentRef,
+                                     dtPolyRef neighbourRef)
 {
-    if (!neighbourRef || neighbourRef == parentRef || !passRef(neighbourRef, m_query.filter))
+    if (!neighbourRef || neighbourRef == parentRef)
         return;
+    // The neighbour is resolved once: a stored polygon or a dynamic link.
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    const dtDynamicOffMeshLinkData* dyn = nullptr;
+    const dtQueryFilter* filter = m_query.filter;
+    if (dtStatusSucceed(m_nav->getTileAndPolyByRef(neighbourRef, &tile, &poly)))
+    {
+        if (!filter->passFilter(poly))
+            return;
+    }
+    else
+    {
+        dyn = m_nav->GetDynamicOffMeshLinkData(neighbourRef);
+        if (!dyn || dyn->area >= 32 || !(filter->getIncludeFlags() & (1u << dyn->area)))
+            return;
+    }
     dtNode* neighbourNode = m_nodePool->getNode(neighbourRef);
     if (!neighbourNode)
     {
@@ -473,12 +515,14 @@ void dtNavMeshQuery::expandNeighbour(dtNode* best, dtPolyRef bestRef, dtPolyRef 
         else
             dtVcopy(neighbourNode->pos, a);
     }
-    float cost = best->cost + dtVdist(neighbourNode->pos, best->pos) * GetCostModifier(m_nav, m_query.filter, bestRef);
+    float cost = best->cost + dtVdist(neighbourNode->pos, best->pos) * bestCostModifier;
     float heuristic = 0;
     if (neighbourRef == m_query.endRef)
-        cost += dtVdist(m_query.endPos, neighbourNode->pos) * GetCostModifier(m_nav, m_query.filter, neighbourRef);
+        cost += dtVdist(m_query.endPos, neighbourNode->pos) * GetCostModifier(m_nav, filter, neighbourRef);
+    else if (dyn)
+        heuristic = dtMin(dtVdist(m_query.endPos, &dyn->con.pos[0]), dtVdist(m_query.endPos, &dyn->con.pos[3]));
     else
-        heuristic = heuristicTo(neighbourRef, m_query.endPos);
+        heuristic = heuristicTo(tile, poly, m_query.endPos);
     const float total = cost + heuristic;
     if (heuristic < m_query.lastBestNodeCost)
     {
@@ -552,11 +596,12 @@ dtStatus dtNavMeshQuery::updateSlicedFindPath(int maxIter, int* doneIters)
                 return m_query.status;
             }
         }
+        const float bestCostModifier = GetCostModifier(m_nav, m_query.filter, bestRef);
         for (const dtLink* l = m_nav->GetFirstDynamicLink(bestTile, bestRef); l; l = m_nav->GetNextDynamicLink(bestTile, l))
-            expandNeighbour(best, bestRef, parentRef, l->ref);
+            expandNeighbour(best, bestRef, bestCostModifier, parentRef, l->ref);
         if (bestPoly)
             for (unsigned int i = bestPoly->firstLink; i != DT_NULL_LINK; i = bestTile->links[i].next)
-                expandNeighbour(best, bestRef, parentRef, bestTile->links[i].ref);
+                expandNeighbour(best, bestRef, bestCostModifier, parentRef, bestTile->links[i].ref);
     }
     if (m_openList->empty())
         m_query.status = DT_SUCCESS | (m_query.status & DT_STATUS_DETAIL_MASK);

@@ -104,7 +104,9 @@ private:
 
     dtStatus closestPointOnPolyInTile(const dtMeshTile* tile, const dtPoly* poly, const float* pos, float* closest) const;
     float heuristicTo(dtPolyRef ref, const float* endPos) const;
-    void expandNeighbour(dtNode* best, dtPolyRef bestRef, dtPolyRef parentRef, dtPolyRef neighbourRef);
+    float heuristicTo(const dtMeshTile* tile, const dtPoly* poly, const float* endPos) const;
+    void expandNeighbour(dtNode* best, dtPolyRef bestRef, float bestCostModifier, dtPolyRef parentRef,
+                         dtPolyRef neighbourRef);
     int writeReversedPath(dtNode* from, dtPolyRef* path, int maxPath, dtStatus& status);
 
     const dtNavMesh* m_nav;
