@@ -69,9 +69,11 @@ void* ChainedAllocator::Allocate(size_t size, size_t alignment)
     Init();
     if (m_Last == nullptr)
         return nullptr;
+    // The aligned block itself must fit: a reserved block of exactly a tree's size then holds the whole tree.
     const uint8_t* end = m_Last->begin + m_Last->capacity;
+    const size_t slackHere = static_cast<size_t>(AlignUp(m_Current, alignment) - m_Current);
     const size_t left = static_cast<size_t>(end - m_Current);
-    if (size > left || alignment - 1 > left - size)
+    if (slackHere > left || size > left - slackHere)
     {
         // A block's first byte is 16-aligned: a larger alignment needs its slack inside the capacity,
         // or the aligned block would run past the end.
