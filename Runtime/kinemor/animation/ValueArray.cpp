@@ -351,6 +351,39 @@ void ValueArrayCopy(const ValueArray* source, ValueArray* destination, const Val
 }
 
 // ---- Blend ----
+namespace
+{
+// One storage kind of a blend: every masked element is the weighted sum of the sources, in source order,
+// then the default's share. Sources run in the outer loop so each inner loop walks contiguous arrays.
+template<class T, class Add>
+void BlendStorage(ValueArray* output, const ValueArrayMask* mask, OffsetPtr<T> ValueArray::*values,
+                  uint32_t ValueArray::*countOf, OffsetPtr<bool> ValueArrayMask::*flags, const ValueArray* const* sources,
+                  const float* weights, uint32_t sourceCount, const ValueArray* defaults, float rest, const T& zero,
+                  Add add)
+{
+    T* out = (output->*values).Get();
+    const bool* selected = (mask->*flags).Get();
+    const uint32_t count = output->*countOf;
+    for (uint32_t i = 0; i < count; ++i)
+        if (selected[i])
+            out[i] = zero;
+    for (uint32_t j = 0; j < sourceCount; ++j)
+    {
+        const T* source = (sources[j]->*values).Get();
+        for (uint32_t i = 0; i < count; ++i)
+            if (selected[i])
+                out[i] = add(out[i], source[i], weights[j]);
+    }
+    if (defaults)
+    {
+        const T* source = (defaults->*values).Get();
+        for (uint32_t i = 0; i < count; ++i)
+            if (selected[i])
+                out[i] = add(out[i], source[i], rest);
+    }
+}
+} // namespace
+
 void ValueArrayBlend(const ValueArray* defaultValues, ValueArray* output, const ValueArray* const* sources,
                      const float* weights, uint32_t count, const ValueArrayMask* mask)
 {
@@ -359,53 +392,26 @@ void ValueArrayBlend(const ValueArray* defaultValues, ValueArray* output, const 
     float sum = 0;
     for (uint32_t j = 0; j < count; ++j)
         sum += weights[j];
-    const bool useDefault = defaultValues != nullptr && sum < 1.0f;
-    const float1 rest(1.0f - sum);
+    const ValueArray* defaults = defaultValues != nullptr && sum < 1.0f ? defaultValues : nullptr;
+    const float rest = 1.0f - sum;
 
-    for (uint32_t i = 0; i < output->m_PositionCount; ++i)
-    {
-        if (!mask->m_PositionValues[i])
-            continue;
-        float4 p(0, 0, 0, 0);
-        for (uint32_t j = 0; j < count; ++j)
-            p += sources[j]->m_PositionValues[i] * float1(weights[j]);
-        if (useDefault)
-            p += defaultValues->m_PositionValues[i] * rest;
-        output->m_PositionValues[i] = p;
-    }
+    BlendStorage(output, mask, &ValueArray::m_PositionValues, &ValueArray::m_PositionCount,
+                 &ValueArrayMask::m_PositionValues, sources, weights, count, defaults, rest, float4(0, 0, 0, 0),
+                 [](const float4& s, const float4& v, float w) { return s + v * float1(w); });
+    BlendStorage(output, mask, &ValueArray::m_QuaternionValues, &ValueArray::m_QuaternionCount,
+                 &ValueArrayMask::m_QuaternionValues, sources, weights, count, defaults, rest, float4(0, 0, 0, 0),
+                 [](const float4& s, const float4& v, float w) { return s + math::quatSign(s, v) * float1(w); });
+    float4* rotations = output->m_QuaternionValues.Get();
+    const bool* rotationMask = mask->m_QuaternionValues.Get();
     for (uint32_t i = 0; i < output->m_QuaternionCount; ++i)
-    {
-        if (!mask->m_QuaternionValues[i])
-            continue;
-        float4 q(0, 0, 0, 0);
-        for (uint32_t j = 0; j < count; ++j)
-            q += math::quatSign(q, sources[j]->m_QuaternionValues[i]) * float1(weights[j]);
-        if (useDefault)
-            q += math::quatSign(q, defaultValues->m_QuaternionValues[i]) * rest;
-        output->m_QuaternionValues[i] = NormalizeOrIdentity(q);
-    }
-    for (uint32_t i = 0; i < output->m_ScaleCount; ++i)
-    {
-        if (!mask->m_ScaleValues[i])
-            continue;
-        float4 s = lsb::scaleInit();
-        for (uint32_t j = 0; j < count; ++j)
-            s = lsb::scaleAdd(s, sources[j]->m_ScaleValues[i], float1(weights[j]));
-        if (useDefault)
-            s = lsb::scaleAdd(s, defaultValues->m_ScaleValues[i], rest);
-        output->m_ScaleValues[i] = s;
-    }
-    for (uint32_t i = 0; i < output->m_FloatCount; ++i)
-    {
-        if (!mask->m_FloatValues[i])
-            continue;
-        float f = 0;
-        for (uint32_t j = 0; j < count; ++j)
-            f += sources[j]->m_FloatValues[i] * weights[j];
-        if (useDefault)
-            f += defaultValues->m_FloatValues[i] * rest.tofloat();
-        output->m_FloatValues[i] = f;
-    }
+        if (rotationMask[i])
+            rotations[i] = NormalizeOrIdentity(rotations[i]);
+    BlendStorage(output, mask, &ValueArray::m_ScaleValues, &ValueArray::m_ScaleCount, &ValueArrayMask::m_ScaleValues,
+                 sources, weights, count, defaults, rest, lsb::scaleInit(),
+                 [](const float4& s, const float4& v, float w) { return lsb::scaleAdd(s, v, float1(w)); });
+    BlendStorage(output, mask, &ValueArray::m_FloatValues, &ValueArray::m_FloatCount, &ValueArrayMask::m_FloatValues,
+                 sources, weights, count, defaults, rest, 0.0f, [](float s, float v, float w) { return s + v * w; });
+
     // Ints are not blended: the heaviest source wins, ties keep the earlier one.
     uint32_t best = 0;
     for (uint32_t j = 1; j < count; ++j)
