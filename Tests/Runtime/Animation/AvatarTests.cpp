@@ -161,6 +161,39 @@ TEST_F(AvatarTest, TypeTreeShowsOffsetPointersAndFixedArrays)
     EXPECT_EQ(fixedStart + 3 * 100 + 8 * 4 + 4, humanBytes.size());
 }
 
+TEST_F(AvatarTest, StoredFixedArraysOfOtherLengthsKeepTheStreamInStep)
+{
+    // A hand stored with 17 finger bones, then a marker; and one stored with 2.
+    const auto stored = [](uint32_t count) {
+        Bytes bytes(4 + count * 4 + 4);
+        std::memcpy(bytes.data(), &count, 4);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const int32_t value = static_cast<int32_t>(100 + i);
+            std::memcpy(bytes.data() + 4 + i * 4, &value, 4);
+        }
+        const uint32_t marker = 0xC0FFEEu;
+        std::memcpy(bytes.data() + 4 + count * 4, &marker, 4);
+        return bytes;
+    };
+    for (uint32_t count : {17u, 2u})
+    {
+        SCOPED_TRACE(count);
+        const Bytes bytes = stored(count);
+        MemoryCacheReader source(bytes);
+        StreamedBinaryRead read;
+        read.GetCachedReader().InitRead(source, 0, bytes.size());
+        hand::Hand hand;
+        read.Transfer(hand, "hand");
+        uint32_t marker = 0;
+        read.Transfer(marker, "marker");
+        EXPECT_EQ(bytes.size(), read.GetCachedReader().End());
+        EXPECT_EQ(0xC0FFEEu, marker);
+        EXPECT_EQ(100, hand.m_HandBoneIndex[0]);
+        EXPECT_EQ(count > 14 ? 114 : -1, hand.m_HandBoneIndex[14]);  // surplus dropped, missing ones kept
+    }
+}
+
 TEST_F(AvatarTest, DefaultsOfTheRecords)
 {
     const float masses[24] = {12, 10, 10, 4, 4, 0.8f, 0.8f, 2.5f, 24, 1, 4, 0.5f, 0.5f, 2, 2, 1.5f, 1.5f, 0.5f, 0.5f,
