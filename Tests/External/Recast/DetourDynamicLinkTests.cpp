@@ -189,3 +189,26 @@ TEST(DetourDynamicLinks, AccessOffRejectsEveryFilterAndOnSetsTheAreaBit)
         EXPECT_EQ(1u << poly->getArea(), poly->flags);
     }
 }
+
+TEST(DetourDynamicLinks, ReferencesThatWouldNotFitThePolygonBitsAreNotMade)
+{
+    Settings s = SmallSettings();
+    s.maxPolys = 4; // two polygon bits: the two stored polygons leave room for two links
+    MeshPtr mesh = LoadMesh(s, {Tile(0, 0, {Rect(0, 0, 4, 10), Rect(6, 0, 10, 10)})});
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(2, mesh->getPolyBits());
+    const float a[3] = {3.8f, 0, 5}, b[3] = {6.2f, 0, 5};
+    EXPECT_NE(0u, mesh->AddDynamicOffMeshLink(a, b, 1, true, 4));
+    EXPECT_NE(0u, mesh->AddDynamicOffMeshLink(a, b, 2, true, 4));
+    const unsigned int revision = mesh->getRevision();
+    EXPECT_EQ(0u, mesh->AddDynamicOffMeshLink(a, b, 3, true, 4));
+    EXPECT_EQ(revision, mesh->getRevision()) << "nothing was added";
+    const int slot = (int)(mesh->getTileAt(0, 0, 0) - mesh->getTile(0));
+    EXPECT_EQ(2, [&] {
+        int live = 0;
+        const TileDynamicLinks* dl = mesh->getDynamicLinks(slot);
+        for (int32_t i = dl->firstOffMeshLink; i != -1; i = (int32_t)dl->offMeshLinks.items[i].next)
+            live++;
+        return live;
+    }());
+}

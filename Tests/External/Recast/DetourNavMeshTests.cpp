@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "External/Recast/Detour/DetourAlloc.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "External/Recast/Detour/DetourCommon.h"
 #include "Tests/External/Recast/NavFixtures.h"
 
@@ -256,4 +258,20 @@ TEST(DetourGeometry, PointInPolygonCountsTheBorderAsInside)
     float t = 0;
     EXPECT_NEAR(dtDistancePtSegSqr2D(p, tri, tri + 6, t), 1.0f, 1e-6f);
     EXPECT_NEAR(0.25f, t, 1e-6f);
+}
+
+TEST(DetourAlloc, BlocksAreAlignedAndCountedUnderTheNavigationLabel)
+{
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemNavigation);
+    ASSERT_NE(nullptr, allocator);
+    void* a = dtAlloc(40);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(0u, (uintptr_t)a % 16);
+    EXPECT_TRUE(allocator->Contains(a));
+    void* b = dtRealloc(a, 4000);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(0u, (uintptr_t)b % 16);
+    EXPECT_TRUE(allocator->Contains(b));
+    dtFree(b);
+    dtFree(nullptr);
 }
