@@ -447,3 +447,28 @@ TEST(DetourQuery, BorderWallsAreSplitAroundThePartOfANeighbour)
     ASSERT_EQ(DT_SUCCESS, q->raycast(mesh->getPolyRefBase(mesh->getTileAt(0, 0, 0)), c, d, &filter, &t, hit, normal, path, &n, 4));
     EXPECT_FLOAT_EQ(0.5f, t);
 }
+
+TEST(NavMeshBuilder, TriangleSoupCutAlongTheTileGridStaysConnected)
+{
+    // A 20 × 20 square of two triangles over four 10-unit tiles.
+    const std::vector<Vec3> soup = {Vec3{0, 0, 0},   Vec3{0, 0, 20},  Vec3{20, 0, 20}, Vec3{0, 0, 0},
+                                    Vec3{20, 0, 20}, Vec3{20, 0, 0}};
+    const Settings s = SmallSettings();
+    const std::vector<TileInput> tiles = navbuild::CutTriangleSoup(s, soup);
+    ASSERT_EQ(4u, tiles.size());
+    MeshPtr mesh = LoadMesh(s, tiles);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(4, mesh->getTileCount());
+    QueryPtr q(dtAllocNavMeshQuery(mesh.get(), 256));
+    const float a[3] = {1, 0, 19}, b[3] = {19, 0, 1};
+    std::vector<dtPolyRef> path;
+    ASSERT_EQ(DT_SUCCESS, FindPath(*q, Nearest(*q, a), Nearest(*q, b), a, b, path));
+    float pts[8 * 3];
+    int n = 0;
+    ASSERT_EQ(DT_SUCCESS, q->findStraightPath(a, b, path.data(), (int)path.size(), pts, nullptr, nullptr, &n, 8));
+    EXPECT_EQ(2, n) << "the square is convex: a straight line";
+    float h = -1;
+    const float mid[3] = {15, 3, 5};
+    ASSERT_EQ(DT_SUCCESS, q->getPolyHeight(Nearest(*q, mid), mid, &h));
+    EXPECT_FLOAT_EQ(0, h);
+}
