@@ -255,8 +255,10 @@ void BM_CrowdUpdate(benchmark::State& state)
     const int agents = (int)state.range(0);
     const int workers = (int)state.range(1);
     std::unique_ptr<JobScheduler> scheduler(workers ? new JobScheduler(workers, JobScheduler::kDefaultGroupCount) : nullptr);
+    // Agents walk to targets nearby with a search budget that keeps every one of them walking, so the
+    // update's phases, not the path queue, are measured.
     dtCrowd crowd;
-    crowd.init(4, 100);
+    crowd.init(4, 4000);
     crowd.setNavMesh(f.mesh, 1.0f);
     crowd.setJobScheduler(scheduler.get());
     std::mt19937 rng(3);
@@ -273,8 +275,10 @@ void BM_CrowdUpdate(benchmark::State& state)
     p.obstacleAvoidanceType = 3;
     p.includeFlags = 0xffffffff;
     std::vector<dtCrowdHandle> handles;
+    std::uniform_real_distribution<float> offset(-16, 16);
     auto retarget = [&](dtCrowdHandle h) {
-        const float target[3] = {coord(rng), 0, coord(rng)};
+        const float* at = crowd.getAgent(h)->npos;
+        const float target[3] = {dtClamp(at[0] + offset(rng), 1.0f, 255.0f), 0, dtClamp(at[2] + offset(rng), 1.0f, 255.0f)};
         dtPolyRef ref = 0;
         float nearest[3];
         crowd.getNavMeshQuery()->findNearestPoly(target, crowd.getQueryExtents(), &filter, &ref, nearest);
@@ -291,7 +295,7 @@ void BM_CrowdUpdate(benchmark::State& state)
             retarget(h);
         }
     }
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 100; ++i)
         crowd.update(0.05f, nullptr);
     int step = 0;
     for (auto _ : state)
@@ -307,7 +311,11 @@ void BM_CrowdUpdate(benchmark::State& state)
             state.ResumeTiming();
         }
     }
+    int walking = 0;
+    for (dtCrowdHandle h : handles)
+        walking += crowd.getAgent(h)->state == DT_CROWDAGENT_STATE_WALKING && dtVlen(crowd.getAgent(h)->vel) > 0;
     state.counters["jobs"] = crowd.getLastJobCount();
+    state.counters["moving"] = walking;
     state.SetItemsProcessed(state.iterations() * agents);
 }
 BENCHMARK(BM_CrowdUpdate)
