@@ -290,7 +290,7 @@ private:
     void raiseRevision();
     void prepareDynamicSlot(int slot, int polyCount);
     void removeDynamicPolyLinks(int slot, int poly, dtPolyRef linkRef);
-    void removeExtDynamicLinks(int slot, int side, unsigned int targetSlot);
+    void removeExtDynamicLinks(int slot, int side);
     dtDynamicOffMeshLinkData* dynamicRecord(dtPolyRef ref);
     const dtDynamicOffMeshLinkData* dynamicRecord(dtPolyRef ref) const;
     void purge();

@@ -109,7 +109,7 @@ void dtNavMesh::removeDynamicPolyLinks(int slot, int poly, dtPolyRef linkRef)
     }
 }
 
-void dtNavMesh::removeExtDynamicLinks(int slot, int side, unsigned int /*targetSlot*/)
+void dtNavMesh::removeExtDynamicLinks(int slot, int side)
 {
     TileDynamicLinks& dl = m_dynamicLinks[slot];
     for (uint32_t p = 0; dl.firstLink && p < dl.polyCount; ++p)
@@ -147,7 +147,7 @@ void dtNavMesh::ClearDynamicTile(int slot)
         {
             const int n = getNeighbourTilesAt(tile->header->x, tile->header->y, i, neis, MAX_NEIS);
             for (int j = 0; j < n; ++j)
-                removeExtDynamicLinks((int)(neis[j] - m_tiles), dtOppositeTile(i), (unsigned int)slot);
+                removeExtDynamicLinks((int)(neis[j] - m_tiles), dtOppositeTile(i));
         }
     }
     TileDynamicLinks& dl = m_dynamicLinks[slot];

@@ -243,8 +243,6 @@ dtStatus dtNavMeshQuery::closestPointOnPolyBoundary(dtPolyRef ref, const float* 
     const dtPoly* poly;
     if (!m_nav || dtStatusFailed(m_nav->getTileAndPolyByRef(ref, &tile, &poly)))
         return DT_FAILURE | DT_INVALID_PARAM;
-    if (poly->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
-        return closestPointOnPolyInTile(tile, poly, pos, closest);
     return closestPointOnPolyInTile(tile, poly, pos, closest);
 }
 
