@@ -272,3 +272,24 @@ TEST(DetourCrowd, EightHundredAgentsEndTheSameWithAndWithoutWorkers)
     }
     EXPECT_GT(moved, 400);
 }
+
+TEST(DetourCrowd, AgentWalksAroundAnObstacleOnItsWay)
+{
+    CrowdFixture f(LoadMesh(SmallSettings(20), {Tile(0, 0, {Rect(0, 0, 20, 20)})}));
+    dtCrowdHandle ob = -1;
+    ASSERT_TRUE(f.crowd.AddObstacle(ob));
+    f.crowd.SetObstaclePosition(ob, 10, 0, 10);
+    f.crowd.SetObstacleDimensions(ob, 1.0f, 2);
+    const dtCrowdHandle a = f.Add(2, 10, AgentParams(0.4f));
+    f.MoveTo(a, 18, 10);
+    float closest = 1e9f;
+    for (int step = 0; step < 200; ++step)
+    {
+        f.crowd.update(0.05f, nullptr);
+        const float* p = f.crowd.getAgent(a)->npos;
+        closest = std::min(closest, dtVdist2D(p, f.crowd.getObstacle(ob)->pos));
+    }
+    EXPECT_GT(closest, 1.35f) << "kept about the sum of the radii away";
+    EXPECT_NEAR(18, f.crowd.getAgent(a)->npos[0], 0.05f);
+    EXPECT_NEAR(10, f.crowd.getAgent(a)->npos[2], 0.05f);
+}
