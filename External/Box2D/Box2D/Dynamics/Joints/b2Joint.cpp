@@ -15,6 +15,7 @@
 #include "External/Box2D/Box2D/Dynamics/Joints/b2WheelJoint.h"
 #include "External/Box2D/Box2D/Dynamics/b2Body.h"
 
+#include <initializer_list>
 #include <new>
 
 namespace
@@ -47,7 +48,16 @@ b2Joint* b2Joint::Create(const b2JointDef* def, b2BlockAllocator* allocator)
 	case e_pulleyJoint:
 		return Make<b2PulleyJoint, b2PulleyJointDef>(def, allocator);
 	case e_gearJoint:
+	{
+		// A gear couples two existing revolute or prismatic joints; anything else has nothing to couple.
+		const b2GearJointDef* gear = static_cast<const b2GearJointDef*>(def);
+		for (const b2Joint* coupled : {gear->joint1, gear->joint2})
+		{
+			if (coupled == nullptr || (coupled->GetType() != e_revoluteJoint && coupled->GetType() != e_prismaticJoint))
+				return nullptr;
+		}
 		return Make<b2GearJoint, b2GearJointDef>(def, allocator);
+	}
 	case e_wheelJoint:
 		return Make<b2WheelJoint, b2WheelJointDef>(def, allocator);
 	case e_weldJoint:

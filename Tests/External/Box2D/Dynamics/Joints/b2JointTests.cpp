@@ -399,6 +399,14 @@ TEST(b2GearJoint, RatioTwoKeepsAngleAPlusTwiceAngleBConstant)
 		EXPECT_NEAR(a->GetAngle() + 2.0f * b->GetAngle(), 0.0f, 1e-3f) << i;
 	}
 	EXPECT_GT(std::fabs(a->GetAngle()), 0.5f);
+
+	// Nothing to couple: no joint.
+	b2DistanceJointDef dd;
+	dd.Initialize(a, b, a->GetPosition(), b->GetPosition());
+	gd.joint2 = world->CreateJoint(&dd);
+	EXPECT_EQ(world->CreateJoint(&gd), nullptr);
+	gd.joint2 = nullptr;
+	EXPECT_EQ(world->CreateJoint(&gd), nullptr);
 }
 
 TEST(b2Joints, CollideConnectedFalseSuppressesContactsUntilDestroyed)
