@@ -1,19 +1,19 @@
-// Wall-clock timer: profile timings measure real work, so this reads the host clock directly.
+// Timer on the platform clock, so a virtual clock in tests and headless runs governs it as it does every
+// other time reading (the host clock is monotonic, nanosecond ticks).
 #include "External/Box2D/Box2D/Common/b2Timer.h"
 
-#include <sys/time.h>
+#include "Runtime/Utilities/PlatformClock.h"
 
 void b2Timer::Reset()
 {
-	timeval t;
-	gettimeofday(&t, nullptr);
-	m_startSec = long(t.tv_sec);
-	m_startUsec = long(t.tv_usec);
+	m_start = GetPlatformClock().GetTicks();
 }
 
 float b2Timer::GetMilliseconds() const
 {
-	timeval t;
-	gettimeofday(&t, nullptr);
-	return float(long(t.tv_sec) - m_startSec) * 1000.0f + float(long(t.tv_usec) - m_startUsec) * 0.001f;
+	PlatformClock& clock = GetPlatformClock();
+	uint64_t elapsed = clock.GetTicks() - m_start;
+	PlatformTimebase timebase = clock.GetTimebase();
+	double nanoseconds = double(elapsed) * double(timebase.numerator) / double(timebase.denominator);
+	return float(nanoseconds * 1e-6);
 }

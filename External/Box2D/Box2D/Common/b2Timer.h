@@ -1,4 +1,4 @@
-// Wall-clock timer with microsecond resolution, for the world's step profile.
+// Timer for the world's step profile, in milliseconds.
 #pragma once
 
 #include "External/Box2D/Box2D/Common/b2Settings.h"
@@ -11,6 +11,5 @@ public:
 	float GetMilliseconds() const;
 
 private:
-	long m_startSec;
-	long m_startUsec;
+	uint64_t m_start;
 };

@@ -5,6 +5,8 @@
 #include "External/Box2D/Box2D/Common/b2GrowableStack.h"
 #include "External/Box2D/Box2D/Common/b2Math.h"
 #include "External/Box2D/Box2D/Common/b2StackAllocator.h"
+#include "External/Box2D/Box2D/Common/b2Timer.h"
+#include "Runtime/Utilities/PlatformClock.h"
 
 #include <cmath>
 #include <memory>
@@ -215,4 +217,19 @@ TEST(b2Math, CrossProductsAndSweep)
 	sweep.Normalize();
 	EXPECT_NEAR(sweep.a0, 7.0f - 2.0f * b2_pi, 1e-5f);
 	EXPECT_NEAR(sweep.a - sweep.a0, 1.0f, 1e-5f);
+}
+
+TEST(b2Timer, ReadsThePlatformClock)
+{
+	VirtualClock clock;
+	struct Restore
+	{
+		~Restore() { SetPlatformClock(nullptr); }
+	} restore;
+	SetPlatformClock(&clock);
+	b2Timer timer;
+	clock.AdvanceSeconds(0.0025);
+	EXPECT_NEAR(timer.GetMilliseconds(), 2.5f, 1e-4f);
+	timer.Reset();
+	EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
 }
