@@ -8,6 +8,10 @@ class b2ContactFilter;
 class b2ContactListener;
 class b2BlockAllocator;
 
+// The filter and listener every world starts with.
+extern b2ContactFilter b2_defaultFilter;
+extern b2ContactListener b2_defaultListener;
+
 class b2ContactManager
 {
 public:
