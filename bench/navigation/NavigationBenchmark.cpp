@@ -321,7 +321,7 @@ void BM_CrowdUpdate(benchmark::State& state)
 BENCHMARK(BM_CrowdUpdate)
     ->Args({100, 0})->Args({100, 7})
     ->Args({500, 0})->Args({500, 7})
-    ->Args({1000, 0})->Args({1000, 7})
+    ->Args({1000, 0})->Args({1000, 3})->Args({1000, 7})
     ->Unit(benchmark::kMicrosecond);
 } // namespace
 
