@@ -22,6 +22,12 @@ endfunction()
 # (cmake/pch/Tests.h), the engine's object libraries one of the standard library (cmake/pch/Std.h).
 option(VELTO_PCH "Precompiled headers for the engine and the tests" ON)
 
+# Test code is optimized less than the engine it tests (-O1 where the engine has -O2): GoogleTest's
+# expansions cost a third less to compile, and the engine's own objects keep their flags.
+function(velto_test_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 # velto_pch(<target> <Std|Tests>): the target reuses the precompiled header of that name, made once by
 # an object library of its own.
 function(velto_pch target kind)
@@ -36,6 +42,7 @@ function(velto_pch target kind)
     target_include_directories(${owner} PRIVATE ${PROJECT_SOURCE_DIR})
     if(kind STREQUAL "Tests")
       target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
+      velto_test_options(${owner})
     endif()
     target_precompile_headers(${owner} PRIVATE
       "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h>")
@@ -98,6 +105,7 @@ function(velto_tests name)
   endif()
   add_executable(${name} ${srcs})
   velto_jumbo(${name})
+  velto_test_options(${name})
   velto_pch(${name} Tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock velto_test_main)
   target_compile_definitions(${name} PRIVATE VELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
@@ -131,6 +139,7 @@ function(velto_engine_tests)
   if(support)
     add_library(velto_engine_test_support STATIC ${support})
     velto_jumbo(velto_engine_test_support)
+    velto_test_options(velto_engine_test_support)
     velto_pch(velto_engine_test_support Tests)
     target_link_libraries(velto_engine_test_support PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(velto_engine_test_support PRIVATE VELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
