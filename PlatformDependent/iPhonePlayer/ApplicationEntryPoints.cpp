@@ -55,7 +55,13 @@ void ApplyOrientationSettings()
     PlayerSettings* settings = GetPlayerSettingsPtr();
     if (screen == nullptr || settings == nullptr)
         return;
-    screen->EnableOrientationsFromPlayerSettings(*settings);
+    screen->SetIsOrientationEnabled(kOrientationBitPortrait, settings->allowedAutorotateToPortrait);
+    screen->SetIsOrientationEnabled(kOrientationBitPortraitUpsideDown,
+                                    settings->allowedAutorotateToPortraitUpsideDown);
+    screen->SetIsOrientationEnabled(kOrientationBitLandscapeRight,
+                                    settings->allowedAutorotateToLandscapeRight);
+    screen->SetIsOrientationEnabled(kOrientationBitLandscapeLeft,
+                                    settings->allowedAutorotateToLandscapeLeft);
     if (settings->defaultScreenOrientation == kDefaultOrientationAutoRotation)
         screen->RequestOrientation(kAutoRotation);
     else

@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/ComponentScriptHost.h"
 #include "Runtime/BaseClasses/PersistentObjectAccess.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using Velto::Component;
@@ -50,7 +50,7 @@ ScriptingClass* BehaviourClass(Component& component)
     IComponentScriptHost* host = GetComponentScriptHost();
     if (!host || component.GetClassID() != kDuruZizezodovClassID)
         return nullptr;
-    return host->GetInstanceClass(static_cast<DuruZizezodov&>(component));
+    return host->GetInstanceClass(static_cast<Behaviour&>(component));
 }
 
 void PreDestroyRecursive(GameObject& gameObject, int& count)
@@ -102,7 +102,7 @@ void DestroyComponentHighLevel(Component& component, bool force)
     Component* const self = &component;
     IComponentScriptHost* host = GetComponentScriptHost();
     if (host && component.GetClassID() == kDuruZizezodovClassID &&
-        host->HasRunWillDestroy(static_cast<DuruZizezodov&>(component)))
+        host->HasRunWillDestroy(static_cast<Behaviour&>(component)))
     {
         ErrorString(kMultipleTimes);
         return;
@@ -184,8 +184,9 @@ std::string GetComponentOrScriptName(Component& component)
         IComponentScriptHost* host = GetComponentScriptHost();
         if (ScriptingClass* klass = BehaviourClass(component))
             return std::string(host->GetClassName(klass)) + " (Script)";
-        if (MonoScript* script = static_cast<DuruZizezodov&>(component).GetScript().Resolve())
-            return script->GetScriptClassName() + " (Script)";
+        ScriptAssetInfo script;
+        if (static_cast<Behaviour&>(component).GetScriptAssetInfo(script))
+            return script.className + " (Script)";
     }
     return component.GetClassName();
 }

@@ -3,7 +3,6 @@
 
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Misc/PlayerSettings.h"
 
 static AutoOrientationChangeCallback s_AutoOrientationChange = nullptr;
 static ScreenManager* s_ScreenManager = nullptr;
@@ -79,14 +78,6 @@ void ScreenManager::SetAllowCursorLock(bool allow)
     m_AllowCursorLock = allow;
     if (!allow)
         SetLockCursor(false);
-}
-
-void ScreenManager::EnableOrientationsFromPlayerSettings(const PlayerSettings& settings)
-{
-    SetIsOrientationEnabled(kOrientationBitPortrait, settings.allowedAutorotateToPortrait);
-    SetIsOrientationEnabled(kOrientationBitPortraitUpsideDown, settings.allowedAutorotateToPortraitUpsideDown);
-    SetIsOrientationEnabled(kOrientationBitLandscapeRight, settings.allowedAutorotateToLandscapeRight);
-    SetIsOrientationEnabled(kOrientationBitLandscapeLeft, settings.allowedAutorotateToLandscapeLeft);
 }
 
 void ScreenManager::RequestConcreteOrientationFromPlayerSettings(int defaultScreenOrientation)

@@ -14,9 +14,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Cursors.h"
-#include "Runtime/Misc/EngineServices.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -125,12 +125,11 @@ bool InitializeEngineNoGraphics()
     Velto::GameObject::InitializeMessageIdentifiers();
     ManagerContextInitializeClasses();
 
-    EngineServices& services = GetEngineServices();
-    services.InitRenderBufferManager();
+    RunEngineStep(kEngineStepInitRenderBufferManager);
     InitScreenManager();
     InitFloatExceptions();
 
-    services.InitGUIManager();
+    RunEngineStep(kEngineStepInitGUIManager);
     // Module classes fill their player-loop hooks and register their module interfaces here.
     Object::CallInitializeClass();
     return true;
@@ -142,15 +141,14 @@ bool InitializeEngineGraphics(bool)
         return true;
     printf_console("Initialize engine version: %s\n", GetEngineVersionText());
 
-    EngineServices& services = GetEngineServices();
     CreateJobScheduler();
-    services.InitializeShaderSystem();
+    RunEngineStep(kEngineStepInitializeShaderSystem);
     Object::CallPostInitializeClass();
 
     Velto::GameObject::InitializeMessageHandlers();
 
     BuiltinResourceManager::InitializeAllResources();
-    services.LoadDefaultShaders();
+    RunEngineStep(kEngineStepLoadDefaultShaders);
 
     s_EngineGraphicsInitialized = true;
     GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
@@ -159,15 +157,14 @@ bool InitializeEngineGraphics(bool)
 
 void CleanupAllObjects(bool keepDontSave)
 {
-    EngineServices& services = GetEngineServices();
     DestroyGameObjects(false);
     DestroyGameObjects(true);
 
     {
         ObjectCreationForbidden forbidden;
-        services.FlushTextMeshGenerator();
-        services.ReleaseTemporaryRenderBuffers();
-        services.ForgetTemporaryRenderTextures();
+        RunEngineStep(kEngineStepFlushTextMeshGenerator);
+        RunEngineStep(kEngineStepReleaseTemporaryRenderBuffers);
+        RunEngineStep(kEngineStepForgetTemporaryRenderTextures);
 
         ForEachLiveObject([](Object& object) {
             if (!object.IsDerivedFrom(kGameManagerClassID) && !CarriesDontSave(object))
@@ -183,17 +180,16 @@ void CleanupAllObjects(bool keepDontSave)
                 DestroySingleObject(&object);
         });
 
-        services.ClearAllMaterialProperties();
-        services.FinishPendingScreenshots();
+        RunEngineStep(kEngineStepClearAllMaterialProperties);
+        RunEngineStep(kEngineStepFinishPendingScreenshots);
     }
 }
 
 void CleanupEngine()
 {
-    EngineServices& services = GetEngineServices();
     if (GfxDevice* device = GetGfxDevicePtr())
         device->FinishRendering();
-    services.FlushTextMeshGenerator();
+    RunEngineStep(kEngineStepFlushTextMeshGenerator);
 
     CleanupAllObjects(false);
 
@@ -201,9 +197,9 @@ void CleanupEngine()
     // The game object class's cleanup frees the message handler tables.
     Object::CleanupAllClasses();
 
-    services.CleanupShaders();
-    services.CleanupRenderBufferManager();
-    services.CleanupGUIManager();
+    RunEngineStep(kEngineStepCleanupShaders);
+    RunEngineStep(kEngineStepCleanupRenderBufferManager);
+    RunEngineStep(kEngineStepCleanupGUIManager);
 
     DestroyJobScheduler();
     Cursors::CleanupCursors();

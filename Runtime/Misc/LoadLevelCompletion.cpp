@@ -8,9 +8,9 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Containers/CallbackArray.h"
 #include "Runtime/GameCode/CallDelayed.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -96,10 +96,9 @@ void CleanupAfterLoad()
     if (s_UnloadUnusedAssets)
         s_UnloadUnusedAssets(true);
     // The new scene is brought up to date before its first frame.
-    PlayerLoopSystems& systems = GetPlayerLoopSystems();
-    systems.ParticlesBeginUpdate();
-    systems.LegacyParticlesUpdate();
-    systems.ParticlesEndUpdateAndRenderers();
+    CallPlayerLoopHook(kPlayerLoopHookParticlesBeginUpdate);
+    CallPlayerLoopHook(kPlayerLoopHookLegacyParticlesUpdate);
+    CallPlayerLoopHook(kPlayerLoopHookParticlesEndUpdateAndRenderers);
     FinishLoadedScene();
 }
 

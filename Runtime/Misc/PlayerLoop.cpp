@@ -1,4 +1,4 @@
-// PlayerLoop: the ordered steps of one pass; optional modules join through gPlayerLoopCallbacks.
+// PlayerLoop: the ordered steps of one pass; every subsystem joins through its slots of the module hooks.
 #include "Runtime/Misc/PlayerLoop.h"
 
 #include <chrono>
@@ -6,11 +6,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-PlayerLoopCallbacks gPlayerLoopCallbacks = {};
 
 namespace
 {
@@ -19,16 +16,9 @@ bool s_PresentPending = false;
 bool s_FirstPresentDone = false;
 FrameStats s_FrameStats = {};
 
-// Delayed-call modes run by the pass.
-const int kDelayedFixedStep = 1;
-const int kDelayedAfterUpdate = 2;
-const int kDelayedFrameStart = 4;
-const int kDelayedEndOfFrame = 32;
-
-inline void CallHook(PlayerLoopCallback hook)
+inline void CallHook(PlayerLoopHookSlot slot)
 {
-    if (hook != nullptr)
-        hook();
+    CallPlayerLoopHook(slot);
 }
 
 uint64_t Now()
@@ -54,118 +44,114 @@ struct InsideLoopScope
     ~InsideLoopScope() { s_InsidePlayerLoop = false; }
 };
 
-void FixedStep(PlayerLoopSystems& systems, bool firstStep)
+void FixedStep(bool firstStep)
 {
-    PlayerLoopCallbacks& hooks = gPlayerLoopCallbacks;
     if (firstStep)
-        CallHook(hooks.PhysicsResetInterpolatedTransformPosition);
+        CallHook(kPlayerLoopHookPhysicsResetInterpolatedTransformPosition);
     if (IAudio* audio = GetIAudio())
         audio->FixedUpdate();
     {
         PhaseTimer timer(s_FrameStats.fixedBehaviourTime);
-        systems.FixedBehaviourUpdate();
+        CallHook(kPlayerLoopHookFixedBehaviourUpdate);
     }
     {
         PhaseTimer timer(s_FrameStats.animationTime);
-        CallHook(hooks.AnimatorFixedUpdateFKMove);
-        CallHook(hooks.LegacyAnimationUpdate);
+        CallHook(kPlayerLoopHookAnimatorFixedUpdateFKMove);
+        CallHook(kPlayerLoopHookLegacyAnimationUpdate);
     }
     {
         PhaseTimer timer(s_FrameStats.fixedPhysicsTime);
-        CallHook(hooks.PhysicsFixedUpdate);
-        CallHook(hooks.Physics2DFixedUpdate);
+        CallHook(kPlayerLoopHookPhysicsFixedUpdate);
+        CallHook(kPlayerLoopHookPhysics2DFixedUpdate);
     }
-    CallHook(hooks.AnimatorFixedUpdateRetargetIKWrite);
+    CallHook(kPlayerLoopHookAnimatorFixedUpdateRetargetIKWrite);
     PhaseTimer timer(s_FrameStats.delayedCallTime);
-    systems.RunDelayedCalls(kDelayedFixedStep);
+    CallHook(kPlayerLoopHookDelayedCallsFixedStep);
 }
 
 // Frame start up to the fixed steps (the time update, streams, input, frame-start delayed calls).
-void FrameStart(PlayerLoopSystems& systems, bool performRendering)
+void FrameStart(bool performRendering)
 {
-    PlayerLoopCallbacks& hooks = gPlayerLoopCallbacks;
-    systems.UpdateTime();
-    CallHook(hooks.Reserved);
-    systems.UpdateStreamsAndPreload();
+    CallHook(kPlayerLoopHookUpdateTime);
+    CallHook(kPlayerLoopHookReserved);
+    CallHook(kPlayerLoopHookUpdateStreamsAndPreload);
     if (performRendering)
-        systems.RollVisibilityOver();
-    systems.CollectRenderGarbage();
-    CallHook(hooks.UpdateCanvasRectTransform);
-    systems.ProcessInput();
-    systems.RunDelayedCalls(kDelayedFrameStart);
-    if (systems.GetTimeScale() < 1e-6f)
-        CallHook(hooks.PhysicsRefreshWhenPaused);
-    systems.DeliverPlatformEvents();
+        CallHook(kPlayerLoopHookRollVisibilityOver);
+    CallHook(kPlayerLoopHookCollectRenderGarbage);
+    CallHook(kPlayerLoopHookUpdateCanvasRectTransform);
+    CallHook(kPlayerLoopHookProcessInput);
+    CallHook(kPlayerLoopHookDelayedCallsFrameStart);
+    if (AskPlayerLoopQuery(kPlayerLoopQueryTimeIsStopped))
+        CallHook(kPlayerLoopHookPhysicsRefreshWhenPaused);
+    CallHook(kPlayerLoopHookDeliverPlatformEvents);
 }
 
-void BehaviourSteps(PlayerLoopSystems& systems)
+void BehaviourSteps()
 {
-    PlayerLoopCallbacks& hooks = gPlayerLoopCallbacks;
-    CallHook(hooks.NavMeshUpdate);
+    CallHook(kPlayerLoopHookNavMeshUpdate);
     {
         PhaseTimer timer(s_FrameStats.behaviourTime);
-        systems.BehaviourUpdate();
+        CallHook(kPlayerLoopHookBehaviourUpdate);
     }
     {
         PhaseTimer timer(s_FrameStats.delayedCallTime);
-        systems.RunDelayedCalls(kDelayedAfterUpdate);
+        CallHook(kPlayerLoopHookDelayedCallsAfterUpdate);
     }
     {
         PhaseTimer timer(s_FrameStats.animationTime);
-        CallHook(hooks.AnimatorUpdateFKMove);
-        CallHook(hooks.LegacyAnimationUpdate);
-        CallHook(hooks.AnimatorUpdateRetargetIKWrite);
+        CallHook(kPlayerLoopHookAnimatorUpdateFKMove);
+        CallHook(kPlayerLoopHookLegacyAnimationUpdate);
+        CallHook(kPlayerLoopHookAnimatorUpdateRetargetIKWrite);
     }
-    systems.ParticlesBeginUpdate();
+    CallHook(kPlayerLoopHookParticlesBeginUpdate);
     {
         PhaseTimer timer(s_FrameStats.behaviourTime);
-        systems.LateBehaviourUpdate();
+        CallHook(kPlayerLoopHookLateBehaviourUpdate);
     }
     PhaseTimer timer(s_FrameStats.delayedCallTime);
-    systems.RunDelayedCalls(kDelayedAfterUpdate);
+    CallHook(kPlayerLoopHookDelayedCallsAfterUpdate);
 }
 
-void RenderingUpdates(PlayerLoopSystems& systems, bool renderable, PlayerLoopHook* hook)
+void RenderingUpdates(bool renderable, PlayerLoopHook* hook)
 {
-    PlayerLoopCallbacks& hooks = gPlayerLoopCallbacks;
     if (IAudio* audio = GetIAudio())
         audio->Update();
-    systems.LegacyParticlesUpdate();
+    CallHook(kPlayerLoopHookLegacyParticlesUpdate);
     if (renderable)
-        CallHook(hooks.PhysicsSkinnedClothUpdate);
-    systems.ParticlesEndUpdateAndRenderers();
+        CallHook(kPlayerLoopHookPhysicsSkinnedClothUpdate);
+    CallHook(kPlayerLoopHookParticlesEndUpdateAndRenderers);
     if (hook != nullptr)
         hook->Invoke();
     if (renderable)
     {
         PhaseTimer timer(s_FrameStats.skinningTime);
-        systems.UpdateSkinnedMeshes();
+        CallHook(kPlayerLoopHookUpdateSkinnedMeshes);
     }
-    systems.DeliverPluginMessages();
-    systems.UpdateManagerUpdate();
+    CallHook(kPlayerLoopHookDeliverPluginMessages);
+    CallHook(kPlayerLoopHookUpdateManagerUpdate);
     if (hook != nullptr)
         hook->Invoke();
     if (renderable)
         if (IAudio* audio = GetIAudio())
             audio->UpdateVideoTextures();
-    CallHook(hooks.AlignCanvasRectTransformWithCamera);
-    CallHook(hooks.WillRenderCanvases);
-    CallHook(hooks.CanvasManagerEmitWorldGeometry);
-    CallHook(hooks.CanvasmanagerEmitScreenSpaceCameraGeometry);
+    CallHook(kPlayerLoopHookAlignCanvasRectTransformWithCamera);
+    CallHook(kPlayerLoopHookWillRenderCanvases);
+    CallHook(kPlayerLoopHookCanvasManagerEmitWorldGeometry);
+    CallHook(kPlayerLoopHookCanvasmanagerEmitScreenSpaceCameraGeometry);
 }
 
-void EndOfFrame(PlayerLoopSystems& systems, bool hadTextInput)
+void EndOfFrame(bool hadTextInput)
 {
-    systems.ClearIntermediateRenderers();
-    if (systems.ApplyResolutionRequest())
+    CallHook(kPlayerLoopHookClearIntermediateRenderers);
+    if (AskPlayerLoopQuery(kPlayerLoopQueryApplyResolutionRequest))
     {
         s_PresentPending = false;
         s_FirstPresentDone = false;
     }
-    systems.InputEndOfFrame();
-    if (!hadTextInput && systems.HasTextFieldInput())
-        systems.ResetInputAxes();
-    systems.EndOfFrameMaintenance();
+    CallHook(kPlayerLoopHookInputEndOfFrame);
+    if (!hadTextInput && AskPlayerLoopQuery(kPlayerLoopQueryHasTextFieldInput))
+        CallHook(kPlayerLoopHookResetInputAxes);
+    CallHook(kPlayerLoopHookEndOfFrameMaintenance);
 }
 } // namespace
 
@@ -195,9 +181,8 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
         }
     }
 
-    PlayerLoopSystems& systems = GetPlayerLoopSystems();
     if (!batchMode)
-        systems.ProcessMouseInWindow();
+        CallHook(kPlayerLoopHookProcessMouseInWindow);
     const int presentMode = device->GetPresentMode();
     if (presentMode == GfxDevice::kPresentBeforeUpdate)
     {
@@ -206,31 +191,31 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
         device->ResetFrameStats();
     }
 
-    FrameStart(systems, performRendering);
+    FrameStart(performRendering);
 
     int fixedSteps = 0;
-    while (systems.StepFixedTime())
-        FixedStep(systems, fixedSteps++ == 0);
+    while (AskPlayerLoopQuery(kPlayerLoopQueryStepFixedTime))
+        FixedStep(fixedSteps++ == 0);
     s_FrameStats.fixedUpdateCount = fixedSteps;
 
-    CallHook(gPlayerLoopCallbacks.PhysicsUpdate);
-    CallHook(gPlayerLoopCallbacks.Physics2DUpdate);
-    const bool hadTextInput = systems.HasTextFieldInput();
-    systems.SendGUIEvents();
+    CallHook(kPlayerLoopHookPhysicsUpdate);
+    CallHook(kPlayerLoopHookPhysics2DUpdate);
+    const bool hadTextInput = AskPlayerLoopQuery(kPlayerLoopQueryHasTextFieldInput);
+    CallHook(kPlayerLoopHookSendGUIEvents);
     const BuildSettings* build = GetBuildSettingsPtr();
     if (build != nullptr && build->usesOnMouseEvents)
-        systems.SendMouseEvents();
-    BehaviourSteps(systems);
+        CallHook(kPlayerLoopHookSendMouseEvents);
+    BehaviourSteps();
 
     const bool renderable = performRendering && device->IsValidState();
-    RenderingUpdates(systems, renderable, hook);
+    RenderingUpdates(renderable, hook);
 
     if (performRendering)
     {
         PhaseTimer timer(s_FrameStats.renderTime);
         if (!batchMode)
             PlayerRender(false);
-        systems.RunDelayedCalls(kDelayedEndOfFrame);
+        CallHook(kPlayerLoopHookDelayedCallsEndOfFrame);
         if (!batchMode)
         {
             if (device->IsInsideFrame())
@@ -239,7 +224,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
         }
     }
 
-    EndOfFrame(systems, hadTextInput);
+    EndOfFrame(hadTextInput);
 
     if (presentMode == GfxDevice::kPresentAfterDraw)
         device->ResetFrameStats();
@@ -258,10 +243,9 @@ void PlayerRender(bool present)
         LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
         return;
     }
-    PlayerLoopSystems& systems = GetPlayerLoopSystems();
-    systems.RenderCameras();
-    CallHook(gPlayerLoopCallbacks.CanvasManagerRenderOverlays);
-    systems.RepaintGUI();
+    CallHook(kPlayerLoopHookRenderCameras);
+    CallHook(kPlayerLoopHookCanvasManagerRenderOverlays);
+    CallHook(kPlayerLoopHookRepaintGUI);
     s_PresentPending = true;
     if (present)
     {

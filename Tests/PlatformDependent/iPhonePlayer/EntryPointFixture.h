@@ -10,7 +10,8 @@
 #include "PlatformDependent/iPhonePlayer/VeltoShell.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Runtime/Misc/PlayerFixture.h"
@@ -35,22 +36,32 @@ public:
 };
 
 // Counts passes; a pass may ask to quit the way a script's quit request does.
-class CountingSystems : public PlayerLoopSystems
+struct CountingSystems
 {
-public:
-    void BehaviourUpdate() override
-    {
-        ++passes;
-        if (quitInPass)
-            SetQuitRequested(true);
-    }
-    // No time manager here: the pass needs no clock.
-    void UpdateTime() override {}
-    bool StepFixedTime() override { return false; }
-    void EndOfFrameMaintenance() override {}
-
     int passes = 0;
     bool quitInPass = false;
+
+    static CountingSystems*& Current()
+    {
+        static CountingSystems* s_Current = nullptr;
+        return s_Current;
+    }
+    static void BehaviourUpdate()
+    {
+        CountingSystems& systems = *Current();
+        ++systems.passes;
+        if (systems.quitInPass)
+            SetQuitRequested(true);
+    }
+    // Fills the pass's behaviour step with the counter; no time manager here, so the pass needs no clock.
+    void Install(ModuleHooks& hooks)
+    {
+        Current() = this;
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &CountingSystems::BehaviourUpdate;
+        hooks.playerLoop[kPlayerLoopHookUpdateTime] = nullptr;
+        hooks.queries[kPlayerLoopQueryStepFixedTime] = nullptr;
+        hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = nullptr;
+    }
 };
 
 class EntryPointFixture : public PlayerFixture
@@ -77,14 +88,16 @@ protected:
             return new NullGfxDevice();
         };
         SetVeltoShell(&m_Shell);
-        SetPlayerLoopSystems(&m_Systems);
+        RegisterEngineModules();
+        m_SavedHooks = GetModuleHooks();
+        m_Systems.Install(GetModuleHooks());
         ResetPlayerLoopState();
     }
 
     void TearDown() override
     {
         SetGfxDevice(nullptr);
-        SetPlayerLoopSystems(nullptr);
+        GetModuleHooks() = m_SavedHooks;
         ResetPlayerLoopState();
         SetVeltoShell(nullptr);
         ResetEntryPointServices();
@@ -100,6 +113,7 @@ protected:
 
     RecordingShell m_Shell;
     CountingSystems m_Systems;
+    ModuleHooks m_SavedHooks;
     NullGfxDevice m_Device;
     TemporaryFolder m_Home;
     std::string m_PreviousHome;

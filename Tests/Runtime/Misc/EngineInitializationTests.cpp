@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -17,13 +18,15 @@
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Cursors.h"
 #include "Runtime/Misc/EngineInitialization.h"
-#include "Runtime/Misc/EngineServices.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
@@ -74,28 +77,47 @@ public:
     static void Cleanup() { Step("cleanup"); }
 };
 
-class RecordingServices : public EngineServices
+template <const char* Name>
+void RecordStep()
 {
-public:
-    void InitRenderBufferManager() override { Step("InitRenderBufferManager"); }
-    void ReleaseTemporaryRenderBuffers() override { Step("ReleaseTemporaryRenderBuffers"); }
-    void CleanupRenderBufferManager() override { Step("CleanupRenderBufferManager"); }
-    void InitGUIManager() override { Step("InitGUIManager"); }
-    void CleanupGUIManager() override { Step("CleanupGUIManager"); }
-    void InitializeShaderSystem() override { Step("InitializeShaderSystem"); }
-    void LoadDefaultShaders() override
-    {
-        // Built-in resources and the message handler tables are ready before the default shaders load.
-        const bool resources = !GetBuiltinResourceManager().GetResources().empty();
-        const bool handlers = Velto::GameObject::GetMessageHandler().GetClassCount() > 0;
-        Step(std::string("LoadDefaultShaders") + (resources ? " resources" : "") + (handlers ? " handlers" : ""));
-    }
-    void ForgetTemporaryRenderTextures() override { Step("ForgetTemporaryRenderTextures"); }
-    void ClearAllMaterialProperties() override { Step("ClearAllMaterialProperties"); }
-    void CleanupShaders() override { Step("CleanupShaders"); }
-    void FlushTextMeshGenerator() override { Step("FlushTextMeshGenerator"); }
-    void FinishPendingScreenshots() override { Step("FinishPendingScreenshots"); }
-};
+    Step(Name);
+}
+
+constexpr char kInitRenderBufferManager[] = "InitRenderBufferManager",
+               kReleaseTemporaryRenderBuffers[] = "ReleaseTemporaryRenderBuffers",
+               kCleanupRenderBufferManager[] = "CleanupRenderBufferManager", kInitGUIManager[] = "InitGUIManager",
+               kCleanupGUIManager[] = "CleanupGUIManager", kInitializeShaderSystem[] = "InitializeShaderSystem",
+               kForgetTemporaryRenderTextures[] = "ForgetTemporaryRenderTextures",
+               kClearAllMaterialProperties[] = "ClearAllMaterialProperties", kCleanupShaders[] = "CleanupShaders",
+               kFlushTextMeshGenerator[] = "FlushTextMeshGenerator",
+               kFinishPendingScreenshots[] = "FinishPendingScreenshots";
+
+void LoadDefaultShaders()
+{
+    // Built-in resources and the message handler tables are ready before the default shaders load.
+    const bool resources = !GetBuiltinResourceManager().GetResources().empty();
+    const bool handlers = Velto::GameObject::GetMessageHandler().GetClassCount() > 0;
+    Step(std::string("LoadDefaultShaders") + (resources ? " resources" : "") + (handlers ? " handlers" : ""));
+}
+
+// Fakes of the render-buffer, GUI, shader, text-mesh and screenshot modules: they fill their start-up and
+// clean-up steps with recorders.
+void FillRecordingEngineSteps(ModuleHooks& hooks)
+{
+    PlayerLoopCallback* steps = hooks.engineSteps;
+    steps[kEngineStepInitRenderBufferManager] = &RecordStep<kInitRenderBufferManager>;
+    steps[kEngineStepReleaseTemporaryRenderBuffers] = &RecordStep<kReleaseTemporaryRenderBuffers>;
+    steps[kEngineStepCleanupRenderBufferManager] = &RecordStep<kCleanupRenderBufferManager>;
+    steps[kEngineStepInitGUIManager] = &RecordStep<kInitGUIManager>;
+    steps[kEngineStepCleanupGUIManager] = &RecordStep<kCleanupGUIManager>;
+    steps[kEngineStepInitializeShaderSystem] = &RecordStep<kInitializeShaderSystem>;
+    steps[kEngineStepLoadDefaultShaders] = &LoadDefaultShaders;
+    steps[kEngineStepForgetTemporaryRenderTextures] = &RecordStep<kForgetTemporaryRenderTextures>;
+    steps[kEngineStepClearAllMaterialProperties] = &RecordStep<kClearAllMaterialProperties>;
+    steps[kEngineStepCleanupShaders] = &RecordStep<kCleanupShaders>;
+    steps[kEngineStepFlushTextMeshGenerator] = &RecordStep<kFlushTextMeshGenerator>;
+    steps[kEngineStepFinishPendingScreenshots] = &RecordStep<kFinishPendingScreenshots>;
+}
 
 class CountingDevice : public NullGfxDevice
 {
@@ -129,7 +151,10 @@ protected:
         ManagerContextInitializeClasses();
         ReleaseScreenManager();
         Steps().clear();
-        SetEngineServices(&m_Services);
+        // The engine's own modules fill their slots once per process; the fakes go on top of them.
+        RegisterEngineModules();
+        m_SavedHooks = GetModuleHooks();
+        FillRecordingEngineSteps(GetModuleHooks());
         m_PreviousDevice = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         RegisterInitializeClassCallback(kMeshFilterClassID, &RecordedClass::Register, &RecordedClass::Initialize,
@@ -145,7 +170,7 @@ protected:
         SetGameObjectDestroyedCallback(nullptr);
         // The identifiers live as long as the program: later tests number them again.
         MessageIdentifier::GetRegisteredMessages() = m_SavedMessages;
-        SetEngineServices(nullptr);
+        GetModuleHooks() = m_SavedHooks;
         SetGfxDevice(m_PreviousDevice);
         BaseObjectManager::StaticDestroy();
         BaseObjectManager::StaticInitialize();
@@ -186,7 +211,7 @@ protected:
 
     static bool Alive(const Object* object, int id) { return object && Object::IDToPointerNoThreadCheck(id) == object; }
 
-    RecordingServices m_Services;
+    ModuleHooks m_SavedHooks;
     CountingDevice m_Device;
     GfxDevice* m_PreviousDevice = nullptr;
     std::vector<MessageIdentifier*> m_SavedMessages;
@@ -311,5 +336,40 @@ TEST_F(EngineInitializationTest, ShutdownDeletesEverythingThenTearsServicesDownI
     EXPECT_EQ(nullptr, GetScreenManagerPtr());
     EXPECT_EQ(nullptr, Cursors::GetCursorManagerPtr());
     EXPECT_FALSE(IsEngineGraphicsInitialized());
+}
+
+// A module of this test only: its record registers its classes, and its registration fills a step of the
+// player loop and a step of clean-up. Nothing central knows it.
+int s_FakeModuleClassRegistrations = 0;
+
+void RegisterFakeModuleClasses(ClassRegistrationContext&)
+{
+    ++s_FakeModuleClassRegistrations;
+}
+
+void RegisterModule_Fake()
+{
+    static bool s_Recorded = false;
+    if (!s_Recorded)
+        RegisterModuleInfo({&RegisterFakeModuleClasses, nullptr});
+    s_Recorded = true;
+    GetModuleHooks().playerLoop[kPlayerLoopHookRenderCameras] = [] { Step("fake: render cameras"); };
+    GetModuleHooks().engineSteps[kEngineStepCleanupShaders] = [] { Step("fake: clean up shaders"); };
+}
+
+TEST_F(EngineInitializationTest, AModuleRegisteringItselfJoinsClassesLoopAndCleanUp)
+{
+    RegisterModule_Fake();
+    const int registrations = s_FakeModuleClassRegistrations;
+    StartEngine();
+    EXPECT_EQ(registrations + 1, s_FakeModuleClassRegistrations) << "start-up registers the module's classes";
+
+    ResetPlayerLoopState();
+    EXPECT_TRUE(PlayerLoop());
+    EXPECT_EQ(1, std::count(Steps().begin(), Steps().end(), "fake: render cameras"));
+    Steps().clear();
+    CleanupEngine();
+    EXPECT_EQ(1, std::count(Steps().begin(), Steps().end(), "fake: clean up shaders"));
+    ResetPlayerLoopState();
 }
 }  // namespace

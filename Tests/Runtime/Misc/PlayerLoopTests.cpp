@@ -7,11 +7,11 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopCallbacks.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -30,49 +30,75 @@ void Hook()
     Record("hook" + std::to_string(Slot));
 }
 
-class RecordingSystems : public PlayerLoopSystems
+// The test's state behind the recording slots below.
+struct RecordingState
 {
-public:
     int m_FixedStepsDue = 0;
     float m_TimeScale = 1.0f;
     bool m_ApplyResolution = false;
-    std::vector<std::string> m_Ignore;
-
-    void UpdateTime() override { Record("time"); }
-    bool StepFixedTime() override { return m_FixedStepsDue-- > 0; }
-    float GetTimeScale() override { return m_TimeScale; }
-    void RunDelayedCalls(int mask) override { Record("delayed" + std::to_string(mask)); }
-    void ProcessMouseInWindow() override { Record("mouse"); }
-    void UpdateStreamsAndPreload() override { Record("streams"); }
-    void RollVisibilityOver() override { Record("visibility"); }
-    void CollectRenderGarbage() override { Record("garbage"); }
-    void ProcessInput() override { Record("input"); }
-    void DeliverPlatformEvents() override { Record("platform"); }
-    void FixedBehaviourUpdate() override { Record("FixedUpdate"); }
-    void SendGUIEvents() override { Record("gui"); }
-    void BehaviourUpdate() override { Record("Update"); }
-    void ParticlesBeginUpdate() override { Record("particlesBegin"); }
-    void LateBehaviourUpdate() override { Record("LateUpdate"); }
-    void LegacyParticlesUpdate() override { Record("legacyParticles"); }
-    void ParticlesEndUpdateAndRenderers() override { Record("particlesEnd"); }
-    void UpdateSkinnedMeshes() override { Record("skinning"); }
-    void DeliverPluginMessages() override { Record("pluginMessages"); }
-    void UpdateManagerUpdate() override
-    {
-        Record("updateManager");
-        if (m_NestedCall)
-            m_NestedResult = PlayerLoop();
-    }
-    void RenderCameras() override { Record("cameras"); }
-    void RepaintGUI() override { Record("repaint"); }
-    void ClearIntermediateRenderers() override { Record("intermediate"); }
-    bool ApplyResolutionRequest() override { return m_ApplyResolution; }
-    void InputEndOfFrame() override { Record("inputEnd"); }
-    void EndOfFrameMaintenance() override { Record("maintenance"); }
-
     bool m_NestedCall = false;
     bool m_NestedResult = false;
 };
+RecordingState s_State;
+
+template <const char* Name>
+void RecordStep()
+{
+    Record(Name);
+}
+
+// Names of the recorded steps, one per slot filled below.
+constexpr char kTime[] = "time", kDelayed4[] = "delayed4", kDelayed1[] = "delayed1", kDelayed2[] = "delayed2",
+               kDelayed32[] = "delayed32", kMouse[] = "mouse", kStreams[] = "streams",
+               kVisibility[] = "visibility", kGarbage[] = "garbage", kInput[] = "input",
+               kPlatform[] = "platform", kFixedUpdate[] = "FixedUpdate", kGui[] = "gui", kUpdate[] = "Update",
+               kParticlesBegin[] = "particlesBegin", kLateUpdate[] = "LateUpdate",
+               kLegacyParticles[] = "legacyParticles", kParticlesEnd[] = "particlesEnd",
+               kSkinning[] = "skinning", kPluginMessages[] = "pluginMessages", kCameras[] = "cameras",
+               kRepaint[] = "repaint", kIntermediate[] = "intermediate", kInputEnd[] = "inputEnd",
+               kMaintenance[] = "maintenance";
+
+void UpdateManagerStep()
+{
+    Record("updateManager");
+    if (s_State.m_NestedCall)
+        s_State.m_NestedResult = PlayerLoop();
+}
+
+// A fake of every subsystem step: fills the engine's slots of the module hooks with recorders.
+void FillRecordingSlots(ModuleHooks& hooks)
+{
+    PlayerLoopCallback* loop = hooks.playerLoop;
+    loop[kPlayerLoopHookUpdateTime] = &RecordStep<kTime>;
+    loop[kPlayerLoopHookDelayedCallsFrameStart] = &RecordStep<kDelayed4>;
+    loop[kPlayerLoopHookDelayedCallsFixedStep] = &RecordStep<kDelayed1>;
+    loop[kPlayerLoopHookDelayedCallsAfterUpdate] = &RecordStep<kDelayed2>;
+    loop[kPlayerLoopHookDelayedCallsEndOfFrame] = &RecordStep<kDelayed32>;
+    loop[kPlayerLoopHookProcessMouseInWindow] = &RecordStep<kMouse>;
+    loop[kPlayerLoopHookUpdateStreamsAndPreload] = &RecordStep<kStreams>;
+    loop[kPlayerLoopHookRollVisibilityOver] = &RecordStep<kVisibility>;
+    loop[kPlayerLoopHookCollectRenderGarbage] = &RecordStep<kGarbage>;
+    loop[kPlayerLoopHookProcessInput] = &RecordStep<kInput>;
+    loop[kPlayerLoopHookDeliverPlatformEvents] = &RecordStep<kPlatform>;
+    loop[kPlayerLoopHookFixedBehaviourUpdate] = &RecordStep<kFixedUpdate>;
+    loop[kPlayerLoopHookSendGUIEvents] = &RecordStep<kGui>;
+    loop[kPlayerLoopHookBehaviourUpdate] = &RecordStep<kUpdate>;
+    loop[kPlayerLoopHookParticlesBeginUpdate] = &RecordStep<kParticlesBegin>;
+    loop[kPlayerLoopHookLateBehaviourUpdate] = &RecordStep<kLateUpdate>;
+    loop[kPlayerLoopHookLegacyParticlesUpdate] = &RecordStep<kLegacyParticles>;
+    loop[kPlayerLoopHookParticlesEndUpdateAndRenderers] = &RecordStep<kParticlesEnd>;
+    loop[kPlayerLoopHookUpdateSkinnedMeshes] = &RecordStep<kSkinning>;
+    loop[kPlayerLoopHookDeliverPluginMessages] = &RecordStep<kPluginMessages>;
+    loop[kPlayerLoopHookUpdateManagerUpdate] = &UpdateManagerStep;
+    loop[kPlayerLoopHookRenderCameras] = &RecordStep<kCameras>;
+    loop[kPlayerLoopHookRepaintGUI] = &RecordStep<kRepaint>;
+    loop[kPlayerLoopHookClearIntermediateRenderers] = &RecordStep<kIntermediate>;
+    loop[kPlayerLoopHookInputEndOfFrame] = &RecordStep<kInputEnd>;
+    loop[kPlayerLoopHookEndOfFrameMaintenance] = &RecordStep<kMaintenance>;
+    hooks.queries[kPlayerLoopQueryStepFixedTime] = [] { return s_State.m_FixedStepsDue-- > 0; };
+    hooks.queries[kPlayerLoopQueryTimeIsStopped] = [] { return s_State.m_TimeScale < 1e-6f; };
+    hooks.queries[kPlayerLoopQueryApplyResolutionRequest] = [] { return s_State.m_ApplyResolution; };
+}
 
 class RecordingAudio : public IAudio
 {
@@ -113,28 +139,33 @@ protected:
     void SetUp() override
     {
         s_Log.clear();
-        gPlayerLoopCallbacks = PlayerLoopCallbacks();
+        s_State = RecordingState();
+        RegisterEngineModules();
+        m_SavedHooks = GetModuleHooks();
+        GetModuleHooks() = ModuleHooks();
+        FillRecordingSlots(GetModuleHooks());
         ResetPlayerLoopState();
         SetGfxDevice(&m_Device);
-        SetPlayerLoopSystems(&m_Systems);
     }
     void TearDown() override
     {
-        SetPlayerLoopSystems(nullptr);
+        GetModuleHooks() = m_SavedHooks;
         SetGfxDevice(nullptr);
         SetIAudio(nullptr);
-        gPlayerLoopCallbacks = PlayerLoopCallbacks();
     }
     void SetAllHooks()
     {
-        PlayerLoopCallbacks& h = gPlayerLoopCallbacks;
-        h = {&Hook<0>,  &Hook<1>,  &Hook<2>,  &Hook<3>,  &Hook<4>,  &Hook<5>,  &Hook<6>,
-             &Hook<7>,  &Hook<8>,  &Hook<9>,  &Hook<10>, &Hook<11>, &Hook<12>, &Hook<13>,
-             &Hook<14>, &Hook<15>, &Hook<16>, &Hook<17>, &Hook<18>, &Hook<19>, &Hook<20>};
+        const PlayerLoopCallback hooks[] = {&Hook<0>,  &Hook<1>,  &Hook<2>,  &Hook<3>,  &Hook<4>,  &Hook<5>,
+                                            &Hook<6>,  &Hook<7>,  &Hook<8>,  &Hook<9>,  &Hook<10>, &Hook<11>,
+                                            &Hook<12>, &Hook<13>, &Hook<14>, &Hook<15>, &Hook<16>, &Hook<17>,
+                                            &Hook<18>, &Hook<19>, &Hook<20>};
+        for (int slot = 0; slot <= kPlayerLoopHookReserved; ++slot)
+            GetModuleHooks().playerLoop[slot] = hooks[slot];
     }
 
     RecordingDevice m_Device;
-    RecordingSystems m_Systems;
+    RecordingState& m_Systems = s_State;
+    ModuleHooks m_SavedHooks;
 };
 
 const std::vector<std::string> kFrameStart = {"mouse", "time", "hook20", "streams", "visibility", "garbage",
@@ -181,7 +212,7 @@ TEST_F(PlayerLoopTest, OnePassRunsEveryStepInOrderForAnyNumberOfFixedSteps)
 
 TEST_F(PlayerLoopTest, UnsetHooksAndAbsentAudioAreSkipped)
 {
-    gPlayerLoopCallbacks.LegacyFixedAnimationUpdate = &Hook<12>;
+    GetModuleHooks().playerLoop[kPlayerLoopHookLegacyFixedAnimationUpdate] = &Hook<12>;
     m_Systems.m_FixedStepsDue = 1;
     EXPECT_TRUE(PlayerLoop());
     for (const std::string& entry : s_Log)
@@ -299,37 +330,40 @@ namespace
 class PlayerLoopMouseEventsTest : public ObjectModelFixture
 {
 protected:
+    void SetUp() override
+    {
+        ObjectModelFixture::SetUp();
+        m_SavedHooks = GetModuleHooks();
+    }
     void TearDown() override
     {
         SetManagerPtrInContext(kBuildSettings, nullptr);
         DestroySingleObject(m_Settings);
-        SetPlayerLoopSystems(nullptr);
+        GetModuleHooks() = m_SavedHooks;
         SetGfxDevice(nullptr);
         ObjectModelFixture::TearDown();
     }
     BuildSettings* m_Settings = nullptr;
+    ModuleHooks m_SavedHooks;
 };
 } // namespace
 
 TEST_F(PlayerLoopMouseEventsTest, MouseEventsAreSentOnlyWhenTheBuildUsesThem)
 {
-    struct MouseSystems : PlayerLoopSystems
-    {
-        int m_Sent = 0;
-        void SendMouseEvents() override { ++m_Sent; }
-        void EndOfFrameMaintenance() override {}
-    } systems;
+    static int s_Sent;
+    s_Sent = 0;
+    GetModuleHooks().playerLoop[kPlayerLoopHookSendMouseEvents] = [] { ++s_Sent; };
+    GetModuleHooks().playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = nullptr;
     NullGfxDevice device;
     SetGfxDevice(&device);
-    SetPlayerLoopSystems(&systems);
 
     EXPECT_TRUE(PlayerLoop()) << "no build settings loaded";
     m_Settings = Create<BuildSettings>();
     SetManagerPtrInContext(kBuildSettings, m_Settings);
     m_Settings->usesOnMouseEvents = false;
     EXPECT_TRUE(PlayerLoop());
-    EXPECT_EQ(systems.m_Sent, 0);
+    EXPECT_EQ(s_Sent, 0);
     m_Settings->usesOnMouseEvents = true;
     EXPECT_TRUE(PlayerLoop());
-    EXPECT_EQ(systems.m_Sent, 1);
+    EXPECT_EQ(s_Sent, 1);
 }

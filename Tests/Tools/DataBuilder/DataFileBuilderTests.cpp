@@ -12,7 +12,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Tools/DataBuilder/SampleData.h"
 
 namespace

@@ -17,7 +17,8 @@
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PlayerServices.h"
 #include "Runtime/Utilities/PlatformFolders.h"
@@ -40,10 +41,21 @@ std::string Dump(const LogCapture& cap)
 }
 
 // The default steps, with passes counted; a pass may request quitting as a script's quit does.
-class ObservedSystems : public PlayerLoopSystems
+class ObservedSystems
 {
 public:
-    void BehaviourUpdate() override
+    static ObservedSystems*& Current()
+    {
+        static ObservedSystems* s_Current = nullptr;
+        return s_Current;
+    }
+    // Fills the pass's behaviour step with the observer.
+    void Install(ModuleHooks& hooks)
+    {
+        Current() = this;
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = [] { Current()->BehaviourUpdate(); };
+    }
+    void BehaviourUpdate()
     {
         ++passes;
         if (const PlayerSettings* settings = GetPlayerSettingsPtr())
@@ -85,13 +97,15 @@ protected:
         ResetPlayerLoopState();
         GetEntryPointServices().runtimeInitialize = [] {};
         GetEntryPointServices().runtimeCleanup = [] {};
-        SetPlayerLoopSystems(&m_Systems);
+        RegisterEngineModules();
+        m_SavedHooks = GetModuleHooks();
+        m_Systems.Install(GetModuleHooks());
     }
 
     void TearDown() override
     {
         ForgetPreviousRun();
-        SetPlayerLoopSystems(nullptr);
+        GetModuleHooks() = m_SavedHooks;
         ResetEntryPointServices();
         ResetPlayerServices();
         File::SetCurrentDirectory(m_PreviousDirectory);
@@ -148,6 +162,7 @@ protected:
     GfxDevice* m_PreviousDevice = nullptr;
     std::vector<MessageIdentifier*> m_SavedMessages;
     ObservedSystems m_Systems;
+    ModuleHooks m_SavedHooks;
 };
 
 TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZero)

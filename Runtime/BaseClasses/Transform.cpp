@@ -3,7 +3,7 @@
 //
 // Sections: construction and type · local values · notification · hierarchy · lifecycle · paths ·
 // merge · registration.
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 #include <cmath>
 #include <cstring>

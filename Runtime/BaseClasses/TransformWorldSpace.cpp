@@ -2,7 +2,7 @@
 // cached local-to-world matrix with its scale kind, and the scale-splitting variants for renderers.
 #include <cmath>
 
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 namespace
 {

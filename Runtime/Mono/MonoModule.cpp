@@ -1,0 +1,27 @@
+// The script host's record: text assets, scripts, script behaviours and the script manager, and the
+// end-of-frame safepoint where the script runtime may collect.
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/TextAsset.h"
+
+namespace
+{
+void RegisterMonoClasses(ClassRegistrationContext&)
+{
+    RegisterClass_TextAsset();
+    RegisterClass_MonoScript();
+    RegisterClass_DuruZizezodov();
+    RegisterClass_MonoManager();
+}
+} // namespace
+
+void RegisterModule_Mono()
+{
+    RegisterModuleInfo({&RegisterMonoClasses, nullptr});
+    GetModuleHooks().playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &scripting_gc_safepoint;
+}
