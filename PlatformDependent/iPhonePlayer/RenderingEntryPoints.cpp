@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "PlatformDependent/iPhonePlayer/VeltoShell.h"
+#include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/PlayerLoop.h"

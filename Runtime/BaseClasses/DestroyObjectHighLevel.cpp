@@ -16,8 +16,6 @@ using Velto::GameObject;
 
 namespace
 {
-GameObjectDestroyedCallback* s_DestroyedCallback = nullptr;
-
 const char* const kMultipleTimes =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char* const kGameObjectActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
@@ -60,8 +58,7 @@ void PreDestroyRecursive(GameObject& gameObject, int& count)
         VELTO_LOG(kGameObjectActivating, kError, gameObject.GetInstanceID());
         return;
     }
-    if (s_DestroyedCallback)
-        s_DestroyedCallback(gameObject);
+    gameObject.InvokeDestroyedCallback();
     gameObject.WillDestroyGameObject();
     count += gameObject.GetComponentCount() + 1;
     for (GameObject* child : ChildGameObjects(gameObject))
@@ -171,11 +168,6 @@ void DestroyComponentHighLevel(Component& component, bool force)
     DestroySingleObject(&component);
 }
 }  // namespace
-
-void SetGameObjectDestroyedCallback(GameObjectDestroyedCallback* callback)
-{
-    s_DestroyedCallback = callback;
-}
 
 std::string GetComponentOrScriptName(Component& component)
 {

@@ -267,6 +267,22 @@ int GameObject::GetSupportedMessagesRecalculate()
     return m_SupportedMessages;
 }
 
+namespace
+{
+GameObject::DestroyedCallbackFunction* s_DestroyedCallback = nullptr;
+} // namespace
+
+void GameObject::RegisterDestroyedCallback(DestroyedCallbackFunction* callback)
+{
+    s_DestroyedCallback = callback;
+}
+
+void GameObject::InvokeDestroyedCallback()
+{
+    if (s_DestroyedCallback)
+        s_DestroyedCallback(*this);
+}
+
 void GameObject::WillDestroyGameObject()
 {
     m_IsDestroying = 1;

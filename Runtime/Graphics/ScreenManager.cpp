@@ -3,14 +3,9 @@
 
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Modules/VeltoHost.h"
 
-static AutoOrientationChangeCallback s_AutoOrientationChange = nullptr;
 static ScreenManager* s_ScreenManager = nullptr;
-
-void SetAutoOrientationChangeCallback(AutoOrientationChangeCallback callback)
-{
-    s_AutoOrientationChange = callback;
-}
 
 void ScreenManager::RequestResolution(int width, int height, bool fullScreen, int refreshRate)
 {
@@ -63,8 +58,8 @@ void ScreenManager::SetIsOrientationEnabled(int bits, bool enabled)
         m_EnabledOrientations |= bits;
     else
         m_EnabledOrientations &= ~bits;
-    if (s_AutoOrientationChange != nullptr)
-        s_AutoOrientationChange();
+    // The shell follows the auto-rotation mask.
+    GetVeltoHost().NotifyAutoOrientationChange();
 }
 
 void ScreenManager::SetIsFullScreenImmediate(bool fullScreen)

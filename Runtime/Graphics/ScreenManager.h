@@ -105,10 +105,6 @@ protected:
     int m_BlitTextureID = 0;
 };
 
-// The shell's notification that the auto-rotation mask changed; tests and the shell set it.
-typedef void (*AutoOrientationChangeCallback)();
-void SetAutoOrientationChangeCallback(AutoOrientationChangeCallback callback);
-
 void InitScreenManager();
 void ReleaseScreenManager();
 ScreenManager& GetScreenManager();

@@ -11,7 +11,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerServices.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 LevelLoading::LevelLoading()
@@ -60,8 +60,7 @@ std::set<int> CollectKeptObjects(dynamic_array<int>& kept)
 
 void LevelLoading::LoadLevel(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue)
 {
-    PlayerServices& services = GetPlayerServices();
-    services.hideKeyboard();
+    RunEngineStep(kEngineStepHideKeyboard);
 
     // Kept objects ride through the scene unload under a temporary DontSave mark.
     std::vector<Object*> marked;
@@ -77,7 +76,7 @@ void LevelLoading::LoadLevel(int levelIndex, const std::string& levelPath, Awake
     if (IAudio* audio = GetIAudio())
         audio->PauseVideoTextures();
 
-    services.unloadGameScene();
+    RunEngineStep(kEngineStepUnloadGameScene);
 
     // Only what was marked here is unmarked; the unload keeps every DontSave object alive.
     for (Object* object : marked)
@@ -92,7 +91,7 @@ void LevelLoading::LoadLevel(int levelIndex, const std::string& levelPath, Awake
         m_PendingLateBoundLevelName.clear();
     }
 
-    services.completePreloadManagerLoadLevel(levelPath, queue);
+    RunLevelLoadStep(kLevelLoadCompletePreloadManagerLoadLevel, levelIndex, levelPath, queue);
 
     MessageData data;
     data.SetInt(levelIndex);

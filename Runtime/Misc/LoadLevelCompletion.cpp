@@ -18,8 +18,6 @@
 
 namespace
 {
-UnloadUnusedAssetsFunction s_UnloadUnusedAssets = nullptr;
-
 Object* FindLiveObject(int instanceID)
 {
     return Object::IDToPointerNoThreadCheck(instanceID);
@@ -37,11 +35,6 @@ void FinishLoadedScene()
         quality->ApplySettings(-1, false);
 }
 } // namespace
-
-void SetUnloadUnusedAssetsFunction(UnloadUnusedAssetsFunction function)
-{
-    s_UnloadUnusedAssets = function;
-}
 
 // ---------------------------------------------------------------------------------------------------
 // Completion by load mode
@@ -93,8 +86,7 @@ void PostEditorLoadLevelAdditive(const std::string& levelPath, AwakeFromLoadQueu
 
 void CleanupAfterLoad()
 {
-    if (s_UnloadUnusedAssets)
-        s_UnloadUnusedAssets(true);
+    RunEngineStep(kEngineStepUnloadUnusedAssets);
     // The new scene is brought up to date before its first frame.
     CallPlayerLoopHook(kPlayerLoopHookParticlesBeginUpdate);
     CallPlayerLoopHook(kPlayerLoopHookLegacyParticlesUpdate);

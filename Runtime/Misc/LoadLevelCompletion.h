@@ -18,10 +18,6 @@ void PostEditorLoadLevelAdditive(const std::string& levelPath, AwakeFromLoadQueu
 // Closes the file when nothing holds it in memory, then wakes every queued object in order.
 void CompleteAwakeSequence(const std::string& path, AwakeFromLoadQueue& queue);
 void CleanupAfterLoad();
-// The unloading of shared assets nothing uses any more, run after a level load (the flag includes the
-// shared assets). Installed by the module that owns it; nothing runs while none is installed.
-typedef void (*UnloadUnusedAssetsFunction)(bool includeShared);
-void SetUnloadUnusedAssetsFunction(UnloadUnusedAssetsFunction function);
 // Takes the loaded level's lightmaps into the current lightmap settings and drops its settings object.
 void MergeLightmapData(AwakeFromLoadQueue& queue);
 void PatchRendererLightmapIndices(AwakeFromLoadQueue& queue);

@@ -1,10 +1,14 @@
 // The player's record: the settings managers, the placeholder managers, the Resources table and the
-// preload data, and the pass's loading step.
+// preload data; the pass's loading step and the player's start-up, loading and clean-up steps.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/EngineInitialization.h"
+#include "Runtime/Misc/LoadLevelCompletion.h"
 #include "Runtime/Misc/PlaceholderManagers.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/PreloadLevelOperation.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -29,10 +33,33 @@ void UpdateStreamsAndPreload()
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->UpdatePreloading();
 }
+
+// The first level takes the road of every level load, then the start-up blocks until it is in.
+void LoadMainDataAndWait()
+{
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(
+        kMainData, "sharedassets0.assets", 0, PreloadLevelOperation::kLoadMainData, true);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    operation->Release();
+}
+
+void CompleteLevel(int, const std::string& levelPath, AwakeFromLoadQueue& queue)
+{
+    CompletePreloadManagerLoadLevel(levelPath, queue);
+}
 } // namespace
 
 void RegisterModule_Misc()
 {
     RegisterModuleInfo({&RegisterMiscClasses, nullptr});
-    GetModuleHooks().playerLoop[kPlayerLoopHookUpdateStreamsAndPreload] = &UpdateStreamsAndPreload;
+    ModuleHooks& hooks = GetModuleHooks();
+    hooks.playerLoop[kPlayerLoopHookUpdateStreamsAndPreload] = &UpdateStreamsAndPreload;
+    hooks.engineQueries[kEngineQueryInitializeEngineNoGraphics] = &InitializeEngineNoGraphics;
+    hooks.engineQueries[kEngineQueryInitializeEngineGraphics] = [] { return InitializeEngineGraphics(false); };
+    hooks.engineSteps[kEngineStepCleanupEngine] = &CleanupEngine;
+    hooks.engineSteps[kEngineStepLoadMainDataAndWait] = &LoadMainDataAndWait;
+    hooks.engineSteps[kEngineStepUnloadGameScene] = &UnloadGameScene;
+    hooks.engineSteps[kEngineStepStopPreloadManager] = &StopPreloadManager;
+    hooks.engineSteps[kEngineStepReleasePreloadManager] = &ReleasePreloadManager;
+    hooks.levelLoad[kLevelLoadCompletePreloadManagerLoadLevel] = &CompleteLevel;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -20,8 +21,9 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/LoadLevelCompletion.h"
-#include "Runtime/Misc/PlayerServices.h"
 #include "Runtime/Misc/PreloadLevelOperation.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -89,11 +91,24 @@ void AddPathRemapsForBuiltinResources(const std::string& bundlePath)
     manager.SetPathRemap(ToLowerASCII("Resources/velto_builtin_extra"), "Resources/velto_builtin_extra");
 }
 
+namespace
+{
+void SwitchLevel(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue)
+{
+    PlayerLoadLevelFromThread(levelIndex, levelPath, queue);
+}
+
+void UnloadUnusedAssets()
+{
+    GarbageCollectSharedAssets(true);
+}
+} // namespace
+
 void InstallPlayerLoadingHooks()
 {
-    SetLevelSwitchFunction(&PlayerLoadLevelFromThread);
-    SetLevelLoadingWaitFunction(&LevelLoadingLoop);
-    SetUnloadUnusedAssetsFunction(&GarbageCollectSharedAssets);
+    ModuleHooks& hooks = GetModuleHooks();
+    hooks.levelLoad[kLevelLoadSwitchLevel] = &SwitchLevel;
+    hooks.engineSteps[kEngineStepUnloadUnusedAssets] = &UnloadUnusedAssets;
 }
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& bundlePath)
@@ -103,12 +118,13 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         printf_console("No mainData file was found, quitting player!\n");
         return false;
     }
+    RegisterEngineModules();
     InitPathNamePersistentManager();
     InstallPlayerLoadingHooks();
     File::SetCurrentDirectory(dataFolder);
     AddPathRemapsForBuiltinResources(bundlePath);
 
-    if (!GetPlayerServices().initializeEngineNoGraphics())
+    if (!RunEngineQuery(kEngineQueryInitializeEngineNoGraphics))
     {
         printf_console("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
@@ -124,20 +140,21 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
 
 bool PlayerInitEngineGraphics(bool batchMode)
 {
-    PlayerServices& services = GetPlayerServices();
-    if (!services.initializeEngineGraphics(batchMode))
+    // Batch mode changes nothing in engine start-up on this platform.
+    (void)batchMode;
+    if (!RunEngineQuery(kEngineQueryInitializeEngineGraphics))
     {
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
     }
-    services.reportHardwareInfo();
+    RunEngineStep(kEngineStepReportHardwareInfo);
     const std::string error = PlayerLoadGlobalManagers(kMainData);
     if (!error.empty())
     {
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    services.resetDefaultGUIFont();
+    RunEngineStep(kEngineStepResetDefaultGUIFont);
     return true;
 }
 
@@ -164,7 +181,7 @@ void PlayerLoadFirstLevel()
 void PlayerStartFirstLevel()
 {
     GetLevelLoading().ResetLoadLevel(0);
-    GetPlayerServices().loadMainDataAndWait();
+    RunEngineStep(kEngineStepLoadMainDataAndWait);
     ResetTimeManager();
 }
 
@@ -285,7 +302,7 @@ bool NotifyPlayerQuit(bool forced)
         screen->SetLockCursor(false);
         screen->SetAllowCursorLock(false);
     }
-    GetPlayerServices().stopPreloadManager();
+    RunEngineStep(kEngineStepStopPreloadManager);
     return true;
 }
 
@@ -297,13 +314,12 @@ bool PlayerCleanup(bool cleanupEngine, bool forced)
         s_PlayerPause = kPlayerRunning;
         return false;
     }
-    PlayerServices& services = GetPlayerServices();
-    services.releasePreloadManager();
+    RunEngineStep(kEngineStepReleasePreloadManager);
     PlayerPrefs::Sync();
     if (cleanupEngine)
-        services.cleanupEngine();
+        RunEngineStep(kEngineStepCleanupEngine);
     CleanupPersistentManager();
-    services.shutdownHardwareReporter();
+    RunEngineStep(kEngineStepShutdownHardwareReporter);
     return true;
 }
 
@@ -312,7 +328,7 @@ int GetTargetFrameRate() { return s_TargetFrameRate; }
 void SetTargetFrameRate(int framesPerSecond)
 {
     s_TargetFrameRate = framesPerSecond;
-    GetPlayerServices().framerateChanged(framesPerSecond);
+    GetVeltoHost().FramerateChange(framesPerSecond);
 }
 
 void LevelLoadingLoop() { PlatformWait(0.02); }

@@ -2,7 +2,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Misc/Cursors.h"
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -10,18 +12,11 @@
 
 namespace
 {
-PlayerSettingsGraphicsQueries s_GraphicsQueries;
-
 bool IsGfxDevice()
 {
-    return s_GraphicsQueries.isGfxDevice && s_GraphicsQueries.isGfxDevice();
+    return GetGfxDevicePtr() != nullptr;
 }
 }  // namespace
-
-void SetPlayerSettingsGraphicsQueries(const PlayerSettingsGraphicsQueries& queries)
-{
-    s_GraphicsQueries = queries;
-}
 
 template<class TransferFunction>
 void AspectRatios::Transfer(TransferFunction& transfer)
@@ -189,7 +184,8 @@ bool PlayerSettings::GetAutoRotationAllowed(int orientation) const
 
 int PlayerSettings::GetValidatedColorSpace() const
 {
-    const bool supported = s_GraphicsQueries.supportsSRGB && s_GraphicsQueries.supportsSRGB();
+    // sRGB textures and render targets both supported: the graphics device module answers.
+    const bool supported = RunEngineQuery(kEngineQueryGraphicsSupportsSRGB);
     return supported ? m_ActiveColorSpace : 0;
 }
 
@@ -203,25 +199,15 @@ PlayerSettings* GetPlayerSettingsPtr()
     return static_cast<PlayerSettings*>(GetManagerPtrFromContext(kPlayerSettings));
 }
 
-namespace
-{
-int ActiveColorSpaceFromPlayerSettings()
+int GetActiveColorSpace()
 {
     PlayerSettings* settings = GetPlayerSettingsPtr();
     return settings ? settings->GetValidatedColorSpace() : kUninitializedColorSpace;
 }
 
-// The colour-space query is the foundation's seam; registering the class installs the settings' answer.
-void RegisterPlayerSettingsClass()
-{
-    RegisterClassWithSuper<PlayerSettings>();
-    SetActiveColorSpaceQuery(&ActiveColorSpaceFromPlayerSettings);
-}
-}  // namespace
-
 void RegisterClass_PlayerSettings()
 {
-    RegisterInitializeClassCallback(kPlayerSettingsClassID, &RegisterPlayerSettingsClass,
+    RegisterInitializeClassCallback(kPlayerSettingsClassID, &RegisterClassWithSuper<PlayerSettings>,
                                     &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass,
                                     &PlayerSettings::CleanupClass);
 }

@@ -23,15 +23,6 @@ struct AspectRatios
     void Transfer(TransferFunction& transfer);
 };
 
-// What the settings ask of the graphics device; the device module installs its answers.
-struct PlayerSettingsGraphicsQueries
-{
-    bool (*isGfxDevice)() = nullptr;
-    // sRGB textures and render targets both supported.
-    bool (*supportsSRGB)() = nullptr;
-};
-void SetPlayerSettingsGraphicsQueries(const PlayerSettingsGraphicsQueries& queries);
-
 class PlayerSettings : public GlobalGameManager
 {
 public:
@@ -128,7 +119,8 @@ public:
 
 PlayerSettings& GetPlayerSettings();
 PlayerSettings* GetPlayerSettingsPtr();
-// Once the class is registered, GetActiveColorSpace answers GetValidatedColorSpace of the player
-// settings, or -1 while none exist.
+// The colour space in use: GetValidatedColorSpace of the player settings, or kUninitializedColorSpace (-1)
+// while none exist.
+int GetActiveColorSpace();
 
 void RegisterClass_PlayerSettings();

@@ -2,6 +2,7 @@
 #include "Runtime/Misc/PreloadLevelOperation.h"
 
 #include "Runtime/Misc/LoadLevelCompletion.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -9,24 +10,20 @@ namespace
 {
 const float kLevelReadProgress = 0.9f;
 
-void DefaultLevelSwitch(int /*levelIndex*/, const std::string& levelPath, AwakeFromLoadQueue& queue)
+// The player's level switch once it has filled its slot; until then the plain one.
+void SwitchLevel(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue)
 {
+    if (LevelLoadCallback playerSwitch = GetModuleHooks().levelLoad[kLevelLoadSwitchLevel])
+        return playerSwitch(levelIndex, levelPath, queue);
     UnloadGameScene();
     CompletePreloadManagerLoadLevel(levelPath, queue);
 }
-
-LevelSwitchFunction s_LevelSwitch = &DefaultLevelSwitch;
 
 bool IsAdditive(PreloadLevelOperation::LoadingMode mode)
 {
     return mode == PreloadLevelOperation::kLoadAdditiveLevel || mode == PreloadLevelOperation::kLoadEditorAdditiveLevel;
 }
 } // namespace
-
-void SetLevelSwitchFunction(LevelSwitchFunction function)
-{
-    s_LevelSwitch = function ? function : &DefaultLevelSwitch;
-}
 
 PreloadLevelOperation::PreloadLevelOperation() : m_AwakeQueue(kMemSerialization) {}
 
@@ -136,7 +133,7 @@ void PreloadLevelOperation::IntegrateMainThread()
     {
         switch (m_LoadingMode)
         {
-            case kLoadLevel: s_LevelSwitch(m_LevelIndex, m_LevelPath, m_AwakeQueue); break;
+            case kLoadLevel: SwitchLevel(m_LevelIndex, m_LevelPath, m_AwakeQueue); break;
             case kLoadAdditiveLevel: PostLoadLevelAdditive(m_LevelPath, m_AwakeQueue); break;
             case kLoadMainData: CompletePreloadMainData(m_AwakeQueue); break;
             case kLoadEditorAdditiveLevel: PostEditorLoadLevelAdditive(m_LevelPath, m_AwakeQueue); break;

@@ -51,8 +51,3 @@ private:
     bool m_MustCompleteNextFrame = false;
     AwakeFromLoadQueue m_AwakeQueue;
 };
-
-// The level switch a replacing load ends in, on the main thread: (level index, level path, awake queue).
-// The player installs its own; the default unloads the current scene and completes the new one.
-typedef void (*LevelSwitchFunction)(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue);
-void SetLevelSwitchFunction(LevelSwitchFunction function);

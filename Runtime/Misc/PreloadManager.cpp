@@ -16,12 +16,6 @@ const int kLoadingThreadProcessor = 1;
 
 PreloadManager* s_PreloadManager = nullptr;
 
-void DefaultLevelLoadingWait()
-{
-    PlatformWait(0.02);
-}
-
-LevelLoadingWaitFunction s_LevelLoadingWait = &DefaultLevelLoadingWait;
 } // namespace
 
 PreloadManager::~PreloadManager()
@@ -179,7 +173,7 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         UpdatePreloadingSingleStep(integration != nullptr && !integration->GetAllowSceneActivation());
         PersistentManager* persistent = GetPersistentManagerPtr();
         if (persistent == nullptr || !persistent->HasThreadedObjectsToIntegrate())
-            s_LevelLoadingWait();
+            PlatformWait(0.02);
     }
 }
 
@@ -266,7 +260,3 @@ void ReleasePreloadManager()
     s_PreloadManager = nullptr;
 }
 
-void SetLevelLoadingWaitFunction(LevelLoadingWaitFunction function)
-{
-    s_LevelLoadingWait = function ? function : &DefaultLevelLoadingWait;
-}

@@ -102,8 +102,3 @@ PreloadManager* GetPreloadManagerPtr();
 void StopPreloadManager();
 // Destroys the manager and forgets it (player clean-up).
 void ReleasePreloadManager();
-
-// The wait step of a blocking load, run while the main thread has nothing to integrate. The default
-// waits 0.02 s on the platform clock; the player installs its own (null restores the default).
-typedef void (*LevelLoadingWaitFunction)();
-void SetLevelLoadingWaitFunction(LevelLoadingWaitFunction function);

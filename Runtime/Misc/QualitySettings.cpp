@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Interfaces/IQualityTargets.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
 
@@ -12,8 +13,6 @@ namespace
 const TransferMetaFlags kMetaSettingsField = static_cast<TransferMetaFlags>(0x800);
 const TransferMetaFlags kMetaSettingsFieldHidden = static_cast<TransferMetaFlags>(0x801);
 const int kDefaultQualityLevel = 3;
-
-QualitySettingsTargets s_Targets;
 
 // 1, 2 or 4: 3 becomes 2, below 1 becomes 1, above 4 becomes 4.
 int ClampToOneTwoFour(int value)
@@ -62,11 +61,6 @@ const DefaultLevel kDefaultLevels[] = {
     {"Fantastic", 4, 2, 2, 4, 150.0f, 4, 0, 2, 2, true, true, 1, 2.0f, 4096},
 };
 }  // namespace
-
-void SetQualitySettingsTargets(const QualitySettingsTargets& targets)
-{
-    s_Targets = targets;
-}
 
 template<class TransferFunction>
 void QualitySetting::Transfer(TransferFunction& transfer)
@@ -189,17 +183,18 @@ void QualitySettings::AwakeFromLoad(AwakeFromLoadMode mode)
 void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChanges)
 {
     const QualitySetting& level = GetCurrent();
-    if (s_Targets.setAnisoLimit)
-        s_Targets.setAnisoLimit(level.anisotropicTextures);
-    if (s_Targets.setMasterTextureLimit)
-        s_Targets.setMasterTextureLimit(level.textureQuality, true);
-    if (s_Targets.setLODBias)
-        s_Targets.setLODBias(level.lodBias);
+    IQualityTargets* targets = GetIQualityTargets();
+    if (targets)
+    {
+        targets->SetAnisoLimit(level.anisotropicTextures);
+        targets->SetMasterTextureLimit(level.textureQuality, true);
+        targets->SetLODBias(level.lodBias);
+    }
     int maximumLOD = level.maximumLODLevel;
     if (IsWorldPlaying())
         maximumLOD = std::max(maximumLOD, m_StrippedMaximumLODLevel);
-    if (s_Targets.setMaximumLODLevel)
-        s_Targets.setMaximumLODLevel(maximumLOD);
+    if (targets)
+        targets->SetMaximumLODLevel(maximumLOD);
 
     // An unknown previous level is treated as different, so the expensive settings are applied.
     if (!applyExpensiveChanges)
@@ -212,8 +207,8 @@ void QualitySettings::ApplySettings(int previousIndex, bool applyExpensiveChange
 
 void QualitySettings::ApplyExpensiveSettings()
 {
-    if (s_Targets.requestCurrentResolution)
-        s_Targets.requestCurrentResolution();
+    if (IQualityTargets* targets = GetIQualityTargets())
+        targets->RequestCurrentResolution();
 }
 
 QualitySettings& GetQualitySettings()

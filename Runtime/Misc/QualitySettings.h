@@ -34,19 +34,6 @@ struct QualitySetting
     void CheckConsistency();
 };
 
-// Where an applied level goes. The texture, LOD and screen modules install their entry points; a
-// null entry means the module (or the LOD group manager) does not exist.
-struct QualitySettingsTargets
-{
-    void (*setAnisoLimit)(int limit) = nullptr;
-    void (*setMasterTextureLimit)(int limit, bool updateTextures) = nullptr;
-    void (*setLODBias)(float bias) = nullptr;
-    void (*setMaximumLODLevel)(int level) = nullptr;
-    // Asks the screen manager for its pending (else current) resolution again.
-    void (*requestCurrentResolution)() = nullptr;
-};
-void SetQualitySettingsTargets(const QualitySettingsTargets& targets);
-
 class QualitySettings : public GlobalGameManager
 {
 public:

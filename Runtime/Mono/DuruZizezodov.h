@@ -167,8 +167,5 @@ private:
 // the behaviour disconnects it, and callers re-check this before touching the behaviour again.
 bool IsScriptInstanceConnected(ScriptingObjectPtr instance);
 
-// Turns a native 2D collision into its script object; set by the 2D physics module.
-typedef ScriptingObjectPtr ConvertCollision2DFunction(void* collision);
-extern ConvertCollision2DFunction* gConvertCollision2DToScripting;
 
 void RegisterClass_DuruZizezodov();

@@ -167,7 +167,7 @@ protected:
         if (GetScreenManagerPtr() != nullptr)
             CleanupEngine();
         GlobalCallbacks::Get().initializedEngineGraphics.Unregister(&OnGraphicsInitialized);
-        SetGameObjectDestroyedCallback(nullptr);
+        Velto::GameObject::RegisterDestroyedCallback(nullptr);
         // The identifiers live as long as the program: later tests number them again.
         MessageIdentifier::GetRegisteredMessages() = m_SavedMessages;
         GetModuleHooks() = m_SavedHooks;
@@ -251,7 +251,7 @@ TEST_F(EngineInitializationTest, GraphicsHalfRunsOnceAndAnnouncesItself)
 TEST_F(EngineInitializationTest, KeepFlagSparesDontSaveAssetsButNotScriptsOrGameObjects)
 {
     StartEngine();
-    SetGameObjectDestroyedCallback(&RecordDestroyedGameObject);
+    Velto::GameObject::RegisterDestroyedCallback(&RecordDestroyedGameObject);
     Velto::GameObject* plain = MakeGameObject("plain");
     Velto::GameObject* child = MakeGameObject("child", 0, plain->QueryComponentTransform());
     Velto::GameObject* kept = MakeGameObject("kept", kHideFlagsDontSave);
@@ -295,7 +295,7 @@ TEST_F(EngineInitializationTest, WithoutKeepFlagNothingSurvivesAndLoadedObjectsL
     StartEngine();
     FakePersistentObjects persistent;
     SetPersistentObjectAccess(&persistent);
-    SetGameObjectDestroyedCallback(&RecordDestroyedGameObject);
+    Velto::GameObject::RegisterDestroyedCallback(&RecordDestroyedGameObject);
     MakeGameObject("scene");
     Velto::GameObject* loaded = MakeGameObject("loaded");
     loaded->SetIsPersistent(true);

@@ -17,7 +17,7 @@ void UnloadScene()
     UnloadGameScene();
 }
 
-void CompleteLoad(const std::string& path, AwakeFromLoadQueue&) { s_Steps->push_back("complete " + path); }
+void CompleteLoad(int, const std::string& path, AwakeFromLoadQueue&) { s_Steps->push_back("complete " + path); }
 void LevelLoaded() { s_Steps->push_back("level-loaded callback"); }
 
 class LevelSwitchTest : public PlayerFixture
@@ -27,8 +27,8 @@ protected:
     {
         PlayerFixture::SetUp();
         s_Steps = &m_Steps;
-        GetPlayerServices().unloadGameScene = &UnloadScene;
-        GetPlayerServices().completePreloadManagerLoadLevel = &CompleteLoad;
+        GetModuleHooks().engineSteps[kEngineStepUnloadGameScene] = &UnloadScene;
+        GetModuleHooks().levelLoad[kLevelLoadCompletePreloadManagerLoadLevel] = &CompleteLoad;
         InstallBuildSettings({"Assets/Menu.unity", "Assets/Arena.unity"});
         Messages().clear();
     }

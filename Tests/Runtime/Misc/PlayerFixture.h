@@ -1,6 +1,6 @@
 // Test fixture for the player: a scene whose recording components log the player's messages, a manager
-// context with build and player settings, the player services with engine set-up stood in, the player
-// state reset, the preferences store in a temporary home.
+// context with build and player settings, the player's engine set-up and tear-down steps stood in, the
+// player state reset, the preferences store in a temporary home.
 #pragma once
 
 #include <string>
@@ -11,8 +11,8 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/LevelLoading.h"
 #include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PlayerServices.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
 #include "Tests/Runtime/Utilities/UserDefaultsTestHome.h"
 
@@ -25,6 +25,8 @@ protected:
         ManagerContextInitializeClasses();
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
+        RegisterEngineModules();
+        m_SavedHooks = GetModuleHooks();
         UseEngineStandIns();
         ResetPlayerStateForTests();
         s_CancelQuit = false;
@@ -37,20 +39,25 @@ protected:
     {
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
-        ResetPlayerServices();
+        GetModuleHooks() = m_SavedHooks;
         ResetPlayerStateForTests();
         SceneFixture::TearDown();
     }
 
-    // The fixture owns the object registry: engine set-up and tear-down must leave it alone.
-    static void UseEngineStandIns()
+    // The fixture owns the object registry: engine set-up and tear-down must leave it alone. The player
+    // module's other slots keep their own steps.
+    void UseEngineStandIns()
     {
-        ResetPlayerServices();
-        PlayerServices& services = GetPlayerServices();
-        services.initializeEngineNoGraphics = [] { return true; };
-        services.initializeEngineGraphics = [](bool) { return true; };
-        services.cleanupEngine = [] {};
+        GetModuleHooks() = m_SavedHooks;
+        ModuleHooks& hooks = GetModuleHooks();
+        hooks.engineQueries[kEngineQueryInitializeEngineNoGraphics] = [] { return true; };
+        hooks.engineQueries[kEngineQueryInitializeEngineGraphics] = [] { return true; };
+        hooks.engineSteps[kEngineStepCleanupEngine] = [] {};
     }
+    // The real engine set-up and tear-down again (tests that run the engine in a child process).
+    void UseEngineItself() { GetModuleHooks() = m_SavedHooks; }
+
+    ModuleHooks m_SavedHooks;
 
     void RegisterHandlers() override
     {

@@ -5,15 +5,17 @@
 #include <cstring>
 #include <iterator>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/Cursors.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-bool s_HasDevice = false;
 bool s_HasSRGB = false;
 
 class PlayerSettingsTest : public ObjectModelFixture
@@ -22,17 +24,18 @@ protected:
     void SetUp() override
     {
         ObjectModelFixture::SetUp();
-        PlayerSettingsGraphicsQueries queries;
-        queries.isGfxDevice = [] { return s_HasDevice; };
-        queries.supportsSRGB = [] { return s_HasSRGB; };
-        SetPlayerSettingsGraphicsQueries(queries);
-        s_HasDevice = false;
+        // The graphics device module's answer about sRGB, faked in its slot.
+        m_SavedHooks = GetModuleHooks();
+        GetModuleHooks().engineQueries[kEngineQueryGraphicsSupportsSRGB] = [] { return s_HasSRGB; };
         s_HasSRGB = false;
+        m_PreviousDevice = GetGfxDevicePtr();
+        SetGfxDevice(nullptr);
         Cursors::CleanupCursors();
     }
     void TearDown() override
     {
-        SetPlayerSettingsGraphicsQueries(PlayerSettingsGraphicsQueries());
+        GetModuleHooks() = m_SavedHooks;
+        SetGfxDevice(m_PreviousDevice);
         Cursors::CleanupCursors();
         std::vector<Object*> all;
         Object::FindObjectsOfType(kObjectClassID, &all, true);
@@ -40,6 +43,9 @@ protected:
             DestroySingleObject(o);
         ObjectModelFixture::TearDown();
     }
+
+    ModuleHooks m_SavedHooks;
+    GfxDevice* m_PreviousDevice = nullptr;
 };
 
 TEST_F(PlayerSettingsTest, UnstoredManagerHasTheDefaults)
@@ -183,6 +189,9 @@ TEST_F(PlayerSettingsTest, QueriesReportOrientationErrorsAndFallBackToGamma)
     EXPECT_EQ(0, settings->GetValidatedColorSpace());
     s_HasSRGB = true;
     EXPECT_EQ(1, settings->GetValidatedColorSpace());
+    SetManagerPtrInContext(kPlayerSettings, settings);
+    EXPECT_EQ(1, GetActiveColorSpace()) << "the settings in the context answer";
+    SetManagerPtrInContext(kPlayerSettings, nullptr);
 }
 
 TEST_F(PlayerSettingsTest, CursorIsSetUpOnlyWithADeviceAndForTheLoadModes)
@@ -195,7 +204,8 @@ TEST_F(PlayerSettingsTest, CursorIsSetUpOnlyWithADeviceAndForTheLoadModes)
     settings->AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_EQ(nullptr, Cursors::GetCursorManagerPtr());  // no device
 
-    s_HasDevice = true;
+    NullGfxDevice device;
+    SetGfxDevice(&device);
     settings->AwakeFromLoad(static_cast<AwakeFromLoadMode>(3));
     EXPECT_EQ(nullptr, Cursors::GetCursorManagerPtr());  // the managers' own load waits for graphics
 

@@ -178,7 +178,7 @@ TEST_F(PlayerStartUpTest, TheEngineItselfStartsAndStopsAroundTheFirstLevel)
     // In a child process: real engine set-up takes over the object registry for good.
     EXPECT_EXIT(
         {
-            ResetPlayerServices();
+            UseEngineItself();
             bool ok = PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle") && PlayerInitEngineGraphics(false);
             if (ok)
                 PlayerLoadFirstLevel();

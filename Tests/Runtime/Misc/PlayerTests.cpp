@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/File/File.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -81,7 +82,7 @@ TEST_F(PlayerTest, AScriptCancelsAQuitThatIsNotForced)
     int stops = 0;
     static int* s_Stops = nullptr;
     s_Stops = &stops;
-    GetPlayerServices().stopPreloadManager = [] { ++*s_Stops; };
+    GetModuleHooks().engineSteps[kEngineStepStopPreloadManager] = [] { ++*s_Stops; };
 
     EXPECT_FALSE(NotifyPlayerQuit(false));
     EXPECT_EQ(0, stops);
@@ -101,11 +102,11 @@ TEST_F(PlayerTest, CleanupAnnouncesTheQuitThenReleasesLoadingAndEngine)
     static std::vector<std::string>* s_Order = nullptr;
     std::vector<std::string> order;
     s_Order = &order;
-    PlayerServices& services = GetPlayerServices();
-    services.stopPreloadManager = [] { s_Order->push_back("stop"); };
-    services.releasePreloadManager = [] { s_Order->push_back("release"); };
-    services.cleanupEngine = [] { s_Order->push_back("engine"); };
-    services.shutdownHardwareReporter = [] { s_Order->push_back("hardware"); };
+    PlayerLoopCallback* steps = GetModuleHooks().engineSteps;
+    steps[kEngineStepStopPreloadManager] = [] { s_Order->push_back("stop"); };
+    steps[kEngineStepReleasePreloadManager] = [] { s_Order->push_back("release"); };
+    steps[kEngineStepCleanupEngine] = [] { s_Order->push_back("engine"); };
+    steps[kEngineStepShutdownHardwareReporter] = [] { s_Order->push_back("hardware"); };
 
     EXPECT_TRUE(PlayerCleanup(true, false));
     EXPECT_EQ((std::vector<std::string>{"stop", "release", "engine", "hardware"}), order);
@@ -128,12 +129,17 @@ TEST_F(PlayerTest, QuitWithoutPlayerSettingsGoesAheadSilently)
 
 TEST_F(PlayerTest, TargetFrameRateIsStoredAndTheShellIsTold)
 {
-    static int s_Told = 0;
-    GetPlayerServices().framerateChanged = [](int rate) { s_Told = rate; };
+    struct FramerateHost : IVeltoHost
+    {
+        void FramerateChange(int rate) override { told = rate; }
+        int told = 0;
+    } host;
+    SetVeltoHost(&host);
     EXPECT_EQ(-1, GetTargetFrameRate());
     SetTargetFrameRate(60);
+    SetVeltoHost(nullptr);
     EXPECT_EQ(60, GetTargetFrameRate());
-    EXPECT_EQ(60, s_Told);
+    EXPECT_EQ(60, host.told);
 }
 
 class LevelResolutionTest : public PlayerFixture
@@ -223,7 +229,7 @@ TEST_F(PlayerTest, StartUpFailuresArePrintedAndReported)
     folder.WriteFile("mainData", "not a data file");
     {
         LogCapture cap;
-        GetPlayerServices().initializeEngineNoGraphics = [] { return false; };
+        GetModuleHooks().engineQueries[kEngineQueryInitializeEngineNoGraphics] = [] { return false; };
         EXPECT_FALSE(PlayerInitEngineNoGraphics(folder.Path(), folder.Path()));
         EXPECT_TRUE(cap.Contains("PlayerInitEngineNoGraphics: InitializeEngine failed"));
     }
@@ -235,7 +241,7 @@ TEST_F(PlayerTest, StartUpFailuresArePrintedAndReported)
     }
     {
         LogCapture cap;
-        GetPlayerServices().initializeEngineGraphics = [](bool) { return false; };
+        GetModuleHooks().engineQueries[kEngineQueryInitializeEngineGraphics] = [] { return false; };
         EXPECT_FALSE(PlayerInitEngineGraphics(false));
         EXPECT_TRUE(cap.Contains("PlayerInitEngineGraphics: InitializeEngineGraphics failed"));
     }

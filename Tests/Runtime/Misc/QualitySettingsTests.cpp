@@ -2,6 +2,7 @@
 // the level, and what applying a level pushes to the texture, LOD and screen modules.
 #include <gtest/gtest.h>
 
+#include "Runtime/Interfaces/IQualityTargets.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
@@ -30,6 +31,17 @@ struct Applied
 };
 Applied s_Applied;
 
+// The texture, LOD and screen modules as one fake behind their interface.
+class RecordingTargets : public IQualityTargets
+{
+public:
+    void SetAnisoLimit(int limit) override { s_Applied.aniso = limit; }
+    void SetMasterTextureLimit(int limit, bool) override { s_Applied.textureLimit = limit; }
+    void SetLODBias(float bias) override { s_Applied.lodBias = bias; }
+    void SetMaximumLODLevel(int level) override { s_Applied.maximumLOD = level; }
+    void RequestCurrentResolution() override { ++s_Applied.resolutionRequests; }
+};
+
 class QualitySettingsTest : public ObjectModelFixture
 {
 protected:
@@ -37,17 +49,11 @@ protected:
     {
         ObjectModelFixture::SetUp();
         s_Applied = Applied();
-        QualitySettingsTargets targets;
-        targets.setAnisoLimit = [](int limit) { s_Applied.aniso = limit; };
-        targets.setMasterTextureLimit = [](int limit, bool) { s_Applied.textureLimit = limit; };
-        targets.setLODBias = [](float bias) { s_Applied.lodBias = bias; };
-        targets.setMaximumLODLevel = [](int level) { s_Applied.maximumLOD = level; };
-        targets.requestCurrentResolution = [] { ++s_Applied.resolutionRequests; };
-        SetQualitySettingsTargets(targets);
+        SetIQualityTargets(&m_Targets);
     }
     void TearDown() override
     {
-        SetQualitySettingsTargets(QualitySettingsTargets());
+        SetIQualityTargets(nullptr);
         std::vector<Object*> all;
         Object::FindObjectsOfType(kObjectClassID, &all, true);
         for (Object* o : all)
@@ -63,6 +69,7 @@ protected:
     }
 
     UserDefaultsTestHome m_Home;
+    RecordingTargets m_Targets;
 };
 
 TEST_F(QualitySettingsTest, ResetGivesTheSixDefaultLevelsAndGood)

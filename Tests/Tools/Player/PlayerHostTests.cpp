@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -20,7 +19,6 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/PlayerServices.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/EngineInitialization.h"
@@ -92,11 +90,8 @@ protected:
         m_PreviousHome = GetApplicationHomeFolder();
         m_PreviousDevice = GetGfxDevicePtr();
         SetGfxDevice(nullptr);
-        ResetPlayerServices();
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
-        GetEntryPointServices().runtimeInitialize = [] {};
-        GetEntryPointServices().runtimeCleanup = [] {};
         RegisterEngineModules();
         m_SavedHooks = GetModuleHooks();
         m_Systems.Install(GetModuleHooks());
@@ -106,8 +101,6 @@ protected:
     {
         ForgetPreviousRun();
         GetModuleHooks() = m_SavedHooks;
-        ResetEntryPointServices();
-        ResetPlayerServices();
         File::SetCurrentDirectory(m_PreviousDirectory);
         SetApplicationHomeFolder(m_PreviousHome);
         SetGfxDevice(m_PreviousDevice);
@@ -142,7 +135,7 @@ protected:
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        return RunPlayerHost(static_cast<int>(args.size()), argv.data(), -1);
+        return RunPlayerHost(static_cast<int>(args.size()), argv.data(), -1, false);
     }
 
     std::string WriteScript(const std::string& text)
