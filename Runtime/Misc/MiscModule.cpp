@@ -49,7 +49,7 @@ void CompleteLevel(int, const std::string& levelPath, AwakeFromLoadQueue& queue)
 }
 } // namespace
 
-void RegisterModule_Misc()
+void RegisterEngineModule_Misc()
 {
     RegisterModuleInfo({&RegisterMiscClasses, nullptr});
     ModuleHooks& hooks = GetModuleHooks();

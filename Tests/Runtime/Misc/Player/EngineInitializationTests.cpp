@@ -347,7 +347,7 @@ void RegisterFakeModuleClasses(ClassRegistrationContext&)
     ++s_FakeModuleClassRegistrations;
 }
 
-void RegisterModule_Fake()
+void RegisterEngineModule_Fake()
 {
     static bool s_Recorded = false;
     if (!s_Recorded)
@@ -359,7 +359,7 @@ void RegisterModule_Fake()
 
 TEST_F(EngineInitializationTest, AModuleRegisteringItselfJoinsClassesLoopAndCleanUp)
 {
-    RegisterModule_Fake();
+    RegisterEngineModule_Fake();
     const int registrations = s_FakeModuleClassRegistrations;
     StartEngine();
     EXPECT_EQ(registrations + 1, s_FakeModuleClassRegistrations) << "start-up registers the module's classes";
