@@ -147,6 +147,8 @@ void NxKitActor::UpdateAabbs()
 
 void NxKitActor::SyncTriggerObjects()
 {
+    if (!hasTriggerObjects)
+        return;
     for (NxShape* s : shapes)
         if (btCollisionObject* o = s->impl()->triggerObject.get())
             o->setWorldTransform(s->impl()->WorldTransform());
@@ -222,6 +224,7 @@ void NxKitActor::RefreshCollision()
             direct = compound->getChildShape(0);
     }
     body->setCollisionShape(direct ? direct : solid ? static_cast<btCollisionShape*>(compound.get()) : &emptyShape);
+    link.directShape = direct ? static_cast<NxShape*>(direct->getUserPointer()) : nullptr;
     if (!solid)
         mask = 0;
     int flags = body->getCollisionFlags();
@@ -229,6 +232,22 @@ void NxKitActor::RefreshCollision()
     body->setCollisionFlags(flags);
     world.addRigidBody(body.get(), group, mask);
     ApplyGravity();
+    UpdateFilter();
+}
+
+void NxKitActor::UpdateFilter()
+{
+    solidGroups = 0;
+    hasTriggerObjects = false;
+    for (const NxShape* s : shapes)
+    {
+        const NxKitShape& ks = *s->impl();
+        if (ks.IsSolid() && !(ks.flags & NX_SF_DISABLE_COLLISION))
+            solidGroups |= 1u << (ks.group & 31);
+        hasTriggerObjects = hasTriggerObjects || ks.triggerObject != nullptr;
+    }
+    body->setUserIndex2(static_cast<int>(solidGroups));
+    body->setUserIndex3(kNxActorBodyMark);
 }
 
 void NxKitActor::ApplyMassProps()
