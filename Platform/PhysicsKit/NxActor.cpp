@@ -246,6 +246,7 @@ void NxKitActor::UpdateFilter()
             solidGroups |= 1u << (ks.group & 31);
         hasTriggerObjects = hasTriggerObjects || ks.triggerObject != nullptr;
     }
+    body->setUserIndex(static_cast<int>(solverIterations));
     body->setUserIndex2(static_cast<int>(solidGroups));
     body->setUserIndex3(kNxActorBodyMark);
 }
@@ -501,7 +502,11 @@ void NxActor::setSleepLinearVelocity(float t) { m_Impl->sleepLinear = t; m_Impl-
 float NxActor::getSleepLinearVelocity() const { return m_Impl->sleepLinear; }
 void NxActor::setSleepAngularVelocity(float t) { m_Impl->sleepAngular = t; m_Impl->ApplyBodyFlags(); }
 float NxActor::getSleepAngularVelocity() const { return m_Impl->sleepAngular; }
-void NxActor::setSolverIterationCount(NxU32 c) { m_Impl->solverIterations = std::clamp(c, 1u, 255u); }
+void NxActor::setSolverIterationCount(NxU32 c)
+{
+    m_Impl->solverIterations = std::clamp(c, 1u, 255u);
+    m_Impl->body->setUserIndex(static_cast<int>(m_Impl->solverIterations));
+}
 NxU32 NxActor::getSolverIterationCount() const { return m_Impl->solverIterations; }
 void NxActor::setContactReportThreshold(float t) { m_Impl->contactReportThreshold = t; }
 float NxActor::getContactReportThreshold() const { return m_Impl->contactReportThreshold; }

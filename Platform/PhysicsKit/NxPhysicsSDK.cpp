@@ -31,6 +31,8 @@ NxMat33 ToNx(const btMatrix3x3& b)
     return m;
 }
 
+thread_local NxKitScene* t_SteppingScene = nullptr;
+
 namespace
 {
 // The kit shape of a narrow-phase wrapper: the nearest wrapper up the chain whose Bullet shape
@@ -59,7 +61,8 @@ bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
     // parts), which carry their material index; the scene comes from a body's actor.
     const btCollisionShape* b0 = w0->getCollisionShape();
     const btCollisionShape* b1 = w1->getCollisionShape();
-    if (b0->getUserPointer() && b1->getUserPointer() && (kit = SceneOfWrapper(w0) ? SceneOfWrapper(w0) : SceneOfWrapper(w1)))
+    if (b0->getUserPointer() && b1->getUserPointer() &&
+        ((kit = t_SteppingScene) || (kit = SceneOfWrapper(w0)) || (kit = SceneOfWrapper(w1))))
     {
         i0 = static_cast<NxMaterialIndex>(b0->getUserIndex());
         i1 = static_cast<NxMaterialIndex>(b1->getUserIndex());
@@ -74,11 +77,9 @@ bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
         i0 = s0->getMaterial();
         i1 = s1->getMaterial();
     }
-    NxScene* scene = kit->owner;
-    NxMaterial* m0 = scene->getMaterialFromIndex(i0);
-    NxMaterial* m1 = scene->getMaterialFromIndex(i1);
-    if (!m0) m0 = scene->getMaterialFromIndex(0);
-    if (!m1) m1 = scene->getMaterialFromIndex(0);
+    const std::vector<NxMaterial*>& materials = kit->materials;
+    NxMaterial* m0 = i0 < materials.size() && materials[i0] ? materials[i0] : materials[0];
+    NxMaterial* m1 = i1 < materials.size() && materials[i1] ? materials[i1] : materials[0];
     float friction = NxMaterial::Combine(m0->getDynamicFriction(), m1->getDynamicFriction(),
                                          m0->getFrictionCombineMode(), m1->getFrictionCombineMode());
     if ((m0->getFlags() | m1->getFlags()) & NX_MF_DISABLE_FRICTION)

@@ -18,9 +18,8 @@ public:
     {
         int iterations = 0;
         for (int i = 0; i < numBodies; ++i)
-            if (const NxKitObjectLink* link = LinkOf(bodies[i]))
-                if (link->actor && link->actor->dynamic)
-                    iterations = std::max(iterations, int(link->actor->solverIterations));
+            if (bodies[i]->getUserIndex3() == kNxActorBodyMark && !(bodies[i]->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT))
+                iterations = std::max(iterations, bodies[i]->getUserIndex());
         if (iterations == 0 || iterations == info.m_numIterations)
             return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
                                                                    numConstraints, info, debugDrawer, dispatcher);
@@ -230,13 +229,17 @@ void NxKitScene::StepOnce(float dt)
         // Collision detection only: refresh contacts and triggers without moving anything.
         for (NxActor* a : actors)
             a->impl()->SyncTriggerObjects();
+        t_SteppingScene = this;
         world->performDiscreteCollisionDetection();
+        t_SteppingScene = nullptr;
         RecordContacts(0);
         return;
     }
     // Slower approaches than the bounce threshold do not bounce.
     world->getSolverInfo().m_restitutionVelocityThreshold = std::max(0.0f, -sdk->getParameter(NX_BOUNCE_THRESHOLD));
+    t_SteppingScene = this;
     world->stepSimulation(dt, 0, dt);
+    t_SteppingScene = nullptr;
     PostStep(dt);
 }
 

@@ -81,17 +81,14 @@ void NxKitScene::RecordContacts(float dt)
     bool haveGroupFlags = false;
     for (int i = 0; i < count; ++i)
     {
-        // The manifolds left the cache since the narrow phase: their bodies and point counts (after
-        // the four cached points) a few ahead, the points of the nearer ones.
+        // The manifolds left the cache since the narrow phase: fetch ahead, the bodies and point
+        // count (after the four cached points) first, the points later. Few enough requests that
+        // the core's fill buffers keep up.
+        if (i + 16 < count)
+            __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + 16]) + 4 * sizeof(btManifoldPoint));
         if (i + 8 < count)
         {
-            const char* ahead = reinterpret_cast<const char*>(manifolds[i + 8]) + 4 * sizeof(btManifoldPoint);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 32);
-        }
-        if (i + 4 < count)
-        {
-            const btPersistentManifold* near = manifolds[i + 4];
+            const btPersistentManifold* near = manifolds[i + 8];
             const char* points = reinterpret_cast<const char*>(&near->getContactPoint(0));
             const size_t bytes = size_t(near->getNumContacts()) * sizeof(btManifoldPoint);
             for (size_t offset = 0; offset < bytes; offset += 64)

@@ -37,8 +37,9 @@ struct NxKitObjectLink
     NxShape* directShape = nullptr;
 };
 
-// Marks a body whose user index 2 holds its actor's solid groups (NxKitActor::solidGroups), so
-// the per-pair filter of every step reads only the collision objects Bullet has at hand.
+// Marks a body whose user index holds its actor's solver iterations and user index 2 its actor's
+// solid groups (NxKitActor::solidGroups), so the per-pair filter and the solver read only the
+// collision objects Bullet has at hand.
 constexpr int kNxActorBodyMark = 0x4e78;
 
 // Shared mesh data behind NxTriangleMesh and NxConvexMesh.
@@ -305,6 +306,9 @@ struct NxKitScene
     void ForgetShape(NxShape* shape);
     void RebuildJointsOf(const NxKitActor* actor);
 };
+
+// The scene whose step runs on this thread (for Bullet's callbacks), or null.
+extern thread_local NxKitScene* t_SteppingScene;
 
 // Finds the kit shape a Bullet collision wrapper or compound child index stands for.
 NxShape* ShapeOfObject(const btCollisionObject* object, int childIndex);
