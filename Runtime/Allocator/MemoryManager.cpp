@@ -168,7 +168,6 @@ void MemoryManager::InitializeMainThreadAllocators()
         m_AllocatorMap[id] = profiler;
 
 #ifndef VELTO_SANITIZER_BUILD
-    // In registration order, parallel to m_Allocators.
     m_NumSmallHeaps = 0;
     for (SmallBlockHeap* heap : {&defaultAllocator->GetSmallBlocks(), &newDelete->GetSmallBlocks(),
                                  &gameObject->GetSmallBlocks(), &gfx->GetSmallBlocks(), &profiler->GetSmallBlocks()})
@@ -272,16 +271,6 @@ void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int 
             continue;
         }
         BaseAllocator* allocator = GetAllocator(label);
-        // Small requests go straight to the allocator's small-block heap (the heaps are listed in
-        // the allocators' registration order); what it cannot serve takes the allocator's own path.
-        if (alignment == 16 && size != 0 && size <= SmallBlockHeap::kMaxSize)
-            for (int i = 0; i < m_NumSmallHeaps; ++i)
-                if (m_Allocators[i] == allocator)
-                {
-                    if (void* block = m_SmallHeaps[i]->Allocate(size))
-                        return block;
-                    break;
-                }
         void* block = allocator ? allocator->Allocate(size, alignment) : nullptr;
         if (!block && !(options & kAllocateOptionReturnNullIfOutOfMemory))
             OutOfMemoryError(size, alignment, label, line, file);
