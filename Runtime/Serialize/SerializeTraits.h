@@ -163,7 +163,7 @@ struct SerializeTraits<std::string> : SerializeTraitsContainer<std::string, char
 template<class T>
 const char* PPtrTypeString()
 {
-    static const std::string s_Name = std::string("PPtr<") + FindClassIDTableEntry(T::GetClassIDStatic())->name + ">";
+    static const std::string s_Name = std::string("PPtr<") + ClassEntryOf<T>()->name + ">";
     return s_Name.c_str();
 }
 
