@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -125,18 +126,24 @@ void BehaviourSteps(PlayerLoopSystems& systems)
     systems.RunDelayedCalls(kDelayedAfterUpdate);
 }
 
-void RenderingUpdates(PlayerLoopSystems& systems, bool renderable, PlayerLoopHook* hook)
+// Asked again at each step that needs the device: a step before it may have lost it.
+bool CanRender(const GfxDevice& device, bool performRendering)
+{
+    return performRendering && device.IsValidState();
+}
+
+void RenderingUpdates(PlayerLoopSystems& systems, const GfxDevice& device, bool performRendering, PlayerLoopHook* hook)
 {
     PlayerLoopCallbacks& hooks = gPlayerLoopCallbacks;
     if (IAudio* audio = GetIAudio())
         audio->Update();
     systems.LegacyParticlesUpdate();
-    if (renderable)
+    if (CanRender(device, performRendering))
         CallHook(hooks.PhysicsSkinnedClothUpdate);
     systems.ParticlesEndUpdateAndRenderers();
     if (hook != nullptr)
         hook->Invoke();
-    if (renderable)
+    if (CanRender(device, performRendering))
     {
         PhaseTimer timer(s_FrameStats.skinningTime);
         systems.UpdateSkinnedMeshes();
@@ -145,7 +152,7 @@ void RenderingUpdates(PlayerLoopSystems& systems, bool renderable, PlayerLoopHoo
     systems.UpdateManagerUpdate();
     if (hook != nullptr)
         hook->Invoke();
-    if (renderable)
+    if (CanRender(device, performRendering))
         if (IAudio* audio = GetIAudio())
             audio->UpdateVideoTextures();
     CallHook(hooks.AlignCanvasRectTransformWithCamera);
@@ -166,6 +173,9 @@ void EndOfFrame(PlayerLoopSystems& systems, bool hadTextInput)
     if (!hadTextInput && systems.HasTextFieldInput())
         systems.ResetInputAxes();
     systems.EndOfFrameMaintenance();
+    // Every pass, whatever systems it drives: the temporary allocator grows here after a frame that
+    // overflowed it.
+    GetMemoryManager().FrameMaintenance(false);
 }
 } // namespace
 
@@ -222,8 +232,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
         systems.SendMouseEvents();
     BehaviourSteps(systems);
 
-    const bool renderable = performRendering && device->IsValidState();
-    RenderingUpdates(systems, renderable, hook);
+    RenderingUpdates(systems, *device, performRendering, hook);
 
     if (performRendering)
     {

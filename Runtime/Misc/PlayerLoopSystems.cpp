@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Platform/Zentrix/Collector.h"
 
 void PlayerLoopSystems::UpdateTime()
@@ -59,6 +60,13 @@ void PlayerLoopSystems::UpdateManagerUpdate()
 {
     if (BehaviourManagersExist())
         GetUpdateManager().Update();
+}
+
+void PlayerLoopSystems::SendMouseEvents()
+{
+    // No immediate-mode GUI in this build takes the mouse, so the scripts always get it.
+    const int guiUsedMouse = 0;
+    SendMouseEventsToScripts(guiUsedMouse);
 }
 
 void PlayerLoopSystems::EndOfFrameMaintenance()

@@ -29,8 +29,8 @@ public:
     virtual void DeliverPlatformEvents() {}
     virtual bool HasTextFieldInput() { return false; }
     virtual void SendGUIEvents() {}
-    // Only asked when the build uses mouse events.
-    virtual void SendMouseEvents() {}
+    // Only asked when the build uses mouse events: the script side's DoSendMouseEvents.
+    virtual void SendMouseEvents();
     virtual void ParticlesBeginUpdate() {}
     virtual void LegacyParticlesUpdate() {}
     virtual void ParticlesEndUpdateAndRenderers() {}
@@ -43,7 +43,8 @@ public:
     virtual bool ApplyResolutionRequest() { return false; }
     virtual void InputEndOfFrame() {}
     virtual void ResetInputAxes() {}
-    // End-of-frame maintenance; the default lets the script collector run at its safepoint.
+    // End-of-frame maintenance; the default lets the script collector run at its safepoint (the pass
+    // then runs the memory manager's frame maintenance itself).
     virtual void EndOfFrameMaintenance();
 };
 
