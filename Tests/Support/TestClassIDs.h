@@ -8,11 +8,11 @@
 
 enum TestClassID : int
 {
-    kTestMaterialClassID = 226,   // the component rules' asset with one stored value
-    kAllFieldsAssetClassID = 227, // the serialization tests' asset with every kind of field
-    kOtherAssetClassID = 228,     // a second asset class, for copies between classes
-    kRecordingComponentClassID = 214, // the scene tests' component that records awakes and deactivations
+    kRecordingComponentClassID = 214,   // the scene tests' component that records awakes and deactivations
     kReferencingComponentClassID = 215, // the cloner tests' behaviour with references
-    kTestBehaviourClassID = 216,  // a behaviour that joins the update manager
-    kAwakeProbeClassID = 217,     // the loading tests' component that runs a hook when it wakes
+    kTestBehaviourClassID = 216,        // a behaviour that joins the update manager
+    kAwakeProbeClassID = 217,           // the loading tests' component that runs a hook when it wakes
+    kTestMaterialClassID = 226,         // the component rules' asset with one stored value
+    kAllFieldsAssetClassID = 227,       // the serialization tests' asset with every kind of field
+    kOtherAssetClassID = 228,           // a second asset class, for copies between classes
 };
