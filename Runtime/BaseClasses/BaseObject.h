@@ -207,18 +207,43 @@ void BatchDeleteObjectInternal(const int* instanceIDs, int count);
 // (test classes), the entry it declares itself as `static constexpr ClassIDTableEntry kClassEntry`
 // under an identifier no engine class uses.
 template<class T>
-constexpr const ClassIDTableEntry* ClassEntryOf()
+constexpr bool HasOwnClassEntry()
 {
     if constexpr (requires { T::kClassEntry; })
+        return T::kClassEntry.classID == T::GetClassIDStatic();
+    else
+        return false;
+}
+
+template<class T>
+constexpr bool HasClassEntry()
+{
+    if constexpr (HasOwnClassEntry<T>())
     {
-        if constexpr (T::kClassEntry.classID == T::GetClassIDStatic())
-        {
-            static_assert(FindClassIDTableEntry(T::GetClassIDStatic()) == nullptr,
-                          "a class with an entry of its own needs an identifier the class table does not use");
-            return &T::kClassEntry;
-        }
+        static_assert(FindClassIDTableEntry(T::GetClassIDStatic()) == nullptr,
+                      "a class with an entry of its own needs an identifier the class table does not use");
+        return true;
     }
-    return FindClassIDTableEntry(T::GetClassIDStatic());
+    else
+        return FindClassIDTableEntry(T::GetClassIDStatic()) != nullptr;
+}
+
+template<class T>
+constexpr int SuperClassIDOfEntry()
+{
+    if constexpr (HasOwnClassEntry<T>())
+        return T::kClassEntry.superClassID;
+    else
+        return FindClassIDTableEntry(T::GetClassIDStatic())->superClassID;
+}
+
+template<class T>
+constexpr const ClassIDTableEntry* ClassEntryOf()
+{
+    if constexpr (HasOwnClassEntry<T>())
+        return &T::kClassEntry;
+    else
+        return FindClassIDTableEntry(T::GetClassIDStatic());
 }
 
 // The factory of a class: a new object for a concrete class, nothing for an abstract one. The object's
@@ -247,11 +272,11 @@ void RegisterClassFromEntry(const ClassIDTableEntry& entry, int size, Object::Fa
 template<class T>
 void RegisterClassWithSuper()
 {
-    static_assert(ClassEntryOf<T>() != nullptr, "class missing from ClassIDs.inc");
+    static_assert(HasClassEntry<T>(), "class missing from ClassIDs.inc");
     if constexpr (!std::is_same_v<T, Object>)
     {
         typedef typename T::Super SuperType;
-        static_assert(ClassEntryOf<T>()->superClassID == SuperType::GetClassIDStatic(),
+        static_assert(SuperClassIDOfEntry<T>() == SuperType::GetClassIDStatic(),
                       "the class's Super differs from its super class in ClassIDs.inc");
         if (Object::ClassIDToRTTI(SuperType::GetClassIDStatic()) == nullptr)
             RegisterClassWithSuper<SuperType>();
