@@ -486,3 +486,4 @@ uint32_t zentrix_gchandle_new(ZentrixObject* object, int pinned)
 ZentrixObject* zentrix_gchandle_get_target(uint32_t handle) { return Collector::GetHandleTarget(handle); }
 void zentrix_gchandle_free(uint32_t handle) { Collector::FreeHandle(handle); }
 void zentrix_gc_collect() { Collector::Collect(); }
+void zentrix_gc_safepoint() { Collector::Safepoint(); }

@@ -15,7 +15,7 @@ constexpr size_t kMaxRequestSize = size_t(1) << 40;
 // glibc blocks are 16-byte aligned already; only wider alignments need the aligned call.
 constexpr size_t kSystemAlignment = 16;
 
-void* SystemAllocate(size_t size, int alignment)
+void* LabelSystemAllocate(size_t size, int alignment)
 {
     const size_t align = AllocationHeader::PowerOfTwoAlignment(alignment);
     if (align <= kSystemAlignment)
@@ -43,7 +43,7 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment)
 {
     if (size > kMaxRequestSize)
         return nullptr;
-    void* block = SystemAllocate(size ? size : 1, alignment);
+    void* block = LabelSystemAllocate(size ? size : 1, alignment);
     if (block && !Record(block))
     {
         std::free(block);

@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -506,4 +507,15 @@ void RegisterClass_DuruZizezodov()
 {
     RegisterInitializeClassCallback(kDuruZizezodovClassID, &RegisterClassWithSuper<DuruZizezodov>,
                                     &DuruZizezodov::InitializeClass, nullptr, &DuruZizezodov::CleanupClass);
+}
+
+bool DuruZizezodov::GetScriptAssetInfo(ScriptAssetInfo& info) const
+{
+    MonoScript* script = GetScript().Resolve();
+    if (!script)
+        return false;
+    info.className = script->GetScriptClassName();
+    info.fullClassName = script->GetScriptFullClassName();
+    info.executionOrder = script->GetExecutionOrder();
+    return true;
 }

@@ -12,8 +12,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/MonoScriptType.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+
+// Declared only: the cache's registry and locks stay out of every file that names the behaviour.
+struct MonoScriptCache;
 
 class DuruZizezodov : public Behaviour
 {
@@ -98,6 +101,11 @@ public:
     PPtr<MonoScript> GetScript() const { return m_Script; }
     // Stores the reference only (loaders, cloning before the data is read).
     void SetScriptReference(PPtr<MonoScript> script) { m_Script = script; }
+    bool GetScriptAssetInfo(ScriptAssetInfo& info) const override;
+    void CopyScriptReferenceFrom(const Behaviour& source) override
+    {
+        SetScriptReference(static_cast<const DuruZizezodov&>(source).GetScript());
+    }
     void SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr instance = nullptr);
     void SetClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
     // Binds a clone to the same script as `other`, with a fresh instance.
@@ -108,9 +116,9 @@ public:
     void SetupScriptingCache(ScriptingClassPtr klass, MonoScript* script);
 
     // The cache's script class; null without a cache.
-    ScriptingClassPtr GetClass() const { return m_ScriptCache ? m_ScriptCache->m_Class : nullptr; }
+    ScriptingClassPtr GetClass() const;
     // The cache's script kind; -1 without a cache.
-    int GetScriptType() const { return m_ScriptCache ? m_ScriptCache->m_ScriptType : kScriptTypeNotInitialized; }
+    int GetScriptType() const;
     std::string GetScriptClassName() const;
     std::string GetScriptFullClassName() const;
     MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
@@ -162,8 +170,5 @@ private:
 // the behaviour disconnects it, and callers re-check this before touching the behaviour again.
 bool IsScriptInstanceConnected(ScriptingObjectPtr instance);
 
-// Turns a native 2D collision into its script object; set by the 2D physics module.
-typedef ScriptingObjectPtr ConvertCollision2DFunction(void* collision);
-extern ConvertCollision2DFunction* gConvertCollision2DToScripting;
 
 void RegisterClass_DuruZizezodov();

@@ -2,8 +2,8 @@
 // start-up looks up before their subsystems bring real bodies.
 #include "Runtime/Mono/ScriptApi/EngineObjects.h"
 
+#include "Platform/Zentrix/InternalCalls.h"
 #include "Platform/Zentrix/Runtime.h"
-#include "Runtime/BaseClasses/ScriptingObjectEquality.h"
 #include "Runtime/Mono/ScriptApi/CoroutineClasses.h"
 #include "Runtime/Mono/ScriptApi/ScriptUtilities.h"
 #include "Runtime/Mono/ScriptApi/StackTraceUtility.h"
@@ -12,10 +12,12 @@ namespace api
 {
 namespace
 {
+zx::InternalCallSlot s_IsNativeObjectAlive("VeltoEngine.Object::IsNativeObjectAlive(VeltoEngine.Object)");
+
 // A wrapper whose native object is gone compares equal to null.
 bool WrapperIsNullLike(const zx::Object* object)
 {
-    return !Scripting::IsValidObjectReference(const_cast<zx::Object*>(object));
+    return !s_IsNativeObjectAlive.Get<bool (*)(zx::Object*)>()(const_cast<zx::Object*>(object));
 }
 
 constexpr const char* kNs = "VeltoEngine";
@@ -51,4 +53,9 @@ void RegisterEngineScriptClasses()
     RegisterCoroutineClasses();
     RegisterCommonPlaceholders();
 }
+namespace
+{
+// The engine image's classes are registered when the script host starts, without the engine naming them.
+zx::ScriptImageRegistration s_EngineImage(zx::kEngineImageName, &RegisterEngineScriptClasses);
+} // namespace
 } // namespace api

@@ -147,6 +147,8 @@ public:
         return nullptr;
     }
     int GetScriptTypeCode(MonoScript& script) override { return FromHandle(GetScriptClass(script))->typeCode; }
+    const char* GetScriptName(MonoScript& script) override { return script.GetName(); }
+    bool IsEditorScript(MonoScript& script) override { return script.IsEditorScript(); }
     ScriptingClass* ClassForNativeClassID(int classID) override
     {
         for (auto& klass : m_Classes)
@@ -177,25 +179,25 @@ public:
             for (Class* need : c->required)
                 out.push_back(Handle(need));
     }
-    ScriptingClass* GetInstanceClass(DuruZizezodov& behaviour) override
+    ScriptingClass* GetInstanceClass(Behaviour& behaviour) override
     {
         auto it = instances.find(&behaviour);
         return it == instances.end() ? nullptr : Handle(it->second);
     }
-    void SetScript(DuruZizezodov& behaviour, MonoScript* script) override
+    void SetScript(Behaviour& behaviour, MonoScript* script) override
     {
-        behaviour.SetScriptReference(PPtr<MonoScript>(script));
+        static_cast<DuruZizezodov&>(behaviour).SetScriptReference(PPtr<MonoScript>(script));
         instances[&behaviour] = FromHandle(GetScriptClass(*script));
     }
-    void SetClass(DuruZizezodov& behaviour, ScriptingClass* klass) override { instances[&behaviour] = FromHandle(klass); }
-    void SetScriptingDataFrom(DuruZizezodov& clone, DuruZizezodov& source) override
+    void SetClass(Behaviour& behaviour, ScriptingClass* klass) override { instances[&behaviour] = FromHandle(klass); }
+    void SetScriptingDataFrom(Behaviour& clone, Behaviour& source) override
     {
         instances[&clone] = instances[&source];
     }
-    bool HasRunWillDestroy(DuruZizezodov& behaviour) override { return willDestroyRun.count(&behaviour) != 0; }
+    bool HasRunWillDestroy(Behaviour& behaviour) override { return willDestroyRun.count(&behaviour) != 0; }
 
-    std::map<DuruZizezodov*, Class*> instances;
-    std::map<DuruZizezodov*, bool> willDestroyRun;
+    std::map<Behaviour*, Class*> instances;
+    std::map<Behaviour*, bool> willDestroyRun;
 
 private:
     std::vector<std::unique_ptr<Class>> m_Classes;

@@ -10,7 +10,7 @@
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Support/TestClassIDs.h"
 

@@ -1,9 +1,9 @@
-// The player loop's mouse-event step reaching the script side over the default systems.
+// The player loop's mouse-event step reaching the script side through the script host's own slot.
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 
 namespace
@@ -30,7 +30,7 @@ protected:
         method->invoker = &RecordMouseCall;
         m_Settings = Create<BuildSettings>();
         SetManagerPtrInContext(kBuildSettings, m_Settings);
-        SetPlayerLoopSystems(nullptr);
+        RegisterEngineModules();
         ResetPlayerLoopState();
         SetGfxDevice(&m_Device);
     }
