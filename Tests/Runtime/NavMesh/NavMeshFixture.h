@@ -1,0 +1,98 @@
+// Fixture of the navigation tests: the object registry with the navigation classes, a floor of 2 x 2
+// tiles (40 x 40 units) with an 8 x 8 hole in the middle, and helpers for agents and obstacles.
+#pragma once
+
+#include <vector>
+
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/NavMesh/NavMesh.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tools/NavMeshBuilder/NavMeshBuilder.h"
+
+inline std::vector<unsigned char> MakeHoleFloorBlob()
+{
+    navbuild::Settings s;
+    s.orig[0] = -20.0f;
+    s.orig[2] = -20.0f;
+    s.tileWidth = 20.0f;
+    s.tileHeight = 20.0f;
+    s.walkableRadius = 0.5f;
+    s.walkableHeight = 2.0f;
+    s.walkableClimb = 1.0f;
+    // 2-unit cells; cells 6..13 in x and z are the hole from -8 to 8.
+    const std::vector<navbuild::TileInput> tiles =
+        navbuild::MakeGridFloor(s, 2, 2, 10, [](int x, int z) { return x >= 6 && x < 14 && z >= 6 && z < 14; });
+    std::vector<std::vector<unsigned char>> blobs;
+    for (const navbuild::TileInput& tile : tiles)
+        blobs.push_back(navbuild::WriteTile(s, tile));
+    return navbuild::WriteTileSet(s, blobs);
+}
+
+class NavMeshFixture : public ObjectModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+    }
+
+    void TearDown() override
+    {
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroyObjectHighLevel(object);
+        all.clear();
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+        SetManagerPtrInContext(kNavMeshLayers, nullptr);
+        SetManagerPtrInContext(kNavMeshSettings, nullptr);
+        ObjectModelFixture::TearDown();
+    }
+
+    NavMeshManager& Manager() { return GetNavMeshManager(); }
+
+    // Loads the hole floor as the level's mesh: an asset, settings naming it, awake.
+    NavMesh* LoadLevel(const std::vector<unsigned char>& blob)
+    {
+        NavMesh* mesh = Create<NavMesh>();
+        mesh->SetMeshData(blob.data(), blob.size());
+        mesh->AwakeFromLoad(kDefaultAwakeFromLoad);
+        NavMeshSettings* settings = Create<NavMeshSettings>();
+        settings->SetNavMesh(mesh);
+        SetManagerPtrInContext(kNavMeshSettings, settings);
+        settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return mesh;
+    }
+
+    Velto::GameObject* MakeObject(const char* component, const Vector3f& position)
+    {
+        Velto::GameObject* go = CreateGameObject("Nav", "Transform", nullptr);
+        go->GetTransform().SetPosition(position);
+        AddComponent(*go, component, nullptr);
+        return go;
+    }
+
+    NavMeshAgent* MakeAgent(const Vector3f& position)
+    {
+        return static_cast<NavMeshAgent*>(
+            MakeObject("NavMeshAgent", position)->QueryComponentImplementation(kNavMeshAgentClassID));
+    }
+    NavMeshObstacle* MakeObstacle(const Vector3f& position)
+    {
+        return static_cast<NavMeshObstacle*>(
+            MakeObject("NavMeshObstacle", position)->QueryComponentImplementation(kNavMeshObstacleClassID));
+    }
+};

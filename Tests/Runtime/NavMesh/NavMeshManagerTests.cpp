@@ -1,0 +1,152 @@
+// The navigation managers: layers (stored form, defaults, cost look-up), the manager's registries and a
+// level without a usable mesh.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "External/Recast/DetourCrowd/DetourCrowd.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Tests/Runtime/NavMesh/NavMeshFixture.h"
+#include "Tests/Runtime/Serialize/SerializeTestTypes.h"
+#include "Tests/Support/LogCapture.h"
+
+typedef std::vector<uint8_t> Bytes;
+
+namespace
+{
+class NavMeshManagerTest : public NavMeshFixture
+{
+};
+
+// The layer records after the GlobalGameManager part, written the way the stored form lays them out:
+// a string (length, bytes, padding to 4), a float cost and an int editType per layer.
+Bytes ExpectedLayerRecords(const NavMeshLayers& layers)
+{
+    Bytes out;
+    auto put = [&out](const void* p, size_t n) { out.insert(out.end(), (const uint8_t*)p, (const uint8_t*)p + n); };
+    for (int i = 0; i < NavMeshLayers::kLayerCount; ++i)
+    {
+        const NavMeshLayers::NavMeshLayerData& layer = layers.GetLayer(i);
+        const uint32_t length = static_cast<uint32_t>(layer.name.size());
+        put(&length, 4);
+        put(layer.name.data(), length);
+        while (out.size() % 4 != 0)
+            out.push_back(0);
+        put(&layer.cost, 4);
+        put(&layer.editType, 4);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(NavMeshManagerTest, LayersResetKeepsUserNamesAndRoundTrips)
+{
+    NavMeshLayers* layers = Create<NavMeshLayers>();
+    layers->GetLayer(5).name = "Mud";
+    layers->GetLayer(5).cost = 7.0f;
+    layers->Reset();
+    EXPECT_EQ(layers->GetLayer(2).name, "Jump");
+    EXPECT_FLOAT_EQ(layers->GetLayerCost(2), 2.0f);
+    EXPECT_EQ(layers->GetLayer(5).name, "Mud");
+    for (int i = 3; i < NavMeshLayers::kLayerCount; ++i)
+        EXPECT_FLOAT_EQ(layers->GetLayerCost(i), 1.0f) << i;
+
+    const Bytes bytes = WriteToBytes(*layers);
+    const Bytes records = ExpectedLayerRecords(*layers);
+    ASSERT_GE(bytes.size(), records.size());
+    EXPECT_TRUE(std::equal(records.begin(), records.end(), bytes.end() - records.size()));
+
+    NavMeshLayers* back = Create<NavMeshLayers>();
+    ReadFromBytes(*back, bytes);
+    for (int i = 0; i < NavMeshLayers::kLayerCount; ++i)
+    {
+        EXPECT_EQ(back->GetLayer(i).name, layers->GetLayer(i).name);
+        EXPECT_EQ(back->GetLayer(i).editType, layers->GetLayer(i).editType);
+    }
+}
+
+TEST_F(NavMeshManagerTest, LayerCostOutsideTheTableLogsAndGivesZero)
+{
+    NavMeshLayers* layers = Create<NavMeshLayers>();
+    layers->Reset();
+    for (int index : {32, 100, -1})
+    {
+        LogCapture cap;
+        EXPECT_EQ(layers->GetLayerCost(index), 0.0f) << index;
+        EXPECT_TRUE(cap.Contains("Index out of bounds")) << index;
+    }
+}
+
+TEST_F(NavMeshManagerTest, SettingsClassInitialiserCreatesTheManagerAndFillsTheHook)
+{
+    ASSERT_NE(GetNavMeshManagerPtr(), nullptr);
+    EXPECT_NE(GetModuleHooks().playerLoop[kPlayerLoopHookNavMeshUpdate], nullptr);
+}
+
+TEST_F(NavMeshManagerTest, UnregisteringKeepsEveryStoredIndexAtItsPosition)
+{
+    std::vector<NavMeshObstacle*> obstacles;
+    for (int i = 0; i < 4; ++i)
+        obstacles.push_back(MakeObstacle(Vector3f(float(i), 0, 0)));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(obstacles[i]->GetManagerIndex(), i);
+    obstacles[3]->SetEnabled(false); // the last
+    obstacles[1]->SetEnabled(false); // a middle one
+    EXPECT_EQ(obstacles[3]->GetManagerIndex(), -1);
+    EXPECT_EQ(obstacles[1]->GetManagerIndex(), -1);
+    const std::vector<NavMeshObstacle*>& list = Manager().GetObstacles();
+    ASSERT_EQ(list.size(), 2u);
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(list[i]->GetManagerIndex(), int(i));
+}
+
+TEST_F(NavMeshManagerTest, LevelWithoutMeshHasNoCrowdAndAgentsWarn)
+{
+    NavMeshSettings* settings = Create<NavMeshSettings>();
+    SetManagerPtrInContext(kNavMeshSettings, settings);
+    settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(Manager().GetCrowdSystem(), nullptr);
+    Manager().Step(0.1f);
+    LogCapture cap;
+    NavMeshAgent* agent = MakeAgent(Vector3f(0, 0, 0));
+    EXPECT_TRUE(cap.Contains("Failed to create agent because there is no valid NavMesh"));
+    EXPECT_FALSE(agent->InCrowdSystem());
+}
+
+TEST_F(NavMeshManagerTest, TileSetWithoutTilesCleansUpInsteadOfBuildingACrowd)
+{
+    navbuild::Settings s;
+    LoadLevel(navbuild::WriteTileSet(s, {}));
+    EXPECT_EQ(Manager().GetCrowdSystem(), nullptr);
+}
+
+TEST_F(NavMeshManagerTest, RefusedBlobLogsAndLeavesNoCrowd)
+{
+    std::vector<unsigned char> blob = MakeHoleFloorBlob();
+    std::memcpy(blob.data(), "XSET", 4);
+    LogCapture cap;
+    NavMesh* mesh = LoadLevel(blob);
+    EXPECT_TRUE(cap.Contains("Creating NavMesh failed"));
+    EXPECT_EQ(mesh->GetInternalNavMesh(), nullptr);
+    EXPECT_EQ(Manager().GetCrowdSystem(), nullptr);
+}
+
+TEST_F(NavMeshManagerTest, MeshRoundTripsAndBuildsTheCrowd)
+{
+    NavMesh* mesh = LoadLevel(MakeHoleFloorBlob());
+    ASSERT_NE(mesh->GetInternalNavMesh(), nullptr);
+    EXPECT_EQ(mesh->GetAgentDimensions(), Vector3f(0.5f, 2.0f, 0.5f));
+    EXPECT_EQ(mesh->GetHeightMeshQuery(), nullptr);
+    EXPECT_NE(Manager().GetCrowdSystem(), nullptr);
+
+    const Bytes bytes = WriteToBytes(*mesh);
+    NavMesh* back = Create<NavMesh>();
+    ReadFromBytes(*back, bytes);
+    ASSERT_EQ(back->GetMeshData().size(), mesh->GetMeshData().size());
+    EXPECT_TRUE(std::equal(back->GetMeshData().begin(), back->GetMeshData().end(), mesh->GetMeshData().begin()));
+    EXPECT_EQ(WriteToBytes(*back), bytes);
+
+    // Destroying the asset tears down the crowd over it first.
+    DestroySingleObject(mesh);
+    EXPECT_EQ(Manager().GetCrowdSystem(), nullptr);
+}
