@@ -15,6 +15,7 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tools/NavMeshBuilder/NavMeshBuilder.h"
 
 inline std::vector<unsigned char> MakeHoleFloorBlob()
