@@ -2,10 +2,14 @@
 // level without a usable mesh.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "External/Recast/DetourCrowd/DetourCrowd.h"
 #include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
 #include "Tests/Runtime/NavMesh/NavMeshFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/LogCapture.h"
@@ -18,30 +22,34 @@ class NavMeshManagerTest : public NavMeshFixture
 {
 };
 
-// The layer records after the GlobalGameManager part, written the way the stored form lays them out:
-// a string (length, bytes, padding to 4), a float cost and an int editType per layer.
-Bytes ExpectedLayerRecords(const NavMeshLayers& layers)
+// The stored layer records after Reset, written by Golden/make_layers_golden.py.
+Bytes ReadGolden(const char* name)
 {
-    Bytes out;
-    auto put = [&out](const void* p, size_t n) { out.insert(out.end(), (const uint8_t*)p, (const uint8_t*)p + n); };
-    for (int i = 0; i < NavMeshLayers::kLayerCount; ++i)
-    {
-        const NavMeshLayers::NavMeshLayerData& layer = layers.GetLayer(i);
-        const uint32_t length = static_cast<uint32_t>(layer.name.size());
-        put(&length, 4);
-        put(layer.name.data(), length);
-        while (out.size() % 4 != 0)
-            out.push_back(0);
-        put(&layer.cost, 4);
-        put(&layer.editType, 4);
-    }
-    return out;
+    const char* root = std::getenv("VELTO_SOURCE_DIR");
+    const std::string path = std::string(root ? root : VELTO_SOURCE_DIR) + "/Tests/Runtime/NavMesh/Golden/" + name;
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const TypeTree* FindField(const TypeTree& tree, const std::string& name)
+{
+    for (const TypeTree& child : tree.m_Children)
+        if (child.m_FieldName == name)
+            return &child;
+    return nullptr;
 }
 } // namespace
 
 TEST_F(NavMeshManagerTest, LayersResetKeepsUserNamesAndRoundTrips)
 {
     NavMeshLayers* layers = Create<NavMeshLayers>();
+    layers->Reset();
+    const Bytes golden = ReadGolden("layers_reset.bin");
+    ASSERT_EQ(golden.size(), 408u);
+    const Bytes written = WriteToBytes(*layers);
+    ASSERT_GE(written.size(), golden.size());
+    EXPECT_TRUE(std::equal(golden.begin(), golden.end(), written.end() - golden.size()));
+
     layers->GetLayer(5).name = "Mud";
     layers->GetLayer(5).cost = 7.0f;
     layers->Reset();
@@ -52,9 +60,6 @@ TEST_F(NavMeshManagerTest, LayersResetKeepsUserNamesAndRoundTrips)
         EXPECT_FLOAT_EQ(layers->GetLayerCost(i), 1.0f) << i;
 
     const Bytes bytes = WriteToBytes(*layers);
-    const Bytes records = ExpectedLayerRecords(*layers);
-    ASSERT_GE(bytes.size(), records.size());
-    EXPECT_TRUE(std::equal(records.begin(), records.end(), bytes.end() - records.size()));
 
     NavMeshLayers* back = Create<NavMeshLayers>();
     ReadFromBytes(*back, bytes);
@@ -63,6 +68,33 @@ TEST_F(NavMeshManagerTest, LayersResetKeepsUserNamesAndRoundTrips)
         EXPECT_EQ(back->GetLayer(i).name, layers->GetLayer(i).name);
         EXPECT_EQ(back->GetLayer(i).editType, layers->GetLayer(i).editType);
     }
+}
+
+TEST_F(NavMeshManagerTest, LayerTypeTreeNamesRecordsAndLocksWhatMayNotBeEdited)
+{
+    NavMeshLayers* layers = Create<NavMeshLayers>();
+    layers->Reset();
+    TypeTree tree;
+    ProxyTransfer proxy(tree, 0, layers, sizeof(NavMeshLayers));
+    layers->VirtualRedirectTransfer(proxy);
+    struct Case
+    {
+        const char* field;
+        int nameFlags, costFlags;
+    };
+    const Case cases[] = {{"Built-in Layer 0", 16, 0}, {"Built-in Layer 1", 16, 16}, {"Built-in Layer 2", 16, 0},
+                          {"User Layer 0", 0, 0},       {"User Layer 28", 0, 0}};
+    for (const Case& c : cases)
+    {
+        const TypeTree* record = FindField(tree, c.field);
+        ASSERT_NE(record, nullptr) << c.field;
+        EXPECT_EQ(record->m_TypeName, "NavMeshLayerData");
+        ASSERT_NE(FindField(*record, "name"), nullptr);
+        EXPECT_EQ(FindField(*record, "name")->m_MetaFlags & 0x10, c.nameFlags) << c.field;
+        EXPECT_EQ(FindField(*record, "cost")->m_MetaFlags & 0x10, c.costFlags) << c.field;
+        EXPECT_EQ(FindField(*record, "editType")->m_MetaFlags & 0x11, 0x11) << c.field;
+    }
+    EXPECT_EQ(FindField(tree, "User Layer 29"), nullptr);
 }
 
 TEST_F(NavMeshManagerTest, LayerCostOutsideTheTableLogsAndGivesZero)
