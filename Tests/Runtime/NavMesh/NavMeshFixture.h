@@ -16,25 +16,12 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
+#include "Tools/DataBuilder/NavMeshData.h"
 #include "Tools/NavMeshBuilder/NavMeshBuilder.h"
 
 inline std::vector<unsigned char> MakeHoleFloorBlob()
 {
-    navbuild::Settings s;
-    s.orig[0] = -20.0f;
-    s.orig[2] = -20.0f;
-    s.tileWidth = 20.0f;
-    s.tileHeight = 20.0f;
-    s.walkableRadius = 0.5f;
-    s.walkableHeight = 2.0f;
-    s.walkableClimb = 1.0f;
-    // 2-unit cells; cells 6..13 in x and z are the hole from -8 to 8.
-    const std::vector<navbuild::TileInput> tiles =
-        navbuild::MakeGridFloor(s, 2, 2, 10, [](int x, int z) { return x >= 6 && x < 14 && z >= 6 && z < 14; });
-    std::vector<std::vector<unsigned char>> blobs;
-    for (const navbuild::TileInput& tile : tiles)
-        blobs.push_back(navbuild::WriteTile(s, tile));
-    return navbuild::WriteTileSet(s, blobs);
+    return MakeHoleFloorTileSet();
 }
 
 class NavMeshFixture : public ObjectModelFixture
