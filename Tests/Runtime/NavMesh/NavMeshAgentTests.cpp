@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "External/Recast/DetourCrowd/DetourCrowd.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "Tests/Runtime/NavMesh/NavMeshFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -190,4 +193,37 @@ TEST_F(NavMeshAgentTest, AgentRoundTripsThroughItsStoredForm)
     EXPECT_EQ(back->m_WalkableMask, 5u);
     EXPECT_EQ(back->m_ObstacleAvoidanceType, 2);
     EXPECT_EQ(WriteToBytes(*back), bytes);
+}
+
+TEST_F(NavMeshAgentTest, TheLoopHookStepsWithTheTimeManagersDeltaAndTimeScaleZeroHoldsEveryone)
+{
+    VirtualClock clock;
+    SetPlatformClock(&clock);
+    TimeManager* time = Create<TimeManager>();
+    SetManagerPtrInContext(kTimeManager, time);
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(-15, 0, 15)));
+    PlayerLoopCallback hook = GetModuleHooks().playerLoop[kPlayerLoopHookNavMeshUpdate];
+    ASSERT_NE(hook, nullptr);
+    auto frame = [&] {
+        clock.AdvanceSeconds(0.05);
+        time->Update();
+        hook();
+    };
+
+    time->SetTimeScale(0.0f);
+    const Vector3f start = agent->GetGameObject().GetTransform().GetPosition();
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(agent->GetGameObject().GetTransform().GetPosition(), start);
+
+    time->SetTimeScale(1.0f);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_GT(agent->GetGameObject().GetTransform().GetPosition().z, start.z + 0.5f);
+
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    DestroySingleObject(time);
+    SetPlatformClock(nullptr);
 }
