@@ -182,3 +182,32 @@ TEST_F(NavMeshManagerTest, MeshRoundTripsAndBuildsTheCrowd)
     DestroySingleObject(mesh);
     EXPECT_EQ(Manager().GetCrowdSystem(), nullptr);
 }
+
+TEST_F(NavMeshManagerTest, DamagedStoredObjectsAreRefusedByTheReader)
+{
+    NavMesh* mesh = Create<NavMesh>();
+    const std::vector<unsigned char> blob = MakeHoleFloorBlob();
+    mesh->SetMeshData(blob.data(), blob.size());
+    Bytes bytes = WriteToBytes(*mesh);
+    // The name is empty, so the blob's byte count follows the name's length word.
+    const uint32_t huge = 0x7FFFFFF0u;
+    std::memcpy(&bytes[4], &huge, 4);
+    NavMesh* back = Create<NavMesh>();
+    {
+        LogCapture cap;
+        ReadFromBytes(*back, bytes);
+        EXPECT_FALSE(cap.Entries().empty());
+    }
+    EXPECT_LT(back->GetMeshData().size(), size_t(huge));
+    back->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(back->GetInternalNavMesh(), nullptr);
+
+    // A cut-short blob gets past the reader and is refused by the store.
+    Bytes shortBlob(blob.begin(), blob.begin() + blob.size() / 2);
+    NavMesh* cut = Create<NavMesh>();
+    cut->SetMeshData(shortBlob.data(), shortBlob.size());
+    LogCapture cap;
+    cut->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(cap.Contains("Creating NavMesh failed"));
+    EXPECT_EQ(cut->GetInternalNavMesh(), nullptr);
+}
