@@ -11,6 +11,7 @@
 #include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Threads/JobScheduler.h"
 
 namespace
@@ -83,13 +84,7 @@ void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& index)
 
 void NavMeshManager::UnregisterOffMeshLink(int& index)
 {
-    // Links arrive with the off-mesh link component; until then the list only holds its place.
-    if (index >= 0 && index < static_cast<int>(m_Links.size()))
-    {
-        m_Links[index] = m_Links.back();
-        m_Links.pop_back();
-    }
-    index = -1;
+    RemoveAt(m_Links, index);
 }
 
 void NavMeshManager::Update()
@@ -102,10 +97,17 @@ void NavMeshManager::Step(float delta)
 {
     if (m_Crowd == nullptr || m_Crowd->getNavMeshQuery() == nullptr)
         return;
+    // Carving and link updates replace polygon references; agents crossing a link get theirs back.
+    std::vector<AgentLinkState> linkStates;
+    ExtractAgentLinkStates(linkStates);
     UpdateCarving();
     UpdateDynamicLinks();
+    UpdateAgentLinkStates(linkStates);
     if (delta == 0.0f)
         return;
+    // The engine's scheduler, while it exists (the engine makes it at start-up and destroys it at
+    // clean-up; without it the crowd updates on this thread).
+    m_Crowd->setJobScheduler(GetJobSchedulerPtr());
     m_Crowd->update(delta, m_Profiler);
     // An agent's calls may unregister others (scripts do not run here, but a failed re-plan can leave the
     // crowd); index loops see the list as it is now.
@@ -143,8 +145,6 @@ bool NavMeshManager::InitializeCrowdSystem(const dtNavMesh* mesh, const dtHeight
         if (m_Crowd == nullptr)
             return false;
         m_Crowd->init(4, 100);
-        CreateJobScheduler();
-        m_Crowd->setJobScheduler(&GetJobScheduler());
     }
     if (!m_Crowd->setNavMesh(mesh, walkableRadius * 10.0f))
         return false;
@@ -202,6 +202,8 @@ void NavMeshManager::NotifyNavMeshChanged()
         m_Agents[i]->OnNavMeshChanged();
     for (size_t i = 0; i < m_Obstacles.size(); ++i)
         m_Obstacles[i]->OnNavMeshChanged();
+    for (size_t i = 0; i < m_Links.size(); ++i)
+        m_Links[i]->OnNavMeshChanged();
 }
 
 void NavMeshManager::NotifyNavMeshCleanup()
@@ -210,6 +212,8 @@ void NavMeshManager::NotifyNavMeshCleanup()
         m_Agents[i]->RemoveFromCrowdSystem();
     for (size_t i = 0; i < m_Obstacles.size(); ++i)
         m_Obstacles[i]->OnNavMeshCleanup();
+    for (size_t i = 0; i < m_Links.size(); ++i)
+        m_Links[i]->OnNavMeshCleanup();
 }
 
 void NavMeshManager::UpdateCarving()
@@ -226,11 +230,61 @@ void NavMeshManager::InvalidateDynamicLinks()
     NavMeshSettings* settings = GetNavMeshSettingsPtr();
     if (dtNavMesh* mesh = settings != nullptr ? settings->GetInternalNavMesh() : nullptr)
         mesh->ClearDynamicOffMeshLinks();
+    for (size_t i = 0; i < m_Links.size(); ++i)
+        m_Links[i]->OnNavMeshChanged();
 }
 
 void NavMeshManager::UpdateDynamicLinks()
 {
-    // Dynamic links move with the off-mesh link component; nothing to refresh without it.
+    const bool playing = IsWorldPlaying();
+    for (size_t i = 0; i < m_Links.size(); ++i)
+    {
+        if (playing)
+            m_Links[i]->UpdateMovedPositions();
+        else
+            m_Links[i]->UpdatePositions();
+    }
+}
+
+void NavMeshManager::ExtractAgentLinkStates(std::vector<AgentLinkState>& states) const
+{
+    const dtNavMesh* mesh = GetInternalNavMesh();
+    if (mesh == nullptr)
+        return;
+    const uint32_t tileMask = (1u << mesh->getTileBits()) - 1u;
+    for (size_t i = 0; i < m_Agents.size(); ++i)
+    {
+        const dtPolyRef ref = m_Agents[i]->GetInternalAnimationPolyRef();
+        if (ref == 0)
+            continue;
+        AgentLinkState state;
+        state.agentIndex = static_cast<int>(i);
+        state.tileIndex = (ref >> mesh->getPolyBits()) & tileMask;
+        state.storedIndex = mesh->GetStaticOffMeshLinkIndexFromPolyRef(ref);
+        state.ownerInstanceID = 0;
+        if (state.storedIndex == -1 && dtStatusFailed(mesh->getOffMeshLinkInstanceIDByRef(ref, &state.ownerInstanceID)))
+            state.ownerInstanceID = 0;
+        if (state.storedIndex != -1 || state.ownerInstanceID != 0)
+            states.push_back(state);
+    }
+}
+
+void NavMeshManager::UpdateAgentLinkStates(const std::vector<AgentLinkState>& states)
+{
+    const dtNavMesh* mesh = GetInternalNavMesh();
+    for (const AgentLinkState& state : states)
+    {
+        if (state.agentIndex >= static_cast<int>(m_Agents.size()))
+            continue;
+        dtPolyRef ref = 0;
+        Object* owner = state.ownerInstanceID != 0 ? Object::IDToPointerNoThreadCheck(state.ownerInstanceID) : nullptr;
+        if (owner != nullptr && owner->IsDerivedFrom(kOffMeshLinkClassID))
+            ref = static_cast<OffMeshLink*>(owner)->GetDynamicLink();
+        else if (state.storedIndex != -1 && mesh != nullptr)
+            ref = mesh->GetPolyRefFromStaticOffMeshLinkIndex(static_cast<int>(state.tileIndex), state.storedIndex);
+        if (ref != 0)
+            m_Agents[state.agentIndex]->SetInternalAnimationPolyRef(ref);
+    }
 }
 
 NavMeshManager* GetNavMeshManagerPtr()

@@ -2,6 +2,7 @@
 // once per frame from the player loop's navigation hook.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "External/Recast/Detour/DetourContext.h"
@@ -20,6 +21,15 @@ class CrowdProfiler : public dtContext
 {
 public:
     CrowdProfiler() : dtContext(true) {}
+};
+
+// Which off-mesh link an agent is crossing, kept across carving and link updates that replace references.
+struct AgentLinkState
+{
+    int agentIndex;          // in the manager's agent list
+    uint32_t tileIndex;      // slot of the reference
+    int storedIndex;         // the tile's connection index; -1 for a dynamic link
+    int ownerInstanceID;     // the dynamic link's component; 0 when none
 };
 
 class NavMeshManager
@@ -62,6 +72,10 @@ public:
 
     const std::vector<NavMeshAgent*>& GetAgents() const { return m_Agents; }
     const std::vector<NavMeshObstacle*>& GetObstacles() const { return m_Obstacles; }
+    const std::vector<OffMeshLink*>& GetLinks() const { return m_Links; }
+
+    void ExtractAgentLinkStates(std::vector<AgentLinkState>& states) const;
+    void UpdateAgentLinkStates(const std::vector<AgentLinkState>& states);
 
 private:
     void InitializeCarvingSystem();

@@ -7,6 +7,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ void RegisterNavMeshClasses(ClassRegistrationContext&)
     RegisterClass_NavMesh();
     RegisterClass_NavMeshAgent();
     RegisterClass_NavMeshSettings();
-    // The off-mesh link component joins here with tile carving.
+    RegisterClass_OffMeshLink();
     RegisterClass_NavMeshObstacle();
 }
 

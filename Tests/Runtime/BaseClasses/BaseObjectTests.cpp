@@ -187,14 +187,14 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
 {
     std::vector<int> concrete;
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kDuruZizezodovClassID, kNavMeshAgentClassID,
-                                kNavMeshObstacleClassID}),
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kDuruZizezodovClassID, kOffMeshLinkClassID,
+                                kNavMeshAgentClassID, kNavMeshObstacleClassID}),
               concrete);
 
     std::vector<int> all;
     Object::FindAllDerivedClasses(kComponentClassID, all, false);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kDuruZizezodovClassID,
-                                kNavMeshAgentClassID, kNavMeshObstacleClassID}),
+                                kOffMeshLinkClassID, kNavMeshAgentClassID, kNavMeshObstacleClassID}),
               all);
 }
 

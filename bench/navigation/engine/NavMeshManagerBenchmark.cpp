@@ -36,6 +36,8 @@ void StartEngineObjects()
         return;
     s_Started = true;
     RuntimeInitialize();
+    // The engine makes its job scheduler at start-up; both variants update the crowd with its workers.
+    CreateJobScheduler();
     RegisterAllClasses();
     Object::InitializeAllClasses();
     Object::CallInitializeClass();
@@ -109,7 +111,6 @@ void BM_BareCrowdUpdate(benchmark::State& state)
     StartEngineObjects();
     NavMesh* mesh = MakeHoleFloorNavMesh();
     mesh->Create();
-    CreateJobScheduler();
     dtCrowd crowd;
     crowd.init(4, 100);
     crowd.setJobScheduler(&GetJobScheduler());
