@@ -14,9 +14,9 @@
 
 namespace
 {
-const float kMinDimension = 0.00001f;
+const float kMinObstacleDimension = 0.00001f;
 
-dtCrowd* GetCrowd()
+dtCrowd* GetObstacleCrowd()
 {
     NavMeshManager* manager = GetNavMeshManagerPtr();
     return manager != nullptr ? manager->GetCrowdSystem() : nullptr;
@@ -67,10 +67,10 @@ void NavMeshObstacle::SmartReset()
 void NavMeshObstacle::CheckConsistency()
 {
     Super::CheckConsistency();
-    if (!(m_Radius > kMinDimension))
-        m_Radius = kMinDimension;
-    if (!(m_Height > kMinDimension))
-        m_Height = kMinDimension;
+    if (!(m_Radius > kMinObstacleDimension))
+        m_Radius = kMinObstacleDimension;
+    if (!(m_Height > kMinObstacleDimension))
+        m_Height = kMinObstacleDimension;
     if (!(m_MoveThreshold > 0.0f))
         m_MoveThreshold = 0.0f;
 }
@@ -80,7 +80,7 @@ void NavMeshObstacle::AwakeFromLoad(AwakeFromLoadMode mode)
     Super::AwakeFromLoad(mode);
     if (m_ManagerIndex != -1)
         AddOrRemoveObstacle();
-    if (dtCrowd* crowd = GetCrowd(); crowd != nullptr && InCrowdSystem())
+    if (dtCrowd* crowd = GetObstacleCrowd(); crowd != nullptr && InCrowdSystem())
     {
         const Vector3f position = GetGameObject().GetTransform().GetPosition();
         float radius, height;
@@ -124,8 +124,8 @@ void NavMeshObstacle::GetScaledDimensions(float& radius, float& height) const
 
 void NavMeshObstacle::SetRadius(float radius)
 {
-    m_Radius = std::max(radius, kMinDimension);
-    if (dtCrowd* crowd = GetCrowd(); crowd != nullptr && InCrowdSystem())
+    m_Radius = std::max(radius, kMinObstacleDimension);
+    if (dtCrowd* crowd = GetObstacleCrowd(); crowd != nullptr && InCrowdSystem())
     {
         float r, h;
         GetScaledDimensions(r, h);
@@ -135,8 +135,8 @@ void NavMeshObstacle::SetRadius(float radius)
 
 void NavMeshObstacle::SetHeight(float height)
 {
-    m_Height = std::max(height, kMinDimension);
-    if (dtCrowd* crowd = GetCrowd(); crowd != nullptr && InCrowdSystem())
+    m_Height = std::max(height, kMinObstacleDimension);
+    if (dtCrowd* crowd = GetObstacleCrowd(); crowd != nullptr && InCrowdSystem())
     {
         float r, h;
         GetScaledDimensions(r, h);
@@ -147,14 +147,14 @@ void NavMeshObstacle::SetHeight(float height)
 void NavMeshObstacle::SetVelocity(const Vector3f& velocity)
 {
     m_Velocity = velocity;
-    if (dtCrowd* crowd = GetCrowd(); crowd != nullptr && InCrowdSystem())
+    if (dtCrowd* crowd = GetObstacleCrowd(); crowd != nullptr && InCrowdSystem())
         crowd->SetObstacleVelocity(m_ObstacleHandle, velocity.x, velocity.y, velocity.z);
 }
 
 void NavMeshObstacle::AddToCrowdSystem()
 {
     NavMeshManager* manager = GetNavMeshManagerPtr();
-    dtCrowd* crowd = GetCrowd();
+    dtCrowd* crowd = GetObstacleCrowd();
     if (!IsWorldPlaying() || manager == nullptr || manager->GetInternalNavMeshQuery() == nullptr || crowd == nullptr)
         return;
     if (!crowd->AddObstacle(m_ObstacleHandle))
@@ -172,7 +172,7 @@ void NavMeshObstacle::AddToCrowdSystem()
 void NavMeshObstacle::RemoveFromCrowdSystem()
 {
     if (InCrowdSystem())
-        if (dtCrowd* crowd = GetCrowd())
+        if (dtCrowd* crowd = GetObstacleCrowd())
             crowd->RemoveObstacle(m_ObstacleHandle);
     m_ObstacleHandle = -1;
 }
@@ -262,7 +262,7 @@ void NavMeshObstacle::OnTransformChanged(int mask)
         m_ChangeBits |= kRotated;
     if (mask & Transform::kChangedScale)
         m_ChangeBits |= kScaled;
-    dtCrowd* crowd = GetCrowd();
+    dtCrowd* crowd = GetObstacleCrowd();
     if (crowd == nullptr || !InCrowdSystem())
         return;
     if (mask & Transform::kChangedPosition)
