@@ -40,8 +40,9 @@ void StartEngineObjects()
     CreateJobScheduler();
     RegisterAllClasses();
     Object::InitializeAllClasses();
-    Object::CallInitializeClass();
+    // Message identifiers first: the class initialisers register their message handlers by them.
     Velto::GameObject::InitializeMessageIdentifiers();
+    Object::CallInitializeClass();
     Velto::GameObject::InitializeMessageHandlers();
     SetLogEntryHandler(&Quiet);
 }
@@ -71,11 +72,10 @@ void BM_ManagerFrame(benchmark::State& state)
     std::vector<Velto::GameObject*> objects;
     while ((int)agents.size() < state.range(0))
     {
-        Velto::GameObject* go = CreateGameObject("Agent", "Transform", "NavMeshAgent", nullptr);
+        Velto::GameObject* go = CreateGameObject("Agent", "Transform", nullptr);
         objects.push_back(go);
         go->GetTransform().SetPosition(RandomFloorPoint(rng));
-        NavMeshAgent* agent = static_cast<NavMeshAgent*>(go->QueryComponentImplementation(kNavMeshAgentClassID));
-        agent->OnNavMeshChanged();
+        NavMeshAgent* agent = static_cast<NavMeshAgent*>(AddComponent(*go, "NavMeshAgent", nullptr));
         if (agent->InCrowdSystem() && agent->SetDestination(RandomFloorPoint(rng)))
             agents.push_back(agent);
     }
