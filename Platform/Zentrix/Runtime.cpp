@@ -227,4 +227,40 @@ ArrayBase* ArrayBase::Create(Class* arrayClass, int32_t length)
     return array;
 }
 
+namespace
+{
+struct PendingImage
+{
+    const char* imageName;
+    void (*registerClasses)();
+    bool done;
+};
+// Five images, each in one library at most; room for a few more keeps a stray second entry harmless.
+constexpr int kMaxPendingImages = 16;
+PendingImage s_PendingImages[kMaxPendingImages];
+int s_PendingImageCount = 0;
+} // namespace
+
+ScriptImageRegistration::ScriptImageRegistration(const char* imageName, void (*registerClasses)())
+{
+    if (s_PendingImageCount < kMaxPendingImages)
+        s_PendingImages[s_PendingImageCount++] = {imageName, registerClasses, false};
+}
+
+void RegisterScriptImages()
+{
+    const char* const order[] = {kCorlibName, kEngineImageName, kEngineUIImageName, kFirstpassImageName,
+                                 kGameImageName};
+    for (const char* image : order)
+        for (int i = 0; i < s_PendingImageCount; ++i)
+        {
+            PendingImage& pending = s_PendingImages[i];
+            if (!pending.done && std::string(pending.imageName) == image)
+            {
+                pending.done = true;
+                pending.registerClasses();
+            }
+        }
+}
+
 } // namespace zx

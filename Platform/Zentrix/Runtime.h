@@ -71,6 +71,17 @@ void AddStaticReference(Field* field);
 const std::vector<Field*>& StaticReferences();
 std::vector<Field*> CopyStaticReferences();
 
+// A script image's class registration, entered by one static object in the image's library so that the
+// engine never names the script-facing code. Entering only stores the function (no allocation: it runs
+// before the memory manager exists); RegisterScriptImages runs each stored function once, in the order of
+// the image names above, when the script host starts.
+class ScriptImageRegistration
+{
+public:
+    ScriptImageRegistration(const char* imageName, void (*registerClasses)());
+};
+void RegisterScriptImages();
+
 // Start-up state.
 struct RuntimeSettings
 {

@@ -416,7 +416,15 @@ ZentrixException* zentrix_exception_from_name_msg(ZentrixImage* image, const cha
         ErrorString(Format("No exception class '%s.%s' to raise", nameSpace ? nameSpace : "", name ? name : ""));
         return nullptr;
     }
-    return NewException(klass, message);
+    // Made as script `new` makes it, so constructors that set a result code or default text run.
+    Exception* e = static_cast<Exception*>(Heap::AllocateObject(klass));
+    ZentrixException* failure = nullptr;
+    zentrix_runtime_object_init_exception(e, &failure);
+    if (failure)
+        return failure;
+    if (message)
+        e->_message = Str(message);
+    return e;
 }
 
 void zentrix_raise_exception(ZentrixException* exception)
@@ -478,3 +486,4 @@ uint32_t zentrix_gchandle_new(ZentrixObject* object, int pinned)
 ZentrixObject* zentrix_gchandle_get_target(uint32_t handle) { return Collector::GetHandleTarget(handle); }
 void zentrix_gchandle_free(uint32_t handle) { Collector::FreeHandle(handle); }
 void zentrix_gc_collect() { Collector::Collect(); }
+void zentrix_gc_safepoint() { Collector::Safepoint(); }

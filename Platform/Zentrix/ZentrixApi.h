@@ -135,6 +135,8 @@ ZentrixObject* zentrix_gchandle_get_target(uint32_t handle);
 void zentrix_gchandle_free(uint32_t handle);
 // Asks for a full collection: on the main thread it runs now; elsewhere at the next safepoint.
 void zentrix_gc_collect();
+// The main thread's end-of-frame safepoint: a collection that is due runs here.
+void zentrix_gc_safepoint();
 
 // Threads. The main thread is known from zentrix_init. Attaching the same thread again returns its
 // record; a thread is detached by its own call. Attachment alone never holds up a collection.

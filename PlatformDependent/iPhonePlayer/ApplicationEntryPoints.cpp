@@ -3,15 +3,16 @@
 
 #include <string>
 
-#include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
-#include "PlatformDependent/iPhonePlayer/VeltoShell.h"
+#include "PlatformDependent/iPhonePlayer/PresentingNullGfxDevice.h"
+#include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/QuitRequest.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerServices.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -29,7 +30,14 @@ GfxDevice* s_CreatedDevice = nullptr;
 void FailStartUp(const char* what)
 {
     printf_console("   %s\n", what);
-    GetEntryPointServices().exitProcess(1);
+    GetVeltoHost().ExitProcess(1);
+}
+
+// The device the entry points make unless the host makes another: the null device, which presents to the
+// shell, for every rendering API the shell can select.
+GfxDevice* MakePresentingNullDevice(int)
+{
+    return new PresentingNullGfxDevice();
 }
 
 void ReleaseCreatedDevice()
@@ -38,7 +46,7 @@ void ReleaseCreatedDevice()
         return;
     if (GetGfxDevicePtr() == s_CreatedDevice)
         SetGfxDevice(nullptr);
-    GetEntryPointServices().destroyGfxDevice(s_CreatedDevice);
+    delete s_CreatedDevice;
     s_CreatedDevice = nullptr;
 }
 
@@ -46,7 +54,7 @@ void CleanupPlayerAndRuntime()
 {
     PlayerCleanup(true, true);
     ReleaseCreatedDevice();
-    GetEntryPointServices().runtimeCleanup();
+    GetVeltoHost().CleanupRuntime(&RuntimeCleanup);
 }
 
 void ApplyOrientationSettings()
@@ -55,7 +63,13 @@ void ApplyOrientationSettings()
     PlayerSettings* settings = GetPlayerSettingsPtr();
     if (screen == nullptr || settings == nullptr)
         return;
-    screen->EnableOrientationsFromPlayerSettings(*settings);
+    screen->SetIsOrientationEnabled(kOrientationBitPortrait, settings->allowedAutorotateToPortrait);
+    screen->SetIsOrientationEnabled(kOrientationBitPortraitUpsideDown,
+                                    settings->allowedAutorotateToPortraitUpsideDown);
+    screen->SetIsOrientationEnabled(kOrientationBitLandscapeRight,
+                                    settings->allowedAutorotateToLandscapeRight);
+    screen->SetIsOrientationEnabled(kOrientationBitLandscapeLeft,
+                                    settings->allowedAutorotateToLandscapeLeft);
     if (settings->defaultScreenOrientation == kDefaultOrientationAutoRotation)
         screen->RequestOrientation(kAutoRotation);
     else
@@ -66,10 +80,8 @@ void ApplyOrientationSettings()
 extern "C" {
 int VeltoParseCommandLine(int argc, char** argv)
 {
-    GetEntryPointServices().runtimeInitialize();
+    GetVeltoHost().InitializeRuntime(&RuntimeInitialize);
     SetupArgv(argc, argv);
-    // The player's frame-rate changes reach the shell from here on.
-    GetPlayerServices().framerateChanged = &FramerateChange_VeltoCallback;
     return 1;
 }
 
@@ -88,8 +100,7 @@ void VeltoInitApplicationNoGraphics(const char* appPathName)
 
 int VeltoInitApplicationGraphics()
 {
-    EntryPointServices& services = GetEntryPointServices();
-    GfxDevice* device = services.createGfxDevice(VeltoSelectedRenderingAPI());
+    GfxDevice* device = GetVeltoHost().CreateGfxDevice(VeltoSelectedRenderingAPI(), &MakePresentingNullDevice);
     if (device == nullptr)
     {
         FailStartUp("gfx device intialization failed");
@@ -105,7 +116,9 @@ int VeltoInitApplicationGraphics()
         return 0;
     }
     VeltoCoreMotionStart();
-    return services.inputInit();
+    // The input set-up of the input module, when one has registered; the stand-in succeeds.
+    RunEngineStep(kEngineStepInputInit);
+    return 1;
 }
 
 void VeltoLoadApplication()
@@ -125,7 +138,7 @@ void VeltoInputProcess()
     if (GetPlayerPause() != kPlayerRunning)
         return;
     VeltoUpdateGyroData();
-    GetEntryPointServices().inputProcess();
+    RunEngineStep(kEngineStepInputProcess);
 }
 
 void VeltoPlayerLoop()
@@ -136,7 +149,7 @@ void VeltoPlayerLoop()
     if (!GetQuitRequested())
         return;
     CleanupPlayerAndRuntime();
-    GetEntryPointServices().exitProcess(0);
+    GetVeltoHost().ExitProcess(0);
 }
 
 int VeltoForcedPlayerLoop()

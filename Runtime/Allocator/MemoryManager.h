@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 
 class BaseAllocator;
+class SmallBlockHeap;
 class TLSAllocator;
 
 enum AllocateOptions
@@ -57,7 +58,10 @@ public:
     void ThreadInitialize(size_t size = 0);
     // Per-thread tear-down; on the main thread also tears the manager down to the fallback heap.
     void ThreadCleanup();
+    // Per-frame upkeep of every allocator (the temporary one grows after a frame that overflowed it).
     void FrameMaintenance(bool cleanup);
+    // How often FrameMaintenance ran (statistics).
+    uint64_t GetFrameMaintenanceCount() const { return m_FrameMaintenanceCount; }
     void SetTempAllocatorSize(size_t size);
     void DisallowAllocationsOnThisThread() {}
     void ReallowAllocationsOnThisThread() {}
@@ -85,15 +89,20 @@ private:
     void ReleaseWithoutOwner(void* block);
 
     int m_NumAllocators = 0;
+    uint64_t m_FrameMaintenanceCount = 0;
     BaseAllocator* m_Allocators[kMaxAllocators] = {};
     bool m_IsInitialized = false;
     bool m_IsActive = false;
     TLSAllocator* m_TempAllocator = nullptr;
     BaseAllocator* m_FallbackAllocator = nullptr;
     BaseAllocator* m_AllocatorMap[kMemLabelCount] = {};
+    // The small-block heaps of the registered allocators that have one, with their allocator:
+    // a release finds its owner through one page-map lookup.
+    SmallBlockHeap* m_SmallHeaps[kMaxAllocators] = {};
+    int m_NumSmallHeaps = 0;
 
     // The manager's own allocators live here, handed out by a bump pointer and never freed.
-    static constexpr size_t kAllocatorBlockSize = 4096;
+    static constexpr size_t kAllocatorBlockSize = 16384;
     size_t m_BlockUsed = 0;
     alignas(64) unsigned char m_AllocatorBlock[kAllocatorBlockSize];
 };

@@ -3,8 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Runtime/BaseClasses/GameObject.h"
+
+// What the object model reads from a script behaviour's script asset without knowing the script host.
+struct ScriptAssetInfo
+{
+    std::string className;
+    std::string fullClassName;
+    int executionOrder = 0;
+};
 
 class Behaviour : public Velto::Component
 {
@@ -24,6 +33,11 @@ public:
     virtual void SetEnabled(bool enabled);
     virtual void AddToManager() {}
     virtual void RemoveFromManager() {}
+
+    // Script behaviours answer from their script asset; false when there is none (every other behaviour).
+    virtual bool GetScriptAssetInfo(ScriptAssetInfo&) const { return false; }
+    // Carries the script asset reference of a behaviour of the same class over (cloning).
+    virtual void CopyScriptReferenceFrom(const Behaviour&) {}
 
     bool GetEnabled() const { return m_Enabled != 0; }
     bool IsAddedToManager() const { return m_IsAdded != 0; }

@@ -1,36 +1,60 @@
-// The build's class list. Classes of the identifier table that are not listed here are registered by
-// adding their registration call once their code exists.
+// The build's class list. The object model registers its own classes and asks every module record for
+// the rest, so it includes nothing above itself; a module's classes stay in the module's folder.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
-#include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/Behaviour.h"
-#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Filters/Mesh/Mesh.h"
-#include "Runtime/Filters/Misc/Font.h"
-#include "Runtime/GameCode/CallDelayed.h"
-#include "Runtime/Graphics/Texture.h"
-#include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlaceholderManagers.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/PreloadData.h"
-#include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Mono/DuruZizezodov.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+
+#define ENGINE_MODULE(name) void RegisterEngineModule_##name();
+#include "Runtime/BaseClasses/EngineModules.inc"
+#undef ENGINE_MODULE
+
+namespace
+{
+// The behaviour managers' passes, run while the managers exist.
+template <BaseBehaviourManager& (*Manager)()>
+void UpdateBehaviours()
+{
+    if (BehaviourManagersExist())
+        Manager().Update();
+}
+
+void FillObjectModelHooks()
+{
+    ModuleHooks& hooks = GetModuleHooks();
+    hooks.playerLoop[kPlayerLoopHookFixedBehaviourUpdate] = &UpdateBehaviours<&GetFixedBehaviourManager>;
+    hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &UpdateBehaviours<&GetBehaviourManager>;
+    hooks.playerLoop[kPlayerLoopHookLateBehaviourUpdate] = &UpdateBehaviours<&GetLateBehaviourManager>;
+    hooks.playerLoop[kPlayerLoopHookUpdateManagerUpdate] = &UpdateBehaviours<&GetUpdateManager>;
+}
+} // namespace
+
+void RegisterEngineModules()
+{
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
+    // The optional modules keep the first records, as when their internal calls register first.
+    if (GetModuleTable().GetCount() == 0)
+        RegisterStaticallyLinkedModules();
+    FillObjectModelHooks();
+#define ENGINE_MODULE(name) RegisterEngineModule_##name();
+#include "Runtime/BaseClasses/EngineModules.inc"
+#undef ENGINE_MODULE
+}
 
 void RegisterAllClasses()
 {
+    RegisterEngineModules();
     RegisterClass_EditorExtension();
     RegisterClass_NamedObject();
     RegisterClass_GameObject();
@@ -41,24 +65,10 @@ void RegisterAllClasses()
     RegisterClass_LevelGameManager();
     RegisterClass_GlobalGameManager();
     RegisterClass_TagManager();
-    RegisterClass_TimeManager();
-    RegisterClass_DelayedCallManager();
-    RegisterClass_PlayerSettings();
-    RegisterClass_QualitySettings();
-    RegisterClass_BuildSettings();
-    RegisterClass_PlaceholderManagers();
-    RegisterClass_TextAsset();
-    RegisterClass_MonoScript();
-    RegisterClass_DuruZizezodov();
-    RegisterClass_MonoManager();
-    RegisterClass_ResourceManager();
-    RegisterClass_Texture();
-    RegisterClass_Texture2D();
-    RegisterClass_Material();
-    RegisterClass_Shader();
-    RegisterClass_Font();
-    RegisterClass_Mesh();
-    RegisterClass_PreloadData();
-    RegisterClass_LightmapSettings();
-    RegisterClass_Avatar();
+
+    ClassRegistrationContext context;
+    const ModuleTable& table = GetModuleTable();
+    for (int i = 0; i < table.GetCount(); ++i)
+        if (RegisterModuleClassesFunction registerClasses = table.GetInfo(i).registerClassesCallback)
+            registerClasses(context);
 }

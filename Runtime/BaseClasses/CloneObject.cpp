@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ComponentScriptHost.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -32,7 +32,7 @@ Object* FindClone(const TempRemapTable& remap, int sourceID)
 void CopyScriptReference(Object& source, Object& clone)
 {
     if (source.GetClassID() == kDuruZizezodovClassID)
-        static_cast<DuruZizezodov&>(clone).SetScriptReference(static_cast<DuruZizezodov&>(source).GetScript());
+        static_cast<Behaviour&>(clone).CopyScriptReferenceFrom(static_cast<Behaviour&>(source));
 }
 
 void CopyThroughStream(Object& source, Object& clone, BlockMemoryCacheWriter& memory, RemapPPtrTransfer& remapper)
@@ -75,7 +75,7 @@ Object* ProduceClone(Object& source)
     Object* clone = Object::Produce(source.GetClassID(), 0, kMemBaseObjectLabel, kCreateOnMainThread);
     if (clone && clone->IsDerivedFrom(kDuruZizezodovClassID))
         if (IComponentScriptHost* host = GetComponentScriptHost())
-            host->SetScriptingDataFrom(static_cast<DuruZizezodov&>(*clone), static_cast<DuruZizezodov&>(source));
+            host->SetScriptingDataFrom(static_cast<Behaviour&>(*clone), static_cast<Behaviour&>(source));
     return clone;
 }
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class DuruZizezodov;
+class Behaviour;
 class MonoScript;
 
 // A script class of the script host; only ever handled by pointer.
@@ -24,6 +24,9 @@ public:
     virtual ScriptingClass* GetScriptClass(MonoScript& script) = 0;
     // 0 when the script's class can be attached; otherwise the reason code (-1 ... -6).
     virtual int GetScriptTypeCode(MonoScript& script) = 0;
+    // The script asset's object name, and whether it is an editor script (which cannot be attached).
+    virtual const char* GetScriptName(MonoScript& script) = 0;
+    virtual bool IsEditorScript(MonoScript& script) = 0;
     // The script-side class of a native class identifier, or null.
     virtual ScriptingClass* ClassForNativeClassID(int classID) = 0;
     virtual const char* GetClassName(ScriptingClass* klass) = 0;
@@ -36,13 +39,13 @@ public:
     virtual void RequiredComponentsOf(ScriptingClass* klass, std::vector<ScriptingClass*>& out) = 0;
 
     // The class of the behaviour's live script instance, or null when it has none.
-    virtual ScriptingClass* GetInstanceClass(DuruZizezodov& behaviour) = 0;
-    virtual void SetScript(DuruZizezodov& behaviour, MonoScript* script) = 0;
-    virtual void SetClass(DuruZizezodov& behaviour, ScriptingClass* klass) = 0;
+    virtual ScriptingClass* GetInstanceClass(Behaviour& behaviour) = 0;
+    virtual void SetScript(Behaviour& behaviour, MonoScript* script) = 0;
+    virtual void SetClass(Behaviour& behaviour, ScriptingClass* klass) = 0;
     // Makes a fresh clone host the same script class as its source before data is read into it.
-    virtual void SetScriptingDataFrom(DuruZizezodov& clone, DuruZizezodov& source) = 0;
+    virtual void SetScriptingDataFrom(Behaviour& clone, Behaviour& source) = 0;
     // Whether the behaviour's will-destroy step has already run.
-    virtual bool HasRunWillDestroy(DuruZizezodov& behaviour) = 0;
+    virtual bool HasRunWillDestroy(Behaviour& behaviour) = 0;
 };
 
 // Installs the host (null removes it); the caller keeps ownership.

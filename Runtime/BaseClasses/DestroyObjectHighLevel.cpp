@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/ComponentScriptHost.h"
 #include "Runtime/BaseClasses/PersistentObjectAccess.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using Velto::Component;
@@ -16,8 +16,6 @@ using Velto::GameObject;
 
 namespace
 {
-GameObjectDestroyedCallback* s_DestroyedCallback = nullptr;
-
 const char* const kMultipleTimes =
     "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
 const char* const kGameObjectActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
@@ -50,7 +48,7 @@ ScriptingClass* BehaviourClass(Component& component)
     IComponentScriptHost* host = GetComponentScriptHost();
     if (!host || component.GetClassID() != kDuruZizezodovClassID)
         return nullptr;
-    return host->GetInstanceClass(static_cast<DuruZizezodov&>(component));
+    return host->GetInstanceClass(static_cast<Behaviour&>(component));
 }
 
 void PreDestroyRecursive(GameObject& gameObject, int& count)
@@ -60,8 +58,7 @@ void PreDestroyRecursive(GameObject& gameObject, int& count)
         VELTO_LOG(kGameObjectActivating, kError, gameObject.GetInstanceID());
         return;
     }
-    if (s_DestroyedCallback)
-        s_DestroyedCallback(gameObject);
+    gameObject.InvokeDestroyedCallback();
     gameObject.WillDestroyGameObject();
     count += gameObject.GetComponentCount() + 1;
     for (GameObject* child : ChildGameObjects(gameObject))
@@ -102,7 +99,7 @@ void DestroyComponentHighLevel(Component& component, bool force)
     Component* const self = &component;
     IComponentScriptHost* host = GetComponentScriptHost();
     if (host && component.GetClassID() == kDuruZizezodovClassID &&
-        host->HasRunWillDestroy(static_cast<DuruZizezodov&>(component)))
+        host->HasRunWillDestroy(static_cast<Behaviour&>(component)))
     {
         ErrorString(kMultipleTimes);
         return;
@@ -172,11 +169,6 @@ void DestroyComponentHighLevel(Component& component, bool force)
 }
 }  // namespace
 
-void SetGameObjectDestroyedCallback(GameObjectDestroyedCallback* callback)
-{
-    s_DestroyedCallback = callback;
-}
-
 std::string GetComponentOrScriptName(Component& component)
 {
     if (component.GetClassID() == kDuruZizezodovClassID)
@@ -184,8 +176,9 @@ std::string GetComponentOrScriptName(Component& component)
         IComponentScriptHost* host = GetComponentScriptHost();
         if (ScriptingClass* klass = BehaviourClass(component))
             return std::string(host->GetClassName(klass)) + " (Script)";
-        if (MonoScript* script = static_cast<DuruZizezodov&>(component).GetScript().Resolve())
-            return script->GetScriptClassName() + " (Script)";
+        ScriptAssetInfo script;
+        if (static_cast<Behaviour&>(component).GetScriptAssetInfo(script))
+            return script.className + " (Script)";
     }
     return component.GetClassName();
 }

@@ -15,6 +15,3 @@ bool CanReplaceComponent(Velto::Component& component, std::string* error);
 // The class name, or for a script behaviour its script's class name followed by " (Script)".
 std::string GetComponentOrScriptName(Velto::Component& component);
 
-// Called for each game object of a hierarchy before it is marked as being destroyed (null: none).
-typedef void GameObjectDestroyedCallback(Velto::GameObject& gameObject);
-void SetGameObjectDestroyedCallback(GameObjectDestroyedCallback* callback);

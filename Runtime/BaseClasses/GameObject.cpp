@@ -10,7 +10,7 @@
 
 #include "Runtime/BaseClasses/ComponentRequirement.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -265,6 +265,22 @@ int GameObject::GetSupportedMessagesRecalculate()
 {
     SetSupportedMessagesDirty();
     return m_SupportedMessages;
+}
+
+namespace
+{
+GameObject::DestroyedCallbackFunction* s_DestroyedCallback = nullptr;
+} // namespace
+
+void GameObject::RegisterDestroyedCallback(DestroyedCallbackFunction* callback)
+{
+    s_DestroyedCallback = callback;
+}
+
+void GameObject::InvokeDestroyedCallback()
+{
+    if (s_DestroyedCallback)
+        s_DestroyedCallback(*this);
 }
 
 void GameObject::WillDestroyGameObject()

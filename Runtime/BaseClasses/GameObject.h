@@ -143,6 +143,12 @@ public:
     int GetSupportedMessagesRecalculate();
 
     void WillDestroyGameObject();
+    // The destroyed callback, told of each game object of a hierarchy before it is marked as being
+    // destroyed (the registry's observer, e.g. a tool's view of the scene); registering replaces it,
+    // null removes it.
+    typedef void DestroyedCallbackFunction(GameObject& gameObject);
+    static void RegisterDestroyedCallback(DestroyedCallbackFunction* callback);
+    void InvokeDestroyedCallback();
     void UpdateActiveGONode();
     const GameObjectListNode& GetActiveGONode() const { return m_ActiveGONode; }
 

@@ -6,8 +6,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ComponentScriptHost.h"
 #include "Runtime/BaseClasses/Tags.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 using Velto::Component;
 using Velto::GameObject;
@@ -65,7 +64,7 @@ Component* GetComponentWithScript(GameObject& gameObject, int classID, MonoScrip
         Component* component = gameObject.GetComponentPtrAtIndex(i);
         if (!component)
             continue;
-        ScriptingClass* instanceClass = host->GetInstanceClass(static_cast<DuruZizezodov&>(*component));
+        ScriptingClass* instanceClass = host->GetInstanceClass(static_cast<Behaviour&>(*component));
         if (instanceClass && host->IsSubclassOf(instanceClass, klass))
             return component;
     }
@@ -142,8 +141,9 @@ std::string VeltoObjectToString(Object* object)
     std::string classText;
     if (object->GetClassID() == kDuruZizezodovClassID)
     {
-        if (MonoScript* script = static_cast<DuruZizezodov*>(object)->GetScript().Resolve())
-            classText = script->GetScriptFullClassName();
+        ScriptAssetInfo script;
+        if (static_cast<Behaviour*>(object)->GetScriptAssetInfo(script))
+            classText = script.fullClassName;
     }
     else
         classText = std::string("VeltoEngine.") + object->GetClassName();

@@ -7,9 +7,9 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ComponentRequirement.h"
-#include "Runtime/Graphics/Transform.h"
-#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using Velto::Component;
@@ -108,7 +108,7 @@ bool CanAddScript(GameObject& gameObject, ScriptingClass* scriptClass, Scripting
         Component* component = gameObject.GetComponentPtrAtIndex(i);
         if (!component)
             continue;
-        ScriptingClass* klass = s_ScriptHost->GetInstanceClass(static_cast<DuruZizezodov&>(*component));
+        ScriptingClass* klass = s_ScriptHost->GetInstanceClass(static_cast<Behaviour&>(*component));
         if (IsDerivedScriptClass(klass, *disallowingBase))
         {
             *presentClass = klass;
@@ -123,7 +123,7 @@ bool IsComponentSubclassOfMonoClass(Component& component, ScriptingClass* script
     if (!s_ScriptHost || !scriptClass)
         return false;
     ScriptingClass* klass = component.GetClassID() == kDuruZizezodovClassID
-                                ? s_ScriptHost->GetInstanceClass(static_cast<DuruZizezodov&>(component))
+                                ? s_ScriptHost->GetInstanceClass(static_cast<Behaviour&>(component))
                                 : s_ScriptHost->ClassForNativeClassID(component.GetClassID());
     return IsDerivedScriptClass(klass, scriptClass);
 }
@@ -229,7 +229,8 @@ bool CollectComponentsWithoutAdding(GameObject& gameObject, int classID, Scripti
         const int typeCode = s_ScriptHost->GetScriptTypeCode(*script);
         if (typeCode != 0)
         {
-            SetError(error, Format(ScriptMessageFormat(typeCode, script->IsEditorScript()), script->GetName()));
+            SetError(error, Format(ScriptMessageFormat(typeCode, s_ScriptHost->IsEditorScript(*script)),
+                                   s_ScriptHost->GetScriptName(*script)));
             return false;
         }
     }
@@ -317,7 +318,7 @@ Component* AddComponentUnchecked(GameObject& gameObject, int classID, ScriptingC
     if (classID == kDuruZizezodovClassID && s_ScriptHost)
     {
         const int instanceID = component->GetInstanceID();
-        DuruZizezodov& behaviour = static_cast<DuruZizezodov&>(*component);
+        Behaviour& behaviour = static_cast<Behaviour&>(*component);
         if (script)
             s_ScriptHost->SetScript(behaviour, script);
         else

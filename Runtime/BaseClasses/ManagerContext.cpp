@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/PersistentObjectAccess.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -22,13 +23,12 @@ const char* const kSlotClassNames[kManagerCount] = {
 const int kPreloadSlots[] = {kPlayerSettings, kInputManager, kBuildSettings, kGraphicsSettings, kQualitySettings};
 
 ManagerContext s_Context;
-ExtractGlobalManagersFunction s_ExtractGlobalManagers = nullptr;
-ManagersDoneLoadingFunction s_ManagersDoneLoading = nullptr;
 bool s_IsWorldPlaying = true;
 
 GlobalManagerMap ExtractGlobalManagers(const std::string& path)
 {
-    return s_ExtractGlobalManagers ? s_ExtractGlobalManagers(path) : GlobalManagerMap();
+    IPersistentObjectAccess* access = GetPersistentObjectAccess();
+    return access ? access->ExtractGlobalManagers(path) : GlobalManagerMap();
 }
 
 Object* LoadManager(const GlobalManagerMap& managers, int classID)
@@ -100,16 +100,6 @@ void ManagerContextInitializeClasses()
     s_Context.InitializeClasses();
 }
 
-void SetExtractGlobalManagersFunction(ExtractGlobalManagersFunction function)
-{
-    s_ExtractGlobalManagers = function;
-}
-
-void SetManagersDoneLoadingFunction(ManagersDoneLoadingFunction function)
-{
-    s_ManagersDoneLoading = function;
-}
-
 void CollectLevelGameManagers(std::vector<int>& instanceIDs)
 {
     for (int i = 0; i < kManagerCount; ++i)
@@ -170,8 +160,8 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
     const std::string error = ResetManagerContextFromLoaded();
     if (!error.empty())
         return Format("PlayerLoadGlobalManagers: %s\n", error.c_str());
-    if (s_ManagersDoneLoading)
-        s_ManagersDoneLoading();
+    if (IPersistentObjectAccess* access = GetPersistentObjectAccess())
+        access->ManagersDoneLoading();
     return std::string();
 }
 

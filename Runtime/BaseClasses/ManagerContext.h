@@ -59,14 +59,9 @@ void ManagerContextInitializeClasses();
 void CollectLevelGameManagers(std::vector<int>& instanceIDs);
 void DestroyLevelManagers();
 
-// What a data file holds: global manager class → instance identifier. The persistent manager
-// supplies it; without one no file has managers.
+// What a data file holds: global manager class → instance identifier. The installed persistent object
+// access supplies it and is told when the managers are loaded; without one no file has managers.
 typedef std::map<int, int> GlobalManagerMap;
-typedef GlobalManagerMap (*ExtractGlobalManagersFunction)(const std::string& path);
-void SetExtractGlobalManagersFunction(ExtractGlobalManagersFunction function);
-// Tells the persistent manager that global managers are loaded (may be null).
-typedef void (*ManagersDoneLoadingFunction)();
-void SetManagersDoneLoadingFunction(ManagersDoneLoadingFunction function);
 
 // Error text, empty on success.
 std::string PlayerLoadSettingsAndInput(const std::string& path);

@@ -3,6 +3,9 @@
 // manager installs itself here; without one, nothing can be loaded.
 #pragma once
 
+#include <map>
+#include <string>
+
 class Object;
 
 struct LocalSerializedObjectIdentifier
@@ -30,6 +33,10 @@ public:
     virtual void MakeObjectUnpersistent(int instanceID, UnpersistMode mode) = 0;
     virtual void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, LocalSerializedObjectIdentifier& out) = 0;
     virtual int LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier) = 0;
+    // The global managers a data file holds: class identifier to instance identifier (none by default).
+    virtual std::map<int, int> ExtractGlobalManagers(const std::string&) { return {}; }
+    // Told once the project-settings managers are in the manager context.
+    virtual void ManagersDoneLoading() {}
 };
 
 // Installing replaces; null removes.

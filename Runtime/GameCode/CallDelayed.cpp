@@ -6,11 +6,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 
-namespace
-{
-DelayedDestroyFunction* s_DestroyFunction = nullptr;
-}
-
 DelayedCallManager::DelayedCallManager(ObjectMemLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_NextIterator(m_CallObjects.end()), m_TimeStamp(0)
 {
@@ -163,15 +158,7 @@ void DestroyObjectDelayed(Object* object, float delay)
 
 void DelayedDestroyCallback(Object* object, void*)
 {
-    if (s_DestroyFunction)
-        s_DestroyFunction(object);
-    else
-        DestroyObjectHighLevel(object);
-}
-
-void SetDelayedDestroyFunction(DelayedDestroyFunction* function)
-{
-    s_DestroyFunction = function;
+    DestroyObjectHighLevel(object);
 }
 
 DelayedCallManager& GetDelayedCallManager()

@@ -77,10 +77,6 @@ void CallDelayed(DelayedCallManager::DelayedCall* call, int objectInstanceID, fl
 void DestroyObjectDelayed(Object* object, float delay);
 void DelayedDestroyCallback(Object* object, void* userData);
 
-// The object destruction that delayed destruction ends in; the default is the high-level destroy road.
-typedef void DelayedDestroyFunction(Object* object);
-void SetDelayedDestroyFunction(DelayedDestroyFunction* function);
-
 DelayedCallManager& GetDelayedCallManager();
 DelayedCallManager* GetDelayedCallManagerPtr();
 

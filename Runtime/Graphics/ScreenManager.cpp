@@ -3,15 +3,9 @@
 
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Modules/VeltoHost.h"
 
-static AutoOrientationChangeCallback s_AutoOrientationChange = nullptr;
 static ScreenManager* s_ScreenManager = nullptr;
-
-void SetAutoOrientationChangeCallback(AutoOrientationChangeCallback callback)
-{
-    s_AutoOrientationChange = callback;
-}
 
 void ScreenManager::RequestResolution(int width, int height, bool fullScreen, int refreshRate)
 {
@@ -64,8 +58,8 @@ void ScreenManager::SetIsOrientationEnabled(int bits, bool enabled)
         m_EnabledOrientations |= bits;
     else
         m_EnabledOrientations &= ~bits;
-    if (s_AutoOrientationChange != nullptr)
-        s_AutoOrientationChange();
+    // The shell follows the auto-rotation mask.
+    GetVeltoHost().NotifyAutoOrientationChange();
 }
 
 void ScreenManager::SetIsFullScreenImmediate(bool fullScreen)
@@ -79,14 +73,6 @@ void ScreenManager::SetAllowCursorLock(bool allow)
     m_AllowCursorLock = allow;
     if (!allow)
         SetLockCursor(false);
-}
-
-void ScreenManager::EnableOrientationsFromPlayerSettings(const PlayerSettings& settings)
-{
-    SetIsOrientationEnabled(kOrientationBitPortrait, settings.allowedAutorotateToPortrait);
-    SetIsOrientationEnabled(kOrientationBitPortraitUpsideDown, settings.allowedAutorotateToPortraitUpsideDown);
-    SetIsOrientationEnabled(kOrientationBitLandscapeRight, settings.allowedAutorotateToLandscapeRight);
-    SetIsOrientationEnabled(kOrientationBitLandscapeLeft, settings.allowedAutorotateToLandscapeLeft);
 }
 
 void ScreenManager::RequestConcreteOrientationFromPlayerSettings(int defaultScreenOrientation)

@@ -39,7 +39,6 @@ struct Resolution
     int refreshRate;
 };
 
-class PlayerSettings;
 class LowerResBlitTexture;
 
 class ScreenManager
@@ -80,7 +79,6 @@ public:
     void SetIsFullScreenImmediate(bool fullScreen);
     // Refusing the lock also unlocks the cursor.
     void SetAllowCursorLock(bool allow);
-    void EnableOrientationsFromPlayerSettings(const PlayerSettings& settings);
     void RequestConcreteOrientationFromPlayerSettings(int defaultScreenOrientation);
     // The texture that draws the shell's render target onto the frame buffer, made on first request
     // (and again when cleanup deleted it).
@@ -106,10 +104,6 @@ protected:
     // Held by identifier: the texture is an engine object that object cleanup may delete first.
     int m_BlitTextureID = 0;
 };
-
-// The shell's notification that the auto-rotation mask changed; tests and the shell set it.
-typedef void (*AutoOrientationChangeCallback)();
-void SetAutoOrientationChangeCallback(AutoOrientationChangeCallback callback);
 
 void InitScreenManager();
 void ReleaseScreenManager();

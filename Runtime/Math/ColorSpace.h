@@ -1,4 +1,5 @@
-// The colour space in use, answered through a seam the player settings install once they exist.
+// The colour spaces; the one in use is the player settings' (GetActiveColorSpace in
+// Runtime/Misc/Settings/PlayerSettings.h).
 #pragma once
 
 enum ColorSpace
@@ -7,14 +8,6 @@ enum ColorSpace
     kGammaColorSpace = 0,
     kLinearColorSpace = 1,
 };
-
-// Answers the validated colour space of the player settings.
-typedef int (*ActiveColorSpaceQuery)();
-
-// The query's answer when one is installed, else kUninitializedColorSpace.
-int GetActiveColorSpace();
-// Installed by the player settings when they are created, cleared (null) when destroyed.
-void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query);
 
 // Floating-point exception set-up at start-up; nothing to do on this platform.
 void InitFloatExceptions();

@@ -20,7 +20,7 @@ struct ModuleRegistrationInfo
 class ModuleTable
 {
 public:
-    static const int kMaxModules = 10;
+    static const int kMaxModules = 32;
 
     // False (and logged) when the table is full; the record is then dropped.
     bool Register(const ModuleRegistrationInfo& info);

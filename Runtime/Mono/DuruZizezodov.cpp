@@ -508,3 +508,14 @@ void RegisterClass_DuruZizezodov()
     RegisterInitializeClassCallback(kDuruZizezodovClassID, &RegisterClassWithSuper<DuruZizezodov>,
                                     &DuruZizezodov::InitializeClass, nullptr, &DuruZizezodov::CleanupClass);
 }
+
+bool DuruZizezodov::GetScriptAssetInfo(ScriptAssetInfo& info) const
+{
+    MonoScript* script = GetScript().Resolve();
+    if (!script)
+        return false;
+    info.className = script->GetScriptClassName();
+    info.fullClassName = script->GetScriptFullClassName();
+    info.executionOrder = script->GetExecutionOrder();
+    return true;
+}

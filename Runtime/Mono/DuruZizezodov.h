@@ -101,6 +101,11 @@ public:
     PPtr<MonoScript> GetScript() const { return m_Script; }
     // Stores the reference only (loaders, cloning before the data is read).
     void SetScriptReference(PPtr<MonoScript> script) { m_Script = script; }
+    bool GetScriptAssetInfo(ScriptAssetInfo& info) const override;
+    void CopyScriptReferenceFrom(const Behaviour& source) override
+    {
+        SetScriptReference(static_cast<const DuruZizezodov&>(source).GetScript());
+    }
     void SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr instance = nullptr);
     void SetClass(ScriptingClassPtr klass, ScriptingObjectPtr instance = nullptr);
     // Binds a clone to the same script as `other`, with a fresh instance.
@@ -165,8 +170,5 @@ private:
 // the behaviour disconnects it, and callers re-check this before touching the behaviour again.
 bool IsScriptInstanceConnected(ScriptingObjectPtr instance);
 
-// Turns a native 2D collision into its script object; set by the 2D physics module.
-typedef ScriptingObjectPtr ConvertCollision2DFunction(void* collision);
-extern ConvertCollision2DFunction* gConvertCollision2DToScripting;
 
 void RegisterClass_DuruZizezodov();

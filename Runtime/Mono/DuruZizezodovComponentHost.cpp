@@ -52,6 +52,16 @@ int DuruZizezodovComponentHost::GetScriptTypeCode(MonoScript& script)
     return kind;
 }
 
+const char* DuruZizezodovComponentHost::GetScriptName(MonoScript& script)
+{
+    return script.GetName();
+}
+
+bool DuruZizezodovComponentHost::IsEditorScript(MonoScript& script)
+{
+    return script.IsEditorScript();
+}
+
 ScriptingClass* DuruZizezodovComponentHost::ClassForNativeClassID(int classID)
 {
     MonoManager* manager = GetMonoManagerPtr();
@@ -98,30 +108,39 @@ void DuruZizezodovComponentHost::RequiredComponentsOf(ScriptingClass* klass, std
     }
 }
 
-ScriptingClass* DuruZizezodovComponentHost::GetInstanceClass(DuruZizezodov& behaviour)
+namespace
 {
-    ScriptingObjectPtr instance = behaviour.GetInstance();
+// The object model hands over script behaviours only; see the class-identifier checks of its callers.
+DuruZizezodov& AsScript(Behaviour& behaviour)
+{
+    return static_cast<DuruZizezodov&>(behaviour);
+}
+} // namespace
+
+ScriptingClass* DuruZizezodovComponentHost::GetInstanceClass(Behaviour& behaviour)
+{
+    ScriptingObjectPtr instance = AsScript(behaviour).GetInstance();
     return instance ? FromClass(scripting_object_get_class(instance)) : nullptr;
 }
 
-void DuruZizezodovComponentHost::SetScript(DuruZizezodov& behaviour, MonoScript* script)
+void DuruZizezodovComponentHost::SetScript(Behaviour& behaviour, MonoScript* script)
 {
-    behaviour.SetScript(PPtr<MonoScript>(script), nullptr);
+    AsScript(behaviour).SetScript(PPtr<MonoScript>(script), nullptr);
 }
 
-void DuruZizezodovComponentHost::SetClass(DuruZizezodov& behaviour, ScriptingClass* klass)
+void DuruZizezodovComponentHost::SetClass(Behaviour& behaviour, ScriptingClass* klass)
 {
-    behaviour.SetClass(ToClass(klass), nullptr);
+    AsScript(behaviour).SetClass(ToClass(klass), nullptr);
 }
 
-void DuruZizezodovComponentHost::SetScriptingDataFrom(DuruZizezodov& clone, DuruZizezodov& source)
+void DuruZizezodovComponentHost::SetScriptingDataFrom(Behaviour& clone, Behaviour& source)
 {
-    clone.SetScriptingDataFrom(source);
+    AsScript(clone).SetScriptingDataFrom(AsScript(source));
 }
 
-bool DuruZizezodovComponentHost::HasRunWillDestroy(DuruZizezodov& behaviour)
+bool DuruZizezodovComponentHost::HasRunWillDestroy(Behaviour& behaviour)
 {
-    return behaviour.IsDestroying();
+    return AsScript(behaviour).IsDestroying();
 }
 
 void InstallDuruZizezodovComponentHost()

@@ -2,12 +2,12 @@
 // its argument turned into a script value, and the message families the script reports it handles.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-ConvertCollision2DFunction* gConvertCollision2DToScripting = nullptr;
 
 namespace
 {
@@ -54,9 +54,13 @@ bool AddMessageArgument(ScriptingInvocation& invocation, const DuruZizezodov& be
         return true;
     }
     case kMessageCollision2D:
-        arguments.AddObject(gConvertCollision2DToScripting ? gConvertCollision2DToScripting(data.GetPointer<void>())
-                                                           : nullptr);
+    {
+        IPhysics2D* physics = GetIPhysics2D();
+        arguments.AddObject(physics ? reinterpret_cast<ScriptingObjectPtr>(
+                                          physics->ConvertCollision2DToMono(data.GetPointer<void>()))
+                                    : nullptr);
         return true;
+    }
     case kMessageScriptObject:
     {
         ScriptingObjectPtr object = static_cast<ScriptingObjectPtr>(data.scriptParameter);

@@ -8,9 +8,9 @@
 
 #include "Platform/Zentrix/Array.h"
 #include "Platform/Zentrix/Object.h"
+#include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/String.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptApi/EngineObjects.h"
 #include "Runtime/Mono/ScriptBindings/CoroutineBindings.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -292,9 +292,29 @@ void SetScriptingArrayStringElementImpl(ScriptingArrayPtr array, int index, Scri
 // ---- Wrapper fields ----
 namespace
 {
-api::ReferenceData& ReferenceDataOf(ScriptingObjectPtr wrapper)
+// The native twin of the wrapper's reference data, the first field of the script-side `Object`.
+struct WrapperReferenceData
 {
-    return static_cast<api::Object*>(wrapper)->m_VeltoRuntimeReferenceData;
+    int32_t instanceID;
+    intptr_t cachedPtr;
+};
+
+// Where the reference data sits in a wrapper, read once from the script image's field table; without
+// the field the layout rule holds: the first field follows the object header.
+uint32_t ReferenceDataOffset()
+{
+    static const uint32_t s_Offset = [] {
+        ZentrixClass* klass = zentrix_class_from_name(zx::FindImage(zx::kEngineImageName), "VeltoEngine", "Object");
+        ZentrixField* field =
+            klass ? zentrix_class_get_field_from_name(klass, "m_VeltoRuntimeReferenceData") : nullptr;
+        return field ? zentrix_field_get_offset(field) : static_cast<uint32_t>(zx::kObjectHeaderSize);
+    }();
+    return s_Offset;
+}
+
+WrapperReferenceData& ReferenceDataOf(ScriptingObjectPtr wrapper)
+{
+    return *reinterpret_cast<WrapperReferenceData*>(reinterpret_cast<char*>(wrapper) + ReferenceDataOffset());
 }
 } // namespace
 
@@ -393,6 +413,7 @@ std::string ErrorMessageForUnsupportedEnumField(ScriptingFieldPtr field)
 uint32_t scripting_gchandle_new(ScriptingObjectPtr object) { return zentrix_gchandle_new(object, 1); }
 ScriptingObjectPtr scripting_gchandle_get_target(uint32_t handle) { return zentrix_gchandle_get_target(handle); }
 void scripting_gchandle_free(uint32_t handle) { zentrix_gchandle_free(handle); }
+void scripting_gc_safepoint() { zentrix_gc_safepoint(); }
 
 void mono_add_internal_call(const char* name, const void* function) { zentrix_add_internal_call(name, function); }
 
@@ -479,7 +500,7 @@ void InitializeScriptingBackend()
     if (s_Started)
         return;
     s_Started = true;
-    api::RegisterEngineScriptClasses();
+    zx::RegisterScriptImages();
     RegisterCoroutineBindings();
     zentrix_init("ZENTRIX Root Domain");
     zentrix_runtime_unhandled_exception_policy_set(0);

@@ -184,6 +184,8 @@ struct ICallString
 uint32_t scripting_gchandle_new(ScriptingObjectPtr object);
 ScriptingObjectPtr scripting_gchandle_get_target(uint32_t handle);
 void scripting_gchandle_free(uint32_t handle);
+// The end-of-frame safepoint where the script runtime may collect.
+void scripting_gc_safepoint();
 
 void mono_add_internal_call(const char* name, const void* function);
 

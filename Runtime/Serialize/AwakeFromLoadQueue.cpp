@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 
 namespace
 {
@@ -13,8 +13,8 @@ int ScriptExecutionOrder(int instanceID)
     Object* object = Object::IDToPointerNoThreadCheck(instanceID);
     if (!object || !object->IsDerivedFrom(kDuruZizezodovClassID))
         return 0;
-    MonoScript* script = static_cast<DuruZizezodov*>(object)->GetScript().Resolve();
-    return script ? script->GetExecutionOrder() : 0;
+    ScriptAssetInfo script;
+    return static_cast<Behaviour*>(object)->GetScriptAssetInfo(script) ? script.executionOrder : 0;
 }
 }  // namespace
 

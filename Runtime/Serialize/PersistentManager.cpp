@@ -858,14 +858,10 @@ PersistentManager* GetPersistentManagerPtr()
     return s_PersistentManager;
 }
 
-namespace
+std::map<int, int> PersistentManager::ExtractGlobalManagers(const std::string& path)
 {
-void PersistentManagersDoneLoading()
-{
-    if (s_PersistentManager)
-        s_PersistentManager->DoneLoadingManagers();
+    return ExtractGlobalManagersFromFile(path);
 }
-}  // namespace
 
 std::map<int, int> ExtractGlobalManagersFromFile(const std::string& path)
 {
@@ -891,8 +887,6 @@ void InitPathNamePersistentManager()
     CleanupPersistentManager();
     s_PersistentManager = new PathNamePersistentManager(2);
     SetPersistentObjectAccess(s_PersistentManager);
-    SetExtractGlobalManagersFunction(&ExtractGlobalManagersFromFile);
-    SetManagersDoneLoadingFunction(&PersistentManagersDoneLoading);
 }
 
 void CleanupPersistentManager()
@@ -901,8 +895,6 @@ void CleanupPersistentManager()
         return;
     if (GetPersistentObjectAccess() == s_PersistentManager)
         SetPersistentObjectAccess(nullptr);
-    SetExtractGlobalManagersFunction(nullptr);
-    SetManagersDoneLoadingFunction(nullptr);
     delete s_PersistentManager;
     s_PersistentManager = nullptr;
 }

@@ -108,6 +108,8 @@ public:
     void MakeObjectUnpersistent(int instanceID, UnpersistMode mode) override;
     void InstanceIDToLocalSerializedObjectIdentifier(int instanceID, LocalSerializedObjectIdentifier& out) override;
     int LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier& identifier) override;
+    std::map<int, int> ExtractGlobalManagers(const std::string& path) override;
+    void ManagersDoneLoading() override { DoneLoadingManagers(); }
 
     bool ReloadFromDisk(Object* object);
     void LoadObjectsThreaded(const int* instanceIDs, int count, LoadProgress* progress);

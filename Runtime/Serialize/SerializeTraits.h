@@ -17,15 +17,13 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Utilities/SerializeTraitsFwd.h"
 
-// Declares a structure's stored type name and its one transfer routine.
-#define DECLARE_SERIALIZE(TypeName)                                  \
-    static const char* GetTypeString() { return #TypeName; }        \
-    template<class TransferFunction>                                 \
-    void Transfer(TransferFunction& transfer);
+// DECLARE_SERIALIZE(TypeName) (a structure's stored type name and its one transfer routine) comes with
+// the vocabulary's declarations.
 
 // Structures and classes: their own Transfer routine and GetTypeString.
-template<class T, class Enable = void>
+template<class T, class Enable>
 struct SerializeTraits
 {
     static const char* GetTypeString(const void*) { return T::GetTypeString(); }
@@ -166,7 +164,7 @@ const char* PPtrTypeString()
     // Appended piece by piece: GCC 12 misreads `std::string("…") + name + ">"` here as out of bounds.
     static const std::string s_Name = [] {
         std::string name = "PPtr<";
-        name += FindClassIDTableEntry(T::GetClassIDStatic())->name;
+        name += ClassEntryOf<T>()->name;
         name += '>';
         return name;
     }();

@@ -7,16 +7,18 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/AvatarData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/NavMeshData.h"
 
 namespace
 {
@@ -65,11 +67,11 @@ void DescribeSampleData(DataFileBuilder& builder)
     quality->Reset();
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
-    build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene"};
+    build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
-    // data lacks; their stored forms are still empty.
+    // data lacks; their stored forms hold what Reset gives them (the navigation layers' table).
     for (int classID : {kInputManagerClassID, kGraphicsSettingsClassID, kTagManagerClassID, kAudioManagerClassID,
                         kScriptMapperClassID, kMonoManagerClassID, kDelayedCallManagerClassID,
                         kPhysicsManagerClassID, kResourceManagerClassID, kNavMeshLayersClassID,
@@ -81,11 +83,16 @@ void DescribeSampleData(DataFileBuilder& builder)
     }
     AddGameObject(builder, "level0", "Player", nullptr);
     AddGameObject(builder, "level0", "Ground", nullptr);
+    // Every level carries its navigation settings; those without navigation name no mesh.
+    builder.AddObject("level0", *MakeNavMeshSettings(nullptr));
     for (const char* name : {"PlayerController", "CameraFollow"})
         builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
     // The third level: a generic and a humanoid avatar for the animation runtime.
     DescribeAvatarTestLevel(builder, "level1");
+    builder.AddObject("level1", *MakeNavMeshSettings(nullptr));
+    // The fourth level: the navigation test floor with an agent and an obstacle.
+    DescribeNavMeshTestLevel(builder, "level2");
     DescribeBuiltinResources(builder);
 }
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
-#include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
-#include "PlatformDependent/iPhonePlayer/VeltoShell.h"
-#include "Runtime/Misc/Player.h"
+#include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformClock.h"
@@ -37,16 +37,29 @@ void RecordExit(int code)
     s_ExitCode = code;
 }
 
-class HostShell : public VeltoShell
+// The Linux shell the entry points call back; it ends no process, it records the exit code instead.
+class HostShell : public IVeltoHost
 {
 public:
     void PresentContext(const VeltoFrameStats&) override { ++m_PresentedFrames; }
+    void ExitProcess(int code) override { RecordExit(code); }
+    void InitializeRuntime(void (*initialize)()) override
+    {
+        if (m_OwnsRuntime)
+            initialize();
+    }
+    void CleanupRuntime(void (*cleanup)()) override
+    {
+        if (m_OwnsRuntime)
+            cleanup();
+    }
     void FramerateChange(int) override { UpdateFrameInterval(); }
     int SelectedRenderingAPI() override { return m_RenderingAPI; }
 
     void UpdateFrameInterval() { m_FrameInterval = std::max(1, kDisplayLinkRate / VeltoGetTargetFPS()); }
     double GetTickSeconds() const { return static_cast<double>(m_FrameInterval) / kDisplayLinkRate; }
 
+    bool m_OwnsRuntime = true;
     int m_RenderingAPI = 3;
     int m_FrameInterval = 2;
     int m_PresentedFrames = 0;
@@ -55,22 +68,19 @@ public:
 // Everything the run changes in the process goes back when it ends.
 struct ProcessStateGuard
 {
-    explicit ProcessStateGuard(HostShell& shell) : m_SavedExit(GetEntryPointServices().exitProcess)
+    explicit ProcessStateGuard(HostShell& shell)
     {
         s_ExitRequested = false;
         s_ExitCode = 0;
-        GetEntryPointServices().exitProcess = &RecordExit;
-        SetVeltoShell(&shell);
+        SetVeltoHost(&shell);
     }
     ~ProcessStateGuard()
     {
         VeltoSetDefaultFBO(0, nullptr, nullptr);
-        SetVeltoShell(nullptr);
-        GetEntryPointServices().exitProcess = m_SavedExit;
+        SetVeltoHost(nullptr);
         SetPlatformClock(nullptr);
         SetupArgv(0, nullptr);
     }
-    void (*m_SavedExit)(int);
 };
 
 std::string BundlePathOf(const std::string& dataFolder)
@@ -84,9 +94,10 @@ std::string BundlePathOf(const std::string& dataFolder)
 class PlayerHost
 {
 public:
-    PlayerHost(const PlayerOptions& options, std::vector<ScriptedCommand> script, int controlFd)
+    PlayerHost(const PlayerOptions& options, std::vector<ScriptedCommand> script, int controlFd, bool ownsRuntime)
         : m_Options(options), m_Script(std::move(script)), m_Reader(controlFd)
     {
+        m_Shell.m_OwnsRuntime = ownsRuntime;
     }
 
     int Run(int argc, char** argv)
@@ -248,7 +259,7 @@ private:
 };
 } // namespace
 
-int RunPlayerHost(int argc, char** argv, int controlFd)
+int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
 {
     PlayerOptions options;
     std::string error;
@@ -269,6 +280,6 @@ int RunPlayerHost(int argc, char** argv, int controlFd)
         return 2;
     }
     HostSignalGuard signals;
-    PlayerHost host(options, std::move(script), controlFd);
+    PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);
 }

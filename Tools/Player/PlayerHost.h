@@ -4,5 +4,7 @@
 #pragma once
 
 // Returns the process exit code: 0 after a clean run, 1 when start-up failed, 2 for a bad command line.
-// Control commands are read from `controlFd` (-1: none) between ticks.
-int RunPlayerHost(int argc, char** argv, int controlFd);
+// Control commands are read from `controlFd` (-1: none) between ticks. A host run inside a process that
+// already runs the engine's runtime (tests) passes `ownsRuntime` false: the runtime is then neither set up
+// nor cleaned up by the run.
+int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime = true);

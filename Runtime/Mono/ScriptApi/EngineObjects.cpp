@@ -2,19 +2,22 @@
 // start-up looks up before their subsystems bring real bodies.
 #include "Runtime/Mono/ScriptApi/EngineObjects.h"
 
+#include "Platform/Zentrix/InternalCalls.h"
 #include "Platform/Zentrix/Runtime.h"
-#include "Runtime/BaseClasses/ScriptingObjectEquality.h"
 #include "Runtime/Mono/ScriptApi/CoroutineClasses.h"
+#include "Runtime/Mono/ScriptApi/ScriptUtilities.h"
 #include "Runtime/Mono/ScriptApi/StackTraceUtility.h"
 
 namespace api
 {
 namespace
 {
+zx::InternalCallSlot s_IsNativeObjectAlive("VeltoEngine.Object::IsNativeObjectAlive(VeltoEngine.Object)");
+
 // A wrapper whose native object is gone compares equal to null.
 bool WrapperIsNullLike(const zx::Object* object)
 {
-    return !Scripting::IsValidObjectReference(const_cast<zx::Object*>(object));
+    return !s_IsNativeObjectAlive.Get<bool (*)(zx::Object*)>()(const_cast<zx::Object*>(object));
 }
 
 constexpr const char* kNs = "VeltoEngine";
@@ -46,7 +49,13 @@ void RegisterEngineScriptClasses()
     zx::RegisterClass<Camera, Behaviour>(zx::kEngineImageName, kNs, "Camera");
     zx::RegisterClass<Renderer, Component>(zx::kEngineImageName, kNs, "Renderer");
     RegisterStackTraceClasses();
+    RegisterScriptUtilityClasses();
     RegisterCoroutineClasses();
     RegisterCommonPlaceholders();
 }
+namespace
+{
+// The engine image's classes are registered when the script host starts, without the engine naming them.
+zx::ScriptImageRegistration s_EngineImage(zx::kEngineImageName, &RegisterEngineScriptClasses);
+} // namespace
 } // namespace api

@@ -3,5 +3,6 @@
 
 #include "Runtime/Mono/ScriptingBackend.h"
 
-// Registers the internal calls of the `Coroutine` handle; before the runtime starts.
+// Registers the internal calls of the `Coroutine` handle and of the `Object` wrapper; before the runtime
+// starts.
 void RegisterCoroutineBindings();

@@ -48,7 +48,7 @@ TEST_F(ApplicationEntryPointsTest, PausedPlayerSkipsPassesAndInputWhileTheForced
         EXPECT_EQ(1, VeltoForcedPlayerLoop()) << c.state;
         EXPECT_EQ(c.passes + 1, m_Systems.passes) << c.state;
     }
-    EXPECT_TRUE(s_Exits.empty());
+    EXPECT_TRUE(m_Shell.exits.empty());
 }
 
 TEST_F(ApplicationEntryPointsTest, PauseAndFocusReachThePlayerAndItsScripts)
@@ -72,13 +72,13 @@ TEST_F(ApplicationEntryPointsTest, AQuitRequestedDuringAPassCleansUpAndEndsWithZ
     InstallPlayerSettings();
     SetGfxDevice(&m_Device);
     VeltoPlayerLoop();
-    EXPECT_TRUE(s_Exits.empty());
+    EXPECT_TRUE(m_Shell.exits.empty());
 
     m_Systems.quitInPass = true;
     VeltoPlayerLoop();
     EXPECT_EQ(2, m_Systems.passes);
-    EXPECT_EQ(std::vector<int>{0}, s_Exits);
-    EXPECT_EQ(1, s_RuntimeCleanups);
+    EXPECT_EQ(std::vector<int>{0}, m_Shell.exits);
+    EXPECT_EQ(1, m_Shell.runtimeCleanups);
     EXPECT_EQ(std::vector<std::string>{"OnApplicationQuit"}, Messages());
 }
 
@@ -86,11 +86,11 @@ TEST_F(ApplicationEntryPointsTest, ParseCommandLineInitializesTheRuntimeAndKeeps
 {
     const char* args[] = {"velto-player", "-batchmode"};
     EXPECT_EQ(1, VeltoParseCommandLine(2, const_cast<char**>(args)));
-    EXPECT_EQ(1, s_RuntimeInitializations);
+    EXPECT_EQ(1, m_Shell.runtimeInitializations);
     EXPECT_EQ(2, GetArgc());
     EXPECT_FALSE(IsHumanControllingUs());
     SetupArgv(0, nullptr);
-    // From here the player's frame-rate changes reach the shell.
+    // The player's frame-rate changes reach the shell.
     SetTargetFrameRate(45);
     EXPECT_EQ(std::vector<std::string>{"FramerateChange(45)"}, m_Shell.calls);
 }
@@ -100,23 +100,26 @@ TEST_F(ApplicationEntryPointsTest, StartUpWithoutMainDataPrintsOneLineAndEndsWit
     TemporaryFolder bundle;
     LogCapture cap;
     VeltoInitApplicationNoGraphics(bundle.Path().c_str());
-    EXPECT_EQ(std::vector<int>{1}, s_Exits);
+    EXPECT_EQ(std::vector<int>{1}, m_Shell.exits);
     EXPECT_TRUE(cap.Contains("No mainData file was found, quitting player!"));
     EXPECT_TRUE(cap.Contains("   engine intialization failed\n"));
 }
 
-TEST_F(ApplicationEntryPointsTest, GraphicsStartUpMakesTheDeviceTellsTheShellAndReturnsTheInputResult)
+TEST_F(ApplicationEntryPointsTest, GraphicsStartUpMakesTheDeviceTellsTheShellAndSetsInputUp)
 {
-    GetEntryPointServices().inputInit = [] { return 5; };
-    EXPECT_EQ(5, VeltoInitApplicationGraphics());
-    EXPECT_EQ(1, s_Devices);
+    static int s_InputInits;
+    s_InputInits = 0;
+    GetModuleHooks().engineSteps[kEngineStepInputInit] = [] { ++s_InputInits; };
+    EXPECT_EQ(1, VeltoInitApplicationGraphics());
+    EXPECT_EQ(1, s_InputInits);
+    EXPECT_EQ(1, m_Shell.devices);
     EXPECT_NE(nullptr, GetGfxDevicePtr());
     EXPECT_EQ((std::vector<std::string>{"GfxInited", "CoreMotionStart"}), m_Shell.calls);
-    EXPECT_TRUE(s_Exits.empty());
+    EXPECT_TRUE(m_Shell.exits.empty());
     // Clean-up releases the device it made.
     VeltoCleanup();
     EXPECT_EQ(nullptr, GetGfxDevicePtr());
-    EXPECT_EQ(1, s_RuntimeCleanups);
+    EXPECT_EQ(1, m_Shell.runtimeCleanups);
 }
 
 TEST_F(ApplicationEntryPointsTest, GraphicsStartUpFailuresPrintTheirLineAndEndWithOne)
@@ -133,24 +136,17 @@ TEST_F(ApplicationEntryPointsTest, GraphicsStartUpFailuresPrintTheirLineAndEndWi
     };
     for (const Case& c : cases)
     {
-        s_Exits.clear();
+        m_Shell.exits.clear();
         m_Shell.calls.clear();
-        if (c.deviceFails)
-            GetEntryPointServices().createGfxDevice = [](int) -> GfxDevice* { return nullptr; };
-        else
-        {
-            ResetEntryPointServices();
-            GetEntryPointServices().exitProcess = [](int code) { s_Exits.push_back(code); };
-            GetPlayerServices().initializeEngineGraphics = [](bool) { return false; };
-        }
+        m_Shell.deviceFails = c.deviceFails;
+        if (!c.deviceFails)
+            GetModuleHooks().engineQueries[kEngineQueryInitializeEngineGraphics] = [] { return false; };
         LogCapture cap;
         VeltoInitApplicationGraphics();
-        EXPECT_EQ(std::vector<int>{1}, s_Exits) << c.line;
+        EXPECT_EQ(std::vector<int>{1}, m_Shell.exits) << c.line;
         EXPECT_TRUE(cap.Contains(c.line)) << c.line;
         EXPECT_EQ(c.shellCalls, m_Shell.calls) << c.line;
     }
-    ResetEntryPointServices();
-    GetEntryPointServices().runtimeCleanup = [] {};
     VeltoCleanup();
 }
 } // namespace

@@ -1,21 +1,23 @@
-// Fixture for the entry-point tests: the player fixture plus a recording shell, entry-point services that
-// count what they are asked and record the exit code instead of ending the process, a null device and a
-// pass counter in the player-loop systems.
+// Fixture for the entry-point tests: the player fixture plus a recording host that counts what it is
+// asked and records the exit code instead of ending the process, a null device and a pass counter in the
+// player loop's behaviour step.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
-#include "PlatformDependent/iPhonePlayer/VeltoShell.h"
+#include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
-#include "Tests/Runtime/Misc/PlayerFixture.h"
+#include "Tests/Runtime/Misc/Player/PlayerFixture.h"
 
-class RecordingShell : public VeltoShell
+// The shell as the entry points see it: callbacks recorded, the runtime and the process left alone.
+class RecordingHost : public IVeltoHost
 {
 public:
     void GfxInited() override { calls.push_back("GfxInited"); }
@@ -28,29 +30,52 @@ public:
     void CoreMotionStart() override { calls.push_back("CoreMotionStart"); }
     void UpdateGyroData() override { calls.push_back("UpdateGyroData"); }
     int SelectedRenderingAPI() override { return api; }
+    void InitializeRuntime(void (*)()) override { ++runtimeInitializations; }
+    void CleanupRuntime(void (*)()) override { ++runtimeCleanups; }
+    void ExitProcess(int code) override { exits.push_back(code); }
+    GfxDevice* CreateGfxDevice(int, GfxDevice* (*)(int)) override
+    {
+        ++devices;
+        return deviceFails ? nullptr : new NullGfxDevice();
+    }
 
     std::vector<std::string> calls;
     int api = 3;
     int lastFixedUpdateCount = -1;
+    std::vector<int> exits;
+    int runtimeInitializations = 0;
+    int runtimeCleanups = 0;
+    int devices = 0;
+    bool deviceFails = false;
 };
 
 // Counts passes; a pass may ask to quit the way a script's quit request does.
-class CountingSystems : public PlayerLoopSystems
+struct CountingSystems
 {
-public:
-    void BehaviourUpdate() override
-    {
-        ++passes;
-        if (quitInPass)
-            SetQuitRequested(true);
-    }
-    // No time manager here: the pass needs no clock.
-    void UpdateTime() override {}
-    bool StepFixedTime() override { return false; }
-    void EndOfFrameMaintenance() override {}
-
     int passes = 0;
     bool quitInPass = false;
+
+    static CountingSystems*& Current()
+    {
+        static CountingSystems* s_Current = nullptr;
+        return s_Current;
+    }
+    static void BehaviourUpdate()
+    {
+        CountingSystems& systems = *Current();
+        ++systems.passes;
+        if (systems.quitInPass)
+            SetQuitRequested(true);
+    }
+    // Fills the pass's behaviour step with the counter; no time manager here, so the pass needs no clock.
+    void Install(ModuleHooks& hooks)
+    {
+        Current() = this;
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &CountingSystems::BehaviourUpdate;
+        hooks.playerLoop[kPlayerLoopHookUpdateTime] = nullptr;
+        hooks.queries[kPlayerLoopQueryStepFixedTime] = nullptr;
+        hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = nullptr;
+    }
 };
 
 class EntryPointFixture : public PlayerFixture
@@ -61,45 +86,31 @@ protected:
         PlayerFixture::SetUp();
         m_PreviousHome = GetApplicationHomeFolder();
         SetApplicationHomeFolder(m_Home.Path());
-        s_Exits.clear();
-        s_RuntimeInitializations = 0;
-        s_RuntimeCleanups = 0;
         s_InputProcesses = 0;
-        s_Devices = 0;
-        ResetEntryPointServices();
-        EntryPointServices& services = GetEntryPointServices();
-        services.runtimeInitialize = [] { ++s_RuntimeInitializations; };
-        services.runtimeCleanup = [] { ++s_RuntimeCleanups; };
-        services.exitProcess = [](int code) { s_Exits.push_back(code); };
-        services.inputProcess = [] { ++s_InputProcesses; };
-        services.createGfxDevice = [](int) -> GfxDevice* {
-            ++s_Devices;
-            return new NullGfxDevice();
-        };
-        SetVeltoShell(&m_Shell);
-        SetPlayerLoopSystems(&m_Systems);
+        SetVeltoHost(&m_Shell);
+        RegisterEngineModules();
+        m_SavedHooks = GetModuleHooks();
+        m_Systems.Install(GetModuleHooks());
+        // The input module's per-tick step, counted.
+        GetModuleHooks().engineSteps[kEngineStepInputProcess] = [] { ++s_InputProcesses; };
         ResetPlayerLoopState();
     }
 
     void TearDown() override
     {
         SetGfxDevice(nullptr);
-        SetPlayerLoopSystems(nullptr);
+        GetModuleHooks() = m_SavedHooks;
         ResetPlayerLoopState();
-        SetVeltoShell(nullptr);
-        ResetEntryPointServices();
+        SetVeltoHost(nullptr);
         SetApplicationHomeFolder(m_PreviousHome);
         PlayerFixture::TearDown();
     }
 
-    static inline std::vector<int> s_Exits;
-    static inline int s_RuntimeInitializations = 0;
-    static inline int s_RuntimeCleanups = 0;
     static inline int s_InputProcesses = 0;
-    static inline int s_Devices = 0;
 
-    RecordingShell m_Shell;
+    RecordingHost m_Shell;
     CountingSystems m_Systems;
+    ModuleHooks m_SavedHooks;
     NullGfxDevice m_Device;
     TemporaryFolder m_Home;
     std::string m_PreviousHome;

@@ -20,7 +20,7 @@ class DestroyTest : public ComponentRulesFixture
 protected:
     void TearDown() override
     {
-        SetGameObjectDestroyedCallback(nullptr);
+        Velto::GameObject::RegisterDestroyedCallback(nullptr);
         SetDisableImmediateDestruction(false);
         s_Target = nullptr;
         s_ComponentTarget = nullptr;
@@ -128,7 +128,7 @@ TEST_F(DestroyTest, HierarchyCallbacksAllRunBeforeOneBatchDelete)
     s_Order.clear();
     s_LoadedAtCallback = 0;
     const size_t loaded = Object::GetLoadedObjectCount();
-    SetGameObjectDestroyedCallback([](GameObject& go) {
+    Velto::GameObject::RegisterDestroyedCallback([](GameObject& go) {
         s_Order.push_back(go.GetName());
         s_LoadedAtCallback = std::max(s_LoadedAtCallback, Object::GetLoadedObjectCount());
     });
@@ -157,7 +157,7 @@ TEST_F(DestroyTest, ComponentsAddedByCallbacksAfterCountingAreStillDestroyed)
     const size_t before = Object::GetLoadedObjectCount();
     s_Target = root;
     // The root is counted before its child's callback adds to it: the batch has no slot for the camera.
-    SetGameObjectDestroyedCallback([](GameObject& go) {
+    Velto::GameObject::RegisterDestroyedCallback([](GameObject& go) {
         if (std::string(go.GetName()) == "Child")
             AddComponentUnchecked(*s_Target, kCameraClassID, nullptr, nullptr);
     });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/PersistentObjectAccess.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
 class ManagerContextFixture : public ObjectModelFixture
@@ -17,11 +18,11 @@ protected:
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
         s_FileManagers.clear();
-        SetExtractGlobalManagersFunction(&ExtractFromTestFile);
+        SetPersistentObjectAccess(&m_TestFile);
     }
     void TearDown() override
     {
-        SetExtractGlobalManagersFunction(nullptr);
+        SetPersistentObjectAccess(nullptr);
         std::vector<Object*> all;
         Object::FindObjectsOfType(kObjectClassID, &all, true);
         for (Object* o : all)
@@ -33,5 +34,20 @@ protected:
     static inline GlobalManagerMap s_FileManagers;
 
 private:
-    static GlobalManagerMap ExtractFromTestFile(const std::string&) { return s_FileManagers; }
+    // A persistent manager stand-in whose one file holds s_FileManagers and nothing else.
+    class TestFileAccess : public IPersistentObjectAccess
+    {
+    public:
+        Object* ReadObject(int) override { return nullptr; }
+        Object* ReadObjectThreaded(int) override { return nullptr; }
+        bool IsObjectAvailable(int) override { return false; }
+        void MakeObjectUnpersistent(int, UnpersistMode) override {}
+        void InstanceIDToLocalSerializedObjectIdentifier(int, LocalSerializedObjectIdentifier& out) override
+        {
+            out = LocalSerializedObjectIdentifier();
+        }
+        int LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier&) override { return 0; }
+        GlobalManagerMap ExtractGlobalManagers(const std::string&) override { return s_FileManagers; }
+    };
+    TestFileAccess m_TestFile;
 };

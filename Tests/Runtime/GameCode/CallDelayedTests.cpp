@@ -7,10 +7,10 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
@@ -18,7 +18,6 @@ namespace
 {
 std::vector<std::string> s_Ran;
 std::vector<std::string> s_CleanedUp;
-std::vector<Object*> s_Destroyed;
 void Record(Object*, void* userData)
 {
     s_Ran.push_back(static_cast<const char*>(userData));
@@ -39,11 +38,6 @@ bool MatchName(void* userData, void* matchData)
     return std::string(static_cast<const char*>(userData)) == static_cast<const char*>(matchData);
 }
 
-void RecordDestroy(Object* object)
-{
-    s_Destroyed.push_back(object);
-}
-
 class CallDelayedTest : public ObjectModelFixture
 {
 protected:
@@ -59,13 +53,10 @@ protected:
         m_Id = m_Target->GetInstanceID();
         s_Ran.clear();
         s_CleanedUp.clear();
-        s_Destroyed.clear();
-        SetDelayedDestroyFunction(&RecordDestroy);
         m_Time->SetTime(10.0);
     }
     void TearDown() override
     {
-        SetDelayedDestroyFunction(nullptr);
         DestroySingleObject(m_Calls);
         DestroySingleObject(m_Time);
         if (Object::IDToPointerNoThreadCheck(m_Id))
@@ -280,29 +271,22 @@ TEST_F(CallDelayedTest, AnEntryWhoseObjectIsGoneIsDroppedWithItsCleanup)
     EXPECT_EQ(1u, m_Calls->GetEntryCount());  // dropped only when its mode matches
 }
 
-TEST_F(CallDelayedTest, DelayedDestructionRunsThroughTheDestroyFunctionWhenDue)
+TEST_F(CallDelayedTest, DelayedDestructionDestroysTheObjectWhenDue)
 {
     DestroyObjectDelayed(m_Target, 2.0f);
     DestroyObjectDelayed(nullptr, 0.0f);
     m_Calls->Update(1);
-    EXPECT_TRUE(s_Destroyed.empty());
+    EXPECT_EQ(m_Target, Object::IDToPointerNoThreadCheck(m_Id));
     EXPECT_EQ(1u, m_Calls->GetEntryCount());  // the null object's entry was dropped
     m_Time->SetTime(12.0);
     m_Calls->Update(4);
-    EXPECT_TRUE(s_Destroyed.empty());  // mode 3 does not run at frame start
-    m_Calls->Update(2);
-    EXPECT_EQ((std::vector<Object*>{m_Target}), s_Destroyed);
-
-    // Without a destroy function the object itself is destroyed.
-    SetDelayedDestroyFunction(nullptr);
-    DestroyObjectDelayed(m_Target, 0.0f);
+    EXPECT_EQ(m_Target, Object::IDToPointerNoThreadCheck(m_Id));  // mode 3 does not run at frame start
     m_Calls->Update(2);
     EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(m_Id));
 }
 
 TEST_F(CallDelayedTest, DelayedDestructionOfAGameObjectTakesItsHierarchy)
 {
-    SetDelayedDestroyFunction(nullptr);
     Velto::GameObject* parent = CreateGameObject("parent", "Transform", nullptr);
     Velto::GameObject* child = CreateGameObject("child", "Transform", nullptr);
     child->GetTransform().SetParent(&parent->GetTransform());

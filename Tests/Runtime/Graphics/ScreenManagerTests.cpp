@@ -2,15 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
 int s_OrientationNotifications = 0;
-void CountOrientationChange()
+
+// A shell that counts the auto-rotation notifications.
+struct OrientationCountingHost : IVeltoHost
 {
-    ++s_OrientationNotifications;
-}
+    void NotifyAutoOrientationChange() override { ++s_OrientationNotifications; }
+};
 
 class ScreenManagerTest : public ::testing::Test
 {
@@ -24,7 +27,7 @@ protected:
     {
         ReleaseScreenManager();
         g_ViewInfo = ViewInfo();
-        SetAutoOrientationChangeCallback(nullptr);
+        SetVeltoHost(nullptr);
         ScreenManagerIPhone().SetScreenTimeout(15);
     }
     ScreenManager& Screen() { return GetScreenManager(); }
@@ -134,7 +137,8 @@ TEST_F(ScreenManagerTest, SleepTimeoutIsOnlyFifteenOrNever)
 
 TEST_F(ScreenManagerTest, OrientationMaskSettingsAndRefusedSetOrientation)
 {
-    SetAutoOrientationChangeCallback(&CountOrientationChange);
+    OrientationCountingHost host;
+    SetVeltoHost(&host);
     s_OrientationNotifications = 0;
     Screen().SetIsOrientationEnabled(kOrientationBitPortrait | kOrientationBitLandscapeLeft, true);
     Screen().SetIsOrientationEnabled(kOrientationBitPortrait, false);

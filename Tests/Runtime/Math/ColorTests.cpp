@@ -46,15 +46,6 @@ TEST(Color, FloatColourIsNotClamped)
     EXPECT_EQ(c, ColorRGBAf(1.0f, 2.0f, 4.0f, 2.0f));
 }
 
-TEST(ColorSpace, AnswersThroughInstalledQuery)
-{
-    EXPECT_EQ(GetActiveColorSpace(), kUninitializedColorSpace);
-    SetActiveColorSpaceQuery([] { return static_cast<int>(kLinearColorSpace); });
-    EXPECT_EQ(GetActiveColorSpace(), kLinearColorSpace);
-    SetActiveColorSpaceQuery(nullptr);
-    EXPECT_EQ(GetActiveColorSpace(), kUninitializedColorSpace);
-}
-
 TEST(BitField, BitsSelectLayers)
 {
     BitField mask(0xFFFFFFFFu);

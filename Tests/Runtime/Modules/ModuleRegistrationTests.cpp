@@ -58,7 +58,7 @@ TEST_F(ModuleTableTest, ATableThatAlreadyHoldsARecordIsNotFilledAndRecordsWithou
     EXPECT_EQ((std::vector<int>{7, 9}), s_Calls);
 }
 
-TEST_F(ModuleTableTest, AnEleventhRecordIsRefusedWithAnError)
+TEST_F(ModuleTableTest, ARecordBeyondTheTableIsRefusedWithAnError)
 {
     for (int i = 0; i < ModuleTable::kMaxModules; ++i)
         ASSERT_TRUE(m_Table.Register({nullptr, &RecordCall<0>}));

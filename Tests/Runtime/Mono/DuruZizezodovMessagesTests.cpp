@@ -5,6 +5,7 @@
 
 #include "Platform/Zentrix/Routine.h"
 #include "Runtime/Interfaces/IPhysics.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Mono/ScriptApi/CoroutineClasses.h"
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -123,10 +124,17 @@ public:
     void SetUpSkinnedBuffersOnSkinnedCloth(SkinnedCloth&, void*, void*, void*, size_t) override {}
 };
 
-ScriptingObjectPtr Convert2D(void* collision)
+class FakePhysics2D : public IPhysics2D
 {
-    return zx::Str(std::string("2D ") + static_cast<const char*>(collision)).GetObject();
-}
+public:
+    void FixedUpdate() override {}
+    void DynamicUpdate() override {}
+    ScriptingObject* ConvertCollision2DToMono(void* collision) override
+    {
+        return reinterpret_cast<ScriptingObject*>(
+            zx::Str(std::string("2D ") + static_cast<const char*>(collision)).GetObject());
+    }
+};
 
 class MessageTest : public ScriptFrameFixture
 {
@@ -136,16 +144,17 @@ protected:
         ScriptFrameFixture::SetUp();
         RegisterClasses();
         SetIPhysics(&m_Physics);
-        gConvertCollision2DToScripting = &Convert2D;
+        SetIPhysics2D(&m_Physics2D);
     }
     void TearDown() override
     {
-        gConvertCollision2DToScripting = nullptr;
+        SetIPhysics2D(nullptr);
         SetIPhysics(nullptr);
         ScriptFrameFixture::TearDown();
     }
 
     FakePhysics m_Physics;
+    FakePhysics2D m_Physics2D;
 };
 } // namespace msgtest
 

@@ -1,9 +1,11 @@
 // The frame fixture: managers in the context, frames on a capture frame rate, and the event record.
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 
+#include "Runtime/BaseClasses/ClassRegistration.h"
+
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
 
 namespace frametest
 {
@@ -38,26 +40,23 @@ void Restart()
 }
 } // namespace frametest
 
-void ScriptFrameFixture::FrameSystems::FixedBehaviourUpdate()
+namespace
+{
+// The engine's own fixed step, noted; rendering is only noted.
+PlayerLoopCallback s_FixedBehaviourUpdate = nullptr;
+
+void NoteFixedStep()
 {
     frametest::Note("fixed");
-    GetFixedBehaviourManager().Update();
+    if (s_FixedBehaviourUpdate)
+        s_FixedBehaviourUpdate();
 }
 
-void ScriptFrameFixture::FrameSystems::BehaviourUpdate()
-{
-    GetBehaviourManager().Update();
-}
-
-void ScriptFrameFixture::FrameSystems::LateBehaviourUpdate()
-{
-    GetLateBehaviourManager().Update();
-}
-
-void ScriptFrameFixture::FrameSystems::RenderCameras()
+void NoteRender()
 {
     frametest::Note("render");
 }
+} // namespace
 
 void ScriptFrameFixture::SetUp()
 {
@@ -74,7 +73,11 @@ void ScriptFrameFixture::SetUp()
         CreateBehaviourManagers();
     ResetPlayerLoopState();
     SetGfxDevice(&m_Device);
-    SetPlayerLoopSystems(&m_Systems);
+    RegisterEngineModules();
+    m_SavedHooks = GetModuleHooks();
+    s_FixedBehaviourUpdate = m_SavedHooks.playerLoop[kPlayerLoopHookFixedBehaviourUpdate];
+    GetModuleHooks().playerLoop[kPlayerLoopHookFixedBehaviourUpdate] = &NoteFixedStep;
+    GetModuleHooks().playerLoop[kPlayerLoopHookRenderCameras] = &NoteRender;
     // The first frame also steps the fixed clock from 0; tests start from a settled one.
     PlayerLoop();
     frametest::Restart();
@@ -92,7 +95,7 @@ void ScriptFrameFixture::TearDown()
     SetManagerPtrInContext(kDelayedCallManager, nullptr);
     SetManagerPtrInContext(kTimeManager, nullptr);
     DestroyBehaviourManagers();
-    SetPlayerLoopSystems(nullptr);
+    GetModuleHooks() = m_SavedHooks;
     SetGfxDevice(nullptr);
     SetPlatformClock(nullptr);
     ScriptHostFixture::TearDown();

@@ -9,7 +9,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 
@@ -27,16 +27,6 @@ DuruZizezodov& Native(zx::Object* instance);
 class ScriptFrameFixture : public ScriptHostFixture
 {
 protected:
-    // Runs the behaviour managers and notes the fixed step and rendering.
-    class FrameSystems : public PlayerLoopSystems
-    {
-    public:
-        void FixedBehaviourUpdate() override;
-        void BehaviourUpdate() override;
-        void LateBehaviourUpdate() override;
-        void RenderCameras() override;
-    };
-
     void SetUp() override;
     void TearDown() override;
 
@@ -47,7 +37,7 @@ protected:
 
     VirtualClock m_Clock;
     NullGfxDevice m_Device;
-    FrameSystems m_Systems;
+    ModuleHooks m_SavedHooks;
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Calls = nullptr;
 };

@@ -7,22 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/File/File.h"
 #include "Runtime/Input/QuitRequest.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Misc/LevelLoading.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/PlayerLoopSystems.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/PlayerServices.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Misc/EngineInitialization.h"
+#include "Runtime/Misc/Player/EngineInitialization.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
@@ -40,10 +39,21 @@ std::string Dump(const LogCapture& cap)
 }
 
 // The default steps, with passes counted; a pass may request quitting as a script's quit does.
-class ObservedSystems : public PlayerLoopSystems
+class ObservedSystems
 {
 public:
-    void BehaviourUpdate() override
+    static ObservedSystems*& Current()
+    {
+        static ObservedSystems* s_Current = nullptr;
+        return s_Current;
+    }
+    // Fills the pass's behaviour step with the observer.
+    void Install(ModuleHooks& hooks)
+    {
+        Current() = this;
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = [] { Current()->BehaviourUpdate(); };
+    }
+    void BehaviourUpdate()
     {
         ++passes;
         if (const PlayerSettings* settings = GetPlayerSettingsPtr())
@@ -80,20 +90,17 @@ protected:
         m_PreviousHome = GetApplicationHomeFolder();
         m_PreviousDevice = GetGfxDevicePtr();
         SetGfxDevice(nullptr);
-        ResetPlayerServices();
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
-        GetEntryPointServices().runtimeInitialize = [] {};
-        GetEntryPointServices().runtimeCleanup = [] {};
-        SetPlayerLoopSystems(&m_Systems);
+        RegisterEngineModules();
+        m_SavedHooks = GetModuleHooks();
+        m_Systems.Install(GetModuleHooks());
     }
 
     void TearDown() override
     {
         ForgetPreviousRun();
-        SetPlayerLoopSystems(nullptr);
-        ResetEntryPointServices();
-        ResetPlayerServices();
+        GetModuleHooks() = m_SavedHooks;
         File::SetCurrentDirectory(m_PreviousDirectory);
         SetApplicationHomeFolder(m_PreviousHome);
         SetGfxDevice(m_PreviousDevice);
@@ -113,7 +120,7 @@ protected:
         BaseObjectManager::StaticDestroy();
         BaseObjectManager::StaticInitialize();
         SetPersistentObjectAccess(nullptr);
-        SetScriptingWrapperAccess(ScriptingWrapperAccess());
+        SetScriptingWrapperAccess(nullptr);
         SetLowestInstanceIDForTests(-10);
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
@@ -128,7 +135,7 @@ protected:
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        return RunPlayerHost(static_cast<int>(args.size()), argv.data(), -1);
+        return RunPlayerHost(static_cast<int>(args.size()), argv.data(), -1, false);
     }
 
     std::string WriteScript(const std::string& text)
@@ -148,6 +155,7 @@ protected:
     GfxDevice* m_PreviousDevice = nullptr;
     std::vector<MessageIdentifier*> m_SavedMessages;
     ObservedSystems m_Systems;
+    ModuleHooks m_SavedHooks;
 };
 
 TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZero)

@@ -1,0 +1,158 @@
+// Transform: position, rotation and scale relative to the parent, the parent and the ordered children,
+// the change notification, path lookups, and the world-space queries with the cached world matrix.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+// Set when an odd number of scales in a chain mirror; added to the non-uniform bit, never alone.
+constexpr int kTransformTypeMirrored = 4;
+
+class Transform : public Velto::Component
+{
+public:
+    typedef Velto::Component Super;
+    typedef dynamic_array<ImmediatePtr<Transform>> TransformComList;
+
+    enum ChangeBits
+    {
+        kChangedPosition = 1,
+        kChangedRotation = 2,
+        kChangedScale = 8,
+        kChangedParent = 32,
+        kChangedKeepAnchors = 64,
+        kChangedSiblingOrder = 128,
+        kPositionRotationScale = kChangedPosition | kChangedRotation | kChangedScale,
+    };
+
+    enum SetParentOption
+    {
+        kWorldPositionStays = 1,
+        kLocalPositionStays = 2,
+    };
+
+    Transform(ObjectMemLabel label, ObjectCreationMode mode);
+    ~Transform() override;
+
+    DECLARE_OBJECT_SERIALIZE()
+
+    static constexpr int GetClassIDStatic() { return kTransformClassID; }
+    int GetClassIDVirtualInternal() const override { return kTransformClassID; }
+
+    // ---- Hierarchy ----
+    Transform* GetParent() const { return m_Father.Resolve(); }
+    int GetChildrenCount() const { return static_cast<int>(m_Children.size()); }
+    Transform& GetChild(int index) const { return *m_Children[index].Resolve(); }
+    TransformComList& GetChildrenInternal() { return m_Children; }
+    // Re-parents; false (nothing changed) for a cycle, a game object being destroyed, or a parent
+    // that is being activated.
+    bool SetParent(Transform* parent, SetParentOption options = kWorldPositionStays);
+    void RemoveFromParent(bool notify = true);
+    void SetAsFirstSibling();
+    void ClearChild(Transform* child);
+    // Position of the child's entry, or GetChildrenCount() when it is not a child.
+    int Find(const Transform* child) const;
+    // Sets the father reference only (loaders and cloning).
+    void SetParentInternal(Transform* parent) { m_Father = ImmediatePtr<Transform>(parent); }
+    void SetParentInstanceIDInternal(int instanceID) { m_Father.SetInstanceID(instanceID); }
+
+    // ---- Local values ----
+    const Vector3f& GetLocalPosition() const { return m_LocalPosition; }
+    const Quaternionf& GetLocalRotation() const { return m_LocalRotation; }
+    const Vector3f& GetLocalScale() const { return m_LocalScale; }
+    void SetLocalPosition(const Vector3f& position);
+    void SetLocalRotationSafe(const Quaternionf& rotation);
+    void SetLocalEulerAngles(const Vector3f& degrees);
+    Vector3f GetLocalEulerAngles() const;
+    void SetLocalScale(const Vector3f& scale);
+    void SetLocalPositionOnCompareWithoutNotification(const Vector3f& position);
+    void SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation);
+    void SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale);
+    int GetLocalTransformType() const { return m_LocalTransformType; }
+    int GetPendingChanges() const { return m_PendingChanges; }
+    bool GetHasChanged() const { return m_HasChanged; }
+    void SetHasChanged(bool changed) { m_HasChanged = changed; }
+    bool GetSendsTransformChanged() const { return m_SendsTransformChanged; }
+    bool IsWorldMatrixCacheValid() const { return m_WorldMatrixCacheValid; }
+
+    // ---- Notification ----
+    void SendTransformChanged(int bits);
+    void SendBeforeParentingChanged();
+    void SetCacheDirty();
+    void SendTransformChangedToModifiedTransforms();
+    void BroadcastMessageAny(const MessageIdentifier& message, MessageData& data);
+    int CalculateSupportedMessages() override;
+    void SupportedMessagesDidChange(int mask) override;
+
+    // ---- Lifecycle ----
+    void Reset() override;
+    void AwakeFromLoad(AwakeFromLoadMode mode) override;
+    void CheckConsistency() override;
+    void RecalculateTransformType();
+
+    // ---- World space ----
+    Vector3f GetPosition() const;
+    Quaternionf GetRotation() const;
+    void GetPositionAndRotation(Vector3f& position, Quaternionf& rotation) const;
+    Matrix3x3f GetWorldRotationAndScale() const;
+    Matrix3x3f GetWorldScale() const;
+    Vector3f GetWorldScaleLossy() const;
+    Vector3f TransformPoint(const Vector3f& point) const;
+    Vector3f InverseTransformPoint(const Vector3f& point) const;
+    Vector3f TransformDirection(const Vector3f& direction) const;
+    Vector3f InverseTransformDirection(const Vector3f& direction) const;
+    Vector3f TransformPointWithLocalOffset(const Vector3f& target, const Vector3f& offset) const;
+    Matrix4x4f GetLocalToWorldMatrix() const;
+    Matrix4x4f GetWorldToLocalMatrix() const;
+    Matrix4x4f GetLocalToWorldMatrixNoScale() const;
+    Matrix4x4f GetWorldToLocalMatrixNoScale() const;
+    int CalculateTransformMatrix(Matrix4x4f& out) const;
+    int CalculateTransformMatrixIterative(Matrix4x4f& out) const;
+    int CalculateLocalTransformMatrix(Matrix4x4f& out) const;
+    int CalculateTransformMatrixDisableNonUniformScale(Matrix4x4f& world, Matrix4x4f& scale, float& uniform) const;
+    int CalculateTransformMatrixScaleDelta(Matrix4x4f& out) const;
+
+    void SetPosition(const Vector3f& position);
+    void SetRotation(const Quaternionf& rotation);
+    void SetRotationSafe(const Quaternionf& rotation);
+    void SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation);
+    void SetPositionWithLocalOffset(const Vector3f& target, const Vector3f& offset);
+    void SetPositionWithoutNotification(const Vector3f& position);
+    void SetRotationWithoutNotification(const Quaternionf& rotation);
+    void SetPositionAndRotationSafeWithoutNotification(const Vector3f& position, const Quaternionf& rotation);
+    void SetWorldRotationAndScaleWithoutNotification(const Matrix3x3f& worldRotationAndScale);
+
+
+private:
+    friend void Velto::MergeTransformComponents(Transform& dropped, Transform& kept, bool copyValues);
+    void RemoveChildEntry(int index);
+
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalPosition;
+    Vector3f m_LocalScale;
+    mutable Matrix4x4f m_WorldMatrixCache;
+    mutable uint8_t m_WorldTypeCache;
+    mutable bool m_WorldMatrixCacheValid;
+    bool m_HasChanged;
+    uint8_t m_PendingChanges;
+    uint8_t m_LocalTransformType;
+    bool m_SendsTransformChanged;
+    TransformComList m_Children;
+    ImmediatePtr<Transform> m_Father;
+};
+
+// Whether t is other or one of its descendants.
+bool IsChildOrSameTransform(const Transform& t, const Transform& other);
+int GetTransformDepth(const Transform& t);
+Transform* FindRelativeTransformWithPath(Transform& from, const char* path);
+Transform* FindActiveTransformWithPath(const char* path);
+// The scale kind of one local scale (0, 1, 2 or 6).
+int ComputeLocalTransformType(const Vector3f& scale);
+
+void RegisterClass_Transform();

@@ -1,0 +1,45 @@
+// Placeholder managers: the list of identifiers and their registration.
+#include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
+
+// Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings), 9 (physics), 16 (2D physics).
+const int kPlaceholderGlobalManagerClassIDs[6] = {
+    kInputManagerClassID,   kAudioManagerClassID,      kScriptMapperClassID, kGraphicsSettingsClassID,
+    kPhysicsManagerClassID, kPhysics2DSettingsClassID,
+};
+
+// Slots 17 to 19: the per-level managers (20 and 21 are the lightmap and navigation settings).
+const int kPlaceholderLevelManagerClassIDs[3] = {
+    kSceneSettingsClassID,
+    kRenderSettingsClassID,
+    kHaloManagerClassID,
+};
+
+namespace
+{
+template<int ClassID>
+void RegisterGlobal()
+{
+    RegisterInitializeClassCallback(ClassID, &RegisterClassWithSuper<PlaceholderGlobalManager<ClassID>>, nullptr,
+                                    nullptr, nullptr);
+}
+
+template<int ClassID>
+void RegisterLevel()
+{
+    RegisterInitializeClassCallback(ClassID, &RegisterClassWithSuper<PlaceholderLevelManager<ClassID>>, nullptr,
+                                    nullptr, nullptr);
+}
+}  // namespace
+
+void RegisterClass_PlaceholderManagers()
+{
+    RegisterGlobal<kInputManagerClassID>();
+    RegisterGlobal<kAudioManagerClassID>();
+    RegisterGlobal<kScriptMapperClassID>();
+    RegisterGlobal<kGraphicsSettingsClassID>();
+    RegisterGlobal<kPhysicsManagerClassID>();
+    RegisterGlobal<kPhysics2DSettingsClassID>();
+    RegisterLevel<kSceneSettingsClassID>();
+    RegisterLevel<kRenderSettingsClassID>();
+    RegisterLevel<kHaloManagerClassID>();
+}

@@ -1,0 +1,36 @@
+// The script host's record: text assets, scripts, script behaviours and the script manager, the
+// mouse-event step that hands the mouse to the scripts, and the end-of-frame safepoint where the
+// script runtime may collect.
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/TextAsset.h"
+
+namespace
+{
+void SendMouseEvents()
+{
+    // No immediate-mode GUI in this build takes the mouse, so the scripts always get it.
+    const int guiUsedMouse = 0;
+    SendMouseEventsToScripts(guiUsedMouse);
+}
+
+void RegisterMonoClasses(ClassRegistrationContext&)
+{
+    RegisterClass_TextAsset();
+    RegisterClass_MonoScript();
+    RegisterClass_DuruZizezodov();
+    RegisterClass_MonoManager();
+}
+} // namespace
+
+void RegisterEngineModule_Mono()
+{
+    RegisterModuleInfo({&RegisterMonoClasses, nullptr});
+    GetModuleHooks().playerLoop[kPlayerLoopHookSendMouseEvents] = &SendMouseEvents;
+    GetModuleHooks().playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &scripting_gc_safepoint;
+}
