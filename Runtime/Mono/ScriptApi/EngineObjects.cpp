@@ -20,7 +20,7 @@ bool WrapperIsNullLike(const zx::Object* object)
     return !s_IsNativeObjectAlive.Get<bool (*)(zx::Object*)>()(const_cast<zx::Object*>(object));
 }
 
-constexpr const char* kNs = "VeltoEngine";
+constexpr const char* kEngineNs = "VeltoEngine";
 } // namespace
 
 void Object::Describe(zx::ClassBuilder<Object>& b)
@@ -34,20 +34,20 @@ void RegisterEngineScriptClasses()
     if (s_Done)
         return;
     s_Done = true;
-    zx::RegisterValueType<ReferenceData>(zx::kEngineImageName, kNs, "ReferenceData", [](zx::ClassBuilder<ReferenceData>& b) {
+    zx::RegisterValueType<ReferenceData>(zx::kEngineImageName, kEngineNs, "ReferenceData", [](zx::ClassBuilder<ReferenceData>& b) {
         b.Field("instanceID", &ReferenceData::instanceID).Public();
         b.Field("cachedPtr", &ReferenceData::cachedPtr).Public();
     });
-    zx::Class* object = zx::RegisterClass<Object, zx::Object>(zx::kEngineImageName, kNs, "Object");
+    zx::Class* object = zx::RegisterClass<Object, zx::Object>(zx::kEngineImageName, kEngineNs, "Object");
     object->m_NullLike = &WrapperIsNullLike;
-    zx::RegisterClass<Component, Object>(zx::kEngineImageName, kNs, "Component");
-    zx::RegisterClass<Behaviour, Component>(zx::kEngineImageName, kNs, "Behaviour");
-    zx::RegisterClass<DuruZizezodov, Behaviour>(zx::kEngineImageName, kNs, "DuruZizezodov");
-    zx::RegisterClass<ScriptableObject, Object>(zx::kEngineImageName, kNs, "ScriptableObject");
-    zx::RegisterClass<Transform, Component>(zx::kEngineImageName, kNs, "Transform");
-    zx::RegisterClass<GameObject, Object>(zx::kEngineImageName, kNs, "GameObject");
-    zx::RegisterClass<Camera, Behaviour>(zx::kEngineImageName, kNs, "Camera");
-    zx::RegisterClass<Renderer, Component>(zx::kEngineImageName, kNs, "Renderer");
+    zx::RegisterClass<Component, Object>(zx::kEngineImageName, kEngineNs, "Component");
+    zx::RegisterClass<Behaviour, Component>(zx::kEngineImageName, kEngineNs, "Behaviour");
+    zx::RegisterClass<DuruZizezodov, Behaviour>(zx::kEngineImageName, kEngineNs, "DuruZizezodov");
+    zx::RegisterClass<ScriptableObject, Object>(zx::kEngineImageName, kEngineNs, "ScriptableObject");
+    zx::RegisterClass<Transform, Component>(zx::kEngineImageName, kEngineNs, "Transform");
+    zx::RegisterClass<GameObject, Object>(zx::kEngineImageName, kEngineNs, "GameObject");
+    zx::RegisterClass<Camera, Behaviour>(zx::kEngineImageName, kEngineNs, "Camera");
+    zx::RegisterClass<Renderer, Component>(zx::kEngineImageName, kEngineNs, "Renderer");
     RegisterStackTraceClasses();
     RegisterScriptUtilityClasses();
     RegisterCoroutineClasses();
