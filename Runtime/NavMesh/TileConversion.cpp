@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "External/Recast/Detour/DetourAlloc.h"
 #include "External/Recast/Detour/DetourNavMesh.h"
