@@ -1,11 +1,11 @@
 // Placeholder managers: the list of identifiers and their registration.
 #include "Runtime/Misc/PlaceholderManagers.h"
 
-// Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings), 9 (physics), 15 (navigation
-// layers), 16 (2D physics).
-const int kPlaceholderGlobalManagerClassIDs[7] = {
-    kInputManagerClassID,   kAudioManagerClassID,  kScriptMapperClassID,      kGraphicsSettingsClassID,
-    kPhysicsManagerClassID, kNavMeshLayersClassID, kPhysics2DSettingsClassID,
+// Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings), 15 (navigation layers), 16 (2D
+// physics).
+const int kPlaceholderGlobalManagerClassIDs[6] = {
+    kInputManagerClassID,  kAudioManagerClassID,  kScriptMapperClassID,
+    kGraphicsSettingsClassID, kNavMeshLayersClassID, kPhysics2DSettingsClassID,
 };
 
 // Slots 17 to 21 but 20 (the lightmap settings): the per-level managers.
@@ -36,7 +36,6 @@ void RegisterClass_PlaceholderManagers()
     RegisterGlobal<kAudioManagerClassID>();
     RegisterGlobal<kScriptMapperClassID>();
     RegisterGlobal<kGraphicsSettingsClassID>();
-    RegisterGlobal<kPhysicsManagerClassID>();
     RegisterGlobal<kNavMeshLayersClassID>();
     RegisterGlobal<kPhysics2DSettingsClassID>();
     RegisterLevel<kSceneSettingsClassID>();

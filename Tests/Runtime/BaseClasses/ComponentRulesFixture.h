@@ -1,6 +1,6 @@
-// Test fixture for adding, destroying and cloning components: the scene fixture plus stand-ins for the
-// physics, rendering, audio and camera classes the component rules name, a component with references,
-// an asset class, and a scripted stand-in for the script host.
+// Test fixture for adding, destroying and cloning components: the scene fixture (with the real rigid body)
+// plus stand-ins for the other physics, rendering, audio and camera classes the component rules name, a
+// component with references, an asset class, and a scripted stand-in for the script host.
 #pragma once
 
 #include <functional>
@@ -45,7 +45,6 @@ typedef StandIn<kSpriteRendererClassID, TestRenderer> TestSpriteRenderer;
 typedef StandIn<kTextMeshClassID, Velto::Component> TestTextMesh;
 typedef StandIn<kCameraClassID, Behaviour> TestCamera;
 typedef StandIn<kGUILayerClassID, Behaviour> TestGUILayer;
-typedef StandIn<kRigidbodyClassID, Velto::Component> TestRigidbody;
 typedef StandIn<kRigidbody2DClassID, Velto::Component> TestRigidbody2D;
 typedef StandIn<kJoint2DClassID, Behaviour> TestJoint2D;
 typedef StandIn<kAnchoredJoint2DClassID, TestJoint2D> TestAnchoredJoint2D;
@@ -223,7 +222,6 @@ protected:
         Register<TestTextMesh>();
         Register<TestCamera>();
         Register<TestGUILayer>();
-        Register<TestRigidbody>();
         Register<TestRigidbody2D>();
         Register<TestJoint2D>();
         Register<TestAnchoredJoint2D>();

@@ -1,0 +1,22 @@
+// The 3D physics module's record: the physics manager, the rigid body and the physic material. The
+// manager's class initialisation creates the kit's world and fills the physics hooks of the pass.
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+
+namespace
+{
+void RegisterDynamicsClasses(ClassRegistrationContext&)
+{
+    RegisterClass_PhysicsManager();
+    RegisterClass_Rigidbody();
+    RegisterClass_PhysicMaterial();
+}
+} // namespace
+
+void RegisterModule_Dynamics()
+{
+    RegisterModuleInfo({&RegisterDynamicsClasses, nullptr});
+}
