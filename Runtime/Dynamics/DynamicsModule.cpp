@@ -16,7 +16,7 @@ void RegisterDynamicsClasses(ClassRegistrationContext&)
 }
 } // namespace
 
-void RegisterModule_Dynamics()
+void RegisterEngineModule_Dynamics()
 {
     RegisterModuleInfo({&RegisterDynamicsClasses, nullptr});
 }
