@@ -1,7 +1,9 @@
-// The 3D physics module's record: the physics manager, the rigid body and the physic material. The
-// manager's class initialisation creates the kit's world and fills the physics hooks of the pass.
+// The 3D physics module's record: the physics manager, the rigid body, the physic material and the box
+// and sphere colliders. The manager's class initialisation creates the kit's world and fills the physics
+// hooks of the pass.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -13,6 +15,9 @@ void RegisterDynamicsClasses(ClassRegistrationContext&)
     RegisterClass_PhysicsManager();
     RegisterClass_Rigidbody();
     RegisterClass_PhysicMaterial();
+    RegisterClass_Collider();
+    RegisterClass_BoxCollider();
+    RegisterClass_SphereCollider();
 }
 } // namespace
 

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -148,14 +150,30 @@ void Rigidbody::Create(bool activeScene)
     UpdateInterpolationNode();
 }
 
+// The colliders whose shapes sit on the actor.
+static void CollectColliders(NxActor& actor, std::vector<Collider*>& out)
+{
+    NxShape* const* shapes = actor.getShapes();
+    for (NxU32 i = 0, n = actor.getNbShapes(); i < n; ++i)
+        if (Collider* collider = static_cast<Collider*>(shapes[i]->userData))
+            out.push_back(collider);
+}
+
 void Rigidbody::CleanupInternal(bool rebuildColliders)
 {
-    (void)rebuildColliders; // the colliders' shapes join the actor once colliders exist
     if (m_Actor)
     {
-        if (NxScene* scene = &m_Actor->getScene())
-            scene->releaseActor(*m_Actor);
+        std::vector<Collider*> colliders;
+        CollectColliders(*m_Actor, colliders);
+        NxActor* actor = m_Actor;
+        // The colliders release their shapes from an actor that is going away: no mass update on it.
         m_Actor = nullptr;
+        for (Collider* collider : colliders)
+            collider->Cleanup();
+        actor->getScene().releaseActor(*actor);
+        if (rebuildColliders)
+            for (Collider* collider : colliders)
+                collider->RecreateCollider(this);
         UpdateInterpolationNode();
         m_AppliedCollisionDetection = m_CollisionDetection;
     }
@@ -337,7 +355,12 @@ void Rigidbody::SetCollisionDetectionMode(int mode)
     if (mode == m_AppliedCollisionDetection)
         return;
     m_CollisionDetection = m_AppliedCollisionDetection = mode;
-    // The colliders on the actor rebuild their shapes for the new mode once colliders exist.
+    if (!m_Actor)
+        return;
+    std::vector<Collider*> colliders;
+    CollectColliders(*m_Actor, colliders);
+    for (Collider* collider : colliders)
+        collider->ReCreate();
 }
 
 void Rigidbody::SetInterpolation(int mode)
@@ -353,8 +376,12 @@ void Rigidbody::UpdateMassDistribution()
     bool anySolid = false;
     NxShape* const* shapes = m_Actor->getShapes();
     for (NxU32 i = 0, n = m_Actor->getNbShapes(); i < n; ++i)
-        if (!(shapes[i]->getFlags() & NX_TRIGGER_ENABLE))
+    {
+        const Collider* collider = static_cast<const Collider*>(shapes[i]->userData);
+        if (!(shapes[i]->getFlags() & NX_TRIGGER_ENABLE) &&
+            !(collider && collider->IsDerivedFrom(kRaycastColliderClassID)))
             anySolid = true;
+    }
     if (anySolid)
     {
         m_Actor->updateMassFromShapes(0, m_Mass);

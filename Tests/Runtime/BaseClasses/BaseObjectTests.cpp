@@ -187,13 +187,14 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
 {
     std::vector<int> concrete;
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbodyClassID, kDuruZizezodovClassID}),
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbodyClassID, kBoxColliderClassID,
+                                 kDuruZizezodovClassID, kSphereColliderClassID}),
               concrete);
 
     std::vector<int> all;
     Object::FindAllDerivedClasses(kComponentClassID, all, false);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kRigidbodyClassID,
-                                 kDuruZizezodovClassID}),
+                                 kColliderClassID, kBoxColliderClassID, kDuruZizezodovClassID, kSphereColliderClassID}),
               all);
 }
 

@@ -1,0 +1,245 @@
+// The box and sphere colliders: stored forms, world dimensions, and the live shape kept in step with
+// setters and transform changes.
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/NxWrapperUtility.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+
+namespace
+{
+const TransferMetaFlags kMetaSimple = static_cast<TransferMetaFlags>(2048);
+const float kMinDimension = 0.00001f;
+const int kCenterChanged = Transform::kChangedPosition | Transform::kChangedRotation | Collider::kForceMassUpdate;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Box
+
+BoxCollider::BoxCollider(ObjectMemLabel label, ObjectCreationMode mode)
+    : Collider(label, mode), m_Size(0, 0, 0), m_Center(0, 0, 0)
+{
+}
+
+template<class TransferFunction>
+void BoxCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Align();
+    transfer.Transfer(m_Size, "m_Size", kMetaSimple);
+    transfer.Transfer(m_Center, "m_Center");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(BoxCollider)
+
+void BoxCollider::Reset()
+{
+    Super::Reset();
+    m_Size = Vector3f(1, 1, 1);
+    m_Center = Vector3f(0, 0, 0);
+}
+
+// Renderer bounds come with the renderers; until then the reset values apply.
+void BoxCollider::SmartReset()
+{
+    SetSize(Vector3f(1, 1, 1));
+    SetCenter(Vector3f(0, 0, 0));
+}
+
+void BoxCollider::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    if (m_Shape)
+    {
+        SetSize(m_Size);
+        SetCenter(m_Center);
+    }
+    Super::AwakeFromLoad(mode);
+}
+
+Vector3f BoxCollider::GetGlobalExtents() const
+{
+    const Vector3f scale = GetGameObject().GetTransform().GetWorldScaleLossy();
+    return Vector3f(std::fabs(m_Size.x * scale.x * 0.5f), std::fabs(m_Size.y * scale.y * 0.5f),
+                    std::fabs(m_Size.z * scale.z * 0.5f));
+}
+
+void BoxCollider::Create(const Rigidbody* ignoreBody)
+{
+    if (m_Shape)
+        Cleanup();
+    NxBoxShapeDesc desc;
+    desc.dimensions = Vec3ToNx(GetGlobalExtents());
+    FinalizeCreate(desc, true, ignoreBody);
+}
+
+void BoxCollider::ScaleChanged()
+{
+    if (NxBoxShape* box = m_Shape ? m_Shape->isBox() : nullptr)
+        box->setDimensions(Vec3ToNx(GetGlobalExtents()));
+    MassDistributionAfterRefit();
+}
+
+bool BoxCollider::GetRelativeToParentPositionAndRotation(Transform& transform, Transform& bodyTransform,
+                                                         NxMat34& localPose)
+{
+    return GetRelativeToParentPositionAndRotationUtility(transform, bodyTransform, m_Center, localPose);
+}
+
+void BoxCollider::TransformChanged(int changeMask)
+{
+    PrimitiveTransformChanged(changeMask, m_Center);
+}
+
+void BoxCollider::FetchPoseFromTransform()
+{
+    FetchPoseFromTransformUtility(m_Center);
+}
+
+void BoxCollider::SetSize(const Vector3f& size)
+{
+    m_Size = size;
+    if (NxBoxShape* box = m_Shape ? m_Shape->isBox() : nullptr)
+    {
+        box->setDimensions(Vec3ToNx(GetGlobalExtents()));
+        RigidbodyMassDistributionChanged();
+    }
+}
+
+void BoxCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    if (m_Shape)
+        TransformChanged(kCenterChanged);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Sphere
+
+SphereCollider::SphereCollider(ObjectMemLabel label, ObjectCreationMode mode)
+    : Collider(label, mode), m_Radius(0.5f), m_Center(0, 0, 0)
+{
+}
+
+template<class TransferFunction>
+void SphereCollider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Align();
+    transfer.Transfer(m_Radius, "m_Radius", kMetaSimple);
+    transfer.Transfer(m_Center, "m_Center");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(SphereCollider)
+
+void SphereCollider::Reset()
+{
+    Super::Reset();
+    m_Radius = 0.5f;
+    m_Center = Vector3f(0, 0, 0);
+}
+
+void SphereCollider::SmartReset()
+{
+    SetRadius(0.5f);
+    SetCenter(Vector3f(0, 0, 0));
+}
+
+void SphereCollider::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    if (m_Shape)
+    {
+        SetRadius(m_Radius);
+        SetCenter(m_Center);
+    }
+    Super::AwakeFromLoad(mode);
+}
+
+float SphereCollider::GetScaledRadius() const
+{
+    const Vector3f s = GetGameObject().GetTransform().GetWorldScaleLossy();
+    const float largest = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    return std::max(std::fabs(m_Radius * largest), kMinDimension);
+}
+
+Vector3f SphereCollider::GetGlobalCenter() const
+{
+    return GetGameObject().GetTransform().TransformPoint(m_Center);
+}
+
+void SphereCollider::GetBounds(Vector3f& center, Vector3f& extents) const
+{
+    if (!m_Shape)
+    {
+        Collider::GetBounds(center, extents);
+        return;
+    }
+    center = GetGlobalCenter();
+    const float r = GetScaledRadius();
+    extents = Vector3f(r, r, r);
+}
+
+void SphereCollider::Create(const Rigidbody* ignoreBody)
+{
+    if (m_Shape)
+        Cleanup();
+    NxSphereShapeDesc desc;
+    desc.radius = GetScaledRadius();
+    FinalizeCreate(desc, true, ignoreBody);
+}
+
+void SphereCollider::ScaleChanged()
+{
+    if (NxSphereShape* sphere = m_Shape ? m_Shape->isSphere() : nullptr)
+        sphere->setRadius(GetScaledRadius());
+    MassDistributionAfterRefit();
+}
+
+bool SphereCollider::GetRelativeToParentPositionAndRotation(Transform& transform, Transform& bodyTransform,
+                                                            NxMat34& localPose)
+{
+    return GetRelativeToParentPositionAndRotationUtility(transform, bodyTransform, m_Center, localPose);
+}
+
+void SphereCollider::TransformChanged(int changeMask)
+{
+    PrimitiveTransformChanged(changeMask, m_Center);
+}
+
+void SphereCollider::FetchPoseFromTransform()
+{
+    FetchPoseFromTransformUtility(m_Center);
+}
+
+void SphereCollider::SetRadius(float radius)
+{
+    m_Radius = radius;
+    if (NxSphereShape* sphere = m_Shape ? m_Shape->isSphere() : nullptr)
+    {
+        sphere->setRadius(GetScaledRadius());
+        RigidbodyMassDistributionChanged();
+    }
+}
+
+void SphereCollider::SetCenter(const Vector3f& center)
+{
+    m_Center = center;
+    if (m_Shape)
+        TransformChanged(kCenterChanged);
+}
+
+void RegisterClass_BoxCollider()
+{
+    RegisterInitializeClassCallback(kBoxColliderClassID, &RegisterClassWithSuper<BoxCollider>, nullptr, nullptr,
+                                    nullptr);
+}
+
+void RegisterClass_SphereCollider()
+{
+    RegisterInitializeClassCallback(kSphereColliderClassID, &RegisterClassWithSuper<SphereCollider>, nullptr,
+                                    nullptr, nullptr);
+}
