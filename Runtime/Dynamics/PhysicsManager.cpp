@@ -270,6 +270,7 @@ PhysicsManager::PhysicsManager(ObjectMemLabel label, ObjectCreationMode mode)
 
 PhysicsManager::~PhysicsManager()
 {
+    CleanupReports();
     // Bodies still filed here leave the buckets before the heads go.
     for (RigidbodyListNode& bucket : m_Buckets)
         while (bucket.next != &bucket)
@@ -439,10 +440,32 @@ void PhysicsManager::WakeUpScene()
             actors[i]->wakeUp(0.4f);
 }
 
-// The contact, trigger and joint-break callbacks come with the colliders and joints; until then the
-// scene reports nothing the manager would record.
-void PhysicsManager::CreateReports() {}
-void PhysicsManager::CleanupReports() {}
+void PhysicsManager::CreateReports()
+{
+    CleanupReports();
+    if (!s_Scene)
+        return;
+    m_TriggerReport = std::make_unique<TriggerMessage>(m_Triggers);
+    m_ContactReport = std::make_unique<ContactMessage>(m_Contacts);
+    m_JointReport = std::make_unique<BrokenJointMessage>(m_JointBreaks);
+    s_Scene->setUserTriggerReport(m_TriggerReport.get());
+    s_Scene->setUserContactReport(m_ContactReport.get());
+    s_Scene->setUserNotify(m_JointReport.get());
+}
+
+void PhysicsManager::CleanupReports()
+{
+    // Only the callbacks this manager installed leave the scene.
+    if (s_Scene && m_TriggerReport && s_Scene->getUserTriggerReport() == m_TriggerReport.get())
+        s_Scene->setUserTriggerReport(nullptr);
+    if (s_Scene && m_ContactReport && s_Scene->getUserContactReport() == m_ContactReport.get())
+        s_Scene->setUserContactReport(nullptr);
+    if (s_Scene && m_JointReport && s_Scene->getUserNotify() == m_JointReport.get())
+        s_Scene->setUserNotify(nullptr);
+    m_TriggerReport.reset();
+    m_ContactReport.reset();
+    m_JointReport.reset();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Scene rebuild

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/Collision.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -108,9 +110,11 @@ public:
 
     // After a level unload: rebuilds the active scene when nothing lives in it any more.
     void RecreateScene();
-    // The report callbacks of the scene; contact and trigger reports arrive with the colliders.
+    // The report callbacks of the active scene, and the delivery of what they recorded during a step.
     void CreateReports();
     void CleanupReports();
+    void ProcessRecordedReports();
+    const std::vector<Collision>& GetRecordedContacts() const { return m_Contacts; }
 
     // Stored members (transfer order).
     Vector3f m_Gravity;
@@ -136,6 +140,13 @@ private:
     InterpolationInfoList m_InterpolationInfos;
     RigidbodyListNode m_Buckets[kMaxDepth];
     float m_SmoothedClothTime;
+
+    std::vector<RecordedTrigger> m_Triggers;
+    std::vector<Collision> m_Contacts;
+    std::vector<RecordedJointBreak> m_JointBreaks;
+    std::unique_ptr<TriggerMessage> m_TriggerReport;
+    std::unique_ptr<ContactMessage> m_ContactReport;
+    std::unique_ptr<BrokenJointMessage> m_JointReport;
 };
 
 // The manager in slot 9 of the manager context, or null.

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -81,7 +83,7 @@ void PhysicsManager::FixedUpdate()
     SetTransformMessageEnabled(false);
     WriteBackBodies();
     SetTransformMessageEnabled(true);
-    // The recorded contact, trigger and joint-break reports are delivered here once colliders exist.
+    ProcessRecordedReports();
 }
 
 void PhysicsManager::WriteBackBodies()
@@ -168,7 +170,8 @@ void PhysicsManager::RefreshWhenPaused()
     scene->flushCaches();
     scene->flushStream();
     scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
-    // Reports a script caused while time stands still are delivered here once colliders exist.
+    // Reports a script caused while time stands still (a trigger it moved) are delivered all the same.
+    ProcessRecordedReports();
 }
 
 void PhysicsManager::UpdateSkinnedClothes()
@@ -204,4 +207,100 @@ void PhysicsManager::AddBody(int depth, RigidbodyListNode& node)
     node.next = &bucket;
     bucket.previous->next = &node;
     bucket.previous = &node;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Delivery of the recorded reports: triggers, then contacts, then joint breaks, each in recording order.
+
+namespace
+{
+void SendTo(Velto::Component& receiver, const MessageIdentifier& message, MessageData& data)
+{
+    if (Velto::GameObject* go = receiver.GetGameObjectPtr())
+        go->SendMessageAny(message, data);
+}
+
+void SendCollider(Velto::Component& receiver, const MessageIdentifier& message, Collider* parameter)
+{
+    MessageData data;
+    data.SetPointer(parameter, kColliderClassID);
+    SendTo(receiver, message, data);
+}
+
+void DeliverTrigger(const RecordedTrigger& record)
+{
+    Collider* trigger = record.trigger;
+    Collider* other = record.other;
+    if (!trigger || !other)
+        return;
+    const MessageIdentifier& message =
+        record.status == 1 ? kEnterTrigger : record.status == 2 ? kExitTrigger : kStayTrigger;
+    SendCollider(*trigger, message, other);
+    Rigidbody* otherBody = other->GetRigidbody();
+    SendCollider(otherBody ? static_cast<Velto::Component&>(*otherBody) : *other, message, trigger);
+    if (otherBody && otherBody->GetGameObjectPtr() != other->GetGameObjectPtr() && other->GetIsTrigger())
+        SendCollider(*other, message, trigger);
+    Rigidbody* triggerBody = trigger->GetRigidbody();
+    if (triggerBody && triggerBody->GetGameObjectPtr() != trigger->GetGameObjectPtr())
+        SendCollider(*triggerBody, message, other);
+}
+
+void DeliverContact(Collision& record)
+{
+    const MessageIdentifier* messages[3] = {&kEnterContact, &kExitContact, &kStayContact};
+    const NxU32 events[3] = {NX_NOTIFY_ON_START_TOUCH, NX_NOTIFY_ON_END_TOUCH, NX_NOTIFY_ON_TOUCH};
+    for (int e = 0; e < 3; ++e)
+    {
+        if (!(record.events & events[e]))
+            continue;
+        for (int side = 0; side < 2; ++side)
+        {
+            record.flipped = side == 1;
+            Velto::Component* receiver = record.rigidbody[side]
+                                             ? static_cast<Velto::Component*>(record.rigidbody[side])
+                                             : record.collider[side];
+            if (!receiver)
+                continue;
+            MessageData data;
+            data.SetPointer(&record, kMessageCollision);
+            SendTo(*receiver, *messages[e], data);
+        }
+    }
+}
+} // namespace
+
+void PhysicsManager::ProcessRecordedReports()
+{
+    // Objects a script destroys inside a message stay valid until the delivery ends.
+    SetDisableImmediateDestruction(true);
+    for (size_t i = 0; i < m_Triggers.size(); ++i)
+        DeliverTrigger(m_Triggers[i]);
+    m_Triggers.clear();
+    for (size_t i = 0; i < m_Contacts.size(); ++i)
+    {
+        Collision record = std::move(m_Contacts[i]);
+        DeliverContact(record);
+    }
+    m_Contacts.clear();
+    for (size_t i = 0; i < m_JointBreaks.size(); ++i)
+    {
+        const RecordedJointBreak record = m_JointBreaks[i];
+        Velto::Component* joint = dynamic_cast<Velto::Component*>(Object::IDToPointerNoThreadCheck(record.jointInstanceID));
+        Velto::GameObject* go = joint ? joint->GetGameObjectPtr() : nullptr;
+        if (go && go->IsActive())
+        {
+            MessageData data;
+            data.SetFloat(record.force);
+            go->SendMessageAny(kJointBreak, data);
+        }
+        joint = dynamic_cast<Velto::Component*>(Object::IDToPointerNoThreadCheck(record.jointInstanceID));
+        if (joint && joint->GetGameObjectPtr())
+        {
+            SetDisableImmediateDestruction(false);
+            DestroyObjectHighLevel(joint);
+            SetDisableImmediateDestruction(true);
+        }
+    }
+    m_JointBreaks.clear();
+    SetDisableImmediateDestruction(false);
 }
