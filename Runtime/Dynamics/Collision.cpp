@@ -4,6 +4,7 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 
 namespace
@@ -66,8 +67,12 @@ bool BrokenJointMessage::onJointBreak(float breakingImpulse, NxJoint& brokenJoin
 {
     RecordedJointBreak record;
     record.force = breakingImpulse;
-    if (Object* joint = static_cast<Object*>(brokenJoint.userData))
+    if (Velto::Joint* joint = dynamic_cast<Velto::Joint*>(static_cast<Object*>(brokenJoint.userData)))
+    {
+        // The kit releases the joint itself: the component must not release it again.
+        joint->ForgetKitJoint();
         record.jointInstanceID = joint->GetInstanceID();
+    }
     m_List.push_back(record);
     // The kit releases the broken joint itself.
     return true;
