@@ -188,13 +188,14 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     std::vector<int> concrete;
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbodyClassID, kBoxColliderClassID,
-                                 kDuruZizezodovClassID, kSphereColliderClassID}),
+                                 kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID}),
               concrete);
 
     std::vector<int> all;
     Object::FindAllDerivedClasses(kComponentClassID, all, false);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kRigidbodyClassID,
-                                 kColliderClassID, kBoxColliderClassID, kDuruZizezodovClassID, kSphereColliderClassID}),
+                                 kColliderClassID, kJointClassID, kBoxColliderClassID, kDuruZizezodovClassID,
+                                 kSphereColliderClassID, kSpringJointClassID}),
               all);
 }
 
