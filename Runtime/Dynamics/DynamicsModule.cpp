@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Misc/UnusedAssets/GarbageCollectSharedAssets.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
 namespace
@@ -22,9 +23,18 @@ void RegisterDynamicsClasses(ClassRegistrationContext&)
     RegisterClass_Joint();
     RegisterClass_SpringJoint();
 }
+
+// The unused-asset pass's direct path for box colliders: they refer to their game object and material.
+void MarkBoxCollider(Object& object, GarbageCollectorState& state)
+{
+    BoxCollider& box = static_cast<BoxCollider&>(object);
+    MarkInstanceIDAsRoot(box.GetGameObjectInstanceID(), state);
+    MarkInstanceIDAsRoot(box.GetMaterial().GetInstanceID(), state);
+}
 } // namespace
 
 void RegisterEngineModule_Dynamics()
 {
     RegisterModuleInfo({&RegisterDynamicsClasses, nullptr});
+    RegisterGarbageCollectorFastPath(kBoxColliderClassID, &MarkBoxCollider);
 }
