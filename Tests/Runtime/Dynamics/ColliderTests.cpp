@@ -16,6 +16,9 @@ namespace
 class ColliderTest : public DynamicsFixture
 {
 protected:
+    // The capsule stays out of the engine's class list; the tests register it.
+    void RegisterExtraClasses() override { RegisterClass_CapsuleCollider(); }
+
     template<class T>
     T* AddCollider(Velto::GameObject* go)
     {
@@ -146,6 +149,44 @@ TEST_F(ColliderTest, SphereRadiusFollowsTheLargestScale)
         ASSERT_NE(nullptr, sphere->GetShape());
         EXPECT_FLOAT_EQ(c.world, sphere->GetShape()->isSphere()->getRadius());
     }
+}
+
+TEST_F(ColliderTest, CapsuleDimensionsFollowRadiusAndHeightScales)
+{
+    struct Case
+    {
+        float height;
+        int direction;
+        Vector3f scale;
+        float radius;
+        float kitHeight;
+    };
+    for (const Case& c : {Case{1, 1, Vector3f(1, 1, 1), 0.5f, 0.00001f}, Case{3, 1, Vector3f(1, 1, 1), 0.5f, 2},
+                          Case{3, 0, Vector3f(2, 1, 1), 1.0f, 1}, Case{3, 0, Vector3f(1, 2, 1), 0.5f, 5}})
+    {
+        Velto::GameObject* go = MakeGameObject("Pill");
+        go->GetTransform().SetLocalScale(c.scale);
+        CapsuleCollider* capsule = Create<CapsuleCollider>();
+        capsule->Reset();
+        capsule->SetHeight(c.height);
+        capsule->SetDirection(c.direction);
+        go->AddComponentInternal(capsule);
+        ASSERT_NE(nullptr, capsule->GetShape());
+        NxCapsuleShape* shape = capsule->GetShape()->isCapsule();
+        EXPECT_FLOAT_EQ(c.radius, shape->getRadius()) << c.height << " " << c.direction;
+        EXPECT_FLOAT_EQ(c.kitHeight, shape->getHeight()) << c.height << " " << c.direction;
+    }
+    // Direction 0 lays the capsule's own axis along the object's X axis.
+    Velto::GameObject* go = MakeGameObject("Lying");
+    CapsuleCollider* capsule = Create<CapsuleCollider>();
+    capsule->Reset();
+    capsule->SetHeight(3);
+    capsule->SetDirection(0);
+    go->AddComponentInternal(capsule);
+    Vector3f center, extents;
+    capsule->GetBounds(center, extents);
+    EXPECT_NEAR(1.5f, extents.x, 1e-5f);
+    EXPECT_NEAR(0.5f, extents.y, 1e-5f);
 }
 
 TEST_F(ColliderTest, ABoxCentreOnAChildMovesTheShapeAndTheCentreOfMass)
