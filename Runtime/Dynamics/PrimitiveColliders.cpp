@@ -16,6 +16,17 @@ namespace
 const TransferMetaFlags kMetaSimple = static_cast<TransferMetaFlags>(2048);
 const float kMinDimension = 0.00001f;
 const int kCenterChanged = Transform::kChangedPosition | Transform::kChangedRotation | Collider::kForceMassUpdate;
+const char* const kIllegalParameters =
+    "This collider has some illegal parameters. Choose 'Reset' in the component popup menu to fix it.";
+
+// A live shape never takes a NaN or infinite dimension: the collider logs and keeps the old one.
+bool FiniteDimensions(const Object& collider, const Vector3f& dimensions)
+{
+    if (std::isfinite(dimensions.x) && std::isfinite(dimensions.y) && std::isfinite(dimensions.z))
+        return true;
+    DebugStringToFile(kIllegalParameters, 0, "", __LINE__, kError, collider.GetInstanceID());
+    return false;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -80,7 +91,8 @@ void BoxCollider::Create(const Rigidbody* ignoreBody)
 
 void BoxCollider::ScaleChanged()
 {
-    if (NxBoxShape* box = m_Shape ? m_Shape->isBox() : nullptr)
+    NxBoxShape* box = m_Shape ? m_Shape->isBox() : nullptr;
+    if (box && FiniteDimensions(*this, GetGlobalExtents()))
         box->setDimensions(Vec3ToNx(GetGlobalExtents()));
     MassDistributionAfterRefit();
 }
@@ -104,7 +116,8 @@ void BoxCollider::FetchPoseFromTransform()
 void BoxCollider::SetSize(const Vector3f& size)
 {
     m_Size = size;
-    if (NxBoxShape* box = m_Shape ? m_Shape->isBox() : nullptr)
+    NxBoxShape* box = m_Shape ? m_Shape->isBox() : nullptr;
+    if (box && FiniteDimensions(*this, GetGlobalExtents()))
     {
         box->setDimensions(Vec3ToNx(GetGlobalExtents()));
         RigidbodyMassDistributionChanged();
@@ -196,7 +209,8 @@ void SphereCollider::Create(const Rigidbody* ignoreBody)
 
 void SphereCollider::ScaleChanged()
 {
-    if (NxSphereShape* sphere = m_Shape ? m_Shape->isSphere() : nullptr)
+    NxSphereShape* sphere = m_Shape ? m_Shape->isSphere() : nullptr;
+    if (sphere && FiniteDimensions(*this, Vector3f(GetScaledRadius(), 0, 0)))
         sphere->setRadius(GetScaledRadius());
     MassDistributionAfterRefit();
 }
@@ -220,7 +234,8 @@ void SphereCollider::FetchPoseFromTransform()
 void SphereCollider::SetRadius(float radius)
 {
     m_Radius = radius;
-    if (NxSphereShape* sphere = m_Shape ? m_Shape->isSphere() : nullptr)
+    NxSphereShape* sphere = m_Shape ? m_Shape->isSphere() : nullptr;
+    if (sphere && FiniteDimensions(*this, Vector3f(GetScaledRadius(), 0, 0)))
     {
         sphere->setRadius(GetScaledRadius());
         RigidbodyMassDistributionChanged();
@@ -341,7 +356,8 @@ void CapsuleCollider::Create(const Rigidbody* ignoreBody)
 
 void CapsuleCollider::ScaleChanged()
 {
-    if (NxCapsuleShape* capsule = m_Shape ? m_Shape->isCapsule() : nullptr)
+    NxCapsuleShape* capsule = m_Shape ? m_Shape->isCapsule() : nullptr;
+    if (capsule && FiniteDimensions(*this, Vector3f(GetKitRadius(), GetKitHeight(), 0)))
     {
         capsule->setRadius(GetKitRadius());
         capsule->setHeight(GetKitHeight());
@@ -404,7 +420,8 @@ void CapsuleCollider::FetchPoseFromTransform()
 void CapsuleCollider::SetRadius(float radius)
 {
     m_Radius = radius;
-    if (NxCapsuleShape* capsule = m_Shape ? m_Shape->isCapsule() : nullptr)
+    NxCapsuleShape* capsule = m_Shape ? m_Shape->isCapsule() : nullptr;
+    if (capsule && FiniteDimensions(*this, Vector3f(GetKitRadius(), 0, 0)))
     {
         capsule->setRadius(GetKitRadius());
         RigidbodyMassDistributionChanged();
@@ -414,7 +431,8 @@ void CapsuleCollider::SetRadius(float radius)
 void CapsuleCollider::SetHeight(float height)
 {
     m_Height = height;
-    if (NxCapsuleShape* capsule = m_Shape ? m_Shape->isCapsule() : nullptr)
+    NxCapsuleShape* capsule = m_Shape ? m_Shape->isCapsule() : nullptr;
+    if (capsule && FiniteDimensions(*this, Vector3f(GetKitHeight(), 0, 0)))
     {
         capsule->setHeight(GetKitHeight());
         RigidbodyMassDistributionChanged();

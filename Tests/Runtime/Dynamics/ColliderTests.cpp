@@ -232,6 +232,31 @@ TEST_F(ColliderTest, AScaleRefitUpdatesTheInertiaAgain)
     EXPECT_NEAR(4 * before, body->GetActor()->getMassSpaceInertiaTensor().x, 0.01f * 4 * before);
 }
 
+TEST_F(ColliderTest, NonFiniteDimensionsNeverReachTheKit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const char* illegal =
+        "This collider has some illegal parameters. Choose 'Reset' in the component popup menu to fix it.";
+    Velto::GameObject* go = MakeGameObject("Crate");
+    BoxCollider* box = Create<BoxCollider>();
+    box->Reset();
+    box->SetSize(Vector3f(1, nan, 1));
+    {
+        LogCapture log;
+        go->AddComponentInternal(box);
+        EXPECT_EQ(1u, log.CountContaining(illegal));
+        EXPECT_EQ(nullptr, box->GetShape());
+    }
+    box->SetSize(Vector3f(2, 2, 2));
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    ASSERT_NE(nullptr, box->GetShape());
+    LogCapture log;
+    box->SetSize(Vector3f(nan, 1, 1));
+    EXPECT_EQ(1u, log.CountContaining(illegal));
+    EXPECT_EQ(NxVec3(1, 1, 1), box->GetShape()->isBox()->getDimensions());
+}
+
 TEST_F(ColliderTest, StoredFormsRoundTrip)
 {
     BoxCollider* box = Create<BoxCollider>();
