@@ -6,7 +6,7 @@
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/kinemor/memory/CopyBlob.h"
+#include "Runtime/Animation/CopyBlob.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Graphics/Transform.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/kinemor/Crc32.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 

@@ -7,8 +7,8 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/kinemor/memory/CopyBlob.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Animation/CopyBlob.h"
 #include "Tools/DataBuilder/AvatarData.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/Player/Player.h"
 #include "Runtime/kinemor/animation/ValueArray.h"
 
 using namespace kinemor;

@@ -12,16 +12,25 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
-#include "Runtime/Serialize/BlobWrite.h"
-#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Utilities/SerializeTraitsFwd.h"
 #include "Runtime/kinemor/memory/Allocator.h"
 #include "Runtime/kinemor/memory/OffsetPtr.h"
 
+// The passes are complete only where the engine instantiates these templates; the names below stay
+// dependent on the pass so nothing here needs them earlier.
 namespace kinemor
 {
+template<class TransferFunction>
+struct BlobPasses
+{
+    typedef BlobSize Size;
+    typedef BlobWrite Write;
+};
+
 template<class TransferFunction>
 constexpr bool IsBlobTransfer = std::is_same_v<TransferFunction, BlobWrite> || std::is_same_v<TransferFunction, BlobSize>;
 
@@ -109,11 +118,12 @@ void TransferBlobArray(TransferFunction& transfer, OffsetPtr<T>& data, uint32_t 
     else
     {
         const bool hasTarget = count > 0 && !data.IsNull();
-        BlobWrite::ReduceCopyData copy;
+        typename BlobPasses<TransferFunction>::Write::ReduceCopyData copy;
         transfer.TransferPtr(hasTarget, &copy, alignof(T));
         if (!hasTarget)
             return;
-        BlobSize measure(transfer.Use64BitPointers(), transfer.HasOffsetPtrWithDebugPtr());
+        typename BlobPasses<TransferFunction>::Size measure(transfer.Use64BitPointers(),
+                                                             transfer.HasOffsetPtrWithDebugPtr());
         measure.Transfer(data[0], "data");
         transfer.Push(measure.GetSize() * count, data.Get(), alignof(T));
         for (uint32_t i = 0; i < count; ++i)
@@ -148,7 +158,7 @@ void TransferStaticArray(TransferFunction& transfer, T (&data)[N], const char* n
     }
     else if constexpr (TransferFunction::IsReading())
     {
-        UInt32 count = 0;
+        uint32_t count = 0;
         transfer.TransferBasicData(count);
         auto& reader = transfer.GetCachedReader();
         if (static_cast<size_t>(count) * StoredElementSize<T>() > reader.GetBytesLeft())
@@ -156,7 +166,7 @@ void TransferStaticArray(TransferFunction& transfer, T (&data)[N], const char* n
             reader.RejectRead(static_cast<size_t>(count) * StoredElementSize<T>());
             return;
         }
-        for (UInt32 i = 0; i < count; ++i)
+        for (uint32_t i = 0; i < count; ++i)
         {
             if (i < N)
                 transfer.Transfer(data[i], "data");
@@ -197,7 +207,7 @@ struct SerializeTraits<kinemor::OffsetPtr<T>>
         if constexpr (kinemor::IsBlobTransfer<TransferFunction>)
         {
             const bool hasTarget = !data.IsNull();
-            BlobWrite::ReduceCopyData copy;
+            typename kinemor::BlobPasses<TransferFunction>::Write::ReduceCopyData copy;
             transfer.TransferPtr(hasTarget, &copy, kAlignment);
             if (hasTarget)
                 transfer.Transfer(*data, "data");

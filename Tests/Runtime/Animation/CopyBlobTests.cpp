@@ -1,6 +1,6 @@
 // Blob copies of record trees: one block that survives a byte copy, null pointers, cached pointers and
 // identical arrays stored once.
-#include "Runtime/kinemor/memory/CopyBlob.h"
+#include "Runtime/Animation/CopyBlob.h"
 
 #include <gtest/gtest.h>
 

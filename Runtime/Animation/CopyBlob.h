@@ -1,9 +1,12 @@
 // CopyBlob: writes a record tree into one relocatable block, laid out as the records sit in memory with
-// every offset pointer and array resolved inside the block, so copying the block is one memcpy.
+// every offset pointer and array resolved inside the block, so copying the block is one memcpy. It runs the
+// engine's blob pass over Kinemor records, so it lives with the engine's animation code.
 #pragma once
 
 #include <cstring>
 
+#include "Runtime/Serialize/BlobWrite.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/kinemor/memory/SerializeTransfer.h"
 
 namespace kinemor
