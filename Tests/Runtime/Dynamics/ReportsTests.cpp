@@ -157,6 +157,31 @@ TEST_F(ReportsTest, ARecordCarriesBothSidesAndTheirRelativeVelocity)
     EXPECT_GT(sliding, 1.0f);
 }
 
+TEST_F(ReportsTest, AKinematicPlatformsVelocityCountsInTheRecord)
+{
+    Rigidbody* platform = MakeBody("Platform", Vector3f(0, -0.5f, 0));
+    platform->SetIsKinematic(true);
+    BoxCollider* deck = Create<BoxCollider>();
+    deck->Reset();
+    deck->SetSize(Vector3f(10, 1, 10));
+    platform->GetGameObject().AddComponentInternal(deck);
+    Rigidbody* ball = MakeBall(Vector3f(0, 0.49f, 0));
+    ball->SetUseGravity(false);
+    CollisionListener* listener = Listen(&ball->GetGameObject(), 1);
+    // The platform slides sideways under the resting ball.
+    for (int i = 1; i <= 3; ++i)
+    {
+        platform->MovePosition(Vector3f(0.04f * i, -0.5f, 0));
+        Step();
+    }
+    ASSERT_GE(Count("Ball:OnCollisionStay:side0") + Count("Ball:OnCollisionStay:side1"), 1u);
+    const Collision& record = listener->lastCollision;
+    const int platformSide = record.rigidbody[0] == platform ? 0 : 1;
+    ASSERT_EQ(platform, record.rigidbody[platformSide]);
+    const float platformMinusBall = platformSide == 0 ? record.relativeVelocity.x : -record.relativeVelocity.x;
+    EXPECT_NEAR(2.0f, platformMinusBall + ball->GetVelocity().x, 0.2f);
+}
+
 TEST_F(ReportsTest, ATriggerOnABodysChildReachesBothObjects)
 {
     Velto::GameObject* ground = MakeGround();
