@@ -39,9 +39,20 @@ void OnBreak(Object* receiver, int, MessageData& data)
     EXPECT_GT(data.GetFloat(), 0.0f);
 }
 
+// Set by a test: the object that handles a collision switches itself off (before the joint breaks are
+// delivered, which come after the contacts).
+bool& DeactivateOnEnter()
+{
+    static bool s_Deactivate = false;
+    return s_Deactivate;
+}
+
 void OnEnter(Object* receiver, int, MessageData&)
 {
-    Heard().push_back(std::string(static_cast<JointListener*>(receiver)->GetName()) + ":enter");
+    JointListener& listener = *static_cast<JointListener*>(receiver);
+    Heard().push_back(std::string(listener.GetName()) + ":enter");
+    if (DeactivateOnEnter())
+        listener.GetGameObject().Deactivate(Velto::kNormalDeactivate);
 }
 
 class JointTest : public DynamicsFixture
@@ -61,6 +72,7 @@ protected:
     {
         DynamicsFixture::SetUp();
         Heard().clear();
+        DeactivateOnEnter() = false;
     }
 
     SpringJoint* AddSpring(Rigidbody* body)
@@ -143,6 +155,35 @@ TEST_F(JointTest, ABrokenJointIsReportedAndDestroyed)
     EXPECT_EQ(0u, Scene().getNbJoints());
     Step();
     EXPECT_EQ(1u, Heard().size());
+}
+
+TEST_F(JointTest, AJointBrokenOnAnInactiveObjectIsDestroyedWithoutTheMessage)
+{
+    Velto::GameObject* ground = MakeGameObject("Ground");
+    ground->GetTransform().SetPosition(Vector3f(0, -0.5f, 0));
+    BoxCollider* box = Create<BoxCollider>();
+    box->Reset();
+    box->SetSize(Vector3f(10, 1, 10));
+    ground->AddComponentInternal(box);
+
+    Rigidbody* body = MakeBody("Hanging", Vector3f(0, 0.45f, 0));
+    Velto::GameObject& go = body->GetGameObject();
+    SphereCollider* sphere = Create<SphereCollider>();
+    sphere->Reset();
+    go.AddComponentInternal(sphere);
+    go.AddComponentInternal(Create<JointListener>());
+    SpringJoint* joint = AddSpring(body);
+    joint->SetMaxDistance(0);
+    joint->SetSpring(1000);
+    joint->SetBreakForce(0.001f);
+    joint->Create();
+    body->AddForce(Vector3f(50, 0, 0), 2);
+    const int id = joint->GetInstanceID();
+    DeactivateOnEnter() = true;
+    Step();
+    EXPECT_EQ(std::vector<std::string>{"Hanging:enter"}, Heard());
+    EXPECT_FALSE(go.IsActive());
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(id));
 }
 
 TEST_F(JointTest, SpringDefaultsAndTheDistancePair)
