@@ -1,7 +1,7 @@
-// Test fixture for adding, destroying and cloning components: the scene fixture (with the real rigid body
-// and box and sphere colliders) plus stand-ins for the other physics, rendering, audio and camera classes
-// the component rules name, a component with references, an asset class, and a scripted stand-in for the
-// script host.
+// Test fixture for adding, destroying and cloning components: the scene fixture (with the real rigid body,
+// box and sphere colliders and joint base) plus stand-ins for the other physics, rendering, audio and
+// camera classes the component rules name, a component with references, an asset class, and a scripted
+// stand-in for the script host.
 #pragma once
 
 #include <functional>
@@ -224,7 +224,6 @@ protected:
         Register<TestJoint2D>();
         Register<TestAnchoredJoint2D>();
         Register<TestHingeJoint2D>();
-        Register<TestJoint>();
         Register<TestHingeJoint>();
         Register<TestCollider2D>();
         Register<TestAnimation>();
