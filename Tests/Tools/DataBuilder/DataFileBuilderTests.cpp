@@ -13,6 +13,7 @@
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Runtime/BaseClasses/Transform.h"
