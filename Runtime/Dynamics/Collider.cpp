@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -14,18 +15,15 @@
 
 namespace
 {
-const TransferMetaFlags kMetaSimple = static_cast<TransferMetaFlags>(2048);
 const char* const kCouldNotCreateActor =
     "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
-const int kSupportsCollisionStay = 1;
-const int kSupportsCollisionEnterExit = 2;
 
 void OnLayersChanged(Object* receiver, int, MessageData&) { static_cast<Collider*>(receiver)->SetupLayer(); }
 void OnForceRecreate(Object* receiver, int, MessageData&)
 {
     static_cast<Collider*>(receiver)->CreateWithoutIgnoreAttach();
 }
-void OnTransformChanged(Object* receiver, int, MessageData& data)
+void OnColliderTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Collider*>(receiver)->TransformChanged(data.GetInt());
 }
@@ -61,8 +59,8 @@ void Collider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if (SupportsMaterial())
-        transfer.Transfer(m_Material, "m_Material", kMetaSimple);
-    transfer.Transfer(m_IsTrigger, "m_IsTrigger", kMetaSimple);
+        transfer.Transfer(m_Material, "m_Material", kDynamicsSimpleMeta);
+    transfer.Transfer(m_IsTrigger, "m_IsTrigger", kDynamicsSimpleMeta);
     transfer.Transfer(m_Enabled, "m_Enabled", static_cast<TransferMetaFlags>(257));
     transfer.Align();
 }
@@ -73,7 +71,7 @@ void Collider::InitializeClass()
 {
     Velto::GameObject::RegisterMessageHandler(kColliderClassID, kLayerChanged, &OnLayersChanged, 0);
     Velto::GameObject::RegisterMessageHandler(kColliderClassID, kForceRecreateCollider, &OnForceRecreate, 0);
-    Velto::GameObject::RegisterMessageHandler(kColliderClassID, kTransformChanged, &OnTransformChanged,
+    Velto::GameObject::RegisterMessageHandler(kColliderClassID, kTransformChanged, &OnColliderTransformChanged,
                                               kMessageInt);
 }
 

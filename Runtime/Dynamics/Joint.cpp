@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -17,7 +18,6 @@ namespace Velto
 {
 namespace
 {
-const TransferMetaFlags kMetaSimple = static_cast<TransferMetaFlags>(2048);
 const float kInfinity = std::numeric_limits<float>::infinity();
 
 float KitLimit(float value)
@@ -47,13 +47,13 @@ template<class TransferFunction>
 void Joint::JointTransferPre(TransferFunction& transfer, bool withAxis)
 {
     Component::Transfer(transfer);
-    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody", kMetaSimple);
-    transfer.Transfer(m_Anchor, "m_Anchor", kMetaSimple);
+    transfer.Transfer(m_ConnectedBody, "m_ConnectedBody", kDynamicsSimpleMeta);
+    transfer.Transfer(m_Anchor, "m_Anchor", kDynamicsSimpleMeta);
     if (withAxis)
-        transfer.Transfer(m_Axis, "m_Axis", kMetaSimple);
-    transfer.Transfer(m_AutoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor", kMetaSimple);
+        transfer.Transfer(m_Axis, "m_Axis", kDynamicsSimpleMeta);
+    transfer.Transfer(m_AutoConfigureConnectedAnchor, "m_AutoConfigureConnectedAnchor", kDynamicsSimpleMeta);
     transfer.Align();
-    transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor", kMetaSimple);
+    transfer.Transfer(m_ConnectedAnchor, "m_ConnectedAnchor", kDynamicsSimpleMeta);
 }
 
 template<class TransferFunction>
@@ -271,10 +271,10 @@ template<class TransferFunction>
 void SpringJoint::Transfer(TransferFunction& transfer)
 {
     JointTransferPre(transfer, false);
-    transfer.Transfer(m_Spring, "m_Spring", kMetaSimple);
-    transfer.Transfer(m_Damper, "m_Damper", kMetaSimple);
-    transfer.Transfer(m_MinDistance, "m_MinDistance", kMetaSimple);
-    transfer.Transfer(m_MaxDistance, "m_MaxDistance", kMetaSimple);
+    transfer.Transfer(m_Spring, "m_Spring", kDynamicsSimpleMeta);
+    transfer.Transfer(m_Damper, "m_Damper", kDynamicsSimpleMeta);
+    transfer.Transfer(m_MinDistance, "m_MinDistance", kDynamicsSimpleMeta);
+    transfer.Transfer(m_MaxDistance, "m_MaxDistance", kDynamicsSimpleMeta);
     JointTransferPost(transfer);
 }
 

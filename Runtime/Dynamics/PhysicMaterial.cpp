@@ -5,25 +5,12 @@
 #include <cmath>
 
 #include "Platform/PhysicsKit/NxScene.h"
+#include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-namespace
-{
-const TransferMetaFlags kMetaSimple = static_cast<TransferMetaFlags>(0x800);
-
-// A stored value the kit would refuse becomes the default, with a logged error.
-void RepairFloat(float& value, float fallback, const char* field)
-{
-    if (std::isfinite(value))
-        return;
-    ErrorString(Format("PhysicMaterial: %s is not a finite number; using %g", field, fallback));
-    value = fallback;
-}
-} // namespace
 
 PhysicMaterial::PhysicMaterial(ObjectMemLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), dynamicFriction(0.4f), staticFriction(0.4f), bounciness(0), frictionCombine(0),
@@ -41,9 +28,9 @@ template<class TransferFunction>
 void PhysicMaterial::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(dynamicFriction, "dynamicFriction", kMetaSimple);
-    transfer.Transfer(staticFriction, "staticFriction", kMetaSimple);
-    transfer.Transfer(bounciness, "bounciness", kMetaSimple);
+    transfer.Transfer(dynamicFriction, "dynamicFriction", kDynamicsSimpleMeta);
+    transfer.Transfer(staticFriction, "staticFriction", kDynamicsSimpleMeta);
+    transfer.Transfer(bounciness, "bounciness", kDynamicsSimpleMeta);
     transfer.Transfer(frictionCombine, "frictionCombine");
     transfer.Transfer(bounceCombine, "bounceCombine");
     transfer.Transfer(frictionDirection2, "frictionDirection2");
@@ -51,11 +38,11 @@ void PhysicMaterial::Transfer(TransferFunction& transfer)
     transfer.Transfer(staticFriction2, "staticFriction2");
     if (transfer.IsReading())
     {
-        RepairFloat(dynamicFriction, 0.4f, "dynamicFriction");
-        RepairFloat(staticFriction, 0.4f, "staticFriction");
-        RepairFloat(bounciness, 0, "bounciness");
-        RepairFloat(dynamicFriction2, 0, "dynamicFriction2");
-        RepairFloat(staticFriction2, 0, "staticFriction2");
+        RepairNonFinite(dynamicFriction, 0.4f, "PhysicMaterial", "dynamicFriction");
+        RepairNonFinite(staticFriction, 0.4f, "PhysicMaterial", "staticFriction");
+        RepairNonFinite(bounciness, 0, "PhysicMaterial", "bounciness");
+        RepairNonFinite(dynamicFriction2, 0, "PhysicMaterial", "dynamicFriction2");
+        RepairNonFinite(staticFriction2, 0, "PhysicMaterial", "staticFriction2");
         if (!std::isfinite(frictionDirection2.x) || !std::isfinite(frictionDirection2.y) ||
             !std::isfinite(frictionDirection2.z))
         {

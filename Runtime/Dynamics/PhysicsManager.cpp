@@ -9,6 +9,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -22,7 +23,6 @@ namespace
 {
 const int kLayerCount = 32;
 const Vector3f kDefaultGravity(0, -9.81f, 0);
-const TransferMetaFlags kMetaSimple = static_cast<TransferMetaFlags>(0x800);
 
 // The kit's own defaults for the settings the manager stores.
 const float kDefaultBounceThreshold = 2.0f;
@@ -110,14 +110,6 @@ std::vector<T*> FindLoaded()
     return out;
 }
 
-// A stored value that would reach the kit as NaN becomes its default, with a logged error.
-void RepairFloat(float& value, float fallback, const char* field)
-{
-    if (std::isfinite(value))
-        return;
-    ErrorString(Format("PhysicsManager: %s is not a finite number; using %g", field, fallback));
-    value = fallback;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -284,8 +276,8 @@ template<class TransferFunction>
 void PhysicsManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Gravity, "m_Gravity", kMetaSimple);
-    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kMetaSimple);
+    transfer.Transfer(m_Gravity, "m_Gravity", kDynamicsSimpleMeta);
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kDynamicsSimpleMeta);
 
     float bounce = GetBounceThreshold();
     float sleepVelocity = GetSleepVelocity();
@@ -309,11 +301,11 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
             ErrorString("PhysicsManager: m_Gravity is not finite; using (0, -9.81, 0)");
             m_Gravity = kDefaultGravity;
         }
-        RepairFloat(bounce, kDefaultBounceThreshold, "m_BounceThreshold");
-        RepairFloat(sleepVelocity, kDefaultSleepVelocity, "m_SleepVelocity");
-        RepairFloat(sleepAngular, kDefaultSleepAngularVelocity, "m_SleepAngularVelocity");
-        RepairFloat(maxAngular, kDefaultMaxAngularVelocity, "m_MaxAngularVelocity");
-        RepairFloat(penetration, kDefaultMinPenetration, "m_MinPenetrationForPenalty");
+        RepairNonFinite(bounce, kDefaultBounceThreshold, "PhysicsManager", "m_BounceThreshold");
+        RepairNonFinite(sleepVelocity, kDefaultSleepVelocity, "PhysicsManager", "m_SleepVelocity");
+        RepairNonFinite(sleepAngular, kDefaultSleepAngularVelocity, "PhysicsManager", "m_SleepAngularVelocity");
+        RepairNonFinite(maxAngular, kDefaultMaxAngularVelocity, "PhysicsManager", "m_MaxAngularVelocity");
+        RepairNonFinite(penetration, kDefaultMinPenetration, "PhysicsManager", "m_MinPenetrationForPenalty");
         m_BounceThreshold = bounce;
         m_SleepVelocity = sleepVelocity;
         m_SleepAngularVelocity = sleepAngular;

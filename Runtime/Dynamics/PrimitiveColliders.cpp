@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-const TransferMetaFlags kMetaSimple = static_cast<TransferMetaFlags>(2048);
 const float kMinDimension = 0.00001f;
 const int kCenterChanged = Transform::kChangedPosition | Transform::kChangedRotation | Collider::kForceMassUpdate;
 const char* const kIllegalParameters =
@@ -43,7 +43,7 @@ void BoxCollider::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(2);
     transfer.Align();
-    transfer.Transfer(m_Size, "m_Size", kMetaSimple);
+    transfer.Transfer(m_Size, "m_Size", kDynamicsSimpleMeta);
     transfer.Transfer(m_Center, "m_Center");
 }
 
@@ -145,7 +145,7 @@ void SphereCollider::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.SetVersion(2);
     transfer.Align();
-    transfer.Transfer(m_Radius, "m_Radius", kMetaSimple);
+    transfer.Transfer(m_Radius, "m_Radius", kDynamicsSimpleMeta);
     transfer.Transfer(m_Center, "m_Center");
 }
 
@@ -262,8 +262,8 @@ void CapsuleCollider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Align();
-    transfer.Transfer(m_Radius, "m_Radius", kMetaSimple);
-    transfer.Transfer(m_Height, "m_Height", kMetaSimple);
+    transfer.Transfer(m_Radius, "m_Radius", kDynamicsSimpleMeta);
+    transfer.Transfer(m_Height, "m_Height", kDynamicsSimpleMeta);
     transfer.Transfer(m_Direction, "m_Direction");
     transfer.Transfer(m_Center, "m_Center");
 }

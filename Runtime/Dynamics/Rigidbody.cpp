@@ -8,31 +8,20 @@
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-const TransferMetaFlags kMetaSimple = static_cast<TransferMetaFlags>(0x800);
 const int kFreezeMask = kFreezeAll;
-const float kWakeCounter = 0.4f;
+const float kBodyWakeCounter = 0.4f;
 const float kMinMass = 1e-7f;
-// Supported-message bits of the game object: "OnCollisionStay", "OnCollisionEnter" or "OnCollisionExit".
-const int kSupportsCollisionStay = 1 << 0;
-const int kSupportsCollisionEnterExit = 1 << 1;
 // Transform change bits the body looks at; 16 is the legacy animation moving it in physics mode.
 const int kChangedByAnimation = 16;
 
-void RepairFloat(float& value, float fallback, const char* field)
-{
-    if (std::isfinite(value))
-        return;
-    ErrorString(Format("Rigidbody: %s is not a finite number; using %g", field, fallback));
-    value = fallback;
-}
-
-void OnTransformChanged(Object* receiver, int, MessageData& data)
+void OnBodyTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(data.GetInt());
 }
@@ -57,10 +46,10 @@ void Rigidbody::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.Transfer(m_Mass, "m_Mass", kMetaSimple);
-    transfer.Transfer(m_Drag, "m_Drag", kMetaSimple);
-    transfer.Transfer(m_AngularDrag, "m_AngularDrag", kMetaSimple);
-    transfer.Transfer(m_UseGravity, "m_UseGravity", kMetaSimple);
+    transfer.Transfer(m_Mass, "m_Mass", kDynamicsSimpleMeta);
+    transfer.Transfer(m_Drag, "m_Drag", kDynamicsSimpleMeta);
+    transfer.Transfer(m_AngularDrag, "m_AngularDrag", kDynamicsSimpleMeta);
+    transfer.Transfer(m_UseGravity, "m_UseGravity", kDynamicsSimpleMeta);
     transfer.Transfer(m_IsKinematic, "m_IsKinematic");
     transfer.Transfer(m_Interpolate, "m_Interpolate");
     transfer.Align();
@@ -68,9 +57,9 @@ void Rigidbody::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
     if (transfer.IsReading())
     {
-        RepairFloat(m_Mass, 1, "m_Mass");
-        RepairFloat(m_Drag, 0, "m_Drag");
-        RepairFloat(m_AngularDrag, 0.05f, "m_AngularDrag");
+        RepairNonFinite(m_Mass, 1, "Rigidbody", "m_Mass");
+        RepairNonFinite(m_Drag, 0, "Rigidbody", "m_Drag");
+        RepairNonFinite(m_AngularDrag, 0.05f, "Rigidbody", "m_AngularDrag");
     }
 }
 
@@ -78,7 +67,7 @@ IMPLEMENT_OBJECT_SERIALIZE(Rigidbody)
 
 void Rigidbody::InitializeClass()
 {
-    Velto::GameObject::RegisterMessageHandler(kRigidbodyClassID, kTransformChanged, &OnTransformChanged,
+    Velto::GameObject::RegisterMessageHandler(kRigidbodyClassID, kTransformChanged, &OnBodyTransformChanged,
                                               kMessageInt);
     // "OnAnimatorMoveBuiltin" joins once the animator's root motion data exists.
 }
@@ -104,7 +93,7 @@ void Rigidbody::Create(bool activeScene)
         return;
 
     NxBodyDesc body;
-    body.wakeUpCounter = kWakeCounter;
+    body.wakeUpCounter = kBodyWakeCounter;
     body.linearDamping = 0;
     body.angularDamping = 0.05f;
     body.maxAngularVelocity = -1;
@@ -264,7 +253,7 @@ void Rigidbody::Reset()
     UpdateInterpolationNode();
     m_TransformDrivesPose = false;
     m_Actor->clearBodyFlag(NX_BF_DISABLE_GRAVITY);
-    m_Actor->wakeUp(kWakeCounter);
+    m_Actor->wakeUp(kBodyWakeCounter);
     m_UseGravity = true;
     SetCollisionDetectionMode(0);
 }
@@ -304,7 +293,7 @@ void Rigidbody::SetUseGravity(bool use)
         if (use)
         {
             m_Actor->clearBodyFlag(NX_BF_DISABLE_GRAVITY);
-            m_Actor->wakeUp(kWakeCounter);
+            m_Actor->wakeUp(kBodyWakeCounter);
         }
         else
             m_Actor->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
@@ -333,7 +322,7 @@ void Rigidbody::SetConstraints(int constraints)
     {
         // Releasing a freeze lets a resting body move again, so it must wake; adding one need not.
         if (m_Constraints & ~freezes)
-            m_Actor->wakeUp(kWakeCounter);
+            m_Actor->wakeUp(kBodyWakeCounter);
         for (int bit = kFreezePositionX; bit <= kFreezeRotationZ; bit <<= 1)
         {
             if (freezes & bit)
@@ -550,7 +539,7 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
 void Rigidbody::WakeUp()
 {
     if (m_Actor)
-        m_Actor->wakeUp(kWakeCounter);
+        m_Actor->wakeUp(kBodyWakeCounter);
 }
 
 bool Rigidbody::IsSleeping() const

@@ -16,7 +16,7 @@ namespace
 {
 using Velto::SpringJoint;
 
-std::vector<std::string>& Heard()
+std::vector<std::string>& JointHeard()
 {
     static std::vector<std::string> s_Heard;
     return s_Heard;
@@ -35,7 +35,7 @@ public:
 
 void OnBreak(Object* receiver, int, MessageData& data)
 {
-    Heard().push_back(std::string(static_cast<JointListener*>(receiver)->GetName()) + ":break");
+    JointHeard().push_back(std::string(static_cast<JointListener*>(receiver)->GetName()) + ":break");
     EXPECT_GT(data.GetFloat(), 0.0f);
 }
 
@@ -50,7 +50,7 @@ bool& DeactivateOnEnter()
 void OnEnter(Object* receiver, int, MessageData&)
 {
     JointListener& listener = *static_cast<JointListener*>(receiver);
-    Heard().push_back(std::string(listener.GetName()) + ":enter");
+    JointHeard().push_back(std::string(listener.GetName()) + ":enter");
     if (DeactivateOnEnter())
         listener.GetGameObject().Deactivate(Velto::kNormalDeactivate);
 }
@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         DynamicsFixture::SetUp();
-        Heard().clear();
+        JointHeard().clear();
         DeactivateOnEnter() = false;
     }
 
@@ -150,11 +150,11 @@ TEST_F(JointTest, ABrokenJointIsReportedAndDestroyed)
     body->AddForce(Vector3f(0, -100, 0), 2);
     const int id = joint->GetInstanceID();
     Step();
-    EXPECT_EQ(std::vector<std::string>{"Hanging:break"}, Heard());
+    EXPECT_EQ(std::vector<std::string>{"Hanging:break"}, JointHeard());
     EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(id));
     EXPECT_EQ(0u, Scene().getNbJoints());
     Step();
-    EXPECT_EQ(1u, Heard().size());
+    EXPECT_EQ(1u, JointHeard().size());
 }
 
 TEST_F(JointTest, AJointBrokenOnAnInactiveObjectIsDestroyedWithoutTheMessage)
@@ -181,7 +181,7 @@ TEST_F(JointTest, AJointBrokenOnAnInactiveObjectIsDestroyedWithoutTheMessage)
     const int id = joint->GetInstanceID();
     DeactivateOnEnter() = true;
     Step();
-    EXPECT_EQ(std::vector<std::string>{"Hanging:enter"}, Heard());
+    EXPECT_EQ(std::vector<std::string>{"Hanging:enter"}, JointHeard());
     EXPECT_FALSE(go.IsActive());
     EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(id));
 }
@@ -339,7 +339,7 @@ TEST_F(JointTest, ASoftBodySettlesOnABox)
         EXPECT_NEAR(0.0f, Magnitude(points[i]->GetPosition() - c - RotateVectorByQuat(turn, offsets[i])), 0.05f)
             << i;
     size_t enters = 0;
-    for (const std::string& heard : Heard())
+    for (const std::string& heard : JointHeard())
         enters += heard == "Centre:enter";
     EXPECT_EQ(1u, enters);
 }
