@@ -9,6 +9,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -420,6 +421,18 @@ void PhysicsManager::SetGravity(const Vector3f& gravity)
         return;
     s_Scene->setGravity(Vec3ToNx(gravity));
     WakeUpScene();
+}
+
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    NxShape* shapeA = a.GetShape();
+    NxShape* shapeB = b.GetShape();
+    if (!s_Scene || !shapeA || !shapeB)
+    {
+        ErrorString("Ignore collision failed. Both colliders need to be activated when calling this IgnoreCollision");
+        return;
+    }
+    s_Scene->setShapePairFlags(*shapeA, *shapeB, ignore ? NX_IGNORE_PAIR : 0);
 }
 
 void PhysicsManager::WakeUpScene()

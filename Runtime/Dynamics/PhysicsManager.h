@@ -17,6 +17,7 @@
 
 class NxPhysicsSDK;
 class NxScene;
+class Collider;
 class PhysicMaterial;
 class Rigidbody;
 
@@ -83,6 +84,8 @@ public:
     const Vector3f& GetGravity() const { return m_Gravity; }
     void SetGravity(const Vector3f& gravity);
     void WakeUpScene();
+    // The two colliders' shapes ignore each other (or collide again); lost when either rebuilds its shape.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
     int GetSolverIterationCount() const { return m_SolverIterationCount; }
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
 

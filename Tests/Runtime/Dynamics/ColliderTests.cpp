@@ -257,6 +257,28 @@ TEST_F(ColliderTest, NonFiniteDimensionsNeverReachTheKit)
     EXPECT_EQ(NxVec3(1, 1, 1), box->GetShape()->isBox()->getDimensions());
 }
 
+TEST_F(ColliderTest, IgnoredPairsNeedBothShapesAndLetBodiesPass)
+{
+    Velto::GameObject* ground = MakeGameObject("Ground");
+    ground->GetTransform().SetPosition(Vector3f(0, -0.5f, 0));
+    BoxCollider* floor = AddCollider<BoxCollider>(ground);
+    floor->SetSize(Vector3f(10, 1, 10));
+    Rigidbody* body = MakeBody("Ball", Vector3f(0, 0.6f, 0));
+    SphereCollider* ball = AddCollider<SphereCollider>(&body->GetGameObject());
+
+    Velto::GameObject* hidden = MakeGameObject("Hidden", nullptr, false);
+    SphereCollider* off = AddCollider<SphereCollider>(hidden);
+    {
+        LogCapture log;
+        manager->IgnoreCollision(*ball, *off, true);
+        EXPECT_EQ(1u, log.CountContaining("Ignore collision failed. Both colliders need to be activated when "
+                                          "calling this IgnoreCollision"));
+    }
+    manager->IgnoreCollision(*ball, *floor, true);
+    Step(50);
+    EXPECT_LT(body->GetPosition().y, -1.0f);
+}
+
 TEST_F(ColliderTest, StoredFormsRoundTrip)
 {
     BoxCollider* box = Create<BoxCollider>();
