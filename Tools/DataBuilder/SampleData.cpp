@@ -113,11 +113,11 @@ void DescribeSampleData(DataFileBuilder& builder)
     }
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
-    // Every level carries its navigation settings; those without navigation name no mesh.
-    builder.AddObject("level0", *MakeNavMeshSettings(nullptr));
     for (const char* name : {"PlayerController", "CameraFollow"})
         builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
     DescribeSamplePhysics(builder, *playerObject, *ground);
+    // Every level carries its navigation settings; those without navigation name no mesh.
+    builder.AddObject("level0", *MakeNavMeshSettings(nullptr));
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
     // The third level: a generic and a humanoid avatar for the animation runtime.
     DescribeAvatarTestLevel(builder, "level1");
