@@ -2,10 +2,10 @@
 #include "Runtime/Misc/PlaceholderManagers.h"
 
 // Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings), 9 (physics), 15 (navigation
-// layers), 16 (2D physics).
-const int kPlaceholderGlobalManagerClassIDs[7] = {
-    kInputManagerClassID,   kAudioManagerClassID,  kScriptMapperClassID,      kGraphicsSettingsClassID,
-    kPhysicsManagerClassID, kNavMeshLayersClassID, kPhysics2DSettingsClassID,
+// layers).
+const int kPlaceholderGlobalManagerClassIDs[6] = {
+    kInputManagerClassID,   kAudioManagerClassID,  kScriptMapperClassID, kGraphicsSettingsClassID,
+    kPhysicsManagerClassID, kNavMeshLayersClassID,
 };
 
 // Slots 17 to 21 but 20 (the lightmap settings): the per-level managers.
@@ -38,7 +38,6 @@ void RegisterClass_PlaceholderManagers()
     RegisterGlobal<kGraphicsSettingsClassID>();
     RegisterGlobal<kPhysicsManagerClassID>();
     RegisterGlobal<kNavMeshLayersClassID>();
-    RegisterGlobal<kPhysics2DSettingsClassID>();
     RegisterLevel<kSceneSettingsClassID>();
     RegisterLevel<kRenderSettingsClassID>();
     RegisterLevel<kHaloManagerClassID>();

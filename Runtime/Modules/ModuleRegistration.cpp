@@ -41,7 +41,6 @@ void RegisterStaticallyLinkedModules()
     RegisterModule_Animation();
     RegisterModule_Physics();
     RegisterModule_Terrain();
-    RegisterModule_Physics2D();
     RegisterModule_Audio();
     RegisterModule_UI();
 }

@@ -69,20 +69,20 @@ TEST_F(ModuleTableTest, ARecordBeyondTheTableIsRefusedWithAnError)
     EXPECT_EQ(std::vector<int>(ModuleTable::kMaxModules, 0), s_Calls);
 }
 
-TEST(ModuleRegistration, TheProcessTableHoldsTheSevenLinkedModulesInOrderOnce)
+TEST(ModuleRegistration, TheProcessTableHoldsTheSixLinkedModulesInOrderOnce)
 {
     RegisterAllAvailableModuleICalls();
     RegisterAllAvailableModuleICalls();
     const ModuleTable& table = GetModuleTable();
     const RegisterModuleClassesFunction classes[] = {
         &RegisterNavMeshClasses,   &RegisterAnimationClasses, &RegisterPhysicsClasses, &RegisterTerrainClasses,
-        &RegisterPhysics2DClasses, &RegisterAudioClasses,     &RegisterUIClasses};
+        &RegisterAudioClasses,     &RegisterUIClasses};
     const RegisterModuleICallsFunction icalls[] = {
         &RegisterNavmeshICallModule,   &RegisterAnimationICallModule, &RegisterPhysicsICallModule,
-        &RegisterTerrainICallModule,   &RegisterPhysics2DICallModule, &RegisterAudioICallModule,
+        &RegisterTerrainICallModule,   &RegisterAudioICallModule,
         &RegisterUIICallModule};
-    ASSERT_EQ(7, table.GetCount());
-    for (int i = 0; i < 7; ++i)
+    ASSERT_EQ(6, table.GetCount());
+    for (int i = 0; i < 6; ++i)
     {
         EXPECT_EQ(classes[i], table.GetInfo(i).registerClassesCallback) << i;
         EXPECT_EQ(icalls[i], table.GetInfo(i).registerIcallsCallback) << i;
