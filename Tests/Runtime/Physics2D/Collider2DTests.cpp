@@ -115,8 +115,12 @@ TEST_F(Collider2DTest, BoxSizeClampsAndRebuildsOnlyOnChange)
     box->SetSize(Vector2f(0, 5));
     EXPECT_FLOAT_EQ(0.0001f, box->GetSize().x);
     EXPECT_FLOAT_EQ(5.0f, box->GetSize().y);
+    // Too thin for a polygon: the corners weld together.
+    EXPECT_TRUE(box->GetFixtures().empty());
+    box->SetSize(Vector2f(2, 5));
+    ASSERT_EQ(1u, box->GetFixtures().size());
     const b2Fixture* before = box->GetFixtures().front();
-    box->SetSize(Vector2f(0.0001f, 5));
+    box->SetSize(Vector2f(2, 5));
     EXPECT_EQ(before, box->GetFixtures().front());
 }
 
