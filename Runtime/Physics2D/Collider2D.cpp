@@ -18,7 +18,15 @@ Collider2D::Collider2D(ObjectMemLabel label, ObjectCreationMode mode) : Behaviou
 {
 }
 
-Collider2D::~Collider2D() = default;
+Collider2D::~Collider2D()
+{
+    // Destroyed without being deactivated first: no fixture or record may keep pointing here.
+    if (!m_Fixtures.empty() && GetPhysics2DManager())
+    {
+        Cleanup(false);
+        GetPhysics2DManager()->DestroyColliderCollisions(this);
+    }
+}
 
 template<class TransferFunction>
 void Collider2D::Transfer(TransferFunction& transfer)

@@ -69,6 +69,9 @@ Rigidbody2D::Rigidbody2D(ObjectMemLabel label, ObjectCreationMode mode)
 
 Rigidbody2D::~Rigidbody2D()
 {
+    // Destroyed without being deactivated first: the body and its records go with the component.
+    if (m_Body && GetPhysics2DWorld())
+        Cleanup(Velto::kWillDestroySingleComponentDeactivate);
     m_MovementState.link.RemoveFromList();
     m_BucketLink.RemoveFromList();
 }
