@@ -13,6 +13,9 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
@@ -44,6 +47,37 @@ Transform* AddGameObject(DataFileBuilder& builder, const char* file, const char*
     builder.AddObject(file, *gameObject);
     builder.AddObject(file, *transform);
     return transform;
+}
+// A component of class T, reset and added to the game object, placed in `file`.
+template<class T>
+T* AddComponent(DataFileBuilder& builder, const char* file, Transform& holder)
+{
+    T* component = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    component->Reset();
+    Velto::GameObject::AddComponentInternal(holder.GetGameObject(), *component);
+    builder.AddObject(file, *component);
+    return component;
+}
+
+// The first level's 2D corner: a crate on a rigid body that falls onto a floor, with a bouncy material
+// from the shared assets.
+void Describe2DPhysics(DataFileBuilder& builder)
+{
+    PhysicsMaterial2D* bouncy = Make<PhysicsMaterial2D>("Bouncy");
+    bouncy->SetFriction(0.3f);
+    bouncy->SetBounciness(0.5f);
+    builder.AddObject("sharedassets0.assets", *bouncy);
+
+    Transform* crate = AddGameObject(builder, "level0", "Crate", nullptr);
+    crate->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 4, 0));
+    Rigidbody2D* body = AddComponent<Rigidbody2D>(builder, "level0", *crate);
+    body->SetMass(2.0f);
+    BoxCollider2D* box = AddComponent<BoxCollider2D>(builder, "level0", *crate);
+    box->SetMaterial(bouncy);
+
+    Transform* floor = AddGameObject(builder, "level0", "Floor", nullptr);
+    BoxCollider2D* ground = AddComponent<BoxCollider2D>(builder, "level0", *floor);
+    ground->SetSize(Vector2f(20, 1));
 }
 } // namespace
 
@@ -82,6 +116,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})
         builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
+    Describe2DPhysics(builder);
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
     DescribeBuiltinResources(builder);
 }

@@ -10,6 +10,10 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -203,7 +207,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 21}, {"level0", 4}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
+    } const cases[] = {{"mainData", 21}, {"level0", 11}, {"sharedassets0.assets", 3}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -268,5 +272,33 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene"}), build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));
+}
+TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings)
+{
+    DataFileBuilder builder;
+    DescribeSampleData(builder);
+    WriteAndForget(builder);
+
+    Velto::GameObject* crate = Load<Velto::GameObject>("level0", 5);
+    ASSERT_NE(nullptr, crate);
+    EXPECT_STREQ("Crate", crate->GetName());
+    ASSERT_EQ(3, crate->GetComponentCount());
+    Rigidbody2D* body = Load<Rigidbody2D>("level0", 7);
+    ASSERT_NE(nullptr, body);
+    EXPECT_FLOAT_EQ(2.0f, body->GetMass());
+    BoxCollider2D* box = Load<BoxCollider2D>("level0", 8);
+    ASSERT_NE(nullptr, box);
+    PhysicsMaterial2D* material = box->GetMaterial();
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Bouncy", material->GetName());
+    EXPECT_FLOAT_EQ(0.5f, material->GetBounciness());
+    BoxCollider2D* floor = Load<BoxCollider2D>("level0", 11);
+    ASSERT_NE(nullptr, floor);
+    EXPECT_EQ(Vector2f(20, 1), floor->GetSize());
+
+    Physics2DSettings* settings = Load<Physics2DSettings>("mainData", 21);
+    ASSERT_NE(nullptr, settings);
+    EXPECT_FLOAT_EQ(-9.81f, settings->GetGravity().y);
+    EXPECT_EQ(32u, settings->GetLayerCollisionMatrix().size());
 }
 } // namespace
