@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Physics2D/Physics2DFixture.h"
 
@@ -150,5 +151,40 @@ TEST_F(Rigidbody2DTest, ACreateInsideTheStepLeavesTheComponentWithoutABody)
     Step(5);
     GetPhysics2DWorld()->SetContactListener(GetCollisionListener2D());
     EXPECT_EQ(nullptr, listener.late->GetBody());
+}
+TEST_F(Rigidbody2DTest, RootMotionMovesAKinematicBodyAndDrivesADynamicOne)
+{
+    Rigidbody2D* kinematic = MakeBody("Kinematic", 1, 2);
+    kinematic->SetIsKinematic(true);
+    RootMotionData2D data = {Vector3f(0.5f, -1.0f, 3.0f), RotationZ(0.4f), 1.0f, false};
+    MessageData message;
+    message.SetPointer(&data, kMessageRootMotion);
+    kinematic->GetGameObject().SendMessageAny(kAnimatorMoveBuiltin, message);
+    EXPECT_TRUE(data.didApply);
+    EXPECT_FLOAT_EQ(1.5f, kinematic->GetBody()->GetPosition().x);
+    EXPECT_FLOAT_EQ(1.0f, kinematic->GetBody()->GetPosition().y);
+    EXPECT_NEAR(0.4f, kinematic->GetBody()->GetAngle(), 1e-6f);
+
+    // Applied data are not applied twice.
+    kinematic->ApplyRootMotionBuiltin(&data);
+    EXPECT_FLOAT_EQ(1.5f, kinematic->GetBody()->GetPosition().x);
+
+    // A dynamic body gets the velocity that covers the delta in one frame, and a pending turn that the
+    // next fixed step ends, restoring its angular velocity.
+    TimeManager* time = Create<TimeManager>();
+    SetManagerPtrInContext(kTimeManager, time);
+    time->ResetTime();  // a frame of 0.02 s
+    Rigidbody2D* dynamic = MakeBody("Dynamic", 0, 0);
+    dynamic->SetGravityScale(0.0f);
+    dynamic->SetAngularVelocity(10.0f);
+    RootMotionData2D move = {Vector3f(0.02f, 0.0f, 0.0f), RotationZ(0.1f), 0.0f, false};
+    dynamic->ApplyRootMotionBuiltin(&move);
+    EXPECT_NEAR(0.02f * 50.0f, dynamic->GetVelocity().x, 1e-4f);
+    EXPECT_TRUE(dynamic->GetMovementState().turning);
+    EXPECT_NEAR(10.0f, dynamic->GetAngularVelocity(), 1e-3f);
+    EXPECT_NEAR(0.1f / 0.02f, dynamic->GetBody()->GetAngularVelocity(), 1e-3f);
+    Step();
+    EXPECT_FALSE(dynamic->GetMovementState().turning);
+    EXPECT_NEAR(10.0f * 0.01745329f, dynamic->GetBody()->GetAngularVelocity(), 1e-4f);
 }
 } // namespace
