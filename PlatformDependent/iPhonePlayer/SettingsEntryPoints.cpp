@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 
 namespace
 {

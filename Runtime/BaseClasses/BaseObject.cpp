@@ -64,7 +64,7 @@ Mutex gCreateObjectMutex;
 bool s_DisableImmediateDestruction = false;
 
 IPersistentObjectAccess* s_PersistentAccess = nullptr;
-ScriptingWrapperAccess s_ScriptingAccess;
+IScriptingWrapperAccess* s_ScriptingAccess = nullptr;
 
 const std::string& EmptyString()
 {
@@ -158,28 +158,28 @@ IPersistentObjectAccess* GetPersistentObjectAccess()
     return s_PersistentAccess;
 }
 
-void SetScriptingWrapperAccess(const ScriptingWrapperAccess& access)
+void SetScriptingWrapperAccess(IScriptingWrapperAccess* access)
 {
     s_ScriptingAccess = access;
 }
 
-const ScriptingWrapperAccess& GetScriptingWrapperAccess()
+IScriptingWrapperAccess* GetScriptingWrapperAccess()
 {
     return s_ScriptingAccess;
 }
 
 void* GetCachedPtrFromScriptingWrapper(void* wrapper)
 {
-    if (!wrapper || !s_ScriptingAccess.getCachedPtr)
+    if (!wrapper || !s_ScriptingAccess)
         return nullptr;
-    return s_ScriptingAccess.getCachedPtr(wrapper);
+    return s_ScriptingAccess->GetCachedPtr(wrapper);
 }
 
 int GetInstanceIDFromScriptingWrapper(void* wrapper)
 {
-    if (!wrapper || !s_ScriptingAccess.getInstanceID)
+    if (!wrapper || !s_ScriptingAccess)
         return 0;
-    return s_ScriptingAccess.getInstanceID(wrapper);
+    return s_ScriptingAccess->GetInstanceID(wrapper);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -266,18 +266,18 @@ void Object::SetCachedScriptingObject(void* wrapper)
     if (wrapper)
     {
         // A wrapper replacing another must not leave the old handle pinned.
-        if (m_ScriptingGCHandle != 0 && s_ScriptingAccess.gchandleFree)
-            s_ScriptingAccess.gchandleFree(m_ScriptingGCHandle);
-        m_ScriptingGCHandle = s_ScriptingAccess.gchandleNew ? s_ScriptingAccess.gchandleNew(wrapper) : 0;
+        if (m_ScriptingGCHandle != 0 && s_ScriptingAccess)
+            s_ScriptingAccess->GCHandleFree(m_ScriptingGCHandle);
+        m_ScriptingGCHandle = s_ScriptingAccess ? s_ScriptingAccess->GCHandleNew(wrapper) : 0;
         m_CachedScriptingObject = wrapper;
         return;
     }
     if (!m_CachedScriptingObject)
         return;
-    if (s_ScriptingAccess.setCachedPtr)
-        s_ScriptingAccess.setCachedPtr(m_CachedScriptingObject, nullptr);
-    if (m_ScriptingGCHandle != 0 && s_ScriptingAccess.gchandleFree)
-        s_ScriptingAccess.gchandleFree(m_ScriptingGCHandle);
+    if (s_ScriptingAccess)
+        s_ScriptingAccess->SetCachedPtr(m_CachedScriptingObject, nullptr);
+    if (m_ScriptingGCHandle != 0 && s_ScriptingAccess)
+        s_ScriptingAccess->GCHandleFree(m_ScriptingGCHandle);
     m_ScriptingGCHandle = 0;
     m_CachedScriptingObject = nullptr;
 }

@@ -13,7 +13,7 @@
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
-#define ENGINE_MODULE(name) void RegisterModule_##name();
+#define ENGINE_MODULE(name) void RegisterEngineModule_##name();
 #include "Runtime/BaseClasses/EngineModules.inc"
 #undef ENGINE_MODULE
 
@@ -47,7 +47,7 @@ void RegisterEngineModules()
     if (GetModuleTable().GetCount() == 0)
         RegisterStaticallyLinkedModules();
     FillObjectModelHooks();
-#define ENGINE_MODULE(name) RegisterModule_##name();
+#define ENGINE_MODULE(name) RegisterEngineModule_##name();
 #include "Runtime/BaseClasses/EngineModules.inc"
 #undef ENGINE_MODULE
 }

@@ -1,22 +1,24 @@
 // What the object model asks of the script host about script-side wrappers of engine objects: the
 // cached native pointer, the stored instance identifier and garbage-collector handles. The script host
-// installs its functions; without them an object simply has no wrapper.
+// installs its answers; without them an object simply has no wrapper.
 #pragma once
 
 #include <cstdint>
 
-struct ScriptingWrapperAccess
+class IScriptingWrapperAccess
 {
-    void* (*getCachedPtr)(void* wrapper) = nullptr;
-    void (*setCachedPtr)(void* wrapper, void* native) = nullptr;
-    int (*getInstanceID)(void* wrapper) = nullptr;
-    uint32_t (*gchandleNew)(void* wrapper) = nullptr;
-    void (*gchandleFree)(uint32_t handle) = nullptr;
+public:
+    virtual ~IScriptingWrapperAccess() = default;
+    virtual void* GetCachedPtr(void* wrapper) = 0;
+    virtual void SetCachedPtr(void* wrapper, void* native) = 0;
+    virtual int GetInstanceID(void* wrapper) = 0;
+    virtual uint32_t GCHandleNew(void* wrapper) = 0;
+    virtual void GCHandleFree(uint32_t handle) = 0;
 };
 
-// Installing replaces the whole set; a default-constructed set removes it.
-void SetScriptingWrapperAccess(const ScriptingWrapperAccess& access);
-const ScriptingWrapperAccess& GetScriptingWrapperAccess();
+// Installing replaces; null removes. The caller keeps ownership.
+void SetScriptingWrapperAccess(IScriptingWrapperAccess* access);
+IScriptingWrapperAccess* GetScriptingWrapperAccess();
 
 void* GetCachedPtrFromScriptingWrapper(void* wrapper);
 int GetInstanceIDFromScriptingWrapper(void* wrapper);

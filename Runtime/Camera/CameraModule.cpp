@@ -11,7 +11,7 @@ void RegisterCameraClasses(ClassRegistrationContext&)
 }
 } // namespace
 
-void RegisterModule_Camera()
+void RegisterEngineModule_Camera()
 {
     RegisterModuleInfo({&RegisterCameraClasses, nullptr});
 }

@@ -13,7 +13,7 @@ void RegisterFiltersClasses(ClassRegistrationContext&)
 }
 } // namespace
 
-void RegisterModule_Filters()
+void RegisterEngineModule_Filters()
 {
     RegisterModuleInfo({&RegisterFiltersClasses, nullptr});
 }

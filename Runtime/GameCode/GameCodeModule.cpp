@@ -21,7 +21,7 @@ void RunDelayedCalls()
 }
 } // namespace
 
-void RegisterModule_GameCode()
+void RegisterEngineModule_GameCode()
 {
     RegisterModuleInfo({&RegisterGameCodeClasses, nullptr});
     ModuleHooks& hooks = GetModuleHooks();

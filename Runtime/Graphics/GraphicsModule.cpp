@@ -13,7 +13,7 @@ void RegisterGraphicsClasses(ClassRegistrationContext&)
 }
 } // namespace
 
-void RegisterModule_Graphics()
+void RegisterEngineModule_Graphics()
 {
     RegisterModuleInfo({&RegisterGraphicsClasses, nullptr});
 }

@@ -31,7 +31,7 @@ bool TimeIsStopped()
 }
 } // namespace
 
-void RegisterModule_Input()
+void RegisterEngineModule_Input()
 {
     RegisterModuleInfo({&RegisterInputClasses, nullptr});
     ModuleHooks& hooks = GetModuleHooks();

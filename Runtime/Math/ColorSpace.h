@@ -1,4 +1,5 @@
-// The colour spaces; the one in use is the player settings' (GetActiveColorSpace, Runtime/Misc/PlayerSettings.h).
+// The colour spaces; the one in use is the player settings' (GetActiveColorSpace in
+// Runtime/Misc/Settings/PlayerSettings.h).
 #pragma once
 
 enum ColorSpace

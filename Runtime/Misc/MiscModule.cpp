@@ -1,17 +1,17 @@
 // The player's record: the settings managers, the placeholder managers, the Resources table and the
 // preload data; the pass's loading step and the player's start-up, loading and clean-up steps.
 #include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/EngineInitialization.h"
-#include "Runtime/Misc/LoadLevelCompletion.h"
-#include "Runtime/Misc/PlaceholderManagers.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/PreloadData.h"
-#include "Runtime/Misc/PreloadLevelOperation.h"
-#include "Runtime/Misc/PreloadManager.h"
-#include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Misc/Player/EngineInitialization.h"
+#include "Runtime/Misc/Loading/LoadLevelCompletion.h"
+#include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
+#include "Runtime/Misc/Loading/PreloadLevelOperation.h"
+#include "Runtime/Misc/Loading/PreloadManager.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Misc/Resources/ResourceManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -49,7 +49,7 @@ void CompleteLevel(int, const std::string& levelPath, AwakeFromLoadQueue& queue)
 }
 } // namespace
 
-void RegisterModule_Misc()
+void RegisterEngineModule_Misc()
 {
     RegisterModuleInfo({&RegisterMiscClasses, nullptr});
     ModuleHooks& hooks = GetModuleHooks();

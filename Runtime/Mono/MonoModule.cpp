@@ -20,7 +20,7 @@ void RegisterMonoClasses(ClassRegistrationContext&)
 }
 } // namespace
 
-void RegisterModule_Mono()
+void RegisterEngineModule_Mono()
 {
     RegisterModuleInfo({&RegisterMonoClasses, nullptr});
     GetModuleHooks().playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &scripting_gc_safepoint;

@@ -10,24 +10,32 @@ namespace Scripting
 {
 namespace
 {
-void* AccessGetCachedPtr(void* wrapper) { return GetCachedPtrFromScriptingWrapper(static_cast<ScriptingObjectPtr>(wrapper)); }
-void AccessSetCachedPtr(void* wrapper, void* native)
+// The script host's answers about wrappers, for the object model.
+class WrapperAccess : public IScriptingWrapperAccess
 {
-    SetCachedPtrOnScriptingWrapper(static_cast<ScriptingObjectPtr>(wrapper), native);
-}
-int AccessGetInstanceID(void* wrapper) { return GetInstanceIDFromScriptingWrapper(static_cast<ScriptingObjectPtr>(wrapper)); }
-uint32_t AccessGCHandleNew(void* wrapper) { return scripting_gchandle_new(static_cast<ScriptingObjectPtr>(wrapper)); }
+public:
+    void* GetCachedPtr(void* wrapper) override
+    {
+        return GetCachedPtrFromScriptingWrapper(static_cast<ScriptingObjectPtr>(wrapper));
+    }
+    void SetCachedPtr(void* wrapper, void* native) override
+    {
+        SetCachedPtrOnScriptingWrapper(static_cast<ScriptingObjectPtr>(wrapper), native);
+    }
+    int GetInstanceID(void* wrapper) override
+    {
+        return GetInstanceIDFromScriptingWrapper(static_cast<ScriptingObjectPtr>(wrapper));
+    }
+    uint32_t GCHandleNew(void* wrapper) override { return scripting_gchandle_new(static_cast<ScriptingObjectPtr>(wrapper)); }
+    void GCHandleFree(uint32_t handle) override { scripting_gchandle_free(handle); }
+};
+
+WrapperAccess s_WrapperAccess;
 } // namespace
 
 void InstallScriptingWrapperAccess()
 {
-    ScriptingWrapperAccess access;
-    access.getCachedPtr = &AccessGetCachedPtr;
-    access.setCachedPtr = &AccessSetCachedPtr;
-    access.getInstanceID = &AccessGetInstanceID;
-    access.gchandleNew = &AccessGCHandleNew;
-    access.gchandleFree = &scripting_gchandle_free;
-    SetScriptingWrapperAccess(access);
+    SetScriptingWrapperAccess(&s_WrapperAccess);
 }
 
 ScriptingObjectPtr ScriptingWrapperFor(Object* object)

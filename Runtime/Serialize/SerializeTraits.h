@@ -17,15 +17,13 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Utilities/SerializeTraitsFwd.h"
 
-// Declares a structure's stored type name and its one transfer routine.
-#define DECLARE_SERIALIZE(TypeName)                                  \
-    static const char* GetTypeString() { return #TypeName; }        \
-    template<class TransferFunction>                                 \
-    void Transfer(TransferFunction& transfer);
+// DECLARE_SERIALIZE(TypeName) (a structure's stored type name and its one transfer routine) comes with
+// the vocabulary's declarations.
 
 // Structures and classes: their own Transfer routine and GetTypeString.
-template<class T, class Enable = void>
+template<class T, class Enable>
 struct SerializeTraits
 {
     static const char* GetTypeString(const void*) { return T::GetTypeString(); }

@@ -13,7 +13,7 @@ void RegisterShadersClasses(ClassRegistrationContext&)
 }
 } // namespace
 
-void RegisterModule_Shaders()
+void RegisterEngineModule_Shaders()
 {
     RegisterModuleInfo({&RegisterShadersClasses, nullptr});
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 

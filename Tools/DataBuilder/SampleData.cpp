@@ -9,14 +9,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/AvatarData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
@@ -98,7 +99,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     quality->Reset();
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
-    build->levels = {"Assets/Main.scene", "Assets/Level.scene"};
+    build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -118,6 +119,8 @@ void DescribeSampleData(DataFileBuilder& builder)
         builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
     Describe2DPhysics(builder);
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
+    // The third level: a generic and a humanoid avatar for the animation runtime.
+    DescribeAvatarTestLevel(builder, "level1");
     DescribeBuiltinResources(builder);
 }
 

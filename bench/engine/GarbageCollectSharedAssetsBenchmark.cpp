@@ -8,8 +8,8 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Misc/GarbageCollectSharedAssets.h"
-#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/UnusedAssets/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Utilities/LogAssert.h"
 

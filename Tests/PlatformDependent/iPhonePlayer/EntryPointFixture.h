@@ -8,13 +8,13 @@
 
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
-#include "Tests/Runtime/Misc/PlayerFixture.h"
+#include "Tests/Runtime/Misc/Player/PlayerFixture.h"
 
 // The shell as the entry points see it: callbacks recorded, the runtime and the process left alone.
 class RecordingHost : public IVeltoHost

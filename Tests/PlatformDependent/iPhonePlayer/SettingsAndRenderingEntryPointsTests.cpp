@@ -6,7 +6,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PresentingNullGfxDevice.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Tests/PlatformDependent/iPhonePlayer/EntryPointFixture.h"
 #include "Tests/Support/LogCapture.h"
 

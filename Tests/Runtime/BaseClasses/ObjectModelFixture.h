@@ -36,7 +36,7 @@ protected:
         BaseObjectManager::StaticDestroy();
         BaseObjectManager::StaticInitialize();
         SetPersistentObjectAccess(nullptr);
-        SetScriptingWrapperAccess(ScriptingWrapperAccess());
+        SetScriptingWrapperAccess(nullptr);
         SetLowestInstanceIDForTests(-10);
     }
 

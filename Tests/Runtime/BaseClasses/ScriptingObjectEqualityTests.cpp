@@ -15,16 +15,16 @@ struct FakeWrapper
 
 int s_HandlesInUse = 0;
 
-ScriptingWrapperAccess FakeAccess()
+// The script host's wrapper answers over plain structures.
+class FakeAccess : public IScriptingWrapperAccess
 {
-    ScriptingWrapperAccess access;
-    access.getCachedPtr = [](void* w) { return static_cast<FakeWrapper*>(w)->cached; };
-    access.setCachedPtr = [](void* w, void* p) { static_cast<FakeWrapper*>(w)->cached = p; };
-    access.getInstanceID = [](void* w) { return static_cast<FakeWrapper*>(w)->instanceID; };
-    access.gchandleNew = [](void*) { return static_cast<uint32_t>(++s_HandlesInUse); };
-    access.gchandleFree = [](uint32_t) { --s_HandlesInUse; };
-    return access;
-}
+public:
+    void* GetCachedPtr(void* w) override { return static_cast<FakeWrapper*>(w)->cached; }
+    void SetCachedPtr(void* w, void* p) override { static_cast<FakeWrapper*>(w)->cached = p; }
+    int GetInstanceID(void* w) override { return static_cast<FakeWrapper*>(w)->instanceID; }
+    uint32_t GCHandleNew(void*) override { return static_cast<uint32_t>(++s_HandlesInUse); }
+    void GCHandleFree(uint32_t) override { --s_HandlesInUse; }
+};
 
 class ScriptingObjectEqualityTest : public ObjectModelFixture
 {
@@ -33,8 +33,9 @@ protected:
     {
         ObjectModelFixture::SetUp();
         s_HandlesInUse = 0;
-        SetScriptingWrapperAccess(FakeAccess());
+        SetScriptingWrapperAccess(&m_Access);
     }
+    FakeAccess m_Access;
 };
 
 TEST_F(ScriptingObjectEqualityTest, DestroyedObjectsEqualNullAndLiveOnesCompareByIdentifier)

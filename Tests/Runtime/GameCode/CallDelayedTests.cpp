@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 

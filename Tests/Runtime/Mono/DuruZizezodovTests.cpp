@@ -12,7 +12,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Tests/Runtime/Mono/LifecycleScripts.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Filters/Misc/Font.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"

@@ -6,9 +6,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -207,7 +207,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 21}, {"level0", 11}, {"sharedassets0.assets", 3}, {"sharedassets1.assets", 1}};
+    } const cases[] = {{"mainData", 21}, {"level0", 11}, {"level1", 4}, {"sharedassets0.assets", 3},
+                       {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -269,7 +270,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_EQ(6, quality->GetQualitySettingsCount());
     BuildSettings* build = Load<BuildSettings>("mainData", 10);
     ASSERT_NE(nullptr, build);
-    EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene"}), build->levels);
+    EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene"}),
+              build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));
 }

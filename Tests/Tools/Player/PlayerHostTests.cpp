@@ -13,15 +13,15 @@
 #include "Runtime/File/File.h"
 #include "Runtime/Input/QuitRequest.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Misc/LevelLoading.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Modules/ModuleHooks.h"
-#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/Misc/EngineInitialization.h"
+#include "Runtime/Misc/Player/EngineInitialization.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
@@ -120,7 +120,7 @@ protected:
         BaseObjectManager::StaticDestroy();
         BaseObjectManager::StaticInitialize();
         SetPersistentObjectAccess(nullptr);
-        SetScriptingWrapperAccess(ScriptingWrapperAccess());
+        SetScriptingWrapperAccess(nullptr);
         SetLowestInstanceIDForTests(-10);
         ResetPlayerStateForTests();
         ResetPlayerLoopState();

@@ -1,0 +1,198 @@
+// Load completion and scene unloading: the main-thread routines that end a level load and the scene
+// unloading that precedes a level switch.
+#include "Runtime/Misc/Loading/LoadLevelCompletion.h"
+
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PlatformClock.h"
+
+namespace
+{
+Object* FindLiveObject(int instanceID)
+{
+    return Object::IDToPointerNoThreadCheck(instanceID);
+}
+
+// Steps every completed load ends with: physics settles on the loaded scene, the calls waiting for the
+// load run and the quality level applies to the new objects.
+void FinishLoadedScene()
+{
+    if (Object* physics = GetManagerPtrFromContext(kPhysicsManager))
+        physics->AwakeFromLoad(kDefaultAwakeFromLoad);
+    if (DelayedCallManager* calls = GetDelayedCallManagerPtr())
+        calls->Update(DelayedCallManager::kAfterLoadingCompleted);
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings(-1, false);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Completion by load mode
+
+void CompleteAwakeSequence(const std::string& path, AwakeFromLoadQueue& queue)
+{
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+    {
+        // The level file is closed once read; its objects stay.
+        if (!persistent->HasMemoryOrCachedSerializedFile(path))
+            persistent->UnloadStream(path);
+        persistent->IntegrateAllThreadedObjectsStep2(queue);
+    }
+    else
+    {
+        queue.PersistentManagerAwakeFromLoad(static_cast<AwakeFromLoadMode>(kDidLoadFromDisk | kDidLoadThreaded));
+    }
+}
+
+void CompletePreloadMainData(AwakeFromLoadQueue& queue)
+{
+    // The level managers made from code before the first level give way to the loaded ones.
+    DestroyLevelManagers();
+    queue.RegisterObjectInstanceIDs();
+    LoadManagers(queue);
+    CompleteAwakeSequence("mainData", queue);
+    FinishLoadedScene();
+}
+
+void CompletePreloadManagerLoadLevel(const std::string& levelPath, AwakeFromLoadQueue& queue)
+{
+    queue.RegisterObjectInstanceIDs();
+    LoadManagers(queue);
+    CompleteAwakeSequence(levelPath, queue);
+    CleanupAfterLoad();
+}
+
+void PostLoadLevelAdditive(const std::string& levelPath, AwakeFromLoadQueue& queue)
+{
+    queue.RegisterObjectInstanceIDs();
+    CompleteAwakeSequence(levelPath, queue);
+    MergeLightmapData(queue);
+}
+
+void PostEditorLoadLevelAdditive(const std::string& levelPath, AwakeFromLoadQueue& queue)
+{
+    PostLoadLevelAdditive(levelPath, queue);
+}
+
+void CleanupAfterLoad()
+{
+    RunEngineStep(kEngineStepUnloadUnusedAssets);
+    // The new scene is brought up to date before its first frame.
+    CallPlayerLoopHook(kPlayerLoopHookParticlesBeginUpdate);
+    CallPlayerLoopHook(kPlayerLoopHookLegacyParticlesUpdate);
+    CallPlayerLoopHook(kPlayerLoopHookParticlesEndUpdateAndRenderers);
+    FinishLoadedScene();
+}
+
+void VerifyNothingIsPersistentInLoadedScene(const std::string& levelPath, AwakeFromLoadQueue& queue)
+{
+    for (int index : {int(AwakeFromLoadQueue::kGameObjectAndComponentQueue), int(AwakeFromLoadQueue::kDuruZizezodovQueue)})
+        for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(index))
+        {
+            Object* object = FindLiveObject(item.instanceID);
+            if (object != nullptr && object->IsPersistent())
+                ErrorString(Format("Scene object %d of '%s' is persistent after loading", item.instanceID,
+                                   levelPath.c_str()));
+        }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Lightmaps of an additive level
+
+void MergeLightmapData(AwakeFromLoadQueue& queue)
+{
+    LightmapSettings* loaded = nullptr;
+    for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(AwakeFromLoadQueue::kManagersQueue))
+    {
+        Object* object = FindLiveObject(item.instanceID);
+        if (object != nullptr && object->IsDerivedFrom(kLightmapSettingsClassID))
+        {
+            loaded = static_cast<LightmapSettings*>(object);
+            break;
+        }
+    }
+    if (loaded == nullptr)
+        return;
+
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    if (!loaded->GetLightmaps().empty() && current != nullptr && current != loaded)
+    {
+        if (loaded->GetLightmapsMode() != current->GetLightmapsMode())
+        {
+            const char* currentName = LightmapSettings::GetLightmapsModeName(current->GetLightmapsMode());
+            WarningString(Format("The loaded level has a different lightmaps mode than the current one. Current: %s. "
+                                 "Loaded: %s. Will use: %s.",
+                                 currentName, LightmapSettings::GetLightmapsModeName(loaded->GetLightmapsMode()),
+                                 currentName));
+        }
+        PatchRendererLightmapIndices(queue);
+        current->AppendLightmaps(loaded->GetLightmaps());
+    }
+    if (loaded != current)
+        DestroyObjectHighLevel(loaded);
+}
+
+void PatchRendererLightmapIndices(AwakeFromLoadQueue& queue)
+{
+    LightmapSettings* current = GetLightmapSettingsPtr();
+    const int offset = current ? static_cast<int>(current->GetLightmaps().size()) : 0;
+    if (offset == 0)
+        return;
+    for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(AwakeFromLoadQueue::kGameObjectAndComponentQueue))
+    {
+        Object* object = FindLiveObject(item.instanceID);
+        if (object == nullptr || !object->IsDerivedFrom(kRendererClassID))
+            continue;
+        Renderer& renderer = static_cast<Renderer&>(*object);
+        if (renderer.IsLightmappedForRendering())
+            renderer.SetLightmapIndexInt(offset + renderer.GetLightmapIndexInt());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scene unloading
+
+void CollectSceneGameObjects(std::vector<int>& instanceIDs)
+{
+    std::vector<Object*> gameObjects;
+    Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
+    for (Object* object : gameObjects)
+        if (!object->IsPersistent() && (object->GetHideFlags() & kHideFlagsDontSave) == 0)
+            instanceIDs.push_back(object->GetInstanceID());
+}
+
+void UnloadGameScene()
+{
+    const double start = GetTimeSinceStartup();
+    std::vector<int> gameObjects;
+    CollectSceneGameObjects(gameObjects);
+
+    // Roots first: each takes its whole hierarchy along.
+    for (int instanceID : gameObjects)
+    {
+        Object* object = FindLiveObject(instanceID);
+        if (object == nullptr)
+            continue;
+        Transform* transform = static_cast<Velto::GameObject*>(object)->QueryComponentTransform();
+        if (transform != nullptr && transform->GetParent() == nullptr)
+            DestroyObjectHighLevel(object);
+    }
+    // Whatever a root did not take with it.
+    for (int instanceID : gameObjects)
+        if (Object* object = FindLiveObject(instanceID))
+            DestroyObjectHighLevel(object);
+
+    DestroyLevelManagers();
+    GlobalCallbacks::Get().didUnloadScene.Invoke();
+    printf_console("UnloadTime: %f ms\n", (GetTimeSinceStartup() - start) * 1000.0);
+}

@@ -1,0 +1,105 @@
+// Scene unloading and the lightmap merge of an additive level, on scenes built in memory.
+#include <gtest/gtest.h>
+
+#include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/Misc/Loading/LoadLevelCompletion.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Tests/Runtime/Misc/Loading/PreloadFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+int s_DidUnloadScene = 0;
+void CountDidUnloadScene()
+{
+    ++s_DidUnloadScene;
+}
+
+class LoadLevelCompletionTest : public PreloadFixture
+{
+protected:
+    void SetUp() override
+    {
+        PreloadFixture::SetUp();
+        s_DidUnloadScene = 0;
+        GlobalCallbacks::Get().didUnloadScene.Register(&CountDidUnloadScene);
+    }
+    void TearDown() override
+    {
+        GlobalCallbacks::Get().didUnloadScene.Unregister(&CountDidUnloadScene);
+        PreloadFixture::TearDown();
+    }
+
+    LightmapSettings* BindLightmaps(int count)
+    {
+        LightmapSettings* settings = Create<LightmapSettings>();
+        settings->SetLightmaps(Lightmaps(count));
+        SetManagerPtrInContext(kLightmapSettings, settings);
+        return settings;
+    }
+};
+
+TEST_F(LoadLevelCompletionTest, UnloadingAnEmptySceneStillDestroysTheLevelManagersAndReportsTheTime)
+{
+    BindLightmaps(1);
+    const int settingsID = GetManagerPtrFromContext(kLightmapSettings)->GetInstanceID();
+    LogCapture log;
+    UnloadGameScene();
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(settingsID));
+    EXPECT_EQ(nullptr, GetManagerPtrFromContext(kLightmapSettings));
+    EXPECT_EQ(1, s_DidUnloadScene);
+    EXPECT_EQ(1u, log.CountContaining("UnloadTime: "));
+    EXPECT_EQ(1u, log.CountContaining(" ms"));
+}
+
+TEST_F(LoadLevelCompletionTest, UnloadingKeepsObjectsMarkedToStayAndTakesEveryOtherGameObject)
+{
+    Velto::GameObject* root = MakeGameObject(nullptr, nullptr, "Root");
+    MakeGameObject(nullptr, nullptr, "Child", &root->GetTransform());
+    Velto::GameObject* kept = MakeGameObject(nullptr, nullptr, "Kept");
+    kept->SetHideFlags(kHideFlagsDontSave);
+    kept->GetTransform().SetHideFlags(kHideFlagsDontSave);
+    // A child of a kept root that is not marked itself goes in the second pass.
+    MakeGameObject(nullptr, nullptr, "Unmarked", &kept->GetTransform());
+    Velto::GameObject* orphan = Create<Velto::GameObject>();  // no transform at all
+    orphan->Reset();
+    orphan->SetName("Orphan");
+
+    std::vector<int> collected;
+    CollectSceneGameObjects(collected);
+    EXPECT_EQ(4u, collected.size());
+
+    LogCapture log;
+    UnloadGameScene();
+    for (const char* gone : {"Root", "Child", "Unmarked", "Orphan"})
+        EXPECT_EQ(nullptr, FindGameObject(gone)) << gone;
+    EXPECT_EQ(kept, FindGameObject("Kept"));
+    EXPECT_TRUE(kept->GetTransform().GetChildrenInternal().empty());
+}
+
+TEST_F(LoadLevelCompletionTest, MergingWithoutLoadedLightmapSettingsChangesNothing)
+{
+    LightmapSettings* current = BindLightmaps(3);
+    AwakeFromLoadQueue queue;
+    MergeLightmapData(queue);
+    EXPECT_EQ(3u, current->GetLightmaps().size());
+}
+
+TEST_F(LoadLevelCompletionTest, RenderersKeepTheirIndicesWhenTheCurrentSceneHasNoLightmaps)
+{
+    LightmapSettings* current = BindLightmaps(0);
+    LightmapSettings* loaded = Create<LightmapSettings>();
+    loaded->SetLightmaps(Lightmaps(2));
+    Velto::GameObject* go = MakeGameObject(nullptr, nullptr, "Lit");
+    TestMeshRenderer* renderer = AddComponentTo<TestMeshRenderer>(go);
+    renderer->SetLightmapIndexInt(1);
+    AwakeFromLoadQueue queue;
+    queue.Add(*loaded);
+    queue.Add(*renderer);
+
+    MergeLightmapData(queue);
+    EXPECT_EQ(1, renderer->GetLightmapIndexInt());
+    EXPECT_EQ(2u, current->GetLightmaps().size());
+    EXPECT_EQ(1, CountLive(kLightmapSettingsClassID));
+}
+} // namespace

@@ -1,0 +1,235 @@
+// Player start-up over a Data folder written by the data builder: both halves of engine start-up, the
+// first level, a level switch by name, and shutdown.
+#include "Tests/Runtime/Misc/Player/PlayerFixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/File/File.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Misc/Loading/PreloadLevelOperation.h"
+#include "Runtime/Misc/Loading/PreloadManager.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Runtime/Misc/Loading/PreloadFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/SampleData.h"
+
+namespace
+{
+class PlayerStartUpTest : public PlayerFixture
+{
+protected:
+    void SetUp() override
+    {
+        SetPlatformClock(&m_Clock);
+        PlayerFixture::SetUp();
+        WriteData();
+    }
+
+    // The sample scene with the settings managers the player preloads that the sample leaves out.
+    void WriteData()
+    {
+        DataFileBuilder builder;
+        DescribeSampleData(builder);
+        for (int classID : {kInputManagerClassID, kGraphicsSettingsClassID})
+            builder.AddObject("mainData", *Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        ASSERT_TRUE(builder.WriteAll(m_Folder.Path()));
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            if (!object->IsDerivedFrom(kGameObjectClassID))
+                DestroySingleObject(object);
+        all.clear();
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+    }
+    void TearDown() override
+    {
+        ReleasePreloadManager();
+        CleanupPersistentManager();
+        File::SetCurrentDirectory("");
+        PlayerFixture::TearDown();
+        SetPlatformClock(nullptr);
+    }
+
+    // Frames of the loading step until the operation reports at least `progress`; false when it never does
+    // or when its progress ever went back.
+    static bool StepUntilProgress(AsyncOperation& operation, float progress)
+    {
+        float last = operation.GetProgress();
+        for (int frame = 0; frame < 100000 && last < progress; ++frame)
+        {
+            GetPreloadManager().UpdatePreloading();
+            std::this_thread::yield();
+            const float now = operation.GetProgress();
+            if (now < last)
+                return false;
+            last = now;
+        }
+        return last >= progress;
+    }
+
+    TemporaryFolder m_Folder;
+    MainThreadSteppingClock m_Clock;
+};
+
+TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));
+    EXPECT_EQ(m_Folder.Path(), File::GetCurrentDirectory());
+    ASSERT_NE(nullptr, GetBuildSettingsPtr());
+    ASSERT_TRUE(PlayerInitEngineGraphics(false));
+    ASSERT_NE(nullptr, GetTimeManagerPtr());
+
+    EXPECT_EQ(-1, PlayerGetLoadedLevel());
+    PlayerLoadFirstLevel();
+    EXPECT_EQ(0, PlayerGetLoadedLevel());
+    EXPECT_EQ("Main", PlayerGetLoadedLevelName());
+    EXPECT_EQ(3, PlayerGetLevelCount());
+    // Every slot whose class this build has is bound.
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        if (GetManagerContext().m_ManagerClassIDs[slot] != -1)
+        {
+            EXPECT_NE(nullptr, GetManagerPtrFromContext(slot)) << ManagerContext::GetSlotClassName(slot);
+        }
+    }
+
+    std::string levelPath, assetPath;
+    int index = -1;
+    ASSERT_TRUE(GetLevelAndAssetPath("Level", -1, &levelPath, &assetPath, &index));
+    EXPECT_EQ("level0", levelPath);
+    EXPECT_EQ("sharedassets1.assets", assetPath);
+    AwakeFromLoadQueue queue;
+    PlayerLoadLevelFromThread(index, levelPath, queue);
+    EXPECT_EQ("Level", PlayerGetLoadedLevelName());
+
+    // A level an asset bundle supplied is found by its name and keeps that name once loaded.
+    std::ifstream in(m_Folder / "level0", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint8_t* blocks[] = {bytes.data()};
+    EXPECT_FALSE(GetHasLateBoundLevelFromAssetBundle("Bonus"));
+    ASSERT_TRUE(GetPersistentManager().LoadMemoryBlockStream("BuildPlayer-Bonus", blocks, 0, bytes.size()));
+    EXPECT_TRUE(GetHasLateBoundLevelFromAssetBundle("Bonus"));
+    ASSERT_TRUE(GetLevelAndAssetPath("Bonus", -1, &levelPath, &assetPath, &index));
+    EXPECT_EQ("Bonus", levelPath);
+    EXPECT_EQ("BuildPlayer-Bonus.sharedAssets", assetPath);
+    EXPECT_EQ(-1, index);
+    PlayerLoadLevelFromThread(index, levelPath, queue);
+    EXPECT_EQ(-1, PlayerGetLoadedLevel());
+    EXPECT_EQ("Bonus", PlayerGetLoadedLevelName());
+
+    EXPECT_TRUE(PlayerCleanup(false, true));
+    EXPECT_EQ(nullptr, GetPersistentManagerPtr());
+}
+TEST_F(PlayerStartUpTest, ALevelLoadsOverFramesAndReplacesTheSceneButWhatIsKept)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));
+    ASSERT_TRUE(PlayerInitEngineGraphics(false));
+    PlayerLoadFirstLevel();
+    Velto::GameObject* root = FindGameObject("Game Root");
+    ASSERT_NE(nullptr, root);
+    ASSERT_NE(nullptr, FindGameObject("Directional Light"));
+    AddComponent<RecordingComponent>(root);
+    DontDestroyOnLoad(root);
+
+    std::string levelPath, assetPath;
+    int index = -1;
+    ASSERT_TRUE(GetLevelAndAssetPath("Level", -1, &levelPath, &assetPath, &index));
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::LoadLevel(levelPath, assetPath, index, PreloadLevelOperation::kLoadLevel, false);
+    operation->SetAllowSceneActivation(false);
+
+    // Read but held back: the old scene is still there.
+    ASSERT_TRUE(StepUntilProgress(*operation, 0.9f));
+    EXPECT_FLOAT_EQ(0.9f, operation->GetProgress());
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_NE(nullptr, FindGameObject("Directional Light"));
+    EXPECT_EQ(0, PlayerGetLoadedLevel());
+
+    LogCapture cap;
+    cap.echo = false;
+    operation->SetAllowSceneActivation(true);
+    ASSERT_TRUE(StepUntilProgress(*operation, 1.0f));
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+
+    EXPECT_EQ(1, PlayerGetLoadedLevel());
+    EXPECT_EQ("Level", PlayerGetLoadedLevelName());
+    EXPECT_EQ(nullptr, FindGameObject("Directional Light"));
+    EXPECT_NE(nullptr, FindGameObject("Player"));
+    EXPECT_NE(nullptr, FindGameObject("Ground"));
+    EXPECT_EQ(root, FindGameObject("Game Root"));
+    EXPECT_NE(nullptr, FindGameObject("Main Camera"));
+    EXPECT_EQ(0, root->GetHideFlags() & kHideFlagsDontSave);
+    EXPECT_EQ((std::vector<std::string>{"OnLevelWasLoaded(1)"}), Messages());
+    // The load tidied up with the unused-asset pass.
+    EXPECT_TRUE(cap.Contains("unused Assets to reduce memory usage. Loaded Objects now: "));
+
+    EXPECT_TRUE(PlayerCleanup(false, true));
+}
+
+TEST_F(PlayerStartUpTest, TheAvatarLevelLoadsAGenericAndAHumanoidRig)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));
+    ASSERT_TRUE(PlayerInitEngineGraphics(false));
+    PlayerLoadFirstLevel();
+    std::string levelPath, assetPath;
+    int index = -1;
+    ASSERT_TRUE(GetLevelAndAssetPath("Avatars", -1, &levelPath, &assetPath, &index));
+    EXPECT_EQ("level1", levelPath);
+    LogCapture cap;
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::LoadLevel(levelPath, assetPath, index, PreloadLevelOperation::kLoadLevel, false);
+    ASSERT_TRUE(StepUntilProgress(*operation, 1.0f));
+    operation->Release();
+    EXPECT_EQ(2, PlayerGetLoadedLevel());
+    EXPECT_NE(nullptr, FindGameObject("Avatar Stage"));
+    EXPECT_FALSE(cap.Contains("corrupted")) << cap.All();
+
+    // Nothing in the scene uses the avatars yet, so the unused-asset pass let them go; the level's file
+    // gives them back on demand.
+    std::map<std::string, const Avatar*> byName;
+    for (int localIdentifier : {1, 2})
+    {
+        Object* object = PPtrToObject(GetPersistentManager().GetInstanceIDFromPathAndFileID("level1", localIdentifier));
+        ASSERT_NE(nullptr, object);
+        ASSERT_TRUE(object->IsDerivedFrom(kAvatarClassID));
+        byName[object->GetName()] = static_cast<const Avatar*>(object);
+    }
+    ASSERT_EQ(2u, byName.size());
+    const Avatar* generic = byName["Generic Rig"];
+    const Avatar* humanoid = byName["Humanoid Rig"];
+    ASSERT_TRUE(generic && humanoid);
+    ASSERT_NE(nullptr, generic->GetAsset());
+    EXPECT_FALSE(generic->IsHuman());
+    EXPECT_EQ(6u, generic->GetAsset()->m_AvatarSkeleton->m_Count);
+    EXPECT_TRUE(humanoid->IsHuman());
+    EXPECT_EQ(56u, humanoid->GetAsset()->m_AvatarSkeleton->m_Count);
+    EXPECT_TRUE(humanoid->GetAsset()->m_Human->m_HasRightHand);
+
+    EXPECT_TRUE(PlayerCleanup(false, true));
+}
+
+TEST_F(PlayerStartUpTest, TheEngineItselfStartsAndStopsAroundTheFirstLevel)
+{
+    // In a child process: real engine set-up takes over the object registry for good.
+    EXPECT_EXIT(
+        {
+            UseEngineItself();
+            bool ok = PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle") && PlayerInitEngineGraphics(false);
+            if (ok)
+                PlayerLoadFirstLevel();
+            ok = ok && PlayerGetLoadedLevel() == 0 && GetTimeManagerPtr() != nullptr;
+            ok = ok && PlayerCleanup(true, true) && GetPersistentManagerPtr() == nullptr;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+} // namespace

@@ -1,0 +1,145 @@
+// Built-in resources: the table's order and classes, lookup by exact name and class through a built-in
+// resource file written by the builder, the errors for missing or mistyped objects, and the script call.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Platform/Zentrix/Exception.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/DataBuilder/DataFileFixture.h"
+
+namespace
+{
+const char* const kFileName = "velto default resources";
+
+class BuiltinResourceManagerTest : public DataFileFixture
+{
+protected:
+    void RegisterTestAssetClasses() override {}
+
+    void SetUp() override
+    {
+        DataFileFixture::SetUp();
+        GetPersistentManager().SetPathRemap(kResourcePath, m_Folder.Path() + "/" + kFileName);
+    }
+
+    template<class T>
+    void Add(DataFileBuilder& builder, const char* name, int localIdentifier)
+    {
+        T* object = Create<T>();
+        object->SetName(name);
+        builder.AddObject(kFileName, *object, localIdentifier);
+    }
+
+    // Arial's font and material where the table expects them; at the texture's identifier a material.
+    void WriteResourceFile()
+    {
+        DataFileBuilder builder;
+        Add<Velto::Material>(builder, "Font Material", 10100);
+        Add<Font>(builder, "Arial", 10102);
+        Add<Velto::Material>(builder, "not a texture", 10103);
+        WriteAndForget(builder);
+        m_Manager.InitializeResources();
+    }
+
+    BuiltinResourceManager m_Manager;
+};
+
+TEST_F(BuiltinResourceManagerTest, TableIsSortedByNameThenClassAndEveryClassIsKnown)
+{
+    m_Manager.InitializeResources();
+    const std::vector<BuiltinResourceManager::Resource>& resources = m_Manager.GetResources();
+    ASSERT_EQ(70u, resources.size());
+    EXPECT_EQ(kResourcePath, m_Manager.GetResourcePath());
+    for (size_t i = 0; i < resources.size(); ++i)
+    {
+        EXPECT_NE(-1, resources[i].classID) << resources[i].name;
+        EXPECT_NE(0, resources[i].instanceID) << resources[i].name;
+        if (i == 0)
+            continue;
+        const int byName = std::strcmp(resources[i - 1].name, resources[i].name);
+        EXPECT_TRUE(byName < 0 || (byName == 0 && resources[i - 1].classID < resources[i].classID)) << i;
+    }
+    // "Arial.ttf" three times, by class: Material (21), Texture2D (28), Font (128).
+    const BuiltinResourceManager::Resource* arial = nullptr;
+    for (const BuiltinResourceManager::Resource& r : resources)
+        if (!arial && std::strcmp(r.name, "Arial.ttf") == 0)
+            arial = &r;
+    ASSERT_NE(nullptr, arial);
+    EXPECT_EQ(kMaterialClassID, arial[0].classID);
+    EXPECT_EQ(kTexture2DClassID, arial[1].classID);
+    EXPECT_EQ(kFontClassID, arial[2].classID);
+    EXPECT_EQ(10102, arial[2].fileID);
+    // Nothing is loaded by filling the table.
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(arial[2].instanceID));
+}
+
+TEST_F(BuiltinResourceManagerTest, SameNameAsFontAndAsMaterialGivesTwoObjects)
+{
+    WriteResourceFile();
+    LogCapture capture;
+    Font* font = m_Manager.GetResource<Font>("Arial.ttf");
+    Velto::Material* material = m_Manager.GetResource<Velto::Material>("Arial.ttf");
+    ASSERT_NE(nullptr, font);
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Arial", font->GetName());
+    EXPECT_STREQ("Font Material", material->GetName());
+    EXPECT_EQ(font, m_Manager.GetResource(kFontClassID, "Arial.ttf"));
+    EXPECT_EQ(0u, capture.Count());
+}
+
+TEST_F(BuiltinResourceManagerTest, NamesOutsideTheTableGiveNullSilently)
+{
+    WriteResourceFile();
+    LogCapture capture;
+    for (const char* name : {"arial.ttf", "ARIAL.TTF", "Arial", "", "Verdana.ttf"})
+        EXPECT_EQ(nullptr, m_Manager.GetResource<Font>(name)) << name;
+    // A listed name asked as a class it is not listed under.
+    EXPECT_EQ(nullptr, m_Manager.GetResource(kMeshClassID, "Arial.ttf"));
+    EXPECT_EQ(0u, capture.Count());
+}
+
+TEST_F(BuiltinResourceManagerTest, MissingOrMistypedObjectGivesNullWithError)
+{
+    WriteResourceFile();
+    struct Case
+    {
+        int classID;
+        const char* name;
+    } cases[] = {
+        {kTexture2DClassID, "Arial.ttf"},  // the file holds a material there
+        {kTexture2DClassID, "Soft.psd"},   // the file holds nothing there
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        EXPECT_EQ(nullptr, m_Manager.GetResource(c.classID, c.name)) << c.name;
+        EXPECT_TRUE(capture.Contains(std::string("The resource ") + c.name +
+                                     " could not be loaded from the resource file!"))
+            << c.name;
+    }
+}
+
+TEST_F(BuiltinResourceManagerTest, ScriptCallRefusesAnEmptyPath)
+{
+    InitializeScriptingBackend();
+    m_Manager.InitializeResources();
+    std::string message;
+    bool argumentException = false;
+    try
+    {
+        GetScriptingBuiltinResourceFromManager(m_Manager, nullptr, "");
+    }
+    catch (const zx::ScriptException& e)
+    {
+        message = e.Message();
+        argumentException = e.Is<zx::ArgumentException>();
+    }
+    EXPECT_TRUE(argumentException);
+    EXPECT_NE(std::string::npos, message.find("Invalid path")) << message;
+}
+}  // namespace
