@@ -41,6 +41,7 @@ void RegisterStaticallyLinkedModules()
     RegisterModule_Animation();
     RegisterModule_Physics();
     RegisterModule_Terrain();
+    RegisterModule_Physics2D();
     RegisterModule_Audio();
     RegisterModule_UI();
 }

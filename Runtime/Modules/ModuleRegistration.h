@@ -38,7 +38,7 @@ private:
 ModuleTable& GetModuleTable();
 
 void RegisterModuleInfo(ModuleRegistrationInfo info);
-// The six optional modules linked into this build, in table order.
+// The seven modules linked into this build, in table order.
 void RegisterStaticallyLinkedModules();
 // Fills the table on first use, then runs every module's internal-call registration.
 void RegisterAllAvailableModuleICalls();

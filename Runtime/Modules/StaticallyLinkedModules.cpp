@@ -1,7 +1,6 @@
-// StaticallyLinkedModules: the records of navigation, animation, 3D physics, terrain, audio and UI (2D
-// physics registers its own record from its folder). Both functions of each record are empty: classes
-// come from the class list and internal calls from the script API's list, so the records only say which
-// modules are linked.
+// StaticallyLinkedModules: the records of navigation, animation, 3D physics, terrain, 2D physics, audio
+// and UI. Both functions of each record are empty: classes come from the class list and internal calls
+// from the script API's list, so the records only say which modules are linked.
 #include "Runtime/Modules/StaticallyLinkedModules.h"
 
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -10,6 +9,7 @@ void RegisterNavMeshClasses(ClassRegistrationContext&) {}
 void RegisterAnimationClasses(ClassRegistrationContext&) {}
 void RegisterPhysicsClasses(ClassRegistrationContext&) {}
 void RegisterTerrainClasses(ClassRegistrationContext&) {}
+void RegisterPhysics2DClasses(ClassRegistrationContext&) {}
 void RegisterAudioClasses(ClassRegistrationContext&) {}
 void RegisterUIClasses(ClassRegistrationContext&) {}
 
@@ -17,6 +17,7 @@ void RegisterNavmeshICallModule() {}
 void RegisterAnimationICallModule() {}
 void RegisterPhysicsICallModule() {}
 void RegisterTerrainICallModule() {}
+void RegisterPhysics2DICallModule() {}
 void RegisterAudioICallModule() {}
 void RegisterUIICallModule() {}
 
@@ -38,6 +39,11 @@ void RegisterModule_Physics()
 void RegisterModule_Terrain()
 {
     RegisterModuleInfo({&RegisterTerrainClasses, &RegisterTerrainICallModule});
+}
+
+void RegisterModule_Physics2D()
+{
+    RegisterModuleInfo({&RegisterPhysics2DClasses, &RegisterPhysics2DICallModule});
 }
 
 void RegisterModule_Audio()

@@ -8,6 +8,7 @@ void RegisterModule_Navigation();
 void RegisterModule_Animation();
 void RegisterModule_Physics();
 void RegisterModule_Terrain();
+void RegisterModule_Physics2D();
 void RegisterModule_Audio();
 void RegisterModule_UI();
 
@@ -16,6 +17,7 @@ void RegisterNavMeshClasses(ClassRegistrationContext& context);
 void RegisterAnimationClasses(ClassRegistrationContext& context);
 void RegisterPhysicsClasses(ClassRegistrationContext& context);
 void RegisterTerrainClasses(ClassRegistrationContext& context);
+void RegisterPhysics2DClasses(ClassRegistrationContext& context);
 void RegisterAudioClasses(ClassRegistrationContext& context);
 void RegisterUIClasses(ClassRegistrationContext& context);
 
@@ -24,5 +26,6 @@ void RegisterNavmeshICallModule();
 void RegisterAnimationICallModule();
 void RegisterPhysicsICallModule();
 void RegisterTerrainICallModule();
+void RegisterPhysics2DICallModule();
 void RegisterAudioICallModule();
 void RegisterUIICallModule();

@@ -38,7 +38,7 @@ void Physics2DUpdate()
 }
 } // namespace
 
-void RegisterModule_Physics2D()
+void RegisterEngineModule_Physics2D()
 {
     RegisterModuleInfo({&RegisterPhysics2DClasses, &RegisterPhysics2DICallModule});
     ModuleHooks& hooks = GetModuleHooks();

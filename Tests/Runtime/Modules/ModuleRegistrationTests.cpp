@@ -69,20 +69,20 @@ TEST_F(ModuleTableTest, ARecordBeyondTheTableIsRefusedWithAnError)
     EXPECT_EQ(std::vector<int>(ModuleTable::kMaxModules, 0), s_Calls);
 }
 
-TEST(ModuleRegistration, TheProcessTableHoldsTheSixLinkedModulesInOrderOnce)
+TEST(ModuleRegistration, TheProcessTableHoldsTheSevenLinkedModulesInOrderOnce)
 {
     RegisterAllAvailableModuleICalls();
     RegisterAllAvailableModuleICalls();
     const ModuleTable& table = GetModuleTable();
     const RegisterModuleClassesFunction classes[] = {
         &RegisterNavMeshClasses,   &RegisterAnimationClasses, &RegisterPhysicsClasses, &RegisterTerrainClasses,
-        &RegisterAudioClasses,     &RegisterUIClasses};
+        &RegisterPhysics2DClasses, &RegisterAudioClasses,     &RegisterUIClasses};
     const RegisterModuleICallsFunction icalls[] = {
         &RegisterNavmeshICallModule,   &RegisterAnimationICallModule, &RegisterPhysicsICallModule,
-        &RegisterTerrainICallModule,   &RegisterAudioICallModule,
+        &RegisterTerrainICallModule,   &RegisterPhysics2DICallModule, &RegisterAudioICallModule,
         &RegisterUIICallModule};
-    ASSERT_EQ(6, table.GetCount());
-    for (int i = 0; i < 6; ++i)
+    ASSERT_EQ(7, table.GetCount());
+    for (int i = 0; i < 7; ++i)
     {
         EXPECT_EQ(classes[i], table.GetInfo(i).registerClassesCallback) << i;
         EXPECT_EQ(icalls[i], table.GetInfo(i).registerIcallsCallback) << i;
