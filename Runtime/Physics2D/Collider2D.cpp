@@ -5,6 +5,7 @@
 #include "External/Box2D/Box2D/Collision/Shapes/b2Shape.h"
 #include "External/Box2D/Box2D/Dynamics/b2Body.h"
 #include "External/Box2D/Box2D/Dynamics/b2Fixture.h"
+#include "External/Box2D/Box2D/Dynamics/b2World.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -21,11 +22,22 @@ Collider2D::Collider2D(ObjectMemLabel label, ObjectCreationMode mode) : Behaviou
 Collider2D::~Collider2D()
 {
     // Destroyed without being deactivated first: no fixture or record may keep pointing here.
-    if (!m_Fixtures.empty() && GetPhysics2DManager())
-    {
-        Cleanup(false);
-        GetPhysics2DManager()->DestroyColliderCollisions(this);
-    }
+    DestroyFixturesQuietly();
+}
+
+void Collider2D::DestroyFixturesQuietly()
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    b2World* world = GetPhysics2DWorld();
+    if (m_Fixtures.empty() || !manager || !world || world->IsLocked())
+        return;
+    world->SetContactListener(nullptr);
+    for (b2Fixture* fixture : m_Fixtures)
+        fixture->GetBody()->DestroyFixture(fixture);
+    world->SetContactListener(GetCollisionListener2D());
+    std::vector<b2Fixture*>().swap(m_Fixtures);
+    manager->DestroyColliderCollisions(this);
+    manager->DestroyColliderIgnoreCollisions(this);
 }
 
 template<class TransferFunction>

@@ -40,6 +40,9 @@ public:
 
     void RecreateCollider(bool recreating, Rigidbody2D* excluded);
     void Cleanup(bool recreating);
+    // Destroys the fixtures without contact callbacks and drops the collider's records: for destruction
+    // without deactivation, when neighbours may already be gone.
+    void DestroyFixturesQuietly();
     // The body to hang on and the matrix from collider space into that body's frame.
     void CalculateColliderTransformation(b2Body** body, Matrix4x4f& matrix, Rigidbody2D* excluded) const;
     // Completes the definition and creates one fixture (no shapes) or one per shape.

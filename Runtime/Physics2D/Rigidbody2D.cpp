@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -69,9 +70,24 @@ Rigidbody2D::Rigidbody2D(ObjectMemLabel label, ObjectCreationMode mode)
 
 Rigidbody2D::~Rigidbody2D()
 {
-    // Destroyed without being deactivated first: the body and its records go with the component.
-    if (m_Body && GetPhysics2DWorld())
-        Cleanup(Velto::kWillDestroySingleComponentDeactivate);
+    // Destroyed without being deactivated first: the body and its records go with the component, without
+    // contact callbacks or rebuilds that would reach neighbours which may already be gone.
+    b2World* world = GetPhysics2DWorld();
+    if (m_Body && world && !world->IsLocked())
+    {
+        while (b2Fixture* fixture = m_Body->GetFixtureList())
+        {
+            Collider2D* collider = static_cast<Collider2D*>(fixture->GetUserData());
+            if (collider == nullptr || collider->GetFixtures().empty())
+                break;
+            collider->DestroyFixturesQuietly();
+        }
+        GetPhysics2DManager()->DestroyRigidbodyCollisions(this);
+        world->SetContactListener(nullptr);
+        world->DestroyBody(m_Body);
+        world->SetContactListener(GetCollisionListener2D());
+        m_Body = nullptr;
+    }
     m_MovementState.link.RemoveFromList();
     m_BucketLink.RemoveFromList();
 }
