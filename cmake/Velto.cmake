@@ -1,6 +1,48 @@
 # Build helpers: a library is one static archive made of one object library per source folder;
 # a test binary gathers the test folders that mirror those source folders.
 
+# Jumbo builds: each object library and test binary compiles its sources in batches of
+# VELTO_JUMBO_BATCH files per translation unit, so the headers they share are parsed once a batch.
+# Files in one batch share a translation unit: helpers in anonymous namespaces need distinct names.
+option(VELTO_JUMBO "Compile sources in batches (unity build)" ON)
+set(VELTO_JUMBO_BATCH 8 CACHE STRING "Source files per jumbo translation unit")
+
+# velto_jumbo(<target>): batches the target's C++ sources when jumbo builds are on.
+function(velto_jumbo target)
+  if(VELTO_JUMBO)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${VELTO_JUMBO_BATCH})
+    # GCC excuses anonymous-namespace bases (test fixtures) only in the main file, which a batched
+    # source no longer is.
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
+# Precompiled headers: test targets reuse one of the test framework and the standard library
+# (cmake/pch/Tests.h), the engine's object libraries one of the standard library (cmake/pch/Std.h).
+option(VELTO_PCH "Precompiled headers for the engine and the tests" ON)
+
+# velto_pch(<target> <Std|Tests>): the target reuses the precompiled header of that name, made once by
+# an object library of its own.
+function(velto_pch target kind)
+  if(NOT VELTO_PCH)
+    return()
+  endif()
+  set(owner velto_pch_${kind})
+  if(NOT TARGET ${owner})
+    set(stub ${CMAKE_BINARY_DIR}/pch/${kind}.cpp)
+    file(CONFIGURE OUTPUT ${stub} CONTENT "// Compiles the precompiled header only.\n")
+    add_library(${owner} OBJECT ${stub})
+    target_include_directories(${owner} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(kind STREQUAL "Tests")
+      target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
+    endif()
+    target_precompile_headers(${owner} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h>")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 # velto_library(<name> FOLDERS <dir>... [DEPS <target>...] [PRIVATE_DEPS <target>...])
 # Every .cpp/.c under each folder (recursively, except folders that are themselves listed) is compiled.
 function(velto_library name)
@@ -22,6 +64,8 @@ function(velto_library name)
     add_library(${objname} OBJECT ${srcs})
     target_link_libraries(${objname} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     target_include_directories(${objname} PUBLIC ${PROJECT_SOURCE_DIR})
+    velto_jumbo(${objname})
+    velto_pch(${objname} Std)
     list(APPEND objects ${objname})
   endforeach()
   if(NOT objects)
@@ -34,9 +78,10 @@ function(velto_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# velto_tests(<name> LIBS <target>... FOLDERS <dir>...): one GoogleTest binary, one CTest entry.
+# velto_tests(<name> LIBS <target>... FOLDERS <dir>... [EXCLUDE <regex>...] [SKIP <file>...]): one
+# GoogleTest binary, one CTest entry.
 function(velto_tests name)
-  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS;EXCLUDE;SKIP" ${ARGN})
   set(srcs)
   foreach(folder IN LISTS ARG_FOLDERS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
@@ -45,15 +90,62 @@ function(velto_tests name)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${ex}")
   endforeach()
+  if(ARG_SKIP AND srcs)
+    list(REMOVE_ITEM srcs ${ARG_SKIP})
+  endif()
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
+  velto_jumbo(${name})
+  velto_pch(${name} Tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock velto_test_main)
   target_compile_definitions(${name} PRIVATE VELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "VELTO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELTO_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+endfunction()
+
+# velto_engine_tests(FOLDERS <dir>... LIBS <target>... [EXCLUDE <regex>...]): one test binary per
+# folder, named after it (Tests/Runtime/Mono → engine_mono_tests, Tests/Tools/Player → tools_player_tests).
+# Files that define no test are fixtures and scripts shared between folders; they form one support
+# library that every binary links.
+function(velto_engine_tests)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LIBS;EXCLUDE" ${ARGN})
+  set(support)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+    foreach(src IN LISTS found)
+      file(STRINGS ${src} tests REGEX "^[ \t]*(TYPED_)?TEST(_F|_P)?\\(" LIMIT_COUNT 1)
+      if(NOT tests)
+        list(APPEND support ${src})
+        # A support file that gains a test moves to its folder's binary at the next configure.
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER support EXCLUDE REGEX "${ex}")
+  endforeach()
+  set(libs ${ARG_LIBS})
+  if(support)
+    add_library(velto_engine_test_support STATIC ${support})
+    velto_jumbo(velto_engine_test_support)
+    velto_pch(velto_engine_test_support Tests)
+    target_link_libraries(velto_engine_test_support PUBLIC ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_compile_definitions(velto_engine_test_support PRIVATE VELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    list(APPEND libs velto_engine_test_support)
+  endif()
+  foreach(folder IN LISTS ARG_FOLDERS)
+    get_filename_component(leaf ${folder} NAME)
+    string(TOLOWER ${leaf} leaf)
+    if(folder MATCHES "^Tests/Tools/")
+      set(name tools_${leaf}_tests)
+    else()
+      set(name engine_${leaf}_tests)
+    endif()
+    velto_tests(${name} LIBS ${libs} FOLDERS ${folder} EXCLUDE ${ARG_EXCLUDE} SKIP ${support})
+  endforeach()
 endfunction()
 
 # velto_folder_library(<name> <folder> DEPS ...): a library of one folder. The folder may hold a

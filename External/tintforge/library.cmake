@@ -18,6 +18,9 @@ FLEX_TARGET(TintforgeLexer ${TINTFORGE_LIB_DIR}/TintforgeLexer.l
 ADD_FLEX_BISON_DEPENDENCY(TintforgeLexer TintforgeParser)
 # The scanner raises its fatal errors itself, leaving flex's own reporter unused.
 set_source_files_properties(${FLEX_TintforgeLexer_OUTPUTS} PROPERTIES COMPILE_OPTIONS "-Wno-unused-function")
+# Generated code keeps its translation units to itself in jumbo builds (its macros would leak).
+set_source_files_properties(${BISON_TintforgeParser_OUTPUT_SOURCE} ${FLEX_TintforgeLexer_OUTPUTS}
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 if(NOT TARGET velto_tintforge_generated)
   add_library(velto_tintforge_generated INTERFACE)

@@ -14,7 +14,7 @@ namespace FMOD
 {
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMixerPi = 3.14159265358979f;
 constexpr float kSpeedOfSound = 340.0f;
 constexpr int kMaxGainEntries = 16 * 16;
 
@@ -42,7 +42,7 @@ void PanGains(float volume, float pan, int sources, int outputs, float* gains)
     if (sources == 1)
     {
         // Hard left and right are exact: cos(pi/2) in floats is not quite zero.
-        const float theta = (pan + 1.0f) * kPi / 4.0f;
+        const float theta = (pan + 1.0f) * kMixerPi / 4.0f;
         gains[0] = pan >= 1.0f ? 0.0f : volume * std::cos(theta);
         gains[1] = pan <= -1.0f ? 0.0f : volume * std::sin(theta);
         return;
@@ -95,14 +95,14 @@ void SystemImpl::VoiceGains(int slot, int sourceChannels, float* gains, float* d
             if (rightLength > 1e-6f)
                 pan3D = std::clamp(Dot(direction, Scale(right, 1.0f / rightLength)), -1.0f, 1.0f);
             // A wider spread pulls the sound towards the middle; 360 degrees mirrors it.
-            pan3D *= std::cos(v.m_Spread * kPi / 360.0f);
+            pan3D *= std::cos(v.m_Spread * kMixerPi / 360.0f);
 
             // Cone: full inside half the inner angle, outside volume beyond half the outer one.
             const float coneLength = Length(v.m_ConeOrientation);
             if (coneLength > 1e-6f && v.m_ConeInside < 360.0f)
             {
                 const float cosAngle = std::clamp(-Dot(direction, v.m_ConeOrientation) / coneLength, -1.0f, 1.0f);
-                const float angle = std::acos(cosAngle) * 360.0f / kPi; // full cone angle in degrees
+                const float angle = std::acos(cosAngle) * 360.0f / kMixerPi; // full cone angle in degrees
                 float cone = 1.0f;
                 if (angle >= v.m_ConeOutside)
                     cone = v.m_ConeOutsideVolume;

@@ -147,6 +147,8 @@ void NxKitActor::UpdateAabbs()
 
 void NxKitActor::SyncTriggerObjects()
 {
+    if (!hasTriggerObjects)
+        return;
     for (NxShape* s : shapes)
         if (btCollisionObject* o = s->impl()->triggerObject.get())
             o->setWorldTransform(s->impl()->WorldTransform());
@@ -222,6 +224,7 @@ void NxKitActor::RefreshCollision()
             direct = compound->getChildShape(0);
     }
     body->setCollisionShape(direct ? direct : solid ? static_cast<btCollisionShape*>(compound.get()) : &emptyShape);
+    link.directShape = direct ? static_cast<NxShape*>(direct->getUserPointer()) : nullptr;
     if (!solid)
         mask = 0;
     int flags = body->getCollisionFlags();
@@ -229,6 +232,23 @@ void NxKitActor::RefreshCollision()
     body->setCollisionFlags(flags);
     world.addRigidBody(body.get(), group, mask);
     ApplyGravity();
+    UpdateFilter();
+}
+
+void NxKitActor::UpdateFilter()
+{
+    solidGroups = 0;
+    hasTriggerObjects = false;
+    for (const NxShape* s : shapes)
+    {
+        const NxKitShape& ks = *s->impl();
+        if (ks.IsSolid() && !(ks.flags & NX_SF_DISABLE_COLLISION))
+            solidGroups |= 1u << (ks.group & 31);
+        hasTriggerObjects = hasTriggerObjects || ks.triggerObject != nullptr;
+    }
+    body->setUserIndex(static_cast<int>(solverIterations));
+    body->setUserIndex2(static_cast<int>(solidGroups));
+    body->setUserIndex3(kNxActorBodyMark);
 }
 
 void NxKitActor::ApplyMassProps()
@@ -482,7 +502,11 @@ void NxActor::setSleepLinearVelocity(float t) { m_Impl->sleepLinear = t; m_Impl-
 float NxActor::getSleepLinearVelocity() const { return m_Impl->sleepLinear; }
 void NxActor::setSleepAngularVelocity(float t) { m_Impl->sleepAngular = t; m_Impl->ApplyBodyFlags(); }
 float NxActor::getSleepAngularVelocity() const { return m_Impl->sleepAngular; }
-void NxActor::setSolverIterationCount(NxU32 c) { m_Impl->solverIterations = std::clamp(c, 1u, 255u); }
+void NxActor::setSolverIterationCount(NxU32 c)
+{
+    m_Impl->solverIterations = std::clamp(c, 1u, 255u);
+    m_Impl->body->setUserIndex(static_cast<int>(m_Impl->solverIterations));
+}
 NxU32 NxActor::getSolverIterationCount() const { return m_Impl->solverIterations; }
 void NxActor::setContactReportThreshold(float t) { m_Impl->contactReportThreshold = t; }
 float NxActor::getContactReportThreshold() const { return m_Impl->contactReportThreshold; }

@@ -31,6 +31,8 @@ NxMat33 ToNx(const btMatrix3x3& b)
     return m;
 }
 
+thread_local NxKitScene* t_SteppingScene = nullptr;
+
 namespace
 {
 // The kit shape of a narrow-phase wrapper: the nearest wrapper up the chain whose Bullet shape
@@ -43,18 +45,41 @@ NxShape* ShapeOfWrapper(const btCollisionObjectWrapper* w)
     return nullptr;
 }
 
+// The scene of a wrapper's object, through the actor or trigger link; null when unknown.
+NxKitScene* SceneOfWrapper(const btCollisionObjectWrapper* w)
+{
+    const NxKitObjectLink* link = LinkOf(w->getCollisionObject());
+    return link && link->actor ? link->actor->scene : nullptr;
+}
+
 bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                       const btCollisionObjectWrapper* w1, int, int)
 {
-    NxShape* s0 = ShapeOfWrapper(w0);
-    NxShape* s1 = ShapeOfWrapper(w1);
-    if (!s0 || !s1)
-        return false;
-    NxScene* scene = s0->impl()->actor->scene->owner;
-    NxMaterial* m0 = scene->getMaterialFromIndex(s0->getMaterial());
-    NxMaterial* m1 = scene->getMaterialFromIndex(s1->getMaterial());
-    if (!m0) m0 = scene->getMaterialFromIndex(0);
-    if (!m1) m1 = scene->getMaterialFromIndex(0);
+    NxMaterialIndex i0, i1;
+    NxKitScene* kit;
+    // Common case: both shapes are the kit's own Bullet shapes (not mesh triangles or compound
+    // parts), which carry their material index; the scene comes from a body's actor.
+    const btCollisionShape* b0 = w0->getCollisionShape();
+    const btCollisionShape* b1 = w1->getCollisionShape();
+    if (b0->getUserPointer() && b1->getUserPointer() &&
+        ((kit = t_SteppingScene) || (kit = SceneOfWrapper(w0)) || (kit = SceneOfWrapper(w1))))
+    {
+        i0 = static_cast<NxMaterialIndex>(b0->getUserIndex());
+        i1 = static_cast<NxMaterialIndex>(b1->getUserIndex());
+    }
+    else
+    {
+        NxShape* s0 = ShapeOfWrapper(w0);
+        NxShape* s1 = ShapeOfWrapper(w1);
+        if (!s0 || !s1)
+            return false;
+        kit = s0->impl()->actor->scene;
+        i0 = s0->getMaterial();
+        i1 = s1->getMaterial();
+    }
+    const std::vector<NxMaterial*>& materials = kit->materials;
+    NxMaterial* m0 = i0 < materials.size() && materials[i0] ? materials[i0] : materials[0];
+    NxMaterial* m1 = i1 < materials.size() && materials[i1] ? materials[i1] : materials[0];
     float friction = NxMaterial::Combine(m0->getDynamicFriction(), m1->getDynamicFriction(),
                                          m0->getFrictionCombineMode(), m1->getFrictionCombineMode());
     if ((m0->getFlags() | m1->getFlags()) & NX_MF_DISABLE_FRICTION)

@@ -8,10 +8,47 @@
 
 namespace
 {
+// Solves each batch of islands with the most iterations any of its actors asks for.
+class NxKitSolver : public btSequentialImpulseConstraintSolver
+{
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override
+    {
+        int iterations = 0;
+        for (int i = 0; i < numBodies; ++i)
+            if (bodies[i]->getUserIndex3() == kNxActorBodyMark && !(bodies[i]->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT))
+                iterations = std::max(iterations, bodies[i]->getUserIndex());
+        if (iterations == 0 || iterations == info.m_numIterations)
+            return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                                   numConstraints, info, debugDrawer, dispatcher);
+        btContactSolverInfo own = info;
+        own.m_numIterations = iterations;
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                               numConstraints, own, debugDrawer, dispatcher);
+    }
+};
+
 void PreTick(btDynamicsWorld* world, btScalar dt)
 {
     static_cast<NxKitScene*>(world->getWorldUserInfo())->PreStep(dt);
 }
+
+void ClearManifolds(btBroadphasePair& pair)
+{
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        manifolds[i]->clearManifold();
+}
+
+// The dispatcher knows its scene, for the pair filter.
+struct NxKitDispatcher : btCollisionDispatcher
+{
+    NxKitDispatcher(btCollisionConfiguration* config, const NxKitScene& owner) : btCollisionDispatcher(config), scene(owner) {}
+    const NxKitScene& scene;
+};
 
 // Runs the narrow phase only for pairs whose shapes may collide; a pair that became filtered
 // drops its contact points so the solver no longer sees them.
@@ -19,6 +56,23 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 {
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two actor bodies in a scene without pair flags: their groups decide, read from the bodies.
+    if (o0->getUserIndex3() == kNxActorBodyMark && o1->getUserIndex3() == kNxActorBodyMark)
+    {
+        const NxKitScene& scene = static_cast<const NxKitDispatcher&>(dispatcher).scene;
+        if (scene.actorPairFlags.empty() && scene.shapePairFlags.empty())
+        {
+            const uint32_t groups1 = static_cast<uint32_t>(o1->getUserIndex2());
+            bool allowed = false;
+            for (uint32_t groups = static_cast<uint32_t>(o0->getUserIndex2()); groups && !allowed; groups &= groups - 1)
+                allowed = (scene.groupCollision[__builtin_ctz(groups)] & groups1) != 0;
+            if (allowed)
+                btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+            else if (pair.m_algorithm)
+                ClearManifolds(pair);
+            return;
+        }
+    }
     const NxKitObjectLink* l0 = LinkOf(o0);
     const NxKitObjectLink* l1 = LinkOf(o1);
     bool allowed = true;
@@ -46,21 +100,11 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     if (!allowed)
     {
         if (pair.m_algorithm)
-        {
-            btManifoldArray manifolds;
-            pair.m_algorithm->getAllContactManifolds(manifolds);
-            for (int i = 0; i < manifolds.size(); ++i)
-                manifolds[i]->clearManifold();
-        }
+            ClearManifolds(pair);
         return;
     }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
-}
-
-NxKitObjectLink* LinkOf(const btCollisionObject* object)
-{
-    return object ? static_cast<NxKitObjectLink*>(object->getUserPointer()) : nullptr;
 }
 
 NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
@@ -76,14 +120,15 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
     s->owner = scene;
     s->sdk = this;
     s->config.reset(new btDefaultCollisionConfiguration);
-    s->dispatcher.reset(new btCollisionDispatcher(s->config.get()));
+    s->dispatcher.reset(new NxKitDispatcher(s->config.get(), *s));
     s->dispatcher->setNearCallback(&NearCallback);
     s->broadphase.reset(new btDbvtBroadphase);
-    s->solver.reset(new btSequentialImpulseConstraintSolver);
+    s->solver.reset(new NxKitSolver);
     s->world.reset(new btDiscreteDynamicsWorld(s->dispatcher.get(), s->broadphase.get(), s->solver.get(),
                                                s->config.get()));
     s->world->setInternalTickCallback(&PreTick, s, true);
     s->world->getSolverInfo().m_splitImpulse = 1;
+    s->world->getSolverInfo().m_numIterations = 4; // the actors' default; each batch uses its actors' own
     s->gravity = desc.gravity;
     s->world->setGravity(ToBt(desc.gravity));
     s->maxTimestep = desc.maxTimestep;
@@ -184,13 +229,17 @@ void NxKitScene::StepOnce(float dt)
         // Collision detection only: refresh contacts and triggers without moving anything.
         for (NxActor* a : actors)
             a->impl()->SyncTriggerObjects();
+        t_SteppingScene = this;
         world->performDiscreteCollisionDetection();
+        t_SteppingScene = nullptr;
         RecordContacts(0);
         return;
     }
     // Slower approaches than the bounce threshold do not bounce.
     world->getSolverInfo().m_restitutionVelocityThreshold = std::max(0.0f, -sdk->getParameter(NX_BOUNCE_THRESHOLD));
+    t_SteppingScene = this;
     world->stepSimulation(dt, 0, dt);
+    t_SteppingScene = nullptr;
     PostStep(dt);
 }
 
@@ -267,6 +316,14 @@ bool NxKitScene::ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) cons
 {
     if (a == b || PairIgnored(a, b))
         return false;
+    if (shapePairFlags.empty())
+    {
+        // Without shape-pair flags only the groups of the solid shapes decide.
+        for (uint32_t groups = a->solidGroups; groups; groups &= groups - 1)
+            if (groupCollision[__builtin_ctz(groups)] & b->solidGroups)
+                return true;
+        return false;
+    }
     for (const NxShape* sa : a->shapes)
         if (sa->impl()->IsSolid())
             for (const NxShape* sb : b->shapes)
@@ -455,9 +512,12 @@ void NxKitScene::ForgetActor(NxKitActor* actor)
     const void* a = actor->owner;
     for (auto it = actorPairFlags.begin(); it != actorPairFlags.end();)
         it = (it->first.a == a || it->first.b == a) ? actorPairFlags.erase(it) : std::next(it);
-    for (auto it = touching.begin(); it != touching.end();)
-        it = (it->first.a == a || it->first.b == a) ? touching.erase(it) : std::next(it);
-    pendingContacts.erase(std::remove_if(pendingContacts.begin(), pendingContacts.end(),
-                                         [&](const NxKitRecordedContact& c) { return c.actors[0] == a || c.actors[1] == a; }),
-                          pendingContacts.end());
+    touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                  [&](const NxKitPairKey& k) { return k.a == a || k.b == a; }),
+                   touching.end());
+    // The records go; their shape pairs and points stay unreferenced until the buffers are reused.
+    auto& contacts = pendingContacts.contacts;
+    contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
+                                  [&](const NxKitRecordedContact& c) { return c.actors[0] == a || c.actors[1] == a; }),
+                   contacts.end());
 }

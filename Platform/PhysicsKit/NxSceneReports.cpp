@@ -11,6 +11,8 @@ NxShape* ShapeOfObject(const btCollisionObject* object, int childIndex)
         return nullptr;
     if (link->triggerShape)
         return link->triggerShape;
+    if (link->directShape)
+        return link->directShape;
     const btCollisionShape* direct = object->getCollisionShape();
     if (direct->getUserPointer())
         return static_cast<NxShape*>(direct->getUserPointer());
@@ -25,33 +27,74 @@ NxShape* ShapeOfObject(const btCollisionObject* object, int childIndex)
 
 namespace
 {
-struct ShapePairPoints
-{
-    NxShape* shapes[2];
-    std::vector<NxContactPoint> points;
-};
-
-struct PairGather
-{
-    NxKitRecordedContact contact;
-    std::vector<ShapePairPoints> byShapes; // few per actor pair: searched in order
-};
-
 bool Awake(const NxKitActor* a)
 {
     return a->dynamic && a->body->getActivationState() != ISLAND_SLEEPING;
 }
+
+NxActor* ActorOf(const void* key) { return static_cast<NxActor*>(const_cast<void*>(key)); }
+
+size_t HashOf(const NxKitPairKey& key)
+{
+    const uint64_t a = reinterpret_cast<uintptr_t>(key.a), b = reinterpret_cast<uintptr_t>(key.b);
+    uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+    h ^= h >> 29;
+    return static_cast<size_t>(h * 0xBF58476D1CE4E5B9ull);
+}
+}
+
+uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key)
+{
+    const size_t mask = table.size() - 1;
+    for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask)
+    {
+        const uint32_t entry = table[i];
+        if (entry == 0)
+        {
+            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone});
+            table[i] = static_cast<uint32_t>(pairs.size());
+            return table[i] - 1;
+        }
+        if (pairs[entry - 1].key == key)
+            return entry - 1;
+    }
 }
 
 void NxKitScene::RecordContacts(float dt)
 {
     const float skin = SkinWidth();
-    std::map<NxKitPairKey, PairGather> now;
+    NxKitContactGather& g = gather;
+    g.pairs.clear();
+    g.shapes.clear();
+    g.points.clear();
     std::set<NxKitPairKey> triggersNow;
     const int count = dispatcher->getNumManifolds();
+    // Room for every manifold as its own pair at most half full.
+    size_t tableSize = 16;
+    while (tableSize < size_t(count) * 2)
+        tableSize *= 2;
+    g.table.assign(tableSize, 0);
+    btPersistentManifold** manifolds = count > 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
+    // The group-pair flags of consecutive pairs are nearly always the same.
+    NxActorGroup lastGroups[2] = {0, 0};
+    NxU32 lastGroupFlags = 0;
+    bool haveGroupFlags = false;
     for (int i = 0; i < count; ++i)
     {
-        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        // The manifolds left the cache since the narrow phase: fetch ahead, the bodies and point
+        // count (after the four cached points) first, the points later. Few enough requests that
+        // the core's fill buffers keep up.
+        if (i + 16 < count)
+            __builtin_prefetch(reinterpret_cast<const char*>(manifolds[i + 16]) + 4 * sizeof(btManifoldPoint));
+        if (i + 8 < count)
+        {
+            const btPersistentManifold* near = manifolds[i + 8];
+            const char* points = reinterpret_cast<const char*>(&near->getContactPoint(0));
+            const size_t bytes = size_t(near->getNumContacts()) * sizeof(btManifoldPoint);
+            for (size_t offset = 0; offset < bytes; offset += 64)
+                __builtin_prefetch(points + offset);
+        }
+        btPersistentManifold* m = manifolds[i];
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         const NxKitObjectLink* l0 = LinkOf(o0);
@@ -76,22 +119,40 @@ void NxKitScene::RecordContacts(float dt)
         NxKitActor* a0 = l0->actor;
         NxKitActor* a1 = l1->actor;
         // Pairs nobody listens to are not tracked at all.
-        if (!contactReport || !(ContactFlags(a0, a1) & NX_NOTIFY_ALL))
+        if (!contactReport)
+            continue;
+        NxU32 flags;
+        if (actorPairFlags.empty())
+        {
+            const NxActorGroup lo = std::min(a0->group, a1->group), hi = std::max(a0->group, a1->group);
+            if (!haveGroupFlags || lastGroups[0] != lo || lastGroups[1] != hi)
+            {
+                lastGroupFlags = ContactFlags(a0, a1);
+                lastGroups[0] = lo;
+                lastGroups[1] = hi;
+                haveGroupFlags = true;
+            }
+            flags = lastGroupFlags;
+        }
+        else
+            flags = ContactFlags(a0, a1);
+        if (!(flags & NX_NOTIFY_ALL))
             continue;
         const NxKitPairKey key = Key(a0->owner, a1->owner);
         const bool flipped = key.a != a0->owner;
-        PairGather* g = nullptr;
+        uint32_t pairIndex = NxKitContactGather::kNone;
         for (int p = 0; p < m->getNumContacts(); ++p)
         {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (pt.getDistance() > skin)
                 continue;
-            if (!g)
+            if (pairIndex == NxKitContactGather::kNone)
             {
-                g = &now[key];
-                g->contact.actors[0] = static_cast<NxActor*>(const_cast<void*>(key.a));
-                g->contact.actors[1] = static_cast<NxActor*>(const_cast<void*>(key.b));
+                pairIndex = g.FindOrAddPair(key);
+                g.pairs[pairIndex].actors[0] = flipped ? a1 : a0;
+                g.pairs[pairIndex].actors[1] = flipped ? a0 : a1;
             }
+            NxKitContactGather::Pair& pair = g.pairs[pairIndex];
             NxShape* s0 = ShapeOfObject(o0, pt.m_index0);
             NxShape* s1 = ShapeOfObject(o1, pt.m_index1);
             btVector3 normal = pt.m_normalWorldOnB; // from body 1 towards body 0
@@ -109,62 +170,117 @@ void NxKitScene::RecordContacts(float dt)
                 normalForce = -normalForce;
                 frictionForce = -frictionForce;
             }
-            g->contact.normalForce += ToNx(normalForce);
-            g->contact.frictionForce += ToNx(frictionForce);
+            pair.normalForce += ToNx(normalForce);
+            pair.frictionForce += ToNx(frictionForce);
             NxContactPoint cp;
             cp.point = ToNx((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             cp.normal = ToNx(normal);
             cp.separation = pt.getDistance();
-            auto it = std::find_if(g->byShapes.begin(), g->byShapes.end(),
-                                   [&](const ShapePairPoints& sp) { return sp.shapes[0] == s0 && sp.shapes[1] == s1; });
-            if (it == g->byShapes.end())
-                it = g->byShapes.insert(g->byShapes.end(), ShapePairPoints{{s0, s1}, {}});
-            it->points.push_back(cp);
+            // Shape pairs of an actor pair in the order first met; most pairs have one.
+            uint32_t shape = pair.lastShape;
+            if (shape == NxKitContactGather::kNone || g.shapes[shape].shapes[0] != s0 || g.shapes[shape].shapes[1] != s1)
+            {
+                shape = pair.firstShape;
+                while (shape != NxKitContactGather::kNone && (g.shapes[shape].shapes[0] != s0 || g.shapes[shape].shapes[1] != s1))
+                    shape = g.shapes[shape].next;
+                if (shape == NxKitContactGather::kNone)
+                {
+                    shape = static_cast<uint32_t>(g.shapes.size());
+                    g.shapes.push_back({{s0, s1}, NxKitContactGather::kNone, 0, NxKitContactGather::kNone, 0});
+                    if (pair.lastShape == NxKitContactGather::kNone)
+                        pair.firstShape = shape;
+                    else
+                    {
+                        uint32_t last = pair.firstShape;
+                        while (g.shapes[last].next != NxKitContactGather::kNone)
+                            last = g.shapes[last].next;
+                        g.shapes[last].next = shape;
+                    }
+                }
+                pair.lastShape = shape;
+            }
+            ++g.shapes[shape].pointCount;
+            g.points.push_back({cp, shape});
         }
     }
 
-    // Actor pairs: enter for new pairs, stay while touching and awake, exit for pairs gone.
-    std::map<NxKitPairKey, bool> nextTouching;
-    for (auto& [key, g] : now)
+    // Actor pairs in key order: enter for new pairs, stay while touching and awake, exit for pairs gone.
+    g.order.resize(g.pairs.size());
+    for (uint32_t i = 0; i < g.order.size(); ++i)
+        g.order[i] = {g.pairs[i].key, i};
+    std::sort(g.order.begin(), g.order.end(),
+              [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) { return x.key < y.key; });
+    NxKitContactBuffers& out = pendingContacts;
+    const size_t pointBase = out.points.size();
+    uint32_t reportedPoints = 0;
+    size_t before = 0; // walks the sorted pairs of the last step alongside
+    g.touching.clear();
+    for (const NxKitContactGather::Ordered& ordered : g.order)
     {
-        nextTouching[key] = true;
-        const NxKitActor* a = g.contact.actors[0]->impl();
-        const NxKitActor* b = g.contact.actors[1]->impl();
+        const NxKitContactGather::Pair& pair = g.pairs[ordered.index];
+        g.touching.push_back(pair.key);
+        while (before < touching.size() && touching[before] < pair.key)
+            ++before;
+        const bool wasTouching = before < touching.size() && touching[before] == pair.key;
+        const NxKitActor* a = pair.actors[0];
+        const NxKitActor* b = pair.actors[1];
         const NxU32 flags = ContactFlags(a, b);
         NxU32 events = 0;
-        if (!touching.count(key) && (flags & NX_NOTIFY_ON_START_TOUCH))
+        if (!wasTouching && (flags & NX_NOTIFY_ON_START_TOUCH))
             events |= NX_NOTIFY_ON_START_TOUCH;
         if ((flags & NX_NOTIFY_ON_TOUCH) && (Awake(a) || Awake(b)))
             events |= NX_NOTIFY_ON_TOUCH;
         if (!events || !contactReport)
             continue;
-        NxKitRecordedContact c = std::move(g.contact);
+        NxKitRecordedContact c;
+        c.actors[0] = ActorOf(pair.key.a);
+        c.actors[1] = ActorOf(pair.key.b);
         c.events = events;
-        for (const ShapePairPoints& sp : g.byShapes)
+        c.normalForce = pair.normalForce;
+        c.frictionForce = pair.frictionForce;
+        c.firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
+        c.shapePairCount = 0;
+        for (uint32_t shape = pair.firstShape; shape != NxKitContactGather::kNone; shape = g.shapes[shape].next)
         {
-            c.shapePairs.push_back(sp.shapes[0]);
-            c.shapePairs.push_back(sp.shapes[1]);
-            c.pointCounts.push_back(NxU32(sp.points.size()));
-            c.points.insert(c.points.end(), sp.points.begin(), sp.points.end());
+            NxKitContactGather::Shape& sp = g.shapes[shape];
+            sp.offset = reportedPoints;
+            out.shapePairs.push_back({{sp.shapes[0], sp.shapes[1]}, uint32_t(pointBase) + reportedPoints, sp.pointCount});
+            reportedPoints += sp.pointCount;
+            ++c.shapePairCount;
         }
-        pendingContacts.push_back(std::move(c));
+        out.contacts.push_back(c);
     }
-    for (const auto& [key, unused] : touching)
+    // The points of reported pairs, grouped by shape pair in the order they were met.
+    out.points.resize(pointBase + reportedPoints);
+    for (const NxKitContactGather::Point& p : g.points)
     {
-        (void)unused;
-        if (now.count(key) || !contactReport)
-            continue;
-        NxActor* a = static_cast<NxActor*>(const_cast<void*>(key.a));
-        NxActor* b = static_cast<NxActor*>(const_cast<void*>(key.b));
-        if (!(ContactFlags(a->impl(), b->impl()) & NX_NOTIFY_ON_END_TOUCH))
-            continue;
-        NxKitRecordedContact c{};
-        c.actors[0] = a;
-        c.actors[1] = b;
-        c.events = NX_NOTIFY_ON_END_TOUCH;
-        pendingContacts.push_back(std::move(c));
+        NxKitContactGather::Shape& sp = g.shapes[p.shape];
+        if (sp.offset != NxKitContactGather::kNone)
+            out.points[pointBase + sp.offset + sp.filled++] = p.point;
     }
-    touching.swap(nextTouching);
+    // Pairs of the last step that no longer touch, in key order.
+    if (contactReport)
+    {
+        size_t now = 0;
+        for (const NxKitPairKey& key : touching)
+        {
+            while (now < g.touching.size() && g.touching[now] < key)
+                ++now;
+            if (now < g.touching.size() && g.touching[now] == key)
+                continue;
+            NxActor* a = ActorOf(key.a);
+            NxActor* b = ActorOf(key.b);
+            if (!(ContactFlags(a->impl(), b->impl()) & NX_NOTIFY_ON_END_TOUCH))
+                continue;
+            NxKitRecordedContact c{};
+            c.actors[0] = a;
+            c.actors[1] = b;
+            c.events = NX_NOTIFY_ON_END_TOUCH;
+            c.firstShapePair = static_cast<uint32_t>(out.shapePairs.size());
+            out.contacts.push_back(c);
+        }
+    }
+    touching.swap(g.touching);
 
     // Trigger pairs, by each trigger shape's own flags.
     for (const NxKitPairKey& key : triggersNow)
@@ -193,25 +309,34 @@ void NxKitScene::Deliver()
 {
     std::vector<NxKitRecordedTrigger> triggers;
     triggers.swap(pendingTriggers);
-    std::vector<NxKitRecordedContact> contacts;
+    // The delivered reports move aside first: a report may release actors or step the scene again.
+    // A delivery from inside a report uses buffers of its own.
+    NxKitContactBuffers nested;
+    NxKitContactBuffers& contacts = delivering ? nested : deliveringContacts;
+    const bool outermost = !delivering;
+    contacts.clear();
     contacts.swap(pendingContacts);
     std::vector<NxKitRecordedBreak> breaks;
     breaks.swap(pendingBreaks);
     if (triggerReport)
         for (const NxKitRecordedTrigger& t : triggers)
             triggerReport->onTrigger(*t.trigger, *t.other, t.status);
-    if (contactReport)
-        for (NxKitRecordedContact& c : contacts)
+    if (contactReport && !contacts.contacts.empty())
+    {
+        delivering = true;
+        std::vector<NxContactShapePair> nestedPairs;
+        std::vector<NxContactShapePair>& pairs = outermost ? gather.delivery : nestedPairs;
+        for (size_t index = 0; index < contacts.contacts.size(); ++index)
         {
-            std::vector<NxContactShapePair> pairs(c.pointCounts.size());
-            size_t first = 0;
-            for (size_t i = 0; i < pairs.size(); ++i)
+            const NxKitRecordedContact c = contacts.contacts[index];
+            pairs.resize(c.shapePairCount);
+            for (uint32_t i = 0; i < c.shapePairCount; ++i)
             {
-                pairs[i].shapes[0] = c.shapePairs[i * 2];
-                pairs[i].shapes[1] = c.shapePairs[i * 2 + 1];
-                pairs[i].points = c.points.data() + first;
-                pairs[i].nbPoints = c.pointCounts[i];
-                first += c.pointCounts[i];
+                const NxKitRecordedShapePair& sp = contacts.shapePairs[c.firstShapePair + i];
+                pairs[i].shapes[0] = sp.shapes[0];
+                pairs[i].shapes[1] = sp.shapes[1];
+                pairs[i].points = contacts.points.data() + sp.firstPoint;
+                pairs[i].nbPoints = sp.pointCount;
             }
             NxContactPair pair;
             pair.actors[0] = c.actors[0];
@@ -219,9 +344,11 @@ void NxKitScene::Deliver()
             pair.sumNormalForce = c.normalForce;
             pair.sumFrictionForce = c.frictionForce;
             pair.shapePairs = pairs.data();
-            pair.nbShapePairs = NxU32(pairs.size());
+            pair.nbShapePairs = c.shapePairCount;
             contactReport->onContactNotify(pair, c.events);
         }
+        delivering = !outermost;
+    }
     for (const NxKitRecordedBreak& b : breaks)
     {
         // The joint may have been released by an earlier report of this delivery.

@@ -97,12 +97,16 @@ NxShape* NxKitShape::Create(NxKitActor* actor, const NxShapeDesc& desc)
     if (desc.name)
         k->name = desc.name;
     k->BuildShape();
+    if (k->type == NX_SHAPE_WHEEL)
+        ++actor->scene->wheelShapes;
     return shape;
 }
 
 void NxKitShape::Destroy(NxShape* shape)
 {
     NxKitShape* k = shape->m_Impl;
+    if (k->type == NX_SHAPE_WHEEL)
+        --k->actor->scene->wheelShapes;
     if (k->convex)
         --k->convex->m_RefCount;
     if (k->triMesh)
@@ -170,7 +174,10 @@ void NxKitShape::BuildShape()
         break;
     }
     if (btShape)
+    {
         btShape->setUserPointer(owner);
+        btShape->setUserIndex(material); // read by the material callback of every new contact
+    }
 }
 
 btTransform NxKitShape::WorldTransform() const
@@ -226,6 +233,7 @@ void NxShape::setGroup(NxCollisionGroup group)
 {
     if (group < 32)
         m_Impl->group = group;
+    m_Impl->actor->UpdateFilter();
 }
 
 NxCollisionGroup NxShape::getGroup() const { return m_Impl->group; }
@@ -239,11 +247,17 @@ void NxShape::setFlag(NxShapeFlag flag, bool value)
     const bool triggerBefore = (before & NX_TRIGGER_ENABLE) != 0;
     if (triggerBefore != m_Impl->IsTrigger())
         Refresh(*m_Impl);
+    m_Impl->actor->UpdateFilter();
 }
 
 bool NxShape::getFlag(NxShapeFlag flag) const { return (m_Impl->flags & flag) != 0; }
 NxU32 NxShape::getFlags() const { return m_Impl->flags; }
-void NxShape::setMaterial(NxMaterialIndex index) { m_Impl->material = index; }
+void NxShape::setMaterial(NxMaterialIndex index)
+{
+    m_Impl->material = index;
+    if (m_Impl->btShape)
+        m_Impl->btShape->setUserIndex(index);
+}
 NxMaterialIndex NxShape::getMaterial() const { return m_Impl->material; }
 void NxShape::setSkinWidth(float width) { m_Impl->skinWidth = width; }
 float NxShape::getSkinWidth() const { return m_Impl->skinWidth >= 0 ? m_Impl->skinWidth : m_Impl->actor->scene->SkinWidth(); }

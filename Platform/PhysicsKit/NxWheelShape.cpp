@@ -41,7 +41,7 @@ NxShape* CastSuspension(NxKitScene& scene, const NxKitShape& wheel, const NxMat3
 
 void NxKitScene::UpdateWheels(float dt)
 {
-    if (dt <= 0)
+    if (dt <= 0 || wheelShapes == 0)
         return;
     for (NxActor* a : actors)
     {

@@ -1,6 +1,11 @@
 // The collector: object memory with a hidden record before each object, roots, mark-and-sweep with
 // finalizers, the runtime-entry gate, coroutine frames and the reference verifier.
 //
+// Small objects live in size-class pages: 64 KiB blocks of equal slots, each slot a record and
+// its object, so allocation pops a free slot and the sweep walks the pages in address order.
+// Larger objects get blocks of their own, listed in a set. The gate keeps one flag per thread,
+// so an outermost entry is a store and a load unless a collection is under way.
+//
 // Sections: state · memory · runtime entry · collection · roots · tracing · frames · verifier
 #include "Platform/Zentrix/Collector.h"
 
@@ -8,12 +13,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
 #include <thread>
 #include <unordered_set>
 #include <vector>
+
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "Platform/Zentrix/Array.h"
 #include "Platform/Zentrix/Exception.h"
@@ -22,6 +32,16 @@
 
 namespace zx
 {
+namespace detail
+{
+thread_local constinit int t_RuntimeDepth = 0;
+thread_local constinit std::atomic<int>* t_GateFlag = nullptr;
+constinit std::atomic<bool> g_Collecting{false};
+constinit bool g_AsymmetricFences = false;
+}
+using detail::g_Collecting;
+using detail::t_RuntimeDepth;
+
 namespace
 {
 // ---- State --------------------------------------------------------------------------------------
@@ -35,6 +55,40 @@ struct alignas(16) ObjectRecord
 };
 static_assert(sizeof(ObjectRecord) == 16);
 constexpr uint32_t kFinalized = 1;
+constexpr uint32_t kLive = 2; // a page slot that holds an object (free slots have it clear)
+
+// ---- Size-class pages ---------------------------------------------------------------------------
+
+constexpr size_t kPageSize = size_t(64) << 10;
+constexpr size_t kPageHeader = 64;
+constexpr size_t kClassStep = 16;
+constexpr size_t kMaxSmallObject = 1024 - sizeof(ObjectRecord); // slots up to 1 KiB
+constexpr size_t kClassCount = (kMaxSmallObject + sizeof(ObjectRecord)) / kClassStep + 1;
+
+struct alignas(64) Page
+{
+    uint32_t slotSize;
+    uint32_t slotCount;
+    uint32_t carved; // slots handed out at least once, from the front
+    Page* nextInClass;
+};
+static_assert(sizeof(Page) <= kPageHeader);
+
+size_t ClassOf(size_t size) { return (size + sizeof(ObjectRecord) + kClassStep - 1) / kClassStep; }
+char* SlotsOf(Page* page) { return reinterpret_cast<char*>(page) + kPageHeader; }
+
+// A free slot keeps the next free slot in its object area.
+struct FreeSlot
+{
+    FreeSlot* next;
+};
+
+struct SizeClass
+{
+    FreeSlot* free = nullptr;
+    Page* pages = nullptr;   // every page of the class
+    Page* carving = nullptr; // the page whose tail is not yet handed out
+};
 
 // Allocation since the last collection that makes a safepoint collect on its own.
 constexpr size_t kCollectAfterBytes = size_t(32) << 20;
@@ -49,21 +103,35 @@ struct HandleSlot
     bool used = false;
 };
 
+// One per thread that has entered the runtime; kept for reuse once the thread ends.
+struct alignas(64) GateSlot
+{
+    std::atomic<int> inside{0};
+    std::atomic<bool> taken{true};
+    GateSlot* next = nullptr;
+};
+
 struct CollectorState
 {
-    // Heap: every object, the mark of the running collection, allocation since the last one.
+    // Heap: small objects in pages by size class, large ones in a set; the mark of the running
+    // collection; allocation since the last one.
     std::mutex heapMutex;
-    std::unordered_set<Object*> objects;
+    SizeClass classes[kClassCount];
+    std::unordered_set<uintptr_t> pages;
+    std::unordered_set<Object*> largeObjects;
+    size_t objectCount = 0;
     size_t bytesSinceCollection = 0;
     uint32_t epoch = 1;
     std::atomic<bool> sweeping{false}; // objects made by finalizers count as marked
+    // Kept between collections so that collecting does not shrink and regrow the system heap.
+    std::vector<Object*> markStack;
+    std::vector<Object*> scratch;
+    std::vector<Object*> dead;
 
-    // Gate: threads inside the runtime, the running collection, pauses, the main thread.
+    // Gate: a flag per thread inside the runtime, the running collection, pauses, the main thread.
     std::mutex gateMutex;
     std::condition_variable gateChanged;
-    int threadsInside = 0;
-    bool collecting = false;
-    std::thread::id collector;
+    std::atomic<GateSlot*> gateSlots{nullptr};
     int pauseCount = 0;
     bool requested = false;
     bool mainSet = false;
@@ -94,15 +162,190 @@ CollectorState& State()
     return *s_State;
 }
 
-thread_local int t_RuntimeDepth = 0;
+thread_local constinit GateSlot* t_GateSlot = nullptr;
+thread_local constinit bool t_Collecting = false; // this thread runs the collection
 
 ObjectRecord* RecordOf(Object* o) { return reinterpret_cast<ObjectRecord*>(o) - 1; }
+
+// ---- Heap ----------------------------------------------------------------------------------------
+
+// The record of the object starting at `p` when it is a live small object; under the heap mutex.
+ObjectRecord* SmallRecord(CollectorState& s, const void* p)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t base = address & ~(kPageSize - 1);
+    if (s.pages.find(base) == s.pages.end())
+        return nullptr;
+    Page* page = reinterpret_cast<Page*>(base);
+    const uintptr_t first = base + kPageHeader + sizeof(ObjectRecord);
+    if (address < first || (address - first) % page->slotSize != 0 || (address - first) / page->slotSize >= page->carved)
+        return nullptr;
+    ObjectRecord* record = reinterpret_cast<ObjectRecord*>(address) - 1;
+    return (record->flags & kLive) ? record : nullptr;
+}
+
+bool IsObjectLocked(CollectorState& s, const void* p)
+{
+    if (!p)
+        return false;
+    if (SmallRecord(s, p))
+        return true;
+    return !s.largeObjects.empty() && s.largeObjects.count(const_cast<Object*>(static_cast<const Object*>(p))) != 0;
+}
+
+// Calls visit(object) for every live object, pages first in class order, then large objects.
+template <typename Visit>
+void ForEachObject(CollectorState& s, Visit&& visit)
+{
+    for (SizeClass& c : s.classes)
+        for (Page* page = c.pages; page; page = page->nextInClass)
+        {
+            char* slot = SlotsOf(page);
+            for (uint32_t i = 0; i < page->carved; ++i, slot += page->slotSize)
+            {
+                ObjectRecord* record = reinterpret_cast<ObjectRecord*>(slot);
+                if (record->flags & kLive)
+                    visit(reinterpret_cast<Object*>(record + 1));
+            }
+        }
+    for (Object* o : s.largeObjects)
+        visit(o);
+}
+
+// A slot of the class, under the heap mutex; null when no page can be had.
+ObjectRecord* TakeSlot(CollectorState& s, size_t classIndex)
+{
+    SizeClass& c = s.classes[classIndex];
+    if (FreeSlot* slot = c.free)
+    {
+        c.free = slot->next;
+        return reinterpret_cast<ObjectRecord*>(slot) - 1;
+    }
+    Page* page = c.carving;
+    if (!page || page->carved == page->slotCount)
+    {
+        void* memory = std::aligned_alloc(kPageSize, kPageSize);
+        if (!memory)
+            return nullptr;
+        try
+        {
+            s.pages.insert(reinterpret_cast<uintptr_t>(memory));
+        }
+        catch (const std::bad_alloc&)
+        {
+            std::free(memory);
+            return nullptr;
+        }
+        page = static_cast<Page*>(memory);
+        page->slotSize = static_cast<uint32_t>(classIndex * kClassStep);
+        page->slotCount = static_cast<uint32_t>((kPageSize - kPageHeader) / page->slotSize);
+        page->carved = 0;
+        page->nextInClass = c.pages;
+        c.pages = page;
+        c.carving = page;
+    }
+    return reinterpret_cast<ObjectRecord*>(SlotsOf(page) + size_t(page->carved++) * page->slotSize);
+}
+
+void ReleaseSlot(CollectorState& s, ObjectRecord* record)
+{
+    record->flags = 0;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(record) & ~(kPageSize - 1);
+    const Page* page = reinterpret_cast<const Page*>(base);
+    SizeClass& c = s.classes[page->slotSize / kClassStep];
+    FreeSlot* slot = reinterpret_cast<FreeSlot*>(record + 1);
+    slot->next = c.free;
+    c.free = slot;
+}
+
+// ---- Gate fences ---------------------------------------------------------------------------------
+
+// An entering thread publishes its flag and then reads the collection state; the collector does
+// the opposite. Where the system offers process-wide barriers, the entering side needs only a
+// compiler barrier and the collector forces the ordering on every thread at once; otherwise both
+// sides use full fences. Sanitizer builds always use full fences.
+bool UseAsymmetricFences()
+{
+#if defined(VELTO_SANITIZER_BUILD) || !defined(__NR_membarrier)
+    return false;
+#else
+    static const bool s_Registered = [] {
+        const long commands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        if (commands < 0 || !(commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED))
+            return false;
+        return syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    }();
+    return s_Registered;
+#endif
+}
+
+// Set during static initialisation, before any other thread runs.
+const bool g_FencesChosen = (detail::g_AsymmetricFences = UseAsymmetricFences());
+
+
+// Publishes a running collection; every thread that then publishes its flag sees it.
+void PublishCollecting()
+{
+#ifdef VELTO_TSAN
+    g_Collecting.store(true, std::memory_order_seq_cst);
+#else
+    g_Collecting.store(true, std::memory_order_relaxed);
+#if defined(__NR_membarrier)
+    if (detail::g_AsymmetricFences && syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0)
+        return;
+#endif
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+#endif
+}
+
+// Whether any thread other than the caller is inside the runtime; under the gate mutex.
+bool OthersInside(CollectorState& s)
+{
+    for (GateSlot* slot = s.gateSlots.load(std::memory_order_acquire); slot; slot = slot->next)
+        if (slot != t_GateSlot && slot->inside.load(std::memory_order_seq_cst) != 0)
+            return true;
+    return false;
+}
+
+// Gives the slot back when its thread ends.
+struct GateSlotOwner
+{
+    bool armed = false;
+    ~GateSlotOwner()
+    {
+        if (t_GateSlot)
+            t_GateSlot->taken.store(false, std::memory_order_release);
+        t_GateSlot = nullptr;
+        detail::t_GateFlag = nullptr;
+    }
+};
+thread_local GateSlotOwner t_GateSlotOwner;
+
+GateSlot* AcquireGateSlot(CollectorState& s)
+{
+    t_GateSlotOwner.armed = true; // first use registers the owner's destructor for this thread
+    std::lock_guard<std::mutex> lock(s.gateMutex);
+    for (GateSlot* slot = s.gateSlots.load(std::memory_order_relaxed); slot; slot = slot->next)
+    {
+        bool expected = false;
+        if (slot->taken.compare_exchange_strong(expected, true, std::memory_order_acq_rel))
+        {
+            detail::t_GateFlag = &slot->inside;
+            return t_GateSlot = slot;
+        }
+    }
+    GateSlot* slot = new GateSlot();
+    slot->next = s.gateSlots.load(std::memory_order_relaxed);
+    s.gateSlots.store(slot, std::memory_order_release);
+    detail::t_GateFlag = &slot->inside;
+    return t_GateSlot = slot;
+}
 
 // The mark stack of one collection.
 struct Marker
 {
     uint32_t epoch;
-    std::vector<Object*> stack;
+    std::vector<Object*>& stack;
 
     static void Visit(Object* target, void* user)
     {
@@ -131,15 +374,15 @@ struct Marker
 size_t Finalize(Marker& marker)
 {
     CollectorState& s = State();
-    std::vector<Object*> pending;
+    std::vector<Object*>& pending = s.scratch;
+    pending.clear();
     {
         std::lock_guard<std::mutex> lock(s.heapMutex);
-        for (Object* o : s.objects)
-        {
+        ForEachObject(s, [&](Object* o) {
             ObjectRecord* record = RecordOf(o);
             if (record->mark != marker.epoch && o->GetClass() && o->GetClass()->m_Finalizer && !(record->flags & kFinalized))
                 pending.push_back(o);
-        }
+        });
     }
     for (Object* o : pending)
     {
@@ -147,7 +390,10 @@ size_t Finalize(Marker& marker)
         Marker::Visit(o, &marker);
     }
     marker.Drain();
-    for (Object* o : pending)
+    // A finalizer may collect (the request is refused) or allocate, but never reaches this list.
+    const std::vector<Object*> run(pending.begin(), pending.end());
+    pending.clear();
+    for (Object* o : run)
     {
         try
         {
@@ -162,44 +408,54 @@ size_t Finalize(Marker& marker)
             ErrorString("Exception in the finalizer of '" + o->GetClass()->FullName() + "': " + e.what());
         }
     }
-    return pending.size();
+    return run.size();
 }
 
 size_t Sweep(uint32_t epoch)
 {
     CollectorState& s = State();
-    std::vector<Object*> dead;
+    std::vector<Object*>& dead = s.dead;
+    dead.clear();
     {
         std::lock_guard<std::mutex> lock(s.heapMutex);
-        for (auto it = s.objects.begin(); it != s.objects.end();)
-        {
-            if (RecordOf(*it)->mark != epoch)
-            {
-                dead.push_back(*it);
-                it = s.objects.erase(it);
-            }
-            else
-                ++it;
-        }
+        ForEachObject(s, [&](Object* o) {
+            if (RecordOf(o)->mark != epoch)
+                dead.push_back(o);
+        });
+        for (Object* o : dead)
+            RecordOf(o)->flags &= ~kLive; // no longer an object for IsObject and the walks
         s.bytesSinceCollection = 0;
     }
     // Every destructor runs before any memory goes, so a destructor never meets freed memory.
     for (Object* o : dead)
         if (o->GetClass())
             o->~Object();
+    std::lock_guard<std::mutex> lock(s.heapMutex);
     for (Object* o : dead)
-        std::free(RecordOf(o));
-    return dead.size();
+    {
+        ObjectRecord* record = RecordOf(o);
+        if (record->size <= kMaxSmallObject)
+            ReleaseSlot(s, record);
+        else
+        {
+            s.largeObjects.erase(o);
+            std::free(record);
+        }
+    }
+    s.objectCount -= dead.size();
+    const size_t freed = dead.size();
+    dead.clear();
+    return freed;
 }
 
 void RunCollection()
 {
     CollectorState& s = State();
-    Marker marker;
+    Marker marker{0, s.markStack};
     {
         std::lock_guard<std::mutex> lock(s.heapMutex);
         marker.epoch = ++s.epoch;
-        marker.stack.reserve(1024);
+        marker.stack.clear();
     }
     s.sweeping = true;
     Collector::TraceRoots(&Marker::Visit, &marker);
@@ -216,16 +472,42 @@ void RunCollection()
 void* Collector::Allocate(size_t size)
 {
     RuntimeScope scope;
-    void* memory = std::calloc(1, sizeof(ObjectRecord) + size);
-    if (!memory)
-        return nullptr;
-    ObjectRecord* record = static_cast<ObjectRecord*>(memory);
-    record->size = size;
-    Object* object = reinterpret_cast<Object*>(record + 1);
     CollectorState& s = State();
+    ObjectRecord* record;
+    if (size <= kMaxSmallObject)
+    {
+        {
+            std::lock_guard<std::mutex> lock(s.heapMutex);
+            record = TakeSlot(s, ClassOf(size));
+            if (!record)
+                return nullptr;
+            record->mark = s.sweeping ? s.epoch : 0;
+            record->flags = kLive;
+            record->size = size;
+            ++s.objectCount;
+            s.bytesSinceCollection += size;
+        }
+        std::memset(record + 1, 0, size);
+        return record + 1;
+    }
+    record = static_cast<ObjectRecord*>(std::calloc(1, sizeof(ObjectRecord) + size));
+    if (!record)
+        return nullptr;
+    record->size = size;
+    record->flags = kLive;
+    Object* object = reinterpret_cast<Object*>(record + 1);
     std::lock_guard<std::mutex> lock(s.heapMutex);
+    try
+    {
+        s.largeObjects.insert(object);
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::free(record);
+        return nullptr;
+    }
     record->mark = s.sweeping ? s.epoch : 0;
-    s.objects.insert(object);
+    ++s.objectCount;
     s.bytesSinceCollection += size;
     return object;
 }
@@ -234,38 +516,41 @@ bool Collector::IsObject(const void* p)
 {
     CollectorState& s = State();
     std::lock_guard<std::mutex> lock(s.heapMutex);
-    return s.objects.count(const_cast<Object*>(static_cast<const Object*>(p))) != 0;
+    return IsObjectLocked(s, p);
 }
 
 size_t Collector::GetObjectCount()
 {
     CollectorState& s = State();
     std::lock_guard<std::mutex> lock(s.heapMutex);
-    return s.objects.size();
+    return s.objectCount;
 }
 
 // ---- Runtime entry ------------------------------------------------------------------------------
 
-void Collector::EnterRuntime()
+void Collector::EnterOutermost()
 {
-    if (t_RuntimeDepth++ > 0)
-        return;
-    CollectorState& s = State();
-    std::unique_lock<std::mutex> lock(s.gateMutex);
-    const std::thread::id self = std::this_thread::get_id();
-    ++s.waitingToEnter;
-    s.gateChanged.wait(lock, [&] { return !s.collecting || s.collector == self; });
-    --s.waitingToEnter;
-    ++s.threadsInside;
+    GateSlot* slot = t_GateSlot ? t_GateSlot : AcquireGateSlot(State());
+    for (;;)
+    {
+        if (!detail::PublishGateFlag(&slot->inside, 1) || t_Collecting)
+            return;
+        // A collection runs: step back out and wait for its end.
+        slot->inside.store(0, std::memory_order_release);
+        CollectorState& s = State();
+        std::unique_lock<std::mutex> lock(s.gateMutex);
+        s.gateChanged.notify_all(); // the collector may have seen this thread's flag
+        ++s.waitingToEnter;
+        s.gateChanged.wait(lock, [&] { return !g_Collecting.load(std::memory_order_relaxed); });
+        --s.waitingToEnter;
+    }
 }
 
-void Collector::LeaveRuntime()
+void Collector::LeaveOutermost()
 {
-    if (--t_RuntimeDepth > 0)
-        return;
+    // The flag is already clear: a waiting collector needs a wake-up.
     CollectorState& s = State();
     std::lock_guard<std::mutex> lock(s.gateMutex);
-    --s.threadsInside;
     s.gateChanged.notify_all();
 }
 
@@ -298,25 +583,24 @@ bool Collector::Collect()
     }
     {
         std::unique_lock<std::mutex> lock(s.gateMutex);
-        if (s.collecting)
+        if (g_Collecting.load(std::memory_order_relaxed))
             return false; // a finalizer asked: the running collection is enough
         if (s.pauseCount > 0)
         {
             s.requested = true;
             return false;
         }
-        s.collecting = true;
-        s.collector = std::this_thread::get_id();
-        const int self = t_RuntimeDepth > 0 ? 1 : 0;
+        t_Collecting = true;
+        PublishCollecting();
         s.waiting = true;
-        s.gateChanged.wait(lock, [&] { return s.threadsInside - self == 0; });
+        s.gateChanged.wait(lock, [&] { return !OthersInside(s); });
         s.waiting = false;
     }
     RunCollection();
     std::lock_guard<std::mutex> lock(s.gateMutex);
-    s.collecting = false;
+    g_Collecting.store(false, std::memory_order_release);
+    t_Collecting = false;
     s.requested = false;
-    s.collector = std::thread::id();
     s.gateChanged.notify_all();
     return true;
 }
@@ -370,7 +654,7 @@ int Collector::GetThreadsWaitingToEnter()
 {
     CollectorState& s = State();
     std::lock_guard<std::mutex> lock(s.gateMutex);
-    return s.collecting ? s.waitingToEnter : 0;
+    return g_Collecting.load(std::memory_order_relaxed) ? s.waitingToEnter : 0;
 }
 
 size_t Collector::GetCollectionCount() { return State().collections; }
@@ -600,7 +884,7 @@ void Collector::ScanFrame(const void* address, ReferenceVisit visit, void* user)
         for (size_t i = 0; i < size / sizeof(uintptr_t); ++i)
         {
             Object* candidate = reinterpret_cast<Object*>(words[i]);
-            if (candidate && s.objects.count(candidate))
+            if (IsObjectLocked(s, candidate))
                 found.push_back(candidate);
         }
     }
@@ -631,17 +915,16 @@ size_t Collector::VerifyReferences()
     CollectorState& s = State();
     std::lock_guard<std::mutex> lock(s.heapMutex);
     size_t found = 0;
-    for (Object* o : s.objects)
-    {
+    ForEachObject(s, [&](Object* o) {
         const Class* klass = o->GetClass();
         if (!klass || klass->IsArray() || klass == Core().string)
-            continue;
+            return;
         const size_t end = std::min<size_t>(klass->m_InstanceSize, RecordOf(o)->size);
         const char* base = reinterpret_cast<const char*>(o);
         for (size_t offset = kObjectHeaderSize; offset + sizeof(void*) <= end; offset += sizeof(void*))
         {
             Object* target = *reinterpret_cast<Object* const*>(base + offset);
-            if (!target || !s.objects.count(target))
+            if (!IsObjectLocked(s, target))
                 continue;
             const std::vector<uint32_t>& refs = klass->m_ReferenceOffsets;
             if (std::find(refs.begin(), refs.end(), uint32_t(offset)) != refs.end())
@@ -650,7 +933,7 @@ size_t Collector::VerifyReferences()
                                unsigned(offset)));
             ++found;
         }
-    }
+    });
     return found;
 }
 

@@ -3,6 +3,7 @@
 // that keeps other threads out of the runtime while a collection runs.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +11,36 @@
 
 namespace zx
 {
+
+namespace detail
+{
+// Depth of the calling thread's runtime scopes; only the outermost pair reaches the gate.
+extern thread_local constinit int t_RuntimeDepth;
+// The calling thread's inside flag, which the collector reads (null until its first entry).
+extern thread_local constinit std::atomic<int>* t_GateFlag;
+// Set while a collection runs or waits for threads to leave.
+extern constinit std::atomic<bool> g_Collecting;
+// Whether the collector forces ordering on all threads at once (then entering needs no fence).
+extern constinit bool g_AsymmetricFences;
+
+// Publishes the calling thread's flag, then tells whether a collection runs. The flag's store and
+// the collector's store of g_Collecting must not both pass the other side's load.
+inline bool PublishGateFlag(std::atomic<int>* flag, int inside)
+{
+#ifdef VELTO_TSAN
+    // The thread sanitizer does not model fences: sequentially consistent accesses instead.
+    flag->store(inside, std::memory_order_seq_cst);
+    return g_Collecting.load(std::memory_order_seq_cst);
+#else
+    flag->store(inside, inside ? std::memory_order_relaxed : std::memory_order_release);
+    if (g_AsymmetricFences)
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    else
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    return g_Collecting.load(std::memory_order_acquire);
+#endif
+}
+} // namespace detail
 
 // Receives one reference found while tracing.
 typedef void (*ReferenceVisit)(Object* target, void* user);
@@ -50,8 +81,24 @@ public:
     static size_t GetCollectionCount();
 
     // ---- Runtime entry (see RuntimeScope) ----
-    static void EnterRuntime();
-    static void LeaveRuntime();
+    // The outermost entry publishes the thread's flag and goes on unless a collection runs;
+    // the outermost exit clears it and wakes the collector only when one waits.
+    static void EnterRuntime()
+    {
+        if (detail::t_RuntimeDepth++ != 0)
+            return;
+        if (std::atomic<int>* flag = detail::t_GateFlag)
+            if (!detail::PublishGateFlag(flag, 1))
+                return;
+        EnterOutermost();
+    }
+    static void LeaveRuntime()
+    {
+        if (--detail::t_RuntimeDepth != 0)
+            return;
+        if (detail::PublishGateFlag(detail::t_GateFlag, 0))
+            LeaveOutermost();
+    }
 
     // ---- Roots ----
     // Strong handles: 0 for a null object; the target stays alive and in place until freed.
@@ -83,6 +130,10 @@ public:
     // Logs every pointer-sized member of a live object that points to a script object but is not
     // a registered reference; returns how many were found.
     static size_t VerifyReferences();
+
+private:
+    static void EnterOutermost();
+    static void LeaveOutermost();
 };
 
 // Marks the calling thread as running script code: a collection waits until every other thread

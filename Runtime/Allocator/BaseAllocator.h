@@ -39,7 +39,7 @@ public:
     virtual void FrameMaintenance(bool /*cleanup*/) {}
 
     uint32_t GetIdentifier() const { return m_AllocatorIdentifier; }
-    int GetNumberOfAllocations() const { return m_NumAllocations; }
+    virtual int GetNumberOfAllocations() const { return m_NumAllocations; }
 
 protected:
     // Counter updates for one live block of `size` bytes costing `overhead` bytes of bookkeeping.

@@ -15,7 +15,7 @@ constexpr size_t kMaxRequestSize = size_t(1) << 40;
 // glibc blocks are 16-byte aligned already; only wider alignments need the aligned call.
 constexpr size_t kSystemAlignment = 16;
 
-void* SystemAllocate(size_t size, int alignment)
+void* LabelSystemAllocate(size_t size, int alignment)
 {
     const size_t align = AllocationHeader::PowerOfTwoAlignment(alignment);
     if (align <= kSystemAlignment)
@@ -25,7 +25,8 @@ void* SystemAllocate(size_t size, int alignment)
 }
 } // namespace
 
-IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
+// No counters are kept for new and delete.
+IphoneNewLabelAllocator::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name), m_Small(false, nullptr, nullptr) {}
 
 bool IphoneNewLabelAllocator::Record(const void* block)
 {
@@ -43,7 +44,9 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment)
 {
     if (size > kMaxRequestSize)
         return nullptr;
-    void* block = SystemAllocate(size ? size : 1, alignment);
+    if (alignment <= 16 && size <= SmallBlockHeap::kMaxSize)
+        return m_Small.Allocate(size ? size : 1);
+    void* block = LabelSystemAllocate(size ? size : 1, alignment);
     if (block && !Record(block))
     {
         std::free(block);
@@ -63,7 +66,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* block, size_t size, int alignmen
     void* fresh = Allocate(size ? size : 1, alignment);
     if (!fresh)
         return nullptr;
-    const size_t oldSize = malloc_usable_size(block);
+    const size_t oldSize = GetPtrSize(block);
     std::memcpy(fresh, block, oldSize < size ? oldSize : size);
     Deallocate(block);
     return fresh;
@@ -73,6 +76,12 @@ void IphoneNewLabelAllocator::Deallocate(void* block)
 {
     if (!block)
         return;
+    uint32_t classIndex;
+    if (SmallBlockHeap::LiveOwner(block, classIndex) == &m_Small)
+    {
+        m_Small.Deallocate(block, classIndex);
+        return;
+    }
     if (!Erase(block))
     {
         AssertString(Format("%s was asked to release a block it does not own", m_Name));
@@ -85,11 +94,17 @@ bool IphoneNewLabelAllocator::Contains(const void* block)
 {
     if (!block)
         return false;
+    if (SmallBlockHeap::HeapOf(block) == &m_Small)
+        return m_Small.IsLive(block);
     Mutex::AutoLock lock(m_Mutex);
     return m_Live.AllocationPage(block, AllocationBitmap::kQuery);
 }
 
 size_t IphoneNewLabelAllocator::GetPtrSize(const void* block) const
 {
-    return block ? malloc_usable_size(const_cast<void*>(block)) : 0;
+    if (!block)
+        return 0;
+    if (SmallBlockHeap::HeapOf(block) == &m_Small)
+        return SmallBlockHeap::SlotCapacity(block);
+    return malloc_usable_size(const_cast<void*>(block));
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/HeapAllocator.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Allocator/SmallBlockHeap.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/VeltoDefaultAllocator.h"
@@ -140,31 +141,38 @@ void MemoryManager::StaticDestroy()
 void MemoryManager::InitializeMainThreadAllocators()
 {
     m_TempAllocator = CreateAllocator<TLSAllocator>("ALLOC_TEMP_THREAD", *this);
-    BaseAllocator* defaultAllocator = CreateAllocator<DefaultAllocatorType>("ALLOC_DEFAULT");
+    DefaultAllocatorType* defaultAllocator = CreateAllocator<DefaultAllocatorType>("ALLOC_DEFAULT");
     RegisterAllocator(defaultAllocator);
     for (BaseAllocator*& entry : m_AllocatorMap)
         entry = defaultAllocator;
     m_AllocatorMap[kMemTempAllocId] = m_TempAllocator;
     m_AllocatorMap[kMemStaticStringId] = m_FallbackAllocator;
 
-    BaseAllocator* newDelete = CreateAllocator<NewDeleteAllocatorType>("IOS new_delete");
+    NewDeleteAllocatorType* newDelete = CreateAllocator<NewDeleteAllocatorType>("IOS new_delete");
     RegisterAllocator(newDelete);
     m_AllocatorMap[kMemNewDeleteId] = newDelete;
 
-    BaseAllocator* gameObject = CreateAllocator<DefaultAllocatorType>("ALLOC_GAMEOBJECT");
+    DefaultAllocatorType* gameObject = CreateAllocator<DefaultAllocatorType>("ALLOC_GAMEOBJECT");
     RegisterAllocator(gameObject);
     m_AllocatorMap[kMemBaseObjectId] = gameObject;
 
-    BaseAllocator* gfx = CreateAllocator<DefaultAllocatorType>("ALLOC_GFX");
+    DefaultAllocatorType* gfx = CreateAllocator<DefaultAllocatorType>("ALLOC_GFX");
     RegisterAllocator(gfx);
     for (MemLabelIdentifier id : {kMemDynamicGeometryId, kMemVertexDataId, kMemImmediateGeometryId,
                                   kMemGeometryId, kMemBatchedGeometryId, kMemTextureId})
         m_AllocatorMap[id] = gfx;
 
-    BaseAllocator* profiler = CreateAllocator<DefaultAllocatorType>("ALLOC_PROFILER");
+    DefaultAllocatorType* profiler = CreateAllocator<DefaultAllocatorType>("ALLOC_PROFILER");
     RegisterAllocator(profiler);
     for (MemLabelIdentifier id : {kMemProfilerId, kMemMemoryProfilerId, kMemMemoryProfilerStringId})
         m_AllocatorMap[id] = profiler;
+
+#ifndef VELTO_SANITIZER_BUILD
+    m_NumSmallHeaps = 0;
+    for (SmallBlockHeap* heap : {&defaultAllocator->GetSmallBlocks(), &newDelete->GetSmallBlocks(),
+                                 &gameObject->GetSmallBlocks(), &gfx->GetSmallBlocks(), &profiler->GetSmallBlocks()})
+        m_SmallHeaps[m_NumSmallHeaps++] = heap;
+#endif
 
     m_IsInitialized = true;
     m_IsActive = true;
@@ -200,6 +208,7 @@ void MemoryManager::ThreadCleanup()
         m_TempAllocator->~TLSAllocator();
     m_TempAllocator = nullptr;
     m_IsActive = false;
+    m_NumSmallHeaps = 0;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
@@ -323,6 +332,15 @@ void MemoryManager::Deallocate(void* block, MemLabelId label)
             return;
         label = kMemDefault;
     }
+    // A small block names its heap through one lookup; a heap of this manager releases it.
+    uint32_t classIndex;
+    if (SmallBlockHeap* heap = SmallBlockHeap::LiveOwner(block, classIndex))
+        for (int i = 0; i < m_NumSmallHeaps; ++i)
+            if (m_SmallHeaps[i] == heap)
+            {
+                heap->Deallocate(block, classIndex);
+                return;
+            }
     BaseAllocator* allocator = GetAllocator(label);
     if (allocator && allocator->Contains(block))
         allocator->Deallocate(block);

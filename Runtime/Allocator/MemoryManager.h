@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 
 class BaseAllocator;
+class SmallBlockHeap;
 class TLSAllocator;
 
 enum AllocateOptions
@@ -91,9 +92,13 @@ private:
     TLSAllocator* m_TempAllocator = nullptr;
     BaseAllocator* m_FallbackAllocator = nullptr;
     BaseAllocator* m_AllocatorMap[kMemLabelCount] = {};
+    // The small-block heaps of the registered allocators that have one, with their allocator:
+    // a release finds its owner through one page-map lookup.
+    SmallBlockHeap* m_SmallHeaps[kMaxAllocators] = {};
+    int m_NumSmallHeaps = 0;
 
     // The manager's own allocators live here, handed out by a bump pointer and never freed.
-    static constexpr size_t kAllocatorBlockSize = 4096;
+    static constexpr size_t kAllocatorBlockSize = 16384;
     size_t m_BlockUsed = 0;
     alignas(64) unsigned char m_AllocatorBlock[kAllocatorBlockSize];
 };

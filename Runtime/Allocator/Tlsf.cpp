@@ -57,7 +57,7 @@ int LowestBit(uint32_t value)
     return value ? __builtin_ctz(value) : -1;
 }
 
-size_t AlignUp(size_t x, size_t align) { return (x + (align - 1)) & ~(align - 1); }
+size_t TlsfAlignUp(size_t x, size_t align) { return (x + (align - 1)) & ~(align - 1); }
 size_t AlignDown(size_t x, size_t align) { return x - (x & (align - 1)); }
 
 size_t BlockSize(const BlockHeader* block) { return block->size & ~(kFreeBit | kPrevFreeBit); }
@@ -113,7 +113,7 @@ size_t AdjustRequestSize(size_t size)
 {
     if (size == 0 || size >= kBlockSizeMax)
         return 0;
-    const size_t aligned = AlignUp(size, kAlignSize);
+    const size_t aligned = TlsfAlignUp(size, kAlignSize);
     return aligned < kBlockSizeMin ? kBlockSizeMin : aligned;
 }
 

@@ -1,10 +1,16 @@
-// The general-purpose allocator: header, counters and the live-block bitmap.
+// The general-purpose allocator: small blocks from the span heap, others with a header, counted,
+// and recorded in the live-block bitmap.
 #include "Runtime/Allocator/VeltoDefaultAllocator.h"
+
+#include <cstring>
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
-VeltoDefaultAllocator::VeltoDefaultAllocator(const char* name) : BaseAllocator(name) {}
+VeltoDefaultAllocator::VeltoDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_Small(true, &m_PeakRequestedBytes, &m_TotalRequestedBytes)
+{
+}
 
 void VeltoDefaultAllocator::AccountBitmap(size_t before)
 {
@@ -15,18 +21,32 @@ void VeltoDefaultAllocator::AccountBitmap(size_t before)
         SubtractSerialized(m_BookKeepingMemoryUsage, before - after);
 }
 
+void VeltoDefaultAllocator::NoteLargePeak()
+{
+    const size_t used = m_TotalRequestedBytes.load(std::memory_order_relaxed) + m_Small.UsedBytes();
+    size_t peak = m_PeakRequestedBytes.load(std::memory_order_relaxed);
+    while (used > peak && !m_PeakRequestedBytes.compare_exchange_weak(peak, used, std::memory_order_relaxed))
+    {
+    }
+}
+
 bool VeltoDefaultAllocator::RegisterAllocation(const void* block)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    const size_t before = m_Bitmap.GetOverheadBytes();
-    const bool recorded = m_Bitmap.AllocationPage(block, AllocationBitmap::kRecord);
-    AccountBitmap(before);
-    if (recorded)
     {
+        Mutex::AutoLock lock(m_Mutex);
+        const size_t before = m_Bitmap.GetOverheadBytes();
+        const bool recorded = m_Bitmap.AllocationPage(block, AllocationBitmap::kRecord);
+        AccountBitmap(before);
+        if (!recorded)
+            return false;
         const size_t size = AllocationHeader::GetSize(block);
-        AddBlockSerialized(size, kBlockOverhead, size + kBlockOverhead);
+        AddSerialized(m_TotalRequestedBytes, size);
+        AddSerialized(m_BookKeepingMemoryUsage, kBlockOverhead);
+        AddSerialized(m_TotalReservedMemory, size + kBlockOverhead);
+        m_NumAllocations.store(m_NumAllocations.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
-    return recorded;
+    NoteLargePeak();
+    return true;
 }
 
 void VeltoDefaultAllocator::RegisterDeallocation(const void* block)
@@ -41,6 +61,8 @@ void VeltoDefaultAllocator::RegisterDeallocation(const void* block)
 
 void* VeltoDefaultAllocator::Allocate(size_t size, int alignment)
 {
+    if (alignment <= 16 && size <= SmallBlockHeap::kMaxSize)
+        return m_Small.Allocate(size);
     const size_t align = AllocationHeader::PowerOfTwoAlignment(alignment);
     const size_t rawSize = AllocationHeader::RawSize(size, align);
     if (!rawSize)
@@ -62,6 +84,12 @@ void VeltoDefaultAllocator::Deallocate(void* block)
 {
     if (!block)
         return;
+    uint32_t classIndex;
+    if (SmallBlockHeap::LiveOwner(block, classIndex) == &m_Small)
+    {
+        m_Small.Deallocate(block, classIndex);
+        return;
+    }
     RegisterDeallocation(block);
     MemoryManager::LowLevelFree(AllocationHeader::GetRaw(block));
 }
@@ -71,6 +99,17 @@ void* VeltoDefaultAllocator::Reallocate(void* block, size_t size, int alignment)
     if (!block)
         return Allocate(size, alignment);
     const size_t align = AllocationHeader::PowerOfTwoAlignment(alignment);
+    if (m_Small.IsLive(block))
+    {
+        // A small block moves to a new block of either kind; the old one stays until the copy is made.
+        const size_t oldSize = AllocationHeader::GetSize(block);
+        void* fresh = Allocate(size, alignment);
+        if (!fresh)
+            return nullptr;
+        std::memcpy(fresh, block, oldSize < size ? oldSize : size);
+        m_Small.Deallocate(block);
+        return fresh;
+    }
     const size_t rawSize = AllocationHeader::RawSize(size, align);
     if (!rawSize)
         return nullptr;
@@ -98,6 +137,8 @@ void* VeltoDefaultAllocator::Reallocate(void* block, size_t size, int alignment)
 
 bool VeltoDefaultAllocator::Contains(const void* block)
 {
+    if (SmallBlockHeap::HeapOf(block) == &m_Small)
+        return m_Small.IsLive(block);
     Mutex::AutoLock lock(m_Mutex);
     return m_Bitmap.AllocationPage(block, AllocationBitmap::kQuery);
 }
@@ -105,4 +146,29 @@ bool VeltoDefaultAllocator::Contains(const void* block)
 size_t VeltoDefaultAllocator::GetPtrSize(const void* block) const
 {
     return AllocationHeader::GetSize(block);
+}
+
+size_t VeltoDefaultAllocator::GetAllocatedMemorySize() const
+{
+    return m_TotalRequestedBytes.load(std::memory_order_relaxed) + m_Small.UsedBytes();
+}
+
+size_t VeltoDefaultAllocator::GetAllocatorSizeTotalUsed() const
+{
+    // Small blocks count the same bookkeeping as bitmap-recorded ones: 19 bytes each plus a
+    // bitmap leaf for every 8 KiB window that holds one.
+    const size_t smallOverhead =
+        m_Small.LiveBlocks() * kBlockOverhead + m_Small.LiveWindows() * sizeof(AllocationBitmap::Leaf);
+    return GetAllocatedMemorySize() + m_BookKeepingMemoryUsage.load(std::memory_order_relaxed) + smallOverhead;
+}
+
+size_t VeltoDefaultAllocator::GetReservedSizeTotal() const
+{
+    return m_TotalReservedMemory.load(std::memory_order_relaxed) + m_Small.UsedBytes() +
+           m_Small.LiveBlocks() * kBlockOverhead;
+}
+
+int VeltoDefaultAllocator::GetNumberOfAllocations() const
+{
+    return m_NumAllocations.load(std::memory_order_relaxed) + static_cast<int>(m_Small.LiveBlocks());
 }

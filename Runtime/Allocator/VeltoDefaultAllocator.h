@@ -1,9 +1,11 @@
-// The general-purpose allocator of most labels: system blocks with a size header, counted, and
-// recorded in a live-block bitmap so that it can tell exactly which addresses it handed out.
+// The general-purpose allocator of most labels: small blocks from size-class spans with per-thread
+// caches (SmallBlockHeap), larger or wider-aligned ones as system blocks with a size header,
+// recorded in a live-block bitmap. Either way it can tell exactly which addresses it handed out.
 #pragma once
 
 #include "Runtime/Allocator/AllocationBitmap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/SmallBlockHeap.h"
 #include "Runtime/Threads/Mutex.h"
 
 class VeltoDefaultAllocator : public BaseAllocator
@@ -23,12 +25,22 @@ public:
     size_t GetPtrSize(const void* block) const override;
     void* GetProfilerHeader(const void* block) const override { return const_cast<void*>(block); }
 
+    size_t GetAllocatedMemorySize() const override;
+    size_t GetAllocatorSizeTotalUsed() const override;
+    size_t GetReservedSizeTotal() const override;
+    int GetNumberOfAllocations() const override;
+
+    // The small-block heap, for the memory manager's one-lookup release.
+    SmallBlockHeap& GetSmallBlocks() { return m_Small; }
+
 private:
     bool RegisterAllocation(const void* block);
     void RegisterDeallocation(const void* block);
     // Keeps the overhead counter in step with the bitmap's tables.
     void AccountBitmap(size_t before);
+    void NoteLargePeak();
 
     Mutex m_Mutex;
     AllocationBitmap m_Bitmap;
+    SmallBlockHeap m_Small;
 };

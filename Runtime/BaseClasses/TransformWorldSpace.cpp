@@ -6,18 +6,18 @@
 
 namespace
 {
-const float kEpsilon = 1e-5f;
+const float kWorldScaleEpsilon = 1e-5f;
 const int kMaxCollected = 31;
 
 float InverseSafe(float f)
 {
-    return std::fabs(f) > kEpsilon ? 1.0f / f : 0.0f;
+    return std::fabs(f) > kWorldScaleEpsilon ? 1.0f / f : 0.0f;
 }
 
-Quaternionf NormalizeSafe(const Quaternionf& q)
+Quaternionf NormalizeRotationSafe(const Quaternionf& q)
 {
     const float magnitude = Magnitude(q);
-    if (!(magnitude >= kEpsilon))
+    if (!(magnitude >= kWorldScaleEpsilon))
         return Quaternionf::identity();
     return q / magnitude;
 }
@@ -82,7 +82,7 @@ Matrix3x3f Transform::GetWorldRotationAndScale() const
 Matrix3x3f Transform::GetWorldScale() const
 {
     Matrix3x3f inverseRotation;
-    QuaternionToMatrix(Conjugate(NormalizeSafe(GetRotation())), inverseRotation);
+    QuaternionToMatrix(Conjugate(NormalizeRotationSafe(GetRotation())), inverseRotation);
     return inverseRotation * GetWorldRotationAndScale();
 }
 
@@ -345,7 +345,7 @@ void Transform::SetRotation(const Quaternionf& rotation)
 void Transform::SetRotationSafe(const Quaternionf& rotation)
 {
     SetRotationWithoutNotification(rotation);
-    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    m_LocalRotation = NormalizeRotationSafe(m_LocalRotation);
     SendTransformChanged(kChangedRotation);
 }
 
@@ -353,7 +353,7 @@ void Transform::SetPositionAndRotationSafeWithoutNotification(const Vector3f& po
 {
     SetPositionWithoutNotification(position);
     SetRotationWithoutNotification(rotation);
-    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    m_LocalRotation = NormalizeRotationSafe(m_LocalRotation);
 }
 
 void Transform::SetPositionAndRotationSafe(const Vector3f& position, const Quaternionf& rotation)

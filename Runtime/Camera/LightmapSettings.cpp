@@ -2,6 +2,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/SerializeUtility.h"
 
 const char* const LightmapSettings::kLightmapsModeNames[kLightmapsModeCount] = {
     "Single Lightmaps", "Dual Lightmaps", "Directional Lightmaps", "RNM"};

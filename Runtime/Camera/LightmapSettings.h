@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 // One lightmap slot: the lightmap and, for dual lightmaps, its indirect companion.
 struct LightmapData

@@ -1,6 +1,7 @@
 // Fixed-size block pools and the registry of pools that live until runtime cleanup.
 #include "Runtime/Containers/MemoryPool.h"
 
+#include <string>
 #include <vector>
 
 #include "Runtime/Containers/stl_allocator.h"

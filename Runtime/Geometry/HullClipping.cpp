@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Utilities/LogAssert.h"

@@ -1,6 +1,8 @@
 // ModuleRegistration: the module table and the run over its internal-call registrations.
 #include "Runtime/Modules/ModuleRegistration.h"
 
+#include <string>
+
 #include "Runtime/Modules/StaticallyLinkedModules.h"
 #include "Runtime/Utilities/LogAssert.h"
 

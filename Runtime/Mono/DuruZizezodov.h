@@ -12,8 +12,11 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/MonoScriptType.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+
+// Declared only: the cache's registry and locks stay out of every file that names the behaviour.
+struct MonoScriptCache;
 
 class DuruZizezodov : public Behaviour
 {
@@ -113,9 +116,9 @@ public:
     void SetupScriptingCache(ScriptingClassPtr klass, MonoScript* script);
 
     // The cache's script class; null without a cache.
-    ScriptingClassPtr GetClass() const { return m_ScriptCache ? m_ScriptCache->m_Class : nullptr; }
+    ScriptingClassPtr GetClass() const;
     // The cache's script kind; -1 without a cache.
-    int GetScriptType() const { return m_ScriptCache ? m_ScriptCache->m_ScriptType : kScriptTypeNotInitialized; }
+    int GetScriptType() const;
     std::string GetScriptClassName() const;
     std::string GetScriptFullClassName() const;
     MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -150,6 +151,16 @@ void DuruZizezodov::SetScriptingDataFrom(DuruZizezodov& other)
         SetScript(PPtr<MonoScript>(script), nullptr);
     else
         SetClass(other.GetClass(), nullptr);
+}
+
+ScriptingClassPtr DuruZizezodov::GetClass() const
+{
+    return m_ScriptCache ? m_ScriptCache->m_Class : nullptr;
+}
+
+int DuruZizezodov::GetScriptType() const
+{
+    return m_ScriptCache ? m_ScriptCache->m_ScriptType : kScriptTypeNotInitialized;
 }
 
 std::string DuruZizezodov::GetScriptClassName() const

@@ -28,3 +28,30 @@ std::string FormatScriptTypeError(int kind, const std::string& className);
 // "ClassNotFound" for a missing class.
 uint32_t ScriptClassKeyHash(ScriptingClassPtr klass);
 uint32_t ScriptClassKeyHash(const std::string& key);
+
+// The fixed slots of a method table, in the order of kMethodNames (MonoScriptCache.h); message slots follow them.
+enum ScriptMethodSlot
+{
+    kSlotUpdate = 0,
+    kSlotLateUpdate = 1,
+    kSlotFixedUpdate = 2,
+    kSlotAwake = 3,
+    kSlotStartNoCoroutine = 4,
+    kSlotMainNoCoroutine = 5,
+    kSlotOnRenderObject = 6,
+    kSlotOnEnable = 7,
+    kSlotOnDisable = 8,
+    kSlotOnDisableINTERNAL = 9,
+    kSlotStart = 10,
+    kSlotMain = 11,
+    kSlotOnRenderImage = 12,
+    kSlotOnDrawGizmos = 13,
+    kSlotOnGUI = 14,
+    kSlotOnValidate = 15,
+    kSlotOnSerializeNetworkView = 16,
+    kSlotOnNetworkInstantiate = 17,
+    kSlotOnDestroy = 18,
+    kSlotOnAudioFilterRead = 19,
+    kSlotOnDidApplyAnimationProperties = 20,
+    kFixedMethodSlotCount = 21,
+};

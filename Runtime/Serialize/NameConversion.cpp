@@ -1,6 +1,8 @@
 // The name-conversion registry and the one global instance.
 #include "Runtime/Serialize/NameConversion.h"
 
+#include <string>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Utilities/LogAssert.h"

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <mutex>
@@ -12,9 +14,12 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/PersistentObjectAccess.h"
-#include "Runtime/Serialize/SerializedFile.h"
 
+// Declared only: callers that open a file's contents include SerializedFile.h themselves.
 class AwakeFromLoadQueue;
+class SerializedFile;
+class TypeTree;
+struct FileIdentifier;
 
 struct SerializedObjectIdentifier
 {

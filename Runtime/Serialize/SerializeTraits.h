@@ -161,7 +161,13 @@ struct SerializeTraits<std::string> : SerializeTraitsContainer<std::string, char
 template<class T>
 const char* PPtrTypeString()
 {
-    static const std::string s_Name = std::string("PPtr<") + FindClassIDTableEntry(T::GetClassIDStatic())->name + ">";
+    // Appended piece by piece: GCC 12 misreads `std::string("…") + name + ">"` here as out of bounds.
+    static const std::string s_Name = [] {
+        std::string name = "PPtr<";
+        name += FindClassIDTableEntry(T::GetClassIDStatic())->name;
+        name += '>';
+        return name;
+    }();
     return s_Name.c_str();
 }
 

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdarg>
-#include <string>
+#include <cstdio>
+#include <iosfwd>
+
+// std::string is only declared here (<iosfwd>): files that build or keep strings include <string>.
 
 enum LogType
 {
@@ -79,9 +82,21 @@ std::string Format(const char* format, ...)
 #endif
     ;
 
+// The text of a logged message: a C string as it is, a string (a temporary one too) through c_str().
+inline const char* LogMessageText(const char* text)
+{
+    return text;
+}
+template<class Text>
+    requires requires(const Text& text) { text.c_str(); }
+inline const char* LogMessageText(const Text& text)
+{
+    return text.c_str();
+}
+
 // Engine code passes an empty file text and the line of the call.
 #define VELTO_LOG(msg, mode, instanceID) \
-    DebugStringToFile(std::string(msg).c_str(), 0, "", __LINE__, (mode), (instanceID))
+    DebugStringToFile(LogMessageText(msg), 0, "", __LINE__, (mode), (instanceID))
 
 #define ErrorString(msg) VELTO_LOG(msg, kError, 0)
 #define ErrorStringObject(msg, obj) VELTO_LOG(msg, kError, (obj) ? (obj)->GetInstanceID() : 0)

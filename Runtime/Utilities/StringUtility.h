@@ -14,6 +14,12 @@ bool BeginsWith(const char* text, const char* prefix);
 int StrICmp(const char* a, const char* b);
 int StrCmp(const char* a, const char* b);
 inline char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+inline std::string ToLowerASCII(std::string text)
+{
+    for (char& c : text)
+        c = ToLower(c);
+    return text;
+}
 
 int StringToInt(const char* text);
 std::string IntToString(int value);

@@ -164,7 +164,9 @@ void CommandLineReader::Poll(std::vector<HostCommand>& commands, std::vector<std
     // A line without end that keeps growing is not a command.
     if (m_Pending.size() > kMaxPendingLine)
     {
-        unknown.push_back(m_Pending.substr(0, 32) + "...");
+        // Built in place: GCC 12 misreads moving a `substr(…) + "..."` temporary as out of bounds.
+        unknown.emplace_back(m_Pending, 0, 32);
+        unknown.back() += "...";
         m_Pending.clear();
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
+#include "bench/RatioRounds.h"
 
 namespace
 {
@@ -96,4 +97,11 @@ void BM_RaycastInto1000Bodies(benchmark::State& state)
 BENCHMARK(BM_RaycastInto1000Bodies)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench::StartMemoryManagerAsPlayer();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/List.h"
 #include "Platform/Zentrix/String.h"
+#include "bench/RatioRounds.h"
 
 namespace
 {
@@ -37,4 +38,11 @@ void AllocateAndCollectGarbage(benchmark::State& state)
 BENCHMARK(AllocateAndCollectGarbage)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench::StartMemoryManagerAsPlayer();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -12,7 +12,7 @@
 
 namespace
 {
-const float kInfinity = std::numeric_limits<float>::infinity();
+const float kUpdateInfinity = std::numeric_limits<float>::infinity();
 const int kMaxNeighbourQuery = 64;
 const int kAgentsPerJob = 50;
 } // namespace
@@ -396,7 +396,7 @@ void dtCrowd::UpdateSteeringMultithreaded(const JobRecord& job)
                 goal = &ag.cornerVerts[(ag.ncorners - 1) * 3];
             else if (ag.ncorners == 0 && ag.corridor.getPathCount() > 0)
                 goal = ag.corridor.getTarget();
-            const float goalDist = goal ? dtVdist2D(ag.npos, goal) : kInfinity;
+            const float goalDist = goal ? dtVdist2D(ag.npos, goal) : kUpdateInfinity;
             const float dist = dtMin(range, goalDist);
             const float speed = dtVlen(ag.vel);
             const float step = speed * dt;
@@ -631,7 +631,7 @@ float dtCrowd::CalculateKnownPathLength(const dtCrowdAgent& ag) const
     }
     if (ag.ncorners == 0 && ag.corridor.getPathCount() == 1)
         return dtVdist(ag.npos, ag.corridor.getTarget());
-    return kInfinity;
+    return kUpdateInfinity;
 }
 
 void dtCrowd::UpdateMoveMultiThreaded(const JobRecord& job)
@@ -651,7 +651,7 @@ void dtCrowd::UpdateMoveMultiThreaded(const JobRecord& job)
             dtVset(ag.movedVel, 0, 0, 0);
         if (ag.state == DT_CROWDAGENT_STATE_OFFMESH)
         {
-            ag.remainingDistance = kInfinity;
+            ag.remainingDistance = kUpdateInfinity;
             continue;
         }
         if (ag.corridor.getPathCount() == 0)

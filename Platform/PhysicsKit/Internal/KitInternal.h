@@ -33,7 +33,14 @@ struct NxKitObjectLink
 {
     NxKitActor* actor = nullptr;
     NxShape* triggerShape = nullptr;
+    // The shape an actor's body uses directly (a lone shape at the mass frame), else null.
+    NxShape* directShape = nullptr;
 };
+
+// Marks a body whose user index holds its actor's solver iterations and user index 2 its actor's
+// solid groups (NxKitActor::solidGroups), so the per-pair filter and the solver read only the
+// collision objects Bullet has at hand.
+constexpr int kNxActorBodyMark = 0x4e78;
 
 // Shared mesh data behind NxTriangleMesh and NxConvexMesh.
 struct NxKitMeshData
@@ -97,16 +104,17 @@ struct NxKitShape
 
 struct NxKitActor
 {
+    // Read for every contact of every step: kept together at the front.
     NxActor* owner = nullptr;
     NxKitScene* scene = nullptr;
+    NxKitObjectLink link;
+    NxActorGroup group = 0;
     bool dynamic = false;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     btEmptyShape emptyShape; // stands in while the actor has no solid shape
-    NxKitObjectLink link;
     std::vector<NxShape*> shapes;
     std::string name;
-    NxActorGroup group = 0;
 
     NxMat34 massLocalPose;
     float mass = 0;
@@ -119,6 +127,10 @@ struct NxKitActor
     float contactReportThreshold = NX_MAX_F32;
     NxVec3 force, torque; // accumulated for the next simulate (force mode)
     bool hasKinematicTarget = false;
+    // Kept by UpdateFilter for the per-pair tests of every step: the groups of the solid shapes
+    // that collide, and whether any shape has a sensor object.
+    uint32_t solidGroups = 0;
+    bool hasTriggerObjects = false;
 
     bool IsKinematic() const { return dynamic && (bodyFlags & NX_BF_KINEMATIC) != 0; }
     btTransform MassFrame() const { return ToBt(massLocalPose); }
@@ -132,6 +144,8 @@ struct NxKitActor
     void UpdateAabbs();
     void SyncTriggerObjects();
     void Wake(float counter);
+    // After any change to the shapes' kinds, groups or flags.
+    void UpdateFilter();
 };
 
 struct NxKitJoint;
@@ -143,16 +157,82 @@ struct NxKitPairKey
     const void* a;
     const void* b;
     bool operator<(const NxKitPairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator==(const NxKitPairKey& o) const { return a == o.a && b == o.b; }
 };
 
+// A reported actor pair; its shape pairs and points lie in the scene's flat report buffers, so a
+// step of reports reuses the same memory instead of making containers per pair.
 struct NxKitRecordedContact
 {
     NxActor* actors[2];
     NxU32 events;
     NxVec3 normalForce, frictionForce;
-    std::vector<NxShape*> shapePairs;   // two per shape pair
-    std::vector<NxU32> pointCounts;     // one per shape pair
+    uint32_t firstShapePair, shapePairCount;
+};
+
+struct NxKitRecordedShapePair
+{
+    NxShape* shapes[2];
+    uint32_t firstPoint, pointCount;
+};
+
+// Reports waiting for fetchResults, or being handed out by it.
+struct NxKitContactBuffers
+{
+    std::vector<NxKitRecordedContact> contacts;
+    std::vector<NxKitRecordedShapePair> shapePairs;
     std::vector<NxContactPoint> points;
+    void clear()
+    {
+        contacts.clear();
+        shapePairs.clear();
+        points.clear();
+    }
+    void swap(NxKitContactBuffers& o)
+    {
+        contacts.swap(o.contacts);
+        shapePairs.swap(o.shapePairs);
+        points.swap(o.points);
+    }
+};
+
+// Scratch of one step's contact gathering, kept between steps for its capacity.
+struct NxKitContactGather
+{
+    struct Pair
+    {
+        NxKitPairKey key;
+        NxKitActor* actors[2]; // in key order
+        NxVec3 normalForce, frictionForce;
+        uint32_t firstShape, lastShape;
+    };
+    struct Shape
+    {
+        NxShape* shapes[2];
+        uint32_t next;       // the pair's next shape pair, in the order first met
+        uint32_t pointCount;
+        uint32_t offset;     // of its first point in the pending points; kNone when not reported
+        uint32_t filled;
+    };
+    struct Point
+    {
+        NxContactPoint point;
+        uint32_t shape;
+    };
+    static constexpr uint32_t kNone = 0xffffffffu;
+    std::vector<Pair> pairs;
+    std::vector<Shape> shapes;
+    std::vector<Point> points;
+    std::vector<uint32_t> table; // open addressing: pair index + 1, 0 for empty
+    struct Ordered
+    {
+        NxKitPairKey key;
+        uint32_t index;
+    };
+    std::vector<Ordered> order; // pairs sorted by key
+    std::vector<NxKitPairKey> touching;
+    std::vector<NxContactShapePair> delivery;
+    uint32_t FindOrAddPair(const NxKitPairKey& key);
 };
 
 struct NxKitRecordedTrigger
@@ -199,9 +279,13 @@ struct NxKitScene
     NxUserContactReport* contactReport = nullptr;
     NxUserNotify* notify = nullptr;
 
-    std::map<NxKitPairKey, bool> touching;         // actor pairs touching after the last step
+    std::vector<NxKitPairKey> touching;            // actor pairs touching after the last step, sorted
     std::set<NxKitPairKey> triggerOverlaps;        // (trigger shape, other shape)
-    std::vector<NxKitRecordedContact> pendingContacts;
+    NxKitContactBuffers pendingContacts;
+    NxKitContactBuffers deliveringContacts;
+    bool delivering = false;
+    NxU32 wheelShapes = 0; // wheels need a suspension pass every step
+    NxKitContactGather gather;
     std::vector<NxKitRecordedTrigger> pendingTriggers;
     std::vector<NxKitRecordedBreak> pendingBreaks;
 
@@ -223,9 +307,15 @@ struct NxKitScene
     void RebuildJointsOf(const NxKitActor* actor);
 };
 
+// The scene whose step runs on this thread (for Bullet's callbacks), or null.
+extern thread_local NxKitScene* t_SteppingScene;
+
 // Finds the kit shape a Bullet collision wrapper or compound child index stands for.
 NxShape* ShapeOfObject(const btCollisionObject* object, int childIndex);
-NxKitObjectLink* LinkOf(const btCollisionObject* object);
+inline NxKitObjectLink* LinkOf(const btCollisionObject* object)
+{
+    return object ? static_cast<NxKitObjectLink*>(object->getUserPointer()) : nullptr;
+}
 
 // Collision group bits in the broadphase.
 enum

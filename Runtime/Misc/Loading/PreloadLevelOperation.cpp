@@ -5,6 +5,7 @@
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
 
 namespace
 {

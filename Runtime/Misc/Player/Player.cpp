@@ -48,12 +48,6 @@ int s_FocusMessageGate = -1;  // -1 not decided yet, else 0 or 1
 
 void RuntimeCleanupAtExit() { RuntimeCleanup(); }
 
-std::string ToLowerASCII(std::string text)
-{
-    for (char& c : text)
-        c = ToLower(c);
-    return text;
-}
 } // namespace
 
 // ---- Runtime ----

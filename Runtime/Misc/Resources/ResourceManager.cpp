@@ -13,14 +13,6 @@ bool DependencyLess(const ResourceManager::Dependency& a, const ResourceManager:
 {
     return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID();
 }
-
-std::string ToLowerASCII(const std::string& text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        c = ToLower(c);
-    return lower;
-}
 }  // namespace
 
 template<class TransferFunction>

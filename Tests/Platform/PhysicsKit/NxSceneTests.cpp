@@ -254,3 +254,23 @@ TEST(NxScene, ReleasingAnActorReleasesItsJointsAndSensors)
     w.Step(5);
     EXPECT_FALSE(w.scene->checkOverlapSphere(NxSphere(NxVec3(0, 1, 0), 0.1f)));
 }
+
+TEST(NxScene, SolverIterationsOfTheActorsShapeTheirStack)
+{
+    // A heavy box on a light one on the ground: with one solver iteration the pair sinks further
+    // into each other than with fifty. Only the actors' own counts differ between the worlds.
+    auto topHeight = [](NxU32 iterations) {
+        KitWorld world;
+        world.Box(NxVec3(0, -0.5f, 0), NxVec3(5, 0.5f, 5));
+        NxActor* light = world.Box(NxVec3(0, 0.5f, 0), NxVec3(0.5f, 0.5f, 0.5f), 1);
+        NxActor* heavy = world.Box(NxVec3(0, 1.5f, 0), NxVec3(0.5f, 0.5f, 0.5f), 50);
+        light->setSolverIterationCount(iterations);
+        heavy->setSolverIterationCount(iterations);
+        world.Step(30);
+        return heavy->getGlobalPosition().y;
+    };
+    const float rough = topHeight(1);
+    const float fine = topHeight(50);
+    EXPECT_EQ(topHeight(50), fine) << "the same counts give the same result";
+    EXPECT_LT(rough, fine - 1e-3f);
+}

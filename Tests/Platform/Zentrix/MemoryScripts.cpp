@@ -14,6 +14,7 @@ void Node::Describe(zx::ClassBuilder<Node>& b)
     b.Static("s_Root", &Node::s_Root);
     b.Method<&Node::Count>("Count");
     b.Method<&Node::Tag>("Tag");
+    b.Method<&Node::Touch>("Touch");
 }
 
 int32_t Node::Tag(int32_t x)

@@ -173,3 +173,51 @@ TEST_F(ZentrixThreads, AThreadEnteringDuringACollectionWaitsForItsEnd)
     worker.join();
     EXPECT_EQ(seenAfterEntering, before + 1);
 }
+
+TEST_F(ZentrixThreads, CollectionsWhileThreadsCallInKeepWhatTheyHold)
+{
+    // Four threads call script methods and build small object chains held only by native
+    // locals, while the main thread collects over and over: nothing a thread holds may go.
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 300;
+    zx::Class* nodeClass = zx::ClassOf<Node>();
+    ZentrixMethod* touch = nodeClass->FindMethod("Touch");
+    ASSERT_NE(touch, nullptr);
+    std::atomic<int> running{kThreads};
+    std::atomic<int> broken{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            ZentrixThread* self = zentrix_thread_attach(m_Domain);
+            for (int round = 0; round < kRounds; ++round)
+            {
+                zx::RuntimeScope script;
+                zx::Ref<Node> head = zx::New<Node>();
+                head->value = t * 1000 + round;
+                for (int k = 0; k < 8; ++k)
+                {
+                    zx::Ref<Node> link = zx::New<Node>();
+                    link->value = k;
+                    link->next = head->next;
+                    head->next = link;
+                    zx::Box(int32_t(k)); // garbage
+                }
+                ZentrixException* exception = nullptr;
+                zentrix_runtime_invoke(touch, head.Get(), nullptr, &exception);
+                int length = 0;
+                for (zx::Ref<Node> n = head->next; n; n = n->next)
+                    length += Collector::IsObject(n.Get()) ? 1 : 100;
+                if (exception || head->value != t * 1000 + round || length != 8)
+                    ++broken;
+            }
+            zentrix_thread_detach(self);
+            --running;
+        });
+    const size_t before = Collector::GetCollectionCount();
+    while (running > 0)
+        Collector::Collect();
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(broken, 0);
+    EXPECT_GT(Collector::GetCollectionCount(), before);
+}

@@ -13,7 +13,7 @@
 
 namespace
 {
-bool IsAligned(const void* block, size_t alignment)
+bool IsBlockAligned(const void* block, size_t alignment)
 {
     return reinterpret_cast<uintptr_t>(block) % alignment == 0;
 }
@@ -42,7 +42,7 @@ TEST(VeltoDefaultAllocator, BlockMovesTheCountersAndReadsBackItsSize)
     VeltoDefaultAllocator allocator("test");
     void* block = allocator.Allocate(100, 16);
     ASSERT_NE(block, nullptr);
-    EXPECT_TRUE(IsAligned(block, 16));
+    EXPECT_TRUE(IsBlockAligned(block, 16));
     EXPECT_EQ(allocator.GetPtrSize(block), 100u);
     EXPECT_EQ(allocator.GetProfilerHeader(block), block);
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 100u);
@@ -103,7 +103,7 @@ TEST(VeltoDefaultAllocator, ReallocateKeepsContentsAndAlignment)
         {
             void* grown = allocator.Reallocate(block, next, alignment);
             ASSERT_NE(grown, nullptr);
-            EXPECT_TRUE(IsAligned(grown, alignment == 48 ? 64 : alignment)) << alignment << " " << next;
+            EXPECT_TRUE(IsBlockAligned(grown, alignment == 48 ? 64 : alignment)) << alignment << " " << next;
             EXPECT_TRUE(Holds(grown, size < next ? size : next, alignment)) << alignment << " " << next;
             EXPECT_TRUE(allocator.Contains(grown));
             EXPECT_EQ(allocator.GetPtrSize(grown), next);
@@ -184,11 +184,11 @@ TEST(IphoneNewLabelAllocator, WideAlignmentSurvivesReallocation)
 {
     IphoneNewLabelAllocator allocator("IOS new_delete");
     void* block = allocator.Allocate(100, 64);
-    ASSERT_TRUE(IsAligned(block, 64));
+    ASSERT_TRUE(IsBlockAligned(block, 64));
     Fill(block, 100, 3);
     void* grown = allocator.Reallocate(block, 5000, 64);
     ASSERT_NE(grown, nullptr);
-    EXPECT_TRUE(IsAligned(grown, 64));
+    EXPECT_TRUE(IsBlockAligned(grown, 64));
     EXPECT_TRUE(Holds(grown, 100, 3));
     EXPECT_TRUE(allocator.Contains(grown));
     // Size 0 keeps a live block instead of releasing it behind the caller's back.

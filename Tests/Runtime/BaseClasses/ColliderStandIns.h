@@ -4,20 +4,20 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 
-class TestCollider : public Velto::Component
+class StandInCollider : public Velto::Component
 {
 public:
     typedef Velto::Component Super;
-    TestCollider(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
+    StandInCollider(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
     static constexpr int GetClassIDStatic() { return kColliderClassID; }
     int GetClassIDVirtualInternal() const override { return kColliderClassID; }
 };
 
-class TestBoxCollider : public TestCollider
+class StandInBoxCollider : public StandInCollider
 {
 public:
-    typedef TestCollider Super;
-    TestBoxCollider(ObjectMemLabel label, ObjectCreationMode mode) : TestCollider(label, mode) {}
+    typedef StandInCollider Super;
+    StandInBoxCollider(ObjectMemLabel label, ObjectCreationMode mode) : StandInCollider(label, mode) {}
     static constexpr int GetClassIDStatic() { return kBoxColliderClassID; }
     int GetClassIDVirtualInternal() const override { return kBoxColliderClassID; }
 };

@@ -124,9 +124,9 @@ protected:
     void SetUp() override
     {
         StartRegistry([] {
-            RegisterInitializeClassCallback(kColliderClassID, &RegisterClassWithSuper<TestCollider>, nullptr, nullptr,
+            RegisterInitializeClassCallback(kColliderClassID, &RegisterClassWithSuper<StandInCollider>, nullptr, nullptr,
                                             nullptr);
-            RegisterInitializeClassCallback(kBoxColliderClassID, &RegisterClassWithSuper<TestBoxCollider>, nullptr,
+            RegisterInitializeClassCallback(kBoxColliderClassID, &RegisterClassWithSuper<StandInBoxCollider>, nullptr,
                                             nullptr, nullptr);
         });
         Velto::GameObject::InitializeMessageIdentifiers();
@@ -169,7 +169,7 @@ TEST_F(MessageDispatchTest, HandlersOfSuperClassesReachDerivedClassesAndNearerOn
     GameObject::InitializeMessageHandlers();
 
     Velto::Component* component = Add<Velto::Component>();
-    TestBoxCollider* box = Add<TestBoxCollider>();
+    StandInBoxCollider* box = Add<StandInBoxCollider>();
     DuruZizezodov* script = Add<DuruZizezodov>();
 
     MessageData data;
@@ -211,7 +211,7 @@ TEST_F(MessageDispatchTest, AHandlerWithAnotherParameterTypeIsLoggedAndNeverCall
     EXPECT_TRUE(cap.Contains("in the class with classID: 65 uses a parameter type"));
 
     Velto::Component* component = Add<Velto::Component>();
-    TestBoxCollider* box = Add<TestBoxCollider>();
+    StandInBoxCollider* box = Add<StandInBoxCollider>();
     MessageData data;
     data.SetPointer(component, kComponentClassID);
     m_GameObject->SendMessageAny(kDidAddComponent, data);
@@ -229,10 +229,10 @@ TEST_F(MessageDispatchTest, ComponentsRemovedDuringDispatchAreNotCalledAndMovedO
     Velto::GameObject::InitializeMessageHandlers();
 
     // The collider removes the box behind it: the box is never called; the script after it still is.
-    TestCollider collider(kMemBaseObjectLabel, kCreateOnMainThread);
+    StandInCollider collider(kMemBaseObjectLabel, kCreateOnMainThread);
     Object::AllocateAndAssignInstanceID(&collider);
     Velto::GameObject::AddComponentInternal(*m_GameObject, collider);
-    TestBoxCollider* box = Add<TestBoxCollider>();
+    StandInBoxCollider* box = Add<StandInBoxCollider>();
     DuruZizezodov* script = Add<DuruZizezodov>();
     Keep(box);
     MessageData data;
@@ -249,7 +249,7 @@ TEST_F(MessageDispatchTest, NothingIsCalledWithoutHandlersAndDirectSendsUseTheOb
     Velto::GameObject::RegisterMessageHandler(kColliderClassID, kTransformChanged, &ColliderHandler, kMessageInt);
     Velto::GameObject::InitializeMessageHandlers();
     Velto::Component* component = Add<Velto::Component>();
-    TestBoxCollider* box = Add<TestBoxCollider>();
+    StandInBoxCollider* box = Add<StandInBoxCollider>();
 
     MessageData data;
     m_GameObject->SendMessageAny(kLayerChanged, data);

@@ -7,7 +7,7 @@
 
 namespace
 {
-void ExpectMatrixNear(const Matrix3x3f& actual, const Matrix3x3f& expected, float eps = 1e-5f)
+void ExpectMatrix3x3Near(const Matrix3x3f& actual, const Matrix3x3f& expected, float eps = 1e-5f)
 {
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(actual[i], expected[i], eps) << "element " << i;
@@ -26,16 +26,16 @@ TEST(Matrix3x3, InvertAndSingularResult)
     Matrix3x3f m(2, 0, 1, 0, 3, 0, 1, 0, 1);
     const Matrix3x3f original = m;
     ASSERT_TRUE(m.Invert());
-    ExpectMatrixNear(original * m, Matrix3x3f::identity);
+    ExpectMatrix3x3Near(original * m, Matrix3x3f::identity);
 
     Matrix3x3f singular(1, 2, 3, 2, 4, 6, 0, 1, 1);
     EXPECT_FALSE(singular.Invert());
-    ExpectMatrixNear(singular, Matrix3x3f(), 0.0f);
+    ExpectMatrix3x3Near(singular, Matrix3x3f(), 0.0f);
 
     Matrix3x3f scaled;
     scaled.SetScale(Vector3f(2, 4, 8));
     ASSERT_TRUE(scaled.InvertTranspose());
-    ExpectMatrixNear(scaled, Matrix3x3f(0.5f, 0, 0, 0, 0.25f, 0, 0, 0, 0.125f));
+    ExpectMatrix3x3Near(scaled, Matrix3x3f(0.5f, 0, 0, 0, 0.25f, 0, 0, 0, 0.125f));
 }
 
 TEST(Matrix3x3, OrthoNormalBasisInverseHasBasisAsRows)
@@ -69,17 +69,17 @@ TEST(Matrix3x3, FromToRotationMapsFromOntoTo)
         Matrix3x3f product = m;
         product.Transpose();
         product *= m;
-        ExpectMatrixNear(product, Matrix3x3f::identity); // a rotation
+        ExpectMatrix3x3Near(product, Matrix3x3f::identity); // a rotation
     }
 
     Matrix3x3f same;
     same.SetFromToRotation(Vector3f(0, 1, 0), Vector3f(0, 1, 0));
-    ExpectMatrixNear(same, Matrix3x3f::identity, 0.0f);
+    ExpectMatrix3x3Near(same, Matrix3x3f::identity, 0.0f);
 
     // x onto -x: left = x cross y = z, up = z cross x = y, a half turn about y.
     Matrix3x3f opposite;
     opposite.SetFromToRotation(Vector3f(1, 0, 0), Vector3f(-1, 0, 0));
-    ExpectMatrixNear(opposite, Matrix3x3f(-1, 0, 0, 0, 1, 0, 0, 0, -1), 0.0f);
+    ExpectMatrix3x3Near(opposite, Matrix3x3f(-1, 0, 0, 0, 1, 0, 0, 0, -1), 0.0f);
 }
 
 TEST(Matrix3x3, MatrixToEulerCases)
@@ -133,13 +133,13 @@ TEST(Matrix3x3, LookRotationRejectsDegenerateInput)
         Matrix3x3f m(9, 9, 9, 9, 9, 9, 9, 9, 9);
         EXPECT_FALSE(LookRotationToMatrix(c.forward, c.up, &m));
         if (c.identityOnFailure)
-            ExpectMatrixNear(m, Matrix3x3f::identity, 0.0f);
+            ExpectMatrix3x3Near(m, Matrix3x3f::identity, 0.0f);
         else
             EXPECT_EQ(m[0], 9.0f); // left unchanged
     }
 
     Matrix3x3f m;
     ASSERT_TRUE(LookRotationToMatrix(Vector3f(0, 0, 3), Vector3f(0, 5, 0), &m));
-    ExpectMatrixNear(m, Matrix3x3f::identity);
+    ExpectMatrix3x3Near(m, Matrix3x3f::identity);
 }
 } // namespace

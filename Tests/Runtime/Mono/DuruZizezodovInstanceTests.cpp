@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Tests/Runtime/Mono/LifecycleScripts.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 #include "Tests/Support/LogCapture.h"

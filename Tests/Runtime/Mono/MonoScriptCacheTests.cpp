@@ -61,7 +61,7 @@ class MethodTableTest : public ScriptHostFixture
 protected:
     void RegisterExtraClasses() override
     {
-        RegisterInitializeClassCallback(kColliderClassID, &RegisterClassWithSuper<TestCollider>, nullptr, nullptr,
+        RegisterInitializeClassCallback(kColliderClassID, &RegisterClassWithSuper<StandInCollider>, nullptr, nullptr,
                                         nullptr);
     }
     void SetUp() override

@@ -9,14 +9,14 @@ using api::StackTraceUtility;
 
 namespace
 {
-struct LoggedEntry
+struct ExceptionLogEntry
 {
     std::string message;
     std::string stripped;
     LogType type;
 };
-std::vector<LoggedEntry> g_Entries;
-void RecordLog(const std::string& message, const std::string& stripped, LogType type)
+std::vector<ExceptionLogEntry> g_Entries;
+void RecordExceptionLog(const std::string& message, const std::string& stripped, LogType type)
 {
     g_Entries.push_back({message, stripped, type});
 }
@@ -34,7 +34,7 @@ protected:
     {
         ScriptHostFixture::SetUp();
         g_Entries.clear();
-        RegisterLogCallback(&RecordLog, false);
+        RegisterLogCallback(&RecordExceptionLog, false);
     }
     void TearDown() override
     {
@@ -195,7 +195,7 @@ TEST_F(ScriptingExceptionLogTest, PreprocessorAttachesTheScriptCallStack)
 
     // Off the main thread nothing is attached.
     g_Entries.clear();
-    RegisterLogCallback(&RecordLog, true);
+    RegisterLogCallback(&RecordExceptionLog, true);
     std::thread([] { DebugStringToFile("elsewhere", 0, "", 0, kLog); }).join();
     ASSERT_EQ(g_Entries.size(), 1u);
     EXPECT_EQ(g_Entries[0].stripped, "");

@@ -64,7 +64,7 @@ protected:
     std::vector<ValueArrayMask*> m_Masks;
 };
 
-void ExpectNear(const float4& expected, const float4& actual, float tolerance = 1e-5f)
+void ExpectValueNear(const float4& expected, const float4& actual, float tolerance = 1e-5f)
 {
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(expected[i], actual[i], tolerance) << "lane " << i;
@@ -83,9 +83,9 @@ TEST_F(ValueArrays, NewArrayHoldsInitialValuesPerStorage)
     EXPECT_FALSE(values->m_BoolValues[1]);
     EXPECT_EQ(0, values->m_IntValues[0]);
     EXPECT_EQ(0.0f, values->m_FloatValues[0]);
-    ExpectNear(float4(0, 0, 0, 0), values->m_PositionValues[0]);
-    ExpectNear(float4(0, 0, 0, 1), values->m_QuaternionValues[0]);
-    ExpectNear(float4(1, 1, 1, 1), values->m_ScaleValues[0]);
+    ExpectValueNear(float4(0, 0, 0, 0), values->m_PositionValues[0]);
+    ExpectValueNear(float4(0, 0, 0, 1), values->m_QuaternionValues[0]);
+    ExpectValueNear(float4(1, 1, 1, 1), values->m_ScaleValues[0]);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(values->m_PositionValues.Get()) % 16);
 
     ValueArrayConstant* empty = CreateValueArrayConstant(kValueFloat, 0, m_Alloc);
@@ -188,8 +188,8 @@ TEST_F(ValueArrays, BlendWithDefaultsAndWeightSums)
     }
     const float weights[] = {0.3f, 0.3f};
     ValueArrayBlend(d, out, sources, weights, 2, all);
-    ExpectNear(float4(0.3f, 0.3f, 0.4f, 0), out->m_PositionValues[0]);
-    ExpectNear(float4(0.3f * 2 + 0.3f * 4 + 0.4f, 0.3f * 2 + 0.3f * 4 + 0.4f, 0.3f * 2 + 0.3f * 4 + 0.4f,
+    ExpectValueNear(float4(0.3f, 0.3f, 0.4f, 0), out->m_PositionValues[0]);
+    ExpectValueNear(float4(0.3f * 2 + 0.3f * 4 + 0.4f, 0.3f * 2 + 0.3f * 4 + 0.4f, 0.3f * 2 + 0.3f * 4 + 0.4f,
                       0.3f * 2 + 0.3f * 4 + 0.4f),
                out->m_ScaleValues[0]);
 
@@ -215,11 +215,11 @@ TEST_F(ValueArrays, BlendOfOppositeQuaternionsAndZeroSum)
     ValueArrayMask* all = NewMask(true);
     const float half[] = {0.5f, 0.5f};
     ValueArrayBlend(nullptr, out, sources, half, 2, all);
-    ExpectNear(q, out->m_QuaternionValues[0]);
+    ExpectValueNear(q, out->m_QuaternionValues[0]);
     // All weights 0 and no defaults: the identity, not a division by zero.
     const float zero[] = {0, 0};
     ValueArrayBlend(nullptr, out, sources, zero, 2, all);
-    ExpectNear(float4(0, 0, 0, 1), out->m_QuaternionValues[0]);
+    ExpectValueNear(float4(0, 0, 0, 1), out->m_QuaternionValues[0]);
 }
 
 TEST_F(ValueArrays, AddLayersOverrideAndAdditive)
@@ -235,8 +235,8 @@ TEST_F(ValueArrays, AddLayersOverrideAndAdditive)
     ValueArrayAdd(defaults, layer, read, 1.0f, false, out, defaultMask);
     EXPECT_EQ(4, out->m_FloatValues[0]);
     EXPECT_EQ(5, out->m_IntValues[0]);
-    ExpectNear(layer->m_PositionValues[0], out->m_PositionValues[0]);
-    ExpectNear(q, out->m_QuaternionValues[0]);
+    ExpectValueNear(layer->m_PositionValues[0], out->m_PositionValues[0]);
+    ExpectValueNear(q, out->m_QuaternionValues[0]);
     EXPECT_FALSE(defaultMask->m_FloatValues[0] || defaultMask->m_IntValues[0] || defaultMask->m_PositionValues[0] ||
                  defaultMask->m_QuaternionValues[0] || defaultMask->m_ScaleValues[0]);
 
@@ -244,8 +244,8 @@ TEST_F(ValueArrays, AddLayersOverrideAndAdditive)
     ValueArrayMask* fresh = NewMask(true);
     ValueArrayAdd(defaults, layer, read, 0.0f, true, out, fresh);
     EXPECT_EQ(100, out->m_FloatValues[0]);
-    ExpectNear(float4(9, 9, 9, 0), out->m_PositionValues[0]);
-    ExpectNear(float4(1, 1, 1, 1), out->m_ScaleValues[0]);
+    ExpectValueNear(float4(9, 9, 9, 0), out->m_PositionValues[0]);
+    ExpectValueNear(float4(1, 1, 1, 1), out->m_ScaleValues[0]);
     EXPECT_NEAR(1.0f, std::fabs(out->m_QuaternionValues[0][3]), 1e-6f);
     EXPECT_EQ(7, out->m_IntValues[0]);
 
@@ -283,18 +283,18 @@ TEST_F(ValueArrays, SubAndLoop)
     ValueArraySub(*reference, *values, *all);
     EXPECT_EQ(4, values->m_FloatValues[0]);
     EXPECT_EQ(4, values->m_IntValues[0]);
-    ExpectNear(float4(2, 1, 0, 0), values->m_PositionValues[0]);
-    ExpectNear(float4(0, 0, 0, 1), values->m_QuaternionValues[0]);
-    ExpectNear(float4(1, 1, 1, 1), values->m_ScaleValues[0]);
+    ExpectValueNear(float4(2, 1, 0, 0), values->m_PositionValues[0]);
+    ExpectValueNear(float4(0, 0, 0, 1), values->m_QuaternionValues[0]);
+    ExpectValueNear(float4(1, 1, 1, 1), values->m_ScaleValues[0]);
 
     const ValueArray* start = NewArray(2, 0, float4(2, 0, 0, 0), q, float4(3, 3, 3, 3));
     const ValueArray* stop = NewArray(1, 0, float4(0, 0, 0, 0), float4(0, 0, 0, 1), float4(1, 1, 1, 1));
     ValueArray* out = NewArray(10, 0, float4(1, 1, 1, 0), float4(0, 0, 0, 1), float4(1, 1, 1, 1));
     ValueArrayLoop(*start, *stop, *out, 1.0f, *all);
     EXPECT_EQ(11, out->m_FloatValues[0]);
-    ExpectNear(float4(3, 1, 1, 0), out->m_PositionValues[0]);
-    ExpectNear(q, out->m_QuaternionValues[0]);
-    ExpectNear(float4(3, 3, 3, 3), out->m_ScaleValues[0]);
+    ExpectValueNear(float4(3, 1, 1, 0), out->m_PositionValues[0]);
+    ExpectValueNear(q, out->m_QuaternionValues[0]);
+    ExpectValueNear(float4(3, 3, 3, 3), out->m_ScaleValues[0]);
 }
 
 TEST_F(ValueArrays, CopiesByMapSkipMissingAndMismatchedTypes)
@@ -306,15 +306,15 @@ TEST_F(ValueArrays, CopiesByMapSkipMissingAndMismatchedTypes)
     ValueArrayCopy(m_Constant, source, m_Constant, destination, map);
     EXPECT_EQ(3, destination->m_FloatValues[0]);
     EXPECT_EQ(0, destination->m_IntValues[0]);
-    ExpectNear(float4(1, 2, 3, 0), destination->m_PositionValues[0]);
-    ExpectNear(float4(5, 5, 5, 5), destination->m_ScaleValues[0]);
+    ExpectValueNear(float4(1, 2, 3, 0), destination->m_PositionValues[0]);
+    ExpectValueNear(float4(5, 5, 5, 5), destination->m_ScaleValues[0]);
 
     ValueArray* back = NewArray(0, 0, float4(), float4(0, 0, 0, 1), float4());
     const int32_t reverse[] = {-1, 1, -1, -1, -1, 5, -1};
     ValueArrayReverseCopy(m_Constant, source, m_Constant, back, reverse);
     EXPECT_EQ(0, back->m_FloatValues[0]);
     EXPECT_EQ(4, back->m_IntValues[0]);
-    ExpectNear(float4(5, 5, 5, 5), back->m_ScaleValues[0]);
+    ExpectValueNear(float4(5, 5, 5, 5), back->m_ScaleValues[0]);
 
     ValueArrayMask* mask = NewMask(false);
     mask->m_FloatValues[0] = true;

@@ -14,7 +14,7 @@
 
 namespace
 {
-b2Transform Xf(float x, float y, float angle)
+b2Transform NarrowXf(float x, float y, float angle)
 {
 	b2Transform xf;
 	xf.Set(b2Vec2(x, y), angle);
@@ -29,9 +29,9 @@ b2CircleShape Circle(float r, float x = 0, float y = 0)
 	return c;
 }
 
-struct TuningReset
+struct NarrowTuningReset
 {
-	~TuningReset() { b2ResetTuningValues(); }
+	~NarrowTuningReset() { b2ResetTuningValues(); }
 };
 
 double PointSegmentDistance(b2Vec2 p, b2Vec2 a, b2Vec2 b)
@@ -101,17 +101,17 @@ TEST(b2Collide, CirclesExactlyTouchingGiveOnePointAtZeroSeparation)
 {
 	b2CircleShape a = Circle(1.0f), b = Circle(0.5f);
 	b2Manifold m;
-	b2CollideCircles(&m, &a, Xf(0, 0, 0), &b, Xf(1.5f, 0, 0));
+	b2CollideCircles(&m, &a, NarrowXf(0, 0, 0), &b, NarrowXf(1.5f, 0, 0));
 	ASSERT_EQ(m.pointCount, 1);
 	EXPECT_EQ(m.type, b2Manifold::e_circles);
 	EXPECT_EQ(m.points[0].id.key, 0u);
 	b2WorldManifold wm;
-	wm.Initialize(&m, Xf(0, 0, 0), a.m_radius, Xf(1.5f, 0, 0), b.m_radius);
+	wm.Initialize(&m, NarrowXf(0, 0, 0), a.m_radius, NarrowXf(1.5f, 0, 0), b.m_radius);
 	EXPECT_EQ(wm.separations[0], 0.0f);
 	EXPECT_EQ(wm.normal, b2Vec2(1, 0));
 	EXPECT_FLOAT_EQ(wm.points[0].x, 1.0f);
 
-	b2CollideCircles(&m, &a, Xf(0, 0, 0), &b, Xf(1.5001f, 0, 0));
+	b2CollideCircles(&m, &a, NarrowXf(0, 0, 0), &b, NarrowXf(1.5001f, 0, 0));
 	EXPECT_EQ(m.pointCount, 0);
 }
 
@@ -123,21 +123,21 @@ TEST(b2Collide, PolygonAndCircleRegions)
 	b2Manifold m;
 
 	// Centre on an edge: face manifold along that edge's normal.
-	b2CollidePolygonAndCircle(&m, &box, Xf(0, 0, 0), &c, Xf(1.0f, 0.25f, 0));
+	b2CollidePolygonAndCircle(&m, &box, NarrowXf(0, 0, 0), &c, NarrowXf(1.0f, 0.25f, 0));
 	ASSERT_EQ(m.pointCount, 1);
 	EXPECT_EQ(m.type, b2Manifold::e_faceA);
 	EXPECT_EQ(m.localNormal, b2Vec2(1, 0));
 	EXPECT_EQ(m.localPoint, b2Vec2(1, 0));
 
 	// Near a corner: the normal points from the vertex to the centre.
-	b2CollidePolygonAndCircle(&m, &box, Xf(0, 0, 0), &c, Xf(1.3f, 1.4f, 0));
+	b2CollidePolygonAndCircle(&m, &box, NarrowXf(0, 0, 0), &c, NarrowXf(1.3f, 1.4f, 0));
 	ASSERT_EQ(m.pointCount, 1);
 	EXPECT_EQ(m.localPoint, b2Vec2(1, 1));
 	EXPECT_NEAR(m.localNormal.x, 0.6f, 1e-5f);
 	EXPECT_NEAR(m.localNormal.y, 0.8f, 1e-5f);
 
 	// Beyond the radius of the corner, though within the slab of both faces.
-	b2CollidePolygonAndCircle(&m, &box, Xf(0, 0, 0), &c, Xf(1.4f, 1.4f, 0));
+	b2CollidePolygonAndCircle(&m, &box, NarrowXf(0, 0, 0), &c, NarrowXf(1.4f, 1.4f, 0));
 	EXPECT_EQ(m.pointCount, 0);
 }
 
@@ -149,26 +149,26 @@ TEST(b2Collide, BoxesFaceToFaceChooseTheReferenceFace)
 	b2Manifold m;
 
 	// Resting flat: equal separations, A's face.
-	b2CollidePolygons(&m, &small, Xf(0, 0, 0), &small, Xf(0.2f, 0.99f, 0));
+	b2CollidePolygons(&m, &small, NarrowXf(0, 0, 0), &small, NarrowXf(0.2f, 0.99f, 0));
 	ASSERT_EQ(m.pointCount, 2);
 	EXPECT_EQ(m.type, b2Manifold::e_faceA);
 	b2WorldManifold wm;
-	wm.Initialize(&m, Xf(0, 0, 0), small.m_radius, Xf(0.2f, 0.99f, 0), small.m_radius);
+	wm.Initialize(&m, NarrowXf(0, 0, 0), small.m_radius, NarrowXf(0.2f, 0.99f, 0), small.m_radius);
 	EXPECT_NEAR(wm.normal.y, 1.0f, 1e-6f);
 	EXPECT_NEAR(wm.separations[0], -0.01f - 2 * small.m_radius, 1e-5f);
 	EXPECT_NEAR(wm.separations[1], -0.01f - 2 * small.m_radius, 1e-5f);
 
 	// A tilted wide box on a small one: B's face separates far better, so it is the reference.
-	b2CollidePolygons(&m, &small, Xf(0, 0, 0), &wide, Xf(0, 0.99f, 0.05f));
+	b2CollidePolygons(&m, &small, NarrowXf(0, 0, 0), &wide, NarrowXf(0, 0.99f, 0.05f));
 	ASSERT_EQ(m.pointCount, 2);
 	EXPECT_EQ(m.type, b2Manifold::e_faceB);
-	wm.Initialize(&m, Xf(0, 0, 0), small.m_radius, Xf(0, 0.99f, 0.05f), wide.m_radius);
+	wm.Initialize(&m, NarrowXf(0, 0, 0), small.m_radius, NarrowXf(0, 0.99f, 0.05f), wide.m_radius);
 	EXPECT_GT(wm.normal.y, 0.99f);  // still from A to B
 	// Features are flipped: the incident vertices are on A.
 	EXPECT_EQ(m.points[0].id.cf.typeA, b2ContactFeature::e_vertex);
 
 	// A tiny tilt keeps B's separation within 0.0005 of A's: A stays the reference.
-	b2CollidePolygons(&m, &small, Xf(0, 0, 0), &small, Xf(0, 0.99f, 0.0004f));
+	b2CollidePolygons(&m, &small, NarrowXf(0, 0, 0), &small, NarrowXf(0, 0.99f, 0.0004f));
 	ASSERT_EQ(m.pointCount, 2);
 	EXPECT_EQ(m.type, b2Manifold::e_faceA);
 }
@@ -188,7 +188,7 @@ TEST(b2Collide, CircleAtAChainJointTouchesOneEdgeOnly)
 			b2EdgeShape edge;
 			chain.GetChildEdge(&edge, child);
 			b2Manifold m;
-			b2CollideEdgeAndCircle(&m, &edge, Xf(0, 0, 0), &c, Xf(x, 0.3f, 0));
+			b2CollideEdgeAndCircle(&m, &edge, NarrowXf(0, 0, 0), &c, NarrowXf(x, 0.3f, 0));
 			touching += m.pointCount;
 			if (m.pointCount == 1)
 			{
@@ -202,7 +202,7 @@ TEST(b2Collide, CircleAtAChainJointTouchesOneEdgeOnly)
 	b2EdgeShape lone;
 	lone.Set(vs[0], vs[1]);
 	b2Manifold m;
-	b2CollideEdgeAndCircle(&m, &lone, Xf(0, 0, 0), &c, Xf(0.1f, 0.3f, 0));
+	b2CollideEdgeAndCircle(&m, &lone, NarrowXf(0, 0, 0), &c, NarrowXf(0.1f, 0.3f, 0));
 	ASSERT_EQ(m.pointCount, 1);
 	EXPECT_EQ(m.type, b2Manifold::e_circles);
 	EXPECT_EQ(m.points[0].id.cf.indexA, 1);
@@ -211,31 +211,31 @@ TEST(b2Collide, CircleAtAChainJointTouchesOneEdgeOnly)
 
 TEST(b2Collide, EdgeAndPolygonUseTwiceThePolygonRadius)
 {
-	TuningReset reset;
+	NarrowTuningReset reset;
 	b2ResetTuningValues();
 	b2EdgeShape edge;
 	edge.Set(b2Vec2(-2, 0), b2Vec2(2, 0));
 	b2PolygonShape box;
 	box.SetAsBox(0.5f, 0.5f);
 	box.m_radius = 0.3f;  // ignored by this pair
-	b2Transform boxXf = Xf(0, 0.515f, 0);  // 0.015 above the edge
+	b2Transform boxXf = NarrowXf(0, 0.515f, 0);  // 0.015 above the edge
 
 	b2Manifold m;
-	b2CollideEdgeAndPolygon(&m, &edge, Xf(0, 0, 0), &box, boxXf);
+	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, boxXf);
 	ASSERT_EQ(m.pointCount, 2);
 	EXPECT_EQ(m.type, b2Manifold::e_faceA);
 	EXPECT_EQ(m.localNormal, b2Vec2(0, 1));
 
 	b2_polygonRadius = 0.005f;
-	b2CollideEdgeAndPolygon(&m, &edge, Xf(0, 0, 0), &box, boxXf);
+	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, boxXf);
 	EXPECT_EQ(m.pointCount, 0);
 
 	// A polygon under a one-sided neighbourhood collides through the back face.
 	b2ResetTuningValues();
-	b2CollideEdgeAndPolygon(&m, &edge, Xf(0, 0, 0), &box, Xf(0, -0.49f, 0));
+	b2CollideEdgeAndPolygon(&m, &edge, NarrowXf(0, 0, 0), &box, NarrowXf(0, -0.49f, 0));
 	ASSERT_EQ(m.pointCount, 2);
 	b2WorldManifold wm;
-	wm.Initialize(&m, Xf(0, 0, 0), edge.m_radius, Xf(0, -0.49f, 0), box.m_radius);
+	wm.Initialize(&m, NarrowXf(0, 0, 0), edge.m_radius, NarrowXf(0, -0.49f, 0), box.m_radius);
 	EXPECT_NEAR(wm.normal.y, -1.0f, 1e-5f);
 }
 
@@ -257,8 +257,8 @@ TEST(b2Distance, RandomConvexPairsMatchBruteForce)
 				pts[i].Set(coord(rng), coord(rng));
 			s.Set(pts, n);
 		}
-		b2Transform xfA = Xf(0, 0, angle(rng));
-		b2Transform xfB = Xf(3.0f + 2.0f * coord(rng), 2.0f * coord(rng), angle(rng));
+		b2Transform xfA = NarrowXf(0, 0, angle(rng));
+		b2Transform xfB = NarrowXf(3.0f + 2.0f * coord(rng), 2.0f * coord(rng), angle(rng));
 
 		b2DistanceInput input;
 		input.proxyA.Set(&shapes[0], 0);
@@ -299,9 +299,9 @@ TEST(b2Distance, OverlapTest)
 	b2PolygonShape box;
 	box.SetAsBox(1, 1);
 	b2CircleShape c = Circle(0.5f);
-	EXPECT_TRUE(b2TestOverlap(&box, 0, &c, 0, Xf(0, 0, 0), Xf(1.4f, 0, 0)));
-	EXPECT_FALSE(b2TestOverlap(&box, 0, &c, 0, Xf(0, 0, 0), Xf(1.52f, 0, 0)));
-	EXPECT_TRUE(b2TestOverlap(&box, 0, &c, 0, Xf(0, 0, 0), Xf(0.2f, 0.1f, 0)));
+	EXPECT_TRUE(b2TestOverlap(&box, 0, &c, 0, NarrowXf(0, 0, 0), NarrowXf(1.4f, 0, 0)));
+	EXPECT_FALSE(b2TestOverlap(&box, 0, &c, 0, NarrowXf(0, 0, 0), NarrowXf(1.52f, 0, 0)));
+	EXPECT_TRUE(b2TestOverlap(&box, 0, &c, 0, NarrowXf(0, 0, 0), NarrowXf(0.2f, 0.1f, 0)));
 }
 
 namespace

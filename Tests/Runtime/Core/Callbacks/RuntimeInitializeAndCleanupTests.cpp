@@ -8,14 +8,14 @@
 
 namespace
 {
-std::string g_Calls;
-void Init1() { g_Calls += "i1 "; }
-void Init2() { g_Calls += "i2 "; }
-void Init3() { g_Calls += "i3 "; }
-void Clean1() { g_Calls += "c1 "; }
-void Clean2() { g_Calls += "c2 "; }
-void Clean3() { g_Calls += "c3 "; }
-void CleanOnly() { g_Calls += "c0 "; }
+std::string g_InitCleanupCalls;
+void Init1() { g_InitCleanupCalls += "i1 "; }
+void Init2() { g_InitCleanupCalls += "i2 "; }
+void Init3() { g_InitCleanupCalls += "i3 "; }
+void Clean1() { g_InitCleanupCalls += "c1 "; }
+void Clean2() { g_InitCleanupCalls += "c2 "; }
+void Clean3() { g_InitCleanupCalls += "c3 "; }
+void CleanOnly() { g_InitCleanupCalls += "c0 "; }
 
 TEST(RuntimeInitializeAndCleanup, InitializeByOrderAndCleanUpInReverse)
 {
@@ -24,12 +24,12 @@ TEST(RuntimeInitializeAndCleanup, InitializeByOrderAndCleanUpInReverse)
     table.Add(Init1, Clean1, 1);
     table.Add(nullptr, CleanOnly, 5);
     table.Add(Init3, Clean3, 3);
-    g_Calls.clear();
+    g_InitCleanupCalls.clear();
     table.ExecuteInitializations();
-    EXPECT_EQ(g_Calls, "i1 i2 i3 ");
-    g_Calls.clear();
+    EXPECT_EQ(g_InitCleanupCalls, "i1 i2 i3 ");
+    g_InitCleanupCalls.clear();
     table.ExecuteCleanup();
-    EXPECT_EQ(g_Calls, "c0 c3 c2 c1 ");
+    EXPECT_EQ(g_InitCleanupCalls, "c0 c3 c2 c1 ");
 }
 
 TEST(RuntimeInitializeAndCleanup, AFullTableRejectsLoudly)

@@ -76,23 +76,23 @@ private:
     std::atomic<bool> m_AllowActivation{true};
 };
 
-struct CoroutineRecord
+struct PreloadCoroutineRecord
 {
     int resumed = 0;
     int cleanedUp = 0;
     bool resumedOnMainThread = false;
 };
 
-void Resume(Object*, void* userData)
+void ResumePreloadCoroutine(Object*, void* userData)
 {
-    CoroutineRecord* record = static_cast<CoroutineRecord*>(userData);
+    PreloadCoroutineRecord* record = static_cast<PreloadCoroutineRecord*>(userData);
     ++record->resumed;
     record->resumedOnMainThread = CurrentThreadIsMainThread();
 }
 
-void Cleanup(void* userData)
+void CleanupPreloadCoroutine(void* userData)
 {
-    ++static_cast<CoroutineRecord*>(userData)->cleanedUp;
+    ++static_cast<PreloadCoroutineRecord*>(userData)->cleanedUp;
 }
 
 class PreloadManagerTest : public PreloadFixture
@@ -182,9 +182,9 @@ TEST_F(PreloadManagerTest, AWaitingCoroutineResumesOnTheMainThreadAfterCompletio
 {
     Velto::GameObject* owner = Create<Velto::GameObject>();
     RecordingOperation* operation = Queue("load", 0, true);
-    CoroutineRecord record;
+    PreloadCoroutineRecord record;
     operation->Retain();  // the coroutine's own reference, dropped by its clean-up below
-    operation->SetCoroutineCallback(&Resume, owner, &record, &Cleanup);
+    operation->SetCoroutineCallback(&ResumePreloadCoroutine, owner, &record, &CleanupPreloadCoroutine);
 
     for (int frame = 0; frame < 100000 && record.resumed == 0; ++frame)
     {
@@ -206,8 +206,8 @@ TEST_F(PreloadManagerTest, StoppingWithWorkQueuedCleansUpItsCoroutinesWithoutPer
 {
     Velto::GameObject* owner = Create<Velto::GameObject>();
     RecordingOperation* operation = Queue("never", 0, true);
-    CoroutineRecord record;
-    operation->SetCoroutineCallback(&Resume, owner, &record, &Cleanup);
+    PreloadCoroutineRecord record;
+    operation->SetCoroutineCallback(&ResumePreloadCoroutine, owner, &record, &CleanupPreloadCoroutine);
 
     StopPreloadManager();
     EXPECT_TRUE(m_Log.Performed().empty());
@@ -227,9 +227,9 @@ TEST_F(PreloadManagerTest, StoppingWhileTheThreadWorksEitherFinishesAnOperationO
     {
         RecordingOperation* first = Queue("first", 0, true);
         RecordingOperation* second = Queue("second", 0, round % 2 == 0);
-        CoroutineRecord records[2];
-        first->SetCoroutineCallback(&Resume, owner, &records[0], &Cleanup);
-        second->SetCoroutineCallback(&Resume, owner, &records[1], &Cleanup);
+        PreloadCoroutineRecord records[2];
+        first->SetCoroutineCallback(&ResumePreloadCoroutine, owner, &records[0], &CleanupPreloadCoroutine);
+        second->SetCoroutineCallback(&ResumePreloadCoroutine, owner, &records[1], &CleanupPreloadCoroutine);
         GetPreloadManager().UpdatePreloading();  // starts the thread
 
         GetPreloadManager().Stop();

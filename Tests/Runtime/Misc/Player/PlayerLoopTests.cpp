@@ -42,7 +42,7 @@ struct RecordingState
 RecordingState s_State;
 
 template <const char* Name>
-void RecordStep()
+void RecordLoopStep()
 {
     Record(Name);
 }
@@ -69,32 +69,32 @@ void UpdateManagerStep()
 void FillRecordingSlots(ModuleHooks& hooks)
 {
     PlayerLoopCallback* loop = hooks.playerLoop;
-    loop[kPlayerLoopHookUpdateTime] = &RecordStep<kTime>;
-    loop[kPlayerLoopHookDelayedCallsFrameStart] = &RecordStep<kDelayed4>;
-    loop[kPlayerLoopHookDelayedCallsFixedStep] = &RecordStep<kDelayed1>;
-    loop[kPlayerLoopHookDelayedCallsAfterUpdate] = &RecordStep<kDelayed2>;
-    loop[kPlayerLoopHookDelayedCallsEndOfFrame] = &RecordStep<kDelayed32>;
-    loop[kPlayerLoopHookProcessMouseInWindow] = &RecordStep<kMouse>;
-    loop[kPlayerLoopHookUpdateStreamsAndPreload] = &RecordStep<kStreams>;
-    loop[kPlayerLoopHookRollVisibilityOver] = &RecordStep<kVisibility>;
-    loop[kPlayerLoopHookCollectRenderGarbage] = &RecordStep<kGarbage>;
-    loop[kPlayerLoopHookProcessInput] = &RecordStep<kInput>;
-    loop[kPlayerLoopHookDeliverPlatformEvents] = &RecordStep<kPlatform>;
-    loop[kPlayerLoopHookFixedBehaviourUpdate] = &RecordStep<kFixedUpdate>;
-    loop[kPlayerLoopHookSendGUIEvents] = &RecordStep<kGui>;
-    loop[kPlayerLoopHookBehaviourUpdate] = &RecordStep<kUpdate>;
-    loop[kPlayerLoopHookParticlesBeginUpdate] = &RecordStep<kParticlesBegin>;
-    loop[kPlayerLoopHookLateBehaviourUpdate] = &RecordStep<kLateUpdate>;
-    loop[kPlayerLoopHookLegacyParticlesUpdate] = &RecordStep<kLegacyParticles>;
-    loop[kPlayerLoopHookParticlesEndUpdateAndRenderers] = &RecordStep<kParticlesEnd>;
-    loop[kPlayerLoopHookUpdateSkinnedMeshes] = &RecordStep<kSkinning>;
-    loop[kPlayerLoopHookDeliverPluginMessages] = &RecordStep<kPluginMessages>;
+    loop[kPlayerLoopHookUpdateTime] = &RecordLoopStep<kTime>;
+    loop[kPlayerLoopHookDelayedCallsFrameStart] = &RecordLoopStep<kDelayed4>;
+    loop[kPlayerLoopHookDelayedCallsFixedStep] = &RecordLoopStep<kDelayed1>;
+    loop[kPlayerLoopHookDelayedCallsAfterUpdate] = &RecordLoopStep<kDelayed2>;
+    loop[kPlayerLoopHookDelayedCallsEndOfFrame] = &RecordLoopStep<kDelayed32>;
+    loop[kPlayerLoopHookProcessMouseInWindow] = &RecordLoopStep<kMouse>;
+    loop[kPlayerLoopHookUpdateStreamsAndPreload] = &RecordLoopStep<kStreams>;
+    loop[kPlayerLoopHookRollVisibilityOver] = &RecordLoopStep<kVisibility>;
+    loop[kPlayerLoopHookCollectRenderGarbage] = &RecordLoopStep<kGarbage>;
+    loop[kPlayerLoopHookProcessInput] = &RecordLoopStep<kInput>;
+    loop[kPlayerLoopHookDeliverPlatformEvents] = &RecordLoopStep<kPlatform>;
+    loop[kPlayerLoopHookFixedBehaviourUpdate] = &RecordLoopStep<kFixedUpdate>;
+    loop[kPlayerLoopHookSendGUIEvents] = &RecordLoopStep<kGui>;
+    loop[kPlayerLoopHookBehaviourUpdate] = &RecordLoopStep<kUpdate>;
+    loop[kPlayerLoopHookParticlesBeginUpdate] = &RecordLoopStep<kParticlesBegin>;
+    loop[kPlayerLoopHookLateBehaviourUpdate] = &RecordLoopStep<kLateUpdate>;
+    loop[kPlayerLoopHookLegacyParticlesUpdate] = &RecordLoopStep<kLegacyParticles>;
+    loop[kPlayerLoopHookParticlesEndUpdateAndRenderers] = &RecordLoopStep<kParticlesEnd>;
+    loop[kPlayerLoopHookUpdateSkinnedMeshes] = &RecordLoopStep<kSkinning>;
+    loop[kPlayerLoopHookDeliverPluginMessages] = &RecordLoopStep<kPluginMessages>;
     loop[kPlayerLoopHookUpdateManagerUpdate] = &UpdateManagerStep;
-    loop[kPlayerLoopHookRenderCameras] = &RecordStep<kCameras>;
-    loop[kPlayerLoopHookRepaintGUI] = &RecordStep<kRepaint>;
-    loop[kPlayerLoopHookClearIntermediateRenderers] = &RecordStep<kIntermediate>;
-    loop[kPlayerLoopHookInputEndOfFrame] = &RecordStep<kInputEnd>;
-    loop[kPlayerLoopHookEndOfFrameMaintenance] = &RecordStep<kMaintenance>;
+    loop[kPlayerLoopHookRenderCameras] = &RecordLoopStep<kCameras>;
+    loop[kPlayerLoopHookRepaintGUI] = &RecordLoopStep<kRepaint>;
+    loop[kPlayerLoopHookClearIntermediateRenderers] = &RecordLoopStep<kIntermediate>;
+    loop[kPlayerLoopHookInputEndOfFrame] = &RecordLoopStep<kInputEnd>;
+    loop[kPlayerLoopHookEndOfFrameMaintenance] = &RecordLoopStep<kMaintenance>;
     hooks.queries[kPlayerLoopQueryStepFixedTime] = [] { return s_State.m_FixedStepsDue-- > 0; };
     hooks.queries[kPlayerLoopQueryTimeIsStopped] = [] { return s_State.m_TimeScale < 1e-6f; };
     hooks.queries[kPlayerLoopQueryApplyResolutionRequest] = [] { return s_State.m_ApplyResolution; };

@@ -58,21 +58,21 @@ public:
     PPtr<Object> m_Extra;
 };
 
-class TestRenderer : public Velto::Component
+class GcTestRenderer : public Velto::Component
 {
 public:
     typedef Velto::Component Super;
-    TestRenderer(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
+    GcTestRenderer(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
     static constexpr int GetClassIDStatic() { return kRendererClassID; }
     int GetClassIDVirtualInternal() const override { return kRendererClassID; }
 };
 
-class TestMeshRenderer : public TestRenderer
+class GcTestMeshRenderer : public GcTestRenderer
 {
 public:
-    typedef TestRenderer Super;
+    typedef GcTestRenderer Super;
     DECLARE_OBJECT_SERIALIZE()
-    TestMeshRenderer(ObjectMemLabel label, ObjectCreationMode mode) : TestRenderer(label, mode) {}
+    GcTestMeshRenderer(ObjectMemLabel label, ObjectCreationMode mode) : GcTestRenderer(label, mode) {}
     static constexpr int GetClassIDStatic() { return kMeshRendererClassID; }
     int GetClassIDVirtualInternal() const override { return kMeshRendererClassID; }
     std::vector<PPtr<Object>> m_Materials;
@@ -95,12 +95,12 @@ void TestMesh::Transfer(TransferFunction& transfer)
 IMPLEMENT_OBJECT_SERIALIZE(TestMesh)
 
 template<class TransferFunction>
-void TestMeshRenderer::Transfer(TransferFunction& transfer)
+void GcTestMeshRenderer::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Materials, "m_Materials");
 }
-IMPLEMENT_OBJECT_SERIALIZE(TestMeshRenderer)
+IMPLEMENT_OBJECT_SERIALIZE(GcTestMeshRenderer)
 
 // Script code: a holder whose static field is the only path to an asset, and a behaviour script that
 // refers to an asset from a field.
@@ -156,7 +156,7 @@ protected:
         RegisterClassWithSuper<TestMaterial>();
         RegisterClassWithSuper<TestTexture2D>();
         RegisterClassWithSuper<TestMesh>();
-        RegisterClassWithSuper<TestMeshRenderer>();
+        RegisterClassWithSuper<GcTestMeshRenderer>();
     }
 
     // An object as if read from a data file: persistent, with a positive identifier.
@@ -181,7 +181,7 @@ TEST_F(UnloadUnusedAssetsTest, ATextureLivesWhileASceneRendererUsesItsMaterial)
         TestMaterial* material = Loaded<TestMaterial>(base + 2);
         material->m_Texture = texture;
         Velto::GameObject* go = MakeGameObject("wall");
-        TestMeshRenderer* renderer = AddComponent<TestMeshRenderer>(go);
+        GcTestMeshRenderer* renderer = AddComponent<GcTestMeshRenderer>(go);
         renderer->m_Materials.push_back(PPtr<Object>(material));
 
         GarbageCollectSharedAssets(true);

@@ -1,0 +1,179 @@
+// Small-block churn (16 to 256 bytes, 1,024 live blocks replaced at random) through the engine's
+// allocation paths against glibc malloc and free, in one process, on one thread and on four
+// threads at once: the default allocator itself, the memory manager under a default label (what
+// engine code calls), and the global operator new and delete (routed through the manager).
+// The memory manager is started as the player does.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "bench/RatioRounds.h"
+
+namespace
+{
+constexpr size_t kWindow = 1024;
+constexpr size_t kSteps = 4096;
+constexpr int kOpsPerRound = 2000000;
+
+struct Churn
+{
+    std::vector<size_t> sizes;
+    std::vector<size_t> slots;
+    explicit Churn(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        for (size_t i = 0; i < kSteps; ++i)
+        {
+            sizes.push_back(16 + random() % 241);
+            slots.push_back(random() % kWindow);
+        }
+    }
+};
+
+enum class Path
+{
+    Malloc,
+    DefaultAllocator,
+    ManagerDefaultLabel,
+    NewDelete,
+};
+
+void* Take(Path path, size_t size)
+{
+    switch (path)
+    {
+    case Path::Malloc:
+        return std::malloc(size);
+    case Path::DefaultAllocator:
+        return GetMemoryManager().GetAllocator(kMemDefault)->Allocate(size, 16);
+    case Path::ManagerDefaultLabel:
+        return GetMemoryManager().Allocate(size, 16, kMemDefault);
+    case Path::NewDelete:
+        return ::operator new(size);
+    }
+    return nullptr;
+}
+
+void Give(Path path, void* block)
+{
+    switch (path)
+    {
+    case Path::Malloc:
+        std::free(block);
+        return;
+    case Path::DefaultAllocator:
+        GetMemoryManager().GetAllocator(kMemDefault)->Deallocate(block);
+        return;
+    case Path::ManagerDefaultLabel:
+        GetMemoryManager().Deallocate(block, kMemDefault);
+        return;
+    case Path::NewDelete:
+        ::operator delete(block);
+        return;
+    }
+}
+
+// `ops` replacements in a window of live blocks; the window starts full and ends empty.
+template <Path path>
+void RunChurn(unsigned seed, int ops)
+{
+    static thread_local std::vector<void*> live;
+    const Churn churn(seed);
+    live.assign(kWindow, nullptr);
+    for (size_t i = 0; i < kWindow; ++i)
+        live[i] = Take(path, churn.sizes[i]);
+    for (int step = 0; step < ops; ++step)
+    {
+        const size_t index = size_t(step) & (kSteps - 1);
+        void*& slot = live[churn.slots[index]];
+        Give(path, slot);
+        slot = Take(path, churn.sizes[index]);
+        benchmark::DoNotOptimize(slot);
+    }
+    for (void* block : live)
+        Give(path, block);
+}
+
+template <Path path>
+double OneThread()
+{
+    return bench::Seconds([] { RunChurn<path>(11, kOpsPerRound); });
+}
+
+// Four threads at once, each with its own window; engine threads set up their temporary
+// allocator as every engine thread does.
+template <Path path>
+double FourThreads()
+{
+    return bench::Seconds([] {
+        std::vector<std::thread> threads;
+        for (unsigned t = 0; t < 4; ++t)
+            threads.emplace_back([t] {
+                GetMemoryManager().ThreadInitialize(0);
+                RunChurn<path>(11 + t, kOpsPerRound);
+                GetMemoryManager().ThreadCleanup();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    });
+}
+
+template <Path path>
+void BM_Churn(benchmark::State& state)
+{
+    static thread_local std::vector<void*> live;
+    const Churn churn(11 + static_cast<unsigned>(state.thread_index()));
+    live.assign(kWindow, nullptr);
+    size_t step = 0;
+    for (auto _ : state)
+    {
+        const size_t index = step++ & (kSteps - 1);
+        void*& slot = live[churn.slots[index]];
+        if (slot)
+            Give(path, slot);
+        slot = Take(path, churn.sizes[index]);
+        benchmark::DoNotOptimize(slot);
+    }
+    for (void* block : live)
+        if (block)
+            Give(path, block);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK_TEMPLATE(BM_Churn, Path::Malloc);
+BENCHMARK_TEMPLATE(BM_Churn, Path::DefaultAllocator);
+BENCHMARK_TEMPLATE(BM_Churn, Path::ManagerDefaultLabel);
+BENCHMARK_TEMPLATE(BM_Churn, Path::NewDelete);
+BENCHMARK_TEMPLATE(BM_Churn, Path::Malloc)->Threads(4);
+BENCHMARK_TEMPLATE(BM_Churn, Path::DefaultAllocator)->Threads(4);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::StartMemoryManagerAsPlayer();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    int rounds = 11;
+    for (int i = 1; i < argc; ++i)
+        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
+            break;
+    bench::RatioRounds("Small-block churn, one thread (2,000,000 replacements)", rounds,
+                       {{"glibc malloc/free", &OneThread<Path::Malloc>},
+                        {"ALLOC_DEFAULT", &OneThread<Path::DefaultAllocator>},
+                        {"memory manager, label Default", &OneThread<Path::ManagerDefaultLabel>},
+                        {"global new/delete", &OneThread<Path::NewDelete>}});
+    bench::RatioRounds("Small-block churn, four threads at once (2,000,000 replacements each)", rounds,
+                       {{"glibc malloc/free", &FourThreads<Path::Malloc>},
+                        {"ALLOC_DEFAULT", &FourThreads<Path::DefaultAllocator>},
+                        {"memory manager, label Default", &FourThreads<Path::ManagerDefaultLabel>},
+                        {"global new/delete", &FourThreads<Path::NewDelete>}});
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,228 @@
+// A step of the 1,000-body scene (500 boxes, 500 spheres on a ground) through the kit with a
+// contact report that reads every point, against the same scene built through Bullet directly:
+// same shapes, margins, masses, friction, sleeping, split impulse and solver iterations.
+// Two phases: the bodies falling (the first 240 steps) and lying in piles (after 600 steps).
+// The memory manager is started as the player starts it.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "Platform/PhysicsKit/NxPhysicsSDK.h"
+#include "bench/RatioRounds.h"
+
+namespace
+{
+constexpr int kBodies = 1000;
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kSolverIterations = 4; // the kit's default per actor
+constexpr int kFallingSteps = 240;
+constexpr int kSettleSteps = 600;
+constexpr int kPiledSteps = 30;
+
+NxVec3 StartPosition(int i)
+{
+    return NxVec3(float(i % 10) * 1.2f - 6, 1 + float(i / 100) * 1.2f, float((i / 10) % 10) * 1.2f - 6);
+}
+
+// Reads the whole report, as a consumer does.
+class CountingReport : public NxUserContactReport
+{
+public:
+    void onContactNotify(NxContactPair& pair, NxU32 events) override
+    {
+        ++pairs;
+        flags ^= events;
+        for (NxU32 i = 0; i < pair.nbShapePairs; ++i)
+            for (NxU32 p = 0; p < pair.shapePairs[i].nbPoints; ++p)
+            {
+                ++points;
+                depth += pair.shapePairs[i].points[p].separation;
+            }
+        depth += pair.sumNormalForce.y;
+    }
+    size_t pairs = 0, points = 0;
+    NxU32 flags = 0;
+    float depth = 0;
+};
+
+struct KitScene
+{
+    explicit KitScene(bool withReport = true)
+    {
+        sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION);
+        NxSceneDesc desc;
+        desc.gravity = NxVec3(0, -9.81f, 0);
+        desc.userContactReport = withReport ? &report : nullptr;
+        scene = sdk->createScene(desc);
+        scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ALL);
+        NxBoxShapeDesc ground;
+        ground.dimensions = NxVec3(40, 0.5f, 40);
+        NxActorDesc g;
+        g.globalPose.t = NxVec3(0, -0.5f, 0);
+        g.shapes.push_back(&ground);
+        scene->createActor(g);
+        NxBoxShapeDesc box;
+        box.dimensions = NxVec3(0.4f, 0.4f, 0.4f);
+        NxSphereShapeDesc ball;
+        ball.radius = 0.4f;
+        NxBodyDesc body;
+        body.solverIterationCount = kSolverIterations;
+        for (int i = 0; i < kBodies; ++i)
+        {
+            NxActorDesc a;
+            a.body = &body;
+            a.density = 1;
+            a.shapes.push_back(i % 2 ? static_cast<const NxShapeDesc*>(&box) : &ball);
+            a.globalPose.t = StartPosition(i);
+            scene->createActor(a);
+        }
+    }
+    ~KitScene() { NxReleasePhysicsSDK(sdk); }
+    void Step()
+    {
+        scene->simulate(kStep);
+        scene->flushStream();
+        scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    }
+    CountingReport report;
+    NxPhysicsSDK* sdk;
+    NxScene* scene;
+};
+
+// The same world through Bullet: the kit's box margin rule, density-1 masses, friction whose
+// product is the kit's default material (0.5), the kit's sleep thresholds and bounce threshold.
+struct BulletScene
+{
+    BulletScene()
+        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), box(btVector3(0.4f, 0.4f, 0.4f)),
+          ball(0.4f), ground(btVector3(40, 0.5f, 40))
+    {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.getSolverInfo().m_splitImpulse = 1;
+        world.getSolverInfo().m_numIterations = kSolverIterations;
+        world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
+        box.setMargin(0.04f);
+        ground.setMargin(0.04f);
+        const float friction = std::sqrt(0.5f);
+        Add(&ground, 0, btVector3(0, -0.5f, 0), friction);
+        for (int i = 0; i < kBodies; ++i)
+        {
+            btCollisionShape* shape = i % 2 ? static_cast<btCollisionShape*>(&box) : &ball;
+            const float volume = i % 2 ? 0.8f * 0.8f * 0.8f : 4.0f / 3.0f * float(M_PI) * 0.4f * 0.4f * 0.4f;
+            const NxVec3 p = StartPosition(i);
+            btRigidBody* b = Add(shape, volume, btVector3(p.x, p.y, p.z), friction);
+            b->setSleepingThresholds(0.15f, 0.14f);
+            b->setDamping(0, 0.05f);
+        }
+    }
+    ~BulletScene()
+    {
+        for (auto& b : bodies)
+            world.removeRigidBody(b.get());
+    }
+    btRigidBody* Add(btCollisionShape* shape, float mass, const btVector3& at, float friction)
+    {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0)
+            shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_friction = friction;
+        info.m_startWorldTransform.setOrigin(at);
+        bodies.emplace_back(new btRigidBody(info));
+        world.addRigidBody(bodies.back().get());
+        return bodies.back().get();
+    }
+    void Step() { world.stepSimulation(kStep, 0, kStep); }
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    btBoxShape box;
+    btSphereShape ball;
+    btBoxShape ground;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+};
+
+struct KitSceneWithoutReport : KitScene
+{
+    KitSceneWithoutReport() : KitScene(false) {}
+};
+
+template <typename Scene>
+double TimeFalling()
+{
+    auto scene = std::make_unique<Scene>();
+    return bench::Seconds([&] {
+        for (int i = 0; i < kFallingSteps; ++i)
+            scene->Step();
+    });
+}
+
+template <typename Scene>
+void BM_Falling(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(TimeFalling<Scene>() / kFallingSteps);
+}
+
+template <typename Scene>
+void BM_Piled(benchmark::State& state)
+{
+    Scene scene;
+    for (int i = 0; i < kSettleSteps; ++i)
+        scene.Step();
+    for (auto _ : state)
+        scene.Step();
+}
+
+BENCHMARK_TEMPLATE(BM_Falling, BulletScene)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Falling, KitScene)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Piled, BulletScene)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Piled, KitScene)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::StartMemoryManagerAsPlayer();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    int rounds = 7;
+    for (int i = 1; i < argc; ++i)
+        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
+            break;
+    bench::RatioRounds("Step with contact reports, 1,000 bodies falling (240 steps)", rounds,
+                       {{"raw Bullet", &TimeFalling<BulletScene>},
+                        {"kit + contact report", &TimeFalling<KitScene>},
+                        {"kit without report", &TimeFalling<KitSceneWithoutReport>}});
+
+    KitScene kit;
+    KitSceneWithoutReport quiet;
+    BulletScene bullet;
+    for (int i = 0; i < kSettleSteps; ++i)
+    {
+        kit.Step();
+        quiet.Step();
+        bullet.Step();
+    }
+    auto piled = [](auto& scene) {
+        return [&scene] {
+            return bench::Seconds([&] {
+                for (int i = 0; i < kPiledSteps; ++i)
+                    scene.Step();
+            });
+        };
+    };
+    bench::RatioRounds("Step with contact reports, 1,000 bodies piled (30 steps per round)", rounds * 3,
+                       {{"raw Bullet", piled(bullet)}, {"kit + contact report", piled(kit)}, {"kit without report", piled(quiet)}});
+    std::printf("  (report read %zu pairs, %zu points)\n", kit.report.pairs, kit.report.points);
+    benchmark::Shutdown();
+    return 0;
+}
