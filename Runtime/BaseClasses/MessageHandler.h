@@ -49,11 +49,11 @@ public:
     void Initialize(const MessageForwarders& forwarders);
 
     bool HasMessageCallback(int classID, int messageID) const;
-    // Switches one bit of the message-by-class matrix: a cleared bit makes the class skip the message
-    // until it is set again. Classes or messages outside the matrix are ignored.
-    void SetMessageEnabled(int classID, int messageID, bool enabled);
     bool WillHandleMessage(Object* receiver, int classID, int messageID) const;
     void HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const;
+    // Switches delivery of a message to exactly one class on or off (a module shielding itself from its
+    // own writes); on only where the class has a callback. Out-of-range classes or messages are ignored.
+    void SetMessageEnabled(int classID, int messageID, bool enabled);
 
     const char* MessageIDToName(int messageID) const;
     int MessageIDToParameter(int messageID) const;

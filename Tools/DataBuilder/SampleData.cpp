@@ -17,6 +17,9 @@
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/AvatarData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
@@ -78,6 +81,27 @@ void DescribeSamplePhysics(DataFileBuilder& builder, Transform& player, Transfor
     floor->SetSize(Vector3f(20, 1, 20));
     floor->SetMaterial(material);
 }
+
+// The first level's 2D corner: a crate on a rigid body that falls onto a floor, with a bouncy material
+// from the shared assets.
+void Describe2DPhysics(DataFileBuilder& builder)
+{
+    PhysicsMaterial2D* bouncy = Make<PhysicsMaterial2D>("Bouncy");
+    bouncy->SetFriction(0.3f);
+    bouncy->SetBounciness(0.5f);
+    builder.AddObject("sharedassets0.assets", *bouncy);
+
+    Transform* crate = AddGameObject(builder, "level0", "Crate", nullptr);
+    crate->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 4, 0));
+    Rigidbody2D* body = AddComponent<Rigidbody2D>(builder, "level0", *crate);
+    body->SetMass(2.0f);
+    BoxCollider2D* box = AddComponent<BoxCollider2D>(builder, "level0", *crate);
+    box->SetMaterial(bouncy);
+
+    Transform* floor = AddGameObject(builder, "level0", "Floor", nullptr);
+    BoxCollider2D* ground = AddComponent<BoxCollider2D>(builder, "level0", *floor);
+    ground->SetSize(Vector2f(20, 1));
+}
 } // namespace
 
 void DescribeSampleData(DataFileBuilder& builder)
@@ -116,6 +140,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     for (const char* name : {"PlayerController", "CameraFollow"})
         builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
     DescribeSamplePhysics(builder, *playerObject, *ground);
+    Describe2DPhysics(builder);
     // Every level carries its navigation settings; those without navigation name no mesh.
     builder.AddObject("level0", *MakeNavMeshSettings(nullptr));
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));

@@ -84,7 +84,7 @@ protected:
                                             nullptr, nullptr, nullptr);
             RegisterExtraClasses();
         });
-        // As the engine starts: messages numbered before the classes register their handlers.
+        // As the engine starts: messages are numbered before classes register their handlers.
         Velto::GameObject::InitializeMessageIdentifiers();
         Object::CallInitializeClass();
         RegisterHandlers();

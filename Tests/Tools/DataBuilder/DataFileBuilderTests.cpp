@@ -13,6 +13,10 @@
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
@@ -207,8 +211,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 21}, {"level0", 8},  {"level1", 5}, {"level2", 8},
-                       {"sharedassets0.assets", 3}, {"sharedassets1.assets", 1}};
+    } const cases[] = {{"mainData", 21}, {"level0", 15}, {"level1", 5}, {"level2", 8},
+                       {"sharedassets0.assets", 4}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -290,5 +294,33 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));
+}
+TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings)
+{
+    DataFileBuilder builder;
+    DescribeSampleData(builder);
+    WriteAndForget(builder);
+
+    Velto::GameObject* crate = Load<Velto::GameObject>("level0", 8);
+    ASSERT_NE(nullptr, crate);
+    EXPECT_STREQ("Crate", crate->GetName());
+    ASSERT_EQ(3, crate->GetComponentCount());
+    Rigidbody2D* body = Load<Rigidbody2D>("level0", 10);
+    ASSERT_NE(nullptr, body);
+    EXPECT_FLOAT_EQ(2.0f, body->GetMass());
+    BoxCollider2D* box = Load<BoxCollider2D>("level0", 11);
+    ASSERT_NE(nullptr, box);
+    PhysicsMaterial2D* material = box->GetMaterial();
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Bouncy", material->GetName());
+    EXPECT_FLOAT_EQ(0.5f, material->GetBounciness());
+    BoxCollider2D* floor = Load<BoxCollider2D>("level0", 14);
+    ASSERT_NE(nullptr, floor);
+    EXPECT_EQ(Vector2f(20, 1), floor->GetSize());
+
+    Physics2DSettings* settings = Load<Physics2DSettings>("mainData", 21);
+    ASSERT_NE(nullptr, settings);
+    EXPECT_FLOAT_EQ(-9.81f, settings->GetGravity().y);
+    EXPECT_EQ(32u, settings->GetLayerCollisionMatrix().size());
 }
 } // namespace
