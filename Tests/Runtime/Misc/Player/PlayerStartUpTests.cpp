@@ -2,13 +2,19 @@
 // first level, a level switch by name, and shutdown.
 #include "Tests/Runtime/Misc/Player/PlayerFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/File/File.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
@@ -91,7 +97,7 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     PlayerLoadFirstLevel();
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_EQ("Main", PlayerGetLoadedLevelName());
-    EXPECT_EQ(4, PlayerGetLevelCount());
+    EXPECT_EQ(5, PlayerGetLevelCount());
     // Every slot whose class this build has is bound.
     for (int slot = 0; slot < kManagerCount; ++slot)
     {
@@ -214,6 +220,61 @@ TEST_F(PlayerStartUpTest, TheAvatarLevelLoadsAGenericAndAHumanoidRig)
     EXPECT_EQ(56u, humanoid->GetAsset()->m_AvatarSkeleton->m_Count);
     EXPECT_TRUE(humanoid->GetAsset()->m_Human->m_HasRightHand);
 
+    EXPECT_TRUE(PlayerCleanup(false, true));
+}
+
+TEST_F(PlayerStartUpTest, TheNavigationLevelsAgentWalksAroundTheHoleInThePlayerLoop)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));
+    ASSERT_TRUE(PlayerInitEngineGraphics(false));
+    PlayerLoadFirstLevel();
+    std::string levelPath, assetPath;
+    int index = -1;
+    ASSERT_TRUE(GetLevelAndAssetPath("Navigation", -1, &levelPath, &assetPath, &index));
+    EXPECT_EQ("level2", levelPath);
+    LogCapture cap;
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::LoadLevel(levelPath, assetPath, index, PreloadLevelOperation::kLoadLevel, false);
+    ASSERT_TRUE(StepUntilProgress(*operation, 1.0f));
+    operation->Release();
+    EXPECT_EQ(3, PlayerGetLoadedLevel());
+
+    // The level's settings built the crowd from its mesh, and its agent joined it on activation.
+    ASSERT_NE(nullptr, GetNavMeshManager().GetCrowdSystem());
+    Velto::GameObject* walker = FindGameObject("Walker");
+    ASSERT_NE(nullptr, walker);
+    NavMeshAgent* agent = static_cast<NavMeshAgent*>(walker->QueryComponentImplementation(kNavMeshAgentClassID));
+    ASSERT_NE(nullptr, agent);
+    ASSERT_TRUE(agent->InCrowdSystem());
+    ASSERT_TRUE(agent->SetDestination(Vector3f(15, 0, 15)));
+
+    // Frames of a tenth of a second each, from the time manager as a captured recording takes them, drawn
+    // on a device that draws nothing.
+    GetTimeManager().SetCaptureFramerate(10);
+    NullGfxDevice device;
+    GfxDevice* previousDevice = GetGfxDevicePtr();
+    SetGfxDevice(&device);
+    ResetPlayerLoopState();
+    const Transform& transform = walker->GetTransform();
+    float closestToCentre = 1e9f;
+    bool everyFrameRan = true;
+    for (int frame = 0; frame < 400; ++frame)
+    {
+        everyFrameRan = PlayerLoop() && everyFrameRan;
+        const Vector3f p = transform.GetPosition();
+        closestToCentre = std::min(closestToCentre, std::max(std::fabs(p.x), std::fabs(p.z)));
+    }
+    SetGfxDevice(previousDevice);
+    EXPECT_TRUE(everyFrameRan);
+    // It went around the 16-unit hole, never into it, and stopped on the far corner, carried 1 above the
+    // floor by its base offset.
+    EXPECT_GE(closestToCentre, 7.99f);
+    const Vector3f position = transform.GetPosition();
+    EXPECT_LT(std::hypot(position.x - 15.0f, position.z - 15.0f), agent->m_StoppingDistance + 0.1f);
+    EXPECT_FLOAT_EQ(1.0f, position.y);
+    EXPECT_FALSE(cap.Contains("NavMesh")) << cap.All();
+
+    ResetPlayerLoopState();
     EXPECT_TRUE(PlayerCleanup(false, true));
 }
 
