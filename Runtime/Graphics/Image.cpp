@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -382,7 +383,6 @@ bool GetImagePixelBlock(const uint8_t* data, int width, int height, TextureForma
         ErrorString("Width and height must be positive");
         return false;
     }
-    const char* last = nullptr;
     std::string message;
     if (x < 0)
         message = Format("Texture rectangle is out of bounds (%d < 0)", x);
@@ -392,7 +392,6 @@ bool GetImagePixelBlock(const uint8_t* data, int width, int height, TextureForma
         message = Format("Texture rectangle is out of bounds (%d + %d > %d)", x, blockWidth, width);
     if (static_cast<int64_t>(y) + blockHeight > height)
         message = Format("Texture rectangle is out of bounds (%d + %d > %d)", y, blockHeight, height);
-    (void)last;
     if (!message.empty())
     {
         ErrorString(message);
