@@ -354,6 +354,16 @@ public:
     PVRTCDecoder(const uint8_t* data, int blocksX, int blocksY, bool twoBit)
         : m_Data(data), m_BlocksX(blocksX), m_BlocksY(blocksY), m_TwoBit(twoBit), m_BlockW(twoBit ? 8 : 4)
     {
+        // The Morton address splits into a column part and a row part; both are tabled once (on the
+        // stack) for grids that fit, which covers every texture size the devices take.
+        m_Tabled = blocksX <= kMaxTabledBlocks && blocksY <= kMaxTabledBlocks;
+        if (m_Tabled)
+        {
+            for (int bx = 0; bx < blocksX; ++bx)
+                m_ColumnPart[bx] = TwiddlePVRTC(blocksY, blocksX, bx, 0);
+            for (int by = 0; by < blocksY; ++by)
+                m_RowPart[by] = TwiddlePVRTC(blocksY, blocksX, 0, by);
+        }
     }
 
     uint32_t Pixel(int x, int y)
@@ -392,7 +402,10 @@ private:
     static const int RepVals0[4];
     static const int RepVals1[4];
 
-    uint32_t Address(int bx, int by) const { return TwiddlePVRTC(m_BlocksY, m_BlocksX, bx, by); }
+    uint32_t Address(int bx, int by) const
+    {
+        return m_Tabled ? (m_ColumnPart[bx] | m_RowPart[by]) : TwiddlePVRTC(m_BlocksY, m_BlocksX, bx, by);
+    }
     uint32_t Word(uint32_t address, int which) const
     {
         uint32_t w;
@@ -490,6 +503,10 @@ private:
     int m_BlocksX, m_BlocksY;
     bool m_TwoBit;
     int m_BlockW;
+    static constexpr int kMaxTabledBlocks = 2048;
+    bool m_Tabled = false;
+    uint32_t m_ColumnPart[kMaxTabledBlocks];
+    uint32_t m_RowPart[kMaxTabledBlocks];
     uint32_t m_Cached[4] = {};
     bool m_HaveCache = false;
     PVRTCColours m_Colours[4];
