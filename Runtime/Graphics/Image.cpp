@@ -354,7 +354,8 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, Tex
     }
     if (!data || width <= 0 || height <= 0)
         return white;
-    const float fx = u * width, fy = v * height;
+    // A coordinate that is not a number reads as 0 rather than reaching an undefined conversion.
+    const float fx = std::isfinite(u) ? u * width : 0.0f, fy = std::isfinite(v) ? v * height : 0.0f;
     const float flx = std::floor(fx), fly = std::floor(fy);
     // Far-out coordinates are brought near the image first so the integer conversion stays defined.
     const int ix = static_cast<int>(std::fmod(flx, static_cast<float>(width) * 4096.0f));
@@ -406,11 +407,11 @@ bool GetImagePixelBlock(const uint8_t* data, int width, int height, TextureForma
         const int scratchWidth = (bx1 - bx0) * 4;
         const size_t scratchBytes = static_cast<size_t>(scratchWidth) * 4 * 4;
         uint32_t stackScratch[1999 / 4 + 1];
-        std::unique_ptr<uint32_t[]> heapScratch;
+        std::unique_ptr<uint32_t, void (*)(uint32_t*)> heapScratch(nullptr, [](uint32_t* p) { VELTO_FREE(kMemTempAlloc, p); });
         uint32_t* scratch = stackScratch;
         if (scratchBytes > sizeof(stackScratch))
         {
-            heapScratch.reset(new uint32_t[scratchBytes / 4]);
+            heapScratch.reset(static_cast<uint32_t*>(VELTO_MALLOC(kMemTempAlloc, scratchBytes)));
             scratch = heapScratch.get();
         }
         const size_t blockBytes = DXTBlockBytes(format);

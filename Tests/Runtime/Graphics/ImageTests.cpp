@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -114,6 +115,7 @@ TEST(Image, PixelReads)
     EXPECT_NEAR(GetImagePixelBilinear(quad, 2, 2, kTexFormatAlpha8, kTexWrapClamp, 0.25f, 0.25f).a, 80 / 255.0f, 1e-6f);
     EXPECT_EQ(GetImagePixelBilinear(quad, 2, 2, kTexFormatRGB565, kTexWrapClamp, 0, 0), ColorRGBAf(1, 1, 1, 1));
     EXPECT_EQ(GetImagePixelBilinear(quad, 2, 2, kTexFormatAlpha8, kTexWrapClamp, 1e30f, -1e30f).r, 1.0f);
+    EXPECT_EQ(GetImagePixelBilinear(quad, 2, 2, kTexFormatAlpha8, kTexWrapRepeat, NAN, INFINITY).a, 0.0f);
 
     log.Clear();
     ColorRGBAf out[4];

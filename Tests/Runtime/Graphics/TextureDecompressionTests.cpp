@@ -215,6 +215,12 @@ TEST(TextureDecompression, DXTPixelReadsMatchImageMagick)
         ASSERT_TRUE(GetImagePixelBlock(ref.blocks.data(), 8, 8, ref.format, 3, 5, 2, 2, block));
         EXPECT_EQ(ColorRGBA32(block[3]), GetImagePixel(ref.blocks.data(), 8, 8, ref.format, kTexWrapClamp, 4, 6));
     }
+    // A wide block read decodes through a heap scratch row instead of the stack one.
+    std::vector<uint8_t> wide(32 * 8, 0);
+    std::vector<ColorRGBAf> row(128 * 4);
+    ASSERT_TRUE(GetImagePixelBlock(wide.data(), 128, 4, kTexFormatDXT1, 0, 0, 128, 4, row.data()));
+    EXPECT_EQ(row.back(), ColorRGBAf(0, 0, 0, 1));
+
     LogCapture log;
     std::vector<uint32_t> out(64);
     EXPECT_FALSE(DecompressS3TC(kTexFormatDXT5, 8, 8, kDXTReference[1].blocks.data(), 63, 8, 8, out.data()));
