@@ -69,7 +69,8 @@ TEST(Image, OwningImagesAllocateReuseAndReformat)
     image.SetImage(2, 2, kTexFormatRGBA32, false);
     EXPECT_EQ(image.GetImageData(), buffer);
     EXPECT_EQ(image.GetRowBytes(), 8);
-    image.SetImage(4, 4, kTexFormatRGBA32, false);
+    image.SetImage(4, 4, kTexFormatRGBA32, false); // larger footprint: a new buffer
+    buffer = image.GetImageData();
     image.ReformatImage(4, 4, kTexFormatRGBA32); // unchanged: nothing happens
     EXPECT_EQ(image.GetImageData(), buffer);
     image.SetImage(2, 2, kTexFormatRGBA32, true);
