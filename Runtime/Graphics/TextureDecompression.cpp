@@ -246,10 +246,13 @@ bool DecodeETC2Level(ETC2Variant variant, uint32_t* destination, const uint8_t* 
     }
     const size_t blockBytes = variant == kETC2RGBA8 ? 16 : 8;
     const int blocksX = BlockCount(width), blocksY = BlockCount(height);
-    bool complete = true;
+    const bool complete = static_cast<size_t>(blocksX) * static_cast<size_t>(blocksY) * blockBytes <= sourceSize;
+    // Only blocks that reach the destination are visited, so sizes far beyond the data cannot spin.
+    const int visitX = std::min(blocksX, BlockCount(destinationWidth));
+    const int visitY = std::min(blocksY, BlockCount(destinationHeight));
     uint32_t pixels[16];
-    for (int by = 0; by < blocksY; ++by)
-        for (int bx = 0; bx < blocksX; ++bx)
+    for (int by = 0; by < visitY; ++by)
+        for (int bx = 0; bx < visitX; ++bx)
         {
             const size_t offset = (static_cast<size_t>(by) * blocksX + bx) * blockBytes;
             if (offset + blockBytes <= sourceSize)
@@ -264,10 +267,7 @@ bool DecodeETC2Level(ETC2Variant variant, uint32_t* destination, const uint8_t* 
                     DecompressETC2Block::Decode(ReadBigEndian64(block), variant == kETC2RGBA1, pixels);
             }
             else
-            {
-                complete = false;
                 std::fill(pixels, pixels + 16, 0u);
-            }
             for (int y = 0; y < 4; ++y)
             {
                 const int dy = by * 4 + y;

@@ -226,3 +226,29 @@ TEST(TextureDecompression, DXTPixelReadsMatchImageMagick)
     EXPECT_FALSE(DecompressS3TC(kTexFormatDXT5, 8, 8, kDXTReference[1].blocks.data(), 63, 8, 8, out.data()));
     EXPECT_TRUE(log.Contains("the level needs 64"));
 }
+
+TEST(TextureDecompression, GarbageNeverReadsOrWritesOutOfBounds)
+{
+    LogCapture log;
+    uint32_t seed = 7;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 400; ++round)
+    {
+        const int format = static_cast<int>(next() % 62) - 1;
+        const int width = static_cast<int>(next() % 40) - 4;
+        const int height = static_cast<int>(next() % 40) - 4;
+        std::vector<uint8_t> data(next() % 200);
+        for (uint8_t& b : data)
+            b = static_cast<uint8_t>(next());
+        const int dw = std::max(width, 0), dh = std::max(height, 0);
+        std::vector<uint32_t> out(static_cast<size_t>(dw) * dh);
+        DecompressNativeTextureFormat(format, width, height, data.data(), data.size(), dw, dh, out.data());
+        DecompressS3TC(format, width, height, data.data(), data.size(), dw, dh, out.data());
+    }
+    // A huge ETC2 level with a tiny destination and no data finishes at once.
+    uint32_t one = 0;
+    EXPECT_FALSE(DecompressETC2_RGB8(&one, nullptr, 0, 1 << 30, 1 << 30, 1, 1));
+}
