@@ -143,12 +143,10 @@ TEST(TextureDecompression, PVRTCGridWrapsAndUsesTheMinimumGrid)
     EXPECT_EQ(rgba(2, 2), ColorRGBA32(255, 0, 0, 255));
     // Pixel (6, 6) is the centre of the blue block.
     EXPECT_EQ(rgba(6, 6), ColorRGBA32(0, 0, 255, 255));
-    // Pixel (0, 0) is half way between the centres of blocks (1, 1) across both edges and (0, 0): the
-    // blue of the far corner bleeds over the wrap.
-    const ColorRGBA32 corner = rgba(0, 0);
-    EXPECT_GT(corner.b, 0);
-    EXPECT_LT(corner.r, 255);
-    EXPECT_EQ(corner.a, 255);
+    // Pixel (0, 0) lies half way between the centres of block (1, 1) (across both edges) and blocks
+    // (0, 1), (1, 0), (0, 0): weights 4 of 16 each. Red 3 x 4 x 31 = 372 widens to (372 >> 6) +
+    // (372 >> 1) = 191, blue 4 x 31 = 124 to 63: the far corner's blue bleeds over the wrap.
+    EXPECT_EQ(rgba(0, 0), ColorRGBA32(191, 0, 63, 255));
 
     // A 2x2 texture still reads a 2x2 grid of blocks (32 bytes).
     std::vector<uint32_t> tiny(4);
