@@ -49,6 +49,9 @@ public:
     void Initialize(const MessageForwarders& forwarders);
 
     bool HasMessageCallback(int classID, int messageID) const;
+    // Switches one bit of the message-by-class matrix: a cleared bit makes the class skip the message
+    // until it is set again. Classes or messages outside the matrix are ignored.
+    void SetMessageEnabled(int classID, int messageID, bool enabled);
     bool WillHandleMessage(Object* receiver, int classID, int messageID) const;
     void HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const;
 

@@ -24,6 +24,12 @@ public:
     virtual void ResetFrameStats() = 0;
     // Waits until every submitted command has run (before shutdown).
     virtual void FinishRendering() = 0;
+
+    // Around native plug-in rendering: the device forgets (and later restores) the state it caches.
+    virtual void BeforePluginRender() {}
+    virtual void AfterPluginRender() {}
+    // A marker in the command stream: hands it to the rendering plug-ins (PluginsRenderMarker).
+    virtual void InsertCustomMarker(int marker);
 };
 
 // Always valid, presents at once, counts what it was asked to do.
@@ -56,3 +62,12 @@ private:
 // The process's device; null until one is set. The player loop refuses to run without one.
 GfxDevice* GetGfxDevicePtr();
 void SetGfxDevice(GfxDevice* device);
+
+// Native rendering plug-ins: each has a render-event callback. None registers in this build, so the
+// list is empty unless a test adds one.
+typedef void (*RenderingPluginEvent)(int eventID);
+void AddRenderingPlugin(RenderingPluginEvent onRenderEvent);
+void RemoveRenderingPlugin(RenderingPluginEvent onRenderEvent);
+// With a device: every plug-in's callback with the event, each between the device's
+// BeforePluginRender and AfterPluginRender. Nothing without a device.
+void PluginsRenderMarker(int eventID);

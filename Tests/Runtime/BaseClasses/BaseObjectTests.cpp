@@ -187,11 +187,18 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
 {
     std::vector<int> concrete;
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kDuruZizezodovClassID}), concrete);
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbodyClassID, kBoxColliderClassID,
+                                kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
+                                kOffMeshLinkClassID, kNavMeshAgentClassID, kNavMeshObstacleClassID}),
+              concrete);
 
     std::vector<int> all;
     Object::FindAllDerivedClasses(kComponentClassID, all, false);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kDuruZizezodovClassID}), all);
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kRigidbodyClassID,
+                                kColliderClassID, kJointClassID, kBoxColliderClassID, kDuruZizezodovClassID,
+                                kSphereColliderClassID, kSpringJointClassID, kOffMeshLinkClassID,
+                                kNavMeshAgentClassID, kNavMeshObstacleClassID}),
+              all);
 }
 
 TEST_F(ClassRegistryTest, IdentifiersOfTheMatrixBoundAndBeyondAreRefusedLoudly)

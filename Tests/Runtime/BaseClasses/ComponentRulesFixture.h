@@ -1,6 +1,7 @@
-// Test fixture for adding, destroying and cloning components: the scene fixture plus stand-ins for the
-// physics, rendering, audio and camera classes the component rules name, a component with references,
-// an asset class, and a scripted stand-in for the script host.
+// Test fixture for adding, destroying and cloning components: the scene fixture (with the real rigid body,
+// box and sphere colliders and joint base) plus stand-ins for the other physics, rendering, audio and
+// camera classes the component rules name, a component with references, an asset class, and a scripted
+// stand-in for the script host.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
+#include "Tests/Support/TestClassIDs.h"
 
 // Runs when any stand-in component is told it will be destroyed (re-entrant destroy cases).
 inline std::function<void(Velto::Component&)>& OnWillDestroyHook()
@@ -41,21 +43,18 @@ public:
 
 typedef StandIn<kRendererClassID, Velto::Component> TestRenderer;
 typedef StandIn<kMeshRendererClassID, TestRenderer> TestMeshRenderer;
+typedef StandIn<kMeshFilterClassID, Velto::Component> TestMeshFilter;
 typedef StandIn<kSpriteRendererClassID, TestRenderer> TestSpriteRenderer;
 typedef StandIn<kTextMeshClassID, Velto::Component> TestTextMesh;
 typedef StandIn<kCameraClassID, Behaviour> TestCamera;
 typedef StandIn<kGUILayerClassID, Behaviour> TestGUILayer;
-typedef StandIn<kRigidbodyClassID, Velto::Component> TestRigidbody;
 typedef StandIn<kRigidbody2DClassID, Velto::Component> TestRigidbody2D;
 typedef StandIn<kJoint2DClassID, Behaviour> TestJoint2D;
 typedef StandIn<kAnchoredJoint2DClassID, TestJoint2D> TestAnchoredJoint2D;
 typedef StandIn<kHingeJoint2DClassID, TestAnchoredJoint2D> TestHingeJoint2D;
 typedef StandIn<kJointClassID, Velto::Component> TestJoint;
 typedef StandIn<kHingeJointClassID, TestJoint> TestHingeJoint;
-typedef StandIn<kColliderClassID, Velto::Component> TestCollider;
 typedef StandIn<kCollider2DClassID, Behaviour> TestCollider2D;
-typedef StandIn<kBoxColliderClassID, TestCollider> TestBoxCollider;
-typedef StandIn<kSphereColliderClassID, TestCollider> TestSphereCollider;
 typedef StandIn<kAnimationClassID, Behaviour> TestAnimation;
 typedef StandIn<kAudioBehaviourClassID, Behaviour> TestAudioBehaviour;
 typedef StandIn<kAudioSourceClassID, TestAudioBehaviour> TestAudioSource;
@@ -64,14 +63,16 @@ typedef StandIn<kAudioFilterClassID, Behaviour> TestAudioFilter;
 typedef StandIn<kAudioLowPassFilterClassID, TestAudioFilter> TestAudioLowPassFilter;
 typedef StandIn<kCanvasClassID, Behaviour> TestCanvas;
 
-// A component holding references and a value (the Light entry), copied by the cloner.
+// A behaviour of its own class holding references and a value, copied by the cloner.
 class ReferencingComponent : public Behaviour
 {
 public:
     typedef Behaviour Super;
+    static constexpr ClassIDTableEntry kClassEntry{kReferencingComponentClassID, "ReferencingComponent", kBehaviourClassID,
+                                                   false};
     ReferencingComponent(ObjectMemLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kLightClassID; }
-    int GetClassIDVirtualInternal() const override { return kLightClassID; }
+    static constexpr int GetClassIDStatic() { return kReferencingComponentClassID; }
+    int GetClassIDVirtualInternal() const override { return kReferencingComponentClassID; }
     void AwakeFromLoad(AwakeFromLoadMode mode) override
     {
         Super::AwakeFromLoad(mode);
@@ -84,14 +85,15 @@ public:
     int32_t m_Value = 0;
 };
 
-// An asset class (the Material entry) with one stored value.
+// An asset class of its own with one stored value.
 class TestMaterial : public NamedObject
 {
 public:
     typedef NamedObject Super;
+    static constexpr ClassIDTableEntry kClassEntry{kTestMaterialClassID, "TestMaterial", kNamedObjectClassID, false};
     TestMaterial(ObjectMemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kMaterialClassID; }
-    int GetClassIDVirtualInternal() const override { return kMaterialClassID; }
+    static constexpr int GetClassIDStatic() { return kTestMaterialClassID; }
+    int GetClassIDVirtualInternal() const override { return kTestMaterialClassID; }
     DECLARE_OBJECT_SERIALIZE()
 
     int32_t m_Shininess = 0;
@@ -223,17 +225,12 @@ protected:
         Register<TestTextMesh>();
         Register<TestCamera>();
         Register<TestGUILayer>();
-        Register<TestRigidbody>();
         Register<TestRigidbody2D>();
         Register<TestJoint2D>();
         Register<TestAnchoredJoint2D>();
         Register<TestHingeJoint2D>();
-        Register<TestJoint>();
         Register<TestHingeJoint>();
-        Register<TestCollider>();
         Register<TestCollider2D>();
-        Register<TestBoxCollider>();
-        Register<TestSphereCollider>();
         Register<TestAnimation>();
         Register<TestAudioBehaviour>();
         Register<TestAudioSource>();
@@ -243,6 +240,7 @@ protected:
         Register<TestCanvas>();
         Register<ReferencingComponent>();
         Register<TestMaterial>();
+        Register<TestMeshFilter>();
     }
 
     template<class T>

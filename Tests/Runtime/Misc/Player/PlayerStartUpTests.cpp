@@ -91,7 +91,7 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     PlayerLoadFirstLevel();
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_EQ("Main", PlayerGetLoadedLevelName());
-    EXPECT_EQ(3, PlayerGetLevelCount());
+    EXPECT_EQ(4, PlayerGetLevelCount());
     // Every slot whose class this build has is bound.
     for (int slot = 0; slot < kManagerCount; ++slot)
     {
@@ -219,9 +219,11 @@ TEST_F(PlayerStartUpTest, TheAvatarLevelLoadsAGenericAndAHumanoidRig)
 
 TEST_F(PlayerStartUpTest, TheEngineItselfStartsAndStopsAroundTheFirstLevel)
 {
-    // In a child process: real engine set-up takes over the object registry for good.
+    // In a child process: real engine set-up takes over the object registry for good. It starts from
+    // the empty registry a process begins with, not the fixture's.
     EXPECT_EXIT(
         {
+            StopRegistry();
             UseEngineItself();
             bool ok = PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle") && PlayerInitEngineGraphics(false);
             if (ok)
