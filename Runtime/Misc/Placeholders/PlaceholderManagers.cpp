@@ -1,10 +1,9 @@
 // Placeholder managers: the list of identifiers and their registration.
 #include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
 
-// Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings), 9 (physics), 16 (2D physics).
-const int kPlaceholderGlobalManagerClassIDs[6] = {
-    kInputManagerClassID,   kAudioManagerClassID,      kScriptMapperClassID, kGraphicsSettingsClassID,
-    kPhysicsManagerClassID, kPhysics2DSettingsClassID,
+// Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings).
+const int kPlaceholderGlobalManagerClassIDs[4] = {
+    kInputManagerClassID, kAudioManagerClassID, kScriptMapperClassID, kGraphicsSettingsClassID,
 };
 
 // Slots 17 to 19: the per-level managers (20 and 21 are the lightmap and navigation settings).
@@ -37,8 +36,6 @@ void RegisterClass_PlaceholderManagers()
     RegisterGlobal<kAudioManagerClassID>();
     RegisterGlobal<kScriptMapperClassID>();
     RegisterGlobal<kGraphicsSettingsClassID>();
-    RegisterGlobal<kPhysicsManagerClassID>();
-    RegisterGlobal<kPhysics2DSettingsClassID>();
     RegisterLevel<kSceneSettingsClassID>();
     RegisterLevel<kRenderSettingsClassID>();
     RegisterLevel<kHaloManagerClassID>();

@@ -91,7 +91,7 @@ TEST_F(NavMeshDataTest, SampleLevelLoadsAndItsAgentWalksAroundTheHole)
 
     // A level whose settings name no mesh runs without a crowd.
     NavMeshSettings* plain = nullptr;
-    for (int id = 1; id <= 5 && plain == nullptr; ++id)
+    for (int id = 1; id <= 64 && plain == nullptr; ++id)
         if (Object* object = Load<Object>("level0", id); object && object->IsDerivedFrom(kNavMeshSettingsClassID))
             plain = static_cast<NavMeshSettings*>(object);
     ASSERT_NE(plain, nullptr);
