@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -78,6 +79,13 @@ TEST_F(DamagedStoredFormsTest, EveryClassComesOutOfDamagedBytesWithinItsClamps)
     ReadDamaged<CircleCollider2D>(ReadFixture("circle_collider2d.bin"), [](CircleCollider2D& c) {
         EXPECT_TRUE(c.GetRadius() >= 0.0001f && c.GetRadius() <= 1000000.0f);
         EXPECT_TRUE(Finite(c.GetCenter().x) && Finite(c.GetCenter().y));
+    });
+    ReadDamaged<SpringJoint2D>(ReadFixture("spring_joint2d.bin"), [](SpringJoint2D& j) {
+        EXPECT_TRUE(Finite(j.m_Anchor.x) && Finite(j.m_Anchor.y));
+        EXPECT_TRUE(Finite(j.m_ConnectedAnchor.x) && Finite(j.m_ConnectedAnchor.y));
+        EXPECT_TRUE(j.m_Distance >= 0.005f && j.m_Distance <= 1000000.0f);
+        EXPECT_TRUE(j.m_DampingRatio >= 0.0f && j.m_DampingRatio <= 1.0f);
+        EXPECT_TRUE(j.m_Frequency >= 0.0f && j.m_Frequency <= 1000000.0f);
     });
 }
 } // namespace
