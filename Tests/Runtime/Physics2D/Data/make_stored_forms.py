@@ -74,6 +74,15 @@ def wheel_joint():
     return out + struct.pack('<?xxx', True) + struct.pack('<ff', 180.0, 20.0)
 
 
+def edge_collider():
+    out = pptr() + struct.pack('<Bxxx', 1) + pptr() + struct.pack('<?xxx', False)
+    points = [(0.0, 0.0), (1.0, 0.5), (2.0, -0.25)]
+    out += struct.pack('<I', len(points))
+    for x, y in points:
+        out += struct.pack('<ff', x, y)
+    return out
+
+
 if __name__ == '__main__':
     for name, data in [('physics2d_settings.bin', settings()),
                        ('physics_material2d.bin', material('Ice', 0.05, 0.3)),
@@ -84,6 +93,7 @@ if __name__ == '__main__':
                        ('distance_joint2d.bin', distance_joint()),
                        ('hinge_joint2d.bin', hinge_joint()),
                        ('slider_joint2d.bin', slider_joint()),
-                       ('wheel_joint2d.bin', wheel_joint())]:
+                       ('wheel_joint2d.bin', wheel_joint()),
+                       ('edge_collider2d.bin', edge_collider())]:
         with open(name, 'wb') as f:
             f.write(data)
