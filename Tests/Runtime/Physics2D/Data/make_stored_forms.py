@@ -83,6 +83,17 @@ def edge_collider():
     return out
 
 
+def polygon_collider():
+    out = pptr() + struct.pack('<Bxxx', 1) + pptr() + struct.pack('<?xxx', True)
+    paths = [[(0.0, 0.0), (2.0, 0.0), (2.0, 2.0), (0.0, 2.0)], [(0.5, 0.5), (0.5, 1.5), (1.5, 1.5)]]
+    out += struct.pack('<I', len(paths))
+    for path in paths:
+        out += struct.pack('<I', len(path))
+        for x, y in path:
+            out += struct.pack('<ff', x, y)
+    return out
+
+
 if __name__ == '__main__':
     for name, data in [('physics2d_settings.bin', settings()),
                        ('physics_material2d.bin', material('Ice', 0.05, 0.3)),
@@ -94,6 +105,7 @@ if __name__ == '__main__':
                        ('hinge_joint2d.bin', hinge_joint()),
                        ('slider_joint2d.bin', slider_joint()),
                        ('wheel_joint2d.bin', wheel_joint()),
-                       ('edge_collider2d.bin', edge_collider())]:
+                       ('edge_collider2d.bin', edge_collider()),
+                       ('polygon_collider2d.bin', polygon_collider())]:
         with open(name, 'wb') as f:
             f.write(data)
