@@ -5,6 +5,8 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -20,6 +22,10 @@ void RegisterPhysics2DClasses(ClassRegistrationContext&)
     RegisterClass_CircleCollider2D();
     RegisterClass_BoxCollider2D();
     RegisterClass_PhysicsMaterial2D();
+    // The other concrete joints are built but stay out of the class list.
+    RegisterClass_Joint2D();
+    RegisterClass_AnchoredJoint2D();
+    RegisterClass_SpringJoint2D();
 }
 
 // The 2D internal calls join the script API's one list.

@@ -16,7 +16,7 @@
 namespace
 {
 const int kLayerCount = 32;
-const float kDegreesToRadians = 0.01745329f;
+const float kSettingsDegreesToRadians = 0.01745329f;
 
 // The clamp the stored tolerances get; a NaN takes the default instead of slipping through.
 float ClampOrDefault(float value, float low, float high, float fallback)
@@ -172,16 +172,16 @@ void Physics2DSettings::UpdateBox2DProperties()
     b2_polygonRadius = m_MinPenetrationForPenalty;
     b2_velocityThreshold = m_VelocityThreshold;
     b2_maxLinearCorrection = m_MaxLinearCorrection;
-    b2_maxAngularCorrection = m_MaxAngularCorrection * kDegreesToRadians;
+    b2_maxAngularCorrection = m_MaxAngularCorrection * kSettingsDegreesToRadians;
     b2_maxTranslation = m_MaxTranslationSpeed;
     b2_maxTranslationSquared = m_MaxTranslationSpeed * m_MaxTranslationSpeed;
-    b2_maxRotation = m_MaxRotationSpeed * kDegreesToRadians;
+    b2_maxRotation = m_MaxRotationSpeed * kSettingsDegreesToRadians;
     b2_maxRotationSquared = b2_maxRotation * b2_maxRotation;
     b2_baumgarte = m_BaumgarteScale;
     b2_toiBaugarte = m_BaumgarteTimeOfImpactScale;
     b2_timeToSleep = m_TimeToSleep;
     b2_linearSleepTolerance = m_LinearSleepTolerance;
-    b2_angularSleepTolerance = m_AngularSleepTolerance * kDegreesToRadians;
+    b2_angularSleepTolerance = m_AngularSleepTolerance * kSettingsDegreesToRadians;
 }
 
 void Physics2DSettings::InitializeClass()

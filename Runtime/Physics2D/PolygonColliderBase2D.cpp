@@ -1,25 +1,31 @@
-// PolygonColliderBase2D: the polygon check, mirroring how the core's polygon shape welds and wraps points.
+// PolygonColliderBase2D: the outline's convex pieces as fixtures, and the polygon check, mirroring how the
+// core's polygon shape welds and wraps points.
 #include "Runtime/Physics2D/PolygonColliderBase2D.h"
 
 #include <cmath>
 
+#include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
+#include "External/Box2D/Box2D/Dynamics/b2Fixture.h"
+#include "Runtime/Physics2D/PolygonTessellator2D.h"
+
 namespace
 {
-const int kMaxVertices = 8;
-const float kWeldDistanceSquared = 0.0025f;
-const float kEpsilon = 1.1920929e-7f;
+const int kPolygonMaxVertices = 8;
+const float kPathWeldDistanceSquared = 0.000025f;
+const float kPolygonWeldDistanceSquared = 0.0025f;
+const float kPolygonEpsilon = 1.1920929e-7f;
 
-float Cross(const Vector2f& a, const Vector2f& b)
+float PolyCross2D(const Vector2f& a, const Vector2f& b)
 {
     return a.x * b.y - a.y * b.x;
 }
 
-Vector2f Sub(const Vector2f& a, const Vector2f& b)
+Vector2f PolySub2D(const Vector2f& a, const Vector2f& b)
 {
     return Vector2f(a.x - b.x, a.y - b.y);
 }
 
-float LengthSquared(const Vector2f& v)
+float PolyLengthSquared2D(const Vector2f& v)
 {
     return v.x * v.x + v.y * v.y;
 }
@@ -27,10 +33,10 @@ float LengthSquared(const Vector2f& v)
 
 bool PolygonColliderBase2D::ValidatePolygonShape(const Vector2f* points, int count)
 {
-    if (points == nullptr || count < 3 || count > kMaxVertices)
+    if (points == nullptr || count < 3 || count > kPolygonMaxVertices)
         return false;
 
-    Vector2f kept[kMaxVertices];
+    Vector2f kept[kPolygonMaxVertices];
     int n = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -38,7 +44,7 @@ bool PolygonColliderBase2D::ValidatePolygonShape(const Vector2f* points, int cou
             return false;
         bool unique = true;
         for (int j = 0; j < n && unique; ++j)
-            unique = LengthSquared(Sub(points[i], kept[j])) >= kWeldDistanceSquared;
+            unique = PolyLengthSquared2D(PolySub2D(points[i], kept[j])) >= kPolygonWeldDistanceSquared;
         if (unique)
             kept[n++] = points[i];
     }
@@ -50,12 +56,12 @@ bool PolygonColliderBase2D::ValidatePolygonShape(const Vector2f* points, int cou
     for (int i = 1; i < n; ++i)
         if (kept[i].x > kept[i0].x || (kept[i].x == kept[i0].x && kept[i].y < kept[i0].y))
             i0 = i;
-    int hull[kMaxVertices];
+    int hull[kPolygonMaxVertices];
     int m = 0;
     int ih = i0;
     for (;;)
     {
-        if (m == kMaxVertices)
+        if (m == kPolygonMaxVertices)
             return false;
         hull[m] = ih;
         int ie = 0;
@@ -66,10 +72,10 @@ bool PolygonColliderBase2D::ValidatePolygonShape(const Vector2f* points, int cou
                 ie = j;
                 continue;
             }
-            const Vector2f r = Sub(kept[ie], kept[hull[m]]);
-            const Vector2f v = Sub(kept[j], kept[hull[m]]);
-            const float c = Cross(r, v);
-            if (c < 0.0f || (c == 0.0f && LengthSquared(v) > LengthSquared(r)))
+            const Vector2f r = PolySub2D(kept[ie], kept[hull[m]]);
+            const Vector2f v = PolySub2D(kept[j], kept[hull[m]]);
+            const float c = PolyCross2D(r, v);
+            if (c < 0.0f || (c == 0.0f && PolyLengthSquared2D(v) > PolyLengthSquared2D(r)))
                 ie = j;
         }
         ++m;
@@ -85,9 +91,107 @@ bool PolygonColliderBase2D::ValidatePolygonShape(const Vector2f* points, int cou
     {
         const Vector2f& a = kept[hull[i]];
         const Vector2f& b = kept[hull[(i + 1) % m]];
-        if (LengthSquared(Sub(b, a)) <= kEpsilon * kEpsilon)
+        if (PolyLengthSquared2D(PolySub2D(b, a)) <= kPolygonEpsilon * kPolygonEpsilon)
             return false;
-        area += 0.5f * Cross(a, b);
+        area += 0.5f * PolyCross2D(a, b);
     }
-    return std::isfinite(area) && area > kEpsilon;
+    return std::isfinite(area) && area > kPolygonEpsilon;
+}
+
+PolygonColliderBase2D::PolygonColliderBase2D(ObjectMemLabel label, ObjectCreationMode mode) : Collider2D(label, mode) {}
+
+int PolygonColliderBase2D::TransformPoints(const Polygon2D::Path& path, const Matrix4x4f& m, Vector2f* out)
+{
+    int written = 0;
+    for (const Vector2f& p : path)
+    {
+        const float x = m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 3);
+        const float y = m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 3);
+        const float z = m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 3);
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z) || x * x + y * y + z * z > 1e12f)
+            return 0;
+        if (written > 0)
+        {
+            const float dx = x - out[written - 1].x;
+            const float dy = y - out[written - 1].y;
+            if (dx * dx + dy * dy <= kPathWeldDistanceSquared)
+                continue;
+        }
+        out[written++] = Vector2f(x, y);
+    }
+    return written;
+}
+
+std::vector<b2PolygonShape> PolygonColliderBase2D::ExtractConvexShapes(const Matrix4x4f& matrix) const
+{
+    const Polygon2D& poly = GetPoly();
+    std::vector<std::vector<Vector2f>> contours;
+    for (const Polygon2D::Path& path : poly.m_Paths)
+    {
+        if (path.size() < 3)
+            continue;
+        std::vector<Vector2f> transformed(path.size());
+        const int count = TransformPoints(path, matrix, transformed.data());
+        if (count < 3)
+            continue;
+        transformed.resize(static_cast<size_t>(count));
+        contours.push_back(std::move(transformed));
+    }
+    std::vector<b2PolygonShape> shapes;
+    if (contours.empty())
+        return shapes;
+    const std::vector<std::vector<Vector2f>> pieces = TessellateOddConvex2D(contours, kPolygonMaxVertices);
+    shapes.reserve(pieces.size());
+    for (const std::vector<Vector2f>& piece : pieces)
+    {
+        Vector2f gathered[kPolygonMaxVertices];
+        int n = 0;
+        for (const Vector2f& p : piece)
+        {
+            if (n == kPolygonMaxVertices)
+                break;
+            if (n > 0 && PolyLengthSquared2D(PolySub2D(p, gathered[n - 1])) <= kPathWeldDistanceSquared)
+                continue;
+            gathered[n++] = p;
+        }
+        if (n <= 2 || !ValidatePolygonShape(gathered, n))
+            continue;
+        b2Vec2 vertices[kPolygonMaxVertices];
+        for (int i = 0; i < n; ++i)
+            vertices[i].Set(gathered[i].x, gathered[i].y);
+        shapes.emplace_back();
+        shapes.back().m_radius = b2_polygonRadius;
+        shapes.back().Set(vertices, n);
+    }
+    return shapes;
+}
+
+void PolygonColliderBase2D::CreateInternal(Rigidbody2D* excluded)
+{
+    Velto::GameObject* go = GetGameObjectPtr();
+    if (!go || !go->IsActive())
+        return;
+    const Polygon2D& poly = GetPoly();
+    if (poly.m_Paths.empty() || poly.m_Paths[0].size() < 3)
+        return;
+    b2Body* body = nullptr;
+    Matrix4x4f matrix;
+    CalculateColliderTransformation(&body, matrix, excluded);
+    const std::vector<b2PolygonShape> shapes = ExtractConvexShapes(matrix);
+    if (shapes.empty())
+        return;
+    std::vector<const b2Shape*> list;
+    list.reserve(shapes.size());
+    for (const b2PolygonShape& shape : shapes)
+        list.push_back(&shape);
+    b2FixtureDef def;
+    def.friction = 0.2f;
+    def.density = 0.0f;
+    FinalizeCreate(def, body, &list);
+}
+
+void RegisterClass_PolygonColliderBase2D()
+{
+    RegisterInitializeClassCallback(kPolygonColliderBase2DClassID, &RegisterClassWithSuper<PolygonColliderBase2D>,
+                                    nullptr, nullptr, nullptr);
 }

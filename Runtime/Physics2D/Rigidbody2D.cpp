@@ -17,6 +17,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2Joint.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -27,7 +29,7 @@
 
 namespace
 {
-const float kDegreesToRadians = 0.01745329f;
+const float kBodyDegreesToRadians = 0.01745329f;
 const float kRadiansToDegrees = 57.29578f;
 
 float Clamp(float value, float low, float high, float fallback)
@@ -68,6 +70,20 @@ Rigidbody2D::Rigidbody2D(ObjectMemLabel label, ObjectCreationMode mode)
 {
 }
 
+namespace
+{
+// The joint components whose core joints are attached to the body, each once.
+std::vector<Joint2D*> JointsOnBody2D(b2Body* body)
+{
+    std::vector<Joint2D*> joints;
+    for (b2JointEdge* edge = body->GetJointList(); edge; edge = edge->next)
+        if (Joint2D* joint = static_cast<Joint2D*>(edge->joint->GetUserData()))
+            if (std::find(joints.begin(), joints.end(), joint) == joints.end())
+                joints.push_back(joint);
+    return joints;
+}
+} // namespace
+
 Rigidbody2D::~Rigidbody2D()
 {
     // Destroyed without being deactivated first: the body and its records go with the component, without
@@ -75,6 +91,9 @@ Rigidbody2D::~Rigidbody2D()
     b2World* world = GetPhysics2DWorld();
     if (m_Body && world && !world->IsLocked())
     {
+        // The core would destroy the joints with the body; their components must let go first.
+        for (Joint2D* joint : JointsOnBody2D(m_Body))
+            joint->Cleanup(true);
         while (b2Fixture* fixture = m_Body->GetFixtureList())
         {
             Collider2D* collider = static_cast<Collider2D*>(fixture->GetUserData());
@@ -249,7 +268,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond)
 {
     if (!m_Body)
         return;
-    const float radians = degreesPerSecond * kDegreesToRadians;
+    const float radians = degreesPerSecond * kBodyDegreesToRadians;
     if (m_MovementState.turning)
     {
         m_MovementState.savedAngularVelocity = radians;
@@ -357,7 +376,7 @@ void Rigidbody2D::Create()
     GetPhysics2DManager()->AddRigidbodyUpdates(this);
 }
 
-void Rigidbody2D::Cleanup(Velto::DeactivateOperation)
+void Rigidbody2D::Cleanup(Velto::DeactivateOperation operation)
 {
     if (!m_Body)
         return;
@@ -380,6 +399,9 @@ void Rigidbody2D::Cleanup(Velto::DeactivateOperation)
     }
     Physics2DManager* manager = GetPhysics2DManager();
     manager->DestroyRigidbodyCollisions(this);
+    const int op = static_cast<int>(operation);
+    for (Joint2D* joint : JointsOnBody2D(m_Body))
+        joint->Cleanup(op == 2 || op == 3);
     GetPhysics2DWorld()->DestroyBody(m_Body);
     m_Body = nullptr;
     manager->RemoveRigidbodyUpdates(this);
@@ -438,8 +460,12 @@ void Rigidbody2D::InformCollidersOfNewBody()
 
 void Rigidbody2D::RecreateJoints()
 {
-    // Joints hold anchors in this body's frame; the joint components re-create them through their own
-    // registration when they exist. Without any, the core keeps the joints as they are.
+    if (!m_Body)
+        return;
+    // Re-creating a joint relinks the body's joint list, so the components are collected first.
+    const bool forget = !IsWorldPlaying();
+    for (Joint2D* joint : JointsOnBody2D(m_Body))
+        joint->ReCreate(forget);
 }
 
 void Rigidbody2D::CorrectBodyState()

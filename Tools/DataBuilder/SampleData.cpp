@@ -18,6 +18,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -83,8 +84,8 @@ void DescribeSamplePhysics(DataFileBuilder& builder, Transform& player, Transfor
 }
 
 // The first level's 2D corner: a crate on a rigid body that falls onto a floor, with a bouncy material
-// from the shared assets.
-void Describe2DPhysics(DataFileBuilder& builder)
+// from the shared assets. Returns the crate's body.
+Rigidbody2D* Describe2DPhysics(DataFileBuilder& builder)
 {
     PhysicsMaterial2D* bouncy = Make<PhysicsMaterial2D>("Bouncy");
     bouncy->SetFriction(0.3f);
@@ -101,6 +102,22 @@ void Describe2DPhysics(DataFileBuilder& builder)
     Transform* floor = AddGameObject(builder, "level0", "Floor", nullptr);
     BoxCollider2D* ground = AddComponent<BoxCollider2D>(builder, "level0", *floor);
     ground->SetSize(Vector2f(20, 1));
+    return body;
+}
+
+// Written after the level's other objects so their local identifiers stay: a kinematic hook above the
+// crate that holds it on a spring.
+void Describe2DSpring(DataFileBuilder& builder, Rigidbody2D& crate)
+{
+    Transform* hook = AddGameObject(builder, "level0", "Hook", nullptr);
+    hook->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 7, 0));
+    Rigidbody2D* body = AddComponent<Rigidbody2D>(builder, "level0", *hook);
+    body->m_IsKinematic = true;
+    SpringJoint2D* spring = AddComponent<SpringJoint2D>(builder, "level0", *hook);
+    spring->m_ConnectedRigidBody = PPtr<Rigidbody2D>(&crate);
+    spring->m_Distance = 2.5f;
+    spring->m_DampingRatio = 0.3f;
+    spring->m_Frequency = 2.0f;
 }
 } // namespace
 
@@ -141,9 +158,10 @@ void DescribeSampleData(DataFileBuilder& builder)
     for (const char* name : {"PlayerController", "CameraFollow"})
         builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
     DescribeSamplePhysics(builder, *playerObject, *ground);
-    Describe2DPhysics(builder);
+    Rigidbody2D* crate = Describe2DPhysics(builder);
     // Every level carries its navigation settings; those without navigation name no mesh.
     builder.AddObject("level0", *MakeNavMeshSettings(nullptr));
+    Describe2DSpring(builder, *crate);
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
     // The third level: a generic and a humanoid avatar for the animation runtime.
     DescribeAvatarTestLevel(builder, "level1");

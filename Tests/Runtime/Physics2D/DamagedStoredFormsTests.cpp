@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -14,6 +17,14 @@ namespace
 class DamagedStoredFormsTest : public Physics2DFixture
 {
 protected:
+    void RegisterExtraClasses() override
+    {
+        Physics2DFixture::RegisterExtraClasses();
+        RegisterClass_EdgeCollider2D();
+        RegisterClass_PolygonColliderBase2D();
+        RegisterClass_PolygonCollider2D();
+    }
+
     // Reads every truncation and a byte-flipped copy of `bytes` into fresh objects of class T, runs the
     // clamps, and hands each result to `check`.
     template<class T>
@@ -78,6 +89,37 @@ TEST_F(DamagedStoredFormsTest, EveryClassComesOutOfDamagedBytesWithinItsClamps)
     ReadDamaged<CircleCollider2D>(ReadFixture("circle_collider2d.bin"), [](CircleCollider2D& c) {
         EXPECT_TRUE(c.GetRadius() >= 0.0001f && c.GetRadius() <= 1000000.0f);
         EXPECT_TRUE(Finite(c.GetCenter().x) && Finite(c.GetCenter().y));
+    });
+    ReadDamaged<SpringJoint2D>(ReadFixture("spring_joint2d.bin"), [](SpringJoint2D& j) {
+        EXPECT_TRUE(Finite(j.m_Anchor.x) && Finite(j.m_Anchor.y));
+        EXPECT_TRUE(Finite(j.m_ConnectedAnchor.x) && Finite(j.m_ConnectedAnchor.y));
+        EXPECT_TRUE(j.m_Distance >= 0.005f && j.m_Distance <= 1000000.0f);
+        EXPECT_TRUE(j.m_DampingRatio >= 0.0f && j.m_DampingRatio <= 1.0f);
+        EXPECT_TRUE(j.m_Frequency >= 0.0f && j.m_Frequency <= 1000000.0f);
+    });
+}
+
+// Damaged point lists and paths are read without overrunning, and building from whatever came out
+// either makes fixtures from finite points or none at all.
+TEST_F(DamagedStoredFormsTest, DamagedOutlinesBuildSafely)
+{
+    Velto::GameObject* go = MakeObject("Outline", 0, 0);
+    EdgeCollider2D* edge = AddComponent<EdgeCollider2D>(go);
+    PolygonCollider2D* polygon = AddComponent<PolygonCollider2D>(go);
+    ReadDamaged<EdgeCollider2D>(ReadFixture("edge_collider2d.bin"), [&](EdgeCollider2D& e) {
+        LogCapture cap;
+        const std::vector<Vector2f>& points = e.GetPoints();
+        if (!edge->SetPoints(points.data(), static_cast<int>(points.size())))
+            return;
+        bool finite = true;
+        for (const Vector2f& p : points)
+            finite = finite && Finite(p.x) && Finite(p.y);
+        EXPECT_LE(edge->GetFixtures().size(), finite ? 1u : 0u);
+        EXPECT_EQ(finite, !cap.Contains("Edge collider on 'Outline'"));
+    });
+    ReadDamaged<PolygonCollider2D>(ReadFixture("polygon_collider2d.bin"), [&](PolygonCollider2D& c) {
+        polygon->SetPoly(c.GetPoly());
+        EXPECT_LE(polygon->GetFixtures().size(), 8u);
     });
 }
 } // namespace

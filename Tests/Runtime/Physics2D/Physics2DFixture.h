@@ -171,7 +171,11 @@ protected:
 
     static std::vector<uint8_t> ReadFixture(const char* name)
     {
-        std::ifstream in(std::string(VELTO_SOURCE_DIR) + "/Tests/Runtime/Physics2D/Data/" + name, std::ios::binary);
+        // Appended piecewise: the one-expression concatenation trips a false bounds warning in GCC 12.
+        std::string path(VELTO_SOURCE_DIR);
+        path.append("/Tests/Runtime/Physics2D/Data/");
+        path.append(name);
+        std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 

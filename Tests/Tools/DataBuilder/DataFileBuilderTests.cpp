@@ -14,6 +14,7 @@
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -211,7 +212,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 21}, {"level0", 15}, {"level1", 5}, {"level2", 8}, {"level3", 18},
+    } const cases[] = {{"mainData", 21}, {"level0", 19}, {"level1", 5}, {"level2", 8}, {"level3", 18},
                        {"sharedassets0.assets", 4}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
@@ -322,5 +323,16 @@ TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings
     ASSERT_NE(nullptr, settings);
     EXPECT_FLOAT_EQ(-9.81f, settings->GetGravity().y);
     EXPECT_EQ(32u, settings->GetLayerCollisionMatrix().size());
+
+    // The hook after the level's other objects holds the crate on a spring.
+    SpringJoint2D* spring = Load<SpringJoint2D>("level0", 19);
+    ASSERT_NE(nullptr, spring);
+    EXPECT_EQ(body, static_cast<Rigidbody2D*>(spring->m_ConnectedRigidBody));
+    EXPECT_FLOAT_EQ(2.5f, spring->GetDistance());
+    EXPECT_FLOAT_EQ(2.0f, spring->GetFrequency());
+    Rigidbody2D* hook = Load<Rigidbody2D>("level0", 18);
+    ASSERT_NE(nullptr, hook);
+    EXPECT_TRUE(hook->m_IsKinematic);
+    EXPECT_EQ(3, spring->GetGameObject().GetComponentCount());
 }
 } // namespace

@@ -43,11 +43,69 @@ def circle_collider():
     return out + struct.pack('<fff', 0.75, 1.0, 2.0)
 
 
+def anchored_joint(collide, anchor, connected_anchor):
+    out = pptr() + struct.pack('<Bxxx', 1)          # m_GameObject, m_Enabled
+    out += struct.pack('<?xxx', collide) + pptr()   # m_CollideConnected, align, m_ConnectedRigidBody
+    return out + struct.pack('<ffff', *anchor, *connected_anchor)
+
+
+def spring_joint():
+    return anchored_joint(True, (0.5, -1.0), (2.0, 3.0)) + struct.pack('<fff', 2.5, 0.25, 4.0)
+
+
+def distance_joint():
+    return anchored_joint(False, (0.0, 1.0), (0.0, 0.0)) + struct.pack('<f?xxx', 3.0, True)
+
+
+def hinge_joint():
+    out = anchored_joint(False, (1.0, 0.0), (0.0, 0.0))
+    out += struct.pack('<?xxx', True) + struct.pack('<ff', 45.0, 500.0)     # motor
+    return out + struct.pack('<?xxx', True) + struct.pack('<ff', -30.0, 10.0)  # limits
+
+
+def slider_joint():
+    out = anchored_joint(False, (0.0, 0.0), (1.0, 1.0)) + struct.pack('<f', 90.0)
+    out += struct.pack('<?xxx', False) + struct.pack('<ff', 0.0, 10000.0)
+    return out + struct.pack('<?xxx', True) + struct.pack('<ff', -1.0, 2.0)
+
+
+def wheel_joint():
+    out = anchored_joint(False, (0.0, -0.5), (0.0, 0.0)) + struct.pack('<fff', 0.5, 3.0, 80.0)
+    return out + struct.pack('<?xxx', True) + struct.pack('<ff', 180.0, 20.0)
+
+
+def edge_collider():
+    out = pptr() + struct.pack('<Bxxx', 1) + pptr() + struct.pack('<?xxx', False)
+    points = [(0.0, 0.0), (1.0, 0.5), (2.0, -0.25)]
+    out += struct.pack('<I', len(points))
+    for x, y in points:
+        out += struct.pack('<ff', x, y)
+    return out
+
+
+def polygon_collider():
+    out = pptr() + struct.pack('<Bxxx', 1) + pptr() + struct.pack('<?xxx', True)
+    paths = [[(0.0, 0.0), (2.0, 0.0), (2.0, 2.0), (0.0, 2.0)], [(0.5, 0.5), (0.5, 1.5), (1.5, 1.5)]]
+    out += struct.pack('<I', len(paths))
+    for path in paths:
+        out += struct.pack('<I', len(path))
+        for x, y in path:
+            out += struct.pack('<ff', x, y)
+    return out
+
+
 if __name__ == '__main__':
     for name, data in [('physics2d_settings.bin', settings()),
                        ('physics_material2d.bin', material('Ice', 0.05, 0.3)),
                        ('rigidbody2d.bin', rigidbody()),
                        ('box_collider2d.bin', box_collider()),
-                       ('circle_collider2d.bin', circle_collider())]:
+                       ('circle_collider2d.bin', circle_collider()),
+                       ('spring_joint2d.bin', spring_joint()),
+                       ('distance_joint2d.bin', distance_joint()),
+                       ('hinge_joint2d.bin', hinge_joint()),
+                       ('slider_joint2d.bin', slider_joint()),
+                       ('wheel_joint2d.bin', wheel_joint()),
+                       ('edge_collider2d.bin', edge_collider()),
+                       ('polygon_collider2d.bin', polygon_collider())]:
         with open(name, 'wb') as f:
             f.write(data)

@@ -1,0 +1,109 @@
+// Edge collider: close points dropped, too few points refused, the chain's segments, what it collides
+// with, bad points, and the stored form.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "External/Box2D/Box2D/Collision/Shapes/b2ChainShape.h"
+#include "External/Box2D/Box2D/Collision/Shapes/b2EdgeShape.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Runtime/Physics2D/Physics2DFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class EdgeCollider2DTest : public Physics2DFixture
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        Physics2DFixture::RegisterExtraClasses();
+        RegisterClass_EdgeCollider2D();
+    }
+
+    EdgeCollider2D* AddEdge(Velto::GameObject* go, std::vector<Vector2f> points)
+    {
+        EdgeCollider2D* edge = Create<EdgeCollider2D>();
+        edge->Reset();
+        go->AddComponentInternal(edge);
+        edge->SetPoints(points.data(), static_cast<int>(points.size()));
+        return edge;
+    }
+
+    static const b2ChainShape& Chain(const EdgeCollider2D* e)
+    {
+        return *static_cast<const b2ChainShape*>(e->GetFixtures().front()->GetShape());
+    }
+};
+
+TEST_F(EdgeCollider2DTest, ClosePointsAreDroppedAndTheChainHasOneEdgePerSegment)
+{
+    EdgeCollider2D* edge = AddEdge(MakeObject("Edge", 0, 0), {{0, 0}, {0.001f, 0}, {1, 0}});
+    ASSERT_EQ(1u, edge->GetFixtures().size());
+    EXPECT_EQ(2, Chain(edge).m_count);
+    EXPECT_EQ(b2Vec2(1, 0), Chain(edge).m_vertices[1]);
+
+    EXPECT_TRUE(edge->SetPoints(std::vector<Vector2f>{{0, 0}, {1, 0}, {1, 1}, {2, 1}}.data(), 4));
+    ASSERT_EQ(1u, edge->GetFixtures().size());
+    EXPECT_EQ(3, Chain(edge).GetChildCount());
+    b2EdgeShape middle;
+    Chain(edge).GetChildEdge(&middle, 1);
+    EXPECT_TRUE(middle.m_hasVertex0 && middle.m_hasVertex3);
+    b2EdgeShape first;
+    Chain(edge).GetChildEdge(&first, 0);
+    EXPECT_FALSE(first.m_hasVertex0);
+
+    // Too few points: refused, nothing changes.
+    const Vector2f one(5, 5);
+    EXPECT_FALSE(edge->SetPoints(&one, 1));
+    EXPECT_EQ(4u, edge->GetPoints().size());
+    EXPECT_EQ(1u, edge->GetFixtures().size());
+}
+
+TEST_F(EdgeCollider2DTest, AZeroScaleOrABadPointLeavesNoFixture)
+{
+    Velto::GameObject* flat = MakeObject("Flat", 0, 0);
+    flat->GetTransform().SetLocalScale(Vector3f(0, 0, 1));
+    EXPECT_TRUE(AddEdge(flat, {{0, 0}, {1, 0}, {2, 0}})->GetFixtures().empty());
+
+    LogCapture cap;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EdgeCollider2D* bad = AddEdge(MakeObject("Bad", 0, 0), {{0, 0}, {nan, 1}, {2, 0}});
+    EXPECT_TRUE(bad->GetFixtures().empty());
+    EXPECT_TRUE(cap.Contains("Edge collider on 'Bad'"));
+}
+
+TEST_F(EdgeCollider2DTest, CirclesLandOnTheEdgeButEdgesPassThroughEachOther)
+{
+    AddEdge(MakeObject("Ground", 0, 0), {{-5, 0}, {5, 0}});
+    Velto::GameObject* ballObject = MakeObject("Ball", 0, 1);
+    Rigidbody2D* ball = AddBody(ballObject);
+    AddCircle(ballObject, 0.5f);
+    const float massWithCircle = ball->GetBody()->GetMass();
+    Velto::GameObject* stickObject = MakeObject("Stick", 2, 1);
+    Rigidbody2D* stick = AddBody(stickObject);
+    AddEdge(stickObject, {{-0.5f, 0}, {0.5f, 0}});
+
+    EXPECT_FLOAT_EQ(massWithCircle, ball->GetBody()->GetMass());
+    Step(120);
+    EXPECT_NEAR(0.5f, ball->GetBody()->GetPosition().y, 0.05f);
+    EXPECT_LT(stick->GetBody()->GetPosition().y, -1.0f);
+}
+
+TEST_F(EdgeCollider2DTest, StoredFormMatchesTheFixture)
+{
+    EdgeCollider2D* edge = Create<EdgeCollider2D>();
+    edge->Reset();
+    EXPECT_EQ(2u, edge->GetPoints().size());
+    const std::vector<Vector2f> points = {{0, 0}, {1, 0.5f}, {2, -0.25f}};
+    edge->SetPoints(points.data(), 3);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*edge, &bytes);
+    EXPECT_EQ(ReadFixture("edge_collider2d.bin"), bytes);
+
+    EdgeCollider2D* copy = Create<EdgeCollider2D>();
+    ReadObjectFromVector(copy, bytes);
+    EXPECT_EQ(points, copy->GetPoints());
+}
+} // namespace

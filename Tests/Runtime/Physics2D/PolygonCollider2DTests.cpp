@@ -1,0 +1,147 @@
+// Polygon collider: convex pieces of squares, L shapes and rings, paths left out, the shape check, the
+// default pentagon, and the stored form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Runtime/Physics2D/Physics2DFixture.h"
+
+namespace
+{
+class PolygonCollider2DTest : public Physics2DFixture
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        Physics2DFixture::RegisterExtraClasses();
+        RegisterClass_PolygonColliderBase2D();
+        RegisterClass_PolygonCollider2D();
+    }
+
+    PolygonCollider2D* AddPolygon(Velto::GameObject* go, const std::vector<Polygon2D::Path>& paths)
+    {
+        PolygonCollider2D* polygon = Create<PolygonCollider2D>();
+        polygon->Reset();
+        go->AddComponentInternal(polygon);
+        Polygon2D poly;
+        poly.m_Paths = paths;
+        polygon->SetPoly(poly);
+        return polygon;
+    }
+
+    static float PieceArea(const b2Fixture* f)
+    {
+        const b2PolygonShape& s = *static_cast<const b2PolygonShape*>(f->GetShape());
+        float area = 0.0f;
+        for (int i = 0; i < s.m_count; ++i)
+        {
+            const b2Vec2& a = s.m_vertices[i];
+            const b2Vec2& b = s.m_vertices[(i + 1) % s.m_count];
+            area += 0.5f * (a.x * b.y - b.x * a.y);
+        }
+        return area;
+    }
+
+    static float TotalArea(const PolygonCollider2D* c)
+    {
+        float total = 0.0f;
+        for (const b2Fixture* f : c->GetFixtures())
+            total += PieceArea(f);
+        return total;
+    }
+};
+
+TEST_F(PolygonCollider2DTest, OutlinesBecomeConvexPiecesCoveringTheirArea)
+{
+    const Polygon2D::Path square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    PolygonCollider2D* one = AddPolygon(MakeObject("Square", 0, 0), {square});
+    ASSERT_EQ(1u, one->GetFixtures().size());
+    EXPECT_NEAR(1.0f, TotalArea(one), 1e-5f);
+
+    // An L: shoelace area 3, in two or more convex pieces on one body.
+    const Polygon2D::Path ell = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    PolygonCollider2D* l = AddPolygon(MakeObject("L", 5, 0), {ell});
+    ASSERT_GE(l->GetFixtures().size(), 2u);
+    EXPECT_NEAR(3.0f, TotalArea(l), 1e-4f);
+    for (const b2Fixture* f : l->GetFixtures())
+        EXPECT_EQ(l->GetFixtures().front()->GetBody(), f->GetBody());
+
+    // A ring: the hole is left uncovered (given clockwise or not, the odd rule decides).
+    const Polygon2D::Path outer = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    const Polygon2D::Path inner = {{1, 1}, {3, 1}, {3, 3}, {1, 3}};
+    PolygonCollider2D* ring = AddPolygon(MakeObject("Ring", 20, 0), {outer, inner});
+    ASSERT_GE(ring->GetFixtures().size(), 2u);
+    EXPECT_NEAR(12.0f, TotalArea(ring), 1e-3f);
+    EXPECT_FALSE(ring->OverlapPoint(Vector2f(22, 2)));
+    EXPECT_TRUE(ring->OverlapPoint(Vector2f(20.5f, 2)));
+    EXPECT_TRUE(ring->OverlapPoint(Vector2f(23.5f, 3.5f)));
+}
+
+TEST_F(PolygonCollider2DTest, ShortFarOrBadPathsAreLeftOut)
+{
+    const Polygon2D::Path square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    EXPECT_TRUE(AddPolygon(MakeObject("Short", 0, 0), {{{0, 0}, {1, 0}}, square})->GetFixtures().empty());
+
+    const Polygon2D::Path far = {{2e6f, 0}, {2e6f + 1, 0}, {2e6f + 1, 1}, {2e6f, 1}};
+    PolygonCollider2D* mixed = AddPolygon(MakeObject("Far", 0, 0), {square, far});
+    ASSERT_EQ(1u, mixed->GetFixtures().size());
+    EXPECT_NEAR(1.0f, TotalArea(mixed), 1e-5f);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(AddPolygon(MakeObject("NaN", 0, 0), {{{0, 0}, {nan, 0}, {1, 1}}})->GetFixtures().empty());
+    EXPECT_TRUE(AddPolygon(MakeObject("None", 0, 0), {})->GetFixtures().empty());
+}
+
+TEST_F(PolygonCollider2DTest, ThePolygonCheckAndTheDefaultPentagon)
+{
+    Vector2f nine[9];
+    for (int i = 0; i < 9; ++i)
+        nine[i] = Vector2f(std::cos(i * 0.6981317f), std::sin(i * 0.6981317f));
+    EXPECT_FALSE(PolygonColliderBase2D::ValidatePolygonShape(nine, 9));
+    const Vector2f collinear[3] = {{0, 0}, {1, 0}, {2, 0}};
+    EXPECT_FALSE(PolygonColliderBase2D::ValidatePolygonShape(collinear, 3));
+    const Vector2f triangle[3] = {{0, 0}, {1, 0}, {0, 1}};
+    EXPECT_TRUE(PolygonColliderBase2D::ValidatePolygonShape(triangle, 3));
+
+    Polygon2D poly;
+    PolygonCollider2D::CreateNgon(5, Vector2f(1, 1), Vector2f(0, 0), poly);
+    ASSERT_EQ(1u, poly.m_Paths.size());
+    ASSERT_EQ(5u, poly.m_Paths[0].size());
+    EXPECT_NEAR(0.0f, poly.m_Paths[0][0].x, 1e-7f);
+    EXPECT_FLOAT_EQ(1.0f, poly.m_Paths[0][0].y);
+    EXPECT_FLOAT_EQ(0.9510565f, poly.m_Paths[0][1].x);
+    EXPECT_FLOAT_EQ(0.309017f, poly.m_Paths[0][1].y);
+    PolygonCollider2D::CreateNgon(0, Vector2f(1, 1), Vector2f(0, 0), poly);
+    ASSERT_EQ(1u, poly.m_Paths.size());
+    EXPECT_TRUE(poly.m_Paths[0].empty());
+
+    // The reset pentagon builds as one piece on a body.
+    Velto::GameObject* go = MakeObject("Pentagon", 0, 0);
+    AddBody(go);
+    PolygonCollider2D* pentagon = Create<PolygonCollider2D>();
+    pentagon->Reset();
+    go->AddComponentInternal(pentagon);
+    EXPECT_EQ(1u, pentagon->GetFixtures().size());
+    EXPECT_NE(nullptr, pentagon->GetRigidbody());
+}
+
+TEST_F(PolygonCollider2DTest, StoredFormMatchesTheFixture)
+{
+    PolygonCollider2D* polygon = Create<PolygonCollider2D>();
+    polygon->SetIsTrigger(true);
+    Polygon2D poly;
+    poly.m_Paths = {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{0.5f, 0.5f}, {0.5f, 1.5f}, {1.5f, 1.5f}}};
+    polygon->SetPoly(poly);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*polygon, &bytes);
+    EXPECT_EQ(ReadFixture("polygon_collider2d.bin"), bytes);
+
+    PolygonCollider2D* copy = Create<PolygonCollider2D>();
+    ReadObjectFromVector(copy, bytes);
+    EXPECT_EQ(poly.m_Paths, copy->GetPoly().m_Paths);
+}
+} // namespace
