@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -226,6 +227,76 @@ void AudioManager::CloseFMOD()
         m_ChannelGroup_FMODMaster = nullptr;
         m_FMODSystem->close();
     }
+}
+
+FMOD::Sound* AudioManager::CreateFMODSound(const void* nameOrData, FMOD_CREATESOUNDEXINFO exInfo, FMOD_MODE mode,
+                                           bool useHardware)
+{
+    if (!m_FMODSystem || !nameOrData)
+        return nullptr;
+    const char* name = static_cast<const char*>(nameOrData);
+    std::vector<uint16_t> wideName;
+    if ((mode & (FMOD_OPENUSER | FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT | FMOD_UNICODE)) == 0)
+    {
+        // A file path: the kit takes it as UTF-16 so every path it can name reaches it intact.
+        const std::string path(name);
+        for (size_t i = 0; i < path.size();)
+        {
+            uint32_t c = static_cast<unsigned char>(path[i]);
+            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+            c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+            ++i;
+            for (; extra > 0 && i < path.size(); --extra, ++i)
+                c = (c << 6) | (static_cast<unsigned char>(path[i]) & 0x3F);
+            if (c >= 0x10000)
+            {
+                c -= 0x10000;
+                wideName.push_back(static_cast<uint16_t>(0xD800 + (c >> 10)));
+                wideName.push_back(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
+            }
+            else
+                wideName.push_back(static_cast<uint16_t>(c));
+        }
+        wideName.push_back(0);
+        wideName.push_back(0);
+        name = reinterpret_cast<const char*>(wideName.data());
+        mode |= FMOD_UNICODE;
+    }
+    if (mode & FMOD_CREATESTREAM)
+    {
+        if (exInfo.suggestedsoundtype == FMOD_SOUND_TYPE_MPEG)
+            exInfo.suggestedsoundtype = static_cast<FMOD_SOUND_TYPE>(24);
+        exInfo.audioqueuepolicy = useHardware ? 0 : 1;
+    }
+    FMOD::Sound* sound = nullptr;
+    FMOD_RESULT result = m_FMODSystem->createSound(name, mode, &exInfo, &sound);
+    if (result == FMOD_ERR_FORMAT)
+    {
+        // Headerless or mislabelled MPEG data often only opens when named as such.
+        exInfo.suggestedsoundtype = FMOD_SOUND_TYPE_MPEG;
+        result = m_FMODSystem->createSound(name, mode, &exInfo, &sound);
+    }
+    if (result != FMOD_OK)
+    {
+        SetLastError(result);
+        return nullptr;
+    }
+    sound->setMode(FMOD_LOOP_OFF);
+    return sound;
+}
+
+FMOD::Channel* AudioManager::GetFreeFMODChannel(FMOD::Sound* sound, bool paused)
+{
+    if (!m_FMODSystem)
+        return nullptr;
+    FMOD::Channel* channel = nullptr;
+    const FMOD_RESULT result = m_FMODSystem->playSound(FMOD_CHANNEL_FREE, sound, paused || m_IsPaused, &channel);
+    if (result != FMOD_OK)
+    {
+        SetLastError(result);
+        return nullptr;
+    }
+    return channel;
 }
 
 void AudioManager::ReloadFMODSounds()

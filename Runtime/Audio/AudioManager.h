@@ -58,6 +58,12 @@ public:
     // Sound-creation paths report through their callers: they keep the error without a log line.
     void SetLastError(FMOD_RESULT result);
 
+    // A clip's sound from a name or from bytes (per `mode`); null, with the last error kept, on failure.
+    FMOD::Sound* CreateFMODSound(const void* nameOrData, FMOD_CREATESOUNDEXINFO exInfo, FMOD_MODE mode,
+                                 bool useHardware);
+    // A free channel for `sound`; paused when asked or while the manager is paused.
+    FMOD::Channel* GetFreeFMODChannel(FMOD::Sound* sound, bool paused = false);
+
 private:
     bool InitNormal();
 

@@ -1,4 +1,5 @@
 // The audio module's record: its classes and the per-frame work of the sound system.
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -8,6 +9,7 @@ namespace
 void RegisterAudioModuleClasses(ClassRegistrationContext&)
 {
     RegisterClass_AudioManager();
+    RegisterClass_AudioClip();
 }
 
 void RegisterAudioModuleICalls()
