@@ -1,6 +1,8 @@
 // AudioManager: start-up and shut-down of the audio kit, the output group tree and the stored settings.
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Runtime/Audio/AudioClip.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -225,6 +227,11 @@ void AudioManager::CloseFMOD()
             *group = nullptr;
         }
         m_ChannelGroup_FMODMaster = nullptr;
+        // Closing frees every kit object, so clips drop their sounds first.
+        std::vector<Object*> clips;
+        Object::FindObjectsOfType(kAudioClipClassID, &clips, false);
+        for (Object* clip : clips)
+            static_cast<AudioClip*>(clip)->Cleanup();
         m_FMODSystem->close();
     }
 }
@@ -303,6 +310,10 @@ void AudioManager::ReloadFMODSounds()
 {
     CloseFMOD();
     InitFMOD();
+    std::vector<Object*> clips;
+    Object::FindObjectsOfType(kAudioClipClassID, &clips, false);
+    for (Object* clip : clips)
+        static_cast<AudioClip*>(clip)->Reload();
 }
 
 void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)

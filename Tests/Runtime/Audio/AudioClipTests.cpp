@@ -195,3 +195,20 @@ TEST_F(AudioClipTest, StoredFormRoundTripsAndRepairsAnUnknownLoadMode)
     EXPECT_EQ(0, clip->GetLoadMode());
 }
 } // namespace
+
+namespace
+{
+TEST_F(AudioClipTest, ASpeakerModeChangeRebuildsEveryClipsSound)
+{
+    const std::vector<uint8_t> wav = MakeToneWav(22050);
+    AudioClip* stream = Create<AudioClip>();
+    ASSERT_TRUE(stream->SetAudioData(wav.data(), wav.size(), true, false, 1, false, 14, 0));
+
+    manager->SetSpeakerMode(FMOD_SPEAKERMODE_MONO);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(FMOD_SPEAKERMODE_MONO, manager->GetActiveSpeakerMode());
+    ASSERT_NE(nullptr, stream->GetSound());
+    EXPECT_EQ(22050u, stream->GetSampleCount());
+    EXPECT_NE(nullptr, stream->CreateChannel());
+}
+} // namespace
