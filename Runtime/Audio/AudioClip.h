@@ -45,6 +45,15 @@ public:
     bool SetAudioData(const uint8_t* data, size_t length, bool threeD, bool useHardware, int stream,
                       bool externalStream, int type, int format);
 
+    // Stores encoded bytes without making a sound, for tools that only write the clip out.
+    void SetEncodedAudio(const std::vector<uint8_t>& data, int type, int stream, bool threeD)
+    {
+        m_AudioData = data;
+        m_Type = type;
+        m_Stream = stream;
+        m_3D = threeD;
+    }
+
     float GetLengthSec() const;
     unsigned GetSampleCount() const;
     unsigned GetChannelCount() const { return m_Channels; }
