@@ -314,24 +314,33 @@ void AudioClip::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_Stream, "m_Stream", kClipMeta);
 
+    // Load mode 2 with a resource image keeps the bytes there: the record holds {size, offset} only.
+    bool inResourceImage = false;
+    ResourceImage* image = nullptr;
     if constexpr (requires { transfer.GetCachedReader(); })
     {
         CachedReader& reader = transfer.GetCachedReader();
         reader.SetActiveResourceImage(kResourceImageStreamed);
-        ResourceImage* image = reader.GetActiveResourceImage();
+        image = reader.GetActiveResourceImage();
         reader.ClearActiveResourceImage();
-        if (m_Stream == kStreamFromDisc && image)
+        inResourceImage = m_Stream == kStreamFromDisc && image;
+    }
+    else if constexpr (!TransferFunction::IsReading())
+        inResourceImage = m_Stream == kStreamFromDisc && m_StreamingInfo.size != 0;
+    if (inResourceImage)
+    {
+        UInt32 size = static_cast<UInt32>(m_StreamingInfo.size);
+        UInt32 offset = static_cast<UInt32>(m_StreamingInfo.offset);
+        transfer.Transfer(size, "size");
+        transfer.Transfer(offset, "offset");
+        if (transfer.IsReading())
         {
-            // The bytes stay in the resource image: only where they lie is kept.
-            UInt32 size = 0, offset = 0;
-            transfer.Transfer(size, "size");
-            transfer.Transfer(offset, "offset");
             m_StreamingInfo.size = size;
             m_StreamingInfo.offset = offset;
             m_StreamingInfo.path = image->path;
             m_AudioData.clear();
-            return;
         }
+        return;
     }
     transfer.Transfer(m_AudioData, "m_AudioData");
     transfer.Align();

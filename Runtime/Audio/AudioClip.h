@@ -54,6 +54,13 @@ public:
         m_3D = threeD;
     }
 
+    // Points a load-mode-2 clip at its bytes in a resource image; it then stores {size, offset}.
+    void SetStreamingInfo(const StreamingInfo& info)
+    {
+        m_StreamingInfo = info;
+        m_AudioData.clear();
+    }
+
     float GetLengthSec() const;
     unsigned GetSampleCount() const;
     unsigned GetChannelCount() const { return m_Channels; }
