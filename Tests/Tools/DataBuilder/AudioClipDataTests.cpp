@@ -2,6 +2,7 @@
 // {size, offset}, and the loaded clip streams from the image file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Audio/AudioClip.h"
@@ -48,8 +49,9 @@ protected:
 TEST_F(AudioClipDataTest, StreamedClipReadsSizeAndOffsetFromTheResourceImageAndStreamsFromIt)
 {
     const std::vector<uint8_t> wav = MakeStreamedClipWav(11025);
-    std::vector<uint8_t> image(8, 0xEE);
-    image.insert(image.end(), wav.begin(), wav.end());
+    // Eight bytes of something else ahead of the clip's bytes.
+    std::vector<uint8_t> image(8 + wav.size(), 0xEE);
+    std::copy(wav.begin(), wav.end(), image.begin() + 8);
 
     DataFileBuilder builder;
     AudioClip* clip = Create<AudioClip>();
