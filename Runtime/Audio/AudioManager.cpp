@@ -2,6 +2,7 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -227,7 +228,11 @@ void AudioManager::CloseFMOD()
             *group = nullptr;
         }
         m_ChannelGroup_FMODMaster = nullptr;
-        // Closing frees every kit object, so clips drop their sounds first.
+        // Closing frees every kit object, so filters drop their units and clips their sounds first.
+        std::vector<Object*> filters;
+        Object::FindObjectsOfType(kAudioFilterClassID, &filters, false);
+        for (Object* filter : filters)
+            static_cast<AudioFilter*>(filter)->Cleanup();
         std::vector<Object*> clips;
         Object::FindObjectsOfType(kAudioClipClassID, &clips, false);
         for (Object* clip : clips)

@@ -1,6 +1,7 @@
 // The audio module's record: its classes, and the module interface through which the player loop,
 // pause and level loading reach the sound system.
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -58,6 +59,7 @@ void RegisterAudioModuleClasses(ClassRegistrationContext&)
 {
     RegisterClass_AudioManager();
     RegisterClass_AudioClip();
+    RegisterClass_AudioFilters();
 }
 
 void RegisterAudioModuleICalls()

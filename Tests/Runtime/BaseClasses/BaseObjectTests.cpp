@@ -190,7 +190,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbody2DClassID, kRigidbodyClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
                                 kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
-                                kOffMeshLinkClassID, kNavMeshAgentClassID, kNavMeshObstacleClassID}),
+                                kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
+                                kNavMeshObstacleClassID}),
               concrete);
 
     std::vector<int> all;
@@ -199,7 +200,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
                                 kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
-                                kOffMeshLinkClassID, kNavMeshAgentClassID, kNavMeshObstacleClassID}),
+                                kAudioLowPassFilterClassID, kAudioFilterClassID, kOffMeshLinkClassID,
+                                kNavMeshAgentClassID, kNavMeshObstacleClassID}),
               all);
 }
 
