@@ -104,7 +104,6 @@ void Describe2DPhysics(DataFileBuilder& builder)
     BoxCollider2D* ground = AddComponent<BoxCollider2D>(builder, "level0", *floor);
     ground->SetSize(Vector2f(20, 1));
 }
-} // namespace
 
 void PutSampleToneLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
@@ -135,6 +134,7 @@ std::vector<uint8_t> MakeSampleToneWav()
     }
     return out;
 }
+} // namespace
 
 void DescribeSampleData(DataFileBuilder& builder)
 {
@@ -153,7 +153,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     quality->Reset();
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
-    build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene"};
+    build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene",
+                     "Assets/NavigationLinks.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -181,6 +182,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("level1", *MakeNavMeshSettings(nullptr));
     // The fourth level: the navigation test floor with an agent and an obstacle.
     DescribeNavMeshTestLevel(builder, "level2");
+    // The fifth level: raised platforms joined by a baked link, a dynamic link and a carving obstacle.
+    DescribeNavMeshLinkTestLevel(builder, "level3");
     DescribeBuiltinResources(builder);
     // A synthesized tone, decoded on load; it follows the shared assets' earlier objects.
     AudioClip* tone = Make<AudioClip>("Tone");
