@@ -149,7 +149,8 @@ public:
     int m_Driver = 0;
     FMOD_SPEAKERMODE m_SpeakerMode = FMOD_SPEAKERMODE_STEREO;
     int m_SampleRate = 44100;
-    int m_MaxInputChannels = 6;
+    // Two input channels by default: a stereo block then fits the engine's shared script buffer.
+    int m_MaxInputChannels = 2;
     unsigned m_BufferLength = 1024;
     int m_NumBuffers = 4;
     unsigned m_StreamBufferSize = 16384;

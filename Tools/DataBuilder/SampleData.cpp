@@ -2,8 +2,10 @@
 // over a floor), script assets and a physic material in the two shared asset files.
 #include "Tools/DataBuilder/SampleData.h"
 
+#include <cmath>
 #include <filesystem>
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -119,6 +121,36 @@ void Describe2DSpring(DataFileBuilder& builder, Rigidbody2D& crate)
     spring->m_DampingRatio = 0.3f;
     spring->m_Frequency = 2.0f;
 }
+
+void PutSampleToneLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// Half a second of a 440 Hz tone as a mono 16-bit WAV file at 44.1 kHz.
+std::vector<uint8_t> MakeSampleToneWav()
+{
+    const uint32_t rate = 44100, frames = rate / 2, dataBytes = frames * 2;
+    std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+    PutSampleToneLE(out, 36 + dataBytes, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutSampleToneLE(out, 16, 4);
+    PutSampleToneLE(out, 1, 2); // PCM
+    PutSampleToneLE(out, 1, 2); // mono
+    PutSampleToneLE(out, rate, 4);
+    PutSampleToneLE(out, rate * 2, 4);
+    PutSampleToneLE(out, 2, 2);
+    PutSampleToneLE(out, 16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutSampleToneLE(out, dataBytes, 4);
+    for (uint32_t i = 0; i < frames; ++i)
+    {
+        const double value = 12000.0 * std::sin(2.0 * 3.141592653589793 * 440.0 * i / rate);
+        PutSampleToneLE(out, static_cast<uint16_t>(static_cast<int16_t>(value)), 2);
+    }
+    return out;
+}
 } // namespace
 
 void DescribeSampleData(DataFileBuilder& builder)
@@ -171,6 +203,10 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The fifth level: raised platforms joined by a baked link, a dynamic link and a carving obstacle.
     DescribeNavMeshLinkTestLevel(builder, "level3");
     DescribeBuiltinResources(builder);
+    // A synthesized tone, decoded on load; it follows the shared assets' earlier objects.
+    AudioClip* tone = Make<AudioClip>("Tone");
+    tone->SetEncodedAudio(MakeSampleToneWav(), 20, AudioClip::kDecompressOnLoad, false);
+    builder.AddObject("sharedassets0.assets", *tone);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

@@ -190,8 +190,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbody2DClassID, kRigidbodyClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
                                 kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
-                                kOffMeshLinkClassID, kNavMeshAgentClassID, kNavMeshObstacleClassID,
-                                kSpringJoint2DClassID}),
+                                kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
+                                kNavMeshObstacleClassID, kSpringJoint2DClassID}),
               concrete);
 
     std::vector<int> all;
@@ -200,8 +200,9 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
                                 kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
-                                kOffMeshLinkClassID, kNavMeshAgentClassID, kNavMeshObstacleClassID,
-                                kAnchoredJoint2DClassID, kJoint2DClassID, kSpringJoint2DClassID}),
+                                kAudioLowPassFilterClassID, kAudioFilterClassID, kOffMeshLinkClassID,
+                                kNavMeshAgentClassID, kNavMeshObstacleClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
+                                kSpringJoint2DClassID}),
               all);
 }
 

@@ -2,6 +2,8 @@
 // lazily, and the sample Data folder holds what the player expects.
 #include <gtest/gtest.h>
 
+#include "Runtime/Audio/AudioClip.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -213,7 +215,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         const char* file;
         size_t objects;
     } const cases[] = {{"mainData", 21}, {"level0", 19}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 4}, {"sharedassets1.assets", 1}};
+                       {"sharedassets0.assets", 5}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -225,6 +227,11 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     MonoScript* script = Load<MonoScript>("sharedassets0.assets", 1);
     ASSERT_NE(nullptr, script);
     EXPECT_STREQ("PlayerController", script->GetName());
+    AudioClip* tone = Load<AudioClip>("sharedassets0.assets", 5);
+    ASSERT_NE(nullptr, tone);
+    EXPECT_STREQ("Tone", tone->GetName());
+    EXPECT_EQ(20, tone->GetType());
+    EXPECT_EQ(44u + 44100u, tone->GetAudioData().size());
 
     // Every scene game object comes back with its transform as its first component.
     struct Scene

@@ -1,0 +1,367 @@
+// AudioClip: choosing the kit mode for a clip, creating its sound, the streamed-clip pool and the
+// stored form.
+#include "Runtime/Audio/AudioClip.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+// Base kit modes: custom rolloff, MPEG search, software mixing, 3D or 2D, normal loop.
+constexpr FMOD_MODE kClipBaseMode3D = 0x4008052;
+constexpr FMOD_MODE kClipBaseMode2D = 0x400804A;
+
+bool ClipTypeKeepsCompressed(int type)
+{
+    switch (type)
+    {
+    case 2: case 10: case 12: case 13: case 17: case 20: case 21: case 22: return true;
+    default: return false;
+    }
+}
+
+bool ClipTypeNeedsAccurateTime(int type)
+{
+    return type == 10 || type == 12 || type == 13 || type == 17 || type == 21;
+}
+} // namespace
+
+AudioClip::AudioClip(ObjectMemLabel label, ObjectCreationMode mode)
+    : Super(label, mode), m_Type(0), m_Format(0), m_3D(true), m_UseHardware(false), m_BitsPerSample(0),
+      m_Stream(kDecompressOnLoad), m_ExternalStream(false), m_Sound(nullptr), m_LoadState(3), m_Channels(0),
+      m_Frequency(0)
+{
+}
+
+AudioClip::~AudioClip()
+{
+    Cleanup();
+}
+
+FMOD_MODE AudioClip::GetMode() const
+{
+    FMOD_MODE mode = m_3D ? kClipBaseMode3D : kClipBaseMode2D;
+    if (m_ExternalStream || m_StreamingInfo.size != 0)
+        mode |= FMOD_CREATESTREAM;
+    else if (m_Stream != kCompressedInMemory && m_Stream != kStreamFromDisc)
+        mode |= FMOD_OPENMEMORY;
+    else if (ClipTypeKeepsCompressed(m_Type))
+        mode |= FMOD_OPENMEMORY | FMOD_CREATECOMPRESSEDSAMPLE;
+    else
+        mode |= FMOD_OPENMEMORY | FMOD_CREATESTREAM;
+    if (ClipTypeNeedsAccurateTime(m_Type))
+        mode |= FMOD_ACCURATETIME;
+    return mode;
+}
+
+FMOD_CREATESOUNDEXINFO AudioClip::GetExInfo() const
+{
+    FMOD_CREATESOUNDEXINFO exInfo;
+    std::memset(&exInfo, 0, sizeof(exInfo));
+    exInfo.cbsize = 216;
+    exInfo.suggestedsoundtype = static_cast<FMOD_SOUND_TYPE>(m_Type);
+    exInfo.format = static_cast<FMOD_SOUND_FORMAT>(m_Format);
+    exInfo.length = static_cast<unsigned>(m_AudioData.size());
+    exInfo.defaultfrequency = static_cast<int>(m_Frequency);
+    exInfo.numchannels = static_cast<int>(m_Channels);
+    exInfo.userdata = const_cast<AudioClip*>(this);
+    if (m_StreamingInfo.size != 0)
+    {
+        exInfo.length = static_cast<unsigned>(m_StreamingInfo.size);
+        exInfo.fileoffset = static_cast<unsigned>(m_StreamingInfo.offset);
+    }
+    return exInfo;
+}
+
+FMOD::Sound* AudioClip::CreateSound()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager || m_ExternalStream)
+        return nullptr;
+    const FMOD_MODE mode = GetMode();
+    FMOD::Sound* sound = nullptr;
+    if (m_StreamingInfo.size != 0)
+        sound = manager->CreateFMODSound(m_StreamingInfo.path.c_str(), GetExInfo(), mode, m_UseHardware);
+    else if (!m_AudioData.empty())
+    {
+        sound = manager->CreateFMODSound(m_AudioData.data(), GetExInfo(), mode, m_UseHardware);
+        // The kit keeps its own copy of anything that is not streamed from these bytes.
+        if (!(mode & FMOD_CREATESTREAM))
+            std::vector<uint8_t>().swap(m_AudioData);
+    }
+    return sound;
+}
+
+void AudioClip::GetSoundProps()
+{
+    FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT(0);
+    int channels = 0, bits = 0;
+    m_Sound->getFormat(&type, &format, &channels, &bits);
+    if (m_Type == 0)
+        m_Type = type;
+    if (m_Format == 0)
+        m_Format = format;
+    m_Channels = static_cast<unsigned>(std::max(channels, 0));
+    m_BitsPerSample = static_cast<unsigned>(std::max(bits, 0));
+    float frequency = 0.0f;
+    m_Sound->getDefaults(&frequency, nullptr, nullptr, nullptr);
+    m_Frequency = frequency > 0.0f ? static_cast<unsigned>(frequency) : 0u;
+    FMOD_MODE mode = 0;
+    m_Sound->getMode(&mode);
+    m_3D = (mode & FMOD_3D) != 0;
+}
+
+bool AudioClip::LoadSound()
+{
+    Cleanup();
+    m_Sound = CreateSound();
+    if (!m_Sound)
+        return false;
+    m_LoadState = 0;
+    const bool stream = IsStreamMode();
+    if (stream && !m_UseHardware)
+        m_StreamPool.push_back({m_Sound, nullptr});
+    GetSoundProps();
+    if (stream && m_UseHardware)
+    {
+        // Hardware streams are made per playback.
+        m_Sound->release();
+        m_Sound = nullptr;
+    }
+    return true;
+}
+
+void AudioClip::Cleanup()
+{
+    for (PooledStream& pair : m_StreamPool)
+    {
+        if (pair.channel)
+            pair.channel->stop();
+        if (pair.sound == m_Sound)
+            m_Sound = nullptr;
+        if (pair.sound)
+            pair.sound->release();
+    }
+    m_StreamPool.clear();
+    if (m_Sound)
+        m_Sound->release();
+    m_Sound = nullptr;
+}
+
+bool AudioClip::ReadyToPlay()
+{
+    if (!m_ExternalStream || m_LoadState == 0)
+        return true;
+    const bool loaded = LoadSound();
+    m_LoadState = loaded ? 0 : 3;
+    return loaded;
+}
+
+FMOD::Channel* AudioClip::GetCachedChannel()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager)
+        return nullptr;
+    for (PooledStream& pair : m_StreamPool)
+    {
+        m_Sound = pair.sound;
+        bool playing = false, paused = false;
+        if (pair.channel && (pair.channel->isPlaying(&playing) == FMOD_OK) && playing)
+            continue;
+        if (pair.channel && pair.channel->getPaused(&paused) == FMOD_OK && paused)
+            continue;
+        pair.channel = manager->GetFreeFMODChannel(pair.sound, true);
+        if (pair.channel)
+            return pair.channel;
+    }
+    FMOD::Sound* sound = CreateSound();
+    if (!sound)
+        return nullptr;
+    m_Sound = sound;
+    FMOD::Channel* channel = manager->GetFreeFMODChannel(sound, true);
+    m_StreamPool.push_back({sound, channel});
+    return channel;
+}
+
+FMOD::Channel* AudioClip::CreateChannel()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager)
+        return nullptr;
+    FMOD::Channel* channel = nullptr;
+    if (!IsStreamMode())
+        channel = m_Sound ? manager->GetFreeFMODChannel(m_Sound, true) : nullptr;
+    else if (!m_UseHardware)
+        channel = GetCachedChannel();
+    else
+    {
+        if (m_Sound)
+            m_Sound->release();
+        m_Sound = CreateSound();
+        channel = m_Sound ? manager->GetFreeFMODChannel(m_Sound, true) : nullptr;
+    }
+    if (channel)
+        channel->setMode(m_3D ? FMOD_3D : FMOD_2D);
+    return channel;
+}
+
+void AudioClip::Set3D(bool threeD)
+{
+    m_3D = threeD;
+    const FMOD_MODE mode = threeD ? FMOD_3D : FMOD_2D;
+    if (m_Sound)
+        m_Sound->setMode(mode);
+    for (PooledStream& pair : m_StreamPool)
+        if (pair.channel)
+            pair.channel->setMode(mode);
+}
+
+void AudioClip::Reload()
+{
+    LoadSound();
+}
+
+bool AudioClip::SetAudioData(const uint8_t* data, size_t length, bool threeD, bool useHardware, int stream,
+                             bool externalStream, int type, int format)
+{
+    m_AudioData.assign(data, data + length);
+    m_3D = threeD;
+    m_UseHardware = useHardware;
+    m_Stream = stream;
+    m_ExternalStream = externalStream;
+    m_Type = type;
+    m_Format = format;
+    return LoadSound();
+}
+
+float AudioClip::GetLengthSec() const
+{
+    if (!m_Sound)
+        return 0.0f;
+    unsigned ms = 0;
+    m_Sound->getLength(&ms, FMOD_TIMEUNIT_MS);
+    return ms / 1000.0f;
+}
+
+unsigned AudioClip::GetSampleCount() const
+{
+    if (!m_Sound)
+        return 0;
+    unsigned samples = 0;
+    m_Sound->getLength(&samples, FMOD_TIMEUNIT_PCM);
+    return samples;
+}
+
+int AudioClip::GetFormatFromExtension(const std::string& extension)
+{
+    std::string ext = extension;
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (ext == "ogg")
+        return 14;
+    if (ext == "mp2" || ext == "mp3")
+        return 13;
+    if (ext == "wav")
+        return 20;
+    if (ext == "it")
+        return 10;
+    if (ext == "xm")
+        return 21;
+    if (ext == "s3m")
+        return 17;
+    if (ext == "mod")
+        return 12;
+    return 0;
+}
+
+bool AudioClip::IsFormatSupportedByPlatform(const std::string& extension)
+{
+    const int type = GetFormatFromExtension(extension);
+    return type != 0 && type != 14;
+}
+
+void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    // Loaded on the loading thread already.
+    if (mode & kDidLoadThreaded)
+        return;
+    LoadSound();
+}
+
+void AudioClip::AwakeFromLoadThreaded()
+{
+    Super::AwakeFromLoadThreaded();
+    LoadSound();
+}
+
+template<class TransferFunction>
+void AudioClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    const TransferMetaFlags kClipMeta = static_cast<TransferMetaFlags>(16);
+    transfer.Transfer(m_Format, "m_Format", kClipMeta);
+    transfer.Transfer(m_Type, "m_Type", kClipMeta);
+    transfer.Transfer(m_3D, "m_3D", kClipMeta);
+    transfer.Transfer(m_UseHardware, "m_UseHardware", kClipMeta);
+    transfer.Align();
+    transfer.Transfer(m_Stream, "m_Stream", kClipMeta);
+
+    // Load mode 2 with a resource image keeps the bytes there: the record holds {size, offset} only.
+    bool inResourceImage = false;
+    ResourceImage* image = nullptr;
+    if constexpr (requires { transfer.GetCachedReader(); })
+    {
+        CachedReader& reader = transfer.GetCachedReader();
+        reader.SetActiveResourceImage(kResourceImageStreamed);
+        image = reader.GetActiveResourceImage();
+        reader.ClearActiveResourceImage();
+        inResourceImage = m_Stream == kStreamFromDisc && image;
+    }
+    else if constexpr (!TransferFunction::IsReading())
+        inResourceImage = m_Stream == kStreamFromDisc && m_StreamingInfo.size != 0;
+    if (inResourceImage)
+    {
+        UInt32 size = static_cast<UInt32>(m_StreamingInfo.size);
+        UInt32 offset = static_cast<UInt32>(m_StreamingInfo.offset);
+        transfer.Transfer(size, "size");
+        transfer.Transfer(offset, "offset");
+        if (transfer.IsReading())
+        {
+            m_StreamingInfo.size = size;
+            m_StreamingInfo.offset = offset;
+            m_StreamingInfo.path = image->path;
+            m_AudioData.clear();
+        }
+        return;
+    }
+    transfer.Transfer(m_AudioData, "m_AudioData");
+    transfer.Align();
+
+    if (transfer.IsReading())
+    {
+        if (m_Stream < kDecompressOnLoad || m_Stream > kStreamFromDisc)
+        {
+            ErrorString(Format("AudioClip '%s': unknown load mode %d; decompressing on load", GetName(), m_Stream));
+            m_Stream = kDecompressOnLoad;
+        }
+        if (m_Type < 0 || m_Type > 30)
+            m_Type = 0;
+        if (m_Format < 0 || m_Format > 10)
+            m_Format = 0;
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioClip)
+
+void RegisterClass_AudioClip()
+{
+    RegisterInitializeClassCallback(kAudioClipClassID, &RegisterClassWithSuper<AudioClip>, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,132 @@
+// AudioFilter and the built-in filter units: unit creation, bypass on enable and disable, parameter
+// pushing, ranges and defaults.
+#include "Runtime/Audio/AudioFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/Serialize/TransferMathTypes.h"
+
+namespace
+{
+// Clamps into [low, high]; a value that is not a number takes the lower bound.
+float ClampFilterValue(float value, float low, float high)
+{
+    if (!(value >= low))
+        return low;
+    return value > high ? high : value;
+}
+} // namespace
+
+AudioFilter::~AudioFilter()
+{
+    Cleanup();
+}
+
+void AudioFilter::Init()
+{
+    if (m_DSP)
+        return;
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!manager || !manager->GetFMODSystem())
+        return;
+    manager->GetFMODSystem()->createDSPByType(static_cast<FMOD_DSP_TYPE>(m_DSPType), &m_DSP);
+    if (m_DSP)
+        m_DSP->setBypass(!GetEnabled());
+}
+
+void AudioFilter::Cleanup()
+{
+    if (m_DSP)
+        m_DSP->release();
+    m_DSP = nullptr;
+}
+
+FMOD::DSP* AudioFilter::GetDSP()
+{
+    Init();
+    return m_DSP;
+}
+
+void AudioFilter::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    // Stored values changed: the unit follows them.
+    Update();
+}
+
+void AudioFilter::AddToManager()
+{
+    Init();
+    Update();
+    if (m_DSP)
+        m_DSP->setBypass(false);
+}
+
+void AudioFilter::RemoveFromManager()
+{
+    if (m_DSP)
+        m_DSP->setBypass(true);
+}
+
+template<class TransferFunction>
+void AudioFilter::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioFilter)
+
+AudioLowPassFilter::AudioLowPassFilter(ObjectMemLabel label, ObjectCreationMode mode)
+    : AudioFilter(label, mode, FMOD_DSP_TYPE_LOWPASS), m_CutoffFrequency(5000.0f), m_LowpassResonanceQ(1.0f)
+{
+}
+
+void AudioLowPassFilter::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_CutoffFrequency = ClampFilterValue(m_CutoffFrequency, 10.0f, 22000.0f);
+    m_LowpassResonanceQ = ClampFilterValue(m_LowpassResonanceQ, 1.0f, 10.0f);
+    // The single key is the level of the stored cutoff, so the curve does not drive it.
+    if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
+        m_LowpassLevelCustomCurve.AddKey(AnimationCurve::Keyframe(0.0f, 1.0f - m_CutoffFrequency / 22000.0f, 0.0f, 0.0f));
+}
+
+void AudioLowPassFilter::Reset()
+{
+    Super::Reset();
+    m_CutoffFrequency = 5000.0f;
+    m_LowpassResonanceQ = 1.0f;
+    m_LowpassLevelCustomCurve.RemoveKeys(0, m_LowpassLevelCustomCurve.GetKeyCount());
+    CheckConsistency();
+}
+
+void AudioLowPassFilter::Update()
+{
+    if (!m_DSP)
+        return;
+    m_DSP->setParameter(0, m_CutoffFrequency);
+    m_DSP->setParameter(1, m_LowpassResonanceQ);
+}
+
+template<class TransferFunction>
+void AudioLowPassFilter::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
+    transfer.Transfer(m_CutoffFrequency, "m_CutoffFrequency");
+    transfer.Transfer(m_LowpassResonanceQ, "m_LowpassResonanceQ");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioLowPassFilter)
+
+void RegisterClass_AudioFilters()
+{
+    RegisterInitializeClassCallback(kAudioFilterClassID, &RegisterClassWithSuper<AudioFilter>, nullptr, nullptr,
+                                    nullptr);
+    RegisterInitializeClassCallback(kAudioLowPassFilterClassID, &RegisterClassWithSuper<AudioLowPassFilter>, nullptr,
+                                    nullptr, nullptr);
+}
