@@ -36,7 +36,7 @@ void ReleaseCreatedDevice()
 {
     if (s_CreatedDevice == nullptr)
         return;
-    if (GetGfxDevicePtr() == s_CreatedDevice)
+    if (GetUncheckedGfxDevice() == s_CreatedDevice)
         SetGfxDevice(nullptr);
     GetEntryPointServices().destroyGfxDevice(s_CreatedDevice);
     s_CreatedDevice = nullptr;
@@ -111,7 +111,7 @@ int VeltoInitApplicationGraphics()
 void VeltoLoadApplication()
 {
     PlayerLoadFirstLevel();
-    if (GfxDevice* device = GetGfxDevicePtr())
+    if (GfxDevice* device = GetUncheckedGfxDevice())
         device->ResetFrameStats();
 }
 

@@ -110,12 +110,12 @@ TEST_F(ApplicationEntryPointsTest, GraphicsStartUpMakesTheDeviceTellsTheShellAnd
     GetEntryPointServices().inputInit = [] { return 5; };
     EXPECT_EQ(5, VeltoInitApplicationGraphics());
     EXPECT_EQ(1, s_Devices);
-    EXPECT_NE(nullptr, GetGfxDevicePtr());
+    EXPECT_NE(nullptr, GetUncheckedGfxDevice());
     EXPECT_EQ((std::vector<std::string>{"GfxInited", "CoreMotionStart"}), m_Shell.calls);
     EXPECT_TRUE(s_Exits.empty());
     // Clean-up releases the device it made.
     VeltoCleanup();
-    EXPECT_EQ(nullptr, GetGfxDevicePtr());
+    EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
     EXPECT_EQ(1, s_RuntimeCleanups);
 }
 

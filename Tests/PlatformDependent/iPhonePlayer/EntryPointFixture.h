@@ -8,7 +8,7 @@
 
 #include "PlatformDependent/iPhonePlayer/EntryPointServices.h"
 #include "PlatformDependent/iPhonePlayer/VeltoShell.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Utilities/PlatformFolders.h"
@@ -23,6 +23,7 @@ public:
     {
         calls.push_back("PresentContext");
         lastFixedUpdateCount = stats.fixedUpdateCount;
+        lastDeviceCounters.assign(stats.deviceFrameCounters, stats.deviceFrameCounters + 8);
     }
     void FramerateChange(int fps) override { calls.push_back("FramerateChange(" + std::to_string(fps) + ")"); }
     void CoreMotionStart() override { calls.push_back("CoreMotionStart"); }
@@ -32,6 +33,7 @@ public:
     std::vector<std::string> calls;
     int api = 3;
     int lastFixedUpdateCount = -1;
+    std::vector<int> lastDeviceCounters;
 };
 
 // Counts passes; a pass may ask to quit the way a script's quit request does.
