@@ -433,9 +433,3 @@ struct GfxReloadResourceCallbacks
     void (*releaseAllRenderTextures)() = nullptr;
 };
 void SetGfxReloadResourceCallbacks(const GfxReloadResourceCallbacks& callbacks);
-
-// The earlier name of GetUncheckedGfxDevice, kept while callers move over.
-inline GfxDevice* GetGfxDevicePtr()
-{
-    return GetUncheckedGfxDevice();
-}

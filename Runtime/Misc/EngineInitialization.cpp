@@ -191,7 +191,7 @@ void CleanupAllObjects(bool keepDontSave)
 void CleanupEngine()
 {
     EngineServices& services = GetEngineServices();
-    if (GfxDevice* device = GetGfxDevicePtr())
+    if (GfxDevice* device = GetUncheckedGfxDevice())
         device->FinishRendering();
     services.FlushTextMeshGenerator();
 
