@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Containers/CallbackArray.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerLoopSystems.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -95,6 +96,9 @@ void CleanupAfterLoad()
 {
     if (s_UnloadUnusedAssets)
         s_UnloadUnusedAssets(true);
+    // Objects the device had state cached for may be gone: the next draw sets everything again.
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->InvalidateState();
     // The new scene is brought up to date before its first frame.
     PlayerLoopSystems& systems = GetPlayerLoopSystems();
     systems.ParticlesBeginUpdate();
