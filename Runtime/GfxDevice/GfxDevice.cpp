@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -244,12 +245,15 @@ void GfxDevice::SetInverseScale(float invScale)
 
 void GfxDevice::SetMaterialProperties(const MaterialPropertyBlock&) {}
 
-GpuProgram* GfxDevice::CreateGpuProgram(const std::string&, CreateGpuProgramOutput&)
+GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
-    return nullptr;
+    return ::CreateGpuProgram(source, output);
 }
 
-void GfxDevice::DestroyGpuProgram(GpuProgram*) {}
+void GfxDevice::DestroyGpuProgram(GpuProgram* program)
+{
+    delete program;
+}
 
 bool GfxDevice::IsRenderTargetConfigValid(unsigned width, unsigned height, RenderTextureFormat, DepthBufferFormat)
 {
