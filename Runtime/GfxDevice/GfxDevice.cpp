@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
@@ -192,6 +193,7 @@ void GfxDevice::OnCreate()
 
 void GfxDevice::OnDelete()
 {
+    ReleaseStaticBatchIndexBuffer();
     while (m_VBOList.next != &m_VBOList)
         m_VBOList.next->RemoveFromList();
     m_VBOList.prev = m_VBOList.next = nullptr;
@@ -308,26 +310,6 @@ void GfxDevice::RestoreDrawStats()
     m_Stats.CopyAllDrawStats(m_SavedStats);
     m_Stats.CopyClientStats(m_SavedStats);
 }
-
-// ---- Skinning and batching: the device's shared services ------------------------------------------------
-
-void GfxDevice::BeginSkinning(int) {}
-
-bool GfxDevice::SkinMesh(const SkinMeshInfo&, VBO*)
-{
-    return false;
-}
-
-void GfxDevice::EndSkinning() {}
-void GfxDevice::BeginStaticBatching(const ChannelAssigns&, GfxPrimitiveType) {}
-void GfxDevice::StaticBatchMesh(unsigned, unsigned, const IndexBufferData&, unsigned, unsigned) {}
-void GfxDevice::EndStaticBatching(VBO&, const Matrix4x4f&, TransformType, int) {}
-void GfxDevice::BeginDynamicBatching(const ChannelAssigns&, unsigned, size_t, size_t, GfxPrimitiveType) {}
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const VertexBufferData&, unsigned, unsigned,
-                                 const IndexBufferData&, unsigned, unsigned) {}
-void GfxDevice::EndDynamicBatching(TransformType) {}
-void GfxDevice::DynamicBatchSprite(const Matrix4x4f*, const SpriteVertex*, unsigned, const uint16_t*, unsigned,
-                                   const ColorRGBA32&) {}
 
 void GfxDevice::AddBatchingStats(int batchedTris, int batchedVerts, int batchedCalls)
 {
