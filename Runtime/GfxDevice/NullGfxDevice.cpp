@@ -386,6 +386,8 @@ void NullGfxDevice::SetTextureParams(TextureID texture, TextureDimension texDim,
 
 void NullGfxDevice::SetTextureTransform(int unit, TextureDimension dim, TexGenMode texGen, bool identity, const float*)
 {
+    if (unit >= 0 && unit < kMaxSupportedTextureUnits)
+        m_TexGen[unit] = texGen;
     LogCall("SetTextureTransform", {double(unit), double(dim), double(texGen), double(identity)});
 }
 
@@ -667,4 +669,33 @@ void NullGfxDevice::BeforeDrawCall(bool immediateMode)
 void NullGfxDevice::ReloadResources()
 {
     LogCall("ReloadResources");
+}
+
+bool NullGfxDevice::IsPositionRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < kMaxSupportedTextureUnits &&
+           (m_TexGen[unit] == kTexGenObject || m_TexGen[unit] == kTexGenEyeLinear);
+}
+
+bool NullGfxDevice::IsNormalRequiredForTexGen(int unit) const
+{
+    return unit >= 0 && unit < kMaxSupportedTextureUnits &&
+           (m_TexGen[unit] == kTexGenSphereMap || m_TexGen[unit] == kTexGenCubeReflect ||
+            m_TexGen[unit] == kTexGenCubeNormal);
+}
+
+bool NullGfxDevice::IsPositionRequiredForTexGen() const
+{
+    for (int unit = 0; unit < kMaxSupportedTextureUnits; ++unit)
+        if (IsPositionRequiredForTexGen(unit))
+            return true;
+    return false;
+}
+
+bool NullGfxDevice::IsNormalRequiredForTexGen() const
+{
+    for (int unit = 0; unit < kMaxSupportedTextureUnits; ++unit)
+        if (IsNormalRequiredForTexGen(unit))
+            return true;
+    return false;
 }

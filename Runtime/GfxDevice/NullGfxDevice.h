@@ -205,11 +205,19 @@ public:
                        int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int x, int y, int width, int height) override;
     void BeforeDrawCall(bool immediateMode) override;
-    bool IsPositionRequiredForTexGen(int) const override { return false; }
-    bool IsNormalRequiredForTexGen(int) const override { return false; }
-    bool IsPositionRequiredForTexGen() const override { return false; }
-    bool IsNormalRequiredForTexGen() const override { return false; }
+    // Object and eye-linear generation read positions; sphere and cube maps read normals.
+    bool IsPositionRequiredForTexGen(int unit) const override;
+    bool IsNormalRequiredForTexGen(int unit) const override;
+    bool IsPositionRequiredForTexGen() const override;
+    bool IsNormalRequiredForTexGen() const override;
     void ReloadResources() override;
+    int GetCurrentTargetWidth() const override { return m_TargetSize[0]; }
+    int GetCurrentTargetHeight() const override { return m_TargetSize[1]; }
+    void SetCurrentTargetSize(int width, int height) override
+    {
+        m_TargetSize[0] = width;
+        m_TargetSize[1] = height;
+    }
 
     // A draw of the given primitive count and vertex count into the statistics.
     void CountDraw(int primitives, int vertices) { m_Stats.AddDrawCall(primitives, vertices); }
@@ -229,6 +237,8 @@ private:
     Matrix4x4f m_ProjectionMatrix;
     int m_Viewport[4] = {0, 0, 0, 0};
     int m_ScissorRect[4] = {0, 0, 0, 0};
+    int m_TargetSize[2] = {0, 0};
+    TexGenMode m_TexGen[kMaxSupportedTextureUnits] = {};
     bool m_ScissorEnabled = false;
     bool m_SRGBWrite = false;
     bool m_Wireframe = false;
