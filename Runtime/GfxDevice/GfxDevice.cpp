@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -113,6 +114,15 @@ Matrix4x4f CalculateDeviceProjectionMatrix(const Matrix4x4f& m, bool usesOpenGLT
     for (int c = 0; c < 4; ++c)
         result[4 * c + 2] = 0.5f * result[4 * c + 2] + 0.5f * result[4 * c + 3];
     return result;
+}
+
+void ApplyTexEnvData(unsigned unit, unsigned samplerUnit, const TexEnvData& data)
+{
+    GfxDevice& device = GetRealGfxDevice();
+    device.SetTexture(kShaderFragment, int(unit), int(samplerUnit), data.textureID, data.GetDimension(), data.mipBias);
+    if (unit < unsigned(kMaxSupportedTextureUnits))
+        device.SetTextureTransform(int(unit), data.GetDimension(), data.GetTexGen(), data.IsIdentityMatrix(),
+                                   data.matrix);
 }
 
 int GetPrimitiveCount(int indexCount, GfxPrimitiveType topology)

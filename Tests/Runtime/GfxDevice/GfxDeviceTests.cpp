@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Tests/Support/LogCapture.h"
@@ -270,5 +271,23 @@ TEST_F(GfxDeviceTest, DeviceProjectionMovesClipDepthWhenTheDeviceIsNotOpenGL)
     EXPECT_EQ(-0.5f, d[13]);
     EXPECT_EQ(0.5f, d[10]);      // 0.5 x 1 + 0.5 x 0
     EXPECT_EQ(0.5f, d[14]);      // 0.5 x 0 + 0.5 x 1
+}
+} // namespace
+
+namespace
+{
+TEST_F(GfxDeviceTest, PreparedTexturesBindWithTheirTransformOnTheFirstEightUnits)
+{
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&m_Device);
+    TexEnvData data = {};
+    data.textureID = TextureID(12);
+    data.bits = kTexDim2D | (kTexGenSphereMap << 4) | 0x100;
+    ApplyTexEnvData(3, 3, data);
+    ApplyTexEnvData(9, 9, data);
+    SetGfxDevice(previous);
+    EXPECT_EQ("SetTexture 2 3 3 12 2 0", m_Device.GetCalls("SetTexture").front());
+    EXPECT_EQ(2, m_Device.CountCalls("SetTexture"));
+    EXPECT_EQ(std::vector<std::string>{"SetTextureTransform 3 2 1 1"}, m_Device.GetCalls("SetTextureTransform"));
 }
 } // namespace
