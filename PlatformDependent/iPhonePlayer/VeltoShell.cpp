@@ -77,6 +77,26 @@ float VeltoDeviceDPI()
 {
     return s_Shell->DeviceDPI();
 }
+
+void* VeltoGetDataContextEAGL()
+{
+    return s_Shell->GetDataContextEAGL();
+}
+
+void VeltoInitMainScreenRenderingCallback(int* width, int* height)
+{
+    s_Shell->InitMainScreenRendering(width, height);
+}
+
+void* VeltoGetMainScreenContextGLES()
+{
+    return s_Shell->GetMainScreenContextGLES();
+}
+
+void VeltoMakeCurrentContextEAGL(void* context)
+{
+    s_Shell->MakeCurrentContextEAGL(context);
+}
 }
 
 void StartActivityIndicator()

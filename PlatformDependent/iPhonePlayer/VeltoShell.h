@@ -39,6 +39,12 @@ public:
     // 2 OpenGL ES 2.0, 3 OpenGL ES 3.0, 4 Metal.
     virtual int SelectedRenderingAPI() { return 3; }
     virtual float DeviceDPI() { return 0.0f; }
+    // The GLES contexts: the data context that shares resources, the main display's rendering context,
+    // and making one current (null: none). Main-screen rendering reports the rendering size.
+    virtual void* GetDataContextEAGL() { return nullptr; }
+    virtual void InitMainScreenRendering(int* width, int* height) { *width = *height = 0; }
+    virtual void* GetMainScreenContextGLES() { return nullptr; }
+    virtual void MakeCurrentContextEAGL(void*) {}
 };
 
 // Null restores the do-nothing shell; the caller keeps ownership.
@@ -57,6 +63,10 @@ void VeltoCoreMotionStart();
 void VeltoUpdateGyroData();
 int VeltoSelectedRenderingAPI();
 float VeltoDeviceDPI();
+void* VeltoGetDataContextEAGL();
+void VeltoInitMainScreenRenderingCallback(int* width, int* height);
+void* VeltoGetMainScreenContextGLES();
+void VeltoMakeCurrentContextEAGL(void* context);
 }
 
 // Reached by the script API's handheld class.
