@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,8 @@ namespace
 {
 std::string s_ShaderCachePath;
 bool s_BinaryCacheEnabled = false;
+// The formats the driver accepts; a file of another format is never handed to it.
+std::vector<GLint> s_BinaryFormats;
 PatchShaderFogFunc s_PatchFog = nullptr;
 CanUseOptimizedFogFunc s_CanUseOptimizedFog = nullptr;
 
@@ -203,7 +206,11 @@ bool BindVProgAttrbutes(const std::string& vertexSource, ChannelAssigns& channel
     {
         for (int component = kVertexCompTexCoord2; component <= kVertexCompTexCoord6; ++component)
         {
-            if (channels.GetTargetMap() & (1u << component))
+            // A component whose own attribute the text uses is taken even without a mesh channel
+            // behind it (texture coordinates 2 to 7): its location must not be given out twice.
+            const AttributeRow& own = kAttributes[component - 1];
+            if ((channels.GetTargetMap() & (1u << component)) ||
+                vertexSource.find(own.glslName) != std::string::npos)
                 continue;
             channels.Bind(kShaderChannelTangent, VertexComponent(component));
             gGL->glBindAttribLocation(program, GLuint(component - 2), "_glesTANGENT");
@@ -360,15 +367,16 @@ bool GlslGpuProgramGLES::CompileProgram(int fogMode, const std::string& vertexSo
             {
                 uint32_t format = 0;
                 std::memcpy(&format, bytes.data(), 4);
-                gExtFuncGLES->glProgramBinary(program, GLenum(format), bytes.data() + 4, GLsizei(bytes.size() - 4));
+                const bool known =
+                    std::find(s_BinaryFormats.begin(), s_BinaryFormats.end(), GLint(format)) != s_BinaryFormats.end();
+                if (known)
+                    gExtFuncGLES->glProgramBinary(program, GLenum(format), bytes.data() + 4, GLsizei(bytes.size() - 4));
                 GLint linked = GL_FALSE;
-                gGL->glGetProgramiv(program, GL_LINK_STATUS, &linked);
+                if (known)
+                    gGL->glGetProgramiv(program, GL_LINK_STATUS, &linked);
                 if (linked == GL_TRUE)
                     return true;
                 // A refused binary (another driver, a damaged file) is compiled afresh below.
-                while (gGL->glGetError() != GL_NO_ERROR)
-                {
-                }
             }
         }
     }
@@ -523,6 +531,8 @@ bool InitBinaryShadersSupportGLES()
     gGL->glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     if (formats < 1)
         return false;
+    s_BinaryFormats.assign(size_t(formats), 0);
+    gGL->glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, s_BinaryFormats.data());
     const std::string caches = iphone::GetCacheDirectory();
     if (caches.empty())
         return false;

@@ -12,6 +12,9 @@
 
 class ChannelAssigns;
 
+// The name of the shader parsed last (the shader system sets it); error reports quote it.
+extern std::string g_LastParsedShaderName;
+
 // A program that keeps its fragment text for patching and one GL program per fog mode.
 class GpuProgramGL : public GpuProgram
 {

@@ -91,7 +91,7 @@ const char* GetGLSLPropertyNameRemapGLES(const char* name)
     struct Remap
     {
         std::string from;
-        const char* to;
+        std::string to; // a copy: the name tables may be rebuilt
     };
     static const std::vector<Remap> s_Table = [] {
         std::vector<Remap> table;
@@ -107,7 +107,7 @@ const char* GetGLSLPropertyNameRemapGLES(const char* name)
     }();
     for (const Remap& r : s_Table)
         if (r.from == name)
-            return r.to;
+            return r.to.c_str();
     return nullptr;
 }
 
