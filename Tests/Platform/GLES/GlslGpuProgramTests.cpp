@@ -303,7 +303,15 @@ protected:
 TEST_F(GlslCache, ASecondBuildLinksFromTheCache)
 {
     if (!m_Enabled)
-        GTEST_SKIP() << "the driver offers no program binaries";
+    {
+        // Switched off (no binary formats, as with MESA_SHADER_CACHE_DISABLE=true): every build
+        // compiles, and says nothing about it.
+        LogCapture log;
+        EXPECT_EQ(2, CompilesToBuild(SolidColorProgram()));
+        EXPECT_EQ(2, CompilesToBuild(SolidColorProgram()));
+        EXPECT_EQ(0u, log.Count());
+        return;
+    }
     struct stat st;
     ASSERT_EQ(0, stat(GetShaderCachePathGLES().c_str(), &st));
     EXPECT_EQ(0700u, st.st_mode & 0777u);
@@ -413,5 +421,69 @@ TEST_F(GlslPrograms, AFailedFogPatchIsReportedOnceAndNeverRetried)
     EXPECT_EQ(1, s_Patches);
     EXPECT_EQ(1u, log.CountContaining("failed to patch fog code into shader"));
     EXPECT_TRUE(program->HasFailedFogVariant(kFogExp));
+}
+} // namespace
+
+namespace
+{
+TEST(DeviceStateGLES, TexGenFlagsAndInvalidatedUnits)
+{
+    TextureUnitStateGLES unit;
+    gles::Invalidate(unit);
+    EXPECT_EQ(-1.0f, unit.color[0]);
+    EXPECT_EQ(1000000.0f, unit.bias);
+    EXPECT_EQ(~GLuint(0), unit.texture);
+    EXPECT_EQ(-1, unit.texGen);
+    EXPECT_TRUE(unit.identityMatrix);
+    const struct
+    {
+        TexGenMode mode;
+        bool position, normal;
+    } cases[] = {{kTexGenObject, true, false},     {kTexGenEyeLinear, true, false}, {kTexGenSphereMap, false, true},
+                 {kTexGenCubeReflect, false, true}, {kTexGenCubeNormal, false, true}, {kTexGenDisabled, false, false}};
+    for (const auto& c : cases)
+    {
+        gles::SetTexGen(unit, c.mode);
+        EXPECT_EQ(c.position, unit.posForTexGen) << c.mode;
+        EXPECT_EQ(c.normal, unit.nmlForTexGen) << c.mode;
+    }
+}
+} // namespace
+
+namespace
+{
+// Runs glslangValidator on one stage as GLSL ES 1.00; true when it accepts it.
+bool ValidatesWithGlslang(const std::string& source, const char* stage)
+{
+    const char* tmp = std::getenv("VELTO_TEST_TMP");
+    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/glslang-" + std::to_string(getpid()) +
+                             "." + stage;
+    std::ofstream(file) << "#version 100\n" << source;
+    const std::string command = "glslangValidator -S " + std::string(stage) + " '" + file + "' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::remove(file.c_str());
+    return status == 0;
+}
+
+TEST_F(GlslPrograms, BuiltAndFogPatchedStagesPassGlslang)
+{
+    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "glslangValidator is not installed";
+    s_PatchSucceeds = true;
+    SetShaderFogPatcherGLES(&StubFogPatch, nullptr);
+    CreateGpuProgramOutput out;
+    std::unique_ptr<GlslGpuProgramGLES> program = Make(SolidColorProgram(), out);
+    ASSERT_NE(nullptr, program);
+    EXPECT_TRUE(ValidatesWithGlslang(program->GetVertexSource(), "vert"));
+    EXPECT_TRUE(ValidatesWithGlslang(AddDefaultPrecisionGLES(program->GetFragmentSource(), false), "frag"));
+    for (FogMode fog : {kFogLinear, kFogExp, kFogExp2})
+    {
+        std::string vertex = program->GetVertexSource(), fragment = program->GetFragmentSource();
+        ASSERT_TRUE(StubFogPatch(vertex, fragment, fog, false));
+        EXPECT_TRUE(ValidatesWithGlslang(vertex, "vert")) << fog;
+        EXPECT_TRUE(ValidatesWithGlslang(AddDefaultPrecisionGLES(fragment, false), "frag")) << fog;
+    }
+    // A broken stage is refused, so the check can fail.
+    EXPECT_FALSE(ValidatesWithGlslang("void main() { oops }", "frag"));
 }
 } // namespace
