@@ -2,6 +2,7 @@
 // adding their registration call once their code exists.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -59,4 +60,5 @@ void RegisterAllClasses()
     RegisterClass_Mesh();
     RegisterClass_PreloadData();
     RegisterClass_LightmapSettings();
+    RegisterClass_Avatar();
 }

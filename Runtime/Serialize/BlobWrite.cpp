@@ -2,6 +2,7 @@
 #include "Runtime/Serialize/BlobWrite.h"
 
 #include <algorithm>
+#include <cstring>
 
 bool IsBuildTarget64BitBlob(BuildTargetPlatform target)
 {
@@ -15,6 +16,7 @@ BlobWrite::BlobWrite(container_type& blob, uint32_t flags, BuildTargetPlatform t
     , m_Data(blob)
     , m_Target(target)
     , m_Use64BitPointers(IsBuildTarget64BitBlob(target))
+    , m_ShareCopies((flags & kBlobReduceCopy) != 0)
     , m_SwapBytes((flags & kSwapByteOrder) != 0)
 {
 }
@@ -72,6 +74,8 @@ void BlobWrite::TransferPtrImpl(bool hasTarget, ReduceCopyData* copyData, size_t
     context.writeOffset += width + (HasOffsetPtrWithDebugPtr() ? 8 : 0);
     m_PushNext = hasTarget;
     m_PendingAlignment = hasTarget ? alignment : 0;
+    if (hasTarget && HasOffsetPtrWithDebugPtr() && m_Use64BitPointers)
+        m_Pointers.push_back(PointerRecord{location, targetStart});
     if (copyData)
     {
         if (hasTarget)
@@ -85,8 +89,38 @@ void BlobWrite::TransferPtrImpl(bool hasTarget, ReduceCopyData* copyData, size_t
     }
 }
 
-void BlobWrite::ReduceCopyImpl(const ReduceCopyData&, size_t)
+void BlobWrite::ReduceCopyImpl(const ReduceCopyData& copyData, size_t alignment)
 {
-    // Sharing identical pointee bytes is never switched on here.
-    (void)m_ShareCopies;
+    if (!m_ShareCopies || copyData.targetDataPosition == 0xFFFFF || copyData.targetDataPosition >= m_Data.size())
+        return;
+    const size_t start = copyData.targetDataPosition;
+    const size_t length = m_Data.size() - start;
+    const size_t step = alignment > 0 ? alignment : 1;
+    for (size_t candidate = 0; candidate + length <= start; candidate += step)
+    {
+        if (std::memcmp(m_Data.data() + candidate, m_Data.data() + start, length) != 0)
+            continue;
+        WritePtrValueAtLocation(copyData.ptrPosition,
+                                static_cast<int64_t>(candidate) - static_cast<int64_t>(copyData.ptrPosition));
+        m_Data.resize_uninitialized(copyData.blobSize);
+        // Pointers written inside the dropped copy are gone; the array's own now targets the earlier run.
+        for (size_t i = m_Pointers.size(); i-- > 0;)
+        {
+            if (m_Pointers[i].location >= copyData.blobSize)
+                m_Pointers.erase(m_Pointers.begin() + static_cast<ptrdiff_t>(i));
+            else if (m_Pointers[i].location == copyData.ptrPosition)
+                m_Pointers[i].target = candidate;
+        }
+        return;
+    }
+}
+
+void BlobWrite::WriteCachedPointers(void* base) const
+{
+    uint8_t* bytes = static_cast<uint8_t*>(base);
+    for (const PointerRecord& pointer : m_Pointers)
+    {
+        uint8_t* target = bytes + pointer.target;
+        std::memcpy(bytes + pointer.location + 8, &target, sizeof(target));
+    }
 }

@@ -68,7 +68,8 @@ public:
     // An offset pointer of the current structure; the routine then transfers the target (when it has one).
     void TransferPtrImpl(bool hasTarget, ReduceCopyData* copyData, size_t alignment);
     void TransferPtr(bool hasTarget, ReduceCopyData* copyData, size_t alignment) { TransferPtrImpl(hasTarget, copyData, alignment); }
-    // Shares identical pointee bytes when sharing is on; it never is in this system.
+    // With kBlobReduceCopy: when the bytes just written for an array's target equal an earlier run of the
+    // blob (searched from its start in steps of `alignment`), points the array there and cuts the copy.
     void ReduceCopyImpl(const ReduceCopyData& copyData, size_t alignment);
     void ReduceCopy(ReduceCopyData& copyData, size_t alignment) { ReduceCopyImpl(copyData, alignment); }
     void WritePtrValueAtLocation(size_t location, int64_t value);
@@ -79,6 +80,10 @@ public:
     void Push(size_t size, const void* source, size_t alignment);
     void Pop() { m_Contexts.pop_back(); }
 
+    // The blob's bytes were copied to `base`: fills the cached-pointer word after every offset pointer
+    // with its target's address there (layouts that keep cached pointers only).
+    void WriteCachedPointers(void* base) const;
+
 private:
     void AlignWriteOffset(size_t alignment);
     void WriteBytes(size_t position, const void* data, size_t size);
@@ -86,9 +91,16 @@ private:
     container_type& m_Data;
     BuildTargetPlatform m_Target;
     bool m_PushNext = true;
-    bool m_ShareCopies = false;
     bool m_Use64BitPointers;
+    bool m_ShareCopies;
     bool m_SwapBytes;
     size_t m_PendingAlignment = 0;
     std::vector<TypeContext> m_Contexts;
+    // Offset pointers with a target: where each was written and where its target lies, in the blob.
+    struct PointerRecord
+    {
+        size_t location;
+        size_t target;
+    };
+    std::vector<PointerRecord> m_Pointers;
 };

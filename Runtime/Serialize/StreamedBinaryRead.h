@@ -80,7 +80,11 @@ void StreamedBinaryRead::TransferSTLStyleArray(Container& data, uint32_t)
         }
     }
 
-    const size_t minElementBytes = SerializeTraits<Element>::kIsBasicType ? sizeof(Element) : 1;
+    // Containers that know their elements' smallest stored size state it, so a hostile count is caught
+    // before the elements are allocated.
+    size_t minElementBytes = SerializeTraits<Element>::kIsBasicType ? sizeof(Element) : 1;
+    if constexpr (requires { Traits::kMinElementBytes; })
+        minElementBytes = Traits::kMinElementBytes;
     if (!CheckArrayCount(count, minElementBytes))
     {
         if constexpr (Traits::kInsertsElements)

@@ -23,6 +23,7 @@ enum TransferInstructionFlags : uint32_t
     kObjectCopy = 0x4000,               // in-memory copy of one object into another
     kLoadingThreadRead = 0x800000,      // read on the loading thread
     kBuiltinResourceFile = 0x1000000,   // the file is a built-in resource file
+    kBlobReduceCopy = 0x4000000,        // blob writes store identical arrays once
 };
 
 // Flags attached to one field; a child inherits its parent's.

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/AvatarData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
@@ -64,7 +65,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     quality->Reset();
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
-    build->levels = {"Assets/Main.scene", "Assets/Level.scene"};
+    build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -83,6 +84,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     for (const char* name : {"PlayerController", "CameraFollow"})
         builder.AddObject("sharedassets0.assets", *Make<MonoScript>(name));
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
+    // The third level: a generic and a humanoid avatar for the animation runtime.
+    DescribeAvatarTestLevel(builder, "level1");
     DescribeBuiltinResources(builder);
 }
 

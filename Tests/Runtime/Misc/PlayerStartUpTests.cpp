@@ -4,7 +4,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 
+#include "Runtime/Animation/Avatar.h"
 #include "Runtime/File/File.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -89,7 +91,7 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     PlayerLoadFirstLevel();
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_EQ("Main", PlayerGetLoadedLevelName());
-    EXPECT_EQ(2, PlayerGetLevelCount());
+    EXPECT_EQ(3, PlayerGetLevelCount());
     // Every slot whose class this build has is bound.
     for (int slot = 0; slot < kManagerCount; ++slot)
     {
@@ -169,6 +171,48 @@ TEST_F(PlayerStartUpTest, ALevelLoadsOverFramesAndReplacesTheSceneButWhatIsKept)
     EXPECT_EQ((std::vector<std::string>{"OnLevelWasLoaded(1)"}), Messages());
     // The load tidied up with the unused-asset pass.
     EXPECT_TRUE(cap.Contains("unused Assets to reduce memory usage. Loaded Objects now: "));
+
+    EXPECT_TRUE(PlayerCleanup(false, true));
+}
+
+TEST_F(PlayerStartUpTest, TheAvatarLevelLoadsAGenericAndAHumanoidRig)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));
+    ASSERT_TRUE(PlayerInitEngineGraphics(false));
+    PlayerLoadFirstLevel();
+    std::string levelPath, assetPath;
+    int index = -1;
+    ASSERT_TRUE(GetLevelAndAssetPath("Avatars", -1, &levelPath, &assetPath, &index));
+    EXPECT_EQ("level1", levelPath);
+    LogCapture cap;
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::LoadLevel(levelPath, assetPath, index, PreloadLevelOperation::kLoadLevel, false);
+    ASSERT_TRUE(StepUntilProgress(*operation, 1.0f));
+    operation->Release();
+    EXPECT_EQ(2, PlayerGetLoadedLevel());
+    EXPECT_NE(nullptr, FindGameObject("Avatar Stage"));
+    EXPECT_FALSE(cap.Contains("corrupted")) << cap.All();
+
+    // Nothing in the scene uses the avatars yet, so the unused-asset pass let them go; the level's file
+    // gives them back on demand.
+    std::map<std::string, const Avatar*> byName;
+    for (int localIdentifier : {1, 2})
+    {
+        Object* object = PPtrToObject(GetPersistentManager().GetInstanceIDFromPathAndFileID("level1", localIdentifier));
+        ASSERT_NE(nullptr, object);
+        ASSERT_TRUE(object->IsDerivedFrom(kAvatarClassID));
+        byName[object->GetName()] = static_cast<const Avatar*>(object);
+    }
+    ASSERT_EQ(2u, byName.size());
+    const Avatar* generic = byName["Generic Rig"];
+    const Avatar* humanoid = byName["Humanoid Rig"];
+    ASSERT_TRUE(generic && humanoid);
+    ASSERT_NE(nullptr, generic->GetAsset());
+    EXPECT_FALSE(generic->IsHuman());
+    EXPECT_EQ(6u, generic->GetAsset()->m_AvatarSkeleton->m_Count);
+    EXPECT_TRUE(humanoid->IsHuman());
+    EXPECT_EQ(56u, humanoid->GetAsset()->m_AvatarSkeleton->m_Count);
+    EXPECT_TRUE(humanoid->GetAsset()->m_Human->m_HasRightHand);
 
     EXPECT_TRUE(PlayerCleanup(false, true));
 }

@@ -203,7 +203,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 21}, {"level0", 4}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
+    } const cases[] = {{"mainData", 21}, {"level0", 4}, {"level1", 4}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -265,7 +265,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_EQ(6, quality->GetQualitySettingsCount());
     BuildSettings* build = Load<BuildSettings>("mainData", 10);
     ASSERT_NE(nullptr, build);
-    EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene"}), build->levels);
+    EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene"}),
+              build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));
 }
