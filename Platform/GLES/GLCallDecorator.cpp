@@ -2,6 +2,7 @@
 #include "Platform/GLES/GLCallDecorator.h"
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "Runtime/Utilities/LogAssert.h"
@@ -118,6 +119,19 @@ void GLCallDecorator::Record(const char* name)
 {
     ++m_Counts[name];
     m_CallLog.push_back(name);
+    if (!m_ForbidFramebuffer0)
+        return;
+    const bool draws = std::strcmp(name, "glClear") == 0 || std::strcmp(name, "glDrawArrays") == 0 ||
+                       std::strcmp(name, "glDrawElements") == 0;
+    if (!draws)
+        return;
+    GLint target = -1;
+    m_Real.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    if (target == 0)
+    {
+        m_Errors.push_back(std::string(name) + " drew into framebuffer 0");
+        ErrorString(m_Errors.back());
+    }
 }
 
 void GLCallDecorator::CheckError(const char* name)

@@ -33,6 +33,9 @@ public:
     void HideExtension(const std::string& extension, const std::vector<std::string>& entryPoints);
     // Makes an entry point unresolvable on its own.
     void HideEntryPoint(const std::string& name);
+    // The phone's rule as a test mode: a clear or draw while framebuffer 0 is the draw target is
+    // recorded as an error (presenting blits into it and stays allowed).
+    void ForbidDrawingIntoFramebuffer0(bool forbid) { m_ForbidFramebuffer0 = forbid; }
 
     // For the wrappers.
     static GLCallDecorator* Active() { return s_Active; }
@@ -58,5 +61,6 @@ private:
     std::set<std::string> m_HiddenExtensions;
     std::set<std::string> m_HiddenEntryPoints;
     std::string m_FilteredExtensions;
+    bool m_ForbidFramebuffer0 = false;
 };
 } // namespace gles

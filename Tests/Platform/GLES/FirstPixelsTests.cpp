@@ -82,6 +82,7 @@ TEST_F(FirstPixels, AHandWrittenProgramDrawsItsColourIntoTheShellsFramebuffer)
     gles::ShellFramebuffer fb;
     ASSERT_TRUE(fb.Create(kSize, kSize, gles::ShellFramebuffer::kRGBA8, 1));
     gles::GLCallDecorator decorator;
+    decorator.ForbidDrawingIntoFramebuffer0(true);
 
     CreateGpuProgramOutput out;
     std::unique_ptr<GlslGpuProgramGLES> program = Make(SolidColorProgram(), out);
@@ -123,8 +124,8 @@ TEST_F(FirstPixels, AHandWrittenProgramDrawsItsColourIntoTheShellsFramebuffer)
     ExpectNear(&pixels[(size_t(kSize / 2) * kSize + kSize / 2) * 4], colour, "centre");
     for (int corner : {0, kSize - 1, (kSize - 1) * kSize, kSize * kSize - 1})
         ExpectNear(&pixels[size_t(corner) * 4], clear, "corner");
+    // No GL error, and the engine drew into the shell's framebuffer, never into framebuffer 0.
     EXPECT_TRUE(decorator.GetErrors().empty()) << decorator.GetErrors().front();
-    // The engine drew into the shell's framebuffer, never into framebuffer 0.
     const std::string png = TestOutputFolder() + (m_ES2 ? "/first_pixels_es2.png" : "/first_pixels_es3.png");
     EXPECT_TRUE(WritePNG(png, kSize, kSize, pixels)) << png;
 }

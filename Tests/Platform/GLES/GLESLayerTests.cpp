@@ -70,6 +70,23 @@ TEST(GLESLayer, AMultisampledFramebufferResolvesOnES3)
     EXPECT_EQ(255, fb.ReadPixels(8, 8, 1, 1)[1]);
 }
 
+TEST(GLESLayer, DrawingIntoFramebufferZeroIsCaughtInTheTestMode)
+{
+    REQUIRE_GL_CONTEXT();
+    gles::ShellFramebuffer fb;
+    ASSERT_TRUE(fb.Create(8, 8, gles::ShellFramebuffer::kRGBA8, 1));
+    gles::GLCallDecorator decorator;
+    decorator.ForbidDrawingIntoFramebuffer0(true);
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, fb.GetFramebuffer());
+    gles::gGL->glClear(GL_COLOR_BUFFER_BIT);
+    fb.Present(); // the blit into framebuffer 0 is the shell's present, not a draw
+    EXPECT_TRUE(decorator.GetErrors().empty());
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles::gGL->glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_EQ(1u, decorator.GetErrors().size());
+    EXPECT_EQ("glClear drew into framebuffer 0", decorator.GetErrors()[0]);
+}
+
 TEST(GLESLayer, TheDecoratorFakesAnswersAndHidesExtensions)
 {
     REQUIRE_GL_CONTEXT();
