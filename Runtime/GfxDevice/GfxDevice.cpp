@@ -353,7 +353,8 @@ void GfxDevice::RecreateAllVBOs()
 {
     for (VBOListNode* n = m_VBOList.next; n != &m_VBOList; n = n->next)
         n->owner->Recreate();
-    GetGfxDevice().GetDynamicVBO().Recreate();
+    if (GfxDevice* current = GetUncheckedGfxDevice())
+        current->GetDynamicVBO().Recreate();
 }
 
 void GfxDevice::MarkAllVBOsLost()

@@ -253,19 +253,20 @@ uint8_t* GpuProgramParameters::PrepareValues(const Tintforge::PropertySheet* she
 
     for (const TextureParameter& tex : m_TextureParams)
     {
-        TexEnvData* dst = reinterpret_cast<TexEnvData*>(buffer);
         FastPropertyName name;
         name.index = tex.name;
         if (patchInfo != nullptr)
         {
-            if (!patchInfo->AddPatchableTexEnv(name, FastPropertyName(), tex.dimension, dst, bufferStart, sheet) &&
+            if (!patchInfo->AddPatchableTexEnv(name, FastPropertyName(), tex.dimension, buffer, bufferStart, sheet) &&
                 outMissingTexEnvPatch != nullptr)
                 *outMissingTexEnvPatch = true;
         }
         else
         {
             shaderprops::PropertyLocation location;
-            Tintforge::GetTexEnv(sheet, name, location)->PrepareData(tex.name, FastPropertyName(), sheet, *dst);
+            TexEnvData data;
+            Tintforge::GetTexEnv(sheet, name, location)->PrepareData(tex.name, FastPropertyName(), sheet, data);
+            std::memcpy(buffer, &data, sizeof(data));
         }
         buffer += kTextureSize;
     }
@@ -330,11 +331,13 @@ void GfxPatchInfo::AddPatchableVector(const Tintforge::VectorVal& value, float d
 }
 
 bool GfxPatchInfo::AddPatchableTexEnv(FastPropertyName textureName, FastPropertyName matrixName, TextureDimension dim,
-                                      TexEnvData* dst, const void* bufferStart, const Tintforge::PropertySheet* sheet)
+                                      void* dst, const void* bufferStart, const Tintforge::PropertySheet* sheet)
 {
     shaderprops::PropertyLocation location;
     const Tintforge::TexEnv* env = Tintforge::GetTexEnv(sheet, textureName, location);
-    env->PrepareData(textureName.index, matrixName, sheet, *dst);
+    TexEnvData data;
+    env->PrepareData(textureName.index, matrixName, sheet, data);
+    std::memcpy(dst, &data, sizeof(data));
     if (location == shaderprops::kDefaultProperty)
         return false;
     uint32_t flags = 0;
@@ -351,8 +354,7 @@ bool GfxPatchInfo::AddPatchableTexEnv(FastPropertyName textureName, FastProperty
     }
     if (flags != 0)
         texEnvs.push_back({textureName.index, matrixName.index, env, dim,
-                           size_t(reinterpret_cast<const uint8_t*>(dst) - static_cast<const uint8_t*>(bufferStart)),
-                           flags});
+                           size_t(static_cast<const uint8_t*>(dst) - static_cast<const uint8_t*>(bufferStart)), flags});
     return true;
 }
 

@@ -105,9 +105,10 @@ public:
                            const Tintforge::PropertySheet* sheet);
     void AddPatchableVector(const Tintforge::VectorVal& value, float dst[4], const void* bufferStart,
                             const Tintforge::PropertySheet* sheet);
+    // Writes the 88-byte record at dst (any alignment: records follow values of 4-byte multiples).
     // False (and nothing recorded) when the texture comes from a location that cannot be refreshed.
     bool AddPatchableTexEnv(Tintforge::FastPropertyName textureName, Tintforge::FastPropertyName matrixName,
-                            TextureDimension dim, TexEnvData* dst, const void* bufferStart,
+                            TextureDimension dim, void* dst, const void* bufferStart,
                             const Tintforge::PropertySheet* sheet);
 
     std::vector<GfxPatch> floats, vectors, valueArrays, buffers;
@@ -187,12 +188,12 @@ public:
     Status GetStatus() const { return m_Status; }
 
     // Bytes a vector, a matrix, a texture and a buffer take in the packed buffer.
-    static const int kVectorSize = 16;
-    static const int kMatrixSize = 68;
-    static const int kTextureSize = 88;
-    static const int kBufferSize = 8;
+    static constexpr int kVectorSize = 16;
+    static constexpr int kMatrixSize = 68;
+    static constexpr int kTextureSize = 88;
+    static constexpr int kBufferSize = 8;
     // The most floats a matrix or array record carries.
-    static const int kMaxArrayFloats = 16;
+    static constexpr int kMaxArrayFloats = 16;
 
 private:
     dynamic_array<ValueParameter> m_ValueParams;
