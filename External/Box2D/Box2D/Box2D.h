@@ -1,0 +1,36 @@
+// The whole 2D physics core in one include.
+#pragma once
+
+#include "External/Box2D/Box2D/Common/b2BlockAllocator.h"
+#include "External/Box2D/Box2D/Common/b2Math.h"
+#include "External/Box2D/Box2D/Common/b2Settings.h"
+#include "External/Box2D/Box2D/Common/b2StackAllocator.h"
+#include "External/Box2D/Box2D/Common/b2Timer.h"
+
+#include "External/Box2D/Box2D/Collision/Shapes/b2ChainShape.h"
+#include "External/Box2D/Box2D/Collision/Shapes/b2CircleShape.h"
+#include "External/Box2D/Box2D/Collision/Shapes/b2EdgeShape.h"
+#include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
+#include "External/Box2D/Box2D/Collision/b2BroadPhase.h"
+#include "External/Box2D/Box2D/Collision/b2Distance.h"
+#include "External/Box2D/Box2D/Collision/b2DynamicTree.h"
+#include "External/Box2D/Box2D/Collision/b2TimeOfImpact.h"
+
+#include "External/Box2D/Box2D/Dynamics/Contacts/b2Contact.h"
+#include "External/Box2D/Box2D/Dynamics/b2Body.h"
+#include "External/Box2D/Box2D/Dynamics/b2Fixture.h"
+#include "External/Box2D/Box2D/Dynamics/b2TimeStep.h"
+#include "External/Box2D/Box2D/Dynamics/b2World.h"
+#include "External/Box2D/Box2D/Dynamics/b2WorldCallbacks.h"
+
+#include "External/Box2D/Box2D/Dynamics/Joints/b2DistanceJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2FrictionJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2GearJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2MotorJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2MouseJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2PrismaticJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2PulleyJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2RevoluteJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2RopeJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2WeldJoint.h"
+#include "External/Box2D/Box2D/Dynamics/Joints/b2WheelJoint.h"

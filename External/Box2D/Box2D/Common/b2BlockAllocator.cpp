@@ -1,0 +1,117 @@
+// Small-object allocator: size classes, chunk table and free lists threaded through free blocks.
+#include "External/Box2D/Box2D/Common/b2BlockAllocator.h"
+
+#include <cstring>
+#include <mutex>
+
+struct b2Chunk
+{
+	int32 blockSize;
+	b2Block* blocks;
+};
+
+struct b2Block
+{
+	b2Block* next;
+};
+
+namespace
+{
+const int32 s_blockSizes[b2_blockSizes] = {16, 32, 64, 96, 128, 160, 192, 224, 256, 320, 384, 448, 512, 640};
+uint8 s_blockSizeLookup[b2_maxBlockSize + 1];
+std::once_flag s_lookupOnce;
+
+void BuildLookup()
+{
+	int32 j = 0;
+	for (int32 i = 1; i <= b2_maxBlockSize; ++i)
+	{
+		if (i > s_blockSizes[j])
+			++j;
+		s_blockSizeLookup[i] = uint8(j);
+	}
+}
+}
+
+b2BlockAllocator::b2BlockAllocator()
+{
+	m_chunkSpace = b2_chunkArrayIncrement;
+	m_chunkCount = 0;
+	m_chunks = static_cast<b2Chunk*>(b2Alloc(m_chunkSpace * int32(sizeof(b2Chunk))));
+	std::memset(m_chunks, 0, size_t(m_chunkSpace) * sizeof(b2Chunk));
+	std::memset(m_freeLists, 0, sizeof(m_freeLists));
+	std::call_once(s_lookupOnce, BuildLookup);
+}
+
+b2BlockAllocator::~b2BlockAllocator()
+{
+	for (int32 i = 0; i < m_chunkCount; ++i)
+		b2Free(m_chunks[i].blocks);
+	b2Free(m_chunks);
+}
+
+void* b2BlockAllocator::Allocate(int32 size)
+{
+	if (size <= 0)
+		return nullptr;
+	if (size > b2_maxBlockSize)
+		return b2Alloc(size);
+
+	int32 index = s_blockSizeLookup[size];
+	if (b2Block* block = m_freeLists[index])
+	{
+		m_freeLists[index] = block->next;
+		return block;
+	}
+
+	if (m_chunkCount == m_chunkSpace)
+	{
+		b2Chunk* oldChunks = m_chunks;
+		m_chunkSpace += b2_chunkArrayIncrement;
+		m_chunks = static_cast<b2Chunk*>(b2Alloc(m_chunkSpace * int32(sizeof(b2Chunk))));
+		std::memcpy(m_chunks, oldChunks, size_t(m_chunkCount) * sizeof(b2Chunk));
+		std::memset(m_chunks + m_chunkCount, 0, size_t(b2_chunkArrayIncrement) * sizeof(b2Chunk));
+		b2Free(oldChunks);
+	}
+
+	b2Chunk* chunk = m_chunks + m_chunkCount;
+	chunk->blocks = static_cast<b2Block*>(b2Alloc(b2_chunkSize));
+	int32 blockSize = s_blockSizes[index];
+	chunk->blockSize = blockSize;
+	int32 blockCount = b2_chunkSize / blockSize;
+	char* base = reinterpret_cast<char*>(chunk->blocks);
+	for (int32 i = 0; i < blockCount - 1; ++i)
+	{
+		b2Block* block = reinterpret_cast<b2Block*>(base + blockSize * i);
+		block->next = reinterpret_cast<b2Block*>(base + blockSize * (i + 1));
+	}
+	reinterpret_cast<b2Block*>(base + blockSize * (blockCount - 1))->next = nullptr;
+
+	m_freeLists[index] = chunk->blocks->next;
+	++m_chunkCount;
+	return chunk->blocks;
+}
+
+void b2BlockAllocator::Free(void* p, int32 size)
+{
+	if (size <= 0 || p == nullptr)
+		return;
+	if (size > b2_maxBlockSize)
+	{
+		b2Free(p);
+		return;
+	}
+	int32 index = s_blockSizeLookup[size];
+	b2Block* block = static_cast<b2Block*>(p);
+	block->next = m_freeLists[index];
+	m_freeLists[index] = block;
+}
+
+void b2BlockAllocator::Clear()
+{
+	for (int32 i = 0; i < m_chunkCount; ++i)
+		b2Free(m_chunks[i].blocks);
+	m_chunkCount = 0;
+	std::memset(m_chunks, 0, size_t(m_chunkSpace) * sizeof(b2Chunk));
+	std::memset(m_freeLists, 0, sizeof(m_freeLists));
+}

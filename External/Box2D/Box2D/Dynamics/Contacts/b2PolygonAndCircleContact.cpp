@@ -1,0 +1,34 @@
+// Contact between a polygon (A) and a circle (B).
+#include "External/Box2D/Box2D/Dynamics/Contacts/b2PolygonAndCircleContact.h"
+
+#include "External/Box2D/Box2D/Collision/Shapes/b2CircleShape.h"
+#include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
+#include "External/Box2D/Box2D/Common/b2BlockAllocator.h"
+
+#include <new>
+
+b2Contact* b2PolygonAndCircleContact::Create(b2Fixture* fixtureA, int32 indexA, b2Fixture* fixtureB, int32 indexB,
+	b2BlockAllocator* allocator)
+{
+	void* mem = allocator->Allocate(sizeof(b2PolygonAndCircleContact));
+	return new (mem) b2PolygonAndCircleContact(fixtureA, indexA, fixtureB, indexB);
+}
+
+void b2PolygonAndCircleContact::Destroy(b2Contact* contact, b2BlockAllocator* allocator)
+{
+	static_cast<b2PolygonAndCircleContact*>(contact)->~b2PolygonAndCircleContact();
+	allocator->Free(contact, sizeof(b2PolygonAndCircleContact));
+}
+
+b2PolygonAndCircleContact::b2PolygonAndCircleContact(b2Fixture* fixtureA, int32 indexA, b2Fixture* fixtureB, int32 indexB)
+	: b2Contact(fixtureA, 0, fixtureB, 0)
+{
+	B2_NOT_USED(indexA);
+	B2_NOT_USED(indexB);
+}
+
+void b2PolygonAndCircleContact::Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB)
+{
+	b2CollidePolygonAndCircle(manifold, static_cast<const b2PolygonShape*>(m_fixtureA->GetShape()), xfA,
+		static_cast<const b2CircleShape*>(m_fixtureB->GetShape()), xfB);
+}

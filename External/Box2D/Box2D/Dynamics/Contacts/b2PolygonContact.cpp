@@ -1,0 +1,33 @@
+// Contact between a polygon (A) and a polygon (B).
+#include "External/Box2D/Box2D/Dynamics/Contacts/b2PolygonContact.h"
+
+#include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
+#include "External/Box2D/Box2D/Common/b2BlockAllocator.h"
+
+#include <new>
+
+b2Contact* b2PolygonContact::Create(b2Fixture* fixtureA, int32 indexA, b2Fixture* fixtureB, int32 indexB,
+	b2BlockAllocator* allocator)
+{
+	void* mem = allocator->Allocate(sizeof(b2PolygonContact));
+	return new (mem) b2PolygonContact(fixtureA, indexA, fixtureB, indexB);
+}
+
+void b2PolygonContact::Destroy(b2Contact* contact, b2BlockAllocator* allocator)
+{
+	static_cast<b2PolygonContact*>(contact)->~b2PolygonContact();
+	allocator->Free(contact, sizeof(b2PolygonContact));
+}
+
+b2PolygonContact::b2PolygonContact(b2Fixture* fixtureA, int32 indexA, b2Fixture* fixtureB, int32 indexB)
+	: b2Contact(fixtureA, 0, fixtureB, 0)
+{
+	B2_NOT_USED(indexA);
+	B2_NOT_USED(indexB);
+}
+
+void b2PolygonContact::Evaluate(b2Manifold* manifold, const b2Transform& xfA, const b2Transform& xfB)
+{
+	b2CollidePolygons(manifold, static_cast<const b2PolygonShape*>(m_fixtureA->GetShape()), xfA,
+		static_cast<const b2PolygonShape*>(m_fixtureB->GetShape()), xfB);
+}

@@ -1,0 +1,377 @@
+// Narrow phase: manifolds of each shape pair, GJK distance against brute force, and time of impact.
+#include <gtest/gtest.h>
+
+#include "External/Box2D/Box2D/Collision/Shapes/b2ChainShape.h"
+#include "External/Box2D/Box2D/Collision/Shapes/b2CircleShape.h"
+#include "External/Box2D/Box2D/Collision/Shapes/b2EdgeShape.h"
+#include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
+#include "External/Box2D/Box2D/Collision/b2Distance.h"
+#include "External/Box2D/Box2D/Collision/b2TimeOfImpact.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace
+{
+b2Transform Xf(float x, float y, float angle)
+{
+	b2Transform xf;
+	xf.Set(b2Vec2(x, y), angle);
+	return xf;
+}
+
+b2CircleShape Circle(float r, float x = 0, float y = 0)
+{
+	b2CircleShape c;
+	c.m_radius = r;
+	c.m_p.Set(x, y);
+	return c;
+}
+
+struct TuningReset
+{
+	~TuningReset() { b2ResetTuningValues(); }
+};
+
+double PointSegmentDistance(b2Vec2 p, b2Vec2 a, b2Vec2 b)
+{
+	double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
+	double apx = double(p.x) - a.x, apy = double(p.y) - a.y;
+	double len2 = abx * abx + aby * aby;
+	double t = len2 > 0 ? std::clamp((apx * abx + apy * aby) / len2, 0.0, 1.0) : 0.0;
+	double dx = apx - t * abx, dy = apy - t * aby;
+	return std::sqrt(dx * dx + dy * dy);
+}
+
+// Separating-axis test over both polygons' edge normals, in double.
+bool Separated(const b2PolygonShape& a, const b2Transform& xfA, const b2PolygonShape& b, const b2Transform& xfB)
+{
+	for (int side = 0; side < 2; ++side)
+	{
+		const b2PolygonShape& p = side == 0 ? a : b;
+		const b2PolygonShape& q = side == 0 ? b : a;
+		const b2Transform& xp = side == 0 ? xfA : xfB;
+		const b2Transform& xq = side == 0 ? xfB : xfA;
+		for (int i = 0; i < p.m_count; ++i)
+		{
+			b2Vec2 v1 = b2Mul(xp, p.m_vertices[i]);
+			b2Vec2 v2 = b2Mul(xp, p.m_vertices[(i + 1) % p.m_count]);
+			double nx = double(v2.y) - v1.y, ny = -(double(v2.x) - v1.x);
+			double minQ = 1e30;
+			for (int j = 0; j < q.m_count; ++j)
+			{
+				b2Vec2 w = b2Mul(xq, q.m_vertices[j]);
+				minQ = std::min(minQ, nx * (double(w.x) - v1.x) + ny * (double(w.y) - v1.y));
+			}
+			if (minQ > 0.0)
+				return true;
+		}
+	}
+	return false;
+}
+
+// Distance between two separated convex polygons: the smallest vertex-to-edge distance either way.
+double BruteForceDistance(const b2PolygonShape& a, const b2Transform& xfA, const b2PolygonShape& b,
+	const b2Transform& xfB)
+{
+	double best = 1e30;
+	for (int side = 0; side < 2; ++side)
+	{
+		const b2PolygonShape& p = side == 0 ? a : b;
+		const b2PolygonShape& q = side == 0 ? b : a;
+		const b2Transform& xp = side == 0 ? xfA : xfB;
+		const b2Transform& xq = side == 0 ? xfB : xfA;
+		for (int i = 0; i < p.m_count; ++i)
+		{
+			b2Vec2 v = b2Mul(xp, p.m_vertices[i]);
+			for (int j = 0; j < q.m_count; ++j)
+			{
+				b2Vec2 e1 = b2Mul(xq, q.m_vertices[j]);
+				b2Vec2 e2 = b2Mul(xq, q.m_vertices[(j + 1) % q.m_count]);
+				best = std::min(best, PointSegmentDistance(v, e1, e2));
+			}
+		}
+	}
+	return best;
+}
+}
+
+TEST(b2Collide, CirclesExactlyTouchingGiveOnePointAtZeroSeparation)
+{
+	b2CircleShape a = Circle(1.0f), b = Circle(0.5f);
+	b2Manifold m;
+	b2CollideCircles(&m, &a, Xf(0, 0, 0), &b, Xf(1.5f, 0, 0));
+	ASSERT_EQ(m.pointCount, 1);
+	EXPECT_EQ(m.type, b2Manifold::e_circles);
+	EXPECT_EQ(m.points[0].id.key, 0u);
+	b2WorldManifold wm;
+	wm.Initialize(&m, Xf(0, 0, 0), a.m_radius, Xf(1.5f, 0, 0), b.m_radius);
+	EXPECT_EQ(wm.separations[0], 0.0f);
+	EXPECT_EQ(wm.normal, b2Vec2(1, 0));
+	EXPECT_FLOAT_EQ(wm.points[0].x, 1.0f);
+
+	b2CollideCircles(&m, &a, Xf(0, 0, 0), &b, Xf(1.5001f, 0, 0));
+	EXPECT_EQ(m.pointCount, 0);
+}
+
+TEST(b2Collide, PolygonAndCircleRegions)
+{
+	b2PolygonShape box;
+	box.SetAsBox(1.0f, 1.0f);
+	b2CircleShape c = Circle(0.5f);
+	b2Manifold m;
+
+	// Centre on an edge: face manifold along that edge's normal.
+	b2CollidePolygonAndCircle(&m, &box, Xf(0, 0, 0), &c, Xf(1.0f, 0.25f, 0));
+	ASSERT_EQ(m.pointCount, 1);
+	EXPECT_EQ(m.type, b2Manifold::e_faceA);
+	EXPECT_EQ(m.localNormal, b2Vec2(1, 0));
+	EXPECT_EQ(m.localPoint, b2Vec2(1, 0));
+
+	// Near a corner: the normal points from the vertex to the centre.
+	b2CollidePolygonAndCircle(&m, &box, Xf(0, 0, 0), &c, Xf(1.3f, 1.4f, 0));
+	ASSERT_EQ(m.pointCount, 1);
+	EXPECT_EQ(m.localPoint, b2Vec2(1, 1));
+	EXPECT_NEAR(m.localNormal.x, 0.6f, 1e-5f);
+	EXPECT_NEAR(m.localNormal.y, 0.8f, 1e-5f);
+
+	// Beyond the radius of the corner, though within the slab of both faces.
+	b2CollidePolygonAndCircle(&m, &box, Xf(0, 0, 0), &c, Xf(1.4f, 1.4f, 0));
+	EXPECT_EQ(m.pointCount, 0);
+}
+
+TEST(b2Collide, BoxesFaceToFaceChooseTheReferenceFace)
+{
+	b2PolygonShape small, wide;
+	small.SetAsBox(0.5f, 0.5f);
+	wide.SetAsBox(3.0f, 0.5f);
+	b2Manifold m;
+
+	// Resting flat: equal separations, A's face.
+	b2CollidePolygons(&m, &small, Xf(0, 0, 0), &small, Xf(0.2f, 0.99f, 0));
+	ASSERT_EQ(m.pointCount, 2);
+	EXPECT_EQ(m.type, b2Manifold::e_faceA);
+	b2WorldManifold wm;
+	wm.Initialize(&m, Xf(0, 0, 0), small.m_radius, Xf(0.2f, 0.99f, 0), small.m_radius);
+	EXPECT_NEAR(wm.normal.y, 1.0f, 1e-6f);
+	EXPECT_NEAR(wm.separations[0], -0.01f - 2 * small.m_radius, 1e-5f);
+	EXPECT_NEAR(wm.separations[1], -0.01f - 2 * small.m_radius, 1e-5f);
+
+	// A tilted wide box on a small one: B's face separates far better, so it is the reference.
+	b2CollidePolygons(&m, &small, Xf(0, 0, 0), &wide, Xf(0, 0.99f, 0.05f));
+	ASSERT_EQ(m.pointCount, 2);
+	EXPECT_EQ(m.type, b2Manifold::e_faceB);
+	wm.Initialize(&m, Xf(0, 0, 0), small.m_radius, Xf(0, 0.99f, 0.05f), wide.m_radius);
+	EXPECT_GT(wm.normal.y, 0.99f);  // still from A to B
+	// Features are flipped: the incident vertices are on A.
+	EXPECT_EQ(m.points[0].id.cf.typeA, b2ContactFeature::e_vertex);
+
+	// A tiny tilt keeps B's separation within 0.0005 of A's: A stays the reference.
+	b2CollidePolygons(&m, &small, Xf(0, 0, 0), &small, Xf(0, 0.99f, 0.0004f));
+	ASSERT_EQ(m.pointCount, 2);
+	EXPECT_EQ(m.type, b2Manifold::e_faceA);
+}
+
+TEST(b2Collide, CircleAtAChainJointTouchesOneEdgeOnly)
+{
+	const b2Vec2 vs[3] = {{-1, 0}, {0, 0}, {1, 0}};
+	b2ChainShape chain;
+	chain.CreateChain(vs, 3);
+	b2CircleShape c = Circle(0.5f);
+	for (float x : {0.1f, -0.1f})
+	{
+		SCOPED_TRACE(x);
+		int touching = 0;
+		for (int child = 0; child < chain.GetChildCount(); ++child)
+		{
+			b2EdgeShape edge;
+			chain.GetChildEdge(&edge, child);
+			b2Manifold m;
+			b2CollideEdgeAndCircle(&m, &edge, Xf(0, 0, 0), &c, Xf(x, 0.3f, 0));
+			touching += m.pointCount;
+			if (m.pointCount == 1)
+			{
+				EXPECT_EQ(m.type, b2Manifold::e_faceA);
+			}
+		}
+		EXPECT_EQ(touching, 1);
+	}
+
+	// A lone edge does take the circle in its vertex region.
+	b2EdgeShape lone;
+	lone.Set(vs[0], vs[1]);
+	b2Manifold m;
+	b2CollideEdgeAndCircle(&m, &lone, Xf(0, 0, 0), &c, Xf(0.1f, 0.3f, 0));
+	ASSERT_EQ(m.pointCount, 1);
+	EXPECT_EQ(m.type, b2Manifold::e_circles);
+	EXPECT_EQ(m.points[0].id.cf.indexA, 1);
+	EXPECT_EQ(m.points[0].id.cf.typeA, b2ContactFeature::e_vertex);
+}
+
+TEST(b2Collide, EdgeAndPolygonUseTwiceThePolygonRadius)
+{
+	TuningReset reset;
+	b2ResetTuningValues();
+	b2EdgeShape edge;
+	edge.Set(b2Vec2(-2, 0), b2Vec2(2, 0));
+	b2PolygonShape box;
+	box.SetAsBox(0.5f, 0.5f);
+	box.m_radius = 0.3f;  // ignored by this pair
+	b2Transform boxXf = Xf(0, 0.515f, 0);  // 0.015 above the edge
+
+	b2Manifold m;
+	b2CollideEdgeAndPolygon(&m, &edge, Xf(0, 0, 0), &box, boxXf);
+	ASSERT_EQ(m.pointCount, 2);
+	EXPECT_EQ(m.type, b2Manifold::e_faceA);
+	EXPECT_EQ(m.localNormal, b2Vec2(0, 1));
+
+	b2_polygonRadius = 0.005f;
+	b2CollideEdgeAndPolygon(&m, &edge, Xf(0, 0, 0), &box, boxXf);
+	EXPECT_EQ(m.pointCount, 0);
+
+	// A polygon under a one-sided neighbourhood collides through the back face.
+	b2ResetTuningValues();
+	b2CollideEdgeAndPolygon(&m, &edge, Xf(0, 0, 0), &box, Xf(0, -0.49f, 0));
+	ASSERT_EQ(m.pointCount, 2);
+	b2WorldManifold wm;
+	wm.Initialize(&m, Xf(0, 0, 0), edge.m_radius, Xf(0, -0.49f, 0), box.m_radius);
+	EXPECT_NEAR(wm.normal.y, -1.0f, 1e-5f);
+}
+
+TEST(b2Distance, RandomConvexPairsMatchBruteForce)
+{
+	std::mt19937 rng(7);
+	std::uniform_real_distribution<float> coord(-1.0f, 1.0f);
+	std::uniform_real_distribution<float> angle(-3.0f, 3.0f);
+	std::uniform_int_distribution<int> countDist(3, 8);
+	int checked = 0;
+	for (int trial = 0; trial < 300; ++trial)
+	{
+		b2PolygonShape shapes[2];
+		for (b2PolygonShape& s : shapes)
+		{
+			b2Vec2 pts[8];
+			int n = countDist(rng);
+			for (int i = 0; i < n; ++i)
+				pts[i].Set(coord(rng), coord(rng));
+			s.Set(pts, n);
+		}
+		b2Transform xfA = Xf(0, 0, angle(rng));
+		b2Transform xfB = Xf(3.0f + 2.0f * coord(rng), 2.0f * coord(rng), angle(rng));
+
+		b2DistanceInput input;
+		input.proxyA.Set(&shapes[0], 0);
+		input.proxyB.Set(&shapes[1], 0);
+		input.transformA = xfA;
+		input.transformB = xfB;
+		input.useRadii = false;
+		b2SimplexCache cache;
+		cache.count = 0;
+		b2DistanceOutput output;
+		b2Distance(&output, &cache, &input);
+
+		if (!Separated(shapes[0], xfA, shapes[1], xfB))
+			continue;  // overlapping draw
+		double brute = BruteForceDistance(shapes[0], xfA, shapes[1], xfB);
+		if (brute < 0.03)
+			continue;  // too close for the skins to stay apart
+		++checked;
+		EXPECT_NEAR(output.distance, brute, 1e-5) << "trial " << trial;
+		EXPECT_NEAR(b2Distance(output.pointA, output.pointB), output.distance, 1e-5f);
+
+		// A warm cache gives the same answer.
+		b2Distance(&output, &cache, &input);
+		EXPECT_NEAR(output.distance, brute, 1e-5) << "trial " << trial << " warm";
+
+		// With radii the distance shrinks by both skins.
+		input.useRadii = true;
+		b2SimplexCache fresh;
+		fresh.count = 0;
+		b2Distance(&output, &fresh, &input);
+		EXPECT_NEAR(output.distance, brute - 2.0 * shapes[0].m_radius, 1e-5) << "trial " << trial;
+	}
+	EXPECT_GT(checked, 200);
+}
+
+TEST(b2Distance, OverlapTest)
+{
+	b2PolygonShape box;
+	box.SetAsBox(1, 1);
+	b2CircleShape c = Circle(0.5f);
+	EXPECT_TRUE(b2TestOverlap(&box, 0, &c, 0, Xf(0, 0, 0), Xf(1.4f, 0, 0)));
+	EXPECT_FALSE(b2TestOverlap(&box, 0, &c, 0, Xf(0, 0, 0), Xf(1.52f, 0, 0)));
+	EXPECT_TRUE(b2TestOverlap(&box, 0, &c, 0, Xf(0, 0, 0), Xf(0.2f, 0.1f, 0)));
+}
+
+namespace
+{
+b2Sweep Sweep(b2Vec2 from, b2Vec2 to)
+{
+	b2Sweep s;
+	s.localCenter.SetZero();
+	s.c0 = from;
+	s.c = to;
+	s.a0 = 0.0f;
+	s.a = 0.0f;
+	s.alpha0 = 0.0f;
+	return s;
+}
+}
+
+TEST(b2TimeOfImpact, HeadOnCirclesMeetAtTheAnalyticTime)
+{
+	b2CircleShape a = Circle(0.5f), b = Circle(0.5f);
+	b2TOIInput input;
+	input.proxyA.Set(&a, 0);
+	input.proxyB.Set(&b, 0);
+	input.sweepA = Sweep(b2Vec2(0, 0), b2Vec2(10, 0));
+	input.sweepB = Sweep(b2Vec2(5, 0), b2Vec2(3, 0));
+	input.tMax = 1.0f;
+	b2TOIOutput output;
+	b2TimeOfImpact(&output, &input);
+	EXPECT_EQ(output.state, b2TOIOutput::e_touching);
+	// Centre gap 5 - 12 t reaches the target 1 - 3 * slop.
+	float target = 1.0f - 3.0f * b2_linearSlop;
+	float expected = (5.0f - target) / 12.0f;
+	float tolerance = 0.25f * b2_linearSlop;
+	EXPECT_NEAR(output.t, expected, tolerance / 12.0f);
+}
+
+TEST(b2TimeOfImpact, OverlappedAtStartAndSeparatedAtEnd)
+{
+	b2PolygonShape box;
+	box.SetAsBox(0.5f, 0.5f);
+	b2CircleShape c = Circle(0.25f);
+	b2TOIInput input;
+	input.proxyA.Set(&box, 0);
+	input.proxyB.Set(&c, 0);
+	input.tMax = 1.0f;
+	b2TOIOutput output;
+
+	input.sweepA = Sweep(b2Vec2(0, 0), b2Vec2(0, 0));
+	input.sweepB = Sweep(b2Vec2(0.1f, 0), b2Vec2(5, 0));
+	b2TimeOfImpact(&output, &input);
+	EXPECT_EQ(output.state, b2TOIOutput::e_overlapped);
+	EXPECT_EQ(output.t, 0.0f);
+
+	input.sweepB = Sweep(b2Vec2(3, 0), b2Vec2(2, 0));
+	input.tMax = 0.8f;
+	b2TimeOfImpact(&output, &input);
+	EXPECT_EQ(output.state, b2TOIOutput::e_separated);
+	EXPECT_EQ(output.t, 0.8f);
+
+	// A fast box through a thin wall is caught before it passes.
+	b2PolygonShape wall;
+	wall.SetAsBox(0.05f, 2.0f);
+	input.proxyA.Set(&wall, 0);
+	input.proxyB.Set(&box, 0);
+	input.sweepA = Sweep(b2Vec2(0, 0), b2Vec2(0, 0));
+	input.sweepB = Sweep(b2Vec2(-5, 0), b2Vec2(5, 0));
+	input.tMax = 1.0f;
+	b2TimeOfImpact(&output, &input);
+	EXPECT_EQ(output.state, b2TOIOutput::e_touching);
+	float travelled = -5.0f + 10.0f * output.t;
+	EXPECT_LT(travelled, -0.55f + b2_linearSlop);
+	EXPECT_GT(travelled, -0.55f - 2.0f * b2_linearSlop);
+}

@@ -1,0 +1,483 @@
+// Joints: each type's defining behaviour, the run-time caps, collide-connected filtering and Dump.
+#include <gtest/gtest.h>
+
+#include "Tests/External/Box2D/Dynamics/b2TestWorld.h"
+
+#include <cmath>
+#include <string>
+
+using namespace b2test;
+
+namespace
+{
+b2Body* Dynamic(b2World& world, b2Vec2 p, float radius = 0.1f)
+{
+	b2Body* b = AddBody(world, b2_dynamicBody, p);
+	AddCircle(b, radius);
+	return b;
+}
+
+// Period from the times of successive upward zero crossings of a sampled signal.
+float MeasurePeriod(const std::vector<float>& samples, float dt)
+{
+	std::vector<float> crossings;
+	for (size_t i = 1; i < samples.size(); ++i)
+	{
+		if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
+		{
+			float t = (float(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i])) * dt;
+			crossings.push_back(t);
+		}
+	}
+	if (crossings.size() < 2)
+		return 0.0f;
+	return (crossings.back() - crossings.front()) / float(crossings.size() - 1);
+}
+}
+
+TEST(b2DistanceJoint, CoincidentAnchorsGiveNoImpulse)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = Dynamic(*world, b2Vec2(0, 0));
+	b2Body* b = Dynamic(*world, b2Vec2(0.003f, 0));
+	b->SetLinearVelocity(b2Vec2(0, 1.0f));
+	b2DistanceJointDef jd;
+	jd.bodyA = a;
+	jd.bodyB = b;
+	jd.length = 1.0f;
+	auto* joint = static_cast<b2DistanceJoint*>(world->CreateJoint(&jd));
+	world->Step(kDt, 8, 3);
+	EXPECT_EQ(joint->GetImpulse(), 0.0f);
+	EXPECT_EQ(a->GetLinearVelocity(), b2Vec2(0, 0));
+	EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(0, 1.0f));
+}
+
+TEST(b2DistanceJoint, SoftJointOscillatesAtItsFrequency)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* anchor = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* bob = Dynamic(*world, b2Vec2(1.2f, 0));
+	b2DistanceJointDef jd;
+	jd.bodyA = anchor;
+	jd.bodyB = bob;
+	jd.localAnchorB.SetZero();
+	jd.length = 1.0f;
+	jd.frequencyHz = 0.5f;
+	jd.dampingRatio = 0.0f;
+	world->CreateJoint(&jd);
+	std::vector<float> stretch;
+	for (int i = 0; i < 600; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		stretch.push_back(bob->GetPosition().Length() - 1.0f);
+	}
+	// Positions are never projected: the first step keeps most of the stretch.
+	EXPECT_GT(stretch[0], 0.19f);
+	float period = MeasurePeriod(stretch, kDt);
+	EXPECT_NEAR(period, 2.0f, 0.03f * 2.0f);
+}
+
+TEST(b2RopeJoint, ActsOnlyAtItsLength)
+{
+	auto world = MakeWorld(b2Vec2(0, -10));
+	b2Body* anchor = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* bob = Dynamic(*world, b2Vec2(0, -1));
+	b2RopeJointDef jd;
+	jd.bodyA = anchor;
+	jd.bodyB = bob;
+	jd.localAnchorA.SetZero();
+	jd.localAnchorB.SetZero();
+	jd.maxLength = 2.0f;
+	world->CreateJoint(&jd);
+	// Free fall over the first 0.5 units: 1 - y = 10 dt² n(n+1)/2 reaches 0.5 after about 18 steps.
+	for (int n = 1; n <= 15; ++n)
+	{
+		world->Step(kDt, 8, 3);
+		EXPECT_NEAR(bob->GetPosition().y, -1.0f - 10.0f * kDt * kDt * n * (n + 1) / 2.0f, 1e-4f) << n;
+	}
+	for (int n = 0; n < 120; ++n)
+	{
+		world->Step(kDt, 8, 3);
+		EXPECT_LE(bob->GetPosition().Length(), 2.0f + 2.0f * b2_linearSlop);
+	}
+	EXPECT_NEAR(bob->GetPosition().Length(), 2.0f, 2.0f * b2_linearSlop);
+}
+
+TEST(b2RevoluteJoint, LimitsCloserThanTwiceTheAngularSlopLockTheAngle)
+{
+	struct Case
+	{
+		float upper;
+		b2LimitState state;
+	};
+	const Case cases[] = {{0.06f, e_equalLimits}, {0.07f, e_inactiveLimit}};
+	for (const Case& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* wheel = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+		AddBox(wheel, 1.0f, 0.1f);
+		b2RevoluteJointDef jd;
+		jd.Initialize(ground, wheel, b2Vec2(0, 0));
+		jd.enableLimit = true;
+		jd.lowerAngle = -0.01f;
+		jd.upperAngle = c.upper - 0.01f;
+		auto* joint = static_cast<b2RevoluteJoint*>(world->CreateJoint(&jd));
+		wheel->SetAngularVelocity(0.3f);
+		world->Step(kDt, 8, 3);
+		EXPECT_EQ(joint->GetLimitState(), c.state) << c.upper;
+		for (int i = 0; i < 60; ++i)
+			world->Step(kDt, 8, 3);
+		if (c.state == e_equalLimits)
+		{
+			EXPECT_NEAR(joint->GetJointAngle(), -0.01f, 0.005f);
+		}
+		else
+		{
+			EXPECT_NEAR(joint->GetJointAngle(), c.upper - 0.01f, 0.01f);
+		}
+	}
+}
+
+TEST(b2RevoluteJoint, PendulumSwingsWithTheClosedFormPeriod)
+{
+	auto world = MakeWorld(b2Vec2(0, -10));
+	b2Body* pivot = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	const float angle0 = 0.1f;
+	b2Body* bob = Dynamic(*world, b2Vec2(std::sin(angle0), -std::cos(angle0)), 0.02f);
+	b2RevoluteJointDef jd;
+	jd.Initialize(pivot, bob, b2Vec2(0, 0));
+	world->CreateJoint(&jd);
+	std::vector<float> x;
+	for (int i = 0; i < 600; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		x.push_back(bob->GetPosition().x);
+	}
+	float expected = 2.0f * b2_pi * std::sqrt(1.0f / 10.0f);
+	EXPECT_NEAR(MeasurePeriod(x, kDt), expected, 0.02f * expected);
+}
+
+TEST(b2Joints, MotorsBetweenFixedRotationBodiesDoNothing)
+{
+	for (int type = 0; type < 2; ++type)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* a = Dynamic(*world, b2Vec2(0, 0));
+		b2Body* b = Dynamic(*world, b2Vec2(1, 0));
+		a->SetFixedRotation(true);
+		b->SetFixedRotation(true);
+		b2Joint* joint;
+		if (type == 0)
+		{
+			b2RevoluteJointDef jd;
+			jd.Initialize(a, b, b2Vec2(0.5f, 0));
+			jd.enableMotor = true;
+			jd.motorSpeed = 10.0f;
+			jd.maxMotorTorque = 1000.0f;
+			jd.enableLimit = true;
+			jd.lowerAngle = -0.5f;
+			jd.upperAngle = 0.5f;
+			joint = world->CreateJoint(&jd);
+		}
+		else
+		{
+			b2WheelJointDef jd;
+			jd.Initialize(a, b, b2Vec2(1, 0), b2Vec2(0, 1));
+			jd.enableMotor = true;
+			jd.motorSpeed = 10.0f;
+			jd.maxMotorTorque = 1000.0f;
+			joint = world->CreateJoint(&jd);
+		}
+		for (int i = 0; i < 10; ++i)
+			world->Step(kDt, 8, 3);
+		EXPECT_EQ(a->GetAngularVelocity(), 0.0f) << type;
+		EXPECT_EQ(b->GetAngularVelocity(), 0.0f) << type;
+		EXPECT_EQ(b->GetLinearVelocity(), b2Vec2(0, 0)) << type;
+		EXPECT_EQ(joint->GetReactionTorque(60.0f), 0.0f) << type;
+		if (type == 0)
+		{
+			EXPECT_EQ(static_cast<b2RevoluteJoint*>(joint)->GetLimitState(), e_inactiveLimit);
+		}
+	}
+}
+
+namespace
+{
+struct Slider
+{
+	std::unique_ptr<b2World> world;
+	b2Body* block;
+	b2PrismaticJoint* joint;
+};
+
+Slider MakeSlider(float startX, bool limit, float lower, float upper)
+{
+	Slider s;
+	s.world = MakeWorld(b2Vec2(0, 0));
+	b2Body* ground = AddBody(*s.world, b2_staticBody, b2Vec2(0, 0));
+	s.block = AddBody(*s.world, b2_dynamicBody, b2Vec2(startX, 0));
+	AddBox(s.block, 0.2f, 0.2f);
+	b2PrismaticJointDef jd;
+	jd.Initialize(ground, s.block, b2Vec2(0, 0), b2Vec2(1, 0));
+	jd.localAnchorB.SetZero();
+	jd.enableLimit = limit;
+	jd.lowerTranslation = lower;
+	jd.upperTranslation = upper;
+	s.joint = static_cast<b2PrismaticJoint*>(s.world->CreateJoint(&jd));
+	return s;
+}
+}
+
+TEST(b2PrismaticJoint, LimitsCloserThanTwiceTheSlopLockAtTheLowerValue)
+{
+	Slider locked = MakeSlider(0.3f, true, 0.5f, 0.509f);
+	for (int i = 0; i < 60; ++i)
+		locked.world->Step(kDt, 8, 3);
+	EXPECT_EQ(locked.joint->GetLimitState(), e_equalLimits);
+	EXPECT_NEAR(locked.joint->GetJointTranslation(), 0.5f, b2_linearSlop);
+
+	Slider range = MakeSlider(0.505f, true, 0.5f, 0.511f);
+	range.block->SetLinearVelocity(b2Vec2(0.06f, 0));
+	range.world->Step(kDt, 8, 3);
+	EXPECT_NE(range.joint->GetLimitState(), e_equalLimits);
+	EXPECT_GT(range.joint->GetJointTranslation(), 0.505f);
+}
+
+TEST(b2PrismaticJoint, MotorImpulseStaysWithinDtTimesMaxForce)
+{
+	Slider s = MakeSlider(0.0f, false, 0, 0);
+	s.joint->EnableMotor(true);
+	s.joint->SetMotorSpeed(100.0f);
+	s.joint->SetMaxMotorForce(10.0f);
+	for (int i = 0; i < 30; ++i)
+	{
+		s.world->Step(kDt, 8, 3);
+		EXPECT_LE(std::fabs(s.joint->GetMotorImpulse()), kDt * 10.0f * 1.0001f);
+	}
+	EXPECT_NEAR(s.joint->GetMotorImpulse(), kDt * 10.0f, 1e-6f);
+}
+
+TEST(b2PrismaticJoint, SolvesWithoutRotationalInertia)
+{
+	Slider s = MakeSlider(0.0f, false, 0, 0);
+	s.block->SetFixedRotation(true);
+	s.block->SetLinearVelocity(b2Vec2(1.0f, 2.0f));
+	for (int i = 0; i < 30; ++i)
+		s.world->Step(kDt, 8, 3);
+	EXPECT_TRUE(s.block->GetPosition().IsValid());
+	EXPECT_NEAR(s.block->GetPosition().y, 0.0f, b2_linearSlop);
+	EXPECT_NEAR(s.block->GetLinearVelocity().x, 1.0f, 1e-4f);
+}
+
+TEST(b2WheelJoint, ZeroFrequencyKeepsOnlyThePointOnTheLine)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* chassis = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* wheel = Dynamic(*world, b2Vec2(0, -1), 0.3f);
+	b2WheelJointDef jd;
+	jd.Initialize(chassis, wheel, wheel->GetPosition(), b2Vec2(0, 1));
+	jd.frequencyHz = 0.0f;
+	auto* joint = static_cast<b2WheelJoint*>(world->CreateJoint(&jd));
+	wheel->SetLinearVelocity(b2Vec2(2.0f, 0.5f));
+	for (int i = 0; i < 60; ++i)
+		world->Step(kDt, 8, 3);
+	// No spring along the axis: it keeps sliding; across the axis it is held.
+	EXPECT_NEAR(wheel->GetLinearVelocity().y, 0.5f, 1e-4f);
+	EXPECT_NEAR(joint->GetJointTranslation(), 0.5f, 1e-3f);
+	EXPECT_NEAR(wheel->GetPosition().x, 0.0f, b2_linearSlop);
+	EXPECT_EQ(joint->GetSpringImpulse(), 0.0f);
+}
+
+TEST(b2WeldJoint, RigidAtZeroFrequencySpringyAbove)
+{
+	for (float hz : {0.0f, 1.0f})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		b2Body* base = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+		b2Body* arm = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
+		AddBox(arm, 1.0f, 0.1f);
+		b2WeldJointDef jd;
+		jd.Initialize(base, arm, b2Vec2(0, 0));
+		jd.frequencyHz = hz;
+		world->CreateJoint(&jd);
+		arm->SetAngularVelocity(1.0f);
+		float maxAngle = 0.0f;
+		for (int i = 0; i < 60; ++i)
+		{
+			world->Step(kDt, 8, 3);
+			maxAngle = std::max(maxAngle, std::fabs(arm->GetAngle()));
+			EXPECT_LT(arm->GetWorldPoint(b2Vec2(-1, 0)).Length(), 0.01f) << hz;
+		}
+		if (hz == 0.0f)
+		{
+			EXPECT_LT(maxAngle, 0.01f);
+		}
+		else
+		{
+			EXPECT_GT(maxAngle, 0.05f);
+		}
+	}
+}
+
+TEST(b2FrictionJoint, ZeroMaximaDoNothing)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* puck = Dynamic(*world, b2Vec2(0, 0), 0.5f);
+	b2FrictionJointDef jd;
+	jd.Initialize(ground, puck, b2Vec2(0, 0));
+	world->CreateJoint(&jd);
+	puck->SetLinearVelocity(b2Vec2(1.0f, -2.0f));
+	puck->SetAngularVelocity(3.0f);
+	for (int i = 0; i < 10; ++i)
+		world->Step(kDt, 8, 3);
+	EXPECT_EQ(puck->GetLinearVelocity(), b2Vec2(1.0f, -2.0f));
+	EXPECT_EQ(puck->GetAngularVelocity(), 3.0f);
+}
+
+TEST(b2MouseJoint, DampsBodyBSpinAtItsTarget)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* body = Dynamic(*world, b2Vec2(2, 3), 0.5f);
+	b2MouseJointDef jd;
+	jd.bodyA = ground;
+	jd.bodyB = body;
+	jd.target = body->GetWorldCenter();
+	jd.maxForce = 1000.0f;
+	world->CreateJoint(&jd);
+	body->SetAngularVelocity(10.0f);
+	float expected = 10.0f;
+	for (int i = 0; i < 5; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		expected *= 0.98f;
+		EXPECT_FLOAT_EQ(body->GetAngularVelocity(), expected);
+	}
+}
+
+TEST(b2PulleyJoint, SideNearItsGroundAnchorDropsOut)
+{
+	auto world = MakeWorld(b2Vec2(0, -10));
+	b2Body* a = Dynamic(*world, b2Vec2(-2, 4.96f));
+	b2Body* b = Dynamic(*world, b2Vec2(2, 2));
+	b2PulleyJointDef jd;
+	jd.Initialize(a, b, b2Vec2(-2, 5), b2Vec2(2, 5), a->GetPosition(), b->GetPosition(), 1.0f);
+	world->CreateJoint(&jd);
+	world->Step(kDt, 8, 3);
+	// A's side has no direction this step: it falls freely; B's length is held (the iterations converge
+	// on B alone, A's inverse mass still in the effective mass).
+	EXPECT_NEAR(a->GetLinearVelocity().y, -10.0f * kDt, 1e-5f);
+	EXPECT_NEAR(b->GetLinearVelocity().y, 0.0f, 0.01f * 10.0f * kDt);
+}
+
+TEST(b2GearJoint, RatioTwoKeepsAngleAPlusTwiceAngleBConstant)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* ground = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(-2, 0));
+	AddCircle(a, 1.0f);
+	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(2, 0));
+	AddCircle(b, 0.5f);
+	b2RevoluteJointDef ra, rb;
+	ra.Initialize(ground, a, a->GetPosition());
+	rb.Initialize(ground, b, b->GetPosition());
+	b2Joint* j1 = world->CreateJoint(&ra);
+	b2Joint* j2 = world->CreateJoint(&rb);
+	b2GearJointDef gd;
+	gd.bodyA = a;
+	gd.bodyB = b;
+	gd.joint1 = j1;
+	gd.joint2 = j2;
+	gd.ratio = 2.0f;
+	world->CreateJoint(&gd);
+	a->SetAngularVelocity(2.0f);
+	for (int i = 0; i < 120; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		EXPECT_NEAR(a->GetAngle() + 2.0f * b->GetAngle(), 0.0f, 1e-3f) << i;
+	}
+	EXPECT_GT(std::fabs(a->GetAngle()), 0.5f);
+
+	// Nothing to couple: no joint.
+	b2DistanceJointDef dd;
+	dd.Initialize(a, b, a->GetPosition(), b->GetPosition());
+	gd.joint2 = world->CreateJoint(&dd);
+	EXPECT_EQ(world->CreateJoint(&gd), nullptr);
+	gd.joint2 = nullptr;
+	EXPECT_EQ(world->CreateJoint(&gd), nullptr);
+}
+
+TEST(b2Joints, CollideConnectedFalseSuppressesContactsUntilDestroyed)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+	AddBox(a, 1, 1);
+	b2Body* b = AddBody(*world, b2_dynamicBody, b2Vec2(1, 0));
+	AddBox(b, 1, 1);
+	b2RevoluteJointDef jd;
+	jd.Initialize(a, b, b2Vec2(0.5f, 0));
+	b2Joint* joint = world->CreateJoint(&jd);
+	for (int i = 0; i < 10; ++i)
+		world->Step(kDt, 8, 3);
+	EXPECT_EQ(world->GetContactCount(), 0);
+	EXPECT_NEAR(b->GetPosition().x - a->GetPosition().x, 1.0f, 1e-4f);  // overlapping, not pushed apart
+
+	// A contact that exists when the joint arrives is filtered away at the next update.
+	world->DestroyJoint(joint);
+	b->SetLinearVelocity(b2Vec2(0, 1.0f));  // its proxy moves, so the pair is looked for again
+	int steps = 0;
+	while (world->GetContactCount() == 0 && steps < 30)
+	{
+		world->Step(kDt, 8, 3);
+		++steps;
+	}
+	ASSERT_EQ(world->GetContactCount(), 1);
+	world->Step(kDt, 8, 3);  // its first update
+	EXPECT_TRUE(world->GetContactList()->IsTouching());
+	joint = world->CreateJoint(&jd);
+	world->Step(kDt, 8, 3);
+	EXPECT_EQ(world->GetContactCount(), 0);
+}
+
+TEST(b2Joints, DumpWritesTheDefinition)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	b2Body* b = Dynamic(*world, b2Vec2(1, 0));
+	b2WeldJointDef wd;
+	wd.bodyA = a;
+	wd.bodyB = b;
+	wd.localAnchorA.Set(1.0f, -0.5f);
+	wd.localAnchorB.Set(0.0f, 0.25f);
+	wd.referenceAngle = 0.125f;
+	wd.frequencyHz = 2.0f;
+	wd.dampingRatio = 0.75f;
+	b2Joint* weld = world->CreateJoint(&wd);
+
+	testing::internal::CaptureStdout();
+	weld->Dump();
+	std::string text = testing::internal::GetCapturedStdout();
+	const char* golden =
+		"  b2WeldJointDef jd;\n"
+		"  jd.bodyA = bodies[0];\n"
+		"  jd.bodyB = bodies[0];\n"
+		"  jd.collideConnected = bool(0);\n"
+		"  jd.localAnchorA.Set(1.000000000000000e+00f, -5.000000000000000e-01f);\n"
+		"  jd.localAnchorB.Set(0.000000000000000e+00f, 2.500000000000000e-01f);\n"
+		"  jd.referenceAngle = 1.250000000000000e-01f;\n"
+		"  jd.frequencyHz = 2.000000000000000e+00f;\n"
+		"  jd.dampingRatio = 7.500000000000000e-01f;\n"
+		"  joints[0] = m_world->CreateJoint(&jd);\n";
+	EXPECT_EQ(text, golden);
+
+	b2MouseJointDef md;
+	md.bodyA = a;
+	md.bodyB = b;
+	md.target.Set(1, 0);
+	b2Joint* mouse = world->CreateJoint(&md);
+	testing::internal::CaptureStdout();
+	mouse->Dump();
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), "Mouse joint dumping is not supported.\n");
+}

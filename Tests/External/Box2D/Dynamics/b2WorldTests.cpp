@@ -1,0 +1,335 @@
+// World: locking, collision permission, mass from the owner hooks, sensor timing, continuous collision,
+// motion caps, free fall, the pyramid and heap use in the steady state.
+#include <gtest/gtest.h>
+
+#include "Tests/External/Box2D/Dynamics/b2TestWorld.h"
+
+#include <cmath>
+
+using namespace b2test;
+
+namespace
+{
+// Owner hooks as the engine's 2D module would answer them: body user data points at the mass,
+// a fixture whose user data is &kTrigger is a trigger.
+int kTrigger;
+struct FakeOwners : b2OwnerHooks
+{
+	bool IsTrigger(const b2Fixture* fixture) const override { return fixture->GetUserData() == &kTrigger; }
+	bool GetBodyMass(const b2Body* body, float* mass) const override
+	{
+		if (body->GetUserData() == nullptr)
+			return false;
+		*mass = *static_cast<const float*>(body->GetUserData());
+		return true;
+	}
+};
+
+b2Fixture* AddTrigger(b2Body* body, float hx, float hy, float density, b2Vec2 center)
+{
+	b2PolygonShape box;
+	box.SetAsBox(hx, hy, center, 0.0f);
+	b2FixtureDef def;
+	def.shape = &box;
+	def.density = density;
+	def.userData = &kTrigger;
+	def.isSensor = true;
+	return body->CreateFixture(&def);
+}
+}
+
+TEST(b2World, EditsInsideACallbackAreRefused)
+{
+	auto world = MakeWorld();
+	b2Body* ground = AddGround(*world);
+	b2Body* box = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0.49f));
+	AddBox(box, 0.5f, 0.5f);
+	b2Body* other = AddBody(*world, b2_dynamicBody, b2Vec2(5, 5));
+	AddCircle(other, 0.5f);
+
+	RecordingListener listener;
+	int tried = 0;
+	listener.onPreSolve = [&](b2Contact*, const b2Manifold*) {
+		if (tried++ > 0)
+			return;
+		EXPECT_TRUE(world->IsLocked());
+		b2BodyDef def;
+		EXPECT_EQ(world->CreateBody(&def), nullptr);
+		b2RevoluteJointDef jd;
+		jd.bodyA = ground;
+		jd.bodyB = other;
+		EXPECT_EQ(world->CreateJoint(&jd), nullptr);
+		world->DestroyBody(other);
+		EXPECT_EQ(box->CreateFixture(box->GetFixtureList()->GetShape(), 1.0f), nullptr);
+	};
+	world->SetContactListener(&listener);
+	world->Step(kDt, 8, 3);
+	EXPECT_GT(tried, 0);
+	EXPECT_FALSE(world->IsLocked());
+	EXPECT_EQ(world->GetBodyCount(), 3);
+	EXPECT_EQ(world->GetJointCount(), 0);
+	EXPECT_EQ(box->GetFixtureCount(), 1);
+
+	// Outside a step the same edits go through.
+	b2RevoluteJointDef jd;
+	jd.bodyA = ground;
+	jd.bodyB = other;
+	b2Joint* joint = world->CreateJoint(&jd);
+	ASSERT_NE(joint, nullptr);
+	world->DestroyJoint(joint);
+	world->DestroyBody(other);
+	EXPECT_EQ(world->GetBodyCount(), 2);
+}
+
+TEST(b2World, StaticPairsNeverGetAContactKinematicAndStaticDo)
+{
+	struct Case
+	{
+		b2BodyType first, second;
+		int contacts;
+	};
+	const Case cases[] = {{b2_staticBody, b2_staticBody, 0}, {b2_kinematicBody, b2_staticBody, 1},
+		{b2_kinematicBody, b2_kinematicBody, 1}, {b2_dynamicBody, b2_staticBody, 1}};
+	for (const Case& c : cases)
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		AddBox(AddBody(*world, c.first, b2Vec2(0, 0)), 1, 1);
+		AddBox(AddBody(*world, c.second, b2Vec2(0.5f, 0)), 1, 1);
+		world->Step(kDt, 8, 3);
+		EXPECT_EQ(world->GetContactCount(), c.contacts) << c.first << " " << c.second;
+		if (c.contacts > 0)
+		{
+			EXPECT_TRUE(world->GetContactList()->IsTouching());
+		}
+	}
+}
+
+TEST(b2World, MassComesFromTheOwnerAndTriggersAddNone)
+{
+	auto world = MakeWorld();
+	FakeOwners owners;
+	world->SetOwnerHooks(&owners);
+
+	float mass = 3.0f;
+	b2BodyDef def;
+	def.type = b2_dynamicBody;
+	def.position.Set(10, 10);
+	def.userData = &mass;
+	b2Body* body = world->CreateBody(&def);
+	AddCircle(body, 0.5f, 2.0f, b2Vec2(1, 0));
+	AddTrigger(body, 1.0f, 1.0f, 50.0f, b2Vec2(-2, 0));
+	EXPECT_FLOAT_EQ(body->GetMass(), 3.0f);
+	EXPECT_FLOAT_EQ(body->GetLocalCenter().x, 1.0f);
+	EXPECT_FLOAT_EQ(body->GetLocalCenter().y, 0.0f);
+	// The circle's inertia about its centre, scaled to the owner's mass.
+	EXPECT_NEAR(body->GetInverseInertia(), 1.0f / (3.0f * 0.25f / 2.0f), 1e-3f);
+
+	b2Body* onlyTriggers = world->CreateBody(&def);
+	AddTrigger(onlyTriggers, 1.0f, 1.0f, 5.0f, b2Vec2(1, 1));
+	AddTrigger(onlyTriggers, 0.5f, 0.5f, 5.0f, b2Vec2(-3, 0));
+	EXPECT_FLOAT_EQ(onlyTriggers->GetMass(), 3.0f);
+	EXPECT_FLOAT_EQ(onlyTriggers->GetInertia(), 1.0f);
+	EXPECT_FLOAT_EQ(onlyTriggers->GetInverseInertia(), 1.0f);
+	EXPECT_EQ(onlyTriggers->GetLocalCenter(), b2Vec2(0, 0));
+	EXPECT_EQ(onlyTriggers->GetWorldCenter(), b2Vec2(10, 10));
+
+	// Without hooks: the density mass, and no trigger.
+	world->SetOwnerHooks(nullptr);
+	onlyTriggers->ResetMassData();
+	EXPECT_NEAR(onlyTriggers->GetMass(), 5.0f * 4.0f + 5.0f * 1.0f, 1e-4f);
+}
+
+TEST(b2World, FixedRotationKeepsZeroInverseInertiaThroughFixtureChanges)
+{
+	auto world = MakeWorld();
+	b2Body* body = AddBody(*world, b2_dynamicBody, b2Vec2(0, 5));
+	body->SetFixedRotation(true);
+	EXPECT_EQ(body->GetInverseInertia(), 0.0f);
+	b2Fixture* box = AddBox(body, 1, 1, 2.0f, b2Vec2(1, 0));
+	EXPECT_EQ(body->GetInverseInertia(), 0.0f);
+	AddCircle(body, 0.5f, 1.0f);
+	EXPECT_EQ(body->GetInverseInertia(), 0.0f);
+	body->DestroyFixture(box);
+	EXPECT_EQ(body->GetInverseInertia(), 0.0f);
+	body->ApplyTorque(100.0f, true);
+	world->Step(kDt, 8, 3);
+	EXPECT_EQ(body->GetAngularVelocity(), 0.0f);
+	body->SetFixedRotation(false);
+	EXPECT_GT(body->GetInverseInertia(), 0.0f);
+}
+
+TEST(b2World, SensorMovedIntoAFixtureByTheSolverBeginsInTheSameStep)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	AddBox(AddBody(*world, b2_staticBody, b2Vec2(0, 0)), 0.5f, 0.5f);
+	b2Body* mover = AddBody(*world, b2_dynamicBody, b2Vec2(1.05f, 0));
+	b2CircleShape circle;
+	circle.m_radius = 0.5f;
+	b2FixtureDef def;
+	def.shape = &circle;
+	def.density = 1.0f;
+	def.isSensor = true;
+	mover->CreateFixture(&def);
+	mover->SetLinearVelocity(b2Vec2(-6.0f, 0));  // 0.1 this step, past the 0.05 gap
+
+	RecordingListener listener;
+	world->SetContactListener(&listener);
+	world->Step(kDt, 8, 3);
+	EXPECT_EQ(listener.begins, 1);
+	EXPECT_EQ(listener.preSolves, 0);
+	EXPECT_NEAR(mover->GetPosition().x, 0.95f, 1e-4f);  // a sensor is not pushed back
+}
+
+TEST(b2World, FastBodyTunnelsUnlessItIsABullet)
+{
+	for (bool bullet : {false, true})
+	{
+		auto world = MakeWorld(b2Vec2(0, 0));
+		AddBox(AddBody(*world, b2_staticBody, b2Vec2(0, 0)), 0.05f, 5.0f);
+		b2Body* body = AddBody(*world, b2_dynamicBody, b2Vec2(-3, 0));
+		AddBox(body, 0.25f, 0.25f);
+		body->SetBullet(bullet);
+		body->SetLinearVelocity(b2Vec2(300.0f, 0));  // 5 units a step
+		for (int i = 0; i < 10; ++i)
+			world->Step(kDt, 8, 3);
+		if (bullet)
+		{
+			EXPECT_LT(body->GetPosition().x, -0.25f) << "bullet";
+		}
+		else
+		{
+			EXPECT_GT(body->GetPosition().x, 1.0f) << "non-bullet";
+		}
+	}
+}
+
+TEST(b2World, ContactPastEightSubStepsIsLeftForTheRestOfTheStep)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* walls = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	AddBox(walls, 0.1f, 3.0f, 0.0f, b2Vec2(-1.1f, 0));
+	AddBox(walls, 0.1f, 3.0f, 0.0f, b2Vec2(1.1f, 0));
+	for (b2Fixture* f = walls->GetFixtureList(); f; f = f->GetNext())
+		f->SetRestitution(1.0f);
+	b2Body* ball = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+	b2Fixture* ballFixture = AddCircle(ball, 0.2f);
+	ballFixture->SetRestitution(1.0f);
+	ball->SetBullet(true);
+	world->Step(kDt, 8, 3);  // contacts with both walls now exist
+
+	ball->SetLinearVelocity(b2Vec2(3000.0f, 0));
+	world->Step(kDt, 8, 3);
+	int maxCount = 0;
+	for (b2Contact* c = world->GetContactList(); c; c = c->GetNext())
+		maxCount = std::max(maxCount, c->GetToiCount());
+	EXPECT_EQ(maxCount, b2_maxSubSteps + 1);
+}
+
+TEST(b2World, MotionIsCappedPerStep)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* body = AddBody(*world, b2_dynamicBody, b2Vec2(0, 0));
+	AddCircle(body, 0.5f);
+	body->SetLinearVelocity(b2Vec2(150.0f / kDt, 0));
+	world->Step(kDt, 8, 3);
+	EXPECT_NEAR(body->GetPosition().x, 100.0f, 1e-3f);
+	EXPECT_NEAR(body->GetLinearVelocity().x, 100.0f / kDt, 0.1f);
+}
+
+TEST(b2World, FreeFallMatchesTheSemiImplicitSum)
+{
+	auto world = MakeWorld(b2Vec2(0, -10.0f));
+	b2Body* body = AddBody(*world, b2_dynamicBody, b2Vec2(0, 100));
+	AddCircle(body, 0.5f);
+	const int n = 90;
+	for (int i = 0; i < n; ++i)
+		world->Step(kDt, 8, 3);
+	float expected = 100.0f - 10.0f * kDt * kDt * n * (n + 1) / 2.0f;
+	EXPECT_NEAR(body->GetPosition().y, expected, 1e-3f);
+	EXPECT_NEAR(body->GetLinearVelocity().y, -10.0f * kDt * n, 1e-4f);
+}
+
+TEST(b2World, PyramidSettlesWithoutToppingAndSleeps)
+{
+	auto world = MakeWorld();
+	b2Body* top = BuildPyramid(*world);
+	ASSERT_EQ(world->GetBodyCount(), 211);
+	const float startX = top->GetPosition().x;
+	int stepsToSleep = -1;
+	for (int i = 0; i < 600; ++i)
+	{
+		world->Step(kDt, 8, 3);
+		if (AllAsleep(*world))
+		{
+			stepsToSleep = i + 1;
+			break;
+		}
+	}
+	EXPECT_GT(stepsToSleep, 0) << "not asleep within 10 s";
+	EXPECT_NEAR(top->GetPosition().x, startX, 0.05f);
+	// Rows start 1.25 apart and settle to about one box height each.
+	EXPECT_NEAR(top->GetPosition().y, 0.5f + 19.0f * 1.01f, 0.3f);
+	RecordProperty("stepsToSleep", stepsToSleep);
+}
+
+TEST(b2World, SettledPileStepsWithoutTheSystemHeap)
+{
+	auto world = MakeWorld();
+	BuildPyramid(*world, 8);
+	for (int i = 0; i < 120; ++i)
+		world->Step(kDt, 8, 3);
+	world->SetAllowSleeping(false);  // keep the solver running on every step
+	for (int i = 0; i < 10; ++i)
+		world->Step(kDt, 8, 3);
+	b2AllocStats before = b2GetAllocStats();
+	for (int i = 0; i < 60; ++i)
+		world->Step(kDt, 8, 3);
+	b2AllocStats after = b2GetAllocStats();
+	EXPECT_EQ(after.allocCount, before.allocCount);
+	EXPECT_EQ(after.freeCount, before.freeCount);
+	EXPECT_LE(world->GetStackAllocator().GetMaxAllocation(), b2_stackSize);
+}
+
+TEST(b2World, QueriesAndRayCasts)
+{
+	auto world = MakeWorld(b2Vec2(0, 0));
+	b2Body* a = AddBody(*world, b2_staticBody, b2Vec2(0, 0));
+	AddBox(a, 1, 1);
+	b2Body* b = AddBody(*world, b2_staticBody, b2Vec2(5, 0));
+	AddCircle(b, 1.0f);
+	world->Step(kDt, 8, 3);
+
+	struct Query : b2QueryCallback
+	{
+		bool ReportFixture(b2Fixture* f) override
+		{
+			found.push_back(f);
+			return true;
+		}
+		std::vector<b2Fixture*> found;
+	} query;
+	b2AABB box;
+	box.lowerBound.Set(3.5f, -0.5f);
+	box.upperBound.Set(4.5f, 0.5f);
+	world->QueryAABB(&query, box);
+	ASSERT_EQ(query.found.size(), 1u);
+	EXPECT_EQ(query.found[0]->GetBody(), b);
+
+	struct Closest : b2RayCastCallback
+	{
+		float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override
+		{
+			fixture = f;
+			point = p;
+			normal = n;
+			return fraction;
+		}
+		b2Fixture* fixture = nullptr;
+		b2Vec2 point, normal;
+	} ray;
+	world->RayCast(&ray, b2Vec2(10, 0), b2Vec2(-10, 0));
+	ASSERT_NE(ray.fixture, nullptr);
+	EXPECT_EQ(ray.fixture->GetBody(), b);
+	EXPECT_NEAR(ray.point.x, 6.0f, 1e-5f);
+	EXPECT_NEAR(ray.normal.x, 1.0f, 1e-5f);
+}

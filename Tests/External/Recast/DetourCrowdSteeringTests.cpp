@@ -1,0 +1,232 @@
+// The crowd's steering classes: corridor merges and corners, wall boundary, velocity sampling,
+// path queue and proximity grid.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "External/Recast/Detour/DetourCommon.h"
+#include "External/Recast/DetourCrowd/DetourLocalBoundary.h"
+#include "External/Recast/DetourCrowd/DetourObstacleAvoidance.h"
+#include "External/Recast/DetourCrowd/DetourPathCorridor.h"
+#include "External/Recast/DetourCrowd/DetourPathQueue.h"
+#include "External/Recast/DetourCrowd/DetourProximityGrid.h"
+#include "Tests/External/Recast/NavFixtures.h"
+
+using namespace navtest;
+
+TEST(DetourCorridor, MergesFoldVisitedPolygonsIn)
+{
+    struct Case
+    {
+        int kind; // 0 start moved, 1 end moved, 2 start shortcut
+        std::vector<dtPolyRef> path, visited, expected;
+    };
+    const Case cases[] = {
+        {0, {1, 2, 3, 4}, {1, 2, 5}, {5, 2, 3, 4}},    // moved from 1 through 2 into 5
+        {0, {1, 2, 3}, {7, 8}, {1, 2, 3}},             // nothing in common
+        {0, {1, 2, 3}, {3, 9}, {9, 3}},                // common at the end of the path
+        {1, {1, 2, 3}, {3, 4, 5}, {1, 2, 3, 4, 5}},    // the target moved on
+        {1, {1, 2, 3}, {2, 6}, {1, 2, 6}},             // and back over a polygon
+        {2, {1, 2, 3, 4, 5}, {1, 9, 4}, {1, 9, 4, 5}}, // a shortcut from 1 to 4
+        {2, {1, 2, 3}, {3, 9}, {1, 2, 3}},             // common visited index 0
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<dtPolyRef> path = c.path;
+        path.resize(16);
+        int n = 0;
+        if (c.kind == 0)
+            n = dtMergeCorridorStartMoved(path.data(), (int)c.path.size(), 16, c.visited.data(), (int)c.visited.size());
+        else if (c.kind == 1)
+            n = dtMergeCorridorEndMoved(path.data(), (int)c.path.size(), 16, c.visited.data(), (int)c.visited.size());
+        else
+            n = dtMergeCorridorStartShortcut(path.data(), (int)c.path.size(), 16, c.visited.data(), (int)c.visited.size());
+        path.resize((size_t)n);
+        EXPECT_EQ(c.expected, path) << c.kind;
+    }
+    // Results are cut to maxPath.
+    dtPolyRef path[4] = {1, 2, 3, 4};
+    const dtPolyRef visited[4] = {1, 7, 8, 9};
+    EXPECT_EQ(4, dtMergeCorridorStartMoved(path, 4, 4, visited, 4));
+    EXPECT_EQ(9u, path[0]);
+    EXPECT_EQ(1u, path[3]) << "the newest visited polygons first, the old path cut away";
+}
+
+TEST(DetourCorridor, CornersSkipThePointTheAgentStandsOn)
+{
+    MeshPtr mesh = MakeLCorridor();
+    dtNavMeshQuery* q = dtAllocNavMeshQuery(mesh.get(), 64);
+    const dtPolyRef base = mesh->getPolyRefBase(mesh->getTile(0));
+    dtPathCorridor corridor;
+    ASSERT_TRUE(corridor.init(mesh.get(), 16));
+    const float start[3] = {8.005f, 0, 1.995f}; // within 0.01 of the inner corner
+    const float target[3] = {9, 0, 9};
+    corridor.reset(base | 1, start);
+    const dtPolyRef path[2] = {base | 1, base | 2};
+    corridor.setCorridor(target, q, path, 2, false);
+    float verts[4 * 3];
+    unsigned char flags[4];
+    dtPolyRef polys[4];
+    int n = 0;
+    ASSERT_EQ(DT_SUCCESS, corridor.findCorners(verts, flags, polys, &n, 4, q));
+    ASSERT_EQ(1, n) << "the start (and a corner under the agent) are dropped";
+    EXPECT_EQ(DT_STRAIGHTPATH_END, flags[0]);
+    EXPECT_FLOAT_EQ(9, verts[2]);
+    // Moving the position along the surface folds the visited polygons in.
+    const float moved[3] = {9, 0, 5};
+    dtQueryFilter filter;
+    const float inStrip[3] = {3, 0, 1};
+    const dtPolyRef whole[3] = {base, base | 1, base | 2};
+    corridor.reset(base, inStrip);
+    corridor.setCorridor(target, q, whole, 3, false);
+    corridor.movePosition(moved, q, &filter);
+    EXPECT_EQ(1, corridor.getPathCount());
+    EXPECT_EQ(base | 2, corridor.getFirstPoly());
+    EXPECT_FLOAT_EQ(5, corridor.getPos()[2]);
+    EXPECT_FALSE(corridor.isPathStale());
+    mesh->debugSetRevision(mesh->getRevision() + 1);
+    EXPECT_TRUE(corridor.isPathStale());
+    dtFreeNavMeshQuery(q);
+}
+
+TEST(DetourBoundary, NineWallsKeepTheEightNearest)
+{
+    dtLocalBoundary b;
+    const int order[9] = {5, 1, 8, 3, 0, 7, 2, 6, 4};
+    for (int d : order)
+    {
+        const float s[6] = {(float)d, 0, 0, (float)d, 0, 1};
+        b.addSegment((float)d, s);
+    }
+    ASSERT_EQ(8, b.getSegmentCount());
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ((float)i, b.getSegmentDistance(i));
+        EXPECT_EQ((float)i, b.getSegment(i)[0]);
+    }
+    b.reset();
+    EXPECT_EQ(0, b.getSegmentCount());
+    EXPECT_EQ(DT_FLT_MAX, b.getCenter()[0]);
+}
+
+TEST(DetourBoundary, UpdateCollectsTheWallsInRange)
+{
+    MeshPtr mesh = MakeLCorridor();
+    dtNavMeshQuery* q = dtAllocNavMeshQuery(mesh.get(), 0);
+    dtQueryFilter filter;
+    dtLocalBoundary b;
+    const float pos[3] = {4, 0, 1};
+    b.update(mesh->getPolyRefBase(mesh->getTile(0)), pos, 1.5f, q, &filter);
+    // The strip's long walls at z = 0 and z = 2 lie 1 away; its end walls and the corner are out of range.
+    ASSERT_EQ(2, b.getSegmentCount());
+    EXPECT_FLOAT_EQ(1, b.getSegmentDistance(0));
+    EXPECT_FLOAT_EQ(1, b.getSegmentDistance(1));
+    b.update(0, pos, 1.5f, q, &filter);
+    EXPECT_EQ(0, b.getSegmentCount());
+    dtFreeNavMeshQuery(q);
+}
+
+TEST(DetourAvoidance, SetOneSamplesElevenVelocitiesAtMost)
+{
+    dtObstacleAvoidanceParams params = dtDefaultObstacleAvoidanceParams();
+    params.adaptiveDivs = 5;
+    params.adaptiveRings = 2;
+    params.adaptiveDepth = 1;
+    dtObstacleAvoidanceQuery q;
+    const float pos[3] = {0, 0, 0}, vel[3] = {1, 0, 0}, dvel[3] = {1, 0, 0}, other[3] = {2, 0, 0};
+    const float zero[3] = {0, 0, 0};
+    float nvel[3];
+    EXPECT_EQ(0, q.sampleVelocityAdaptive(pos, 0.5f, 2, vel, dvel, nullptr, nvel, &params)) << "nothing to avoid";
+    EXPECT_FLOAT_EQ(1, nvel[0]);
+    q.addCircle(other, 0.5f, 0.5f, zero, zero);
+    const int samples = q.sampleVelocityAdaptive(pos, 0.5f, 2, vel, dvel, nullptr, nvel, &params);
+    EXPECT_GT(samples, 0);
+    EXPECT_LE(samples, 11);
+    EXPECT_EQ(11, q.sampleVelocityAdaptive(pos, 0.5f, 10, vel, dvel, nullptr, nvel, &params)) << "all fit under vmax";
+    EXPECT_EQ(0, q.sampleVelocityAdaptive(pos, 0.5f, 0, vel, dvel, nullptr, nvel, &params));
+    EXPECT_FLOAT_EQ(0, nvel[0]);
+    // A head-on obstacle changes the chosen velocity.
+    dtObstacleAvoidanceParams set0 = dtDefaultObstacleAvoidanceParams();
+    const float near[3] = {1.2f, 0, 0};
+    q.reset();
+    q.addCircle(near, 0.5f, 0.5f, zero, zero);
+    q.sampleVelocityAdaptive(pos, 0.5f, 2, vel, dvel, nullptr, nvel, &set0);
+    EXPECT_GT(dtVdist2D(nvel, dvel), 0.05f);
+    for (int i = 0; i < 10; ++i)
+        q.addCircle(other, 0.5f, 0.5f, zero, zero);
+    EXPECT_EQ(8, q.getCircleCount());
+}
+
+TEST(DetourPathQueue, NinthRequestIsRefusedAndUnfetchedResultsExpire)
+{
+    MeshPtr mesh = MakeLCorridor();
+    dtPathQueue queue;
+    ASSERT_TRUE(queue.init(32, 64, mesh.get()));
+    const dtPolyRef base = mesh->getPolyRefBase(mesh->getTile(0));
+    const float a[3] = {1, 0, 1}, b[3] = {9, 0, 9};
+    dtQueryFilter filter;
+    std::vector<dtPathQueueRef> refs;
+    for (int i = 0; i < 8; ++i)
+    {
+        refs.push_back(queue.request(base, base | 2, a, b, &filter, false));
+        EXPECT_NE(0u, refs.back());
+    }
+    EXPECT_EQ(0u, queue.request(base, base | 2, a, b, &filter, false));
+    queue.update(1000);
+    for (dtPathQueueRef r : refs)
+        EXPECT_EQ(DT_SUCCESS, queue.getRequestStatus(r));
+    dtPolyRef path[32];
+    int n = 0;
+    unsigned int revision = 0;
+    ASSERT_EQ(DT_SUCCESS, queue.getPathResult(refs[0], path, &n, &revision, nullptr, 32));
+    EXPECT_EQ(3, n);
+    EXPECT_EQ(mesh->getRevision(), revision);
+    EXPECT_EQ(DT_FAILURE, queue.getPathResult(refs[0], path, &n, &revision, nullptr, 32)) << "fetched once";
+    queue.update(1000);
+    queue.update(1000);
+    EXPECT_EQ(DT_SUCCESS, queue.getRequestStatus(refs[1]));
+    queue.update(1000);
+    EXPECT_EQ(DT_FAILURE, queue.getRequestStatus(refs[1])) << "freed on the third update after finishing";
+
+    // The iteration budget spreads a search over updates; a mesh change marks it stale.
+    const dtPathQueueRef slow = queue.request(base, base | 2, a, b, &filter, true);
+    queue.update(1);
+    EXPECT_TRUE(dtStatusInProgress(queue.getRequestStatus(slow)));
+    queue.setStaleInProgress(slow);
+    queue.update(1000);
+    dtPathQueryInfo info;
+    ASSERT_EQ(DT_SUCCESS, queue.getPathResult(slow, path, &n, &revision, &info, 32));
+    EXPECT_EQ(0u, revision);
+    ASSERT_NE(nullptr, info.get());
+    EXPECT_EQ(base | 2, info.get()->endRef);
+    EXPECT_EQ(3, info.get()->nodeCount);
+}
+
+TEST(DetourProximityGrid, ItemsSpanningCellsComeOnceAndBadCellSizesAreMended)
+{
+    dtProximityGrid grid;
+    ASSERT_TRUE(grid.init(64));
+    grid.resetCellSize(1, 1);
+    grid.addItem(7, 0.5f, 0.5f, 2.5f, 1.5f); // six cells
+    grid.addItem(8, 5.5f, 5.5f, 5.6f, 5.6f);
+    unsigned short ids[8];
+    EXPECT_EQ(1, grid.queryItems(0, 0, 3, 3, ids, 8, 0));
+    EXPECT_EQ(7, ids[0]);
+    EXPECT_EQ(2, grid.queryItems(-10, -10, 10, 10, ids, 8, 3));
+    EXPECT_EQ(8, ids[0]) << "walked from high to low";
+    EXPECT_EQ(1, grid.queryItems(5.2f, 5.2f, 5.3f, 5.3f, ids, 8, 0)) << "one cell";
+    EXPECT_EQ(1, grid.queryItems(-10, -10, 10, 10, ids, 1, 0));
+
+    for (float bad : {0.0f, -2.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    {
+        grid.resetCellSize(bad, bad);
+        EXPECT_EQ(1.0f, grid.getInvCellSizeX());
+        EXPECT_EQ(1.0f, grid.getInvCellSizeZ());
+    }
+    grid.resetCellSize(1, 1);
+    grid.addItem(3, 1e9f, -1e9f, 1e9f, -1e9f);
+    EXPECT_EQ(32767, grid.getBounds()[2]);
+    EXPECT_EQ(-32768, grid.getBounds()[1]);
+    EXPECT_EQ(1, grid.getItemCountAt(32767, -32768));
+}

@@ -1,0 +1,295 @@
+// The crowd: agent slots, arrival, parting, off-mesh links in use, and its phased update on the
+// job scheduler, which must give the same result with any number of jobs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "External/Recast/Detour/DetourCommon.h"
+#include "External/Recast/DetourCrowd/DetourCrowd.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Tests/External/Recast/NavFixtures.h"
+
+using namespace navtest;
+
+namespace
+{
+dtCrowdAgentParams AgentParams(float radius = 0.5f, unsigned char flags = DT_CROWD_OBSTACLE_AVOIDANCE |
+                                                                         DT_CROWD_AUTO_TRAVERSE_OFFMESH |
+                                                                         DT_CROWD_AUTO_BRAKING)
+{
+    dtCrowdAgentParams p;
+    std::memset(&p, 0, sizeof(p));
+    p.radius = radius;
+    p.height = 2;
+    p.maxAcceleration = 8;
+    p.maxSpeed = 2;
+    p.avoidancePriority = 50;
+    p.updateFlags = flags;
+    p.obstacleAvoidanceType = 3;
+    p.includeFlags = 0xffffffff;
+    return p;
+}
+
+struct CrowdFixture
+{
+    explicit CrowdFixture(MeshPtr m, int capacity = 4) : mesh(std::move(m))
+    {
+        EXPECT_TRUE(crowd.init(capacity, 100));
+        EXPECT_TRUE(crowd.setNavMesh(mesh.get(), 1.0f));
+    }
+    dtCrowdHandle Add(float x, float z, const dtCrowdAgentParams& p = AgentParams())
+    {
+        const float pos[3] = {x, 0, z};
+        dtCrowdHandle h = -1;
+        EXPECT_TRUE(crowd.addAgent(h, pos, &p));
+        return h;
+    }
+    void MoveTo(dtCrowdHandle h, float x, float z)
+    {
+        const float pos[3] = {x, 0, z};
+        dtQueryFilter filter;
+        dtPolyRef ref = 0;
+        float nearest[3];
+        crowd.getNavMeshQuery()->findNearestPoly(pos, crowd.getQueryExtents(), &filter, &ref, nearest);
+        ASSERT_NE(0u, ref);
+        ASSERT_TRUE(crowd.requestMoveTarget(h, ref, nearest));
+    }
+    MeshPtr mesh;
+    dtCrowd crowd;
+};
+
+struct AgentState
+{
+    float npos[3], vel[3];
+    bool operator==(const AgentState& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
+};
+
+std::vector<AgentState> RunFloorCrowd(const dtNavMesh* mesh, JobScheduler* scheduler, int agents, int updates,
+                                      int* jobs)
+{
+    // A large search budget gives every agent its path within the run.
+    dtCrowd crowd;
+    EXPECT_TRUE(crowd.init(4, 4000));
+    EXPECT_TRUE(crowd.setNavMesh(mesh, 1.0f));
+    crowd.setJobScheduler(scheduler);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(1, 255);
+    dtQueryFilter filter;
+    std::vector<dtCrowdHandle> handles;
+    while ((int)handles.size() < agents)
+    {
+        const float pos[3] = {coord(rng), 0, coord(rng)};
+        const dtCrowdAgentParams p = AgentParams(0.4f);
+        dtCrowdHandle h = -1;
+        if (!crowd.addAgent(h, pos, &p))
+            continue;
+        const float target[3] = {coord(rng), 0, coord(rng)};
+        dtPolyRef ref = 0;
+        float nearest[3];
+        crowd.getNavMeshQuery()->findNearestPoly(target, crowd.getQueryExtents(), &filter, &ref, nearest);
+        if (ref)
+            crowd.requestMoveTarget(h, ref, nearest);
+        handles.push_back(h);
+    }
+    for (int u = 0; u < updates; ++u)
+        crowd.update(0.1f, nullptr);
+    *jobs = crowd.getLastJobCount();
+    std::vector<AgentState> out;
+    for (dtCrowdHandle h : handles)
+    {
+        AgentState s;
+        dtVcopy(s.npos, crowd.getAgent(h)->npos);
+        dtVcopy(s.vel, crowd.getAgent(h)->vel);
+        out.push_back(s);
+    }
+    return out;
+}
+} // namespace
+
+TEST(DetourCrowd, FifthAgentGrowsTheSlotsAndOneOffTheMeshChangesNothing)
+{
+    CrowdFixture f(MakeQuad());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(i, f.Add(1.0f + i, 5));
+    EXPECT_EQ(4, f.crowd.getAgentCapacity());
+    const float far[3] = {500, 0, 500};
+    const dtCrowdAgentParams p = AgentParams();
+    dtCrowdHandle h = 7;
+    EXPECT_FALSE(f.crowd.addAgent(h, far, &p));
+    EXPECT_EQ(-1, h);
+    EXPECT_EQ(4, f.crowd.getAgentCapacity()) << "a failed placement does not grow the slots";
+    EXPECT_EQ(4, f.Add(6, 5));
+    EXPECT_EQ(8, f.crowd.getAgentCapacity());
+    // A removed slot is taken first.
+    dtCrowdHandle second = 1;
+    f.crowd.removeAgent(second);
+    EXPECT_EQ(-1, second);
+    EXPECT_EQ(1, f.Add(2, 2));
+    EXPECT_EQ(5, f.Add(3, 3));
+}
+
+TEST(DetourCrowd, SecondRequestReplacesTheFirstAndAnEmptyCrowdLeavesObstaclesAlone)
+{
+    CrowdFixture f(MakeQuad());
+    dtCrowdHandle ob = -1;
+    ASSERT_TRUE(f.crowd.AddObstacle(ob));
+    f.crowd.SetObstaclePosition(ob, 5, 0, 5);
+    f.crowd.SetObstacleDimensions(ob, 1, 2);
+    f.crowd.update(0.1f, nullptr);
+    EXPECT_EQ(5, f.crowd.getObstacle(ob)->pos[0]);
+    EXPECT_EQ(0, f.crowd.getActiveAgentCount());
+
+    const dtCrowdHandle a = f.Add(1, 1);
+    f.MoveTo(a, 9, 9);
+    f.MoveTo(a, 9, 1);
+    EXPECT_EQ(1, f.crowd.getMoveRequestCount());
+    EXPECT_EQ(DT_CROWDAGENT_STATE_WALKING, f.crowd.getAgent(a)->state);
+    f.crowd.update(0.1f, nullptr);
+    EXPECT_EQ(0, f.crowd.getMoveRequestCount());
+    EXPECT_FLOAT_EQ(1, f.crowd.getAgent(a)->corridor.getTarget()[2]);
+    EXPECT_FALSE(f.crowd.getAgent(a)->hasMoveRequest);
+}
+
+TEST(DetourCrowd, AgentOnTheLCorridorStopsWhenItsNextMoveWouldPassTheGoal)
+{
+    CrowdFixture f(MakeLCorridor());
+    const dtCrowdHandle a = f.Add(1, 1, AgentParams(0.3f));
+    f.MoveTo(a, 9, 9);
+    const float dt = 0.1f;
+    bool stopped = false;
+    bool turned = false;
+    for (int step = 0; step < 200 && !stopped; ++step)
+    {
+        const dtCrowdAgent* ag = f.crowd.getAgent(a);
+        const float goal[3] = {9, 0, 9};
+        const float before = dtVdist2D(ag->npos, goal);
+        const float stepLength = dtVlen(ag->vel) * dt;
+        const bool wouldPass = before < stepLength + 0.0001f && before < 2 * 0.3f;
+        f.crowd.update(dt, nullptr);
+        turned = turned || ag->npos[2] > 3;
+        if (wouldPass)
+        {
+            EXPECT_EQ(0, dtVlen(ag->vel)) << step;
+            EXPECT_FLOAT_EQ(9, ag->npos[0]);
+            EXPECT_FLOAT_EQ(9, ag->npos[2]);
+            stopped = true;
+        }
+        else
+        {
+            EXPECT_GT(dtVlen(ag->vel) + (step == 0), 0.0f) << "still moving at step " << step;
+        }
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(turned);
+    EXPECT_FLOAT_EQ(0, f.crowd.CalculateRemainingPath(a));
+}
+
+TEST(DetourCrowd, TwoAgentsAtOnePointPartAlongThePerpendicularOfTheirDesiredVelocity)
+{
+    CrowdFixture f(MakeQuad());
+    const dtCrowdHandle a = f.Add(5, 5), b = f.Add(5, 5);
+    f.MoveTo(a, 9, 5);
+    f.MoveTo(b, 9, 5);
+    f.crowd.update(0.1f, nullptr);
+    const dtCrowdAgent* A = f.crowd.getAgent(a);
+    const dtCrowdAgent* B = f.crowd.getAgent(b);
+    EXPECT_GT(A->dvel[0], 0);
+    EXPECT_FLOAT_EQ(A->npos[0], B->npos[0]);
+    EXPECT_LT(A->npos[2], 5);
+    EXPECT_GT(B->npos[2], 5);
+    EXPECT_NEAR(5 - A->npos[2], B->npos[2] - 5, 1e-5f);
+}
+
+TEST(DetourCrowd, SecondAgentAtAnOccupiedLinkWaitsUntilTheFirstCompletes)
+{
+    TileInput tile = Tile(0, 0, {Rect(0, 0, 4, 10), Rect(6, 0, 10, 10)});
+    tile.connections.push_back({Vec3{3.5f, 0, 5}, Vec3{6.5f, 0, 5}, 0.6f, true, 2});
+    CrowdFixture f(LoadMesh(SmallSettings(), {tile}));
+    const dtCrowdAgentParams p = AgentParams(0.3f);
+    const dtCrowdHandle first = f.Add(3.2f, 5, p), second = f.Add(3.2f, 4.5f, p);
+    f.MoveTo(first, 9, 5);
+    f.MoveTo(second, 9, 5);
+    bool waited = false, firstDone = false, secondEntered = false;
+    for (int step = 0; step < 60 && !secondEntered; ++step)
+    {
+        f.crowd.update(0.1f, nullptr);
+        const dtCrowdAgent* A = f.crowd.getAgent(first);
+        const dtCrowdAgent* B = f.crowd.getAgent(second);
+        if (A->state == DT_CROWDAGENT_STATE_OFFMESH)
+        {
+            EXPECT_EQ(DT_CROWDAGENT_STATE_WAITING_OFFMESH, B->state) << step;
+            EXPECT_TRUE(f.crowd.IsRefOccupied(f.crowd.getAgentAnimation(first)->polyRef));
+            waited = true;
+        }
+        else if (waited)
+            firstDone = true;
+        if (B->state == DT_CROWDAGENT_STATE_OFFMESH)
+        {
+            EXPECT_TRUE(firstDone) << "entered only after the first left the link";
+            secondEntered = true;
+        }
+    }
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(secondEntered);
+    EXPECT_GT(f.crowd.getAgent(first)->npos[0], 6);
+}
+
+TEST(DetourCrowd, JobCountsAndShares)
+{
+    struct Case
+    {
+        int agents, workers, jobs;
+    };
+    const Case cases[] = {{800, 3, 16}, {120, 3, 2}, {49, 3, 1}, {800, 0, 1}, {5000, 1, 8}, {5000, 7, 16}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.jobs, dtCrowdCalculateJobCount(c.agents, c.workers)) << c.agents << " " << c.workers;
+    int starts[3], counts[3];
+    dtCrowdPrepareJobShares(100, 3, starts, counts);
+    EXPECT_EQ(33, counts[0]);
+    EXPECT_EQ(33, counts[1]);
+    EXPECT_EQ(34, counts[2]);
+    EXPECT_EQ(66, starts[2]);
+}
+
+TEST(DetourCrowd, EightHundredAgentsEndTheSameWithAndWithoutWorkers)
+{
+    const Settings s = FloorSettings();
+    MeshPtr mesh = LoadMesh(s, FloorTiles(s, 11, 10));
+    int jobsAlone = 0, jobsThreaded = 0;
+    const std::vector<AgentState> alone = RunFloorCrowd(mesh.get(), nullptr, 800, 100, &jobsAlone);
+    JobScheduler scheduler(3, JobScheduler::kDefaultGroupCount);
+    const std::vector<AgentState> threaded = RunFloorCrowd(mesh.get(), &scheduler, 800, 100, &jobsThreaded);
+    EXPECT_EQ(1, jobsAlone);
+    EXPECT_EQ(16, jobsThreaded);
+    ASSERT_EQ(800u, alone.size());
+    ASSERT_EQ(alone.size(), threaded.size());
+    int moved = 0;
+    for (size_t i = 0; i < alone.size(); ++i)
+    {
+        EXPECT_TRUE(alone[i] == threaded[i]) << i;
+        moved += dtVlen(alone[i].vel) > 0;
+    }
+    EXPECT_GT(moved, 400);
+}
+
+TEST(DetourCrowd, AgentWalksAroundAnObstacleOnItsWay)
+{
+    CrowdFixture f(LoadMesh(SmallSettings(20), {Tile(0, 0, {Rect(0, 0, 20, 20)})}));
+    dtCrowdHandle ob = -1;
+    ASSERT_TRUE(f.crowd.AddObstacle(ob));
+    f.crowd.SetObstaclePosition(ob, 10, 0, 10);
+    f.crowd.SetObstacleDimensions(ob, 1.0f, 2);
+    const dtCrowdHandle a = f.Add(2, 10, AgentParams(0.4f));
+    f.MoveTo(a, 18, 10);
+    float closest = 1e9f;
+    for (int step = 0; step < 200; ++step)
+    {
+        f.crowd.update(0.05f, nullptr);
+        const float* p = f.crowd.getAgent(a)->npos;
+        closest = std::min(closest, dtVdist2D(p, f.crowd.getObstacle(ob)->pos));
+    }
+    EXPECT_GT(closest, 1.35f) << "kept about the sum of the radii away";
+    EXPECT_NEAR(18, f.crowd.getAgent(a)->npos[0], 0.05f);
+    EXPECT_NEAR(10, f.crowd.getAgent(a)->npos[2], 0.05f);
+}
