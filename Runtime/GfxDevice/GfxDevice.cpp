@@ -255,7 +255,10 @@ void GfxDevice::SetInverseScale(float invScale)
     m_BuiltinParamValues.SetInstanceVectorParam(0, Vector4f(0.0f, 0.0f, 0.0f, invScale));
 }
 
-void GfxDevice::SetMaterialProperties(const MaterialPropertyBlock&) {}
+void GfxDevice::SetMaterialProperties(const MaterialPropertyBlock& block)
+{
+    m_MaterialProperties = block;
+}
 
 GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {

@@ -17,13 +17,13 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/VBO.h"
 
 class ChannelAssigns;
 class GpuProgram;
 class GpuProgramParameters;
 class CreateGpuProgramOutput;
-class MaterialPropertyBlock;
 class ImageReference;
 class RenderTexture;
 struct SkinMeshInfo;
@@ -340,6 +340,8 @@ public:
     int GetMaxBufferedFrames() const { return m_MaxBufferedFrames; }
     int GetFramebufferDepthFormat() const { return m_FramebufferDepthFormat; }
     RenderTexture* GetActiveRenderTexture() const { return m_ActiveRenderTexture; }
+    // The copy of the last block given to SetMaterialProperties; applied and emptied by the next draw.
+    MaterialPropertyBlock& GetMaterialProperties() { return m_MaterialProperties; }
     void SetActiveRenderTexture(RenderTexture* rt) { m_ActiveRenderTexture = rt; }
     const BuiltinShaderParamIndices& GetBuiltinParamIndices(ShaderType stage) const { return *m_BuiltinParamIndices[stage]; }
     void SetBuiltinParamIndices(ShaderType stage, const BuiltinShaderParamIndices* table)
@@ -367,6 +369,7 @@ protected:
     RenderTexture* m_ActiveRenderTexture;
     const BuiltinShaderParamIndices* m_BuiltinParamIndices[kShaderTypeCount];
     BuiltinShaderParamIndices m_NullParamIndices;
+    MaterialPropertyBlock m_MaterialProperties;
     bool m_InvertProjectionMatrix;
     GfxDeviceRenderer m_Renderer;
     bool m_UsesOpenGLTextureCoords;

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/GraphicsCaps.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -304,6 +307,57 @@ void ApplyValuesBaseGLES(UniformCacheGLES& cache, const GpuProgramParameters& pa
     for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
         for (const GpuProgramParameters::ValueParameter& p : cb.valueParams)
             apply(p);
+}
+
+// ---- Material property blocks ---------------------------------------------------------------------------
+
+void SetValuesFunctorGLES::SetVectorVal(ShaderParamType type, int location, const float* values, int count)
+{
+    if (count >= 1 && count <= 4)
+        CachedUniform(m_Cache, type, location, values, count);
+}
+
+void SetValuesFunctorGLES::SetMatrixVal(int location, const float* matrix)
+{
+    gGL->glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
+}
+
+void SetValuesFunctorGLES::SetTextureVal(ShaderType stage, int unit, int samplerUnit, TextureDimension dim,
+                                         TextureID texture)
+{
+    m_Device.SetTexture(stage, unit, samplerUnit, texture, dim, std::numeric_limits<float>::infinity());
+}
+
+void ApplyMaterialPropertyBlockValuesES(SetValuesFunctorGLES& functor, const GpuProgramParameters* params,
+                                        MaterialPropertyBlock& block)
+{
+    if (params != nullptr)
+    {
+        const std::vector<float>& values = block.GetValues();
+        for (const MaterialPropertyBlock::Property& prop : block.GetProperties())
+        {
+            Tintforge::FastPropertyName name;
+            name.index = prop.nameIndex;
+            if (prop.texDim != 0)
+            {
+                if (const GpuProgramParameters::TextureParameter* tex =
+                        params->FindTextureParam(name, TextureDimension(prop.texDim)))
+                    functor.SetTextureVal(kShaderFragment, tex->index, tex->samplerIndex, tex->dimension,
+                                          block.GetTexture(prop));
+                continue;
+            }
+            const GpuProgramParameters::ValueParameter* param = params->FindParam(name);
+            if (param == nullptr || prop.offset >= values.size())
+                continue;
+            const bool isMatrix = !(param->rows == 1 && param->arraySize == 1);
+            if (prop.type == MaterialPropertyBlock::kPropMatrix && isMatrix && prop.offset + 16 <= values.size())
+                functor.SetMatrixVal(param->index, &values[prop.offset]);
+            else if (prop.type == MaterialPropertyBlock::kPropVector && !isMatrix &&
+                     prop.offset + param->cols <= values.size())
+                functor.SetVectorVal(param->type, param->index, &values[prop.offset], param->cols);
+        }
+    }
+    block.Clear();
 }
 
 // ---- Constant buffers --------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 class BuiltinShaderParamValues;
+class GfxDevice;
+class MaterialPropertyBlock;
 class PropertyNamesSet;
 
 class UniformCacheGLES
@@ -49,6 +51,26 @@ void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNa
 // Writes every value parameter from the packed cursor (advanced past them) or from the built-ins.
 void ApplyValuesBaseGLES(UniformCacheGLES& cache, const GpuProgramParameters& params,
                          const BuiltinShaderParamValues* builtins, const uint8_t** cursor);
+
+// Writes material-property-block overrides: vectors through the uniform cache, matrices uncached,
+// textures through the device with a bias of +infinity.
+class SetValuesFunctorGLES
+{
+public:
+    SetValuesFunctorGLES(GfxDevice& device, UniformCacheGLES& cache) : m_Device(device), m_Cache(cache) {}
+    void SetVectorVal(ShaderParamType type, int location, const float* values, int count);
+    void SetMatrixVal(int location, const float* matrix);
+    void SetTextureVal(ShaderType stage, int unit, int samplerUnit, TextureDimension dim, TextureID texture);
+
+private:
+    GfxDevice& m_Device;
+    UniformCacheGLES& m_Cache;
+};
+
+// Applies the device's current material property block to the active program's parameters (none
+// when params is null), then empties the block.
+void ApplyMaterialPropertyBlockValuesES(SetValuesFunctorGLES& functor, const GpuProgramParameters* params,
+                                        MaterialPropertyBlock& block);
 
 // Uniform blocks shadowed in memory, keyed by (name, size), uploaded only when dirty.
 class ConstantBuffersGLES

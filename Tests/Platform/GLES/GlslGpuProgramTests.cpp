@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Shaders/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Platform/GLES/GlslProgramFixture.h"
@@ -485,5 +486,46 @@ TEST_F(GlslPrograms, BuiltAndFogPatchedStagesPassGlslang)
     }
     // A broken stage is refused, so the check can fail.
     EXPECT_FALSE(ValidatesWithGlslang("void main() { oops }", "frag"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(GlslPrograms, AMaterialPropertyBlockOverridesMatchingParametersAndIsEmptiedAfterwards)
+{
+    const std::string body = "\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 _Warp;\n"
+                             "void main() { gl_Position = _Warp * _glesVertex; }\n#endif\n"
+                             "#ifdef FRAGMENT\nuniform vec4 _Color;\nuniform sampler2D _MainTex;\n"
+                             "void main() { gl_FragColor = _Color * texture2D(_MainTex, vec2(0.5)); }\n#endif\n";
+    CreateGpuProgramOutput out;
+    std::unique_ptr<GlslGpuProgramGLES> program = Make(body, out);
+    ASSERT_NE(nullptr, program);
+    out.params->MakeReady();
+    gles::UseGLSLProgram(m_State, program->GetProgram(0));
+
+    MaterialPropertyBlock block;
+    const float color[4] = {1, 0, 0, 1};
+    block.AddVector(Tintforge::FastPropertyName("_Color"), color, 4);
+    block.AddMatrix(Tintforge::FastPropertyName("_Warp"), kIdentityMatrixData);
+    block.AddVector(Tintforge::FastPropertyName("_Warp"), color, 4); // wrong kind: skipped
+    block.AddVector(Tintforge::FastPropertyName("_NotInProgram"), color, 4);
+    block.AddTexture(Tintforge::FastPropertyName("_MainTex"), kTexDim2D, TextureID(33));
+    m_Device->SetMaterialProperties(block);
+    EXPECT_EQ(5u, m_Device->GetMaterialProperties().GetProperties().size());
+
+    gles::GLCallDecorator decorator;
+    m_Device->ClearCallLog();
+    SetValuesFunctorGLES functor(*m_Device, program->GetUniformCache(0));
+    ApplyMaterialPropertyBlockValuesES(functor, out.params, m_Device->GetMaterialProperties());
+    EXPECT_EQ(1, decorator.CountCalls("glUniform4fv"));
+    EXPECT_EQ(1, decorator.CountCalls("glUniformMatrix4fv"));
+    EXPECT_EQ(std::vector<std::string>{"SetTexture 2 0 -1 33 2 inf"}, m_Device->GetCalls("SetTexture"));
+    EXPECT_TRUE(m_Device->GetMaterialProperties().GetProperties().empty());
+    EXPECT_TRUE(decorator.GetErrors().empty());
+
+    // Without a program the block is emptied all the same.
+    m_Device->SetMaterialProperties(block);
+    ApplyMaterialPropertyBlockValuesES(functor, nullptr, m_Device->GetMaterialProperties());
+    EXPECT_TRUE(m_Device->GetMaterialProperties().GetValues().empty());
 }
 } // namespace
