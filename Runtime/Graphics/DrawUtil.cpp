@@ -16,7 +16,7 @@ void DrawVBOMeshRaw(VBO& vbo, Mesh& mesh, const ChannelAssigns& channels, int su
     const unsigned last = unsigned(count - 1);
     const unsigned index = unsigned(subMesh) > last ? last : unsigned(subMesh);
     const SubMesh& sm = mesh.GetSubMeshFast(int(index));
-    vbo.DrawVBO(channels, sm.firstByte, sm.indexCount, sm.topology, sm.firstVertex, sm.vertexCount);
+    vbo.DrawVBO(channels, sm.firstByte, sm.indexCount, GfxPrimitiveType(sm.topology), sm.firstVertex, sm.vertexCount);
 }
 
 void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subMesh)

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class VBO;
 
@@ -15,7 +14,7 @@ struct SubMesh
 {
     uint32_t firstByte = 0;
     uint32_t indexCount = 0;
-    GfxPrimitiveType topology = kPrimitiveTriangles;
+    int topology = 0; // the graphics device's primitive type; 0 triangles
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
 };
