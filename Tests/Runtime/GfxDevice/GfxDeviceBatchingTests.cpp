@@ -187,9 +187,17 @@ struct SkinFixture
     }
 };
 
-TEST(CpuSkinning, JobsMatchTheReferenceAndBuffersUnmapAfterTheWait)
+// Workers for the deform jobs, gone again afterwards: a scheduler left behind would be copied without
+// its threads into forked death-test children.
+class CpuSkinning : public ::testing::Test
 {
-    CreateJobScheduler();
+protected:
+    void SetUp() override { CreateJobScheduler(); }
+    void TearDown() override { DestroyJobScheduler(); }
+};
+
+TEST_F(CpuSkinning, JobsMatchTheReferenceAndBuffersUnmapAfterTheWait)
+{
     NullGfxDevice device;
     SkinFixture fixture;
     std::vector<float> expected(fixture.vertices.size());
@@ -230,9 +238,8 @@ TEST(CpuSkinning, JobsMatchTheReferenceAndBuffersUnmapAfterTheWait)
     }
 }
 
-TEST(CpuSkinning, ABufferThatCannotMapFailsAndReleasesTheInfo)
+TEST_F(CpuSkinning, ABufferThatCannotMapFailsAndReleasesTheInfo)
 {
-    CreateJobScheduler();
     NullGfxDevice device;
     SkinFixture fixture;
     VBO* vbo = device.CreateVBO(); // no data: stream 0 cannot map
@@ -243,7 +250,7 @@ TEST(CpuSkinning, ABufferThatCannotMapFailsAndReleasesTheInfo)
     device.DeleteVBO(vbo);
 }
 
-TEST(CpuSkinning, TwoBoneAndOneBoneInfluences)
+TEST_F(CpuSkinning, TwoBoneAndOneBoneInfluences)
 {
     SkinFixture fixture;
     std::vector<BoneInfluence2> two(SkinFixture::kVertices, BoneInfluence2{{1.0f, 0.0f}, {0, 1}});
