@@ -164,7 +164,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     }
     InsideLoopScope inside;
 
-    GfxDevice* device = GetGfxDevicePtr();
+    GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
     {
         // Without a device there is nothing to draw on; treat it like a lost device.
@@ -233,7 +233,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
 
 void PlayerRender(bool present)
 {
-    GfxDevice* device = GetGfxDevicePtr();
+    GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
         return;
     if (!device->IsInsideFrame())
@@ -256,7 +256,7 @@ void PlayerRender(bool present)
 
 void PresentAndSync()
 {
-    if (GfxDevice* device = GetGfxDevicePtr())
+    if (GfxDevice* device = GetUncheckedGfxDevice())
         device->PresentFrame();
     s_PresentPending = false;
     s_FrameStats = FrameStats();
