@@ -2,6 +2,7 @@
 #include "Platform/Zentrix/Collections.h"
 
 #include "Platform/Zentrix/ClassBuilder.h"
+#include "Platform/Zentrix/Dictionary.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace zx
@@ -56,6 +57,19 @@ Class* InstantiateGeneric(Class* definition, std::initializer_list<Class*> argum
         builder.AddField(f.name, f.klass ? &f.klass->m_Type : nullptr, f.offset);
     builder.AddMethod(".ctor", {}, &Core().voidClass->m_Type, false, defaultCtor);
     return klass;
+}
+
+void ObjectStack::Describe(ClassBuilder<ObjectStack>& b)
+{
+    b.Field("_array", static_cast<Ref<Array<Ref<Object>>> ObjectStack::*>(&Base::_array));
+    b.Field("_size", static_cast<int32_t ObjectStack::*>(&Base::_size));
+    b.Field("_version", static_cast<int32_t ObjectStack::*>(&Base::_version));
+    b.Method<&Base::Push>("Push");
+    b.Method<&Base::Pop>("Pop");
+    b.Method<&Base::Peek>("Peek");
+    b.Method<&Base::Count>("get_Count");
+    b.Method<&Base::Contains>("Contains");
+    b.Method<&Base::Clear>("Clear");
 }
 
 } // namespace zx

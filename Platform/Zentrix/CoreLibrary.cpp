@@ -7,9 +7,11 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Delegate.h"
+#include "Platform/Zentrix/Dictionary.h"
 #include "Platform/Zentrix/Routine.h"
 #include "Platform/Zentrix/Collections.h"
 #include "Platform/Zentrix/NumberFormat.h"
+#include "Platform/Zentrix/Serialization.h"
 #include "Platform/Zentrix/StringBuilder.h"
 #include "Platform/Zentrix/SystemType.h"
 
@@ -196,6 +198,7 @@ void RegisterExceptions()
     RegisterClass<SecurityException, SystemException>(kCorlibName, "System.Security", "SecurityException");
     RegisterClass<TargetParameterCountException, Exception>(kCorlibName, "System.Reflection", "TargetParameterCountException");
     RegisterClass<MissingMethodException, SystemException>(kCorlibName, "System", "MissingMethodException");
+    RegisterClass<SerializationException, SystemException>(kCorlibName, "System.Runtime.Serialization", "SerializationException");
 }
 
 void RegisterCoreLibrary()
@@ -297,6 +300,8 @@ void RegisterCoreLibrary()
     GenericDefinitionClass("System.Collections.Generic", "List`1");
     GenericDefinitionClass("System.Collections.Generic", "Dictionary`2");
     GenericDefinitionClass("System.Collections.Generic", "Stack`1");
+    RegisterClass<ObjectStack, Object>(kCorlibName, "System.Collections", "Stack");
+    RegisterSerializationClasses();
     RegisterClass<StringBuilder, Object>(kCorlibName, "System.Text", "StringBuilder");
 
     // Field attributes the describe blocks attach.

@@ -1,11 +1,12 @@
 // The class library's generic dictionary (hash buckets over parallel script arrays, so every key
-// and value lives in runtime memory) and stack.
+// and value lives in runtime memory), the generic stack and the non-generic stack of objects.
 #pragma once
 
 #include "Platform/Zentrix/Collections.h"
 
 namespace zx
 {
+template <class T> class ClassBuilder;
 
 template <class K, class V> class Dictionary : public Object
 {
@@ -303,6 +304,14 @@ template <class T> struct ClassOfImpl<Stack<T>>
         return s_Class;
     }
     static Object* Raw(void* memory) { return new (memory) Stack<T>(); }
+};
+
+// System.Collections.Stack: the non-generic stack of objects, a class script code may derive from.
+class ObjectStack : public Stack<Ref<Object>>
+{
+public:
+    using Base = Stack<Ref<Object>>;
+    static void Describe(ClassBuilder<ObjectStack>& b);
 };
 
 } // namespace zx

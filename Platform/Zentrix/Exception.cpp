@@ -57,6 +57,7 @@ Ref<String> DefaultExceptionMessage(Class* klass)
         {"System.Reflection.TargetParameterCountException", "Number of parameter does not match expected count."},
         {"System.ObjectDisposedException", "Cannot access a disposed object."},
         {"System.MissingMethodException", "Attempted to access a missing method."},
+        {"System.Runtime.Serialization.SerializationException", "Serialization error."},
     };
     for (Class* c = klass; c; c = c->m_Parent)
     {

@@ -8,13 +8,25 @@
 
 namespace zx
 {
+class SerializationInfo;
+struct StreamingContext;
+template <class T> class ClassBuilder;
 
 class Exception : public Object
 {
 public:
-    void Ctor() {}
-    void Ctor(Ref<String> message) { _message = message; }
-    void Ctor(Ref<String> message, Ref<Exception> inner) { _message = message; _innerException = inner; }
+    // The result code of a plain exception (0x80131500).
+    static constexpr int32_t kResult = -2146233088;
+    static void Describe(ClassBuilder<Exception>& b);
+
+    void Ctor() { _HResult = kResult; }
+    void Ctor(Ref<String> message) { _message = message; _HResult = kResult; }
+    void Ctor(Ref<String> message, Ref<Exception> inner) { _message = message; _innerException = inner; _HResult = kResult; }
+    // The serialization constructor: message, inner exception, trace and result code from `info`
+    // (Serialization.cpp); SerializationException when the class name or result code is missing.
+    void Ctor(Ref<SerializationInfo> info, StreamingContext context);
+    // Stores what the serialization constructor reads back.
+    virtual void GetObjectData(Ref<SerializationInfo> info, StreamingContext context);
 
     // The message, or the class's default text when none was given.
     virtual Ref<String> GetMessage();
@@ -24,9 +36,12 @@ public:
     // "Ns.Class: message", then the inner exception and the stack trace.
     Ref<String> ToString() override;
 
+    int32_t GetHResult() { return _HResult; }
+
     Ref<String> _message;
     Ref<Exception> _innerException;
     Ref<String> _stackTraceString;
+    int32_t _HResult;
 };
 
 class SystemException : public Exception {};
@@ -57,6 +72,7 @@ class SecurityException : public SystemException {};
 class TargetParameterCountException : public Exception {};
 class ObjectDisposedException : public InvalidOperationException {};
 class MissingMethodException : public SystemException {};
+class SerializationException : public SystemException {};
 
 // The C++ exception that unwinds native frames with a script exception inside; invokers catch it
 // and return the script exception.

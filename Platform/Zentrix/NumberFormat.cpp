@@ -465,6 +465,15 @@ Ref<String> Format(const Ref<String>& format, std::initializer_list<Ref<Object>>
     return String::FromUtf8(FormatComposite(format->View(), args.begin(), static_cast<int>(args.size())));
 }
 
+Ref<String> Format(const Ref<String>& format, const Ref<Array<Ref<Object>>>& args)
+{
+    if (format.IsNull())
+        ThrowArgumentNull("format");
+    if (args.IsNull())
+        ThrowArgumentNull("args");
+    return String::FromUtf8(FormatComposite(format->View(), args->Data(), args->GetLength()));
+}
+
 Ref<String> Format(std::string_view format, std::initializer_list<Ref<Object>> args)
 {
     return String::FromUtf8(FormatComposite(Utf8ToUtf16(format), args.begin(), static_cast<int>(args.size())));

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Zentrix/Array.h"
 #include "Platform/Zentrix/String.h"
 
 namespace zx
@@ -27,5 +28,8 @@ std::string FormatObject(Object* value, std::string_view format);
 std::string FormatComposite(std::u16string_view format, const Ref<Object>* args, int count);
 Ref<String> Format(const Ref<String>& format, std::initializer_list<Ref<Object>> args);
 Ref<String> Format(std::string_view format, std::initializer_list<Ref<Object>> args);
+// The script String.Format(format, params object[] args): ArgumentNullException for a null format
+// or argument list.
+Ref<String> Format(const Ref<String>& format, const Ref<Array<Ref<Object>>>& args);
 
 } // namespace zx

@@ -416,7 +416,15 @@ ZentrixException* zentrix_exception_from_name_msg(ZentrixImage* image, const cha
         ErrorString(Format("No exception class '%s.%s' to raise", nameSpace ? nameSpace : "", name ? name : ""));
         return nullptr;
     }
-    return NewException(klass, message);
+    // Made as script `new` makes it, so constructors that set a result code or default text run.
+    Exception* e = static_cast<Exception*>(Heap::AllocateObject(klass));
+    ZentrixException* failure = nullptr;
+    zentrix_runtime_object_init_exception(e, &failure);
+    if (failure)
+        return failure;
+    if (message)
+        e->_message = Str(message);
+    return e;
 }
 
 void zentrix_raise_exception(ZentrixException* exception)

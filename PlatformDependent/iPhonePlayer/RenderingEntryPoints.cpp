@@ -1,5 +1,6 @@
 // RenderingEntryPoints: API selection, the shell's surfaces as size records, present, sample count,
-// resolutions; Metal, blit and display calls log once that this build has nothing behind them.
+// resolutions; Metal, blit and screenshot calls log once that this build has nothing behind them; the
+// display list is quietly absent.
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 
 #include <algorithm>
@@ -74,7 +75,6 @@ void SetDefaultTarget(VeltoRenderSurface* color, VeltoRenderSurface* depth)
 bool s_MetalLogged = false;
 bool s_BlitLogged = false;
 bool s_ScreenshotLogged = false;
-bool s_DisplayListLogged = false;
 } // namespace
 
 extern "C" {
@@ -290,7 +290,8 @@ int VeltoGetDesiredMSAASampleCount(int defaultSampleCount)
 
 void VeltoUpdateDisplayList(void*)
 {
-    LogUnavailableOnce(s_DisplayListLogged, "VeltoUpdateDisplayList", "the script display list");
+    // The shell calls this at every start-up; until the script display class exists there is no
+    // list to rebuild, and a normal run has nothing to report about that.
 }
 
 void* VeltoDisplayManager_ActivateDisplay(int, int, int)
@@ -302,6 +303,13 @@ void* VeltoDisplayManager_GetDisplayDeviceAt(int)
 {
     return nullptr;
 }
+}
+
+void ResetUnavailableEntryPointLogsForTests()
+{
+    s_MetalLogged = false;
+    s_BlitLogged = false;
+    s_ScreenshotLogged = false;
 }
 
 VeltoRenderSurface* GetDefaultColorSurface()

@@ -83,6 +83,9 @@ void* VeltoDisplayManager_ActivateDisplay(int index, int width, int height);
 void* VeltoDisplayManager_GetDisplayDeviceAt(int index);
 }
 
+// Forgets which missing parts were already reported, so the next call of each logs again (tests).
+void ResetUnavailableEntryPointLogsForTests();
+
 // The default render target the shell last set (tests, the host).
 VeltoRenderSurface* GetDefaultColorSurface();
 VeltoRenderSurface* GetDefaultDepthSurface();

@@ -221,6 +221,7 @@ void MemoryManager::ThreadCleanup()
 
 void MemoryManager::FrameMaintenance(bool cleanup)
 {
+    ++m_FrameMaintenanceCount;
     if (m_TempAllocator)
         m_TempAllocator->FrameMaintenance(cleanup);
     for (int i = 0; i < m_NumAllocators; ++i)

@@ -58,7 +58,10 @@ public:
     void ThreadInitialize(size_t size = 0);
     // Per-thread tear-down; on the main thread also tears the manager down to the fallback heap.
     void ThreadCleanup();
+    // Per-frame upkeep of every allocator (the temporary one grows after a frame that overflowed it).
     void FrameMaintenance(bool cleanup);
+    // How often FrameMaintenance ran (statistics).
+    uint64_t GetFrameMaintenanceCount() const { return m_FrameMaintenanceCount; }
     void SetTempAllocatorSize(size_t size);
     void DisallowAllocationsOnThisThread() {}
     void ReallowAllocationsOnThisThread() {}
@@ -86,6 +89,7 @@ private:
     void ReleaseWithoutOwner(void* block);
 
     int m_NumAllocators = 0;
+    uint64_t m_FrameMaintenanceCount = 0;
     BaseAllocator* m_Allocators[kMaxAllocators] = {};
     bool m_IsInitialized = false;
     bool m_IsActive = false;

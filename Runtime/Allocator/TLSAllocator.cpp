@@ -18,6 +18,14 @@ BaseAllocator* TLSAllocator::GetCurrentAllocator() const
     return static_cast<BaseAllocator*>(pthread_getspecific(m_Key));
 }
 
+void TLSAllocator::FrameMaintenance(bool cleanup)
+{
+    if (cleanup)
+        return;
+    if (BaseAllocator* current = GetCurrentAllocator())
+        current->FrameMaintenance(false);
+}
+
 void* TLSAllocator::Allocate(size_t size, int alignment)
 {
     BaseAllocator* current = GetCurrentAllocator();

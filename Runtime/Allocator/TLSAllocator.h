@@ -27,6 +27,10 @@ public:
     bool IsAssigned() const override { return GetCurrentAllocator() != nullptr; }
     size_t GetPtrSize(const void* block) const override;
 
+    // The per-frame call reaches the calling thread's allocator, so the main thread's stack grows
+    // after a frame that overflowed it; the clean-up call does not (the stacks are about to go).
+    void FrameMaintenance(bool cleanup) override;
+
     size_t GetAllocatedMemorySize() const override;
     size_t GetAllocatorSizeTotalUsed() const override;
     size_t GetReservedSizeTotal() const override;

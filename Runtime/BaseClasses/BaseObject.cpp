@@ -314,8 +314,13 @@ void RegisterClassFromTable(int classID, int size, Object::FactoryFunction* fact
         ErrorString(Format("ClassID: %d is not in the class-identifier table and cannot be registered", classID));
         return;
     }
-    Object::RegisterClass(classID, entry->superClassID, entry->name, size,
-                          classID == kObjectClassID ? nullptr : factory, entry->isAbstract);
+    RegisterClassFromEntry(*entry, size, factory);
+}
+
+void RegisterClassFromEntry(const ClassIDTableEntry& entry, int size, Object::FactoryFunction* factory)
+{
+    Object::RegisterClass(entry.classID, entry.superClassID, entry.name, size,
+                          entry.classID == kObjectClassID ? nullptr : factory, entry.isAbstract);
 }
 
 void Object::RegisterClass(int classID, int superClassID, const std::string& name, int size, FactoryFunction* factory,

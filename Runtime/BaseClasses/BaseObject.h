@@ -203,6 +203,49 @@ void CommitBatchDelete(BatchDelete& batch);
 void BatchDeleteObjectInternal(const int* instanceIDs, int count);
 
 // ---- Registration helpers ----
+// The class-identifier entry of T: its entry in the engine's table, or, for a class outside the table
+// (test classes), the entry it declares itself as `static constexpr ClassIDTableEntry kClassEntry`
+// under an identifier no engine class uses.
+template<class T>
+constexpr bool HasOwnClassEntry()
+{
+    if constexpr (requires { T::kClassEntry; })
+        return T::kClassEntry.classID == T::GetClassIDStatic();
+    else
+        return false;
+}
+
+template<class T>
+constexpr bool HasClassEntry()
+{
+    if constexpr (HasOwnClassEntry<T>())
+    {
+        static_assert(FindClassIDTableEntry(T::GetClassIDStatic()) == nullptr,
+                      "a class with an entry of its own needs an identifier the class table does not use");
+        return true;
+    }
+    else
+        return FindClassIDTableEntry(T::GetClassIDStatic()) != nullptr;
+}
+
+template<class T>
+constexpr int SuperClassIDOfEntry()
+{
+    if constexpr (HasOwnClassEntry<T>())
+        return T::kClassEntry.superClassID;
+    else
+        return FindClassIDTableEntry(T::GetClassIDStatic())->superClassID;
+}
+
+template<class T>
+constexpr const ClassIDTableEntry* ClassEntryOf()
+{
+    if constexpr (HasOwnClassEntry<T>())
+        return &T::kClassEntry;
+    else
+        return FindClassIDTableEntry(T::GetClassIDStatic());
+}
+
 // The factory of a class: a new object for a concrete class, nothing for an abstract one. The object's
 // memory comes from the label's allocator; destruction releases it under the label in its header.
 template<class T>
@@ -212,7 +255,7 @@ Object* ProduceHelper(MemLabelId label, ObjectCreationMode mode)
         return nullptr;
     else
     {
-        const ClassIDTableEntry* entry = FindClassIDTableEntry(T::GetClassIDStatic());
+        const ClassIDTableEntry* entry = ClassEntryOf<T>();
         if (entry == nullptr || entry->isAbstract)
             return nullptr;
         return VELTO_NEW(T, label)(label, mode);
@@ -222,21 +265,23 @@ Object* ProduceHelper(MemLabelId label, ObjectCreationMode mode)
 // Registers a class under its entry of the class-identifier table; an identifier that the table does
 // not hold, or one of kMaxClassID or more, is refused with an error.
 void RegisterClassFromTable(int classID, int size, Object::FactoryFunction* factory);
+// Registers a class under the given entry (name, super class, abstract flag).
+void RegisterClassFromEntry(const ClassIDTableEntry& entry, int size, Object::FactoryFunction* factory);
 
-// Registers T under its table entry, registering its super class first when it is missing.
+// Registers T under its entry (ClassEntryOf), registering its super class first when it is missing.
 template<class T>
 void RegisterClassWithSuper()
 {
-    static_assert(FindClassIDTableEntry(T::GetClassIDStatic()) != nullptr, "class missing from ClassIDs.inc");
+    static_assert(HasClassEntry<T>(), "class missing from ClassIDs.inc");
     if constexpr (!std::is_same_v<T, Object>)
     {
         typedef typename T::Super SuperType;
-        static_assert(FindClassIDTableEntry(T::GetClassIDStatic())->superClassID == SuperType::GetClassIDStatic(),
+        static_assert(SuperClassIDOfEntry<T>() == SuperType::GetClassIDStatic(),
                       "the class's Super differs from its super class in ClassIDs.inc");
         if (Object::ClassIDToRTTI(SuperType::GetClassIDStatic()) == nullptr)
             RegisterClassWithSuper<SuperType>();
     }
-    RegisterClassFromTable(T::GetClassIDStatic(), static_cast<int>(sizeof(T)), &ProduceHelper<T>);
+    RegisterClassFromEntry(*ClassEntryOf<T>(), static_cast<int>(sizeof(T)), &ProduceHelper<T>);
 }
 
 // Records a class's callbacks; logs when the slot is already used and overwrites it.

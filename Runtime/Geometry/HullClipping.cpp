@@ -51,8 +51,8 @@ void ClipPolygonList(const PolygonList& in, const Plane& plane, PolygonList& out
     }
 }
 
-// Clips the ray p + t * r, 0 <= t <= 1e30, against the box one slab at a time (z, y, x); false when
-// nothing of it lies inside.
+} // namespace
+
 bool ClipRayToBox(const Vector3f& p, const Vector3f& r, const MinMaxAABB& box, float& tExit)
 {
     float tMin = 0.0f;
@@ -77,7 +77,6 @@ bool ClipRayToBox(const Vector3f& p, const Vector3f& r, const MinMaxAABB& box, f
     tExit = tMax;
     return true;
 }
-} // namespace
 
 bool ClipPolysByPlane(int count, const Vector3f* vertices, const Plane& plane, uint8_t& outCount,
                       Vector3f* outVertices, int& cutCount, Vector3f* cutPoints)

@@ -22,6 +22,11 @@ bool ClipPolysByPlane(int count, const Vector3f* vertices, const Plane& plane, u
 void CalcHullBounds(const Vector3f* vertices, const uint8_t* counts, int polygonCount, const Plane& plane,
                     const Matrix4x4f& matrix, MinMaxAABB& bounds);
 
+// Clips the ray p + t * r, 0 <= t <= 1e30, against the box one slab at a time (z, y, x); a
+// direction component of magnitude <= 1e-10 is parallel, and the ray misses when p lies outside that
+// slab. Returns false when nothing of the ray lies inside, else sets tExit where it leaves.
+bool ClipRayToBox(const Vector3f& p, const Vector3f& r, const MinMaxAABB& box, float& tExit);
+
 // Appends the points of the frustum clipped to the scene box, each followed by the point where a
 // ray from it against the light direction leaves the box.
 void CalculateFocusedLightHull(const Vector3f frustumPoints[8], const Vector3f& lightDirection,

@@ -1,8 +1,11 @@
-// GfxDevice: the process-wide accessors and the base behaviour of the device slots.
+// GfxDevice: the process-wide accessors, the rendering plug-ins' markers and the base behaviour of the
+// device slots.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -32,6 +35,40 @@ const char* const kNoRecordingError = "GfxDevice does not support recording";
 GfxDevice& GetGfxDevice()
 {
     return *s_GfxDevice;
+}
+
+namespace
+{
+std::vector<RenderingPluginEvent>& RenderingPlugins()
+{
+    static std::vector<RenderingPluginEvent> s_Plugins;
+    return s_Plugins;
+}
+} // namespace
+
+void AddRenderingPlugin(RenderingPluginEvent onRenderEvent)
+{
+    if (onRenderEvent != nullptr)
+        RenderingPlugins().push_back(onRenderEvent);
+}
+
+void RemoveRenderingPlugin(RenderingPluginEvent onRenderEvent)
+{
+    std::vector<RenderingPluginEvent>& plugins = RenderingPlugins();
+    plugins.erase(std::remove(plugins.begin(), plugins.end(), onRenderEvent), plugins.end());
+}
+
+void PluginsRenderMarker(int eventID)
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
+    for (RenderingPluginEvent onRenderEvent : RenderingPlugins())
+    {
+        device->BeforePluginRender();
+        onRenderEvent(eventID);
+        device->AfterPluginRender();
+    }
 }
 
 GfxDevice* GetUncheckedGfxDevice()
@@ -308,6 +345,7 @@ void GfxDevice::InsertCustomMarker(int marker)
 {
     if (s_CustomMarkerCallback != nullptr)
         s_CustomMarkerCallback(marker);
+    PluginsRenderMarker(marker);
 }
 
 // ---- Statistics --------------------------------------------------------------------------------------

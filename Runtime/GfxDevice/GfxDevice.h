@@ -425,7 +425,8 @@ extern int g_ForcedGfxThreadingMode;
 Matrix4x4f CalculateDeviceProjectionMatrix(const Matrix4x4f& m, bool usesOpenGLTextureCoords, bool invertY);
 void ApplyTexEnvData(unsigned unit, unsigned samplerUnit, const TexEnvData& data);
 
-// The native plug-in render hook InsertCustomMarker passes markers to; none by default.
+// The native plug-in render hook InsertCustomMarker passes markers to (before the rendering plug-ins);
+// none by default.
 typedef void (*GfxCustomMarkerCallback)(int marker);
 void SetGfxCustomMarkerCallback(GfxCustomMarkerCallback callback);
 // What CommonReloadResources reaches in the texture and shader subsystems, once they register.
@@ -436,3 +437,12 @@ struct GfxReloadResourceCallbacks
     void (*releaseAllRenderTextures)() = nullptr;
 };
 void SetGfxReloadResourceCallbacks(const GfxReloadResourceCallbacks& callbacks);
+
+// Native rendering plug-ins: each has a render-event callback. None registers in this build, so the
+// list is empty unless a test adds one.
+typedef void (*RenderingPluginEvent)(int eventID);
+void AddRenderingPlugin(RenderingPluginEvent onRenderEvent);
+void RemoveRenderingPlugin(RenderingPluginEvent onRenderEvent);
+// With a device: every plug-in's callback with the event, each between the device's
+// BeforePluginRender and AfterPluginRender. Nothing without a device.
+void PluginsRenderMarker(int eventID);

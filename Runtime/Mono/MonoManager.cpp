@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/DuruZizezodovComponentHost.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -163,6 +164,17 @@ MonoManager* GetMonoManagerPtr()
 {
     // The slot may hold another manager class while start-up is incomplete.
     return dynamic_cast<MonoManager*>(GetManagerPtrFromContext(kMonoManager));
+}
+
+void SendMouseEventsToScripts(int guiUsedMouse)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr || !manager->GetCommonClasses().doSendMouseEvents.IsValid())
+        return;
+    ScriptingInvocation invocation(manager->GetCommonClasses().doSendMouseEvents);
+    invocation.arguments.AddInt(guiUsedMouse);
+    invocation.arguments.AddInt(1);
+    invocation.Invoke();
 }
 
 MonoManager& GetMonoManager()

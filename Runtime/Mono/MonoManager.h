@@ -84,4 +84,8 @@ MonoManager& GetMonoManager();
 MonoManager* GetMonoManagerPtr();
 ScriptingManager& GetScriptingManager();
 
+// The player loop's mouse-event step: SendMouseEvents.DoSendMouseEvents(guiUsedMouse, 1) when the
+// script manager has found that method; a script exception is logged.
+void SendMouseEventsToScripts(int guiUsedMouse);
+
 void RegisterClass_MonoManager();

@@ -1,5 +1,6 @@
-// The script host's record: text assets, scripts, script behaviours and the script manager, and the
-// end-of-frame safepoint where the script runtime may collect.
+// The script host's record: text assets, scripts, script behaviours and the script manager, the
+// mouse-event step that hands the mouse to the scripts, and the end-of-frame safepoint where the
+// script runtime may collect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -11,6 +12,13 @@
 
 namespace
 {
+void SendMouseEvents()
+{
+    // No immediate-mode GUI in this build takes the mouse, so the scripts always get it.
+    const int guiUsedMouse = 0;
+    SendMouseEventsToScripts(guiUsedMouse);
+}
+
 void RegisterMonoClasses(ClassRegistrationContext&)
 {
     RegisterClass_TextAsset();
@@ -23,5 +31,6 @@ void RegisterMonoClasses(ClassRegistrationContext&)
 void RegisterEngineModule_Mono()
 {
     RegisterModuleInfo({&RegisterMonoClasses, nullptr});
+    GetModuleHooks().playerLoop[kPlayerLoopHookSendMouseEvents] = &SendMouseEvents;
     GetModuleHooks().playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &scripting_gc_safepoint;
 }

@@ -164,7 +164,7 @@ const char* PPtrTypeString()
     // Appended piece by piece: GCC 12 misreads `std::string("…") + name + ">"` here as out of bounds.
     static const std::string s_Name = [] {
         std::string name = "PPtr<";
-        name += FindClassIDTableEntry(T::GetClassIDStatic())->name;
+        name += ClassEntryOf<T>()->name;
         name += '>';
         return name;
     }();

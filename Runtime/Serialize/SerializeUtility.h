@@ -19,7 +19,10 @@ const char* GetClassTypeString(int classID);
 template<class T>
 void ProxyTransferObject(T& object, ProxyTransfer& transfer)
 {
-    transfer.BeginTransfer("Base", GetClassTypeString(object.GetClassIDVirtualInternal()),
+    // A class outside the class table (a test class) names itself.
+    const ClassIDTableEntry* own = ClassEntryOf<T>();
+    const int classID = object.GetClassIDVirtualInternal();
+    transfer.BeginTransfer("Base", own && own->classID == classID ? own->name : GetClassTypeString(classID),
                            reinterpret_cast<char*>(&object), kNoTransferFlags);
     object.Transfer(transfer);
     transfer.EndTransfer();

@@ -162,8 +162,21 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
         CleanLogHandler(type, "%s\n\n", message);
 
     const int consoleType = ConsoleTypeFromMode(mode);
-    const bool hasLineBreak = text.find('\n') != std::string::npos;
     const long lineL = line, errL = errorNum;
+    if (file[0] == '\0')
+    {
+        // No source file (engine code passes none): the text alone, without an empty position tail or
+        // the blank line an empty stack trace leaves.
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (errorNum != 0)
+            PrintWithConsoleType(consoleType, "%s (Error: %li)\n", text.c_str(), errL);
+        else
+            PrintWithConsoleType(consoleType, "%s\n", text.c_str());
+        t_InsideLog = 0;
+        return;
+    }
+    const bool hasLineBreak = text.find('\n') != std::string::npos;
     if (errorNum != 0)
     {
         if (hasLineBreak)

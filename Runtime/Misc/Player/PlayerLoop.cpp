@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
@@ -112,17 +113,23 @@ void BehaviourSteps()
     CallHook(kPlayerLoopHookDelayedCallsAfterUpdate);
 }
 
-void RenderingUpdates(bool renderable, PlayerLoopHook* hook)
+// Asked again at each step that needs the device: a step before it may have lost it.
+bool CanRender(GfxDevice& device, bool performRendering)
+{
+    return performRendering && device.IsValidState();
+}
+
+void RenderingUpdates(GfxDevice& device, bool performRendering, PlayerLoopHook* hook)
 {
     if (IAudio* audio = GetIAudio())
         audio->Update();
     CallHook(kPlayerLoopHookLegacyParticlesUpdate);
-    if (renderable)
+    if (CanRender(device, performRendering))
         CallHook(kPlayerLoopHookPhysicsSkinnedClothUpdate);
     CallHook(kPlayerLoopHookParticlesEndUpdateAndRenderers);
     if (hook != nullptr)
         hook->Invoke();
-    if (renderable)
+    if (CanRender(device, performRendering))
     {
         PhaseTimer timer(s_FrameStats.skinningTime);
         CallHook(kPlayerLoopHookUpdateSkinnedMeshes);
@@ -131,7 +138,7 @@ void RenderingUpdates(bool renderable, PlayerLoopHook* hook)
     CallHook(kPlayerLoopHookUpdateManagerUpdate);
     if (hook != nullptr)
         hook->Invoke();
-    if (renderable)
+    if (CanRender(device, performRendering))
         if (IAudio* audio = GetIAudio())
             audio->UpdateVideoTextures();
     CallHook(kPlayerLoopHookAlignCanvasRectTransformWithCamera);
@@ -152,6 +159,9 @@ void EndOfFrame(bool hadTextInput)
     if (!hadTextInput && AskPlayerLoopQuery(kPlayerLoopQueryHasTextFieldInput))
         CallHook(kPlayerLoopHookResetInputAxes);
     CallHook(kPlayerLoopHookEndOfFrameMaintenance);
+    // Every pass, whatever modules joined: the temporary allocator grows here after a frame that
+    // overflowed it.
+    GetMemoryManager().FrameMaintenance(false);
 }
 } // namespace
 
@@ -207,8 +217,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
         CallHook(kPlayerLoopHookSendMouseEvents);
     BehaviourSteps();
 
-    const bool renderable = performRendering && device->IsValidState();
-    RenderingUpdates(renderable, hook);
+    RenderingUpdates(*device, performRendering, hook);
 
     if (performRendering)
     {

@@ -5,6 +5,7 @@
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Mono/ScriptApi/CoroutineClasses.h"
+#include "Runtime/Mono/ScriptApi/ScriptUtilities.h"
 #include "Runtime/Mono/ScriptApi/StackTraceUtility.h"
 
 namespace api
@@ -48,6 +49,7 @@ void RegisterEngineScriptClasses()
     zx::RegisterClass<Camera, Behaviour>(zx::kEngineImageName, kNs, "Camera");
     zx::RegisterClass<Renderer, Component>(zx::kEngineImageName, kNs, "Renderer");
     RegisterStackTraceClasses();
+    RegisterScriptUtilityClasses();
     RegisterCoroutineClasses();
     RegisterCommonPlaceholders();
 }

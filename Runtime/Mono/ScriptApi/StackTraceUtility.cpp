@@ -44,28 +44,36 @@ bool IsSystemLine(const std::string& line)
 void VeltoException::Describe(zx::ClassBuilder<VeltoException>& b)
 {
     b.Constant("Result", kResult);
-    b.Field("m_HResult", &VeltoException::m_HResult);
-    b.Field("veltoStackTrace", &VeltoException::veltoStackTrace);
+    b.Field("veltoStackTrace", &VeltoException::veltoStackTrace).Private();
+    b.Method<static_cast<void (VeltoException::*)()>(&VeltoException::Ctor)>(".ctor");
     b.Method<static_cast<void (VeltoException::*)(zx::Ref<zx::String>)>(&VeltoException::Ctor)>(".ctor");
+    b.Method<static_cast<void (VeltoException::*)(zx::Ref<zx::String>, zx::Ref<zx::Exception>)>(&VeltoException::Ctor)>(".ctor");
+    b.Method<static_cast<void (VeltoException::*)(zx::Ref<zx::SerializationInfo>, zx::StreamingContext)>(&VeltoException::Ctor)>(
+        ".ctor");
 }
 
 void VeltoException::Ctor()
 {
     _message = zx::Str("A Velto Runtime error occurred!");
-    m_HResult = kResult;
+    _HResult = kResult;
 }
 
 void VeltoException::Ctor(zx::Ref<zx::String> message)
 {
     _message = message;
-    m_HResult = kResult;
+    _HResult = kResult;
 }
 
 void VeltoException::Ctor(zx::Ref<zx::String> message, zx::Ref<zx::Exception> inner)
 {
     _message = message;
     _innerException = inner;
-    m_HResult = kResult;
+    _HResult = kResult;
+}
+
+void VeltoException::Ctor(zx::Ref<zx::SerializationInfo> info, zx::StreamingContext context)
+{
+    zx::Exception::Ctor(info, context);
 }
 
 void StackTraceUtility::Describe(zx::ClassBuilder<StackTraceUtility>& b)

@@ -4,6 +4,7 @@
 
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Exception.h"
+#include "Platform/Zentrix/Serialization.h"
 
 namespace api
 {
@@ -15,7 +16,8 @@ public:
     void Ctor();
     void Ctor(zx::Ref<zx::String> message);
     void Ctor(zx::Ref<zx::String> message, zx::Ref<zx::Exception> inner);
-    int32_t m_HResult;
+    // The base's serialization constructor: the result code is the stored one, not kResult.
+    void Ctor(zx::Ref<zx::SerializationInfo> info, zx::StreamingContext context);
     zx::Ref<zx::String> veltoStackTrace;
 };
 

@@ -139,6 +139,25 @@ TEST(ZentrixCollections, Stack)
     EXPECT_EQ(ErrorOf([&] { stack->Peek(); }), "InvalidOperationException: Stack empty.");
 }
 
+TEST(ZentrixCollections, NonGenericStackIsAScriptClassOfObjects)
+{
+    zx::Class* klass = zx::ClassOf<zx::ObjectStack>();
+    ASSERT_NE(klass, nullptr);
+    EXPECT_EQ(klass->FullName(), "System.Collections.Stack");
+    for (const char* name : {"Push", "Pop", "Peek", "get_Count", "Contains", "Clear"})
+        EXPECT_NE(klass->FindMethod(name), nullptr) << name;
+    // Made without its constructor (as a raw-constructed derived class is), it still works.
+    Ref<zx::ObjectStack> stack(static_cast<zx::ObjectStack*>(zx::Heap::AllocateObject(klass)));
+    stack->Push(zx::Box(int32_t(1)));
+    stack->Push(Str("two"));
+    stack->Push(nullptr);
+    EXPECT_EQ(stack->Count(), 3);
+    EXPECT_TRUE(stack->Pop().IsNull());
+    EXPECT_EQ(zx::ToUtf8(zx::Cast<zx::String>(stack->Pop())), "two");
+    EXPECT_EQ(zx::Unbox<int32_t>(stack->Pop()), 1);
+    EXPECT_EQ(ErrorOf([&] { stack->Pop(); }), "InvalidOperationException: Stack empty.");
+}
+
 TEST(ZentrixCollections, StringBuilder)
 {
     auto sb = zx::New<zx::StringBuilder>(Str("ab"));

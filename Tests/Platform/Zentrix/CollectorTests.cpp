@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "Platform/Zentrix/Dictionary.h"
+#include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Tests/Platform/Zentrix/MemoryScripts.h"
 #include "Tests/Platform/Zentrix/TestScripts.h"
@@ -83,8 +84,16 @@ TEST_F(ZentrixCollector, TracesArraysCollectionsBoxedStructsAndTypeObjects)
     zx::Root<Words> words(Words::From({zx::Str("a"), zx::Str("b")}));
     ztest::TestScript::s_Shared = zx::Str("static string");
     zx::Object* type = zentrix_type_get_object(&zx::ClassOf<Node>()->m_Type);
+    zx::Root<zx::Exception> error(zx::New<zx::InvalidOperationException>(zx::Str("outer"), zx::New<zx::Exception>(zx::Str("inner"))));
+    zx::Root<zx::ObjectStack> stack(zx::New<zx::ObjectStack>());
+    stack->Push(MakeNode(3));
 
     ASSERT_TRUE(Collector::Collect());
+    ASSERT_TRUE(Collector::IsObject(error->_message.Get()));
+    ASSERT_TRUE(Collector::IsObject(error->GetInnerException().Get()));
+    EXPECT_EQ(zx::ToUtf8(error->GetMessage()), "outer");
+    EXPECT_EQ(zx::ToUtf8(error->GetInnerException()->GetMessage()), "inner");
+    EXPECT_EQ(zx::Cast<Node>(stack->Peek())->value, 3);
     EXPECT_EQ((*list.Get())[0]->value, 1);
     EXPECT_EQ((*map.Get())[zx::Str("key")]->value, 2);
     EXPECT_EQ(zx::ToUtf8((*structs.Get())[2].label), "inside a struct");

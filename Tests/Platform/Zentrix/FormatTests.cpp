@@ -124,10 +124,17 @@ TEST(ZentrixFormat, CompositeFormatting)
         EXPECT_EQ(zx::FormatComposite(zx::Utf8ToUtf16(c.format), c.args.data(), static_cast<int>(c.args.size())), c.text)
             << c.format;
     EXPECT_EQ(zx::ToUtf8(zx::Format("{0}/{1}", {Box(int32_t(1)), Box(int32_t(2))})), "1/2");
+    using Objects = zx::Array<zx::Ref<zx::Object>>;
+    EXPECT_EQ(zx::ToUtf8(zx::Format(zx::Str("{1}:{0}"), Objects::From({Box(int32_t(1)), zx::Str("a")}))), "a:1");
 }
 
 TEST(ZentrixFormat, FormatErrors)
 {
+    using Objects = zx::Array<zx::Ref<zx::Object>>;
+    EXPECT_EQ(ErrorOf([] { zx::Format(zx::Ref<zx::String>(), Objects::New(0)); }),
+              "ArgumentNullException: Value cannot be null.\nParameter name: format");
+    EXPECT_EQ(ErrorOf([] { zx::Format(zx::Str("{0}"), zx::Ref<Objects>()); }),
+              "ArgumentNullException: Value cannot be null.\nParameter name: args");
     const std::string bad = "FormatException: Input string was not in a correct format.";
     const std::string index =
         "FormatException: Index (zero based) must be greater than or equal to zero and less than the size of the argument list.";

@@ -20,6 +20,7 @@ protected:
         EntryPointFixture::SetUp();
         g_ViewInfo = ViewInfo();
         InitScreenManager();
+        ResetUnavailableEntryPointLogsForTests();
     }
     void TearDown() override
     {
@@ -195,7 +196,7 @@ TEST_F(SettingsEntryPointsTest, ThePlatformsMissingPartsAreLoggedOnceAndAnswerNo
     EXPECT_EQ(0, VeltoIsCaptureScreenshotRequested());
     EXPECT_EQ(0, VeltoHasRenderingAPIExtension("GL_EXT_sRGB"));
     EXPECT_EQ(1u, cap.CountContaining("the Metal device is not available"));
-    // The host asks for the display list too, so this run may not be the first.
-    EXPECT_GE(1u, cap.CountContaining("the script display list is not available"));
+    // Every start-up asks for the display list; its absence is expected and not worth a line.
+    EXPECT_EQ(0u, cap.CountContaining("display list"));
 }
 } // namespace

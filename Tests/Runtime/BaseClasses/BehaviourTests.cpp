@@ -11,14 +11,15 @@ namespace
 {
 std::vector<std::string> s_Updates;
 
-// A behaviour (registered under a class the build does not make) that joins the update manager.
+// A behaviour of its own class that joins the update manager.
 class TestBehaviour : public Behaviour
 {
 public:
     typedef Behaviour Super;
+    static constexpr ClassIDTableEntry kClassEntry{kTestBehaviourClassID, "TestBehaviour", kBehaviourClassID, false};
     TestBehaviour(ObjectMemLabel label, ObjectCreationMode mode) : Behaviour(label, mode), m_Node(this) {}
-    static constexpr int GetClassIDStatic() { return kLightClassID; }
-    int GetClassIDVirtualInternal() const override { return kLightClassID; }
+    static constexpr int GetClassIDStatic() { return kTestBehaviourClassID; }
+    int GetClassIDVirtualInternal() const override { return kTestBehaviourClassID; }
 
     void Update() override
     {
@@ -58,7 +59,7 @@ class BehaviourTest : public SceneFixture
 protected:
     void RegisterExtraClasses() override
     {
-        RegisterInitializeClassCallback(kLightClassID, &RegisterClassWithSuper<TestBehaviour>, nullptr, nullptr,
+        RegisterInitializeClassCallback(kTestBehaviourClassID, &RegisterClassWithSuper<TestBehaviour>, nullptr, nullptr,
                                         nullptr);
     }
     void SetUp() override

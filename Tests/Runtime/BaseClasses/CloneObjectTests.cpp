@@ -38,13 +38,13 @@ TEST_F(CloneObjectTest, ComponentCloneCopiesTheWholeHierarchyAsARoot)
     for (const char* name : {"Gun", "Shield", "Legs"})
         MakeGameObject(name, enemy->QueryComponentTransform());
     Add(enemy, kAnimationClassID);
-    ReferencingComponent* source = static_cast<ReferencingComponent*>(Add(enemy, kLightClassID));
+    ReferencingComponent* source = static_cast<ReferencingComponent*>(Add(enemy, kReferencingComponentClassID));
     source->m_Value = 42;
     Add(enemy, kBoxColliderClassID);
 
     Object* clone = CloneObject(*source);
     ASSERT_NE(clone, nullptr);
-    ASSERT_EQ(clone->GetClassID(), kLightClassID);
+    ASSERT_EQ(clone->GetClassID(), kReferencingComponentClassID);
     ReferencingComponent* copy = static_cast<ReferencingComponent*>(clone);
     EXPECT_NE(copy, source);
     EXPECT_EQ(copy->m_Value, 42);
@@ -76,10 +76,10 @@ TEST_F(CloneObjectTest, ReferencesInsideAreRedirectedAndOutsideKept)
     GameObject* root = MakeGameObject("Root", parent->QueryComponentTransform());
     GameObject* child = MakeGameObject("Child", root->QueryComponentTransform());
     TestMaterial* material = Create<TestMaterial>();
-    ReferencingComponent* toChild = static_cast<ReferencingComponent*>(Add(root, kLightClassID));
+    ReferencingComponent* toChild = static_cast<ReferencingComponent*>(Add(root, kReferencingComponentClassID));
     toChild->m_Target = PPtr<Object>(child->QueryComponentTransform());
     toChild->m_Outside = PPtr<Object>(parent);
-    ReferencingComponent* fromChild = static_cast<ReferencingComponent*>(Add(child, kLightClassID));
+    ReferencingComponent* fromChild = static_cast<ReferencingComponent*>(Add(child, kReferencingComponentClassID));
     fromChild->m_Target = PPtr<Object>(root);
     fromChild->m_Outside = PPtr<Object>(material);
 
@@ -117,7 +117,7 @@ TEST_F(CloneObjectTest, ClonesStartWithoutHideFlagsAndAreAwokenAndActivated)
 {
     GameObject* root = MakeGameObject("Root");
     GameObject* off = MakeGameObject("Off", root->QueryComponentTransform(), false);
-    Add(root, kLightClassID);
+    Add(root, kReferencingComponentClassID);
     root->SetHideFlags(1);
     SceneEvents().clear();
     GameObject* copy = static_cast<GameObject*>(CloneObject(*root));

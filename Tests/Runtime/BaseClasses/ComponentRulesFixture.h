@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
+#include "Tests/Support/TestClassIDs.h"
 
 // Runs when any stand-in component is told it will be destroyed (re-entrant destroy cases).
 inline std::function<void(Velto::Component&)>& OnWillDestroyHook()
@@ -41,6 +42,7 @@ public:
 
 typedef StandIn<kRendererClassID, Velto::Component> TestRenderer;
 typedef StandIn<kMeshRendererClassID, TestRenderer> TestMeshRenderer;
+typedef StandIn<kMeshFilterClassID, Velto::Component> TestMeshFilter;
 typedef StandIn<kSpriteRendererClassID, TestRenderer> TestSpriteRenderer;
 typedef StandIn<kTextMeshClassID, Velto::Component> TestTextMesh;
 typedef StandIn<kCameraClassID, Behaviour> TestCamera;
@@ -64,14 +66,16 @@ typedef StandIn<kAudioFilterClassID, Behaviour> TestAudioFilter;
 typedef StandIn<kAudioLowPassFilterClassID, TestAudioFilter> TestAudioLowPassFilter;
 typedef StandIn<kCanvasClassID, Behaviour> TestCanvas;
 
-// A component holding references and a value (the Light entry), copied by the cloner.
+// A behaviour of its own class holding references and a value, copied by the cloner.
 class ReferencingComponent : public Behaviour
 {
 public:
     typedef Behaviour Super;
+    static constexpr ClassIDTableEntry kClassEntry{kReferencingComponentClassID, "ReferencingComponent", kBehaviourClassID,
+                                                   false};
     ReferencingComponent(ObjectMemLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kLightClassID; }
-    int GetClassIDVirtualInternal() const override { return kLightClassID; }
+    static constexpr int GetClassIDStatic() { return kReferencingComponentClassID; }
+    int GetClassIDVirtualInternal() const override { return kReferencingComponentClassID; }
     void AwakeFromLoad(AwakeFromLoadMode mode) override
     {
         Super::AwakeFromLoad(mode);
@@ -84,14 +88,15 @@ public:
     int32_t m_Value = 0;
 };
 
-// An asset class (the Material entry) with one stored value.
+// An asset class of its own with one stored value.
 class TestMaterial : public NamedObject
 {
 public:
     typedef NamedObject Super;
+    static constexpr ClassIDTableEntry kClassEntry{kTestMaterialClassID, "TestMaterial", kNamedObjectClassID, false};
     TestMaterial(ObjectMemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kMaterialClassID; }
-    int GetClassIDVirtualInternal() const override { return kMaterialClassID; }
+    static constexpr int GetClassIDStatic() { return kTestMaterialClassID; }
+    int GetClassIDVirtualInternal() const override { return kTestMaterialClassID; }
     DECLARE_OBJECT_SERIALIZE()
 
     int32_t m_Shininess = 0;
@@ -243,6 +248,7 @@ protected:
         Register<TestCanvas>();
         Register<ReferencingComponent>();
         Register<TestMaterial>();
+        Register<TestMeshFilter>();
     }
 
     template<class T>

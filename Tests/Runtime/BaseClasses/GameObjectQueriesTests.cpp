@@ -29,7 +29,7 @@ class GameObjectQueriesTest : public ComponentRulesFixture
 protected:
     void RegisterHandlers() override
     {
-        GameObject::RegisterMessageHandler(kMeshFilterClassID, kLayerChanged, &RecordLayerMessage, 0);
+        GameObject::RegisterMessageHandler(kRecordingComponentClassID, kLayerChanged, &RecordLayerMessage, 0);
     }
     void TearDown() override
     {

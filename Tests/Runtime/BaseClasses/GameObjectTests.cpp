@@ -36,8 +36,8 @@ class GameObjectTest : public SceneFixture
 protected:
     void RegisterHandlers() override
     {
-        GameObject::RegisterMessageHandler(kMeshFilterClassID, kDidAddComponent, &RecordAdd, kComponentClassID);
-        GameObject::RegisterMessageHandler(kMeshFilterClassID, kLayerChanged, &RecordLayers, 0);
+        GameObject::RegisterMessageHandler(kRecordingComponentClassID, kDidAddComponent, &RecordAdd, kComponentClassID);
+        GameObject::RegisterMessageHandler(kRecordingComponentClassID, kLayerChanged, &RecordLayers, 0);
     }
 
     // root -> child -> grandchild, each with a recording component; root inactive, the others self-active.
@@ -109,7 +109,7 @@ TEST_F(GameObjectTest, AddedComponentsAreAnnouncedOnlyToComponentsThatHandleIt)
 {
     GameObject* go = MakeGameObject("A");
     AddComponent<RecordingComponent>(go);
-    EXPECT_EQ((std::vector<std::string>{"A:awake8", "A:added MeshFilter"}), SceneEvents());
+    EXPECT_EQ((std::vector<std::string>{"A:awake8", "A:added RecordingComponent"}), SceneEvents());
     SceneEvents().clear();
     Component* plain = AddComponent<Component>(go);
     EXPECT_EQ((std::vector<std::string>{"A:added Component"}), SceneEvents());
@@ -195,17 +195,17 @@ TEST_F(GameObjectTest, LoadedComponentListIsRepairedAndGetsATransformAtEntryZero
     foreign->SetGameObjectInternal(other);
     for (int id : {1234, 2000})
     {
-        GameObject::ComponentPair pair{kMeshFilterClassID, ImmediatePtr<Component>()};
+        GameObject::ComponentPair pair{kRecordingComponentClassID, ImmediatePtr<Component>()};
         pair.component.SetInstanceID(id);
         go->GetComponentContainerInternal().push_back(pair);
     }
 
     LogCapture cap;
     go->CheckConsistency();
-    EXPECT_TRUE(cap.Contains("Component MeshFilter could not be loaded when loading game object. Cleaning up!"));
-    EXPECT_TRUE(cap.Contains("Failed to load component (MeshFilter)! Removing it!"));
-    EXPECT_TRUE(cap.Contains("Component (MeshFilter) has a broken GameObject reference. Fixing!"));
-    EXPECT_EQ(2u, cap.CountContaining("Failed to load component (MeshFilter)! Removing it!"));
+    EXPECT_TRUE(cap.Contains("Component RecordingComponent could not be loaded when loading game object. Cleaning up!"));
+    EXPECT_TRUE(cap.Contains("Failed to load component (RecordingComponent)! Removing it!"));
+    EXPECT_TRUE(cap.Contains("Component (RecordingComponent) has a broken GameObject reference. Fixing!"));
+    EXPECT_EQ(2u, cap.CountContaining("Failed to load component (RecordingComponent)! Removing it!"));
     EXPECT_TRUE(cap.Contains("Transform component could not be found on game object. Adding one!"));
 
     ASSERT_EQ(3, go->GetComponentCount());
@@ -224,7 +224,7 @@ TEST_F(GameObjectTest, AComponentMissingFromItsGameObjectsListIsAddedBack)
     lost->SetGameObjectInternal(go);
     LogCapture cap;
     lost->CheckConsistency();
-    EXPECT_TRUE(cap.Contains("CheckConsistency: GameObject does not reference component MeshFilter. Fixing."));
+    EXPECT_TRUE(cap.Contains("CheckConsistency: GameObject does not reference component RecordingComponent. Fixing."));
     EXPECT_EQ(1, go->GetComponentIndex(lost));
 }
 
@@ -264,7 +264,7 @@ TEST_F(GameObjectTest, EnsureUniqueTransformPrefersTheRectTransformUnlessAskedTo
         Transform* kept = go->QueryComponentTransform();
         EXPECT_EQ(kept, go->GetComponentPtrAtIndex(0));
         EXPECT_EQ(c.keptClass, kept->GetClassID()) << c.rectFirst << c.keepLater;
-        EXPECT_EQ(kMeshFilterClassID, go->GetComponentClassIDAtIndex(1));
+        EXPECT_EQ(kRecordingComponentClassID, go->GetComponentClassIDAtIndex(1));
         // The kept transform holds the first one's hierarchy and the dropped one's values.
         EXPECT_EQ(kept, child->GetParent());
         ASSERT_EQ(1, kept->GetChildrenCount());
@@ -286,7 +286,7 @@ TEST_F(GameObjectTest, StoredFormRoundTripsAndACopyKeepsTheComponentList)
                                  kTransformClassID,
                                  static_cast<uint32_t>(go->GetTransform().GetInstanceID()),
                                  0,
-                                 kMeshFilterClassID,
+                                 kRecordingComponentClassID,
                                  static_cast<uint32_t>(recorder->GetInstanceID()),
                                  0,
                                  5,

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Support/TestClassIDs.h"
 
 // The little-endian 32-bit word at a byte offset of a stored form.
 inline uint32_t StoredWord(const std::vector<uint8_t>& bytes, size_t offset)
@@ -37,14 +38,15 @@ inline std::vector<std::string>& SceneEvents()
     return s_Events;
 }
 
-// A component (registered under a class the build does not make) that records awakes and deactivations.
+// A component of its own class that records awakes and deactivations.
 class RecordingComponent : public Velto::Component
 {
 public:
     typedef Velto::Component Super;
+    static constexpr ClassIDTableEntry kClassEntry{kRecordingComponentClassID, "RecordingComponent", kComponentClassID, false};
     RecordingComponent(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kMeshFilterClassID; }
-    int GetClassIDVirtualInternal() const override { return kMeshFilterClassID; }
+    static constexpr int GetClassIDStatic() { return kRecordingComponentClassID; }
+    int GetClassIDVirtualInternal() const override { return kRecordingComponentClassID; }
 
     void AwakeFromLoad(AwakeFromLoadMode mode) override
     {
@@ -76,7 +78,7 @@ protected:
     void SetUp() override
     {
         StartRegistry([this] {
-            RegisterInitializeClassCallback(kMeshFilterClassID, &RegisterClassWithSuper<RecordingComponent>, nullptr,
+            RegisterInitializeClassCallback(kRecordingComponentClassID, &RegisterClassWithSuper<RecordingComponent>, nullptr,
                                             nullptr, nullptr);
             RegisterInitializeClassCallback(kRectTransformClassID, &RegisterClassWithSuper<TestRectTransform>,
                                             nullptr, nullptr, nullptr);

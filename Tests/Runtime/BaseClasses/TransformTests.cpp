@@ -42,10 +42,10 @@ class TransformTest : public SceneFixture
 protected:
     void RegisterHandlers() override
     {
-        GameObject::RegisterMessageHandler(kMeshFilterClassID, kTransformChanged, &OnChanged, kMessageInt);
-        GameObject::RegisterMessageHandler(kMeshFilterClassID, kTransformParentChanged, &OnParent, 0);
-        GameObject::RegisterMessageHandler(kMeshFilterClassID, kBeforeTransformParentChanged, &OnBefore, 0);
-        GameObject::RegisterMessageHandler(kMeshFilterClassID, kTransformChildrenChanged, &OnChildren, 0);
+        GameObject::RegisterMessageHandler(kRecordingComponentClassID, kTransformChanged, &OnChanged, kMessageInt);
+        GameObject::RegisterMessageHandler(kRecordingComponentClassID, kTransformParentChanged, &OnParent, 0);
+        GameObject::RegisterMessageHandler(kRecordingComponentClassID, kBeforeTransformParentChanged, &OnBefore, 0);
+        GameObject::RegisterMessageHandler(kRecordingComponentClassID, kTransformChildrenChanged, &OnChildren, 0);
     }
 
     // A game object whose recorder hears every transform message.

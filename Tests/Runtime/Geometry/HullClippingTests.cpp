@@ -145,11 +145,47 @@ TEST(HullClipping, FocusedLightHull)
     EXPECT_NEAR(minY, 0.0f, 1e-6f);
     EXPECT_TRUE(hasFloorCorner);
 
-    // A light parallel to an axis outside the box's slab skips that vertex's exit point.
+    // A light along an axis: the other two components are parallel, and every hull point lies inside
+    // their slabs (clipping put it there), so each keeps its exit point on the far x face.
     points.clear();
     const MinMaxAABB thin(Vector3f(-10, -10, -0.5f), Vector3f(10, 10, 0.5f));
     CalculateFocusedLightHull(kCubeFrustum, Vector3f(1, 0, 0), thin, points);
-    for (const Vector3f& p : points)
-        EXPECT_LE(std::fabs(p.z), 0.5f + 1e-6f);
+    ASSERT_FALSE(points.empty());
+    ASSERT_EQ(points.size() % 2, 0u);
+    for (size_t i = 0; i < points.size(); i += 2)
+    {
+        EXPECT_LE(std::fabs(points[i].z), 0.5f + 1e-6f);
+        EXPECT_EQ(points[i + 1], Vector3f(-10, points[i].y, points[i].z)) << i;
+    }
+}
+
+TEST(HullClipping, RayLeavesTheBoxOrMissesIt)
+{
+    const MinMaxAABB box(Vector3f(-1, -2, -3), Vector3f(1, 2, 3));
+    struct Case
+    {
+        Vector3f p, r;
+        bool hits;
+        float tExit;
+    };
+    const Case cases[] = {
+        {Vector3f(0, 0, 0), Vector3f(1, 0, 0), true, 1},          // y and z parallel, inside their slabs
+        {Vector3f(0, 0, 0), Vector3f(0, 0, -2), true, 1.5f},      // leaves at z = -3
+        {Vector3f(-5, 0, 0), Vector3f(1, 0, 0), true, 6},         // starts outside, enters, leaves
+        {Vector3f(0, 0, 3.5f), Vector3f(1, 0, 0), false, 0},      // parallel to z outside its slab
+        {Vector3f(0, -2.5f, 0), Vector3f(0, 0, 1), false, 0},     // parallel to y outside its slab
+        {Vector3f(0, 0, 0), Vector3f(0, 0, 1e-11f), true, 1e30f}, // parallel everywhere, inside: unbounded
+        {Vector3f(5, 0, 0), Vector3f(1, 0, 0), false, 0},         // beyond the box, pointing away
+        {Vector3f(2, 0, 0), Vector3f(-1, 5, 0), false, 0},        // slabs do not overlap
+    };
+    for (const Case& c : cases)
+    {
+        float tExit = -1;
+        EXPECT_EQ(ClipRayToBox(c.p, c.r, box, tExit), c.hits) << c.p.x << "," << c.p.y << "," << c.p.z;
+        if (c.hits)
+        {
+            EXPECT_FLOAT_EQ(tExit, c.tExit);
+        }
+    }
 }
 } // namespace

@@ -86,7 +86,7 @@ TEST_F(MonoManagerTest, ClassIDTablesMapNativeAndScriptClasses)
         {kBehaviourClassID, "Behaviour"},
         {kDuruZizezodovClassID, "DuruZizezodov"},
         {kRectTransformClassID, "Transform"},   // no script class of its own: the nearest base's
-        {kMeshFilterClassID, "Component"},
+        {kRecordingComponentClassID, "Component"}, // a test class: its base's
         {kMonoScriptClassID, nullptr},          // no script class up to Object itself
         {-1, nullptr},                          // identifiers outside the table have no class
         {100000, nullptr},

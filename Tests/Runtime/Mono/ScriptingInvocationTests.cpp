@@ -142,23 +142,38 @@ TEST_F(ScriptingInvocationTest, MethodLookupsByName)
     EXPECT_EQ(Scripting::GetMethodWithSearchOptions(nullptr, "Tick", 0), ScriptingMethodZentrix::Null);
     EXPECT_EQ(cap.Count(), 0u);
 
-    std::vector<ScriptingMethodZentrix> ticks;
-    std::vector<ScriptingMethodZentrix> all;
-    GetScriptingMethodRegistry().AllMethodsIn(GameClass("Arcade", "DerivedActor"), all, 0);
-    for (ScriptingMethodZentrix m : all)
-        if (std::string(scripting_method_get_name(m)) == "Tick")
-            ticks.push_back(m);
-    ASSERT_EQ(ticks.size(), 2u);
-    EXPECT_EQ(ticks[0].method->parent, GameClass("Arcade", "DerivedActor"));
-    EXPECT_EQ(ticks[1].method->parent, GameClass("Arcade", "BaseActor"));
-
-    std::vector<ScriptingMethodZentrix> declared;
-    GetScriptingMethodRegistry().AllMethodsIn(GameClass("Arcade", "DerivedActor"), declared,
-                                              ScriptingMethodFiltering::kSearchDeclaredOnly |
-                                                  ScriptingMethodFiltering::kSearchParameterless);
-    for (ScriptingMethodZentrix m : declared)
+    // Every matching method as "Class.Name/parameters", the class's own first.
+    const auto listed = [&](int filter) {
+        std::vector<ScriptingMethodZentrix> found;
+        GetScriptingMethodRegistry().AllMethodsIn(GameClass("Arcade", "DerivedActor"), found, filter);
+        std::vector<std::string> names;
+        for (ScriptingMethodZentrix m : found)
+            names.push_back(m.method->parent->m_Name + "." + scripting_method_get_name(m) + "/" +
+                            std::to_string(scripting_method_get_argument_count(m)));
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    using namespace ScriptingMethodFiltering;
+    const Names derivedOwn = {"DerivedActor.Tick/1", "DerivedActor..ctor/0", "DerivedActor.Convert/1", "DerivedActor.Convert/1"};
+    Names all = derivedOwn;
+    for (const char* m : {"BaseActor.Tick/0", "BaseActor.OnlyInBase/0", "BaseActor.Make/0", "BaseActor..ctor/0",
+                          "Object.Equals/1", "Object.GetHashCode/0", "Object.ToString/0", "Object.GetType/0", "Object..ctor/0"})
+        all.push_back(m);
+    struct Case
     {
-        EXPECT_EQ(m.method->parent, GameClass("Arcade", "DerivedActor"));
-        EXPECT_EQ(scripting_method_get_argument_count(m), 0);
-    }
+        int filter;
+        Names expected;
+    };
+    const Case cases[] = {
+        {0, all},
+        {kSearchDeclaredOnly, derivedOwn},
+        {kSearchDeclaredOnly | kSearchParameterless, {"DerivedActor..ctor/0"}},
+        {kSearchParameterless,
+         {"DerivedActor..ctor/0", "BaseActor.Tick/0", "BaseActor.OnlyInBase/0", "BaseActor.Make/0", "BaseActor..ctor/0",
+          "Object.GetHashCode/0", "Object.ToString/0", "Object.GetType/0", "Object..ctor/0"}},
+        {kSearchStaticMethods, {"BaseActor.Make/0"}},
+        {kSearchStaticMethods | kSearchDeclaredOnly, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listed(c.filter), c.expected) << "filter " << c.filter;
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Support/TestClassIDs.h"
 
 struct NestedRecord
 {
@@ -30,14 +31,15 @@ void NestedRecord::Transfer(TransferFunction& transfer)
     transfer.Transfer(target, "target");
 }
 
-// Stands in for an asset class; it borrows the Material entry of the class table.
+// An asset class of its own with every kind of field.
 class AllFieldsAsset : public NamedObject
 {
 public:
     typedef NamedObject Super;
+    static constexpr ClassIDTableEntry kClassEntry{kAllFieldsAssetClassID, "AllFieldsAsset", kNamedObjectClassID, false};
     AllFieldsAsset(ObjectMemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kMaterialClassID; }
-    int GetClassIDVirtualInternal() const override { return kMaterialClassID; }
+    static constexpr int GetClassIDStatic() { return kAllFieldsAssetClassID; }
+    int GetClassIDVirtualInternal() const override { return kAllFieldsAssetClassID; }
     void AwakeFromLoad(AwakeFromLoadMode mode) override { lastAwakeMode = mode; }
     DECLARE_OBJECT_SERIALIZE()
 
@@ -63,14 +65,15 @@ public:
     int lastAwakeMode = -1;
 };
 
-// Another asset class (the Mesh entry), for copies between classes.
+// Another asset class of its own, for copies between classes.
 class OtherAsset : public NamedObject
 {
 public:
     typedef NamedObject Super;
+    static constexpr ClassIDTableEntry kClassEntry{kOtherAssetClassID, "OtherAsset", kNamedObjectClassID, false};
     OtherAsset(ObjectMemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kMeshClassID; }
-    int GetClassIDVirtualInternal() const override { return kMeshClassID; }
+    static constexpr int GetClassIDStatic() { return kOtherAssetClassID; }
+    int GetClassIDVirtualInternal() const override { return kOtherAssetClassID; }
     DECLARE_OBJECT_SERIALIZE()
 
     SInt32 m_Count = 0;

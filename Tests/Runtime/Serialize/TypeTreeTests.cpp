@@ -120,7 +120,7 @@ TEST_F(TypeTreeObjectTest, TheAllFieldsAssetHasTheStatedShape)
     asset->VirtualRedirectTransfer(transfer);
 
     EXPECT_EQ("Base", tree.m_FieldName);
-    EXPECT_EQ("Material", tree.m_TypeName);
+    EXPECT_EQ("AllFieldsAsset", tree.m_TypeName);
     EXPECT_EQ(-1, tree.m_ByteSize);
     EXPECT_NE(0, tree.m_MetaFlags & kMetaAnyChildAligns);
 

@@ -45,22 +45,28 @@ TEST(LogAssert, ConsoleLineForms)
 {
     struct LineCase
     {
+        const char* file;
         const char* stripped;
         const char* stack;
         int errorNum;
         const char* expected;
     };
     const LineCase cases[] = {
-        {"", "", 0, "X\n \n(Filename: f Line: 7)\n\n"},
-        {"", "", 5, "X\n \n(Error: 5 Filename: f Line: 7)\n\n"},
-        {nullptr, nullptr, 0, "X (Filename: f Line: 7)\n"},
-        {nullptr, nullptr, 5, "X (Error: 5 Filename: f Line: 7)\n"},
-        {"s", "at A()", 0, "X\nat A() \n(Filename: f Line: 7)\n\n"},
+        {"f", "", "", 0, "X\n \n(Filename: f Line: 7)\n\n"},
+        {"f", "", "", 5, "X\n \n(Error: 5 Filename: f Line: 7)\n\n"},
+        {"f", nullptr, nullptr, 0, "X (Filename: f Line: 7)\n"},
+        {"f", nullptr, nullptr, 5, "X (Error: 5 Filename: f Line: 7)\n"},
+        {"f", "s", "at A()", 0, "X\nat A() \n(Filename: f Line: 7)\n\n"},
+        // Without a source file there is no position tail, and an empty trace leaves no blank line.
+        {"", "", "", 0, "X\n"},
+        {nullptr, "", "", 5, "X (Error: 5)\n"},
+        {"", nullptr, nullptr, 0, "X\n"},
+        {"", "s", "at A()", 0, "X\nat A()\n"},
     };
     for (const LineCase& c : cases)
     {
         LogCapture capture;
-        DebugStringToFilePostprocessedStacktrace("X", c.stripped, c.stack, c.errorNum, "f", 7, kError);
+        DebugStringToFilePostprocessedStacktrace("X", c.stripped, c.stack, c.errorNum, c.file, 7, kError);
         ASSERT_EQ(capture.Count(), 1u);
         EXPECT_EQ(capture.Entries()[0].text, c.expected);
         EXPECT_EQ(capture.Entries()[0].type, LogType_Error);
@@ -149,7 +155,7 @@ TEST(LogAssert, AbsentTextsPrintAsEmpty)
     LogCapture capture;
     DebugStringToFilePostprocessedStacktrace(nullptr, nullptr, nullptr, 0, nullptr, 3, kLog);
     ASSERT_EQ(capture.Count(), 1u);
-    EXPECT_EQ(capture.Entries()[0].text, " (Filename:  Line: 3)\n");
+    EXPECT_EQ(capture.Entries()[0].text, "\n");
 }
 
 std::vector<std::string>* g_CleanLines = nullptr;

@@ -49,14 +49,15 @@ public:
     int GetClassIDVirtualInternal() const override { return kSpriteRendererClassID; }
 };
 
-// A component (the MeshFilter entry) that runs a hook when it wakes from load.
+// A component of its own class that runs a hook when it wakes from load.
 class AwakeProbe : public Velto::Component
 {
 public:
     typedef Velto::Component Super;
+    static constexpr ClassIDTableEntry kClassEntry{kAwakeProbeClassID, "AwakeProbe", kComponentClassID, false};
     AwakeProbe(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kMeshFilterClassID; }
-    int GetClassIDVirtualInternal() const override { return kMeshFilterClassID; }
+    static constexpr int GetClassIDStatic() { return kAwakeProbeClassID; }
+    int GetClassIDVirtualInternal() const override { return kAwakeProbeClassID; }
     void AwakeFromLoad(AwakeFromLoadMode mode) override
     {
         Super::AwakeFromLoad(mode);
@@ -92,7 +93,7 @@ protected:
             RegisterClassWithSuper<OtherAsset>();
             RegisterInitializeClassCallback(kSpriteRendererClassID, &RegisterClassWithSuper<TestMeshRenderer>, nullptr,
                                             nullptr, nullptr);
-            RegisterInitializeClassCallback(kMeshFilterClassID, &RegisterClassWithSuper<AwakeProbe>, nullptr, nullptr,
+            RegisterInitializeClassCallback(kAwakeProbeClassID, &RegisterClassWithSuper<AwakeProbe>, nullptr, nullptr,
                                             nullptr);
         });
         Object::CallInitializeClass();

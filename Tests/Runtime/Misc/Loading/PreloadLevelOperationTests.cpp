@@ -109,7 +109,7 @@ TEST_F(PreloadLevelOperationTest, AnAdditiveLevelReportsProgressAndWaitsForTheMa
     ASSERT_NE(nullptr, FindGameObject("Root"));
     EXPECT_EQ(FindGameObject("Root"), RendererOf("Child")->GetGameObjectPtr()->GetTransform().GetParent()->GetGameObjectPtr());
     // Preloaded and shared assets are in memory.
-    EXPECT_EQ(3, CountLive(kMeshClassID));
+    EXPECT_EQ(3, CountLive(kOtherAssetClassID));
     // Only the lightmap settings came along, and went once merged; global managers never load from a level.
     EXPECT_EQ(1, CountLive(kLightmapSettingsClassID));
     EXPECT_EQ(1, CountLive(kSceneSettingsClassID));
@@ -225,7 +225,7 @@ TEST_F(PreloadLevelOperationTest, AnAssetsOnlyLoadFinishesOnTheLoadingThreadWith
     }
     EXPECT_EQ(13u, total);
     EXPECT_GE(integratedPerFrame.size(), 3u);
-    EXPECT_EQ(12, CountLive(kMeshClassID));
+    EXPECT_EQ(12, CountLive(kOtherAssetClassID));
     EXPECT_EQ(nullptr, FindGameObject("Root"));
     operation->Release();
 }

@@ -62,7 +62,7 @@ protected:
     void RegisterHandlers() override
     {
         for (const MessageIdentifier* message : {&kPlayerPause, &kPlayerFocus, &kPlayerQuit, &kLevelWasLoaded})
-            Velto::GameObject::RegisterMessageHandler(kMeshFilterClassID, *message, &Record, message->parameterType);
+            Velto::GameObject::RegisterMessageHandler(kRecordingComponentClassID, *message, &Record, message->parameterType);
     }
 
     // Build settings with the given level files, in the context.

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -18,10 +21,17 @@
 namespace
 {
 std::vector<std::string> s_Log;
+// The device a recorded step loses, and the step after which it is lost.
+class RecordingDevice;
+RecordingDevice* s_DeviceToLose = nullptr;
+std::string s_LoseDeviceAfter;
 
+void LoseDevice();
 void Record(const std::string& what)
 {
     s_Log.push_back(what);
+    if (what == s_LoseDeviceAfter)
+        LoseDevice();
 }
 
 template <int Slot>
@@ -133,12 +143,20 @@ public:
     }
 };
 
+void LoseDevice()
+{
+    if (s_DeviceToLose != nullptr)
+        s_DeviceToLose->m_Valid = false;
+}
+
 class PlayerLoopTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         s_Log.clear();
+        s_DeviceToLose = nullptr;
+        s_LoseDeviceAfter.clear();
         s_State = RecordingState();
         RegisterEngineModules();
         m_SavedHooks = GetModuleHooks();
@@ -152,6 +170,8 @@ protected:
         GetModuleHooks() = m_SavedHooks;
         SetGfxDevice(nullptr);
         SetIAudio(nullptr);
+        s_DeviceToLose = nullptr;
+        s_LoseDeviceAfter.clear();
     }
     void SetAllHooks()
     {
@@ -311,6 +331,43 @@ TEST_F(PlayerLoopTest, LostDeviceSkipsTheFrameUntilItRecovers)
     EXPECT_EQ(m_Device.GetPresentedFrameCount(), 1);
 }
 
+TEST_F(PlayerLoopTest, ADeviceLostBetweenStepsSkipsOnlyTheLaterStepsThatNeedIt)
+{
+    // Cloth (hook 7), skinning and video textures each ask for the device; rendering then finds it
+    // lost, recovers it and draws.
+    RecordingAudio audio;
+    SetIAudio(&audio);
+    SetAllHooks();
+    struct Case
+    {
+        const char* lostAfter;
+        std::vector<std::string> skipped;
+    };
+    const Case cases[] = {
+        {"audio", {"hook7", "skinning", "videoTextures"}},
+        {"hook7", {"skinning", "videoTextures"}},
+        {"particlesEnd", {"skinning", "videoTextures"}},
+        {"skinning", {"videoTextures"}},
+        {"updateManager", {"videoTextures"}},
+        {"videoTextures", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lostAfter);
+        ResetPlayerLoopState();
+        s_Log.clear();
+        m_Device.m_Valid = true;
+        s_DeviceToLose = &m_Device;
+        s_LoseDeviceAfter = c.lostAfter;
+        EXPECT_TRUE(PlayerLoop());
+        std::vector<std::string> expected = ExpectedPass(0);
+        for (const std::string& step : c.skipped)
+            expected.erase(std::find(expected.begin(), expected.end(), step));
+        EXPECT_EQ(s_Log, expected);
+        EXPECT_TRUE(m_Device.m_Valid) << "the render step recovers the device";
+    }
+}
+
 TEST_F(PlayerLoopTest, HookObjectRunsAfterRenderersAndAfterUpdateManager)
 {
     struct Recorder : PlayerLoopHook
@@ -366,4 +423,119 @@ TEST_F(PlayerLoopMouseEventsTest, MouseEventsAreSentOnlyWhenTheBuildUsesThem)
     m_Settings->usesOnMouseEvents = true;
     EXPECT_TRUE(PlayerLoop());
     EXPECT_EQ(s_Sent, 1);
+}
+
+namespace
+{
+// The pass over the engine's own module hooks, as the player runs it.
+class DefaultPlayerLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterEngineModules();
+        ResetPlayerLoopState();
+        SetGfxDevice(&m_Device);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(nullptr);
+        ResetPlayerLoopState();
+    }
+    NullGfxDevice m_Device;
+};
+
+// Takes a temporary block larger than the main thread's whole stack, once, while the pass runs.
+struct TemporaryOverflow : PlayerLoopHook
+{
+    size_t m_Size = 0;
+    void Invoke() override
+    {
+        if (m_Size == 0)
+            return;
+        void* block = GetMemoryManager().Allocate(m_Size, 16, kMemTempAlloc);
+        EXPECT_NE(block, nullptr);
+        GetMemoryManager().Deallocate(block, kMemTempAlloc);
+        m_Size = 0;
+    }
+};
+} // namespace
+
+TEST_F(DefaultPlayerLoopTest, EveryPassRunsTheMemoryManagersFrameMaintenanceOnce)
+{
+    MemoryManager& memory = GetMemoryManager();
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const uint64_t before = memory.GetFrameMaintenanceCount();
+        EXPECT_TRUE(PlayerLoop());
+        EXPECT_EQ(memory.GetFrameMaintenanceCount(), before + 1) << pass;
+    }
+}
+
+#ifndef VELTO_SANITIZER_BUILD
+// (Sanitizer builds serve temporary blocks from the system heap: there is no stack to grow.)
+TEST_F(DefaultPlayerLoopTest, TheTemporaryAllocatorGrowsAfterAPassThatOverflowedIt)
+{
+    StackAllocator* stack = static_cast<StackAllocator*>(GetMemoryManager().GetTempAllocator()->GetCurrentAllocator());
+    ASSERT_NE(stack, nullptr);
+    const size_t original = stack->GetBlockSize();
+
+    TemporaryOverflow overflow;
+    overflow.m_Size = original + 4096;
+    EXPECT_TRUE(PlayerLoop(false, true, &overflow));
+    const size_t grown = stack->GetBlockSize();
+    EXPECT_GE(grown, original + 4096) << "the overflow seen in the pass is covered at its end";
+    EXPECT_EQ(stack->GetPeakOverflowBytes(), 0);
+
+    EXPECT_TRUE(PlayerLoop());
+    EXPECT_EQ(stack->GetBlockSize(), grown) << "a pass without overflow keeps the size";
+
+    GetMemoryManager().SetTempAllocatorSize(original);
+    EXPECT_EQ(stack->GetBlockSize(), original);
+}
+#endif
+
+namespace
+{
+void FirstPlugin(int eventID)
+{
+    Record("first " + std::to_string(eventID));
+}
+void SecondPlugin(int eventID)
+{
+    Record("second " + std::to_string(eventID));
+}
+
+class PluginDevice : public NullGfxDevice
+{
+public:
+    void BeforePluginRender() override { Record("before"); }
+    void AfterPluginRender() override { Record("after"); }
+};
+} // namespace
+
+TEST(PluginsRenderMarker, EachPluginGetsTheMarkerBetweenTheDevicesPluginNotifications)
+{
+    s_Log.clear();
+    PluginDevice device;
+    SetGfxDevice(&device);
+    device.InsertCustomMarker(3);
+    EXPECT_TRUE(s_Log.empty()) << "no plug-in registers in this build";
+
+    AddRenderingPlugin(&FirstPlugin);
+    AddRenderingPlugin(&SecondPlugin);
+    device.InsertCustomMarker(7);
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"before", "first 7", "after", "before", "second 7", "after"}));
+
+    s_Log.clear();
+    SetGfxDevice(nullptr);
+    PluginsRenderMarker(9);
+    EXPECT_TRUE(s_Log.empty()) << "nothing without a device";
+
+    RemoveRenderingPlugin(&FirstPlugin);
+    RemoveRenderingPlugin(&SecondPlugin);
+    SetGfxDevice(&device);
+    PluginsRenderMarker(1);
+    EXPECT_TRUE(s_Log.empty());
+    SetGfxDevice(nullptr);
 }

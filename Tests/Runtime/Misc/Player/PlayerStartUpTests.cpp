@@ -219,9 +219,11 @@ TEST_F(PlayerStartUpTest, TheAvatarLevelLoadsAGenericAndAHumanoidRig)
 
 TEST_F(PlayerStartUpTest, TheEngineItselfStartsAndStopsAroundTheFirstLevel)
 {
-    // In a child process: real engine set-up takes over the object registry for good.
+    // In a child process: real engine set-up takes over the object registry for good. It starts from
+    // the empty registry a process begins with, not the fixture's.
     EXPECT_EXIT(
         {
+            StopRegistry();
             UseEngineItself();
             bool ok = PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle") && PlayerInitEngineGraphics(false);
             if (ok)
