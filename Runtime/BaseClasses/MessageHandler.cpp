@@ -179,6 +179,18 @@ bool MessageHandler::HasMessageCallback(int classID, int messageID) const
     return (m_SupportedMessages[bit / 64] >> (bit % 64)) & 1;
 }
 
+void MessageHandler::SetMessageEnabled(int classID, int messageID, bool enabled)
+{
+    if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= GetMessageCount())
+        return;
+    const size_t bit = static_cast<size_t>(classID) + static_cast<size_t>(messageID) * m_ClassCount;
+    const uint64_t mask = uint64_t(1) << (bit % 64);
+    if (enabled && m_Forwarder[classID].HasMessageCallback(m_MessageIDToIdentifier[messageID]))
+        m_SupportedMessages[bit / 64] |= mask;
+    else if (!enabled)
+        m_SupportedMessages[bit / 64] &= ~mask;
+}
+
 bool MessageHandler::WillHandleMessage(Object* receiver, int classID, int messageID) const
 {
     if (!HasMessageCallback(classID, messageID))

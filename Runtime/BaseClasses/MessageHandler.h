@@ -51,6 +51,9 @@ public:
     bool HasMessageCallback(int classID, int messageID) const;
     bool WillHandleMessage(Object* receiver, int classID, int messageID) const;
     void HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const;
+    // Switches delivery of a message to exactly one class on or off (a module shielding itself from its
+    // own writes); on only where the class has a callback. Out-of-range classes or messages are ignored.
+    void SetMessageEnabled(int classID, int messageID, bool enabled);
 
     const char* MessageIDToName(int messageID) const;
     int MessageIDToParameter(int messageID) const;

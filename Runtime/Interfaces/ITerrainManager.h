@@ -6,6 +6,7 @@
 #include "Runtime/Math/Vector3.h"
 
 class Camera;
+class Object;
 class Terrain;
 
 class NxHeightField;
@@ -18,7 +19,10 @@ public:
     virtual NxHeightField* Heightmap_GetNxHeightField(void* heightmap) = 0;
     virtual int Heightmap_GetMaterialIndex(void* heightmap) = 0;
     virtual Vector3f Heightmap_GetSize(void* heightmap) = 0;
-    virtual float GetInterpolatedHeight(void* terrainData, float x, float y) = 0;
+    // The ground height of `terrainData` (placed at `terrainPosition`) under `worldPosition`; false when
+    // the object is not terrain data or the position lies outside it in x or z.
+    virtual bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& terrainPosition,
+                                       const Vector3f& worldPosition, float& height) = 0;
     virtual void CullAllTerrains(int cullingMask) = 0;
     virtual void SetLightmapIndexOnAllTerrains(int lightmapIndex) = 0;
     virtual void AddTerrainAndSetActive(Terrain* terrain) = 0;

@@ -237,6 +237,11 @@ JobScheduler& GetJobScheduler()
     return *g_JobScheduler;
 }
 
+JobScheduler* GetJobSchedulerPtr()
+{
+    return g_JobScheduler;
+}
+
 void DestroyJobScheduler()
 {
     VELTO_DELETE(g_JobScheduler, kMemThread);

@@ -81,4 +81,6 @@ private:
 // The engine's scheduler, sized from the processor count.
 void CreateJobScheduler();
 JobScheduler& GetJobScheduler();
+// Null before CreateJobScheduler and after DestroyJobScheduler.
+JobScheduler* GetJobSchedulerPtr();
 void DestroyJobScheduler();

@@ -1,16 +1,16 @@
 // Placeholder managers: the list of identifiers and their registration.
 #include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
 
-// Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings), 9 (physics), 15 (navigation
-// layers), 16 (2D physics).
-const int kPlaceholderGlobalManagerClassIDs[7] = {
-    kInputManagerClassID,   kAudioManagerClassID,  kScriptMapperClassID,      kGraphicsSettingsClassID,
-    kPhysicsManagerClassID, kNavMeshLayersClassID, kPhysics2DSettingsClassID,
+// Slots 1 (input), 3 (audio), 4 (script mapper), 6 (graphics settings).
+const int kPlaceholderGlobalManagerClassIDs[4] = {
+    kInputManagerClassID, kAudioManagerClassID, kScriptMapperClassID, kGraphicsSettingsClassID,
 };
 
-// Slots 17 to 21 but 20 (the lightmap settings): the per-level managers.
-const int kPlaceholderLevelManagerClassIDs[4] = {
-    kSceneSettingsClassID, kRenderSettingsClassID, kHaloManagerClassID, kNavMeshSettingsClassID,
+// Slots 17 to 19: the per-level managers (20 and 21 are the lightmap and navigation settings).
+const int kPlaceholderLevelManagerClassIDs[3] = {
+    kSceneSettingsClassID,
+    kRenderSettingsClassID,
+    kHaloManagerClassID,
 };
 
 namespace
@@ -36,11 +36,7 @@ void RegisterClass_PlaceholderManagers()
     RegisterGlobal<kAudioManagerClassID>();
     RegisterGlobal<kScriptMapperClassID>();
     RegisterGlobal<kGraphicsSettingsClassID>();
-    RegisterGlobal<kPhysicsManagerClassID>();
-    RegisterGlobal<kNavMeshLayersClassID>();
-    RegisterGlobal<kPhysics2DSettingsClassID>();
     RegisterLevel<kSceneSettingsClassID>();
     RegisterLevel<kRenderSettingsClassID>();
     RegisterLevel<kHaloManagerClassID>();
-    RegisterLevel<kNavMeshSettingsClassID>();
 }

@@ -187,11 +187,20 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
 {
     std::vector<int> concrete;
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kDuruZizezodovClassID}), concrete);
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbody2DClassID, kRigidbodyClassID,
+                                kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
+                                kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
+                                kOffMeshLinkClassID, kNavMeshAgentClassID, kNavMeshObstacleClassID}),
+              concrete);
 
     std::vector<int> all;
     Object::FindAllDerivedClasses(kComponentClassID, all, false);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kDuruZizezodovClassID}), all);
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kRigidbody2DClassID,
+                                kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
+                                kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
+                                kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
+                                kOffMeshLinkClassID, kNavMeshAgentClassID, kNavMeshObstacleClassID}),
+              all);
 }
 
 TEST_F(ClassRegistryTest, IdentifiersOfTheMatrixBoundAndBeyondAreRefusedLoudly)

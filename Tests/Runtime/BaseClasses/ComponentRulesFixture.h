@@ -1,6 +1,7 @@
-// Test fixture for adding, destroying and cloning components: the scene fixture plus stand-ins for the
-// physics, rendering, audio and camera classes the component rules name, a component with references,
-// an asset class, and a scripted stand-in for the script host.
+// Test fixture for adding, destroying and cloning components: the scene fixture (with the real rigid body,
+// box and sphere colliders and joint base) plus stand-ins for the other physics, rendering, audio and
+// camera classes the component rules name, a component with references, an asset class, and a scripted
+// stand-in for the script host.
 #pragma once
 
 #include <functional>
@@ -47,17 +48,13 @@ typedef StandIn<kSpriteRendererClassID, TestRenderer> TestSpriteRenderer;
 typedef StandIn<kTextMeshClassID, Velto::Component> TestTextMesh;
 typedef StandIn<kCameraClassID, Behaviour> TestCamera;
 typedef StandIn<kGUILayerClassID, Behaviour> TestGUILayer;
-typedef StandIn<kRigidbodyClassID, Velto::Component> TestRigidbody;
 typedef StandIn<kRigidbody2DClassID, Velto::Component> TestRigidbody2D;
 typedef StandIn<kJoint2DClassID, Behaviour> TestJoint2D;
 typedef StandIn<kAnchoredJoint2DClassID, TestJoint2D> TestAnchoredJoint2D;
 typedef StandIn<kHingeJoint2DClassID, TestAnchoredJoint2D> TestHingeJoint2D;
 typedef StandIn<kJointClassID, Velto::Component> TestJoint;
 typedef StandIn<kHingeJointClassID, TestJoint> TestHingeJoint;
-typedef StandIn<kColliderClassID, Velto::Component> TestCollider;
 typedef StandIn<kCollider2DClassID, Behaviour> TestCollider2D;
-typedef StandIn<kBoxColliderClassID, TestCollider> TestBoxCollider;
-typedef StandIn<kSphereColliderClassID, TestCollider> TestSphereCollider;
 typedef StandIn<kAnimationClassID, Behaviour> TestAnimation;
 typedef StandIn<kAudioBehaviourClassID, Behaviour> TestAudioBehaviour;
 typedef StandIn<kAudioSourceClassID, TestAudioBehaviour> TestAudioSource;
@@ -228,17 +225,12 @@ protected:
         Register<TestTextMesh>();
         Register<TestCamera>();
         Register<TestGUILayer>();
-        Register<TestRigidbody>();
         Register<TestRigidbody2D>();
         Register<TestJoint2D>();
         Register<TestAnchoredJoint2D>();
         Register<TestHingeJoint2D>();
-        Register<TestJoint>();
         Register<TestHingeJoint>();
-        Register<TestCollider>();
         Register<TestCollider2D>();
-        Register<TestBoxCollider>();
-        Register<TestSphereCollider>();
         Register<TestAnimation>();
         Register<TestAudioBehaviour>();
         Register<TestAudioSource>();

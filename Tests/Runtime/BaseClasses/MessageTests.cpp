@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Runtime/Mono/DuruZizezodov.h"
-#include "Tests/Runtime/BaseClasses/ColliderStandIns.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -123,12 +123,7 @@ class MessageDispatchTest : public ObjectModelFixture
 protected:
     void SetUp() override
     {
-        StartRegistry([] {
-            RegisterInitializeClassCallback(kColliderClassID, &RegisterClassWithSuper<StandInCollider>, nullptr, nullptr,
-                                            nullptr);
-            RegisterInitializeClassCallback(kBoxColliderClassID, &RegisterClassWithSuper<StandInBoxCollider>, nullptr,
-                                            nullptr, nullptr);
-        });
+        StartRegistry({});
         Velto::GameObject::InitializeMessageIdentifiers();
         s_Calls.clear();
         s_ScriptCanHandle = true;
@@ -169,7 +164,7 @@ TEST_F(MessageDispatchTest, HandlersOfSuperClassesReachDerivedClassesAndNearerOn
     GameObject::InitializeMessageHandlers();
 
     Velto::Component* component = Add<Velto::Component>();
-    StandInBoxCollider* box = Add<StandInBoxCollider>();
+    BoxCollider* box = Add<BoxCollider>();
     DuruZizezodov* script = Add<DuruZizezodov>();
 
     MessageData data;
@@ -211,7 +206,7 @@ TEST_F(MessageDispatchTest, AHandlerWithAnotherParameterTypeIsLoggedAndNeverCall
     EXPECT_TRUE(cap.Contains("in the class with classID: 65 uses a parameter type"));
 
     Velto::Component* component = Add<Velto::Component>();
-    StandInBoxCollider* box = Add<StandInBoxCollider>();
+    BoxCollider* box = Add<BoxCollider>();
     MessageData data;
     data.SetPointer(component, kComponentClassID);
     m_GameObject->SendMessageAny(kDidAddComponent, data);
@@ -229,10 +224,10 @@ TEST_F(MessageDispatchTest, ComponentsRemovedDuringDispatchAreNotCalledAndMovedO
     Velto::GameObject::InitializeMessageHandlers();
 
     // The collider removes the box behind it: the box is never called; the script after it still is.
-    StandInCollider collider(kMemBaseObjectLabel, kCreateOnMainThread);
+    SphereCollider collider(kMemBaseObjectLabel, kCreateOnMainThread);
     Object::AllocateAndAssignInstanceID(&collider);
     Velto::GameObject::AddComponentInternal(*m_GameObject, collider);
-    StandInBoxCollider* box = Add<StandInBoxCollider>();
+    BoxCollider* box = Add<BoxCollider>();
     DuruZizezodov* script = Add<DuruZizezodov>();
     Keep(box);
     MessageData data;
@@ -249,7 +244,7 @@ TEST_F(MessageDispatchTest, NothingIsCalledWithoutHandlersAndDirectSendsUseTheOb
     Velto::GameObject::RegisterMessageHandler(kColliderClassID, kTransformChanged, &ColliderHandler, kMessageInt);
     Velto::GameObject::InitializeMessageHandlers();
     Velto::Component* component = Add<Velto::Component>();
-    StandInBoxCollider* box = Add<StandInBoxCollider>();
+    BoxCollider* box = Add<BoxCollider>();
 
     MessageData data;
     m_GameObject->SendMessageAny(kLayerChanged, data);

@@ -84,8 +84,9 @@ protected:
                                             nullptr, nullptr, nullptr);
             RegisterExtraClasses();
         });
-        Object::CallInitializeClass();
+        // As the engine starts: messages are numbered before classes register their handlers.
         Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
         RegisterHandlers();
         Velto::GameObject::InitializeMessageHandlers();
         SceneEvents().clear();

@@ -49,7 +49,6 @@ TEST(MonoScriptCacheTest, TwoThreadsCreatingAndReleasingTheSameClassLeaveNoEntry
 // ---- The method table ----
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Tests/Runtime/BaseClasses/ColliderStandIns.h"
 #include "Tests/Runtime/Mono/LifecycleScripts.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -59,11 +58,6 @@ namespace
 class MethodTableTest : public ScriptHostFixture
 {
 protected:
-    void RegisterExtraClasses() override
-    {
-        RegisterInitializeClassCallback(kColliderClassID, &RegisterClassWithSuper<StandInCollider>, nullptr, nullptr,
-                                        nullptr);
-    }
     void SetUp() override
     {
         ScriptHostFixture::SetUp();

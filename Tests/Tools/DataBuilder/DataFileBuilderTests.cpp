@@ -5,11 +5,18 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
@@ -204,7 +211,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 21}, {"level0", 4}, {"level1", 4}, {"sharedassets0.assets", 2}, {"sharedassets1.assets", 1}};
+    } const cases[] = {{"mainData", 21}, {"level0", 15}, {"level1", 5}, {"level2", 8},
+                       {"sharedassets0.assets", 4}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -230,7 +238,9 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         Velto::GameObject* gameObject = Load<Velto::GameObject>(s.file, s.localIdentifier);
         ASSERT_NE(nullptr, gameObject) << s.name;
         EXPECT_STREQ(s.name, gameObject->GetName());
-        ASSERT_EQ(1, gameObject->GetComponentCount()) << s.name;
+        // The level's player and ground carry their physics components after the transform.
+        const bool physics = std::string(s.file) == "level0";
+        ASSERT_EQ(physics ? (s.localIdentifier == 1 ? 3 : 2) : 1, gameObject->GetComponentCount()) << s.name;
         Transform* transform = gameObject->QueryComponentTransform();
         ASSERT_NE(nullptr, transform) << s.name;
         EXPECT_EQ(transform, Load<Transform>(s.file, s.localIdentifier + 1)) << s.name;
@@ -257,6 +267,19 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         EXPECT_EQ(0, transform->GetChildrenCount()) << s.name;
     }
 
+    // The ball's body and sphere and the floor's box with its material from the shared assets.
+    Rigidbody* body = Load<Rigidbody>("level0", 5);
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ(1.0f, body->GetMass());
+    ASSERT_NE(nullptr, Load<SphereCollider>("level0", 6));
+    BoxCollider* floor = Load<BoxCollider>("level0", 7);
+    ASSERT_NE(nullptr, floor);
+    EXPECT_EQ(Vector3f(20, 1, 20), floor->GetSize());
+    PhysicMaterial* material = floor->GetMaterial().Resolve();
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Ground", material->GetName());
+    EXPECT_FLOAT_EQ(0.6f, material->dynamicFriction);
+
     PlayerSettings* player = Load<PlayerSettings>("mainData", 7);
     ASSERT_NE(nullptr, player);
     EXPECT_EQ("Sample", player->productName);
@@ -266,9 +289,38 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_EQ(6, quality->GetQualitySettingsCount());
     BuildSettings* build = Load<BuildSettings>("mainData", 10);
     ASSERT_NE(nullptr, build);
-    EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene"}),
+    EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
+                                        "Assets/Navigation.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));
+}
+TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings)
+{
+    DataFileBuilder builder;
+    DescribeSampleData(builder);
+    WriteAndForget(builder);
+
+    Velto::GameObject* crate = Load<Velto::GameObject>("level0", 8);
+    ASSERT_NE(nullptr, crate);
+    EXPECT_STREQ("Crate", crate->GetName());
+    ASSERT_EQ(3, crate->GetComponentCount());
+    Rigidbody2D* body = Load<Rigidbody2D>("level0", 10);
+    ASSERT_NE(nullptr, body);
+    EXPECT_FLOAT_EQ(2.0f, body->GetMass());
+    BoxCollider2D* box = Load<BoxCollider2D>("level0", 11);
+    ASSERT_NE(nullptr, box);
+    PhysicsMaterial2D* material = box->GetMaterial();
+    ASSERT_NE(nullptr, material);
+    EXPECT_STREQ("Bouncy", material->GetName());
+    EXPECT_FLOAT_EQ(0.5f, material->GetBounciness());
+    BoxCollider2D* floor = Load<BoxCollider2D>("level0", 14);
+    ASSERT_NE(nullptr, floor);
+    EXPECT_EQ(Vector2f(20, 1), floor->GetSize());
+
+    Physics2DSettings* settings = Load<Physics2DSettings>("mainData", 21);
+    ASSERT_NE(nullptr, settings);
+    EXPECT_FLOAT_EQ(-9.81f, settings->GetGravity().y);
+    EXPECT_EQ(32u, settings->GetLayerCollisionMatrix().size());
 }
 } // namespace

@@ -1,13 +1,15 @@
 // Unloading unused assets: what keeps an asset loaded (scene renderers, DontSave, managers, script
 // statics and behaviours with tracking on), what never goes (scene game objects and transforms), the
-// classes whose references are not followed, both identifier lookups, the printed summary, and what
-// script assets and coroutines change.
+// classes whose references are not followed, a module's direct path, both identifier lookups, the printed
+// summary, and what script assets and coroutines change.
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 
 #include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Routine.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Misc/UnusedAssets/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Tests/Runtime/Mono/LifecycleScripts.h"
@@ -195,6 +197,20 @@ TEST_F(UnloadUnusedAssetsTest, ATextureLivesWhileASceneRendererUsesItsMaterial)
         EXPECT_TRUE(Alive(go->GetInstanceID()));
         EXPECT_TRUE(Alive(renderer->GetInstanceID()));
     }
+}
+
+TEST_F(UnloadUnusedAssetsTest, ABoxColliderKeepsItsPhysicMaterialThroughItsDirectPath)
+{
+    PhysicMaterial* ice = Loaded<PhysicMaterial>(300);
+    Velto::GameObject* go = MakeGameObject("crate");
+    BoxCollider* box = AddComponent<BoxCollider>(go);
+    box->SetMaterial(ice);
+    GarbageCollectSharedAssets(true);
+    EXPECT_TRUE(Alive(300));
+    box->SetMaterial(PPtr<PhysicMaterial>());
+    GarbageCollectSharedAssets(true);
+    EXPECT_FALSE(Alive(300));
+    EXPECT_TRUE(Alive(box->GetInstanceID()));
 }
 
 TEST_F(UnloadUnusedAssetsTest, RunTimeObjectsGoUnlessDontSaveOrPartOfTheScene)

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Platform/Prcore/Prcore.h"
+
+using namespace prcore;
+
+namespace
+{
+const PixelFormat kRGBA32(32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+const PixelFormat kARGB32(32, 0xFF00, 0xFF0000, 0xFF000000, 0xFF);
+const PixelFormat kRGB24(24, 0xFF, 0xFF00, 0xFF0000, 0);
+const PixelFormat kRGB565(16, 0xF800, 0x07E0, 0x001F, 0);
+const PixelFormat kAlpha8(8, 0, 0, 0, 0xFF);
+const PixelFormat kARGB4444(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+const PixelFormat kARGBFloat(128, 2, 4, 8, 1, 32);
+const PixelFormat kRGBAHalf(64, 1, 2, 4, 8, 16);
+
+Surface PrSurface(std::vector<uint8_t>& bytes, int w, int h, const PixelFormat& f)
+{
+    bytes.assign(static_cast<size_t>(w) * h * f.GetBytes(), 0);
+    return Surface(w, h, w * f.GetBytes(), f, bytes.data());
+}
+} // namespace
+
+TEST(Prcore, ConversionsWidenByReplicationNarrowByTopBitsAndFillMissingChannels)
+{
+    std::vector<uint8_t> a, b;
+    // RGB565 white-ish: R=0x10 (5 bits), G=0x21 (6 bits), B=0x1F -> replicated bytes.
+    Surface s = PrSurface(a, 1, 1, kRGB565);
+    const uint16_t w = (0x10 << 11) | (0x21 << 5) | 0x1F;
+    std::memcpy(a.data(), &w, 2);
+    Surface d = PrSurface(b, 1, 1, kRGBA32);
+    BlitImage(d, s, kBlitCopy);
+    EXPECT_EQ(b, (std::vector<uint8_t>{0x84, 0x86, 0xFF, 0xFF})); // missing alpha is opaque
+
+    // RGBA32 -> ARGB4444 keeps the high nibble; ARGB32 reorders bytes.
+    Surface s2 = PrSurface(a, 1, 1, kRGBA32);
+    a = {0x1F, 0x2E, 0x3D, 0x4C};
+    s2.image = a.data();
+    Surface d2 = PrSurface(b, 1, 1, kARGB4444);
+    BlitImage(d2, s2, kBlitCopy);
+    EXPECT_EQ(b[0] | (b[1] << 8), 0x4123);
+    Surface d3 = PrSurface(b, 1, 1, kARGB32);
+    BlitImage(d3, s2, kBlitCopy);
+    EXPECT_EQ(b, (std::vector<uint8_t>{0x4C, 0x1F, 0x2E, 0x3D}));
+
+    // Alpha8 -> RGB24: colour channels the source lacks are 0.
+    Surface s4 = PrSurface(a, 1, 1, kAlpha8);
+    a[0] = 0x77;
+    Surface d4 = PrSurface(b, 1, 1, kRGB24);
+    b = {9, 9, 9};
+    BlitImage(d4, s4, kBlitCopy);
+    EXPECT_EQ(b, (std::vector<uint8_t>{0, 0, 0}));
+}
+
+TEST(Prcore, FloatFormatsRoundTripThroughFloats)
+{
+    std::vector<uint8_t> a, b, c;
+    Surface s = PrSurface(a, 1, 1, kRGBA32);
+    a = {0, 51, 255, 128};
+    s.image = a.data();
+    Surface f = PrSurface(b, 1, 1, kARGBFloat);
+    BlitImage(f, s, kBlitCopy);
+    float v[4];
+    std::memcpy(v, b.data(), 16);
+    EXPECT_FLOAT_EQ(v[0], 128 / 255.0f); // element 0 is alpha
+    EXPECT_FLOAT_EQ(v[1], 0.0f);
+    EXPECT_FLOAT_EQ(v[2], 0.2f);
+    EXPECT_FLOAT_EQ(v[3], 1.0f);
+    Surface h = PrSurface(c, 1, 1, kRGBAHalf);
+    BlitImage(h, f, kBlitCopy);
+    uint16_t hv[4];
+    std::memcpy(hv, c.data(), 8);
+    EXPECT_EQ(hv[2], 0x3C00); // blue 1.0
+    EXPECT_EQ(hv[0], 0x0000);
+    std::vector<uint8_t> back;
+    Surface r = PrSurface(back, 1, 1, kRGBA32);
+    BlitImage(r, h, kBlitCopy);
+    EXPECT_EQ(back, a);
+    // Out-of-range floats clamp.
+    const float big[4] = {-1.0f, 2.0f, 0.5f, 0.0f};
+    std::memcpy(b.data(), big, 16);
+    BlitImage(r, f, kBlitCopy);
+    EXPECT_EQ(back, (std::vector<uint8_t>{255, 128, 0, 0}));
+}
+
+TEST(Prcore, PointScaleSamplesPixelCentresInSixteenSixteenSteps)
+{
+    std::vector<uint8_t> a, b;
+    Surface s = PrSurface(a, 4, 1, kAlpha8);
+    a = {10, 20, 30, 40};
+    s.image = a.data();
+    Surface d = PrSurface(b, 2, 1, kAlpha8);
+    BlitImage(d, s, kBlitScale);
+    EXPECT_EQ(b, (std::vector<uint8_t>{20, 40})); // centres at 1.0 and 3.0
+    Surface g = PrSurface(b, 8, 2, kAlpha8);
+    BlitImage(g, s, kBlitScale);
+    EXPECT_EQ(b, (std::vector<uint8_t>{10, 10, 20, 20, 30, 30, 40, 40, 10, 10, 20, 20, 30, 30, 40, 40}));
+    // Copy mode with differing sizes writes only the overlap.
+    Surface c = PrSurface(b, 6, 1, kAlpha8);
+    b.assign(6, 99);
+    BlitImage(c, s, kBlitCopy);
+    EXPECT_EQ(b, (std::vector<uint8_t>{10, 20, 30, 40, 99, 99}));
+    // Bilinear with differing formats falls back to point sampling.
+    std::vector<uint8_t> e;
+    Surface r = PrSurface(e, 2, 1, kRGBA32);
+    BlitImage(r, s, kBlitBilinear);
+    EXPECT_EQ(e[3], 20);
+    EXPECT_EQ(e[7], 40);
+}
+
+TEST(Prcore, BilinearHalvesByAveragingAndGrowsEndToEnd)
+{
+    std::vector<uint8_t> a, b;
+    Surface s = PrSurface(a, 4, 2, kAlpha8);
+    a = {0, 100, 20, 40, 200, 100, 60, 80};
+    s.image = a.data();
+    Surface d = PrSurface(b, 2, 1, kAlpha8);
+    BlitImage(d, s, kBlitBilinear);
+    EXPECT_EQ(b, (std::vector<uint8_t>{100, 50}));
+    Surface s2 = PrSurface(a, 2, 1, kAlpha8);
+    a = {0, 90};
+    s2.image = a.data();
+    Surface g = PrSurface(b, 4, 1, kAlpha8);
+    BlitImage(g, s2, kBlitBilinear);
+    EXPECT_EQ(b, (std::vector<uint8_t>{0, 30, 60, 90}));
+}
+
+TEST(Prcore, PositionedBlitClipsAndFlipSwapsRows)
+{
+    std::vector<uint8_t> a, b;
+    Surface s = PrSurface(a, 2, 2, kAlpha8);
+    a = {1, 2, 3, 4};
+    s.image = a.data();
+    Surface d = PrSurface(b, 3, 3, kAlpha8);
+    BlitImage(d, 2, -1, s);
+    EXPECT_EQ(b, (std::vector<uint8_t>{0, 0, 3, 0, 0, 0, 0, 0, 0}));
+    BlitImage(d, 5, 5, s); // fully outside: nothing
+    BlitImage(d, 0, 1, s);
+    EXPECT_EQ(b, (std::vector<uint8_t>{0, 0, 3, 1, 2, 0, 3, 4, 0}));
+    FlipImageY(d);
+    EXPECT_EQ(b, (std::vector<uint8_t>{3, 4, 0, 1, 2, 0, 0, 0, 3}));
+    // Empty surfaces are left alone.
+    Surface empty(0, 3, 3, kAlpha8, b.data());
+    BlitImage(empty, s, kBlitScale);
+    FlipImageY(empty);
+    EXPECT_EQ(b, (std::vector<uint8_t>{3, 4, 0, 1, 2, 0, 0, 0, 3}));
+}

@@ -1,0 +1,300 @@
+// Colliders: where the shape lives (a body's actor or a static actor), re-parenting and body removal,
+// triggers, report groups, world dimensions, centres, and the mass distribution after removal and refit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Runtime/Dynamics/DynamicsFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class ColliderTest : public DynamicsFixture
+{
+protected:
+    // The capsule stays out of the engine's class list; the tests register it.
+    void RegisterExtraClasses() override { RegisterClass_CapsuleCollider(); }
+
+    template<class T>
+    T* AddCollider(Velto::GameObject* go)
+    {
+        T* collider = Create<T>();
+        collider->Reset();
+        go->AddComponentInternal(collider);
+        return collider;
+    }
+
+    SphereCollider* AddSphere(const char* name, Transform* parent, const Vector3f& localPosition)
+    {
+        Velto::GameObject* go = MakeGameObject(name, parent);
+        go->GetTransform().SetLocalPosition(localPosition);
+        return AddCollider<SphereCollider>(go);
+    }
+
+    static NxVec3 CentreOfMass(Rigidbody* body) { return body->GetActor()->getCMassLocalPosition(); }
+};
+
+TEST_F(ColliderTest, AChildSphereJoinsTheBodyWithAPoseFreeOfScale)
+{
+    Rigidbody* body = MakeBody("Body", Vector3f(1, 0, 0));
+    body->SetMass(3);
+    body->GetComponentTransform().SetLocalScale(Vector3f(2, 2, 2));
+    SphereCollider* sphere = AddSphere("Point", &body->GetComponentTransform(), Vector3f(0, 1, 0));
+    ASSERT_NE(nullptr, sphere->GetShape());
+    EXPECT_EQ(body, sphere->GetRigidbody());
+    EXPECT_EQ(body->GetActor(), &sphere->GetShape()->getActor());
+    const NxMat34 pose = sphere->GetShape()->getLocalPose();
+    EXPECT_NEAR(2.0f, pose.t.y, 1e-5f);
+    EXPECT_NEAR(1.0f, sphere->GetShape()->isSphere()->getRadius(), 1e-6f);
+    EXPECT_FLOAT_EQ(3.0f, body->GetActor()->getMass());
+    EXPECT_NEAR(2.0f, CentreOfMass(body).y, 1e-4f);
+    EXPECT_NE(NxVec3(1, 1, 1), body->GetActor()->getMassSpaceInertiaTensor());
+}
+
+TEST_F(ColliderTest, RemovingABodyMovesChildShapesUpOrToStaticActors)
+{
+    Rigidbody* top = MakeBody("Top");
+    Rigidbody* middle = MakeBody("Middle", Vector3f(0, 1, 0), &top->GetComponentTransform());
+    SphereCollider* sphere = AddSphere("Point", &middle->GetComponentTransform(), Vector3f(0, 1, 0));
+    EXPECT_EQ(middle, sphere->GetRigidbody());
+
+    DestroyObjectHighLevel(middle);
+    ASSERT_NE(nullptr, sphere->GetShape());
+    EXPECT_EQ(top, sphere->GetRigidbody());
+    EXPECT_NEAR(2.0f, sphere->GetShape()->getLocalPose().t.y, 1e-5f);
+
+    DestroyObjectHighLevel(top);
+    ASSERT_NE(nullptr, sphere->GetShape());
+    EXPECT_EQ(nullptr, sphere->GetRigidbody());
+    EXPECT_FALSE(sphere->GetShape()->getActor().isDynamic());
+    EXPECT_NEAR(2.0f, sphere->GetShape()->getGlobalPosition().y, 1e-5f);
+}
+
+TEST_F(ColliderTest, ReparentingUnderAnotherBodyRecreatesTheShapeThere)
+{
+    Rigidbody* first = MakeBody("First");
+    Rigidbody* second = MakeBody("Second", Vector3f(5, 0, 0));
+    SphereCollider* sphere = AddSphere("Point", &first->GetComponentTransform(), Vector3f(0, 1, 0));
+    EXPECT_EQ(first, sphere->GetRigidbody());
+    sphere->GetGameObject().GetTransform().SetParent(&second->GetComponentTransform());
+    EXPECT_EQ(second, sphere->GetRigidbody());
+    EXPECT_EQ(0u, first->GetActor()->getNbShapes());
+    EXPECT_NEAR(-5.0f, sphere->GetShape()->getLocalPose().t.x, 1e-5f);
+}
+
+TEST_F(ColliderTest, EnablingBuildsOnlyOnActiveObjects)
+{
+    Velto::GameObject* hidden = MakeGameObject("Hidden", nullptr, false);
+    SphereCollider* sphere = AddCollider<SphereCollider>(hidden);
+    sphere->SetEnabled(false);
+    sphere->SetEnabled(true);
+    EXPECT_EQ(nullptr, sphere->GetShape());
+    hidden->Activate();
+    EXPECT_NE(nullptr, sphere->GetShape());
+    sphere->SetEnabled(false);
+    EXPECT_EQ(nullptr, sphere->GetShape());
+    EXPECT_EQ(0u, Scene().getNbActors());
+}
+
+TEST_F(ColliderTest, ATriggerAddsNoMass)
+{
+    Rigidbody* body = MakeBody("Body");
+    body->SetMass(2);
+    Velto::GameObject* go = MakeGameObject("Zone", &body->GetComponentTransform());
+    go->GetTransform().SetLocalPosition(Vector3f(0, 3, 0));
+    SphereCollider* trigger = Create<SphereCollider>();
+    trigger->Reset();
+    trigger->SetIsTrigger(true);
+    go->AddComponentInternal(trigger);
+    ASSERT_NE(nullptr, trigger->GetShape());
+    EXPECT_FLOAT_EQ(2.0f, body->GetActor()->getMass());
+    EXPECT_EQ(NxVec3(0, 0, 0), CentreOfMass(body));
+    EXPECT_EQ(NxVec3(1, 1, 1), body->GetActor()->getMassSpaceInertiaTensor());
+}
+
+TEST_F(ColliderTest, AStaticColliderTakesItsReportGroupFromTheMessages)
+{
+    Velto::GameObject* ground = MakeGameObject("Ground");
+    BoxCollider* box = AddCollider<BoxCollider>(ground);
+    NxActor& actor = box->GetShape()->getActor();
+    for (auto [mask, group] : {std::pair{1, 2}, {2, 1}, {3, 2}, {0, 0}})
+    {
+        box->SupportedMessagesDidChange(mask);
+        EXPECT_EQ(group, actor.getGroup()) << mask;
+    }
+}
+
+TEST_F(ColliderTest, SphereRadiusFollowsTheLargestScale)
+{
+    struct Case
+    {
+        float radius;
+        Vector3f scale;
+        float world;
+    };
+    for (const Case& c : {Case{0.5f, Vector3f(1, 3, 2), 1.5f}, Case{0.5f, Vector3f(-2, 1, 1), 1.0f},
+                          Case{0, Vector3f(1, 1, 1), 0.00001f}, Case{-0.5f, Vector3f(1, 1, 1), 0.5f}})
+    {
+        Velto::GameObject* go = MakeGameObject("Ball");
+        go->GetTransform().SetLocalScale(c.scale);
+        SphereCollider* sphere = Create<SphereCollider>();
+        sphere->Reset();
+        sphere->SetRadius(c.radius);
+        go->AddComponentInternal(sphere);
+        EXPECT_FLOAT_EQ(c.world, sphere->GetScaledRadius()) << c.radius;
+        ASSERT_NE(nullptr, sphere->GetShape());
+        EXPECT_FLOAT_EQ(c.world, sphere->GetShape()->isSphere()->getRadius());
+    }
+}
+
+TEST_F(ColliderTest, CapsuleDimensionsFollowRadiusAndHeightScales)
+{
+    struct Case
+    {
+        float height;
+        int direction;
+        Vector3f scale;
+        float radius;
+        float kitHeight;
+    };
+    for (const Case& c : {Case{1, 1, Vector3f(1, 1, 1), 0.5f, 0.00001f}, Case{3, 1, Vector3f(1, 1, 1), 0.5f, 2},
+                          Case{3, 0, Vector3f(2, 1, 1), 1.0f, 1}, Case{3, 0, Vector3f(1, 2, 1), 0.5f, 5}})
+    {
+        Velto::GameObject* go = MakeGameObject("Pill");
+        go->GetTransform().SetLocalScale(c.scale);
+        CapsuleCollider* capsule = Create<CapsuleCollider>();
+        capsule->Reset();
+        capsule->SetHeight(c.height);
+        capsule->SetDirection(c.direction);
+        go->AddComponentInternal(capsule);
+        ASSERT_NE(nullptr, capsule->GetShape());
+        NxCapsuleShape* shape = capsule->GetShape()->isCapsule();
+        EXPECT_FLOAT_EQ(c.radius, shape->getRadius()) << c.height << " " << c.direction;
+        EXPECT_FLOAT_EQ(c.kitHeight, shape->getHeight()) << c.height << " " << c.direction;
+    }
+    // Direction 0 lays the capsule's own axis along the object's X axis.
+    Velto::GameObject* go = MakeGameObject("Lying");
+    CapsuleCollider* capsule = Create<CapsuleCollider>();
+    capsule->Reset();
+    capsule->SetHeight(3);
+    capsule->SetDirection(0);
+    go->AddComponentInternal(capsule);
+    Vector3f center, extents;
+    capsule->GetBounds(center, extents);
+    EXPECT_NEAR(1.5f, extents.x, 1e-5f);
+    EXPECT_NEAR(0.5f, extents.y, 1e-5f);
+}
+
+TEST_F(ColliderTest, ABoxCentreOnAChildMovesTheShapeAndTheCentreOfMass)
+{
+    Rigidbody* body = MakeBody("Body");
+    Velto::GameObject* child = MakeGameObject("Box", &body->GetComponentTransform());
+    BoxCollider* box = AddCollider<BoxCollider>(child);
+    EXPECT_NEAR(0.0f, CentreOfMass(body).x, 1e-5f);
+    box->SetCenter(Vector3f(2, 0, 0));
+    EXPECT_NEAR(2.0f, box->GetShape()->getLocalPose().t.x, 1e-5f);
+    EXPECT_NEAR(2.0f, CentreOfMass(body).x, 1e-4f);
+}
+
+TEST_F(ColliderTest, ANonFinitePoseIsRefused)
+{
+    Rigidbody* body = MakeBody("Body");
+    Velto::GameObject* child = MakeGameObject("Bad", &body->GetComponentTransform());
+    child->GetTransform().SetLocalPosition(Vector3f(std::numeric_limits<float>::infinity(), 0, 0));
+    LogCapture log;
+    SphereCollider* sphere = AddCollider<SphereCollider>(child);
+    EXPECT_EQ(1u, log.CountContaining("Invalid parameter because it was infinity or nan."));
+    EXPECT_EQ(nullptr, sphere->GetShape());
+}
+
+TEST_F(ColliderTest, RemovingAShapeUpdatesTheMassOfTheBodyThatStays)
+{
+    Rigidbody* body = MakeBody("Body");
+    SphereCollider* up = AddSphere("Up", &body->GetComponentTransform(), Vector3f(0, 1, 0));
+    AddSphere("Down", &body->GetComponentTransform(), Vector3f(0, -3, 0));
+    EXPECT_NEAR(-1.0f, CentreOfMass(body).y, 1e-4f);
+    up->SetEnabled(false);
+    EXPECT_NEAR(-3.0f, CentreOfMass(body).y, 1e-4f);
+}
+
+TEST_F(ColliderTest, AScaleRefitUpdatesTheInertiaAgain)
+{
+    Rigidbody* body = MakeBody("Body");
+    SphereCollider* sphere = AddCollider<SphereCollider>(&body->GetGameObject());
+    const float before = body->GetActor()->getMassSpaceInertiaTensor().x;
+    body->GetComponentTransform().SetLocalScale(Vector3f(2, 2, 2));
+    EXPECT_FLOAT_EQ(1.0f, sphere->GetShape()->isSphere()->getRadius());
+    // A solid sphere's inertia grows with the square of its radius.
+    EXPECT_NEAR(4 * before, body->GetActor()->getMassSpaceInertiaTensor().x, 0.01f * 4 * before);
+}
+
+TEST_F(ColliderTest, NonFiniteDimensionsNeverReachTheKit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const char* illegal =
+        "This collider has some illegal parameters. Choose 'Reset' in the component popup menu to fix it.";
+    Velto::GameObject* go = MakeGameObject("Crate");
+    BoxCollider* box = Create<BoxCollider>();
+    box->Reset();
+    box->SetSize(Vector3f(1, nan, 1));
+    {
+        LogCapture log;
+        go->AddComponentInternal(box);
+        EXPECT_EQ(1u, log.CountContaining(illegal));
+        EXPECT_EQ(nullptr, box->GetShape());
+    }
+    box->SetSize(Vector3f(2, 2, 2));
+    box->SetEnabled(false);
+    box->SetEnabled(true);
+    ASSERT_NE(nullptr, box->GetShape());
+    LogCapture log;
+    box->SetSize(Vector3f(nan, 1, 1));
+    EXPECT_EQ(1u, log.CountContaining(illegal));
+    EXPECT_EQ(NxVec3(1, 1, 1), box->GetShape()->isBox()->getDimensions());
+}
+
+TEST_F(ColliderTest, IgnoredPairsNeedBothShapesAndLetBodiesPass)
+{
+    Velto::GameObject* ground = MakeGameObject("Ground");
+    ground->GetTransform().SetPosition(Vector3f(0, -0.5f, 0));
+    BoxCollider* floor = AddCollider<BoxCollider>(ground);
+    floor->SetSize(Vector3f(10, 1, 10));
+    Rigidbody* body = MakeBody("Ball", Vector3f(0, 0.6f, 0));
+    SphereCollider* ball = AddCollider<SphereCollider>(&body->GetGameObject());
+
+    Velto::GameObject* hidden = MakeGameObject("Hidden", nullptr, false);
+    SphereCollider* off = AddCollider<SphereCollider>(hidden);
+    {
+        LogCapture log;
+        manager->IgnoreCollision(*ball, *off, true);
+        EXPECT_EQ(1u, log.CountContaining("Ignore collision failed. Both colliders need to be activated when "
+                                          "calling this IgnoreCollision"));
+    }
+    manager->IgnoreCollision(*ball, *floor, true);
+    Step(50);
+    EXPECT_LT(body->GetPosition().y, -1.0f);
+}
+
+TEST_F(ColliderTest, StoredFormsRoundTrip)
+{
+    BoxCollider* box = Create<BoxCollider>();
+    box->Reset();
+    box->SetSize(Vector3f(1, 2, 3));
+    box->SetCenter(Vector3f(0, 0.5f, 0));
+    box->SetIsTrigger(true);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*box, &bytes);
+    // component reference, material reference, two flags and padding, size, centre
+    EXPECT_EQ(8u + 8u + 4u + 12u + 12u, bytes.size());
+    BoxCollider* copy = Create<BoxCollider>();
+    ReadObjectFromVector(copy, bytes);
+    EXPECT_EQ(Vector3f(1, 2, 3), copy->GetSize());
+    EXPECT_EQ(Vector3f(0, 0.5f, 0), copy->GetCenter());
+    EXPECT_TRUE(copy->GetIsTrigger());
+    EXPECT_TRUE(copy->GetEnabled());
+}
+}  // namespace

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureDecompression.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+struct ETC2Reference
+{
+    int format;
+    const char* mode;
+    std::vector<uint8_t> block;
+    uint32_t pixels[16];
+};
+
+const ETC2Reference kETC2Reference[] = {
+#include "Tests/Runtime/Graphics/Fixtures/ETC2Reference.inc"
+};
+
+struct DXTReference
+{
+    int format;
+    std::vector<uint8_t> blocks; // an 8x8 level
+    std::vector<uint8_t> rgba;   // 8x8 pixels, bytes R, G, B, A
+};
+
+const DXTReference kDXTReference[] = {
+#include "Tests/Runtime/Graphics/Fixtures/DXTReference.inc"
+};
+
+// One PVRTC block: modulation word, then colour word (colour A low half, colour B high half).
+void PutPVRTCBlock(std::vector<uint8_t>& data, uint32_t address, uint32_t modulation, uint32_t colours)
+{
+    std::memcpy(&data[address * 8], &modulation, 4);
+    std::memcpy(&data[address * 8 + 4], &colours, 4);
+}
+
+// Opaque 5:5:5 colour word half; colour A keeps 4 bits of blue (its lowest bit is the mode bit).
+constexpr uint32_t OpaqueColour(int r5, int g5, int b5) { return 0x8000u | (r5 << 10) | (g5 << 5) | b5; }
+} // namespace
+
+TEST(TextureDecompression, ETC2BlocksOfEveryModeMatchTheDriversDecode)
+{
+    int checked[48] = {};
+    for (const ETC2Reference& ref : kETC2Reference)
+    {
+        uint32_t out[16];
+        std::fill(out, out + 16, 0xDEADBEEFu);
+        ASSERT_TRUE(DecompressNativeTextureFormat(ref.format, 4, 4, ref.block.data(), ref.block.size(), 4, 4, out));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(out[i], ref.pixels[i]) << "format " << ref.format << ", " << ref.mode << ", pixel " << i;
+        ++checked[ref.format];
+    }
+    EXPECT_GE(checked[45], 15);
+    EXPECT_GE(checked[46], 24);
+    EXPECT_GE(checked[47], 15);
+}
+
+TEST(TextureDecompression, ETC2PunchThroughAndAlphaRules)
+{
+    // Differential block, opaque flag clear, every index 2 (msb set, lsb clear): transparent black.
+    uint8_t block[8] = {0x80, 0x80, 0x80, 0x00, 0xFF, 0xFF, 0x00, 0x00};
+    uint32_t out[16];
+    ASSERT_TRUE(DecompressETC2_RGB8_A1(out, block, 8, 4, 4, 4, 4));
+    for (uint32_t p : out)
+        EXPECT_EQ(p, 0u);
+    // An alpha block with multiplier 0 gives its base value everywhere.
+    uint8_t rgba[16] = {0x5A, 0x0D, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x80, 0x80, 0x02, 0, 0, 0, 0};
+    ASSERT_TRUE(DecompressETC2_RGBA8(out, rgba, 16, 4, 4, 4, 4));
+    for (uint32_t p : out)
+        EXPECT_EQ(p >> 24, 0x5Au);
+}
+
+TEST(TextureDecompression, ETC2DestinationClipsToItsSize)
+{
+    std::vector<uint8_t> blocks(4 * 8, 0x33);
+    std::vector<uint32_t> big(64, 0xDEADBEEFu);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 6, 6, blocks.data(), blocks.size(), 8, 8, big.data()));
+    EXPECT_EQ(std::count(big.begin(), big.end(), 0xDEADBEEFu), 0);
+
+    std::vector<uint32_t> small(36 + 4, 0xDEADBEEFu); // four guard pixels after the 6x6 destination
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 6, 6, blocks.data(), blocks.size(), 6, 6, small.data()));
+    EXPECT_EQ(std::count(small.begin(), small.begin() + 36, 0xDEADBEEFu), 0);
+    EXPECT_EQ(std::count(small.begin() + 36, small.end(), 0xDEADBEEFu), 4);
+    // The same pixel decodes alike at both destination sizes.
+    EXPECT_EQ(small[5 * 6 + 5], big[5 * 8 + 5]);
+}
+
+TEST(TextureDecompression, RefusalsAndBadInput)
+{
+    LogCapture log;
+    std::vector<uint8_t> data(64, 0x11);
+    std::vector<uint32_t> out(16, 0xDEADBEEFu);
+    for (int format : {int(kTexFormatDXT1), int(kTexFormatDXT5), int(kTexFormatETC_RGB4), int(kTexFormatATC_RGB4),
+             int(kTexFormatEAC_R), int(kTexFormatASTC_RGB_4x4), 0, 99})
+    {
+        EXPECT_FALSE(DecompressNativeTextureFormat(format, 4, 4, data.data(), data.size(), 4, 4, out.data())) << format;
+    }
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0xDEADBEEFu), 16);
+    EXPECT_EQ(log.Count(), 0u);
+
+    EXPECT_TRUE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 4, 0, data.data(), data.size(), 4, 4, out.data()));
+    EXPECT_TRUE(DecompressNativeTextureFormatWithMipLevel(kTexFormatPVRTC_RGB4, 0, 0, 3, nullptr, 0, 0, 0, nullptr));
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0xDEADBEEFu), 16);
+
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, -4, 4, data.data(), data.size(), 4, 4, out.data()));
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA2, 8, -8, data.data(), data.size(), 8, 8, out.data()));
+    // PVRTC sides that are not powers of two are refused rather than wrapped with wrong masks.
+    std::vector<uint32_t> wide(12 * 8);
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 12, 8, data.data(), data.size(), 12, 8, wide.data()));
+    EXPECT_TRUE(log.Contains("not a power-of-two size"));
+    // Short data: PVRTC refuses, ETC2 decodes only the whole blocks it has.
+    std::vector<uint8_t> shortPvr(31, 0);
+    std::vector<uint32_t> pvr(64);
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 8, 8, shortPvr.data(), shortPvr.size(), 8, 8, pvr.data()));
+    // A 6x6 level sized by the ETC bit count holds 18 bytes: two whole blocks of the four.
+    std::vector<uint8_t> etc(18, 0x33);
+    std::vector<uint32_t> px(64, 0xDEADBEEFu);
+    EXPECT_EQ(CalculateImageSize(6, 6, kTexFormatETC2_RGB), 18);
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatETC2_RGB, 6, 6, etc.data(), etc.size(), 8, 8, px.data()));
+    EXPECT_NE(px[0], 0u);          // first block decoded
+    EXPECT_EQ(px[4 * 8 + 4], 0u);  // fourth block missing: transparent black
+    EXPECT_TRUE(log.Contains("too few"));
+}
+
+TEST(TextureDecompression, PVRTCGridWrapsAndUsesTheMinimumGrid)
+{
+    // One-colour 8x8 texture at 4 bits a pixel (2x2 blocks), except block (1, 1) which is blue: every
+    // pixel uses modulation index 0 (colour A only).
+    const uint32_t red = OpaqueColour(31, 0, 0) | (OpaqueColour(31, 0, 0) << 16);
+    const uint32_t blue = OpaqueColour(0, 0, 30) | (OpaqueColour(0, 0, 31) << 16);
+    std::vector<uint8_t> data(32);
+    for (uint32_t a = 0; a < 4; ++a)
+        PutPVRTCBlock(data, a, 0, a == 3 ? blue : red); // Morton address 3 is block (1, 1)
+    std::vector<uint32_t> out(64);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 8, 8, data.data(), data.size(), 8, 8, out.data()));
+    const auto rgba = [&](int x, int y) { return ColorRGBA32(out[y * 8 + x]); };
+    // Pixel (2, 2) sits on the centre of block (0, 0): pure red.
+    EXPECT_EQ(rgba(2, 2), ColorRGBA32(255, 0, 0, 255));
+    // Pixel (6, 6) is the centre of the blue block.
+    EXPECT_EQ(rgba(6, 6), ColorRGBA32(0, 0, 255, 255));
+    // Pixel (0, 0) lies half way between the centres of block (1, 1) (across both edges) and blocks
+    // (0, 1), (1, 0), (0, 0): weights 4 of 16 each. Red 3 x 4 x 31 = 372 widens to (372 >> 6) +
+    // (372 >> 1) = 191, blue 4 x 31 = 124 to 63: the far corner's blue bleeds over the wrap.
+    EXPECT_EQ(rgba(0, 0), ColorRGBA32(191, 0, 63, 255));
+
+    // A 2x2 texture still reads a 2x2 grid of blocks (32 bytes).
+    std::vector<uint32_t> tiny(4);
+    EXPECT_FALSE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 2, 2, data.data(), 24, 2, 2, tiny.data()));
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 2, 2, data.data(), 32, 2, 2, tiny.data()));
+    EXPECT_EQ(ColorRGBA32(tiny[0]), rgba(0, 0));
+}
+
+TEST(TextureDecompression, PVRTCModulationAndPunchThrough)
+{
+    // Uniform colours A = black, B = white over all four blocks, modulation indices per pixel.
+    const uint32_t colours = OpaqueColour(0, 0, 0) | (OpaqueColour(31, 31, 31) << 16);
+    std::vector<uint8_t> data(32);
+    // Pixel row 0 of each block: indices 0, 1, 2, 3.
+    const uint32_t modulation = 0 | (1 << 2) | (2 << 4) | (3 << 6);
+    for (uint32_t a = 0; a < 4; ++a)
+        PutPVRTCBlock(data, a, modulation, colours);
+    std::vector<uint32_t> out(64);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB4, 8, 8, data.data(), data.size(), 8, 8, out.data()));
+    // Weights 0, 3, 5, 8 eighths of the way from black to white.
+    EXPECT_EQ(ColorRGBA32(out[0]), ColorRGBA32(0, 0, 0, 255));
+    EXPECT_EQ(ColorRGBA32(out[1]).r, 255 * 3 / 8);
+    EXPECT_EQ(ColorRGBA32(out[2]).r, 255 * 5 / 8);
+    EXPECT_EQ(ColorRGBA32(out[3]), ColorRGBA32(255, 255, 255, 255));
+    // With the mode bit set the weights are 0, 4, 4, 8 and index 2 is punched through.
+    for (uint32_t a = 0; a < 4; ++a)
+        PutPVRTCBlock(data, a, modulation, colours | 1);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA4, 8, 8, data.data(), data.size(), 8, 8, out.data()));
+    EXPECT_EQ(ColorRGBA32(out[1]).g, 255 * 4 / 8);
+    EXPECT_EQ(ColorRGBA32(out[2]).a, 0);
+    EXPECT_EQ(ColorRGBA32(out[2]).r, 255 * 4 / 8);
+
+    // 2 bits a pixel, direct mode: each pixel one bit (weight 0 or 8); an 8x8 image has 2x2 blocks of 8x4.
+    const uint32_t oddColumns = 0xAAAAAAAAu;
+    for (uint32_t a = 0; a < 4; ++a)
+        PutPVRTCBlock(data, a, oddColumns, colours);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGB2, 8, 8, data.data(), data.size(), 8, 8, out.data()));
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(ColorRGBA32(out[3 * 8 + x]).r, x & 1 ? 255 : 0) << x;
+    // Interpolated mode averaging all four neighbours: stored pixels (even parity) carry index 3
+    // (weight 8); the others average four stored neighbours.
+    for (uint32_t a = 0; a < 4; ++a)
+        PutPVRTCBlock(data, a, 0xFFFFFFFEu, colours | 1);
+    ASSERT_TRUE(DecompressNativeTextureFormat(kTexFormatPVRTC_RGBA2, 8, 8, data.data(), data.size(), 8, 8, out.data()));
+    EXPECT_EQ(ColorRGBA32(out[0]).r, 255);
+    EXPECT_EQ(ColorRGBA32(out[1]).r, 255);
+}
+
+TEST(TextureDecompression, DXTPixelReadsMatchImageMagick)
+{
+    for (const DXTReference& ref : kDXTReference)
+    {
+        std::vector<uint32_t> out(64);
+        ASSERT_TRUE(DecompressS3TC(ref.format, 8, 8, ref.blocks.data(), ref.blocks.size(), 8, 8, out.data()));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+            {
+                const uint8_t* e = &ref.rgba[(y * 8 + x) * 4];
+                const ColorRGBA32 expected(e[0], e[1], e[2], e[3]);
+                EXPECT_EQ(ColorRGBA32(out[y * 8 + x]), expected) << "format " << ref.format << " at " << x << "," << y;
+                EXPECT_EQ(GetImagePixel(ref.blocks.data(), 8, 8, ref.format, kTexWrapClamp, x, y), expected);
+            }
+        ColorRGBAf block[4];
+        ASSERT_TRUE(GetImagePixelBlock(ref.blocks.data(), 8, 8, ref.format, 3, 5, 2, 2, block));
+        EXPECT_EQ(ColorRGBA32(block[3]), GetImagePixel(ref.blocks.data(), 8, 8, ref.format, kTexWrapClamp, 4, 6));
+    }
+    // A wide block read decodes through a heap scratch row instead of the stack one.
+    std::vector<uint8_t> wide(32 * 8, 0);
+    std::vector<ColorRGBAf> row(128 * 4);
+    ASSERT_TRUE(GetImagePixelBlock(wide.data(), 128, 4, kTexFormatDXT1, 0, 0, 128, 4, row.data()));
+    EXPECT_EQ(row.back(), ColorRGBAf(0, 0, 0, 1));
+
+    LogCapture log;
+    std::vector<uint32_t> out(64);
+    EXPECT_FALSE(DecompressS3TC(kTexFormatDXT5, 8, 8, kDXTReference[1].blocks.data(), 63, 8, 8, out.data()));
+    EXPECT_TRUE(log.Contains("the level needs 64"));
+}
+
+TEST(TextureDecompression, GarbageNeverReadsOrWritesOutOfBounds)
+{
+    LogCapture log;
+    uint32_t seed = 7;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 400; ++round)
+    {
+        const int format = static_cast<int>(next() % 62) - 1;
+        const int width = static_cast<int>(next() % 40) - 4;
+        const int height = static_cast<int>(next() % 40) - 4;
+        std::vector<uint8_t> data(next() % 200);
+        for (uint8_t& b : data)
+            b = static_cast<uint8_t>(next());
+        const int dw = std::max(width, 0), dh = std::max(height, 0);
+        std::vector<uint32_t> out(static_cast<size_t>(dw) * dh);
+        DecompressNativeTextureFormat(format, width, height, data.data(), data.size(), dw, dh, out.data());
+        DecompressS3TC(format, width, height, data.data(), data.size(), dw, dh, out.data());
+    }
+    // A huge ETC2 level with a tiny destination and no data finishes at once.
+    uint32_t one = 0;
+    EXPECT_FALSE(DecompressETC2_RGB8(&one, nullptr, 0, 1 << 30, 1 << 30, 1, 1));
+}

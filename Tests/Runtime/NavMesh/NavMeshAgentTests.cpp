@@ -1,0 +1,229 @@
+// The navigation agent on the hole floor: parameters, clamps, destinations, braking, heading and the
+// write-back of the crowd position.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "External/Recast/DetourCrowd/DetourCrowd.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Utilities/PlatformClock.h"
+#include "Tests/Runtime/NavMesh/NavMeshFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const float kPi = 3.14159265358979f;
+
+class NavMeshAgentTest : public NavMeshFixture
+{
+protected:
+    dtCrowd& Crowd() { return *Manager().GetCrowdSystem(); }
+    dtCrowdAgent& CrowdAgent(NavMeshAgent& agent) { return *Crowd().getAgent(agent.GetAgentHandle()); }
+    void SetVelocity(NavMeshAgent& agent, float x, float z)
+    {
+        dtCrowdAgent& a = CrowdAgent(agent);
+        a.vel[0] = x;
+        a.vel[1] = 0.0f;
+        a.vel[2] = z;
+    }
+};
+
+bool InHole(const float* p, float margin)
+{
+    return std::fabs(p[0]) < 8.0f - margin && std::fabs(p[2]) < 8.0f - margin;
+}
+} // namespace
+
+TEST_F(NavMeshAgentTest, CheckConsistencyClampsOutOfRangeValues)
+{
+    NavMeshAgent* agent = Create<NavMeshAgent>();
+    agent->m_AvoidancePriority = 120;
+    agent->m_Speed = -1.0f;
+    agent->m_Radius = 0.0f;
+    agent->m_Height = -3.0f;
+    agent->m_Acceleration = -2.0f;
+    agent->CheckConsistency();
+    EXPECT_EQ(agent->m_AvoidancePriority, 99);
+    EXPECT_EQ(agent->m_Speed, 0.0f);
+    EXPECT_EQ(agent->m_Radius, 0.00001f);
+    EXPECT_EQ(agent->m_Height, 0.00001f);
+    EXPECT_EQ(agent->m_Acceleration, 0.0f);
+    agent->m_Speed = 1e20f;
+    agent->m_AvoidancePriority = -4;
+    agent->CheckConsistency();
+    EXPECT_EQ(agent->m_Speed, 1e15f);
+    EXPECT_EQ(agent->m_AvoidancePriority, 0);
+}
+
+TEST_F(NavMeshAgentTest, ScaleWidensTheRadiusByTheLargerHorizontalAxis)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    agent->GetGameObject().GetTransform().SetLocalScale(Vector3f(2, 1, 3));
+    dtCrowdAgentParams params;
+    agent->FillAgentParams(params);
+    EXPECT_FLOAT_EQ(params.radius, 3.0f * agent->m_Radius);
+    EXPECT_FLOAT_EQ(params.height, agent->m_Height);
+    EXPECT_EQ(params.avoidancePriority, 49);
+    EXPECT_EQ(params.updateFlags, DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_AUTO_TRAVERSE_OFFMESH | DT_CROWD_AUTO_BRAKING);
+    // The scale change reached the crowd agent through the transform message.
+    EXPECT_FLOAT_EQ(CrowdAgent(*agent).params.radius, 3.0f * agent->m_Radius);
+}
+
+TEST_F(NavMeshAgentTest, SetDestinationOutsideTheCrowdIsRefused)
+{
+    NavMeshAgent* agent = MakeAgent(Vector3f(0, 0, 0));
+    LogCapture cap;
+    EXPECT_FALSE(agent->SetDestination(Vector3f(1, 0, 1)));
+    EXPECT_TRUE(cap.Contains(
+        "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh."));
+}
+
+TEST_F(NavMeshAgentTest, AgentWalksAroundTheHoleAndStopsWithinItsStoppingDistance)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 1, -15));
+    agent->SetBaseOffset(1.0f);
+    agent->m_StoppingDistance = 0.5f;
+    ASSERT_TRUE(agent->InCrowdSystem());
+    ASSERT_TRUE(agent->SetDestination(Vector3f(15, 0, 15)));
+    const float radius = CrowdAgent(*agent).params.radius;
+    for (int frame = 0; frame < 400; ++frame)
+    {
+        Manager().Step(0.1f);
+        const float* p = CrowdAgent(*agent).npos;
+        ASSERT_FALSE(InHole(p, radius * 0.5f)) << frame << ": " << p[0] << ", " << p[2];
+    }
+    const float* p = CrowdAgent(*agent).npos;
+    const float distance = std::hypot(p[0] - 15.0f, p[2] - 15.0f);
+    EXPECT_LE(distance, agent->m_StoppingDistance + 0.05f);
+    const Vector3f position = agent->GetGameObject().GetTransform().GetPosition();
+    EXPECT_FLOAT_EQ(position.y, p[1] + 1.0f);
+    EXPECT_FLOAT_EQ(position.x, p[0]);
+}
+
+TEST_F(NavMeshAgentTest, BrakesOnlyBelowTheStoppingDistanceAndOnlyWithAPath)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* idle = MakeAgent(Vector3f(-15, 0, 15));
+    idle->m_StoppingDistance = 100.0f;
+    idle->UpdateState();
+    EXPECT_FALSE(idle->GetStateBits() & NavMeshAgent::kBraking);
+
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(-15, 0, 15)));
+    Manager().Step(0.1f);
+    ASSERT_TRUE(agent->HasPath());
+    const float remaining = agent->GetRemainingDistance();
+    agent->m_StoppingDistance = remaining;
+    agent->UpdateState();
+    EXPECT_FALSE(agent->GetStateBits() & NavMeshAgent::kBraking);
+    agent->m_StoppingDistance = std::nextafter(remaining, 1e9f);
+    agent->UpdateState();
+    EXPECT_TRUE(agent->GetStateBits() & NavMeshAgent::kBraking);
+}
+
+TEST_F(NavMeshAgentTest, HeadingTurnsAtMostTheAngularSpeedAndNeverPastTheVelocity)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    struct Case
+    {
+        float vx, vz, delta, expected;
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, 0.1f, 2.0f * kPi / 3.0f * 0.1f},              // a quarter turn: capped by 120 degrees/s
+        {-1.0f, 0.0f, 0.1f, -2.0f * kPi / 3.0f * 0.1f},            // the other way round
+        {std::sin(0.1f), std::cos(0.1f), 10.0f, 0.1f},             // a long frame stops at the velocity
+        {0.0316f, 0.0f, 0.1f, 0.0f},                               // too slow to turn
+    };
+    for (const Case& c : cases)
+    {
+        agent->SetHeading(0.0f);
+        SetVelocity(*agent, c.vx, c.vz);
+        agent->UpdateTransform(c.delta);
+        EXPECT_NEAR(agent->GetHeading(), c.expected, 1e-5f) << c.vx << ", " << c.vz;
+    }
+}
+
+TEST_F(NavMeshAgentTest, OwnWriteBackNeverReachesItsOwnHandler)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    agent->SetHeading(0.25f);
+    SetVelocity(*agent, 0.0f, 0.0f);
+    agent->UpdateTransform(0.1f);
+    // A rotation notification reaching the agent would have reset the heading to be read again.
+    EXPECT_FLOAT_EQ(agent->GetHeading(), 0.25f);
+    // Someone else's rotation does reset it.
+    agent->GetGameObject().GetTransform().SetRotation(Quaternionf(0, 0, 0, 1));
+    EXPECT_TRUE(std::isinf(agent->GetHeading()));
+}
+
+TEST_F(NavMeshAgentTest, TimeScaleZeroMovesNoAgent)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(-15, 0, 15)));
+    const Vector3f before = agent->GetNextPosition();
+    for (int i = 0; i < 5; ++i)
+        Manager().Step(0.0f);
+    EXPECT_EQ(agent->GetNextPosition(), before);
+    // The path arrives from the path queue a frame later; then the agent walks.
+    for (int i = 0; i < 3; ++i)
+        Manager().Step(0.1f);
+    EXPECT_NE(agent->GetNextPosition(), before);
+}
+
+TEST_F(NavMeshAgentTest, AgentRoundTripsThroughItsStoredForm)
+{
+    NavMeshAgent* agent = Create<NavMeshAgent>();
+    agent->m_Radius = 0.75f;
+    agent->m_AvoidancePriority = 12;
+    agent->m_AutoBraking = false;
+    agent->m_WalkableMask = 5;
+    agent->m_ObstacleAvoidanceType = 2;
+    const std::vector<uint8_t> bytes = WriteToBytes(*agent);
+    NavMeshAgent* back = Create<NavMeshAgent>();
+    ReadFromBytes(*back, bytes);
+    EXPECT_EQ(back->m_Radius, 0.75f);
+    EXPECT_EQ(back->m_AvoidancePriority, 12);
+    EXPECT_FALSE(back->m_AutoBraking);
+    EXPECT_EQ(back->m_WalkableMask, 5u);
+    EXPECT_EQ(back->m_ObstacleAvoidanceType, 2);
+    EXPECT_EQ(WriteToBytes(*back), bytes);
+}
+
+TEST_F(NavMeshAgentTest, TheLoopHookStepsWithTheTimeManagersDeltaAndTimeScaleZeroHoldsEveryone)
+{
+    VirtualClock clock;
+    SetPlatformClock(&clock);
+    TimeManager* time = Create<TimeManager>();
+    SetManagerPtrInContext(kTimeManager, time);
+    LoadLevel(MakeHoleFloorBlob());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(-15, 0, 15)));
+    PlayerLoopCallback hook = GetModuleHooks().playerLoop[kPlayerLoopHookNavMeshUpdate];
+    ASSERT_NE(hook, nullptr);
+    auto frame = [&] {
+        clock.AdvanceSeconds(0.05);
+        time->Update();
+        hook();
+    };
+
+    time->SetTimeScale(0.0f);
+    const Vector3f start = agent->GetGameObject().GetTransform().GetPosition();
+    for (int i = 0; i < 5; ++i)
+        frame();
+    EXPECT_EQ(agent->GetGameObject().GetTransform().GetPosition(), start);
+
+    time->SetTimeScale(1.0f);
+    for (int i = 0; i < 10; ++i)
+        frame();
+    EXPECT_GT(agent->GetGameObject().GetTransform().GetPosition().z, start.z + 0.5f);
+
+    SetManagerPtrInContext(kTimeManager, nullptr);
+    DestroySingleObject(time);
+    SetPlatformClock(nullptr);
+}

@@ -1,0 +1,194 @@
+// Off-mesh link components on the hole floor: a baked connection's owner, cost and access, dynamic links
+// across the hole (made, moved, refused on the not-walkable layer), and agents kept on their links.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "External/Recast/Detour/DetourNavMesh.h"
+#include "External/Recast/DetourCrowd/DetourCrowd.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
+#include "Tests/Runtime/NavMesh/NavMeshFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// The hole floor with one baked two-way connection in tile (0, 0), from (-9, 0, -2) to (-3, 0, -9).
+std::vector<unsigned char> MakeBakedLinkFloor()
+{
+    navbuild::Settings s;
+    s.orig[0] = -20.0f;
+    s.orig[2] = -20.0f;
+    s.tileWidth = 20.0f;
+    s.tileHeight = 20.0f;
+    s.walkableClimb = 1.0f;
+    std::vector<navbuild::TileInput> tiles =
+        navbuild::MakeGridFloor(s, 2, 2, 10, [](int x, int z) { return x >= 6 && x < 14 && z >= 6 && z < 14; });
+    navbuild::Connection link;
+    link.start = {-9.0f, 0.0f, -2.0f};
+    link.end = {-3.0f, 0.0f, -9.0f};
+    link.area = 0;
+    tiles[0].connections.push_back(link);
+    std::vector<std::vector<unsigned char>> blobs;
+    for (const navbuild::TileInput& tile : tiles)
+        blobs.push_back(navbuild::WriteTile(s, tile));
+    return navbuild::WriteTileSet(s, blobs);
+}
+
+class OffMeshLinkTest : public NavMeshFixture
+{
+protected:
+    dtNavMesh& Mesh() { return *GetNavMeshSettingsPtr()->GetInternalNavMesh(); }
+
+    OffMeshLink* MakeDynamicLink(const Vector3f& start, const Vector3f& end, uint32_t layer = 0)
+    {
+        Transform* a = &MakeObject("Transform", start)->GetTransform();
+        Transform* b = &MakeObject("Transform", end)->GetTransform();
+        Velto::GameObject* go = CreateGameObject("Link", "Transform", nullptr);
+        OffMeshLink* link = static_cast<OffMeshLink*>(AddComponent(*go, "OffMeshLink", nullptr));
+        link->SetStart(a);
+        link->SetEnd(b);
+        link->m_NavMeshLayer = layer;
+        link->m_AutoUpdatePositions = true;
+        link->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return link;
+    }
+};
+} // namespace
+
+TEST_F(OffMeshLinkTest, BakedLinkTakesOwnershipCostAndAccessAndStaysUsableWhenDisabled)
+{
+    LoadLevel(MakeBakedLinkFloor());
+    const dtPolyRef ref = Mesh().GetPolyRefFromStaticOffMeshLinkIndex(0, 0);
+    ASSERT_NE(ref, 0u);
+    Velto::GameObject* go = CreateGameObject("Baked", "Transform", nullptr);
+    OffMeshLink* link = static_cast<OffMeshLink*>(AddComponent(*go, "OffMeshLink", nullptr));
+    link->m_DtPolyRef = ref;
+    link->m_CostOverride = 4.0f;
+    link->AwakeFromLoad(kDefaultAwakeFromLoad);
+    int owner = 0;
+    ASSERT_FALSE(dtStatusFailed(Mesh().getOffMeshLinkInstanceIDByRef(ref, &owner)));
+    EXPECT_EQ(owner, link->GetInstanceID());
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    ASSERT_FALSE(dtStatusFailed(Mesh().getTileAndPolyByRef(ref, &tile, &poly)));
+    EXPECT_EQ(tile->offMeshCons[0].costOverride, 4.0f);
+    EXPECT_NE(poly->flags, 0u);
+    // A baked link without automatic updates stays out of the manager's list.
+    EXPECT_EQ(link->GetManagerIndex(), -1);
+
+    link->SetEnabled(false);
+    EXPECT_NE(poly->flags, 0u);
+    link->m_Activated = false;
+    link->SetEnabled(true);
+    EXPECT_EQ(poly->flags, 0u);
+}
+
+TEST_F(OffMeshLinkTest, BakedReferenceTheStoreRefusesLeavesCostAndAccessAlone)
+{
+    LoadLevel(MakeBakedLinkFloor());
+    const dtPolyRef ref = Mesh().GetPolyRefFromStaticOffMeshLinkIndex(0, 0);
+    Velto::GameObject* go = CreateGameObject("Baked", "Transform", nullptr);
+    OffMeshLink* link = static_cast<OffMeshLink*>(AddComponent(*go, "OffMeshLink", nullptr));
+    link->m_DtPolyRef = ref - 1; // a ground polygon, not a connection
+    link->m_CostOverride = 9.0f;
+    link->m_Activated = false;
+    LogCapture cap;
+    link->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_TRUE(cap.Entries().empty());
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    ASSERT_FALSE(dtStatusFailed(Mesh().getTileAndPolyByRef(ref, &tile, &poly)));
+    EXPECT_EQ(tile->offMeshCons[0].costOverride, -1.0f);
+    EXPECT_NE(poly->flags, 0u);
+}
+
+TEST_F(OffMeshLinkTest, DynamicLinkIsMadeMovedAndNeverAddedOnTheNotWalkableLayer)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    LogCapture cap;
+    OffMeshLink* link = MakeDynamicLink(Vector3f(-9, 0, 0), Vector3f(9, 0, 0));
+    OffMeshLink* refused = MakeDynamicLink(Vector3f(-9, 0, 3), Vector3f(9, 0, 3), OffMeshLink::kNotWalkableLayer);
+    OffMeshLink* offMesh = MakeDynamicLink(Vector3f(-9, 0, 5), Vector3f(0, 0, 0));
+    Manager().Step(0.1f);
+    ASSERT_NE(link->GetDynamicLink(), 0u);
+    EXPECT_EQ(refused->GetDynamicLink(), 0u);
+    EXPECT_EQ(offMesh->GetDynamicLink(), 0u);
+    EXPECT_TRUE(cap.Entries().empty());
+
+    const float radius = Mesh().GetDynamicOffMeshLinkData(link->GetDynamicLink())->con.rad;
+    Transform* end = link->m_End;
+    end->SetPosition(Vector3f(9.0f + radius * 0.9f, 0, 0));
+    Manager().Step(0.1f);
+    EXPECT_EQ(Mesh().GetDynamicOffMeshLinkData(link->GetDynamicLink())->con.pos[3], 9.0f);
+    end->SetPosition(Vector3f(9.0f + radius, 0, 0));
+    Manager().Step(0.1f);
+    ASSERT_NE(link->GetDynamicLink(), 0u);
+    EXPECT_EQ(Mesh().GetDynamicOffMeshLinkData(link->GetDynamicLink())->con.pos[3], 9.0f + radius);
+
+    // Disabling removes it from the store.
+    const dtPolyRef old = link->GetDynamicLink();
+    link->SetEnabled(false);
+    EXPECT_EQ(link->GetDynamicLink(), 0u);
+    EXPECT_EQ(Mesh().GetDynamicOffMeshLinkData(old), nullptr);
+}
+
+TEST_F(OffMeshLinkTest, AgentCrossesTheHoleOverADynamicLink)
+{
+    LoadLevel(MakeHoleFloorBlob());
+    MakeDynamicLink(Vector3f(-9, 0, 0), Vector3f(9, 0, 0));
+    Manager().Step(0.1f);
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, 0));
+    ASSERT_TRUE(agent->SetDestination(Vector3f(15, 0, 0)));
+    bool crossed = false;
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        Manager().Step(0.1f);
+        crossed = crossed || agent->IsOnOffMeshLink();
+    }
+    EXPECT_TRUE(crossed);
+    const Vector3f p = agent->GetNextPosition();
+    EXPECT_LT(std::hypot(p.x - 15.0f, p.z), 0.1f);
+}
+
+TEST_F(OffMeshLinkTest, AgentsKeepTheirLinkAcrossReferenceChanges)
+{
+    LoadLevel(MakeBakedLinkFloor());
+    NavMeshAgent* agent = MakeAgent(Vector3f(-15, 0, -15));
+    const dtPolyRef baked = Mesh().GetPolyRefFromStaticOffMeshLinkIndex(0, 0);
+
+    // A baked link: the reference comes back from the tile and stored index.
+    agent->SetInternalAnimationPolyRef(baked);
+    std::vector<AgentLinkState> states;
+    Manager().ExtractAgentLinkStates(states);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0].storedIndex, 0);
+    EXPECT_EQ(states[0].tileIndex, 0u);
+    agent->SetInternalAnimationPolyRef(12345);
+    Manager().UpdateAgentLinkStates(states);
+    EXPECT_EQ(agent->GetInternalAnimationPolyRef(), baked);
+
+    // A dynamic link whose owner was destroyed: the agent keeps what it has.
+    AgentLinkState gone = {agent->GetManagerIndex(), 0, -1, 987654};
+    agent->SetInternalAnimationPolyRef(777);
+    Manager().UpdateAgentLinkStates({gone});
+    EXPECT_EQ(agent->GetInternalAnimationPolyRef(), 777u);
+}
+
+TEST_F(OffMeshLinkTest, StoredFormRoundTrips)
+{
+    OffMeshLink* link = Create<OffMeshLink>();
+    link->m_NavMeshLayer = 3;
+    link->m_DtPolyRef = 0x1234;
+    link->m_CostOverride = 2.5f;
+    link->m_BiDirectional = false;
+    link->m_AutoUpdatePositions = true;
+    const std::vector<uint8_t> bytes = WriteToBytes(*link);
+    OffMeshLink* back = Create<OffMeshLink>();
+    ReadFromBytes(*back, bytes);
+    EXPECT_EQ(back->m_NavMeshLayer, 3u);
+    EXPECT_EQ(back->m_DtPolyRef, 0x1234u);
+    EXPECT_EQ(back->m_CostOverride, 2.5f);
+    EXPECT_FALSE(back->m_BiDirectional);
+    EXPECT_TRUE(back->m_AutoUpdatePositions);
+    EXPECT_EQ(WriteToBytes(*back), bytes);
+}

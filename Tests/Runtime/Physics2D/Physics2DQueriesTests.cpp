@@ -1,0 +1,113 @@
+// 2D scene queries: casts with start-inside hits and infinite lengths, one hit per collider, depth
+// windows, overlap order, the 3D ray intersection and the trigger switch.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "Runtime/Physics2D/Physics2DQueries.h"
+#include "Tests/Runtime/Physics2D/Physics2DFixture.h"
+
+namespace
+{
+const float kInf = std::numeric_limits<float>::infinity();
+
+class Physics2DQueriesTest : public Physics2DFixture
+{
+protected:
+    BoxCollider2D* BoxAt(const char* name, float x, float y, float z = 0.0f)
+    {
+        Velto::GameObject* go = MakeObject(name, x, y);
+        go->GetTransform().SetPosition(Vector3f(x, y, z));
+        return AddBox(go);
+    }
+};
+
+TEST_F(Physics2DQueriesTest, ARayStartingInsideReportsThatColliderFirstThenTheOnesItCrosses)
+{
+    BoxCollider2D* start = BoxAt("Start", 0, 0);
+    BoxCollider2D* far = BoxAt("Far", 6, 0);
+    BoxCollider2D* near = BoxAt("Near", 3, 0);
+    dynamic_array<RaycastHit2D> hits;
+    ASSERT_EQ(3, Physics2DQueries::RaycastAll(Vector2f(0, 0), Vector2f(1, 0), 10, -1, -kInf, kInf, &hits));
+    EXPECT_EQ(start, hits[0].collider);
+    EXPECT_EQ(0.0f, hits[0].distance);
+    EXPECT_EQ(0.0f, hits[0].fraction);
+    EXPECT_EQ(Vector2f(-1, 0), hits[0].normal);
+    EXPECT_EQ(near, hits[1].collider);
+    EXPECT_NEAR(2.5f, hits[1].distance, 1e-3f);
+    EXPECT_EQ(far, hits[2].collider);
+
+    settings->m_RaycastsStartInColliders = false;
+    hits.clear();
+    ASSERT_EQ(2, Physics2DQueries::RaycastAll(Vector2f(0, 0), Vector2f(1, 0), 10, -1, -kInf, kInf, &hits));
+    EXPECT_EQ(near, hits[0].collider);
+}
+
+TEST_F(Physics2DQueriesTest, InfiniteCastsReportFractionsAsDistances)
+{
+    BoxAt("Target", 12.5f, 0);
+    const struct
+    {
+        float distance, expectFraction;
+    } cases[] = {{kInf, 12.0f}, {50.0f, 0.24f}};
+    for (const auto& c : cases)
+    {
+        RaycastHit2D hit;
+        ASSERT_EQ(1, Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(2, 0), c.distance, -1, -kInf, kInf, &hit, 1));
+        EXPECT_NEAR(12.0f, hit.distance, 1e-3f);
+        EXPECT_NEAR(c.expectFraction, hit.fraction, 1e-4f);
+    }
+    RaycastHit2D none;
+    EXPECT_EQ(0, Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(2, 0), kInf, -1, -kInf, kInf, &none, 0));
+}
+
+TEST_F(Physics2DQueriesTest, DepthWindowsWorkEitherWayAndOverlapsComeNearestFirst)
+{
+    BoxCollider2D* back = BoxAt("Back", 0, 0, 5.0f);
+    BoxCollider2D* front = BoxAt("Front", 0, 0, -2.0f);
+    BoxAt("Beyond", 0, 0, 9.0f);
+    dynamic_array<Collider2D*> found;
+    ASSERT_EQ(2, Physics2DQueries::OverlapPointAll(Vector2f(0.1f, 0.1f), -1, 5.0f, -5.0f, &found));
+    EXPECT_EQ(front, found[0]);
+    EXPECT_EQ(back, found[1]);
+    EXPECT_EQ(front, Physics2DQueries::OverlapCircle(Vector2f(0.1f, 0.1f), 0.0f, -1, -kInf, kInf));
+    EXPECT_EQ(front, Physics2DQueries::OverlapCircle(Vector2f(0, 0.9f), 0.4f, -1, -kInf, kInf));
+    EXPECT_EQ(nullptr, Physics2DQueries::OverlapCircle(Vector2f(0, 2.0f), 0.4f, -1, -kInf, kInf));
+    // Layer 0 is left out of the mask.
+    EXPECT_EQ(nullptr, Physics2DQueries::OverlapPoint(Vector2f(0.1f, 0.1f), ~1, -kInf, kInf));
+}
+
+TEST_F(Physics2DQueriesTest, TheRayIntersectionOrdersHitsByDepthAndMeasuresAlongTheRay)
+{
+    BoxCollider2D* nearPlane = BoxAt("Near", 0, 0, 0.0f);
+    BoxCollider2D* farPlane = BoxAt("Far", 0, 0, 4.0f);
+    dynamic_array<RaycastHit2D> hits;
+    EXPECT_EQ(0, Physics2DQueries::GetRayIntersectionAll(Vector3f(0, 0, -10), Vector3f(1, 0, 0), 20, -1, &hits));
+
+    ASSERT_EQ(2, Physics2DQueries::GetRayIntersectionAll(Vector3f(0, 0, -10), Vector3f(0, 0, 1), 20, -1, &hits));
+    EXPECT_EQ(nearPlane, hits[0].collider);
+    EXPECT_EQ(farPlane, hits[1].collider);
+    EXPECT_FLOAT_EQ(0.5f, hits[0].distance);
+    EXPECT_FLOAT_EQ(0.5f, hits[0].fraction);
+
+    ASSERT_EQ(2, Physics2DQueries::GetRayIntersectionAll(Vector3f(0, 0, -10), Vector3f(0, 0, 1), kInf, -1, &hits));
+    EXPECT_FLOAT_EQ(10.0f, hits[0].distance);
+    EXPECT_FLOAT_EQ(14.0f, hits[1].fraction);
+
+    // From the other side the far plane comes first.
+    ASSERT_EQ(2, Physics2DQueries::GetRayIntersectionAll(Vector3f(0, 0, 10), Vector3f(0, 0, -1), 30, -1, &hits));
+    EXPECT_EQ(farPlane, hits[0].collider);
+}
+
+TEST_F(Physics2DQueriesTest, TriggersAreInvisibleWhenTheSwitchIsOff)
+{
+    BoxCollider2D* trigger = BoxAt("Trigger", 3, 0);
+    trigger->SetIsTrigger(true);
+    RaycastHit2D hit;
+    EXPECT_EQ(1, Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, -1, -kInf, kInf, &hit, 1));
+    EXPECT_EQ(trigger, Physics2DQueries::OverlapPoint(Vector2f(3, 0), -1, -kInf, kInf));
+    settings->m_RaycastsHitTriggers = false;
+    EXPECT_EQ(0, Physics2DQueries::Raycast(Vector2f(0, 0), Vector2f(1, 0), 10, -1, -kInf, kInf, &hit, 1));
+    EXPECT_EQ(nullptr, Physics2DQueries::OverlapPoint(Vector2f(3, 0), -1, -kInf, kInf));
+}
+} // namespace

@@ -1,0 +1,190 @@
+// Rigidbody2D: properties and their clamps, forces, sleep modes, outside moves, the fixed step's
+// write-back and the per-frame interpolation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Runtime/Physics2D/Physics2DFixture.h"
+
+namespace
+{
+class Rigidbody2DTest : public Physics2DFixture
+{
+protected:
+    Rigidbody2D* MakeBody(const char* name, float x, float y, Transform* parent = nullptr)
+    {
+        return AddBody(MakeObject(name, x, y, parent));
+    }
+};
+
+TEST_F(Rigidbody2DTest, SettersClampAndReachTheBody)
+{
+    Rigidbody2D* rb = MakeBody("Body", 0, 0);
+    ASSERT_NE(nullptr, rb->GetBody());
+    rb->SetMass(0.0f);
+    EXPECT_FLOAT_EQ(0.0001f, rb->GetMass());
+    EXPECT_FLOAT_EQ(0.0001f, rb->GetBody()->GetMass());
+    rb->SetMass(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(1.0f, rb->GetMass());
+    rb->SetGravityScale(-5e6f);
+    EXPECT_FLOAT_EQ(-1000000.0f, rb->GetGravityScale());
+    EXPECT_FLOAT_EQ(-1000000.0f, rb->GetBody()->GetGravityScale());
+    rb->SetAngularVelocity(90.0f);
+    EXPECT_NEAR(1.5707963f, rb->GetBody()->GetAngularVelocity(), 1e-6f);
+    EXPECT_NEAR(90.0f, rb->GetAngularVelocity(), 1e-4f);
+}
+
+TEST_F(Rigidbody2DTest, StoredFormMatchesTheFixtureAndLoadingClamps)
+{
+    Rigidbody2D* rb = Create<Rigidbody2D>();
+    rb->m_Mass = 2.5f;
+    rb->m_LinearDrag = 0.1f;
+    rb->m_AngularDrag = 0.2f;
+    rb->m_GravityScale = -1.0f;
+    rb->m_FixedAngle = true;
+    rb->m_Interpolate = 1;
+    rb->m_SleepingMode = 2;
+    rb->m_CollisionDetection = 1;
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*rb, &bytes);
+    EXPECT_EQ(ReadFixture("rigidbody2d.bin"), bytes);
+
+    rb->m_Mass = -3.0f;
+    rb->m_LinearDrag = std::numeric_limits<float>::quiet_NaN();
+    rb->m_Interpolate = 7;
+    rb->m_SleepingMode = 9;
+    rb->m_CollisionDetection = 4;
+    WriteObjectToVector(*rb, &bytes);
+    Rigidbody2D* copy = Create<Rigidbody2D>();
+    ReadObjectFromVector(copy, bytes);
+    copy->CheckConsistency();
+    EXPECT_FLOAT_EQ(0.0001f, copy->m_Mass);
+    EXPECT_FLOAT_EQ(0.0f, copy->m_LinearDrag);
+    EXPECT_EQ(0, copy->m_Interpolate);
+    EXPECT_EQ(1, copy->m_SleepingMode);
+    EXPECT_EQ(0, copy->m_CollisionDetection);
+}
+
+TEST_F(Rigidbody2DTest, ForcesActOnDynamicBodiesOnly)
+{
+    Rigidbody2D* rb = MakeBody("Body", 0, 0);
+    AddBox(&rb->GetGameObject());
+    rb->SetIsKinematic(true);
+    rb->AddForce(Vector2f(0, 100), kForceMode2DImpulse);
+    EXPECT_EQ(0.0f, rb->GetVelocity().y);
+
+    rb->SetIsKinematic(false);
+    const b2Vec2 centre = rb->GetBody()->GetWorldCenter();
+    rb->AddForceAtPosition(Vector2f(3, 4), Vector2f(centre.x, centre.y), kForceMode2DImpulse);
+    EXPECT_FLOAT_EQ(3.0f / rb->GetBody()->GetMass(), rb->GetVelocity().x);
+    EXPECT_EQ(0.0f, rb->GetBody()->GetAngularVelocity());
+}
+
+TEST_F(Rigidbody2DTest, TurningKinematicStopsTheBodyAndItStaysAtRestWhenDynamicAgain)
+{
+    Rigidbody2D* rb = MakeBody("Body", 0, 0);
+    rb->SetVelocity(Vector2f(3, 4));
+    rb->SetAngularVelocity(45.0f);
+    rb->SetIsKinematic(true);
+    EXPECT_EQ(b2_kinematicBody, rb->GetBody()->GetType());
+    EXPECT_EQ(0.0f, rb->GetVelocity().x);
+    EXPECT_EQ(0.0f, rb->GetAngularVelocity());
+    rb->SetIsKinematic(false);
+    EXPECT_EQ(0.0f, rb->GetVelocity().y);
+}
+
+TEST_F(Rigidbody2DTest, SleepModesDecideTheStartAndWhetherTheBodyMaySleep)
+{
+    const struct
+    {
+        RigidbodySleepMode2D mode;
+        bool awakeAtStart;
+        bool asleepLater;
+    } cases[] = {{kNeverSleep2D, true, false}, {kStartAwake2D, true, true}, {kStartAsleep2D, false, true}};
+    for (const auto& c : cases)
+    {
+        Velto::GameObject* go = MakeObject("Body", 0, 0);
+        Rigidbody2D* rb = Create<Rigidbody2D>();
+        rb->Reset();
+        rb->m_SleepingMode = static_cast<uint8_t>(c.mode);
+        rb->m_GravityScale = 0.0f;
+        Velto::GameObject::AddComponentInternal(*go, *rb);
+        rb->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_EQ(c.awakeAtStart, !rb->IsSleeping()) << c.mode;
+        Step(60);
+        EXPECT_EQ(c.asleepLater, rb->IsSleeping()) << c.mode;
+    }
+}
+
+TEST_F(Rigidbody2DTest, WithoutABodyNothingHappensAndNothingIsRemembered)
+{
+    Velto::GameObject* go = MakeObject("Inactive", 0, 0);
+    go->Deactivate(Velto::kNormalDeactivate);
+    Rigidbody2D* rb = AddBody(go);
+    EXPECT_EQ(nullptr, rb->GetBody());
+    rb->SetVelocity(Vector2f(5, 0));
+    rb->AddForce(Vector2f(5, 0), kForceMode2DForce);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_EQ(0.0f, rb->GetAngularVelocity());
+    go->Activate();
+    ASSERT_NE(nullptr, rb->GetBody());
+    EXPECT_EQ(0.0f, rb->GetVelocity().x);
+}
+
+TEST_F(Rigidbody2DTest, ACreateInsideTheStepLeavesTheComponentWithoutABody)
+{
+    // Stands for a body made from a contact callback while the world is locked.
+    struct Locked : b2ContactListener
+    {
+        Rigidbody2D* late = nullptr;
+        void PreSolve(b2Contact*, const b2Manifold*) override { late->Create(); }
+    } listener;
+    Velto::GameObject* lateObject = MakeObject("Late", 50, 0);
+    lateObject->Deactivate(Velto::kNormalDeactivate);
+    listener.late = AddBody(lateObject);
+    AddBox(&MakeBody("Falling", 0, 0.9f)->GetGameObject());
+    AddBox(MakeObject("Ground", 0, 0));
+    GetPhysics2DWorld()->SetContactListener(&listener);
+    Step(5);
+    GetPhysics2DWorld()->SetContactListener(GetCollisionListener2D());
+    EXPECT_EQ(nullptr, listener.late->GetBody());
+}
+TEST_F(Rigidbody2DTest, RootMotionMovesAKinematicBodyAndDrivesADynamicOne)
+{
+    Rigidbody2D* kinematic = MakeBody("Kinematic", 1, 2);
+    kinematic->SetIsKinematic(true);
+    RootMotionData2D data = {Vector3f(0.5f, -1.0f, 3.0f), RotationZ(0.4f), 1.0f, false};
+    MessageData message;
+    message.SetPointer(&data, kMessageRootMotion);
+    kinematic->GetGameObject().SendMessageAny(kAnimatorMoveBuiltin, message);
+    EXPECT_TRUE(data.didApply);
+    EXPECT_FLOAT_EQ(1.5f, kinematic->GetBody()->GetPosition().x);
+    EXPECT_FLOAT_EQ(1.0f, kinematic->GetBody()->GetPosition().y);
+    EXPECT_NEAR(0.4f, kinematic->GetBody()->GetAngle(), 1e-6f);
+
+    // Applied data are not applied twice.
+    kinematic->ApplyRootMotionBuiltin(&data);
+    EXPECT_FLOAT_EQ(1.5f, kinematic->GetBody()->GetPosition().x);
+
+    // A dynamic body gets the velocity that covers the delta in one frame, and a pending turn that the
+    // next fixed step ends, restoring its angular velocity.
+    TimeManager* time = Create<TimeManager>();
+    SetManagerPtrInContext(kTimeManager, time);
+    time->ResetTime();  // a frame of 0.02 s
+    Rigidbody2D* dynamic = MakeBody("Dynamic", 0, 0);
+    dynamic->SetGravityScale(0.0f);
+    dynamic->SetAngularVelocity(10.0f);
+    RootMotionData2D move = {Vector3f(0.02f, 0.0f, 0.0f), RotationZ(0.1f), 0.0f, false};
+    dynamic->ApplyRootMotionBuiltin(&move);
+    EXPECT_NEAR(0.02f * 50.0f, dynamic->GetVelocity().x, 1e-4f);
+    EXPECT_TRUE(dynamic->GetMovementState().turning);
+    EXPECT_NEAR(10.0f, dynamic->GetAngularVelocity(), 1e-3f);
+    EXPECT_NEAR(0.1f / 0.02f, dynamic->GetBody()->GetAngularVelocity(), 1e-3f);
+    Step();
+    EXPECT_FALSE(dynamic->GetMovementState().turning);
+    EXPECT_NEAR(10.0f * 0.01745329f, dynamic->GetBody()->GetAngularVelocity(), 1e-4f);
+}
+} // namespace
