@@ -1,6 +1,8 @@
 // The scripting backend's forwarding functions over the runtime's embedding operations.
 #include "Runtime/Mono/ScriptingBackend.h"
 
+#include "Runtime/Modules/ModuleHooks.h"
+
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -11,7 +13,6 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/String.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptBindings/CoroutineBindings.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -496,12 +497,14 @@ void scripting_liveness_calculation_end(ZentrixLivenessState* state) { zentrix_v
 void InitializeScriptingBackend()
 {
     Scripting::InstallScriptingWrapperAccess();
+    // Registering again replaces each entry with itself, so a back end started before the modules
+    // registered still gets their internal calls the next time it is asked.
+    RunEngineStep(kEngineStepRegisterInternalCalls);
     static bool s_Started = false;
     if (s_Started)
         return;
     s_Started = true;
     zx::RegisterScriptImages();
-    RegisterCoroutineBindings();
     zentrix_init("ZENTRIX Root Domain");
     zentrix_runtime_unhandled_exception_policy_set(0);
     zentrix_set_commandline_arguments(GetArgc(), GetArgv(), nullptr);

@@ -6,6 +6,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/NavMesh/HeightMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -29,6 +30,12 @@ void NavMesh::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     Create();
+    // Rebuilding frees the store the crowd was built over; when a level load wakes the asset after the
+    // level's settings, the crowd is built again over the new store.
+    NavMeshSettings* settings = GetNavMeshSettingsPtr();
+    NavMeshManager* manager = GetNavMeshManagerPtr();
+    if (settings != nullptr && manager != nullptr && settings->GetNavMesh() == this)
+        manager->Initialize(m_NavMesh, GetHeightMeshQuery());
 }
 
 void NavMesh::SetMeshData(const uint8_t* data, size_t size)

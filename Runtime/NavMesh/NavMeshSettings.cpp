@@ -8,6 +8,10 @@
 
 NavMeshSettings::~NavMeshSettings()
 {
+    // A level load destroys the previous level's settings after the new ones woke up and built the crowd
+    // over their own mesh: only the settings in use take the crowd down with them.
+    if (GetNavMeshSettingsPtr() != this)
+        return;
     if (NavMeshManager* manager = GetNavMeshManagerPtr())
         manager->CleanupMeshDependencies();
 }

@@ -121,7 +121,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     quality->Reset();
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
-    build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene"};
+    build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene",
+                     "Assets/NavigationLinks.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -149,6 +150,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("level1", *MakeNavMeshSettings(nullptr));
     // The fourth level: the navigation test floor with an agent and an obstacle.
     DescribeNavMeshTestLevel(builder, "level2");
+    // The fifth level: raised platforms joined by a baked link, a dynamic link and a carving obstacle.
+    DescribeNavMeshLinkTestLevel(builder, "level3");
     DescribeBuiltinResources(builder);
 }
 

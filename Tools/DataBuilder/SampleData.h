@@ -1,6 +1,7 @@
 // The sample Data folder: "mainData", "level0", "level1" (the avatar test level), "level2" (the
-// navigation test level), "sharedassets0.assets", "sharedassets1.assets" and the built-in resource file,
-// described in code and written through the data file builder.
+// navigation test level), "level3" (the off-mesh link level), "sharedassets0.assets",
+// "sharedassets1.assets" and the built-in resource file, described in code and written through the data
+// file builder.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // Native bindings of the script `Coroutine` handle (releasing the engine's record when the handle goes)
 // and of the `Object` wrapper (whether its native object is still usable).
-#include "Runtime/Mono/ScriptBindings/CoroutineBindings.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 
 #include <cstring>
 
@@ -35,8 +35,10 @@ bool Object_CUSTOM_IsNativeObjectAlive(zx::Object* self)
 }
 } // namespace
 
-void RegisterCoroutineBindings()
-{
-    mono_add_internal_call("VeltoEngine.Coroutine::ReleaseCoroutine", (const void*)&Coroutine_CUSTOM_ReleaseCoroutine);
-    mono_add_internal_call("VeltoEngine.Object::IsNativeObjectAlive", (const void*)&Object_CUSTOM_IsNativeObjectAlive);
-}
+#define INTERNAL_CALL(klass, member, function)                                                              \
+    void Register_VeltoEngine_##klass##_##member()                                                           \
+    {                                                                                                        \
+        mono_add_internal_call("VeltoEngine." #klass "::" #member, (const void*)&function);                  \
+    }
+#include "Runtime/Mono/ScriptBindings/MonoInternalCalls.inc"
+#undef INTERNAL_CALL

@@ -211,7 +211,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 21}, {"level0", 15}, {"level1", 5}, {"level2", 8},
+    } const cases[] = {{"mainData", 21}, {"level0", 15}, {"level1", 5}, {"level2", 8}, {"level3", 18},
                        {"sharedassets0.assets", 4}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
@@ -290,7 +290,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     BuildSettings* build = Load<BuildSettings>("mainData", 10);
     ASSERT_NE(nullptr, build);
     EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
-                                        "Assets/Navigation.scene"}),
+                                        "Assets/Navigation.scene", "Assets/NavigationLinks.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));

@@ -2,13 +2,23 @@
 // first level, a level switch by name, and shutdown.
 #include "Tests/Runtime/Misc/Player/PlayerFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/File/File.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player/PlayerLoop.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
+#include "External/Recast/Detour/DetourNavMesh.h"
+#include "Tools/DataBuilder/NavMeshData.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
@@ -75,6 +85,51 @@ protected:
         return last >= progress;
     }
 
+    // Starts the engine, loads the first level and then the named one over the loading step's frames.
+    bool StartAndLoadLevel(const char* name)
+    {
+        if (!PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle") || !PlayerInitEngineGraphics(false))
+            return false;
+        PlayerLoadFirstLevel();
+        std::string levelPath, assetPath;
+        int index = -1;
+        if (!GetLevelAndAssetPath(name, -1, &levelPath, &assetPath, &index))
+            return false;
+        PreloadLevelOperation* operation =
+            PreloadLevelOperation::LoadLevel(levelPath, assetPath, index, PreloadLevelOperation::kLoadLevel, false);
+        const bool done = StepUntilProgress(*operation, 1.0f);
+        operation->Release();
+        return done && PlayerGetLoadedLevelName() == name;
+    }
+
+    // Player-loop frames of a tenth of a second each (the time manager's capture rate), drawn on a device
+    // that draws nothing; `afterFrame` runs after each. False when a frame was skipped.
+    template <class AfterFrame>
+    bool RunFrames(int count, AfterFrame afterFrame)
+    {
+        GetTimeManager().SetCaptureFramerate(10);
+        NullGfxDevice device;
+        GfxDevice* previousDevice = GetUncheckedGfxDevice();
+        SetGfxDevice(&device);
+        ResetPlayerLoopState();
+        bool everyFrameRan = true;
+        for (int frame = 0; frame < count; ++frame)
+        {
+            everyFrameRan = PlayerLoop() && everyFrameRan;
+            afterFrame(frame);
+        }
+        ResetPlayerLoopState();
+        SetGfxDevice(previousDevice);
+        return everyFrameRan;
+    }
+
+    static NavMeshAgent* FindAgent(const char* name)
+    {
+        Velto::GameObject* go = FindGameObject(name);
+        return go != nullptr ? static_cast<NavMeshAgent*>(go->QueryComponentImplementation(kNavMeshAgentClassID))
+                             : nullptr;
+    }
+
     TemporaryFolder m_Folder;
     MainThreadSteppingClock m_Clock;
 };
@@ -91,7 +146,7 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     PlayerLoadFirstLevel();
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_EQ("Main", PlayerGetLoadedLevelName());
-    EXPECT_EQ(4, PlayerGetLevelCount());
+    EXPECT_EQ(5, PlayerGetLevelCount());
     // Every slot whose class this build has is bound.
     for (int slot = 0; slot < kManagerCount; ++slot)
     {
@@ -215,6 +270,106 @@ TEST_F(PlayerStartUpTest, TheAvatarLevelLoadsAGenericAndAHumanoidRig)
     EXPECT_TRUE(humanoid->GetAsset()->m_Human->m_HasRightHand);
 
     EXPECT_TRUE(PlayerCleanup(false, true));
+}
+
+TEST_F(PlayerStartUpTest, TheNavigationLevelsAgentWalksAroundTheHoleInThePlayerLoop)
+{
+    LogCapture cap;
+    ASSERT_TRUE(StartAndLoadLevel("Navigation"));
+    EXPECT_EQ(3, PlayerGetLoadedLevel());
+
+    // The level's settings built the crowd from its mesh, and its agent joined it on activation.
+    ASSERT_NE(nullptr, GetNavMeshManager().GetCrowdSystem());
+    NavMeshAgent* agent = FindAgent("Walker");
+    ASSERT_NE(nullptr, agent);
+    ASSERT_TRUE(agent->InCrowdSystem());
+    ASSERT_TRUE(agent->SetDestination(Vector3f(15, 0, 15)));
+
+    const Transform& transform = agent->GetGameObject().GetTransform();
+    float closestToCentre = 1e9f;
+    EXPECT_TRUE(RunFrames(400, [&](int) {
+        const Vector3f p = transform.GetPosition();
+        closestToCentre = std::min(closestToCentre, std::max(std::fabs(p.x), std::fabs(p.z)));
+    }));
+    // It went around the 16-unit hole, never into it, and stopped on the far corner, carried 1 above the
+    // floor by its base offset.
+    EXPECT_GE(closestToCentre, 7.99f);
+    const Vector3f position = transform.GetPosition();
+    EXPECT_LT(std::hypot(position.x - 15.0f, position.z - 15.0f), agent->m_StoppingDistance + 0.1f);
+    EXPECT_FLOAT_EQ(1.0f, position.y);
+    EXPECT_FALSE(cap.Contains("NavMesh")) << cap.All();
+
+    EXPECT_TRUE(PlayerCleanup(false, true));
+}
+
+TEST_F(PlayerStartUpTest, AnAgentCrossesFromPlatformToPlatformOverTheBakedLink)
+{
+    // Twice: on the level as loaded, and with the link's tile carved while the agent is on the link (its
+    // reference is rebuilt from the tile and stored index, and it keeps crossing).
+    for (const bool carveWhileCrossing : {false, true})
+    {
+        SCOPED_TRACE(carveWhileCrossing ? "carved while crossing" : "as loaded");
+        LogCapture cap;
+        ASSERT_TRUE(StartAndLoadLevel("NavigationLinks"));
+        ASSERT_NE(nullptr, GetNavMeshManager().GetCrowdSystem());
+        const dtNavMesh* store = GetNavMeshSettingsPtr()->GetInternalNavMesh();
+        ASSERT_NE(nullptr, store);
+        NavMeshAgent* agent = FindAgent("Jumper");
+        ASSERT_NE(nullptr, agent);
+        ASSERT_TRUE(agent->InCrowdSystem());
+        Velto::GameObject* carver = FindGameObject("Carver");
+        ASSERT_NE(nullptr, carver);
+        const dtMeshTile* platformsTile = store->getTile(kPlatformsTileSlot);
+        const unsigned char* bakedData = platformsTile->data;
+        // The platforms touch only through the link: the path must take it.
+        ASSERT_TRUE(agent->SetDestination(Vector3f(-1.5f, 2, 5)));
+
+        bool crossed = false, carvedOnLink = false, leftLinkAfterCarving = false;
+        Transform& agentTransform = agent->GetGameObject().GetTransform();
+        EXPECT_TRUE(RunFrames(200, [&](int) {
+            const bool onLink = agent->IsOnOffMeshLink();
+            crossed = crossed || onLink;
+            if (carvedOnLink && !onLink)
+                leftLinkAfterCarving = true;
+            if (onLink && carveWhileCrossing && !carvedOnLink && platformsTile->data == bakedData)
+            {
+                // Into the platforms' tile, clear of the platforms and the link.
+                carver->GetTransform().SetPosition(Vector3f(-15, 0, 15));
+            }
+            if (onLink && carveWhileCrossing && platformsTile->data != bakedData)
+                carvedOnLink = true;
+        }));
+        EXPECT_TRUE(crossed);
+        // The baked link's component owns its connection (in the baked tile: a carved one is written
+        // afresh, without the owner); the dynamic link joined its two transforms.
+        Velto::GameObject* bakedObject = FindGameObject("Baked Link");
+        Velto::GameObject* dynamicObject = FindGameObject("Dynamic Link");
+        ASSERT_TRUE(bakedObject && dynamicObject);
+        if (!carveWhileCrossing)
+        {
+            const dtPolyRef bakedLink = store->GetPolyRefFromStaticOffMeshLinkIndex(kPlatformsTileSlot, 0);
+            int owner = 0;
+            ASSERT_FALSE(dtStatusFailed(store->getOffMeshLinkInstanceIDByRef(bakedLink, &owner)));
+            EXPECT_EQ(bakedObject->QueryComponentImplementation(kOffMeshLinkClassID)->GetInstanceID(), owner);
+        }
+        const OffMeshLink* dynamic =
+            static_cast<OffMeshLink*>(dynamicObject->QueryComponentImplementation(kOffMeshLinkClassID));
+        ASSERT_NE(0u, dynamic->GetDynamicLink());
+        const dtDynamicOffMeshLinkData* dynamicData = store->GetDynamicOffMeshLinkData(dynamic->GetDynamicLink());
+        ASSERT_NE(nullptr, dynamicData);
+        EXPECT_EQ(-10.0f, dynamicData->con.pos[0]);
+        EXPECT_EQ(10.0f, dynamicData->con.pos[3]);
+        if (carveWhileCrossing)
+        {
+            EXPECT_TRUE(carvedOnLink) << "the tile was carved while the agent stood on the link";
+            EXPECT_TRUE(leftLinkAfterCarving);
+        }
+        const Vector3f position = agentTransform.GetPosition();
+        EXPECT_LT(std::hypot(position.x + 1.5f, position.z - 5.0f), agent->m_StoppingDistance + 0.1f);
+        EXPECT_NEAR(2.0f, position.y, 0.01f);
+        EXPECT_FALSE(cap.Contains("NavMesh")) << cap.All();
+        EXPECT_TRUE(PlayerCleanup(false, true));
+    }
 }
 
 TEST_F(PlayerStartUpTest, TheEngineItselfStartsAndStopsAroundTheFirstLevel)
