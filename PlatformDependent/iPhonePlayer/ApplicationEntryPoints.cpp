@@ -44,7 +44,7 @@ void ReleaseCreatedDevice()
 {
     if (s_CreatedDevice == nullptr)
         return;
-    if (GetGfxDevicePtr() == s_CreatedDevice)
+    if (GetUncheckedGfxDevice() == s_CreatedDevice)
         SetGfxDevice(nullptr);
     delete s_CreatedDevice;
     s_CreatedDevice = nullptr;
@@ -124,7 +124,7 @@ int VeltoInitApplicationGraphics()
 void VeltoLoadApplication()
 {
     PlayerLoadFirstLevel();
-    if (GfxDevice* device = GetGfxDevicePtr())
+    if (GfxDevice* device = GetUncheckedGfxDevice())
         device->ResetFrameStats();
 }
 

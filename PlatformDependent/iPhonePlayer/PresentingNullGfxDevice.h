@@ -2,7 +2,7 @@
 // hands each presented frame to the shell like a real device's present does.
 #pragma once
 
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 
 class PresentingNullGfxDevice : public NullGfxDevice
 {

@@ -7,6 +7,7 @@
 
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
@@ -86,10 +87,9 @@ int VeltoIsRenderingAPISupported(int api)
     return settings->targetIOSGraphics >= api ? 1 : 0;
 }
 
-int VeltoHasRenderingAPIExtension(const char*)
+int VeltoHasRenderingAPIExtension(const char* name)
 {
-    // The null device offers no extensions.
-    return 0;
+    return QueryExtension(name) ? 1 : 0;
 }
 
 int VeltoGetSelectedGLESVersion()
@@ -99,7 +99,7 @@ int VeltoGetSelectedGLESVersion()
 
 void VeltoFinishRendering()
 {
-    if (GfxDevice* device = GetGfxDevicePtr())
+    if (GfxDevice* device = GetUncheckedGfxDevice())
         device->FinishRendering();
 }
 
@@ -254,7 +254,17 @@ void PresentContextGLES()
     stats.animationTime = frame.animationTime;
     stats.renderTime = frame.renderTime;
     stats.fixedUpdateCount = frame.fixedUpdateCount;
-    // The null device keeps no draw or memory counters; they stay zero.
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
+        const GfxDeviceStats::DrawStats& draw = device->GetFrameStats().GetDrawStats();
+        stats.deviceCounters[0] = uint64_t(draw.drawTime);
+        stats.deviceCounters[1] = uint64_t(draw.batchingTime);
+        const int32_t counters[8] = {draw.calls, draw.triangles, draw.vertices, draw.batches,
+                                     draw.batchedCalls, draw.batchedTriangles, draw.batchedVertices,
+                                     draw.renderTargetChanges};
+        for (int i = 0; i < 8; ++i)
+            stats.deviceFrameCounters[i] = counters[i];
+    }
     PresentContext_VeltoCallback(&stats);
 }
 

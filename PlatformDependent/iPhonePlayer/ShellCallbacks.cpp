@@ -52,6 +52,26 @@ float VeltoDeviceDPI()
 {
     return GetVeltoHost().DeviceDPI();
 }
+
+void* VeltoGetDataContextEAGL()
+{
+    return GetVeltoHost().GetDataContextEAGL();
+}
+
+void VeltoInitMainScreenRenderingCallback(int* width, int* height)
+{
+    GetVeltoHost().InitMainScreenRendering(width, height);
+}
+
+void* VeltoGetMainScreenContextGLES()
+{
+    return GetVeltoHost().GetMainScreenContextGLES();
+}
+
+void VeltoMakeCurrentContextEAGL(void* context)
+{
+    GetVeltoHost().MakeCurrentContextEAGL(context);
+}
 }
 
 void StartActivityIndicator()

@@ -15,6 +15,10 @@ void VeltoCoreMotionStart();
 void VeltoUpdateGyroData();
 int VeltoSelectedRenderingAPI();
 float VeltoDeviceDPI();
+void* VeltoGetDataContextEAGL();
+void VeltoInitMainScreenRenderingCallback(int* width, int* height);
+void* VeltoGetMainScreenContextGLES();
+void VeltoMakeCurrentContextEAGL(void* context);
 }
 
 // Reached by the script API's handheld class.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h" // TextureWrapMode
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 
@@ -13,12 +14,6 @@ namespace prcore
 {
 struct PixelFormat;
 }
-
-enum TextureWrapMode
-{
-    kTexWrapRepeat = 0,
-    kTexWrapClamp = 1,
-};
 
 extern const char* const kUnsupportedGetPixelOpFormatMessage;
 extern const char* const kUnsupportedSetPixelOpFormatMessage;

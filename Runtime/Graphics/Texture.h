@@ -5,20 +5,7 @@
 #include <cstdint>
 
 #include "Runtime/BaseClasses/NamedObject.h"
-
-// The handle of a device texture; 0 is none.
-struct TextureID
-{
-    uint32_t m_ID = 0;
-};
-
-enum TextureDimension
-{
-    kTexDimNone = 0,
-    kTexDim2D = 2,
-    kTexDim3D = 3,
-    kTexDimCUBE = 4,
-};
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class Texture : public NamedObject
 {

@@ -44,6 +44,12 @@ public:
     // 2 OpenGL ES 2.0, 3 OpenGL ES 3.0, 4 Metal.
     virtual int SelectedRenderingAPI() { return 3; }
     virtual float DeviceDPI() { return 0.0f; }
+    // The GLES contexts: the data context that shares resources, the main display's rendering context,
+    // and making one current (null: none). Main-screen rendering reports the rendering size.
+    virtual void* GetDataContextEAGL() { return nullptr; }
+    virtual void InitMainScreenRendering(int* width, int* height) { *width = *height = 0; }
+    virtual void* GetMainScreenContextGLES() { return nullptr; }
+    virtual void MakeCurrentContextEAGL(void*) {}
 
     // ---- What the entry points ask of the process ----
     // The runtime's once-per-process set-up and its undoing, handed over to run. A host inside a process

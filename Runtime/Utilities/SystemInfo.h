@@ -13,6 +13,8 @@ namespace systeminfo
 {
 RuntimePlatform GetRuntimePlatform();
 bool IsPlatformWebPlayer(int platform);
+// Physical memory in MB; 0 when unknown.
+int GetPhysicalMemoryMB();
 } // namespace systeminfo
 
 // Start-up hook for a head-mounted-display plug-in; there is none on this platform.

@@ -18,7 +18,9 @@ struct NameSlot
 struct NameLookups
 {
     std::vector<std::string> vectorNames, matrixNames, texEnvNames; // slot order
-    std::vector<NameSlot> vectors, matrices, texEnvs;               // sorted by name
+    std::vector<std::string> instanceMatrixNames, instanceVectorNames;
+    std::vector<NameSlot> vectors, matrices, texEnvs; // sorted by name
+    std::vector<NameSlot> instanceMatrices, instanceVectors;
 };
 
 std::unique_ptr<NameLookups> s_NameLookups;
@@ -117,6 +119,13 @@ void InitializeBuiltinShaderParamNames()
                       "lightmap", "velto_Lightmap", "velto_LightmapInd", "velto_LightmapThird",
                       "_DitherMaskLOD", "velto_RandomRotation16"};
 
+    l->instanceMatrixNames = {"glstate_matrix_mvp", "glstate_matrix_modelview0", "_Object2World",
+                              "_World2Object", "glstate_matrix_transpose_modelview0",
+                              "glstate_matrix_invtrans_modelview0"};
+    AddNumbered(l->instanceMatrixNames, "glstate_matrix_texture", 0, 7);
+    l->instanceMatrixNames.push_back("_glesNormalMatrix");
+    l->instanceVectorNames = {"velto_Scale"};
+
     std::vector<NameSlot> vectorSynonyms;
     for (int i = 0; i < 4; ++i)
     {
@@ -132,6 +141,8 @@ void InitializeBuiltinShaderParamNames()
     l->vectors = SortedLookup(l->vectorNames, vectorSynonyms);
     l->matrices = SortedLookup(l->matrixNames, matrixSynonyms);
     l->texEnvs = SortedLookup(l->texEnvNames, {});
+    l->instanceMatrices = SortedLookup(l->instanceMatrixNames, {});
+    l->instanceVectors = SortedLookup(l->instanceVectorNames, {});
     s_NameLookups = std::move(l);
 }
 
@@ -152,3 +163,30 @@ bool IsTexEnvBuiltinParam(const char* name, int* outSlot) { return Find(Lookups(
 const char* GetBuiltinVectorParamName(int slot) { return NameOf(Lookups().vectorNames, slot); }
 const char* GetBuiltinMatrixParamName(int slot) { return NameOf(Lookups().matrixNames, slot); }
 const char* GetBuiltinTexEnvParamName(int slot) { return NameOf(Lookups().texEnvNames, slot); }
+bool IsShaderInstanceMatrixParam(const char* name, int* outSlot) { return Find(Lookups().instanceMatrices, name, outSlot); }
+bool IsShaderInstanceVectorParam(const char* name, int* outSlot) { return Find(Lookups().instanceVectors, name, outSlot); }
+const char* GetShaderInstanceMatrixParamName(int slot) { return NameOf(Lookups().instanceMatrixNames, slot); }
+const char* GetShaderInstanceVectorParamName(int slot) { return NameOf(Lookups().instanceVectorNames, slot); }
+
+bool BuiltinShaderParamIndices::CheckMatrixParam(const char* name, int gpuIndex, int rows, int cols, int cbIndex)
+{
+    int slot = -1;
+    if (!IsShaderInstanceMatrixParam(name, &slot))
+        return false;
+    mat[slot].gpuIndex = gpuIndex;
+    mat[slot].rows = static_cast<int16_t>(rows);
+    mat[slot].cols = static_cast<int16_t>(cols);
+    mat[slot].cbIndex = cbIndex;
+    return true;
+}
+
+bool BuiltinShaderParamIndices::CheckVectorParam(const char* name, int gpuIndex, int dim, int cbIndex)
+{
+    int slot = -1;
+    if (!IsShaderInstanceVectorParam(name, &slot))
+        return false;
+    vec[slot].gpuIndex = gpuIndex;
+    vec[slot].dim = static_cast<int16_t>(dim);
+    vec[slot].cbIndex = cbIndex;
+    return true;
+}

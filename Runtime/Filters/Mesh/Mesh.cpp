@@ -5,3 +5,8 @@ void RegisterClass_Mesh()
 {
     RegisterInitializeClassCallback(kMeshClassID, &RegisterClassWithSuper<Mesh>, nullptr, nullptr, nullptr);
 }
+
+VBO* Mesh::GetSharedVBO(unsigned)
+{
+    return m_SharedVBO;
+}

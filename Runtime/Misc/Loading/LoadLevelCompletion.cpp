@@ -9,6 +9,7 @@
 #include "Runtime/Containers/CallbackArray.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -87,6 +88,9 @@ void PostEditorLoadLevelAdditive(const std::string& levelPath, AwakeFromLoadQueu
 void CleanupAfterLoad()
 {
     RunEngineStep(kEngineStepUnloadUnusedAssets);
+    // Objects the device had state cached for may be gone: the next draw sets everything again.
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->InvalidateState();
     // The new scene is brought up to date before its first frame.
     CallPlayerLoopHook(kPlayerLoopHookParticlesBeginUpdate);
     CallPlayerLoopHook(kPlayerLoopHookLegacyParticlesUpdate);

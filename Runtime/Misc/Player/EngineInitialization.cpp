@@ -187,7 +187,7 @@ void CleanupAllObjects(bool keepDontSave)
 
 void CleanupEngine()
 {
-    if (GfxDevice* device = GetGfxDevicePtr())
+    if (GfxDevice* device = GetUncheckedGfxDevice())
         device->FinishRendering();
     RunEngineStep(kEngineStepFlushTextMeshGenerator);
 

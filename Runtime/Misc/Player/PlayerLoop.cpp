@@ -114,12 +114,12 @@ void BehaviourSteps()
 }
 
 // Asked again at each step that needs the device: a step before it may have lost it.
-bool CanRender(const GfxDevice& device, bool performRendering)
+bool CanRender(GfxDevice& device, bool performRendering)
 {
     return performRendering && device.IsValidState();
 }
 
-void RenderingUpdates(const GfxDevice& device, bool performRendering, PlayerLoopHook* hook)
+void RenderingUpdates(GfxDevice& device, bool performRendering, PlayerLoopHook* hook)
 {
     if (IAudio* audio = GetIAudio())
         audio->Update();
@@ -174,7 +174,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
     }
     InsideLoopScope inside;
 
-    GfxDevice* device = GetGfxDevicePtr();
+    GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
     {
         // Without a device there is nothing to draw on; treat it like a lost device.
@@ -242,7 +242,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerLoopHook* hook)
 
 void PlayerRender(bool present)
 {
-    GfxDevice* device = GetGfxDevicePtr();
+    GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
         return;
     if (!device->IsInsideFrame())
@@ -265,7 +265,7 @@ void PlayerRender(bool present)
 
 void PresentAndSync()
 {
-    if (GfxDevice* device = GetGfxDevicePtr())
+    if (GfxDevice* device = GetUncheckedGfxDevice())
         device->PresentFrame();
     s_PresentPending = false;
     s_FrameStats = FrameStats();

@@ -10,14 +10,6 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-namespace
-{
-bool IsGfxDevice()
-{
-    return GetGfxDevicePtr() != nullptr;
-}
-}  // namespace
-
 template<class TransferFunction>
 void AspectRatios::Transfer(TransferFunction& transfer)
 {

@@ -113,12 +113,12 @@ TEST_F(ApplicationEntryPointsTest, GraphicsStartUpMakesTheDeviceTellsTheShellAnd
     EXPECT_EQ(1, VeltoInitApplicationGraphics());
     EXPECT_EQ(1, s_InputInits);
     EXPECT_EQ(1, m_Shell.devices);
-    EXPECT_NE(nullptr, GetGfxDevicePtr());
+    EXPECT_NE(nullptr, GetUncheckedGfxDevice());
     EXPECT_EQ((std::vector<std::string>{"GfxInited", "CoreMotionStart"}), m_Shell.calls);
     EXPECT_TRUE(m_Shell.exits.empty());
     // Clean-up releases the device it made.
     VeltoCleanup();
-    EXPECT_EQ(nullptr, GetGfxDevicePtr());
+    EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
     EXPECT_EQ(1, m_Shell.runtimeCleanups);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -25,6 +25,7 @@ public:
     {
         calls.push_back("PresentContext");
         lastFixedUpdateCount = stats.fixedUpdateCount;
+        lastDeviceCounters.assign(stats.deviceFrameCounters, stats.deviceFrameCounters + 8);
     }
     void FramerateChange(int fps) override { calls.push_back("FramerateChange(" + std::to_string(fps) + ")"); }
     void CoreMotionStart() override { calls.push_back("CoreMotionStart"); }
@@ -47,6 +48,7 @@ public:
     int runtimeCleanups = 0;
     int devices = 0;
     bool deviceFails = false;
+    std::vector<int> lastDeviceCounters;
 };
 
 // Counts passes; a pass may ask to quit the way a script's quit request does.

@@ -170,6 +170,18 @@ TEST_F(SettingsEntryPointsTest, TheDevicesPresentHandsTheFramesStatisticsToTheSh
     SetGfxDevice(nullptr);
 }
 
+TEST_F(SettingsEntryPointsTest, APresentHandsTheDevicesDrawCountersToTheShell)
+{
+    PresentingNullGfxDevice device;
+    SetGfxDevice(&device);
+    device.CountDraw(2, 6);
+    device.AddBatchingStats(4, 8, 2);
+    device.PresentFrame();
+    SetGfxDevice(nullptr);
+    // Calls, primitives, vertices, batches, batched calls, primitives, vertices, target changes.
+    EXPECT_EQ((std::vector<int>{1, 2, 6, 1, 2, 4, 8, 0}), m_Shell.lastDeviceCounters);
+}
+
 TEST_F(SettingsEntryPointsTest, ThePlatformsMissingPartsAreLoggedOnceAndAnswerNothing)
 {
     LogCapture cap;

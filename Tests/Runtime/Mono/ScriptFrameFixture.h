@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/GameCode/CallDelayed.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/PlatformClock.h"

@@ -1,7 +1,7 @@
 // The player loop's mouse-event step reaching the script side through the script host's own slot.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"

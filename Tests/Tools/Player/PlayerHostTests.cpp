@@ -88,7 +88,7 @@ protected:
         m_SavedMessages = MessageIdentifier::GetRegisteredMessages();
         m_PreviousDirectory = File::GetCurrentDirectory();
         m_PreviousHome = GetApplicationHomeFolder();
-        m_PreviousDevice = GetGfxDevicePtr();
+        m_PreviousDevice = GetUncheckedGfxDevice();
         SetGfxDevice(nullptr);
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
@@ -171,7 +171,7 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_TRUE(cap.Contains("exit code 0"));
     // Clean-up paused the player and let go of the device.
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
-    EXPECT_EQ(nullptr, GetGfxDevicePtr());
+    EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
 }
 
 TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Misc/Loading/LoadLevelCompletion.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Tests/Runtime/Misc/Loading/PreloadFixture.h"
@@ -50,6 +51,17 @@ TEST_F(LoadLevelCompletionTest, UnloadingAnEmptySceneStillDestroysTheLevelManage
     EXPECT_EQ(1, s_DidUnloadScene);
     EXPECT_EQ(1u, log.CountContaining("UnloadTime: "));
     EXPECT_EQ(1u, log.CountContaining(" ms"));
+}
+
+TEST_F(LoadLevelCompletionTest, CleanupAfterALoadInvalidatesTheDevicesCachedState)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    device.ClearCallLog();
+    CleanupAfterLoad();
+    SetGfxDevice(previous);
+    EXPECT_EQ(1, device.CountCalls("InvalidateState"));
 }
 
 TEST_F(LoadLevelCompletionTest, UnloadingKeepsObjectsMarkedToStayAndTakesEveryOtherGameObject)

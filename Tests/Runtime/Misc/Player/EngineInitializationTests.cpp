@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ScriptingWrapperAccess.h"
 #include "Runtime/Containers/CallbackArray.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -155,7 +155,7 @@ protected:
         RegisterEngineModules();
         m_SavedHooks = GetModuleHooks();
         FillRecordingEngineSteps(GetModuleHooks());
-        m_PreviousDevice = GetGfxDevicePtr();
+        m_PreviousDevice = GetUncheckedGfxDevice();
         SetGfxDevice(&m_Device);
         RegisterInitializeClassCallback(kMeshFilterClassID, &RecordedClass::Register, &RecordedClass::Initialize,
                                         &RecordedClass::PostInitialize, &RecordedClass::Cleanup);

@@ -8,7 +8,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -134,7 +134,7 @@ class RecordingDevice : public NullGfxDevice
 public:
     bool m_Valid = true;
     bool m_Recovers = true;
-    bool IsValidState() const override { return m_Valid; }
+    bool IsValidState() override { return m_Valid; }
     bool HandleInvalidState() override { return m_Valid = m_Recovers; }
     void PresentFrame() override
     {

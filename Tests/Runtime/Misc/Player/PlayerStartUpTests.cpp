@@ -10,7 +10,7 @@
 
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/File/File.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
@@ -109,7 +109,7 @@ protected:
     {
         GetTimeManager().SetCaptureFramerate(10);
         NullGfxDevice device;
-        GfxDevice* previousDevice = GetGfxDevicePtr();
+        GfxDevice* previousDevice = GetUncheckedGfxDevice();
         SetGfxDevice(&device);
         ResetPlayerLoopState();
         bool everyFrameRan = true;

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Misc/Cursors/Cursors.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -28,7 +28,7 @@ protected:
         m_SavedHooks = GetModuleHooks();
         GetModuleHooks().engineQueries[kEngineQueryGraphicsSupportsSRGB] = [] { return s_HasSRGB; };
         s_HasSRGB = false;
-        m_PreviousDevice = GetGfxDevicePtr();
+        m_PreviousDevice = GetUncheckedGfxDevice();
         SetGfxDevice(nullptr);
         Cursors::CleanupCursors();
     }

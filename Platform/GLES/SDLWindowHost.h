@@ -1,0 +1,34 @@
+// SDLWindowHost: the windowed path: an SDL2 window with an OpenGL ES context (3 by default, 2 on
+// request) whose entry points fill the function table.
+#pragma once
+
+#include <string>
+
+#include "Platform/GLES/GLFunctions.h"
+
+namespace gles
+{
+class SDLWindowHost
+{
+public:
+    SDLWindowHost() = default;
+    ~SDLWindowHost();
+    SDLWindowHost(const SDLWindowHost&) = delete;
+    SDLWindowHost& operator=(const SDLWindowHost&) = delete;
+
+    // False, with the reason in GetLastError, when no display or no GLES context is available.
+    bool Create(const char* title, int width, int height, int esMajorVersion);
+    void Destroy();
+    void SwapBuffers();
+
+    const std::string& GetLastError() const { return m_LastError; }
+    GLFunctions& GetFunctions() { return m_Functions; }
+
+private:
+    void* m_Window = nullptr;
+    void* m_Context = nullptr;
+    bool m_VideoInitialized = false;
+    GLFunctions m_Functions;
+    std::string m_LastError;
+};
+} // namespace gles

@@ -1,0 +1,115 @@
+// GraphicsCaps: what the running GPU can do. One global record, filled by the back end's creator
+// before its device exists and read everywhere rendering paths, sizes and formats are chosen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+const int kTexFormatCount = 60;
+const int kRTFormatCount = 21;
+
+// The OpenGL ES part, filled by the shared GLES set-up and the version set-ups.
+struct GraphicsCapsGLES
+{
+    int maxAttributes = 0;
+    int maxVaryings = 0;
+    int maxSamples = 0;
+    int maxVertexTextureUnits = 0;    // 0: no texture reads in vertex shaders
+    uint32_t maxSamplesQueryEnum = 0; // GL_MAX_SAMPLES when the version set-up leaves it 0
+    uint32_t halfFloatType = 0;
+    bool isPvrGpu = false;
+    bool isMaliGpu = false;
+    bool isAdrenoGpu = false;
+    bool isTegraGpu = false;
+    bool isIntelGpu = false;
+    bool hasBinaryShaders = false;
+    bool isES3 = false; // uniform blocks
+    bool hasDebugMarkers = false;
+    bool useHighpDefaultFSPrec = false;
+    bool hasAlphaTestQCOM = false;
+    bool hasDebugKHR = false;
+    bool hasDiscardFramebuffer = false;
+    bool hasMapBuffer = false;
+    bool hasMapBufferRange = false;
+    bool hasDepthTexture = false;
+    bool hasShadowSamplers = false;
+};
+
+struct GraphicsCaps
+{
+    GraphicsCaps();
+
+    std::string rendererString;
+    std::string vendorString;
+    std::string driverVersionString;
+    std::string fixedVersionString;
+    std::string driverLibraryString;
+    int vendorID = 0;
+    int rendererID = 0;
+    int shaderCaps = 20;
+    float videoMemoryMB = 16.0f;
+    int metalMarker = 0;
+    int maxLights = 8;
+    int maxAnisoLevel = 1;
+    int maxTexImageUnits = 8;
+    int maxTexCoords = 1;
+    int maxTexUnits = 1;
+    int maxTextureSize = 256;
+    int maxCubeMapSize = 64;
+    int maxRenderTextureSize = 128;
+    int maxMRTs = 1;
+    bool hasAnisoFilter = false;
+    bool hasMipLevelBias = false;
+    bool hasMipMaxLevel = false;
+    bool hasFixedFunction = true;
+    bool hasMultiSample = false;
+    bool hasBlendSrcDstColor = false;
+    bool hasSeparateAlphaBlend = false;
+    bool hasBlendSub = false;
+    bool hasBlendMinMax = false;
+    bool hasBlendLogicOps = false;
+    bool canCompressOnLoad = false;
+    bool metalMipFlag = false;
+    bool hasRenderTextureMips = false;
+    bool supportsTextureFormat[kTexFormatCount];
+    bool supportsRenderTextureFormat[kRTFormatCount];
+    bool has3DTexture = false;
+    int npot = 0;
+    int npotRT = 0;
+    bool npotRestrictedFlag = false;
+    bool hasSRGBReadWrite = false;
+    bool clearIgnoresViewport = true;
+    bool hasRenderToTexture = false;
+    bool hasRenderToCubemap = false;
+    bool hasPackedDepthStencil = false;
+    bool hasRenderTargetStencil = false;
+    bool hasNativeDepthTexture = false;
+    bool hasStencilInDepthTexture = false;
+    bool hasNativeShadowMap = false;
+    bool forwardShadowFlag = true;
+    bool clearOnRenderTargetStart = false;
+    bool hasTwoSidedStencil = false;
+    bool forwardLoopFlag = true;
+    bool hasVertexHalfFloat = false;
+    bool needsToSwizzleVertexColors = false;
+    bool fontTextureFlag = false;
+    bool passSupportFlag = true;
+    bool hasPrePassRenderLoop = false;
+    bool softShadowFlag = false;
+    bool meshBatchFlag = false;
+    bool noMipmappedCubeRT = false;
+    bool noMipmapped3DRT = false;
+    bool shadowKeywordFlag = false;
+    GraphicsCapsGLES gles;
+
+    // Decides the pre-pass render loop from the GPU flags and the physical memory (0: unknown).
+    void SharedCapsPostInitialize();
+    void SharedCapsPostInitialize(int physicalMemoryMB);
+    // Why the GPU cannot run the game; every GPU is accepted here.
+    std::string CheckGPUSupported() const { return std::string(); }
+};
+
+extern GraphicsCaps gGraphicsCaps;
+
+// Physical memory of 450 MB and more (or unknown) allows the pre-pass render loop.
+const int kPrePassMinPhysicalMemoryMB = 450;

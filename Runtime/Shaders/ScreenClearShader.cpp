@@ -1,0 +1,17 @@
+// ScreenClearShader: the installed shader.
+#include "Runtime/Shaders/ScreenClearShader.h"
+
+namespace
+{
+ScreenClearShader* s_ScreenClearShader = nullptr;
+}
+
+ScreenClearShader* GetScreenClearShader()
+{
+    return s_ScreenClearShader;
+}
+
+void SetScreenClearShader(ScreenClearShader* shader)
+{
+    s_ScreenClearShader = shader;
+}

@@ -1,0 +1,108 @@
+// Buffered vertex data: stream packing, mapping by mode and quad index expansion.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+
+namespace
+{
+VertexBufferData TwoStreams(std::vector<uint8_t>& bytes)
+{
+    VertexBufferData data;
+    data.vertexCount = 3;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = {1, 0, kChannelFormatColor, 1};
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.streams[1].channelMask = 1u << kShaderChannelColor;
+    data.streams[1].offset = 36;
+    data.streams[1].stride = 4;
+    bytes.resize(48);
+    std::iota(bytes.begin(), bytes.end(), uint8_t(0));
+    data.buffer = bytes.data();
+    data.bufferSize = 48;
+    return data;
+}
+
+TEST(BufferedVBO, StreamsArePackedAtSixteenByteBoundaries)
+{
+    NullGfxDevice device;
+    NullVBO vbo(device);
+    vbo.SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    vbo.SetVertexStreamMode(1, VBO::kStreamModeWritePersist);
+    std::vector<uint8_t> bytes;
+    vbo.BufferAllVertexData(TwoStreams(bytes));
+    EXPECT_EQ(0u, vbo.GetBufferedStream(0).offset);
+    EXPECT_EQ(48u, vbo.GetBufferedStream(1).offset);
+    EXPECT_EQ(64, vbo.GetVertexDataSize());
+    EXPECT_EQ(80, vbo.GetRuntimeMemorySize());
+    EXPECT_EQ(36, vbo.GetStreamBuffer(1)[0]); // the colour stream's first byte
+
+    uint32_t stride = 0;
+    EXPECT_EQ(vbo.GetStreamBuffer(1), vbo.GetChannelDataAndStride(kShaderChannelColor, stride));
+    EXPECT_EQ(4u, stride);
+    EXPECT_EQ(nullptr, vbo.GetChannelDataAndStride(kShaderChannelNormal, stride));
+    EXPECT_EQ(0u, stride);
+
+    // Only the accessible streams are kept: the no-access stream 0 drops out.
+    vbo.SetVertexStreamMode(0, VBO::kStreamModeNoAccess);
+    vbo.BufferAccessibleVertexData(TwoStreams(bytes));
+    EXPECT_EQ(0u, vbo.GetBufferedStream(0).channelMask);
+    EXPECT_EQ(0u, vbo.GetBufferedStream(1).offset);
+    EXPECT_EQ(16, vbo.GetVertexDataSize());
+}
+
+TEST(BufferedVBO, AStreamOfModeZeroNeverMaps)
+{
+    NullGfxDevice device;
+    NullVBO vbo(device);
+    std::vector<uint8_t> bytes;
+    VertexStreamData out;
+    EXPECT_FALSE(vbo.MapVertexStream(out, 0)); // no copy yet
+    vbo.BufferAllVertexData(TwoStreams(bytes));
+    EXPECT_FALSE(vbo.MapVertexStream(out, 0)); // copy exists, mode 0
+    vbo.SetVertexStreamMode(0, VBO::kStreamModeWritePersist);
+    ASSERT_TRUE(vbo.MapVertexStream(out, 0));
+    EXPECT_TRUE(vbo.IsVertexStreamMapped(0));
+    EXPECT_EQ(12u, out.stride);
+    EXPECT_EQ(3u, out.vertexCount);
+    vbo.UnmapVertexStream(0);
+    EXPECT_FALSE(vbo.IsVertexStreamMapped(0));
+    vbo.UnloadSourceVertices();
+    EXPECT_EQ(0, vbo.GetRuntimeMemorySize());
+    EXPECT_FALSE(vbo.MapVertexStream(out, 0));
+}
+
+TEST(BufferedVBO, StreamModesAreFoundOnlyOnStreamsWithChannels)
+{
+    NullGfxDevice device;
+    NullVBO vbo(device);
+    std::vector<uint8_t> bytes;
+    vbo.SetVertexStreamMode(3, VBO::kStreamModeDynamic);
+    vbo.UpdateVertexData(TwoStreams(bytes));
+    EXPECT_FALSE(vbo.HasStreamWithMode(VBO::kStreamModeDynamic));
+    EXPECT_TRUE(vbo.HasStreamWithMode(VBO::kStreamModeNoAccess));
+}
+
+TEST(VertexBuffers, QuadsBecomeTwoTrianglesAsFarAsTheRoomGoes)
+{
+    const uint16_t quads[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    uint16_t dst[18] = {};
+    const uint16_t* end = FillIndexBufferForQuads(dst, 2 * 12, quads, 3);
+    EXPECT_EQ(12, end - dst);
+    const uint16_t expected[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    EXPECT_TRUE(std::equal(expected, expected + 12, dst));
+    EXPECT_EQ(0, dst[12]);
+}
+
+TEST(VertexBuffers, DefaultLayout)
+{
+    EXPECT_EQ(12, VBO::GetDefaultChannelByteSize(kShaderChannelNormal));
+    EXPECT_EQ(kChannelFormatColor, VBO::GetDefaultChannelFormat(kShaderChannelColor));
+    EXPECT_EQ(kChannelFormatFloat, VBO::GetDefaultChannelFormat(kShaderChannelTangent));
+    EXPECT_EQ(4, VBO::GetDefaultChannelDimension(kShaderChannelTangent));
+    EXPECT_EQ(24, GetDefaultVertexStride((1u << kShaderChannelVertex) | (1u << kShaderChannelColor) |
+                                        (1u << kShaderChannelTexCoord0)));
+}
+} // namespace

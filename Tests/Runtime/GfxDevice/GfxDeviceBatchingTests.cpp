@@ -1,0 +1,269 @@
+// Static and dynamic batching and CPU skinning of the base device, read from the null device's log
+// and buffers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Runtime/Filters/Mesh/MeshSkinning.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class BatchingTest : public ::testing::Test
+{
+protected:
+    NullGfxDevice m_Device;
+    ChannelAssigns m_Channels;
+};
+
+IndexBufferData Indices(std::vector<uint16_t>& v)
+{
+    IndexBufferData data;
+    data.indices = v.data();
+    data.count = int(v.size());
+    return data;
+}
+
+// Positions only, one stream.
+VertexBufferData Positions(std::vector<float>& xyz)
+{
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 1;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<uint8_t*>(xyz.data());
+    data.vertexCount = int(xyz.size() / 3);
+    return data;
+}
+
+TEST_F(BatchingTest, StripsAreStitchedIntoOneIndexList)
+{
+    std::vector<uint16_t> a = {0, 1, 2, 3};
+    std::vector<uint16_t> b = {4, 5, 6};
+    VBO* vbo = m_Device.CreateVBO();
+    m_Device.BeginStaticBatching(m_Channels, kPrimitiveTriangleStripDeprecated);
+    m_Device.StaticBatchMesh(0, 4, Indices(a), 0, 4);
+    m_Device.StaticBatchMesh(4, 3, Indices(b), 0, 3);
+    m_Device.EndStaticBatching(*vbo, Matrix4x4f(kIdentityMatrixData), TransformType(0), 0);
+    // 4 + 2 joining + 3 + 1 repeated.
+    EXPECT_EQ("DrawCustomIndexed 10 1 0 7 7", m_Device.GetCalls("DrawCustomIndexed").back());
+    m_Device.DeleteVBO(vbo);
+}
+
+TEST_F(BatchingTest, OneTriangleListMeshCountsOneBatch)
+{
+    std::vector<uint16_t> list = {0, 1, 2, 2, 1, 3};
+    VBO* vbo = m_Device.CreateVBO();
+    m_Device.BeginStaticBatching(m_Channels, kPrimitiveTriangles);
+    m_Device.StaticBatchMesh(10, 4, Indices(list), 0, 6);
+    m_Device.EndStaticBatching(*vbo, Matrix4x4f(kIdentityMatrixData), TransformType(0), 0);
+    const GfxDeviceStats::DrawStats& s = m_Device.GetFrameStats().GetDrawStats();
+    EXPECT_EQ(1, s.batches);
+    EXPECT_EQ(1, s.batchedCalls);
+    EXPECT_EQ(2, s.batchedTriangles);
+    EXPECT_EQ(4, s.batchedVertices);
+    EXPECT_EQ("DrawCustomIndexed 6 0 10 14 4", m_Device.GetCalls("DrawCustomIndexed").back());
+    m_Device.DeleteVBO(vbo);
+}
+
+TEST_F(BatchingTest, AStaticBatchThatWouldOverflowItsBufferRefusesTheMesh)
+{
+    std::vector<uint16_t> big(30000, 1);
+    VBO* vbo = m_Device.CreateVBO();
+    LogCapture cap;
+    m_Device.BeginStaticBatching(m_Channels, kPrimitiveTriangles);
+    m_Device.StaticBatchMesh(0, 2, Indices(big), 0, 30000);
+    m_Device.StaticBatchMesh(0, 2, Indices(big), 0, 30000);
+    m_Device.EndStaticBatching(*vbo, Matrix4x4f(kIdentityMatrixData), TransformType(0), 0);
+    EXPECT_EQ(1u, cap.CountContaining("Static batch would exceed its index buffer"));
+    EXPECT_EQ("DrawCustomIndexed 30000 0 0 2 2", m_Device.GetCalls("DrawCustomIndexed").back());
+    EXPECT_EQ(49152u, GetMaxStaticBatchIndices());
+    m_Device.DeleteVBO(vbo);
+}
+
+TEST_F(BatchingTest, QuadsBecomeTrianglesInADynamicBatch)
+{
+    std::vector<float> xyz(8 * 3, 0.0f);
+    xyz[3 * 5] = 1.0f; // vertex 5 at x = 1
+    std::vector<uint16_t> quads = {0, 1, 2, 3, 4, 5, 6, 7};
+    Matrix4x4f move;
+    move.SetTranslate(Vector3f(10, 0, 0));
+    m_Device.BeginDynamicBatching(m_Channels, 1, 16, 8, kPrimitiveQuads);
+    m_Device.DynamicBatchMesh(move, Positions(xyz), 0, 8, Indices(quads), 0, 8);
+    m_Device.EndDynamicBatching(TransformType(0));
+    const NullDynamicVBO& chunk = m_Device.GetNullDynamicVBO();
+    EXPECT_EQ(12u, chunk.GetChunkIndexCount());
+    EXPECT_EQ(DynamicVBO::kDrawIndexedQuads, chunk.GetChunkRenderMode());
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}), chunk.GetIndices());
+    float x5;
+    std::memcpy(&x5, chunk.GetVertices().data() + 5 * 12, 4);
+    EXPECT_EQ(11.0f, x5);
+    // Vertices are already in world space.
+    EXPECT_EQ(0.0f, m_Device.GetWorldMatrix()[12]);
+    EXPECT_EQ(4, m_Device.GetFrameStats().GetDrawStats().batchedTriangles);
+}
+
+TEST_F(BatchingTest, ALineStripDrawsInRenderModeZeroAndMeshesAreOffsetByTheirBase)
+{
+    std::vector<float> xyz(3 * 3, 0.0f);
+    std::vector<uint16_t> strip = {0, 1, 2};
+    m_Device.BeginDynamicBatching(m_Channels, 1, 6, 6, kPrimitiveLineStrip);
+    m_Device.DynamicBatchMesh(Matrix4x4f(kIdentityMatrixData), Positions(xyz), 0, 3, Indices(strip), 0, 3);
+    m_Device.DynamicBatchMesh(Matrix4x4f(kIdentityMatrixData), Positions(xyz), 0, 3, Indices(strip), 0, 3);
+    m_Device.EndDynamicBatching(TransformType(0));
+    EXPECT_EQ(DynamicVBO::kDrawIndexedTriangles, m_Device.GetNullDynamicVBO().GetChunkRenderMode());
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 3, 4, 5}), m_Device.GetNullDynamicVBO().GetIndices());
+}
+
+TEST_F(BatchingTest, ABatchWithoutAChunkAppendsAndDrawsNothing)
+{
+    std::vector<float> xyz(3 * 3, 0.0f);
+    std::vector<uint16_t> list = {0, 1, 2};
+    m_Device.GetNullDynamicVBO().SetFailNextChunk(true);
+    m_Device.BeginDynamicBatching(m_Channels, 1, 3, 3, kPrimitiveTriangles);
+    m_Device.DynamicBatchMesh(Matrix4x4f(kIdentityMatrixData), Positions(xyz), 0, 3, Indices(list), 0, 3);
+    SpriteVertex sprite[3] = {};
+    m_Device.DynamicBatchSprite(nullptr, sprite, 3, list.data(), 3, ColorRGBA32());
+    m_Device.EndDynamicBatching(TransformType(0));
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    EXPECT_EQ(0, m_Device.GetFrameStats().GetDrawStats().batches);
+}
+
+TEST(BatchIndices, StitchingNeedsEarlierIndices)
+{
+    const uint16_t src[3] = {5, 6, 7};
+    uint16_t dst[8] = {99, 0, 0, 0, 0, 0, 0, 0};
+    // A first mesh at base vertex 4 writes no join even though base vertex is not 0.
+    EXPECT_EQ(4u, TransformIndices(dst + 1, src, 0, 3, 5, 4, true, false));
+    EXPECT_EQ(4, dst[1]);
+    EXPECT_EQ(6, dst[3]);
+    EXPECT_EQ(6, dst[4]); // the odd strip's last index repeated
+    // A second one joins onto the last index written.
+    uint16_t more[8] = {};
+    more[0] = 6;
+    EXPECT_EQ(6u, TransformIndices(more + 1, src, 0, 3, 5, 10, true, true));
+    EXPECT_EQ((std::vector<uint16_t>{6, 6, 10, 10, 11, 12, 12}), std::vector<uint16_t>(more, more + 7));
+}
+
+// ---- Skinning ----------------------------------------------------------------------------------------
+
+struct SkinFixture
+{
+    static const int kVertices = 64;
+    std::vector<float> vertices;   // position and normal
+    std::vector<BoneInfluence> skin;
+    Matrix4x4f poses[2];
+
+    SkinFixture()
+    {
+        for (int v = 0; v < kVertices; ++v)
+        {
+            const float p[6] = {float(v), 1.0f, 2.0f, 0.0f, 1.0f, 0.0f};
+            vertices.insert(vertices.end(), p, p + 6);
+            BoneInfluence b = {{0.25f, 0.75f, 0.0f, 0.0f}, {0, 1, 0, 0}};
+            skin.push_back(b);
+        }
+        poses[0].SetTranslate(Vector3f(4, 0, 0));
+        poses[1].SetTRS(Vector3f(0, 8, 0), Quaternionf(0, 0, 0.7071068f, 0.7071068f), Vector3f(1, 1, 1));
+    }
+    SkinMeshInfo Info(void* out)
+    {
+        SkinMeshInfo info;
+        info.inVertices = vertices.data();
+        info.outVertices = out;
+        info.inStride = info.outStride = 24;
+        info.vertexCount = kVertices;
+        info.normalOffset = 12;
+        info.bonesPerVertex = 4;
+        info.compactSkin = skin.data();
+        info.cachedPose = poses;
+        info.boneCount = 2;
+        return info;
+    }
+};
+
+// Workers for the deform jobs, gone again afterwards: a scheduler left behind would be copied without
+// its threads into forked death-test children.
+class CpuSkinning : public ::testing::Test
+{
+protected:
+    void SetUp() override { CreateJobScheduler(); }
+    void TearDown() override { DestroyJobScheduler(); }
+};
+
+TEST_F(CpuSkinning, JobsMatchTheReferenceAndBuffersUnmapAfterTheWait)
+{
+    NullGfxDevice device;
+    SkinFixture fixture;
+    std::vector<float> expected(fixture.vertices.size());
+    SkinMeshInfo reference = fixture.Info(expected.data());
+    DeformSkinnedMesh(reference);
+
+    const int kMeshes = 6;
+    std::vector<NullVBO*> vbos;
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    data.streams[0].channelMask = 3;
+    data.streams[0].stride = 24;
+    data.buffer = reinterpret_cast<uint8_t*>(fixture.vertices.data());
+    data.vertexCount = SkinFixture::kVertices;
+    device.BeginSkinning(kMeshes + 1);
+    for (int i = 0; i < kMeshes; ++i)
+    {
+        NullVBO* vbo = static_cast<NullVBO*>(device.CreateVBO());
+        vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+        vbo->UpdateVertexData(data);
+        vbos.push_back(vbo);
+        EXPECT_TRUE(device.SkinMesh(fixture.Info(nullptr), vbo));
+        EXPECT_TRUE(vbo->IsVertexStreamMapped(0));
+    }
+    // A null buffer still submits its job, writing where the caller pointed.
+    std::vector<float> direct(fixture.vertices.size());
+    EXPECT_TRUE(device.SkinMesh(fixture.Info(direct.data()), nullptr));
+    device.EndSkinning();
+
+    EXPECT_EQ(expected, direct);
+    for (NullVBO* vbo : vbos)
+    {
+        EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
+        const float* skinned = reinterpret_cast<const float*>(vbo->GetVertexData());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), skinned));
+        device.DeleteVBO(vbo);
+    }
+}
+
+TEST_F(CpuSkinning, ABufferThatCannotMapFailsAndReleasesTheInfo)
+{
+    NullGfxDevice device;
+    SkinFixture fixture;
+    VBO* vbo = device.CreateVBO(); // no data: stream 0 cannot map
+    SkinMeshInfo info = fixture.Info(nullptr);
+    device.BeginSkinning(1);
+    EXPECT_FALSE(device.SkinMesh(info, vbo));
+    device.EndSkinning();
+    device.DeleteVBO(vbo);
+}
+
+TEST_F(CpuSkinning, TwoBoneAndOneBoneInfluences)
+{
+    SkinFixture fixture;
+    std::vector<BoneInfluence2> two(SkinFixture::kVertices, BoneInfluence2{{1.0f, 0.0f}, {0, 1}});
+    std::vector<int32_t> one(SkinFixture::kVertices, 0);
+    for (auto [bones, data] : {std::pair<int, const void*>{2, two.data()}, {1, one.data()}})
+    {
+        std::vector<float> out(fixture.vertices.size());
+        SkinMeshInfo info = fixture.Info(out.data());
+        info.bonesPerVertex = bones;
+        info.compactSkin = data;
+        DeformSkinnedMesh(info);
+        EXPECT_EQ(4.0f + 3.0f, out[6 * 3]); // vertex 3 moved by bone 0's (4, 0, 0)
+        EXPECT_EQ(1.0f, out[6 * 3 + 4]);    // its normal untouched by a translation
+    }
+}
+} // namespace

@@ -1,0 +1,257 @@
+// Program texts per renderer, parameter lists and the packed value buffer, byte by byte.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "External/tintforge/Library/ShaderErrors.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// A device that reports a chosen renderer.
+class RendererDevice : public NullGfxDevice
+{
+public:
+    explicit RendererDevice(GfxDeviceRenderer r) { m_Renderer = r; }
+};
+
+class MarkerProgram : public GpuProgram
+{
+public:
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+};
+
+GpuProgram* MakeMarker(const std::string&, CreateGpuProgramOutput&)
+{
+    return new MarkerProgram();
+}
+
+class GpuProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Previous = GetUncheckedGfxDevice();
+        for (int k = 0; k < kGpuProgramKindCount; ++k)
+            SetGpuProgramFactory(GpuProgramKind(k), &MakeMarker);
+    }
+    void TearDown() override
+    {
+        SetGfxDevice(m_Previous);
+        for (int k = 0; k < kGpuProgramKindCount; ++k)
+            SetGpuProgramFactory(GpuProgramKind(k), nullptr);
+        Tintforge::GetGlobalProperties().Clear();
+    }
+    GfxDevice* m_Previous = nullptr;
+};
+
+TEST_F(GpuProgramTest, ProgramTextsPerRenderer)
+{
+    const struct
+    {
+        GfxDeviceRenderer renderer;
+        const char* text;
+        bool created;
+        bool usable;
+    } cases[] = {
+        {kGfxRendererOpenGLES20Mobile, "!!GLES3 void main(){}", false, false},
+        {kGfxRendererOpenGLES30, "!!GLES void main(){}", false, false},
+        {kGfxRendererOpenGLES30, "!!GLES3 void main(){}", true, true},
+        {kGfxRendererOpenGLES20Mobile, "!!GLES void main(){}", true, true},
+        {kGfxRendererOpenGLES20Desktop, "!!GLES", true, true},
+        {kGfxRendererNull, "!!ARBvp1.0 MOV", false, true},
+        {kGfxRendererOpenGLES30, "!!ARBvp1.0 MOV", false, false},
+        {kGfxRendererOpenGLES30, "vs_4_0_level_9 x", false, false},
+        {kGfxRendererMetal, "metal_vs x", true, true},
+        {kGfxRendererOpenGLES30, "metal_fs x", false, false},
+        {kGfxRendererOpenGLES30, "!!error", false, true},
+        {kGfxRendererOpenGLES30, "", false, true},
+        {kGfxRendererOpenGLES30, "something else", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        RendererDevice device(c.renderer);
+        SetGfxDevice(&device);
+        CreateGpuProgramOutput out;
+        GpuProgram* program = device.CreateGpuProgram(c.text, out);
+        EXPECT_EQ(c.created, program != nullptr) << c.renderer << " " << c.text;
+        EXPECT_EQ(c.usable, CheckGpuProgramUsable(c.text)) << c.renderer << " " << c.text;
+        device.DestroyGpuProgram(program);
+        SetGfxDevice(nullptr);
+    }
+}
+
+TEST_F(GpuProgramTest, RefusedTextsReportAsStated)
+{
+    RendererDevice device(kGfxRendererOpenGLES30);
+    SetGfxDevice(&device);
+    LogCapture cap;
+    CreateGpuProgramOutput a;
+    CreateGpuProgram("!!error", a);
+    EXPECT_EQ(1u, cap.CountContaining("Shader had programs with errors, disabling subshader"));
+    EXPECT_EQ(nullptr, a.shaderErrors);
+    CreateGpuProgram("!!ATIfs1.0 x", a);
+    EXPECT_EQ(1u, cap.CountContaining("@TODO: found ATIfs1.0 shader; those are not supported anymore"));
+
+    CreateGpuProgramOutput empty;
+    CreateGpuProgram("", empty);
+    ASSERT_NE(nullptr, empty.shaderErrors);
+    EXPECT_EQ("Empty program string", empty.shaderErrors->GetErrors().begin()->message);
+    EXPECT_EQ(-1, empty.shaderErrors->GetErrors().begin()->line);
+
+    CreateGpuProgramOutput other;
+    CreateGpuProgram("0123456789abcdef", other);
+    ASSERT_NE(nullptr, other.shaderErrors);
+    EXPECT_EQ("Unrecognized program string: 0123456789 ...", other.shaderErrors->GetErrors().begin()->message);
+}
+
+template <class T>
+T Read(const uint8_t* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(T));
+    return v;
+}
+
+TEST_F(GpuProgramTest, PackedValuesByteByByte)
+{
+    Tintforge::PropertySheet sheet;
+    sheet.SetFloat(Tintforge::FastPropertyName("_Shininess_t"), 2.5f);
+    sheet.SetVector(Tintforge::FastPropertyName("_Color_t"), Vector4f(1, 2, 3, 4));
+    float ten[10];
+    for (int i = 0; i < 10; ++i)
+        ten[i] = float(i + 1);
+    sheet.SetValueArray(Tintforge::FastPropertyName("_Array_t"), ten, 10);
+    sheet.SetTexture(Tintforge::FastPropertyName("_MainTex_t"), TextureID(42), kTexDim2D);
+    sheet.SetComputeBuffer(Tintforge::FastPropertyName("_Buffer_t"), ComputeBufferID(9));
+
+    GpuProgramParameters params;
+    PropertyNamesSet names;
+    // Added in an order the name sort changes: the interned order is _Shininess_t, _Color_t, _Array_t.
+    params.AddMatrixParam(3, kShaderParamFloat, "_Array_t", 2, 2, -1, &names);
+    params.AddVectorParam(2, kShaderParamFloat, 4, "_Color_t", -1, &names);
+    params.AddVectorParam(1, kShaderParamFloat, 1, "_Shininess_t", -1, &names);
+    params.AddTextureParam(0, 0, "_MainTex_t", kTexDim2D, &names);
+    params.AddBufferParam(5, "_Buffer_t", &names);
+    EXPECT_EQ(16 + 16 + 68 + 88 + 8, params.GetValuesSize());
+    EXPECT_EQ(16 + 16 + 68 + 88 + 8, names.GetValueBytes());
+
+    std::vector<uint8_t> buffer(params.GetValuesSize(), 0xCD);
+    uint8_t* end = params.PrepareValues(&sheet, buffer.data());
+    const uint8_t* p = buffer.data();
+    // The value parameters sorted by name index.
+    const dynamic_array<GpuProgramParameters::ValueParameter>& values = params.GetValueParams();
+    ASSERT_EQ(3u, values.size());
+    EXPECT_LT(values[0].name, values[1].name);
+    for (const GpuProgramParameters::ValueParameter& v : values)
+    {
+        if (v.cols == 1 && v.rows == 1)
+        {
+            EXPECT_EQ(2.5f, Read<float>(p));
+            EXPECT_EQ(0.0f, Read<float>(p + 4));
+            EXPECT_EQ(0.0f, Read<float>(p + 8));
+            EXPECT_EQ(0.0f, Read<float>(p + 12));
+            p += 16;
+        }
+        else if (v.rows == 1)
+        {
+            EXPECT_EQ(3.0f, Read<float>(p + 8));
+            p += 16;
+        }
+        else
+        {
+            // The array asks for 4 floats (at least 16) and delivers 10: the count says 10.
+            EXPECT_EQ(10, Read<int32_t>(p));
+            EXPECT_EQ(10.0f, Read<float>(p + 4 + 9 * 4));
+            p += 4 + 10 * 4;
+        }
+    }
+    const TexEnvData tex = Read<TexEnvData>(p);
+    EXPECT_EQ(42, tex.textureID.m_ID);
+    EXPECT_EQ(kTexDim2D, tex.GetDimension());
+    EXPECT_TRUE(tex.IsIdentityMatrix());
+    p += 88;
+    EXPECT_EQ(9, Read<int64_t>(p));
+    p += 8;
+    EXPECT_EQ(end, p);
+}
+
+TEST_F(GpuProgramTest, AValueArrayRecordHoldsAtMostSixteenFloats)
+{
+    Tintforge::PropertySheet sheet;
+    std::vector<float> many(40, 7.0f);
+    sheet.SetValueArray(Tintforge::FastPropertyName("_Big_t"), many.data(), int(many.size()));
+    GpuProgramParameters params;
+    params.AddMatrixParam(0, kShaderParamFloat, "_Big_t", 4, 4, -1, nullptr);
+    std::vector<uint8_t> buffer(params.GetValuesSize() + 16, 0xCD);
+    const uint8_t* end = params.PrepareValues(&sheet, buffer.data());
+    EXPECT_EQ(16, Read<int32_t>(buffer.data()));
+    EXPECT_EQ(68, end - buffer.data());
+    EXPECT_EQ(0xCD, buffer[68]);
+}
+
+TEST_F(GpuProgramTest, BuiltinPerObjectNamesOnlySetTheirIndexEntry)
+{
+    GpuProgramParameters params;
+    params.AddMatrixParam(4, kShaderParamFloat, "glstate_matrix_mvp", 4, 4, -1, nullptr);
+    EXPECT_EQ(0u, params.GetValueParamsRaw().size());
+    EXPECT_EQ(0, params.GetValuesSize());
+    EXPECT_EQ(GpuProgramParameters::kStatusNew, params.GetStatus());
+    EXPECT_EQ(4, params.GetBuiltinParams().mat[0].gpuIndex);
+
+    params.AddVectorParam(1, kShaderParamFloat, 4, "_V_t", -1, nullptr);
+    params.MakeReady();
+    EXPECT_EQ(GpuProgramParameters::kStatusReady, params.GetStatus());
+    params.AddBufferParam(0, "_B_t", nullptr);
+    EXPECT_EQ(GpuProgramParameters::kStatusReady, params.GetStatus());
+    int cb = 5;
+    EXPECT_NE(nullptr, params.FindParam(Tintforge::FastPropertyName("_V_t"), &cb));
+    EXPECT_EQ(-1, cb);
+    EXPECT_EQ(nullptr, params.FindParam(Tintforge::FastPropertyName("_Missing_t"), &cb));
+}
+
+TEST_F(GpuProgramTest, PatchesKeepPointersForGlobalAndBuiltinValuesAndNoneForDefaults)
+{
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    Tintforge::GetGlobalProperties().SetVector(Tintforge::FastPropertyName("_GlobalVec_t"), Vector4f(1, 1, 1, 1));
+    Tintforge::PropertySheet sheet;
+    sheet.SetVector(Tintforge::FastPropertyName("_LocalVec_t"), Vector4f(2, 2, 2, 2));
+
+    GpuProgramParameters params;
+    params.AddVectorParam(0, kShaderParamFloat, 4, "_GlobalVec_t", -1, nullptr); // location 1
+    params.AddVectorParam(1, kShaderParamFloat, 4, "_Time", -1, nullptr);        // location 2
+    params.AddVectorParam(2, kShaderParamFloat, 4, "_NowhereVec_t", -1, nullptr); // location 4
+    params.AddVectorParam(3, kShaderParamFloat, 4, "_LocalVec_t", -1, nullptr);  // location 0: not patched
+    params.AddTextureParam(0, 0, "_NowhereTex_t", kTexDim2D, nullptr);          // location 4
+    std::vector<uint8_t> buffer(params.GetValuesSize(), 0);
+    GfxPatchInfo patches;
+    bool missing = false;
+    params.PrepareValues(&sheet, buffer.data(), buffer.data(), &patches, &missing);
+
+    ASSERT_EQ(3u, patches.vectors.size());
+    int withPointer = 0;
+    for (const GfxPatch& patch : patches.vectors)
+        withPointer += patch.source != nullptr ? 1 : 0;
+    EXPECT_EQ(2, withPointer);
+    EXPECT_TRUE(missing);
+    EXPECT_TRUE(patches.texEnvs.empty());
+    // The texture record is written all the same.
+    const TexEnvData tex = Read<TexEnvData>(buffer.data() + 4 * 16);
+    EXPECT_EQ(Tintforge::FastPropertyName("_NowhereTex_t").index, tex.textureName);
+}
+
+TEST(PropertyNamesSet, BuiltinNamesAreNeverNoted)
+{
+    PropertyNamesSet names;
+    names.Add(Tintforge::FastPropertyName("_Time").index, 16);
+    names.Add(5, 16);
+    names.Add(5, 16);
+    names.Add(-1, 8);
+    EXPECT_EQ(2u, names.GetCount());
+    EXPECT_EQ(24, names.GetValueBytes());
+}
+} // namespace

@@ -1,0 +1,58 @@
+// The texture id map: lookups, replacement, the reserved keys and repeated initialisation.
+#include <gtest/gtest.h>
+
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+TEST(TextureIdMap, RecordsQueriesAndReplaces)
+{
+    TextureIdMap::Initialize();
+    const TextureID id(900001);
+    EXPECT_EQ(0, TextureIdMap::QueryNativeTexture(id));
+    TextureIdMap::UpdateTexture(id, 11);
+    TextureIdMap::UpdateTexture(id, 12);
+    EXPECT_EQ(12, TextureIdMap::QueryNativeTexture(id));
+    const size_t entries = TextureIdMap::GetEntryCount();
+
+    // A second device's initialisation keeps what is there.
+    NullGfxDevice device;
+    EXPECT_EQ(entries, TextureIdMap::GetEntryCount());
+    EXPECT_EQ(12, device.GetNativeTextureID(id));
+    EXPECT_EQ(0, device.GetNativeTextureID(TextureID(900002)));
+
+    TextureIdMap::RemoveTexture(id);
+    EXPECT_EQ(0, TextureIdMap::QueryNativeTexture(id));
+}
+
+TEST(TextureIdMap, TheReservedKeysAreRefusedWithAnError)
+{
+    NullGfxDevice device;
+    const size_t entries = TextureIdMap::GetEntryCount();
+    for (intptr_t native : {intptr_t(-1), intptr_t(-2)})
+    {
+        LogCapture cap;
+        const TextureID id = device.CreateExternalTextureFromNative(native);
+        device.UpdateExternalTextureFromNative(id, native);
+        EXPECT_EQ(1u, cap.CountContaining("reserved"));
+        EXPECT_EQ(entries, TextureIdMap::GetEntryCount());
+        EXPECT_EQ(0, device.GetNativeTextureID(id));
+    }
+    // An ordinary native value maps to itself through the external path.
+    const TextureID id = device.CreateExternalTextureFromNative(900123);
+    device.UpdateExternalTextureFromNative(id, 77);
+    EXPECT_EQ(77, device.GetNativeTextureID(id));
+    TextureIdMap::RemoveTexture(id);
+}
+
+TEST(TextureIdMap, NativeIdsAreCutTo32Bits)
+{
+    NullGfxDevice device;
+    const TextureID id(900200);
+    TextureIdMap::UpdateTexture(id, intptr_t(0x100000005LL));
+    EXPECT_EQ(5, device.GetNativeTextureID(id));
+    TextureIdMap::RemoveTexture(id);
+}
+} // namespace

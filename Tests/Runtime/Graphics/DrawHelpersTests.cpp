@@ -1,0 +1,285 @@
+// Draw helpers and the batch renderer, read from the null device's log.
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Camera/BatchRenderer.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/DrawUtil.h"
+#include "Runtime/Graphics/GraphicsHelper.h"
+#include "Runtime/Graphics/MatrixStack.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/ScreenClearShader.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+
+namespace
+{
+class RecordingClearShader : public ScreenClearShader
+{
+public:
+    int GetActiveSubShaderPassCount() const override { return passes; }
+    void ApplyPass(int pass, const Tintforge::PropertySheet*) override { applied.push_back(pass); }
+    int passes = 8;
+    std::vector<int> applied;
+};
+
+class DrawHelpersTest : public ObjectModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelFixture::SetUp();
+        m_SavedCaps = gGraphicsCaps;
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        SetScreenClearShader(&m_ClearShader);
+        m_Device.ClearCallLog();
+    }
+    void TearDown() override
+    {
+        SetScreenClearShader(nullptr);
+        SetGfxDevice(m_Previous);
+        GetRenderManager().SetCurrentCamera(nullptr);
+        gGraphicsCaps = m_SavedCaps;
+        ObjectModelFixture::TearDown();
+    }
+
+    Mesh* MakeMesh(VBO* vbo)
+    {
+        Mesh* mesh = Create<Mesh>();
+        std::vector<SubMesh> subMeshes(3);
+        for (int i = 0; i < 3; ++i)
+        {
+            subMeshes[i].firstByte = uint32_t(i * 12);
+            subMeshes[i].indexCount = 6;
+            subMeshes[i].firstVertex = uint32_t(i * 4);
+            subMeshes[i].vertexCount = 4;
+        }
+        mesh->SetSubMeshes(subMeshes);
+        mesh->SetSharedVBO(vbo);
+        return mesh;
+    }
+
+    NullGfxDevice m_Device;
+    RecordingClearShader m_ClearShader;
+    GraphicsCaps m_SavedCaps;
+    GfxDevice* m_Previous = nullptr;
+    ChannelAssigns m_Channels;
+};
+
+TEST_F(DrawHelpersTest, APartialViewportClearsByQuadUnlessTheDeviceClearIgnoresIt)
+{
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    m_Device.SetCurrentTargetSize(320, 480);
+    m_Device.SetViewport(0, 0, 319, 480);
+    gGraphicsCaps.clearIgnoresViewport = false;
+    m_Device.ClearCallLog();
+    GraphicsHelper::Clear(5, color, 1.0f, 0);
+    EXPECT_EQ(std::vector<int>{5}, m_ClearShader.applied);
+    EXPECT_EQ(0, m_Device.CountCalls("Clear"));
+    EXPECT_EQ(4, m_Device.CountCalls("ImmediateVertex"));
+    EXPECT_EQ("ImmediateColor 0.25 0.5 0.75 1", m_Device.GetCalls("ImmediateColor").back());
+    EXPECT_EQ("ImmediateVertex 1 0 -100", m_Device.GetCalls("ImmediateVertex").back());
+    // The matrices and the wireframe setting come back.
+    EXPECT_EQ(1.0f, m_Device.GetProjectionMatrix()[0]);
+    EXPECT_FALSE(m_Device.GetWireframe());
+
+    gGraphicsCaps.clearIgnoresViewport = true;
+    m_Device.ClearCallLog();
+    GraphicsHelper::Clear(7, color, 1.0f, 0);
+    EXPECT_EQ(1, m_Device.CountCalls("Clear"));
+    EXPECT_EQ(0, m_Device.CountCalls("ImmediateVertex"));
+
+    // The whole target clears with the device whatever the flag.
+    gGraphicsCaps.clearIgnoresViewport = false;
+    m_Device.SetViewport(0, 0, 320, 480);
+    m_Device.ClearCallLog();
+    GraphicsHelper::Clear(1, color, 1.0f, 0);
+    EXPECT_EQ(1, m_Device.CountCalls("Clear"));
+}
+
+TEST_F(DrawHelpersTest, AClearShaderWithoutEightPassesDrawsNothing)
+{
+    m_ClearShader.passes = 7;
+    const float color[4] = {0, 0, 0, 0};
+    GraphicsHelper::ClearByDrawingQuad(3, color, 1.0f, 0);
+    EXPECT_TRUE(m_ClearShader.applied.empty());
+    EXPECT_EQ(0, m_Device.CountCalls("ImmediateBegin"));
+}
+
+TEST_F(DrawHelpersTest, SubMeshIndicesPastTheLastDrawTheLast)
+{
+    VBO* vbo = m_Device.CreateVBO();
+    Mesh* mesh = MakeMesh(vbo);
+    for (int subMesh : {7, -1})
+    {
+        m_Device.ClearCallLog();
+        DrawUtil::DrawVBOMeshRaw(*vbo, *mesh, m_Channels, subMesh);
+        EXPECT_EQ("DrawVBO 24 6 0 8 4", m_Device.GetCalls("DrawVBO").back()) << subMesh;
+    }
+    m_Device.DeleteVBO(vbo);
+    DestroySingleObject(mesh);
+}
+
+TEST_F(DrawHelpersTest, DrawMeshDrawsEverySubMeshAndRestoresTheMatrices)
+{
+    VBO* vbo = m_Device.CreateVBO();
+    Mesh* mesh = MakeMesh(vbo);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0, 0, -5));
+    GetRenderManager().SetCurrentCamera(&view);
+    const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
+    m_Device.SetWorldMatrix(world);
+    Matrix4x4f at;
+    at.SetTranslate(Vector3f(1, 2, 3));
+    m_Device.ClearCallLog();
+    DrawUtil::DrawMesh(m_Channels, *mesh, at, -1);
+    EXPECT_EQ(3, m_Device.CountCalls("DrawVBO"));
+    EXPECT_EQ("SetViewMatrix 0 0 -5", m_Device.GetCalls("SetViewMatrix").front());
+    EXPECT_EQ("SetWorldMatrix 1 2 3", m_Device.GetCalls("SetWorldMatrix").front());
+    EXPECT_EQ(3.0f, m_Device.GetWorldMatrix()[12]);
+    EXPECT_EQ(0.0f, m_Device.GetViewMatrix()[14]);
+
+    // A mesh without a device buffer draws nothing.
+    mesh->SetSharedVBO(nullptr);
+    m_Device.ClearCallLog();
+    DrawUtil::DrawMesh(m_Channels, *mesh, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 1);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawVBO"));
+    m_Device.DeleteVBO(vbo);
+    DestroySingleObject(mesh);
+}
+
+TEST_F(DrawHelpersTest, NamedPropertiesOverrideConstants)
+{
+    Tintforge::PropertySheet sheet;
+    sheet.SetVector(Tintforge::FastPropertyName("_TintColor_t"), Vector4f(0.5f, 0.25f, 0.125f, 1));
+    sheet.SetFloat(Tintforge::FastPropertyName("_Cutoff_t"), 0.75f);
+    Tintforge::VectorVal color;
+    for (int i = 0; i < 4; ++i)
+        color.val[i].val = 9.0f;
+    color.name = Tintforge::FastPropertyName("_TintColor_t");
+    GraphicsHelper::SetColor(color, &sheet);
+    EXPECT_EQ("SetColor 0.5 0.25 0.125 1", m_Device.GetCalls("SetColor").back());
+    color.name = Tintforge::FastPropertyName();
+    color.val[2].name = Tintforge::FastPropertyName("_Cutoff_t");
+    GraphicsHelper::SetColor(color, &sheet);
+    EXPECT_EQ("SetColor 9 9 0.75 9", m_Device.GetCalls("SetColor").back());
+
+    Tintforge::FloatVal ref;
+    ref.name = Tintforge::FastPropertyName("_Cutoff_t");
+    GraphicsHelper::SetBlendState(m_Device.CreateBlendState(GfxBlendState()), ref, &sheet);
+    EXPECT_EQ("SetBlendState 1 0 0.75", m_Device.GetCalls("SetBlendState").back());
+
+    Tintforge::FloatVal start, end, density;
+    end.val = 10.0f;
+    GraphicsHelper::EnableFog(kFogLinear, start, end, density, color, &sheet);
+    EXPECT_EQ(10.0f, m_Device.GetFogParams().end);
+}
+
+TEST(MatrixStack, ResetLeavesOneIdentity)
+{
+    MatrixStack stack;
+    stack.Reset();
+    EXPECT_EQ(1, stack.GetDepth());
+    EXPECT_TRUE(stack.GetMatrix().IsIdentity());
+}
+
+// ---- Batch renderer -------------------------------------------------------------------------------------
+
+class FakeRenderer : public BaseRenderer
+{
+public:
+    FakeRenderer(RendererType type, std::vector<std::string>& log, int mode = 0)
+        : BaseRenderer(type), m_Log(log), m_Mode(mode)
+    {
+    }
+    void Render(int subset, const ChannelAssigns&) override { m_Log.push_back("Render " + std::to_string(subset)); }
+    int GetRenderMode() const override { return m_Mode; }
+
+private:
+    std::vector<std::string>& m_Log;
+    int m_Mode;
+};
+
+std::vector<std::string>* s_Log = nullptr;
+
+template <RendererType T>
+void RecordMultiple(const BatchInstanceData*, size_t count, const ChannelAssigns&)
+{
+    s_Log->push_back("RenderMultiple " + std::to_string(int(T)) + " " + std::to_string(count));
+}
+
+class BatchRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_Log = &m_Log;
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        SetRenderMultipleFunction(kRendererMesh, &RecordMultiple<kRendererMesh>);
+        SetRenderMultipleFunction(kRendererSprite, &RecordMultiple<kRendererSprite>);
+        SetRenderMultipleFunction(kRendererParticleSystem, &RecordMultiple<kRendererParticleSystem>);
+        m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    }
+    void TearDown() override
+    {
+        for (RendererType t : {kRendererMesh, kRendererSprite, kRendererParticleSystem})
+            SetRenderMultipleFunction(t, nullptr);
+        SetGfxDevice(m_Previous);
+        s_Log = nullptr;
+    }
+
+    std::vector<std::string> m_Log;
+    NullGfxDevice m_Device;
+    GfxDevice* m_Previous = nullptr;
+    ChannelAssigns m_Channels;
+    Matrix4x4f m_Matrix{kIdentityMatrixData};
+};
+
+TEST_F(BatchRendererTest, MeshesWithOneAssignmentDrawTogetherAndASpriteFlushesThemFirst)
+{
+    FakeRenderer meshA(kRendererMesh, m_Log), meshB(kRendererMesh, m_Log), sprite(kRendererSprite, m_Log);
+    BatchRenderer batch;
+    batch.Add(&meshA, 0, &m_Channels, m_Matrix, 0);
+    batch.Add(&meshB, 1, &m_Channels, m_Matrix, 0);
+    EXPECT_TRUE(m_Log.empty());
+    batch.Add(&sprite, 0, &m_Channels, m_Matrix, 0);
+    EXPECT_EQ(std::vector<std::string>{"RenderMultiple 1 2"}, m_Log);
+    // A single queued subset is drawn by its own renderer.
+    batch.Flush();
+    EXPECT_EQ((std::vector<std::string>{"RenderMultiple 1 2", "Render 0"}), m_Log);
+    EXPECT_EQ(0u, batch.GetQueuedCount());
+}
+
+TEST_F(BatchRendererTest, TexGenFromNormalsAndParticleModeFourDrawAtOnce)
+{
+    FakeRenderer mesh(kRendererMesh, m_Log), particles(kRendererParticleSystem, m_Log, 4);
+    BatchRenderer batch;
+    batch.Add(&particles, 3, &m_Channels, m_Matrix, 0);
+    EXPECT_EQ(std::vector<std::string>{"Render 3"}, m_Log);
+
+    m_Device.SetTextureTransform(1, kTexDim2D, kTexGenCubeNormal, true, kIdentityMatrixData);
+    batch.Add(&mesh, 0, &m_Channels, m_Matrix, 0);
+    batch.Add(&mesh, 1, &m_Channels, m_Matrix, 0);
+    EXPECT_EQ(0u, batch.GetQueuedCount());
+    EXPECT_EQ((std::vector<std::string>{"Render 3", "Render 0", "Render 1"}), m_Log);
+    batch.Flush();
+}
+
+TEST_F(BatchRendererTest, ADifferentAssignmentStartsANewRun)
+{
+    FakeRenderer mesh(kRendererMesh, m_Log);
+    ChannelAssigns other = m_Channels;
+    BatchRenderer batch;
+    batch.Add(&mesh, 0, &m_Channels, m_Matrix, 0);
+    batch.Add(&mesh, 1, &m_Channels, m_Matrix, 0);
+    batch.Add(&mesh, 2, &other, m_Matrix, 0);
+    batch.Add(&mesh, 3, &other, m_Matrix, 0);
+    batch.Flush();
+    EXPECT_EQ((std::vector<std::string>{"RenderMultiple 1 2", "RenderMultiple 1 2"}), m_Log);
+}
+} // namespace
