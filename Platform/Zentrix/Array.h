@@ -57,6 +57,9 @@ template <class T> struct ClassOfImpl<Array<T>>
 {
     static Class* Get()
     {
+        // The core library asks for array classes while it registers; it must run before this
+        // class's own initialisation starts, or the two would wait on each other.
+        EnsureCoreLibrary();
         static Class* s_Class = Register();
         return s_Class;
     }

@@ -23,7 +23,14 @@ protected:
         mtest::RegisterMemoryScripts();
         ztest::RegisterTestScripts();
         Node::s_Root = nullptr;
-        ASSERT_TRUE(Collector::Collect()); // start from a heap without garbage of earlier tests
+        // Start from a heap without garbage of earlier tests; what their finalizers release becomes
+        // garbage only at the next collection, so collect until one frees nothing.
+        for (int pass = 0; pass < 8; ++pass)
+        {
+            ASSERT_TRUE(Collector::Collect());
+            if (Collector::GetLastFreedCount() == 0)
+                break;
+        }
     }
     void TearDown() override { Node::s_Root = nullptr; }
 
