@@ -319,8 +319,10 @@ TEST_F(PlayerStartUpTest, AnAgentCrossesFromPlatformToPlatformOverTheBakedLink)
         ASSERT_TRUE(agent->InCrowdSystem());
         Velto::GameObject* carver = FindGameObject("Carver");
         ASSERT_NE(nullptr, carver);
+        // Replacing a tile bumps its reference's salt. Its data address is no witness: the carved tile can be
+        // allocated where the freed one was.
         const dtMeshTile* platformsTile = store->getTile(kPlatformsTileSlot);
-        const unsigned char* bakedData = platformsTile->data;
+        const dtTileRef bakedRef = store->getTileRef(platformsTile);
         // The platforms touch only through the link: the path must take it.
         ASSERT_TRUE(agent->SetDestination(Vector3f(-1.5f, 2, 5)));
 
@@ -331,12 +333,12 @@ TEST_F(PlayerStartUpTest, AnAgentCrossesFromPlatformToPlatformOverTheBakedLink)
             crossed = crossed || onLink;
             if (carvedOnLink && !onLink)
                 leftLinkAfterCarving = true;
-            if (onLink && carveWhileCrossing && !carvedOnLink && platformsTile->data == bakedData)
+            if (onLink && carveWhileCrossing && !carvedOnLink && store->getTileRef(platformsTile) == bakedRef)
             {
                 // Into the platforms' tile, clear of the platforms and the link.
                 carver->GetTransform().SetPosition(Vector3f(-15, 0, 15));
             }
-            if (onLink && carveWhileCrossing && platformsTile->data != bakedData)
+            if (onLink && carveWhileCrossing && store->getTileRef(platformsTile) != bakedRef)
                 carvedOnLink = true;
         }));
         EXPECT_TRUE(crossed);
