@@ -22,6 +22,7 @@
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Utilities/GLSLUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 
@@ -36,8 +37,16 @@ std::string s_ShaderCachePath;
 bool s_BinaryCacheEnabled = false;
 // The formats the driver accepts; a file of another format is never handed to it.
 std::vector<GLint> s_BinaryFormats;
-PatchShaderFogFunc s_PatchFog = nullptr;
-CanUseOptimizedFogFunc s_CanUseOptimizedFog = nullptr;
+bool PatchFogWithSharedPatcher(std::string& vertexSource, std::string& fragmentSource, FogMode fog, bool optimized)
+{
+    return PatchShaderFogGLES(vertexSource, fragmentSource, static_cast<int>(fog), optimized);
+}
+bool CanUseOptimizedFogOnThisDevice(const std::string& vertexSource)
+{
+    return CanUseOptimizedFogCodeGLES(vertexSource, gGraphicsCaps.gles.maxVaryings);
+}
+PatchShaderFogFunc s_PatchFog = &PatchFogWithSharedPatcher;
+CanUseOptimizedFogFunc s_CanUseOptimizedFog = &CanUseOptimizedFogOnThisDevice;
 
 struct AttributeRow
 {
@@ -575,6 +584,11 @@ std::string GetShaderCacheFileNameGLES(const std::string& vertexSource, const st
     std::snprintf(name, sizeof(name), "%016llx%016llx", static_cast<unsigned long long>(a),
                   static_cast<unsigned long long>(b));
     return name;
+}
+
+void ResetShaderFogPatcherGLES()
+{
+    SetShaderFogPatcherGLES(&PatchFogWithSharedPatcher, &CanUseOptimizedFogOnThisDevice);
 }
 
 void SetShaderFogPatcherGLES(PatchShaderFogFunc patch, CanUseOptimizedFogFunc canUseOptimized)

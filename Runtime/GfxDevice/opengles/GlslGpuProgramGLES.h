@@ -89,11 +89,13 @@ std::string GetShaderCacheFileNameGLES(const std::string& vertexSource, const st
 // The largest cache file read back.
 const size_t kMaxShaderCacheFileBytes = 16 * 1024 * 1024;
 
-// The GLSL fog patcher of the shader system, installed when it registers.
+// The GLSL fog patcher: the shared one (Runtime/Utilities/GLSLUtilities.h, the form chosen by the
+// device's varying count) unless tests put in another; null means fog variants are never made.
 typedef bool (*PatchShaderFogFunc)(std::string& vertexSource, std::string& fragmentSource, FogMode fog,
                                    bool optimized);
 typedef bool (*CanUseOptimizedFogFunc)(const std::string& vertexSource);
 void SetShaderFogPatcherGLES(PatchShaderFogFunc patch, CanUseOptimizedFogFunc canUseOptimized);
+void ResetShaderFogPatcherGLES();
 
 // Makes "!!GLES" and "!!GLES3" texts into GLSL programs (CreateGpuProgram's program kinds).
 void RegisterGlslGpuProgramsGLES();

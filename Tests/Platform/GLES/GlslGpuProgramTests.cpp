@@ -408,6 +408,20 @@ TEST_F(GlslPrograms, FogVariantsBuildOnceAndLinearFogWithoutRangeGivesNegativeZe
     m_Device->DisableFog();
 }
 
+TEST_F(GlslPrograms, TheSharedPatcherMakesFogVariantsThatLink)
+{
+    ResetShaderFogPatcherGLES();
+    CreateGpuProgramOutput out;
+    std::unique_ptr<GlslGpuProgramGLES> program = Make(SolidColorProgram(), out);
+    ASSERT_NE(nullptr, program);
+    for (FogMode mode : {kFogLinear, kFogExp, kFogExp2})
+    {
+        EXPECT_EQ(mode, program->GetGLProgram(mode, *out.params, *out.channelAssigns)) << mode;
+        EXPECT_GE(gles::gGL->glGetUniformLocation(program->GetProgram(mode), "_velto_FogParams"), 0) << mode;
+        EXPECT_FALSE(program->HasFailedFogVariant(mode)) << mode;
+    }
+}
+
 TEST_F(GlslPrograms, AFailedFogPatchIsReportedOnceAndNeverRetried)
 {
     s_Patches = 0;

@@ -38,7 +38,7 @@ void GlslProgramTest::TearDown()
 {
     for (int k = 0; k < kGpuProgramKindCount; ++k)
         SetGpuProgramFactory(GpuProgramKind(k), nullptr);
-    SetShaderFogPatcherGLES(nullptr, nullptr);
+    ResetShaderFogPatcherGLES();
     g_DeviceStateGLES = nullptr;
     gExtFuncGLES = nullptr;
     SetGLExtensionStringSource(nullptr);
