@@ -15,8 +15,8 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 
 def load_checker():
     loader = importlib.machinery.SourceFileLoader("layer_check", SCRIPT)
-    spec = importlib.util.spec_from_loader("layer_check", loader)
-    module = importlib.util.module_from_spec(spec)
+    module_spec = importlib.util.spec_from_loader("layer_check", loader)
+    module = importlib.util.module_from_spec(module_spec)
     loader.exec_module(module)
     return module
 
