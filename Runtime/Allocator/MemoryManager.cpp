@@ -172,7 +172,10 @@ void MemoryManager::InitializeMainThreadAllocators()
     m_NumSmallHeaps = 0;
     for (SmallBlockHeap* heap : {&defaultAllocator->GetSmallBlocks(), &newDelete->GetSmallBlocks(),
                                  &gameObject->GetSmallBlocks(), &gfx->GetSmallBlocks(), &profiler->GetSmallBlocks()})
+    {
+        heap->SetOwner(this);
         m_SmallHeaps[m_NumSmallHeaps++] = heap;
+    }
     // Both kinds serve every small request of 16-byte alignment from their heap, and no label
     // changes allocator after this.
     const BaseAllocator* servedBySmallHeap[] = {defaultAllocator, newDelete, gameObject, gfx, profiler};
@@ -216,6 +219,8 @@ void MemoryManager::ThreadCleanup()
         m_TempAllocator->~TLSAllocator();
     m_TempAllocator = nullptr;
     m_IsActive = false;
+    for (int i = 0; i < m_NumSmallHeaps; ++i)
+        m_SmallHeaps[i]->SetOwner(nullptr);
     m_NumSmallHeaps = 0;
     for (SmallBlockHeap*& heap : m_SmallHeapOfLabel)
         heap = nullptr;
@@ -269,13 +274,18 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* block) const
 
 void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
 {
-    alignment = AlignAllocation(alignment);
     // What the label's allocator would do for a small request, without the call (size 0 keeps
     // the allocators' own rules).
-    if (alignment == 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
+    if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
         if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
             if (void* block = heap->Allocate(size))
                 return block;
+    return AllocateThroughAllocator(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateThroughAllocator(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+{
+    alignment = AlignAllocation(alignment);
     for (;;)
     {
         if (!m_IsActive)
@@ -336,6 +346,23 @@ void* MemoryManager::Reallocate(void* block, size_t size, int alignment, MemLabe
 
 void MemoryManager::Deallocate(void* block, MemLabelId label)
 {
+    // A small block names its heap through one lookup; a heap of this manager releases it.
+    // (Temporary blocks ask the temporary allocator first.)
+    if (label.label != kMemTempAllocId)
+    {
+        uint32_t classIndex;
+        SmallBlockHeap* heap = SmallBlockHeap::LiveOwner(block, classIndex);
+        if (heap && heap->GetOwner() == this)
+        {
+            heap->Deallocate(block, classIndex);
+            return;
+        }
+    }
+    DeallocateThroughAllocator(block, label);
+}
+
+void MemoryManager::DeallocateThroughAllocator(void* block, MemLabelId label)
+{
     if (!block)
         return;
     if (!m_IsActive)
@@ -349,7 +376,6 @@ void MemoryManager::Deallocate(void* block, MemLabelId label)
             return;
         label = kMemDefault;
     }
-    // A small block names its heap through one lookup; a heap of this manager releases it.
     uint32_t classIndex;
     if (SmallBlockHeap* heap = SmallBlockHeap::LiveOwner(block, classIndex))
         for (int i = 0; i < m_NumSmallHeaps; ++i)

@@ -87,6 +87,9 @@ private:
     template <typename T, typename... Args>
     T* CreateAllocator(Args&&... args);
     void ReleaseWithoutOwner(void* block);
+    // The paths of requests the small-block heaps do not take.
+    void* AllocateThroughAllocator(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
+    void DeallocateThroughAllocator(void* block, MemLabelId label);
 
     int m_NumAllocators = 0;
     uint64_t m_FrameMaintenanceCount = 0;

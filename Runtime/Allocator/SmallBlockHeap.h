@@ -58,6 +58,9 @@ public:
         if (LiveOwner(block, classIndex) == this)
             Deallocate(block, classIndex);
     }
+    // Who serves requests from this heap directly (the memory manager marks its own heaps).
+    const void* GetOwner() const { return m_Owner.load(std::memory_order_relaxed); }
+    void SetOwner(const void* owner) { m_Owner.store(owner, std::memory_order_relaxed); }
     // Bytes a block's slot can hold (at least its size).
     static size_t SlotCapacity(const void* block);
 
@@ -74,6 +77,9 @@ public:
     };
     struct ThreadCache
     {
+        // Caches of different threads may lie side by side: the padding keeps their hot fields
+        // off each other's cache lines.
+        char before[64];
         struct Bin
         {
             FreeSlot* head;
@@ -87,6 +93,7 @@ public:
         int64_t published = 0;
         ThreadCache* next = nullptr;
         ThreadCache* previous = nullptr;
+        char after[64];
     };
     // A thread's cache of one heap, by the heap's slot in the table of heaps; the id is never
     // reused, so a stale entry of a destroyed heap is recognised.
@@ -187,6 +194,7 @@ private:
     const bool m_Counted;
     std::atomic<size_t>* m_Peak;
     const std::atomic<size_t>* m_ExternalUsed;
+    std::atomic<const void*> m_Owner{nullptr};
     int m_Slot = -1;   // index in the heap table, -1 when the table was full
     uint64_t m_Id = 0; // never reused, so a stale per-thread entry is recognised
 };
