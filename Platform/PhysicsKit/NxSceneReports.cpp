@@ -34,6 +34,12 @@ bool Awake(const NxKitActor* a)
 
 NxActor* ActorOf(const void* key) { return static_cast<NxActor*>(const_cast<void*>(key)); }
 
+// Orders as NxKitPairKey::operator< does.
+unsigned __int128 WideKey(const NxKitPairKey& key)
+{
+    return (static_cast<unsigned __int128>(reinterpret_cast<uintptr_t>(key.a)) << 64) | reinterpret_cast<uintptr_t>(key.b);
+}
+
 size_t HashOf(const NxKitPairKey& key)
 {
     const uint64_t a = reinterpret_cast<uintptr_t>(key.a), b = reinterpret_cast<uintptr_t>(key.b);
@@ -51,7 +57,7 @@ uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key)
         const uint32_t entry = table[i];
         if (entry == 0)
         {
-            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone});
+            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone, 0, false});
             table[i] = static_cast<uint32_t>(pairs.size());
             return table[i] - 1;
         }
@@ -149,8 +155,11 @@ void NxKitScene::RecordContacts(float dt)
             if (pairIndex == NxKitContactGather::kNone)
             {
                 pairIndex = g.FindOrAddPair(key);
-                g.pairs[pairIndex].actors[0] = flipped ? a1 : a0;
-                g.pairs[pairIndex].actors[1] = flipped ? a0 : a1;
+                NxKitContactGather::Pair& found = g.pairs[pairIndex];
+                found.actors[0] = flipped ? a1 : a0;
+                found.actors[1] = flipped ? a0 : a1;
+                found.flags = flags;
+                found.awake = Awake(a0) || Awake(a1);
             }
             NxKitContactGather::Pair& pair = g.pairs[pairIndex];
             NxShape* s0 = ShapeOfObject(o0, pt.m_index0);
@@ -208,8 +217,10 @@ void NxKitScene::RecordContacts(float dt)
     g.order.resize(g.pairs.size());
     for (uint32_t i = 0; i < g.order.size(); ++i)
         g.order[i] = {g.pairs[i].key, i};
-    std::sort(g.order.begin(), g.order.end(),
-              [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) { return x.key < y.key; });
+    // The key order as one wide comparison: no branch on which half decides.
+    std::sort(g.order.begin(), g.order.end(), [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
+        return WideKey(x.key) < WideKey(y.key);
+    });
     NxKitContactBuffers& out = pendingContacts;
     const size_t pointBase = out.points.size();
     uint32_t reportedPoints = 0;
@@ -222,13 +233,11 @@ void NxKitScene::RecordContacts(float dt)
         while (before < touching.size() && touching[before] < pair.key)
             ++before;
         const bool wasTouching = before < touching.size() && touching[before] == pair.key;
-        const NxKitActor* a = pair.actors[0];
-        const NxKitActor* b = pair.actors[1];
-        const NxU32 flags = ContactFlags(a, b);
+        const NxU32 flags = pair.flags;
         NxU32 events = 0;
         if (!wasTouching && (flags & NX_NOTIFY_ON_START_TOUCH))
             events |= NX_NOTIFY_ON_START_TOUCH;
-        if ((flags & NX_NOTIFY_ON_TOUCH) && (Awake(a) || Awake(b)))
+        if ((flags & NX_NOTIFY_ON_TOUCH) && pair.awake)
             events |= NX_NOTIFY_ON_TOUCH;
         if (!events || !contactReport)
             continue;

@@ -205,6 +205,9 @@ struct NxKitContactGather
         NxKitActor* actors[2]; // in key order
         NxVec3 normalForce, frictionForce;
         uint32_t firstShape, lastShape;
+        // Read while the pair's bodies are at hand: its report flags and whether either is awake.
+        NxU32 flags;
+        bool awake;
     };
     struct Shape
     {
