@@ -122,11 +122,12 @@ public:
     AudioClip* CreateAudioClipFromWWW(WWW&, bool, bool, bool, int) override { return nullptr; }
     AudioClip* CreateAudioClipOGGFromWWW(WWW&) override { return nullptr; }
     bool IsFormatSupportedByPlatform(const std::string&) override { return false; }
-    FMOD_DSP* GetOrCreateDSPFromCustomFilter(AudioFilter*) override { return nullptr; }
-    AudioFilter* CreateAudioCustomFilter(MonoBehaviour*) override { return nullptr; }
-    FMOD_DSP* GetDSPFromAudioCustomFilter(AudioFilter*) override { return nullptr; }
-    void SetBypassOnDSP(FMOD_DSP*, bool) override {}
+    FMOD::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter*) override { return nullptr; }
+    AudioCustomFilter* CreateAudioCustomFilter(DuruZizezodov*) override { return nullptr; }
+    FMOD::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter*) override { return nullptr; }
+    void SetBypassOnDSP(FMOD::DSP*, bool) override {}
     void AudioManagerAwakeFromLoad(int) override {}
+    void DestroyAudioCustomFilter(AudioCustomFilter*) override {}
 };
 
 class RecordingDevice : public NullGfxDevice
