@@ -76,10 +76,11 @@ inline std::vector<float> RenderCapture(FMOD::System* system, unsigned frames)
     return out;
 }
 
-// Puts an audio manager in slot 3 and starts it on the capture output.
-inline AudioManager* StartCaptureManager(AudioManager* manager)
+// Puts an audio manager in slot 3 (emptying the other slots when asked) and starts it on the capture
+// output.
+inline AudioManager* StartCaptureManager(AudioManager* manager, bool clearOtherSlots = true)
 {
-    for (int slot = 0; slot < kManagerCount; ++slot)
+    for (int slot = 0; clearOtherSlots && slot < kManagerCount; ++slot)
         SetManagerPtrInContext(slot, nullptr);
     manager->Reset();
     SetManagerPtrInContext(kAudioManager, manager);
