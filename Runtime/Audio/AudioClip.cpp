@@ -374,7 +374,9 @@ FMOD_RESULT AudioClip::WWWRead(void* handle, void* buffer, unsigned int sizebyte
     *bytesread = 0;
     PartialDataLock lock(file->download);
     const size_t size = file->download->GetPartialSize();
-    if (size < file->position)
+    // At or past the end of what arrived, a download still running has more to come: not ready,
+    // rather than an end of file that would end a stream early.
+    if (size < file->position || (size == file->position && sizebytes > 0 && !file->download->IsDone()))
         return FMOD_ERR_NOTREADY;
     const size_t count = std::min<size_t>(size - file->position, sizebytes);
     if (count > 0)
