@@ -457,7 +457,7 @@ void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
 void AudioClip::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
-    LoadSound();
+    m_LoadedThreaded = LoadSound();
 }
 
 template<class TransferFunction>

@@ -92,6 +92,8 @@ public:
     const std::vector<uint8_t>& GetAudioData() const { return m_AudioData; }
     const StreamingInfo& GetStreamingInfo() const { return m_StreamingInfo; }
     size_t GetStreamPoolSize() const { return m_StreamPool.size(); }
+    // Whether the sound was made on the loading thread as the clip was read.
+    bool WasLoadedThreaded() const { return m_LoadedThreaded; }
 
     static int GetFormatFromExtension(const std::string& extension);
     static bool IsFormatSupportedByPlatform(const std::string& extension);
@@ -124,6 +126,7 @@ private:
     unsigned m_Channels;
     unsigned m_Frequency;
     std::vector<PooledStream> m_StreamPool;
+    bool m_LoadedThreaded = false;
 };
 
 void RegisterClass_AudioClip();
