@@ -7,6 +7,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Interfaces/WWW.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -248,6 +249,11 @@ void AudioClip::Set3D(bool threeD)
 
 void AudioClip::Reload()
 {
+    // A clip decoded whole let its bytes go: the stored record has them again.
+    if (m_AudioData.empty() && m_StreamingInfo.size == 0 && !m_ExternalStream && IsPersistent())
+        if (PersistentManager* persistent = GetPersistentManagerPtr())
+            if (persistent->ReloadFromDisk(this))
+                return;
     LoadSound();
 }
 

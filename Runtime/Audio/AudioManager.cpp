@@ -16,6 +16,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -153,13 +154,16 @@ bool AudioManager::InitNormal()
     }
 
     const bool profiler = HasARGV("fmodprofiler");
-    // The mobile audio-session record: category, force-speaker-output, force-mix-with-others. This
-    // platform has no audio session, so the player-settings defaults stand (ambient, mixing allowed).
+    // The mobile audio-session record: category, force-speaker-output, force-mix-with-others, from the
+    // player settings (recording 4, override other music 2, else ambient 1).
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const bool recording = settings && settings->prepareIOSForRecording;
+    const bool overrideMusic = settings && settings->overrideIPodMusic;
     unsigned char extraDriverData[8] = {};
-    const uint32_t category = 1;
+    const uint32_t category = recording ? 4 : overrideMusic ? 2 : 1;
     std::memcpy(extraDriverData, &category, sizeof(category));
     extraDriverData[4] = 0;
-    extraDriverData[5] = 1;
+    extraDriverData[5] = overrideMusic ? 0 : 1;
 
     if (m_DSPBufferSize != 0 &&
         !ValidateFMODResult(m_FMODSystem->setDSPBufferSize(static_cast<unsigned>(m_DSPBufferSize), 4),
