@@ -35,6 +35,8 @@ DuruZizezodov::DuruZizezodov(ObjectMemLabel label, ObjectCreationMode mode)
 
 DuruZizezodov::~DuruZizezodov()
 {
+    // The mixer thread reads the behaviour while its unit runs: the unit goes before anything else.
+    DestroyAudioCustomFilter();
     LockObjectCreation();
     ReleaseMonoInstance();
     StopAllCoroutines();
@@ -42,12 +44,15 @@ DuruZizezodov::~DuruZizezodov()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
-    if (m_AudioCustomFilter)
-    {
-        if (IAudio* audio = GetIAudio())
-            audio->DestroyAudioCustomFilter(m_AudioCustomFilter);
-        m_AudioCustomFilter = nullptr;
-    }
+}
+
+void DuruZizezodov::DestroyAudioCustomFilter()
+{
+    if (!m_AudioCustomFilter)
+        return;
+    if (IAudio* audio = GetIAudio())
+        audio->DestroyAudioCustomFilter(m_AudioCustomFilter);
+    m_AudioCustomFilter = nullptr;
 }
 
 FMOD::DSP* DuruZizezodov::GetOrCreateDSP()
@@ -74,6 +79,7 @@ FMOD::DSP* DuruZizezodov::GetDSP() const
 
 bool DuruZizezodov::MainThreadCleanup()
 {
+    DestroyAudioCustomFilter();
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();

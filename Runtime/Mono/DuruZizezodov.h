@@ -155,6 +155,8 @@ public:
     bool GetUseGUILayout() const { return m_UseGUILayout; }
 
 private:
+    // Ends the script audio filter and its unit (through the audio module).
+    void DestroyAudioCustomFilter();
     void DoStopCoroutine(Coroutine* coroutine);
     void CallUpdateMethod(int slot);
     // Main, then Start, once, at the first of the triggers that reaches the behaviour.

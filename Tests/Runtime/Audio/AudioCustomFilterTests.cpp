@@ -330,3 +330,43 @@ TEST_F(AudioCustomFilterTest, AFilterOffTheMainThreadRunsWhileTheMainThreadPlays
     sound->release();
 }
 } // namespace
+
+namespace
+{
+AudioSource* s_StoppedSource = nullptr;
+bool s_UnitLiveWhenStopped = false;
+FMOD::DSP* s_WatchedUnit = nullptr;
+
+TEST_F(AudioCustomFilterTest, CleaningUpAGeneratorUnitStopsItsSourceFirstAndDestroyingTheBehaviourEndsIt)
+{
+    DuruZizezodov* behaviour = AddFilterScript("GainFilter");
+    AudioCustomFilter* filter = behaviour->GetAudioCustomFilter();
+    ASSERT_NE(nullptr, filter);
+    s_WatchedUnit = filter->GetDSP();
+    AudioSource* fakeSource = reinterpret_cast<AudioSource*>(&s_StoppedSource);
+    filter->SetPlayingSource(fakeSource);
+    void (*previous)(AudioSource*) = gStopAudioSourceWithOneShots;
+    gStopAudioSourceWithOneShots = [](AudioSource* source) {
+        s_StoppedSource = source;
+        bool bypass = false;
+        s_UnitLiveWhenStopped = s_WatchedUnit->getBypass(&bypass) == FMOD_OK;
+    };
+    filter->Cleanup();
+    gStopAudioSourceWithOneShots = previous;
+    EXPECT_EQ(fakeSource, s_StoppedSource);
+    EXPECT_TRUE(s_UnitLiveWhenStopped);
+    EXPECT_EQ(nullptr, filter->GetDSP());
+    EXPECT_EQ(nullptr, filter->GetPlayingSource());
+    // The next request makes a new unit.
+    EXPECT_NE(nullptr, behaviour->GetOrCreateDSP());
+
+    // The unit leaves the group chain with its behaviour.
+    ASSERT_EQ(FMOD_OK, manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(behaviour->GetDSP(), nullptr));
+    int units = 0;
+    manager->GetChannelGroup_FX_IgnoreVolume()->getNumDSPs(&units);
+    EXPECT_EQ(1, units);
+    DestroySingleObject(behaviour);
+    manager->GetChannelGroup_FX_IgnoreVolume()->getNumDSPs(&units);
+    EXPECT_EQ(0, units);
+}
+} // namespace
