@@ -362,3 +362,35 @@ TEST_F(AudioDownloadTest, DamagedDownloadBytesGiveNoSound)
     download->Release();
 }
 } // namespace
+
+namespace
+{
+// A streamed MPEG clip first asks for the hardware decoder, which this platform lacks; the unsupported
+// format answer makes the manager try once more as MPEG.
+TEST_F(AudioDownloadTest, AnUnsupportedFormatAnswerRetriesOnceAsMpeg)
+{
+    if (!HaveSounds())
+        GTEST_SKIP() << "no test sounds (sox missing at build time)";
+    const std::string path = std::string(VELTO_AUDIO_TEST_SOUNDS) + "/tone.mp3";
+    const std::vector<uint8_t> mp3 = ReadSoundFile("tone.mp3");
+
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = 216;
+    info.suggestedsoundtype = FMOD_SOUND_TYPE_AUDIOQUEUE;
+    FMOD::Sound* refused = nullptr;
+    EXPECT_EQ(FMOD_ERR_FORMAT, manager->GetFMODSystem()->createSound(path.c_str(), FMOD_CREATESTREAM, &info, &refused));
+
+    AudioClip* clip = Create<AudioClip>();
+    clip->SetEncodedAudio({}, FMOD_SOUND_TYPE_MPEG, AudioClip::kStreamFromDisc, false);
+    StreamingInfo streaming;
+    streaming.path = path;
+    streaming.offset = 0;
+    streaming.size = mp3.size();
+    clip->SetStreamingInfo(streaming);
+    ASSERT_TRUE(clip->IsStreamMode());
+    ASSERT_TRUE(clip->LoadSound()) << manager->GetLastError();
+    EXPECT_EQ(FMOD_SOUND_TYPE_MPEG, clip->GetType());
+    EXPECT_NEAR(66150.0, double(clip->GetSampleCount()), 2304.0);
+    EXPECT_NE(nullptr, clip->CreateChannel());
+}
+} // namespace
