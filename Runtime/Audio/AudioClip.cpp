@@ -471,6 +471,22 @@ void AudioClip::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    // Build targets 18 and 20 take a shorter record after the name: sample count, 3D, the bytes.
+    if constexpr (requires { transfer.GetBuildTarget(); })
+    {
+        const int platform = transfer.GetBuildTarget().platform;
+        if (platform == 18 || platform == 20)
+        {
+            UInt32 samples = GetSampleCount();
+            transfer.Transfer(samples, "m_SampleCount");
+            transfer.Transfer(m_3D, "m_3D");
+            if (platform == 20)
+                transfer.Align();
+            transfer.Transfer(m_AudioData, "m_AudioData");
+            transfer.Align();
+            return;
+        }
+    }
     const TransferMetaFlags kClipMeta = static_cast<TransferMetaFlags>(16);
     transfer.Transfer(m_Format, "m_Format", kClipMeta);
     transfer.Transfer(m_Type, "m_Type", kClipMeta);

@@ -33,6 +33,19 @@ def audio_clip():
     return out
 
 
+def audio_clip_short(platform):
+    # Build targets 18 and 20: the name, the sample count (no sound: 0), m_3D, for 20 an alignment,
+    # then the bytes and an alignment.
+    name = b"Tone"
+    out = struct.pack("<I", len(name)) + name
+    out += struct.pack("<I?", 0, False)
+    if platform == 20:
+        out += b"\0" * 3
+    data = bytes(range(1, 8))
+    out += struct.pack("<I", len(data)) + data
+    return out + b"\0" * (-len(out) % 4)
+
+
 def behaviour(enabled=True):
     # m_GameObject (file and path identifiers), m_Enabled, alignment
     return struct.pack("<iiB3x", 0, 0, 1 if enabled else 0)
@@ -81,6 +94,8 @@ print("#pragma once")
 emit("kStoredAudioManager", audio_manager())
 emit("kStoredAudioManagerShort", audio_manager_short())
 emit("kStoredAudioClip", audio_clip())
+emit("kStoredAudioClip18", audio_clip_short(18))
+emit("kStoredAudioClip20", audio_clip_short(20))
 emit("kStoredLowPassFilter", low_pass())
 emit("kStoredHighPassFilter", high_pass())
 emit("kStoredEchoFilter", echo())
