@@ -112,7 +112,7 @@ TEST_F(SettingsEntryPointsTest, SettingQueriesBeforeStartUpAnswerZero)
 TEST_F(SettingsEntryPointsTest, SurfacesGoToTheOpenGLESGenerationTheirAPINumberNames)
 {
     const std::pair<int, int> cases[] = {{1, 2}, {2, 2}, {3, 3}, {0, 3}, {4, 3}, {9, 3}};
-    const VeltoRenderBufferDesc desc = {320, 480, 1, 0};
+    const VeltoRenderBufferDesc desc = {320, 480, 1, 0, 0, 0};
     for (const std::pair<int, int>& c : cases)
     {
         VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(c.first, nullptr, &desc);
@@ -129,7 +129,7 @@ TEST_F(SettingsEntryPointsTest, SurfacesGoToTheOpenGLESGenerationTheirAPINumberN
 TEST_F(SettingsEntryPointsTest, BackbufferChangeSetsTheDefaultTargetAndTheScreenSize)
 {
     VeltoReportResizeView(320, 568, kPortrait);
-    const VeltoRenderBufferDesc desc = {640, 1136, 1, 0};
+    const VeltoRenderBufferDesc desc = {640, 1136, 1, 0, 0, 0};
     VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(3, nullptr, &desc);
     VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(3, nullptr, &desc);
     VeltoReportBackbufferChange(color, depth);

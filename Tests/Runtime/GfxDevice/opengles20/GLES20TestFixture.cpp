@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -91,7 +92,10 @@ std::string WritePNG(const std::string& name, int width, int height, const std::
     Gles20PngChunk(png, "IDAT", compressed);
     Gles20PngChunk(png, "IEND", {});
     const char* folder = std::getenv("VELTO_TEST_TMP");
-    const std::string path = std::string(folder != nullptr ? folder : "/tmp") + "/" + name;
+    const std::string directory = folder != nullptr ? folder : "/tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored); // the first test of a fresh build tree
+    const std::string path = directory + "/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr)
         return "";
