@@ -1072,21 +1072,34 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     internal::PrepareDrawIntoActiveFBO();
 }
 
-void GfxDeviceGLES20::UploadTexture2D(TextureID, TextureDimension, const uint8_t*, int, int, int, unsigned, int,
-                                      unsigned, int, TextureUsageMode, TextureColorSpace)
+void GfxDeviceGLES20::PrepareTextureUpload(TextureID texture)
 {
+    // Replacing a live texture's contents on these drivers needs the GPU idle first; once a frame is enough.
+    if (!gGraphicsCaps.gles.needsTextureUploadWorkaround || m_UploadWorkaroundFired ||
+        TextureIdMap::QueryNativeTexture(texture) == 0)
+        return;
+    GL().glFinish();
+    m_UploadWorkaroundFired = true;
+}
+
+void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t*, int, int, int, unsigned,
+                                      int, unsigned, int, TextureUsageMode, TextureColorSpace)
+{
+    PrepareTextureUpload(texture);
     ReportUploadSkipped();
 }
 
-void GfxDeviceGLES20::UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, unsigned,
-                                             TextureColorSpace)
+void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t*, int, int, int, int, int, int,
+                                             unsigned, TextureColorSpace)
 {
+    PrepareTextureUpload(texture);
     ReportUploadSkipped();
 }
 
-void GfxDeviceGLES20::UploadTextureCube(TextureID, const uint8_t*, int, int, int, unsigned, int, unsigned,
+void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t*, int, int, int, unsigned, int, unsigned,
                                         TextureColorSpace)
 {
+    PrepareTextureUpload(texture);
     ReportUploadSkipped();
 }
 

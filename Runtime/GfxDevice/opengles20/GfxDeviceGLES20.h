@@ -242,6 +242,7 @@ public:
 
 private:
     void ApplyBackfaceMode();
+    void PrepareTextureUpload(TextureID texture);
     void ApplyAlphaTest(int function, float alphaRef);
 
     DeviceStateGLES20 m_State;

@@ -349,4 +349,34 @@ TEST_F(GLES20DeviceTest, DepthStatesEnableTheTestOnlyWhenLeavingOff)
     EXPECT_EQ((std::vector<std::string>{"glDepthFunc"}), m_Decorator->GetCallLog());
     EXPECT_EQ("", Errors());
 }
+class GLES20AdrenoDeviceTest : public GLES20Test
+{
+};
+
+TEST_F(GLES20AdrenoDeviceTest, UploadsIntoLiveTexturesFinishTheGPUOnceAFrameOnAdrenoES2)
+{
+    m_Decorator->FakeString(GL_RENDERER, "Adreno (TM) 320 OpenGL ES 2.0");
+    CreateDevice();
+    ASSERT_TRUE(gGraphicsCaps.gles.needsTextureUploadWorkaround);
+    GLuint name = 0;
+    gles::gGL->glGenTextures(1, &name);
+    const TextureID live = m_Device->CreateTextureID();
+    TextureIdMap::UpdateTexture(live, intptr_t(name));
+    const TextureID fresh = m_Device->CreateTextureID();
+    LogCapture quiet;
+    m_Decorator->ClearLog();
+    m_Device->BeginFrame();
+    m_Device->UploadTexture2D(fresh, kTexDim2D, nullptr, 0, 4, 4, 4, 1, 0, 0, kTexUsageNone, kTexColorSpaceLinear);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glFinish"));
+    m_Device->UploadTexture2D(live, kTexDim2D, nullptr, 0, 4, 4, 4, 1, 0, 0, kTexUsageNone, kTexColorSpaceLinear);
+    m_Device->UploadTextureSubData2D(live, nullptr, 0, 0, 0, 0, 4, 4, 4, kTexColorSpaceLinear);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glFinish"));
+    m_Device->EndFrame();
+    m_Device->BeginFrame();
+    m_Device->UploadTextureCube(live, nullptr, 0, 0, 4, 4, 1, 0, kTexColorSpaceLinear);
+    EXPECT_EQ(2, m_Decorator->CountCalls("glFinish"));
+    m_Device->EndFrame();
+    m_Device->DeleteTexture(live);
+    EXPECT_EQ("", Errors());
+}
 } // namespace
