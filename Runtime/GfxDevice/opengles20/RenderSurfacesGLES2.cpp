@@ -412,7 +412,15 @@ void internal::RegisterExternalFBO(RenderSurfaceBase* color, RenderSurfaceBase* 
 void internal::SetAsDefaultFBO(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     SurfaceModuleGLES2& m = s_Module;
-    const GLuint framebuffer = internal::GetFBOFromAttachments(SingleSet(color, depth));
+    // A pair the shell did not register gets a framebuffer of its own, which needs a context; before
+    // there is one the default stays where it was.
+    const FramebufferAttachmentsGLES2 pair = SingleSet(color, depth);
+    const auto registered = m.framebuffers.find(pair);
+    GLuint framebuffer = m.defaultFBO;
+    if (registered != m.framebuffers.end())
+        framebuffer = registered->second;
+    else if (gles::gGL != nullptr)
+        framebuffer = internal::GetFBOFromAttachments(pair);
     if (color != nullptr)
         m.backColor = *AsGLES2(color);
     if (depth != nullptr)
