@@ -402,6 +402,8 @@ void internal::ClearFBMapping()
     m.framebuffers.clear();
     // The back buffer is still the shell's framebuffer; only objects the engine made are forgotten.
     m.framebuffers[m.defaultSet] = m.defaultFBO;
+    // The bound framebuffer may be one of the forgotten: the next draw binds the active set anew.
+    m.activeBound = false;
 }
 
 void internal::RegisterExternalFBO(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer)

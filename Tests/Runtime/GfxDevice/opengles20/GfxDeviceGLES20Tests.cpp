@@ -10,6 +10,7 @@
 
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
@@ -377,6 +378,89 @@ TEST_F(GLES20AdrenoDeviceTest, UploadsIntoLiveTexturesFinishTheGPUOnceAFrameOnAd
     EXPECT_EQ(2, m_Decorator->CountCalls("glFinish"));
     m_Device->EndFrame();
     m_Device->DeleteTexture(live);
+    EXPECT_EQ("", Errors());
+}
+TEST_F(GLES20DeviceTest, TextureTransformsSetTexgenNeedsAndTheProjectedFlag)
+{
+    Matrix4x4f projective = Matrix4x4f::identity;
+    projective[11] = 1.0f;
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenObject, false, projective.GetPtr());
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenSphereMap, true, projective.GetPtr());
+    m_Device->SetTextureTransform(2, kTexDimCUBE, kTexGenDisabled, false, projective.GetPtr());
+    const DeviceStateGLES20& state = m_Device->GetState();
+    EXPECT_TRUE(state.textures[0].isProjected);
+    EXPECT_FALSE(state.textures[1].isProjected); // the identity flag wins
+    EXPECT_FALSE(state.textures[2].isProjected); // only 2D textures project
+    EXPECT_EQ(1.0f, state.textures[1].textureMatrix[0]);
+    EXPECT_EQ(0.0f, state.textures[1].textureMatrix[11]);
+    EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen());
+    EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen());
+    // Per unit only below the units in use.
+    EXPECT_FALSE(m_Device->IsPositionRequiredForTexGen(0));
+    m_Device->SetTexture(kShaderFragment, 1, 0, TextureID(), kTexDim2D, 0.0f);
+    EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen(0));
+    EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen(1));
+    EXPECT_FALSE(m_Device->IsNormalRequiredForTexGen(0));
+    // Stages beyond what the vertex attributes carry make no combiners.
+    const int attributes = gGraphicsCaps.gles.maxAttributes;
+    TextureCombinersHandle fits = m_Device->CreateTextureCombiners(attributes - 4, nullptr, nullptr, false, false);
+    EXPECT_TRUE(fits.IsValid());
+    EXPECT_FALSE(m_Device->CreateTextureCombiners(attributes - 3, nullptr, nullptr, false, false).IsValid());
+    m_Device->DeleteTextureCombiners(fits);
+    EXPECT_FALSE(fits.IsValid());
+    EXPECT_EQ("", Errors());
+}
+
+bool s_ContextRecovers = true;
+bool s_ContextNeedsReset = false;
+bool RecoverContext(bool* needReset)
+{
+    *needReset = s_ContextNeedsReset;
+    return s_ContextRecovers;
+}
+
+TEST_F(GLES20DeviceTest, ALostContextIsRecoveredWithTheBackBufferStillTheShells)
+{
+    ContextServicesGLES services;
+    services.handleInvalidState = &RecoverContext;
+    SetContextServicesGLES(services);
+    RenderSurfaceHandle target =
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 0, kTexDim2D, 0, 0);
+    m_Device->SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    const GLint before = GetInteger(GL_FRAMEBUFFER_BINDING);
+
+    s_ContextRecovers = false;
+    EXPECT_FALSE(m_Device->HandleInvalidState());
+    s_ContextRecovers = true;
+    s_ContextNeedsReset = true;
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    // The engine's framebuffers were forgotten and are made again; the back buffer is still framebuffer 0.
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    EXPECT_NE(before, GetInteger(GL_FRAMEBUFFER_BINDING));
+    RenderSurfaceHandle back(m_Device->GetBackBufferColorSurface());
+    m_Device->SetRenderTargets(1, &back, RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface()), 0,
+                               kCubeFaceUnknown);
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    EXPECT_EQ(0, GetInteger(GL_FRAMEBUFFER_BINDING));
+    m_Device->DestroyRenderSurface(target);
+    s_ContextNeedsReset = false;
+    ResetContextServicesGLES();
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, ResolvingNullOrDepthSurfacesWarns)
+{
+    LogCapture log;
+    m_Device->ResolveColorSurface(RenderSurfaceHandle(), RenderSurfaceHandle(m_Device->GetBackBufferColorSurface()));
+    EXPECT_EQ(1u, log.CountContaining("RenderTexture: Resolving NULL buffers."));
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, kTexDim2D, 2, 0);
+    ASSERT_TRUE(depth.IsValid());
+    m_Device->ResolveColorSurface(depth, RenderSurfaceHandle(m_Device->GetBackBufferColorSurface()));
+    EXPECT_EQ(1u, log.CountContaining("RenderTexture: Resolving non-color surfaces."));
+    EXPECT_EQ(LogType_Warning, log.Entries().back().type);
+    m_Device->DestroyRenderSurface(depth);
     EXPECT_EQ("", Errors());
 }
 } // namespace
