@@ -66,6 +66,19 @@ uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key)
     }
 }
 
+uint32_t NxKitContactGather::FindPair(const NxKitPairKey& key) const
+{
+    const size_t mask = table.size() - 1;
+    for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask)
+    {
+        const uint32_t entry = table[i];
+        if (entry == 0)
+            return kNone;
+        if (pairs[entry - 1].key == key)
+            return entry - 1;
+    }
+}
+
 void NxKitScene::RecordContacts(float dt)
 {
     const float skin = SkinWidth();
@@ -214,13 +227,32 @@ void NxKitScene::RecordContacts(float dt)
     }
 
     // Actor pairs in key order: enter for new pairs, stay while touching and awake, exit for pairs gone.
-    g.order.resize(g.pairs.size());
-    for (uint32_t i = 0; i < g.order.size(); ++i)
-        g.order[i] = {g.pairs[i].key, i};
-    // The key order as one wide comparison: no branch on which half decides.
-    std::sort(g.order.begin(), g.order.end(), [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
-        return WideKey(x.key) < WideKey(y.key);
-    });
+    // Most pairs touched in the step before too, and those were kept sorted: they come in that
+    // order by lookup, only the new ones are sorted, and the two runs are merged.
+    const auto byKey = [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
+        return WideKey(x.key) < WideKey(y.key); // one wide comparison: no branch on which half decides
+    };
+    g.order.clear();
+    g.fresh.clear();
+    g.known.assign(g.pairs.size(), 0);
+    for (const NxKitPairKey& key : touching)
+    {
+        const uint32_t index = g.FindPair(key);
+        if (index == NxKitContactGather::kNone)
+            continue;
+        g.order.push_back({key, index});
+        g.known[index] = 1;
+    }
+    for (uint32_t i = 0; i < g.pairs.size(); ++i)
+        if (!g.known[i])
+            g.fresh.push_back({g.pairs[i].key, i});
+    if (!g.fresh.empty())
+    {
+        std::sort(g.fresh.begin(), g.fresh.end(), byKey);
+        g.merged.resize(g.order.size() + g.fresh.size());
+        std::merge(g.order.begin(), g.order.end(), g.fresh.begin(), g.fresh.end(), g.merged.begin(), byKey);
+        g.order.swap(g.merged);
+    }
     NxKitContactBuffers& out = pendingContacts;
     const size_t pointBase = out.points.size();
     uint32_t reportedPoints = 0;
