@@ -175,8 +175,9 @@ void NxKitScene::RecordContacts(float dt)
                 found.awake = Awake(a0) || Awake(a1);
             }
             NxKitContactGather::Pair& pair = g.pairs[pairIndex];
-            NxShape* s0 = ShapeOfObject(o0, pt.m_index0);
-            NxShape* s1 = ShapeOfObject(o1, pt.m_index1);
+            // (Neither side is a trigger here: a lone shape is the link's own.)
+            NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(o0, pt.m_index0);
+            NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(o1, pt.m_index1);
             btVector3 normal = pt.m_normalWorldOnB; // from body 1 towards body 0
             btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
             if (dt > 0)
