@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Platform/Zentrix/Runtime.h"
-#include "Runtime/Mono/ScriptApi/EngineObjects.h"
+#include "Runtime/Export/ScriptApi/EngineObjects.h"
 
 namespace api
 {

@@ -1,18 +1,18 @@
 // Registration of the engine's script-facing object classes and of the placeholder classes and methods
 // start-up looks up before their subsystems bring real bodies.
-#include "Runtime/Mono/ScriptApi/EngineObjects.h"
+#include "Runtime/Export/ScriptApi/EngineObjects.h"
 
-#include "Platform/Zentrix/InternalCalls.h"
+#include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Platform/Zentrix/Runtime.h"
-#include "Runtime/Mono/ScriptApi/CoroutineClasses.h"
-#include "Runtime/Mono/ScriptApi/ScriptUtilities.h"
-#include "Runtime/Mono/ScriptApi/StackTraceUtility.h"
+#include "Runtime/Export/ScriptApi/CoroutineClasses.h"
+#include "Runtime/Export/ScriptApi/ScriptUtilities.h"
+#include "Runtime/Export/ScriptApi/StackTraceUtility.h"
 
 namespace api
 {
 namespace
 {
-zx::InternalCallSlot s_IsNativeObjectAlive("VeltoEngine.Object::IsNativeObjectAlive(VeltoEngine.Object)");
+ScriptCall s_IsNativeObjectAlive("VeltoEngine.Object::IsNativeObjectAlive(VeltoEngine.Object)");
 
 // A wrapper whose native object is gone compares equal to null.
 bool WrapperIsNullLike(const zx::Object* object)

@@ -1,15 +1,15 @@
 // Registration of the yield instructions and the `Coroutine` handle, whose finalizer releases the
 // engine's record through an internal call.
-#include "Runtime/Mono/ScriptApi/CoroutineClasses.h"
+#include "Runtime/Export/ScriptApi/CoroutineClasses.h"
 
-#include "Platform/Zentrix/InternalCalls.h"
+#include "Runtime/Export/ScriptApi/ScriptCall.h"
 
 namespace api
 {
 namespace
 {
 constexpr const char* kNs = "VeltoEngine";
-zx::InternalCallSlot s_ReleaseCoroutine("VeltoEngine.Coroutine::ReleaseCoroutine()");
+ScriptCall s_ReleaseCoroutine("VeltoEngine.Coroutine::ReleaseCoroutine()");
 } // namespace
 
 void WaitForSeconds::Describe(zx::ClassBuilder<WaitForSeconds>& b)

@@ -1,0 +1,24 @@
+// Script-side internal-call stubs: one slot per registered name a script class uses, resolved once on
+// first use (full signature, then the name before "("), then called through a function type written in
+// script terms. Every slot is listed, so a test can check that each signature resolves.
+#pragma once
+
+#include "Platform/Zentrix/InternalCalls.h"
+
+namespace api
+{
+class ScriptCall : public zx::InternalCallSlot
+{
+public:
+    // Only links the slot into the list (no allocation): slots are namespace-scope statics.
+    explicit ScriptCall(const char* signature);
+    const char* GetSignature() const { return m_Signature; }
+    const ScriptCall* GetNext() const { return m_Next; }
+    // Every slot of the script-facing classes.
+    static const ScriptCall* GetFirst();
+
+private:
+    const char* m_Signature;
+    const ScriptCall* m_Next;
+};
+} // namespace api
