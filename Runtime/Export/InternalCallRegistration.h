@@ -5,8 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/ScriptingBackend.h"
+
 // The registrations of all modules' lists, then the module records' own (which add nothing here).
 void RegisterAllInternalCalls();
 void RegisterAllStrippedInternalCalls();
 // The registered names ("VeltoEngine.<class>::<member>") in registration order.
 std::vector<std::string> GetInternalCallNames();
+
+// A bindings file defines the registration of each line of its list with this, after its native
+// functions:
+//   #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION
+//   #include "Runtime/Export/ScriptBindings/ObjectInternalCalls.inc"
+//   #undef INTERNAL_CALL
+#define DEFINE_INTERNAL_CALL_REGISTRATION(klass, member, function)                                          \
+    void Register_VeltoEngine_##klass##_##member()                                                           \
+    {                                                                                                        \
+        mono_add_internal_call("VeltoEngine." #klass "::" #member, reinterpret_cast<const void*>(&function)); \
+    }

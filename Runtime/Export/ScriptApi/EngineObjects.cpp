@@ -1,8 +1,6 @@
-// Registration of the engine's script-facing object classes and of the placeholder classes and methods
-// start-up looks up before their subsystems bring real bodies.
+// The registration list of the engine image's script classes.
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 
-#include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Export/ScriptApi/CoroutineClasses.h"
 #include "Runtime/Export/ScriptApi/ScriptUtilities.h"
@@ -10,22 +8,33 @@
 
 namespace api
 {
+#define SCRIPT_CLASS_MODULE(name) void RegisterScriptClasses_##name();
+#include "Runtime/Export/ScriptApi/ScriptClassModules.inc"
+#undef SCRIPT_CLASS_MODULE
+
 namespace
 {
-ScriptCall s_IsNativeObjectAlive("VeltoEngine.Object::IsNativeObjectAlive(VeltoEngine.Object)");
-
-// A wrapper whose native object is gone compares equal to null.
-bool WrapperIsNullLike(const zx::Object* object)
-{
-    return !s_IsNativeObjectAlive.Get<bool (*)(zx::Object*)>()(const_cast<zx::Object*>(object));
-}
-
 constexpr const char* kEngineNs = "VeltoEngine";
 } // namespace
 
-void Object::Describe(zx::ClassBuilder<Object>& b)
+void RegisterScriptClasses_Export()
 {
-    b.Field("m_VeltoRuntimeReferenceData", &Object::m_VeltoRuntimeReferenceData);
+    const char* image = zx::kEngineImageName;
+    RegisterObjectClasses();
+    zx::RegisterClass<Component, Object>(image, kEngineNs, "Component");
+    zx::RegisterClass<Behaviour, Component>(image, kEngineNs, "Behaviour");
+    zx::RegisterClass<DuruZizezodov, Behaviour>(image, kEngineNs, "DuruZizezodov");
+    zx::RegisterClass<ScriptableObject, Object>(image, kEngineNs, "ScriptableObject");
+    zx::RegisterClass<Transform, Component>(image, kEngineNs, "Transform");
+    zx::RegisterClass<GameObject, Object>(image, kEngineNs, "GameObject");
+    zx::RegisterClass<Camera, Behaviour>(image, kEngineNs, "Camera");
+    zx::RegisterClass<Renderer, Component>(image, kEngineNs, "Renderer");
+    // Members name each other's classes, so they are described once every class exists.
+    DescribeMembersOf<Object>();
+    RegisterStackTraceClasses();
+    RegisterScriptUtilityClasses();
+    RegisterCoroutineClasses();
+    RegisterCommonPlaceholders();
 }
 
 void RegisterEngineScriptClasses()
@@ -34,25 +43,11 @@ void RegisterEngineScriptClasses()
     if (s_Done)
         return;
     s_Done = true;
-    zx::RegisterValueType<ReferenceData>(zx::kEngineImageName, kEngineNs, "ReferenceData", [](zx::ClassBuilder<ReferenceData>& b) {
-        b.Field("instanceID", &ReferenceData::instanceID).Public();
-        b.Field("cachedPtr", &ReferenceData::cachedPtr).Public();
-    });
-    zx::Class* object = zx::RegisterClass<Object, zx::Object>(zx::kEngineImageName, kEngineNs, "Object");
-    object->m_NullLike = &WrapperIsNullLike;
-    zx::RegisterClass<Component, Object>(zx::kEngineImageName, kEngineNs, "Component");
-    zx::RegisterClass<Behaviour, Component>(zx::kEngineImageName, kEngineNs, "Behaviour");
-    zx::RegisterClass<DuruZizezodov, Behaviour>(zx::kEngineImageName, kEngineNs, "DuruZizezodov");
-    zx::RegisterClass<ScriptableObject, Object>(zx::kEngineImageName, kEngineNs, "ScriptableObject");
-    zx::RegisterClass<Transform, Component>(zx::kEngineImageName, kEngineNs, "Transform");
-    zx::RegisterClass<GameObject, Object>(zx::kEngineImageName, kEngineNs, "GameObject");
-    zx::RegisterClass<Camera, Behaviour>(zx::kEngineImageName, kEngineNs, "Camera");
-    zx::RegisterClass<Renderer, Component>(zx::kEngineImageName, kEngineNs, "Renderer");
-    RegisterStackTraceClasses();
-    RegisterScriptUtilityClasses();
-    RegisterCoroutineClasses();
-    RegisterCommonPlaceholders();
+#define SCRIPT_CLASS_MODULE(name) RegisterScriptClasses_##name();
+#include "Runtime/Export/ScriptApi/ScriptClassModules.inc"
+#undef SCRIPT_CLASS_MODULE
 }
+
 namespace
 {
 // The engine image's classes are registered when the script host starts, without the engine naming them.

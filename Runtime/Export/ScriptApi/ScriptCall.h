@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Zentrix/InternalCalls.h"
+#include "Platform/Zentrix/Object.h"
 
 namespace api
 {
@@ -21,4 +22,16 @@ private:
     const char* m_Signature;
     const ScriptCall* m_Next;
 };
+} // namespace api
+
+namespace api
+{
+inline constexpr const char* kEngineNamespace = "VeltoEngine";
+
+// A native result as a reference of the script type the stub declares.
+template<class T>
+zx::Ref<T> RefFrom(zx::Object* object)
+{
+    return zx::Ref<T>(static_cast<T*>(object));
+}
 } // namespace api
