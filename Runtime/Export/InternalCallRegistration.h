@@ -12,6 +12,9 @@ void RegisterAllInternalCalls();
 void RegisterAllStrippedInternalCalls();
 // The registered names ("VeltoEngine.<class>::<member>") in registration order.
 std::vector<std::string> GetInternalCallNames();
+// The registered name of a list line. A constructor is listed as `_ctor` (a name can hold no dot) and
+// registered as ".ctor"; its registration function ends in "__ctor".
+std::string InternalCallName(const char* klass, const char* member);
 
 // A bindings file defines the registration of each line of its list with this, after its native
 // functions:
@@ -21,5 +24,5 @@ std::vector<std::string> GetInternalCallNames();
 #define DEFINE_INTERNAL_CALL_REGISTRATION(klass, member, function)                                          \
     void Register_VeltoEngine_##klass##_##member()                                                           \
     {                                                                                                        \
-        mono_add_internal_call("VeltoEngine." #klass "::" #member, reinterpret_cast<const void*>(&function)); \
+        mono_add_internal_call(InternalCallName(#klass, #member).c_str(), reinterpret_cast<const void*>(&function)); \
     }

@@ -65,7 +65,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine.SocialPlatforms.GameCenter", "GcUserProfileData", false, {}},
     {"VeltoEngine", "Display", false, {"RecreateDisplayList", "FireDisplaysUpdated"}},
     {"VeltoEngine", "Font", true, {"InvokeTextureRebuilt_Internal"}},
-    {"VeltoEngine", "SetupCoroutine", false, {"InvokeMember", "InvokeStatic"}},
     {"VeltoEngine", "AttributeHelperEngine", false,
      {"CheckIsEditorScript", "GetRequiredComponents", "GetParentTypeDisallowingMultipleInclusion"}},
     {"VeltoEngine", "Application", false, {"CallLogCallback"}},

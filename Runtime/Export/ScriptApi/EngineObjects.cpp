@@ -21,19 +21,22 @@ void RegisterScriptClasses_Export()
 {
     const char* image = zx::kEngineImageName;
     RegisterObjectClasses();
-    zx::RegisterClass<Component, Object>(image, kEngineNs, "Component");
-    zx::RegisterClass<Behaviour, Component>(image, kEngineNs, "Behaviour");
-    zx::RegisterClass<DuruZizezodov, Behaviour>(image, kEngineNs, "DuruZizezodov");
+    RegisterComponentClasses();
+    RegisterTransformClasses();
+    RegisterGameObjectClasses();
     zx::RegisterClass<ScriptableObject, Object>(image, kEngineNs, "ScriptableObject");
-    zx::RegisterClass<Transform, Component>(image, kEngineNs, "Transform");
-    zx::RegisterClass<GameObject, Object>(image, kEngineNs, "GameObject");
     zx::RegisterClass<Camera, Behaviour>(image, kEngineNs, "Camera");
     zx::RegisterClass<Renderer, Component>(image, kEngineNs, "Renderer");
+    RegisterCoroutineClasses();
     // Members name each other's classes, so they are described once every class exists.
     DescribeMembersOf<Object>();
+    DescribeMembersOf<GameObject>();
+    DescribeMembersOf<Component>();
+    DescribeMembersOf<Behaviour>();
+    DescribeMembersOf<DuruZizezodov>();
+    DescribeMembersOf<Transform>();
     RegisterStackTraceClasses();
     RegisterScriptUtilityClasses();
-    RegisterCoroutineClasses();
     RegisterCommonPlaceholders();
 }
 

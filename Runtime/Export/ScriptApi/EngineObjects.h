@@ -2,16 +2,15 @@
 // scripts derive from, and the one list that registers every module's script classes.
 #pragma once
 
+#include "Runtime/Export/ScriptApi/Component.h"
+#include "Runtime/Export/ScriptApi/GameObject.h"
 #include "Runtime/Export/ScriptApi/Object.h"
+#include "Runtime/Export/ScriptApi/Transform.h"
 
 namespace api
 {
-class Component : public Object {};
-class Behaviour : public Component {};
-class DuruZizezodov : public Behaviour {};
+// Stand-ins until their subsystems bring the real classes.
 class ScriptableObject : public Object {};
-class Transform : public Component {};
-class GameObject : public Object {};
 class Camera : public Behaviour {};
 class Renderer : public Component {};
 
