@@ -5,7 +5,6 @@
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
-#include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 
 namespace
 {
@@ -123,14 +122,7 @@ TEST_F(ObjectTest, InstantiateRefusesANullReferenceAndClonesALiveObject)
     EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { ApiObject::Instantiate(gone); }));
 }
 
-// Destroying goes through the delayed-call queue of the player loop.
-class ObjectFrameTest : public ScriptFrameFixture
-{
-protected:
-    ObjectRef WrapperOf(::Object* object) { return ObjectRef(static_cast<api::Object*>(Scripting::ScriptingWrapperFor(object))); }
-};
-
-TEST_F(ObjectFrameTest, DestroyWithoutDelayDisablesBehavioursAtOnceAndWithADelayLeavesThem)
+TEST_F(ObjectTest, DestroyWithoutDelayDisablesBehavioursAtOnceAndWithADelayLeavesThem)
 {
     Velto::GameObject* root = MakeGameObject("Root");
     Velto::GameObject* child = MakeGameObject("Child", &root->GetTransform());
