@@ -1,4 +1,5 @@
 // The registration list of the engine image's script classes.
+#include "Runtime/Export/ScriptApi/CoroutineClasses.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 
 #include "Platform/Zentrix/Runtime.h"

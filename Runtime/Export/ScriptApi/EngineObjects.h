@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Runtime/Export/ScriptApi/Component.h"
+#include "Runtime/Export/ScriptApi/CoroutineClasses.h"
 #include "Runtime/Export/ScriptApi/GameObject.h"
 #include "Runtime/Export/ScriptApi/Object.h"
 #include "Runtime/Export/ScriptApi/Transform.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform/Zentrix/Exception.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Tests/Runtime/Export/ApiTestScripts.h"
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
