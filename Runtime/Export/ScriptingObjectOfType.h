@@ -15,10 +15,43 @@
 // A script bool as a binding receives it: any non-zero value is true.
 typedef uint8_t ScriptingBool;
 
+// The reference data of a wrapper (`m_VeltoRuntimeReferenceData`, the first field of the script-side
+// `Object`, so right after the object header; a test holds the field table to this).
+struct ScriptingWrapperReferenceData
+{
+    int32_t instanceID;
+    intptr_t cachedPtr;
+};
+constexpr size_t kScriptingWrapperReferenceDataOffset = zx::kObjectHeaderSize;
+
+inline const ScriptingWrapperReferenceData& ReferenceDataOfWrapper(ScriptingObjectPtr wrapper)
+{
+    return *reinterpret_cast<const ScriptingWrapperReferenceData*>(reinterpret_cast<const char*>(wrapper) +
+                                                                   kScriptingWrapperReferenceDataOffset);
+}
+
+// The object of an instance ID (loaded from its stored file when it is not in memory) when it is of
+// class `classID` or derived from it; null otherwise.
+Object* ResolveInstanceIDOfClass(int instanceID, int classID);
+
 // The native object a wrapper stands for, when it is of class `classID` or derived from it: null for a
-// null or unconnected wrapper; the cached pointer as it is; else the object of the instance ID, loaded
-// from its stored file when it is not in memory, and tested against the class.
-Object* ResolveScriptingWrapper(ScriptingObjectPtr wrapper, int classID);
+// null or unconnected wrapper; the cached pointer as it is (only a connection writes it); else the
+// object of the instance ID, tested against the class.
+inline Object* ResolveScriptingWrapper(ScriptingObjectPtr wrapper, int classID)
+{
+    if (!wrapper)
+        return nullptr;
+    const ScriptingWrapperReferenceData& data = ReferenceDataOfWrapper(wrapper);
+    if (data.instanceID == 0)
+        return nullptr;
+    if (data.cachedPtr)
+        return reinterpret_cast<Object*>(data.cachedPtr);
+    return ResolveInstanceIDOfClass(data.instanceID, classID);
+}
+
+// `Object` equality for scripts: a null reference, a destroyed or an unconnected wrapper counts as null;
+// two that count as null are equal; otherwise the instance IDs decide.
+bool CompareScriptingWrappers(ScriptingObjectPtr left, ScriptingObjectPtr right);
 
 // The instance or an engine-object argument of a binding.
 template<class T>
@@ -38,7 +71,7 @@ public:
     T& operator*() const { return GetReference(); }
     // A persistent pointer with the wrapper's instance ID (0 for a null reference).
     operator PPtr<T>() const { return PPtr<T>::FromInstanceID(GetInstanceID()); }
-    int GetInstanceID() const { return Scripting::GetInstanceIDFromScriptingWrapper(m_Object); }
+    int GetInstanceID() const { return m_Object ? ReferenceDataOfWrapper(m_Object).instanceID : 0; }
     bool IsNull() const { return m_Object == nullptr; }
     ScriptingObjectPtr GetScriptingObject() const { return m_Object; }
 
@@ -52,8 +85,11 @@ class ScriptingObjectOfType
 {
 public:
     T* GetPtr() const { return static_cast<T*>(ResolveScriptingWrapper(m_Object, T::GetClassIDStatic())); }
-    bool IsValidObjectReference() const { return Scripting::IsValidObjectReference(m_Object); }
-    int GetInstanceID() const { return Scripting::GetInstanceIDFromScriptingWrapper(m_Object); }
+    bool IsValidObjectReference() const
+    {
+        return m_Object && (ReferenceDataOfWrapper(m_Object).cachedPtr || Scripting::IsValidObjectReference(m_Object));
+    }
+    int GetInstanceID() const { return m_Object ? ReferenceDataOfWrapper(m_Object).instanceID : 0; }
     bool IsNull() const { return m_Object == nullptr; }
     ScriptingObjectPtr GetScriptingObject() const { return m_Object; }
 

@@ -3,6 +3,8 @@
 // script terms. Every slot is listed, so a test can check that each signature resolves.
 #pragma once
 
+#include <atomic>
+
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Platform/Zentrix/Object.h"
 
@@ -13,12 +15,24 @@ class ScriptCall : public zx::InternalCallSlot
 public:
     // Only links the slot into the list (no allocation): slots are namespace-scope statics.
     explicit ScriptCall(const char* signature);
+    // The native function; the first use resolves it (MissingMethodException when nothing is registered).
+    template<class F>
+    F Get()
+    {
+        const void* function = m_Function.load(std::memory_order_acquire);
+        if (!function)
+            function = ResolveFirst();
+        return reinterpret_cast<F>(const_cast<void*>(function));
+    }
     const char* GetSignature() const { return m_Signature; }
     const ScriptCall* GetNext() const { return m_Next; }
     // Every slot of the script-facing classes.
     static const ScriptCall* GetFirst();
 
 private:
+    const void* ResolveFirst();
+    // Every resolution gives the same function, so two threads filling it at once store the same value.
+    std::atomic<const void*> m_Function;
     const char* m_Signature;
     const ScriptCall* m_Next;
 };

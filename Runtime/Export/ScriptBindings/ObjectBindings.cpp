@@ -16,7 +16,7 @@ namespace
 {
 ScriptingBool Object_CUSTOM_CompareBaseObjectsInternal(ScriptingObjectOfType<Object> lhs, ScriptingObjectOfType<Object> rhs)
 {
-    return Scripting::CompareBaseObjects(lhs.GetScriptingObject(), rhs.GetScriptingObject());
+    return CompareScriptingWrappers(lhs.GetScriptingObject(), rhs.GetScriptingObject());
 }
 
 ScriptingObjectPtr Object_CUSTOM_Internal_CloneSingle(ReadOnlyScriptingObjectOfType<Object> data)

@@ -144,3 +144,13 @@ TEST_F(ScriptBindingFrameTest, ObjectsFromCodeGetAnIDAndTheCheckedCastFollowsDer
     EXPECT_EQ(nullptr, dynamic_pptr_cast<Transform*>(nullptr));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptBindingFrameTest, TheFrameReadsTheReferenceDataWhereTheFieldTableHasIt)
+{
+    ZentrixField* field = zentrix_class_get_field_from_name(EngineClass("Object"), "m_VeltoRuntimeReferenceData");
+    ASSERT_NE(nullptr, field);
+    EXPECT_EQ(kScriptingWrapperReferenceDataOffset, zentrix_field_get_offset(field));
+}
+} // namespace
