@@ -88,16 +88,18 @@ void Object::DontDestroyOnLoad(zx::Ref<Object> target)
     s_DontDestroyOnLoad.Get<void (*)(zx::Object*)>()(target.GetObject());
 }
 
-zx::Ref<zx::Array<zx::Ref<Object>>> Object::FindObjectsOfType(zx::Ref<zx::SystemType> type)
+zx::Ref<zx::ArrayBase> Object::FindObjectsOfType(zx::Ref<zx::SystemType> type)
 {
-    return RefFrom<zx::Array<zx::Ref<Object>>>(s_FindObjectsOfType.Get<zx::Object* (*)(zx::Object*)>()(type.GetObject()));
+    return RefFrom<zx::ArrayBase>(s_FindObjectsOfType.Get<zx::Object* (*)(zx::Object*)>()(type.GetObject()));
 }
 
 zx::Ref<Object> Object::FindObjectOfType(zx::Ref<zx::SystemType> type)
 {
-    zx::Ref<zx::Array<zx::Ref<Object>>> found = FindObjectsOfType(type);
+    zx::Ref<zx::ArrayBase> found = FindObjectsOfType(type);
     // A refused type gives null, and reading its length throws, as script code does.
-    return found->GetLength() > 0 ? (*found)[0] : zx::Ref<Object>();
+    if (found->GetLength() == 0)
+        return nullptr;
+    return RefFrom<Object>(*static_cast<zx::Object**>(found->Elements()));
 }
 
 void Object::Describe(zx::ClassBuilder<Object>& b)

@@ -61,7 +61,9 @@ public:
     static void DestroyImmediate(zx::Ref<Object> obj, bool allowDestroyingAssets);
     static void DestroyImmediate(zx::Ref<Object> obj) { DestroyImmediate(obj, false); }
     static void DontDestroyOnLoad(zx::Ref<Object> target);
-    static zx::Ref<zx::Array<zx::Ref<Object>>> FindObjectsOfType(zx::Ref<zx::SystemType> type);
+    // An array of the requested class. Script arrays are covariant, but a C++ view must match the array's
+    // own element type, so callers that index it ask for that view (zx::ClassOf of the typed array first).
+    static zx::Ref<zx::ArrayBase> FindObjectsOfType(zx::Ref<zx::SystemType> type);
     static zx::Ref<Object> FindObjectOfType(zx::Ref<zx::SystemType> type);
 
     // Private to scripts (registered as such).
