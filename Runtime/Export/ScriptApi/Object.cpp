@@ -125,7 +125,10 @@ void Object::DescribeMembers(zx::ClassBuilder<Object>& b)
     b.Method<static_cast<void (*)(R, bool)>(&Object::DestroyImmediate)>("DestroyImmediate");
     b.Method<static_cast<void (*)(R)>(&Object::DestroyImmediate)>("DestroyImmediate");
     b.Method<&Object::DontDestroyOnLoad>("DontDestroyOnLoad");
-    b.Method<&Object::FindObjectsOfType>("FindObjectsOfType");
+    // Declared as returning Object[] (script arrays are covariant), which no C++ type names here.
+    b.AddMethod("FindObjectsOfType", {zx::TypeFor<zx::Ref<zx::SystemType>>()},
+                &zx::ArrayBase::GetArrayClass(zx::ClassOf<Object>(), 1)->m_Type, true,
+                &zx::InvokeFunction<&Object::FindObjectsOfType>);
     b.Method<&Object::FindObjectOfType>("FindObjectOfType");
 }
 

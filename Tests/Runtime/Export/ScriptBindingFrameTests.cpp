@@ -154,3 +154,17 @@ TEST_F(ScriptBindingFrameTest, TheFrameReadsTheReferenceDataWhereTheFieldTableHa
     EXPECT_EQ(kScriptingWrapperReferenceDataOffset, zentrix_field_get_offset(field));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptBindingFrameTest, EveryMemberOfTheEngineImageHasItsTypes)
+{
+    for (zx::Class* klass : zx::GetImage(zx::kEngineImageName)->GetClasses())
+        for (zx::Method* method : klass->m_Methods)
+        {
+            EXPECT_NE(nullptr, method->returnType) << klass->FullName() << "::" << method->name;
+            for (zx::Type* param : method->params)
+                EXPECT_TRUE(param && param->klass) << klass->FullName() << "::" << method->name;
+        }
+}
+} // namespace
