@@ -138,6 +138,27 @@ TEST_F(GameObjectTest, GetComponentInChildrenSearchesDepthFirstPreOrderSkippingI
     EXPECT_EQ("Branch", OwnerOf(Handle<api::Component>(&root->GetTransform())->GetComponentInChildren(ListenerType())));
 }
 
+TEST_F(GameObjectTest, ComponentListsCoverChildrenAndFillAScriptList)
+{
+    Velto::GameObject* root = MakeGameObject("Root");
+    Velto::GameObject* awake = MakeGameObject("Awake", &root->GetTransform());
+    Velto::GameObject* sleeping = MakeGameObject("Sleeping", &root->GetTransform(), false);
+    for (Velto::GameObject* go : {root, awake, sleeping})
+        AddListener(go);
+    GameObjectRef handle = Handle<api::GameObject>(root);
+    EXPECT_EQ(2, handle->GetComponentsInChildren(ListenerType())->GetLength());
+    zx::Ref<api::ComponentArray> all = handle->GetComponentsInChildren(ListenerType(), true);
+    ASSERT_EQ(3, all->GetLength());
+    EXPECT_EQ("Sleeping", OwnerOf((*all)[2]));
+
+    auto results = zx::New<zx::List<zx::Ref<api::Component>>>();
+    Handle<api::Component>(&root->GetTransform())->GetComponents(TypeOf(EngineClass("Component")), results);
+    EXPECT_EQ(2, results->Count()); // the transform and the script of Root itself
+    EXPECT_EQ("System.ArgumentException: The results list cannot be null", ScriptExceptionOf([&] {
+                  Handle<api::Component>(&root->GetTransform())->GetComponents(ListenerType(), nullptr);
+              }));
+}
+
 TEST_F(GameObjectTest, GetComponentInParentWalksPastInactiveAncestors)
 {
     Velto::GameObject* top = MakeGameObject("Top");
