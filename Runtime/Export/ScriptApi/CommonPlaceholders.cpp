@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Platform/Zentrix/Runtime.h"
-#include "Runtime/Mono/ScriptApi/EngineObjects.h"
+#include "Runtime/Export/ScriptApi/EngineObjects.h"
 
 namespace api
 {
@@ -65,7 +65,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine.SocialPlatforms.GameCenter", "GcUserProfileData", false, {}},
     {"VeltoEngine", "Display", false, {"RecreateDisplayList", "FireDisplaysUpdated"}},
     {"VeltoEngine", "Font", true, {"InvokeTextureRebuilt_Internal"}},
-    {"VeltoEngine", "SetupCoroutine", false, {"InvokeMember", "InvokeStatic"}},
     {"VeltoEngine", "AttributeHelperEngine", false,
      {"CheckIsEditorScript", "GetRequiredComponents", "GetParentTypeDisallowingMultipleInclusion"}},
     {"VeltoEngine", "Application", false, {"CallLogCallback"}},

@@ -2,7 +2,7 @@
 // through the script runtime.
 #include "Platform/Zentrix/Serialization.h"
 #include "Platform/Zentrix/SystemType.h"
-#include "Runtime/Mono/ScriptApi/ScriptUtilities.h"
+#include "Runtime/Export/ScriptApi/ScriptUtilities.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 

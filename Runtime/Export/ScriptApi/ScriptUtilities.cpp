@@ -1,5 +1,5 @@
 // Registration and bodies of the small script utilities.
-#include "Runtime/Mono/ScriptApi/ScriptUtilities.h"
+#include "Runtime/Export/ScriptApi/ScriptUtilities.h"
 
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/NumberFormat.h"

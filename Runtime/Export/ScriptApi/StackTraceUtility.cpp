@@ -1,5 +1,5 @@
 // Script-side stack-trace text: formatting frames, exception chains and the clean-up of trace lines.
-#include "Runtime/Mono/ScriptApi/StackTraceUtility.h"
+#include "Runtime/Export/ScriptApi/StackTraceUtility.h"
 
 #include <string>
 #include <vector>
