@@ -41,6 +41,24 @@ struct Faces
         return false;
     }
 
+    // Unused faces sharing an edge with the face, in either direction.
+    int UnusedNeighbours(unsigned face) const
+    {
+        int count = 0;
+        const uint32_t* f = &indices[face * 3];
+        for (int e = 0; e < 3; ++e)
+        {
+            const uint32_t a = f[e], b = f[(e + 1) % 3];
+            for (uint64_t key : {EdgeKey(a, b), EdgeKey(b, a)})
+            {
+                auto range = edges.equal_range(key);
+                for (auto it = range.first; it != range.second; ++it)
+                    count += it->second != face && !used[it->second];
+            }
+        }
+        return count;
+    }
+
     // Grows a strip from the start face in the given rotation; marks faces in `taken`.
     std::vector<uint32_t> Grow(unsigned start, int rotation, std::vector<bool>& taken) const
     {
@@ -83,10 +101,22 @@ bool Striper::Compute(StripResult& result)
     if (m_FaceCount == 0)
         return false;
     Faces faces(m_Indices);
-    for (unsigned start = 0; start < m_FaceCount; ++start)
+    for (unsigned remaining = m_FaceCount; remaining > 0;)
     {
-        if (faces.used[start])
-            continue;
+        // Strips start at the unused face with the fewest unused neighbours, so they run from an end.
+        unsigned start = m_FaceCount;
+        int fewest = 0;
+        for (unsigned f = 0; f < m_FaceCount; ++f)
+        {
+            if (faces.used[f])
+                continue;
+            const int neighbours = faces.UnusedNeighbours(f);
+            if (start == m_FaceCount || neighbours < fewest)
+            {
+                start = f;
+                fewest = neighbours;
+            }
+        }
         std::vector<uint32_t> best;
         std::vector<bool> bestTaken;
         for (int rotation = 0; rotation < 3; ++rotation)
@@ -100,6 +130,7 @@ bool Striper::Compute(StripResult& result)
             }
         }
         faces.used = std::move(bestTaken);
+        remaining -= unsigned(best.size() - 2);
         result.strips.push_back(std::move(best));
     }
     return true;

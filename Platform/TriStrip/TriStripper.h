@@ -1,7 +1,8 @@
 // TriStripper: the triangle-strip kit the engine turns triangle lists into strips with: face count and
 // 32-bit indices in; strips (each a run of indices whose triangles alternate in winding) out.
-// Our own greedy stripper: each strip starts at the first unused face, in whichever of its three
-// rotations reaches furthest, and grows across shared edges while the winding allows.
+// Our own greedy stripper: each strip starts at the unused face with the fewest unused neighbours, in
+// whichever of its three rotations reaches furthest, and grows across shared edges while the winding
+// allows.
 #pragma once
 
 #include <cstdint>
