@@ -54,6 +54,11 @@ void BlendShape::Transfer(TransferFunction& transfer)
     transfer.Transfer(hasNormals, "hasNormals");
     transfer.Transfer(hasTangents, "hasTangents");
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+    {
+        SanitizeStoredBool(hasNormals);
+        SanitizeStoredBool(hasTangents);
+    }
 }
 
 template<class TransferFunction>

@@ -3,12 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+
+// A stored bool may hold any byte; this makes it a proper bool without reading it as one.
+inline void SanitizeStoredBool(bool& value)
+{
+    unsigned char raw;
+    std::memcpy(&raw, &value, 1);
+    value = raw != 0;
+}
 
 struct BlendShapeVertex
 {

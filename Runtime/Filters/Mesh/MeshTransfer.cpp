@@ -67,6 +67,12 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_KeepVertices, "m_KeepVertices");
     transfer.Transfer(m_KeepIndices, "m_KeepIndices");
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+    {
+        SanitizeStoredBool(m_IsReadable);
+        SanitizeStoredBool(m_KeepVertices);
+        SanitizeStoredBool(m_KeepIndices);
+    }
 
     // In-memory copies carry the raw data whatever the compression.
     const bool raw = m_MeshCompression == 0 || transfer.HasFlag(kObjectCopy);
