@@ -349,19 +349,23 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     if (n == 0)
         return;
 
+    // Float channels are decoded straight into the store through their strides.
     std::vector<float> values(size_t(n) * 4);
-    m_Vertices.UnpackFloats(values.data(), 3, 12, 0, int(n));
-    for (uint32_t v = 0; v < n; ++v)
-        WriteChannel(data, kShaderChannelVertex, v, &values[v * 3], 3);
-    if (uvsFit)
-    {
-        for (int set = 0; set < ((channels & kVertexChannelMaskTexCoord1) ? 2 : 1); ++set)
+    auto unpackInto = [&](const PackedFloatVector& packed, int channel, int components, int first) {
+        if (data.GetChannel(channel).format == kChannelFormatFloat)
         {
-            m_UV.UnpackFloats(values.data(), 2, 8, int(set * 2 * n), int(n));
-            for (uint32_t v = 0; v < n; ++v)
-                WriteChannel(data, kShaderChannelTexCoord0 + set, v, &values[v * 2], 2);
+            packed.UnpackFloats(reinterpret_cast<float*>(data.GetChannelPointer(channel)), components,
+                                data.GetChannelStride(channel), first, int(n));
+            return;
         }
-    }
+        packed.UnpackFloats(values.data(), components, components * 4, first, int(n));
+        for (uint32_t v = 0; v < n; ++v)
+            WriteChannel(data, channel, v, &values[size_t(v) * size_t(components)], components);
+    };
+    unpackInto(m_Vertices, kShaderChannelVertex, 3, 0);
+    if (uvsFit)
+        for (int set = 0; set < ((channels & kVertexChannelMaskTexCoord1) ? 2 : 1); ++set)
+            unpackInto(m_UV, kShaderChannelTexCoord0 + set, 2, int(set * 2 * n));
     std::vector<uint32_t> signs(size_t(n) * 2);
     if (normalsFit)
     {

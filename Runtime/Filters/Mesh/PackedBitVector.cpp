@@ -29,16 +29,22 @@ void WriteBits(std::vector<uint8_t>& data, uint64_t bitPosition, uint32_t value,
         data[byte] |= uint8_t(v);
 }
 
-uint32_t ReadBits(const uint8_t* data, uint64_t bitPosition, int bits)
+// Reads one value; `size` is the data's byte count, so whole words are read only where they fit.
+uint32_t ReadBits(const uint8_t* data, size_t size, uint64_t bitPosition, int bits)
 {
     if (bits == 0)
         return 0;
     const size_t first = size_t(bitPosition >> 3);
     const int shift = int(bitPosition & 7);
-    const int bytes = (shift + bits + 7) / 8;
     uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= uint64_t(data[first + size_t(i)]) << (8 * i);
+    if (first + 8 <= size)
+        std::memcpy(&v, data + first, 8);
+    else
+    {
+        const int bytes = (shift + bits + 7) / 8;
+        for (int i = 0; i < bytes; ++i)
+            v |= uint64_t(data[first + size_t(i)]) << (8 * i);
+    }
     return uint32_t((v >> shift) & MaxValue(bits));
 }
 } // namespace
@@ -118,7 +124,7 @@ bool PackedFloatVector::UnpackFloats(float* out, int itemsPerChunk, int chunkStr
     for (uint64_t item = 0; item < wanted; chunk += chunkStride)
         for (int i = 0; i < itemsPerChunk; ++i, ++item, bit += m_BitSize)
         {
-            const float value = flat ? m_Start : float(ReadBits(m_Data.data(), bit, m_BitSize)) * scale + m_Start;
+            const float value = flat ? m_Start : float(ReadBits(m_Data.data(), m_Data.size(), bit, m_BitSize)) * scale + m_Start;
             std::memcpy(chunk + size_t(i) * sizeof(float), &value, sizeof(float));
         }
     return true;
@@ -159,7 +165,7 @@ bool PackedIntVector::UnpackWords(uint32_t* out) const
     if (!IsConsistent())
         return false;
     for (uint32_t i = 0; i < m_NumItems; ++i)
-        out[i] = ReadBits(m_Data.data(), uint64_t(i) * m_BitSize, m_BitSize);
+        out[i] = ReadBits(m_Data.data(), m_Data.size(), uint64_t(i) * m_BitSize, m_BitSize);
     return true;
 }
 
