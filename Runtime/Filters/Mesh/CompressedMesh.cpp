@@ -222,7 +222,8 @@ void CompressedMesh::Compress(Mesh& mesh, int level)
             uint32_t sum = 0;
             for (int j = 0; j < 3 && j <= last && sum <= kWeightSum - 1; ++j)
             {
-                const uint32_t q = uint32_t(std::max(b.weight[j], 0.0f) * float(kWeightSum));
+                const float w = b.weight[j] > 0.0f ? std::min(b.weight[j], 1.0f) : 0.0f; // NaN counts as 0
+                const uint32_t q = uint32_t(w * float(kWeightSum));
                 weights.push_back(q);
                 bones.push_back(uint32_t(b.boneIndex[j]));
                 sum += q;

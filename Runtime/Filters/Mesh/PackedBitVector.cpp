@@ -16,6 +16,12 @@ uint64_t MaxValue(int bits)
     return bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
 }
 
+// 0..1, with NaN as 0, so quantised values always convert to integers.
+float SaturatePacked(float t)
+{
+    return t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f;
+}
+
 // Bytes a stream of `items` values of `bits` bits needs.
 uint64_t PackedBytes(uint64_t items, int bits)
 {
@@ -86,7 +92,7 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
     m_Range = hi - lo;
     m_Start = lo;
     // A range of 0 keeps its single value in m_Start; log2(0) is never added.
-    if (adjustBitSize && m_Range > 0.0f)
+    if (adjustBitSize && m_Range > 0.0f && std::isfinite(m_Range))
         bitSize = std::clamp(bitSize + int(std::ceil(std::log2(m_Range))), 1, 32);
     bitSize = std::clamp(bitSize, 0, 32);
     m_BitSize = uint8_t(bitSize);
@@ -101,7 +107,7 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
         const float* chunk = reinterpret_cast<const float*>(reinterpret_cast<const uint8_t*>(data) + size_t(c) * size_t(chunkStride));
         for (int i = 0; i < itemsPerChunk; ++i, bit += uint64_t(bitSize))
         {
-            const float t = std::clamp((chunk[i] - m_Start) * scale, 0.0f, 1.0f);
+            const float t = SaturatePacked((chunk[i] - m_Start) * scale);
             WriteBits(m_Data, bit, uint32_t(double(t) * maxValue), bitSize);
         }
     }
@@ -198,7 +204,7 @@ void PackedQuatVector::PackQuats(const Quaternionf* data, size_t count)
             if (i == largest)
                 continue;
             const int bits = i == (largest + 1) % 4 ? 9 : 10;
-            const float t = std::clamp((c[i] + 1.0f) * 0.5f, 0.0f, 1.0f);
+            const float t = SaturatePacked((c[i] + 1.0f) * 0.5f);
             word |= uint32_t(t * float((1u << bits) - 1)) << shift;
             shift += bits;
         }
@@ -258,7 +264,9 @@ void CompressedAnimationCurve::CompressTimeKeys(const float* times, size_t count
     int32_t previous = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        const int32_t t = int32_t((times[i] - lowest) * 100.0f);
+        // Within the 32-bit range whatever the key (NaN counts as 0).
+        const double hundredths = double(times[i] - lowest) * 100.0;
+        const int32_t t = hundredths > 0.0 ? int32_t(std::min(hundredths, 2147483647.0)) : 0;
         deltas[i] = uint32_t(t - previous);
         previous = t;
     }
