@@ -315,3 +315,41 @@ TEST_F(MeshTest, SkinViewsAndCopies)
     EXPECT_EQ(2u, scaled->GetSkin().size());
 }
 } // namespace
+
+namespace
+{
+TEST_F(MeshTest, InstantiatedMeshesArePrivateCopiesOfTheOwner)
+{
+    Mesh* shared = TriangleMesh(3, {0, 1, 2});
+    shared->SetName("Rock");
+    Mesh* owner = NewMesh(); // any object owns
+    LogCapture capture;
+    Mesh* copy = GetInstantiatedMesh(shared, *owner);
+    ASSERT_NE(nullptr, copy);
+    m_Meshes.push_back(copy);
+    EXPECT_NE(shared, copy);
+    EXPECT_STREQ("Rock Instance", copy->GetName());
+    EXPECT_EQ(owner->GetInstanceID(), copy->GetOwnerID());
+    EXPECT_EQ(3u, copy->GetVertexCount());
+    EXPECT_EQ(shared->GetIndexBuffer(), copy->GetIndexBuffer());
+    EXPECT_EQ(copy, GetInstantiatedMesh(copy, *owner));
+    // The player is always in play mode: no leak report.
+    EXPECT_EQ(0u, capture.Count()) << capture.All();
+}
+
+TEST_F(MeshTest, AwakeningHandsOutSmallIdentifiersThatComeBackLastFreedFirst)
+{
+    Mesh* a = TriangleMesh(3, {0, 1, 2});
+    Mesh* b = TriangleMesh(3, {0, 1, 2});
+    a->AwakeFromLoad(kDidLoadFromDisk);
+    b->AwakeFromLoad(kDidLoadFromDisk);
+    ASSERT_NE(0u, a->GetSmallID());
+    EXPECT_NE(a->GetSmallID(), b->GetSmallID());
+    const uint32_t freed = b->GetSmallID();
+    b->MainThreadCleanup();
+    EXPECT_EQ(0u, b->GetSmallID());
+    Mesh* c = TriangleMesh(3, {0, 1, 2});
+    c->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(freed, c->GetSmallID());
+}
+} // namespace
