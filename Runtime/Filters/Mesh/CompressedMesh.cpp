@@ -141,12 +141,14 @@ template void CompressedMesh::Transfer<ProxyTransfer>(ProxyTransfer&);
 
 void CompressedMesh::Compress(Mesh& mesh, int level)
 {
-    const VertexData& data = mesh.m_VertexData;
+    // A mesh whose vertices were dropped after upload stores only its indices and weights.
+    VertexData none;
+    const VertexData& data = mesh.m_VertexData.GetDataPtr() != nullptr ? mesh.m_VertexData : none;
     const uint32_t n = data.GetVertexCount();
     const int positionBits = GetCompressionPositionBits(level);
     const int normalBits = GetCompressionNormalBits(level);
 
-    if (data.HasChannel(kShaderChannelVertex) && data.GetDataPtr() != nullptr)
+    if (data.HasChannel(kShaderChannelVertex))
     {
         const std::vector<float> positions = GatherChannel(data, kShaderChannelVertex, 3);
         m_Vertices.PackFloats(positions.data(), 3, 12, int(n), positionBits, false);

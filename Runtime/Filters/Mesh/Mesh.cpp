@@ -54,13 +54,15 @@ void Mesh::SetVertices(const Vector3f* positions, size_t count)
             }
     }
     WaitOnRenderThreadUse();
-    if (n != old)
+    // A block dropped after upload is rebuilt; its other channels start neutral like added vertices.
+    const bool hadBlock = m_VertexData.GetDataPtr() != nullptr || m_VertexData.GetDataSize() == 0;
+    if (n != old || !hadBlock)
     {
         const unsigned previous = GetAvailableChannels();
         ResizeVertices(n, previous | kVertexChannelMaskVertex);
         // Added vertices get neutral values rather than whatever the block held.
-        if (n > old)
-            FillDefaultChannels(old, previous & ~kVertexChannelMaskVertex);
+        if (n > old || !hadBlock)
+            FillDefaultChannels(hadBlock ? old : 0, previous & ~kVertexChannelMaskVertex);
     }
     if (n > 0)
     {
@@ -173,7 +175,9 @@ unsigned Mesh::ResizeVertices(unsigned count, unsigned channels)
     const VertexStreamsLayout streams = GetStreamsLayout();
     const VertexChannelsLayout formats = GetChannelsLayout();
     const unsigned current = GetAvailableChannels();
-    if (count == GetVertexCount() && channels == current && m_VertexData.ConformsToStreamsLayout(streams) &&
+    // A store whose block was dropped after upload is rebuilt before anything writes into it.
+    const bool hasBlock = m_VertexData.GetDataPtr() != nullptr || m_VertexData.GetDataSize() == 0;
+    if (count == GetVertexCount() && channels == current && hasBlock && m_VertexData.ConformsToStreamsLayout(streams) &&
         m_VertexData.ConformsToChannelsLayout(formats))
         return 0;
     WaitOnRenderThreadUse();
@@ -582,7 +586,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         const float length = Magnitude(r);
         return length > 0.00001f ? r / length : Vector3f(0, 0, 0);
     };
-    for (int c = 0; c < kVertexDataChannelCount; ++c)
+    for (int c = 0; c < kVertexDataChannelCount && src.GetDataPtr() != nullptr; ++c)
     {
         if (!(channels & (1u << c)) || src.GetChannel(c).format != m_VertexData.GetChannel(c).format)
             continue;

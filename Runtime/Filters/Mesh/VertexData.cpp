@@ -323,6 +323,14 @@ bool IsStoredLayoutSound(uint32_t vertexCount, const std::vector<ChannelInfo>& c
 template<class TransferFunction>
 void VertexData::Transfer(TransferFunction& transfer)
 {
+    // A store whose block was dropped after upload is written as an empty store.
+    if constexpr (TransferFunction::IsWriting())
+        if (m_Data == nullptr && m_DataSize != 0)
+        {
+            VertexData empty;
+            empty.Transfer(transfer);
+            return;
+        }
     transfer.Transfer(m_CurrentChannels, "m_CurrentChannels");
     transfer.Transfer(m_VertexCount, "m_VertexCount");
     std::vector<ChannelInfo> channels;

@@ -4,6 +4,7 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Filters/Mesh/MeshFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -351,5 +352,32 @@ TEST_F(MeshTest, AwakeningHandsOutSmallIdentifiersThatComeBackLastFreedFirst)
     Mesh* c = TriangleMesh(3, {0, 1, 2});
     c->AwakeFromLoad(kDidLoadFromDisk);
     EXPECT_EQ(freed, c->GetSmallID());
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshTest, AMeshWhoseCpuCopyWasDroppedCanBeRewrittenAndStored)
+{
+    Mesh* mesh = TriangleMesh(3, {0, 1, 2});
+    mesh->UploadMeshData(true);
+    ASSERT_EQ(nullptr, mesh->GetVertexData().GetDataPtr());
+    // Written, it is an empty store rather than bytes that are gone.
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*mesh, &bytes);
+    Mesh* read = NewMesh();
+    {
+        // Its indices went too, so the sub-mesh has nothing left to point at.
+        LogCapture capture;
+        ReadObjectFromVector(read, bytes);
+        EXPECT_TRUE(capture.Contains("a sub-mesh lies outside the index buffer")) << capture.All();
+    }
+    EXPECT_EQ(0u, read->GetVertexData().GetDataSize());
+    // Editing rebuilds the block first.
+    const std::vector<Vector3f> p = Positions(3);
+    mesh->SetVertices(p.data(), p.size());
+    std::vector<Vector3f> back(3);
+    mesh->ExtractVertexArray(back.data());
+    EXPECT_EQ(p, back);
 }
 } // namespace
