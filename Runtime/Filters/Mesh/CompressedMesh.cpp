@@ -19,6 +19,9 @@ const int kNormalBits[4] = {0, 8, 8, 6};
 // Weights of one vertex add up to this.
 const uint32_t kWeightSum = 31;
 const uint32_t kMaxDecodedVertices = 65535;
+// Indices of one mesh at most; a list of zero indices takes no bytes, so the count alone could ask for
+// any amount.
+const uint32_t kMaxDecodedIndices = 1u << 24;
 
 int LevelBits(const int table[4], int level)
 {
@@ -244,7 +247,7 @@ void CompressedMesh::Decompress(Mesh& mesh) const
 {
     // Indices.
     mesh.m_IndexBuffer.clear();
-    if (m_Triangles.IsConsistent())
+    if (m_Triangles.IsConsistent() && m_Triangles.Count() <= kMaxDecodedIndices)
     {
         mesh.m_IndexBuffer.resize(size_t(m_Triangles.Count()) * 2);
         m_Triangles.UnpackInts(reinterpret_cast<uint16_t*>(mesh.m_IndexBuffer.data()));
@@ -295,7 +298,9 @@ void CompressedMesh::Decompress(Mesh& mesh) const
     mesh.m_Skin.clear();
     if (!m_Weights.IsEmpty() && n > 0)
     {
-        if (m_Weights.IsConsistent() && m_BoneIndices.IsConsistent())
+        // Three stored weights and four bone indices per vertex at most.
+        if (m_Weights.IsConsistent() && m_BoneIndices.IsConsistent() && m_Weights.Count() <= 3 * n &&
+            m_BoneIndices.Count() <= 4 * n)
         {
             std::vector<uint32_t> weights(m_Weights.Count()), bones(m_BoneIndices.Count());
             m_Weights.UnpackInts(weights.data());

@@ -71,7 +71,8 @@ void PackedFloatVector::Transfer(TransferFunction& transfer)
 
 bool PackedFloatVector::IsConsistent() const
 {
-    return m_BitSize <= 32 && m_Data.size() >= PackedBytes(m_NumItems, m_BitSize);
+    // Packed floats always take bits, so their count is bounded by their bytes.
+    return m_BitSize <= 32 && (m_NumItems == 0 || m_BitSize > 0) && m_Data.size() >= PackedBytes(m_NumItems, m_BitSize);
 }
 
 void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chunkStride, int chunkCount, int bitSize,

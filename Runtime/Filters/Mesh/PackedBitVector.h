@@ -24,7 +24,7 @@ public:
     // every item. False, writing nothing, when the request or the stored vector is inconsistent.
     bool UnpackFloats(float* out, int itemsPerChunk, int chunkStride, int first, int chunkCount) const;
 
-    // Bit size at most 32 and data bytes for every item.
+    // Bit size at most 32 (and not 0 with items) and data bytes for every item.
     bool IsConsistent() const;
     uint32_t Count() const { return m_NumItems; }
     bool IsEmpty() const { return m_NumItems == 0; }
@@ -51,6 +51,8 @@ public:
     template<class T>
     bool UnpackInts(T* out) const;
 
+    // Bit size at most 32 and data bytes for every item. A list of zeros takes no bits, so its count
+    // says nothing about its size; callers bound it by what it serves.
     bool IsConsistent() const;
     uint32_t Count() const { return m_NumItems; }
     bool IsEmpty() const { return m_NumItems == 0; }

@@ -254,6 +254,30 @@ TEST_F(MeshTransferTest, TruncatedAndScrambledBytesNeverReadOutOfBounds)
     }
 }
 
+TEST_F(MeshTransferTest, ScrambledCompressedBytesNeverReadOutOfBounds)
+{
+    Mesh* source = RichMesh();
+    source->SetMeshCompression(1);
+    std::vector<uint8_t> good;
+    WriteObjectToVector(*source, &good);
+    LogCapture capture;
+    for (size_t i = 0; i < good.size(); ++i)
+    {
+        std::vector<uint8_t> bytes = good;
+        bytes[i] ^= uint8_t(0x5A + i);
+        Mesh* mesh = ReadBack(bytes);
+        std::vector<uint32_t> triangles;
+        mesh->GetTriangles(triangles);
+        for (uint32_t index : triangles)
+            ASSERT_LT(index, mesh->GetVertexCount()) << i;
+        ASSERT_TRUE(mesh->GetSkin().empty() || mesh->GetSkin().size() == mesh->GetVertexCount()) << i;
+        mesh->RecalculateBounds();
+        mesh->GetSharedVBO(kVertexChannelMaskAll);
+        DestroySingleObject(mesh);
+        m_Meshes.pop_back();
+    }
+}
+
 TEST_F(MeshTransferTest, InconsistentCompressedChannelsAreDroppedWithAnError)
 {
     Mesh* source = RichMesh();
@@ -279,6 +303,18 @@ TEST_F(MeshTransferTest, InconsistentCompressedChannelsAreDroppedWithAnError)
              c.m_BindPoses.PackFloats(f, 15, 60, 1, 8, false);
          }, "bind poses", false},
         {"weight bits", [](CompressedMesh& c) { c.m_Weights.m_BitSize = 64; }, "bone weights", false},
+        {"more weights than vertices hold", [](CompressedMesh& c) {
+             std::vector<uint32_t> zeros(49, 0);
+             c.m_Weights.PackInts(zeros.data(), zeros.size());
+         }, "bone weights", false},
+        {"countless zero indices", [](CompressedMesh& c) {
+             c.m_Triangles.m_BitSize = 0;
+             c.m_Triangles.m_NumItems = 0xFFFFFFF0u;
+         }, "triangles", false},
+        {"countless bind poses", [](CompressedMesh& c) {
+             c.m_BindPoses.m_BitSize = 0;
+             c.m_BindPoses.m_NumItems = 0xFFFFFFF0u;
+         }, "bind poses", false},
     };
     for (const auto& c : cases)
     {
@@ -297,7 +333,7 @@ TEST_F(MeshTransferTest, InconsistentCompressedChannelsAreDroppedWithAnError)
     for (uint32_t bones : {0u, 1u, 5u})
     {
         CompressedMesh damaged = good;
-        std::vector<uint32_t> w(200, 1);
+        std::vector<uint32_t> w(48, 1); // three per vertex, the most a vertex stores
         damaged.m_Weights.PackInts(w.data(), w.size());
         std::vector<uint32_t> b(bones, 1);
         damaged.m_BoneIndices.PackInts(b.data(), b.size());
