@@ -9,6 +9,7 @@
 
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Filters/Mesh/MeshFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -122,6 +123,24 @@ TEST_F(MeshTransferTest, RawMeshMatchesTheFixtureAndRoundTripsBitForBit)
     EXPECT_EQ(bytes, again);
     EXPECT_EQ(3u, copy->GetVertexCount());
     EXPECT_EQ(mesh->GetBounds(), copy->GetBounds());
+
+    // The layout describes the same fields whatever the compression.
+    TypeTree raw, packed;
+    GenerateTypeTree(*mesh, &raw);
+    mesh->SetMeshCompression(3);
+    GenerateTypeTree(*mesh, &packed);
+    EXPECT_TRUE(IsStreamedBinaryCompatbile(raw, packed));
+    std::vector<std::string> fields;
+    for (const TypeTree& child : raw.m_Children)
+        fields.push_back(child.m_FieldName + ":" + child.m_TypeName);
+    EXPECT_EQ((std::vector<std::string>{"m_Name:string", "m_SubMeshes:vector", "m_Shapes:BlendShapeData",
+                                        "m_BindPose:vector", "m_BoneNameHashes:vector",
+                                        "m_RootBoneNameHash:unsigned int", "m_MeshCompression:UInt8",
+                                        "m_StreamCompression:UInt8", "m_IsReadable:bool", "m_KeepVertices:bool",
+                                        "m_KeepIndices:bool", "m_IndexBuffer:vector", "m_Skin:vector",
+                                        "m_VertexData:VertexData", "m_CompressedMesh:CompressedMesh",
+                                        "m_LocalAABB:AABB", "m_MeshUsageFlags:int"}),
+              fields);
 }
 
 TEST_F(MeshTransferTest, StoredStreamMasksOfZeroBuildTheDefaultLayout)
