@@ -7,7 +7,8 @@
 
 namespace
 {
-// The matrix's four columns, loaded once per run.
+// The matrix's four columns, loaded once per run and kept in registers (written out per component so
+// nothing round-trips through memory between vertices).
 struct Columns
 {
     float c[4][4];
@@ -15,13 +16,17 @@ struct Columns
 
     void Point(const float* p, float* out) const
     {
-        for (int i = 0; i < 3; ++i)
-            out[i] = c[3][i] + c[0][i] * p[0] + c[1][i] * p[1] + c[2][i] * p[2];
+        const float x = p[0], y = p[1], z = p[2];
+        out[0] = c[3][0] + c[0][0] * x + c[1][0] * y + c[2][0] * z;
+        out[1] = c[3][1] + c[0][1] * x + c[1][1] * y + c[2][1] * z;
+        out[2] = c[3][2] + c[0][2] * x + c[1][2] * y + c[2][2] * z;
     }
     void Direction(const float* d, float* out) const
     {
-        for (int i = 0; i < 3; ++i)
-            out[i] = c[0][i] * d[0] + c[1][i] * d[1] + c[2][i] * d[2];
+        const float x = d[0], y = d[1], z = d[2];
+        out[0] = c[0][0] * x + c[1][0] * y + c[2][0] * z;
+        out[1] = c[0][1] * x + c[1][1] * y + c[2][1] * z;
+        out[2] = c[0][2] * x + c[1][2] * y + c[2][2] * z;
     }
 };
 
@@ -35,32 +40,25 @@ uint8_t* TransformStrided(const uint8_t* begin, const uint8_t* end, const uint8_
     const Columns m(matrix);
     for (const uint8_t* p = begin; p < end; p += stride, copy += stride, tangent += stride)
     {
-        float in[6];
-        std::memcpy(in, p, kNormal ? 24 : 12);
-        float result[3];
-        m.Point(in, result);
-        std::memcpy(out, result, 12);
-        out += 12;
+        // The whole packed vertex is put together in registers, then stored at its exact size.
+        float v[kNormal ? 6 : 3];
+        std::memcpy(v, p, sizeof(v));
+        float packed[3 + (kNormal ? 3 : 0) + K + (kTangent ? 4 : 0)];
+        m.Point(v, packed);
         if constexpr (kNormal)
-        {
-            m.Direction(in + 3, result);
-            std::memcpy(out, result, 12);
-            out += 12;
-        }
+            m.Direction(v + 3, packed + 3);
+        constexpr int copyAt = kNormal ? 6 : 3;
         if constexpr (K > 0)
-        {
-            std::memcpy(out, copy, K * 4);
-            out += K * 4;
-        }
+            std::memcpy(packed + copyAt, copy, K * 4);
         if constexpr (kTangent)
         {
             float t[4];
             std::memcpy(t, tangent, 16);
-            m.Direction(t, result);
-            std::memcpy(out, result, 12);
-            std::memcpy(out + 12, t + 3, 4);
-            out += 16;
+            m.Direction(t, packed + copyAt + K);
+            packed[copyAt + K + 3] = t[3];
         }
+        std::memcpy(out, packed, sizeof(packed));
+        out += sizeof(packed);
     }
     return out;
 }
