@@ -1,5 +1,5 @@
 // MeshSkinning: the reference skinner, one vertex at a time.
-#include "Runtime/Filters/Mesh/MeshSkinning.h"
+#include "Runtime/GfxDevice/MeshSkinning.h"
 
 #include <cstring>
 
