@@ -27,7 +27,7 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptApi/EngineObjects.h"
+#include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "bench/RatioRounds.h"
