@@ -42,12 +42,14 @@ void Cubemap::UploadTexture(bool forceFullUpload)
         CubemapError("No Texture memory available to upload");
         return;
     }
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
     if (GetGLWidth() != GetGLHeight() || m_ImageCount != kCubeFaceCount)
         CubemapError("GetGLWidth() != GetGLHeight() || m_ImageCount != 6");
-    if (GfxDevice* device = GetUncheckedGfxDevice())
-        device->UploadTextureCube(m_TexID, m_TexData, kCubeFaceCount * m_CompleteImageSize, m_CompleteImageSize,
-                                  GetGLWidth(), static_cast<unsigned>(m_TextureFormat), CountMipmaps(),
-                                  (forceFullUpload || !m_TextureUploaded) ? 1u : 0u, GetActiveTextureColorSpace());
+    device->UploadTextureCube(m_TexID, m_TexData, kCubeFaceCount * m_CompleteImageSize, m_CompleteImageSize,
+                              GetGLWidth(), static_cast<unsigned>(m_TextureFormat), CountMipmaps(),
+                              (forceFullUpload || !m_TextureUploaded) ? 1u : 0u, GetActiveTextureColorSpace());
     s_TextureIDMap[m_TexID] = this;
     m_TextureSettings.m_WrapMode = kTexWrapClamp;
     ApplySettings();

@@ -388,7 +388,8 @@ void Texture2D::UploadTexture(bool forceFullUpload)
         TextureError("No Texture memory available to upload");
         return;
     }
-    if (m_Width == 0 || m_Height == 0)
+    // Tools write textures without a device: nothing is uploaded, and nothing counts as uploaded.
+    if (m_Width == 0 || m_Height == 0 || GetUncheckedGfxDevice() == nullptr)
         return;
     TextureRepresentation scaled, unscaled;
     InitTextureRepresentations(&scaled, &unscaled);

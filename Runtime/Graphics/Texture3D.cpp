@@ -118,11 +118,11 @@ bool Texture3D::InitTexture(int width, int height, int depth, TextureFormat form
 
 void Texture3D::UploadTexture(bool forceFullUpload)
 {
-    if (!gGraphicsCaps.has3DTexture || m_VolumeData == nullptr)
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (!gGraphicsCaps.has3DTexture || m_VolumeData == nullptr || device == nullptr)
         return;
-    if (GfxDevice* device = GetUncheckedGfxDevice())
-        device->UploadTexture3D(m_TexID, m_VolumeData, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format,
-                                CountMipmaps(), (forceFullUpload || !m_VolumeUploaded) ? 1u : 0u);
+    device->UploadTexture3D(m_TexID, m_VolumeData, int(m_DataSize), m_Width, m_Height, m_Depth, m_Format,
+                            CountMipmaps(), (forceFullUpload || !m_VolumeUploaded) ? 1u : 0u);
     s_TextureIDMap[m_TexID] = this;
     ApplySettings();
     m_VolumeUploaded = true;

@@ -1,13 +1,15 @@
-// The built-in resource file's recipe: placeholders of the built-in table's classes until the shader,
-// font, mesh and skin builders give them content.
+// The built-in resource file's recipe: small generated pictures for the built-in textures, placeholders
+// of the table's other classes until the shader, font, mesh and skin builders give them content.
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/TextureData.h"
 
 const char* const kBuiltinResourcesFileName = "velto default resources";
 
@@ -36,6 +38,8 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
             continue;
         }
         object->SetName(ObjectNameForFile(resource.name).c_str());
+        if (resource.classID == kTexture2DClassID)
+            FillBuiltinTexturePicture(*static_cast<Texture2D*>(object), resource.name);
         builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
     }
 }

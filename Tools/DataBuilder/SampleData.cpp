@@ -28,6 +28,9 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/NavMeshData.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture3D.h"
+#include "Tools/DataBuilder/TextureData.h"
 
 namespace
 {
@@ -207,6 +210,11 @@ void DescribeSampleData(DataFileBuilder& builder)
     AudioClip* tone = Make<AudioClip>("Tone");
     tone->SetEncodedAudio(MakeSampleToneWav(), 20, AudioClip::kDecompressOnLoad, false);
     builder.AddObject("sharedassets0.assets", *tone);
+    // Textures after the tone: a checker board decoded from PNG bytes (read on the loading thread,
+    // uploaded on the main thread), a cubemap and a volume.
+    builder.AddObject("sharedassets0.assets", *MakeTextureFromImageBytes("Checker", MakeCheckerPNG()));
+    builder.AddObject("sharedassets0.assets", *MakeAxisCubemap("Axis Cube"));
+    builder.AddObject("sharedassets0.assets", *MakeCoordinateVolume("Coordinate Volume"));
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

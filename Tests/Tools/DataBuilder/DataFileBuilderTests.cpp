@@ -22,6 +22,9 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -215,7 +218,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         const char* file;
         size_t objects;
     } const cases[] = {{"mainData", 21}, {"level0", 19}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 5}, {"sharedassets1.assets", 1}};
+                       {"sharedassets0.assets", 8}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -232,6 +235,23 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_STREQ("Tone", tone->GetName());
     EXPECT_EQ(20, tone->GetType());
     EXPECT_EQ(44u + 44100u, tone->GetAudioData().size());
+    // The textures after it: a checker board decoded from PNG, a cubemap and a volume.
+    Texture2D* checker = Load<Texture2D>("sharedassets0.assets", 6);
+    ASSERT_NE(nullptr, checker);
+    EXPECT_STREQ("Checker", checker->GetName());
+    ASSERT_EQ(32, checker->GetDataWidth());
+    EXPECT_EQ(kTexFormatARGB32, checker->GetTextureFormat());
+    ASSERT_NE(nullptr, checker->GetRawImageData());
+    EXPECT_EQ(40, checker->GetRawImageData()[1]);  // bottom-left texel: the dark square, red 40
+    Cubemap* cube = Load<Cubemap>("sharedassets0.assets", 7);
+    ASSERT_NE(nullptr, cube);
+    EXPECT_EQ(6, cube->GetImageCount());
+    EXPECT_EQ(255, cube->GetRawImageData(2)[1]);  // +Y is green
+    Texture3D* volume = Load<Texture3D>("sharedassets0.assets", 8);
+    ASSERT_NE(nullptr, volume);
+    EXPECT_EQ(8, volume->GetDepth());
+    ASSERT_NE(nullptr, volume->GetImageDataPointer());
+    EXPECT_EQ(7 * 32, volume->GetImageDataPointer()[(7 * 64 + 7 * 8 + 7) * 4 + 2]);
 
     // Every scene game object comes back with its transform as its first component.
     struct Scene
