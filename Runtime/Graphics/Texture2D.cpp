@@ -549,6 +549,8 @@ void Texture2D::ValidateLoadedData()
             fault = "an image size smaller than its mip chain";
         else if (m_ImageCount > 0 && m_TexData == nullptr)
             fault = "no image data";
+        else if (m_TexData != nullptr && m_ImageCount == 0)
+            fault = "image data without images";
         else if (m_StoredImageBytes < int64_t(m_ImageCount) * m_CompleteImageSize)
             fault = "fewer image bytes than its images need";
     }

@@ -210,7 +210,8 @@ TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
     ASSERT_EQ(source->GetRawImageDataSize(), copy->GetRawImageDataSize());
     EXPECT_EQ(0, std::memcmp(source->GetRawImageData(), copy->GetRawImageData(), size_t(copy->GetRawImageDataSize())));
 
-    // The name "stored" takes 4 + 8 bytes; then width, height, image size and format at 0, 4, 8 and 12.
+    // The name "stored" takes 4 + 8 bytes; then width, height, image size and format at 0, 4, 8 and 12,
+    // the image count at 20.
     const size_t widthAt = 12;
     auto patched = [&](size_t offset, int32_t value) {
         std::vector<uint8_t> bad = bytes;
@@ -227,6 +228,8 @@ TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
         {12, 15, "an invalid format"},
         {0, 20000, "out of range width / height"},
         {8, 10, "an image size smaller than its mip chain"},
+        {20, 0, "image data without images"},  // image count after three flags and their padding
+        {20, 2, "fewer image bytes than its images need"},
     };
     for (const Case& c : cases)
     {
