@@ -321,24 +321,18 @@ bool DecodeJpeg(Texture2D& texture, const uint8_t* data, size_t size)
     while (cinfo.output_scanline < cinfo.output_height)
     {
         const int k = int(cinfo.output_scanline);
-        jpeg_read_scanlines(&cinfo, scanline, 1);
         uint8_t* row = image.GetImageData() + size_t(height - 1 - k) * image.GetRowBytes();
-        const uint8_t* in = scanline[0];
         if (components == 3)
         {
-            for (int x = 0; x < width; ++x, in += 3, row += 3)
-            {
-                // The library build here keeps red first, so the bytes are R, G, B as the texture stores them.
-                row[0] = in[0];
-                row[1] = in[1];
-                row[2] = in[2];
-            }
+            // The library build here keeps red first: its scanline is the texture's RGB24 row as it is.
+            JSAMPROW target = row;
+            jpeg_read_scanlines(&cinfo, &target, 1);
+            continue;
         }
-        else
-        {
-            for (int x = 0; x < width; ++x, row += 3)
-                row[0] = row[1] = row[2] = in[x];
-        }
+        jpeg_read_scanlines(&cinfo, scanline, 1);
+        const uint8_t* in = scanline[0];
+        for (int x = 0; x < width; ++x, row += 3)
+            row[0] = row[1] = row[2] = in[x];
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
