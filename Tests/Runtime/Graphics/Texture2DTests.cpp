@@ -261,3 +261,43 @@ TEST_F(Texture2DTest, LoadingThreadTexturesAreUploadedByTheMainThreadOnce)
     EXPECT_EQ(1u, m_Device.uploads.size());
 }
 } // namespace
+
+namespace
+{
+TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
+{
+    Texture2D* texture = MakePatterned(16, 8, kTexFormatRGB24);
+    struct Case
+    {
+        int left, bottom, width, height, destX, destY;
+        const char* message;
+    } const cases[] = {
+        {0, 0, 4, 4, -1, 0, "Trying to read pixels out of bounds"},
+        {0, 0, 4, 4, 16, 0, "Trying to read pixels out of bounds"},
+        {0, 0, -4, 4, 0, 0, "Negative read pixels rectangle width"},
+        {0, 0, 4, -4, 0, 0, "Negative read pixels rectangle height"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        texture->ReadPixels(0, c.left, c.bottom, c.width, c.height, c.destX, c.destY, false, false);
+        EXPECT_TRUE(capture.Contains(c.message)) << c.message;
+    }
+    EXPECT_EQ(0, m_Device.CountCalls("ReadbackImage"));
+
+    // Reading the back buffer outside a frame is reported and goes on; the rectangle is clipped.
+    LogCapture capture;
+    texture->ReadPixels(0, -2, 0, 40, 4, 4, 2, false, false);
+    EXPECT_TRUE(capture.Contains("while not inside drawing frame"));
+    ASSERT_EQ(1, m_Device.CountCalls("ReadbackImage"));
+    EXPECT_EQ("ReadbackImage 0 0 12 4 4 2", m_Device.GetCalls("ReadbackImage")[0]);
+    texture->ReadPixels(1, 0, 0, 4, 4, 0, 0, false, false);
+    EXPECT_TRUE(capture.Contains("ReadPixels called on undefined image 1 (valid values are 0 - 0"));
+
+    // Alpha8 is readable only on the OpenGL ES and Metal devices; the recording device is neither.
+    Texture2D* alpha = MakePatterned(4, 4, kTexFormatAlpha8);
+    alpha->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
+    EXPECT_TRUE(capture.Contains("Unsupported image format - the texture needs to be ARGB32 or RGB24"));
+    EXPECT_EQ(1, m_Device.CountCalls("ReadbackImage"));
+}
+} // namespace
