@@ -2,7 +2,10 @@
 // lazily, and the sample Data folder holds what the player expects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -218,7 +221,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         const char* file;
         size_t objects;
     } const cases[] = {{"mainData", 21}, {"level0", 19}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 8}, {"sharedassets1.assets", 1}};
+                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -235,19 +238,31 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_STREQ("Tone", tone->GetName());
     EXPECT_EQ(20, tone->GetType());
     EXPECT_EQ(44u + 44100u, tone->GetAudioData().size());
-    // The textures after it: a checker board decoded from PNG, a cubemap and a volume.
-    Texture2D* checker = Load<Texture2D>("sharedassets0.assets", 6);
+    // The cube is stored compressed and comes back within its quantisation.
+    Mesh* cube = Load<Mesh>("sharedassets0.assets", 6);
+    ASSERT_NE(nullptr, cube);
+    EXPECT_STREQ("Cube", cube->GetName());
+    EXPECT_EQ(2, cube->GetMeshCompression());
+    EXPECT_EQ(24u, cube->GetVertexCount());
+    EXPECT_EQ(36u, cube->GetTotalndexCount());
+    std::vector<Vector3f> corners(24);
+    cube->ExtractVertexArray(corners.data());
+    for (const Vector3f& p : corners)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(0.5f, std::fabs(p[k]), 1.0f / 65535.0f);
+    // The textures after the cube: a checker board decoded from PNG, a cubemap and a volume.
+    Texture2D* checker = Load<Texture2D>("sharedassets0.assets", 7);
     ASSERT_NE(nullptr, checker);
     EXPECT_STREQ("Checker", checker->GetName());
     ASSERT_EQ(32, checker->GetDataWidth());
     EXPECT_EQ(kTexFormatARGB32, checker->GetTextureFormat());
     ASSERT_NE(nullptr, checker->GetRawImageData());
     EXPECT_EQ(40, checker->GetRawImageData()[1]);  // bottom-left texel: the dark square, red 40
-    Cubemap* cube = Load<Cubemap>("sharedassets0.assets", 7);
-    ASSERT_NE(nullptr, cube);
-    EXPECT_EQ(6, cube->GetImageCount());
-    EXPECT_EQ(255, cube->GetRawImageData(2)[1]);  // +Y is green
-    Texture3D* volume = Load<Texture3D>("sharedassets0.assets", 8);
+    Cubemap* axisCube = Load<Cubemap>("sharedassets0.assets", 8);
+    ASSERT_NE(nullptr, axisCube);
+    EXPECT_EQ(6, axisCube->GetImageCount());
+    EXPECT_EQ(255, axisCube->GetRawImageData(2)[1]);  // +Y is green
+    Texture3D* volume = Load<Texture3D>("sharedassets0.assets", 9);
     ASSERT_NE(nullptr, volume);
     EXPECT_EQ(8, volume->GetDepth());
     ASSERT_NE(nullptr, volume->GetImageDataPointer());

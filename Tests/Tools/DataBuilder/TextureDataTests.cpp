@@ -30,7 +30,7 @@ TEST_F(TextureDataTest, SampleTextureIsReadOnTheLoadingThreadAndUploadedOnTheMai
     NullGfxDevice device;
     GfxDevice* previous = GetUncheckedGfxDevice();
     SetGfxDevice(&device);
-    std::vector<int> locals{6}, ids;
+    std::vector<int> locals{7}, ids;
     std::thread loader([&] {
         GetPersistentManager().LoadFileCompletelyThreaded("sharedassets0.assets", locals, ids, 1, false, nullptr);
     });
