@@ -301,3 +301,23 @@ TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
     EXPECT_EQ(1, m_Device.CountCalls("ReadbackImage"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(Texture2DTest, PaddedUsageModeUploadsOnlyThePaddedCopy)
+{
+    gGraphicsCaps.npot = 0;
+    Texture2D* texture = MakePatterned(100, 60, kTexFormatRGB24);
+    texture->SetUsageMode(kTexUsageNPOTPadded);
+    texture->UpdateImageDataDontTouchMipmap();
+    ASSERT_EQ(1u, m_Device.uploads.size());
+    const UploadCapturingDevice::Upload& upload = m_Device.uploads[0];
+    EXPECT_EQ(texture->GetTextureID(), upload.id);
+    EXPECT_EQ(128, upload.width);
+    EXPECT_EQ(64, upload.height);
+    EXPECT_EQ(0, std::memcmp(texture->GetRawImageData() + (59 * 100 + 99) * 3, Texel(upload, 127, 63, 3), 3));
+    EXPECT_EQ(128, texture->GetGLWidth());
+    EXPECT_FLOAT_EQ(1.0f / 128.0f, texture->GetTexelSizeX());
+    EXPECT_FALSE(texture->IsUnscaledUploaded());
+}
+} // namespace
