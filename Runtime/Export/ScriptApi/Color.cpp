@@ -84,13 +84,12 @@ void Gradient::Describe(zx::ClassBuilder<Gradient>& b)
 
 void RegisterColorClasses()
 {
-    zx::Class* color = RegisterScriptValueType<Color>("Color", [](zx::ClassBuilder<Color>& b) {
+    RegisterScriptValueType<Color>("Color", [](zx::ClassBuilder<Color>& b) {
         b.Field("r", &Color::r).Public();
         b.Field("g", &Color::g).Public();
         b.Field("b", &Color::b).Public();
         b.Field("a", &Color::a).Public();
     });
-    (void)color;
     zx::Class* color32 = zx::RegisterValueType<Color32>(zx::kEngineImageName, kEngineNamespace, "Color32",
                                                         [](zx::ClassBuilder<Color32>& b) {
                                                             b.Field("r", &Color32::r).Public();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "Platform/Zentrix/Array.h"
 #include "Platform/Zentrix/ClassBuilder.h"
@@ -15,8 +16,8 @@ public:
     static void Describe(zx::ClassBuilder<Mathf>& b);
 
     static constexpr float PI = 3.14159274f;
-    static constexpr float Infinity = __builtin_inff();
-    static constexpr float NegativeInfinity = -__builtin_inff();
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+    static constexpr float NegativeInfinity = -std::numeric_limits<float>::infinity();
     static constexpr float Deg2Rad = 0.0174532924f;
     static constexpr float Rad2Deg = 57.2957802f;
     static constexpr float Epsilon = 1.401298e-45f;
