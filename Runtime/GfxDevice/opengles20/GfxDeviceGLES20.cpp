@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
 #include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // ---- Tables ------------------------------------------------------------------------------------------
@@ -130,7 +131,7 @@ void GfxDeviceGLES20_InitFramebufferDepthFormat()
             static_cast<GfxDeviceGLES20*>(device)->InitFramebufferDepthFormat();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20()
+GfxDeviceGLES20::GfxDeviceGLES20() : m_Immediate(std::make_unique<ImmediateModeGLES20>())
 {
     m_State.worldMatrix.SetIdentity();
     m_State.projectionMatrix.SetIdentity();
@@ -151,6 +152,9 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    InvalidateImmediate();
+    m_DynamicVBO.reset();
+    ClearFixedFunctionPrograms();
     ShutdownRenderSurfacesGLES2();
     if (g_DeviceStateGLES == &m_State)
         g_DeviceStateGLES = nullptr;
@@ -198,6 +202,9 @@ void GfxDeviceGLES20::InvalidateState()
     s.programValues.clear();
     s.activeProgram = ~GLuint(0);
     s.dirtyMatrices = 7;
+    InvalidateImmediate();
+    if (gles::gGL != nullptr)
+        InvalidateVertexInputCacheGLES20();
 
     if (IsGfxDevice())
         internal::PrepareDrawIntoActiveFBO();
@@ -373,6 +380,7 @@ void GfxDeviceGLES20::ApplyAlphaTest(int function, float alphaRef)
             GL().glDisable(GL_ALPHA_TEST_QCOM);
     }
     s.alphaFunc = int8_t(function);
+    s.alphaTest = uint8_t(function);
     s.alphaValue = alphaRef;
 }
 
@@ -987,6 +995,9 @@ bool GfxDeviceGLES20::HandleInvalidState()
 void GfxDeviceGLES20::ReloadResources()
 {
     MarkAllVBOsLost();
+    ClearFixedFunctionPrograms();
+    if (m_DynamicVBO)
+        m_DynamicVBO->Recreate();
     CommonReloadResources(7);
     internal::ClearFBMapping();
     InvalidateState();
@@ -1019,24 +1030,10 @@ void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
     GrabIntoRenderTextureGLES2(color, x, y, width, height);
 }
 
-// ---- The draw path's slots ---------------------------------------------------------------------------------
-// Vertex buffers, draw preparation, immediate mode and uploads are not built yet on this back end: the
-// buffers keep their data in CPU memory and draw nothing, uploads only report that they were skipped.
+// ---- Uploads -----------------------------------------------------------------------------------------------
 
 namespace
 {
-class PlaceholderDynamicVBOGLES20 : public NullDynamicVBO
-{
-public:
-    explicit PlaceholderDynamicVBOGLES20(NullGfxDevice& device) : NullDynamicVBO(device) {}
-};
-
-NullGfxDevice& PlaceholderNullDevice()
-{
-    static NullGfxDevice* s_Device = new NullGfxDevice();
-    return *s_Device;
-}
-
 void ReportUploadSkipped()
 {
     static bool s_Reported = false;
@@ -1047,30 +1044,6 @@ void ReportUploadSkipped()
     }
 }
 } // namespace
-
-VBO* GfxDeviceGLES20::CreateVBO()
-{
-    VBO* vbo = new NullVBO(PlaceholderNullDevice());
-    OnCreateVBO(vbo);
-    return vbo;
-}
-
-void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
-{
-    OnDeleteVBO(vbo);
-    delete vbo;
-}
-
-DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
-{
-    static PlaceholderDynamicVBOGLES20 s_Dynamic(PlaceholderNullDevice());
-    return s_Dynamic;
-}
-
-void GfxDeviceGLES20::BeforeDrawCall(bool)
-{
-    internal::PrepareDrawIntoActiveFBO();
-}
 
 void GfxDeviceGLES20::PrepareTextureUpload(TextureID texture)
 {
