@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/IQualityTargets.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -41,4 +42,5 @@ void RegisterEngineModule_Graphics()
 {
     RegisterModuleInfo({&RegisterGraphicsClasses, nullptr});
     SetIQualityTargets(&s_QualityTargets);
+    RegisterGraphicsTextureConverter();
 }
