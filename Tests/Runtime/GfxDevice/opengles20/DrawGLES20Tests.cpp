@@ -13,6 +13,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -455,4 +456,109 @@ TEST_F(GLES20DrawTest, AlphaTestAloneCompilesOneFragmentShader)
     EXPECT_EQ("", Errors());
 }
 
+} // namespace
+
+namespace
+{
+struct MatrixUpload
+{
+    GLint location;
+    std::vector<float> values;
+};
+std::vector<MatrixUpload> g_MatrixUploads;
+void(GL_APIENTRY* g_RealUniformMatrix4fv)(GLint, GLsizei, GLboolean, const GLfloat*) = nullptr;
+
+void GL_APIENTRY CaptureUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
+{
+    g_MatrixUploads.push_back({location, std::vector<float>(value, value + 16)});
+    g_RealUniformMatrix4fv(location, count, transpose, value);
+}
+
+const char* kBuiltinsProgram = R"(#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp mat4 glstate_matrix_texture0;
+uniform highp mat4 glstate_matrix_texture1;
+varying lowp vec4 c;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    c = _World2Object[0] + glstate_matrix_texture0[1] + glstate_matrix_texture1[2];
+}
+#endif
+#ifdef FRAGMENT
+varying lowp vec4 c;
+void main()
+{
+    gl_FragColor = c;
+}
+#endif
+)";
+
+TEST_F(GLES20DrawTest, BuiltinMatricesFollowNormalizationAndTextureUnits)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kBuiltinsProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    ASSERT_NE(0u, program.GetProgram(0));
+
+    // World: scale (2, 4, 8) and a translation; normalization by scale with inverse scale 0.5.
+    Matrix4x4f world;
+    world.SetScale(Vector3f(2, 4, 8));
+    world.SetPosition(Vector3f(1, 2, 3));
+    m_Device->SetWorldMatrix(world.GetPtr());
+    m_Device->SetNormalizationBackface(kNormalizationScale, false);
+    m_Device->SetInverseScale(0.5f);
+    // Unit 1 has a transform but no texture in use; unit 0 has a texture and an unknown texgen mode.
+    const float shifted[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenDisabled, false, shifted);
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, TexGenMode(7), false, shifted);
+
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    std::vector<uint8_t> values(size_t(std::max(output.params->GetValuesSize(), 16)), 0);
+    programs[kShaderVertex] = &program;
+    params[kShaderVertex] = output.params;
+    buffers[kShaderVertex] = values.data();
+    m_Device->SetShadersThreadable(output.channelAssigns, programs, params, buffers);
+
+    g_MatrixUploads.clear();
+    g_RealUniformMatrix4fv = gles::gGL->glUniformMatrix4fv;
+    gles::gGL->glUniformMatrix4fv = &CaptureUniformMatrix4fv;
+    LogCapture log;
+    m_Device->BeforeDrawCall(false);
+    gles::gGL->glUniformMatrix4fv = g_RealUniformMatrix4fv;
+    EXPECT_EQ(1, log.CountContaining("Unknown TexGen mode 7"));
+
+    const GLuint name = program.GetProgram(0);
+    auto uploaded = [&](const char* uniform) {
+        const GLint location = gles::gGL->glGetUniformLocation(name, uniform);
+        for (const MatrixUpload& u : g_MatrixUploads)
+            if (u.location == location)
+                return u.values;
+        return std::vector<float>();
+    };
+    // _World2Object inverts the world matrix whose first three columns' xyz are halved.
+    Matrix4x4f halved = world;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            halved.Get(row, column) *= 0.5f;
+    Matrix4x4f expected;
+    InvertMatrix4x4_General3D(halved.GetPtr(), expected.GetPtr());
+    const std::vector<float> inverse = uploaded("_World2Object");
+    ASSERT_EQ(16u, inverse.size());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(expected[i], inverse[size_t(i)], 1e-5f) << i;
+    const std::vector<float> identity(Matrix4x4f::identity.GetPtr(), Matrix4x4f::identity.GetPtr() + 16);
+    EXPECT_EQ(identity, uploaded("glstate_matrix_texture1")) << "a unit beyond those in use";
+    EXPECT_EQ(identity, uploaded("glstate_matrix_texture0")) << "an unknown texgen mode";
+    // The device keeps the program's index table: drop it before the program goes.
+    m_Device->SetBuiltinParamIndices(kShaderVertex, nullptr);
+    programs[kShaderVertex] = nullptr;
+    m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
+    EXPECT_EQ("", Errors());
+}
 } // namespace
