@@ -16,4 +16,6 @@ enum TestClassID : int
     kTestMaterialClassID = 226,         // the component rules' asset with one stored value
     kAllFieldsAssetClassID = 227,       // the serialization tests' asset with every kind of field
     kOtherAssetClassID = 228,           // a second asset class, for copies between classes
+    kDerivedLightClassID = 219,         // the script API tests' light subclass (exact-class shortcuts)
+    kDerivedRendererClassID = 220,      // the script API tests' renderer subclass
 };
