@@ -499,6 +499,255 @@ bool ReadbackTextureGLES2(ImageReference& image, int left, int bottom, int width
     return c->Blit(width, height, width * 4, kTexFormatRGBA32Code, rgba.data(), rowBytes, format, destination);
 }
 
+// ---- OpenGL ES 3.0 uploads -------------------------------------------------------------------------------
+
+namespace
+{
+enum UploadKindGLES3
+{
+    kUploadAsIs,
+    kUploadConvert,
+    kUploadCompressed,
+    kUploadDecompress
+};
+
+bool IsCompressedGLES3(unsigned f)
+{
+    return (f >= 10 && f <= 12) || (f >= 30 && f <= 36) || (f >= 41 && f <= 59);
+}
+
+UploadKindGLES3 DecideGLES3(unsigned format)
+{
+    const bool supported = format < unsigned(kTexFormatCount) && gGraphicsCaps.supportsTextureFormat[format];
+    if (IsCompressedGLES3(format))
+    {
+        if (supported)
+            return kUploadCompressed;
+        printf_console("WARNING: %s compressed texture format not supported, decompressing!\n",
+                       GetCompressedTextureFormatName(int(format)));
+        return kUploadDecompress;
+    }
+    if (format == 5 || format == 8)
+    {
+        printf_console("WARNING: no native support for texture format %d, converting to %d!\n", int(format),
+                       GetTextureFormatInfoGLES3(int(format)).convertTo);
+        return kUploadConvert;
+    }
+    return kUploadAsIs;
+}
+
+GLenum InternalGLES3(unsigned format, bool sRGB)
+{
+    const TextureFormatInfoGLES3& info = GetTextureFormatInfoGLES3(int(format));
+    const bool srgbCapable = format == 3 || format == 4 || format == 10 || format == 11 || format == 12;
+    return sRGB && srgbCapable && info.internalSRGB != 0 ? info.internalSRGB : info.internalLinear;
+}
+
+size_t CompressedLevelSize(unsigned format, int w, int h)
+{
+    const int size = LevelSize(w, h, format);
+    return size > 0 ? size_t(size) : 0;
+}
+
+// Uploads a pyramid of L levels from data; returns the bytes given to GL. Levels the data does not
+// cover end the pyramid with one error.
+size_t UploadPyramidGLES3(GLenum target, unsigned format, UploadKindGLES3 kind, bool sRGB, int w0, int h0, int levels,
+                          const uint8_t* data, size_t dataSize)
+{
+    size_t total = 0, offset = 0;
+    const unsigned to = kind == kUploadConvert ? unsigned(GetTextureFormatInfoGLES3(int(format)).convertTo) : format;
+    const TextureFormatInfoGLES3& toInfo = GetTextureFormatInfoGLES3(int(to));
+    const GLenum internal = kind == kUploadDecompress ? (sRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8) : InternalGLES3(to, sRGB);
+    std::vector<uint32_t> decoded;
+    std::vector<uint8_t> converted;
+    for (int i = 0; i < levels; ++i)
+    {
+        const int w = std::max(w0 >> i, 1), h = std::max(h0 >> i, 1);
+        const size_t size = CompressedLevelSize(format, w, h);
+        if (data == nullptr || size == 0 || offset + size > dataSize)
+        {
+            if (data != nullptr)
+                ReportUncovered("a mip level");
+            break;
+        }
+        const uint8_t* source = data + offset;
+        offset += size;
+        switch (kind)
+        {
+        case kUploadAsIs:
+            TexGL().glTexImage2D(target, i, GLint(internal), w, h, 0, toInfo.transferFormat, toInfo.transferType,
+                                 source);
+            total += size;
+            break;
+        case kUploadCompressed:
+            TexGL().glCompressedTexImage2D(target, i, internal, w, h, 0, GLsizei(size), source);
+            total += size;
+            break;
+        case kUploadConvert:
+            if (!ConvertLevel(format, to, w, h, source, converted))
+                break;
+            TexGL().glTexImage2D(target, i, GLint(internal), w, h, 0, toInfo.transferFormat, toInfo.transferType,
+                                 converted.data());
+            total += converted.size();
+            break;
+        case kUploadDecompress:
+        {
+            // A fresh zeroed scratch per level, packed to the level's own row length.
+            if (!DecodeLevel(format, w, h, source, size, decoded))
+                ReportFormat("Decompressing level %d failed!", unsigned(i));
+            TexGL().glTexImage2D(target, i, GLint(internal), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, decoded.data());
+            total += size_t(w) * size_t(h) * 4;
+            break;
+        }
+        }
+    }
+    return total;
+}
+
+// Levels to skip: the source advances past them; returns the offset and the first level's size.
+size_t SkipLevelsGLES3(unsigned format, int& width, int& height, int skip)
+{
+    size_t offset = 0;
+    for (int i = 0; i < skip; ++i)
+    {
+        offset += CompressedLevelSize(format, width, height);
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+    }
+    return offset;
+}
+} // namespace
+
+void UploadTexture2DGLES3(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize,
+                          int width, int height, unsigned format, int mipCount, unsigned, int skipMipLevels,
+                          TextureColorSpace colorSpace)
+{
+    const UploadKindGLES3 kind = DecideGLES3(format);
+    BindForUpload(texture, dimension, true);
+    const int skip = std::max(0, std::min(skipMipLevels, mipCount - 1));
+    int w = width, h = height;
+    const size_t offset = SkipLevelsGLES3(format, w, h, skip);
+    const int levels = mipCount - skip;
+    const size_t total = offset <= dataSize
+                             ? UploadPyramidGLES3(GL_TEXTURE_2D, format, kind, IsSRGB(colorSpace), w, h, levels,
+                                                  data != nullptr ? data + offset : nullptr, dataSize - offset)
+                             : 0;
+    TexGL().glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    RecordTextureMemory(texture, total);
+}
+
+void UploadTextureSubData2DGLES3(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y,
+                                 int width, int height, unsigned format, TextureColorSpace)
+{
+    BindForUpload(texture, kTexDim2D, true);
+    const TextureFormatInfoGLES3& info = GetTextureFormatInfoGLES3(int(format));
+    const size_t needed = CompressedLevelSize(format, width, height);
+    if (data == nullptr || needed == 0 || needed > dataSize)
+    {
+        ReportUncovered("the region");
+        return;
+    }
+    const bool supported = format < unsigned(kTexFormatCount) && gGraphicsCaps.supportsTextureFormat[format];
+    if (info.kind == 3 && supported)
+    {
+        TexGL().glCompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, info.internalLinear,
+                                          GLsizei(needed), data);
+        return;
+    }
+    if (info.kind == 3)
+    {
+        printf_console("WARNING: %s compressed texture format not supported, decompressing!\n",
+                       GetCompressedTextureFormatName(int(format)));
+        std::vector<uint32_t> decoded;
+        if (!DecodeLevel(format, width, height, data, dataSize, decoded))
+            ErrorString("Decompressing texture data failed!");
+        TexGL().glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                decoded.data());
+        return;
+    }
+    if (info.kind == 2)
+    {
+        const unsigned to = unsigned(info.convertTo);
+        printf_console("WARNING: no native support for texture format %d, converting to %d!\n", int(format), int(to));
+        std::vector<uint8_t> converted;
+        if (!ConvertLevel(format, to, width, height, data, converted))
+            return;
+        const TextureFormatInfoGLES3& toInfo = GetTextureFormatInfoGLES3(int(to));
+        TexGL().glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, toInfo.transferFormat,
+                                toInfo.transferType, converted.data());
+        return;
+    }
+    TexGL().glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, info.transferFormat, info.transferType, data);
+}
+
+void UploadTextureCubeGLES3(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size,
+                            unsigned format, int mipCount, unsigned, TextureColorSpace colorSpace)
+{
+    const UploadKindGLES3 kind = DecideGLES3(format);
+    BindForUpload(texture, kTexDimCUBE, true);
+    size_t total = 0;
+    for (int face = 0; face < 6; ++face)
+    {
+        const size_t offset = size_t(face) * size_t(std::max(faceDataSize, 0));
+        if (data == nullptr || offset >= dataSize)
+        {
+            ReportUncovered("a cube face");
+            break;
+        }
+        total = UploadPyramidGLES3(kCubeFaces[face], format, kind, IsSRGB(colorSpace), size, size, mipCount,
+                                   data + offset, dataSize - offset);
+    }
+    TexGL().glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
+    RecordTextureMemory(texture, total);
+}
+
+void UploadTexture3DGLES3(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth,
+                          unsigned format, int mipCount, unsigned)
+{
+    const bool convert = format == 5 || format == 8;
+    const unsigned to = convert ? unsigned(GetTextureFormatInfoGLES3(int(format)).convertTo) : format;
+    if (convert)
+        printf_console("WARNING: no native support for texture format %d, converting to %d!\n", int(format), int(to));
+    BindForUpload(texture, kTexDim3D, true);
+    if (IsCompressedGLES3(format))
+    {
+        ErrorString("Compressed 3D textures are not supported!");
+        return;
+    }
+    const TextureFormatInfoGLES3& info = GetTextureFormatInfoGLES3(int(to));
+    size_t offset = 0, total = 0;
+    std::vector<uint8_t> scratch;
+    for (int i = 0; i < mipCount; ++i)
+    {
+        const int w = std::max(width >> i, 1), h = std::max(height >> i, 1), d = std::max(depth >> i, 1);
+        const size_t sourceRow = size_t(std::max(RowBytes(w, format), 0));
+        const size_t bytes = sourceRow * size_t(h) * size_t(d);
+        if (data == nullptr || bytes == 0 || offset + bytes > dataSize)
+        {
+            if (data != nullptr)
+                ReportUncovered("a 3D level");
+            break;
+        }
+        const uint8_t* pixels = data + offset;
+        if (convert)
+        {
+            const size_t targetRow = size_t(std::max(RowBytes(w, to), 0));
+            scratch.assign(targetRow * size_t(h) * size_t(d), 0);
+            for (int slice = 0; slice < d; ++slice)
+                Converter()->Blit(w, h, int(sourceRow), int(format), data + offset + size_t(slice) * h * sourceRow,
+                                  int(targetRow), int(to), scratch.data() + size_t(slice) * h * targetRow);
+            pixels = scratch.data();
+        }
+        if (TexGL().glTexImage3D != nullptr)
+            TexGL().glTexImage3D(GL_TEXTURE_3D, i, GLint(info.internalLinear), w, h, d, 0, info.transferFormat,
+                                 info.transferType, pixels);
+        total += convert ? scratch.size() : bytes;
+        offset += bytes;
+    }
+    TexGL().glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
+    RecordTextureMemory(texture, total);
+}
+
 // ---- OpenGL ES 3.0 tables --------------------------------------------------------------------------------
 
 const TextureFormatInfoGLES3& GetTextureFormatInfoGLES3(int format)

@@ -33,6 +33,18 @@ void UploadTextureCubeGLES2(TextureID texture, const uint8_t* data, size_t dataS
 // Reads framebuffer pixels into an Alpha8, RGB24, RGBA32, ARGB32 or RGB565 image; false otherwise.
 bool ReadbackTextureGLES2(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY);
 
+// ---- OpenGL ES 3.0 uploads ----------------------------------------------------------------------------
+
+void UploadTexture2DGLES3(TextureID texture, TextureDimension dimension, const uint8_t* data, size_t dataSize,
+                          int width, int height, unsigned format, int mipCount, unsigned uploadFlags,
+                          int skipMipLevels, TextureColorSpace colorSpace);
+void UploadTextureSubData2DGLES3(TextureID texture, const uint8_t* data, size_t dataSize, int mipLevel, int x, int y,
+                                 int width, int height, unsigned format, TextureColorSpace colorSpace);
+void UploadTextureCubeGLES3(TextureID texture, const uint8_t* data, size_t dataSize, int faceDataSize, int size,
+                            unsigned format, int mipCount, unsigned uploadFlags, TextureColorSpace colorSpace);
+void UploadTexture3DGLES3(TextureID texture, const uint8_t* data, size_t dataSize, int width, int height, int depth,
+                          unsigned format, int mipCount, unsigned uploadFlags);
+
 // ---- OpenGL ES 3.0 tables -----------------------------------------------------------------------------
 
 struct TextureFormatInfoGLES3

@@ -31,6 +31,7 @@ struct TexImageCall
 
 std::vector<TexImageCall> g_TexImageCalls;
 bool g_ForwardTexImage = true;
+size_t g_CaptureBytes = 4; // how much of each upload's pixels the capture keeps
 void(GL_APIENTRY* g_RealTexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
 
 void GL_APIENTRY CaptureTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
@@ -40,7 +41,7 @@ void GL_APIENTRY CaptureTexImage2D(GLenum target, GLint level, GLint internal, G
     if (pixels != nullptr)
     {
         const uint8_t* p = static_cast<const uint8_t*>(pixels);
-        call.firstBytes.assign(p, p + 4);
+        call.firstBytes.assign(p, p + g_CaptureBytes);
     }
     g_TexImageCalls.push_back(call);
     if (g_ForwardTexImage)
@@ -62,6 +63,7 @@ protected:
         gles::gGL->glTexImage2D = &CaptureTexImage2D;
         g_TexImageCalls.clear();
         g_ForwardTexImage = true;
+        g_CaptureBytes = 4;
     }
 
     void TearDown() override
@@ -383,6 +385,34 @@ TEST_F(GLES20TextureTest, ReadbackFillsImagesAtAnOffset)
     Image rgba4444(4, 4, 13);
     EXPECT_FALSE(m_Device->ReadbackImage(rgba4444, 0, 0, 2, 2, 0, 0));
     EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20TextureTest, OpenGLES3DecodedLevelsKeepTheirOwnRowsAndFailuresUploadZeros)
+{
+    g_ForwardTexImage = false; // OpenGL ES 3 formats: captured only on this context
+    g_CaptureBytes = 16;
+    gGraphicsCaps.supportsTextureFormat[10] = false;
+    // One DXT1 block: row 0 red (colour 0), rows 1-3 blue (colour 1).
+    const std::vector<uint8_t> block = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0x55, 0x55};
+    LogCapture log;
+    UploadTexture2DGLES3(NewTexture(), kTexDim2D, block.data(), block.size(), 2, 2, 10, 1, 0, 0,
+                         TextureColorSpace(0));
+    EXPECT_EQ(1, log.CountContaining("DXT compressed texture format not supported, decompressing!"));
+    ASSERT_EQ(1u, g_TexImageCalls.size());
+    EXPECT_EQ(GLint(GL_RGBA8), g_TexImageCalls[0].internal);
+    // The 2 x 2 level goes up in rows of 2 pixels: its second row (blue) starts at byte 8.
+    const std::vector<uint8_t> expected = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    EXPECT_EQ(expected, g_TexImageCalls[0].firstBytes);
+
+    // A level the decoder refuses (PVRTC of a side that is not a power of two) goes up as zeros.
+    g_TexImageCalls.clear();
+    gGraphicsCaps.supportsTextureFormat[33] = false;
+    std::vector<uint8_t> pvrtc(size_t(4096), 0xA5);
+    UploadTexture2DGLES3(NewTexture(), kTexDim2D, pvrtc.data(), pvrtc.size(), 12, 12, 33, 1, 0, 0,
+                         TextureColorSpace(0));
+    ASSERT_EQ(1u, g_TexImageCalls.size());
+    EXPECT_EQ(std::vector<uint8_t>(16, 0), g_TexImageCalls[0].firstBytes);
+    EXPECT_EQ(1, log.CountContaining("Decompressing level 0 failed!"));
 }
 
 TEST(GLES3TextureTables, FormatsNamesAndFramebufferFormats)
