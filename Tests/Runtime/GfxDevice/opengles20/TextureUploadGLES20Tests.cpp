@@ -276,6 +276,24 @@ TEST_F(GLES20TextureTest, CpuDecodingEqualsMesaForDxtAndEtc1)
     EXPECT_EQ("", Errors());
 }
 
+TEST_F(GLES20TextureTest, CubeFacesGoUpInOrderWithinTheData)
+{
+    std::vector<uint8_t> faces(6 * 4);
+    for (size_t i = 0; i < faces.size(); ++i)
+        faces[i] = uint8_t(i);
+    m_Device->UploadTextureCube(NewTexture(), faces.data(), int(faces.size()), 4, 1, 4, 1, 0, TextureColorSpace(0));
+    ASSERT_EQ(6u, g_TexImageCalls.size());
+    for (size_t f = 0; f < 6; ++f)
+        EXPECT_EQ(uint8_t(f * 4), g_TexImageCalls[f].firstBytes[0]);
+    // Data for four faces only: four go up and one error names the shortfall.
+    g_TexImageCalls.clear();
+    LogCapture log;
+    m_Device->UploadTextureCube(NewTexture(), faces.data(), 16, 4, 1, 4, 1, 0, TextureColorSpace(0));
+    EXPECT_EQ(4u, g_TexImageCalls.size());
+    EXPECT_EQ(1, log.CountContaining("the data ends inside a cube face"));
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES20TextureTest, PvrtcAndAtcDecodeOnTheCpuWithOneWarningPerUpload)
 {
     for (int format : {33, 36})
