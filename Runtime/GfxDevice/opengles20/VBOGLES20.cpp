@@ -924,7 +924,11 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
     std::fill(strides, strides + kShaderChannelCount, m_LastChunkStride);
     SetupVertexInput(channels, m_ChannelPointers, strides, kDefaultChannelSizes, kDefaultChannelTypes,
                      channels.GetSourceMap() & ~m_LastChunkShaderChannelMask);
-    const GLsizei v = GLsizei(m_LastChunkVertices), i = GLsizei(m_LastChunkIndices);
+    GLsizei v = GLsizei(m_LastChunkVertices);
+    const GLsizei i = GLsizei(m_LastChunkIndices);
+    // The quad index list addresses 16,380 quads; more vertices would draw past it.
+    if (mode == kDrawQuads)
+        v = std::min(v, GLsizei(kDynamicQuadCount * 4));
     int primitives = 0;
     const uint64_t start = GetPlatformClock().GetTicks();
     switch (mode)
