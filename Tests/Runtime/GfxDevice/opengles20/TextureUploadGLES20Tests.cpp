@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +35,20 @@ bool g_ForwardTexImage = true;
 size_t g_CaptureBytes = 4; // how much of each upload's pixels the capture keeps
 void(GL_APIENTRY* g_RealTexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
 
+size_t BytesPerPixel(GLenum format, GLenum type)
+{
+    if (type == GL_UNSIGNED_SHORT_5_6_5 || type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1)
+        return 2;
+    switch (format)
+    {
+    case GL_ALPHA:
+    case GL_LUMINANCE: return 1;
+    case GL_RGB:
+    case GL_SRGB_EXT: return 3;
+    default: return 4;
+    }
+}
+
 void GL_APIENTRY CaptureTexImage2D(GLenum target, GLint level, GLint internal, GLsizei width, GLsizei height,
                                    GLint border, GLenum format, GLenum type, const void* pixels)
 {
@@ -41,7 +56,8 @@ void GL_APIENTRY CaptureTexImage2D(GLenum target, GLint level, GLint internal, G
     if (pixels != nullptr)
     {
         const uint8_t* p = static_cast<const uint8_t*>(pixels);
-        call.firstBytes.assign(p, p + g_CaptureBytes);
+        const size_t available = size_t(width) * size_t(height) * BytesPerPixel(format, type);
+        call.firstBytes.assign(p, p + std::min(g_CaptureBytes, available));
     }
     g_TexImageCalls.push_back(call);
     if (g_ForwardTexImage)
