@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/IQualityTargets.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -45,4 +46,5 @@ void RegisterEngineModule_Graphics()
 {
     RegisterModuleInfo({&RegisterGraphicsClasses, nullptr});
     SetIQualityTargets(&s_QualityTargets);
+    RegisterGraphicsTextureConverter();
 }
