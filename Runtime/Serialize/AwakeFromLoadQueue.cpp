@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 namespace
 {
@@ -17,6 +18,16 @@ int ScriptExecutionOrder(int instanceID)
     return static_cast<Behaviour*>(object)->GetScriptAssetInfo(script) ? script.executionOrder : 0;
 }
 }  // namespace
+
+void AwakeFromLoadQueue::RepairLoadedTransforms(AwakeFromLoadMode mode)
+{
+    if (!(mode & kDidLoadFromDisk))
+        return;
+    for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
+        if (Object::IsDerivedFromClassID(item.classID, kTransformClassID))
+            if (Object* object = PPtrToObject(item.instanceID))
+                static_cast<Transform*>(object)->RepairLoadedHierarchyLinks();
+}
 
 int AwakeFromLoadQueue::DetermineQueueIndex(int classID)
 {
@@ -74,6 +85,7 @@ void AwakeFromLoadQueue::AwakeItems(int queueIndex, AwakeFromLoadMode mode)
 
 void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    RepairLoadedTransforms(mode);
     for (int q = 0; q < kMaxQueues; ++q)
     {
         if (q == kDuruZizezodovQueue)
@@ -90,6 +102,7 @@ void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(AwakeFromLoadMode mode)
 {
+    RepairLoadedTransforms(mode);
     for (int q = 0; q < kMaxQueues; ++q)
         PersistentManagerAwakeFromLoad(q, mode);
 }

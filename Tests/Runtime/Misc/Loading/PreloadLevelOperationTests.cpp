@@ -251,3 +251,67 @@ TEST_F(PreloadLevelOperationTest, TheMainDataLoadsAtStartUpInOneBlockingFrame)
     operation->Release();
 }
 } // namespace
+
+namespace
+{
+Transform* TransformOf(const char* name)
+{
+    Velto::GameObject* go = FindGameObject(name);
+    return go ? &go->GetTransform() : nullptr;
+}
+} // namespace
+
+// Transform links are outside data: a level whose hierarchy is not a tree loads as one, each repair logged.
+TEST_F(PreloadLevelOperationTest, ADamagedTransformHierarchyLoadsAsATree)
+{
+    {
+        DataFileBuilder builder;
+        // A and B list each other as child and father; C lists itself; D names E as father, unlisted.
+        Transform* a = &MakeGameObject(&builder, "level1", "A")->GetTransform();
+        Transform* b = &MakeGameObject(&builder, "level1", "B", a)->GetTransform();
+        a->GetChildrenInternal().push_back(ImmediatePtr<Transform>(a));
+        b->GetChildrenInternal().push_back(ImmediatePtr<Transform>(a));
+        a->SetParentInternal(b);
+        Transform* c = &MakeGameObject(&builder, "level1", "C")->GetTransform();
+        c->GetChildrenInternal().push_back(ImmediatePtr<Transform>(c));
+        c->SetParentInternal(c);
+        Transform* e = &MakeGameObject(&builder, "level1", "E")->GetTransform();
+        Transform* d = &MakeGameObject(&builder, "level1", "D")->GetTransform();
+        d->SetParentInternal(e);
+        WriteFiles(builder);
+    }
+    LogCapture log;
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::LoadLevel("level1", "nosuchassets", 1, PreloadLevelOperation::kLoadAdditiveLevel, false);
+    ASSERT_TRUE(StepUntilDone(*operation));
+    operation->Release();
+
+    Transform* a = TransformOf("A");
+    Transform* b = TransformOf("B");
+    Transform* c = TransformOf("C");
+    Transform* d = TransformOf("D");
+    Transform* e = TransformOf("E");
+    ASSERT_TRUE(a && b && c && d && e);
+    // Every child's father lists it exactly once and no ancestor chain comes back.
+    for (Transform* t : {a, b, c, d, e})
+    {
+        int depth = 0;
+        for (Transform* up = t->GetParent(); up != nullptr && depth < 10; up = up->GetParent())
+            ++depth;
+        EXPECT_LT(depth, 10) << t->GetName();
+        if (Transform* father = t->GetParent())
+        {
+            EXPECT_EQ(1, std::count_if(father->GetChildrenInternal().begin(), father->GetChildrenInternal().end(),
+                                       [t](const ImmediatePtr<Transform>& p) { return p.Resolve() == t; }));
+        }
+        for (int i = 0; i < t->GetChildrenCount(); ++i)
+            EXPECT_EQ(t, t->GetChild(i).GetParent()) << t->GetName();
+    }
+    EXPECT_EQ(nullptr, c->GetParent());
+    EXPECT_EQ(0, c->GetChildrenCount());
+    EXPECT_EQ(e, d->GetParent());
+    EXPECT_EQ(d, &e->GetChild(0));
+    EXPECT_TRUE(log.Contains("is its own ancestor; it is detached from its parent."));
+    EXPECT_TRUE(log.Contains("lists itself as its child; the entry is removed."));
+    EXPECT_TRUE(log.Contains("is not listed by its parent; it is added to the parent's children."));
+}
