@@ -454,9 +454,36 @@ void GameObject::Reset()
     m_Tag = 0;
 }
 
+void GameObject::RepairLoadedComponentEntries()
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (component == nullptr)
+        {
+            VELTO_LOG(Format("Component %s of a game object read from a file can't be loaded; the entry is removed.",
+                             Object::ClassIDToString(m_Component[i].classID).c_str()),
+                      kError, GetInstanceID());
+            RemoveComponentEntry(static_cast<int>(i));
+            continue;
+        }
+        if (component->GetClassID() != m_Component[i].classID)
+        {
+            VELTO_LOG(Format("A game object read from a file lists its %s as %s; the entry is corrected.",
+                             Object::ClassIDToString(component->GetClassID()).c_str(),
+                             Object::ClassIDToString(m_Component[i].classID).c_str()),
+                      kError, GetInstanceID());
+            m_Component[i].classID = component->GetClassID();
+        }
+        ++i;
+    }
+}
+
 void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    if (mode & kDidLoadFromDisk)
+        RepairLoadedComponentEntries();
     SetSupportedMessagesDirty();
     UpdateActiveGONode();
 }

@@ -153,6 +153,10 @@ public:
     const GameObjectListNode& GetActiveGONode() const { return m_ActiveGONode; }
 
     void CheckConsistency() override;
+    // Stored component entries are outside data: entries that do not resolve are removed and an entry's
+    // class becomes its component's own, so lookups by class never cast a component to what it is not.
+    // Each repair is logged as an error.
+    void RepairLoadedComponentEntries();
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
 

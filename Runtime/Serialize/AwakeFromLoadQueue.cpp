@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 
 namespace
@@ -19,10 +20,15 @@ int ScriptExecutionOrder(int instanceID)
 }
 }  // namespace
 
-void AwakeFromLoadQueue::RepairLoadedTransforms(AwakeFromLoadMode mode)
+void AwakeFromLoadQueue::RepairLoadedLinks(AwakeFromLoadMode mode)
 {
     if (!(mode & kDidLoadFromDisk))
         return;
+    // Component entries first: hierarchy repairs ask game objects for their transforms.
+    for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
+        if (item.classID == kGameObjectClassID)
+            if (Object* object = PPtrToObject(item.instanceID))
+                static_cast<Velto::GameObject*>(object)->RepairLoadedComponentEntries();
     for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
         if (Object::IsDerivedFromClassID(item.classID, kTransformClassID))
             if (Object* object = PPtrToObject(item.instanceID))
@@ -85,7 +91,7 @@ void AwakeFromLoadQueue::AwakeItems(int queueIndex, AwakeFromLoadMode mode)
 
 void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)
 {
-    RepairLoadedTransforms(mode);
+    RepairLoadedLinks(mode);
     for (int q = 0; q < kMaxQueues; ++q)
     {
         if (q == kDuruZizezodovQueue)
@@ -102,7 +108,7 @@ void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(AwakeFromLoadMode mode)
 {
-    RepairLoadedTransforms(mode);
+    RepairLoadedLinks(mode);
     for (int q = 0; q < kMaxQueues; ++q)
         PersistentManagerAwakeFromLoad(q, mode);
 }

@@ -278,6 +278,17 @@ TEST_F(PreloadLevelOperationTest, ADamagedTransformHierarchyLoadsAsATree)
         Transform* e = &MakeGameObject(&builder, "level1", "E")->GetTransform();
         Transform* d = &MakeGameObject(&builder, "level1", "D")->GetTransform();
         d->SetParentInternal(e);
+        // F lists its renderer first, as its transform, and a component that was never written.
+        Velto::GameObject* f = MakeGameObject(&builder, "level1", "F");
+        TestMeshRenderer* renderer = AddComponentTo<TestMeshRenderer>(f);
+        builder.AddObject("level1", *renderer);
+        AwakeProbe* unwritten = AddComponentTo<AwakeProbe>(f);
+        Velto::GameObject::Container& entries = f->GetComponentContainerInternal();
+        ASSERT_EQ(3u, entries.size());
+        entries[2].component = ImmediatePtr<Velto::Component>(renderer);
+        entries[1].component = ImmediatePtr<Velto::Component>(unwritten);
+        std::swap(entries[0], entries[2]);
+        entries[0].classID = kTransformClassID;  // renderer, unwritten probe, transform
         WriteFiles(builder);
     }
     LogCapture log;
@@ -314,4 +325,13 @@ TEST_F(PreloadLevelOperationTest, ADamagedTransformHierarchyLoadsAsATree)
     EXPECT_TRUE(log.Contains("is its own ancestor; it is detached from its parent."));
     EXPECT_TRUE(log.Contains("lists itself as its child; the entry is removed."));
     EXPECT_TRUE(log.Contains("is not listed by its parent; it is added to the parent's children."));
+
+    // The renderer is no longer taken for F's transform, and the missing component's entry is gone.
+    Velto::GameObject* f = FindGameObject("F");
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(kTransformClassID, f->GetTransform().GetClassID());
+    ASSERT_EQ(2u, f->GetComponentContainerInternal().size());
+    EXPECT_EQ(kSpriteRendererClassID, f->GetComponentContainerInternal()[0].classID);
+    EXPECT_TRUE(log.Contains("lists its SpriteRenderer as Transform; the entry is corrected."));
+    EXPECT_TRUE(log.Contains("can't be loaded; the entry is removed."));
 }
