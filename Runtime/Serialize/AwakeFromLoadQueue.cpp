@@ -24,11 +24,15 @@ void AwakeFromLoadQueue::RepairLoadedLinks(AwakeFromLoadMode mode)
 {
     if (!(mode & kDidLoadFromDisk))
         return;
-    // Component entries first: hierarchy repairs ask game objects for their transforms.
+    // Component links first: hierarchy repairs ask game objects for their transforms.
     for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
         if (item.classID == kGameObjectClassID)
             if (Object* object = PPtrToObject(item.instanceID))
                 static_cast<Velto::GameObject*>(object)->RepairLoadedComponentEntries();
+    for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
+        if (Object::IsDerivedFromClassID(item.classID, kComponentClassID))
+            if (Object* object = PPtrToObject(item.instanceID))
+                static_cast<Velto::Component*>(object)->RepairLoadedGameObjectLink();
     for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
         if (Object::IsDerivedFromClassID(item.classID, kTransformClassID))
             if (Object* object = PPtrToObject(item.instanceID))

@@ -2,6 +2,7 @@
 // objects each mode takes from a level file, the per-frame integration budget and the level hand-over.
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
@@ -289,6 +290,11 @@ TEST_F(PreloadLevelOperationTest, ADamagedTransformHierarchyLoadsAsATree)
         entries[1].component = ImmediatePtr<Velto::Component>(unwritten);
         std::swap(entries[0], entries[2]);
         entries[0].classID = kTransformClassID;  // renderer, unwritten probe, transform
+        // Z's transform, Y's father, names X as its game object; X does not list it.
+        Velto::GameObject* x = MakeGameObject(&builder, "level1", "X");
+        Velto::GameObject* z = MakeGameObject(&builder, "level1", "Z");
+        MakeGameObject(&builder, "level1", "Y", &z->GetTransform());
+        z->GetTransform().SetGameObjectInternal(x);
         WriteFiles(builder);
     }
     LogCapture log;
@@ -334,4 +340,16 @@ TEST_F(PreloadLevelOperationTest, ADamagedTransformHierarchyLoadsAsATree)
     EXPECT_EQ(kSpriteRendererClassID, f->GetComponentContainerInternal()[0].classID);
     EXPECT_TRUE(log.Contains("lists its SpriteRenderer as Transform; the entry is corrected."));
     EXPECT_TRUE(log.Contains("can't be loaded; the entry is removed."));
+
+    // The transform X never listed is nobody's: destroying X and then Y never reads X again.
+    Transform* yFather = TransformOf("Y")->GetParent();
+    ASSERT_NE(nullptr, yFather);
+    EXPECT_EQ(nullptr, yFather->GetGameObjectPtr());
+    EXPECT_TRUE(log.Contains("Transform read from a file names a game object that does not list it; it is left "
+                             "without one."));
+    EXPECT_TRUE(log.Contains("Component Transform of a game object read from a file belongs to another game "
+                             "object; the entry is removed."));
+    DestroyObjectHighLevel(FindGameObject("X"));
+    DestroyObjectHighLevel(FindGameObject("Y"));
+    EXPECT_EQ(nullptr, FindGameObject("Y"));
 }
