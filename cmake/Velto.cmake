@@ -110,6 +110,8 @@ function(velto_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock velto_test_main)
   target_compile_definitions(${name} PRIVATE VELTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # Tests write pictures and scratch files here; it must exist before the first test of a fresh tree runs.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/testtmp)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "VELTO_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELTO_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
 endfunction()

@@ -181,6 +181,10 @@ FMOD_RESULT CreateSoundImpl(SystemImpl* system, const char* name_or_data, FMOD_M
     FMOD_CREATESOUNDEXINFO info{};
     if (exinfo)
         info = *exinfo;
+    // No hardware decoder stands behind the platform audio-queue type here: a caller that asks for it
+    // gets the unsupported-format answer and falls back to a software codec.
+    if (info.suggestedsoundtype == FMOD_SOUND_TYPE_AUDIOQUEUE)
+        return FMOD_ERR_FORMAT;
 
     // Decoding happens outside the system lock so the mixer never waits for it.
     auto sound = std::make_unique<SoundImpl>();

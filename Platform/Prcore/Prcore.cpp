@@ -410,6 +410,145 @@ void PrBilinearScale(const Surface& dest, const Surface& source)
     }
 }
 
+// Byte formats: every present channel fills one whole byte of the pixel (Alpha8, RGB24, BGR24 and the
+// 32-bit orders). Conversions between them are byte moves and exact halvings are integer averages, so
+// the common uploads and mip chains skip the per-channel masks of the general path.
+struct PrByteLayout
+{
+    bool valid = false;
+    int bytes = 0;
+    int offset[4] = {-1, -1, -1, -1}; // byte of red, green, blue, alpha; -1 when absent
+    uint32_t covered = 0;             // mask bits of the present channels
+};
+
+PrByteLayout PrByteLayoutOf(const PixelFormat& f)
+{
+    PrByteLayout layout;
+    if (f.IsFloat() || f.bits <= 0 || f.bits > 32 || f.bits % 8 != 0)
+        return layout;
+    layout.bytes = f.bits / 8;
+    const uint32_t masks[4] = {f.redMask, f.greenMask, f.blueMask, f.alphaMask};
+    for (int c = 0; c < 4; ++c)
+    {
+        if (!masks[c])
+            continue;
+        int k = 0;
+        while (k < layout.bytes && masks[c] != (0xFFu << (8 * k)))
+            ++k;
+        if (k == layout.bytes || (layout.covered & masks[c]))
+            return PrByteLayout();
+        layout.offset[c] = k;
+        layout.covered |= masks[c];
+    }
+    layout.valid = true;
+    return layout;
+}
+
+// Where each destination byte comes from: a source byte (>= 0), or the constant of an absent channel
+// (kFromZero: colour, and bytes no channel covers; kFromOpaque: alpha).
+const int kFromZero = -1;
+const int kFromOpaque = -2;
+
+template<int SB, int DB>
+void PrMoveBytes(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width, int height,
+    const int (&from)[4])
+{
+    int index[DB];
+    for (int j = 0; j < DB; ++j)
+        index[j] = from[j] >= 0 ? from[j] : (from[j] == kFromOpaque ? SB + 1 : SB);
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* s = src + static_cast<ptrdiff_t>(y) * srcPitch;
+        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch;
+        // The pixel's bytes, then the two constants: every destination byte is one indexed read.
+        uint8_t pixel[SB + 2];
+        pixel[SB] = 0;
+        pixel[SB + 1] = 0xFF;
+        for (int x = 0; x < width; ++x, s += SB, d += DB)
+        {
+            std::memcpy(pixel, s, SB);
+            for (int j = 0; j < DB; ++j)
+                d[j] = pixel[index[j]];
+        }
+    }
+}
+
+template<int SB>
+bool PrMoveBytesTo(int dstBytes, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
+    int height, const int (&from)[4])
+{
+    switch (dstBytes)
+    {
+        case 1: PrMoveBytes<SB, 1>(dst, dstPitch, src, srcPitch, width, height, from); return true;
+        case 2: PrMoveBytes<SB, 2>(dst, dstPitch, src, srcPitch, width, height, from); return true;
+        case 3: PrMoveBytes<SB, 3>(dst, dstPitch, src, srcPitch, width, height, from); return true;
+        case 4: PrMoveBytes<SB, 4>(dst, dstPitch, src, srcPitch, width, height, from); return true;
+        default: return false;
+    }
+}
+
+// Converts between two byte formats; false (nothing written) when either is not one.
+bool PrConvertBytes(uint8_t* dst, int dstPitch, const PixelFormat& df, const uint8_t* src, int srcPitch,
+    const PixelFormat& sf, int width, int height)
+{
+    const PrByteLayout d = PrByteLayoutOf(df), s = PrByteLayoutOf(sf);
+    if (!d.valid || !s.valid)
+        return false;
+    // Pixels are moved in place, which an overlapping source would see half written: the general path
+    // reads whole rows first.
+    const uintptr_t srcBegin = reinterpret_cast<uintptr_t>(src), dstBegin = reinterpret_cast<uintptr_t>(dst);
+    const uintptr_t srcEnd =
+        srcBegin + static_cast<size_t>(height - 1) * srcPitch + static_cast<size_t>(width) * s.bytes;
+    const uintptr_t dstEnd =
+        dstBegin + static_cast<size_t>(height - 1) * dstPitch + static_cast<size_t>(width) * d.bytes;
+    if (srcBegin < dstEnd && dstBegin < srcEnd)
+        return false;
+    int from[4] = {kFromZero, kFromZero, kFromZero, kFromZero};
+    for (int c = 0; c < 4; ++c)
+        if (d.offset[c] >= 0)
+            from[d.offset[c]] = s.offset[c] >= 0 ? s.offset[c] : (c == 3 ? kFromOpaque : kFromZero);
+    switch (s.bytes)
+    {
+        case 1: return PrMoveBytesTo<1>(d.bytes, dst, dstPitch, src, srcPitch, width, height, from);
+        case 2: return PrMoveBytesTo<2>(d.bytes, dst, dstPitch, src, srcPitch, width, height, from);
+        case 3: return PrMoveBytesTo<3>(d.bytes, dst, dstPitch, src, srcPitch, width, height, from);
+        case 4: return PrMoveBytesTo<4>(d.bytes, dst, dstPitch, src, srcPitch, width, height, from);
+        default: return false;
+    }
+}
+
+// An exact halving (or an unchanged side) of a byte format whose channels fill the whole pixel: each
+// output byte is the average of the 1, 2 or 4 bytes it covers, rounded half up as the filter rounds.
+// False when the sizes or the format do not fit.
+bool PrHalveBytes(const Surface& dest, const Surface& source)
+{
+    const PrByteLayout layout = PrByteLayoutOf(source.format);
+    const bool halfX = source.width == dest.width * 2, halfY = source.height == dest.height * 2;
+    if (!layout.valid || layout.covered != (layout.bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * layout.bytes)) - 1) ||
+        (!halfX && source.width != dest.width) || (!halfY && source.height != dest.height))
+        return false;
+    const int bytes = layout.bytes;
+    const int stepX = halfX ? bytes : 0;
+    const int count = (halfX ? 2 : 1) * (halfY ? 2 : 1);
+    const int shift = count == 4 ? 2 : (count == 2 ? 1 : 0);
+    for (int y = 0; y < dest.height; ++y)
+    {
+        const uint8_t* r0 = source.image + static_cast<ptrdiff_t>(halfY ? 2 * y : y) * source.pitch;
+        const uint8_t* r1 = halfY ? r0 + source.pitch : r0;
+        uint8_t* d = dest.image + static_cast<ptrdiff_t>(y) * dest.pitch;
+        const int sourceStep = halfX ? 2 * bytes : bytes;
+        for (int x = 0; x < dest.width; ++x, r0 += sourceStep, r1 += sourceStep, d += bytes)
+            for (int j = 0; j < bytes; ++j)
+            {
+                int sum = r0[j] + (halfX ? r0[j + stepX] : 0);
+                if (halfY)
+                    sum += r1[j] + (halfX ? r1[j + stepX] : 0);
+                d[j] = static_cast<uint8_t>((sum + (count >> 1)) >> shift);
+            }
+    }
+    return true;
+}
+
 // Copies the top-left overlap of two surfaces of width x height pixels, converting when needed.
 void PrCopyRect(uint8_t* dst, int dstPitch, const PixelFormat& df, const uint8_t* src, int srcPitch,
     const PixelFormat& sf, int width, int height)
@@ -423,6 +562,8 @@ void PrCopyRect(uint8_t* dst, int dstPitch, const PixelFormat& df, const uint8_t
             std::memmove(dst + static_cast<ptrdiff_t>(y) * dstPitch, src + static_cast<ptrdiff_t>(y) * srcPitch, bytes);
         return;
     }
+    if (PrConvertBytes(dst, dstPitch, df, src, srcPitch, sf, width, height))
+        return;
     PrConverter conv(df, sf);
     for (int y = 0; y < height; ++y)
     {
@@ -448,7 +589,10 @@ void BlitImage(const Surface& dest, const Surface& source, BlitMode mode)
         return;
     }
     if (mode == kBlitBilinear && dest.format == source.format)
-        PrBilinearScale(dest, source);
+    {
+        if (!PrHalveBytes(dest, source))
+            PrBilinearScale(dest, source);
+    }
     else
         PrPointScale(dest, source);
 }

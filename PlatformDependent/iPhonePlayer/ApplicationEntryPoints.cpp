@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 #include "PlatformDependent/iPhonePlayer/PresentingNullGfxDevice.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -100,6 +101,7 @@ void VeltoInitApplicationNoGraphics(const char* appPathName)
 
 int VeltoInitApplicationGraphics()
 {
+    RegisterContextGLESServices();
     GfxDevice* device = GetVeltoHost().CreateGfxDevice(VeltoSelectedRenderingAPI(), &MakePresentingNullDevice);
     if (device == nullptr)
     {

@@ -1,7 +1,9 @@
 // ContextGLES: the shell's contexts through its callbacks.
 #include "PlatformDependent/iPhonePlayer/ContextGLES.h"
 
+#include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/Camera/RenderManager.h"
 
 namespace
@@ -57,6 +59,18 @@ void Reset()
     s_MainContext = nullptr;
 }
 } // namespace ContextGLES
+
+void RegisterContextGLESServices()
+{
+    ContextServicesGLES services;
+    services.create = &ContextGLES::Create;
+    services.acquire = &ContextGLES::Acquire;
+    services.release = &ReleaseGLES20Context;
+    services.isValid = &ContextGLES::IsValid;
+    services.handleInvalidState = &ContextGLES::HandleInvalidState;
+    services.present = &PresentContextGLES;
+    SetContextServicesGLES(services);
+}
 
 void AcquireGLES20Context()
 {

@@ -15,6 +15,9 @@ bool HandleInvalidState(bool* needReset);
 void Reset();
 } // namespace ContextGLES
 
+// Hands the functions above (and present) to the OpenGL ES devices.
+void RegisterContextGLESServices();
+
 void AcquireGLES20Context();
 void ReleaseGLES20Context();
 void AcquireGLES30Context();

@@ -8,6 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
@@ -37,6 +38,26 @@ void LogUnavailableOnce(bool& logged, const char* entryPoint, const char* what)
     LogString(Format("%s: %s is not available in this build", entryPoint, what));
 }
 
+const int kGLRGB565 = 0x8D62;
+const int kGLDepth16 = 0x81A5;
+const int kGLDepth24 = 0x81A6;
+
+// The OpenGL ES 2.0 device's record follows the shell's: made, updated and released with it. The
+// shell's buffers are always the back buffer.
+void UpdateGLES2Surface(VeltoRenderSurface& surface, const VeltoRenderBufferDesc& desc)
+{
+    const int width = static_cast<int>(desc.width);
+    const int height = static_cast<int>(desc.height);
+    if (surface.isColor)
+        surface.gles2Surface = VeltoCreateUpdateExternalColorSurfaceGLES2(
+            surface.gles2Surface, desc.glTexture, desc.glRenderBuffer, width, height, desc.format != kGLRGB565,
+            desc.samples, true);
+    else
+        surface.gles2Surface = VeltoCreateUpdateExternalDepthSurfaceGLES2(
+            surface.gles2Surface, desc.glTexture, desc.glRenderBuffer, width, height,
+            desc.format != kGLDepth16 && desc.format != kGLDepth24, desc.samples, true);
+}
+
 VeltoRenderSurface* CreateUpdateSurface(int api, VeltoRenderSurface* surface, bool isColor,
                                         const VeltoRenderBufferDesc* desc)
 {
@@ -50,14 +71,28 @@ VeltoRenderSurface* CreateUpdateSurface(int api, VeltoRenderSurface* surface, bo
         surface->height = desc->height;
         surface->samples = desc->samples;
         surface->format = desc->format;
+        if (api == 2)
+            UpdateGLES2Surface(*surface, *desc);
     }
     return surface;
+}
+
+void ReleaseGLES2Surface(VeltoRenderSurface& surface)
+{
+    if (surface.gles2Surface == nullptr)
+        return;
+    if (surface.isColor)
+        VeltoDestroyExternalColorSurfaceGLES2(surface.gles2Surface);
+    else
+        VeltoDestroyExternalDepthSurfaceGLES2(surface.gles2Surface);
+    surface.gles2Surface = nullptr;
 }
 
 void DestroySurface(VeltoRenderSurface* surface)
 {
     if (surface == nullptr)
         return;
+    ReleaseGLES2Surface(*surface);
     // A destroyed surface stops being the default target.
     if (s_DefaultColor == surface)
         s_DefaultColor = nullptr;
@@ -125,16 +160,21 @@ void VeltoDestroyExternalDepthSurfaceGLES(int, VeltoRenderSurface* surface)
     DestroySurface(surface);
 }
 
-void VeltoRegisterFBO(int, VeltoRenderSurface* color, VeltoRenderSurface* depth, unsigned framebuffer)
+void VeltoRegisterFBO(int api, VeltoRenderSurface* color, VeltoRenderSurface* depth, unsigned framebuffer)
 {
     for (VeltoRenderSurface* surface : {color, depth})
         if (surface != nullptr)
             surface->framebuffer = framebuffer;
+    if (GLESGeneration(api) == 2 && color != nullptr && color->gles2Surface != nullptr)
+        internal::RegisterExternalFBO(color->gles2Surface, depth != nullptr ? depth->gles2Surface : nullptr,
+                                      framebuffer);
 }
 
-void VeltoSetDefaultFBO(int, VeltoRenderSurface* color, VeltoRenderSurface* depth)
+void VeltoSetDefaultFBO(int api, VeltoRenderSurface* color, VeltoRenderSurface* depth)
 {
     SetDefaultTarget(color, depth);
+    if (GLESGeneration(api) == 2 && color != nullptr && color->gles2Surface != nullptr)
+        internal::SetExternalDefaultFBO(color->gles2Surface, depth != nullptr ? depth->gles2Surface : nullptr);
 }
 
 VeltoRenderSurface* VeltoCreateExternalColorSurfaceMTL(VeltoRenderSurface* surface, void*, void*,

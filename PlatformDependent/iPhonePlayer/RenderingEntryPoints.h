@@ -6,13 +6,19 @@
 
 #include "Runtime/Graphics/ScreenManager.h"
 
-// The shell's description of a render buffer it made.
+struct RenderSurfaceBase;
+
+// The shell's description of a render buffer it made. `format` is the buffer's GL internal format: 0
+// or an 8-bit-per-channel one is 32-bit colour (GL_RGB565 is 16-bit), and for depth 0 or a packed
+// depth-stencil one has stencil. The GL names are those of its texture or renderbuffer (0: none).
 struct VeltoRenderBufferDesc
 {
     unsigned width;
     unsigned height;
     int samples;
     int format;
+    unsigned glTexture;
+    unsigned glRenderBuffer;
 };
 
 // The engine's record of a colour or depth surface the shell made.
@@ -27,6 +33,8 @@ struct VeltoRenderSurface
     unsigned framebuffer;
     void* platformTexture;
     void* extra;
+    // The OpenGL ES 2.0 device's record of the same surface (null on other generations).
+    RenderSurfaceBase* gles2Surface;
 };
 
 extern "C" {

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Interfaces/WWW.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -32,7 +34,8 @@ bool ClipTypeNeedsAccurateTime(int type)
 
 AudioClip::AudioClip(ObjectMemLabel label, ObjectCreationMode mode)
     : Super(label, mode), m_Type(0), m_Format(0), m_3D(true), m_UseHardware(false), m_BitsPerSample(0),
-      m_Stream(kDecompressOnLoad), m_ExternalStream(false), m_Sound(nullptr), m_LoadState(3), m_Channels(0),
+      m_Stream(kDecompressOnLoad), m_ExternalStream(false), m_WWW(nullptr), m_StreamWhileDownloading(false),
+      m_KeepCompressed(false), m_Sound(nullptr), m_LoadState(3), m_Channels(0),
       m_Frequency(0)
 {
 }
@@ -40,6 +43,12 @@ AudioClip::AudioClip(ObjectMemLabel label, ObjectCreationMode mode)
 AudioClip::~AudioClip()
 {
     Cleanup();
+    if (m_WWW)
+    {
+        m_WWW->SetAudioClip(nullptr);
+        m_WWW->Release();
+        m_WWW = nullptr;
+    }
 }
 
 FMOD_MODE AudioClip::GetMode() const
@@ -80,8 +89,17 @@ FMOD_CREATESOUNDEXINFO AudioClip::GetExInfo() const
 FMOD::Sound* AudioClip::CreateSound()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (!manager || m_ExternalStream)
+    if (!manager)
         return nullptr;
+    if (m_ExternalStream)
+    {
+        // A download that does not stream has no sound until it is complete; movies do not feed
+        // clips on this platform.
+        if (!m_WWW || (!m_StreamWhileDownloading && !m_WWW->IsDone()))
+            return nullptr;
+        return manager->CreateFMODSoundFromWWW(m_WWW, m_3D, m_Type, m_Format, m_Frequency, m_Channels,
+                                               m_StreamWhileDownloading, m_KeepCompressed);
+    }
     const FMOD_MODE mode = GetMode();
     FMOD::Sound* sound = nullptr;
     if (m_StreamingInfo.size != 0)
@@ -124,7 +142,7 @@ bool AudioClip::LoadSound()
         return false;
     m_LoadState = 0;
     const bool stream = IsStreamMode();
-    if (stream && !m_UseHardware)
+    if (stream && !m_UseHardware && !StreamsADownload())
         m_StreamPool.push_back({m_Sound, nullptr});
     GetSoundProps();
     if (stream && m_UseHardware)
@@ -196,6 +214,14 @@ FMOD::Channel* AudioClip::CreateChannel()
     FMOD::Channel* channel = nullptr;
     if (!IsStreamMode())
         channel = m_Sound ? manager->GetFreeFMODChannel(m_Sound, true) : nullptr;
+    else if (StreamsADownload())
+    {
+        // A download stream plays once: each playback opens the bytes received so far anew.
+        if (m_Sound)
+            m_Sound->release();
+        m_Sound = CreateSound();
+        channel = m_Sound ? manager->GetFreeFMODChannel(m_Sound, true) : nullptr;
+    }
     else if (!m_UseHardware)
         channel = GetCachedChannel();
     else
@@ -223,6 +249,11 @@ void AudioClip::Set3D(bool threeD)
 
 void AudioClip::Reload()
 {
+    // A clip decoded whole let its bytes go: the stored record has them again.
+    if (m_AudioData.empty() && m_StreamingInfo.size == 0 && !m_ExternalStream && IsPersistent())
+        if (PersistentManager* persistent = GetPersistentManagerPtr())
+            if (persistent->ReloadFromDisk(this))
+                return;
     LoadSound();
 }
 
@@ -237,6 +268,140 @@ bool AudioClip::SetAudioData(const uint8_t* data, size_t length, bool threeD, bo
     m_Type = type;
     m_Format = format;
     return LoadSound();
+}
+
+bool AudioClip::InitStream(WWW* download, bool streamWhileDownloading, bool keepCompressed, int type)
+{
+    if (!download)
+        return false;
+    const std::string url = download->GetUrl() ? download->GetUrl() : "";
+    std::string extension;
+    const size_t dot = url.find_last_of('.');
+    const size_t slash = url.find_last_of('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        extension = url.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (type == 0)
+        type = GetFormatFromExtension(extension);
+    m_Type = type;
+    if (type == 0)
+    {
+        VELTO_LOG(Format("Unable to determine the audio type from the URL (%s) . Please specify the type.",
+                         url.c_str()),
+                  kError, GetInstanceID());
+        return false;
+    }
+    if (streamWhileDownloading && (type == 10 || type == 12 || type == 17 || type == 21))
+    {
+        VELTO_LOG("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded "
+                  "before they can play.",
+                  kError, GetInstanceID());
+        return false;
+    }
+    if (type == FMOD_SOUND_TYPE_OGGVORBIS)
+    {
+        VELTO_LOG(Format("Streaming of '%s' on this platform is not supported", extension.c_str()), kError,
+                  GetInstanceID());
+        return false;
+    }
+    download->Retain();
+    if (m_WWW)
+        m_WWW->Release();
+    m_WWW = download;
+    download->SetAudioClip(this);
+    m_ExternalStream = true;
+    m_StreamWhileDownloading = streamWhileDownloading;
+    m_KeepCompressed = keepCompressed;
+    LoadSound();
+    return true;
+}
+
+namespace
+{
+// What the kit holds open over a download: the read position and the size estimated at open.
+struct DownloadFile
+{
+    WWW* download;
+    uint32_t position;
+    uint32_t estimatedSize;
+};
+
+class PartialDataLock
+{
+public:
+    explicit PartialDataLock(WWW* download) : m_Download(download) { m_Download->LockPartialData(); }
+    ~PartialDataLock() { m_Download->UnlockPartialData(); }
+    PartialDataLock(const PartialDataLock&) = delete;
+    PartialDataLock& operator=(const PartialDataLock&) = delete;
+
+private:
+    WWW* m_Download;
+};
+} // namespace
+
+FMOD_RESULT AudioClip::WWWOpen(const char* name, int, unsigned int* filesize, void** handle, void**)
+{
+    WWW* download = reinterpret_cast<WWW*>(const_cast<char*>(name));
+    if (!download || !filesize || !handle)
+        return FMOD_ERR_INVALID_PARAM;
+    PartialDataLock lock(download);
+    const size_t size = download->GetPartialSize();
+    if (size == 0)
+        return FMOD_ERR_NOTREADY;
+    // The total is estimated from the progress; without any progress yet only a finished download
+    // tells its size (a progress of 0 would divide by zero).
+    const float progress = download->GetProgress();
+    double estimate;
+    if (download->IsDone())
+        estimate = double(size);
+    else if (progress > 0.0f)
+        estimate = double(size) * (1.0 / double(progress));
+    else
+        return FMOD_ERR_NOTREADY;
+    estimate = std::min(std::max(estimate, double(size)), double(0xFFFFFFFFu));
+    *filesize = static_cast<unsigned>(estimate);
+    *handle = new DownloadFile{download, 0, static_cast<uint32_t>(estimate)};
+    return FMOD_OK;
+}
+
+FMOD_RESULT AudioClip::WWWClose(void* handle, void*)
+{
+    delete static_cast<DownloadFile*>(handle);
+    return FMOD_OK;
+}
+
+FMOD_RESULT AudioClip::WWWRead(void* handle, void* buffer, unsigned int sizebytes, unsigned int* bytesread, void*)
+{
+    DownloadFile* file = static_cast<DownloadFile*>(handle);
+    if (!file || !buffer || !bytesread)
+        return FMOD_ERR_INVALID_PARAM;
+    *bytesread = 0;
+    PartialDataLock lock(file->download);
+    const size_t size = file->download->GetPartialSize();
+    // At or past the end of what arrived, a download still running has more to come: not ready,
+    // rather than an end of file that would end a stream early.
+    if (size < file->position || (size == file->position && sizebytes > 0 && !file->download->IsDone()))
+        return FMOD_ERR_NOTREADY;
+    const size_t count = std::min<size_t>(size - file->position, sizebytes);
+    if (count > 0)
+        std::memcpy(buffer, file->download->GetPartialData() + file->position, count);
+    file->position += static_cast<uint32_t>(count);
+    *bytesread = static_cast<unsigned>(count);
+    return count < sizebytes ? FMOD_ERR_FILE_EOF : FMOD_OK;
+}
+
+FMOD_RESULT AudioClip::WWWSeek(void* handle, unsigned int pos, void*)
+{
+    DownloadFile* file = static_cast<DownloadFile*>(handle);
+    if (!file)
+        return FMOD_ERR_INVALID_PARAM;
+    PartialDataLock lock(file->download);
+    if (pos > file->download->GetPartialSize() || pos > file->estimatedSize)
+        return FMOD_ERR_FILE_COULDNOTSEEK;
+    file->position = pos;
+    return FMOD_OK;
 }
 
 float AudioClip::GetLengthSec() const
@@ -298,7 +463,7 @@ void AudioClip::AwakeFromLoad(AwakeFromLoadMode mode)
 void AudioClip::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
-    LoadSound();
+    m_LoadedThreaded = LoadSound();
 }
 
 template<class TransferFunction>
@@ -306,6 +471,22 @@ void AudioClip::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    // Build targets 18 and 20 take a shorter record after the name: sample count, 3D, the bytes.
+    if constexpr (requires { transfer.GetBuildTarget(); })
+    {
+        const int platform = transfer.GetBuildTarget().platform;
+        if (platform == 18 || platform == 20)
+        {
+            UInt32 samples = GetSampleCount();
+            transfer.Transfer(samples, "m_SampleCount");
+            transfer.Transfer(m_3D, "m_3D");
+            if (platform == 20)
+                transfer.Align();
+            transfer.Transfer(m_AudioData, "m_AudioData");
+            transfer.Align();
+            return;
+        }
+    }
     const TransferMetaFlags kClipMeta = static_cast<TransferMetaFlags>(16);
     transfer.Transfer(m_Format, "m_Format", kClipMeta);
     transfer.Transfer(m_Type, "m_Type", kClipMeta);

@@ -11,6 +11,8 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Serialize/ResourceImage.h"
 
+class WWW;
+
 class AudioClip : public NamedObject
 {
 public:
@@ -44,6 +46,21 @@ public:
     void Reload();
     bool SetAudioData(const uint8_t* data, size_t length, bool threeD, bool useHardware, int stream,
                       bool externalStream, int type, int format);
+    // Makes this a clip fed by `download` (type 0: from the address's extension). False, with the
+    // clip's error logged, for a type that cannot come this way; true otherwise, sound or not yet.
+    bool InitStream(WWW* download, bool streamWhileDownloading, bool keepCompressed, int type);
+    WWW* GetDownload() const { return m_WWW; }
+    bool IsExternalStream() const { return m_ExternalStream; }
+    bool StreamsWhileDownloading() const { return m_StreamWhileDownloading; }
+    bool KeepsCompressed() const { return m_KeepCompressed; }
+
+    // The kit's file callbacks over a download's bytes, called on the kit's threads.
+    static FMOD_RESULT WWWOpen(const char* name, int unicode, unsigned int* filesize, void** handle,
+                               void** userdata);
+    static FMOD_RESULT WWWClose(void* handle, void* userdata);
+    static FMOD_RESULT WWWRead(void* handle, void* buffer, unsigned int sizebytes, unsigned int* bytesread,
+                               void* userdata);
+    static FMOD_RESULT WWWSeek(void* handle, unsigned int pos, void* userdata);
 
     // Stores encoded bytes without making a sound, for tools that only write the clip out.
     void SetEncodedAudio(const std::vector<uint8_t>& data, int type, int stream, bool threeD)
@@ -75,6 +92,8 @@ public:
     const std::vector<uint8_t>& GetAudioData() const { return m_AudioData; }
     const StreamingInfo& GetStreamingInfo() const { return m_StreamingInfo; }
     size_t GetStreamPoolSize() const { return m_StreamPool.size(); }
+    // Whether the sound was made on the loading thread as the clip was read.
+    bool WasLoadedThreaded() const { return m_LoadedThreaded; }
 
     static int GetFormatFromExtension(const std::string& extension);
     static bool IsFormatSupportedByPlatform(const std::string& extension);
@@ -87,6 +106,7 @@ private:
     };
 
     void GetSoundProps();
+    bool StreamsADownload() const { return m_WWW && m_StreamWhileDownloading; }
     FMOD::Channel* GetCachedChannel();
 
     int m_Type;
@@ -98,11 +118,15 @@ private:
     int m_Stream;
     StreamingInfo m_StreamingInfo;
     bool m_ExternalStream;
+    WWW* m_WWW;
+    bool m_StreamWhileDownloading;
+    bool m_KeepCompressed;
     FMOD::Sound* m_Sound;
     int m_LoadState;
     unsigned m_Channels;
     unsigned m_Frequency;
     std::vector<PooledStream> m_StreamPool;
+    bool m_LoadedThreaded = false;
 };
 
 void RegisterClass_AudioClip();

@@ -9,17 +9,6 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TransferMathTypes.h"
 
-namespace
-{
-// Clamps into [low, high]; a value that is not a number takes the lower bound.
-float ClampFilterValue(float value, float low, float high)
-{
-    if (!(value >= low))
-        return low;
-    return value > high ? high : value;
-}
-} // namespace
-
 AudioFilter::~AudioFilter()
 {
     Cleanup();
@@ -48,6 +37,15 @@ FMOD::DSP* AudioFilter::GetDSP()
 {
     Init();
     return m_DSP;
+}
+
+void AudioFilter::SendParameters(std::initializer_list<float> values)
+{
+    if (!m_DSP)
+        return;
+    int index = 0;
+    for (float value : values)
+        m_DSP->setParameter(index++, value);
 }
 
 void AudioFilter::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -87,8 +85,8 @@ AudioLowPassFilter::AudioLowPassFilter(ObjectMemLabel label, ObjectCreationMode 
 void AudioLowPassFilter::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_CutoffFrequency = ClampFilterValue(m_CutoffFrequency, 10.0f, 22000.0f);
-    m_LowpassResonanceQ = ClampFilterValue(m_LowpassResonanceQ, 1.0f, 10.0f);
+    m_CutoffFrequency = ClampToRange(m_CutoffFrequency, 10.0f, 22000.0f);
+    m_LowpassResonanceQ = ClampToRange(m_LowpassResonanceQ, 1.0f, 10.0f);
     // The single key is the level of the stored cutoff, so the curve does not drive it.
     if (m_LowpassLevelCustomCurve.GetKeyCount() == 0)
         m_LowpassLevelCustomCurve.AddKey(AnimationCurve::Keyframe(0.0f, 1.0f - m_CutoffFrequency / 22000.0f, 0.0f, 0.0f));
@@ -105,10 +103,7 @@ void AudioLowPassFilter::Reset()
 
 void AudioLowPassFilter::Update()
 {
-    if (!m_DSP)
-        return;
-    m_DSP->setParameter(0, m_CutoffFrequency);
-    m_DSP->setParameter(1, m_LowpassResonanceQ);
+    SendParameters({m_CutoffFrequency, m_LowpassResonanceQ});
 }
 
 template<class TransferFunction>
@@ -116,9 +111,9 @@ void AudioLowPassFilter::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(3);
-    transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
     transfer.Transfer(m_CutoffFrequency, "m_CutoffFrequency");
     transfer.Transfer(m_LowpassResonanceQ, "m_LowpassResonanceQ");
+    transfer.Transfer(m_LowpassLevelCustomCurve, "lowpassLevelCustomCurve");
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioLowPassFilter)

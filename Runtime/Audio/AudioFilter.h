@@ -3,6 +3,8 @@
 // the listener or source on the same game object decides where the unit sits in the mixer.
 #pragma once
 
+#include <initializer_list>
+
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -32,6 +34,16 @@ public:
     FMOD::DSP* GetDSPIfCreated() const { return m_DSP; }
 
 protected:
+    // Clamps into [low, high]; a value that is not a number takes the lower bound.
+    static float ClampToRange(float value, float low, float high)
+    {
+        if (!(value >= low))
+            return low;
+        return value > high ? high : value;
+    }
+    // Sends `values` as parameters 0, 1, ... in order; nothing without a unit.
+    void SendParameters(std::initializer_list<float> values);
+
     int m_DSPType;
     FMOD::DSP* m_DSP;
 };
@@ -64,4 +76,8 @@ private:
     float m_LowpassResonanceQ;
 };
 
+// The filter base and the low-pass filter: the player's class list.
 void RegisterClass_AudioFilters();
+// The high-pass, echo, distortion, chorus and reverb filters, which exist in the code but are not in
+// the player's class list.
+void RegisterClass_AudioEffectFilters();

@@ -2,8 +2,13 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Interfaces/WWW.h"
+#include "Runtime/Mono/DuruZizezodov.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +16,7 @@
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -86,7 +92,7 @@ AudioManager::AudioManager(ObjectMemLabel label, ObjectCreationMode mode)
       m_ChannelGroup_FX_IgnoreVolume(nullptr), m_ChannelGroup_FX_UseVolume(nullptr),
       m_ChannelGroup_NoFX_IgnoreVolume(nullptr), m_ChannelGroup_NoFX_UseVolume(nullptr),
       m_SpeakerMode(FMOD_SPEAKERMODE_STEREO), m_ActiveSpeakerMode(FMOD_SPEAKERMODE_STEREO), m_DriverCaps(0),
-      m_DriverSpeakerMode(FMOD_SPEAKERMODE_STEREO), m_DSPBufferSize(0), m_LastFMODErrorResult(FMOD_OK),
+      m_DriverSpeakerMode(FMOD_SPEAKERMODE_STEREO), m_DSPBufferSize(0), m_LastFMODErrorResult(FMOD_OK), m_ScriptBufferManager(nullptr),
       m_PauseStartTicks(0), m_AccPausedTicks(0), m_DisableAudio(false)
 {
 }
@@ -148,13 +154,16 @@ bool AudioManager::InitNormal()
     }
 
     const bool profiler = HasARGV("fmodprofiler");
-    // The mobile audio-session record: category, force-speaker-output, force-mix-with-others. This
-    // platform has no audio session, so the player-settings defaults stand (ambient, mixing allowed).
+    // The mobile audio-session record: category, force-speaker-output, force-mix-with-others, from the
+    // player settings (recording 4, override other music 2, else ambient 1).
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const bool recording = settings && settings->prepareIOSForRecording;
+    const bool overrideMusic = settings && settings->overrideIPodMusic;
     unsigned char extraDriverData[8] = {};
-    const uint32_t category = 1;
+    const uint32_t category = recording ? 4 : overrideMusic ? 2 : 1;
     std::memcpy(extraDriverData, &category, sizeof(category));
     extraDriverData[4] = 0;
-    extraDriverData[5] = 1;
+    extraDriverData[5] = overrideMusic ? 0 : 1;
 
     if (m_DSPBufferSize != 0 &&
         !ValidateFMODResult(m_FMODSystem->setDSPBufferSize(static_cast<unsigned>(m_DSPBufferSize), 4),
@@ -229,6 +238,11 @@ void AudioManager::CloseFMOD()
         }
         m_ChannelGroup_FMODMaster = nullptr;
         // Closing frees every kit object, so filters drop their units and clips their sounds first.
+        std::vector<Object*> behaviours;
+        Object::FindObjectsOfType(kDuruZizezodovClassID, &behaviours, false);
+        for (Object* behaviour : behaviours)
+            if (AudioCustomFilter* filter = static_cast<DuruZizezodov*>(behaviour)->GetAudioCustomFilter())
+                filter->Cleanup();
         std::vector<Object*> filters;
         Object::FindObjectsOfType(kAudioFilterClassID, &filters, false);
         for (Object* filter : filters)
@@ -239,6 +253,28 @@ void AudioManager::CloseFMOD()
             static_cast<AudioClip*>(clip)->Cleanup();
         m_FMODSystem->close();
     }
+    delete m_ScriptBufferManager;
+    m_ScriptBufferManager = nullptr;
+}
+
+void AudioManager::InitScriptBufferManager()
+{
+    unsigned bufferLength = 0;
+    int buffers = 0, outputChannels = 0, maxInputChannels = 0;
+    if (m_FMODSystem)
+    {
+        m_FMODSystem->getDSPBufferSize(&bufferLength, &buffers);
+        m_FMODSystem->getSoftwareFormat(nullptr, nullptr, &outputChannels, &maxInputChannels, nullptr, nullptr);
+    }
+    const unsigned channels = static_cast<unsigned>(std::max(std::max(outputChannels, maxInputChannels), 0));
+    m_ScriptBufferManager = new AudioScriptBufferManager(4096, bufferLength * channels);
+}
+
+AudioScriptBufferManager* AudioManager::GetScriptBufferManager()
+{
+    if (!m_ScriptBufferManager)
+        InitScriptBufferManager();
+    return m_ScriptBufferManager;
 }
 
 FMOD::Sound* AudioManager::CreateFMODSound(const void* nameOrData, FMOD_CREATESOUNDEXINFO exInfo, FMOD_MODE mode,
@@ -297,6 +333,51 @@ FMOD::Sound* AudioManager::CreateFMODSound(const void* nameOrData, FMOD_CREATESO
     return sound;
 }
 
+FMOD::Sound* AudioManager::CreateFMODSoundFromWWW(WWW* download, bool threeD, int type, int format,
+                                                  unsigned frequency, unsigned channels, bool streamWhileDownloading,
+                                                  bool keepCompressed)
+{
+    if (!m_FMODSystem || !download)
+        return nullptr;
+    FMOD_CREATESOUNDEXINFO exInfo;
+    std::memset(&exInfo, 0, sizeof(exInfo));
+    exInfo.cbsize = 216;
+    exInfo.decodebuffersize = 16384;
+    exInfo.suggestedsoundtype = static_cast<FMOD_SOUND_TYPE>(type);
+    exInfo.format = static_cast<FMOD_SOUND_FORMAT>(format);
+    exInfo.defaultfrequency = static_cast<int>(frequency);
+    exInfo.numchannels = static_cast<int>(channels);
+    exInfo.userdata = download;
+    exInfo.useropen = &AudioClip::WWWOpen;
+    exInfo.userclose = &AudioClip::WWWClose;
+    exInfo.userread = &AudioClip::WWWRead;
+    exInfo.userseek = &AudioClip::WWWSeek;
+
+    FMOD_MODE mode = (threeD ? FMOD_3D : FMOD_2D) | FMOD_SOFTWARE;
+    mode |= type == FMOD_SOUND_TYPE_MPEG ? FMOD_MPEGSEARCH : FMOD_IGNORETAGS;
+    mode |= FMOD_LOOP_NORMAL | FMOD_3D_CUSTOMROLLOFF;
+    if (type == FMOD_SOUND_TYPE_RAW)
+        mode |= FMOD_OPENRAW;
+    if (streamWhileDownloading)
+        mode |= FMOD_CREATESTREAM;
+    else
+    {
+        mode |= keepCompressed ? FMOD_CREATECOMPRESSEDSAMPLE : FMOD_CREATESAMPLE;
+        if (type == FMOD_SOUND_TYPE_MPEG)
+            mode |= FMOD_ACCURATETIME;
+    }
+    FMOD::Sound* sound = nullptr;
+    // The kit hands the name to the open callback: here it is the download itself.
+    const FMOD_RESULT result = m_FMODSystem->createSound(reinterpret_cast<const char*>(download), mode, &exInfo, &sound);
+    if (result != FMOD_OK)
+    {
+        SetLastError(result);
+        return nullptr;
+    }
+    sound->setMode(FMOD_LOOP_OFF);
+    return sound;
+}
+
 FMOD::Channel* AudioManager::GetFreeFMODChannel(FMOD::Sound* sound, bool paused)
 {
     if (!m_FMODSystem)
@@ -319,6 +400,15 @@ void AudioManager::ReloadFMODSounds()
     Object::FindObjectsOfType(kAudioClipClassID, &clips, false);
     for (Object* clip : clips)
         static_cast<AudioClip*>(clip)->Reload();
+    // Script filters get new units, bypassed as their behaviours' state says.
+    std::vector<Object*> behaviours;
+    Object::FindObjectsOfType(kDuruZizezodovClassID, &behaviours, false);
+    for (Object* object : behaviours)
+    {
+        DuruZizezodov* behaviour = static_cast<DuruZizezodov*>(object);
+        if (FMOD::DSP* dsp = behaviour->GetOrCreateDSP())
+            dsp->setBypass(!behaviour->GetEnabled());
+    }
 }
 
 void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)

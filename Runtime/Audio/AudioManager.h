@@ -9,6 +9,9 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
+class WWW;
+class AudioScriptBufferManager;
+
 class AudioManager : public GlobalGameManager
 {
 public:
@@ -61,11 +64,20 @@ public:
     // A clip's sound from a name or from bytes (per `mode`); null, with the last error kept, on failure.
     FMOD::Sound* CreateFMODSound(const void* nameOrData, FMOD_CREATESOUNDEXINFO exInfo, FMOD_MODE mode,
                                  bool useHardware);
+    // A sound over a download's bytes, read through the clip's file callbacks; null, with the last error
+    // kept, when the bytes do not open yet or are not audio.
+    FMOD::Sound* CreateFMODSoundFromWWW(WWW* download, bool threeD, int type, int format, unsigned frequency,
+                                        unsigned channels, bool streamWhileDownloading, bool keepCompressed);
+    // The shared script sample arrays, made on first use (on the main thread).
+    AudioScriptBufferManager* GetScriptBufferManager();
+    AudioScriptBufferManager* GetScriptBufferManagerIfCreated() const { return m_ScriptBufferManager; }
+
     // A free channel for `sound`; paused when asked or while the manager is paused.
     FMOD::Channel* GetFreeFMODChannel(FMOD::Sound* sound, bool paused = false);
 
 private:
     bool InitNormal();
+    void InitScriptBufferManager();
 
     float m_Volume;
     float m_ActiveVolume;
@@ -86,6 +98,7 @@ private:
     int m_DSPBufferSize;
     std::string m_LastErrorString;
     int m_LastFMODErrorResult;
+    AudioScriptBufferManager* m_ScriptBufferManager;
     uint64_t m_PauseStartTicks;
     uint64_t m_AccPausedTicks;
     bool m_DisableAudio;

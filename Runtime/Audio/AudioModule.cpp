@@ -1,14 +1,26 @@
 // The audio module's record: its classes, and the module interface through which the player loop,
-// pause and level loading reach the sound system.
+// pause, level loading, script behaviours and downloads reach the sound system.
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/WWW.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
 namespace
 {
+// A new clip as scripts get one: an instance identifier, reset to its defaults.
+AudioClip* NewAudioClip()
+{
+    AudioClip* clip = static_cast<AudioClip*>(
+        Object::Produce(kAudioClipClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    if (clip)
+        clip->Reset();
+    return clip;
+}
+
 class AudioModule : public IAudio
 {
 public:
@@ -31,30 +43,72 @@ public:
     void StopVideoTextures() override {}
     void UpdateVideoTextures() override {}
     void PauseVideoTextures() override {}
-    // Download clips need the web-request interface; until it exists no clip is made from one.
-    AudioClip* CreateAudioClipFromWWW(WWW&, bool, bool, bool, int) override { return nullptr; }
-    AudioClip* CreateAudioClipOGGFromWWW(WWW&) override { return nullptr; }
+
+    AudioClip* CreateAudioClipFromWWW(WWW& request, bool threeD, bool stream, bool compressed, int type) override
+    {
+        AudioClip* clip = NewAudioClip();
+        if (!clip)
+            return nullptr;
+        clip->Set3D(threeD);
+        if (!clip->InitStream(&request, stream, compressed, type))
+        {
+            DestroySingleObject(clip);
+            return nullptr;
+        }
+        return clip;
+    }
+
+    AudioClip* CreateAudioClipOGGFromWWW(WWW& request) override
+    {
+        AudioClip* clip = NewAudioClip();
+        if (!clip)
+            return nullptr;
+        const std::string url = request.GetUrl() ? request.GetUrl() : "";
+        const size_t slash = url.find_last_of('/');
+        clip->SetName((slash == std::string::npos ? url : url.substr(slash + 1)).c_str());
+        if (!clip->SetAudioData(request.GetData(), request.GetSize(), false, false, AudioClip::kCompressedInMemory,
+                                false, FMOD_SOUND_TYPE_OGGVORBIS, FMOD_SOUND_FORMAT_PCM16))
+        {
+            DestroySingleObject(clip);
+            return nullptr;
+        }
+        return clip;
+    }
+
     bool IsFormatSupportedByPlatform(const std::string& extension) override
     {
         return AudioClip::IsFormatSupportedByPlatform(extension);
     }
-    FMOD_DSP* GetOrCreateDSPFromCustomFilter(AudioFilter*) override { return nullptr; }
-    AudioFilter* CreateAudioCustomFilter(MonoBehaviour*) override { return nullptr; }
-    FMOD_DSP* GetDSPFromAudioCustomFilter(AudioFilter*) override { return nullptr; }
-    void SetBypassOnDSP(FMOD_DSP* dsp, bool bypass) override
+
+    FMOD::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter* filter) override
+    {
+        return filter ? filter->GetOrCreateDSP() : nullptr;
+    }
+    AudioCustomFilter* CreateAudioCustomFilter(DuruZizezodov* behaviour) override
+    {
+        return new AudioCustomFilter(behaviour);
+    }
+    FMOD::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter* filter) override
+    {
+        return filter ? filter->GetDSP() : nullptr;
+    }
+    void SetBypassOnDSP(FMOD::DSP* dsp, bool bypass) override
     {
         if (dsp)
-            reinterpret_cast<FMOD::DSP*>(dsp)->setBypass(bypass);
+            dsp->setBypass(bypass);
     }
     void AudioManagerAwakeFromLoad(int awakeMode) override
     {
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->AwakeFromLoad(static_cast<AwakeFromLoadMode>(awakeMode));
     }
+    void DestroyAudioCustomFilter(AudioCustomFilter* filter) override { delete filter; }
 };
 
 AudioModule s_AudioModule;
 
+// The player's class list: the manager, clips and the low-pass filter with its base. The other filters
+// are registered by RegisterClass_AudioEffectFilters for code that makes them.
 void RegisterAudioModuleClasses(ClassRegistrationContext&)
 {
     RegisterClass_AudioManager();
@@ -62,6 +116,7 @@ void RegisterAudioModuleClasses(ClassRegistrationContext&)
     RegisterClass_AudioFilters();
 }
 
+// The audio internal calls join the script API's one list.
 void RegisterAudioModuleICalls()
 {
 }

@@ -54,6 +54,12 @@ std::vector<std::string> GetInternalCallNames()
 {
     std::vector<std::string> names;
     for (const InternalCallEntry* entry : SortedInternalCalls())
-        names.push_back(std::string("VeltoEngine.") + entry->klass + "::" + entry->member);
+        names.push_back(InternalCallName(entry->klass, entry->member));
     return names;
+}
+
+std::string InternalCallName(const char* klass, const char* member)
+{
+    const std::string name(member);
+    return std::string("VeltoEngine.") + klass + "::" + (name == "_ctor" ? std::string(".ctor") : name);
 }

@@ -140,6 +140,11 @@ void SetGfxReloadResourceCallbacks(const GfxReloadResourceCallbacks& callbacks)
     s_ReloadCallbacks = callbacks;
 }
 
+const GfxReloadResourceCallbacks& GetGfxReloadResourceCallbacks()
+{
+    return s_ReloadCallbacks;
+}
+
 Matrix4x4f CalculateDeviceProjectionMatrix(const Matrix4x4f& m, bool usesOpenGLTextureCoords, bool invertY)
 {
     if (usesOpenGLTextureCoords)

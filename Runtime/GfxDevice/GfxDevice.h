@@ -437,6 +437,8 @@ struct GfxReloadResourceCallbacks
     void (*releaseAllRenderTextures)() = nullptr;
 };
 void SetGfxReloadResourceCallbacks(const GfxReloadResourceCallbacks& callbacks);
+// The current set, so a subsystem can fill its own entry and keep the others'.
+const GfxReloadResourceCallbacks& GetGfxReloadResourceCallbacks();
 
 // Native rendering plug-ins: each has a render-event callback. None registers in this build, so the
 // list is empty unless a test adds one.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Filters/Mesh/MeshSkinning.h"
+#include "Runtime/GfxDevice/MeshSkinning.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -140,7 +140,8 @@ unsigned TransformIndices(uint16_t* dst, const void* srcIndices, unsigned firstB
 unsigned TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexBufferData& vertexData,
                            unsigned firstVertex, unsigned vertexCount, unsigned channelMask)
 {
-    StrideIterator channels[kShaderChannelCount];
+    uint8_t* channels[kShaderChannelCount] = {};
+    int strides[kShaderChannelCount] = {};
     bool multiStream = false;
     for (int c = 0; c < kShaderChannelCount; ++c)
     {
@@ -148,12 +149,17 @@ unsigned TransformVertices(uint8_t* dst, const Matrix4x4f& matrix, const VertexB
         if (!(channelMask & (1u << c)) || !info.IsValid() || vertexData.buffer == nullptr)
             continue;
         const StreamInfo& stream = vertexData.streams[info.stream];
-        channels[c].data = vertexData.buffer + stream.offset + info.offset + size_t(firstVertex) * stream.stride;
-        channels[c].stride = stream.stride;
+        channels[c] = vertexData.buffer + stream.offset + info.offset + size_t(firstVertex) * stream.stride;
+        strides[c] = stream.stride;
         multiStream = multiStream || info.stream != 0;
     }
-    TransformVerticesStridedARM(channels[0], channels[1], channels[2], channels[3], channels[4], channels[5], dst,
-                                matrix, vertexCount, multiStream);
+    TransformVerticesStridedARM(StrideIterator<Vector3f>(channels[0], strides[0]),
+                                StrideIterator<Vector3f>(channels[1], strides[1]),
+                                StrideIterator<ColorRGBA32>(channels[2], strides[2]),
+                                StrideIterator<Vector2f>(channels[3], strides[3]),
+                                StrideIterator<Vector2f>(channels[4], strides[4]),
+                                StrideIterator<Vector4f>(channels[5], strides[5]), dst, matrix, vertexCount,
+                                multiStream);
     return vertexCount;
 }
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "Runtime/Filters/Mesh/TransformVertices.h"
-#include "Runtime/Filters/Mesh/VertexData.h"
+#include "Runtime/GfxDevice/TransformVertices.h"
+#include "Runtime/GfxDevice/VertexBufferData.h"
 #include "Runtime/GfxDevice/VBO.h"
 
 // The static batch's index buffer holds this many indices; callers split larger batches.

@@ -273,6 +273,7 @@ enum VertexComponent
     kVertexCompCount = 29
 };
 
+// Float 32, half float 16, four colour bytes as one component, unsigned byte read as value / 255 * 2 - 1.
 enum VertexChannelFormat { kChannelFormatFloat = 0, kChannelFormatFloat16, kChannelFormatColor, kChannelFormatByte };
 
 const int kMaxVertexStreams = 4;

@@ -33,6 +33,20 @@ struct GraphicsCapsGLES
     bool hasMapBufferRange = false;
     bool hasDepthTexture = false;
     bool hasShadowSamplers = false;
+    // Written by the OpenGL ES 2.0 set-up.
+    bool hasAppleMSAA = false;            // GL_APPLE_framebuffer_multisample with its resolve
+    bool hasMSAARenderToTexture = false;  // IMG or EXT multisampled render-to-texture
+    bool needsMSAAColorMask = false;      // partial colour masks break multisampled targets
+    bool needsTextureUploadWorkaround = false;
+    bool emulateColorWrite = false;       // a colour mask of 0 is done by blending instead
+    bool alphaTestNearZero = false;       // greater-than alpha tests at 0.01 or less are dropped
+    bool useClientSideGeometry = false;
+    bool useClientIndexMemory = false;
+    bool orphanSharedBuffers = false;
+    bool hasDepth24 = false;
+    bool hasNonLinearDepth = false;
+    bool hasNVDrawBuffers = false;
+    bool hasHalfFloatLinearFilter = false;
 };
 
 struct GraphicsCaps

@@ -5,7 +5,7 @@
 #include <cstring>
 
 const int kChannelVertexSize[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
-const int kVertexChannelFormatSizes[4] = {4, 2, 4, 1};
+const int kVertexChannelFormatSizes[kChannelFormatCount] = {4, 2, 4, 1};
 
 namespace
 {

@@ -5,15 +5,13 @@
 
 #include <cstdint>
 
-#include "Runtime/Filters/Mesh/VertexData.h"
+#include "Runtime/GfxDevice/VertexBufferData.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class ChannelAssigns;
 
 // Bytes per vertex of each channel in the default layout.
 extern const int kChannelVertexSize[kShaderChannelCount];
-// Bytes per component of each channel format.
-extern const int kVertexChannelFormatSizes[4];
 
 // Bytes per vertex of the default layout of the channels in the mask.
 int GetDefaultVertexStride(uint32_t channelMask);

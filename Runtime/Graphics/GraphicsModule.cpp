@@ -1,7 +1,10 @@
-// The graphics module's record: the texture classes.
+// The graphics module's record: the texture classes, and where a quality level's texture and screen
+// settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Interfaces/IQualityTargets.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
 namespace
@@ -11,9 +14,31 @@ void RegisterGraphicsClasses(ClassRegistrationContext&)
     RegisterClass_Texture();
     RegisterClass_Texture2D();
 }
+
+// Textures and the screen answer here. This build has no LOD group manager, so the level-of-detail
+// values reach nothing, as the quality settings expect while that manager is absent.
+class GraphicsQualityTargets : public IQualityTargets
+{
+public:
+    void SetAnisoLimit(int limit) override { Texture::SetAnisoLimit(limit); }
+    void SetMasterTextureLimit(int limit, bool updateTextures) override
+    {
+        Texture::SetMasterTextureLimit(limit, updateTextures);
+    }
+    void SetLODBias(float) override {}
+    void SetMaximumLODLevel(int) override {}
+    void RequestCurrentResolution() override
+    {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+            screen->RequestCurrentResolution();
+    }
+};
+
+GraphicsQualityTargets s_QualityTargets;
 } // namespace
 
 void RegisterEngineModule_Graphics()
 {
     RegisterModuleInfo({&RegisterGraphicsClasses, nullptr});
+    SetIQualityTargets(&s_QualityTargets);
 }

@@ -12,13 +12,14 @@ public:
 
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
-    int GetDimension() const override { return kTexDim2D; }
+    TextureDimension GetDimension() const override { return kTexDim2D; }
+    bool ExtractImage(ImageReference*, int) const override { return false; }
     bool HasMipMap() const override { return false; }
     int CountMipmaps() const override { return 1; }
-    int GetStorageMemorySize() const override { return 0; }
+    // The shell's render target is set up by the shell: nothing here reaches the device.
     void ApplySettings() override {}
-    void UploadTexture(bool) override {}
     void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
 
     // The blit code sets the size of the render target it draws.
     void SetDataSize(int width, int height)

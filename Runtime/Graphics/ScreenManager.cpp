@@ -15,6 +15,15 @@ void ScreenManager::RequestResolution(int width, int height, bool fullScreen, in
     m_RequestedRefreshRate = refreshRate;
 }
 
+void ScreenManager::RequestCurrentResolution()
+{
+    const int width = m_RequestedWidth != -1 ? m_RequestedWidth : GetWidth();
+    const int height = m_RequestedHeight != -1 ? m_RequestedHeight : GetHeight();
+    const bool fullScreen = m_RequestedFullscreen != -1 ? m_RequestedFullscreen == 1 : IsFullScreen();
+    const int refreshRate = m_RequestedRefreshRate != -1 ? m_RequestedRefreshRate : GetCurrentResolution().refreshRate;
+    RequestResolution(width, height, fullScreen, refreshRate);
+}
+
 bool ScreenManager::SetRequestedResolution()
 {
     bool applied = false;

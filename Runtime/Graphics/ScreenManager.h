@@ -77,6 +77,9 @@ public:
     virtual void SetIsOrientationEnabled(int bits, bool enabled);
 
     void SetIsFullScreenImmediate(bool fullScreen);
+    // Requests the pending resolution again, each value taken from the current state where none is
+    // pending (a quality change that needs the surface rebuilt).
+    void RequestCurrentResolution();
     // Refusing the lock also unlocks the cursor.
     void SetAllowCursorLock(bool allow);
     void RequestConcreteOrientationFromPlayerSettings(int defaultScreenOrientation);

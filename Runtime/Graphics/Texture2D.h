@@ -15,13 +15,12 @@ public:
 
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
-    int GetDimension() const override { return kTexDim2D; }
+    TextureDimension GetDimension() const override { return kTexDim2D; }
+    bool ExtractImage(ImageReference*, int) const override { return false; }
     bool HasMipMap() const override { return false; }
     int CountMipmaps() const override { return 1; }
-    int GetStorageMemorySize() const override { return 0; }
-    void ApplySettings() override {}
-    void UploadTexture(bool) override {}
     void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
 
     void SetSize(int width, int height)
     {

@@ -56,6 +56,9 @@ void RegisterEngineModule_Misc()
     hooks.playerLoop[kPlayerLoopHookUpdateStreamsAndPreload] = &UpdateStreamsAndPreload;
     hooks.engineQueries[kEngineQueryInitializeEngineNoGraphics] = &InitializeEngineNoGraphics;
     hooks.engineQueries[kEngineQueryInitializeEngineGraphics] = [] { return InitializeEngineGraphics(false); };
+    hooks.engineQueries[kEngineQueryActiveColorSpaceIsLinear] = [] {
+        return GetActiveColorSpace() == kLinearColorSpace;
+    };
     hooks.engineSteps[kEngineStepCleanupEngine] = &CleanupEngine;
     hooks.engineSteps[kEngineStepLoadMainDataAndWait] = &LoadMainDataAndWait;
     hooks.engineSteps[kEngineStepUnloadGameScene] = &UnloadGameScene;

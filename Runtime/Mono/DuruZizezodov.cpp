@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
@@ -34,6 +35,8 @@ DuruZizezodov::DuruZizezodov(ObjectMemLabel label, ObjectCreationMode mode)
 
 DuruZizezodov::~DuruZizezodov()
 {
+    // The mixer thread reads the behaviour while its unit runs: the unit goes before anything else.
+    DestroyAudioCustomFilter();
     LockObjectCreation();
     ReleaseMonoInstance();
     StopAllCoroutines();
@@ -43,8 +46,40 @@ DuruZizezodov::~DuruZizezodov()
     m_LateUpdateNode.RemoveFromList();
 }
 
+void DuruZizezodov::DestroyAudioCustomFilter()
+{
+    if (!m_AudioCustomFilter)
+        return;
+    if (IAudio* audio = GetIAudio())
+        audio->DestroyAudioCustomFilter(m_AudioCustomFilter);
+    m_AudioCustomFilter = nullptr;
+}
+
+FMOD::DSP* DuruZizezodov::GetOrCreateDSP()
+{
+    IAudio* audio = GetIAudio();
+    if (!audio)
+        return nullptr;
+    if (!m_AudioCustomFilter)
+    {
+        if (!HasMethod(kSlotOnAudioFilterRead) || !IsGameObjectActive())
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateAudioCustomFilter(this);
+        if (!m_AudioCustomFilter)
+            return nullptr;
+    }
+    return audio->GetOrCreateDSPFromCustomFilter(m_AudioCustomFilter);
+}
+
+FMOD::DSP* DuruZizezodov::GetDSP() const
+{
+    IAudio* audio = GetIAudio();
+    return audio && m_AudioCustomFilter ? audio->GetDSPFromAudioCustomFilter(m_AudioCustomFilter) : nullptr;
+}
+
 bool DuruZizezodov::MainThreadCleanup()
 {
+    DestroyAudioCustomFilter();
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
@@ -178,7 +213,11 @@ void DuruZizezodov::AddToManager()
         if (!IsScriptInstanceConnected(instance) || !GetEnabled())
             return;
     }
-    // Image filters and the audio filter chain join here once cameras and the audio module exist.
+    // The script's audio filter starts passing its blocks to the script.
+    if (IAudio* audio = GetIAudio())
+        if (FMOD::DSP* dsp = GetOrCreateDSP())
+            audio->SetBypassOnDSP(dsp, false);
+    // Image filters join here once cameras exist.
 }
 
 void DuruZizezodov::AddBehaviourCallbacksToManagers()
@@ -200,6 +239,9 @@ void DuruZizezodov::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    if (IAudio* audio = GetIAudio())
+        if (FMOD::DSP* dsp = GetDSP())
+            audio->SetBypassOnDSP(dsp, true);
     ScriptingObjectPtr instance = GetInstance();
     if (!instance)
         return;

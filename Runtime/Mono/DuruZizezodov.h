@@ -17,6 +17,11 @@
 
 // Declared only: the cache's registry and locks stay out of every file that names the behaviour.
 struct MonoScriptCache;
+class AudioCustomFilter;
+namespace FMOD
+{
+class DSP;
+}
 
 class DuruZizezodov : public Behaviour
 {
@@ -69,6 +74,14 @@ public:
     Coroutine* InvokeMethodOrCoroutineChecked(ScriptingMethodZentrix method, ScriptingObjectPtr argument);
     ScriptingObjectPtr InvokeMethodOrCoroutineChecked(ScriptingMethodZentrix method, ScriptingObjectPtr argument,
                                                       ScriptingExceptionPtr* exception);
+
+    // ---- Script audio filter (through the audio module; null without it) ----
+    // The filter's unit; the filter is made first when the script has "OnAudioFilterRead" and the game
+    // object is active.
+    FMOD::DSP* GetOrCreateDSP();
+    // The unit when the filter and its unit exist; makes nothing.
+    FMOD::DSP* GetDSP() const;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
 
     // ---- Coroutines ----
     void StopAllCoroutines();
@@ -142,6 +155,8 @@ public:
     bool GetUseGUILayout() const { return m_UseGUILayout; }
 
 private:
+    // Ends the script audio filter and its unit (through the audio module).
+    void DestroyAudioCustomFilter();
     void DoStopCoroutine(Coroutine* coroutine);
     void CallUpdateMethod(int slot);
     // Main, then Start, once, at the first of the triggers that reaches the behaviour.
@@ -157,6 +172,7 @@ private:
     MonoScriptCache* m_ScriptCache = nullptr;
     const std::vector<ScriptingMethodZentrix>* m_Methods = nullptr;
     CoroutineList m_ActiveCoroutines;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
     ListNode m_UpdateNode;
     ListNode m_FixedUpdateNode;
     ListNode m_LateUpdateNode;

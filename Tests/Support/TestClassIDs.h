@@ -11,8 +11,11 @@ enum TestClassID : int
     kRecordingComponentClassID = 214,   // the scene tests' component that records awakes and deactivations
     kReferencingComponentClassID = 215, // the cloner tests' behaviour with references
     kTestBehaviourClassID = 216,        // a behaviour that joins the update manager
+    kTestTextureClassID = 209,          // the texture tests' concrete texture that counts uploads
     kAwakeProbeClassID = 217,           // the loading tests' component that runs a hook when it wakes
     kTestMaterialClassID = 226,         // the component rules' asset with one stored value
     kAllFieldsAssetClassID = 227,       // the serialization tests' asset with every kind of field
     kOtherAssetClassID = 228,           // a second asset class, for copies between classes
+    kDerivedLightClassID = 219,         // the script API tests' light subclass (exact-class shortcuts)
+    kDerivedRendererClassID = 220,      // the script API tests' renderer subclass
 };

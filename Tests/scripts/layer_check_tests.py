@@ -31,6 +31,7 @@ CLEAN_TREE = {
     "Runtime/Serialize/Transfer.h": '#include "Runtime/BaseClasses/Object.h"\n',
     "Runtime/Graphics/Texture.h": '#include "Runtime/BaseClasses/Object.h"\n#include <vector>\n',
     "Runtime/Misc/Player.cpp": '#include "Runtime/Graphics/Texture.h"\n#include "Platform/Zentrix/Object.h"\n',
+    "Runtime/Export/ScriptingObjectOfType.h": '#include "Runtime/BaseClasses/Object.h"\n',
     "Runtime/Mono/ScriptApi/Engine.h": '#include "Platform/Zentrix/Object.h"\n',
     "Runtime/Mono/ScriptApi/Engine.cpp": '#include "Runtime/Mono/ScriptApi/Engine.h"\n',
     "Tools/Player/main.cpp": '#include "Runtime/Misc/Player.cpp"\n#include "Runtime/Mono/ScriptApi/Engine.h"\n',
@@ -70,6 +71,9 @@ class LayerCheckTest(unittest.TestCase):
             ("Runtime/Misc/Bad.cpp", '#include "Runtime/Mono/ScriptApi/Engine.h"\n', "engine code includes script"),
             ("Runtime/Mono/ScriptApi/Bad.cpp", '#include "Runtime/BaseClasses/Object.h"\n', "script code includes engine"),
             ("Runtime/Mono/ScriptApi/Bad2.cpp", '#include "Runtime/Utilities/Log.h"\n', "script code includes foundation"),
+            # A script class beside its bindings may still not reach for the binding frame.
+            ("Runtime/Export/ScriptApi/Bad3.cpp", '#include "Runtime/Export/ScriptingObjectOfType.h"\n',
+             "script code includes engine"),
             ("Platform/Zentrix/Bad.h", '#include "Runtime/Graphics/Texture.h"\n', "platform code includes engine"),
             ("Runtime/Graphics/Bad.cpp", '#include "Tools/Player/main.cpp"\n', "engine code includes shell"),
         ]

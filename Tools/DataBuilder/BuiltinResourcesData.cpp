@@ -1,12 +1,14 @@
-// The built-in resource file's recipe: placeholders of the built-in table's classes until the shader,
-// font, mesh and skin builders give them content.
+// The built-in resource file's recipe: the built-in table's objects; meshes are built in code, the
+// other classes stay placeholders until the shader, font and skin builders give them content.
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
 const char* const kBuiltinResourcesFileName = "velto default resources";
@@ -36,6 +38,8 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
             continue;
         }
         object->SetName(ObjectNameForFile(resource.name).c_str());
+        if (resource.classID == kMeshClassID)
+            BuildBuiltinMesh(resource.name, static_cast<Mesh&>(*object));
         builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
     }
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/AvatarData.h"
+#include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/NavMeshData.h"
@@ -207,6 +209,11 @@ void DescribeSampleData(DataFileBuilder& builder)
     AudioClip* tone = Make<AudioClip>("Tone");
     tone->SetEncodedAudio(MakeSampleToneWav(), 20, AudioClip::kDecompressOnLoad, false);
     builder.AddObject("sharedassets0.assets", *tone);
+    // A cube stored compressed; the main data's load reads and uploads it with the shared assets.
+    Mesh* cube = Make<Mesh>("Cube");
+    BuildCubeMesh(*cube);
+    cube->SetMeshCompression(2);
+    builder.AddObject("sharedassets0.assets", *cube);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

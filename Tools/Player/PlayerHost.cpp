@@ -152,7 +152,7 @@ private:
 
     void CreateSurfaces()
     {
-        const VeltoRenderBufferDesc desc = {m_Options.width, m_Options.height, 1, 0};
+        const VeltoRenderBufferDesc desc = {m_Options.width, m_Options.height, 1, 0, 0, 0};
         const ScreenOrientation orientation = m_Options.width > m_Options.height ? kLandscapeLeft : kPortrait;
         VeltoReportResizeView(m_Options.width, m_Options.height, orientation);
         const int api = m_Shell.m_RenderingAPI;

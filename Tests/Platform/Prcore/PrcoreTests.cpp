@@ -129,6 +129,63 @@ TEST(Prcore, BilinearHalvesByAveragingAndGrowsEndToEnd)
     EXPECT_EQ(b, (std::vector<uint8_t>{0, 30, 60, 90}));
 }
 
+TEST(Prcore, ByteFormatConversionsMatchTheFloatRoute)
+{
+    const PixelFormat kBGR24(24, 0xFF0000, 0xFF00, 0xFF, 0);
+    const PixelFormat kBGRA32(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    const PixelFormat formats[] = {kRGBA32, kARGB32, kRGB24, kBGR24, kBGRA32, kAlpha8};
+    const int w = 7, h = 3, pad = 5;
+    uint32_t seed = 12345;
+    for (const PixelFormat& from : formats)
+        for (const PixelFormat& to : formats)
+        {
+            std::vector<uint8_t> src(static_cast<size_t>(w * from.GetBytes() + pad) * h);
+            for (uint8_t& byte : src)
+                byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+            const Surface source(w, h, w * from.GetBytes() + pad, from, src.data());
+            std::vector<uint8_t> direct(static_cast<size_t>(w * to.GetBytes() + pad) * h, 0xAB);
+            std::vector<uint8_t> routed = direct, floats(static_cast<size_t>(w) * h * 16);
+            BlitImage(Surface(w, h, w * to.GetBytes() + pad, to, direct.data()), source, kBlitCopy);
+            const Surface middle(w, h, w * 16, kARGBFloat, floats.data());
+            BlitImage(middle, source, kBlitCopy);
+            BlitImage(Surface(w, h, w * to.GetBytes() + pad, to, routed.data()), middle, kBlitCopy);
+            EXPECT_EQ(routed, direct) << from.bits << "-bit " << std::hex << from.redMask << " to " << to.bits
+                                      << "-bit " << to.redMask;
+        }
+
+    // Converting a buffer in place still reads each pixel before it is overwritten.
+    std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
+    const Surface rgba(2, 1, 8, kRGBA32, pixels.data());
+    BlitImage(Surface(2, 1, 8, kARGB32, pixels.data()), rgba, kBlitCopy);
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{4, 1, 2, 3, 8, 5, 6, 7}));
+}
+
+TEST(Prcore, ExactHalvingsAverageWithHalvesRoundedUp)
+{
+    uint32_t seed = 99;
+    std::vector<uint8_t> a(6 * 4 * 4), b;
+    for (uint8_t& byte : a)
+        byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    const Surface s(6, 4, 24, kRGBA32, a.data());
+    const Surface d = PrSurface(b, 3, 2, kRGBA32);
+    BlitImage(d, s, kBlitBilinear);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const auto at = [&](int px, int py) { return a[(py * 6 + px) * 4 + c]; };
+                const int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+                EXPECT_EQ((sum + 2) / 4, b[(y * 3 + x) * 4 + c]) << x << "," << y << "," << c;
+            }
+
+    // One side halves, the other stays: pairs average, a half rounds up.
+    std::vector<uint8_t> column = {0, 1, 10, 20};
+    const Surface tall(1, 4, 1, kAlpha8, column.data());
+    const Surface half = PrSurface(b, 1, 2, kAlpha8);
+    BlitImage(half, tall, kBlitBilinear);
+    EXPECT_EQ(b, (std::vector<uint8_t>{1, 15}));
+}
+
 TEST(Prcore, PositionedBlitClipsAndFlipSwapsRows)
 {
     std::vector<uint8_t> a, b;

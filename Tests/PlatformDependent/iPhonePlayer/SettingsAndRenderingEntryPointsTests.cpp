@@ -5,6 +5,8 @@
 
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PresentingNullGfxDevice.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Tests/PlatformDependent/iPhonePlayer/EntryPointFixture.h"
@@ -112,7 +114,7 @@ TEST_F(SettingsEntryPointsTest, SettingQueriesBeforeStartUpAnswerZero)
 TEST_F(SettingsEntryPointsTest, SurfacesGoToTheOpenGLESGenerationTheirAPINumberNames)
 {
     const std::pair<int, int> cases[] = {{1, 2}, {2, 2}, {3, 3}, {0, 3}, {4, 3}, {9, 3}};
-    const VeltoRenderBufferDesc desc = {320, 480, 1, 0};
+    const VeltoRenderBufferDesc desc = {320, 480, 1, 0, 0, 0};
     for (const std::pair<int, int>& c : cases)
     {
         VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(c.first, nullptr, &desc);
@@ -126,10 +128,49 @@ TEST_F(SettingsEntryPointsTest, SurfacesGoToTheOpenGLESGenerationTheirAPINumberN
     }
 }
 
+TEST_F(SettingsEntryPointsTest, OpenGLES2SurfacesCarryTheDevicesRecordsAndNeedNoContextBeforeTheDevice)
+{
+    gles::GLFunctions* const savedTable = gles::gGL;
+    gles::gGL = nullptr; // the shell makes its buffers before any context is current for the engine
+    const VeltoRenderBufferDesc colorDesc = {64, 32, 1, 0x8D62 /* GL_RGB565 */, 0, 7};
+    const VeltoRenderBufferDesc depthDesc = {64, 32, 1, 0x81A5 /* GL_DEPTH_COMPONENT16 */, 0, 8};
+    VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &colorDesc);
+    VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &depthDesc);
+    ASSERT_NE(nullptr, color->gles2Surface);
+    ASSERT_NE(nullptr, depth->gles2Surface);
+    const RenderSurfaceGLES2* colorRecord = static_cast<const RenderSurfaceGLES2*>(color->gles2Surface);
+    const RenderSurfaceGLES2* depthRecord = static_cast<const RenderSurfaceGLES2*>(depth->gles2Surface);
+    EXPECT_EQ(64, colorRecord->width);
+    EXPECT_EQ(4u, colorRecord->format); // 16-bit colour
+    EXPECT_EQ(7u, colorRecord->renderBuffer);
+    EXPECT_TRUE(colorRecord->backBuffer);
+    EXPECT_TRUE(colorRecord->colorSurface);
+    EXPECT_EQ(1u, depthRecord->format); // 16-bit depth, no stencil
+    EXPECT_FALSE(depthRecord->hasStencil);
+    VeltoRegisterFBO(2, color, depth, 5);
+    VeltoSetDefaultFBO(2, color, depth);
+    EXPECT_EQ(5u, GetDefaultFBOGLES2());
+    // An update keeps the record and its texture id.
+    const TextureID id = colorRecord->textureID;
+    const VeltoRenderBufferDesc larger = {128, 64, 1, 0, 0, 9};
+    EXPECT_EQ(color, VeltoCreateUpdateExternalColorSurfaceGLES(2, color, &larger));
+    EXPECT_EQ(colorRecord, color->gles2Surface);
+    EXPECT_EQ(id, colorRecord->textureID);
+    EXPECT_EQ(0u, colorRecord->format);
+    // OpenGL ES 3 surfaces carry none.
+    VeltoRenderSurface* es3 = VeltoCreateUpdateExternalColorSurfaceGLES(3, nullptr, &colorDesc);
+    EXPECT_EQ(nullptr, es3->gles2Surface);
+    VeltoDestroyExternalColorSurfaceGLES(3, es3);
+    VeltoDestroyExternalColorSurfaceGLES(2, color);
+    VeltoDestroyExternalDepthSurfaceGLES(2, depth);
+    ShutdownRenderSurfacesGLES2();
+    gles::gGL = savedTable;
+}
+
 TEST_F(SettingsEntryPointsTest, BackbufferChangeSetsTheDefaultTargetAndTheScreenSize)
 {
     VeltoReportResizeView(320, 568, kPortrait);
-    const VeltoRenderBufferDesc desc = {640, 1136, 1, 0};
+    const VeltoRenderBufferDesc desc = {640, 1136, 1, 0, 0, 0};
     VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(3, nullptr, &desc);
     VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(3, nullptr, &desc);
     VeltoReportBackbufferChange(color, depth);

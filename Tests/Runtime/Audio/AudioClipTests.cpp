@@ -9,6 +9,8 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
@@ -210,5 +212,34 @@ TEST_F(AudioClipTest, ASpeakerModeChangeRebuildsEveryClipsSound)
     ASSERT_NE(nullptr, stream->GetSound());
     EXPECT_EQ(22050u, stream->GetSampleCount());
     EXPECT_NE(nullptr, stream->CreateChannel());
+}
+} // namespace
+
+namespace
+{
+TEST_F(AudioClipTest, WritingForTargets18And20TakesTheShortRecord)
+{
+    const std::vector<uint8_t> stored(kStoredAudioClip, kStoredAudioClip + sizeof(kStoredAudioClip));
+    AudioClip* clip = Create<AudioClip>();
+    ReadObjectFromVector(clip, stored);
+    const struct
+    {
+        int platform;
+        std::vector<uint8_t> expected;
+    } cases[] = {{18, {kStoredAudioClip18, kStoredAudioClip18 + sizeof(kStoredAudioClip18)}},
+                 {20, {kStoredAudioClip20, kStoredAudioClip20 + sizeof(kStoredAudioClip20)}},
+                 {17, stored}};
+    for (const auto& c : cases)
+    {
+        std::vector<uint8_t> data;
+        MemoryCacheWriter memoryCache(data);
+        BuildTargetSelection target;
+        target.platform = c.platform;
+        StreamedBinaryWrite writeStream(0, target);
+        writeStream.GetCachedWriter().InitWrite(memoryCache);
+        clip->VirtualRedirectTransfer(writeStream);
+        writeStream.GetCachedWriter().CompleteWriting();
+        EXPECT_EQ(c.expected, data) << c.platform;
+    }
 }
 } // namespace

@@ -33,6 +33,55 @@ def audio_clip():
     return out
 
 
+def audio_clip_short(platform):
+    # Build targets 18 and 20: the name, the sample count (no sound: 0), m_3D, for 20 an alignment,
+    # then the bytes and an alignment.
+    name = b"Tone"
+    out = struct.pack("<I", len(name)) + name
+    out += struct.pack("<I?", 0, False)
+    if platform == 20:
+        out += b"\0" * 3
+    data = bytes(range(1, 8))
+    out += struct.pack("<I", len(data)) + data
+    return out + b"\0" * (-len(out) % 4)
+
+
+def behaviour(enabled=True):
+    # m_GameObject (file and path identifiers), m_Enabled, alignment
+    return struct.pack("<iiB3x", 0, 0, 1 if enabled else 0)
+
+
+def low_pass():
+    out = behaviour() + struct.pack("<ff", 1200.0, 2.5)    # m_CutoffFrequency, m_LowpassResonanceQ
+    out += struct.pack("<i", 2)                            # lowpassLevelCustomCurve: two keys
+    out += struct.pack("<4f", 0.0, 1.0, 0.0, 0.0) + struct.pack("<4f", 1.0, 0.25, -0.5, -0.5)
+    return out + struct.pack("<ii", 2, 2)                  # pre- and post-infinity: clamp
+
+
+def high_pass():
+    return behaviour() + struct.pack("<ff", 800.0, 3.0)
+
+
+def echo():
+    # m_Delay as unsigned, m_DecayRatio, then wet before dry
+    return behaviour() + struct.pack("<Ifff", 250, 0.25, 0.75, 0.5)
+
+
+def distortion():
+    return behaviour(False) + struct.pack("<f", 0.8)
+
+
+def chorus():
+    return behaviour() + struct.pack("<7f", 0.4, 0.3, 0.2, 0.1, 55.0, 1.5, 0.2)
+
+
+def reverb():
+    out = behaviour()
+    out += struct.pack("<15f", -100.0, -200.0, -300.0, 5.0, 2.0, 0.7, -500.0, 100.0, 0.05, 80.0, 70.0,
+                       4000.0, -50.0, 300.0, 0.01)
+    return out + struct.pack("<i", 27)                     # m_ReverbPreset: user-defined
+
+
 def emit(name, data):
     print("const uint8_t %s[%d] = {" % (name, len(data)))
     for i in range(0, len(data), 16):
@@ -45,3 +94,11 @@ print("#pragma once")
 emit("kStoredAudioManager", audio_manager())
 emit("kStoredAudioManagerShort", audio_manager_short())
 emit("kStoredAudioClip", audio_clip())
+emit("kStoredAudioClip18", audio_clip_short(18))
+emit("kStoredAudioClip20", audio_clip_short(20))
+emit("kStoredLowPassFilter", low_pass())
+emit("kStoredHighPassFilter", high_pass())
+emit("kStoredEchoFilter", echo())
+emit("kStoredDistortionFilter", distortion())
+emit("kStoredChorusFilter", chorus())
+emit("kStoredReverbFilter", reverb())

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -16,11 +18,18 @@ std::string ClassOf(const std::string& name)
     return name.substr(0, name.find("::"));
 }
 
-TEST(InternalCallRegistration, TheGatheredListIsUniqueSortedByClassAndResolvesAfterTheStep)
+class InternalCallRegistrationTest : public ::testing::Test
 {
-    RegisterEngineModules();
-    RunEngineStep(kEngineStepRegisterInternalCalls);
+protected:
+    void SetUp() override
+    {
+        RegisterEngineModules();
+        RunEngineStep(kEngineStepRegisterInternalCalls);
+    }
+};
 
+TEST_F(InternalCallRegistrationTest, TheGatheredListIsUniqueSortedByClassAndResolvesAfterTheStep)
+{
     const std::vector<std::string> names = GetInternalCallNames();
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.size(), std::set<std::string>(names.begin(), names.end()).size());
@@ -33,5 +42,36 @@ TEST(InternalCallRegistration, TheGatheredListIsUniqueSortedByClassAndResolvesAf
         EXPECT_NE(nullptr, zentrix_lookup_internal_call((name + "(VeltoEngine.Object)").c_str())) << name;
     }
     EXPECT_EQ(nullptr, zentrix_lookup_internal_call("VeltoEngine.Object::NoSuchMember"));
+}
+
+TEST_F(InternalCallRegistrationTest, EachCoreClassRegistersItsMembers)
+{
+    std::map<std::string, int> perClass;
+    for (const std::string& name : GetInternalCallNames())
+        ++perClass[ClassOf(name)];
+    const std::pair<const char*, int> expected[] = {
+        {"VeltoEngine.Object", 11},    {"VeltoEngine.GameObject", 23},    {"VeltoEngine.Component", 20},
+        {"VeltoEngine.Behaviour", 3},  {"VeltoEngine.DuruZizezodov", 8}, {"VeltoEngine.Coroutine", 1},
+    };
+    for (const auto& [klass, count] : expected)
+        EXPECT_EQ(count, perClass[klass]) << klass;
+    // A constructor is registered under ".ctor".
+    EXPECT_NE(nullptr, zentrix_lookup_internal_call("VeltoEngine.DuruZizezodov::.ctor()"));
+    EXPECT_EQ("VeltoEngine.DuruZizezodov::.ctor", InternalCallName("DuruZizezodov", "_ctor"));
+}
+
+TEST_F(InternalCallRegistrationTest, EveryScriptStubSignatureResolvesToARegisteredName)
+{
+    const std::vector<std::string> names = GetInternalCallNames();
+    const std::set<std::string> registered(names.begin(), names.end());
+    int stubs = 0;
+    for (const api::ScriptCall* call = api::ScriptCall::GetFirst(); call; call = call->GetNext(), ++stubs)
+    {
+        const std::string signature = call->GetSignature();
+        ASSERT_NE(std::string::npos, signature.find('(')) << signature;
+        EXPECT_EQ(1u, registered.count(signature.substr(0, signature.find('(')))) << signature;
+        EXPECT_NE(nullptr, zentrix_lookup_internal_call(signature.c_str())) << signature;
+    }
+    EXPECT_GT(stubs, 60);
 }
 } // namespace

@@ -47,19 +47,19 @@ protected:
         ObjectModelFixture::TearDown();
     }
 
-    Mesh* MakeMesh(VBO* vbo)
+    // Three sub-meshes of two triangles over four vertices each.
+    Mesh* MakeMesh()
     {
         Mesh* mesh = Create<Mesh>();
-        std::vector<SubMesh> subMeshes(3);
-        for (int i = 0; i < 3; ++i)
+        std::vector<Vector3f> positions(12, Vector3f(0, 0, 0));
+        mesh->SetVertices(positions.data(), positions.size());
+        mesh->SetSubMeshCount(3);
+        for (uint32_t i = 0; i < 3; ++i)
         {
-            subMeshes[i].firstByte = uint32_t(i * 12);
-            subMeshes[i].indexCount = 6;
-            subMeshes[i].firstVertex = uint32_t(i * 4);
-            subMeshes[i].vertexCount = 4;
+            const uint32_t b = i * 4;
+            const uint32_t indices[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+            mesh->SetIndices(indices, 6, i, kPrimitiveTriangles);
         }
-        mesh->SetSubMeshes(subMeshes);
-        mesh->SetSharedVBO(vbo);
         return mesh;
     }
 
@@ -112,22 +112,21 @@ TEST_F(DrawHelpersTest, AClearShaderWithoutEightPassesDrawsNothing)
 
 TEST_F(DrawHelpersTest, SubMeshIndicesPastTheLastDrawTheLast)
 {
-    VBO* vbo = m_Device.CreateVBO();
-    Mesh* mesh = MakeMesh(vbo);
+    Mesh* mesh = MakeMesh();
+    VBO* vbo = mesh->GetSharedVBO(1);
+    ASSERT_NE(nullptr, vbo);
     for (int subMesh : {7, -1})
     {
         m_Device.ClearCallLog();
         DrawUtil::DrawVBOMeshRaw(*vbo, *mesh, m_Channels, subMesh);
         EXPECT_EQ("DrawVBO 24 6 0 8 4", m_Device.GetCalls("DrawVBO").back()) << subMesh;
     }
-    m_Device.DeleteVBO(vbo);
     DestroySingleObject(mesh);
 }
 
 TEST_F(DrawHelpersTest, DrawMeshDrawsEverySubMeshAndRestoresTheMatrices)
 {
-    VBO* vbo = m_Device.CreateVBO();
-    Mesh* mesh = MakeMesh(vbo);
+    Mesh* mesh = MakeMesh();
     Matrix4x4f view;
     view.SetTranslate(Vector3f(0, 0, -5));
     GetRenderManager().SetCurrentCamera(&view);
@@ -143,12 +142,11 @@ TEST_F(DrawHelpersTest, DrawMeshDrawsEverySubMeshAndRestoresTheMatrices)
     EXPECT_EQ(3.0f, m_Device.GetWorldMatrix()[12]);
     EXPECT_EQ(0.0f, m_Device.GetViewMatrix()[14]);
 
-    // A mesh without a device buffer draws nothing.
-    mesh->SetSharedVBO(nullptr);
+    // A mesh without indices has no device buffer and draws nothing.
+    mesh->SetSubMeshCount(0);
     m_Device.ClearCallLog();
     DrawUtil::DrawMesh(m_Channels, *mesh, Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), 1);
     EXPECT_EQ(0, m_Device.CountCalls("DrawVBO"));
-    m_Device.DeleteVBO(vbo);
     DestroySingleObject(mesh);
 }
 

@@ -124,6 +124,40 @@ TEST_F(ScreenManagerTest, PendingRequestIsAppliedOnce)
     EXPECT_EQ(screen.m_Calls, 2) << "no change when already full screen";
 }
 
+namespace
+{
+// Records the requests it is asked for, over a fixed current state.
+class RequestRecordingScreen : public ScreenManager
+{
+public:
+    RequestRecordingScreen()
+    {
+        m_Width = 320;
+        m_Height = 480;
+        m_IsFullScreen = true;
+    }
+    Resolution GetCurrentResolution() const override { return {m_Width, m_Height, 60}; }
+    void RequestResolution(int width, int height, bool fullScreen, int refreshRate) override
+    {
+        last = {width, height, fullScreen ? 1 : 0, refreshRate};
+        ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
+    }
+    std::vector<int> last;
+};
+} // namespace
+
+TEST_F(ScreenManagerTest, CurrentResolutionIsRequestedAgainKeepingWhatIsPending)
+{
+    RequestRecordingScreen current;
+    current.RequestCurrentResolution();
+    EXPECT_EQ((std::vector<int>{320, 480, 1, 60}), current.last);
+
+    RequestRecordingScreen pending;
+    pending.RequestResolution(640, -1, false, -1);
+    pending.RequestCurrentResolution();
+    EXPECT_EQ((std::vector<int>{640, 480, 0, 60}), pending.last);
+}
+
 TEST_F(ScreenManagerTest, SleepTimeoutIsOnlyFifteenOrNever)
 {
     const int settings[] = {30, -1, -2, 0};

@@ -8,7 +8,7 @@
 #include "Platform/Zentrix/Routine.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/ScriptApi/CoroutineClasses.h"
+#include "Runtime/Export/ScriptApi/CoroutineClasses.h"
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -6,7 +6,7 @@
 #include "Platform/Zentrix/Routine.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
-#include "Runtime/Mono/ScriptApi/CoroutineClasses.h"
+#include "Runtime/Export/ScriptApi/CoroutineClasses.h"
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 #include "Tests/Support/LogCapture.h"
 

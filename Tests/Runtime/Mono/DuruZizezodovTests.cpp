@@ -320,8 +320,11 @@ TEST_F(LifecycleTest, OneArgumentCallsConvertNumbersAndRefuseWhatDoesNotFit)
         {"TakeDouble", AsScripting(zx::Box(1.5f)), {"rx:TakeDouble 1.500000"}, nullptr},
         {"TakeString", AsScripting(zx::Str("hi")), {"rx:TakeString text"}, nullptr},
         {"TakeAny", AsScripting(zx::Box(int32_t(1))), {"rx:TakeAny object"}, nullptr},
-        // Not convertible here: handed to the late-bound call instead.
-        {"TakeFloat", AsScripting(zx::Str("hi")), {}, nullptr},
+        // Not convertible here: handed to the late-bound call, which refuses it.
+        {"TakeFloat",
+         AsScripting(zx::Str("hi")),
+         {},
+         "ArgumentException: Object of type 'System.String' cannot be converted to type 'System.Single'."},
         {"TakeFloat",
          nullptr,
          {},

@@ -10,7 +10,7 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/Routine.h"
-#include "Runtime/Mono/ScriptApi/EngineObjects.h"
+#include "Runtime/Export/ScriptApi/EngineObjects.h"
 
 namespace lifetest
 {

@@ -86,3 +86,36 @@ TEST_F(AudioClipDataTest, StreamedClipReadsSizeAndOffsetFromTheResourceImageAndS
     EXPECT_NE(nullptr, loaded->CreateChannel());
 }
 } // namespace
+
+namespace
+{
+// A clip decoded whole keeps no bytes; a restart of the sound system reads its record again.
+TEST_F(AudioClipDataTest, ADecodedClipReadsItsRecordAgainWhenTheSoundSystemRestarts)
+{
+    DataFileBuilder builder;
+    AudioClip* clip = Create<AudioClip>();
+    clip->SetName("Decoded");
+    clip->SetEncodedAudio(MakeStreamedClipWav(4410), 20, AudioClip::kDecompressOnLoad, false);
+    builder.AddObject("level0", *clip);
+    WriteAndForget(builder);
+
+    ManagerContextInitializeClasses();
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        SetManagerPtrInContext(slot, nullptr);
+    AudioManager* manager = Create<AudioManager>();
+    manager->Reset();
+    SetManagerPtrInContext(kAudioManager, manager);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    AudioClip* loaded = Load<AudioClip>("level0", 1);
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, loaded->GetSound());
+    EXPECT_TRUE(loaded->GetAudioData().empty());
+    manager->SetSpeakerMode(FMOD_SPEAKERMODE_MONO);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(FMOD_SPEAKERMODE_MONO, manager->GetActiveSpeakerMode());
+    ASSERT_NE(nullptr, loaded->GetSound());
+    EXPECT_EQ(4410u, loaded->GetSampleCount());
+    EXPECT_TRUE(loaded->GetAudioData().empty());
+}
+} // namespace

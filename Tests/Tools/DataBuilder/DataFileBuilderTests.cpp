@@ -2,7 +2,10 @@
 // lazily, and the sample Data folder holds what the player expects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -215,7 +218,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         const char* file;
         size_t objects;
     } const cases[] = {{"mainData", 21}, {"level0", 19}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 5}, {"sharedassets1.assets", 1}};
+                       {"sharedassets0.assets", 6}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -232,6 +235,18 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_STREQ("Tone", tone->GetName());
     EXPECT_EQ(20, tone->GetType());
     EXPECT_EQ(44u + 44100u, tone->GetAudioData().size());
+    // The cube is stored compressed and comes back within its quantisation.
+    Mesh* cube = Load<Mesh>("sharedassets0.assets", 6);
+    ASSERT_NE(nullptr, cube);
+    EXPECT_STREQ("Cube", cube->GetName());
+    EXPECT_EQ(2, cube->GetMeshCompression());
+    EXPECT_EQ(24u, cube->GetVertexCount());
+    EXPECT_EQ(36u, cube->GetTotalndexCount());
+    std::vector<Vector3f> corners(24);
+    cube->ExtractVertexArray(corners.data());
+    for (const Vector3f& p : corners)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(0.5f, std::fabs(p[k]), 1.0f / 65535.0f);
 
     // Every scene game object comes back with its transform as its first component.
     struct Scene

@@ -31,8 +31,8 @@ protected:
         ObjectModelFixture::TearDown();
     }
 
-    // The test asset classes borrow the Material and Mesh entries; fixtures that need the engine's own
-    // classes there register nothing.
+    // The test asset classes have identifiers of their own; fixtures that need no test classes register
+    // nothing.
     virtual void RegisterTestAssetClasses()
     {
         RegisterClassWithSuper<AllFieldsAsset>();

@@ -3,6 +3,7 @@
 #include "Tools/Player/PlayerHost.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/File/File.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/QuitRequest.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
@@ -60,6 +63,13 @@ public:
             productName = settings->productName;
         if (passes == 1)
         {
+            // The shared assets' cube, loaded with the main data and uploaded when it woke.
+            std::vector<Object*> meshes;
+            Object::FindObjectsOfType(kMeshClassID, &meshes, false);
+            for (Object* object : meshes)
+                meshVertexCounts[object->GetName()] = static_cast<Mesh*>(object)->GetVertexCount();
+            if (NullGfxDevice* device = dynamic_cast<NullGfxDevice*>(GetUncheckedGfxDevice()))
+                vertexUploads = device->GetCalls("UpdateVertexData");
             std::vector<Object*> gameObjects;
             Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
             for (Object* object : gameObjects)
@@ -74,6 +84,9 @@ public:
     std::string productName;
     // The game objects alive in the first frame.
     std::set<std::string> sceneObjects;
+    // The meshes alive in the first frame, and the vertex uploads the device saw until then.
+    std::map<std::string, unsigned> meshVertexCounts;
+    std::vector<std::string> vertexUploads;
 };
 
 // The engine comes up and goes down through the entry points as in the real process; only the runtime,
@@ -165,6 +178,8 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_EQ(6, m_Systems.passes);
     EXPECT_EQ("Sample", m_Systems.productName);
     EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light"}), m_Systems.sceneObjects);
+    EXPECT_EQ((std::map<std::string, unsigned>{{"Cube", 24}}), m_Systems.meshVertexCounts);
+    EXPECT_EQ(std::vector<std::string>{"UpdateVertexData 24"}, m_Systems.vertexUploads);
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_TRUE(cap.Contains("Initialize engine version: 1.0.0f1"));
     EXPECT_TRUE(cap.Contains("velto-player: 6 ticks, 6 player-loop passes")) << cap.Count();

@@ -122,11 +122,12 @@ public:
     AudioClip* CreateAudioClipFromWWW(WWW&, bool, bool, bool, int) override { return nullptr; }
     AudioClip* CreateAudioClipOGGFromWWW(WWW&) override { return nullptr; }
     bool IsFormatSupportedByPlatform(const std::string&) override { return false; }
-    FMOD_DSP* GetOrCreateDSPFromCustomFilter(AudioFilter*) override { return nullptr; }
-    AudioFilter* CreateAudioCustomFilter(MonoBehaviour*) override { return nullptr; }
-    FMOD_DSP* GetDSPFromAudioCustomFilter(AudioFilter*) override { return nullptr; }
-    void SetBypassOnDSP(FMOD_DSP*, bool) override {}
+    FMOD::DSP* GetOrCreateDSPFromCustomFilter(AudioCustomFilter*) override { return nullptr; }
+    AudioCustomFilter* CreateAudioCustomFilter(DuruZizezodov*) override { return nullptr; }
+    FMOD::DSP* GetDSPFromAudioCustomFilter(AudioCustomFilter*) override { return nullptr; }
+    void SetBypassOnDSP(FMOD::DSP*, bool) override {}
     void AudioManagerAwakeFromLoad(int) override {}
+    void DestroyAudioCustomFilter(AudioCustomFilter*) override {}
 };
 
 class RecordingDevice : public NullGfxDevice
@@ -159,6 +160,7 @@ protected:
         s_LoseDeviceAfter.clear();
         s_State = RecordingState();
         RegisterEngineModules();
+        m_SavedAudio = GetIAudio();
         m_SavedHooks = GetModuleHooks();
         GetModuleHooks() = ModuleHooks();
         FillRecordingSlots(GetModuleHooks());
@@ -169,7 +171,8 @@ protected:
     {
         GetModuleHooks() = m_SavedHooks;
         SetGfxDevice(nullptr);
-        SetIAudio(nullptr);
+        // The audio module stays installed for the tests that follow.
+        SetIAudio(m_SavedAudio);
         s_DeviceToLose = nullptr;
         s_LoseDeviceAfter.clear();
     }
@@ -186,6 +189,7 @@ protected:
     RecordingDevice m_Device;
     RecordingState& m_Systems = s_State;
     ModuleHooks m_SavedHooks;
+    IAudio* m_SavedAudio = nullptr;
 };
 
 const std::vector<std::string> kFrameStart = {"mouse", "time", "hook20", "streams", "visibility", "garbage",
@@ -232,6 +236,7 @@ TEST_F(PlayerLoopTest, OnePassRunsEveryStepInOrderForAnyNumberOfFixedSteps)
 
 TEST_F(PlayerLoopTest, UnsetHooksAndAbsentAudioAreSkipped)
 {
+    SetIAudio(nullptr);
     GetModuleHooks().playerLoop[kPlayerLoopHookLegacyFixedAnimationUpdate] = &Hook<12>;
     m_Systems.m_FixedStepsDue = 1;
     EXPECT_TRUE(PlayerLoop());

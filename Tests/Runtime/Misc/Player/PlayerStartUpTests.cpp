@@ -9,6 +9,8 @@
 #include <map>
 
 #include "Runtime/Animation/Avatar.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/File/File.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
@@ -183,6 +185,30 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     EXPECT_TRUE(PlayerCleanup(false, true));
     EXPECT_EQ(nullptr, GetPersistentManagerPtr());
 }
+// The sample's synthesized tone is read with the first level's shared assets and gets its sound on the
+// loading thread, from the audio manager the settings started.
+TEST_F(PlayerStartUpTest, TheSampleToneGetsItsSoundOnTheLoadingThread)
+{
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));
+    ASSERT_TRUE(PlayerInitEngineGraphics(false));
+    ASSERT_NE(nullptr, GetAudioManagerPtr());
+    ASSERT_NE(nullptr, GetAudioManagerPtr()->GetFMODSystem());
+    PlayerLoadFirstLevel();
+    std::vector<Object*> clips;
+    Object::FindObjectsOfType(kAudioClipClassID, &clips, false);
+    AudioClip* tone = nullptr;
+    for (Object* clip : clips)
+        if (std::string(clip->GetName()) == "Tone")
+            tone = static_cast<AudioClip*>(clip);
+    ASSERT_NE(nullptr, tone);
+    EXPECT_TRUE(tone->WasLoadedThreaded());
+    ASSERT_NE(nullptr, tone->GetSound());
+    EXPECT_EQ(22050u, tone->GetSampleCount());
+    EXPECT_TRUE(tone->GetAudioData().empty()); // decoded whole: the bytes were let go
+    EXPECT_NE(nullptr, tone->CreateChannel());
+    EXPECT_TRUE(PlayerCleanup(false, true));
+}
+
 TEST_F(PlayerStartUpTest, ALevelLoadsOverFramesAndReplacesTheSceneButWhatIsKept)
 {
     ASSERT_TRUE(PlayerInitEngineNoGraphics(m_Folder.Path(), "/bundle"));

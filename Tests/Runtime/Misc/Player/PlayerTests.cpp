@@ -2,7 +2,9 @@
 // failures, the built-in resource remaps and runtime initialization.
 #include "Tests/Runtime/Misc/Player/PlayerFixture.h"
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/File/File.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Modules/VeltoHost.h"
@@ -41,6 +43,26 @@ TEST_F(PlayerTest, PauseRequestsFollowTheStateMachine)
         EXPECT_EQ(c.finalState, GetPlayerPause()) << c.requests.size();
         EXPECT_EQ(c.messages, Messages()) << c.requests.size();
     }
+}
+
+TEST_F(PlayerTest, PauseReachesTheSoundSystemThroughTheAudioModuleAndSkipsItWithout)
+{
+    InstallBuildSettings();
+    IAudio* module = GetIAudio();
+    ASSERT_NE(nullptr, module);
+    AudioManager* audio = Create<AudioManager>();
+    audio->Reset();
+    SetManagerPtrInContext(kAudioManager, audio);
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_TRUE(audio->GetPause());
+    SetPlayerPause(kPlayerRunning);
+    EXPECT_FALSE(audio->GetPause());
+
+    SetIAudio(nullptr);
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+    EXPECT_FALSE(audio->GetPause());
+    SetIAudio(module);
 }
 
 TEST_F(PlayerTest, PauseBeforeTheBuildSettingsExistChangesNothing)

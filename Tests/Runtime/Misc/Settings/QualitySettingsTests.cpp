@@ -49,11 +49,12 @@ protected:
     {
         ObjectModelFixture::SetUp();
         s_Applied = Applied();
+        m_PreviousTargets = GetIQualityTargets();
         SetIQualityTargets(&m_Targets);
     }
     void TearDown() override
     {
-        SetIQualityTargets(nullptr);
+        SetIQualityTargets(m_PreviousTargets);
         std::vector<Object*> all;
         Object::FindObjectsOfType(kObjectClassID, &all, true);
         for (Object* o : all)
@@ -70,6 +71,7 @@ protected:
 
     UserDefaultsTestHome m_Home;
     RecordingTargets m_Targets;
+    IQualityTargets* m_PreviousTargets = nullptr;
 };
 
 TEST_F(QualitySettingsTest, ResetGivesTheSixDefaultLevelsAndGood)

@@ -1,0 +1,104 @@
+// Placeholder script classes and methods of the engine image: start-up finds every common class by
+// name. A subsystem that brings a real class removes its line here.
+#include <cstring>
+
+#include "Platform/Zentrix/Runtime.h"
+#include "Runtime/Export/ScriptApi/EngineObjects.h"
+
+namespace api
+{
+namespace
+{
+struct PlaceholderClass
+{
+    const char* nameSpace;
+    const char* name;
+    bool engineObject; // derives from VeltoEngine.Object
+    const char* methods[3];
+};
+
+// Classes whose bodies come with later subsystems.
+const PlaceholderClass kPlaceholders[] = {
+    {"VeltoEngine", "Vector2", false, {}},
+    {"VeltoEngine", "Vector3", false, {}},
+    {"VeltoEngine", "Vector4", false, {}},
+    {"VeltoEngine", "Rect", false, {}},
+    {"VeltoEngine", "RectOffset", false, {}},
+    {"VeltoEngine", "Quaternion", false, {}},
+    {"VeltoEngine", "Matrix4x4", false, {}},
+    {"VeltoEngine", "Bounds", false, {}},
+    {"VeltoEngine", "Resolution", false, {}},
+    {"VeltoEngine", "Particle", false, {}},
+    {"VeltoEngine", "Color", false, {}},
+    {"VeltoEngine", "Color32", false, {}},
+    {"VeltoEngine", "RenderTexture", true, {}},
+    {"VeltoEngine", "LayerMask", false, {}},
+    {"VeltoEngine", "CharacterInfo", false, {}},
+    {"VeltoEngine", "AssetBundleCreateRequest", false, {}},
+    {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
+    {"VeltoEngine", "ISerializationCallbackReceiver", false, {"OnBeforeSerialize", "OnAfterDeserialize"}},
+    {"VeltoEngine", "GUIStyle", false, {}},
+    {"VeltoEngine", "TextGenerator", false, {}},
+    {"VeltoEngine", "AnimationCurve", false, {}},
+    {"VeltoEngine", "Keyframe", false, {}},
+    {"VeltoEngine", "BoneWeight", false, {}},
+    {"VeltoEngine", "AnimationEvent", false, {}},
+    {"VeltoEngine", "AssetBundleRequest", false, {}},
+    {"VeltoEngine", "ResourceRequest", false, {}},
+    {"VeltoEngine", "AsyncOperation", false, {}},
+    {"VeltoEngine", "CacheIndex", false, {}},
+    {"VeltoEngine", "Gradient", false, {}},
+    {"VeltoEngine", "GradientColorKey", false, {}},
+    {"VeltoEngine", "GradientAlphaKey", false, {}},
+    {"VeltoEngine", "AnimatorStateInfo", false, {}},
+    {"VeltoEngine", "AnimatorTransitionInfo", false, {}},
+    {"VeltoEngine", "AnimationInfo", false, {}},
+    {"VeltoEngine", "SkeletonBone", false, {}},
+    {"VeltoEngine", "HumanBone", false, {}},
+    {"VeltoEngine", "UIVertex", false, {}},
+    {"VeltoEngine", "UICharInfo", false, {}},
+    {"VeltoEngine", "UILineInfo", false, {}},
+    {"VeltoEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", false, {}},
+    {"VeltoEngine.SocialPlatforms.GameCenter", "GcScoreData", false, {}},
+    {"VeltoEngine.SocialPlatforms.GameCenter", "GcAchievementData", false, {}},
+    {"VeltoEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", false, {}},
+    {"VeltoEngine.SocialPlatforms.GameCenter", "GcUserProfileData", false, {}},
+    {"VeltoEngine", "Display", false, {"RecreateDisplayList", "FireDisplaysUpdated"}},
+    {"VeltoEngine", "Font", true, {"InvokeTextureRebuilt_Internal"}},
+    {"VeltoEngine", "AttributeHelperEngine", false,
+     {"CheckIsEditorScript", "GetRequiredComponents", "GetParentTypeDisallowingMultipleInclusion"}},
+    {"VeltoEngine", "Application", false, {"CallLogCallback"}},
+    {"VeltoEngine", "GUIUtility", false, {"BeginGUI", "EndGUI"}},
+    {"VeltoEngine", "GUI", false, {"CallWindowDelegate"}},
+    {"VeltoEngine", "SendMouseEvents", false, {"DoSendMouseEvents"}},
+    {"VeltoEngine", "SerializePrivateVariables", false, {}},
+};
+
+zx::Object* DoNothing(const zx::Method&, void*, void**) { return nullptr; }
+} // namespace
+
+void RegisterCommonPlaceholders()
+{
+    zx::Image* image = zx::GetImage(zx::kEngineImageName);
+    zx::Class* engineObject = zx::ClassOf<Object>();
+    zx::Class* root = zx::Core().object;
+    for (const PlaceholderClass& p : kPlaceholders)
+    {
+        zx::Class* parent = p.engineObject ? engineObject : root;
+        zx::Class* klass = zx::NewClass(image, p.nameSpace, p.name, parent);
+        klass->m_RawConstructor = parent->m_RawConstructor;
+        for (const char* name : p.methods)
+        {
+            if (!name)
+                continue;
+            zx::Method* m = new zx::Method();
+            m->name = name;
+            m->parent = klass;
+            m->returnType = &zx::Core().voidClass->m_Type;
+            m->flags = zx::kMethodPublic | zx::kMethodStatic;
+            m->invoker = &DoNothing;
+            klass->m_Methods.push_back(m);
+        }
+    }
+}
+} // namespace api

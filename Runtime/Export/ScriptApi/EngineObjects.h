@@ -1,0 +1,22 @@
+// The engine image's script-facing classes ("VeltoEngine.dll"): the object handle and the classes
+// scripts derive from, and the one list that registers every module's script classes.
+#pragma once
+
+#include "Runtime/Export/ScriptApi/Component.h"
+#include "Runtime/Export/ScriptApi/CoroutineClasses.h"
+#include "Runtime/Export/ScriptApi/GameObject.h"
+#include "Runtime/Export/ScriptApi/Object.h"
+#include "Runtime/Export/ScriptApi/Transform.h"
+
+namespace api
+{
+// Stand-ins until their subsystems bring the real classes.
+class ScriptableObject : public Object {};
+class Camera : public Behaviour {};
+class Renderer : public Component {};
+
+// Registers every module's script classes, parents first; runs once.
+void RegisterEngineScriptClasses();
+// The placeholder classes and methods of the engine image that start-up looks up by name.
+void RegisterCommonPlaceholders();
+} // namespace api

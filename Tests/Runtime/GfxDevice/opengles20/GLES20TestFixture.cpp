@@ -1,0 +1,170 @@
+// The OpenGL ES 2.0 device tests' fixture.
+#include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace gles20test
+{
+gles::EGLContextHost* GetES2Context(std::string* whyNot)
+{
+    static gles::EGLContextHost* s_Host = nullptr;
+    static std::string s_Error;
+    static bool s_Tried = false;
+    if (!s_Tried)
+    {
+        s_Tried = true;
+        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
+        gles::EGLContextHost* host = new gles::EGLContextHost();
+        if (override == nullptr || std::strcmp(override, "2.0") != 0)
+            s_Error = "these suites run with MESA_GLES_VERSION_OVERRIDE=2.0";
+        else if (host->Create(3, 64, 64) || host->Create(2, 64, 64))
+        {
+            s_Host = host;
+            host = nullptr;
+        }
+        else
+            s_Error = host->GetLastError();
+        delete host;
+    }
+    if (whyNot != nullptr)
+        *whyNot = s_Error;
+    return s_Host;
+}
+
+const std::string& DriverExtensions()
+{
+    static const std::string s_List = [] {
+        const GLubyte* list = gles::gGL->glGetString(GL_EXTENSIONS);
+        return std::string(list != nullptr ? reinterpret_cast<const char*>(list) : "");
+    }();
+    return s_List;
+}
+
+namespace
+{
+void Gles20PngBig32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(uint8_t(v >> s));
+}
+
+void Gles20PngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data)
+{
+    Gles20PngBig32(out, uint32_t(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    Gles20PngBig32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+} // namespace
+
+std::string WritePNG(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    std::vector<uint8_t> raw;
+    for (int y = height - 1; y >= 0; --y)
+    {
+        raw.push_back(0);
+        const uint8_t* row = rgba.data() + size_t(y) * width * 4;
+        raw.insert(raw.end(), row, row + size_t(width) * 4);
+    }
+    uLongf size = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> compressed(size);
+    if (compress(compressed.data(), &size, raw.data(), uLong(raw.size())) != Z_OK)
+        return "";
+    compressed.resize(size);
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    Gles20PngBig32(header, uint32_t(width));
+    Gles20PngBig32(header, uint32_t(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    Gles20PngChunk(png, "IHDR", header);
+    Gles20PngChunk(png, "IDAT", compressed);
+    Gles20PngChunk(png, "IEND", {});
+    const char* folder = std::getenv("VELTO_TEST_TMP");
+    const std::string directory = folder != nullptr ? folder : "/tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored); // the first test of a fresh build tree
+    const std::string path = directory + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return "";
+    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    return std::fclose(f) == 0 && ok ? path : "";
+}
+} // namespace gles20test
+
+void GLES20Test::SetUp()
+{
+    std::string whyNot;
+    m_Context = gles20test::GetES2Context(&whyNot);
+    if (m_Context == nullptr)
+        GTEST_SKIP() << "no OpenGL ES 2.0 context: " << whyNot;
+    ASSERT_TRUE(m_Context->MakeCurrent());
+    gles::gGL = &m_Context->GetFunctions();
+    gles20test::DriverExtensions();
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_SavedCaps = gGraphicsCaps;
+    m_PreviousDevice = GetUncheckedGfxDevice();
+    m_PreviousRealDevice = GetUncheckedRealGfxDevice() != m_PreviousDevice ? GetUncheckedRealGfxDevice() : nullptr;
+    m_Decorator = std::make_unique<gles::GLCallDecorator>();
+}
+
+void GLES20Test::TearDown()
+{
+    if (m_Context == nullptr)
+        return;
+    if (m_Device != nullptr)
+    {
+        if (GetUncheckedGfxDevice() == m_Device)
+            SetGfxDevice(m_PreviousDevice);
+        SetRealGfxDevice(m_PreviousRealDevice);
+        delete m_Device;
+        m_Device = nullptr;
+    }
+    m_Decorator.reset();
+    gExtFuncGLES = nullptr;
+    SetGLExtensionStringSource(nullptr);
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gGraphicsCaps = m_SavedCaps;
+}
+
+void GLES20Test::CreateDevice()
+{
+    LogCapture quiet;
+    GfxDevice* device = CreateGLES20GfxDevice();
+    ASSERT_NE(nullptr, device);
+    m_Device = static_cast<GfxDeviceGLES20*>(device);
+    SetGfxDevice(m_Device);
+    SetRealGfxDevice(m_Device);
+}
+
+void GLES20Test::FakeExtensions(const std::string& extra)
+{
+    m_Decorator->FakeString(GL_EXTENSIONS, gles20test::DriverExtensions() + " " + extra);
+}
+
+std::string GLES20Test::Errors() const
+{
+    std::string all;
+    for (const std::string& error : m_Decorator->GetErrors())
+        all += error + "; ";
+    return all;
+}
+
+GLint GLES20Test::GetInteger(GLenum name) const
+{
+    GLint value = -1;
+    gles::gGL->glGetIntegerv(name, &value);
+    return value;
+}

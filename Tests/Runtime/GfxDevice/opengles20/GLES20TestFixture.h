@@ -1,0 +1,47 @@
+// The OpenGL ES 2.0 device tests' fixture: a headless context held to OpenGL ES 2.0 (the suites run in
+// the CTest entry that sets MESA_GLES_VERSION_OVERRIDE=2.0 and skip elsewhere), the call decorator
+// that counts calls and catches GL errors, and the process state the device touches, restored after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLCallDecorator.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+
+namespace gles20test
+{
+// The shared context, or null with the reason (also when this run is not held to OpenGL ES 2.0).
+gles::EGLContextHost* GetES2Context(std::string* whyNot);
+// The driver's own extension list, read once.
+const std::string& DriverExtensions();
+// Writes RGBA8 rows (bottom row first) as a PNG under the test output folder; the path or "".
+std::string WritePNG(const std::string& name, int width, int height, const std::vector<uint8_t>& rgba);
+} // namespace gles20test
+
+class GLES20Test : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Builds the capabilities and the device through the creator, under the decorator.
+    void CreateDevice();
+    // The faked extension list: the driver's plus these.
+    void FakeExtensions(const std::string& extra);
+    // Every GL error the decorator saw, joined.
+    std::string Errors() const;
+    GLint GetInteger(GLenum name) const;
+
+    gles::EGLContextHost* m_Context = nullptr;
+    std::unique_ptr<gles::GLCallDecorator> m_Decorator;
+    GfxDeviceGLES20* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GfxDevice* m_PreviousRealDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+};

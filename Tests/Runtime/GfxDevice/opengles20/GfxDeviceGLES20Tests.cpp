@@ -1,0 +1,466 @@
+// The OpenGL ES 2.0 device's state shadow, counted through the call table: redundant state issues no
+// call, and each rule of the blend, alpha-test, stencil, raster, texture and transform paths reaches GL
+// with the values read back from the driver.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
+
+#include <vector>
+
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
+#include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
+#include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class GLES20DeviceTest : public GLES20Test
+{
+protected:
+    void SetUp() override
+    {
+        GLES20Test::SetUp();
+        if (m_Context == nullptr)
+            return;
+        CreateDevice();
+    }
+
+    const DeviceBlendState* Blend(int src, int dst, int srcA, int dstA, int op = kBlendOpAdd, int mask = 15,
+                                  int alphaTest = kFuncDisabled)
+    {
+        GfxBlendState state;
+        state.srcBlend = src;
+        state.dstBlend = dst;
+        state.srcBlendAlpha = srcA;
+        state.dstBlendAlpha = dstA;
+        state.blendOp = state.blendOpAlpha = op;
+        state.renderTargetWriteMask = mask;
+        state.alphaTest = alphaTest;
+        return m_Device->CreateBlendState(state);
+    }
+
+    std::vector<GLint> Integers(GLenum name, int count) const
+    {
+        std::vector<GLint> values(size_t(count), -1);
+        gles::gGL->glGetIntegerv(name, values.data());
+        return values;
+    }
+
+    TextureID MakeTexture()
+    {
+        GLuint name = 0;
+        gles::gGL->glGenTextures(1, &name);
+        const TextureID id = m_Device->CreateTextureID();
+        TextureIdMap::UpdateTexture(id, intptr_t(name));
+        return id;
+    }
+};
+
+TEST_F(GLES20DeviceTest, StateObjectsAreMadeOncePerDescription)
+{
+    EXPECT_EQ(Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero),
+              Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero));
+    EXPECT_NE(Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero),
+              Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendOne));
+    GfxStencilState stencil;
+    EXPECT_EQ(m_Device->CreateStencilState(stencil), m_Device->CreateStencilState(stencil));
+    GfxDepthState depth;
+    EXPECT_EQ(m_Device->CreateDepthState(depth), m_Device->CreateDepthState(depth));
+    EXPECT_EQ(GLenum(GL_LEQUAL), static_cast<DeviceDepthStateGLES20*>(m_Device->CreateDepthState(depth))->depthFunc);
+}
+
+TEST_F(GLES20DeviceTest, TheCurrentBlendStateWithTheSameReferenceIssuesNothing)
+{
+    const DeviceBlendState* alpha = Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero);
+    m_Device->SetBlendState(alpha, 0.5f);
+    EXPECT_EQ(1, GetInteger(GL_BLEND));
+    m_Decorator->ClearLog();
+    m_Device->SetBlendState(alpha, 0.5f);
+    EXPECT_TRUE(m_Decorator->GetCallLog().empty());
+    // Another state with the same factors reaches no GL call either: the values are shadowed.
+    m_Device->SetBlendState(Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero, kBlendOpAdd, 15,
+                                  kFuncLess),
+                            0.5f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBlendFuncSeparate"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glEnable"));
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, MaskZeroWithColourWriteEmulationBlendsZeroOne)
+{
+    gGraphicsCaps.gles.emulateColorWrite = true;
+    m_Device->SetBlendState(Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero, kBlendOpAdd, 0), 0.0f);
+    EXPECT_EQ((std::vector<GLint>{1, 1, 1, 1}), Integers(GL_COLOR_WRITEMASK, 4));
+    EXPECT_EQ(1, GetInteger(GL_BLEND));
+    EXPECT_EQ(GL_ZERO, GetInteger(GL_BLEND_SRC_RGB));
+    EXPECT_EQ(GL_ONE, GetInteger(GL_BLEND_DST_RGB));
+    EXPECT_EQ(GL_ZERO, GetInteger(GL_BLEND_SRC_ALPHA));
+    EXPECT_EQ(GL_ONE, GetInteger(GL_BLEND_DST_ALPHA));
+    EXPECT_EQ(GL_FUNC_ADD, GetInteger(GL_BLEND_EQUATION_RGB));
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, OneZeroOneZeroWithSubtractDisablesBlending)
+{
+    m_Device->SetBlendState(Blend(kBlendSrcAlpha, kBlendOneMinusSrcAlpha, kBlendOne, kBlendZero), 0.0f);
+    ASSERT_EQ(1, GetInteger(GL_BLEND));
+    m_Device->SetBlendState(Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero, kBlendOpSub), 0.0f);
+    EXPECT_EQ(0, GetInteger(GL_BLEND));
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, ATargetWithoutColourGetsMaskZero)
+{
+    if (!gGraphicsCaps.supportsRenderTextureFormat[1])
+        GTEST_SKIP() << "no depth render textures";
+    RenderSurfaceHandle depthOnly =
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 16, 16, 1, 0, kTexDim2D, 1, 0);
+    ASSERT_TRUE(depthOnly.IsValid());
+    m_Device->SetRenderTargets(1, &depthOnly, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    EXPECT_FALSE(IsActiveRenderTargetWithColorGLES2());
+    m_Device->SetBlendState(Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero), 0.0f);
+    EXPECT_EQ((std::vector<GLint>{0, 0, 0, 0}), Integers(GL_COLOR_WRITEMASK, 4));
+    // Back on the back buffer the same state writes colour again: the switch forgot the state.
+    RenderSurfaceHandle back(m_Device->GetBackBufferColorSurface());
+    m_Device->SetRenderTargets(1, &back, RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface()), 0,
+                               kCubeFaceUnknown);
+    m_Device->SetBlendState(Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero), 0.0f);
+    EXPECT_EQ((std::vector<GLint>{1, 1, 1, 1}), Integers(GL_COLOR_WRITEMASK, 4));
+    m_Device->DestroyRenderSurface(depthOnly);
+    EXPECT_EQ("", Errors());
+}
+
+// The QCOM alpha test is faked: its entry point and enable go to recorders, never to the driver.
+struct AlphaCall
+{
+    GLenum func;
+    float ref;
+};
+std::vector<AlphaCall> s_AlphaCalls;
+std::vector<int> s_AlphaEnables; // +1 enable, -1 disable
+void (*s_RealEnable)(GLenum) = nullptr;
+void (*s_RealDisable)(GLenum) = nullptr;
+
+void RecordAlphaFunc(GLenum func, GLclampf ref)
+{
+    s_AlphaCalls.push_back({func, ref});
+}
+void GL_APIENTRY FilterEnable(GLenum cap)
+{
+    if (cap == GL_ALPHA_TEST_QCOM)
+        s_AlphaEnables.push_back(1);
+    else
+        s_RealEnable(cap);
+}
+void GL_APIENTRY FilterDisable(GLenum cap)
+{
+    if (cap == GL_ALPHA_TEST_QCOM)
+        s_AlphaEnables.push_back(-1);
+    else
+        s_RealDisable(cap);
+}
+
+TEST_F(GLES20DeviceTest, NearZeroGreaterAlphaTestsAreDroppedWithTheQcomTest)
+{
+    gGraphicsCaps.gles.hasAlphaTestQCOM = true;
+    ASSERT_TRUE(gGraphicsCaps.gles.alphaTestNearZero);
+    gExtFuncGLES2.glAlphaFuncQCOM = reinterpret_cast<void*>(&RecordAlphaFunc);
+    s_AlphaCalls.clear();
+    s_AlphaEnables.clear();
+    s_RealEnable = gles::gGL->glEnable;
+    s_RealDisable = gles::gGL->glDisable;
+    gles::gGL->glEnable = &FilterEnable;
+    gles::gGL->glDisable = &FilterDisable;
+
+    const DeviceBlendState* greater = Blend(kBlendOne, kBlendZero, kBlendOne, kBlendZero, kBlendOpAdd, 15, kFuncGreater);
+    m_Device->SetBlendState(greater, 0.005f);
+    EXPECT_TRUE(s_AlphaCalls.empty());
+    EXPECT_EQ(std::vector<int>{-1}, s_AlphaEnables);
+    m_Device->SetBlendState(greater, 0.02f);
+    ASSERT_EQ(1u, s_AlphaCalls.size());
+    EXPECT_EQ(GLenum(GL_GREATER), s_AlphaCalls[0].func);
+    EXPECT_FLOAT_EQ(0.02f, s_AlphaCalls[0].ref);
+    EXPECT_EQ((std::vector<int>{-1, 1}), s_AlphaEnables);
+
+    gles::gGL->glEnable = s_RealEnable;
+    gles::gGL->glDisable = s_RealDisable;
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, AStencilStateThatDisablesTheTestStillSetsFunctionOperationAndMask)
+{
+    GfxStencilState state;
+    state.stencilEnable = false;
+    state.writeMask = 0x0F;
+    state.stencilFuncFront = kFuncEqual;
+    state.stencilPassOpFront = kStencilOpReplace;
+    m_Decorator->ClearLog();
+    m_Device->SetStencilState(m_Device->CreateStencilState(state), 3);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glDisable"));
+    const bool twoSided = gGraphicsCaps.hasTwoSidedStencil;
+    EXPECT_EQ(twoSided ? 2 : 1, m_Decorator->CountCalls(twoSided ? "glStencilFuncSeparate" : "glStencilFunc"));
+    EXPECT_EQ(twoSided ? 2 : 1, m_Decorator->CountCalls(twoSided ? "glStencilOpSeparate" : "glStencilOp"));
+    EXPECT_EQ(1, m_Decorator->CountCalls("glStencilMask"));
+    EXPECT_EQ(0, GetInteger(GL_STENCIL_TEST));
+    EXPECT_EQ(GL_EQUAL, GetInteger(GL_STENCIL_FUNC));
+    EXPECT_EQ(3, GetInteger(GL_STENCIL_REF));
+    EXPECT_EQ(GL_REPLACE, GetInteger(GL_STENCIL_PASS_DEPTH_PASS));
+    EXPECT_EQ(0x0F, GetInteger(GL_STENCIL_WRITEMASK));
+    // The same state and reference again: nothing.
+    m_Decorator->ClearLog();
+    m_Device->SetStencilState(m_Device->CreateStencilState(state), 3);
+    EXPECT_TRUE(m_Decorator->GetCallLog().empty());
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, CullModeThreeIssuesNothingAndIsRemembered)
+{
+    GfxRasterState back;
+    m_Device->SetRasterState(m_Device->CreateRasterState(back));
+    EXPECT_EQ(1, GetInteger(GL_CULL_FACE));
+    EXPECT_EQ(GL_BACK, GetInteger(GL_CULL_FACE_MODE));
+    GfxRasterState odd;
+    odd.cullMode = 3;
+    m_Decorator->ClearLog();
+    m_Device->SetRasterState(m_Device->CreateRasterState(odd));
+    odd.depthBias = 2; // another object with the same mode
+    m_Device->SetRasterState(m_Device->CreateRasterState(odd));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glCullFace"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDisable"));
+    EXPECT_EQ(1, m_Decorator->CountCalls("glEnable")); // the polygon offset's
+    EXPECT_EQ(3, m_Device->GetState().cullMode);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glPolygonOffset"));
+    EXPECT_EQ(1, GetInteger(GL_POLYGON_OFFSET_FILL));
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, ATextureBoundTwiceBindsOnce)
+{
+    const TextureID texture = MakeTexture();
+    m_Decorator->ClearLog();
+    for (int i = 0; i < 2; ++i)
+        m_Device->SetTexture(kShaderFragment, 1, 0, texture, kTexDim2D, 0.0f);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glActiveTexture"));
+    EXPECT_EQ(1, m_Decorator->CountCalls("glBindTexture"));
+    EXPECT_EQ(GL_TEXTURE1, GetInteger(GL_ACTIVE_TEXTURE));
+    EXPECT_EQ(GLint(TextureIdMap::QueryNativeTexture(texture)), GetInteger(GL_TEXTURE_BINDING_2D));
+    // A 3D texture binds nothing but is recorded.
+    m_Decorator->ClearLog();
+    m_Device->SetTexture(kShaderFragment, 2, 0, texture, kTexDim3D, 0.0f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
+    EXPECT_EQ(GLuint(TextureIdMap::QueryNativeTexture(texture)), m_Device->GetState().textures[2].texture);
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ(0, TextureIdMap::QueryNativeTexture(texture));
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, SamplerParametersTrilinearWithoutMipsIsLinearBothWaysAndAnisotropyStartsAtOne)
+{
+    const TextureID texture = MakeTexture();
+    const bool aniso = gGraphicsCaps.hasAnisoFilter;
+    m_Device->SetTextureParams(texture, kTexDim2D, kTexFilterTrilinear, kTexWrapClamp, 0, false, kTexColorSpaceLinear);
+    gles::gGL->glBindTexture(GL_TEXTURE_2D, GLuint(TextureIdMap::QueryNativeTexture(texture)));
+    GLint value = -1;
+    gles::gGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+    EXPECT_EQ(GL_LINEAR, value);
+    gles::gGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(GL_LINEAR, value);
+    gles::gGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+    EXPECT_EQ(GL_CLAMP_TO_EDGE, value);
+    if (aniso)
+    {
+        gles::gGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &value);
+        EXPECT_EQ(1, value);
+    }
+    m_Device->SetTextureParams(texture, kTexDim2D, kTexFilterTrilinear, kTexWrapRepeat, 4, true, kTexColorSpaceLinear);
+    gles::gGL->glBindTexture(GL_TEXTURE_2D, GLuint(TextureIdMap::QueryNativeTexture(texture)));
+    gles::gGL->glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, value);
+    gles::gGL->glBindTexture(GL_TEXTURE_2D, 0);
+    // The parameters are set through unit 0, which ends with no texture.
+    EXPECT_EQ(0u, m_Device->GetState().textures[0].texture);
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, LightsBeyondFourAndASecondDisableFogChangeNothing)
+{
+    const Vector4f before = m_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + 4);
+    GfxVertexLight light;
+    light.color[0] = 0.7f;
+    light.type = kLightDirectional;
+    m_Device->SetLight(4, light);
+    EXPECT_EQ(before, m_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + 4));
+    EXPECT_EQ(1, m_Device->GetState().lightTypes[4]);
+    m_Device->SetLight(3, light);
+    EXPECT_EQ(0.7f, m_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + 3).x);
+    m_Device->DisableLights(2);
+    EXPECT_EQ(0.0f, m_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0 + 3).x);
+    EXPECT_EQ(1.0f, m_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightPosition0 + 3).z);
+
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.density = 0.3f;
+    m_Device->EnableFog(fog);
+    m_Device->DisableFog();
+    EXPECT_EQ(kFogDisabled, m_Device->GetFogParams().mode);
+    EXPECT_EQ(0.0f, m_Device->GetFogParams().density);
+    fog.mode = kFogDisabled;
+    m_Device->EnableFog(fog); // off, but with a density
+    m_Device->DisableFog();
+    EXPECT_EQ(0.3f, m_Device->GetFogParams().density);
+}
+
+TEST_F(GLES20DeviceTest, SetViewMatrixResetsTheWorldMatrix)
+{
+    Matrix4x4f world = Matrix4x4f::identity;
+    world[12] = 5.0f;
+    Matrix4x4f view = Matrix4x4f::identity;
+    view[13] = -2.0f;
+    m_Device->SetViewMatrix(view.GetPtr());
+    m_Device->SetWorldMatrix(world.GetPtr());
+    float worldView[16];
+    m_Device->GetMatrix(worldView);
+    EXPECT_EQ(5.0f, worldView[12]);
+    EXPECT_EQ(-2.0f, worldView[13]);
+    m_Device->SetViewMatrix(view.GetPtr());
+    EXPECT_EQ(0.0f, m_Device->GetWorldMatrix()[12]);
+    m_Device->GetMatrix(worldView);
+    EXPECT_EQ(0.0f, worldView[12]);
+    EXPECT_EQ(-2.0f, worldView[13]);
+}
+
+TEST_F(GLES20DeviceTest, DepthStatesEnableTheTestOnlyWhenLeavingOff)
+{
+    GfxDepthState less;
+    less.depthFunc = kFuncLess;
+    m_Decorator->ClearLog();
+    m_Device->SetDepthState(m_Device->CreateDepthState(less));
+    EXPECT_EQ(1, GetInteger(GL_DEPTH_TEST));
+    EXPECT_EQ(GL_LESS, GetInteger(GL_DEPTH_FUNC));
+    EXPECT_EQ(1, GetInteger(GL_DEPTH_WRITEMASK));
+    GfxDepthState greater = less;
+    greater.depthFunc = kFuncGreater;
+    m_Decorator->ClearLog();
+    m_Device->SetDepthState(m_Device->CreateDepthState(greater));
+    EXPECT_EQ((std::vector<std::string>{"glDepthFunc"}), m_Decorator->GetCallLog());
+    EXPECT_EQ("", Errors());
+}
+class GLES20AdrenoDeviceTest : public GLES20Test
+{
+};
+
+TEST_F(GLES20AdrenoDeviceTest, UploadsIntoLiveTexturesFinishTheGPUOnceAFrameOnAdrenoES2)
+{
+    m_Decorator->FakeString(GL_RENDERER, "Adreno (TM) 320 OpenGL ES 2.0");
+    CreateDevice();
+    ASSERT_TRUE(gGraphicsCaps.gles.needsTextureUploadWorkaround);
+    GLuint name = 0;
+    gles::gGL->glGenTextures(1, &name);
+    const TextureID live = m_Device->CreateTextureID();
+    TextureIdMap::UpdateTexture(live, intptr_t(name));
+    const TextureID fresh = m_Device->CreateTextureID();
+    LogCapture quiet;
+    m_Decorator->ClearLog();
+    m_Device->BeginFrame();
+    m_Device->UploadTexture2D(fresh, kTexDim2D, nullptr, 0, 4, 4, 4, 1, 0, 0, kTexUsageNone, kTexColorSpaceLinear);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glFinish"));
+    m_Device->UploadTexture2D(live, kTexDim2D, nullptr, 0, 4, 4, 4, 1, 0, 0, kTexUsageNone, kTexColorSpaceLinear);
+    m_Device->UploadTextureSubData2D(live, nullptr, 0, 0, 0, 0, 4, 4, 4, kTexColorSpaceLinear);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glFinish"));
+    m_Device->EndFrame();
+    m_Device->BeginFrame();
+    m_Device->UploadTextureCube(live, nullptr, 0, 0, 4, 4, 1, 0, kTexColorSpaceLinear);
+    EXPECT_EQ(2, m_Decorator->CountCalls("glFinish"));
+    m_Device->EndFrame();
+    m_Device->DeleteTexture(live);
+    EXPECT_EQ("", Errors());
+}
+TEST_F(GLES20DeviceTest, TextureTransformsSetTexgenNeedsAndTheProjectedFlag)
+{
+    Matrix4x4f projective = Matrix4x4f::identity;
+    projective[11] = 1.0f;
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenObject, false, projective.GetPtr());
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenSphereMap, true, projective.GetPtr());
+    m_Device->SetTextureTransform(2, kTexDimCUBE, kTexGenDisabled, false, projective.GetPtr());
+    const DeviceStateGLES20& state = m_Device->GetState();
+    EXPECT_TRUE(state.textures[0].isProjected);
+    EXPECT_FALSE(state.textures[1].isProjected); // the identity flag wins
+    EXPECT_FALSE(state.textures[2].isProjected); // only 2D textures project
+    EXPECT_EQ(1.0f, state.textures[1].textureMatrix[0]);
+    EXPECT_EQ(0.0f, state.textures[1].textureMatrix[11]);
+    EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen());
+    EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen());
+    // Per unit only below the units in use.
+    EXPECT_FALSE(m_Device->IsPositionRequiredForTexGen(0));
+    m_Device->SetTexture(kShaderFragment, 1, 0, TextureID(), kTexDim2D, 0.0f);
+    EXPECT_TRUE(m_Device->IsPositionRequiredForTexGen(0));
+    EXPECT_TRUE(m_Device->IsNormalRequiredForTexGen(1));
+    EXPECT_FALSE(m_Device->IsNormalRequiredForTexGen(0));
+    // Stages beyond what the vertex attributes carry make no combiners.
+    const int attributes = gGraphicsCaps.gles.maxAttributes;
+    TextureCombinersHandle fits = m_Device->CreateTextureCombiners(attributes - 4, nullptr, nullptr, false, false);
+    EXPECT_TRUE(fits.IsValid());
+    EXPECT_FALSE(m_Device->CreateTextureCombiners(attributes - 3, nullptr, nullptr, false, false).IsValid());
+    m_Device->DeleteTextureCombiners(fits);
+    EXPECT_FALSE(fits.IsValid());
+    EXPECT_EQ("", Errors());
+}
+
+bool s_ContextRecovers = true;
+bool s_ContextNeedsReset = false;
+bool RecoverContext(bool* needReset)
+{
+    *needReset = s_ContextNeedsReset;
+    return s_ContextRecovers;
+}
+
+TEST_F(GLES20DeviceTest, ALostContextIsRecoveredWithTheBackBufferStillTheShells)
+{
+    ContextServicesGLES services;
+    services.handleInvalidState = &RecoverContext;
+    SetContextServicesGLES(services);
+    RenderSurfaceHandle target =
+        m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 0, kTexDim2D, 0, 0);
+    m_Device->SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    const float red[4] = {1, 0, 0, 1};
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    const GLint before = GetInteger(GL_FRAMEBUFFER_BINDING);
+
+    s_ContextRecovers = false;
+    EXPECT_FALSE(m_Device->HandleInvalidState());
+    s_ContextRecovers = true;
+    s_ContextNeedsReset = true;
+    EXPECT_TRUE(m_Device->HandleInvalidState());
+    // The engine's framebuffers were forgotten and are made again; the back buffer is still framebuffer 0.
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    EXPECT_NE(before, GetInteger(GL_FRAMEBUFFER_BINDING));
+    RenderSurfaceHandle back(m_Device->GetBackBufferColorSurface());
+    m_Device->SetRenderTargets(1, &back, RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface()), 0,
+                               kCubeFaceUnknown);
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    EXPECT_EQ(0, GetInteger(GL_FRAMEBUFFER_BINDING));
+    m_Device->DestroyRenderSurface(target);
+    s_ContextNeedsReset = false;
+    ResetContextServicesGLES();
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DeviceTest, ResolvingNullOrDepthSurfacesWarns)
+{
+    LogCapture log;
+    m_Device->ResolveColorSurface(RenderSurfaceHandle(), RenderSurfaceHandle(m_Device->GetBackBufferColorSurface()));
+    EXPECT_EQ(1u, log.CountContaining("RenderTexture: Resolving NULL buffers."));
+    RenderSurfaceHandle depth = m_Device->CreateRenderDepthSurface(TextureID(), 8, 8, 1, kTexDim2D, 2, 0);
+    ASSERT_TRUE(depth.IsValid());
+    m_Device->ResolveColorSurface(depth, RenderSurfaceHandle(m_Device->GetBackBufferColorSurface()));
+    EXPECT_EQ(1u, log.CountContaining("RenderTexture: Resolving non-color surfaces."));
+    EXPECT_EQ(LogType_Warning, log.Entries().back().type);
+    m_Device->DestroyRenderSurface(depth);
+    EXPECT_EQ("", Errors());
+}
+} // namespace

@@ -1,0 +1,390 @@
+// Render surfaces on OpenGL ES 2.0: lazy switches, destroying the active target, renderbuffer-only
+// surfaces, cube faces and discards; then pixels: the device made through InitializeGfxDevice on the
+// shell's context, clears of the back buffer (framebuffer 0, or the shell's framebuffer registered
+// through the entry points) and of render textures, grabs and automatic mipmaps, read back and compared.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/GLES/GLFunctions.h"
+#include "Platform/GLES/ShellFramebuffer.h"
+#include "PlatformDependent/iPhonePlayer/ContextGLES.h"
+#include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
+#include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
+#include "Runtime/Modules/VeltoHost.h"
+#include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const float kBlue[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+const int kBlueBytes[4] = {64, 128, 191, 255};
+const float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+const int kRedBytes[4] = {255, 0, 0, 255};
+const float kGreen[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+const int kGreenBytes[4] = {0, 255, 0, 255};
+
+::testing::AssertionResult PixelNear(const std::vector<uint8_t>& pixels, int width, int x, int y, const int rgba[4])
+{
+    const uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+    for (int c = 0; c < 4; ++c)
+        if (std::abs(int(p[c]) - rgba[c]) > 1)
+            return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << " "
+                                                 << int(p[1]) << " " << int(p[2]) << " " << int(p[3]);
+    return ::testing::AssertionSuccess();
+}
+
+class GLES20SurfacesTest : public GLES20Test
+{
+protected:
+    void SetUp() override
+    {
+        GLES20Test::SetUp();
+        if (m_Context == nullptr)
+            return;
+        CreateDevice();
+        m_Back = RenderSurfaceHandle(m_Device->GetBackBufferColorSurface());
+        m_BackDepth = RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface());
+    }
+
+    RenderSurfaceHandle MakeTarget(int size, TextureDimension dim = kTexDim2D, unsigned flags = 0)
+    {
+        return m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), size, size, 1, 0, dim, 0, flags);
+    }
+    void Target(RenderSurfaceHandle color, int size, int mip = 0, int face = kCubeFaceUnknown)
+    {
+        m_Device->SetRenderTargets(1, &color, color == m_Back ? m_BackDepth : RenderSurfaceHandle(), mip,
+                                   CubemapFace(face));
+        m_Device->SetViewport(0, 0, size, size);
+    }
+    std::vector<uint8_t> Capture(int size)
+    {
+        std::vector<uint8_t> pixels(size_t(size) * size * 4);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, size, size, pixels.data()));
+        return pixels;
+    }
+
+    RenderSurfaceHandle m_Back;
+    RenderSurfaceHandle m_BackDepth;
+};
+
+TEST_F(GLES20SurfacesTest, SwitchesAreCountedOnceAndBindNothingUntilTheFirstDraw)
+{
+    RenderSurfaceHandle target = MakeTarget(16);
+    ASSERT_TRUE(target.IsValid());
+    const int before = m_Device->GetFrameStats().GetDrawStats().renderTargetChanges;
+    EXPECT_TRUE(SetRenderTargetGLES2(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown));
+    EXPECT_FALSE(SetRenderTargetGLES2(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown));
+    EXPECT_EQ(before + 1, m_Device->GetFrameStats().GetDrawStats().renderTargetChanges);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0); // makes the target's framebuffer
+    EXPECT_TRUE(PixelNear(Capture(16), 16, 8, 8, kRedBytes));
+
+    m_Decorator->ClearLog();
+    Target(m_Back, 64);
+    Target(target, 16);
+    Target(m_Back, 64);
+    Target(target, 16);
+    EXPECT_EQ(before + 5, m_Device->GetFrameStats().GetDrawStats().renderTargetChanges);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindFramebuffer"));
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glBindFramebuffer"));
+    EXPECT_NE(0, GetInteger(GL_FRAMEBUFFER_BINDING));
+    Target(m_Back, 64);
+    m_Device->DestroyRenderSurface(target);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20SurfacesTest, DestroyingTheActiveTargetWarnsAndBindsTheBackBuffer)
+{
+    RenderSurfaceHandle target = MakeTarget(16);
+    Target(target, 16);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    ASSERT_NE(0, GetInteger(GL_FRAMEBUFFER_BINDING));
+    LogCapture log;
+    m_Device->DestroyRenderSurface(target);
+    EXPECT_FALSE(target.IsValid());
+    EXPECT_EQ(1u, log.CountContaining(
+                      "RenderTexture warning: Destroying active render texture. Switching to main context."));
+    EXPECT_EQ(0, GetInteger(GL_FRAMEBUFFER_BINDING));
+    EXPECT_EQ(m_Back, m_Device->GetActiveRenderColorSurface(0));
+    // Back buffers are never destroyed.
+    RenderSurfaceHandle back = m_Back;
+    m_Device->DestroyRenderSurface(back);
+    EXPECT_EQ(m_Back.object, m_Device->GetBackBufferColorSurface());
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20SurfacesTest, TexturelessColourSurfacesAreRenderbuffers)
+{
+    const struct
+    {
+        int format;
+        GLint internal;
+    } cases[] = {{0, GL_RGBA8_OES}, {4, GL_RGB565}};
+    for (const auto& c : cases)
+    {
+        RenderSurfaceHandle rs = m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 0, kTexDim2D, c.format, 0);
+        ASSERT_TRUE(rs.IsValid()) << c.format;
+        const GLuint buffer = static_cast<RenderSurfaceGLES2*>(rs.object)->renderBuffer;
+        ASSERT_NE(0u, buffer) << c.format;
+        gles::gGL->glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+        GLint internal = 0;
+        gles::gGL->glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &internal);
+        EXPECT_EQ(c.internal, internal) << c.format;
+        Target(rs, 8);
+        m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+        EXPECT_TRUE(PixelNear(Capture(8), 8, 4, 4, kGreenBytes)) << c.format;
+        Target(m_Back, 64);
+        m_Device->DestroyRenderSurface(rs);
+    }
+    // Unusable sizes and formats make no surface.
+    EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), 0, 8, 1, 0, kTexDim2D, 0, 0).IsValid());
+    EXPECT_FALSE(m_Device->CreateRenderColorSurface(TextureID(), 8, 8, 1, 0, kTexDim2D, 99, 0).IsValid());
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20SurfacesTest, CubeFacesBeyondFiveAttachNegativeZ)
+{
+    RenderSurfaceHandle cube = MakeTarget(16, kTexDimCUBE);
+    ASSERT_TRUE(cube.IsValid());
+    Target(cube, 16, 0, 0);
+    m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    Target(cube, 16, 0, 7);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    GLint face = 0;
+    gles::gGL->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                     GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE, &face);
+    EXPECT_EQ(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, face);
+    Target(cube, 16, 0, 5);
+    m_Device->BeforePluginRender();
+    EXPECT_TRUE(PixelNear(Capture(16), 16, 8, 8, kRedBytes));
+    Target(cube, 16, 0, 0);
+    m_Device->BeforePluginRender();
+    EXPECT_TRUE(PixelNear(Capture(16), 16, 8, 8, kGreenBytes));
+    Target(m_Back, 64);
+    m_Device->DestroyRenderSurface(cube);
+    EXPECT_EQ("", Errors());
+}
+
+std::vector<std::vector<GLenum>> s_Discards;
+void RecordDiscard(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    EXPECT_EQ(GLenum(GL_FRAMEBUFFER), target);
+    s_Discards.emplace_back(attachments, attachments + count);
+}
+
+TEST_F(GLES20SurfacesTest, DiscardsNameSystemBuffersOnFramebufferZeroAndAttachmentsElsewhere)
+{
+    gExtFuncGLES2.glDiscardFramebufferEXT = reinterpret_cast<void*>(&RecordDiscard);
+    gGraphicsCaps.gles.hasDiscardFramebuffer = true;
+    s_Discards.clear();
+    // The system's framebuffer 0.
+    Target(m_Back, 64);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    m_Device->DiscardContents(m_Back);
+    RenderSurfaceHandle target = MakeTarget(16);
+    Target(target, 16);
+    ASSERT_EQ(1u, s_Discards.size());
+    EXPECT_EQ(std::vector<GLenum>{GL_COLOR_EXT}, s_Discards[0]);
+    // A render texture's colour.
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    m_Device->DiscardContents(target);
+    Target(m_Back, 64);
+    ASSERT_EQ(2u, s_Discards.size());
+    EXPECT_EQ(std::vector<GLenum>{GL_COLOR_ATTACHMENT0}, s_Discards[1]);
+    // The frame's end discards the back buffer's depth and stencil when it is bound.
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    m_Device->EndFrame();
+    ASSERT_EQ(3u, s_Discards.size());
+    EXPECT_EQ((std::vector<GLenum>{GL_DEPTH_EXT, GL_STENCIL_EXT}), s_Discards[2]);
+
+    // The shell's framebuffer as the back buffer.
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(64, 64, gles::ShellFramebuffer::kRGBA8, 1));
+    const VeltoRenderBufferDesc desc = {64, 64, 1, 0, 0, 0};
+    VeltoRenderSurface* color = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
+    VeltoRenderSurface* depth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
+    VeltoRegisterFBO(2, color, depth, shell.GetFramebuffer());
+    VeltoSetDefaultFBO(2, color, depth);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    EXPECT_EQ(GLint(shell.GetFramebuffer()), GetInteger(GL_FRAMEBUFFER_BINDING));
+    m_Device->DiscardContents(m_Back);
+    Target(target, 16);
+    ASSERT_EQ(4u, s_Discards.size());
+    EXPECT_EQ(std::vector<GLenum>{GL_COLOR_ATTACHMENT0}, s_Discards[3]);
+    Target(m_Back, 64);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    m_Device->EndFrame();
+    ASSERT_EQ(5u, s_Discards.size());
+    EXPECT_EQ((std::vector<GLenum>{GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}), s_Discards[4]);
+    m_Device->DestroyRenderSurface(target);
+    VeltoDestroyExternalColorSurfaceGLES(2, color);
+    VeltoDestroyExternalDepthSurfaceGLES(2, depth);
+    EXPECT_EQ("", Errors());
+}
+
+// ---- Pixels ------------------------------------------------------------------------------------------------
+
+// The shell as the context functions see it: the headless contexts, a 64 x 64 screen, OpenGL ES 2.0.
+class EGLShell : public IVeltoHost
+{
+public:
+    explicit EGLShell(gles::EGLContextHost& host) : m_Host(host) {}
+    int SelectedRenderingAPI() override { return 2; }
+    void* GetDataContextEAGL() override { return m_Host.GetDataContext(); }
+    void InitMainScreenRendering(int* width, int* height) override { *width = *height = 64; }
+    void* GetMainScreenContextGLES() override { return m_Host.GetMainContext(); }
+    void MakeCurrentContextEAGL(void* context) override
+    {
+        if (context == m_Host.GetMainContext())
+            m_Host.MakeCurrent();
+        else if (context == m_Host.GetDataContext())
+            m_Host.MakeDataContextCurrent();
+        else
+            gles::EGLContextHost::ReleaseCurrent();
+    }
+
+private:
+    gles::EGLContextHost& m_Host;
+};
+
+// Parameter: whether the shell's framebuffer (registered through the entry points) is the back buffer,
+// else framebuffer 0.
+class GLES20PixelsTest : public GLES20Test, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Context != nullptr)
+        {
+            SetVeltoHost(nullptr);
+            ResetContextServicesGLES();
+            ContextGLES::Reset();
+            ResetGfxDeviceCreators();
+            SetSelectedGraphicsAPISource(nullptr);
+        }
+        GLES20Test::TearDown();
+        VeltoDestroyExternalColorSurfaceGLES(2, m_ShellColor);
+        VeltoDestroyExternalDepthSurfaceGLES(2, m_ShellDepth);
+    }
+
+    std::vector<uint8_t> Capture(int size)
+    {
+        std::vector<uint8_t> pixels(size_t(size) * size * 4);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, size, size, pixels.data()));
+        return pixels;
+    }
+
+    gles::ShellFramebuffer m_Shell;
+    VeltoRenderSurface* m_ShellColor = nullptr;
+    VeltoRenderSurface* m_ShellDepth = nullptr;
+};
+
+TEST_P(GLES20PixelsTest, ClearsOfTheBackBufferAndOfRenderTexturesReadBack)
+{
+    const bool shell = GetParam();
+    const std::string suffix = shell ? "_shell" : "_fb0";
+    if (shell)
+    {
+        // The shell makes its buffers before the device, as it does at start-up.
+        ASSERT_TRUE(m_Shell.Create(64, 64, gles::ShellFramebuffer::kRGBA8, 1));
+        const VeltoRenderBufferDesc desc = {64, 64, 1, 0, 0, 0};
+        m_ShellColor = VeltoCreateUpdateExternalColorSurfaceGLES(2, nullptr, &desc);
+        m_ShellDepth = VeltoCreateUpdateExternalDepthSurfaceGLES(2, nullptr, &desc);
+        VeltoRegisterFBO(2, m_ShellColor, m_ShellDepth, m_Shell.GetFramebuffer());
+        VeltoSetDefaultFBO(2, m_ShellColor, m_ShellDepth);
+        m_Decorator->ForbidDrawingIntoFramebuffer0(true);
+    }
+    EGLShell host(*m_Context);
+    SetVeltoHost(&host);
+    RegisterContextGLESServices();
+    RegisterGLES20GfxDevice();
+    SetSelectedGraphicsAPISource([] { return 2; });
+    {
+        LogCapture log;
+        ASSERT_TRUE(InitializeGfxDevice());
+        EXPECT_EQ(1u, log.CountContaining("Creating OpenGLES2.0 graphics device"));
+    }
+    ASSERT_EQ(kGfxRendererOpenGLES20Mobile, GetGfxDevice().GetRenderer());
+    m_Device = static_cast<GfxDeviceGLES20*>(&GetGfxDevice());
+    EXPECT_EQ(0, m_Device->GetDefaultRTFormat());
+
+    // The back buffer.
+    m_Device->BeginFrame();
+    m_Device->SetViewport(0, 0, 64, 64);
+    m_Device->Clear(kGfxClearAll, kBlue, 1.0f, 0);
+    EXPECT_EQ(GLint(shell ? m_Shell.GetFramebuffer() : 0), GetInteger(GL_FRAMEBUFFER_BINDING));
+    std::vector<uint8_t> pixels = Capture(64);
+    for (int xy : {0, 32, 63})
+        EXPECT_TRUE(PixelNear(pixels, 64, xy, xy, kBlueBytes));
+    EXPECT_NE("", gles20test::WritePNG("gles20_clear_back" + suffix + ".png", 64, 64, pixels));
+
+    // A 64 x 64 render texture.
+    RenderSurfaceHandle target = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 64, 64, 1, 0,
+                                                                    kTexDim2D, 0, 0);
+    ASSERT_TRUE(target.IsValid());
+    m_Device->SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    m_Device->Clear(kGfxClearColor, kBlue, 1.0f, 0);
+    pixels = Capture(64);
+    EXPECT_TRUE(PixelNear(pixels, 64, 10, 50, kBlueBytes));
+    EXPECT_NE("", gles20test::WritePNG("gles20_clear_rt" + suffix + ".png", 64, 64, pixels));
+
+    // A sub-rectangle of the back buffer grabbed into the texture's corner.
+    RenderSurfaceHandle back(m_Device->GetBackBufferColorSurface());
+    m_Device->SetRenderTargets(1, &back, RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface()), 0,
+                               kCubeFaceUnknown);
+    m_Device->SetScissorRect(16, 16, 16, 16);
+    m_Device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    m_Device->DisableScissor();
+    m_Device->GrabIntoRenderTexture(target, RenderSurfaceHandle(), 16, 16, 16, 16);
+    m_Device->SetRenderTargets(1, &target, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    m_Device->BeforePluginRender();
+    pixels = Capture(64);
+    EXPECT_TRUE(PixelNear(pixels, 64, 8, 8, kRedBytes));
+    EXPECT_TRUE(PixelNear(pixels, 64, 15, 15, kRedBytes));
+    EXPECT_TRUE(PixelNear(pixels, 64, 16, 16, kBlueBytes));
+    EXPECT_TRUE(PixelNear(pixels, 64, 40, 40, kBlueBytes));
+    EXPECT_NE("", gles20test::WritePNG("gles20_grab" + suffix + ".png", 64, 64, pixels));
+
+    // Flags 0x82: the mip chain follows when rendering moves on.
+    RenderSurfaceHandle mipped = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 64, 64, 1, 0,
+                                                                    kTexDim2D, 0, 0x82);
+    ASSERT_TRUE(mipped.IsValid());
+    m_Device->SetRenderTargets(1, &mipped, RenderSurfaceHandle(), 0, kCubeFaceUnknown);
+    m_Device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    m_Decorator->ClearLog();
+    m_Device->SetRenderTargets(1, &back, RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface()), 0,
+                               kCubeFaceUnknown);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glGenerateMipmap"));
+    m_Device->Clear(kGfxClearColor, kBlue, 1.0f, 0);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glGenerateMipmap"));
+    if (QueryExtension("GL_OES_fbo_render_mipmap"))
+    {
+        m_Device->SetRenderTargets(1, &mipped, RenderSurfaceHandle(), 1, kCubeFaceUnknown);
+        m_Device->SetViewport(0, 0, 32, 32);
+        m_Device->BeforePluginRender();
+        pixels = Capture(32);
+        EXPECT_TRUE(PixelNear(pixels, 32, 16, 16, kGreenBytes));
+    }
+    m_Device->SetRenderTargets(1, &back, RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface()), 0,
+                               kCubeFaceUnknown);
+    m_Device->EndFrame();
+    m_Device->DestroyRenderSurface(target);
+    m_Device->DestroyRenderSurface(mipped);
+    EXPECT_EQ("", Errors());
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20PixelsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ShellFramebuffer" : "Framebuffer0";
+                         });
+} // namespace
