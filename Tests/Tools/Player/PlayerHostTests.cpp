@@ -251,6 +251,7 @@ TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUp)
         {"--data", m_DataFolder, "--fullscreen"},
         {"--data", m_DataFolder, "--script", script},
         {"--data", m_DataFolder, "--script", m_Home.Path() + "/missing.txt"},
+        {"--data", m_DataFolder, "--script", m_Home.Path()},
     };
     for (const std::vector<std::string>& args : cases)
         EXPECT_EQ(2, Run(args)) << (args.empty() ? "" : args.back());
