@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ShapeModule.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Tests/Runtime/Filters/Mesh/MeshFixture.h"
 #include "Tests/Runtime/Graphics/ParticleSystem/ParticleTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
@@ -118,6 +119,125 @@ TEST(InitialModule, StepResetsAnimatedVelocityWithoutGravity)
     EXPECT_EQ(Vector3f(1, 2, 3), ps.velocity[0]);
     EXPECT_EQ(Vector3f::zero, ps.animatedVelocity[0]);
     EXPECT_EQ(0.0f, ps.rotationalSpeed[1]);
+}
+
+// Gravity only: the rest of the physics interface does nothing.
+class GravityPhysics : public IPhysics
+{
+public:
+    void SetRigidBodyState(Rigidbody&, const RigidBodyState&) override {}
+    void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
+    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f(); }
+    Vector3f GetGravity() override { return Vector3f(0, -10, 0); }
+    void* CreateNxMeshFromNxStream(bool, const MemoryStream&) override { return nullptr; }
+    void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
+    void ReleaseNxConvexMesh(NxConvexMesh&) override {}
+    void CapsuleColliderSetHeight(CapsuleCollider&, float) override {}
+    ScriptingObject* ConvertContactToMono(void*) override { return nullptr; }
+    int GetColliderMaterialInstanceID(Collider&) override { return 0; }
+    int GetColliderSharedMeshInstanceID(Collider&) override { return 0; }
+    bool CreateNxStreamFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
+    void* CreateNxMeshFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int) override { return nullptr; }
+    MemoryStream* CreateNxStreamFromVeltoMesh(Mesh*, bool) override { return nullptr; }
+    void DeleteMemoryStream(MemoryStream*) override {}
+    void ReleaseHeightField(NxHeightField&) override {}
+    NxHeightField* CreateNxHeightField(void*) override { return nullptr; }
+    void SetUpSkinnedBuffersOnSkinnedCloth(SkinnedCloth&, void*, void*, void*, size_t) override {}
+};
+
+TEST(InitialModule, GravityIsScaledAndTurnedIntoLocalSpace)
+{
+    GravityPhysics physics;
+    IPhysics* previous = GetIPhysics();
+    SetIPhysics(&physics);
+    InitialModule initial;
+    initial.gravityModifier = 0.5f;
+    ParticleSystemReadOnlyState ro;
+    ParticleSystemState state;
+    // Upside down: world -y is local +y.
+    state.worldToLocal.SetIdentity();
+    state.worldToLocal.Get(1, 1) = -1.0f;
+    state.worldToLocal.Get(2, 2) = -1.0f;
+    ro.moveWithTransform = false;
+    EXPECT_EQ(Vector3f(0, -5, 0), initial.GetGravity(ro, state));
+    ro.moveWithTransform = true;
+    EXPECT_EQ(Vector3f(0, 5, 0), initial.GetGravity(ro, state));
+    ParticleSystemParticles ps;
+    FillParticles(ps, 1);
+    initial.Update(ro, state, ps, 0, 1, 0.1f);
+    EXPECT_TRUE(CompareApproximately(Vector3f(0, 0.5f, 0), ps.velocity[0]));
+    SetIPhysics(previous);
+}
+
+TEST(InitialModule, ProceduralRegenerationSkipsDeadParticles)
+{
+    InitialModule initial;
+    initial.startLifetime.scalar = 1.0f;
+    ParticleSystemReadOnlyState ro = Seeded(11);
+    ParticleSystemState state;
+    ParticleSystemEmitReplay emit;
+    emit.emissionTime = 0.0f;
+    emit.aliveTime = 0.5f;
+    emit.emissionCarry = 0.0f;
+    emit.rateSpacing = 0.2f;
+    emit.particleCount = 4;
+    emit.rateSpreadCount = 4; // remaining 0.5, 0.3, 0.1, -0.1: the last is dead
+    initial.ResetSeed(ro);
+    ParticleSystemParticles ps;
+    initial.GenerateProcedural(ro, state, ps, emit);
+    ASSERT_EQ(3u, ps.array_size());
+    EXPECT_FLOAT_EQ(0.5f, ps.lifetime[0]);
+    EXPECT_FLOAT_EQ(0.1f, ps.lifetime[2]);
+    EXPECT_EQ(1.0f, ps.startLifetime[2]);
+    // Three particles took two draws each, the dead one a single draw.
+    Rand expected(11);
+    for (int i = 0; i < 7; ++i)
+        expected.Get();
+    EXPECT_EQ(expected.w, initial.GetRandom().w);
+}
+
+TEST(ParticleSystemReadOnlyState, StoredSettingsAreRepaired)
+{
+    ParticleSystemReadOnlyState ro;
+    ro.lengthInSec = 0.0f;
+    ro.startDelay = -1.0f;
+    ro.speed = NAN;
+    ro.CheckConsistency();
+    EXPECT_FLOAT_EQ(0.1f, ro.lengthInSec);
+    EXPECT_EQ(0.0f, ro.startDelay);
+    EXPECT_EQ(0.0f, ro.speed);
+    ro.lengthInSec = 1e9f;
+    ro.CheckConsistency();
+    EXPECT_EQ(100000.0f, ro.lengthInSec);
+}
+
+TEST(ShapeModule, HemispheresStayAboveTheBase)
+{
+    InitialModule initial;
+    ShapeModule shape;
+    shape.type = kShapeHemiSphereShell;
+    shape.radius = 2.0f;
+    ParticleSystemParticles ps;
+    StartParticles(ps, 500, initial, &shape);
+    for (size_t i = 0; i < ps.array_size(); ++i)
+    {
+        EXPECT_GE(ps.position[i].z, 0.0f);
+        EXPECT_NEAR(2.0f, Magnitude(ps.position[i]), 1e-4);
+        EXPECT_TRUE(CompareApproximately(ps.position[i] / 2.0f, ps.velocity[i], 1e-4f));
+    }
+}
+
+TEST(ShapeModule, ProceduralBoundsOfABox)
+{
+    ShapeModule box;
+    box.type = kShapeBox;
+    box.boxX = 2.0f;
+    box.boxY = 4.0f;
+    box.boxZ = 6.0f;
+    MinMaxAABB bounds;
+    box.CalculateProceduralBounds(bounds, Vector3f(1, 1, 2), Vector2f(0.0f, 10.0f));
+    EXPECT_EQ(Vector3f(-1, -2, -6), bounds.m_Min);
+    EXPECT_EQ(Vector3f(1, 2, 16), bounds.m_Max); // z travels 0 ... 1 times the longest distance
 }
 
 // ---- Emission ----
@@ -314,6 +434,20 @@ TEST_F(ShapeModuleMesh, MeshColoursTintAndMissingMeshesFallBack)
                 EXPECT_LE(ps.position[i].x, 1.0f);
             }
         }
+    }
+
+    // Modifying the mesh rebuilds the tables once the handler runs.
+    {
+        ShapeModule shape;
+        shape.type = kShapeMesh;
+        Mesh* mesh = ColouredQuad(false);
+        shape.SetMesh(mesh);
+        shape.AwakeFromLoad(NewMesh(), Seeded(3));
+        const uint32_t one[3] = {0, 1, 2};
+        mesh->SetIndices(one, 3, 0, kPrimitiveTriangles);
+        shape.DidModifyMeshData();
+        EXPECT_EQ(1u, shape.GetMeshTriangleCount());
+        EXPECT_FLOAT_EQ(0.5f, shape.GetMeshTotalArea());
     }
 
     // No mesh, a deleted mesh, and a mesh of lines: particles stay at the emitter moving along +z.
