@@ -178,3 +178,43 @@ TEST(UVModule, StoredValuesAreRepaired)
     EXPECT_EQ(1.0f, back.cycles);
 }
 } // namespace
+
+#include "Runtime/Graphics/ParticleSystem/Modules/EmissionModule.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+
+namespace
+{
+template<class T>
+std::vector<const TypeTree*> DescribeFields(T& module, TypeTree& root)
+{
+    ProxyTransfer proxy(root, 0, &module, int(sizeof(T)));
+    proxy.Transfer(module, "module");
+    std::vector<const TypeTree*> fields;
+    for (const TypeTree& child : root.m_Children)
+        fields.push_back(&child);
+    return fields;
+}
+
+TEST(ParticleModuleLayouts, FieldsInStoredOrder)
+{
+    ColorBySpeedModule color;
+    TypeTree colorTree;
+    const std::vector<const TypeTree*> colorFields = DescribeFields(color, colorTree);
+    ASSERT_EQ(3u, colorFields.size());
+    EXPECT_EQ("enabled", colorFields[0]->m_FieldName);
+    EXPECT_EQ("MinMaxGradient", colorFields[1]->m_TypeName);
+    EXPECT_EQ("Vector2f", colorFields[2]->m_TypeName);
+    EXPECT_NE(0, colorFields[2]->m_MetaFlags & 0x200000);
+    ASSERT_EQ(2u, colorFields[2]->m_Children.size());
+    EXPECT_EQ("float", colorFields[2]->m_Children.front().m_TypeName);
+
+    EmissionModule emission;
+    TypeTree emissionTree;
+    std::vector<std::string> names;
+    for (const TypeTree* field : DescribeFields(emission, emissionTree))
+        names.push_back(field->m_FieldName);
+    const std::vector<std::string> expected = {"enabled", "m_Type", "rate", "cnt0", "cnt1", "cnt2", "cnt3",
+                                               "time0", "time1", "time2", "time3", "m_BurstCount"};
+    EXPECT_EQ(expected, names);
+}
+} // namespace
