@@ -533,11 +533,13 @@ void AudioManager::ProcessScheduledSources()
             channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, unsigned(start >> 32), unsigned(start & 0xFFFFFFFFu));
             source->SetHasScheduledStart(true);
         }
-        const bool paused = source->IsPaused() || (m_IsPaused && !source->GetIgnoreListenerPause());
+        // The paused list holds only what the manager's pause holds, so a source paused by its own Pause
+        // stays in the active list and is not replayed by the manager's resume.
+        const bool managerPaused = m_IsPaused && !source->GetIgnoreListenerPause();
         if (channel)
-            channel->setPaused(paused);
+            channel->setPaused(source->IsPaused() || managerPaused);
         source->GetScheduledNode().RemoveFromList();
-        AddAudioSource(source, paused);
+        AddAudioSource(source, managerPaused);
     }
     m_ScheduledSources.clear();
 }
