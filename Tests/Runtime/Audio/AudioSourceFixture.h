@@ -7,7 +7,8 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
-#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioEffectFilters.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -21,7 +22,11 @@ class AudioSourceFixture : public ObjectModelFixture
 protected:
     void SetUp() override
     {
-        StartRegistry(&RegisterAudioClasses);
+        // The zone and the filters beyond the class list join for these tests.
+        StartRegistry([] {
+            RegisterClass_AudioEffectFilters();
+            RegisterClass_AudioReverbZone();
+        });
         ManagerContextInitializeClasses();
         Velto::GameObject::InitializeMessageIdentifiers();
         Object::CallInitializeClass();
