@@ -17,6 +17,37 @@
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
+namespace audiotest
+{
+// A mono 16-bit WAV of `frames` frames: a sine of `hz`, or a constant level when `hz` is 0.
+inline std::vector<uint8_t> SourceWav(unsigned frames, float hz, float level = 0.25f)
+{
+    std::vector<uint8_t> out;
+    auto put = [&out](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    put(36 + frames * 2, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(44100, 4);
+    put(88200, 4);
+    put(2, 2);
+    put(16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    put(frames * 2, 4);
+    for (unsigned i = 0; i < frames; ++i)
+    {
+        const double v = hz > 0.0f ? std::sin(i * 2.0 * 3.14159265358979 * hz / 44100.0) : 1.0;
+        put(static_cast<uint16_t>(static_cast<int16_t>(32767.0 * level * v)), 2);
+    }
+    return out;
+}
+} // namespace audiotest
+
 class AudioSourceFixture : public ObjectModelFixture
 {
 protected:
@@ -64,37 +95,9 @@ protected:
         return static_cast<T*>(AddComponent(go, T::GetClassIDStatic(), nullptr, nullptr));
     }
 
-    // A mono 16-bit WAV of `frames` frames: a sine of `hz`, or a constant level when `hz` is 0.
-    static std::vector<uint8_t> SourceWav(unsigned frames, float hz, float level = 0.25f)
-    {
-        std::vector<uint8_t> out;
-        auto put = [&out](uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-        };
-        out.insert(out.end(), {'R', 'I', 'F', 'F'});
-        put(36 + frames * 2, 4);
-        out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        put(16, 4);
-        put(1, 2);
-        put(1, 2);
-        put(44100, 4);
-        put(88200, 4);
-        put(2, 2);
-        put(16, 2);
-        out.insert(out.end(), {'d', 'a', 't', 'a'});
-        put(frames * 2, 4);
-        for (unsigned i = 0; i < frames; ++i)
-        {
-            const double v = hz > 0.0f ? std::sin(i * 2.0 * 3.14159265358979 * hz / 44100.0) : 1.0;
-            put(static_cast<uint16_t>(static_cast<int16_t>(32767.0 * level * v)), 2);
-        }
-        return out;
-    }
-
     AudioClip* MakeClip(unsigned frames, float hz, bool threeD, float level = 0.25f)
     {
-        const std::vector<uint8_t> wav = SourceWav(frames, hz, level);
+        const std::vector<uint8_t> wav = audiotest::SourceWav(frames, hz, level);
         AudioClip* clip = Create<AudioClip>();
         EXPECT_TRUE(clip->SetAudioData(wav.data(), wav.size(), threeD, false, 0, false, 0, 0));
         return clip;
