@@ -2,9 +2,14 @@
 // attachment to "FX_IgnoreVol"; zone presets, ranges and the kit reverb's life.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Audio/AudioSourceFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -198,5 +203,78 @@ TEST_F(AudioReverbZoneTest, ReenablingReusesTheReverbAndUpdatesFollowTheObject)
     EXPECT_EQ(6.0f, position.x);
     EXPECT_EQ(10.0f, minDistance);
     EXPECT_EQ(15.0f, maxDistance);
+}
+} // namespace
+
+namespace
+{
+#include "Tests/Runtime/Audio/StoredForms.inc"
+
+class AudioStoredFormTest : public AudioSourceFixture
+{
+protected:
+    static std::vector<uint8_t> StoredBytes(const uint8_t* data, size_t size) { return {data, data + size}; }
+};
+
+TEST_F(AudioStoredFormTest, SourceListenerAndZoneMatchTheFixturesAndRoundTrip)
+{
+    const struct
+    {
+        int classID;
+        const uint8_t* data;
+        size_t size;
+    } cases[] = {
+        {kAudioSourceClassID, kStoredAudioSource, sizeof(kStoredAudioSource)},
+        {kAudioListenerClassID, kStoredAudioListener, sizeof(kStoredAudioListener)},
+        {kAudioReverbZoneClassID, kStoredReverbZone, sizeof(kStoredReverbZone)},
+    };
+    std::vector<Object*> objects;
+    for (const auto& c : cases)
+    {
+        Object* object = Object::Produce(c.classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
+        ASSERT_NE(nullptr, object) << c.classID;
+        const std::vector<uint8_t> stored = StoredBytes(c.data, c.size);
+        ReadObjectFromVector(object, stored);
+        std::vector<uint8_t> written;
+        WriteObjectToVector(*object, &written);
+        EXPECT_EQ(stored, written) << c.classID;
+        objects.push_back(object);
+    }
+    AudioSource* source = static_cast<AudioSource*>(objects[0]);
+    EXPECT_EQ(0.75f, source->GetVolume());
+    EXPECT_EQ(64, source->GetPriority());
+    EXPECT_EQ(40.0f, source->GetMaxDistance());
+    EXPECT_EQ(1, source->GetRolloffMode());
+    EXPECT_TRUE(source->GetLoop());
+    EXPECT_TRUE(source->GetBypassReverbZones());
+    EXPECT_EQ(2, source->GetCustomSpreadCurve().GetKeyCount());
+    AudioReverbZone* zone = static_cast<AudioReverbZone*>(objects[2]);
+    EXPECT_EQ(4.0f, zone->m_RoomRolloffFactor);
+    EXPECT_EQ(-20, zone->m_RoomLF);
+    EXPECT_EQ(300.0f, zone->m_LFReference);
+    for (Object* object : objects)
+        DestroySingleObject(object);
+}
+
+TEST_F(AudioStoredFormTest, DamagedSourceRecordsGetTheReadersErrorAndTheConsistencyRepairs)
+{
+    AudioSource* source = Create<AudioSource>();
+    std::vector<uint8_t> bytes = StoredBytes(kStoredAudioSource, sizeof(kStoredAudioSource));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::memcpy(bytes.data() + 24, &nan, 4); // m_Volume
+    std::memcpy(bytes.data() + 28, &nan, 4); // m_Pitch
+    ReadObjectFromVector(source, bytes);
+    source->CheckConsistency();
+    EXPECT_EQ(1.0f, source->GetVolume());
+    EXPECT_EQ(1.0f, source->GetPitch());
+
+    AudioReverbZone* zone = Create<AudioReverbZone>();
+    LogCapture log;
+    ReadObjectFromVector(zone, StoredBytes(kStoredReverbZone, 30));
+    EXPECT_GT(log.Count(), 0u);
+    zone->CheckConsistency();
+    EXPECT_GE(zone->m_MaxDistance, zone->m_MinDistance);
+    DestroySingleObject(source);
+    DestroySingleObject(zone);
 }
 } // namespace
