@@ -81,15 +81,29 @@ AudioSource::AudioSource(ObjectMemLabel label, ObjectCreationMode mode)
 
 AudioSource::~AudioSource()
 {
-    Stop(true);
+    // The game object and its other components may already be gone in a batch destruction, so only
+    // this source's own channels and records are let go here.
+    if (m_Channel)
+        m_Channel->stop();
+    m_Channel = nullptr;
+    for (OneShot* oneShot : m_OneShots)
+    {
+        oneShot->channel->stop();
+        delete oneShot;
+    }
+    m_OneShots.clear();
+    if (m_PlayedDSP)
+    {
+        void* userData = nullptr;
+        if (m_PlayedDSP->getUserData(&userData) == FMOD_OK && userData)
+            static_cast<AudioCustomFilter*>(userData)->SetPlayingSource(nullptr);
+        m_PlayedDSP = nullptr;
+    }
     TearDownGroups();
     if (AudioManager* manager = GetAudioManagerPtr())
         manager->RemoveAudioSource(this);
     m_Node.RemoveFromList();
     m_ScheduledNode.RemoveFromList();
-    for (OneShot* oneShot : m_OneShots)
-        delete oneShot;
-    m_OneShots.clear();
 }
 
 bool AudioSource::ManagerPausesChannels() const

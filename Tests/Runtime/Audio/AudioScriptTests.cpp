@@ -67,8 +67,12 @@ protected:
     {
         std::vector<Object*> objects;
         Object::FindObjectsOfType(kGameObjectClassID, &objects, false);
+        std::vector<int> ids;
         for (Object* object : objects)
-            DestroyObjectHighLevel(object);
+            ids.push_back(object->GetInstanceID());
+        for (int id : ids)
+            if (Object* object = Object::IDToPointerNoThreadCheck(id))
+                DestroyObjectHighLevel(object);
         SetManagerPtrInContext(kAudioManager, nullptr);
         DestroySingleObject(manager);
         ScriptApiFixture::TearDown();

@@ -70,8 +70,13 @@ protected:
     {
         std::vector<Object*> all;
         Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        // A parent takes its children with it, so each is looked up again before it goes.
+        std::vector<int> ids;
         for (Object* object : all)
-            DestroyObjectHighLevel(object);
+            ids.push_back(object->GetInstanceID());
+        for (int id : ids)
+            if (Object* object = Object::IDToPointerNoThreadCheck(id))
+                DestroyObjectHighLevel(object);
         all.clear();
         Object::FindObjectsOfType(kAudioClipClassID, &all, false);
         for (Object* object : all)
