@@ -57,7 +57,13 @@ public:
     static void Describe(zx::ClassBuilder<AsyncOperation>& b);
     // Releases the reference; the operation lives on while something else holds it.
     void InternalDestroy();
-    void Finalize() { InternalDestroy(); }
+    // A handle the engine never filled (one made with `new`) has nothing to release: the finalizer
+    // would otherwise log a "GetRef" exception for every such request.
+    void Finalize()
+    {
+        if (m_Ptr)
+            InternalDestroy();
+    }
     void* m_Ptr;
 };
 
@@ -66,7 +72,7 @@ class ResourceRequest : public AsyncOperation
 public:
     static void Describe(zx::ClassBuilder<ResourceRequest>& b);
     // Loads again at every read.
-    zx::Ref<Object> get_asset() { return Resources::Load(m_Path, m_Type); }
+    zx::Ref<api::Object> get_asset() { return Resources::Load(m_Path, m_Type); }
     StringRef m_Path;
     TypeRef m_Type;
 };
@@ -87,7 +93,7 @@ class AssetBundleRequest : public AsyncOperation
 public:
     static void Describe(zx::ClassBuilder<AssetBundleRequest>& b);
     // Loads again at every read; nothing is cached.
-    zx::Ref<Object> get_asset() { return m_AssetBundle->Load(m_Path, m_Type); }
+    zx::Ref<api::Object> get_asset() { return m_AssetBundle->Load(m_Path, m_Type); }
     zx::Ref<AssetBundle> m_AssetBundle;
     StringRef m_Path;
     TypeRef m_Type;
