@@ -20,6 +20,8 @@ ScriptCall s_ResourcesLoad("VeltoEngine.Resources::Load(System.String,System.Typ
 ScriptCall s_FindObjectsOfTypeAll("VeltoEngine.Resources::FindObjectsOfTypeAll(System.Type)");
 ScriptCall s_GetBuiltinResource("VeltoEngine.Resources::GetBuiltinResource(System.Type,System.String)");
 ScriptCall s_InternalDestroy("VeltoEngine.AsyncOperation::InternalDestroy()");
+ScriptCall s_CreateRequestBundle("VeltoEngine.AssetBundleCreateRequest::get_assetBundle()");
+ScriptCall s_DisableCompatibilityChecks("VeltoEngine.AssetBundleCreateRequest::DisableCompatibilityChecks()");
 ScriptCall s_AssetBundleLoad("VeltoEngine.AssetBundle::Load(System.String,System.Type)");
 ScriptCall s_GetText("VeltoEngine.TextAsset::get_text()");
 ScriptCall s_GetBytes("VeltoEngine.TextAsset::get_bytes()");
@@ -64,6 +66,16 @@ zx::Ref<api::Object> Resources::GetBuiltinResource(TypeRef type, StringRef path)
 void AsyncOperation::InternalDestroy()
 {
     s_InternalDestroy.Get<void (*)(Obj)>()(this);
+}
+
+zx::Ref<AssetBundle> AssetBundleCreateRequest::get_assetBundle()
+{
+    return RefFrom<AssetBundle>(s_CreateRequestBundle.Get<Obj (*)(Obj)>()(this));
+}
+
+void AssetBundleCreateRequest::DisableCompatibilityChecks()
+{
+    s_DisableCompatibilityChecks.Get<void (*)(Obj)>()(this);
 }
 
 zx::Ref<Object> AssetBundle::Load(StringRef name, TypeRef type)
@@ -129,6 +141,12 @@ void ResourceRequest::Describe(zx::ClassBuilder<ResourceRequest>& b)
     b.Field("m_Path", &ResourceRequest::m_Path);
     b.Field("m_Type", &ResourceRequest::m_Type);
     b.Method<&ResourceRequest::get_asset>("get_asset");
+}
+
+void AssetBundleCreateRequest::Describe(zx::ClassBuilder<AssetBundleCreateRequest>& b)
+{
+    b.Method<&AssetBundleCreateRequest::get_assetBundle>("get_assetBundle").Attribute<WrapperlessIcall>();
+    b.Method<&AssetBundleCreateRequest::DisableCompatibilityChecks>("DisableCompatibilityChecks").Attribute<WrapperlessIcall>();
 }
 
 void AssetBundleRequest::Describe(zx::ClassBuilder<AssetBundleRequest>& b)

@@ -86,6 +86,10 @@ public:
 
 class AssetBundleCreateRequest : public AsyncOperation
 {
+public:
+    static void Describe(zx::ClassBuilder<AssetBundleCreateRequest>& b);
+    zx::Ref<AssetBundle> get_assetBundle();
+    void DisableCompatibilityChecks();
 };
 
 class AssetBundleRequest : public AsyncOperation

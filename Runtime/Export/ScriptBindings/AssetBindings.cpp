@@ -20,6 +20,7 @@ static_assert(kIsSinglePointerArgument<ScriptingObjectOfType<DuruZizezodov>>);
 static_assert(kIsSinglePointerArgument<ReadOnlyScriptingObjectOfType<TextAsset>>);
 static_assert(kIsSinglePointerArgument<ReadOnlyScriptingObjectOfType<AssetBundle>>);
 static_assert(kIsSinglePointerArgument<ScriptingObjectWithIntPtrField<AsyncOperation>>);
+static_assert(kIsSinglePointerArgument<ScriptingObjectWithIntPtrField<AssetBundleCreateRequest>>);
 
 namespace
 {
@@ -99,6 +100,16 @@ void AsyncOperation_CUSTOM_InternalDestroy(ScriptingObjectWithIntPtrField<AsyncO
     // Cleared first: the handle never releases twice.
     self.SetPtr(nullptr);
     operation.Release();
+}
+
+ScriptingObjectPtr AssetBundleCreateRequest_Get_Custom_PropAssetBundle(ScriptingObjectWithIntPtrField<AssetBundleCreateRequest> self)
+{
+    return Scripting::ScriptingWrapperFor(self.GetReference().GetAssetBundle());
+}
+
+void AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks(ScriptingObjectWithIntPtrField<AssetBundleCreateRequest> self)
+{
+    self.GetReference().DisableCompatibilityChecks();
 }
 
 ScriptingObjectPtr AssetBundle_CUSTOM_Load(ReadOnlyScriptingObjectOfType<AssetBundle> self, ICallString name,

@@ -62,10 +62,10 @@ void AssetBundle::ForcePreload(const AssetInfo& info) const
     int64_t end = begin + static_cast<int64_t>(info.preloadSize);
     if (begin < 0 || info.preloadSize < 0 || end > tableSize)
     {
-        ErrorStringObject(Format("The asset bundle '%s' is corrupted: a preload run (index %d, size %d) leaves its "
+        VELTO_LOG(Format("The asset bundle '%s' is corrupted: a preload run (index %d, size %d) leaves its "
                                  "preload table of %d entries.",
-                                 GetName(), info.preloadIndex, info.preloadSize, static_cast<int>(tableSize)),
-                          this);
+                         GetName(), info.preloadIndex, info.preloadSize, static_cast<int>(tableSize)),
+                  kError, GetInstanceID());
         begin = std::clamp<int64_t>(begin, 0, tableSize);
         end = std::clamp<int64_t>(end, begin, tableSize);
     }

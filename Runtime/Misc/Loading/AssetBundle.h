@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Misc/Loading/AsyncOperation.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
@@ -57,6 +58,24 @@ public:
     AssetInfo m_MainAsset;
     std::vector<PPtr<Object>> m_PreloadTable;
     Container m_Container;
+};
+
+// The operation behind a script `AssetBundleCreateRequest`: the bundle it made (loaded on demand) and
+// whether the bundle's compatibility records are checked. Nothing in the player creates bundles from
+// downloads yet, so the operation is done when it is made.
+class AssetBundleCreateRequest : public AsyncOperation
+{
+public:
+    explicit AssetBundleCreateRequest(PPtr<AssetBundle> bundle) : m_AssetBundle(bundle) {}
+    bool IsDone() override { return true; }
+    float GetProgress() override { return 1.0f; }
+    AssetBundle* GetAssetBundle() const { return m_AssetBundle; }
+    void DisableCompatibilityChecks() { m_EnableCompatibilityChecks = false; }
+    bool GetEnableCompatibilityChecks() const { return m_EnableCompatibilityChecks; }
+
+private:
+    PPtr<AssetBundle> m_AssetBundle;
+    bool m_EnableCompatibilityChecks = true;
 };
 
 // The first object stored under the name (lower-cased) whose script object is of `type` or derives from

@@ -236,6 +236,23 @@ TEST_F(AssetClassesTest, AnOperationHandleReleasesOneReferenceAndAnEmptyOneThrow
     EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf([&] { empty->InternalDestroy(); }));
 }
 
+TEST_F(AssetClassesTest, ACreateRequestAnswersItsBundleAndAnEmptyOneThrowsGetRef)
+{
+    AssetBundle* bundle = CreateObjectFromCode<AssetBundle>();
+    ::AssetBundleCreateRequest* operation = new ::AssetBundleCreateRequest(PPtr<AssetBundle>(bundle));
+    zx::Ref<api::AssetBundleCreateRequest> request(
+        static_cast<api::AssetBundleCreateRequest*>(zx::Heap::AllocateObject(zx::ClassOf<api::AssetBundleCreateRequest>())));
+    request->m_Ptr = operation; // the handle holds the operation's one reference
+    EXPECT_EQ(bundle->GetInstanceID(), request->get_assetBundle()->GetInstanceID());
+    EXPECT_TRUE(operation->GetEnableCompatibilityChecks());
+    request->DisableCompatibilityChecks();
+    EXPECT_FALSE(operation->GetEnableCompatibilityChecks());
+
+    zx::Ref<api::AssetBundleCreateRequest> empty = zx::New<api::AssetBundleCreateRequest>();
+    EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf([&] { empty->get_assetBundle(); }));
+    EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf([&] { empty->DisableCompatibilityChecks(); }));
+}
+
 TEST_F(AssetClassesTest, TrackedReferencesCompareByPointerAndAnEmptyOneEqualsNull)
 {
     int target = 0;
