@@ -63,7 +63,7 @@ void AssetBundle::ForcePreload(const AssetInfo& info) const
     if (begin < 0 || info.preloadSize < 0 || end > tableSize)
     {
         VELTO_LOG(Format("The asset bundle '%s' is corrupted: a preload run (index %d, size %d) leaves its "
-                                 "preload table of %d entries.",
+                         "preload table of %d entries.",
                          GetName(), info.preloadIndex, info.preloadSize, static_cast<int>(tableSize)),
                   kError, GetInstanceID());
         begin = std::clamp<int64_t>(begin, 0, tableSize);
