@@ -129,6 +129,22 @@ void TypeInferenceRuleAttribute::Ctor(TypeInferenceRules rule)
     _rule = index >= 0 && index < 4 ? zx::Str(kNames[index]) : zx::Str(std::to_string(index));
 }
 
+void AttributeUsageAttribute::Describe(zx::ClassBuilder<AttributeUsageAttribute>& b)
+{
+    b.Field("m_AttributeTarget", &AttributeUsageAttribute::m_AttributeTarget);
+    b.Field("m_AllowMultiple", &AttributeUsageAttribute::m_AllowMultiple);
+    b.Field("m_Inherited", &AttributeUsageAttribute::m_Inherited);
+    using T = AttributeTargets;
+    b.Method<static_cast<void (AttributeUsageAttribute::*)(T)>(&AttributeUsageAttribute::Ctor)>(".ctor");
+    b.Method<static_cast<void (AttributeUsageAttribute::*)(T, bool, bool)>(&AttributeUsageAttribute::Ctor)>(".ctor");
+}
+
+void ObsoleteAttribute::Describe(zx::ClassBuilder<ObsoleteAttribute>& b)
+{
+    b.Field("_message", &ObsoleteAttribute::_message);
+    b.Method<&ObsoleteAttribute::Ctor>(".ctor");
+}
+
 void AttributeHelperEngine::Describe(zx::ClassBuilder<AttributeHelperEngine>& b)
 {
     b.Method<&AttributeHelperEngine::GetRequiredComponents>("GetRequiredComponents");
@@ -181,10 +197,64 @@ bool AttributeHelperEngine::CheckIsEditorScript(SystemTypeRef klass)
     return false;
 }
 
+namespace
+{
+template<class A>
+void RegisterLibraryAttribute(const char* name)
+{
+    if (!zx::GetCorlib()->FindClass("System", name))
+        zx::RegisterClass<A, zx::Attribute>(zx::kCorlibName, "System", name);
+}
+
+void Usage(zx::Class* klass, AttributeTargets targets, bool allowMultiple = false, bool inherited = true)
+{
+    klass->m_Attributes.push_back(zx::MakeAttribute<AttributeUsageAttribute>(targets, allowMultiple, inherited));
+}
+
+AttributeTargets operator|(AttributeTargets a, AttributeTargets b)
+{
+    return static_cast<AttributeTargets>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+
+// Where each attribute class may be applied; classes not listed take the defaults (anywhere, once,
+// inherited).
+void DeclareUsages()
+{
+    using T = AttributeTargets;
+    Usage(zx::ClassOf<RequireComponent>(), T::Class, true, true);
+    Usage(zx::ClassOf<DisallowMultipleComponent>(), T::Class, false, false);
+    Usage(zx::ClassOf<FormerlySerializedAsAttribute>(), T::Field, true, false);
+    Usage(zx::ClassOf<PropertyAttribute>(), T::Field, false, true);
+    Usage(zx::ClassOf<TooltipAttribute>(), T::Field, false, true);
+    Usage(zx::ClassOf<SpaceAttribute>(), T::Field, true, true);
+    Usage(zx::ClassOf<RangeAttribute>(), T::Field, false, true);
+    Usage(zx::ClassOf<MultilineAttribute>(), T::Field, false, true);
+    Usage(zx::ClassOf<TextAreaAttribute>(), T::Field, false, true);
+    Usage(zx::ClassOf<SelectionBaseAttribute>(), T::Class, false, true);
+    Usage(zx::ClassOf<DefaultValueAttribute>(), T::Parameter | T::GenericParameter);
+    Usage(zx::ClassOf<ExcludeFromDocsAttribute>(), T::Method);
+    Usage(zx::ClassOf<TypeInferenceRuleAttribute>(), T::Method);
+    Usage(zx::ClassOf<WritableAttribute>(), T::Parameter);
+    Usage(zx::ClassOf<AssemblyIsEditorAssembly>(), T::Assembly);
+    Usage(zx::ClassOf<NotRenamedAttribute>(), static_cast<T>(1516));
+    Usage(zx::ClassOf<NotConvertedAttribute>(), static_cast<T>(132));
+    zx::ClassOf<SerializePrivateVariables>()->m_Attributes.push_back(zx::MakeAttribute<ObsoleteAttribute>(
+        "Use SerializeField on the private variables that you want to be serialized instead"));
+}
+} // namespace
+
 void RegisterAttributeClasses()
 {
     const char* image = zx::kEngineImageName;
     const char* ns = kEngineNamespace;
+    zx::RegisterEnum<AttributeTargets>(zx::kCorlibName, "System", "AttributeTargets",
+                                       {{"Assembly", 1}, {"Class", 4}, {"Struct", 8}, {"Constructor", 32},
+                                        {"Method", 64}, {"Property", 128}, {"Field", 256}, {"Interface", 1024},
+                                        {"Parameter", 2048}, {"GenericParameter", 16384}, {"All", 32767}});
+    RegisterLibraryAttribute<AttributeUsageAttribute>("AttributeUsageAttribute");
+    RegisterLibraryAttribute<ObsoleteAttribute>("ObsoleteAttribute");
+    RegisterLibraryAttribute<FlagsAttribute>("FlagsAttribute");
+    RegisterLibraryAttribute<ParamArrayAttribute>("ParamArrayAttribute");
     zx::RegisterClass<RequireComponent, zx::Attribute>(image, ns, "RequireComponent");
     zx::RegisterClass<DisallowMultipleComponent, zx::Attribute>(image, ns, "DisallowMultipleComponent");
     zx::RegisterClass<ExecuteInEditMode, zx::Attribute>(image, ns, "ExecuteInEditMode");
@@ -217,5 +287,6 @@ void RegisterAttributeClasses()
     zx::Class* notRenamed = zx::RegisterClass<NotRenamedAttribute, zx::Attribute>(image, ns, "NotRenamedAttribute");
     notRenamed->m_Attributes.push_back(zx::MakeAttribute<NotConvertedAttribute>());
     zx::RegisterClass<AttributeHelperEngine, zx::Object>(image, ns, "AttributeHelperEngine");
+    DeclareUsages();
 }
 } // namespace api

@@ -167,5 +167,56 @@ public:
     static bool CheckIsEditorScript(SystemTypeRef klass);
 };
 
+// The class library's attributes the engine image's declarations use (registered in "mscorlib.dll"
+// when the runtime has none of its own): where an attribute class may be applied, obsolete markers,
+// flag enums and parameter lists.
+enum class AttributeTargets : int32_t
+{
+    Assembly = 1,
+    Class = 4,
+    Struct = 8,
+    Constructor = 32,
+    Method = 64,
+    Property = 128,
+    Field = 256,
+    Interface = 1024,
+    Parameter = 2048,
+    GenericParameter = 16384,
+    All = 32767,
+};
+
+class AttributeUsageAttribute : public zx::Attribute
+{
+public:
+    static void Describe(zx::ClassBuilder<AttributeUsageAttribute>& b);
+    // Not multiple and inherited unless set.
+    void Ctor(AttributeTargets validOn)
+    {
+        m_AttributeTarget = validOn;
+        m_AllowMultiple = false;
+        m_Inherited = true;
+    }
+    void Ctor(AttributeTargets validOn, bool allowMultiple, bool inherited)
+    {
+        m_AttributeTarget = validOn;
+        m_AllowMultiple = allowMultiple;
+        m_Inherited = inherited;
+    }
+    AttributeTargets m_AttributeTarget;
+    bool m_AllowMultiple;
+    bool m_Inherited;
+};
+
+class ObsoleteAttribute : public zx::Attribute
+{
+public:
+    static void Describe(zx::ClassBuilder<ObsoleteAttribute>& b);
+    void Ctor(zx::Ref<zx::String> message) { _message = message; }
+    zx::Ref<zx::String> _message;
+};
+
+class FlagsAttribute : public zx::Attribute {};
+class ParamArrayAttribute : public zx::Attribute {};
+
 void RegisterAttributeClasses();
 } // namespace api

@@ -93,6 +93,10 @@ void AttachCoreMemberMetadata()
     Add(M<Object>("FindObjectOfType", 1), Rule(R::TypeReferencedByFirstArgument));
 
     AddParam(M<GameObject>("Internal_CreateGameObject", 2), 0, zx::MakeAttribute<WritableAttribute>());
+    for (zx::Method* m : zx::ClassOf<GameObject>()->m_Methods)
+        if (m->name == ".ctor" && m->params.size() == 2)
+            AddParam(m, 1, zx::MakeAttribute<ParamArrayAttribute>());
+    zx::ClassOf<HideFlags>()->m_Attributes.push_back(zx::MakeAttribute<FlagsAttribute>());
     for (const char* name : {"GetComponent", "GetComponentInChildren", "GetComponentInParent", "AddComponent"})
         Add(M<GameObject>(name, 1), Rule(R::TypeReferencedByFirstArgument));
     zx::Method* send = M<GameObject>("SendMessage", 3);

@@ -212,5 +212,28 @@ TEST_F(AttributeTest, MembersCarryTheirToolMetadata)
     EXPECT_EQ("SendMessageOptions.RequireReceiver",
               zx::ToUtf8(zx::Cast<zx::String>(zx::Cast<api::DefaultValueAttribute>((*options)[0])->get_Value())));
     EXPECT_TRUE(zx::ClassOf<api::NotRenamedAttribute>()->HasAttribute(zx::ClassOf<api::NotConvertedAttribute>()));
+    EXPECT_TRUE(zx::ClassOf<api::HideFlags>()->HasAttribute(zx::ClassOf<api::FlagsAttribute>()));
+
+    // Where attribute classes may be applied: RequireComponent on classes, many times, inherited;
+    // DisallowMultipleComponent once and not inherited.
+    auto usage = [](zx::Class* klass) {
+        auto found = zx::GetCustomAttributes(klass->m_Attributes, zx::ClassOf<api::AttributeUsageAttribute>());
+        return found->GetLength() == 1 ? zx::Cast<api::AttributeUsageAttribute>((*found)[0]) : nullptr;
+    };
+    zx::Ref<api::AttributeUsageAttribute> require = usage(zx::ClassOf<api::RequireComponent>());
+    ASSERT_FALSE(require.IsNull());
+    EXPECT_EQ(api::AttributeTargets::Class, require->m_AttributeTarget);
+    EXPECT_TRUE(require->m_AllowMultiple);
+    EXPECT_TRUE(require->m_Inherited);
+    zx::Ref<api::AttributeUsageAttribute> single = usage(zx::ClassOf<api::DisallowMultipleComponent>());
+    ASSERT_FALSE(single.IsNull());
+    EXPECT_FALSE(single->m_AllowMultiple);
+    EXPECT_FALSE(single->m_Inherited);
+    EXPECT_EQ(1516, static_cast<int32_t>(usage(zx::ClassOf<api::NotRenamedAttribute>())->m_AttributeTarget));
+    auto obsolete = zx::GetCustomAttributes(zx::ClassOf<api::SerializePrivateVariables>()->m_Attributes,
+                                            zx::ClassOf<api::ObsoleteAttribute>());
+    ASSERT_EQ(1, obsolete->GetLength());
+    EXPECT_EQ("Use SerializeField on the private variables that you want to be serialized instead",
+              zx::ToUtf8(zx::Cast<api::ObsoleteAttribute>((*obsolete)[0])->_message));
 }
 } // namespace
