@@ -81,7 +81,12 @@ TEST(ZentrixAttributes, QueriesMakeNewObjectsInDeclarationOrderFilteredBySubclas
 TEST(ZentrixAttributes, AdoptingKeepsOneClassAndRefusesAnotherParent)
 {
     attrz::Register();
-    zx::Class* mine = zx::NewClass(zx::GetImage(zx::kGameImageName), "AttrZ", "Adopted", zx::ClassOf<zx::Attribute>());
+    static zx::Class* mine = nullptr;
+    if (!mine)
+    {
+        mine = zx::NewClass(zx::GetImage(zx::kGameImageName), "AttrZ", "Adopted", zx::ClassOf<zx::Attribute>());
+        mine->m_Flags |= zx::kClassAbstract; // a bare record has no instances
+    }
     class Adopted : public attrz::Named {};
     // The parent must be the base's class: Named is not.
     EXPECT_EQ(mine, (zx::AdoptClass<Adopted, attrz::Named>(mine)));
