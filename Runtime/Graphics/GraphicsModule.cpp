@@ -1,9 +1,12 @@
 // The graphics module's record: the texture classes, and where a quality level's texture and screen
 // settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/IQualityTargets.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -13,6 +16,8 @@ void RegisterGraphicsClasses(ClassRegistrationContext&)
 {
     RegisterClass_Texture();
     RegisterClass_Texture2D();
+    RegisterClass_Cubemap();
+    RegisterClass_Texture3D();
 }
 
 // Textures and the screen answer here. This build has no LOD group manager, so the level-of-detail
@@ -41,4 +46,5 @@ void RegisterEngineModule_Graphics()
 {
     RegisterModuleInfo({&RegisterGraphicsClasses, nullptr});
     SetIQualityTargets(&s_QualityTargets);
+    RegisterGraphicsTextureConverter();
 }

@@ -1,12 +1,11 @@
 // Texture: construction and cleanup, sampler setters, the user list, and the global texture settings
-// (master texture limit, anisotropic mode, reload of every texture). Texture2D's class registration.
+// (master texture limit, anisotropic mode, reload of every texture).
 #include "Runtime/Graphics/Texture.h"
 
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -291,10 +290,4 @@ void RegisterClass_Texture()
 {
     RegisterInitializeClassCallback(kTextureClassID, &RegisterClassWithSuper<Texture>, &Texture::InitializeClass,
                                     nullptr, &Texture::CleanupClass);
-}
-
-void RegisterClass_Texture2D()
-{
-    RegisterInitializeClassCallback(kTexture2DClassID, &RegisterClassWithSuper<Texture2D>, nullptr, nullptr,
-                                    nullptr);
 }

@@ -1,15 +1,18 @@
 // The built-in resource file's recipe: the built-in table's objects; meshes are built in code, the
-// other classes stay placeholders until the shader, font and skin builders give them content.
+// built-in textures carry small generated pictures, the other classes stay placeholders until the
+// shader, font and skin builders give them content.
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/TextureData.h"
 
 const char* const kBuiltinResourcesFileName = "velto default resources";
 
@@ -38,7 +41,9 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
             continue;
         }
         object->SetName(ObjectNameForFile(resource.name).c_str());
-        if (resource.classID == kMeshClassID)
+        if (resource.classID == kTexture2DClassID)
+            FillBuiltinTexturePicture(*static_cast<Texture2D*>(object), resource.name);
+        else if (resource.classID == kMeshClassID)
             BuildBuiltinMesh(resource.name, static_cast<Mesh&>(*object));
         builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
     }

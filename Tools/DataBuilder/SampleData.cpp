@@ -30,6 +30,9 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/NavMeshData.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture3D.h"
+#include "Tools/DataBuilder/TextureData.h"
 
 namespace
 {
@@ -214,6 +217,11 @@ void DescribeSampleData(DataFileBuilder& builder)
     BuildCubeMesh(*cube);
     cube->SetMeshCompression(2);
     builder.AddObject("sharedassets0.assets", *cube);
+    // Textures after the cube: a checker board decoded from PNG bytes (read on the loading thread,
+    // uploaded on the main thread), a cubemap and a volume.
+    builder.AddObject("sharedassets0.assets", *MakeTextureFromImageBytes("Checker", MakeCheckerPNG()));
+    builder.AddObject("sharedassets0.assets", *MakeAxisCubemap("Axis Cube"));
+    builder.AddObject("sharedassets0.assets", *MakeCoordinateVolume("Coordinate Volume"));
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

@@ -19,18 +19,9 @@ struct PlaceholderClass
 
 // Classes whose bodies come with later subsystems.
 const PlaceholderClass kPlaceholders[] = {
-    {"VeltoEngine", "Vector2", false, {}},
-    {"VeltoEngine", "Vector3", false, {}},
-    {"VeltoEngine", "Vector4", false, {}},
-    {"VeltoEngine", "Rect", false, {}},
     {"VeltoEngine", "RectOffset", false, {}},
-    {"VeltoEngine", "Quaternion", false, {}},
-    {"VeltoEngine", "Matrix4x4", false, {}},
-    {"VeltoEngine", "Bounds", false, {}},
     {"VeltoEngine", "Resolution", false, {}},
     {"VeltoEngine", "Particle", false, {}},
-    {"VeltoEngine", "Color", false, {}},
-    {"VeltoEngine", "Color32", false, {}},
     {"VeltoEngine", "RenderTexture", true, {}},
     {"VeltoEngine", "LayerMask", false, {}},
     {"VeltoEngine", "CharacterInfo", false, {}},
@@ -43,9 +34,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "BoneWeight", false, {}},
     {"VeltoEngine", "AnimationEvent", false, {}},
     {"VeltoEngine", "CacheIndex", false, {}},
-    {"VeltoEngine", "Gradient", false, {}},
-    {"VeltoEngine", "GradientColorKey", false, {}},
-    {"VeltoEngine", "GradientAlphaKey", false, {}},
     {"VeltoEngine", "AnimatorStateInfo", false, {}},
     {"VeltoEngine", "AnimatorTransitionInfo", false, {}},
     {"VeltoEngine", "AnimationInfo", false, {}},

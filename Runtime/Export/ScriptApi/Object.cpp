@@ -14,6 +14,8 @@ ScriptCall s_SetName("VeltoEngine.Object::set_name(System.String)");
 ScriptCall s_SetHideFlags("VeltoEngine.Object::set_hideFlags(VeltoEngine.HideFlags)");
 ScriptCall s_ToString("VeltoEngine.Object::ToString()");
 ScriptCall s_CloneSingle("VeltoEngine.Object::Internal_CloneSingle(VeltoEngine.Object)");
+ScriptCall s_InstantiateSingle("VeltoEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle(VeltoEngine.Object,"
+                               "VeltoEngine.Vector3&,VeltoEngine.Quaternion&)");
 ScriptCall s_Destroy("VeltoEngine.Object::Destroy(VeltoEngine.Object,System.Single)");
 ScriptCall s_DestroyImmediate("VeltoEngine.Object::DestroyImmediate(VeltoEngine.Object,System.Boolean)");
 ScriptCall s_DontDestroyOnLoad("VeltoEngine.Object::DontDestroyOnLoad(VeltoEngine.Object)");
@@ -68,6 +70,23 @@ zx::Ref<Object> Object::Instantiate(zx::Ref<Object> original)
     return Internal_CloneSingle(original);
 }
 
+zx::Ref<Object> Object::Instantiate(zx::Ref<Object> original, Vector3 position, Quaternion rotation)
+{
+    CheckNullArgument(original, "The thing you want to instantiate is null.");
+    return Internal_InstantiateSingle(original, position, rotation);
+}
+
+zx::Ref<Object> Object::Internal_InstantiateSingle(zx::Ref<Object> data, Vector3 pos, Quaternion rot)
+{
+    return INTERNAL_CALL_Internal_InstantiateSingle(data, pos, rot);
+}
+
+zx::Ref<Object> Object::INTERNAL_CALL_Internal_InstantiateSingle(zx::Ref<Object> data, Vector3& pos, Quaternion& rot)
+{
+    return RefFrom<Object>(
+        s_InstantiateSingle.Get<zx::Object* (*)(zx::Object*, Vector3&, Quaternion&)>()(data.GetObject(), pos, rot));
+}
+
 zx::Ref<Object> Object::Internal_CloneSingle(zx::Ref<Object> data)
 {
     return RefFrom<Object>(s_CloneSingle.Get<zx::Object* (*)(zx::Object*)>()(data.GetObject()));
@@ -118,8 +137,11 @@ void Object::DescribeMembers(zx::ClassBuilder<Object>& b)
     b.Method<&Object::get_name>("get_name");
     b.Method<&Object::set_name>("set_name");
     b.Method<&Object::set_hideFlags>("set_hideFlags");
-    b.Method<&Object::Instantiate>("Instantiate");
+    b.Method<static_cast<zx::Ref<Object> (*)(R)>(&Object::Instantiate)>("Instantiate");
+    b.Method<static_cast<zx::Ref<Object> (*)(R, Vector3, Quaternion)>(&Object::Instantiate)>("Instantiate");
     b.Method<&Object::Internal_CloneSingle>("Internal_CloneSingle").Private();
+    b.Method<&Object::Internal_InstantiateSingle>("Internal_InstantiateSingle").Private();
+    b.Method<&Object::INTERNAL_CALL_Internal_InstantiateSingle>("INTERNAL_CALL_Internal_InstantiateSingle").Private();
     b.Method<static_cast<void (*)(R, float)>(&Object::Destroy)>("Destroy");
     b.Method<static_cast<void (*)(R)>(&Object::Destroy)>("Destroy");
     b.Method<static_cast<void (*)(R, bool)>(&Object::DestroyImmediate)>("DestroyImmediate");

@@ -9,6 +9,7 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/String.h"
 #include "Platform/Zentrix/SystemType.h"
+#include "Runtime/Export/ScriptApi/Quaternion.h"
 #include "Runtime/Export/ScriptApi/ScriptCasts.h"
 
 namespace api
@@ -57,6 +58,8 @@ public:
     void set_hideFlags(HideFlags value);
 
     static zx::Ref<Object> Instantiate(zx::Ref<Object> original);
+    // A copy placed at `position` with `rotation` (a game object's root transform, or a component's).
+    static zx::Ref<Object> Instantiate(zx::Ref<Object> original, Vector3 position, Quaternion rotation);
     static void Destroy(zx::Ref<Object> obj, float t);
     static void Destroy(zx::Ref<Object> obj) { Destroy(obj, 0.0f); }
     static void DestroyImmediate(zx::Ref<Object> obj, bool allowDestroyingAssets);
@@ -74,6 +77,8 @@ public:
 
     // Private to scripts (registered as such).
     static zx::Ref<Object> Internal_CloneSingle(zx::Ref<Object> data);
+    static zx::Ref<Object> Internal_InstantiateSingle(zx::Ref<Object> data, Vector3 pos, Quaternion rot);
+    static zx::Ref<Object> INTERNAL_CALL_Internal_InstantiateSingle(zx::Ref<Object> data, Vector3& pos, Quaternion& rot);
     // Only the reference is tested: a wrapper of a destroyed object passes.
     static void CheckNullArgument(zx::Ref<zx::Object> arg, const char* message);
 

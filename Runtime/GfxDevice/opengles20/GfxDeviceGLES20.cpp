@@ -19,12 +19,15 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TexEnvData.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles/TextureFormatsGLES.h"
 #include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
 #include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // ---- Tables ------------------------------------------------------------------------------------------
@@ -130,7 +133,7 @@ void GfxDeviceGLES20_InitFramebufferDepthFormat()
             static_cast<GfxDeviceGLES20*>(device)->InitFramebufferDepthFormat();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20()
+GfxDeviceGLES20::GfxDeviceGLES20() : m_Immediate(std::make_unique<ImmediateModeGLES20>())
 {
     m_State.worldMatrix.SetIdentity();
     m_State.projectionMatrix.SetIdentity();
@@ -151,6 +154,9 @@ GfxDeviceGLES20::GfxDeviceGLES20()
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
 {
+    InvalidateImmediate();
+    m_DynamicVBO.reset();
+    ClearFixedFunctionPrograms();
     ShutdownRenderSurfacesGLES2();
     if (g_DeviceStateGLES == &m_State)
         g_DeviceStateGLES = nullptr;
@@ -198,6 +204,9 @@ void GfxDeviceGLES20::InvalidateState()
     s.programValues.clear();
     s.activeProgram = ~GLuint(0);
     s.dirtyMatrices = 7;
+    InvalidateImmediate();
+    if (gles::gGL != nullptr)
+        InvalidateVertexInputCacheGLES20();
 
     if (IsGfxDevice())
         internal::PrepareDrawIntoActiveFBO();
@@ -373,6 +382,7 @@ void GfxDeviceGLES20::ApplyAlphaTest(int function, float alphaRef)
             GL().glDisable(GL_ALPHA_TEST_QCOM);
     }
     s.alphaFunc = int8_t(function);
+    s.alphaTest = uint8_t(function);
     s.alphaValue = alphaRef;
 }
 
@@ -694,9 +704,50 @@ void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombinersHandle& combiners)
     combiners.Reset();
 }
 
-void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle, const Tintforge::PropertySheet*)
+void GfxDeviceGLES20::SetTextureCombiners(TextureCombinersHandle combiners, const Tintforge::PropertySheet* props)
 {
-    // Preparing the stages' environments belongs to the fixed-function draw path, not built yet.
+    const TextureCombinersGLES2* record = static_cast<const TextureCombinersGLES2*>(combiners.object);
+    if (record == nullptr || record->count <= 0)
+        return;
+    const int count = record->count;
+    const int used = std::min(count, std::min(gGraphicsCaps.maxTexUnits, kMaxTextureUnitsGLES));
+    std::vector<TexEnvData> envs(size_t(std::max(used, 1)));
+    std::vector<Vector4f> colors(static_cast<size_t>(count));
+    for (int i = 0; i < used; ++i)
+    {
+        const Tintforge::TextureBinding& binding = record->bindings[i];
+        Tintforge::shaderprops::PropertyLocation location;
+        const Tintforge::TexEnv* env = Tintforge::GetTexEnv(props, binding.texturePropertyName, location);
+        if (env != nullptr)
+            env->PrepareData(binding.firstValue, binding.matrixPropertyName, props, envs[size_t(i)]);
+        else
+        {
+            // No environment: an unbound 2D stage with the identity matrix.
+            std::memset(static_cast<void*>(&envs[size_t(i)]), 0, sizeof(TexEnvData));
+            envs[size_t(i)].bits = uint16_t(kTexDim2D | 0x100);
+            std::memcpy(envs[size_t(i)].matrix, kIdentityMatrixData, sizeof(envs[size_t(i)].matrix));
+        }
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const Tintforge::VectorVal& c = record->bindings[i].constantColor;
+        Tintforge::shaderprops::PropertyLocation location;
+        if (c.name.IsValid())
+        {
+            const Vector4f* v = Tintforge::shaderprops::GetVector(props, c.name, location);
+            colors[size_t(i)] = v != nullptr ? *v : Vector4f(0, 0, 0, 0);
+            continue;
+        }
+        float components[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const float* f = c.val[k].name.IsValid() ? Tintforge::shaderprops::GetFloat(props, c.val[k].name, location)
+                                                     : nullptr;
+            components[k] = f != nullptr ? *f : c.val[k].val;
+        }
+        colors[size_t(i)] = Vector4f(components[0], components[1], components[2], components[3]);
+    }
+    SetTextureCombinersThreadable(combiners, envs.data(), colors.data());
 }
 
 void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle combiners, const TexEnvData* texEnvData,
@@ -712,6 +763,11 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle combi
     {
         ApplyTexEnvData(unsigned(i), unsigned(i), texEnvData[i]);
         std::memcpy(s.textures[i].color, &texColors[i], sizeof(float) * 4);
+        if (record->bindings != nullptr)
+        {
+            s.textures[i].colorCombiner = record->bindings[i].colorCombiner;
+            s.textures[i].alphaCombiner = record->bindings[i].alphaCombiner;
+        }
     }
     for (int i = used; i < unitCount; ++i)
     {
@@ -987,6 +1043,9 @@ bool GfxDeviceGLES20::HandleInvalidState()
 void GfxDeviceGLES20::ReloadResources()
 {
     MarkAllVBOsLost();
+    ClearFixedFunctionPrograms();
+    if (m_DynamicVBO)
+        m_DynamicVBO->Recreate();
     CommonReloadResources(7);
     internal::ClearFBMapping();
     InvalidateState();
@@ -1019,58 +1078,7 @@ void GfxDeviceGLES20::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSur
     GrabIntoRenderTextureGLES2(color, x, y, width, height);
 }
 
-// ---- The draw path's slots ---------------------------------------------------------------------------------
-// Vertex buffers, draw preparation, immediate mode and uploads are not built yet on this back end: the
-// buffers keep their data in CPU memory and draw nothing, uploads only report that they were skipped.
-
-namespace
-{
-class PlaceholderDynamicVBOGLES20 : public NullDynamicVBO
-{
-public:
-    explicit PlaceholderDynamicVBOGLES20(NullGfxDevice& device) : NullDynamicVBO(device) {}
-};
-
-NullGfxDevice& PlaceholderNullDevice()
-{
-    static NullGfxDevice* s_Device = new NullGfxDevice();
-    return *s_Device;
-}
-
-void ReportUploadSkipped()
-{
-    static bool s_Reported = false;
-    if (!s_Reported)
-    {
-        s_Reported = true;
-        WarningString("OpenGLES2.0: texture uploads are not available yet; the texture stays empty");
-    }
-}
-} // namespace
-
-VBO* GfxDeviceGLES20::CreateVBO()
-{
-    VBO* vbo = new NullVBO(PlaceholderNullDevice());
-    OnCreateVBO(vbo);
-    return vbo;
-}
-
-void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
-{
-    OnDeleteVBO(vbo);
-    delete vbo;
-}
-
-DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
-{
-    static PlaceholderDynamicVBOGLES20 s_Dynamic(PlaceholderNullDevice());
-    return s_Dynamic;
-}
-
-void GfxDeviceGLES20::BeforeDrawCall(bool)
-{
-    internal::PrepareDrawIntoActiveFBO();
-}
+// ---- Uploads -----------------------------------------------------------------------------------------------
 
 void GfxDeviceGLES20::PrepareTextureUpload(TextureID texture)
 {
@@ -1082,25 +1090,32 @@ void GfxDeviceGLES20::PrepareTextureUpload(TextureID texture)
     m_UploadWorkaroundFired = true;
 }
 
-void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension, const uint8_t*, int, int, int, unsigned,
-                                      int, unsigned, int, TextureUsageMode, TextureColorSpace)
+void GfxDeviceGLES20::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* srcData,
+                                      int srcSize, int width, int height, unsigned format, int mipCount,
+                                      unsigned uploadFlags, int skipMipLevels, TextureUsageMode,
+                                      TextureColorSpace colorSpace)
 {
     PrepareTextureUpload(texture);
-    ReportUploadSkipped();
+    UploadTexture2DGLES2(texture, dimension, srcData, size_t(std::max(srcSize, 0)), width, height, format, mipCount,
+                         uploadFlags, skipMipLevels, colorSpace);
 }
 
-void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t*, int, int, int, int, int, int,
-                                             unsigned, TextureColorSpace)
+void GfxDeviceGLES20::UploadTextureSubData2D(TextureID texture, const uint8_t* srcData, int srcSize, int mipLevel,
+                                             int x, int y, int width, int height, unsigned format,
+                                             TextureColorSpace colorSpace)
 {
     PrepareTextureUpload(texture);
-    ReportUploadSkipped();
+    UploadTextureSubData2DGLES2(texture, srcData, size_t(std::max(srcSize, 0)), mipLevel, x, y, width, height,
+                                format, colorSpace);
 }
 
-void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t*, int, int, int, unsigned, int, unsigned,
-                                        TextureColorSpace)
+void GfxDeviceGLES20::UploadTextureCube(TextureID texture, const uint8_t* srcData, int srcSize, int faceDataSize,
+                                        int size, unsigned format, int mipCount, unsigned uploadFlags,
+                                        TextureColorSpace colorSpace)
 {
     PrepareTextureUpload(texture);
-    ReportUploadSkipped();
+    UploadTextureCubeGLES2(texture, srcData, size_t(std::max(srcSize, 0)), faceDataSize, size, format, mipCount,
+                           uploadFlags, colorSpace);
 }
 
 void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, unsigned, int, unsigned)
@@ -1108,7 +1123,8 @@ void GfxDeviceGLES20::UploadTexture3D(TextureID, const uint8_t*, int, int, int, 
     ErrorString("3D textures are not supported by OpenGLES!");
 }
 
-bool GfxDeviceGLES20::ReadbackImage(ImageReference&, int, int, int, int, int, int)
+bool GfxDeviceGLES20::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                                    int destY)
 {
-    return false;
+    return ReadbackTextureGLES2(image, left, bottom, width, height, destX, destY);
 }

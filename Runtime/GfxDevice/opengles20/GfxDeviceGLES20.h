@@ -16,7 +16,33 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 
+class DynamicGLES2VBO;
 class GlslGpuProgramGLES;
+class UniformCacheGLES;
+struct BuiltinShaderParamIndices;
+
+// One immediate-mode vertex: 124 bytes, tightly packed.
+#pragma pack(push, 1)
+struct ImmediateVertexGLES20
+{
+    float vertex[3];
+    float normal[3];
+    uint8_t color[4];
+    float texCoords[8][3];
+};
+#pragma pack(pop)
+static_assert(sizeof(ImmediateVertexGLES20) == 124, "immediate vertices are 124 bytes");
+
+// Vertices collected between ImmediateBegin and ImmediateEnd, drawn through the shared buffers.
+struct ImmediateModeGLES20
+{
+    ImmediateModeGLES20();
+    std::vector<ImmediateVertexGLES20> vertices;
+    ImmediateVertexGLES20 current;
+    GfxPrimitiveType primitive = kPrimitiveTriangles;
+    std::vector<uint16_t> quadIndices; // 2,048 quads
+    GLuint quadIndexBuffer = 0;        // the first 1,024 quads
+};
 
 struct DeviceDepthStateGLES20 : DeviceDepthState
 {
@@ -211,13 +237,13 @@ public:
     void ReleaseThreadOwnership() override;
 
     // ---- Immediate mode, read-back, draw hooks ----------------------------------------------------
-    void ImmediateVertex(float, float, float) override {}
-    void ImmediateNormal(float, float, float) override {}
-    void ImmediateColor(float, float, float, float) override {}
-    void ImmediateTexCoordAll(float, float, float) override {}
-    void ImmediateTexCoord(int, float, float, float) override {}
-    void ImmediateBegin(GfxPrimitiveType) override {}
-    void ImmediateEnd() override {}
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(GfxPrimitiveType type) override;
+    void ImmediateEnd() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                        int destY) override;
@@ -240,17 +266,32 @@ public:
     // The record read by the GLES helpers and the tests.
     const DeviceStateGLES20& GetState() const { return m_State; }
 
+    // The immediate-mode batch, for tests.
+    const ImmediateModeGLES20& GetImmediate() const { return *m_Immediate; }
+
 private:
     void ApplyBackfaceMode();
+    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indices, UniformCacheGLES& cache);
+    void InvalidateImmediate();
     void PrepareTextureUpload(TextureID texture);
     void ApplyAlphaTest(int function, float alphaRef);
 
     DeviceStateGLES20 m_State;
+    std::unique_ptr<ImmediateModeGLES20> m_Immediate;
+    std::unique_ptr<DynamicGLES2VBO> m_DynamicVBO;
     bool m_UploadWorkaroundFired = false;
 };
 
 // The device creator of renderer 8: context, capabilities, device; null when the context is missing.
 GfxDevice* CreateGLES20GfxDevice();
+// Drops every cached fixed-function shader and program (their GL objects are gone or going).
+void ClearFixedFunctionPrograms();
+// The numbers of fixed-function shaders and programs compiled so far in this process.
+struct FixedFunctionCacheCounts
+{
+    int vertexShaders, fragmentShaders, programs;
+};
+FixedFunctionCacheCounts GetFixedFunctionCacheCountsGLES20();
 // Puts CreateGLES20GfxDevice into the device-creator table.
 void RegisterGLES20GfxDevice();
 // InitFramebufferDepthFormat on the real device when it is this back end.

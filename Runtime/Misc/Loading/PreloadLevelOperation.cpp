@@ -1,6 +1,7 @@
 // PreloadLevelOperation: what the loading thread reads for a level and how the main thread completes it.
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
 
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Loading/LoadLevelCompletion.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
@@ -130,6 +131,8 @@ void PreloadLevelOperation::Perform()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    // Textures the loading thread read reach the device before the level's objects wake.
+    Texture2D::IntegrateLoadedImmediately();
     if (!m_LevelPath.empty())
     {
         switch (m_LoadingMode)

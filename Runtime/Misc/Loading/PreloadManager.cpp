@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/PlatformClock.h"
@@ -128,6 +129,8 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
     }
     if (!m_Stopping && !m_Thread.IsRunning() && queued)
         StartThread();
+
+    Texture2D::IntegrateLoadedImmediately();
 
     if (PersistentManager* persistent = GetPersistentManagerPtr())
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Support/LogCapture.h"
@@ -36,5 +37,14 @@ TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)
     EXPECT_EQ(0u, capture.Count()) << capture.All();
     EXPECT_STREQ("Arial", manager.GetResource<Font>("Arial.ttf")->GetName());
     EXPECT_STREQ("button on", manager.GetResource(kTexture2DClassID, "GameSkin/button on.png")->GetName());
+    // The built-in textures carry small generated pictures: "Soft.psd" is a soft white spot.
+    Texture2D* soft = manager.GetResource<Texture2D>("Soft.psd");
+    ASSERT_NE(nullptr, soft);
+    ASSERT_EQ(16, soft->GetDataWidth());
+    ASSERT_NE(nullptr, soft->GetRawImageData());
+    const uint8_t* centre = soft->GetRawImageData() + (8 * 16 + 8) * 4;
+    const uint8_t* corner = soft->GetRawImageData();
+    EXPECT_GT(centre[0], 200);
+    EXPECT_EQ(0, corner[0]);
 }
 }  // namespace

@@ -25,6 +25,9 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Support/LogCapture.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Texture3D.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -218,7 +221,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         const char* file;
         size_t objects;
     } const cases[] = {{"mainData", 21}, {"level0", 19}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 6}, {"sharedassets1.assets", 1}};
+                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -247,6 +250,23 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     for (const Vector3f& p : corners)
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(0.5f, std::fabs(p[k]), 1.0f / 65535.0f);
+    // The textures after the cube: a checker board decoded from PNG, a cubemap and a volume.
+    Texture2D* checker = Load<Texture2D>("sharedassets0.assets", 7);
+    ASSERT_NE(nullptr, checker);
+    EXPECT_STREQ("Checker", checker->GetName());
+    ASSERT_EQ(32, checker->GetDataWidth());
+    EXPECT_EQ(kTexFormatARGB32, checker->GetTextureFormat());
+    ASSERT_NE(nullptr, checker->GetRawImageData());
+    EXPECT_EQ(40, checker->GetRawImageData()[1]);  // bottom-left texel: the dark square, red 40
+    Cubemap* axisCube = Load<Cubemap>("sharedassets0.assets", 8);
+    ASSERT_NE(nullptr, axisCube);
+    EXPECT_EQ(6, axisCube->GetImageCount());
+    EXPECT_EQ(255, axisCube->GetRawImageData(2)[1]);  // +Y is green
+    Texture3D* volume = Load<Texture3D>("sharedassets0.assets", 9);
+    ASSERT_NE(nullptr, volume);
+    EXPECT_EQ(8, volume->GetDepth());
+    ASSERT_NE(nullptr, volume->GetImageDataPointer());
+    EXPECT_EQ(7 * 32, volume->GetImageDataPointer()[(7 * 64 + 7 * 8 + 7) * 4 + 2]);
 
     // Every scene game object comes back with its transform as its first component.
     struct Scene

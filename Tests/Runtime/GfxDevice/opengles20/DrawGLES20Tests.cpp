@@ -1,0 +1,564 @@
+// Drawing on the OpenGL ES 2.0 device: pictures of fixed-function geometry read back within ±1 of
+// the computed colours, the buffer paths counted through the call table, immediate-mode batching and
+// the built-in values of draw preparation.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+#include <GLES2/gl2ext.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const int kSize = 64;
+
+struct ColorVertex
+{
+    float x, y, z;
+    uint8_t rgba[4];
+};
+
+class GLES20DrawTest : public GLES20Test
+{
+protected:
+    void SetUp() override
+    {
+        GLES20Test::SetUp();
+        if (m_Context == nullptr)
+            return;
+        CreateDevice();
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        m_Device->SetViewMatrix(identity);
+        m_Device->SetWorldMatrix(identity);
+        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+        // Earlier suites may leave any GL state behind: set what the pictures rely on.
+        m_Device->DisableScissor();
+        m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState()), 0.0f);
+        GfxRasterState raster;
+        raster.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        GfxDepthState depth;
+        depth.depthWrite = false;
+        depth.depthFunc = kFuncAlways;
+        m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+        m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilState()), 0);
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        m_Device->GetFrameStats().ResetFrame();
+    }
+
+    std::vector<uint8_t> ReadPixels()
+    {
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+        gles::gGL->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    static void ExpectPixel(const std::vector<uint8_t>& pixels, int x, int y, int r, int g, int b, const char* what)
+    {
+        const uint8_t* p = pixels.data() + (size_t(y) * kSize + x) * 4;
+        EXPECT_NEAR(p[0], r, 1) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[1], g, 1) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[2], b, 1) << what << " at " << x << "," << y;
+    }
+
+    void ImmediateQuad(float x0, float y0, float x1, float y1, float z = 0.0f)
+    {
+        m_Device->ImmediateVertex(x0, y0, z);
+        m_Device->ImmediateVertex(x1, y0, z);
+        m_Device->ImmediateVertex(x1, y1, z);
+        m_Device->ImmediateVertex(x0, y1, z);
+    }
+
+    // A mesh of quads' worth of triangles, position and colour in one stream.
+    static VertexBufferData MeshData(std::vector<ColorVertex>& vertices)
+    {
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+        data.streams[0].stride = sizeof(ColorVertex);
+        data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+        data.vertexCount = int(vertices.size());
+        data.bufferSize = int(vertices.size() * sizeof(ColorVertex));
+        return data;
+    }
+
+    static ChannelAssigns PositionColor()
+    {
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        return channels;
+    }
+};
+
+TEST_F(GLES20DrawTest, ImmediateColourIsClampedAndTruncated)
+{
+    m_Device->ImmediateColor(1.5f, -0.2f, 0.5f, 1.0f);
+    const uint8_t* c = m_Device->GetImmediate().current.color;
+    EXPECT_EQ(255, c[0]);
+    EXPECT_EQ(0, c[1]);
+    EXPECT_EQ(127, c[2]);
+    EXPECT_EQ(255, c[3]);
+    LogCapture log;
+    m_Device->ImmediateTexCoord(8, 1, 2, 3);
+    EXPECT_TRUE(log.Contains("Invalid unit for texcoord"));
+}
+
+TEST_F(GLES20DrawTest, ImmediateQuadsDrawTheirColourAndCount)
+{
+    m_Device->ImmediateBegin(kPrimitiveQuads);
+    m_Device->ImmediateColor(1.5f, -0.2f, 0.5f, 1.0f);
+    ImmediateQuad(-1.0f, -1.0f, 0.0f, 0.0f);
+    m_Device->ImmediateColor(0.0f, 1.0f, 0.0f, 1.0f);
+    ImmediateQuad(0.0f, 0.0f, 1.0f, 1.0f);
+    m_Decorator->ClearLog();
+    m_Device->ImmediateEnd();
+    EXPECT_EQ(1, m_Decorator->CountCalls("glDrawElements"));
+    const auto& stats = m_Device->GetFrameStats().GetDrawStats();
+    EXPECT_EQ(1, stats.calls);
+    EXPECT_EQ(4, stats.triangles);
+    EXPECT_EQ(8, stats.vertices);
+    bool twelve = false;
+    for (const std::string& call : m_Decorator->GetCallLog())
+        twelve = twelve || call.find("glDrawElements") != std::string::npos;
+    EXPECT_TRUE(twelve);
+    const std::vector<uint8_t> pixels = ReadPixels();
+    gles20test::WritePNG("gles20_immediate_quads.png", kSize, kSize, pixels);
+    ExpectPixel(pixels, 16, 16, 255, 0, 127, "first quad");
+    ExpectPixel(pixels, 48, 48, 0, 255, 0, "second quad");
+    ExpectPixel(pixels, 48, 16, 0, 0, 0, "background");
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, ImmediateBatchesFlushAtTheDocumentedVertex)
+{
+    struct Case
+    {
+        GfxPrimitiveType primitive;
+        int firstFlushVertex; // 1-based vertex whose arrival flushes
+    };
+    for (const Case& c : {Case{kPrimitiveTriangles, 2047}, Case{kPrimitiveQuads, 2045}})
+    {
+        m_Device->ImmediateBegin(c.primitive);
+        m_Decorator->ClearLog();
+        int flushedAt = 0;
+        for (int v = 1; v <= 2100 && flushedAt == 0; ++v)
+        {
+            m_Device->ImmediateVertex(0, 0, 0);
+            if (m_Decorator->CountCalls("glDrawArrays") + m_Decorator->CountCalls("glDrawElements") > 0)
+                flushedAt = v;
+        }
+        EXPECT_EQ(c.firstFlushVertex, flushedAt) << c.primitive;
+        EXPECT_EQ(1u, m_Device->GetImmediate().vertices.size());
+        m_Device->ImmediateEnd();
+    }
+    // End right after Begin issues no call at all.
+    m_Device->ImmediateBegin(kPrimitiveTriangles);
+    m_Decorator->ClearLog();
+    m_Device->ImmediateEnd();
+    EXPECT_TRUE(m_Decorator->GetCallLog().empty());
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, LitMeshShowsDiffuseTimesLightPlusAmbient)
+{
+    // A quad facing the viewer, lit head-on by a directional light: colour = emission + ambient x
+    // light-model ambient + N.L x diffuse x light colour, clamped.
+    m_Device->SetFFLighting(true, false, kColorMatDisabled);
+    const float ambient[4] = {0.2f, 0.2f, 0.2f, 1}, diffuse[4] = {0.5f, 0.25f, 1.0f, 1},
+                specular[4] = {0, 0, 0, 1}, emission[4] = {0.1f, 0.0f, 0.0f, 1};
+    m_Device->SetMaterial(ambient, diffuse, specular, emission, 0.0f);
+    const float modelAmbient[4] = {0.5f, 0.5f, 0.5f, 1};
+    m_Device->SetAmbient(modelAmbient);
+    GfxVertexLight light;
+    light.type = kLightDirectional;
+    // A directional light's position is the direction it shines in; the device turns it toward the light.
+    const float position[4] = {0, 0, -1, 0}, color[4] = {0.8f, 0.8f, 0.8f, 1};
+    std::memcpy(light.position, position, sizeof(position));
+    std::memcpy(light.color, color, sizeof(color));
+    m_Device->SetLight(0, light);
+    m_Device->DisableLights(1);
+
+    std::vector<ColorVertex> vertices = {{-1, -1, 0, {255, 255, 255, 255}}, {1, -1, 0, {255, 255, 255, 255}},
+                                         {1, 1, 0, {255, 255, 255, 255}},   {-1, 1, 0, {255, 255, 255, 255}}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    VertexBufferData data = MeshData(vertices);
+    // Normals in a second stream.
+    std::vector<float> normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    std::vector<uint8_t> interleaved;
+    for (size_t v = 0; v < vertices.size(); ++v)
+    {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&vertices[v]);
+        interleaved.insert(interleaved.end(), p, p + sizeof(ColorVertex));
+        const uint8_t* n = reinterpret_cast<const uint8_t*>(&normals[v * 3]);
+        interleaved.insert(interleaved.end(), n, n + 12);
+    }
+    data.channels[kShaderChannelNormal] = {0, 16, kChannelFormatFloat, 3};
+    data.streams[0].channelMask |= 1u << kShaderChannelNormal;
+    data.streams[0].stride = 28;
+    data.buffer = interleaved.data();
+    data.bufferSize = int(interleaved.size());
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->UpdateVertexData(data);
+    IndexBufferData index;
+    index.indices = indices.data();
+    index.count = int(indices.size());
+    vbo->UpdateIndexData(index);
+    ChannelAssigns channels = PositionColor();
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    m_Device->DeleteVBO(vbo);
+
+    const std::vector<uint8_t> pixels = ReadPixels();
+    gles20test::WritePNG("gles20_lit_mesh.png", kSize, kSize, pixels);
+    // Light colours are stored premultiplied by the engine's light set-up; read the value it used.
+    const Vector4f lc = m_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecLightColor0);
+    auto channel = [&](int i) {
+        const float v = emission[i] + ambient[i] * modelAmbient[i] + diffuse[i] * (&lc.x)[i];
+        return int(std::min(1.0f, v) * 255.0f + 0.5f);
+    };
+    ExpectPixel(pixels, 32, 32, channel(0), channel(1), channel(2), "lit quad");
+    const auto& stats = m_Device->GetFrameStats().GetDrawStats();
+    EXPECT_EQ(1, stats.calls);
+    EXPECT_EQ(2, stats.triangles);
+    EXPECT_EQ(4, stats.vertices);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, StreamedQuadChunkDraws)
+{
+    DynamicVBO& dynamic = m_Device->GetDynamicVBO();
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 0, DynamicVBO::kDrawQuads, &vertices, &indices));
+    const ColorVertex quad[4] = {{-0.5f, -0.5f, 0, {0, 0, 255, 255}}, {0.5f, -0.5f, 0, {0, 0, 255, 255}},
+                                 {0.5f, 0.5f, 0, {0, 0, 255, 255}},   {-0.5f, 0.5f, 0, {0, 0, 255, 255}}};
+    std::memcpy(vertices, quad, sizeof(quad));
+    dynamic.ReleaseChunk(4, 0);
+    dynamic.DrawChunk(PositionColor());
+    const std::vector<uint8_t> pixels = ReadPixels();
+    gles20test::WritePNG("gles20_quad_chunk.png", kSize, kSize, pixels);
+    ExpectPixel(pixels, 32, 32, 0, 0, 255, "chunk");
+    ExpectPixel(pixels, 4, 4, 0, 0, 0, "outside");
+    EXPECT_EQ(2, m_Device->GetFrameStats().GetDrawStats().triangles);
+
+    // A chunk released empty draws nothing.
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, DynamicVBO::kDrawIndexedTriangles, &vertices, &indices));
+    dynamic.ReleaseChunk(0, 0);
+    m_Decorator->ClearLog();
+    dynamic.DrawChunk(PositionColor());
+    EXPECT_TRUE(m_Decorator->GetCallLog().empty());
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, ChunkOfAStripLocksNoIndexBufferAndRoundsToKilobytes)
+{
+    DynamicGLES2VBO& dynamic = static_cast<DynamicGLES2VBO&>(m_Device->GetDynamicVBO());
+    void* vertices = nullptr;
+    void* indices = reinterpret_cast<void*>(1);
+    ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 3, 30, DynamicVBO::kDrawTriangleStrip, &vertices,
+                                 &indices));
+    EXPECT_EQ(nullptr, indices);
+    dynamic.ReleaseChunk(3, 0);
+    // The small vertex ring received one upload into its first entry.
+    SharedBuffer* ring = dynamic.GetSharedVB(1024);
+    if (!gGraphicsCaps.gles.orphanSharedBuffers && !gGraphicsCaps.gles.useClientSideGeometry)
+    {
+        EXPECT_EQ(0, ring->GetCurrentIndex());
+        EXPECT_EQ(1, ring->GetNextIndex());
+    }
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, DynamicStreamMapsItsThreeBuffersInTurn)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = false;
+    std::vector<ColorVertex> vertices(3, ColorVertex{0, 0, 0, {1, 2, 3, 4}});
+    GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    vbo->UpdateVertexData(MeshData(vertices));
+    ASSERT_TRUE(vbo->UsesVertexBuffer());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(0u, vbo->GetVertexBuffer(i));
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i)
+    {
+        VertexStreamData stream;
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+        EXPECT_EQ(3u, stream.vertexCount);
+        EXPECT_EQ(sizeof(ColorVertex), stream.stride);
+        std::memset(stream.buffer, 0, stream.stride * stream.vertexCount);
+        vbo->UnmapVertexStream(0);
+        order.push_back(vbo->GetCurrentVertexBuffer());
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 0}), order);
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, StaticMeshReSpecifiesWhenItGrowsAndSubUploadsOtherwise)
+{
+    std::vector<ColorVertex> vertices(3, ColorVertex{0, 0, 0, {1, 2, 3, 4}});
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->UpdateVertexData(MeshData(vertices));
+    m_Decorator->ClearLog();
+    vbo->UpdateVertexData(MeshData(vertices));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBufferData"));
+    EXPECT_EQ(1, m_Decorator->CountCalls("glBufferSubData"));
+    vertices.resize(6, vertices[0]);
+    m_Decorator->ClearLog();
+    vbo->UpdateVertexData(MeshData(vertices));
+    EXPECT_EQ(1, m_Decorator->CountCalls("glBufferData"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBufferSubData"));
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, ClientSideLimitsKeepSmallDynamicGeometryInMemory)
+{
+    gGraphicsCaps.gles.useClientSideGeometry = true;
+    struct Case
+    {
+        int bytes;
+        bool buffer;
+    };
+    for (const Case& c : {Case{1024, false}, Case{1025 + 15, true}})
+    {
+        // Stride 16: the CPU copy of n vertices is n x 16 bytes (16-byte aligned streams).
+        std::vector<uint8_t> raw(size_t(c.bytes / 16 * 16 + (c.bytes % 16 ? 16 : 0)));
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 4};
+        data.streams[0].channelMask = 1;
+        data.streams[0].stride = 16;
+        data.buffer = raw.data();
+        data.vertexCount = int(raw.size() / 16);
+        GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+        vbo->UpdateVertexData(data);
+        EXPECT_EQ(c.buffer, vbo->UsesVertexBuffer()) << c.bytes;
+        m_Device->DeleteVBO(vbo);
+    }
+    for (int count : {512, 513})
+    {
+        std::vector<uint16_t> indices(size_t(count), 0);
+        GLES2VBO* vbo = static_cast<GLES2VBO*>(m_Device->CreateVBO());
+        vbo->SetIndicesDynamic(true);
+        IndexBufferData data;
+        data.indices = indices.data();
+        data.count = count;
+        vbo->UpdateIndexData(data);
+        EXPECT_EQ(count > 512, vbo->UsesIndexBuffer()) << count;
+        m_Device->DeleteVBO(vbo);
+    }
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, TenQuadIndicesDrawTwelveTriangleIndices)
+{
+    std::vector<ColorVertex> vertices = {{-1, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
+                                         {1, 1, 0, {255, 0, 0, 255}},   {-1, 1, 0, {255, 0, 0, 255}}};
+    std::vector<uint16_t> indices = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1};
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->UpdateVertexData(MeshData(vertices));
+    IndexBufferData data;
+    data.indices = indices.data();
+    data.count = int(indices.size());
+    vbo->UpdateIndexData(data);
+    m_Decorator->ClearLog();
+    vbo->DrawVBO(PositionColor(), 0, 10, kPrimitiveQuads, 0, 4);
+    EXPECT_EQ(4, m_Device->GetFrameStats().GetDrawStats().triangles);
+    GLint bound = 0;
+    gles::gGL->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
+    m_Device->DeleteVBO(vbo);
+    const std::vector<uint8_t> pixels = ReadPixels();
+    ExpectPixel(pixels, 32, 32, 255, 0, 0, "quad mesh");
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, FogParametersAndLinearFogPicture)
+{
+    GfxFogParams fog;
+    fog.mode = kFogLinear;
+    fog.start = fog.end = 5.0f;
+    fog.density = 2.0f;
+    m_Device->EnableFog(fog);
+    m_Device->ImmediateBegin(kPrimitiveTriangles);
+    m_Device->ImmediateEnd();
+    m_Device->BeforeDrawCall(false);
+    const Vector4f p = m_Device->GetBuiltinParamValues().GetVectorParam(kShaderVecFFFogParams);
+    EXPECT_FLOAT_EQ(2.0f * 1.2011224f, p.x);
+    EXPECT_FLOAT_EQ(2.0f * 1.442695f, p.y);
+    EXPECT_EQ(0.0f, p.z);
+    EXPECT_EQ(0.0f, p.w);
+
+    // Linear fog from clip depth 0 to 1: a white quad at depth z shows (1 - f) fog + f white, where
+    // f = clamp(-z/(end-start) + end/(end-start)).
+    fog.start = 0.0f;
+    fog.end = 1.0f;
+    fog.density = 1.0f;
+    fog.color[0] = 1.0f;
+    fog.color[1] = 0.0f;
+    fog.color[2] = 0.0f;
+    fog.color[3] = 1.0f;
+    m_Device->EnableFog(fog);
+    const float depths[2] = {0.25f, 0.75f};
+    m_Device->ImmediateBegin(kPrimitiveQuads);
+    m_Device->ImmediateColor(1, 1, 1, 1);
+    ImmediateQuad(-1, -1, 0, 1, depths[0]);
+    ImmediateQuad(0, -1, 1, 1, depths[1]);
+    m_Device->ImmediateEnd();
+    const std::vector<uint8_t> pixels = ReadPixels();
+    gles20test::WritePNG("gles20_linear_fog.png", kSize, kSize, pixels);
+    for (int i = 0; i < 2; ++i)
+    {
+        const float f = 1.0f - depths[i];
+        const int gb = int(f * 255.0f + 0.5f);
+        ExpectPixel(pixels, i == 0 ? 16 : 48, 32, 255, gb, gb, "fogged quad");
+    }
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, AlphaTestAloneCompilesOneFragmentShader)
+{
+    ClearFixedFunctionPrograms();
+    const FixedFunctionCacheCounts before = GetFixedFunctionCacheCountsGLES20();
+    auto draw = [&] {
+        m_Device->ImmediateBegin(kPrimitiveTriangles);
+        m_Device->ImmediateVertex(0, 0, 0);
+        m_Device->ImmediateVertex(1, 0, 0);
+        m_Device->ImmediateVertex(0, 1, 0);
+        m_Device->ImmediateEnd();
+    };
+    draw();
+    draw();
+    GfxBlendState blend;
+    blend.alphaTest = kFuncGreater;
+    m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0.5f);
+    draw();
+    const FixedFunctionCacheCounts after = GetFixedFunctionCacheCountsGLES20();
+    EXPECT_EQ(1, after.vertexShaders - before.vertexShaders);
+    EXPECT_EQ(2, after.fragmentShaders - before.fragmentShaders);
+    EXPECT_EQ(2, after.programs - before.programs);
+    EXPECT_EQ("", Errors());
+}
+
+} // namespace
+
+namespace
+{
+struct MatrixUpload
+{
+    GLint location;
+    std::vector<float> values;
+};
+std::vector<MatrixUpload> g_MatrixUploads;
+void(GL_APIENTRY* g_RealUniformMatrix4fv)(GLint, GLsizei, GLboolean, const GLfloat*) = nullptr;
+
+void GL_APIENTRY CaptureUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
+{
+    g_MatrixUploads.push_back({location, std::vector<float>(value, value + 16)});
+    g_RealUniformMatrix4fv(location, count, transpose, value);
+}
+
+const char* kBuiltinsProgram = R"(#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp mat4 glstate_matrix_texture0;
+uniform highp mat4 glstate_matrix_texture1;
+varying lowp vec4 c;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    c = _World2Object[0] + glstate_matrix_texture0[1] + glstate_matrix_texture1[2];
+}
+#endif
+#ifdef FRAGMENT
+varying lowp vec4 c;
+void main()
+{
+    gl_FragColor = c;
+}
+#endif
+)";
+
+TEST_F(GLES20DrawTest, BuiltinMatricesFollowNormalizationAndTextureUnits)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kBuiltinsProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    ASSERT_NE(0u, program.GetProgram(0));
+
+    // World: scale (2, 4, 8) and a translation; normalization by scale with inverse scale 0.5.
+    Matrix4x4f world;
+    world.SetScale(Vector3f(2, 4, 8));
+    world.SetPosition(Vector3f(1, 2, 3));
+    m_Device->SetWorldMatrix(world.GetPtr());
+    m_Device->SetNormalizationBackface(kNormalizationScale, false);
+    m_Device->SetInverseScale(0.5f);
+    // Unit 1 has a transform but no texture in use; unit 0 has a texture and an unknown texgen mode.
+    const float shifted[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenDisabled, false, shifted);
+    m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(0, kTexDim2D, TexGenMode(7), false, shifted);
+
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    std::vector<uint8_t> values(size_t(std::max(output.params->GetValuesSize(), 16)), 0);
+    programs[kShaderVertex] = &program;
+    params[kShaderVertex] = output.params;
+    buffers[kShaderVertex] = values.data();
+    m_Device->SetShadersThreadable(output.channelAssigns, programs, params, buffers);
+
+    g_MatrixUploads.clear();
+    g_RealUniformMatrix4fv = gles::gGL->glUniformMatrix4fv;
+    gles::gGL->glUniformMatrix4fv = &CaptureUniformMatrix4fv;
+    LogCapture log;
+    m_Device->BeforeDrawCall(false);
+    gles::gGL->glUniformMatrix4fv = g_RealUniformMatrix4fv;
+    EXPECT_EQ(1, log.CountContaining("Unknown TexGen mode 7"));
+
+    const GLuint name = program.GetProgram(0);
+    auto uploaded = [&](const char* uniform) {
+        const GLint location = gles::gGL->glGetUniformLocation(name, uniform);
+        for (const MatrixUpload& u : g_MatrixUploads)
+            if (u.location == location)
+                return u.values;
+        return std::vector<float>();
+    };
+    // _World2Object inverts the world matrix whose first three columns' xyz are halved.
+    Matrix4x4f halved = world;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            halved.Get(row, column) *= 0.5f;
+    Matrix4x4f expected;
+    InvertMatrix4x4_General3D(halved.GetPtr(), expected.GetPtr());
+    const std::vector<float> inverse = uploaded("_World2Object");
+    ASSERT_EQ(16u, inverse.size());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(expected[i], inverse[size_t(i)], 1e-5f) << i;
+    const std::vector<float> identity(Matrix4x4f::identity.GetPtr(), Matrix4x4f::identity.GetPtr() + 16);
+    EXPECT_EQ(identity, uploaded("glstate_matrix_texture1")) << "a unit beyond those in use";
+    EXPECT_EQ(identity, uploaded("glstate_matrix_texture0")) << "an unknown texgen mode";
+    // The device keeps the program's index table: drop it before the program goes.
+    m_Device->SetBuiltinParamIndices(kShaderVertex, nullptr);
+    programs[kShaderVertex] = nullptr;
+    m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
+    EXPECT_EQ("", Errors());
+}
+} // namespace

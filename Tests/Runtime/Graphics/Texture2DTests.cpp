@@ -1,0 +1,323 @@
+// Texture2D on the recording device: the non-power-of-two rules and the rescaled and padded copies,
+// size checks, skipped mip levels, readability and unloading, pixel access errors, the stored layout with
+// bad data from files, and the loading thread's list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Runtime/Graphics/TextureFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class Texture2DTest : public TextureFixture
+{
+protected:
+    const uint8_t* Texel(const UploadCapturingDevice::Upload& upload, int x, int y, int bpp)
+    {
+        return upload.bytes.data() + (size_t(y) * upload.width + x) * bpp;
+    }
+};
+
+TEST_F(Texture2DTest, NonPowerOfTwoWithoutMipMapsUploadsInPlaceAndClamps)
+{
+    gGraphicsCaps.npot = 1;
+    Texture2D* texture = MakePatterned(100, 60, kTexFormatARGB32);
+    EXPECT_FALSE(texture->IsPowerOfTwo());
+    EXPECT_EQ(kTexWrapClamp, texture->GetWrapMode());
+    EXPECT_EQ(100, texture->GetGLWidth());
+    texture->Apply(false, false);
+    ASSERT_EQ(1u, m_Device.uploads.size());
+    const UploadCapturingDevice::Upload& upload = m_Device.uploads[0];
+    EXPECT_EQ(texture->GetTextureID(), upload.id);
+    EXPECT_EQ(100, upload.width);
+    EXPECT_EQ(60, upload.height);
+    EXPECT_EQ(0, std::memcmp(texture->GetRawImageData(), upload.bytes.data(), upload.bytes.size()));
+    EXPECT_EQ(1u, upload.flags);
+    EXPECT_EQ(texture->GetTextureID(), texture->GetUnscaledTextureID());
+}
+
+TEST_F(Texture2DTest, NonPowerOfTwoWithMipMapsUploadsARescaledAndAPaddedCopy)
+{
+    gGraphicsCaps.npot = 1;
+    Texture2D* texture = MakePatterned(100, 60, kTexFormatARGB32, kTextureInitMipMap);
+    EXPECT_EQ(kTexWrapRepeat, texture->GetWrapMode());
+    EXPECT_EQ(128, texture->GetGLWidth());
+    EXPECT_EQ(64, texture->GetGLHeight());
+    texture->UpdateImageDataDontTouchMipmap();
+    ASSERT_EQ(2u, m_Device.uploads.size());
+    const UploadCapturingDevice::Upload& main = m_Device.uploads[0];
+    const UploadCapturingDevice::Upload& unscaled = m_Device.uploads[1];
+    EXPECT_EQ(texture->GetTextureID(), main.id);
+    EXPECT_EQ(128, main.width);
+    EXPECT_EQ(64, main.height);
+    EXPECT_EQ(8, main.mipCount);
+    EXPECT_EQ(size_t(CalculateImageMipMapSize(128, 64, kTexFormatARGB32)), main.bytes.size());
+    EXPECT_NE(texture->GetTextureID(), unscaled.id);
+    EXPECT_EQ(unscaled.id, texture->GetUnscaledTextureID());
+    EXPECT_EQ(128, unscaled.width);
+    EXPECT_EQ(64, unscaled.height);
+    // Exact texels in the corner, the last column and row repeated outward.
+    const uint8_t* data = texture->GetRawImageData();
+    for (int y : {0, 30, 59})
+        for (int x : {0, 50, 99})
+            EXPECT_EQ(0, std::memcmp(data + (y * 100 + x) * 4, Texel(unscaled, x, y, 4), 4)) << x << "," << y;
+    EXPECT_EQ(0, std::memcmp(Texel(unscaled, 99, 10, 4), Texel(unscaled, 127, 10, 4), 4));
+    EXPECT_EQ(0, std::memcmp(Texel(unscaled, 40, 59, 4), Texel(unscaled, 40, 63, 4), 4));
+    EXPECT_EQ(0, std::memcmp(Texel(unscaled, 99, 59, 4), Texel(unscaled, 127, 63, 4), 4));
+    // The rescaled copy keeps its corners.
+    EXPECT_EQ(0, std::memcmp(data, Texel(main, 0, 0, 4), 4));
+    EXPECT_EQ(0, std::memcmp(data + (59 * 100 + 99) * 4, Texel(main, 127, 63, 4), 4));
+
+    // A second upload is not a full one; the settings reach both identifiers.
+    m_Device.ClearCallLog();
+    texture->UpdateImageDataDontTouchMipmap();
+    EXPECT_EQ(0u, m_Device.uploads[2].flags);
+    EXPECT_EQ(0u, m_Device.uploads[3].flags);
+    m_Device.ClearCallLog();
+    texture->ApplySettings();
+    EXPECT_EQ(2, m_Device.CountCalls("SetTextureParams"));
+}
+
+TEST_F(Texture2DTest, CompressedNonMultipleOfFourUsesTheSizeItsDeviceWidthSays)
+{
+    // 6 x 6 DXT1: the device size is 8 x 8, the main copy decoded to RGBA32 at that size, the unscaled copy
+    // the DXT1 blocks in the corner of an 8 x 8 level.
+    Texture2D* texture = Create<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(6, 6, kTexFormatDXT1, 0, 1));
+    std::memset(texture->GetRawImageData(), 0x55, size_t(texture->GetCompleteImageSize()));
+    EXPECT_EQ(8, texture->GetGLWidth());
+    texture->UpdateImageDataDontTouchMipmap();
+    ASSERT_EQ(2u, m_Device.uploads.size());
+    EXPECT_EQ(unsigned(kTexFormatRGBA32), m_Device.uploads[0].format);
+    EXPECT_EQ(8, m_Device.uploads[0].width);
+    EXPECT_EQ(unsigned(kTexFormatDXT1), m_Device.uploads[1].format);
+    EXPECT_EQ(8, m_Device.uploads[1].width);
+    EXPECT_EQ(32u, m_Device.uploads[1].bytes.size());
+    EXPECT_EQ(0, std::memcmp(texture->GetRawImageData(), m_Device.uploads[1].bytes.data(), 8));
+}
+
+TEST_F(Texture2DTest, InitialisationChecksSizeFormatAndOverflow)
+{
+    LogCapture capture;
+    Texture2D* texture = Create<Texture2D>();
+    EXPECT_FALSE(texture->InitTexture(10001, 1, kTexFormatAlpha8, 0, 1));
+    EXPECT_TRUE(capture.Contains("Texture has out of range width / height"));
+    EXPECT_FALSE(texture->InitTexture(-1, 4, kTexFormatAlpha8, 0, 1));
+    EXPECT_EQ(nullptr, texture->GetRawImageData());
+    EXPECT_TRUE(texture->InitTexture(10000, 1, kTexFormatAlpha8, 0, 1));
+    EXPECT_EQ(0xCD, texture->GetRawImageData()[9999]);
+    EXPECT_FALSE(texture->InitTexture(4, 4, 15, 0, 1));
+    EXPECT_TRUE(capture.Contains("TextureFormat is invalid!"));
+    // 10000 x 10000 x 16 bytes x 2000 images overflows 32 bits: refused, the old data kept.
+    EXPECT_FALSE(texture->InitTexture(10000, 10000, kTexFormatARGBFloat, 0, 2000));
+    EXPECT_EQ(10000, texture->GetDataWidth());
+    ASSERT_NE(nullptr, texture->GetRawImageData());
+
+    // A compressed resize and resizing an unreadable texture are refused.
+    EXPECT_FALSE(texture->ResizeWithFormat(8, 8, kTexFormatDXT5, 0));
+    EXPECT_TRUE(capture.Contains("Can't resize to a compressed texture format"));
+    texture->SetIsReadable(false);
+    EXPECT_FALSE(texture->ResizeWithFormat(8, 8, kTexFormatRGB24, 0));
+    EXPECT_TRUE(capture.Contains("Texture is not readable."));
+}
+
+TEST_F(Texture2DTest, MasterTextureLimitSkipsAtMostAllButTheLastLevel)
+{
+    Texture2D* texture = MakePatterned(4, 4, kTexFormatRGBA32, kTextureInitMipMap);
+    EXPECT_EQ(3, texture->CountMipmaps());
+    Texture::SetMasterTextureLimit(5, false);
+    texture->UpdateImageData();
+    ASSERT_EQ(1u, m_Device.uploads.size());
+    EXPECT_EQ(2, m_Device.uploads[0].skip);
+    Texture::SetMasterTextureLimit(1, false);
+    texture->UpdateImageData();
+    EXPECT_EQ(1, m_Device.uploads[1].skip);
+    Texture::SetMasterTextureLimit(0, false);
+}
+
+TEST_F(Texture2DTest, DroppingPixelsKeepsTheDeviceCopyAndPixelReadsGiveWhite)
+{
+    Texture2D* texture = MakePatterned(8, 8, kTexFormatRGBA32);
+    texture->Apply(false, true);
+    EXPECT_EQ(1u, m_Device.uploads.size());
+    EXPECT_EQ(nullptr, texture->GetRawImageData());
+    EXPECT_FALSE(texture->IsReadable());
+    m_Device.ClearCallLog();
+    texture->UnloadFromGfxDevice(false);
+    EXPECT_EQ(0, m_Device.CountCalls("DeleteTexture"));
+    EXPECT_TRUE(texture->IsUploaded());
+    texture->UploadToGfxDevice();
+    EXPECT_EQ(1u, m_Device.uploads.size());
+
+    LogCapture capture;
+    const ColorRGBAf white = texture->GetPixelBilinear(0, 0.5f, 0.5f);
+    EXPECT_EQ(1.0f, white.r);
+    EXPECT_EQ(1.0f, white.a);
+    EXPECT_TRUE(capture.Contains("is not readable, the texture memory can not be accessed from scripts"));
+    texture->UploadTexture(false);
+    EXPECT_TRUE(capture.Contains("No Texture memory available to upload"));
+
+    texture->UnloadFromGfxDevice(true);
+    EXPECT_EQ(1, m_Device.CountCalls("DeleteTexture"));
+    EXPECT_FALSE(texture->IsUploaded());
+}
+
+TEST_F(Texture2DTest, PixelOperationsRejectAnImageIndexEqualToTheCount)
+{
+    Texture2D* texture = MakePatterned(4, 4, kTexFormatRGBA32);
+    LogCapture capture;
+    texture->SetPixel(1, 0, 0, ColorRGBAf(1, 0, 0, 1));
+    EXPECT_TRUE(capture.Contains("SetPixel called on an undefined image (valid values are 0 - 0"));
+    const ColorRGBAf pixel(0, 1, 0, 1);
+    texture->SetPixels(0, 0, 1, 1, 1, &pixel, 0, 1);
+    EXPECT_TRUE(capture.Contains("SetPixels called on an undefined image (valid values are 0 - 0"));
+    texture->SetPixels(0, 0, 1, 1, 1, &pixel, 3, 0);
+    EXPECT_TRUE(capture.Contains("Invalid mip level"));
+    EXPECT_EQ(1.0f, texture->GetPixelBilinear(1, 0, 0).r);
+    EXPECT_TRUE(capture.Contains("GetPixelBilinear called on an undefined image (valid values are 0 - 0"));
+
+    // Writes and reads that are in range reach level 0.
+    texture->SetPixel(0, 2, 1, ColorRGBAf(1, 0, 0, 1));
+    ColorRGBA32 read[16];
+    ASSERT_TRUE(texture->GetPixels32(0, read));
+    EXPECT_EQ(255, read[1 * 4 + 2].r);
+    EXPECT_EQ(0, read[1 * 4 + 2].g);
+
+    // Compressed textures have no image reference to write through.
+    Texture2D* dxt = Create<Texture2D>();
+    ASSERT_TRUE(dxt->InitTexture(4, 4, kTexFormatDXT1, 0, 1));
+    dxt->SetPixel(0, 0, 0, pixel);
+    EXPECT_TRUE(capture.Contains("Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
+}
+
+TEST_F(Texture2DTest, StoredLayoutRoundTripsAndBadDataFromFilesIsDropped)
+{
+    Texture2D* source = MakePatterned(16, 8, kTexFormatRGB24, kTextureInitMipMap);
+    source->SetName("stored");
+    source->SetFilterMode(kTexFilterTrilinear);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*source, &bytes);
+
+    Texture2D* copy = Create<Texture2D>();
+    ReadObjectFromVector(copy, bytes);
+    EXPECT_EQ(16, copy->GetDataWidth());
+    EXPECT_EQ(8, copy->GetDataHeight());
+    EXPECT_TRUE(copy->HasMipMap());
+    EXPECT_EQ(kTexFilterTrilinear, copy->GetFilterMode());
+    ASSERT_EQ(source->GetRawImageDataSize(), copy->GetRawImageDataSize());
+    EXPECT_EQ(0, std::memcmp(source->GetRawImageData(), copy->GetRawImageData(), size_t(copy->GetRawImageDataSize())));
+
+    // The name "stored" takes 4 + 8 bytes; then width, height, image size and format at 0, 4, 8 and 12,
+    // the image count at 20.
+    const size_t widthAt = 12;
+    auto patched = [&](size_t offset, int32_t value) {
+        std::vector<uint8_t> bad = bytes;
+        std::memcpy(bad.data() + widthAt + offset, &value, 4);
+        return bad;
+    };
+    ASSERT_EQ(16, *reinterpret_cast<const int32_t*>(bytes.data() + widthAt));
+    struct Case
+    {
+        size_t offset;
+        int32_t value;
+        const char* message;
+    } const cases[] = {
+        {12, 15, "an invalid format"},
+        {0, 20000, "out of range width / height"},
+        {8, 10, "an image size smaller than its mip chain"},
+        {20, 0, "image data without images"},  // image count after three flags and their padding
+        {20, 2, "fewer image bytes than its images need"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        Texture2D* bad = Create<Texture2D>();
+        ReadObjectFromVector(bad, patched(c.offset, c.value));
+        EXPECT_TRUE(capture.Contains(c.message)) << c.message << ": " << capture.All();
+        EXPECT_EQ(nullptr, bad->GetRawImageData()) << c.message;
+        bad->AwakeFromLoad(kDidLoadFromDisk);
+        ColorRGBA32 pixel;
+        EXPECT_FALSE(bad->GetPixels32(0, &pixel));
+    }
+}
+
+TEST_F(Texture2DTest, LoadingThreadTexturesAreUploadedByTheMainThreadOnce)
+{
+    Texture2D* a = MakePatterned(4, 4, kTexFormatRGBA32);
+    Texture2D* b = MakePatterned(4, 4, kTexFormatRGBA32);
+    a->AwakeFromLoadThreaded();
+    b->AwakeFromLoadThreaded();
+    // A texture destroyed before the main thread's step is forgotten, not uploaded.
+    DestroySingleObject(b);
+    Texture2D::IntegrateLoadedImmediately();
+    ASSERT_EQ(1u, m_Device.uploads.size());
+    EXPECT_EQ(a->GetTextureID(), m_Device.uploads[0].id);
+    // The later awake of a texture already uploaded from the list does nothing.
+    a->AwakeFromLoad(AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded));
+    Texture2D::IntegrateLoadedImmediately();
+    EXPECT_EQ(1u, m_Device.uploads.size());
+}
+} // namespace
+
+namespace
+{
+TEST_F(Texture2DTest, ReadPixelsChecksItsRectangleAndFormatAndClipsToTheTexture)
+{
+    Texture2D* texture = MakePatterned(16, 8, kTexFormatRGB24);
+    struct Case
+    {
+        int left, bottom, width, height, destX, destY;
+        const char* message;
+    } const cases[] = {
+        {0, 0, 4, 4, -1, 0, "Trying to read pixels out of bounds"},
+        {0, 0, 4, 4, 16, 0, "Trying to read pixels out of bounds"},
+        {0, 0, -4, 4, 0, 0, "Negative read pixels rectangle width"},
+        {0, 0, 4, -4, 0, 0, "Negative read pixels rectangle height"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        texture->ReadPixels(0, c.left, c.bottom, c.width, c.height, c.destX, c.destY, false, false);
+        EXPECT_TRUE(capture.Contains(c.message)) << c.message;
+    }
+    EXPECT_EQ(0, m_Device.CountCalls("ReadbackImage"));
+
+    // Reading the back buffer outside a frame is reported and goes on; the rectangle is clipped.
+    LogCapture capture;
+    texture->ReadPixels(0, -2, 0, 40, 4, 4, 2, false, false);
+    EXPECT_TRUE(capture.Contains("while not inside drawing frame"));
+    ASSERT_EQ(1, m_Device.CountCalls("ReadbackImage"));
+    EXPECT_EQ("ReadbackImage 0 0 12 4 4 2", m_Device.GetCalls("ReadbackImage")[0]);
+    texture->ReadPixels(1, 0, 0, 4, 4, 0, 0, false, false);
+    EXPECT_TRUE(capture.Contains("ReadPixels called on undefined image 1 (valid values are 0 - 0"));
+
+    // Alpha8 is readable only on the OpenGL ES and Metal devices; the recording device is neither.
+    Texture2D* alpha = MakePatterned(4, 4, kTexFormatAlpha8);
+    alpha->ReadPixels(0, 0, 0, 4, 4, 0, 0, false, false);
+    EXPECT_TRUE(capture.Contains("Unsupported image format - the texture needs to be ARGB32 or RGB24"));
+    EXPECT_EQ(1, m_Device.CountCalls("ReadbackImage"));
+}
+} // namespace
+
+namespace
+{
+TEST_F(Texture2DTest, PaddedUsageModeUploadsOnlyThePaddedCopy)
+{
+    gGraphicsCaps.npot = 0;
+    Texture2D* texture = MakePatterned(100, 60, kTexFormatRGB24);
+    texture->SetUsageMode(kTexUsageNPOTPadded);
+    texture->UpdateImageDataDontTouchMipmap();
+    ASSERT_EQ(1u, m_Device.uploads.size());
+    const UploadCapturingDevice::Upload& upload = m_Device.uploads[0];
+    EXPECT_EQ(texture->GetTextureID(), upload.id);
+    EXPECT_EQ(128, upload.width);
+    EXPECT_EQ(64, upload.height);
+    EXPECT_EQ(0, std::memcmp(texture->GetRawImageData() + (59 * 100 + 99) * 3, Texel(upload, 127, 63, 3), 3));
+    EXPECT_EQ(128, texture->GetGLWidth());
+    EXPECT_FLOAT_EQ(1.0f / 128.0f, texture->GetTexelSizeX());
+    EXPECT_FALSE(texture->IsUnscaledUploaded());
+}
+} // namespace

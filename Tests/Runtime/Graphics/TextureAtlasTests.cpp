@@ -1,0 +1,142 @@
+// Atlas packing: quadrants, repeated and null slots, sources wider than the maximum, the atlas format for
+// mixed sources, padding, the pixels that land in the atlas, and a maximum that is not a power of two.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/TextureAtlas.h"
+#include "Tests/Runtime/Graphics/TextureFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class TextureAtlasTest : public TextureFixture
+{
+protected:
+    Texture2D* Solid(int width, int height, TextureFormat format, uint8_t value, int flags = 0)
+    {
+        Texture2D* texture = Create<Texture2D>();
+        EXPECT_TRUE(texture->InitTexture(width, height, format, flags, 1));
+        std::memset(texture->GetRawImageData(), value, size_t(texture->GetRawImageDataSize()));
+        return texture;
+    }
+};
+
+TEST_F(TextureAtlasTest, FourSquaresFillTheQuadrantsAndLandTheirPixels)
+{
+    Texture2D* atlas = Create<Texture2D>();
+    Texture2D* sources[4] = {Solid(64, 64, kTexFormatARGB32, 10), Solid(64, 64, kTexFormatARGB32, 20),
+                             Solid(64, 64, kTexFormatARGB32, 30), Solid(64, 64, kTexFormatARGB32, 40)};
+    Rectf rects[4];
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 4, sources, rects, 0, true, false));
+    EXPECT_EQ(128, atlas->GetDataWidth());
+    EXPECT_EQ(128, atlas->GetDataHeight());
+    EXPECT_EQ(kTexFormatARGB32, atlas->GetTextureFormat());
+    std::vector<Rectf> expected = {{0, 0, 0.5f, 0.5f}, {0.5f, 0, 0.5f, 0.5f}, {0, 0.5f, 0.5f, 0.5f},
+                                   {0.5f, 0.5f, 0.5f, 0.5f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        std::vector<Rectf>::iterator found = std::find(expected.begin(), expected.end(), rects[i]);
+        ASSERT_NE(expected.end(), found) << i;
+        expected.erase(found);
+        const int x = int(rects[i].x * 128) + 5, y = int(rects[i].y * 128) + 7;
+        EXPECT_EQ(10 * (i + 1), atlas->GetRawImageData()[(y * 128 + x) * 4]) << i;
+    }
+    EXPECT_TRUE(atlas->IsUploaded());
+}
+
+TEST_F(TextureAtlasTest, RepeatedSourcesPackOnceAndNullSlotsStayEmpty)
+{
+    Texture2D* atlas = Create<Texture2D>();
+    Texture2D* a = Solid(32, 32, kTexFormatRGBA32, 1);
+    Texture2D* b = Solid(16, 16, kTexFormatRGBA32, 2);
+    Texture2D* sources[4] = {a, nullptr, b, a};
+    Rectf rects[4] = {{9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}, {9, 9, 9, 9}};
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 4, sources, rects, 0, false, false));
+    EXPECT_EQ(rects[0], rects[3]);
+    EXPECT_EQ(Rectf(0, 0, 0, 0), rects[1]);
+    EXPECT_NE(rects[0], rects[2]);
+    EXPECT_FALSE(atlas->IsUploaded());
+    // Nothing to pack: without upload nothing happens.
+    Texture2D* none[1] = {nullptr};
+    Rectf empty[1];
+    EXPECT_TRUE(PackTextureAtlasSimple(atlas, 2048, 1, none, empty, 0, false, false));
+}
+
+TEST_F(TextureAtlasTest, SourcesWiderThanTheMaximumAreHalved)
+{
+    Texture2D* atlas = Create<Texture2D>();
+    Texture2D* sources[1] = {Solid(4096, 16, kTexFormatRGBA32, 5)};
+    Rectf rects[1];
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 1, sources, rects, 0, false, false));
+    EXPECT_EQ(2048, atlas->GetDataWidth());
+    EXPECT_EQ(1.0f, rects[0].width);
+    EXPECT_FLOAT_EQ(16.0f / atlas->GetDataHeight(), rects[0].height);
+
+    // The device's maximum caps the request.
+    gGraphicsCaps.maxTextureSize = 1024;
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 1, sources, rects, 0, false, false));
+    EXPECT_EQ(1024, atlas->GetDataWidth());
+
+    // A maximum that is not a power of two ends the growth instead of looping.
+    Texture2D* many[6];
+    for (Texture2D*& s : many)
+        s = Solid(300, 300, kTexFormatRGBA32, 1);
+    Rectf manyRects[6];
+    ASSERT_TRUE(PackTextureAtlas(atlas, 1000, 6, many, manyRects, 0, 0));
+    EXPECT_LE(atlas->GetDataWidth(), 1000);
+    EXPECT_LE(atlas->GetDataHeight(), 1000);
+}
+
+TEST_F(TextureAtlasTest, AtlasFormatFollowsTheSources)
+{
+    struct Case
+    {
+        TextureFormat a, b;
+        TextureFormat expected;
+    } const cases[] = {
+        {kTexFormatDXT1, kTexFormatRGBA32, kTexFormatARGB32},
+        {kTexFormatDXT1, kTexFormatDXT5, kTexFormatDXT5},
+        {kTexFormatDXT1, kTexFormatDXT1, kTexFormatDXT1},
+    };
+    for (const Case& c : cases)
+    {
+        Texture2D* atlas = Create<Texture2D>();
+        Texture2D* sources[2] = {Solid(16, 16, c.a, 0x11), Solid(16, 16, c.b, 0x22)};
+        Rectf rects[2];
+        ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 2, sources, rects, 0, false, false));
+        EXPECT_EQ(c.expected, atlas->GetTextureFormat()) << c.a << "+" << c.b;
+    }
+    // DXT1 blocks copied into a DXT5 atlas keep their colour half.
+    Texture2D* atlas = Create<Texture2D>();
+    Texture2D* sources[2] = {Solid(16, 16, kTexFormatDXT1, 0x33), Solid(16, 16, kTexFormatDXT5, 0x44)};
+    Rectf rects[2];
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 2, sources, rects, 0, false, false));
+    const int x = int(rects[0].x * atlas->GetDataWidth()), y = int(rects[0].y * atlas->GetDataHeight());
+    const uint8_t* block = atlas->GetRawImageData() + ((atlas->GetDataWidth() * (y / 4)) / 4 + x / 4) * 16;
+    EXPECT_EQ(0xFF, block[0]);
+    EXPECT_EQ(0x33, block[8]);
+}
+
+TEST_F(TextureAtlasTest, PaddingKeepsTheSourceRectangleAndAnUnreadableCompressedSourceIsReported)
+{
+    Texture2D* atlas = Create<Texture2D>();
+    Texture2D* sources[1] = {Solid(30, 30, kTexFormatRGBA32, 3)};
+    Rectf rects[1];
+    ASSERT_TRUE(PackTextureAtlasSimple(atlas, 2048, 1, sources, rects, 2, false, false));
+    EXPECT_EQ(32, atlas->GetDataWidth());
+    EXPECT_FLOAT_EQ(30.0f / 32.0f, rects[0].width);
+    EXPECT_FLOAT_EQ(30.0f / 32.0f, rects[0].height);
+
+    Texture2D* dxt = Solid(8, 8, kTexFormatDXT1, 0x10);
+    dxt->SetIsReadable(false);
+    dxt->UpdateImageDataDontTouchMipmap();
+    ASSERT_EQ(nullptr, dxt->GetRawImageData());
+    LogCapture capture;
+    Texture2D* compressed[1] = {dxt};
+    EXPECT_TRUE(PackTextureAtlasSimple(atlas, 2048, 1, compressed, rects, 0, true, true));
+    EXPECT_TRUE(capture.Contains("Could not read texture data for texture"));
+    EXPECT_FALSE(atlas->IsReadable());
+}
+} // namespace
