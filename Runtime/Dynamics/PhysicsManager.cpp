@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysXRaycast.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -181,7 +182,7 @@ void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     PhysXRaycast::InitializeClass();
-    // The module interface joins here once it exists.
+    InitializePhysicsModule();
 
     // A second initialisation without a clean-up keeps the world it has.
     const bool created = s_SDK == nullptr;
@@ -214,6 +215,7 @@ void PhysicsManager::CleanupClass()
             hooks.playerLoop[kHookSlots[i]] = nullptr;
     GlobalCallbacks::Get().didUnloadScene.Unregister(&RecreateSceneCallback);
     PhysXRaycast::CleanupClass();
+    CleanupPhysicsModule();
     if (!s_SDK)
         return;
 
