@@ -12,6 +12,8 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
+#include "Runtime/Dynamics/PhysXRaycast.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -179,7 +181,8 @@ void RigidbodyListNode::RemoveFromList()
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
-    // The scene-query and module interfaces join here once they exist.
+    PhysXRaycast::InitializeClass();
+    InitializePhysicsModule();
 
     // A second initialisation without a clean-up keeps the world it has.
     const bool created = s_SDK == nullptr;
@@ -211,6 +214,8 @@ void PhysicsManager::CleanupClass()
         if (hooks.playerLoop[kHookSlots[i]] == kHooks[i])
             hooks.playerLoop[kHookSlots[i]] = nullptr;
     GlobalCallbacks::Get().didUnloadScene.Unregister(&RecreateSceneCallback);
+    PhysXRaycast::CleanupClass();
+    CleanupPhysicsModule();
     if (!s_SDK)
         return;
 

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/Collision.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -20,6 +21,7 @@ class NxScene;
 class Collider;
 class PhysicMaterial;
 class Rigidbody;
+class Ray;
 
 // ---- Module state ----
 NxPhysicsSDK* GetDynamicsSDK();
@@ -118,6 +120,13 @@ public:
     void CleanupReports();
     void ProcessRecordedReports();
     const std::vector<Collision>& GetRecordedContacts() const { return m_Contacts; }
+
+    // Scene queries on the active scene (main thread). The ray's direction must be unit length; a
+    // distance of +infinity means no limit. A miss leaves `hit` as it was.
+    bool Raycast(const Ray& ray, float distance, RaycastHit& hit, int layerMask) const;
+    // Every hit in the kit's report order (not sorted); the list is reused, valid until the next call.
+    const std::vector<RaycastHit>& RaycastAll(const Ray& ray, float distance, int layerMask) const;
+    bool SphereTest(const Vector3f& center, float radius, int layerMask) const;
 
     // Stored members (transfer order).
     Vector3f m_Gravity;

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
 class Rigidbody;
@@ -13,7 +14,14 @@ class Mesh;
 class MemoryStream;
 class SkinnedCloth;
 
-struct RigidBodyState;
+// A body's pose and motion, as network views read and write it.
+struct RigidBodyState
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
 class NxTriangleMesh;
 class NxConvexMesh;
 class NxHeightField;

@@ -245,7 +245,7 @@ const void* Mesh::GetSkinInfluence(int bonesPerVertex)
 void Mesh::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    m_CollisionMesh.AwakeFromLoad(*this);
+    m_CollisionMesh.AwakeFromLoad(mode);
     UploadMeshData(!m_IsReadable);
     if (m_SmallID == 0)
         m_SmallID = GetMeshIDGenerator().Allocate();

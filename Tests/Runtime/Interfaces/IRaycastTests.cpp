@@ -26,7 +26,7 @@ TEST(ModuleInterfacesTest, GettersAreNullUntilAModuleRegisters)
         {
             return 0;
         }
-        bool Raycast(const Ray&, float, int, RaycastHit&) const override { return false; }
+        bool Raycast(const Ray&, float, int, HitInfo&) const override { return false; }
     } rays;
     SetRaycastInterface(&rays);
     EXPECT_EQ(GetRaycastInterface(), &rays);
