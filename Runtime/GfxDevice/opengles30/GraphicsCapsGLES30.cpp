@@ -2,6 +2,7 @@
 // extensions and trial framebuffers is core here, so the values are mostly fixed.
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
 
+#include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
