@@ -155,13 +155,18 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
         const BuiltinShaderParamIndices::MatrixParamData& p = indices.mat[slot];
         if (p.cbIndex < 0)
             return false;
-        if (m_ConstantBuffers == nullptr || params == nullptr ||
-            size_t(p.cbIndex) >= params->GetConstantBuffers().size())
+        if (m_ConstantBuffers == nullptr || params == nullptr)
             return true;
-        const GpuProgramParameters::ConstantBuffer& block = params->GetConstantBuffers()[size_t(p.cbIndex)];
-        const int index = m_ConstantBuffers->FindAndBindCB(block.name, block.bindIndex, block.size);
-        if (index >= 0)
-            m_ConstantBuffers->SetCBConstant(index, p.gpuIndex, values, bytes);
+        // The parameter names its block by the block's property-name index.
+        for (const GpuProgramParameters::ConstantBuffer& block : params->GetConstantBuffers())
+        {
+            if (block.name != p.cbIndex)
+                continue;
+            const int index = m_ConstantBuffers->FindAndBindCB(block.name, block.bindIndex, block.size);
+            if (index >= 0)
+                m_ConstantBuffers->SetCBConstant(index, p.gpuIndex, values, bytes);
+            break;
+        }
         return true;
     };
     auto upload = [&](int slot, const Matrix4x4f& m) {
@@ -415,6 +420,18 @@ void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
     t[2] = z;
 }
 
+bool GfxDeviceGLES20::PlaceImmediateVertices(const void* vertices, size_t bytes, int, GLuint& buffer,
+                                             const uint8_t*& base)
+{
+    void* memory = LockSharedBufferGLES20(GL_ARRAY_BUFFER, bytes, false);
+    if (memory == nullptr)
+        return false;
+    std::memcpy(memory, vertices, bytes);
+    buffer = UnlockSharedBufferGLES20(0, false);
+    base = buffer == 0 ? static_cast<const uint8_t*>(memory) : nullptr;
+    return true;
+}
+
 void GfxDeviceGLES20::ImmediateEnd()
 {
     ImmediateModeGLES20& imm = *m_Immediate;
@@ -423,13 +440,6 @@ void GfxDeviceGLES20::ImmediateEnd()
         return;
     InvalidateVertexInputCacheGLES20();
     const size_t bytes = size_t(n) * sizeof(ImmediateVertexGLES20);
-    void* memory = LockSharedBufferGLES20(GL_ARRAY_BUFFER, bytes, false);
-    if (memory == nullptr)
-    {
-        imm.vertices.clear();
-        return;
-    }
-    std::memcpy(memory, imm.vertices.data(), bytes);
     const bool quads = imm.primitive == kPrimitiveQuads;
     if (quads && imm.quadIndexBuffer == 0)
     {
@@ -440,10 +450,15 @@ void GfxDeviceGLES20::ImmediateEnd()
                                          kImmediateQuadBufferBytes, imm.quadIndexBuffer, __FILE__, __LINE__);
         DrawGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
-    const GLuint vertexBuffer = UnlockSharedBufferGLES20(0, false);
+    GLuint vertexBuffer = 0;
+    const uint8_t* base = nullptr;
+    if (!PlaceImmediateVertices(imm.vertices.data(), bytes, n, vertexBuffer, base))
+    {
+        imm.vertices.clear();
+        return;
+    }
     DrawGL().glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     DrawGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads ? imm.quadIndexBuffer : 0);
-    const uint8_t* base = vertexBuffer == 0 ? static_cast<const uint8_t*>(memory) : nullptr;
     const GLsizei stride = GLsizei(sizeof(ImmediateVertexGLES20));
     DrawGL().glEnableVertexAttribArray(0);
     DrawGL().glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base + 0);
@@ -486,6 +501,7 @@ void GfxDeviceGLES20::ImmediateEnd()
     }
     if (primitives >= 0)
         m_Stats.AddDrawCall(primitives, n);
+    ImmediateVerticesDrawn();
     DrawGL().glBindBuffer(GL_ARRAY_BUFFER, 0);
     DrawGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     InvalidateVertexInputCacheGLES20();

@@ -274,6 +274,13 @@ protected:
     // For a back end built on this one: its renderer and the line it announces itself with.
     GfxDeviceGLES20(GfxDeviceRenderer renderer, const char* banner);
 
+    // Where an immediate batch is drawn from: a GL buffer (base null) or client memory (buffer 0, base
+    // pointing at the copy). False when no memory could be had: the batch is dropped.
+    virtual bool PlaceImmediateVertices(const void* vertices, size_t bytes, int count, GLuint& buffer,
+                                        const uint8_t*& base);
+    // After the batch's draw: the placed vertices have been read.
+    virtual void ImmediateVerticesDrawn() {}
+
     DeviceStateGLES20 m_State;
     // Uniform blocks of the programs: only where the context has them (null on OpenGL ES 2.0).
     std::unique_ptr<ConstantBuffersGLES> m_ConstantBuffers;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureFormatsGLES.h"
+#include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
 
 namespace
@@ -132,4 +133,43 @@ void GfxDeviceGLES30::DeleteTexture(TextureID texture)
         GLuint unused = 0;
         gles::gGL->glGenTextures(1, &unused);
     }
+}
+
+void GfxDeviceGLES30::EndFrame()
+{
+    GfxDeviceGLES20::EndFrame();
+    GetBufferManagerGLES30().AdvanceFrame();
+}
+
+void GfxDeviceGLES30::ReloadResources()
+{
+    // The pooled names died with the context.
+    GetBufferManagerGLES30().InvalidateAll();
+    GfxDeviceGLES20::ReloadResources();
+}
+
+bool GfxDeviceGLES30::PlaceImmediateVertices(const void* vertices, size_t bytes, int count, GLuint& buffer,
+                                             const uint8_t*& base)
+{
+    // Up to four vertices (a quad) cost less drawn from client memory than through a buffer.
+    if (count <= 4)
+    {
+        buffer = 0;
+        base = static_cast<const uint8_t*>(vertices);
+        return true;
+    }
+    m_ImmediateBuffer = GetBufferManagerGLES30().AcquireBuffer(int(bytes), DataBufferGLES30::kBufferUsageDynamicVertex);
+    m_ImmediateBuffer->Upload(0, int(bytes), vertices);
+    buffer = m_ImmediateBuffer->GetName();
+    base = nullptr;
+    return true;
+}
+
+void GfxDeviceGLES30::ImmediateVerticesDrawn()
+{
+    if (m_ImmediateBuffer == nullptr)
+        return;
+    m_ImmediateBuffer->RecordRender();
+    m_ImmediateBuffer->Release();
+    m_ImmediateBuffer = nullptr;
 }

@@ -6,6 +6,8 @@
 
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
+class DataBufferGLES30;
+
 class GfxDeviceGLES30 : public GfxDeviceGLES20
 {
 public:
@@ -25,6 +27,16 @@ public:
                          unsigned format, int mipCount, unsigned uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     void SetConstantBufferInfo(int id, int size) override;
+    void EndFrame() override;
+    void ReloadResources() override;
+
+protected:
+    bool PlaceImmediateVertices(const void* vertices, size_t bytes, int count, GLuint& buffer,
+                                const uint8_t*& base) override;
+    void ImmediateVerticesDrawn() override;
+
+private:
+    DataBufferGLES30* m_ImmediateBuffer = nullptr;
 };
 
 // The device creator of renderer 11: context, capabilities, device; null when the context is missing.

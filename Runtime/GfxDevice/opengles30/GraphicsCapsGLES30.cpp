@@ -143,5 +143,6 @@ void InitGLES30Caps(GraphicsCaps& caps)
     gles.needsMSAAColorMask = gles.emulateColorWrite = gles.alphaTestNearZero = false;
     gles.needsTextureUploadWorkaround = false;
     gles.useClientSideGeometry = false;
-    gles.hasDiscardFramebuffer = true;
+    // Invalidation goes through glInvalidateFramebuffer here, not the OpenGL ES 2.0 discard extension.
+    gles.hasDiscardFramebuffer = false;
 }

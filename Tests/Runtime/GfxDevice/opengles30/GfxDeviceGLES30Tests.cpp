@@ -9,6 +9,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/ExtFuncGLES3.h"
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
@@ -225,6 +226,49 @@ TEST_F(GLES30DeviceTest, ClearsAndImmediateQuadsGiveTheirColours)
     ExpectPixel(pixels, 16, 16, 255, 0, 0, "scissored clear");
     ExpectPixel(pixels, 48, 16, 0, 0, 255, "outside the scissor");
     ExpectPixel(pixels, 48, 48, 0, 255, 0, "quad");
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+TEST_F(GLES30DeviceTest, ImmediateBatchesOfFourDrawFromMemoryAndLargerOnesFromAPooledBuffer)
+{
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    BufferManagerGLES30& pool = GetBufferManagerGLES30();
+    const uint32_t frame = pool.GetFrame();
+    struct Case
+    {
+        GfxPrimitiveType primitive;
+        int vertices;
+        int pooled;
+    };
+    const Case cases[] = {{kPrimitiveQuads, 4, 0}, {kPrimitiveTriangles, 6, 1}};
+    for (const Case& c : cases)
+    {
+        m_Device->ImmediateBegin(c.primitive);
+        m_Device->ImmediateColor(1.0f, 1.0f, 0.0f, 1.0f);
+        // The left half as a quad, the right half as two triangles.
+        const float x0 = c.primitive == kPrimitiveQuads ? -1.0f : 0.0f, x1 = x0 + 1.0f;
+        const float quad[4][2] = {{x0, -1.0f}, {x1, -1.0f}, {x1, 1.0f}, {x0, 1.0f}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < c.vertices; ++i)
+        {
+            const float* v = quad[c.primitive == kPrimitiveQuads ? i : order[i]];
+            m_Device->ImmediateVertex(v[0], v[1], 0.0f);
+        }
+        const size_t pendingBefore = pool.GetPendingCount();
+        m_Device->ImmediateEnd();
+        // A pooled buffer drawn this frame waits in the pending list.
+        EXPECT_EQ(pendingBefore + size_t(c.pooled), pool.GetPendingCount()) << c.vertices;
+    }
+    const std::vector<uint8_t> pixels = ReadPixels();
+    gles20test::WritePNG("gles30_immediate_memory_and_pool.png", kSize, kSize, pixels);
+    ExpectPixel(pixels, 16, 32, 255, 255, 0, "quad from memory");
+    ExpectPixel(pixels, 48, 32, 255, 255, 0, "triangles from the pool");
+    m_Device->EndFrame();
+    EXPECT_EQ(frame + 1, pool.GetFrame());
     EXPECT_EQ("", Errors());
 }
 } // namespace
