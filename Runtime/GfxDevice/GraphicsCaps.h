@@ -47,6 +47,13 @@ struct GraphicsCapsGLES
     bool hasNonLinearDepth = false;
     bool hasNVDrawBuffers = false;
     bool hasHalfFloatLinearFilter = false;
+    // Written by the OpenGL ES 3.0 set-up.
+    int maxUniformBlockSize = 0;          // bytes
+    int maxVertexUniformComponents = 0;
+    bool hasTransformFeedbackSkinning = false;
+    bool useUniformBufferBones = false;   // bone palettes in a uniform buffer
+    bool dynamicChunksWithoutMapping = false;
+    bool isMaliEmulator = false;          // deleted texture names need a fresh glGenTextures
 };
 
 struct GraphicsCaps

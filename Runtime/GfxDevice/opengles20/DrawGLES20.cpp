@@ -43,6 +43,12 @@ GLuint CompileStage(GLenum kind, const std::string& source)
     return shader;
 }
 
+// Generated programs keep their matrices in uniform blocks where the context has them.
+int FixedFunctionGlslVersion()
+{
+    return gGraphicsCaps.gles.isES3 ? 300 : 200;
+}
+
 FfpGpuProgramGLES& FindFixedFunctionProgram(const FfpState& key)
 {
     auto found = s_Programs.find(key);
@@ -51,13 +57,13 @@ FfpGpuProgramGLES& FindFixedFunctionProgram(const FfpState& key)
     auto vs = s_VertexShaders.find(key);
     if (vs == s_VertexShaders.end())
     {
-        vs = s_VertexShaders.emplace(key, CompileStage(GL_VERTEX_SHADER, ffp::gles::BuildVProgSource(key, 200))).first;
+        vs = s_VertexShaders.emplace(key, CompileStage(GL_VERTEX_SHADER, ffp::gles::BuildVProgSource(key, FixedFunctionGlslVersion()))).first;
         ++s_Compiled.vertexShaders;
     }
     auto fs = s_FragmentShaders.find(key);
     if (fs == s_FragmentShaders.end())
     {
-        fs = s_FragmentShaders.emplace(key, CompileStage(GL_FRAGMENT_SHADER, ffp::gles::BuildFShaderSource(key, 200)))
+        fs = s_FragmentShaders.emplace(key, CompileStage(GL_FRAGMENT_SHADER, ffp::gles::BuildFShaderSource(key, FixedFunctionGlslVersion())))
                  .first;
         ++s_Compiled.fragmentShaders;
     }
@@ -134,7 +140,8 @@ void UploadMatrix(int location, const Matrix4x4f& m)
 }
 } // namespace
 
-void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indices, UniformCacheGLES& cache)
+void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indices, UniformCacheGLES& cache,
+                                           const GpuProgramParameters* params)
 {
     DeviceStateGLES20& s = m_State;
     const Matrix4x4f& world = s.worldMatrix;
@@ -142,15 +149,39 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
     const Vector4f& scaleVector = m_BuiltinParamValues.GetInstanceVectorParam(0);
     const int normalization = s.normalizationMode;
     auto location = [&](int slot) { return indices.mat[slot].gpuIndex; };
+    // A matrix in a uniform block goes into the block's shadow (sent once per draw); a plain uniform
+    // straight to GL.
+    auto store = [&](int slot, const float* values, int bytes) -> bool {
+        const BuiltinShaderParamIndices::MatrixParamData& p = indices.mat[slot];
+        if (p.cbIndex < 0)
+            return false;
+        if (m_ConstantBuffers == nullptr || params == nullptr)
+            return true;
+        // The parameter names its block by the block's property-name index.
+        for (const GpuProgramParameters::ConstantBuffer& block : params->GetConstantBuffers())
+        {
+            if (block.name != p.cbIndex)
+                continue;
+            const int index = m_ConstantBuffers->FindAndBindCB(block.name, block.bindIndex, block.size);
+            if (index >= 0)
+                m_ConstantBuffers->SetCBConstant(index, p.gpuIndex, values, bytes);
+            break;
+        }
+        return true;
+    };
+    auto upload = [&](int slot, const Matrix4x4f& m) {
+        if (!store(slot, m.GetPtr(), 64))
+            UploadMatrix(location(slot), m);
+    };
 
     if (location(kShaderInstanceMatMVP) >= 0)
-        UploadMatrix(location(kShaderInstanceMatMVP), s.projectionMatrix * worldView);
-    UploadMatrix(location(kShaderInstanceMatMV), worldView);
+        upload(kShaderInstanceMatMVP, s.projectionMatrix * worldView);
+    upload(kShaderInstanceMatMV, worldView);
     if (location(kShaderInstanceMatTransMV) >= 0)
     {
         Matrix4x4f t;
         TransposeMatrix4x4(&worldView, &t);
-        UploadMatrix(location(kShaderInstanceMatTransMV), t);
+        upload(kShaderInstanceMatTransMV, t);
     }
     if (location(kShaderInstanceMatInvTransMV) >= 0)
     {
@@ -158,40 +189,41 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
         Matrix4x4f inverse, t;
         InvertMatrix4x4_General3D(scaled.GetPtr(), inverse.GetPtr());
         TransposeMatrix4x4(&inverse, &t);
-        UploadMatrix(location(kShaderInstanceMatInvTransMV), t);
+        upload(kShaderInstanceMatInvTransMV, t);
     }
-    UploadMatrix(location(kShaderInstanceMatM), world);
+    upload(kShaderInstanceMatM, world);
     if (location(kShaderInstanceMatInvM) >= 0)
     {
         const Matrix4x4f scaled = ScaledForNormalization(world, normalization, scaleVector.w);
         Matrix4x4f inverse;
         InvertMatrix4x4_General3D(scaled.GetPtr(), inverse.GetPtr());
-        UploadMatrix(location(kShaderInstanceMatInvM), inverse);
+        upload(kShaderInstanceMatInvM, inverse);
     }
     if (location(kShaderInstanceMatNormalMatrix) >= 0)
     {
         const Matrix4x4f m = ScaledForNormalization(worldView, normalization, scaleVector.w);
         const float m3[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
-        DrawGL().glUniformMatrix3fv(location(kShaderInstanceMatNormalMatrix), 1, GL_FALSE, m3);
+        if (!store(kShaderInstanceMatNormalMatrix, m3, 36))
+            DrawGL().glUniformMatrix3fv(location(kShaderInstanceMatNormalMatrix), 1, GL_FALSE, m3);
     }
     const BuiltinShaderParamIndices::VectorParamData& scale = indices.vec[0];
     if (scale.gpuIndex >= 0 && scale.dim >= 1 && scale.dim <= 4)
         CachedUniform(cache, kShaderParamFloat, scale.gpuIndex, &scaleVector.x, scale.dim);
     for (int i = 0; i < 8; ++i)
     {
-        const int loc = location(kShaderInstanceMatTexture0 + i);
-        if (loc < 0)
+        const int slot = kShaderInstanceMatTexture0 + i;
+        if (location(slot) < 0)
             continue;
         if (i >= s.textureCount)
         {
-            UploadMatrix(loc, Matrix4x4f::identity);
+            upload(slot, Matrix4x4f::identity);
             continue;
         }
         const TextureUnitStateGLES& unit = s.textures[i];
         const Matrix4x4f unitMatrix(unit.textureMatrix);
         switch (unit.texGen)
         {
-        case kTexGenEyeLinear: UploadMatrix(loc, unitMatrix * worldView); break;
+        case kTexGenEyeLinear: upload(slot, unitMatrix * worldView); break;
         case kTexGenCubeReflect:
         case kTexGenCubeNormal:
         {
@@ -201,19 +233,19 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
             Matrix4x4f m = worldView;
             m.Scale(Vector3f(k, k, k));
             m.SetPosition(Vector3f(0, 0, 0));
-            UploadMatrix(loc, m);
+            upload(slot, m);
             break;
         }
         case kTexGenDisabled:
         case kTexGenSphereMap:
-        case kTexGenObject: UploadMatrix(loc, unit.identityMatrix ? Matrix4x4f::identity : unitMatrix); break;
+        case kTexGenObject: upload(slot, unit.identityMatrix ? Matrix4x4f::identity : unitMatrix); break;
         default:
         {
             char message[48];
             std::snprintf(message, sizeof(message), "Unknown TexGen mode %d", unit.texGen);
             ErrorString(message);
             // Identity rather than a matrix meant for another mode.
-            UploadMatrix(loc, Matrix4x4f::identity);
+            upload(slot, Matrix4x4f::identity);
             break;
         }
         }
@@ -272,16 +304,21 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
         FfpState key;
         gles::ComputeFFPState(s, fog, key);
         FfpGpuProgramGLES& program = FindFixedFunctionProgram(key);
-        program.ApplyGpuProgramGLES(values, nullptr);
+        if (m_ConstantBuffers != nullptr)
+            for (const GpuProgramParameters::ConstantBuffer& block : program.GetParams().GetConstantBuffers())
+                m_ConstantBuffers->SetCBInfo(block.name, block.size);
+        program.ApplyGpuProgramGLES(values, m_ConstantBuffers.get());
         indices = &program.GetParams().GetBuiltinParams();
         cache = &program.GetUniformCache();
         params = &program.GetParams();
     }
     SetBuiltinParamIndices(kShaderVertex, indices);
     if (s.activeProgram != 0 && s.activeProgram != ~GLuint(0))
-        ApplyBuiltinMatrices(*indices, *cache);
+        ApplyBuiltinMatrices(*indices, *cache, params);
     SetValuesFunctorGLES functor(*this, *cache);
     ApplyMaterialPropertyBlockValuesES(functor, params, m_MaterialProperties);
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->UpdateBuffers();
 }
 
 // ---- Immediate mode --------------------------------------------------------------------------------------
@@ -383,6 +420,18 @@ void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
     t[2] = z;
 }
 
+bool GfxDeviceGLES20::PlaceImmediateVertices(const void* vertices, size_t bytes, int, GLuint& buffer,
+                                             const uint8_t*& base)
+{
+    void* memory = LockSharedBufferGLES20(GL_ARRAY_BUFFER, bytes, false);
+    if (memory == nullptr)
+        return false;
+    std::memcpy(memory, vertices, bytes);
+    buffer = UnlockSharedBufferGLES20(0, false);
+    base = buffer == 0 ? static_cast<const uint8_t*>(memory) : nullptr;
+    return true;
+}
+
 void GfxDeviceGLES20::ImmediateEnd()
 {
     ImmediateModeGLES20& imm = *m_Immediate;
@@ -391,13 +440,6 @@ void GfxDeviceGLES20::ImmediateEnd()
         return;
     InvalidateVertexInputCacheGLES20();
     const size_t bytes = size_t(n) * sizeof(ImmediateVertexGLES20);
-    void* memory = LockSharedBufferGLES20(GL_ARRAY_BUFFER, bytes, false);
-    if (memory == nullptr)
-    {
-        imm.vertices.clear();
-        return;
-    }
-    std::memcpy(memory, imm.vertices.data(), bytes);
     const bool quads = imm.primitive == kPrimitiveQuads;
     if (quads && imm.quadIndexBuffer == 0)
     {
@@ -408,10 +450,15 @@ void GfxDeviceGLES20::ImmediateEnd()
                                          kImmediateQuadBufferBytes, imm.quadIndexBuffer, __FILE__, __LINE__);
         DrawGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
-    const GLuint vertexBuffer = UnlockSharedBufferGLES20(0, false);
+    GLuint vertexBuffer = 0;
+    const uint8_t* base = nullptr;
+    if (!PlaceImmediateVertices(imm.vertices.data(), bytes, n, vertexBuffer, base))
+    {
+        imm.vertices.clear();
+        return;
+    }
     DrawGL().glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     DrawGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quads ? imm.quadIndexBuffer : 0);
-    const uint8_t* base = vertexBuffer == 0 ? static_cast<const uint8_t*>(memory) : nullptr;
     const GLsizei stride = GLsizei(sizeof(ImmediateVertexGLES20));
     DrawGL().glEnableVertexAttribArray(0);
     DrawGL().glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, base + 0);
@@ -454,6 +501,7 @@ void GfxDeviceGLES20::ImmediateEnd()
     }
     if (primitives >= 0)
         m_Stats.AddDrawCall(primitives, n);
+    ImmediateVerticesDrawn();
     DrawGL().glBindBuffer(GL_ARRAY_BUFFER, 0);
     DrawGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     InvalidateVertexInputCacheGLES20();

@@ -58,8 +58,8 @@ GLenum TextureTargetForDimension(int dimension)
     {
     case kTexDim2D: return GL_TEXTURE_2D;
     case kTexDimCUBE: return GL_TEXTURE_CUBE_MAP;
-    case kTexDimDeprecated1D:
-    case kTexDim3D: return GLenum(-1);
+    case kTexDim3D: return gGraphicsCaps.has3DTexture ? GL_TEXTURE_3D : GLenum(-1);
+    case kTexDimDeprecated1D: return GLenum(-1);
     default: return 0;
     }
 }
@@ -133,16 +133,21 @@ void GfxDeviceGLES20_InitFramebufferDepthFormat()
             static_cast<GfxDeviceGLES20*>(device)->InitFramebufferDepthFormat();
 }
 
-GfxDeviceGLES20::GfxDeviceGLES20() : m_Immediate(std::make_unique<ImmediateModeGLES20>())
+GfxDeviceGLES20::GfxDeviceGLES20() : GfxDeviceGLES20(kGfxRendererOpenGLES20Mobile, "Creating OpenGLES2.0 graphics device\n")
+{
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20(GfxDeviceRenderer renderer, const char* banner)
+    : m_Immediate(std::make_unique<ImmediateModeGLES20>())
 {
     m_State.worldMatrix.SetIdentity();
     m_State.projectionMatrix.SetIdentity();
     m_State.worldViewMatrix.SetIdentity();
     g_DeviceStateGLES = &m_State;
-    printf_console("Creating OpenGLES2.0 graphics device\n");
+    printf_console("%s", banner);
     OnCreate();
     InvalidateState();
-    m_Renderer = kGfxRendererOpenGLES20Mobile;
+    m_Renderer = renderer;
     m_IsThreadable = true;
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;

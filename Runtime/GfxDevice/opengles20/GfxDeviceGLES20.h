@@ -15,6 +15,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles/GpuProgramParamsGLES.h"
 
 class DynamicGLES2VBO;
 class GlslGpuProgramGLES;
@@ -269,14 +270,29 @@ public:
     // The immediate-mode batch, for tests.
     const ImmediateModeGLES20& GetImmediate() const { return *m_Immediate; }
 
+protected:
+    // For a back end built on this one: its renderer and the line it announces itself with.
+    GfxDeviceGLES20(GfxDeviceRenderer renderer, const char* banner);
+
+    // Where an immediate batch is drawn from: a GL buffer (base null) or client memory (buffer 0, base
+    // pointing at the copy). False when no memory could be had: the batch is dropped.
+    virtual bool PlaceImmediateVertices(const void* vertices, size_t bytes, int count, GLuint& buffer,
+                                        const uint8_t*& base);
+    // After the batch's draw: the placed vertices have been read.
+    virtual void ImmediateVerticesDrawn() {}
+
+    DeviceStateGLES20 m_State;
+    // Uniform blocks of the programs: only where the context has them (null on OpenGL ES 2.0).
+    std::unique_ptr<ConstantBuffersGLES> m_ConstantBuffers;
+
 private:
     void ApplyBackfaceMode();
-    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indices, UniformCacheGLES& cache);
+    void ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indices, UniformCacheGLES& cache,
+                              const GpuProgramParameters* params);
     void InvalidateImmediate();
     void PrepareTextureUpload(TextureID texture);
     void ApplyAlphaTest(int function, float alphaRef);
 
-    DeviceStateGLES20 m_State;
     std::unique_ptr<ImmediateModeGLES20> m_Immediate;
     std::unique_ptr<DynamicGLES2VBO> m_DynamicVBO;
     bool m_UploadWorkaroundFired = false;

@@ -43,7 +43,9 @@ int GetInteger(GLenum name, int preset)
     return value;
 }
 
-void InitTextureFormats(GraphicsCaps& caps)
+} // namespace
+
+void InitTextureFormatsGLES2(GraphicsCaps& caps)
 {
     bool* tex = caps.supportsTextureFormat;
     tex[kTexFormatBGRA32] = Has("GL_APPLE_texture_format_BGRA8888") || Has("GL_EXT_texture_format_BGRA8888") ||
@@ -65,6 +67,8 @@ void InitTextureFormats(GraphicsCaps& caps)
     tex[kTexFormatATC_RGBA8] = atc;
 }
 
+namespace
+{
 void InitRenderTextureFormats(GraphicsCaps& caps)
 {
     bool* rt = caps.supportsRenderTextureFormat;
@@ -178,7 +182,7 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.hasRenderToTexture = caps.hasRenderToCubemap = true;
     caps.forwardShadowFlag = false;
     caps.forwardLoopFlag = false;
-    InitTextureFormats(caps);
+    InitTextureFormatsGLES2(caps);
     InitRenderTextureFormats(caps);
     InitDepthCaps(caps);
 

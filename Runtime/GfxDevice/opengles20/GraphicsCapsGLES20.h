@@ -11,6 +11,9 @@ void InitGLES20Caps(GraphicsCaps& caps);
 // Entry points, multisampling and the shared set-up: the first step of InitGLES20Caps.
 void InitCommonExtensionsGLES2(GraphicsCaps& caps);
 
+// The compressed and BGRA texture formats by the OpenGL ES 2.0 extension rules; also read by OpenGL ES 3.0.
+void InitTextureFormatsGLES2(GraphicsCaps& caps);
+
 // Multisampled targets need a full colour mask only on one device generation and OS range.
 bool NeedsMSAAColorMaskForDevice(int deviceGeneration, int osMajor, int osMinor);
 // The platform profile the rule reads. No device profile exists on this platform yet, so it reports

@@ -1,0 +1,274 @@
+// The OpenGL ES 3.0 device: creation through the creator table, its capabilities and entry points,
+// the rules where it differs from the OpenGL ES 2.0 device, and pictures read back within ±1.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <vector>
+
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
+#include "Runtime/GfxDevice/opengles30/ExtFuncGLES3.h"
+#include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
+#include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class GLES30DeviceTest : public GLES30Test
+{
+protected:
+    void SetUp() override
+    {
+        GLES30Test::SetUp();
+        if (m_Context == nullptr)
+            return;
+        CreateDevice();
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        m_Device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
+        m_Device->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+        m_Device->DisableScissor();
+        m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState()), 0.0f);
+        GfxRasterState raster;
+        raster.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        GfxDepthState depth;
+        depth.depthWrite = false;
+        depth.depthFunc = kFuncAlways;
+        m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+        m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilState()), 0);
+    }
+
+    TextureID MakeTexture()
+    {
+        GLuint name = 0;
+        gles::gGL->glGenTextures(1, &name);
+        const TextureID id = m_Device->CreateTextureID();
+        TextureIdMap::UpdateTexture(id, intptr_t(name));
+        return id;
+    }
+
+    GLint GetInteger(GLenum name) const
+    {
+        GLint value = -1;
+        gles::gGL->glGetIntegerv(name, &value);
+        return value;
+    }
+};
+
+TEST_F(GLES30DeviceTest, TheCreatorMakesTheOpenGLES3DeviceWithItsCapabilities)
+{
+    EXPECT_EQ(kGfxRendererOpenGLES30, m_Device->GetRenderer());
+    EXPECT_TRUE(m_Device->IsThreadable());
+    EXPECT_TRUE(m_Device->UsesOpenGLTextureCoords());
+    EXPECT_FALSE(m_Device->UsesHalfTexelOffset());
+
+    const GraphicsCaps& caps = gGraphicsCaps;
+    EXPECT_EQ(30, caps.shaderCaps);
+    EXPECT_EQ(4, caps.maxLights);
+    EXPECT_TRUE(caps.hasMultiSample);
+    EXPECT_TRUE(caps.has3DTexture);
+    EXPECT_TRUE(caps.hasBlendMinMax);
+    EXPECT_FALSE(caps.hasRenderTextureMips);
+    EXPECT_EQ(2, caps.npot);
+    EXPECT_EQ(2, caps.npotRT);
+    EXPECT_GE(caps.maxMRTs, 1);
+    EXPECT_LE(caps.maxMRTs, 4);
+    EXPECT_GE(caps.maxTexUnits, 1);
+    EXPECT_LE(caps.maxTexUnits, 32);
+    EXPECT_TRUE(caps.hasPackedDepthStencil && caps.hasNativeDepthTexture && caps.hasNativeShadowMap);
+    EXPECT_TRUE(caps.hasTwoSidedStencil && caps.hasVertexHalfFloat);
+    EXPECT_FALSE(caps.hasSRGBReadWrite);
+    EXPECT_FALSE(caps.supportsTextureFormat[2]);
+    for (int format = 41; format <= 47; ++format)
+        EXPECT_TRUE(caps.supportsTextureFormat[format]) << format;
+    EXPECT_TRUE(caps.supportsTextureFormat[34]);
+    for (int format : {0, 1, 3, 4, 5, 6, 7, 8, 16, 17, 18, 19})
+        EXPECT_TRUE(caps.supportsRenderTextureFormat[format]) << format;
+    EXPECT_FALSE(caps.supportsRenderTextureFormat[10]);
+
+    const GraphicsCapsGLES& gles = caps.gles;
+    EXPECT_GT(gles.maxAttributes, 0);
+    EXPECT_LE(gles.maxAttributes, 11);
+    EXPECT_EQ(GLenum(GL_HALF_FLOAT), gles.halfFloatType);
+    EXPECT_TRUE(gles.isES3);
+    EXPECT_TRUE(gles.useHighpDefaultFSPrec);
+    EXPECT_TRUE(gles.hasTransformFeedbackSkinning);
+    EXPECT_FALSE(gles.dynamicChunksWithoutMapping);
+    EXPECT_GE(gles.maxUniformBlockSize, 16384);
+    EXPECT_GE(gles.maxVertexUniformComponents, 1024);
+    // Not an Adreno: mapping and uniform-buffer bone palettes are on.
+    EXPECT_TRUE(gles.hasMapBufferRange);
+    EXPECT_TRUE(gles.useUniformBufferBones);
+    EXPECT_FALSE(gles.isMaliEmulator);
+
+    // The core entry points, taken as they are.
+    ASSERT_EQ(&gExtFuncGLES3, gExtFuncGLES);
+    EXPECT_EQ(reinterpret_cast<void*>(gles::gGL->glMapBufferRange), gExtFuncGLES3.glMapBufferRange);
+    EXPECT_EQ(reinterpret_cast<void*>(gles::gGL->glBindBufferBase), gExtFuncGLES3.glBindBufferBase);
+    EXPECT_EQ(reinterpret_cast<void*>(gles::gGL->glRenderbufferStorageMultisample),
+              gExtFuncGLES3.glRenderbufferStorageMultisample);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30DeviceTest, CreationAnnouncesItselfAndRegistersInSlotEleven)
+{
+    // Made again through the table, in place of the fixture's device.
+    SetGfxDevice(m_PreviousDevice);
+    SetRealGfxDevice(m_PreviousRealDevice);
+    delete m_Device;
+    m_Device = nullptr;
+
+    const GfxDeviceCreator previous = GetGfxDeviceCreator(kGfxRendererOpenGLES30);
+    RegisterGLES30GfxDevice();
+    const GfxDeviceCreator creator = GetGfxDeviceCreator(kGfxRendererOpenGLES30);
+    SetGfxDeviceCreator(kGfxRendererOpenGLES30, previous);
+    ASSERT_EQ(&CreateGLES30GfxDevice, creator);
+    LogCapture log;
+    m_Device = static_cast<GfxDeviceGLES30*>(creator());
+    ASSERT_NE(nullptr, m_Device);
+    EXPECT_TRUE(log.Contains("Creating OpenGL ES 3.0 graphics device"));
+    EXPECT_EQ(kGfxRendererOpenGLES30, m_Device->GetRenderer());
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30DeviceTest, AdrenoLosesMappingAndBonePalettesAndTheMaliEmulatorTakesANameAfterEachDelete)
+{
+    struct Case
+    {
+        const char* renderer;
+        bool mapping, bufferBones, emulator;
+    };
+    const Case cases[] = {
+        {"Adreno (TM) 540", false, false, false},
+        {"Mali OpenGL ES Emulator", true, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        m_Decorator->FakeString(GL_RENDERER, c.renderer);
+        {
+            LogCapture quiet;
+            InitGLES30Caps(gGraphicsCaps);
+        }
+        EXPECT_EQ(c.mapping, gGraphicsCaps.gles.hasMapBufferRange) << c.renderer;
+        EXPECT_EQ(c.bufferBones, gGraphicsCaps.gles.useUniformBufferBones) << c.renderer;
+        EXPECT_EQ(c.emulator, gGraphicsCaps.gles.isMaliEmulator) << c.renderer;
+        const TextureID texture = MakeTexture();
+        m_Decorator->ClearLog();
+        m_Device->DeleteTexture(texture);
+        EXPECT_EQ(1, m_Decorator->CountCalls("glDeleteTextures")) << c.renderer;
+        EXPECT_EQ(c.emulator ? 1 : 0, m_Decorator->CountCalls("glGenTextures")) << c.renderer;
+    }
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30DeviceTest, StencilFunctionZeroPassesEveryFragment)
+{
+    GfxStencilState state;
+    state.stencilEnable = true;
+    state.stencilFuncFront = kFuncDisabled;
+    state.stencilFuncBack = kFuncDisabled;
+    m_Device->SetStencilState(m_Device->CreateStencilState(state), 0);
+    EXPECT_EQ(GL_ALWAYS, GetInteger(GL_STENCIL_FUNC));
+    EXPECT_EQ(GL_ALWAYS, GetInteger(GL_STENCIL_BACK_FUNC));
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30DeviceTest, ThreeDTexturesBindAndGetTheirSamplerStateAndUnknownTexturesKeepTheBinding)
+{
+    const TextureID volume = MakeTexture();
+    m_Device->SetTextureParams(volume, kTexDim3D, kTexFilterNearest, kTexWrapClamp, 1, false, kTexColorSpaceLinear);
+    const GLuint name = GLuint(TextureIdMap::QueryNativeTexture(volume));
+    EXPECT_EQ(GL_TEXTURE0, GetInteger(GL_ACTIVE_TEXTURE));
+    EXPECT_EQ(GLint(name), GetInteger(GL_TEXTURE_BINDING_3D));
+    GLint wrap = 0, filter = 0;
+    gles::gGL->glGetTexParameteriv(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, &wrap);
+    gles::gGL->glGetTexParameteriv(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, &filter);
+    EXPECT_EQ(GL_CLAMP_TO_EDGE, wrap);
+    EXPECT_EQ(GL_NEAREST, filter);
+
+    m_Decorator->ClearLog();
+    m_Device->SetTexture(kShaderFragment, 0, 0, m_Device->CreateTextureID(), kTexDim2D, 0.0f);
+    EXPECT_EQ(0, m_Decorator->CountCalls("glBindTexture"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glActiveTexture"));
+    EXPECT_EQ(GLint(name), GetInteger(GL_TEXTURE_BINDING_3D));
+    m_Device->DeleteTexture(volume);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30DeviceTest, ClearsAndImmediateQuadsGiveTheirColours)
+{
+    const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    m_Device->Clear(kGfxClearAll, blue, 1.0f, 0);
+    std::vector<uint8_t> pixels = ReadPixels();
+    ExpectPixel(pixels, 5, 5, 0, 0, 255, "cleared");
+
+    // A scissored clear touches only its rectangle.
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_Device->SetScissorRect(0, 0, 32, 32);
+    m_Device->Clear(kGfxClearColor, red, 1.0f, 0);
+    m_Device->DisableScissor();
+
+    m_Device->ImmediateBegin(kPrimitiveQuads);
+    m_Device->ImmediateColor(0.0f, 1.0f, 0.0f, 1.0f);
+    m_Device->ImmediateVertex(0.0f, 0.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, 0.0f, 0.0f);
+    m_Device->ImmediateVertex(1.0f, 1.0f, 0.0f);
+    m_Device->ImmediateVertex(0.0f, 1.0f, 0.0f);
+    m_Device->ImmediateEnd();
+
+    pixels = ReadPixels();
+    gles20test::WritePNG("gles30_clear_and_quad.png", kSize, kSize, pixels);
+    ExpectPixel(pixels, 16, 16, 255, 0, 0, "scissored clear");
+    ExpectPixel(pixels, 48, 16, 0, 0, 255, "outside the scissor");
+    ExpectPixel(pixels, 48, 48, 0, 255, 0, "quad");
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+TEST_F(GLES30DeviceTest, ImmediateBatchesOfFourDrawFromMemoryAndLargerOnesFromAPooledBuffer)
+{
+    const float black[4] = {0, 0, 0, 1};
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    BufferManagerGLES30& pool = GetBufferManagerGLES30();
+    const uint32_t frame = pool.GetFrame();
+    struct Case
+    {
+        GfxPrimitiveType primitive;
+        int vertices;
+        int pooled;
+    };
+    const Case cases[] = {{kPrimitiveQuads, 4, 0}, {kPrimitiveTriangles, 6, 1}};
+    for (const Case& c : cases)
+    {
+        m_Device->ImmediateBegin(c.primitive);
+        m_Device->ImmediateColor(1.0f, 1.0f, 0.0f, 1.0f);
+        // The left half as a quad, the right half as two triangles.
+        const float x0 = c.primitive == kPrimitiveQuads ? -1.0f : 0.0f, x1 = x0 + 1.0f;
+        const float quad[4][2] = {{x0, -1.0f}, {x1, -1.0f}, {x1, 1.0f}, {x0, 1.0f}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < c.vertices; ++i)
+        {
+            const float* v = quad[c.primitive == kPrimitiveQuads ? i : order[i]];
+            m_Device->ImmediateVertex(v[0], v[1], 0.0f);
+        }
+        const size_t pendingBefore = pool.GetPendingCount();
+        m_Device->ImmediateEnd();
+        // A pooled buffer drawn this frame waits in the pending list.
+        EXPECT_EQ(pendingBefore + size_t(c.pooled), pool.GetPendingCount()) << c.vertices;
+    }
+    const std::vector<uint8_t> pixels = ReadPixels();
+    gles20test::WritePNG("gles30_immediate_memory_and_pool.png", kSize, kSize, pixels);
+    ExpectPixel(pixels, 16, 32, 255, 255, 0, "quad from memory");
+    ExpectPixel(pixels, 48, 32, 255, 255, 0, "triangles from the pool");
+    m_Device->EndFrame();
+    EXPECT_EQ(frame + 1, pool.GetFrame());
+    EXPECT_EQ("", Errors());
+}
+} // namespace
