@@ -13,6 +13,7 @@
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/WWW.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Video/BaseVideoTexture.h"
 
 namespace
 {
@@ -44,10 +45,9 @@ public:
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->Update();
     }
-    // Movie textures do not exist on this platform yet.
-    void StopVideoTextures() override {}
-    void UpdateVideoTextures() override {}
-    void PauseVideoTextures() override {}
+    void StopVideoTextures() override { BaseVideoTexture::StopVideoTextures(); }
+    void UpdateVideoTextures() override { BaseVideoTexture::UpdateVideoTextures(); }
+    void PauseVideoTextures() override { BaseVideoTexture::PauseVideoTextures(); }
 
     AudioClip* CreateAudioClipFromWWW(WWW& request, bool threeD, bool stream, bool compressed, int type) override
     {

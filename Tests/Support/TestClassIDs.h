@@ -18,4 +18,5 @@ enum TestClassID : int
     kOtherAssetClassID = 228,           // a second asset class, for copies between classes
     kDerivedLightClassID = 219,         // the script API tests' light subclass (exact-class shortcuts)
     kDerivedRendererClassID = 220,      // the script API tests' renderer subclass
+    kTestVideoTextureClassID = 218,     // the video texture tests' texture that delivers frames into memory
 };
