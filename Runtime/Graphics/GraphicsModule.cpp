@@ -2,6 +2,7 @@
 // settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -18,6 +19,7 @@ void RegisterGraphicsClasses(ClassRegistrationContext&)
     RegisterClass_Texture2D();
     RegisterClass_Cubemap();
     RegisterClass_Texture3D();
+    RegisterClass_RenderTexture();
 }
 
 // Textures and the screen answer here. This build has no LOD group manager, so the level-of-detail
