@@ -2,6 +2,7 @@
 // settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/IQualityTargets.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
 namespace
@@ -42,6 +44,20 @@ public:
 };
 
 GraphicsQualityTargets s_QualityTargets;
+
+// Once per frame after preloading: given-back temporary textures unused for 15 frames go.
+void CollectTemporaryRenderTextures()
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(15);
+}
+
+// Every object is about to be destroyed: the pool must not keep identifiers of any of them.
+void ReleaseTemporaryRenderBuffers()
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->Cleanup();
+}
 } // namespace
 
 void RegisterEngineModule_Graphics()
@@ -49,4 +65,9 @@ void RegisterEngineModule_Graphics()
     RegisterModuleInfo({&RegisterGraphicsClasses, nullptr});
     SetIQualityTargets(&s_QualityTargets);
     RegisterGraphicsTextureConverter();
+    ModuleHooks& hooks = GetModuleHooks();
+    hooks.playerLoop[kPlayerLoopHookCollectRenderGarbage] = &CollectTemporaryRenderTextures;
+    hooks.engineSteps[kEngineStepInitRenderBufferManager] = &RenderBufferManager::InitRenderBufferManager;
+    hooks.engineSteps[kEngineStepReleaseTemporaryRenderBuffers] = &ReleaseTemporaryRenderBuffers;
+    hooks.engineSteps[kEngineStepCleanupRenderBufferManager] = &RenderBufferManager::CleanupRenderBufferManager;
 }
