@@ -55,11 +55,6 @@ bool IsValidColorFormat(int format)
 }
 } // namespace
 
-bool IsDepthRTFormat(int format)
-{
-    return format == kRTFormatDepth || format == kRTFormatShadowMap;
-}
-
 bool IsHalfRTFormat(int format)
 {
     return format == kRTFormatARGBHalf || format == kRTFormatRGHalf || format == kRTFormatRHalf ||

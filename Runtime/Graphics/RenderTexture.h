@@ -51,7 +51,7 @@ enum RenderTextureSetActiveFlags
     kRTSetActiveDeviceFlag2 = 8,
 };
 
-bool IsDepthRTFormat(int format);
+// Half-float formats, the depth formats included (IsDepthRTFormat is with the device types).
 bool IsHalfRTFormat(int format);
 
 // What the render manager and the current camera tell render textures: the window rectangle the back

@@ -1,0 +1,88 @@
+// `Texture`, `RenderTexture` and `TextureFormat`: the stubs of their internal calls and their registration.
+#include "Runtime/Graphics/ScriptApi/Texture.h"
+
+#include "Runtime/Export/ScriptApi/ScriptCall.h"
+
+namespace api
+{
+namespace
+{
+using Obj = zx::Object*;
+
+ScriptCall s_TextureGetWidth("VeltoEngine.Texture::Internal_GetWidth(VeltoEngine.Texture)");
+ScriptCall s_TextureGetHeight("VeltoEngine.Texture::Internal_GetHeight(VeltoEngine.Texture)");
+ScriptCall s_RenderTextureGetWidth("VeltoEngine.RenderTexture::Internal_GetWidth(VeltoEngine.RenderTexture)");
+ScriptCall s_RenderTextureGetHeight("VeltoEngine.RenderTexture::Internal_GetHeight(VeltoEngine.RenderTexture)");
+ScriptCall s_RenderTextureGetActive("VeltoEngine.RenderTexture::get_active()");
+ScriptCall s_RenderTextureSetActive("VeltoEngine.RenderTexture::set_active(VeltoEngine.RenderTexture)");
+} // namespace
+
+int32_t Texture::Internal_GetWidth(zx::Ref<Texture> t)
+{
+    return s_TextureGetWidth.Get<int32_t (*)(Obj)>()(t.Get());
+}
+
+int32_t Texture::Internal_GetHeight(zx::Ref<Texture> t)
+{
+    return s_TextureGetHeight.Get<int32_t (*)(Obj)>()(t.Get());
+}
+
+int32_t RenderTexture::Internal_GetWidth(zx::Ref<RenderTexture> rt)
+{
+    return s_RenderTextureGetWidth.Get<int32_t (*)(Obj)>()(rt.Get());
+}
+
+int32_t RenderTexture::Internal_GetHeight(zx::Ref<RenderTexture> rt)
+{
+    return s_RenderTextureGetHeight.Get<int32_t (*)(Obj)>()(rt.Get());
+}
+
+zx::Ref<RenderTexture> RenderTexture::get_active()
+{
+    return RefFrom<RenderTexture>(s_RenderTextureGetActive.Get<Obj (*)()>()());
+}
+
+void RenderTexture::set_active(zx::Ref<RenderTexture> value)
+{
+    s_RenderTextureSetActive.Get<void (*)(Obj)>()(value.Get());
+}
+
+void Texture::DescribeMembers(zx::ClassBuilder<Texture>& b)
+{
+    b.Method<&Texture::get_width>("get_width");
+    b.Method<&Texture::get_height>("get_height");
+    b.Method<&Texture::Internal_GetWidth>("Internal_GetWidth").Private();
+    b.Method<&Texture::Internal_GetHeight>("Internal_GetHeight").Private();
+}
+
+void RenderTexture::DescribeMembers(zx::ClassBuilder<RenderTexture>& b)
+{
+    b.Method<&RenderTexture::get_width>("get_width");
+    b.Method<&RenderTexture::get_height>("get_height");
+    b.Method<&RenderTexture::Internal_GetWidth>("Internal_GetWidth").Private();
+    b.Method<&RenderTexture::Internal_GetHeight>("Internal_GetHeight").Private();
+    b.Method<&RenderTexture::get_active>("get_active");
+    b.Method<&RenderTexture::set_active>("set_active");
+}
+
+void RegisterScriptClasses_Graphics()
+{
+    const char* image = zx::kEngineImageName;
+    zx::RegisterEnum<TextureFormat>(
+        image, kEngineNamespace, "TextureFormat",
+        {{"Alpha8", 1}, {"ARGB4444", 2}, {"RGB24", 3}, {"RGBA32", 4}, {"ARGB32", 5}, {"RGB565", 7}, {"DXT1", 10},
+         {"DXT5", 12}, {"RGBA4444", 13}, {"BGRA32", 14}, {"PVRTC_RGB2", 30}, {"PVRTC_RGBA2", 31},
+         {"PVRTC_RGB4", 32}, {"PVRTC_RGBA4", 33}, {"ETC_RGB4", 34}, {"ATC_RGB4", 35}, {"ATC_RGBA8", 36},
+         {"ATF_RGB_DXT1", 38}, {"ATF_RGBA_JPG", 39}, {"ATF_RGB_JPG", 40}, {"EAC_R", 41}, {"EAC_R_SIGNED", 42},
+         {"EAC_RG", 43}, {"EAC_RG_SIGNED", 44}, {"ETC2_RGB", 45}, {"ETC2_RGBA1", 46}, {"ETC2_RGBA8", 47},
+         {"ASTC_RGB_4x4", 48}, {"ASTC_RGB_5x5", 49}, {"ASTC_RGB_6x6", 50}, {"ASTC_RGB_8x8", 51},
+         {"ASTC_RGB_10x10", 52}, {"ASTC_RGB_12x12", 53}, {"ASTC_RGBA_4x4", 54}, {"ASTC_RGBA_5x5", 55},
+         {"ASTC_RGBA_6x6", 56}, {"ASTC_RGBA_8x8", 57}, {"ASTC_RGBA_10x10", 58}, {"ASTC_RGBA_12x12", 59},
+         // Obsolete aliases kept for older scripts.
+         {"PVRTC_2BPP_RGB", 30}, {"PVRTC_2BPP_RGBA", 31}, {"PVRTC_4BPP_RGB", 32}, {"PVRTC_4BPP_RGBA", 33}});
+    zx::RegisterClass<Texture, Object>(image, kEngineNamespace, "Texture");
+    zx::RegisterClass<RenderTexture, Texture>(image, kEngineNamespace, "RenderTexture");
+    DescribeMembersOf<Texture>();
+    DescribeMembersOf<RenderTexture>();
+}
+} // namespace api
