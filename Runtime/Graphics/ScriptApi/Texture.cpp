@@ -15,7 +15,51 @@ ScriptCall s_RenderTextureGetWidth("VeltoEngine.RenderTexture::Internal_GetWidth
 ScriptCall s_RenderTextureGetHeight("VeltoEngine.RenderTexture::Internal_GetHeight(VeltoEngine.RenderTexture)");
 ScriptCall s_RenderTextureGetActive("VeltoEngine.RenderTexture::get_active()");
 ScriptCall s_RenderTextureSetActive("VeltoEngine.RenderTexture::set_active(VeltoEngine.RenderTexture)");
+ScriptCall s_Texture2DCreate("VeltoEngine.Texture2D::Internal_Create(VeltoEngine.Texture2D,System.Int32,System.Int32,"
+                             "VeltoEngine.TextureFormat,System.Boolean,System.Boolean,System.IntPtr)");
+ScriptCall s_Texture2DWhite("VeltoEngine.Texture2D::get_whiteTexture()");
+ScriptCall s_Texture2DSetPixel(
+    "VeltoEngine.Texture2D::INTERNAL_CALL_SetPixel(VeltoEngine.Texture2D,System.Int32,System.Int32,VeltoEngine.Color&)");
+ScriptCall s_Texture2DApply("VeltoEngine.Texture2D::Apply(System.Boolean,System.Boolean)");
+ScriptCall s_Texture2DReadPixels("VeltoEngine.Texture2D::INTERNAL_CALL_ReadPixels(VeltoEngine.Texture2D,"
+                                 "VeltoEngine.Rect&,System.Int32,System.Int32,System.Boolean)");
+ScriptCall s_Texture2DEncodeToPNG("VeltoEngine.Texture2D::EncodeToPNG()");
 } // namespace
+
+void Texture2D::Internal_Create(zx::Ref<Texture2D> mono, int32_t width, int32_t height, TextureFormat format,
+                                bool mipmap, bool linear, intptr_t nativeTex)
+{
+    s_Texture2DCreate.Get<void (*)(Obj, int32_t, int32_t, TextureFormat, bool, bool, intptr_t)>()(
+        mono.Get(), width, height, format, mipmap, linear, nativeTex);
+}
+
+zx::Ref<Texture2D> Texture2D::get_whiteTexture()
+{
+    return RefFrom<Texture2D>(s_Texture2DWhite.Get<Obj (*)()>()());
+}
+
+void Texture2D::INTERNAL_CALL_SetPixel(zx::Ref<Texture2D> self, int32_t x, int32_t y, Color& color)
+{
+    s_Texture2DSetPixel.Get<void (*)(Obj, int32_t, int32_t, Color&)>()(self.Get(), x, y, color);
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)
+{
+    s_Texture2DApply.Get<void (*)(Obj, bool, bool)>()(this, updateMipmaps, makeNoLongerReadable);
+}
+
+void Texture2D::INTERNAL_CALL_ReadPixels(zx::Ref<Texture2D> self, Rect& source, int32_t destX, int32_t destY,
+                                         bool recalculateMipMaps)
+{
+    s_Texture2DReadPixels.Get<void (*)(Obj, Rect&, int32_t, int32_t, bool)>()(self.Get(), source, destX, destY,
+                                                                              recalculateMipMaps);
+}
+
+zx::Ref<zx::Array<uint8_t>> Texture2D::EncodeToPNG()
+{
+    return zx::Ref<zx::Array<uint8_t>>(
+        static_cast<zx::Array<uint8_t>*>(s_Texture2DEncodeToPNG.Get<zx::Object* (*)(Obj)>()(this)));
+}
 
 int32_t Texture::Internal_GetWidth(zx::Ref<Texture> t)
 {
@@ -55,6 +99,22 @@ void Texture::DescribeMembers(zx::ClassBuilder<Texture>& b)
     b.Method<&Texture::Internal_GetHeight>("Internal_GetHeight").Private();
 }
 
+void Texture2D::DescribeMembers(zx::ClassBuilder<Texture2D>& b)
+{
+    using T = Texture2D;
+    b.Method<static_cast<void (T::*)(int32_t, int32_t)>(&T::Ctor)>(".ctor");
+    b.Method<static_cast<void (T::*)(int32_t, int32_t, TextureFormat, bool)>(&T::Ctor)>(".ctor");
+    b.Method<&T::Internal_Create>("Internal_Create").Private();
+    b.Method<&T::get_whiteTexture>("get_whiteTexture");
+    b.Method<&T::SetPixel>("SetPixel");
+    b.Method<&T::INTERNAL_CALL_SetPixel>("INTERNAL_CALL_SetPixel").Private();
+    b.Method<static_cast<void (T::*)(bool, bool)>(&T::Apply)>("Apply");
+    b.Method<static_cast<void (T::*)()>(&T::Apply)>("Apply");
+    b.Method<&T::ReadPixels>("ReadPixels");
+    b.Method<&T::INTERNAL_CALL_ReadPixels>("INTERNAL_CALL_ReadPixels").Private();
+    b.Method<&T::EncodeToPNG>("EncodeToPNG");
+}
+
 void RenderTexture::DescribeMembers(zx::ClassBuilder<RenderTexture>& b)
 {
     b.Method<&RenderTexture::get_width>("get_width");
@@ -81,8 +141,10 @@ void RegisterScriptClasses_Graphics()
          // Obsolete aliases kept for older scripts.
          {"PVRTC_2BPP_RGB", 30}, {"PVRTC_2BPP_RGBA", 31}, {"PVRTC_4BPP_RGB", 32}, {"PVRTC_4BPP_RGBA", 33}});
     zx::RegisterClass<Texture, Object>(image, kEngineNamespace, "Texture");
+    zx::RegisterClass<Texture2D, Texture>(image, kEngineNamespace, "Texture2D");
     zx::RegisterClass<RenderTexture, Texture>(image, kEngineNamespace, "RenderTexture");
     DescribeMembersOf<Texture>();
+    DescribeMembersOf<Texture2D>();
     DescribeMembersOf<RenderTexture>();
 }
 } // namespace api

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Export/ScriptApi/Bounds.h"
+#include "Runtime/Export/ScriptApi/Color.h"
 #include "Runtime/Export/ScriptApi/Object.h"
 
 namespace api
@@ -28,6 +30,31 @@ public:
     int32_t get_height() { return Internal_GetHeight(this); }
     static int32_t Internal_GetWidth(zx::Ref<Texture> t);
     static int32_t Internal_GetHeight(zx::Ref<Texture> t);
+};
+
+class Texture2D : public Texture
+{
+public:
+    static void DescribeMembers(zx::ClassBuilder<Texture2D>& b);
+    void Ctor(int32_t width, int32_t height) { Internal_Create(this, width, height, TextureFormat::ARGB32, true, false, 0); }
+    void Ctor(int32_t width, int32_t height, TextureFormat format, bool mipmap)
+    {
+        Internal_Create(this, width, height, format, mipmap, false, 0);
+    }
+    static void Internal_Create(zx::Ref<Texture2D> mono, int32_t width, int32_t height, TextureFormat format,
+                                bool mipmap, bool linear, intptr_t nativeTex);
+    static zx::Ref<Texture2D> get_whiteTexture();
+    void SetPixel(int32_t x, int32_t y, Color color) { INTERNAL_CALL_SetPixel(this, x, y, color); }
+    static void INTERNAL_CALL_SetPixel(zx::Ref<Texture2D> self, int32_t x, int32_t y, Color& color);
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+    void Apply() { Apply(true, false); }
+    void ReadPixels(Rect source, int32_t destX, int32_t destY)
+    {
+        INTERNAL_CALL_ReadPixels(this, source, destX, destY, true);
+    }
+    static void INTERNAL_CALL_ReadPixels(zx::Ref<Texture2D> self, Rect& source, int32_t destX, int32_t destY,
+                                         bool recalculateMipMaps);
+    zx::Ref<zx::Array<uint8_t>> EncodeToPNG();
 };
 
 class RenderTexture : public Texture

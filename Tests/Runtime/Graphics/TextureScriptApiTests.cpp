@@ -1,13 +1,64 @@
 // The script handles of textures: sizes, RenderTexture.active and the TextureFormat enumeration.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 
 namespace
 {
+// Read-back fills texel (x, y) of the read rectangle with (x, y, x + y, 255) in RGBA order.
+class ReadbackDevice : public NullGfxDevice
+{
+public:
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override
+    {
+        NullGfxDevice::ReadbackImage(image, left, bottom, width, height, destX, destY);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                // ARGB32 texels.
+                uint8_t* texel = image.GetImageData() + (destY + y) * image.GetRowBytes() + (destX + x) * 4;
+                texel[0] = 255;
+                texel[1] = uint8_t(x * 10);
+                texel[2] = uint8_t(y * 20);
+                texel[3] = uint8_t(x + y);
+            }
+        return true;
+    }
+};
+
+// ImageMagick's decode of PNG bytes as 8-bit RGBA, top row first.
+std::vector<uint8_t> DecodeWithImageMagick(const std::vector<uint8_t>& png)
+{
+    const char* base = std::getenv("VELTO_TEST_TMP");
+    std::filesystem::path path = base ? base : ::testing::TempDir();
+    path /= "screenshot_" + std::to_string(getpid()) + ".png";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::string command = "convert '" + path.string() + "' -depth 8 rgba:- 2>/dev/null";
+    std::vector<uint8_t> pixels;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        uint8_t buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            pixels.insert(pixels.end(), buffer, buffer + n);
+        pclose(pipe);
+    }
+    std::filesystem::remove(path);
+    return pixels;
+}
+
 class TextureScriptApiTest : public ScriptApiFixture
 {
 protected:
@@ -86,4 +137,71 @@ TEST_F(TextureScriptApiTest, TextureFormatValuesAndObsoleteAliases)
         ASSERT_NE(nullptr, field) << c.name;
         EXPECT_EQ(c.value, field->constantValue) << c.name;
     }
+}
+
+TEST_F(TextureScriptApiTest, NewTexture2DIsReadableMipMappedARGB32)
+{
+    zx::Ref<api::Texture2D> handle = zx::New<api::Texture2D>(4, 4);
+    Texture2D* texture = static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(handle.Get()));
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(kTexFormatARGB32, texture->GetTextureFormat());
+    EXPECT_TRUE(texture->HasMipMap());
+    EXPECT_EQ(1, texture->GetStoredColorSpace());
+    EXPECT_TRUE(texture->IsReadable());
+    EXPECT_EQ(4, handle->get_width());
+
+    const std::string invalid = "VeltoEngine.VeltoException: Failed to create texture because of invalid parameters.";
+    EXPECT_EQ(invalid, ScriptExceptionOf([] { zx::New<api::Texture2D>(-1, 4); }));
+}
+
+TEST_F(TextureScriptApiTest, UnreadableTextureAndForbiddenScreenReadsRaise)
+{
+    zx::Ref<api::Texture2D> handle = zx::New<api::Texture2D>(8, 8);
+    Texture2D* texture = static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(handle.Get()));
+    texture->SetName("Caret");
+    Texture2D::s_ScreenReadAllowed = false;
+    EXPECT_EQ("System.Security.SecurityException: Reading from the screen is not allowed when you have used a "
+              "downloaded texture without proper crossdomain.xml authorization",
+              ScriptExceptionOf([&] { handle->ReadPixels(api::Rect(0, 0, 8, 8), 0, 0); }));
+    Texture2D::s_ScreenReadAllowed = true;
+    texture->SetIsReadable(false);
+    const std::string notReadable = "VeltoEngine.VeltoException: Texture 'Caret' is not readable, the texture memory "
+                                    "can not be accessed from scripts. You can make the texture readable in the "
+                                    "Texture Import Settings.";
+    EXPECT_EQ(notReadable, ScriptExceptionOf([&] { handle->SetPixel(0, 0, api::Color{1, 0, 0, 1}); }));
+    EXPECT_EQ(notReadable, ScriptExceptionOf([&] { handle->Apply(); }));
+    EXPECT_EQ(notReadable, ScriptExceptionOf([&] { handle->EncodeToPNG(); }));
+}
+
+// The share-screenshot path: read the active render texture back and encode it.
+TEST_F(TextureScriptApiTest, ScreenshotFromActiveRenderTextureEncodesTopRowFirst)
+{
+    ReadbackDevice device;
+    SetGfxDevice(&device);
+    RenderTexture* rt = MakeRT(200, 100);
+    api::RenderTexture::set_active(Handle<api::RenderTexture>(rt));
+    zx::Ref<api::Texture2D> shot = zx::New<api::Texture2D>(4, 3, api::TextureFormat::ARGB32, false);
+    device.ClearCallLog();
+    shot->ReadPixels(api::Rect(10.7f, 5.2f, 4.9f, 3.1f), 0, 0);
+    ASSERT_EQ(1, device.CountCalls("ReadbackImage"));
+    EXPECT_EQ("ReadbackImage 10 5 4 3 0 0", device.GetCalls("ReadbackImage")[0]);
+    zx::Ref<zx::Array<uint8_t>> png = shot->EncodeToPNG();
+    ASSERT_FALSE(png.IsNull());
+    const std::vector<uint8_t> bytes(png->begin(), png->end());
+    const std::vector<uint8_t> pixels = DecodeWithImageMagick(bytes);
+    ASSERT_EQ(size_t(4 * 3 * 4), pixels.size());
+    // File row 0 is the texture's top row (y = 2).
+    for (int row = 0; row < 3; ++row)
+        for (int x = 0; x < 4; ++x)
+        {
+            const int y = 2 - row;
+            const uint8_t* p = &pixels[size_t((row * 4 + x) * 4)];
+            EXPECT_EQ(x * 10, p[0]) << x << "," << y;
+            EXPECT_EQ(y * 20, p[1]) << x << "," << y;
+            EXPECT_EQ(x + y, p[2]) << x << "," << y;
+            EXPECT_EQ(255, p[3]);
+        }
+    api::RenderTexture::set_active(nullptr);
+    rt->Release();
+    SetGfxDevice(&m_Device);
 }
