@@ -24,7 +24,35 @@ ScriptCall s_Texture2DApply("VeltoEngine.Texture2D::Apply(System.Boolean,System.
 ScriptCall s_Texture2DReadPixels("VeltoEngine.Texture2D::INTERNAL_CALL_ReadPixels(VeltoEngine.Texture2D,"
                                  "VeltoEngine.Rect&,System.Int32,System.Int32,System.Boolean)");
 ScriptCall s_Texture2DEncodeToPNG("VeltoEngine.Texture2D::EncodeToPNG()");
+ScriptCall s_Texture2DGetPixelBilinear("VeltoEngine.Texture2D::GetPixelBilinear(System.Single,System.Single)");
+ScriptCall s_Texture2DSetPixels("VeltoEngine.Texture2D::SetPixels(System.Int32,System.Int32,System.Int32,System.Int32,"
+                                "VeltoEngine.Color[],System.Int32)");
+ScriptCall s_Texture2DLoadImage("VeltoEngine.Texture2D::LoadImage(System.Byte[])");
 } // namespace
+
+Color Texture2D::GetPixelBilinear(float u, float v)
+{
+    return s_Texture2DGetPixelBilinear.Get<Color (*)(Obj, float, float)>()(this, u, v);
+}
+
+void Texture2D::SetPixels(zx::Ref<zx::Array<Color>> colors, int32_t miplevel)
+{
+    int32_t w = get_width() >> miplevel;
+    int32_t h = get_height() >> miplevel;
+    SetPixels(0, 0, w < 1 ? 1 : w, h < 1 ? 1 : h, colors, miplevel);
+}
+
+void Texture2D::SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight,
+                          zx::Ref<zx::Array<Color>> colors, int32_t miplevel)
+{
+    s_Texture2DSetPixels.Get<void (*)(Obj, int32_t, int32_t, int32_t, int32_t, Obj, int32_t)>()(
+        this, x, y, blockWidth, blockHeight, colors.Get(), miplevel);
+}
+
+bool Texture2D::LoadImage(zx::Ref<zx::Array<uint8_t>> data)
+{
+    return s_Texture2DLoadImage.Get<bool (*)(Obj, Obj)>()(this, data.Get());
+}
 
 void Texture2D::Internal_Create(zx::Ref<Texture2D> mono, int32_t width, int32_t height, TextureFormat format,
                                 bool mipmap, bool linear, intptr_t nativeTex)
@@ -113,6 +141,14 @@ void Texture2D::DescribeMembers(zx::ClassBuilder<Texture2D>& b)
     b.Method<&T::ReadPixels>("ReadPixels");
     b.Method<&T::INTERNAL_CALL_ReadPixels>("INTERNAL_CALL_ReadPixels").Private();
     b.Method<&T::EncodeToPNG>("EncodeToPNG");
+    b.Method<&T::GetPixelBilinear>("GetPixelBilinear");
+    using Colors = zx::Ref<zx::Array<Color>>;
+    b.Method<static_cast<void (T::*)(Colors)>(&T::SetPixels)>("SetPixels");
+    b.Method<static_cast<void (T::*)(Colors, int32_t)>(&T::SetPixels)>("SetPixels");
+    b.Method<static_cast<void (T::*)(int32_t, int32_t, int32_t, int32_t, Colors, int32_t)>(&T::SetPixels)>(
+        "SetPixels");
+    b.Method<static_cast<void (T::*)(int32_t, int32_t, int32_t, int32_t, Colors)>(&T::SetPixels)>("SetPixels");
+    b.Method<&T::LoadImage>("LoadImage");
 }
 
 void RenderTexture::DescribeMembers(zx::ClassBuilder<RenderTexture>& b)

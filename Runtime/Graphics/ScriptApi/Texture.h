@@ -55,6 +55,17 @@ public:
     static void INTERNAL_CALL_ReadPixels(zx::Ref<Texture2D> self, Rect& source, int32_t destX, int32_t destY,
                                          bool recalculateMipMaps);
     zx::Ref<zx::Array<uint8_t>> EncodeToPNG();
+    Color GetPixelBilinear(float u, float v);
+    void SetPixels(zx::Ref<zx::Array<Color>> colors) { SetPixels(colors, 0); }
+    // The whole level: its size is the texture's shifted down by the level, at least 1.
+    void SetPixels(zx::Ref<zx::Array<Color>> colors, int32_t miplevel);
+    void SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, zx::Ref<zx::Array<Color>> colors,
+                   int32_t miplevel);
+    void SetPixels(int32_t x, int32_t y, int32_t blockWidth, int32_t blockHeight, zx::Ref<zx::Array<Color>> colors)
+    {
+        SetPixels(x, y, blockWidth, blockHeight, colors, 0);
+    }
+    bool LoadImage(zx::Ref<zx::Array<uint8_t>> data);
 };
 
 class RenderTexture : public Texture

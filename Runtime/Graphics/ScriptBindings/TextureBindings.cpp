@@ -79,6 +79,37 @@ void Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels(Texture2DSelf self, const Rectf& 
                        recalculateMipMaps != 0);
 }
 
+ColorRGBAf Texture2D_CUSTOM_GetPixelBilinear(Texture2DSelf self, float u, float v)
+{
+    return ReadableTexture(self).GetPixelBilinear(0, u, v);
+}
+
+void Texture2D_CUSTOM_SetPixels(Texture2DSelf self, int x, int y, int blockWidth, int blockHeight,
+                                ScriptingArrayPtr colors, int miplevel)
+{
+    Texture2D& texture = ReadableTexture(self);
+    if (colors == nullptr)
+        Scripting::RaiseNullException("colors");
+    const uintptr_t count = scripting_array_length(colors);
+    const ColorRGBAf* pixels =
+        count ? static_cast<const ColorRGBAf*>(scripting_array_element_ptr(colors, 0, sizeof(ColorRGBAf))) : nullptr;
+    texture.SetPixels(x, y, blockWidth, blockHeight, int(count), pixels, miplevel, 0);
+}
+
+ScriptingBool Texture2D_CUSTOM_LoadImage(Texture2DSelf self, ScriptingArrayPtr data)
+{
+    Texture2D& texture = *self;
+    if (data == nullptr)
+        Scripting::RaiseNullException("data");
+    const TextureFormat format = texture.GetTextureFormat();
+    const LoadImageCompression compression =
+        format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5 ? kLoadImageDXTCompressDithered
+                                                                                        : kLoadImageUncompressed;
+    const uintptr_t size = scripting_array_length(data);
+    const uint8_t* bytes = size ? static_cast<const uint8_t*>(scripting_array_element_ptr(data, 0, 1)) : nullptr;
+    return LoadMemoryBufferIntoTexture(texture, bytes, size, compression, false);
+}
+
 ScriptingArrayPtr Texture2D_CUSTOM_EncodeToPNG(Texture2DSelf self)
 {
     Texture2D& texture = ReadableTexture(self);

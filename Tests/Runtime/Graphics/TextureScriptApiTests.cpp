@@ -205,3 +205,34 @@ TEST_F(TextureScriptApiTest, ScreenshotFromActiveRenderTextureEncodesTopRowFirst
     rt->Release();
     SetGfxDevice(&m_Device);
 }
+
+TEST_F(TextureScriptApiTest, SetPixelsOfAMipLevelWritesThatWholeLevel)
+{
+    zx::Ref<api::Texture2D> handle = zx::New<api::Texture2D>(16, 8);
+    Texture2D* texture = static_cast<Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(handle.Get()));
+    zx::Ref<zx::Array<api::Color>> colors = zx::Array<api::Color>::New(4 * 2);
+    for (api::Color& c : *colors)
+        c = api::Color{1.0f, 0.0f, 0.0f, 1.0f};
+    handle->SetPixels(colors, 2);
+    for (int level = 0; level < 4; ++level)
+    {
+        ImageReference image;
+        ASSERT_TRUE(texture->GetWriteImageReference(&image, 0, level));
+        if (level != 2)
+            continue;
+        ASSERT_EQ(4, image.GetWidth());
+        ASSERT_EQ(2, image.GetHeight());
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                const uint8_t* texel = image.GetImageData() + y * image.GetRowBytes() + x * 4;
+                EXPECT_EQ(255, texel[0]);  // alpha
+                EXPECT_EQ(255, texel[1]);  // red
+                EXPECT_EQ(0, texel[2]);
+            }
+    }
+    // Level 1 is untouched by the write to level 2.
+    ImageReference level1;
+    ASSERT_TRUE(texture->GetWriteImageReference(&level1, 0, 1));
+    EXPECT_NE(255, level1.GetImageData()[1]);
+}
