@@ -52,6 +52,13 @@ void CollectTemporaryRenderTextures()
         pool->GarbageCollect(15);
 }
 
+// After a level load the old level's given-back textures go at once.
+void CollectRenderBuffersAfterLoad()
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(0);
+}
+
 // Every object is about to be destroyed: the pool must not keep identifiers of any of them.
 void ReleaseTemporaryRenderBuffers()
 {
@@ -69,5 +76,6 @@ void RegisterEngineModule_Graphics()
     hooks.playerLoop[kPlayerLoopHookCollectRenderGarbage] = &CollectTemporaryRenderTextures;
     hooks.engineSteps[kEngineStepInitRenderBufferManager] = &RenderBufferManager::InitRenderBufferManager;
     hooks.engineSteps[kEngineStepReleaseTemporaryRenderBuffers] = &ReleaseTemporaryRenderBuffers;
+    hooks.engineSteps[kEngineStepCollectRenderBuffersAfterLoad] = &CollectRenderBuffersAfterLoad;
     hooks.engineSteps[kEngineStepCleanupRenderBufferManager] = &RenderBufferManager::CleanupRenderBufferManager;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -166,4 +167,23 @@ TEST_F(RenderBufferManagerTest, CleanupDestroysTakenAndFreeTextures)
     EXPECT_EQ(nullptr, PPtr<RenderTexture>::FromInstanceID(taken).Resolve());
     EXPECT_EQ(nullptr, PPtr<RenderTexture>::FromInstanceID(free).Resolve());
     EXPECT_EQ(0u, m_Pool.GetTakenCount());
+}
+
+// The engine's steps reach the global pool: made at start-up, collected once per frame with 15 frames
+// kept, at once after a level load, and gone at shutdown.
+TEST_F(RenderBufferManagerTest, EngineStepsDriveTheGlobalPool)
+{
+    RunEngineStep(kEngineStepInitRenderBufferManager);
+    RenderBufferManager* pool = GetRenderBufferManagerPtr();
+    ASSERT_NE(nullptr, pool);
+    RenderTexture* rt = pool->GetTempBuffer(32, 32, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+    const int id = rt->GetInstanceID();
+    pool->ReleaseTempBuffer(rt);
+    CallPlayerLoopHook(kPlayerLoopHookCollectRenderGarbage);
+    EXPECT_EQ(1, pool->GetFrameCounter());
+    EXPECT_NE(nullptr, PPtr<RenderTexture>::FromInstanceID(id).Resolve());
+    RunEngineStep(kEngineStepCollectRenderBuffersAfterLoad);
+    EXPECT_EQ(nullptr, PPtr<RenderTexture>::FromInstanceID(id).Resolve());
+    RunEngineStep(kEngineStepCleanupRenderBufferManager);
+    EXPECT_EQ(nullptr, GetRenderBufferManagerPtr());
 }
