@@ -25,7 +25,7 @@ class Texture : public Object
 {
 public:
     static void DescribeMembers(zx::ClassBuilder<Texture>& b);
-    // Virtual for scripts: the runtime dispatches by name, so RenderTexture's own pair answers for it.
+    // Scripts dispatch by name, so RenderTexture's own pair answers for a render texture.
     int32_t get_width() { return Internal_GetWidth(this); }
     int32_t get_height() { return Internal_GetHeight(this); }
     static int32_t Internal_GetWidth(zx::Ref<Texture> t);

@@ -96,7 +96,9 @@ TEST_F(TextureScriptApiTest, SizesReadTheNativeTexture)
 {
     RenderTexture* rt = MakeRT(96, 48);
     zx::Ref<api::Texture> asTexture = Handle<api::Texture>(rt);
-    ASSERT_EQ("VeltoEngine.RenderTexture", asTexture->GetClass()->FullName());
+    // The wrapper is of the real class, not a stand-in of the same name.
+    ASSERT_EQ(zx::ClassOf<api::RenderTexture>(), asTexture->GetClass());
+    EXPECT_EQ(zx::ClassOf<api::RenderTexture>(), EngineClass("RenderTexture"));
     EXPECT_EQ(96, asTexture->get_width());
     EXPECT_EQ(48, asTexture->get_height());
     EXPECT_EQ(96, api::Texture::Internal_GetWidth(asTexture));
