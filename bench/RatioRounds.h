@@ -1,6 +1,10 @@
 // Shared by the benchmark programs: start-up of the memory manager as the player does it, and
 // ratio rounds that time an engine path against its reference in the same process, in rotating
 // order, and print the median ratio with its spread.
+//
+// Each round is timed twice: by the CPU time of the process (what the work costs, which stays
+// meaningful on a loaded machine, where a program waits for a core for a good part of its wall
+// time) and by the wall clock (which also shows waiting on locks). Both ratios are printed.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <time.h>
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -24,8 +30,8 @@ inline void StartMemoryManagerAsPlayer()
     MemoryManager::StaticInitialize();
 }
 
-// One timed variant: `run` does one round's work and returns the seconds it took (so set-up
-// outside the measured part can be left out).
+// One timed variant: `run` does one round's work and returns what bench::Seconds() measured of
+// it (so set-up outside the measured part can be left out).
 struct Variant
 {
     std::string name;
@@ -39,46 +45,80 @@ inline double Median(std::vector<double> values)
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
 }
 
-// Runs `rounds` rounds; in round r the variants start at index r (mod count), so none is always
-// first or last. Prints per variant the median time and, for every variant after the first,
-// its ratio to variant 0 (the reference): median, lowest and highest over the rounds.
-inline std::vector<double> RatioRounds(const std::string& title, int rounds, const std::vector<Variant>& variants)
+inline double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// The wall time of the last Seconds() call on this thread (Seconds returns the CPU time).
+inline double& LastWallSeconds()
+{
+    static thread_local double seconds = 0;
+    return seconds;
+}
+
+namespace detail
+{
+inline void PrintRatios(const char* clock, const std::vector<Variant>& variants, const std::vector<std::vector<double>>& times,
+                        std::vector<double>* medians)
 {
     const size_t count = variants.size();
-    rounds = rounds < 1 ? 1 : rounds;
-    std::vector<std::vector<double>> times(count);
-    for (int r = 0; r < rounds; ++r)
-        for (size_t k = 0; k < count; ++k)
-        {
-            const size_t v = (static_cast<size_t>(r) + k) % count;
-            times[v].push_back(variants[v].run());
-        }
-    std::printf("\n== %s (%d rounds, %u hardware threads) ==\n", title.c_str(), rounds,
-                std::thread::hardware_concurrency());
-    std::vector<double> medians;
+    const size_t rounds = times[0].size();
+    std::printf("  -- %s\n", clock);
     for (size_t v = 0; v < count; ++v)
     {
         std::printf("  %-44s median %10.3f us\n", variants[v].name.c_str(), Median(times[v]) * 1e6);
         if (v == 0)
             continue;
         std::vector<double> ratios;
-        for (int r = 0; r < rounds; ++r)
-            ratios.push_back(times[v][static_cast<size_t>(r)] / times[0][static_cast<size_t>(r)]);
+        for (size_t r = 0; r < rounds; ++r)
+            ratios.push_back(times[v][r] / times[0][r]);
         const double median = Median(ratios);
-        medians.push_back(median);
+        if (medians)
+            medians->push_back(median);
         std::printf("  ratio %-38s median %.3f  (min %.3f, max %.3f)\n",
                     (variants[v].name + " / " + variants[0].name).c_str(), median,
                     *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     }
+}
+} // namespace detail
+
+// Runs `rounds` rounds; in round r the variants start at index r (mod count), so none is always
+// first or last. Prints per variant and clock the median time and, for every variant after the
+// first, its ratio to variant 0 (the reference): median, lowest and highest over the rounds.
+// Returns the median CPU-time ratios.
+inline std::vector<double> RatioRounds(const std::string& title, int rounds, const std::vector<Variant>& variants)
+{
+    const size_t count = variants.size();
+    rounds = rounds < 1 ? 1 : rounds;
+    std::vector<std::vector<double>> cpu(count), wall(count);
+    for (int r = 0; r < rounds; ++r)
+        for (size_t k = 0; k < count; ++k)
+        {
+            const size_t v = (static_cast<size_t>(r) + k) % count;
+            cpu[v].push_back(variants[v].run());
+            wall[v].push_back(LastWallSeconds());
+        }
+    std::printf("\n== %s (%d rounds, %u hardware threads) ==\n", title.c_str(), rounds,
+                std::thread::hardware_concurrency());
+    std::vector<double> medians;
+    detail::PrintRatios("process CPU time", variants, cpu, &medians);
+    detail::PrintRatios("wall time", variants, wall, nullptr);
     std::fflush(stdout);
     return medians;
 }
 
+// Runs `work`; returns the process CPU seconds it took and keeps its wall seconds for
+// LastWallSeconds().
 template <typename F>
 double Seconds(F&& work)
 {
+    const double cpuStart = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    LastWallSeconds() = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ProcessCpuSeconds() - cpuStart;
 }
 } // namespace bench

@@ -14,7 +14,7 @@ function(velto_jumbo target)
       UNITY_BUILD_BATCH_SIZE ${VELTO_JUMBO_BATCH})
     # GCC excuses anonymous-namespace bases (test fixtures) only in the main file, which a batched
     # source no longer is.
-    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 

@@ -34,6 +34,12 @@ bool Awake(const NxKitActor* a)
 
 NxActor* ActorOf(const void* key) { return static_cast<NxActor*>(const_cast<void*>(key)); }
 
+// Orders as NxKitPairKey::operator< does.
+unsigned __int128 WideKey(const NxKitPairKey& key)
+{
+    return (static_cast<unsigned __int128>(reinterpret_cast<uintptr_t>(key.a)) << 64) | reinterpret_cast<uintptr_t>(key.b);
+}
+
 size_t HashOf(const NxKitPairKey& key)
 {
     const uint64_t a = reinterpret_cast<uintptr_t>(key.a), b = reinterpret_cast<uintptr_t>(key.b);
@@ -51,10 +57,23 @@ uint32_t NxKitContactGather::FindOrAddPair(const NxKitPairKey& key)
         const uint32_t entry = table[i];
         if (entry == 0)
         {
-            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone});
+            pairs.push_back(Pair{key, {nullptr, nullptr}, NxVec3(), NxVec3(), kNone, kNone, 0, false});
             table[i] = static_cast<uint32_t>(pairs.size());
             return table[i] - 1;
         }
+        if (pairs[entry - 1].key == key)
+            return entry - 1;
+    }
+}
+
+uint32_t NxKitContactGather::FindPair(const NxKitPairKey& key) const
+{
+    const size_t mask = table.size() - 1;
+    for (size_t i = HashOf(key) & mask;; i = (i + 1) & mask)
+    {
+        const uint32_t entry = table[i];
+        if (entry == 0)
+            return kNone;
         if (pairs[entry - 1].key == key)
             return entry - 1;
     }
@@ -149,12 +168,16 @@ void NxKitScene::RecordContacts(float dt)
             if (pairIndex == NxKitContactGather::kNone)
             {
                 pairIndex = g.FindOrAddPair(key);
-                g.pairs[pairIndex].actors[0] = flipped ? a1 : a0;
-                g.pairs[pairIndex].actors[1] = flipped ? a0 : a1;
+                NxKitContactGather::Pair& found = g.pairs[pairIndex];
+                found.actors[0] = flipped ? a1 : a0;
+                found.actors[1] = flipped ? a0 : a1;
+                found.flags = flags;
+                found.awake = Awake(a0) || Awake(a1);
             }
             NxKitContactGather::Pair& pair = g.pairs[pairIndex];
-            NxShape* s0 = ShapeOfObject(o0, pt.m_index0);
-            NxShape* s1 = ShapeOfObject(o1, pt.m_index1);
+            // (Neither side is a trigger here: a lone shape is the link's own.)
+            NxShape* s0 = l0->directShape ? l0->directShape : ShapeOfObject(o0, pt.m_index0);
+            NxShape* s1 = l1->directShape ? l1->directShape : ShapeOfObject(o1, pt.m_index1);
             btVector3 normal = pt.m_normalWorldOnB; // from body 1 towards body 0
             btVector3 normalForce(0, 0, 0), frictionForce(0, 0, 0);
             if (dt > 0)
@@ -205,11 +228,32 @@ void NxKitScene::RecordContacts(float dt)
     }
 
     // Actor pairs in key order: enter for new pairs, stay while touching and awake, exit for pairs gone.
-    g.order.resize(g.pairs.size());
-    for (uint32_t i = 0; i < g.order.size(); ++i)
-        g.order[i] = {g.pairs[i].key, i};
-    std::sort(g.order.begin(), g.order.end(),
-              [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) { return x.key < y.key; });
+    // Most pairs touched in the step before too, and those were kept sorted: they come in that
+    // order by lookup, only the new ones are sorted, and the two runs are merged.
+    const auto byKey = [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
+        return WideKey(x.key) < WideKey(y.key); // one wide comparison: no branch on which half decides
+    };
+    g.order.clear();
+    g.fresh.clear();
+    g.known.assign(g.pairs.size(), 0);
+    for (const NxKitPairKey& key : touching)
+    {
+        const uint32_t index = g.FindPair(key);
+        if (index == NxKitContactGather::kNone)
+            continue;
+        g.order.push_back({key, index});
+        g.known[index] = 1;
+    }
+    for (uint32_t i = 0; i < g.pairs.size(); ++i)
+        if (!g.known[i])
+            g.fresh.push_back({g.pairs[i].key, i});
+    if (!g.fresh.empty())
+    {
+        std::sort(g.fresh.begin(), g.fresh.end(), byKey);
+        g.merged.resize(g.order.size() + g.fresh.size());
+        std::merge(g.order.begin(), g.order.end(), g.fresh.begin(), g.fresh.end(), g.merged.begin(), byKey);
+        g.order.swap(g.merged);
+    }
     NxKitContactBuffers& out = pendingContacts;
     const size_t pointBase = out.points.size();
     uint32_t reportedPoints = 0;
@@ -222,13 +266,11 @@ void NxKitScene::RecordContacts(float dt)
         while (before < touching.size() && touching[before] < pair.key)
             ++before;
         const bool wasTouching = before < touching.size() && touching[before] == pair.key;
-        const NxKitActor* a = pair.actors[0];
-        const NxKitActor* b = pair.actors[1];
-        const NxU32 flags = ContactFlags(a, b);
+        const NxU32 flags = pair.flags;
         NxU32 events = 0;
         if (!wasTouching && (flags & NX_NOTIFY_ON_START_TOUCH))
             events |= NX_NOTIFY_ON_START_TOUCH;
-        if ((flags & NX_NOTIFY_ON_TOUCH) && (Awake(a) || Awake(b)))
+        if ((flags & NX_NOTIFY_ON_TOUCH) && pair.awake)
             events |= NX_NOTIFY_ON_TOUCH;
         if (!events || !contactReport)
             continue;

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "Platform/Zentrix/Array.h"
+#include "Platform/Zentrix/Attributes.h"
 #include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/Runtime.h"
 
@@ -145,7 +146,13 @@ public:
     FieldBuilder& FormerlySerializedAs(const char* oldName) { return Attribute(Core().formerlySerializedAs, oldName); }
     FieldBuilder& Attribute(Class* klass, const char* argument = "")
     {
-        m_Field->attributes.push_back({klass, argument});
+        m_Field->attributes.push_back({klass, argument, nullptr});
+        return *this;
+    }
+    // An attribute of class A made with these constructor arguments (a Class* stands for its type).
+    template <class A, class... Args> FieldBuilder& Attribute(Args... args)
+    {
+        m_Field->attributes.push_back(MakeAttribute<A>(args...));
         return *this;
     }
 
@@ -170,7 +177,20 @@ public:
     MethodBuilder& Inflated() { m_Method->isInflated = true; return *this; }
     MethodBuilder& Attribute(Class* klass, const char* argument = "")
     {
-        m_Method->attributes.push_back({klass, argument});
+        m_Method->attributes.push_back({klass, argument, nullptr});
+        return *this;
+    }
+    template <class A, class... Args> MethodBuilder& Attribute(Args... args)
+    {
+        m_Method->attributes.push_back(MakeAttribute<A>(args...));
+        return *this;
+    }
+    // An attribute of the parameter at `index`.
+    template <class A, class... Args> MethodBuilder& ParamAttribute(size_t index, Args... args)
+    {
+        if (m_Method->paramAttributes.size() <= index)
+            m_Method->paramAttributes.resize(index + 1);
+        m_Method->paramAttributes[index].push_back(MakeAttribute<A>(args...));
         return *this;
     }
 
@@ -187,7 +207,8 @@ public:
     void Serializable() { m_Class->m_Flags |= kClassSerializable; }
     void Abstract() { m_Class->m_Flags |= kClassAbstract; }
     void Sealed() { m_Class->m_Flags |= kClassSealed; }
-    void Attribute(Class* klass, const char* argument = "") { m_Class->m_Attributes.push_back({klass, argument}); }
+    void Attribute(Class* klass, const char* argument = "") { m_Class->m_Attributes.push_back({klass, argument, nullptr}); }
+    template <class A, class... Args> void Attribute(Args... args) { m_Class->m_Attributes.push_back(MakeAttribute<A>(args...)); }
     void Implements(Class* interfaceClass);
     // A named constant (literal static field).
     void Constant(const char* name, Type* type, int64_t value);
@@ -260,12 +281,9 @@ private:
     }
 };
 
-// Registration of a script class T deriving from Base (a registered class; zx::Object for roots).
-template <class T, class Base> Class* RegisterClass(const char* imageName, const char* nameSpace, const char* name)
+// Gives a class record its C++ type T: size, raw constructor, describe block, messages, ".ctor".
+template <class T> Class* FinishClass(Class* klass)
 {
-    static_assert(std::is_base_of_v<Base, T> && std::is_base_of_v<Object, T>);
-    Class* parent = ClassOf<Base>();
-    Class* klass = NewClass(GetImage(imageName), nameSpace, name, parent);
     klass->m_InstanceSize = sizeof(T);
     if constexpr (std::is_abstract_v<T>)
         klass->m_Flags |= kClassAbstract;
@@ -280,6 +298,24 @@ template <class T, class Base> Class* RegisterClass(const char* imageName, const
         if (!builder.HasMethod(".ctor", 0))
             builder.AddCtor();
     return klass;
+}
+
+// Registration of a script class T deriving from Base (a registered class; zx::Object for roots).
+template <class T, class Base> Class* RegisterClass(const char* imageName, const char* nameSpace, const char* name)
+{
+    static_assert(std::is_base_of_v<Base, T> && std::is_base_of_v<Object, T>);
+    return FinishClass<T>(NewClass(GetImage(imageName), nameSpace, name, ClassOf<Base>()));
+}
+
+// Gives a class the runtime made for itself (an attribute class its describe blocks attach) its C++ type
+// and members, so the class stays one record; its parent must be Base's class.
+template <class T, class Base> Class* AdoptClass(Class* klass)
+{
+    static_assert(std::is_base_of_v<Base, T> && std::is_base_of_v<Object, T>);
+    if (!klass || klass->m_Parent != ClassOf<Base>() || ClassSlot<T>::s_Class == klass)
+        return klass;
+    klass->m_Flags &= ~kClassAbstract;
+    return FinishClass<T>(klass);
 }
 
 // Shared set-up of value-type classes (payload of `size` bytes after the header).

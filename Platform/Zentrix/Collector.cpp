@@ -111,11 +111,29 @@ struct alignas(64) GateSlot
     GateSlot* next = nullptr;
 };
 
+// The heap's lock. Allocation and release hold it for a few instructions, and the long holds
+// (a collection's walks) happen while no other thread runs script code, so it is nearly never
+// waited for: an atomic flag costs less than a mutex then, and a waiter yields.
+class HeapLock
+{
+public:
+    void lock()
+    {
+        while (m_Held.exchange(true, std::memory_order_acquire))
+            while (m_Held.load(std::memory_order_relaxed))
+                std::this_thread::yield();
+    }
+    void unlock() { m_Held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_Held{false};
+};
+
 struct CollectorState
 {
     // Heap: small objects in pages by size class, large ones in a set; the mark of the running
     // collection; allocation since the last one.
-    std::mutex heapMutex;
+    HeapLock heapMutex;
     SizeClass classes[kClassCount];
     std::unordered_set<uintptr_t> pages;
     std::unordered_set<Object*> largeObjects;
@@ -377,7 +395,7 @@ size_t Finalize(Marker& marker)
     std::vector<Object*>& pending = s.scratch;
     pending.clear();
     {
-        std::lock_guard<std::mutex> lock(s.heapMutex);
+        std::lock_guard<HeapLock> lock(s.heapMutex);
         ForEachObject(s, [&](Object* o) {
             ObjectRecord* record = RecordOf(o);
             if (record->mark != marker.epoch && o->GetClass() && o->GetClass()->m_Finalizer && !(record->flags & kFinalized))
@@ -417,7 +435,7 @@ size_t Sweep(uint32_t epoch)
     std::vector<Object*>& dead = s.dead;
     dead.clear();
     {
-        std::lock_guard<std::mutex> lock(s.heapMutex);
+        std::lock_guard<HeapLock> lock(s.heapMutex);
         ForEachObject(s, [&](Object* o) {
             if (RecordOf(o)->mark != epoch)
                 dead.push_back(o);
@@ -430,7 +448,7 @@ size_t Sweep(uint32_t epoch)
     for (Object* o : dead)
         if (o->GetClass())
             o->~Object();
-    std::lock_guard<std::mutex> lock(s.heapMutex);
+    std::lock_guard<HeapLock> lock(s.heapMutex);
     for (Object* o : dead)
     {
         ObjectRecord* record = RecordOf(o);
@@ -453,7 +471,7 @@ void RunCollection()
     CollectorState& s = State();
     Marker marker{0, s.markStack};
     {
-        std::lock_guard<std::mutex> lock(s.heapMutex);
+        std::lock_guard<HeapLock> lock(s.heapMutex);
         marker.epoch = ++s.epoch;
         marker.stack.clear();
     }
@@ -477,7 +495,7 @@ void* Collector::Allocate(size_t size)
     if (size <= kMaxSmallObject)
     {
         {
-            std::lock_guard<std::mutex> lock(s.heapMutex);
+            std::lock_guard<HeapLock> lock(s.heapMutex);
             record = TakeSlot(s, ClassOf(size));
             if (!record)
                 return nullptr;
@@ -496,7 +514,7 @@ void* Collector::Allocate(size_t size)
     record->size = size;
     record->flags = kLive;
     Object* object = reinterpret_cast<Object*>(record + 1);
-    std::lock_guard<std::mutex> lock(s.heapMutex);
+    std::lock_guard<HeapLock> lock(s.heapMutex);
     try
     {
         s.largeObjects.insert(object);
@@ -515,14 +533,14 @@ void* Collector::Allocate(size_t size)
 bool Collector::IsObject(const void* p)
 {
     CollectorState& s = State();
-    std::lock_guard<std::mutex> lock(s.heapMutex);
+    std::lock_guard<HeapLock> lock(s.heapMutex);
     return IsObjectLocked(s, p);
 }
 
 size_t Collector::GetObjectCount()
 {
     CollectorState& s = State();
-    std::lock_guard<std::mutex> lock(s.heapMutex);
+    std::lock_guard<HeapLock> lock(s.heapMutex);
     return s.objectCount;
 }
 
@@ -623,7 +641,7 @@ void Collector::Safepoint()
         due = s.requested;
     }
     {
-        std::lock_guard<std::mutex> lock(s.heapMutex);
+        std::lock_guard<HeapLock> lock(s.heapMutex);
         due = due || s.bytesSinceCollection >= kCollectAfterBytes;
     }
     if (due)
@@ -880,7 +898,7 @@ void Collector::ScanFrame(const void* address, ReferenceVisit visit, void* user)
     const uintptr_t* words = reinterpret_cast<const uintptr_t*>(start);
     std::vector<Object*> found;
     {
-        std::lock_guard<std::mutex> lock(s.heapMutex);
+        std::lock_guard<HeapLock> lock(s.heapMutex);
         for (size_t i = 0; i < size / sizeof(uintptr_t); ++i)
         {
             Object* candidate = reinterpret_cast<Object*>(words[i]);
@@ -913,7 +931,7 @@ void Collector::LeaveFrame(const void* address)
 size_t Collector::VerifyReferences()
 {
     CollectorState& s = State();
-    std::lock_guard<std::mutex> lock(s.heapMutex);
+    std::lock_guard<HeapLock> lock(s.heapMutex);
     size_t found = 0;
     ForEachObject(s, [&](Object* o) {
         const Class* klass = o->GetClass();

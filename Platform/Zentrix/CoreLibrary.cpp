@@ -260,6 +260,7 @@ void RegisterCoreLibrary()
     ClassSlot<SystemType>::s_Class->m_Parent = c.systemType;
 
     c.attribute = Abstract(NewClass(corlib, "System", "Attribute", c.object));
+    ClassSlot<Attribute>::s_Class = c.attribute;
     c.serializable = AttributeClass(kCorlibName, "System", "SerializableAttribute");
     c.delegate = Abstract(NewClass(corlib, "System", "Delegate", c.object));
     c.delegate->m_InstanceSize = sizeof(Delegate);

@@ -222,6 +222,8 @@ template <class K, class V> struct ClassOfImpl<Dictionary<K, V>>
     using D = Dictionary<K, V>;
     static Class* Get()
     {
+        // As for arrays: the core library, which asks for such classes while it registers, runs first.
+        EnsureCoreLibrary();
         static Class* s_Class = InstantiateGeneric(
             GenericDefinition("System.Collections.Generic", "Dictionary`2"), {ClassOf<K>(), ClassOf<V>()}, sizeof(D),
             &Raw, &InvokeDefaultCtor<D>,
@@ -296,6 +298,8 @@ template <class T> struct ClassOfImpl<Stack<T>>
 {
     static Class* Get()
     {
+        // As for arrays: the core library, which asks for such classes while it registers, runs first.
+        EnsureCoreLibrary();
         static Class* s_Class = InstantiateGeneric(
             GenericDefinition("System.Collections.Generic", "Stack`1"), {ClassOf<T>()}, sizeof(Stack<T>), &Raw, &InvokeDefaultCtor<Stack<T>>,
             {{"_array", OffsetOf(&Stack<T>::_array), ClassOf<Array<T>>()},

@@ -171,6 +171,8 @@ template <class T> struct ClassOfImpl<List<T>>
 {
     static Class* Get()
     {
+        // As for arrays: the core library, which asks for such classes while it registers, runs first.
+        EnsureCoreLibrary();
         static Class* s_Class = InstantiateGeneric(
             GenericDefinition("System.Collections.Generic", "List`1"), {ClassOf<T>()}, sizeof(List<T>),
             &RawList, &InvokeDefaultCtor<List<T>>,

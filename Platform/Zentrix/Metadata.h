@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,11 +90,14 @@ struct Type
     bool byRef = false;
 };
 
-// An attribute attached to a class, field or method; `argument` holds a text argument when it has one.
+// An attribute attached to a class, field, method or parameter; `argument` holds a text argument when it
+// has one. A query makes the attribute object anew each time: through `construct` when the attribute was
+// described with constructor arguments, else through its constructor taking the text (or none).
 struct AttributeRecord
 {
     Class* klass = nullptr;
     std::string argument;
+    std::function<Object*()> construct;
 };
 
 struct Field
@@ -124,6 +128,7 @@ struct Method
     bool isInflated = false; // an instance of a generic method
     Invoker invoker = nullptr;
     std::vector<AttributeRecord> attributes;
+    std::vector<std::vector<AttributeRecord>> paramAttributes; // by parameter index; may be shorter
 
     bool IsStatic() const { return (flags & kMethodStatic) != 0; }
     bool IsVirtual() const { return (flags & kMethodVirtual) != 0; }

@@ -25,7 +25,6 @@ namespace
 // The process-wide manager never goes back to the heap and is never destroyed, so blocks
 // released by static destructors at exit still find it.
 alignas(64) unsigned char g_MemoryBlockForMemoryManager[sizeof(MemoryManager)];
-MemoryManager* g_MemoryManager = nullptr;
 
 constexpr size_t kLowLevelPrefix = 16;
 
@@ -70,7 +69,9 @@ void AppendLine(char* text, size_t capacity, const char* format, ...)
 }
 } // namespace
 
-MemoryManager& GetMemoryManager()
+MemoryManager* g_MemoryManager = nullptr;
+
+MemoryManager& CreateMemoryManager()
 {
     // The first call comes from the first allocation, during single-threaded static initialisation.
     if (!g_MemoryManager)
@@ -171,7 +172,17 @@ void MemoryManager::InitializeMainThreadAllocators()
     m_NumSmallHeaps = 0;
     for (SmallBlockHeap* heap : {&defaultAllocator->GetSmallBlocks(), &newDelete->GetSmallBlocks(),
                                  &gameObject->GetSmallBlocks(), &gfx->GetSmallBlocks(), &profiler->GetSmallBlocks()})
+    {
+        heap->SetOwner(this);
         m_SmallHeaps[m_NumSmallHeaps++] = heap;
+    }
+    // Both kinds serve every small request of 16-byte alignment from their heap, and no label
+    // changes allocator after this.
+    const BaseAllocator* servedBySmallHeap[] = {defaultAllocator, newDelete, gameObject, gfx, profiler};
+    for (int label = 0; label < int(kMemLabelCount); ++label)
+        for (int i = 0; i < m_NumSmallHeaps; ++i)
+            if (m_AllocatorMap[label] == servedBySmallHeap[i])
+                m_SmallHeapOfLabel[label] = m_SmallHeaps[i];
 #endif
 
     m_IsInitialized = true;
@@ -208,7 +219,11 @@ void MemoryManager::ThreadCleanup()
         m_TempAllocator->~TLSAllocator();
     m_TempAllocator = nullptr;
     m_IsActive = false;
+    for (int i = 0; i < m_NumSmallHeaps; ++i)
+        m_SmallHeaps[i]->SetOwner(nullptr);
     m_NumSmallHeaps = 0;
+    for (SmallBlockHeap*& heap : m_SmallHeapOfLabel)
+        heap = nullptr;
     for (int i = m_NumAllocators - 1; i >= 0; --i)
     {
         m_Allocators[i]->~BaseAllocator();
@@ -258,6 +273,17 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* block) const
 }
 
 void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+{
+    // What the label's allocator would do for a small request, without the call (size 0 keeps
+    // the allocators' own rules).
+    if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
+        if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
+            if (void* block = heap->Allocate(size))
+                return block;
+    return AllocateThroughAllocator(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateThroughAllocator(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
 {
     alignment = AlignAllocation(alignment);
     for (;;)
@@ -320,6 +346,23 @@ void* MemoryManager::Reallocate(void* block, size_t size, int alignment, MemLabe
 
 void MemoryManager::Deallocate(void* block, MemLabelId label)
 {
+    // A small block names its heap through one lookup; a heap of this manager releases it.
+    // (Temporary blocks ask the temporary allocator first.)
+    if (label.label != kMemTempAllocId)
+    {
+        uint32_t classIndex;
+        SmallBlockHeap* heap = SmallBlockHeap::LiveOwner(block, classIndex);
+        if (heap && heap->GetOwner() == this)
+        {
+            heap->Deallocate(block, classIndex);
+            return;
+        }
+    }
+    DeallocateThroughAllocator(block, label);
+}
+
+void MemoryManager::DeallocateThroughAllocator(void* block, MemLabelId label)
+{
     if (!block)
         return;
     if (!m_IsActive)
@@ -333,7 +376,6 @@ void MemoryManager::Deallocate(void* block, MemLabelId label)
             return;
         label = kMemDefault;
     }
-    // A small block names its heap through one lookup; a heap of this manager releases it.
     uint32_t classIndex;
     if (SmallBlockHeap* heap = SmallBlockHeap::LiveOwner(block, classIndex))
         for (int i = 0; i < m_NumSmallHeaps; ++i)

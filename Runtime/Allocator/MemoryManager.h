@@ -87,6 +87,9 @@ private:
     template <typename T, typename... Args>
     T* CreateAllocator(Args&&... args);
     void ReleaseWithoutOwner(void* block);
+    // The paths of requests the small-block heaps do not take.
+    void* AllocateThroughAllocator(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
+    void DeallocateThroughAllocator(void* block, MemLabelId label);
 
     int m_NumAllocators = 0;
     uint64_t m_FrameMaintenanceCount = 0;
@@ -100,6 +103,9 @@ private:
     // a release finds its owner through one page-map lookup.
     SmallBlockHeap* m_SmallHeaps[kMaxAllocators] = {};
     int m_NumSmallHeaps = 0;
+    // Per label, the small-block heap of its allocator, when that allocator serves small requests
+    // straight from it: those requests skip the allocator's own call.
+    SmallBlockHeap* m_SmallHeapOfLabel[kMemLabelCount] = {};
 
     // The manager's own allocators live here, handed out by a bump pointer and never freed.
     static constexpr size_t kAllocatorBlockSize = 16384;
@@ -108,7 +114,13 @@ private:
 };
 
 // The process-wide manager, created on the first allocation in static storage.
-MemoryManager& GetMemoryManager();
+MemoryManager& CreateMemoryManager();
+extern MemoryManager* g_MemoryManager;
+inline MemoryManager& GetMemoryManager()
+{
+    MemoryManager* manager = g_MemoryManager;
+    return __builtin_expect(manager != nullptr, 1) ? *manager : CreateMemoryManager();
+}
 
 // Rounds an alignment up to a multiple of 16, at least 16.
 constexpr int AlignAllocation(int alignment)

@@ -3,40 +3,29 @@
 
 #include <sys/mman.h>
 
+#include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
 {
-constexpr uint32_t kLiveMark = 0x4c495645; // "LIVE"
-constexpr size_t kSpanHeader = 64;
 constexpr size_t kSpansPerChunk = 16;
 constexpr uint32_t kBatch = 32;       // slots moved between a thread cache and its heap at a time
-constexpr uint32_t kCacheLimit = 64;  // slots a thread keeps per class before giving some back
 constexpr int64_t kPublishStep = 64 << 10;
-constexpr int kMaxHeaps = 64;
+constexpr int kMaxHeaps = SmallBlockHeap::kMaxHeaps;
+constexpr uint32_t kLiveMark = SmallBlockHeap::kLiveMark;
+constexpr size_t kSpanHeader = SmallBlockHeap::kSpanHeader;
+constexpr uint32_t kCacheLimit = SmallBlockHeap::kCacheLimit;
+constexpr unsigned kSpanShift = SmallBlockHeap::kSpanShift;
+constexpr size_t kLeafEntries = SmallBlockHeap::kLeafEntries;
 
-// ---- Page map: 64 KiB span → span header, two levels over the 48-bit address space ----
-// An entry is the span's address with, in its low 16 bits, the span's size class (bits 0-6) and
-// its heap's index in the cache table plus one (bits 7-13; 0 when the heap has none), so that a
-// release learns everything from the entry and the block's own header.
-constexpr unsigned kSpanShift = 16;
-constexpr size_t kLeafEntries = size_t(1) << 16;
+// ---- Page map (see the header for its entries) ----
 std::mutex g_PageMapMutex; // installs leaves
 
-uintptr_t* g_PageMapRoot[size_t(1) << 16]; // indexed by address bits 32..47
-
-uintptr_t PageMapEntry(uintptr_t address)
-{
-    if (address >> 48)
-        return 0;
-    uintptr_t* leaf = std::atomic_ref<uintptr_t*>(g_PageMapRoot[address >> 32]).load(std::memory_order_acquire);
-    if (!leaf)
-        return 0;
-    return std::atomic_ref<uintptr_t>(leaf[(address >> kSpanShift) & (kLeafEntries - 1)]).load(std::memory_order_acquire);
-}
+uintptr_t PageMapEntry(uintptr_t address) { return SmallBlockHeap::PageMapEntry(address); }
 
 SmallBlockHeap::Span* PageMapGet(uintptr_t address)
 {
@@ -45,7 +34,7 @@ SmallBlockHeap::Span* PageMapGet(uintptr_t address)
 
 bool PageMapSet(uintptr_t address, uintptr_t entry)
 {
-    std::atomic_ref<uintptr_t*> root(g_PageMapRoot[address >> 32]);
+    std::atomic_ref<uintptr_t*> root(SmallBlockHeap::s_PageMapRoot[address >> 32]);
     uintptr_t* leaf = root.load(std::memory_order_acquire);
     if (!leaf)
     {
@@ -63,18 +52,6 @@ bool PageMapSet(uintptr_t address, uintptr_t entry)
     std::atomic_ref<uintptr_t>(leaf[(address >> kSpanShift) & (kLeafEntries - 1)]).store(entry, std::memory_order_release);
     return true;
 }
-
-// Exact division by a slot size for offsets below 64 KiB: 2^32 / size + 1, per size class.
-struct Reciprocals
-{
-    uint32_t values[SmallBlockHeap::kClassCount];
-    constexpr Reciprocals() : values()
-    {
-        for (size_t c = 1; c < SmallBlockHeap::kClassCount; ++c)
-            values[c] = static_cast<uint32_t>((uint64_t(1) << 32) / (c * 16) + 1);
-    }
-};
-constexpr Reciprocals kReciprocals;
 
 // ---- Spans: taken from the system in chunks, kept for reuse once empty ----
 std::mutex g_SpanMutex;
@@ -118,34 +95,17 @@ void GiveSpanBack(void* span)
 
 // ---- Heaps known to the per-thread cache tables ----
 std::mutex g_RegistryMutex;
-SmallBlockHeap* g_Heaps[kMaxHeaps];
 uint64_t g_NextId = 1;
 
-struct CacheEntry
-{
-    uint64_t id;
-    SmallBlockHeap::ThreadCache* cache;
-};
-thread_local constinit CacheEntry t_Caches[kMaxHeaps] = {};
 // Set once the thread's caches were handed back at its exit: later calls take the locked path.
 thread_local constinit bool t_CachesGone = false;
 
-uint32_t& LiveMarkOf(char* slot) { return *reinterpret_cast<uint32_t*>(slot + 8); }
-void SetLiveMark(char* slot, uint32_t mark) { std::atomic_ref<uint32_t>(LiveMarkOf(slot)).store(mark, std::memory_order_relaxed); }
-uint32_t GetLiveMark(const char* slot)
+using CacheEntry = SmallBlockHeap::CacheEntry;
+
+template <size_t... I>
+constexpr auto MakeReciprocals(std::index_sequence<I...>)
 {
-    return std::atomic_ref<uint32_t>(LiveMarkOf(const_cast<char*>(slot))).load(std::memory_order_relaxed);
-}
-void WriteSizeHeader(char* slot, size_t size)
-{
-    const uint32_t header = static_cast<uint32_t>(size << 1);
-    std::memcpy(slot + 12, &header, 4);
-}
-size_t ReadSize(const char* slot)
-{
-    uint32_t header;
-    std::memcpy(&header, slot + 12, 4);
-    return header >> 1;
+    return std::array<uint32_t, sizeof...(I)>{SmallBlockHeap::Reciprocal(I)...};
 }
 } // namespace
 
@@ -161,23 +121,9 @@ struct SmallBlockHeap::Span
     char* Slots() { return reinterpret_cast<char*>(this) + kSpanHeader; }
 };
 static_assert(sizeof(SmallBlockHeap::Span) <= kSpanHeader);
-
-struct SmallBlockHeap::ThreadCache
-{
-    struct Bin
-    {
-        FreeSlot* head;
-        uint32_t count;
-    };
-    Bin bins[kClassCount];
-    // Written by the owning thread only; read by others for the statistics.
-    std::atomic<int64_t> used{0};
-    std::atomic<int64_t> blocks{0};
-    int64_t high = 0;
-    int64_t published = 0;
-    ThreadCache* next = nullptr;
-    ThreadCache* previous = nullptr;
-};
+constexpr std::array<uint32_t, SmallBlockHeap::kClassCount> SmallBlockHeap::kReciprocals =
+    MakeReciprocals(std::make_index_sequence<SmallBlockHeap::kClassCount>());
+static_assert(offsetof(SmallBlockHeap::Span, heap) == 0, "LiveOwner reads the heap at the span's start");
 
 // Hands a thread's caches back when it ends.
 struct CacheReaper
@@ -189,8 +135,8 @@ struct CacheReaper
         std::lock_guard<std::mutex> lock(g_RegistryMutex);
         for (int i = 0; i < kMaxHeaps; ++i)
         {
-            CacheEntry& entry = t_Caches[i];
-            SmallBlockHeap* heap = std::atomic_ref<SmallBlockHeap*>(g_Heaps[i]).load(std::memory_order_relaxed);
+            CacheEntry& entry = SmallBlockHeap::s_Caches[i];
+            SmallBlockHeap* heap = std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[i]).load(std::memory_order_relaxed);
             if (entry.cache && heap && heap->m_Id == entry.id)
                 heap->ReleaseCache(entry.cache);
             entry = CacheEntry{};
@@ -208,9 +154,9 @@ SmallBlockHeap::SmallBlockHeap(bool counted, std::atomic<size_t>* peak, const st
     std::lock_guard<std::mutex> lock(g_RegistryMutex);
     m_Id = g_NextId++;
     for (int i = 0; i < kMaxHeaps; ++i)
-        if (!std::atomic_ref<SmallBlockHeap*>(g_Heaps[i]).load(std::memory_order_relaxed))
+        if (!std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[i]).load(std::memory_order_relaxed))
         {
-            std::atomic_ref<SmallBlockHeap*>(g_Heaps[i]).store(this, std::memory_order_relaxed);
+            std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[i]).store(this, std::memory_order_relaxed);
             m_Slot = i;
             break;
         }
@@ -221,7 +167,7 @@ SmallBlockHeap::~SmallBlockHeap()
     {
         std::lock_guard<std::mutex> lock(g_RegistryMutex);
         if (m_Slot >= 0)
-            std::atomic_ref<SmallBlockHeap*>(g_Heaps[m_Slot]).store(nullptr, std::memory_order_relaxed);
+            std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[m_Slot]).store(nullptr, std::memory_order_relaxed);
     }
     for (ThreadCache* cache = m_Caches; cache;)
     {
@@ -255,27 +201,6 @@ SmallBlockHeap* SmallBlockHeap::HeapOf(const void* address)
     return span ? span->heap : nullptr;
 }
 
-SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& classIndex)
-{
-    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    const uintptr_t entry = PageMapEntry(address);
-    if (!entry)
-        return nullptr;
-    const uintptr_t first = (entry & ~uintptr_t(0xffff)) + kSpanHeader + kBlockHeader;
-    if (address < first)
-        return nullptr;
-    classIndex = static_cast<uint32_t>(entry & 0x7f);
-    // Slots past the carved ones were never handed out and carry no mark (spans come zeroed).
-    const uint64_t offset = address - first;
-    const uint64_t index = (offset * kReciprocals.values[classIndex]) >> 32;
-    if (index * classIndex * 16 != offset || GetLiveMark(static_cast<const char*>(block) - kBlockHeader) != kLiveMark)
-        return nullptr;
-    const uintptr_t heapSlot = (entry >> 7) & 0x7f;
-    if (heapSlot)
-        return std::atomic_ref<SmallBlockHeap*>(g_Heaps[heapSlot - 1]).load(std::memory_order_relaxed);
-    return reinterpret_cast<Span*>(entry & ~uintptr_t(0xffff))->heap;
-}
-
 size_t SmallBlockHeap::SlotCapacity(const void* block)
 {
     const Span* span = PageMapGet(reinterpret_cast<uintptr_t>(block));
@@ -286,7 +211,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::CacheOfThisThread()
 {
     if (m_Slot < 0)
         return nullptr;
-    const CacheEntry& entry = t_Caches[m_Slot];
+    const CacheEntry& entry = SmallBlockHeap::s_Caches[m_Slot];
     if (entry.id == m_Id)
         return entry.cache;
     return t_CachesGone ? nullptr : MakeCache();
@@ -307,7 +232,7 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
         m_Caches = cache;
         m_CacheCount.fetch_add(1, std::memory_order_relaxed);
     }
-    t_Caches[m_Slot] = CacheEntry{m_Id, cache};
+    SmallBlockHeap::s_Caches[m_Slot] = CacheEntry{m_Id, cache};
     return cache;
 }
 
@@ -463,7 +388,7 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache, int64_t local)
     }
 }
 
-void* SmallBlockHeap::Allocate(size_t size)
+void* SmallBlockHeap::AllocateSlow(size_t size)
 {
     const size_t classIndex = (size + kBlockHeader + 15) >> 4;
     ThreadCache* cache = CacheOfThisThread();
@@ -510,29 +435,20 @@ void* SmallBlockHeap::Allocate(size_t size)
     return slot + kBlockHeader;
 }
 
-void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)
+void SmallBlockHeap::DeallocateSlow(void* block, uint32_t classIndex)
 {
+    // The first release on a thread without a cache makes one, as the first allocation does.
+    if (ExistingCache() || CacheOfThisThread())
+    {
+        Deallocate(block, classIndex);
+        return;
+    }
     char* slot = static_cast<char*>(block) - kBlockHeader;
     const size_t size = ReadSize(slot);
     SetLiveMark(slot, 0);
-    FreeSlot* free = reinterpret_cast<FreeSlot*>(slot);
-    ThreadCache* cache = CacheOfThisThread();
-    if (cache)
-    {
-        if (m_Counted)
-        {
-            cache->used.store(cache->used.load(std::memory_order_relaxed) - static_cast<int64_t>(size), std::memory_order_relaxed);
-            cache->blocks.store(cache->blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-        }
-        ThreadCache::Bin& bin = cache->bins[classIndex];
-        free->next = bin.head;
-        bin.head = free;
-        if (++bin.count > kCacheLimit)
-            Flush(cache, classIndex, kCacheLimit - kBatch);
-        return;
-    }
     if (m_Counted)
         AddRetired(-static_cast<int64_t>(size), -1);
+    FreeSlot* free = reinterpret_cast<FreeSlot*>(slot);
     std::lock_guard<std::mutex> lock(m_Mutex);
     free->next = m_Classes[classIndex].free;
     m_Classes[classIndex].free = free;

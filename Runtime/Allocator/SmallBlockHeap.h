@@ -7,9 +7,11 @@
 // size header is the allocators' usual 32-bit word (AllocationHeader), 4 bytes before the block.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 class SmallBlockHeap
@@ -22,6 +24,7 @@ public:
     // Bytes of bookkeeping a live-block table of the old kind spent per 8 KiB window of blocks;
     // the heap reports the same figure so the statistics keep their meaning.
     static constexpr size_t kWindowShift = 13;
+    static constexpr int kMaxHeaps = 64;
 
     // `counted`: keep usage counters (used bytes, live blocks, peak) for the owner to report.
     // `peak` and `externalUsed` are the owner's peak counter and its other used bytes.
@@ -34,7 +37,8 @@ public:
 
     static bool Serves(size_t size, size_t alignment) { return size <= kMaxSize && alignment <= 16; }
     // A block of `size` bytes (at most kMaxSize), 16-byte aligned; null when no memory is left.
-    void* Allocate(size_t size);
+    // The common case (a free slot in this thread's cache) is inline.
+    inline void* Allocate(size_t size);
     // The heap whose span holds `address` (any address, also inside a block), or null. Lock-free.
     static SmallBlockHeap* HeapOf(const void* address);
     // Whether `block` is the start of a live block of this heap.
@@ -45,15 +49,18 @@ public:
     }
     // The heap of which `block` is the start of a live block, or null: one lock-free lookup,
     // which also gives the block's size class for Deallocate.
-    static SmallBlockHeap* LiveOwner(const void* block, uint32_t& classIndex);
+    static inline SmallBlockHeap* LiveOwner(const void* block, uint32_t& classIndex);
     // Releases a live block of this heap.
-    void Deallocate(void* block, uint32_t classIndex);
+    inline void Deallocate(void* block, uint32_t classIndex);
     void Deallocate(void* block)
     {
         uint32_t classIndex;
         if (LiveOwner(block, classIndex) == this)
             Deallocate(block, classIndex);
     }
+    // Who serves requests from this heap directly (the memory manager marks its own heaps).
+    const void* GetOwner() const { return m_Owner.load(std::memory_order_relaxed); }
+    void SetOwner(const void* owner) { m_Owner.store(owner, std::memory_order_relaxed); }
     // Bytes a block's slot can hold (at least its size).
     static size_t SlotCapacity(const void* block);
 
@@ -64,13 +71,88 @@ public:
     size_t LiveWindows() const;
 
     struct Span;
-    struct ThreadCache;
-
-private:
     struct FreeSlot
     {
         FreeSlot* next;
     };
+    struct ThreadCache
+    {
+        // Caches of different threads may lie side by side: the padding keeps their hot fields
+        // off each other's cache lines.
+        char before[64];
+        struct Bin
+        {
+            FreeSlot* head;
+            uint32_t count;
+        };
+        Bin bins[kClassCount];
+        // Written by the owning thread only; read by others for the statistics.
+        std::atomic<int64_t> used{0};
+        std::atomic<int64_t> blocks{0};
+        int64_t high = 0;
+        int64_t published = 0;
+        ThreadCache* next = nullptr;
+        ThreadCache* previous = nullptr;
+        char after[64];
+    };
+    // A thread's cache of one heap, by the heap's slot in the table of heaps; the id is never
+    // reused, so a stale entry of a destroyed heap is recognised.
+    struct CacheEntry
+    {
+        uint64_t id;
+        ThreadCache* cache;
+    };
+
+    // ---- Shared with the inline paths ----
+    static constexpr uint32_t kLiveMark = 0x4c495645; // "LIVE"
+    static constexpr size_t kSpanHeader = 64;
+    static constexpr uint32_t kCacheLimit = 64; // slots a thread keeps per class before giving some back
+    static constexpr unsigned kSpanShift = 16;
+    static constexpr size_t kLeafEntries = size_t(1) << 16;
+    // Page map: 64 KiB span → entry, two levels over the 48-bit address space. An entry is the
+    // span's address with, in its low 16 bits, the span's size class (bits 0-6) and its heap's
+    // index in the heap table plus one (bits 7-13; 0 when the heap has none), so that a release
+    // learns everything from the entry and the block's own header.
+    static inline uintptr_t* s_PageMapRoot[size_t(1) << 16] = {}; // indexed by address bits 32..47
+    static inline SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
+    static inline thread_local constinit CacheEntry s_Caches[kMaxHeaps] = {};
+    // Exact division by a slot size for offsets below 64 KiB: 2^32 / size + 1, per size class.
+    static constexpr uint32_t Reciprocal(size_t classIndex)
+    {
+        return classIndex ? static_cast<uint32_t>((uint64_t(1) << 32) / (classIndex * 16) + 1) : 0;
+    }
+    static const std::array<uint32_t, kClassCount> kReciprocals;
+
+    static uintptr_t PageMapEntry(uintptr_t address)
+    {
+        if (address >> 48)
+            return 0;
+        uintptr_t* leaf = std::atomic_ref<uintptr_t*>(s_PageMapRoot[address >> 32]).load(std::memory_order_acquire);
+        if (!leaf)
+            return 0;
+        return std::atomic_ref<uintptr_t>(leaf[(address >> kSpanShift) & (kLeafEntries - 1)]).load(std::memory_order_acquire);
+    }
+    static uint32_t GetLiveMark(const char* slot)
+    {
+        return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(const_cast<char*>(slot) + 8)).load(std::memory_order_relaxed);
+    }
+    static void SetLiveMark(char* slot, uint32_t mark)
+    {
+        std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(slot + 8)).store(mark, std::memory_order_relaxed);
+    }
+    static void WriteSizeHeader(char* slot, size_t size)
+    {
+        const uint32_t header = static_cast<uint32_t>(size << 1);
+        std::memcpy(slot + 12, &header, 4);
+    }
+    static size_t ReadSize(const char* slot)
+    {
+        uint32_t header;
+        std::memcpy(&header, slot + 12, 4);
+        return header >> 1;
+    }
+
+private:
     struct SizeClass
     {
         FreeSlot* free = nullptr;
@@ -78,6 +160,9 @@ private:
         Span* carving = nullptr;
     };
 
+    // The paths that take the heap's lock or make a cache.
+    void* AllocateSlow(size_t size);
+    void DeallocateSlow(void* block, uint32_t classIndex);
     ThreadCache* CacheOfThisThread();
     ThreadCache* MakeCache();
     FreeSlot* Refill(ThreadCache* cache, size_t classIndex);
@@ -88,6 +173,14 @@ private:
     void NotePeak(ThreadCache* cache, int64_t local);
     void AddRetired(int64_t bytes, int64_t blocks);
     int64_t CachedUsed() const;
+    // This thread's cache when it already has one, else null.
+    ThreadCache* ExistingCache() const
+    {
+        if (m_Slot < 0)
+            return nullptr;
+        const CacheEntry& entry = s_Caches[m_Slot];
+        return entry.id == m_Id ? entry.cache : nullptr;
+    }
 
     friend struct CacheReaper;
 
@@ -101,6 +194,78 @@ private:
     const bool m_Counted;
     std::atomic<size_t>* m_Peak;
     const std::atomic<size_t>* m_ExternalUsed;
-    int m_Slot = -1;   // index in the per-thread cache table, -1 when the table was full
+    std::atomic<const void*> m_Owner{nullptr};
+    int m_Slot = -1;   // index in the heap table, -1 when the table was full
     uint64_t m_Id = 0; // never reused, so a stale per-thread entry is recognised
 };
+
+inline void* SmallBlockHeap::Allocate(size_t size)
+{
+    if (ThreadCache* cache = ExistingCache())
+    {
+        ThreadCache::Bin& bin = cache->bins[(size + kBlockHeader + 15) >> 4];
+        if (FreeSlot* free = bin.head)
+        {
+            bin.head = free->next;
+            --bin.count;
+            char* slot = reinterpret_cast<char*>(free);
+            WriteSizeHeader(slot, size);
+            SetLiveMark(slot, kLiveMark);
+            if (m_Counted)
+            {
+                const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
+                cache->used.store(used, std::memory_order_relaxed);
+                cache->blocks.store(cache->blocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+                if (used > cache->high)
+                    NotePeak(cache, used);
+            }
+            return slot + kBlockHeader;
+        }
+    }
+    return AllocateSlow(size);
+}
+
+inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& classIndex)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t entry = PageMapEntry(address);
+    if (!entry)
+        return nullptr;
+    const uintptr_t first = (entry & ~uintptr_t(0xffff)) + kSpanHeader + kBlockHeader;
+    if (address < first)
+        return nullptr;
+    classIndex = static_cast<uint32_t>(entry & 0x7f);
+    // Slots past the carved ones were never handed out and carry no mark (spans come zeroed).
+    const uint64_t offset = address - first;
+    const uint64_t index = (offset * kReciprocals[classIndex]) >> 32;
+    if (index * classIndex * 16 != offset || GetLiveMark(static_cast<const char*>(block) - kBlockHeader) != kLiveMark)
+        return nullptr;
+    const uintptr_t heapSlot = (entry >> 7) & 0x7f;
+    if (heapSlot)
+        return std::atomic_ref<SmallBlockHeap*>(s_Heaps[heapSlot - 1]).load(std::memory_order_relaxed);
+    return *reinterpret_cast<SmallBlockHeap* const*>(entry & ~uintptr_t(0xffff)); // the span's heap
+}
+
+inline void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)
+{
+    ThreadCache* cache = ExistingCache();
+    if (!cache)
+    {
+        DeallocateSlow(block, classIndex);
+        return;
+    }
+    char* slot = static_cast<char*>(block) - kBlockHeader;
+    if (m_Counted)
+    {
+        const int64_t size = static_cast<int64_t>(ReadSize(slot));
+        cache->used.store(cache->used.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
+        cache->blocks.store(cache->blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    SetLiveMark(slot, 0);
+    FreeSlot* free = reinterpret_cast<FreeSlot*>(slot);
+    ThreadCache::Bin& bin = cache->bins[classIndex];
+    free->next = bin.head;
+    bin.head = free;
+    if (++bin.count > kCacheLimit)
+        Flush(cache, classIndex, kCacheLimit / 2);
+}

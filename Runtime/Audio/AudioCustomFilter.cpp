@@ -7,13 +7,22 @@
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-void (*gStopAudioSourceWithOneShots)(AudioSource* source) = nullptr;
+namespace
+{
+void StopAudioSourceWithOneShots(AudioSource* source)
+{
+    source->Stop(true);
+}
+} // namespace
+
+void (*gStopAudioSourceWithOneShots)(AudioSource* source) = &StopAudioSourceWithOneShots;
 
 namespace
 {

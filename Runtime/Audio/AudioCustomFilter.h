@@ -41,5 +41,5 @@ private:
     AudioSource* m_PlayingSource;
 };
 
-// How an audio source stops the generator it plays; filled by the audio source when it exists.
+// How an audio source stops the generator it plays (AudioSource::Stop with the one-shots); tests swap it.
 extern void (*gStopAudioSourceWithOneShots)(AudioSource* source);

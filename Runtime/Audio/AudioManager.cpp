@@ -4,7 +4,11 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioScriptBufferManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Interfaces/WWW.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 
@@ -77,12 +81,6 @@ FMOD_RESULT AudioManagerSystemCallback(FMOD_SYSTEM* system, FMOD_SYSTEM_CALLBACK
                            FMOD_ErrorString(result)));
     }
     return result;
-}
-
-// Sources' rolloff arrives with the audio sources; until then the kit's own curve stands.
-float AudioManagerRolloffCallback(FMOD_CHANNEL*, float distance)
-{
-    return distance <= 1.0f ? 1.0f : 1.0f / distance;
 }
 } // namespace
 
@@ -198,7 +196,7 @@ bool AudioManager::InitFMOD()
     if (!ValidateFMODResult(m_FMODSystem->setCallback(&AudioManagerSystemCallback),
                             "FMOD failed to setup system callbacks ... "))
         return false;
-    if (!ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(&AudioManagerRolloffCallback),
+    if (!ValidateFMODResult(m_FMODSystem->set3DRolloffCallback(&AudioSource::rolloffCallback),
                             "FMOD failed to setup channel callbacks ... "))
         return false;
 
@@ -228,6 +226,18 @@ void AudioManager::CloseFMOD()
 {
     if (m_FMODSystem)
     {
+        std::vector<Object*> objects;
+        Object::FindObjectsOfType(kAudioSourceClassID, &objects, false);
+        for (Object* source : objects)
+            static_cast<AudioSource*>(source)->Cleanup();
+        objects.clear();
+        Object::FindObjectsOfType(kAudioListenerClassID, &objects, false);
+        for (Object* listener : objects)
+            static_cast<AudioListener*>(listener)->Cleanup();
+        objects.clear();
+        Object::FindObjectsOfType(kAudioReverbZoneClassID, &objects, false);
+        for (Object* zone : objects)
+            static_cast<AudioReverbZone*>(zone)->Cleanup();
         FMOD::ChannelGroup** groups[] = {&m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume,
                                          &m_ChannelGroup_FX_UseVolume, &m_ChannelGroup_NoFX_UseVolume};
         for (FMOD::ChannelGroup** group : groups)
@@ -409,6 +419,14 @@ void AudioManager::ReloadFMODSounds()
         if (FMOD::DSP* dsp = behaviour->GetOrCreateDSP())
             dsp->setBypass(!behaviour->GetEnabled());
     }
+    std::vector<Object*> sources;
+    Object::FindObjectsOfType(kAudioSourceClassID, &sources, false);
+    for (Object* source : sources)
+        source->AwakeFromLoad(kDefaultAwakeFromLoad);
+    for (AudioListener* listener : m_Listeners.Snapshot())
+        listener->ApplyFilters();
+    for (AudioReverbZone* zone : m_ReverbZones.Snapshot())
+        zone->Init();
 }
 
 void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -435,14 +453,119 @@ void AudioManager::AwakeFromLoad(AwakeFromLoadMode mode)
     m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
 }
 
+void AudioManager::ScheduleSource(AudioSource* source, double time)
+{
+    source->SetScheduledTime(time);
+    m_ScheduledSources.push_back(source->GetScheduledNode());
+}
+
+void AudioManager::AddAudioSource(AudioSource* source, bool paused)
+{
+    (paused ? m_PausedSources : m_Sources).push_back(source->GetNode());
+}
+
+void AudioManager::RemoveAudioSource(AudioSource* source)
+{
+    source->GetNode().RemoveFromList();
+    source->GetScheduledNode().RemoveFromList();
+}
+
+void AudioManager::AddAudioListener(AudioListener* listener)
+{
+    m_Listeners.push_back(listener->GetNode());
+}
+
+void AudioManager::RemoveAudioListener(AudioListener* listener)
+{
+    listener->GetNode().RemoveFromList();
+}
+
+void AudioManager::AddAudioReverbZone(AudioReverbZone* zone)
+{
+    m_ReverbZones.push_back(zone->GetNode());
+}
+
+void AudioManager::RemoveAudioReverbZone(AudioReverbZone* zone)
+{
+    zone->GetNode().RemoveFromList();
+}
+
+void AudioManager::UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
+                                  const Vector3f& forward)
+{
+    if (!m_FMODSystem)
+        return;
+    const FMOD_VECTOR pos = {position.x, position.y, position.z};
+    const FMOD_VECTOR vel = {velocity.x, velocity.y, velocity.z};
+    const FMOD_VECTOR fwd = {forward.x, forward.y, forward.z};
+    const FMOD_VECTOR upv = {up.x, up.y, up.z};
+    m_FMODSystem->set3DListenerAttributes(0, &pos, &vel, &fwd, &upv);
+}
+
+int AudioManager::GetAutomaticUpdateMode(Velto::GameObject* gameObject)
+{
+    if (!gameObject)
+        return 2;
+    for (Transform* t = gameObject->QueryComponentTransform(); t; t = t->GetParent())
+    {
+        Velto::GameObject* go = t->GetGameObjectPtr();
+        if (go && go->QueryComponentImplementation(kRigidbodyClassID))
+            return 1;
+    }
+    return 2;
+}
+
+void AudioManager::ProcessScheduledSources()
+{
+    unsigned hi = 0, lo = 0;
+    m_FMODSystem->getDSPClock(&hi, &lo);
+    const uint64_t now = (uint64_t(hi) << 32) | lo;
+    for (AudioSource* source : m_ScheduledSources.Snapshot())
+    {
+        FMOD::Channel* channel = source->GetChannel();
+        const double time = source->GetScheduledTime();
+        if (time != 0.0 && channel)
+        {
+            int rate = 0;
+            m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+            const uint64_t start = time > 0.0 ? uint64_t(unsigned(time * rate)) + m_AccPausedTicks
+                                              : uint64_t(unsigned(-time * rate)) + now;
+            channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, unsigned(start >> 32), unsigned(start & 0xFFFFFFFFu));
+            source->SetHasScheduledStart(true);
+        }
+        // The paused list holds only what the manager's pause holds, so a source paused by its own Pause
+        // stays in the active list and is not replayed by the manager's resume.
+        const bool managerPaused = m_IsPaused && !source->GetIgnoreListenerPause();
+        if (channel)
+            channel->setPaused(source->IsPaused() || managerPaused);
+        source->GetScheduledNode().RemoveFromList();
+        AddAudioSource(source, managerPaused);
+    }
+    m_ScheduledSources.clear();
+}
+
 void AudioManager::Update()
 {
-    if (m_FMODSystem)
-        m_FMODSystem->update();
+    if (!m_FMODSystem)
+        return;
+    ProcessScheduledSources();
+    for (AudioListener* listener : m_Listeners.Snapshot())
+        listener->Update();
+    for (AudioSource* source : m_Sources.Snapshot())
+        source->Update();
+    for (AudioReverbZone* zone : m_ReverbZones.Snapshot())
+        zone->Update();
+    m_FMODSystem->update();
 }
 
 void AudioManager::FixedUpdate()
 {
+    if (!m_FMODSystem)
+        return;
+    for (AudioListener* listener : m_Listeners.Snapshot())
+        listener->FixedUpdate();
+    for (AudioSource* source : m_Sources.Snapshot())
+        source->FixedUpdate();
 }
 
 void AudioManager::SetPause(bool pause)
@@ -455,9 +578,28 @@ void AudioManager::SetPause(bool pause)
         m_FMODSystem->getDSPClock(&hi, &lo);
     const uint64_t now = (uint64_t(hi) << 32) | lo;
     if (pause)
+    {
         m_PauseStartTicks = now;
-    else if (now >= m_PauseStartTicks)
-        m_AccPausedTicks += now - m_PauseStartTicks;
+        for (AudioSource* source : m_Sources.Snapshot())
+        {
+            if (source->IsPlaying())
+            {
+                source->Pause();
+                m_PausedSources.push_back(source->GetNode());
+            }
+            source->PauseOneShots();
+        }
+        return;
+    }
+    const uint64_t paused = now >= m_PauseStartTicks ? now - m_PauseStartTicks : 0;
+    m_AccPausedTicks += paused;
+    for (AudioSource* source : m_PausedSources.Snapshot())
+    {
+        source->Play(0.0);
+        source->CorrectScheduledTimeAfterUnpause(paused);
+    }
+    for (AudioSource* source : m_Sources.Snapshot())
+        source->ResumeOneShots();
 }
 
 template<class TransferFunction>

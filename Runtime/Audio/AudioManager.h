@@ -7,10 +7,19 @@
 #include <string>
 
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioListNode.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Math/Vector3.h"
 
 class WWW;
 class AudioScriptBufferManager;
+class AudioSource;
+class AudioListener;
+class AudioReverbZone;
+namespace Velto
+{
+class GameObject;
+}
 
 class AudioManager : public GlobalGameManager
 {
@@ -48,6 +57,7 @@ public:
     float GetVolume() const { return m_Volume; }
     void SetVolume(float volume) { m_Volume = volume; }
     float GetRolloffScale() const { return m_RolloffScale; }
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
     float GetSpeedOfSound() const { return m_SpeedOfSound; }
     float GetDopplerFactor() const { return m_DopplerFactor; }
     int GetSpeakerMode() const { return m_SpeakerMode; }
@@ -75,16 +85,45 @@ public:
     // A free channel for `sound`; paused when asked or while the manager is paused.
     FMOD::Channel* GetFreeFMODChannel(FMOD::Sound* sound, bool paused = false);
 
+    // The member lists. A source is in the active or the paused list (never both) and, until the next
+    // update sets its start, in the scheduled list.
+    void ScheduleSource(AudioSource* source, double time);
+    void AddAudioSource(AudioSource* source, bool paused);
+    void RemoveAudioSource(AudioSource* source);
+    void AddAudioListener(AudioListener* listener);
+    void RemoveAudioListener(AudioListener* listener);
+    // The listener added last, or null.
+    AudioListener* GetAudioListener() const { return m_Listeners.back(); }
+    void AddAudioReverbZone(AudioReverbZone* zone);
+    void RemoveAudioReverbZone(AudioReverbZone* zone);
+    const AudioList<AudioSource>& GetActiveSources() const { return m_Sources; }
+    const AudioList<AudioSource>& GetPausedSources() const { return m_PausedSources; }
+    const AudioList<AudioSource>& GetScheduledSources() const { return m_ScheduledSources; }
+    const AudioList<AudioListener>& GetListeners() const { return m_Listeners; }
+    const AudioList<AudioReverbZone>& GetReverbZones() const { return m_ReverbZones; }
+    // Sets 3D listener 0 when the system exists.
+    void UpdateListener(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
+                        const Vector3f& forward);
+    // 1 (fixed-time step) when the game object or an ancestor has a rigid body, else 2 (every frame).
+    static int GetAutomaticUpdateMode(Velto::GameObject* gameObject);
+    uint64_t GetAccumulatedPauseTicks() const { return m_AccPausedTicks; }
+
 private:
     bool InitNormal();
     void InitScriptBufferManager();
+    void ProcessScheduledSources();
 
     float m_Volume;
     float m_ActiveVolume;
     float m_RolloffScale;
     bool m_IsPaused;
+    AudioList<AudioSource> m_Sources;
+    AudioList<AudioSource> m_PausedSources;
+    AudioList<AudioListener> m_Listeners;
+    AudioList<AudioSource> m_ScheduledSources;
     float m_SpeedOfSound;
     float m_DopplerFactor;
+    AudioList<AudioReverbZone> m_ReverbZones;
     FMOD::System* m_FMODSystem;
     FMOD::ChannelGroup* m_ChannelGroup_FMODMaster;
     FMOD::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume;

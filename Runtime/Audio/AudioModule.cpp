@@ -2,8 +2,13 @@
 // pause, level loading, script behaviours and downloads reach the sound system.
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioEffectFilters.h"
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioReverbZone.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/WWW.h"
@@ -107,12 +112,14 @@ public:
 
 AudioModule s_AudioModule;
 
-// The player's class list: the manager, clips and the low-pass filter with its base. The other filters
-// are registered by RegisterClass_AudioEffectFilters for code that makes them.
+// The player's class list: the manager, clips, the listener and source with their base, and the
+// low-pass filter with its base. The zone and the other filters join through RegisterAudioClasses.
 void RegisterAudioModuleClasses(ClassRegistrationContext&)
 {
     RegisterClass_AudioManager();
     RegisterClass_AudioClip();
+    RegisterClass_AudioListener();
+    RegisterClass_AudioSource();
     RegisterClass_AudioFilters();
 }
 
@@ -121,6 +128,17 @@ void RegisterAudioModuleICalls()
 {
 }
 } // namespace
+
+void RegisterAudioClasses()
+{
+    RegisterClass_AudioManager();
+    RegisterClass_AudioListener();
+    RegisterClass_AudioSource();
+    RegisterClass_AudioClip();
+    RegisterClass_AudioEffectFilters();
+    RegisterClass_AudioReverbZone();
+    RegisterClass_AudioFilters();
+}
 
 void RegisterEngineModule_Audio()
 {

@@ -454,9 +454,52 @@ void GameObject::Reset()
     m_Tag = 0;
 }
 
+void GameObject::RepairLoadedComponentEntries()
+{
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].component.Resolve();
+        if (component == nullptr)
+        {
+            VELTO_LOG(Format("Component %s of a game object read from a file can't be loaded; the entry is removed.",
+                             Object::ClassIDToString(m_Component[i].classID).c_str()),
+                      kError, GetInstanceID());
+            RemoveComponentEntry(static_cast<int>(i));
+            continue;
+        }
+        GameObject* owner = component->GetGameObjectPtr();
+        const char* fault = nullptr;
+        if (owner != nullptr && owner != this)
+            fault = "belongs to another game object";
+        else if (GetComponentIndex(component) < static_cast<int>(i))
+            fault = "is listed more than once";
+        if (fault != nullptr)
+        {
+            VELTO_LOG(Format("Component %s of a game object read from a file %s; the entry is removed.",
+                             Object::ClassIDToString(component->GetClassID()).c_str(), fault),
+                      kError, GetInstanceID());
+            RemoveComponentEntry(static_cast<int>(i));
+            continue;
+        }
+        if (owner == nullptr)
+            component->SetGameObjectInternal(this);
+        if (component->GetClassID() != m_Component[i].classID)
+        {
+            VELTO_LOG(Format("A game object read from a file lists its %s as %s; the entry is corrected.",
+                             Object::ClassIDToString(component->GetClassID()).c_str(),
+                             Object::ClassIDToString(m_Component[i].classID).c_str()),
+                      kError, GetInstanceID());
+            m_Component[i].classID = component->GetClassID();
+        }
+        ++i;
+    }
+}
+
 void GameObject::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    if (mode & kDidLoadFromDisk)
+        RepairLoadedComponentEntries();
     SetSupportedMessagesDirty();
     UpdateActiveGONode();
 }
@@ -607,6 +650,20 @@ void Component::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     m_GameObject.Resolve();
+    if (mode & kDidLoadFromDisk)
+        RepairLoadedGameObjectLink();
+}
+
+void Component::RepairLoadedGameObjectLink()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
+        return;
+    // Destroying that game object would leave this component pointing at freed memory.
+    VELTO_LOG(Format("%s read from a file names a game object that does not list it; it is left without one.",
+                     GetClassName()),
+              kError, GetInstanceID());
+    m_GameObject = ImmediatePtr<GameObject>();
 }
 
 void Component::CheckConsistency()

@@ -153,6 +153,11 @@ public:
     const GameObjectListNode& GetActiveGONode() const { return m_ActiveGONode; }
 
     void CheckConsistency() override;
+    // Stored component entries are outside data: entries that do not resolve, repeat or name a component
+    // of another game object are removed, a component without a game object is given this one, and an
+    // entry's class becomes its component's own, so lookups by class never cast a component to what it is
+    // not. Each repair is logged as an error.
+    void RepairLoadedComponentEntries();
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void Reset() override;
 
@@ -219,6 +224,8 @@ public:
     void SendMessageAny(const MessageIdentifier& message, MessageData& data);
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
+    // A component read from a file whose game object does not list it is left without one (logged).
+    void RepairLoadedGameObjectLink();
 
 protected:
     ImmediatePtr<GameObject> m_GameObject;

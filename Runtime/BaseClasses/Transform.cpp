@@ -403,9 +403,16 @@ void Transform::Reset()
 void Transform::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
-    SetCacheDirty();
     if (mode & kDidLoadFromDisk)
+    {
+        // Every transform read from a file is awoken itself, and its children may not be repaired yet:
+        // only this one is marked, so damaged links are never walked.
+        RepairLoadedHierarchyLinks();
+        m_WorldMatrixCacheValid = false;
+        m_HasChanged = true;
         return;
+    }
+    SetCacheDirty();
     RecalculateTransformType();
     if (GetGameObjectPtr())
         SendTransformChanged(kPositionRotationScale | kChangedKeepAnchors);
@@ -460,6 +467,65 @@ void Transform::CheckConsistency()
         ++i;
     }
     RecalculateTransformType();
+}
+
+void Transform::RepairLoadedHierarchyLinks()
+{
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i].Resolve();
+        const char* fault = nullptr;
+        if (child == nullptr)
+            fault = "a child that can't be loaded";
+        else if (child == this)
+            fault = "itself as its child";
+        else if (child->GetParent() != this)
+            fault = "a child whose parent is another transform";
+        else if (Find(child) < static_cast<int>(i))
+            fault = "a child more than once";
+        if (fault == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        VELTO_LOG(Format("Transform read from a file lists %s; the entry is removed.", fault), kError,
+                  GetInstanceID());
+        RemoveChildEntry(static_cast<int>(i));
+    }
+
+    Transform* father = GetParent();
+    if (father == nullptr)
+        return;
+    // The ancestor chain must end: a second walker at twice the pace meets the first on a loop.
+    bool loops = false;
+    for (Transform *slow = this, *fast = this;;)
+    {
+        fast = fast->GetParent();
+        if (fast != nullptr && fast != this)
+            fast = fast->GetParent();
+        slow = slow->GetParent();
+        if (fast == nullptr)
+            break;
+        if (fast == this || fast == slow)
+        {
+            loops = true;
+            break;
+        }
+    }
+    if (loops)
+    {
+        VELTO_LOG("Transform read from a file is its own ancestor; it is detached from its parent.", kError,
+                  GetInstanceID());
+        father->ClearChild(this);
+        m_Father = ImmediatePtr<Transform>();
+        return;
+    }
+    if (father->Find(this) == father->GetChildrenCount())
+    {
+        VELTO_LOG("Transform read from a file is not listed by its parent; it is added to the parent's children.",
+                  kError, GetInstanceID());
+        father->m_Children.push_back(ImmediatePtr<Transform>(this));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -94,6 +94,11 @@ public:
     void Reset() override;
     void AwakeFromLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
+    // Stored links are outside data: makes them describe a tree around a transform read from a file. Child
+    // entries that do not resolve, repeat, name the transform itself or a transform whose father is another
+    // are dropped; the transform leaves a father whose ancestor chain never ends or comes back to it, and is
+    // added to a father that does not list it. Each repair is logged as an error.
+    void RepairLoadedHierarchyLinks();
     void RecalculateTransformType();
 
     // ---- World space ----

@@ -2,6 +2,7 @@
 #include "Runtime/Input/TimeManager.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -38,9 +39,29 @@ void TimeManager::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
 
+namespace
+{
+const float kMinimumFixedTimeStep = 0.0001f;
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+} // namespace
+
 void TimeManager::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
+    if (mode & kDidLoadFromDisk)
+    {
+        // Stored settings are outside data: a step the clock cannot advance by would never end a frame.
+        const float fixed = m_FixedTimeStep, maximum = m_MaximumTimestep, scale = m_TimeScale;
+        CheckConsistency();
+        if (!SameBits(fixed, m_FixedTimeStep) || !SameBits(maximum, m_MaximumTimestep) || !SameBits(scale, m_TimeScale))
+            ErrorString(Format("The stored time settings are out of range (fixed timestep %g, maximum allowed "
+                               "timestep %g, time scale %g); they are clamped to %g, %g and %g.",
+                               fixed, maximum, scale, m_FixedTimeStep, m_MaximumTimestep, m_TimeScale));
+    }
     m_FixedTime.m_InvDeltaTime = 1.0f / m_FixedTimeStep;
     m_FixedTime.m_SmoothDeltaTime = m_FixedTimeStep;
     m_FixedTime.m_DeltaTime = m_FixedTimeStep;
@@ -50,12 +71,19 @@ void TimeManager::CheckConsistency()
 {
     Super::CheckConsistency();
     // Written so that a NaN step also lands inside the range.
-    if (!(m_FixedTimeStep >= 0.0001f))
-        m_FixedTimeStep = 0.0001f;
+    if (!(m_FixedTimeStep >= kMinimumFixedTimeStep))
+        m_FixedTimeStep = kMinimumFixedTimeStep;
     if (m_FixedTimeStep > 10.0f)
         m_FixedTimeStep = 10.0f;
+    if (!(m_MaximumTimestep <= 10.0f))
+        m_MaximumTimestep = 10.0f;
     if (!(m_MaximumTimestep >= m_FixedTimeStep))
         m_MaximumTimestep = m_FixedTimeStep;
+    // The range scripts may set.
+    if (!(m_TimeScale >= 0.0f))
+        m_TimeScale = m_TimeScale < 0.0f ? 0.0f : 1.0f;
+    if (m_TimeScale > 100.0f)
+        m_TimeScale = 100.0f;
 }
 
 void TimeManager::ResetTime()
@@ -161,6 +189,16 @@ void TimeManager::Update()
 bool TimeManager::StepFixedTime()
 {
     const double next = m_FixedTime.m_CurTime + static_cast<double>(m_FixedTimeStep);
+    if (!(m_FixedTimeStep >= kMinimumFixedTimeStep) || !(next > m_FixedTime.m_CurTime))
+    {
+        // A step below the settings' minimum (zero, negative, NaN, or so small that the frame's steps would
+        // not end) or lost in rounding: the fixed clock joins the frame's time instead.
+        m_FixedTime.m_LastTime = m_FixedTime.m_CurTime = m_DynamicTime.m_CurTime;
+        m_ActiveTime = m_DynamicTime;
+        m_IsInsideFixedStep = false;
+        m_FirstFixedFrameAfterReset = false;
+        return false;
+    }
     if (next > m_DynamicTime.m_CurTime)
     {
         if (!m_FirstFixedFrameAfterReset)

@@ -1,8 +1,9 @@
-// The player's record: the settings managers, the placeholder managers, the Resources table and the
-// preload data; the pass's loading step and the player's start-up, loading and clean-up steps.
+// The player's record: the settings managers, the placeholder managers, the Resources table, the
+// preload data and asset bundles; the pass's loading step and the player's start-up, loading and clean-up steps.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Player/EngineInitialization.h"
+#include "Runtime/Misc/Loading/AssetBundle.h"
 #include "Runtime/Misc/Loading/LoadLevelCompletion.h"
 #include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -25,6 +26,7 @@ void RegisterMiscClasses(ClassRegistrationContext&)
     RegisterClass_PlaceholderManagers();
     RegisterClass_ResourceManager();
     RegisterClass_PreloadData();
+    RegisterClass_AssetBundle();
 }
 
 // Advances the loading thread's work once a load was asked for.

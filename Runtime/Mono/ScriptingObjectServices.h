@@ -38,4 +38,13 @@ bool BroadcastScriptingMessage(Velto::GameObject& gameObject, const char* method
 bool BroadcastScriptingMessage(Velto::GameObject& gameObject, const std::string& methodName, ScriptingObjectPtr argument, int);
 // A new array of the requested class holding the matching loaded objects' wrappers by instance ID.
 ScriptingArrayPtr FindObjectsOfType(ScriptingObjectPtr typeObject, FindMode mode);
+
+// `ScriptableObject.CreateInstance(string)`: a new scriptable object of the runtime script of that class
+// name, or null with a logged error (no such script, not a ScriptableObject, or a script without class).
+ScriptingObjectPtr CreateScriptableObject(const std::string& className);
+// `ScriptableObject.CreateInstance(Type)`: null, silently, for a type naming no script class.
+ScriptingObjectPtr CreateScriptableObjectWithType(ScriptingObjectPtr typeObject);
+// The `ScriptableObject` script constructor: a wrapper made with `new` (no instance ID yet) gets its
+// native object after a warning; one the engine is creating is left alone.
+void CreateEngineScriptableObject(ScriptingObjectPtr wrapper);
 } // namespace Scripting

@@ -5,6 +5,8 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 namespace
 {
@@ -17,6 +19,25 @@ int ScriptExecutionOrder(int instanceID)
     return static_cast<Behaviour*>(object)->GetScriptAssetInfo(script) ? script.executionOrder : 0;
 }
 }  // namespace
+
+void AwakeFromLoadQueue::RepairLoadedLinks(AwakeFromLoadMode mode)
+{
+    if (!(mode & kDidLoadFromDisk))
+        return;
+    // Component links first: hierarchy repairs ask game objects for their transforms.
+    for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
+        if (item.classID == kGameObjectClassID)
+            if (Object* object = PPtrToObject(item.instanceID))
+                static_cast<Velto::GameObject*>(object)->RepairLoadedComponentEntries();
+    for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
+        if (Object::IsDerivedFromClassID(item.classID, kComponentClassID))
+            if (Object* object = PPtrToObject(item.instanceID))
+                static_cast<Velto::Component*>(object)->RepairLoadedGameObjectLink();
+    for (const Item& item : m_ItemArrays[kGameObjectAndComponentQueue])
+        if (Object::IsDerivedFromClassID(item.classID, kTransformClassID))
+            if (Object* object = PPtrToObject(item.instanceID))
+                static_cast<Transform*>(object)->RepairLoadedHierarchyLinks();
+}
 
 int AwakeFromLoadQueue::DetermineQueueIndex(int classID)
 {
@@ -74,6 +95,7 @@ void AwakeFromLoadQueue::AwakeItems(int queueIndex, AwakeFromLoadMode mode)
 
 void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)
 {
+    RepairLoadedLinks(mode);
     for (int q = 0; q < kMaxQueues; ++q)
     {
         if (q == kDuruZizezodovQueue)
@@ -90,6 +112,7 @@ void AwakeFromLoadQueue::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void AwakeFromLoadQueue::PersistentManagerAwakeFromLoad(AwakeFromLoadMode mode)
 {
+    RepairLoadedLinks(mode);
     for (int q = 0; q < kMaxQueues; ++q)
         PersistentManagerAwakeFromLoad(q, mode);
 }

@@ -51,6 +51,9 @@ public:
 
 private:
     void AwakeItems(int queueIndex, AwakeFromLoadMode mode);
+    // Objects read from files may carry damaged component entries and transform links; they are repaired
+    // before any awake walks a hierarchy.
+    void RepairLoadedLinks(AwakeFromLoadMode mode);
 
     ObjectMemLabel m_Label;
     std::vector<Item> m_ItemArrays[kMaxQueues];

@@ -3,6 +3,8 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "Runtime/Allocator/MemoryLabels.h"
@@ -69,7 +71,12 @@ int Remapper::GetOrGenerateMemoryID(const SerializedObjectIdentifier& identifier
     if (identifier.fileIndex == -1)
         return 0;
     if (m_RangeFile != -1 && identifier.fileIndex == m_RangeFile)
-        return m_RangeStart + 2 * identifier.localIdentifier;
+    {
+        // A reference read from the file may name any identifier: only those inside the range map there.
+        const int64_t inRange = int64_t(m_RangeStart) + 2 * int64_t(identifier.localIdentifier);
+        if (inRange >= m_RangeStart && inRange <= m_RangeEnd)
+            return static_cast<int>(inRange);
+    }
     auto found = m_SerializedToInstance.find(identifier);
     if (found != m_SerializedToInstance.end())
         return found->second;
@@ -114,8 +121,11 @@ void Remapper::DoneLoadingManagers()
 
 int Remapper::PreallocateRange(int fileIndex, int largestLocalIdentifier)
 {
+    const int64_t end = int64_t(m_HighestInstanceID) + 2 + 2 * int64_t(std::max(largestLocalIdentifier, 0));
+    if (end > std::numeric_limits<int>::max() - 2)
+        return -1;
     m_RangeStart = m_HighestInstanceID + 2;
-    m_HighestInstanceID = m_RangeStart + 2 * std::max(largestLocalIdentifier, 0);
+    m_HighestInstanceID = static_cast<int>(end);
     m_RangeEnd = m_HighestInstanceID;
     m_RangeFile = fileIndex;
     return m_RangeStart;
@@ -684,6 +694,12 @@ int PersistentManager::LoadFileCompletelyThreaded(const std::string& path, std::
         for (int i = 0; i < count; ++i)
             largest = std::max(largest, localIdentifiers[i]);
         const int start = m_Remapper.PreallocateRange(index, largest);
+        if (start < 0)
+        {
+            ErrorString(Format("Failed to load '%s': its object identifiers leave no room for instance identifiers.",
+                               path.c_str()));
+            return 1;
+        }
         for (int i = 0; i < count; ++i)
             instanceIDs[i] = start + 2 * localIdentifiers[i];
     }

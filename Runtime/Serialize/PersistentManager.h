@@ -46,7 +46,8 @@ public:
     // Raises the counter so that file objects loaded after the global managers start at 10002.
     void DoneLoadingManagers();
 
-    // Reserves start = highest + 2 .. highest + 2 + 2 x largest local identifier for one file.
+    // Reserves start = highest + 2 .. highest + 2 + 2 x largest local identifier for one file and returns
+    // start; -1 (nothing reserved) when the range would not fit in int.
     int PreallocateRange(int fileIndex, int largestLocalIdentifier);
     void ClearPreallocatedRange();
     bool IsInPreallocatedRange(int instanceID) const;

@@ -17,6 +17,9 @@ const char* const kAssetBundleVersion = "1";
 namespace
 {
 const size_t kMemoryBlockSize = 102400;
+// Local identifiers are counted from 1 by the writer; the bound keeps the instance identifiers made from
+// them (two apart, after every file loaded before) inside int.
+const int64_t kMaxLocalIdentifier = int64_t(1) << 24;
 const int kScriptBehaviourClassID = 114;
 
 uint32_t BigEndianWord(const uint8_t* bytes)
@@ -46,8 +49,9 @@ public:
 
     bool ReadText(std::string& text)
     {
-        if (m_Failed)
-            return false;
+        // An empty or used-up block has no terminator to find (and may have no storage at all).
+        if (m_Failed || m_Position >= m_Size)
+            return Fail();
         const void* end = std::memchr(m_Data + m_Position, 0, m_Size - m_Position);
         if (end == nullptr)
             return Fail();
@@ -255,6 +259,10 @@ bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t ve
         uint16_t isDestroyed = 0;
         if (!reader.Read(byteStart) || !reader.Read(byteSize) || !reader.Read(typeId) || !reader.Read(classId) ||
             !reader.Read(isDestroyed))
+            return false;
+        // Lookups search the table by halves: it must be sorted and every identifier named once.
+        if (localIdentifier < 1 || localIdentifier > kMaxLocalIdentifier ||
+            (!m_Objects.empty() && localIdentifier <= m_Objects.back().first))
             return false;
         const uint64_t start = uint64_t(byteStart) + dataOffset;
         const uint64_t limit = uint64_t(std::numeric_limits<int32_t>::max());

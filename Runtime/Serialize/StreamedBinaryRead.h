@@ -22,6 +22,13 @@ public:
 
     template<class T>
     void TransferBasicData(T& data) { m_Cache.Read(data); }
+    // A stored bool is a byte that may hold anything: only 0 is false.
+    void TransferBasicData(bool& data)
+    {
+        UInt8 byte = 0;
+        m_Cache.Read(byte);
+        data = byte != 0;
+    }
 
     template<class Container>
     void TransferSTLStyleArray(Container& data, uint32_t = kNoTransferFlags);

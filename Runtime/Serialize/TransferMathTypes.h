@@ -9,6 +9,7 @@
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -18,6 +19,20 @@ template<class T>
 struct SerializeTraitsValue
 {
     static constexpr bool kIsBasicType = false;
+};
+
+template<>
+struct SerializeTraits<Vector2f> : SerializeTraitsValue<Vector2f>
+{
+    static const char* GetTypeString(const void*) { return "Vector2f"; }
+    template<class TransferFunction>
+    static void Transfer(Vector2f& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        // Marks the node only: its components keep their own flags.
+        transfer.AddMetaFlag(kMetaCompactValue);
+    }
 };
 
 template<>

@@ -102,6 +102,20 @@ class LayerCheckTest(unittest.TestCase):
         self.assertEqual(1, len(problems), problems)
         self.assertIn("Runtime/Graphics, Runtime/Misc", problems[0])
 
+    def test_the_central_call_list_may_gather_a_module_list_but_nothing_else_of_it(self):
+        module = {
+            "Runtime/Foo/ScriptBindings/FooInternalCalls.inc": "",
+            "Runtime/Foo/ScriptBindings/FooBindings.cpp": '#include "Runtime/Export/InternalCallRegistration.h"\n',
+            "Runtime/Export/InternalCallRegistration.h": "",
+            "Runtime/Foo/Foo.h": "",
+        }
+        gathered = dict(module, **{
+            "Runtime/Export/InternalCallModules.inc": '#include "Runtime/Foo/ScriptBindings/FooInternalCalls.inc"\n'})
+        self.assertEqual([], self.problems_with(gathered))
+        problems = self.problems_with({"Runtime/Export/Other.cpp": '#include "Runtime/Foo/Foo.h"\n'})
+        self.assertEqual(1, len(problems), problems)
+        self.assertIn("Runtime/Export, Runtime/Foo", problems[0])
+
     def test_includes_of_missing_files_and_system_headers_are_ignored(self):
         self.assertEqual([], self.problems_with({"Runtime/Graphics/Gl.cpp": '#include "GLES3/gl3.h"\n#include <EGL/egl.h>\n'}))
 

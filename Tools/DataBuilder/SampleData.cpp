@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -212,6 +215,14 @@ void DescribeSampleData(DataFileBuilder& builder)
     AudioClip* tone = Make<AudioClip>("Tone");
     tone->SetEncodedAudio(MakeSampleToneWav(), 20, AudioClip::kDecompressOnLoad, false);
     builder.AddObject("sharedassets0.assets", *tone);
+    // The camera hears; the music loops from the start through a low-pass filter.
+    AddComponent<AudioListener>(builder, "mainData", *camera);
+    Transform* music = AddGameObject(builder, "mainData", "Music", nullptr);
+    AudioSource* source = AddComponent<AudioSource>(builder, "mainData", *music);
+    source->SetAudioClip(tone);
+    source->SetLoop(true);
+    source->SetPlayOnAwake(true);
+    AddComponent<AudioLowPassFilter>(builder, "mainData", *music);
     // A cube stored compressed; the main data's load reads and uploads it with the shared assets.
     Mesh* cube = Make<Mesh>("Cube");
     BuildCubeMesh(*cube);

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -39,17 +40,36 @@ volatile std::sig_atomic_t s_PauseSignalled = 0;
 volatile std::sig_atomic_t s_ResumeSignalled = 0;
 volatile std::sig_atomic_t s_QuitSignalled = 0;
 
+// How long a frame may run on after a quit signal before the process ends without cleaning up.
+const unsigned kQuitGraceSeconds = 5;
+
+// The host takes a quit between frames; a frame that never finishes must not keep the process alive.
+void EndWithoutCleanUp()
+{
+    static const char kMessage[] = "velto-player: the frame did not finish after the quit signal; exiting without clean-up\n";
+    ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
+    (void)ignored;
+    _exit(1);
+}
+
 void OnSignal(int signal)
 {
     if (signal == SIGUSR1)
         s_PauseSignalled = 1;
     else if (signal == SIGUSR2)
         s_ResumeSignalled = 1;
+    else if (signal == SIGALRM)
+        EndWithoutCleanUp();
+    else if (s_QuitSignalled)
+        EndWithoutCleanUp();  // a second quit while the first still waits for the frame to end
     else
+    {
         s_QuitSignalled = 1;
+        alarm(kQuitGraceSeconds);
+    }
 }
 
-const int kHandledSignals[] = {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE};
+const int kHandledSignals[] = {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM};
 const int kHandledSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 } // namespace
 
@@ -110,6 +130,13 @@ bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& c
 
 bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& commands, std::string& error)
 {
+    // A folder opens as an empty stream: it would pass for an empty script.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+    {
+        error = "the control script '" + path + "' is a folder";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
@@ -190,6 +217,7 @@ HostSignalGuard::HostSignalGuard() : m_Saved()
 
 HostSignalGuard::~HostSignalGuard()
 {
+    alarm(0);
     for (int i = 0; i < kHandledSignalCount; ++i)
         sigaction(kHandledSignals[i], &m_Saved[i], nullptr);
 }
@@ -208,6 +236,8 @@ void HostSignalGuard::Poll(std::vector<HostCommand>& commands)
     }
     if (s_QuitSignalled)
     {
+        // The frame ended: the host cleans up now.
+        alarm(0);
         s_QuitSignalled = 0;
         commands.push_back(kHostQuit);
     }

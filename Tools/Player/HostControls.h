@@ -45,8 +45,10 @@ private:
     std::string m_Pending;
 };
 
-// SIGPIPE ignored; SIGINT and SIGTERM ask to quit, SIGUSR1 to pause, SIGUSR2 to resume. The previous
-// handlers come back when the guard goes.
+// SIGPIPE ignored; SIGINT and SIGTERM ask to quit, SIGUSR1 to pause, SIGUSR2 to resume. A frame that has
+// not ended five seconds after a quit signal, or a second quit signal before it ends, ends the process
+// with exit code 1 and no clean-up (the alarm signal is taken for this). The previous handlers come back
+// when the guard goes.
 class HostSignalGuard
 {
 public:
@@ -58,7 +60,7 @@ public:
     // The commands signalled since the last call, in the order pause, resume, quit.
     static void Poll(std::vector<HostCommand>& commands);
 
-    static const int kSignalCount = 5;
+    static const int kSignalCount = 6;
 
 private:
     struct sigaction m_Saved[kSignalCount];

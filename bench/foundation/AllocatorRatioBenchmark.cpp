@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace
 {
 constexpr size_t kWindow = 1024;
 constexpr size_t kSteps = 4096;
-constexpr int kOpsPerRound = 2000000;
+int g_OpsPerRound = 2000000; // --ops=N sets it (an instruction-count profile needs fewer)
 
 struct Churn
 {
@@ -104,7 +105,7 @@ void RunChurn(unsigned seed, int ops)
 template <Path path>
 double OneThread()
 {
-    return bench::Seconds([] { RunChurn<path>(11, kOpsPerRound); });
+    return bench::Seconds([] { RunChurn<path>(11, g_OpsPerRound); });
 }
 
 // Four threads at once, each with its own window; engine threads set up their temporary
@@ -117,7 +118,7 @@ double FourThreads()
         for (unsigned t = 0; t < 4; ++t)
             threads.emplace_back([t] {
                 GetMemoryManager().ThreadInitialize(0);
-                RunChurn<path>(11 + t, kOpsPerRound);
+                RunChurn<path>(11 + t, g_OpsPerRound);
                 GetMemoryManager().ThreadCleanup();
             });
         for (std::thread& thread : threads)
@@ -162,14 +163,14 @@ int main(int argc, char** argv)
 
     int rounds = 11;
     for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
-    bench::RatioRounds("Small-block churn, one thread (2,000,000 replacements)", rounds,
+        if (std::sscanf(argv[i], "--rounds=%d", &rounds) != 1)
+            std::sscanf(argv[i], "--ops=%d", &g_OpsPerRound);
+    bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)", rounds,
                        {{"glibc malloc/free", &OneThread<Path::Malloc>},
                         {"ALLOC_DEFAULT", &OneThread<Path::DefaultAllocator>},
                         {"memory manager, label Default", &OneThread<Path::ManagerDefaultLabel>},
                         {"global new/delete", &OneThread<Path::NewDelete>}});
-    bench::RatioRounds("Small-block churn, four threads at once (2,000,000 replacements each)", rounds,
+    bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) + " replacements each)", rounds,
                        {{"glibc malloc/free", &FourThreads<Path::Malloc>},
                         {"ALLOC_DEFAULT", &FourThreads<Path::DefaultAllocator>},
                         {"memory manager, label Default", &FourThreads<Path::ManagerDefaultLabel>},

@@ -198,6 +198,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
             break;
+    if (rounds <= 0) // --rounds=0: the Google Benchmark cases only (for a profile of one of them)
+    {
+        benchmark::Shutdown();
+        return 0;
+    }
     bench::RatioRounds("Step with contact reports, 1,000 bodies falling (240 steps)", rounds,
                        {{"raw Bullet", &TimeFalling<BulletScene>},
                         {"kit + contact report", &TimeFalling<KitScene>},

@@ -205,6 +205,9 @@ struct NxKitContactGather
         NxKitActor* actors[2]; // in key order
         NxVec3 normalForce, frictionForce;
         uint32_t firstShape, lastShape;
+        // Read while the pair's bodies are at hand: its report flags and whether either is awake.
+        NxU32 flags;
+        bool awake;
     };
     struct Shape
     {
@@ -230,9 +233,13 @@ struct NxKitContactGather
         uint32_t index;
     };
     std::vector<Ordered> order; // pairs sorted by key
+    std::vector<Ordered> fresh, merged; // scratch of the ordering
+    std::vector<uint8_t> known;         // per pair: touched in the step before
     std::vector<NxKitPairKey> touching;
     std::vector<NxContactShapePair> delivery;
     uint32_t FindOrAddPair(const NxKitPairKey& key);
+    // The pair's index, or kNone.
+    uint32_t FindPair(const NxKitPairKey& key) const;
 };
 
 struct NxKitRecordedTrigger

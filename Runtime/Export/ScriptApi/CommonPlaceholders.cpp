@@ -24,7 +24,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "LayerMask", false, {}},
     {"VeltoEngine", "CharacterInfo", false, {}},
-    {"VeltoEngine", "AssetBundleCreateRequest", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "ISerializationCallbackReceiver", false, {"OnBeforeSerialize", "OnAfterDeserialize"}},
     {"VeltoEngine", "GUIStyle", false, {}},
@@ -33,9 +32,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Keyframe", false, {}},
     {"VeltoEngine", "BoneWeight", false, {}},
     {"VeltoEngine", "AnimationEvent", false, {}},
-    {"VeltoEngine", "AssetBundleRequest", false, {}},
-    {"VeltoEngine", "ResourceRequest", false, {}},
-    {"VeltoEngine", "AsyncOperation", false, {}},
     {"VeltoEngine", "CacheIndex", false, {}},
     {"VeltoEngine", "AnimatorStateInfo", false, {}},
     {"VeltoEngine", "AnimatorTransitionInfo", false, {}},
@@ -52,13 +48,10 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine.SocialPlatforms.GameCenter", "GcUserProfileData", false, {}},
     {"VeltoEngine", "Display", false, {"RecreateDisplayList", "FireDisplaysUpdated"}},
     {"VeltoEngine", "Font", true, {"InvokeTextureRebuilt_Internal"}},
-    {"VeltoEngine", "AttributeHelperEngine", false,
-     {"CheckIsEditorScript", "GetRequiredComponents", "GetParentTypeDisallowingMultipleInclusion"}},
     {"VeltoEngine", "Application", false, {"CallLogCallback"}},
     {"VeltoEngine", "GUIUtility", false, {"BeginGUI", "EndGUI"}},
     {"VeltoEngine", "GUI", false, {"CallWindowDelegate"}},
     {"VeltoEngine", "SendMouseEvents", false, {"DoSendMouseEvents"}},
-    {"VeltoEngine", "SerializePrivateVariables", false, {}},
 };
 
 zx::Object* DoNothing(const zx::Method&, void*, void**) { return nullptr; }

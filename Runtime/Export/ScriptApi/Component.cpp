@@ -166,12 +166,15 @@ void Component::DescribeMembers(zx::ClassBuilder<Component>& b)
     b.Method<&Component::get_gameObject>("get_gameObject");
     b.Method<&Component::InternalGetTransform>("InternalGetTransform").Private();
     b.Method<&Component::InternalGetGameObject>("InternalGetGameObject").Private();
-    b.Method<&Component::GetComponent>("GetComponent");
-    b.Method<&Component::GetComponentInChildren>("GetComponentInChildren");
-    b.Method<&Component::GetComponentInParent>("GetComponentInParent");
+    b.Method<static_cast<zx::Ref<Component> (Component::*)(TypeRef)>(&Component::GetComponent)>("GetComponent");
+    b.Method<static_cast<zx::Ref<Component> (Component::*)(TypeRef)>(&Component::GetComponentInChildren)>(
+        "GetComponentInChildren");
+    b.Method<static_cast<zx::Ref<Component> (Component::*)(TypeRef)>(&Component::GetComponentInParent)>(
+        "GetComponentInParent");
     b.Method<&Component::GetComponentsWithCorrectReturnType>("GetComponentsWithCorrectReturnType").Private();
     b.Method<&Component::GetComponentsForListInternal>("GetComponentsForListInternal").Private();
-    b.Method<&Component::GetComponents>("GetComponents");
+    b.Method<static_cast<void (Component::*)(TypeRef, zx::Ref<zx::List<zx::Ref<Component>>>)>(&Component::GetComponents)>(
+        "GetComponents");
     b.Method<&Component::get_tag>("get_tag");
     b.Method<&Component::set_tag>("set_tag");
     b.Method<static_cast<void (Component::*)(S, O, SendMessageOptions)>(&Component::SendMessage)>("SendMessage");

@@ -52,6 +52,40 @@ public:
     // The game object first, then its children depth first, from a snapshot taken after its own delivery.
     void BroadcastMessage(zx::Ref<zx::String> methodName, zx::Ref<zx::Object> parameter, SendMessageOptions options);
     void BroadcastMessage(zx::Ref<zx::String> methodName, SendMessageOptions options) { BroadcastMessage(methodName, nullptr, options); }
+
+    // Typed forms over the members above; those that go through `gameObject` throw the null-reference
+    // exception for a component without one before any search.
+    template<class T>
+    zx::Ref<T> GetComponent() { return zx::As<T>(GetComponent(TypeOf<T>())); }
+    template<class T>
+    zx::Ref<T> GetComponentInChildren() { return StrictCast<T>(GetComponentInChildren(TypeOf<T>())); }
+    template<class T>
+    zx::Ref<T> GetComponentInParent() { return StrictCast<T>(GetComponentInParent(TypeOf<T>())); }
+    template<class T>
+    zx::Ref<zx::Array<zx::Ref<T>>> GetComponents()
+    {
+        zx::ClassOf<zx::Array<zx::Ref<T>>>(); // the engine's array gets this view's C++ type
+        return StrictArrayCast<T>(GetComponentsWithCorrectReturnType(TypeOf<T>()));
+    }
+    template<class T>
+    void GetComponents(zx::Ref<zx::List<zx::Ref<T>>> results)
+    {
+        GetComponentsForListInternal(TypeOf<T>(), TypeOf<T>(), false, true, results);
+    }
+    template<class T>
+    zx::Ref<zx::Array<zx::Ref<T>>> GetComponentsInChildren(bool includeInactive)
+    {
+        return get_gameObject()->GetComponentsInChildren<T>(includeInactive);
+    }
+    template<class T>
+    zx::Ref<zx::Array<zx::Ref<T>>> GetComponentsInChildren() { return GetComponentsInChildren<T>(false); }
+    template<class T>
+    void GetComponentsInChildren(bool includeInactive, zx::Ref<zx::List<zx::Ref<T>>> result)
+    {
+        get_gameObject()->GetComponentsInChildren<T>(includeInactive, result);
+    }
+    template<class T>
+    void GetComponentsInChildren(zx::Ref<zx::List<zx::Ref<T>>> results) { GetComponentsInChildren<T>(false, results); }
 };
 
 class Behaviour : public Component

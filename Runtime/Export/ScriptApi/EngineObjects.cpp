@@ -25,7 +25,6 @@ void RegisterScriptClasses_Export()
     RegisterComponentClasses();
     RegisterTransformClasses();
     RegisterGameObjectClasses();
-    zx::RegisterClass<ScriptableObject, Object>(image, kEngineNs, "ScriptableObject");
     zx::RegisterClass<Camera, Behaviour>(image, kEngineNs, "Camera");
     zx::RegisterClass<Renderer, Component>(image, kEngineNs, "Renderer");
     RegisterCoroutineClasses();
@@ -50,6 +49,7 @@ void RegisterEngineScriptClasses()
 #define SCRIPT_CLASS_MODULE(name) RegisterScriptClasses_##name();
 #include "Runtime/Export/ScriptApi/ScriptClassModules.inc"
 #undef SCRIPT_CLASS_MODULE
+    MarkWrapperlessInternalCalls();
 }
 
 namespace

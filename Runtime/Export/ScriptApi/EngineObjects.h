@@ -2,6 +2,8 @@
 // scripts derive from, and the one list that registers every module's script classes.
 #pragma once
 
+#include "Runtime/Export/ScriptApi/AssetClasses.h"
+#include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Component.h"
 #include "Runtime/Export/ScriptApi/CoroutineClasses.h"
 #include "Runtime/Export/ScriptApi/GameObject.h"
@@ -11,12 +13,13 @@
 namespace api
 {
 // Stand-ins until their subsystems bring the real classes.
-class ScriptableObject : public Object {};
 class Camera : public Behaviour {};
 class Renderer : public Component {};
 
 // Registers every module's script classes, parents first; runs once.
 void RegisterEngineScriptClasses();
+// Marks every member a script stub calls as a bare internal call (`WrapperlessIcall`).
+void MarkWrapperlessInternalCalls();
 // The placeholder classes and methods of the engine image that start-up looks up by name.
 void RegisterCommonPlaceholders();
 } // namespace api

@@ -164,10 +164,11 @@ void GameObject::DescribeMembers(zx::ClassBuilder<GameObject>& b)
     b.Method<static_cast<void (GameObject::*)(S)>(&GameObject::Ctor)>(".ctor");
     b.Method<static_cast<void (GameObject::*)(S, zx::Ref<zx::Array<TypeRef>>)>(&GameObject::Ctor)>(".ctor");
     b.Method<&GameObject::Internal_CreateGameObject>("Internal_CreateGameObject").Private();
-    b.Method<&GameObject::AddComponent>("AddComponent");
+    b.Method<static_cast<zx::Ref<Component> (GameObject::*)(TypeRef)>(&GameObject::AddComponent)>("AddComponent");
     b.Method<&GameObject::Internal_AddComponentWithType>("Internal_AddComponentWithType").Private();
-    b.Method<&GameObject::GetComponent>("GetComponent");
-    b.Method<&GameObject::GetComponentInChildren>("GetComponentInChildren");
+    b.Method<static_cast<zx::Ref<Component> (GameObject::*)(TypeRef)>(&GameObject::GetComponent)>("GetComponent");
+    b.Method<static_cast<zx::Ref<Component> (GameObject::*)(TypeRef)>(&GameObject::GetComponentInChildren)>(
+        "GetComponentInChildren");
     b.Method<&GameObject::GetComponentInParent>("GetComponentInParent");
     b.Method<static_cast<zx::Ref<ComponentArray> (GameObject::*)(TypeRef)>(&GameObject::GetComponentsInChildren)>(
         "GetComponentsInChildren");

@@ -67,6 +67,47 @@ public:
     void SendMessage(zx::Ref<zx::String> methodName, zx::Ref<zx::Object> value, SendMessageOptions options);
     void SendMessage(zx::Ref<zx::String> methodName) { SendMessage(methodName, nullptr, SendMessageOptions::RequireReceiver); }
     void SendMessage(zx::Ref<zx::String> methodName, SendMessageOptions options) { SendMessage(methodName, nullptr, options); }
+
+    // Typed forms: each passes the type of T (and fixed search flags) to the member above and converts
+    // the result; the arrays the engine makes have element type T, and the list forms fill the caller's
+    // list, reusing its storage.
+    template<class T>
+    zx::Ref<T> GetComponent() { return zx::As<T>(GetComponent(TypeOf<T>())); }
+    template<class T>
+    zx::Ref<T> GetComponentInChildren() { return zx::As<T>(GetComponentInChildren(TypeOf<T>())); }
+    template<class T>
+    zx::Ref<zx::Array<zx::Ref<T>>> GetComponents() { return TypedComponents<T>(false, true); }
+    template<class T>
+    zx::Ref<zx::Array<zx::Ref<T>>> GetComponentsInChildren(bool includeInactive) { return TypedComponents<T>(true, includeInactive); }
+    template<class T>
+    zx::Ref<zx::Array<zx::Ref<T>>> GetComponentsInChildren() { return GetComponentsInChildren<T>(false); }
+    template<class T>
+    void GetComponents(zx::Ref<zx::List<zx::Ref<T>>> results)
+    {
+        GetComponentsForListInternal(TypeOf<T>(), TypeOf<T>(), false, true, false, results);
+    }
+    template<class T>
+    void GetComponentsInChildren(bool includeInactive, zx::Ref<zx::List<zx::Ref<T>>> results)
+    {
+        GetComponentsForListInternal(TypeOf<T>(), TypeOf<T>(), true, includeInactive, false, results);
+    }
+    // The object's own, then its parent's and so on to the root.
+    template<class T>
+    void GetComponentsInParent(bool includeInactive, zx::Ref<zx::List<zx::Ref<T>>> results)
+    {
+        GetComponentsForListInternal(TypeOf<T>(), TypeOf<T>(), true, includeInactive, true, results);
+    }
+    // Null when the component cannot be added (the reason is logged).
+    template<class T>
+    zx::Ref<T> AddComponent() { return zx::As<T>(AddComponent(TypeOf<T>())); }
+
+private:
+    template<class T>
+    zx::Ref<zx::Array<zx::Ref<T>>> TypedComponents(bool recursive, bool includeInactive)
+    {
+        zx::ClassOf<zx::Array<zx::Ref<T>>>(); // the engine's array gets this view's C++ type
+        return StrictArrayCast<T>(GetComponentsInternal(TypeOf<T>(), true, recursive, includeInactive, false));
+    }
 };
 
 void RegisterGameObjectClasses();

@@ -151,7 +151,7 @@ void Object::DescribeMembers(zx::ClassBuilder<Object>& b)
     b.AddMethod("FindObjectsOfType", {zx::TypeFor<zx::Ref<zx::SystemType>>()},
                 &zx::ArrayBase::GetArrayClass(zx::ClassOf<Object>(), 1)->m_Type, true,
                 &zx::InvokeFunction<&Object::FindObjectsOfType>);
-    b.Method<&Object::FindObjectOfType>("FindObjectOfType");
+    b.Method<static_cast<zx::Ref<Object> (*)(zx::Ref<zx::SystemType>)>(&Object::FindObjectOfType)>("FindObjectOfType");
 }
 
 void RegisterObjectClasses()

@@ -10,6 +10,7 @@
 #include "Platform/Zentrix/String.h"
 #include "Platform/Zentrix/SystemType.h"
 #include "Runtime/Export/ScriptApi/Quaternion.h"
+#include "Runtime/Export/ScriptApi/ScriptCasts.h"
 
 namespace api
 {
@@ -68,6 +69,11 @@ public:
     // own element type, so callers that index it ask for that view (zx::ClassOf of the typed array first).
     static zx::Ref<zx::ArrayBase> FindObjectsOfType(zx::Ref<zx::SystemType> type);
     static zx::Ref<Object> FindObjectOfType(zx::Ref<zx::SystemType> type);
+    template<class T>
+    static zx::Ref<T> FindObjectOfType()
+    {
+        return StrictCast<T>(FindObjectOfType(TypeOf<T>()));
+    }
 
     // Private to scripts (registered as such).
     static zx::Ref<Object> Internal_CloneSingle(zx::Ref<Object> data);

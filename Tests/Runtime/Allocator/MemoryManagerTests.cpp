@@ -239,6 +239,26 @@ TEST_F(MemoryManagerTest, ReleaseOfAForeignBlockIsLoggedAndLeftAlone)
     EXPECT_EQ(capture.CountContaining("no allocator owns it"), 2u);
 }
 
+TEST_F(MemoryManagerTest, SmallBlockOfAnotherManagerIsLeftToItsOwner)
+{
+    Activate();
+    MemoryManager other;
+    other.ThreadInitialize(0);
+    BaseAllocator* theirs = other.GetAllocator(kMemDefault);
+    const size_t before = theirs->GetAllocatedMemorySize(); // its own set-up blocks
+    void* block = other.Allocate(40, 16, kMemDefault);
+    {
+        LogCapture capture;
+        m_Manager->Deallocate(block, kMemDefault);
+        EXPECT_EQ(capture.CountContaining("no allocator owns it"), 1u);
+    }
+    EXPECT_EQ(theirs->GetAllocatedMemorySize(), before + 40);
+    EXPECT_TRUE(theirs->Contains(block));
+    other.Deallocate(block, kMemDefault);
+    EXPECT_EQ(theirs->GetAllocatedMemorySize(), before);
+    other.ThreadCleanup();
+}
+
 TEST_F(MemoryManagerTest, AllocationsStillSucceedAfterTheMainThreadsCleanup)
 {
     Activate();

@@ -82,6 +82,42 @@ def reverb():
     return out + struct.pack("<i", 27)                     # m_ReverbPreset: user-defined
 
 
+def curve(keys):
+    out = struct.pack("<i", len(keys))
+    for key in keys:
+        out += struct.pack("<4f", *key)
+    return out + struct.pack("<ii", 2, 2)                  # pre- and post-infinity: clamp
+
+
+def audio_source():
+    out = behaviour() + struct.pack("<ii", 0, 0)           # m_audioClip: none
+    out += struct.pack("<?3x", True)                       # m_PlayOnAwake, alignment
+    out += struct.pack("<ff", 0.75, 1.5)                   # m_Volume, m_Pitch
+    out += struct.pack("<??2x", True, False)               # Loop, Mute, alignment
+    out += struct.pack("<i", 64)                           # Priority
+    out += struct.pack("<4f", 2.0, 2.0, 40.0, -0.5)        # DopplerLevel, MinDistance, MaxDistance, Pan2D
+    out += struct.pack("<i", 1)                            # rolloffMode: linear
+    out += struct.pack("<???x", True, False, True)         # the three bypass flags, alignment
+    out += curve([(0.0, 1.0, 0.0, 0.0), (1.0, 0.0, 0.0, 0.0)])
+    out += curve([(0.0, 0.5, 0.0, 0.0)])
+    out += curve([(0.0, 0.0, 0.0, 0.0), (1.0, 0.25, 0.0, 0.0)])
+    return out
+
+
+def audio_listener():
+    return behaviour()
+
+
+def reverb_zone():
+    out = behaviour() + struct.pack("<ffi", 3.0, 12.0, 27)         # distances, user preset
+    out += struct.pack("<ii", -300, -200)                          # m_Room, m_RoomHF
+    out += struct.pack("<ffi", 2.0, 0.5, -1000)                    # decay time and HF ratio, reflections
+    out += struct.pack("<fif", 0.02, 100, 0.03)                    # reflections delay, reverb, reverb delay
+    out += struct.pack("<ffff", 4000.0, 4.0, 90.0, 80.0)           # HF reference, rolloff factor, diffusion, density
+    out += struct.pack("<fi", 300.0, -20)                          # LF reference, m_RoomLF
+    return out
+
+
 def emit(name, data):
     print("const uint8_t %s[%d] = {" % (name, len(data)))
     for i in range(0, len(data), 16):
@@ -102,3 +138,6 @@ emit("kStoredEchoFilter", echo())
 emit("kStoredDistortionFilter", distortion())
 emit("kStoredChorusFilter", chorus())
 emit("kStoredReverbFilter", reverb())
+emit("kStoredAudioSource", audio_source())
+emit("kStoredAudioListener", audio_listener())
+emit("kStoredReverbZone", reverb_zone())

@@ -189,7 +189,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbody2DClassID, kRigidbodyClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
-                                kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
+                                kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
                                 kNavMeshObstacleClassID, kSpringJoint2DClassID}),
               concrete);
@@ -199,8 +199,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kRigidbody2DClassID,
                                 kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
-                                kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
-                                kAudioLowPassFilterClassID, kAudioFilterClassID, kOffMeshLinkClassID,
+                                kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
+                                kAudioLowPassFilterClassID, kAudioBehaviourClassID, kAudioFilterClassID, kOffMeshLinkClassID,
                                 kNavMeshAgentClassID, kNavMeshObstacleClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
                                 kSpringJoint2DClassID}),
               all);

@@ -2,6 +2,9 @@
 // loads, capture frame rate and the stored settings.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/PlatformClock.h"
@@ -246,5 +249,52 @@ TEST_F(TimeManagerTest, StoredSettingsRoundTripAndAreKeptInRange)
         EXPECT_FLOAT_EQ(c.maximumAfter, copy->GetMaximumTimestep()) << c.fixed;
     }
     DestroySingleObject(copy);
+}
+
+// Settings read from a damaged file: checked on load, and no step size keeps a frame's fixed steps going.
+TEST_F(TimeManagerTest, DamagedStoredSettingsAreClampedOnLoadAndFixedStepsAlwaysEnd)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        float fixed, maximum, scale;
+    } const cases[] = {
+        {-2.3e-17f, 1.0f / 3.0f, 1.0f}, {3.6e-43f, 1.0f / 3.0f, 1.6e29f}, {nan, nan, nan},
+        {0.02f, std::numeric_limits<float>::infinity(), -4.0f},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> data;
+        WriteObjectToVector(*m_Time, &data);
+        std::memcpy(data.data() + 0, &c.fixed, 4);
+        std::memcpy(data.data() + 4, &c.maximum, 4);
+        std::memcpy(data.data() + 8, &c.scale, 4);
+        TimeManager* loaded = Create<TimeManager>();
+        ReadObjectFromVector(loaded, data);
+        LogCapture cap;
+        loaded->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_TRUE(cap.Contains("The stored time settings are out of range")) << c.fixed;
+        EXPECT_GE(loaded->GetFixedDeltaTime(), 0.0001f) << c.fixed;
+        EXPECT_LE(loaded->GetMaximumTimestep(), 10.0f) << c.fixed;
+        EXPECT_GE(loaded->GetTimeScale(), 0.0f) << c.fixed;
+        EXPECT_LE(loaded->GetTimeScale(), 100.0f) << c.fixed;
+        DestroySingleObject(loaded);
+    }
+
+    // A step the clock cannot advance by, set past the checks, ends the frame's fixed steps at once.
+    for (const float fixed : {0.0f, -1.0f, nan, 1e-30f})
+    {
+        std::vector<uint8_t> data;
+        WriteObjectToVector(*m_Time, &data);
+        std::memcpy(data.data(), &fixed, 4);
+        ReadObjectFromVector(m_Time, data);
+        m_Time->ResetTime();
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            m_Clock.AdvanceSeconds(0.05);
+            m_Time->Update();
+            EXPECT_LE(CountFixedSteps(), 1) << fixed;
+        }
+    }
 }
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(MonoManagerTest, ClassIDTablesMapNativeAndScriptClasses)
         {kDuruZizezodovClassID, "DuruZizezodov"},
         {kRectTransformClassID, "Transform"},   // no script class of its own: the nearest base's
         {kRecordingComponentClassID, "Component"}, // a test class: its base's
-        {kMonoScriptClassID, nullptr},          // no script class up to Object itself
+        {kMonoScriptClassID, "TextAsset"},      // its base's
         {-1, nullptr},                          // identifiers outside the table have no class
         {100000, nullptr},
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <atomic>
 #include <iterator>
 #include <thread>
@@ -218,6 +219,33 @@ TEST_F(PersistentManagerTest, MemoryStreamsLoadAndCannotTakeTheNameOfAnOpenOrBui
     EXPECT_TRUE(Manager().IsStreamLoaded("archive:/cab/sharedassets0.assets"));
     Manager().UnloadStream("archive:/cab/sharedassets0.assets");
     EXPECT_FALSE(Manager().HasMemoryOrCachedSerializedFile("archive:/cab/sharedassets0.assets"));
+}
+
+// Identifiers read from files are arbitrary: a level range that would not fit in int is refused, and a
+// stored reference outside the range gets an identifier of its own instead of wrapped arithmetic.
+TEST(Remapper, RangesThatWouldOverflowAreRefusedAndStrayReferencesStayOutTheRange)
+{
+    Remapper remapper;
+    EXPECT_EQ(-1, remapper.PreallocateRange(3, std::numeric_limits<int>::max() / 2));
+    EXPECT_EQ(0, remapper.GetHighestInstanceID());
+    const int start = remapper.PreallocateRange(3, 10);
+    EXPECT_EQ(2, start);
+    EXPECT_EQ(22, remapper.GetHighestInstanceID());
+
+    SerializedObjectIdentifier inside;
+    inside.fileIndex = 3;
+    inside.localIdentifier = 7;
+    EXPECT_EQ(start + 14, remapper.GetOrGenerateMemoryID(inside));
+    for (const int local : {11, 1 << 30, std::numeric_limits<int>::max(), -1, std::numeric_limits<int>::min()})
+    {
+        SerializedObjectIdentifier stray = inside;
+        stray.localIdentifier = local;
+        const int id = remapper.GetOrGenerateMemoryID(stray);
+        EXPECT_GT(id, 22) << local;
+        SerializedObjectIdentifier back;
+        ASSERT_TRUE(remapper.InstanceIDToSerializedObjectIdentifier(id, back)) << local;
+        EXPECT_EQ(local, back.localIdentifier);
+    }
 }
 
 TEST_F(PersistentManagerTest, PathRemapsKeepTheFirstTargetUntilRemoved)

@@ -63,6 +63,12 @@ TEST_F(SerializedFileTest, EachCheckFailsOrPassesWithItsMessage)
         {"unterminated_text.bin", false, {corrupted}},
         {"huge_object_count.bin", false, {corrupted}},
         {"huge_external_count.bin", false, {corrupted}},
+        // Lookups search the object table by halves and identifiers become instance identifiers by doubling.
+        {"empty_metadata.bin", false, {corrupted}},
+        {"unsorted_ids.bin", false, {corrupted}},
+        {"duplicate_ids.bin", false, {corrupted}},
+        {"zero_id.bin", false, {corrupted}},
+        {"huge_id.bin", false, {corrupted}},
     };
     for (const Case& c : cases)
     {

@@ -381,3 +381,19 @@ TEST(StreamedBinaryRead, ResourceImageArraysViewTheImageWithinItsBounds)
     EXPECT_FALSE(inline_.hadStreamingInfo);
 }
 }  // namespace
+
+TEST(StreamedBinaryRead, AStoredBoolByteOtherThanZeroReadsAsTrue)
+{
+    for (const UInt8 stored : {UInt8(0), UInt8(1), UInt8(2), UInt8(0x80), UInt8(0xFF)})
+    {
+        TwoBoolsAndInt value;
+        ReadFromBytes(value, Bytes{stored, stored, 0, 0, 4, 3, 2, 1});
+        // Copied through a byte: a bool holding anything but 0 or 1 would be caught by the sanitizers here.
+        UInt8 a = 0, b = 0;
+        std::memcpy(&a, &value.a, 1);
+        std::memcpy(&b, &value.b, 1);
+        EXPECT_EQ(stored != 0 ? 1 : 0, a) << int(stored);
+        EXPECT_EQ(stored != 0 ? 1 : 0, b) << int(stored);
+        EXPECT_EQ(0x01020304, value.c);
+    }
+}

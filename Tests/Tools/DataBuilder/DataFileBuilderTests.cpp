@@ -220,7 +220,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 21}, {"level0", 19}, {"level1", 5}, {"level2", 8}, {"level3", 18},
+    } const cases[] = {{"mainData", 26}, {"level0", 19}, {"level1", 5}, {"level2", 8}, {"level3", 18},
                        {"sharedassets0.assets", 9}, {"sharedassets1.assets", 1}};
     for (const Case& c : cases)
     {
@@ -282,8 +282,11 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         ASSERT_NE(nullptr, gameObject) << s.name;
         EXPECT_STREQ(s.name, gameObject->GetName());
         // The level's player and ground carry their physics components after the transform.
+        // The camera carries the listener.
         const bool physics = std::string(s.file) == "level0";
-        ASSERT_EQ(physics ? (s.localIdentifier == 1 ? 3 : 2) : 1, gameObject->GetComponentCount()) << s.name;
+        const bool listener = std::string(s.name) == "Main Camera";
+        ASSERT_EQ(physics ? (s.localIdentifier == 1 ? 3 : 2) : listener ? 2 : 1, gameObject->GetComponentCount())
+            << s.name;
         Transform* transform = gameObject->QueryComponentTransform();
         ASSERT_NE(nullptr, transform) << s.name;
         EXPECT_EQ(transform, Load<Transform>(s.file, s.localIdentifier + 1)) << s.name;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
+#include <filesystem>
 
 namespace
 {
@@ -77,5 +80,36 @@ TEST(HostControls, SignalsBecomeCommandsAndABrokenPipeIsIgnored)
     commands.clear();
     HostSignalGuard::Poll(commands);
     EXPECT_TRUE(commands.empty());
+}
+
+// A frame that never ends still lets a quit signal end the process: at the grace alarm, or at once on a
+// second quit signal.
+TEST(HostControls, AQuitSignalEndsAProcessWhoseFrameNeverEnds)
+{
+    for (const int second : {SIGALRM, SIGTERM, SIGINT})
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            HostSignalGuard guard;
+            std::raise(SIGTERM);
+            std::raise(second);  // the frame is still running: nobody polled
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status)) << second;
+        EXPECT_EQ(1, WEXITSTATUS(status)) << second;
+    }
+}
+
+TEST(HostControls, AFolderIsNotAControlScript)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    EXPECT_FALSE(LoadControlScript(folder, commands, error));
+    EXPECT_EQ("the control script '" + folder + "' is a folder", error);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/QuitRequest.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
@@ -74,6 +75,11 @@ public:
             Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
             for (Object* object : gameObjects)
                 sceneObjects.insert(static_cast<Velto::GameObject*>(object)->GetName());
+            std::vector<Object*> sources;
+            Object::FindObjectsOfType(kAudioSourceClassID, &sources, false);
+            for (Object* object : sources)
+                playingSources[static_cast<AudioSource*>(object)->GetGameObject().GetName()] =
+                    static_cast<AudioSource*>(object)->IsPlaying();
         }
         if (passes == quitAtPass)
             SetQuitRequested(true);
@@ -87,6 +93,8 @@ public:
     // The meshes alive in the first frame, and the vertex uploads the device saw until then.
     std::map<std::string, unsigned> meshVertexCounts;
     std::vector<std::string> vertexUploads;
+    // The audio sources of the first frame by game object, and whether each was playing.
+    std::map<std::string, bool> playingSources;
 };
 
 // The engine comes up and goes down through the entry points as in the real process; only the runtime,
@@ -177,7 +185,9 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"}));
     EXPECT_EQ(6, m_Systems.passes);
     EXPECT_EQ("Sample", m_Systems.productName);
-    EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light"}), m_Systems.sceneObjects);
+    EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light", "Music"}), m_Systems.sceneObjects);
+    // The music started on awake (on the no-sound output when there is no device).
+    EXPECT_EQ((std::map<std::string, bool>{{"Music", true}}), m_Systems.playingSources);
     EXPECT_EQ((std::map<std::string, unsigned>{{"Cube", 24}}), m_Systems.meshVertexCounts);
     EXPECT_EQ(std::vector<std::string>{"UpdateVertexData 24"}, m_Systems.vertexUploads);
     EXPECT_EQ(0, PlayerGetLoadedLevel());
@@ -251,6 +261,7 @@ TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUp)
         {"--data", m_DataFolder, "--fullscreen"},
         {"--data", m_DataFolder, "--script", script},
         {"--data", m_DataFolder, "--script", m_Home.Path() + "/missing.txt"},
+        {"--data", m_DataFolder, "--script", m_Home.Path()},
     };
     for (const std::vector<std::string>& args : cases)
         EXPECT_EQ(2, Run(args)) << (args.empty() ? "" : args.back());

@@ -2,6 +2,7 @@
 // objects each mode takes from a level file, the per-frame integration budget and the level hand-over.
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
@@ -251,3 +252,104 @@ TEST_F(PreloadLevelOperationTest, TheMainDataLoadsAtStartUpInOneBlockingFrame)
     operation->Release();
 }
 } // namespace
+
+namespace
+{
+Transform* TransformOf(const char* name)
+{
+    Velto::GameObject* go = FindGameObject(name);
+    return go ? &go->GetTransform() : nullptr;
+}
+} // namespace
+
+// Transform links are outside data: a level whose hierarchy is not a tree loads as one, each repair logged.
+TEST_F(PreloadLevelOperationTest, ADamagedTransformHierarchyLoadsAsATree)
+{
+    {
+        DataFileBuilder builder;
+        // A and B list each other as child and father; C lists itself; D names E as father, unlisted.
+        Transform* a = &MakeGameObject(&builder, "level1", "A")->GetTransform();
+        Transform* b = &MakeGameObject(&builder, "level1", "B", a)->GetTransform();
+        a->GetChildrenInternal().push_back(ImmediatePtr<Transform>(a));
+        b->GetChildrenInternal().push_back(ImmediatePtr<Transform>(a));
+        a->SetParentInternal(b);
+        Transform* c = &MakeGameObject(&builder, "level1", "C")->GetTransform();
+        c->GetChildrenInternal().push_back(ImmediatePtr<Transform>(c));
+        c->SetParentInternal(c);
+        Transform* e = &MakeGameObject(&builder, "level1", "E")->GetTransform();
+        Transform* d = &MakeGameObject(&builder, "level1", "D")->GetTransform();
+        d->SetParentInternal(e);
+        // F lists its renderer first, as its transform, and a component that was never written.
+        Velto::GameObject* f = MakeGameObject(&builder, "level1", "F");
+        TestMeshRenderer* renderer = AddComponentTo<TestMeshRenderer>(f);
+        builder.AddObject("level1", *renderer);
+        AwakeProbe* unwritten = AddComponentTo<AwakeProbe>(f);
+        Velto::GameObject::Container& entries = f->GetComponentContainerInternal();
+        ASSERT_EQ(3u, entries.size());
+        entries[2].component = ImmediatePtr<Velto::Component>(renderer);
+        entries[1].component = ImmediatePtr<Velto::Component>(unwritten);
+        std::swap(entries[0], entries[2]);
+        entries[0].classID = kTransformClassID;  // renderer, unwritten probe, transform
+        // Z's transform, Y's father, names X as its game object; X does not list it.
+        Velto::GameObject* x = MakeGameObject(&builder, "level1", "X");
+        Velto::GameObject* z = MakeGameObject(&builder, "level1", "Z");
+        MakeGameObject(&builder, "level1", "Y", &z->GetTransform());
+        z->GetTransform().SetGameObjectInternal(x);
+        WriteFiles(builder);
+    }
+    LogCapture log;
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::LoadLevel("level1", "nosuchassets", 1, PreloadLevelOperation::kLoadAdditiveLevel, false);
+    ASSERT_TRUE(StepUntilDone(*operation));
+    operation->Release();
+
+    Transform* a = TransformOf("A");
+    Transform* b = TransformOf("B");
+    Transform* c = TransformOf("C");
+    Transform* d = TransformOf("D");
+    Transform* e = TransformOf("E");
+    ASSERT_TRUE(a && b && c && d && e);
+    // Every child's father lists it exactly once and no ancestor chain comes back.
+    for (Transform* t : {a, b, c, d, e})
+    {
+        int depth = 0;
+        for (Transform* up = t->GetParent(); up != nullptr && depth < 10; up = up->GetParent())
+            ++depth;
+        EXPECT_LT(depth, 10) << t->GetName();
+        if (Transform* father = t->GetParent())
+        {
+            EXPECT_EQ(1, std::count_if(father->GetChildrenInternal().begin(), father->GetChildrenInternal().end(),
+                                       [t](const ImmediatePtr<Transform>& p) { return p.Resolve() == t; }));
+        }
+        for (int i = 0; i < t->GetChildrenCount(); ++i)
+            EXPECT_EQ(t, t->GetChild(i).GetParent()) << t->GetName();
+    }
+    EXPECT_EQ(nullptr, c->GetParent());
+    EXPECT_EQ(0, c->GetChildrenCount());
+    EXPECT_EQ(e, d->GetParent());
+    EXPECT_EQ(d, &e->GetChild(0));
+    EXPECT_TRUE(log.Contains("is its own ancestor; it is detached from its parent."));
+    EXPECT_TRUE(log.Contains("lists itself as its child; the entry is removed."));
+    EXPECT_TRUE(log.Contains("is not listed by its parent; it is added to the parent's children."));
+
+    // The renderer is no longer taken for F's transform, and the missing component's entry is gone.
+    Velto::GameObject* f = FindGameObject("F");
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(kTransformClassID, f->GetTransform().GetClassID());
+    ASSERT_EQ(2u, f->GetComponentContainerInternal().size());
+    EXPECT_EQ(kSpriteRendererClassID, f->GetComponentContainerInternal()[0].classID);
+    EXPECT_TRUE(log.Contains("lists its SpriteRenderer as Transform; the entry is corrected."));
+    EXPECT_TRUE(log.Contains("can't be loaded; the entry is removed."));
+
+    // The transform X never listed is nobody's: destroying X and then Y never reads X again.
+    Transform* yFather = TransformOf("Y")->GetParent();
+    ASSERT_NE(nullptr, yFather);
+    EXPECT_EQ(nullptr, yFather->GetGameObjectPtr());
+    EXPECT_TRUE(log.Contains("Transform read from a file names a game object that does not list it; it is left "
+                             "without one."));
+    EXPECT_TRUE(log.Contains("Component Transform of a game object read from a file belongs to another game "
+                             "object; the entry is removed."));
+    DestroyObjectHighLevel(FindGameObject("X"));
+    DestroyObjectHighLevel(FindGameObject("Y"));
+    EXPECT_EQ(nullptr, FindGameObject("Y"));
+}

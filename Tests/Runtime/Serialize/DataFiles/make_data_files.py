@@ -86,6 +86,13 @@ FILES = {
     "unterminated_text.bin": v9(b"1.0.0f1"),
     "huge_object_count.bin": v9(metadata(object_count=0x7FFFFFFF)),
     "huge_external_count.bin": v9(metadata(external_count=0xFFFFFFFF)),
+    "empty_metadata.bin": v9(b""),
+    "unsorted_ids.bin": v9(metadata(objects=[(2, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0),
+                                             (1, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0)])),
+    "duplicate_ids.bin": v9(metadata(objects=[(1, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0),
+                                              (1, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0)])),
+    "zero_id.bin": v9(metadata(objects=[(0, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0)])),
+    "huge_id.bin": v9(metadata(objects=[(0x40000001, 0, 0, EDITOR_EXTENSION, EDITOR_EXTENSION, 0)])),
 }
 
 if __name__ == "__main__":

@@ -1,0 +1,93 @@
+// ParticleSystemParticles: the particles of one system as parallel arrays, one per attribute;
+// optional attributes exist only while a module needs them. Also the render-time copies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Containers/dynamic_array.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+
+// One particle hitting a collider (recorded by the collision module).
+struct ParticleCollisionEvent
+{
+    ParticleCollisionEvent() = default;
+    ParticleCollisionEvent(const Vector3f& intersection, const Vector3f& normal, const Vector3f& velocity,
+                           int colliderInstanceID, int rigidBodyOrColliderInstanceID)
+        : m_Intersection(intersection), m_Normal(normal), m_Velocity(velocity),
+          m_ColliderInstanceID(colliderInstanceID), m_RigidBodyOrColliderInstanceID(rigidBodyOrColliderInstanceID)
+    {
+    }
+    Vector3f m_Intersection;
+    Vector3f m_Normal;
+    Vector3f m_Velocity;
+    int m_ColliderInstanceID = 0;
+    int m_RigidBodyOrColliderInstanceID = 0;
+};
+
+struct CollisionEvents
+{
+    dynamic_array<ParticleCollisionEvent> events;
+    void Clear() { events.clear(); }
+};
+
+struct ParticleSystemParticles
+{
+    enum { kMaxNumEmitAccumulators = 2 };
+
+    dynamic_array<Vector3f> position;
+    dynamic_array<Vector3f> velocity;
+    dynamic_array<Vector3f> animatedVelocity;
+    dynamic_array<Vector3f> axisOfRotation;
+    dynamic_array<float> rotation;
+    dynamic_array<float> rotationalSpeed;
+    dynamic_array<float> size;
+    dynamic_array<ColorRGBA32> color;
+    dynamic_array<uint32_t> randomSeed;
+    dynamic_array<float> lifetime;
+    dynamic_array<float> startLifetime;
+    dynamic_array<float> emitAccumulator[kMaxNumEmitAccumulators];
+    CollisionEvents collisionEvents;
+    bool usesAxisOfRotation = false;
+    bool usesRotationalSpeed = false;
+    bool usesCollisionEvents = false;
+    int numEmitAccumulators = 0;
+
+    size_t array_size() const { return position.size(); }
+    // Every present array to n elements; storage grows to exactly n and never shrinks.
+    void array_resize(size_t n);
+    void element_assign(size_t dst, size_t src);
+    void element_swap(size_t a, size_t b);
+    // Copies all of other's particles in from offset on; this buffer is already sized for them.
+    void array_merge_preallocated(const ParticleSystemParticles& other, size_t offset, bool withAxis,
+                                  bool withAccumulators);
+    // Every present array borrows its slice of one caller-owned block of n particles.
+    void array_assign_external(void* block, size_t n);
+
+    static size_t GetParticleSize() { return 84; }
+
+    void SetUsesAxisOfRotation();
+    void SetUsesRotationalSpeed();
+    void SetUsesCollisionEvents(bool uses);
+    bool GetUsesCollisionEvents() const { return usesCollisionEvents; }
+    void SetUsesEmitAccumulator(int n);
+
+    // Normalised age of particle i, 0 for a particle that started with no lifetime.
+    float GetNormalizedAge(size_t i) const
+    {
+        const float start = startLifetime[i];
+        return start > 0.0f ? (start - lifetime[i]) / start : 0.0f;
+    }
+};
+
+// Render-time copies the renderer works on.
+struct ParticleSystemParticlesTempData
+{
+    ColorRGBA32* color = nullptr;
+    float* size = nullptr;
+    float* sheetIndex = nullptr; // null until the texture-sheet module needs it
+    size_t particleCount = 0;
+
+    void element_swap(size_t a, size_t b);
+};

@@ -1,0 +1,21 @@
+// What every fuzz harness shares: the engine's foundation started once per process, console output
+// swallowed (an engine assertion aborts: it is a finding), a scratch folder of the process's own and the
+// source tree's location.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Starts the memory manager and the runtime's registered singletons once, and routes the console:
+// errors, warnings and messages are dropped, an assertion prints and aborts.
+void FuzzStartFoundation();
+
+// A folder of this process's own under the temporary folder, made on first use and removed at exit.
+const std::string& FuzzScratchFolder();
+
+bool FuzzWriteFile(const std::string& path, const void* data, size_t size);
+bool FuzzReadFile(const std::string& path, std::string& bytes);
+
+// The source tree (VELTO_SOURCE_DIR from the environment, else the one this build came from).
+std::string FuzzSourceDir();

@@ -1,0 +1,301 @@
+// Audio sources: distance attenuation, settings and their clamps, playing, one-shots, scheduled starts
+// and the manager's pause, filter chains, and the mixer's output for all of them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Audio/AudioFilter.h"
+#include "Tests/Runtime/Audio/AudioSourceFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class AudioSourceTest : public AudioSourceFixture
+{
+protected:
+    // A listener at the origin looking along +z, and a source object at `position`.
+    AudioSource* SourceAt(const Vector3f& position, AudioClip* clip)
+    {
+        Velto::GameObject* go = MakeObject("Speaker", position);
+        AudioSource* source = Add<AudioSource>(*go);
+        source->SetPlayOnAwake(false);
+        source->SetAudioClip(clip);
+        return source;
+    }
+    AudioListener* ListenerAt(const Vector3f& position)
+    {
+        return Add<AudioListener>(*MakeObject("Ear", position));
+    }
+
+    static float ChannelVolume(FMOD::Channel* channel)
+    {
+        float volume = -1.0f;
+        channel->getVolume(&volume);
+        return volume;
+    }
+
+    // Index of the first frame whose left sample is not zero, or -1.
+    static long FirstSoundingFrame(const std::vector<float>& stereo)
+    {
+        for (size_t i = 0; i < stereo.size(); i += 2)
+            if (stereo[i] != 0.0f)
+                return long(i / 2);
+        return -1;
+    }
+};
+
+TEST_F(AudioSourceTest, DistanceAttenuationFollowsTheRolloffMode)
+{
+    AudioSource* source = Create<AudioSource>();
+    const struct
+    {
+        int mode;
+        float minDistance, maxDistance, scale, distance, expected;
+    } cases[] = {
+        {0, 1, 500, 1, 0, 1},       {0, 1, 500, 1, 0.5f, 1},  {0, 1, 500, 1, 1, 1},
+        {0, 1, 500, 1, 2, 0.5f},    {0, 1, 500, 1, 10, 0.1f}, {0, 1, 500, 2, 3, 0.2f},
+        {1, 5, 5, 1, 100, 1},       {1, 0, 10, 1, 5, 0.5f},   {1, 0, 10, 1, 20, 0},
+        {2, 0, 0, 1, 3, 1},         {2, 0, 10, 1, 5, 0.5f},   {7, 1, 500, 1, 50, 1},
+    };
+    for (const auto& c : cases)
+    {
+        source->SetRolloffMode(c.mode);
+        source->SetMinDistance(c.minDistance);
+        source->SetMaxDistance(c.maxDistance);
+        manager->SetRolloffScale(c.scale);
+        EXPECT_NEAR(c.expected, source->CalculateVolumeModifierForDistance(c.distance), 1e-5f)
+            << "mode " << c.mode << " distance " << c.distance;
+    }
+}
+
+TEST_F(AudioSourceTest, ASourceTwiceAsFarPlaysAtHalfTheLevel)
+{
+    ListenerAt(Vector3f::zero);
+    AudioClip* clip = MakeClip(44100, 440.0f, true);
+    float rms[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        AudioSource* source = SourceAt(Vector3f(0.0f, 0.0f, float(i + 1)), clip);
+        source->Play();
+        manager->Update();
+        rms[i] = Rms(Render(8192));
+        source->Stop(true);
+    }
+    ASSERT_GT(rms[0], 0.01f);
+    EXPECT_NEAR(0.5f, rms[1] / rms[0], 0.005f);
+}
+
+TEST_F(AudioSourceTest, SettersClampAndRefuseNonFinitePitch)
+{
+    AudioSource* source = Create<AudioSource>();
+    source->SetPriority(300);
+    EXPECT_EQ(255, source->GetPriority());
+    source->SetVolume(-1.0f);
+    EXPECT_EQ(0.0f, source->GetVolume());
+    source->SetPitch(5.0f);
+    EXPECT_EQ(5.0f, source->GetPitch());
+    source->CheckConsistency();
+    EXPECT_EQ(3.0f, source->GetPitch());
+
+    LogCapture log;
+    source->SetPitch(std::numeric_limits<float>::infinity());
+    source->SetPitch(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(3.0f, source->GetPitch());
+    EXPECT_TRUE(log.Contains("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!"));
+    EXPECT_TRUE(log.Contains("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!"));
+}
+
+TEST_F(AudioSourceTest, ConsistencyRepairsRangesCurvesAndValuesThatAreNotNumbers)
+{
+    AudioSource* source = Create<AudioSource>();
+    source->GetCustomRolloffCurve().RemoveKeys(0, source->GetCustomRolloffCurve().GetKeyCount());
+    source->GetCustomPanLevelCurve().RemoveKeys(0, source->GetCustomPanLevelCurve().GetKeyCount());
+    source->GetCustomSpreadCurve().Assign(nullptr, nullptr);
+    source->GetCustomSpreadCurve().AddKey(Keyframe(0.0f, 4.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    source->SetMinDistance(nan);
+    source->SetMaxDistance(nan);
+    source->CheckConsistency();
+    ASSERT_EQ(2, source->GetCustomRolloffCurve().GetKeyCount());
+    EXPECT_EQ(1.0f, source->GetCustomRolloffCurve().GetKey(0).value);
+    EXPECT_EQ(0.0f, source->GetCustomRolloffCurve().GetKey(1).value);
+    ASSERT_EQ(1, source->GetCustomPanLevelCurve().GetKeyCount());
+    EXPECT_EQ(1.0f, source->GetCustomPanLevelCurve().GetKey(0).value);
+    EXPECT_EQ(1.0f, source->GetCustomSpreadCurve().GetKey(0).value);
+    EXPECT_EQ(1.0f, source->GetMinDistance());
+    EXPECT_GT(source->GetMaxDistance(), source->GetMinDistance());
+}
+
+TEST_F(AudioSourceTest, OneShotsTakeTheSourceVolumeTimesTheirScale)
+{
+    AudioClip* clip = MakeClip(44100, 440.0f, false);
+    AudioSource* source = SourceAt(Vector3f::zero, nullptr);
+    source->SetVolume(0.8f);
+    source->PlayOneShot(*clip, 0.5f);
+    source->PlayOneShot(*clip, 1.0f);
+    ASSERT_EQ(2u, source->GetOneShots().size());
+    EXPECT_NEAR(0.4f, ChannelVolume(source->GetOneShots().front()->channel), 1e-6f);
+    EXPECT_NEAR(0.8f, ChannelVolume(source->GetOneShots().back()->channel), 1e-6f);
+    source->SetVolume(0.5f);
+    EXPECT_NEAR(0.25f, ChannelVolume(source->GetOneShots().front()->channel), 1e-6f);
+    EXPECT_NEAR(0.5f, ChannelVolume(source->GetOneShots().back()->channel), 1e-6f);
+    EXPECT_EQ(source, AudioSource::GetAudioSourceFromChannel(source->GetOneShots().front()->channel));
+    source->Stop(true);
+    EXPECT_TRUE(source->GetOneShots().empty());
+    EXPECT_FALSE(source->GetNode().IsInList());
+}
+
+TEST_F(AudioSourceTest, PlayResumesAPausedSourceAndRestartsAPlayingOne)
+{
+    AudioSource* source = SourceAt(Vector3f::zero, MakeClip(44100, 440.0f, false));
+    source->Play();
+    manager->Update();
+    Render(4096);
+    FMOD::Channel* channel = source->GetChannel();
+    unsigned position = 0;
+    channel->getPosition(&position, FMOD_TIMEUNIT_PCM);
+    EXPECT_GE(position, 4096u);
+
+    source->Pause();
+    EXPECT_FALSE(source->IsPlaying());
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(channel, source->GetChannel());
+    unsigned resumed = 0;
+    channel->getPosition(&resumed, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(position, resumed);
+
+    source->Play();
+    unsigned restarted = 1;
+    source->GetChannel()->getPosition(&restarted, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(0u, restarted);
+    EXPECT_EQ(source, AudioSource::GetAudioSourceFromChannel(source->GetChannel()));
+}
+
+TEST_F(AudioSourceTest, ADisabledSourceWarnsAndDoesNotPlay)
+{
+    AudioSource* source = SourceAt(Vector3f::zero, MakeClip(4410, 440.0f, false));
+    source->SetEnabled(false);
+    LogCapture log;
+    source->Play();
+    EXPECT_TRUE(log.Contains("Can not play a disabled audio source"));
+    EXPECT_EQ(nullptr, source->GetChannel());
+}
+
+TEST_F(AudioSourceTest, ADelayedStartSoundsExactlyAfterTheDelayAndNeverBefore)
+{
+    AudioSource* source = SourceAt(Vector3f::zero, MakeClip(44100, 0.0f, false));
+    source->Play(-1.0);
+    // Blocks mixed before the manager's update must stay silent: the delay is not set yet.
+    const std::vector<float> early = Render(1024);
+    EXPECT_EQ(-1, FirstSoundingFrame(early));
+    const uint64_t clock = Clock(manager->GetFMODSystem());
+    manager->Update();
+    EXPECT_TRUE(source->HasScheduledStart());
+    EXPECT_TRUE(source->IsPlaying());
+    const std::vector<float> out = Render(44100 + 2048);
+    // The output starts at the clock read by the update.
+    EXPECT_EQ(clock, Clock(manager->GetFMODSystem()) - out.size() / 2);
+    EXPECT_EQ(44100, FirstSoundingFrame(out));
+}
+
+TEST_F(AudioSourceTest, AnAbsoluteStartSkipsTheTimeTheManagerWasPaused)
+{
+    AudioSource* source = SourceAt(Vector3f::zero, MakeClip(44100, 0.0f, false));
+    source->Play(2.0);
+    manager->Update();
+    manager->SetPause(true);
+    Render(44100);
+    manager->SetPause(false);
+    EXPECT_TRUE(source->IsPlaying());
+    const uint64_t resumedAt = Clock(manager->GetFMODSystem());
+    const std::vector<float> out = Render(3 * 44100);
+    EXPECT_EQ(long(3 * 44100), FirstSoundingFrame(out) + long(resumedAt));
+}
+
+TEST_F(AudioSourceTest, PausingPausesOneShotsAndResumingReplaysOnlyThePlayingSources)
+{
+    AudioClip* clip = MakeClip(44100, 440.0f, false);
+    AudioSource* playing = SourceAt(Vector3f::zero, clip);
+    AudioSource* shots = SourceAt(Vector3f::zero, nullptr);
+    AudioSource* pausedBySelf = SourceAt(Vector3f::zero, clip);
+    playing->Play();
+    shots->PlayOneShot(*clip);
+    pausedBySelf->Play();
+    pausedBySelf->Pause();
+    manager->Update();
+
+    manager->SetPause(true);
+    bool paused = false;
+    shots->GetOneShots().front()->channel->getPaused(&paused);
+    EXPECT_TRUE(paused);
+    EXPECT_FALSE(playing->IsPlaying());
+    EXPECT_EQ(1u, manager->GetPausedSources().size());
+
+    manager->SetPause(false);
+    EXPECT_TRUE(playing->IsPlaying());
+    EXPECT_FALSE(pausedBySelf->IsPlaying());
+    shots->GetOneShots().front()->channel->getPaused(&paused);
+    EXPECT_FALSE(paused);
+    EXPECT_TRUE(manager->GetPausedSources().empty());
+}
+
+TEST_F(AudioSourceTest, ALowPassOnTheSourceCutsHighTonesUnlessEffectsAreBypassed)
+{
+    ListenerAt(Vector3f::zero);
+    AudioSource* source = SourceAt(Vector3f::zero, MakeClip(44100, 2000.0f, false));
+    source->SetLoop(true);
+    source->Play();
+    manager->Update();
+    const float open = Rms(Render(8192), 4096);
+
+    AudioLowPassFilter* filter = Add<AudioLowPassFilter>(source->GetGameObject());
+    ASSERT_NE(nullptr, filter);
+    int units = 0;
+    source->GetWetGroup()->getNumDSPs(&units);
+    EXPECT_EQ(1, units);
+    filter->SetCutoffFrequency(350.0f);
+    const float cut = Rms(Render(8192), 4096);
+    EXPECT_LT(20.0f * std::log10(cut / open), -20.0f);
+
+    source->SetBypassEffects(true);
+    const float bypassed = Rms(Render(8192), 4096);
+    EXPECT_NEAR(1.0f, bypassed / open, 0.05f);
+}
+
+TEST_F(AudioSourceTest, ALevelCurveDrivesTheLowPassCutoffByDistance)
+{
+    ListenerAt(Vector3f::zero);
+    AudioSource* source = SourceAt(Vector3f(0.0f, 0.0f, 5.0f), MakeClip(44100, 440.0f, true));
+    source->SetMaxDistance(10.0f);
+    AudioLowPassFilter* filter = Add<AudioLowPassFilter>(source->GetGameObject());
+    filter->GetLevelCurve().Assign(nullptr, nullptr);
+    filter->GetLevelCurve().AddKey(Keyframe(0.0f, 0.0f, 1.0f, 1.0f));
+    filter->GetLevelCurve().AddKey(Keyframe(1.0f, 1.0f, 1.0f, 1.0f));
+    source->Play();
+    manager->Update();
+    EXPECT_NEAR(22000.0f - 21990.0f * 0.5f, filter->GetCutoffFrequency(), 1.0f);
+}
+
+TEST_F(AudioSourceTest, AClipLessSourceWithOnlyABuiltInFilterWarnsWithItsName)
+{
+    AudioSource* source = SourceAt(Vector3f::zero, nullptr);
+    Add<AudioLowPassFilter>(source->GetGameObject());
+    LogCapture log;
+    source->Play();
+    EXPECT_TRUE(log.Contains("Only custom filters can be played. Please add a custom filter or an audioclip to the "
+                             "audiosource (Speaker)."));
+    EXPECT_EQ(nullptr, source->GetChannel());
+}
+
+TEST_F(AudioSourceTest, SettingAnotherClipStopsTheSource)
+{
+    AudioSource* source = SourceAt(Vector3f::zero, MakeClip(44100, 440.0f, false));
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    source->SetAudioClip(nullptr);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(nullptr, source->GetAudioClip());
+}
+} // namespace
