@@ -245,6 +245,12 @@ enum StereoscopicEye { kStereoscopicEyeLeft = 0, kStereoscopicEyeRight };
 typedef int RenderTextureFormat;
 typedef int DepthBufferFormat;
 
+// Render texture formats 1 (depth) and 3 (shadow map) have no colour: the depth buffer is the texture.
+inline bool IsDepthRTFormat(int format)
+{
+    return format == 1 || format == 3;
+}
+
 // ---- Vertex channels --------------------------------------------------------------------------------
 
 enum ShaderChannel

@@ -2,12 +2,15 @@
 // settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/IQualityTargets.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
 namespace
@@ -18,6 +21,7 @@ void RegisterGraphicsClasses(ClassRegistrationContext&)
     RegisterClass_Texture2D();
     RegisterClass_Cubemap();
     RegisterClass_Texture3D();
+    RegisterClass_RenderTexture();
 }
 
 // Textures and the screen answer here. This build has no LOD group manager, so the level-of-detail
@@ -40,6 +44,27 @@ public:
 };
 
 GraphicsQualityTargets s_QualityTargets;
+
+// Once per frame after preloading: given-back temporary textures unused for 15 frames go.
+void CollectTemporaryRenderTextures()
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(15);
+}
+
+// After a level load the old level's given-back textures go at once.
+void CollectRenderBuffersAfterLoad()
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->GarbageCollect(0);
+}
+
+// Every object is about to be destroyed: the pool must not keep identifiers of any of them.
+void ReleaseTemporaryRenderBuffers()
+{
+    if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+        pool->Cleanup();
+}
 } // namespace
 
 void RegisterEngineModule_Graphics()
@@ -47,4 +72,10 @@ void RegisterEngineModule_Graphics()
     RegisterModuleInfo({&RegisterGraphicsClasses, nullptr});
     SetIQualityTargets(&s_QualityTargets);
     RegisterGraphicsTextureConverter();
+    ModuleHooks& hooks = GetModuleHooks();
+    hooks.playerLoop[kPlayerLoopHookCollectRenderGarbage] = &CollectTemporaryRenderTextures;
+    hooks.engineSteps[kEngineStepInitRenderBufferManager] = &RenderBufferManager::InitRenderBufferManager;
+    hooks.engineSteps[kEngineStepReleaseTemporaryRenderBuffers] = &ReleaseTemporaryRenderBuffers;
+    hooks.engineSteps[kEngineStepCollectRenderBuffersAfterLoad] = &CollectRenderBuffersAfterLoad;
+    hooks.engineSteps[kEngineStepCleanupRenderBufferManager] = &RenderBufferManager::CleanupRenderBufferManager;
 }

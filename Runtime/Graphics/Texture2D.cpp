@@ -90,6 +90,8 @@ int SourceMipLevelForBlit(int srcWidth, int srcHeight, int dstWidth, int dstHeig
 
 // ---- Construction and memory -----------------------------------------------------------------------------
 
+bool Texture2D::s_ScreenReadAllowed = true;
+
 Texture2D::Texture2D(ObjectMemLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {
     if (GfxDevice* device = GetUncheckedRealGfxDevice())

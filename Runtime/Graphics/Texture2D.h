@@ -98,6 +98,9 @@ public:
     int GetCompleteImageSize() const { return m_CompleteImageSize; }
     bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
     bool IsReadable() const { return m_IsReadable; }
+    // Cleared once a downloaded texture without cross-domain permission was used; scripts may then no
+    // longer read the screen.
+    static bool s_ScreenReadAllowed;
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     bool GetPixelsDropped() const { return m_PixelsDropped; }
     void SetPixelsDropped(bool dropped) { m_PixelsDropped = dropped; }

@@ -23,8 +23,6 @@
 
 namespace
 {
-const int kRTFormatDepthGLES2 = 1;
-const int kRTFormatShadowMapGLES2 = 3;
 const int kDepthFormatNone = 0;
 const int kDepthFormat16 = 1;
 const int kDepthFormat24 = 2;
@@ -151,11 +149,6 @@ bool FramebufferAttachmentsGLES2Compare::operator()(const FramebufferAttachments
 {
     return std::tie(a.color[0], a.color[1], a.color[2], a.color[3], a.depth, a.colorCount, a.mipLevel, a.face) <
            std::tie(b.color[0], b.color[1], b.color[2], b.color[3], b.depth, b.colorCount, b.mipLevel, b.face);
-}
-
-bool IsDepthRTFormat(int format)
-{
-    return format == kRTFormatDepthGLES2 || format == kRTFormatShadowMapGLES2;
 }
 
 void InitBackBufferGLES2(GfxDeviceGLES20& device, RenderSurfaceBase** outColor, RenderSurfaceBase** outDepth)

@@ -35,9 +35,6 @@ struct FramebufferAttachmentsGLES2Compare
     bool operator()(const FramebufferAttachmentsGLES2& a, const FramebufferAttachmentsGLES2& b) const;
 };
 
-// Render texture formats that are depth formats (depth, shadow map).
-bool IsDepthRTFormat(int format);
-
 // Module start: back-buffer and placeholder records, the default set active and bound on framebuffer 0.
 void InitBackBufferGLES2(GfxDeviceGLES20& device, RenderSurfaceBase** outColor, RenderSurfaceBase** outDepth);
 // Module end with its device: forgets every framebuffer (without deleting GL objects) and the device.

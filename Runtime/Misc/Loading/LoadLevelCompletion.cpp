@@ -88,6 +88,7 @@ void PostEditorLoadLevelAdditive(const std::string& levelPath, AwakeFromLoadQueu
 void CleanupAfterLoad()
 {
     RunEngineStep(kEngineStepUnloadUnusedAssets);
+    RunEngineStep(kEngineStepCollectRenderBuffersAfterLoad);
     // Objects the device had state cached for may be gone: the next draw sets everything again.
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->InvalidateState();

@@ -1,0 +1,355 @@
+// RenderTexture on the recording device with fake capabilities: creation checks and fallbacks, refused
+// setters, the memory estimate, the active target, release and the awake clamps.
+#include <gtest/gtest.h>
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// The recording device, optionally upside down like Metal.
+class RenderTargetDevice : public NullGfxDevice
+{
+public:
+    void SetUpsideDown(bool upsideDown) { m_UsesOpenGLTextureCoords = !upsideDown; }
+};
+
+RectInt TestWindowRect()
+{
+    return RectInt(0, 0, 640, 480);
+}
+
+class RenderTextureTest : public ObjectModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = gGraphicsCaps;
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.maxRenderTextureSize = 4096;
+        gGraphicsCaps.npotRT = 1;
+        gGraphicsCaps.hasMultiSample = true;
+        gGraphicsCaps.hasRenderToCubemap = true;
+        gGraphicsCaps.has3DTexture = true;
+        gGraphicsCaps.hasRenderTextureMips = true;
+        gGraphicsCaps.hasNativeDepthTexture = true;
+        for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
+            supported = true;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        RenderTextureScreenQueries queries;
+        queries.getWindowRect = &TestWindowRect;
+        SetRenderTextureScreenQueries(queries);
+        StartRegistry({});
+    }
+    void TearDown() override
+    {
+        m_Device.SetActiveRenderTexture(nullptr);
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+        StopRegistry();
+        SetRenderTextureScreenQueries({});
+        SetGfxDevice(m_PreviousDevice);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    RenderTexture* MakeRT(int width, int height, int colorFormat = kRTFormatARGB32, int depthFormat = kDepthFormat24)
+    {
+        RenderTexture* rt = Create<RenderTexture>();
+        rt->SetWidth(width);
+        rt->SetHeight(height);
+        rt->SetColorFormat(colorFormat);
+        rt->SetDepthFormat(depthFormat);
+        rt->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return rt;
+    }
+
+    RenderTargetDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+};
+} // namespace
+
+TEST_F(RenderTextureTest, ConstructorDefaults)
+{
+    RenderTexture* rt = Create<RenderTexture>();
+    EXPECT_EQ(256, rt->GetWidth());
+    EXPECT_EQ(256, rt->GetHeight());
+    EXPECT_EQ(1, rt->GetAntiAliasing());
+    EXPECT_EQ(kDepthFormat24, rt->GetDepthFormat());
+    EXPECT_EQ(kTexDim2D, rt->GetDimension());
+    EXPECT_EQ(1, rt->GetWrapMode());
+    EXPECT_TRUE(rt->GetFlipVertically());
+    EXPECT_FALSE(rt->IsCreated());
+}
+
+TEST_F(RenderTextureTest, AntiAliasingAcceptsOnlyPowersOfTwoUpToEight)
+{
+    RenderTexture* rt = Create<RenderTexture>();
+    LogCapture log;
+    rt->SetAntiAliasing(3);
+    EXPECT_TRUE(log.Contains("Invalid antiAliasing value (must be 1, 2, 4 or 8)"));
+    EXPECT_EQ(1, rt->GetAntiAliasing());
+    log.Clear();
+    rt->SetAntiAliasing(8);
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(8, rt->GetAntiAliasing());
+}
+
+TEST_F(RenderTextureTest, TooLargeSizeIsHalvedUntilTheDeviceAcceptsIt)
+{
+    gGraphicsCaps.maxRenderTextureSize = 256;
+    RenderTexture* rt = MakeRT(1024, 1024);
+    ASSERT_TRUE(rt->Create());
+    EXPECT_EQ(256, rt->GetWidth());
+    EXPECT_EQ(256, rt->GetHeight());
+    EXPECT_EQ(1, m_Device.CountCalls("CreateRenderColorSurface"));
+}
+
+// A device that refuses every size used to make the halving loop spin for ever at 4 x 4.
+TEST_F(RenderTextureTest, CreateFailsWhenEvenTheSmallestSizeIsRefused)
+{
+    class RefusingDevice : public RenderTargetDevice
+    {
+    public:
+        bool IsRenderTargetConfigValid(unsigned, unsigned, RenderTextureFormat, DepthBufferFormat) override
+        {
+            return false;
+        }
+    } refusing;
+    SetGfxDevice(&refusing);
+    RenderTexture* rt = MakeRT(64, 64);
+    LogCapture log;
+    EXPECT_FALSE(rt->Create());
+    EXPECT_TRUE(log.Contains("RenderTexture.Create failed: requested size is too large."));
+    EXPECT_FALSE(rt->IsCreated());
+    DestroySingleObject(rt);
+    SetGfxDevice(&m_Device);
+}
+
+TEST_F(RenderTextureTest, CreateFailuresLogTheirReason)
+{
+    struct Case
+    {
+        int width, height, dimension, colorFormat;
+        void (*caps)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 64, kTexDim2D, kRTFormatARGB32, [] {}, "RenderTexture.Create failed: width & height must be larger than 0"},
+        {128, 64, kTexDimCUBE, kRTFormatARGB32, [] {},
+         "RenderTexture.Create failed: cube maps must be power of two and width must match height"},
+        {100, 100, kTexDim2D, kRTFormatARGB32, [] { gGraphicsCaps.npotRT = 0; },
+         "RenderTexture.Create failed: non-power-of-two sizes not supported."},
+        {5000, 100, kTexDim2D, kRTFormatARGB32, [] {}, "RenderTexture.Create failed: requested size is too large."},
+        {64, 64, kTexDim2D, kRTFormatARGBFloat, [] { gGraphicsCaps.supportsRenderTextureFormat[11] = false; },
+         "RenderTexture.Create failed: format unsupported."},
+        {64, 64, kTexDimCUBE, kRTFormatARGB32, [] { gGraphicsCaps.hasRenderToCubemap = false; },
+         "RenderTexture.Create failed: cubemap not supported."},
+        {64, 64, kTexDim3D, kRTFormatARGB32, [] { gGraphicsCaps.has3DTexture = false; },
+         "RenderTexture.Create failed: volume texture not supported."},
+    };
+    const GraphicsCaps baseline = gGraphicsCaps;
+    for (const Case& c : cases)
+    {
+        gGraphicsCaps = baseline;
+        c.caps();
+        RenderTexture* rt = Create<RenderTexture>();
+        rt->SetWidth(c.width);
+        rt->SetHeight(c.height);
+        rt->SetDimension(c.dimension);
+        rt->SetColorFormat(c.colorFormat);
+        LogCapture log;
+        EXPECT_FALSE(rt->Create()) << c.message;
+        EXPECT_TRUE(log.Contains(c.message)) << log.All();
+        EXPECT_FALSE(rt->IsCreated());
+        DestroySingleObject(rt);
+    }
+}
+
+TEST_F(RenderTextureTest, LoadingACubeMakesItSquare)
+{
+    RenderTexture* rt = Create<RenderTexture>();
+    rt->SetWidth(128);
+    rt->SetHeight(64);
+    rt->SetDimension(kTexDimCUBE);
+    rt->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(128, rt->GetHeight());
+    EXPECT_TRUE(rt->Create());
+}
+
+TEST_F(RenderTextureTest, DepthOnlyWithoutDepthBufferGetsSixteenBits)
+{
+    RenderTexture* rt = MakeRT(64, 64, kRTFormatDepth, kDepthFormatNone);
+    LogCapture log;
+    ASSERT_TRUE(rt->Create());
+    EXPECT_TRUE(log.Contains("Changing to a 16 bit depth buffer."));
+    EXPECT_EQ(LogType_Warning, log.Entries()[0].type);
+    EXPECT_EQ(kDepthFormat16, rt->GetDepthFormat());
+    // The depth buffer is the texture: no colour texture.
+    EXPECT_FALSE(rt->GetColorSurfaceHandle().object->textureID.IsValid());
+    EXPECT_EQ(rt->GetTextureID(), rt->GetDepthSurfaceHandle().object->textureID);
+}
+
+TEST_F(RenderTextureTest, SettersRefuseACreatedTexture)
+{
+    RenderTexture* rt = MakeRT(64, 64);
+    rt->SetGenerateMips(false);
+    ASSERT_TRUE(rt->Create());
+    struct Case
+    {
+        void (*set)(RenderTexture*);
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](RenderTexture* t) { t->SetWidth(32); }, "Resizing of render texture that is loaded not supported!"},
+        {[](RenderTexture* t) { t->SetHeight(32); }, "Resizing of render texture that is loaded not supported!"},
+        {[](RenderTexture* t) { t->SetDepthFormat(0); }, "Setting depth of render texture that is loaded not supported!"},
+        {[](RenderTexture* t) { t->SetColorFormat(2); },
+         "Changing format of render texture that is loaded not supported!"},
+        {[](RenderTexture* t) { t->SetDimension(kTexDimCUBE); },
+         "Setting dimension of already created render texture is not supported!"},
+        {[](RenderTexture* t) { t->SetAntiAliasing(4); },
+         "Setting anti-aliasing of already created render texture is not supported!"},
+        {[](RenderTexture* t) { t->SetMipMap(true); },
+         "Setting mipmap mode of render texture that is loaded not supported!"},
+        {[](RenderTexture* t) { t->SetSRGBReadWrite(true); },
+         "Changing srgb mode of render texture that is loaded not supported!"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.set(rt);
+        EXPECT_TRUE(log.Contains(c.message)) << c.message;
+    }
+    EXPECT_EQ(64, rt->GetWidth());
+    EXPECT_EQ(64, rt->GetHeight());
+    EXPECT_EQ(kDepthFormat24, rt->GetDepthFormat());
+    EXPECT_EQ(kRTFormatARGB32, rt->GetColorFormat());
+    EXPECT_EQ(kTexDim2D, rt->GetDimension());
+    EXPECT_EQ(1, rt->GetAntiAliasing());
+    EXPECT_FALSE(rt->GetMipMap());
+}
+
+TEST_F(RenderTextureTest, MemoryEstimate)
+{
+    EXPECT_EQ(611669, EstimateRenderTextureSize(256, 256, 1, kRTFormatARGB32, kDepthFormat24, kTexDim2D, true));
+    gGraphicsCaps.hasRenderTextureMips = false;
+    EXPECT_EQ(524288, EstimateRenderTextureSize(256, 256, 1, kRTFormatARGB32, kDepthFormat24, kTexDim2D, true));
+    // Depth-only formats have no colour bytes on a device with depth textures.
+    EXPECT_EQ(256 * 256 * 2, EstimateRenderTextureSize(256, 256, 1, kRTFormatDepth, kDepthFormat16, kTexDim2D, false));
+    // Large cubes and volumes go past 2^31 bytes without wrapping.
+    EXPECT_EQ(int64_t(8192) * 8192 * 16 * 6,
+              EstimateRenderTextureSize(8192, 8192, 1, kRTFormatARGBFloat, kDepthFormatNone, kTexDimCUBE, false));
+    EXPECT_EQ(int64_t(2048) * 2048 * 4 * 1024,
+              EstimateRenderTextureSize(2048, 2048, 1024, kRTFormatARGB32, kDepthFormatNone, kTexDim3D, false));
+}
+
+TEST_F(RenderTextureTest, CreatedTextureRegistersItsMemoryUntilReleased)
+{
+    const int64_t before = RenderTexture::GetTotalRegisteredMemory();
+    RenderTexture* rt = MakeRT(64, 64);
+    rt->SetAntiAliasing(2);
+    ASSERT_TRUE(rt->Create());
+    EXPECT_EQ(2 * (64 * 64 * 4 + 64 * 64 * 4), rt->GetRegisteredMemory());
+    EXPECT_EQ(before + rt->GetRegisteredMemory(), RenderTexture::GetTotalRegisteredMemory());
+    rt->Release();
+    EXPECT_EQ(before, RenderTexture::GetTotalRegisteredMemory());
+    EXPECT_FALSE(rt->IsCreated());
+}
+
+TEST_F(RenderTextureTest, SettingTheSameTargetTwiceLeavesViewportAndProjection)
+{
+    RenderTexture* rt = MakeRT(128, 64);
+    EXPECT_TRUE(RenderTexture::SetActive(rt));
+    EXPECT_EQ(rt, RenderTexture::GetActive());
+    int viewport[4];
+    m_Device.GetViewport(viewport);
+    EXPECT_EQ(128, viewport[2]);
+    EXPECT_EQ(64, viewport[3]);
+    m_Device.SetViewport(1, 2, 3, 4);
+    EXPECT_FALSE(RenderTexture::SetActive(rt));
+    m_Device.GetViewport(viewport);
+    EXPECT_EQ(3, viewport[2]);
+
+    EXPECT_TRUE(RenderTexture::SetActive(nullptr));
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+    m_Device.GetViewport(viewport);
+    EXPECT_EQ(640, viewport[2]);
+    EXPECT_EQ(480, viewport[3]);
+}
+
+TEST_F(RenderTextureTest, ProjectionIsInvertedOnlyForFlippedTexturesOnUpsideDownDevices)
+{
+    RenderTexture* rt = MakeRT(64, 64);
+    RenderTexture::SetActive(rt);
+    EXPECT_FALSE(m_Device.GetInvertProjectionMatrix());
+    RenderTexture::SetActive(nullptr);
+
+    m_Device.SetUpsideDown(true);
+    RenderTexture::SetActive(rt);
+    EXPECT_TRUE(m_Device.GetInvertProjectionMatrix());
+    RenderTexture::SetActive(nullptr);
+    EXPECT_FALSE(m_Device.GetInvertProjectionMatrix());
+    rt->Release();
+    rt->SetFlipVertically(false);
+    RenderTexture::SetActive(rt);
+    EXPECT_FALSE(m_Device.GetInvertProjectionMatrix());
+    RenderTexture::SetActive(nullptr);
+}
+
+TEST_F(RenderTextureTest, MultisampledTargetIsResolvedWhenTheTargetChanges)
+{
+    RenderTexture* msaa = MakeRT(64, 64);
+    msaa->SetAntiAliasing(4);
+    RenderTexture* other = MakeRT(64, 64);
+    RenderTexture::SetActive(msaa);
+    ASSERT_TRUE(msaa->GetResolvedColorSurfaceHandle().IsValid());
+    EXPECT_EQ(msaa->GetTextureID(), msaa->GetResolvedColorSurfaceHandle().object->textureID);
+    EXPECT_EQ(0, m_Device.CountCalls("ResolveColorSurface"));
+    RenderTexture::SetActive(other);
+    EXPECT_EQ(1, m_Device.CountCalls("ResolveColorSurface"));
+    RenderTexture::SetActive(nullptr);
+}
+
+TEST_F(RenderTextureTest, ReleasingTheActiveTextureSelectsTheBackBuffer)
+{
+    RenderTexture* rt = MakeRT(64, 64);
+    RenderTexture::SetActive(rt);
+    LogCapture log;
+    rt->Release();
+    EXPECT_TRUE(log.Contains("Releasing render texture that is set to be RenderTexture.active!"));
+    EXPECT_EQ(nullptr, RenderTexture::GetActive());
+    EXPECT_FALSE(rt->IsCreated());
+}
+
+TEST_F(RenderTextureTest, AwakeClampsAbsurdStoredValues)
+{
+    RenderTexture* rt = Create<RenderTexture>();
+    rt->SetWidth(-5);
+    rt->SetHeight(0);
+    rt->SetAntiAliasing(8);
+    rt->SetColorFormat(999);
+    rt->SetDepthFormat(-3);
+    rt->AwakeFromLoad(kDidLoadFromDisk);
+    EXPECT_EQ(1, rt->GetWidth());
+    EXPECT_EQ(1, rt->GetHeight());
+    EXPECT_EQ(kRTFormatARGB32, rt->GetColorFormat());
+    EXPECT_EQ(0, rt->GetDepthFormat());
+}
+
+TEST_F(RenderTextureTest, GrabPixelsClipsToTheTexture)
+{
+    RenderTexture* rt = MakeRT(64, 32);
+    m_Device.ClearCallLog();
+    rt->GrabPixels(-10, -4, 100, 100);
+    const std::vector<std::string> grabs = m_Device.GetCalls("GrabIntoRenderTexture");
+    ASSERT_EQ(1u, grabs.size());
+    EXPECT_EQ("GrabIntoRenderTexture 0 0 64 32", grabs[0]);
+}
