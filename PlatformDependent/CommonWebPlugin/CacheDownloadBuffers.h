@@ -1,0 +1,35 @@
+// Pool of the 128 KiB download buffers web streams queue received bytes in. A stream holds at most 9 at
+// once, so its download waits for its decompression thread; at most 4 spares are kept between streams.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class CacheDownloadBuffers
+{
+public:
+    enum
+    {
+        kBufferSize = 131072,
+        kMaxBuffersPerStream = 9,
+        kMaxSpares = 4,
+    };
+
+    CacheDownloadBuffers() = default;
+    ~CacheDownloadBuffers();
+    CacheDownloadBuffers(const CacheDownloadBuffers&) = delete;
+    CacheDownloadBuffers& operator=(const CacheDownloadBuffers&) = delete;
+
+    // Waits (polling every 0.05 s) while the stream holds its maximum; null at once when `failed` is set.
+    uint8_t* AllocateBuffer(std::atomic<int32_t>& buffersHeld, const volatile bool& failed);
+    void DeallocateBuffer(std::atomic<int32_t>& buffersHeld, uint8_t* buffer);
+
+    size_t SpareCount();
+
+private:
+    std::mutex m_Mutex;
+    std::vector<uint8_t*> m_Spares;
+};

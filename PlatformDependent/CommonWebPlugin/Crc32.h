@@ -1,0 +1,14 @@
+// CRC-32 (the reflected 0xEDB88320 polynomial of zip and PNG) over downloaded container files; the value a
+// download is checked against is the one the data builder prints.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Continues a CRC: start with 0, pass the previous result for each further piece.
+uint32_t CRC32Update(uint32_t crc, const void* data, size_t size);
+
+inline uint32_t CRC32(const void* data, size_t size)
+{
+    return CRC32Update(0, data, size);
+}
