@@ -23,7 +23,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Resolution", false, {}},
     {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "RenderTexture", true, {}},
-    {"VeltoEngine", "LayerMask", false, {}},
     {"VeltoEngine", "CharacterInfo", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "ISerializationCallbackReceiver", false, {"OnBeforeSerialize", "OnAfterDeserialize"}},
