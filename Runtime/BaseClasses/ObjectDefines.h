@@ -25,6 +25,7 @@ enum AwakeFromLoadMode
     kDidLoadThreaded = 2,
     kInstantiateOrCreateFromCodeAwakeFromLoad = 4,
     kActivateAwakeFromLoad = 8,
+    kRepeatedAwakeFromLoad = 16, // the 2D colliders re-create their shapes
 };
 
 // Event types passed to object listeners.

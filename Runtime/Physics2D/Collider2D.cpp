@@ -62,8 +62,10 @@ void Collider2D::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     Velto::GameObject* go = GetGameObjectPtr();
-    if (go && go->IsActive() && (mode == 0 || mode == 4 || mode == 16))
-        RecreateCollider(mode == 16, nullptr);
+    const bool recreate = mode == kDefaultAwakeFromLoad || mode == kInstantiateOrCreateFromCodeAwakeFromLoad ||
+                          mode == kRepeatedAwakeFromLoad;
+    if (go && go->IsActive() && recreate)
+        RecreateCollider(mode == kRepeatedAwakeFromLoad, nullptr);
 }
 
 void Collider2D::AddToManager()
