@@ -22,7 +22,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "RectOffset", false, {}},
     {"VeltoEngine", "Resolution", false, {}},
     {"VeltoEngine", "Particle", false, {}},
-    {"VeltoEngine", "LayerMask", false, {}},
     {"VeltoEngine", "CharacterInfo", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "ISerializationCallbackReceiver", false, {"OnBeforeSerialize", "OnAfterDeserialize"}},

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
+
 namespace api
 {
 int32_t SaturatingFloatToInt(float value)
@@ -182,6 +184,26 @@ float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity
     return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, deltaTime);
 }
 
+float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed)
+{
+    return SmoothDamp(current, target, currentVelocity, smoothTime, maxSpeed, Time::get_deltaTime());
+}
+
+float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime)
+{
+    return SmoothDamp(current, target, currentVelocity, smoothTime, Infinity, Time::get_deltaTime());
+}
+
+float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed)
+{
+    return SmoothDampAngle(current, target, currentVelocity, smoothTime, maxSpeed, Time::get_deltaTime());
+}
+
+float Mathf::SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime)
+{
+    return SmoothDampAngle(current, target, currentVelocity, smoothTime, Infinity, Time::get_deltaTime());
+}
+
 void Mathf::Describe(zx::ClassBuilder<Mathf>& b)
 {
     using Floats = zx::Ref<zx::Array<float>>;
@@ -223,7 +245,14 @@ void Mathf::Describe(zx::ClassBuilder<Mathf>& b)
     b.Method<&Mathf::Repeat>("Repeat");
     b.Method<&Mathf::DeltaAngle>("DeltaAngle");
     b.Method<&Mathf::Approximately>("Approximately");
-    b.Method<&Mathf::SmoothDamp>("SmoothDamp");
-    b.Method<&Mathf::SmoothDampAngle>("SmoothDampAngle");
+    using Damp6 = float (*)(float, float, float&, float, float, float);
+    using Damp5 = float (*)(float, float, float&, float, float);
+    using Damp4 = float (*)(float, float, float&, float);
+    b.Method<static_cast<Damp6>(&Mathf::SmoothDamp)>("SmoothDamp");
+    b.Method<static_cast<Damp5>(&Mathf::SmoothDamp)>("SmoothDamp");
+    b.Method<static_cast<Damp4>(&Mathf::SmoothDamp)>("SmoothDamp");
+    b.Method<static_cast<Damp6>(&Mathf::SmoothDampAngle)>("SmoothDampAngle");
+    b.Method<static_cast<Damp5>(&Mathf::SmoothDampAngle)>("SmoothDampAngle");
+    b.Method<static_cast<Damp4>(&Mathf::SmoothDampAngle)>("SmoothDampAngle");
 }
 } // namespace api

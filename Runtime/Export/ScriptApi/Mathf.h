@@ -73,6 +73,12 @@ public:
                             float deltaTime);
     static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
                                  float deltaTime);
+    // The short forms step by `Time.deltaTime`; without a speed limit the speed is unbounded.
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed);
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime);
+    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
+                                 float maxSpeed);
+    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime);
 };
 
 // A float as a 32-bit integer: toward zero, saturating at the integer range, NaN as 0.
