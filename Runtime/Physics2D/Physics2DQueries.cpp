@@ -287,7 +287,11 @@ int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, flo
     const float farZ = origin.z + d.z * cast;
     if (std::fabs(origin.z - farZ) < 1e-6f)
         return 0;
-    dynamic_array<RaycastHit2D> found;
+    // Queries run on the main thread only; a kept buffer spares a per-call allocation once it has grown.
+    // Never destroyed: it may outlive the allocators at exit.
+    static dynamic_array<RaycastHit2D>* const s_Found = new dynamic_array<RaycastHit2D>();
+    dynamic_array<RaycastHit2D>& found = *s_Found;
+    found.clear();
     LinecastAll(Vector2f(origin.x, origin.y), Vector2f(origin.x + d.x * cast, origin.y + d.y * cast), layerMask,
                 origin.z, farZ, &found);
     const bool forward = origin.z < farZ;
@@ -317,7 +321,9 @@ int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float 
 {
     if (maxHits <= 0 || hits == nullptr)
         return 0;
-    dynamic_array<RaycastHit2D> found;
+    // Kept between calls so that callers querying every frame allocate nothing once it has grown.
+    static dynamic_array<RaycastHit2D>* const s_Hits = new dynamic_array<RaycastHit2D>();
+    dynamic_array<RaycastHit2D>& found = *s_Hits;
     const int count = GetRayIntersectionAll(origin, direction, distance, layerMask, &found);
     const int copied = std::min(count, maxHits);
     std::copy(found.begin(), found.begin() + copied, hits);
