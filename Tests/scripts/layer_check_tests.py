@@ -112,9 +112,28 @@ class LayerCheckTest(unittest.TestCase):
         gathered = dict(module, **{
             "Runtime/Export/InternalCallModules.inc": '#include "Runtime/Foo/ScriptBindings/FooInternalCalls.inc"\n'})
         self.assertEqual([], self.problems_with(gathered))
-        problems = self.problems_with({"Runtime/Export/Other.cpp": '#include "Runtime/Foo/Foo.h"\n'})
+        problems = self.problems_with(dict(module, **{
+            "Runtime/Export/Other.cpp": '#include "Runtime/Foo/Foo.h"\n',
+            "Runtime/Foo/Foo.cpp": '#include "Runtime/Export/InternalCallRegistration.h"\n'}))
         self.assertEqual(1, len(problems), problems)
         self.assertIn("Runtime/Export, Runtime/Foo", problems[0])
+
+    def test_bindings_sit_above_the_folders_they_join(self):
+        # Export's own bindings reach a module that a bound module's engine code needs: no cycle, since
+        # nothing below includes bindings.
+        self.assertEqual([], self.problems_with({
+            "Runtime/Export/ScriptBindings/AssetBindings.cpp": '#include "Runtime/Misc/Bundle.h"\n',
+            "Runtime/Misc/Bundle.h": '#include "Runtime/Graphics/Texture.h"\n',
+            "Runtime/Graphics/Texture.h": "",
+            "Runtime/Graphics/ScriptBindings/TextureBindings.cpp": '#include "Runtime/Export/Frame.h"\n',
+            "Runtime/Export/Frame.h": "",
+        }))
+        problems = self.problems_with({
+            "Runtime/Graphics/Texture.cpp": '#include "Runtime/Graphics/ScriptBindings/TextureBindings.h"\n',
+            "Runtime/Graphics/ScriptBindings/TextureBindings.h": '#include "Runtime/Graphics/Texture.h"\n',
+            "Runtime/Graphics/Texture.h": "",
+        })
+        self.assertEqual(1, len(problems), problems)
 
     def test_includes_of_missing_files_and_system_headers_are_ignored(self):
         self.assertEqual([], self.problems_with({"Runtime/Graphics/Gl.cpp": '#include "GLES3/gl3.h"\n#include <EGL/egl.h>\n'}))

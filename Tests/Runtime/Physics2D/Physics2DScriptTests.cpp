@@ -55,9 +55,18 @@ protected:
 
 TEST_F(Physics2DScriptTest, AllThirtyOneCallsResolve)
 {
+    // Other modules have "2D" classes too (Texture2D); count this module's classes only.
+    const char* const classes[] = {"Physics2D", "Rigidbody2D", "Collider2D", "CircleCollider2D", "BoxCollider2D",
+                                   "Joint2D", "AnchoredJoint2D", "SpringJoint2D"};
+    const auto ofThisModule = [&](const std::string& name) {
+        for (const char* c : classes)
+            if (name.rfind(std::string("VeltoEngine.") + c + "::", 0) == 0)
+                return true;
+        return false;
+    };
     int count = 0;
     for (const std::string& name : GetInternalCallNames())
-        if (name.find("2D::") != std::string::npos)
+        if (ofThisModule(name))
         {
             ++count;
             EXPECT_NE(nullptr, zx::ResolveInternalCall(name.c_str())) << name;
