@@ -1,5 +1,6 @@
 // The input module's record: the time manager, and the pass's time steps.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -9,6 +10,7 @@ namespace
 void RegisterInputClasses(ClassRegistrationContext&)
 {
     RegisterClass_TimeManager();
+    RegisterClass_InputManager();
 }
 
 void UpdateTime()
