@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace iphone
@@ -248,11 +249,13 @@ void InputInit()
 {
     gEventFrame = 1;
     ResetTouches();
+    ResetMouseEmulation();
 }
 
 void InputShutdown()
 {
     ResetTouches();
+    ResetMouseEmulation();
 }
 
 void ResetInput() {}
@@ -287,6 +290,7 @@ void InputProcess()
     if (gTouchesActiveBound > 0)
         std::memcpy(static_cast<void*>(gStaticTouches), gTouches, sizeof(TouchSlot) * gTouchesActiveBound);
     gEventFrame = frame + 1;
+    SimulateMouseInput();
 }
 
 unsigned GetTouchCount()

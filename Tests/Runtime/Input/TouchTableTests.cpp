@@ -180,3 +180,87 @@ TEST_F(TouchTableTest, AFingerMissingFromTheEventIsCancelledAsStale)
     EXPECT_EQ(kUITouchPhaseBegan, Read(1).phase);
 }
 }  // namespace
+
+// Mouse emulation through the input manager: button keys follow active fingers, the position the mean.
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/InputManager.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+
+namespace
+{
+class MouseEmulationTest : public ObjectModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelFixture::SetUp();
+        m_Input = Create<InputManager>();
+        SetManagerPtrInContext(kInputManager, m_Input);
+        m_View.boundsWidth = 320.0f;
+        m_View.boundsHeight = 480.0f;
+        iphone::SetScreenSizeOverride(640, 960);
+        InputInit();
+    }
+    void TearDown() override
+    {
+        InputShutdown();
+        iphone::SetScreenSizeOverride(0, 0);
+        SetManagerPtrInContext(kInputManager, nullptr);
+        DestroySingleObject(m_Input);
+        ObjectModelFixture::TearDown();
+    }
+    void Send(int id, int phase, float x, float y, std::vector<UITouchRecord> held = {})
+    {
+        UITouchRecord touch;
+        touch.identity = &m_Ids[id];
+        touch.view = &m_View;
+        touch.phase = phase;
+        touch.x = touch.previousX = x;
+        touch.y = touch.previousY = y;
+        touch.tapCount = 1;
+        held.push_back(touch);
+        iphone::OnProcessTouchEvents({&touch, 1}, {held.data(), held.size()});
+    }
+    void EndFrame() { m_Input->InputEndFrame(); }
+
+    InputManager* m_Input = nullptr;
+    UIViewRecord m_View;
+    char m_Ids[4] = {};
+};
+
+TEST_F(MouseEmulationTest, ATapPressesAndReleasesMouseButtonZeroAtTheTouch)
+{
+    Send(0, kUITouchPhaseBegan, 50, 100);
+    Send(0, kUITouchPhaseEnded, 50, 100);
+    InputProcess();
+    EXPECT_TRUE(m_Input->GetMouseButtonDown(0));
+    EXPECT_TRUE(m_Input->GetButtonDown("Fire1"));
+    EXPECT_FLOAT_EQ(100.0f, m_Input->GetMousePosition().x);
+    EXPECT_FLOAT_EQ(760.0f, m_Input->GetMousePosition().y);
+    EndFrame();
+    InputProcess();
+    EXPECT_FALSE(m_Input->GetMouseButtonDown(0));
+    EXPECT_TRUE(m_Input->GetMouseButtonUp(0));
+    EXPECT_FALSE(m_Input->GetMouseButton(0));
+}
+
+TEST_F(MouseEmulationTest, ExtraFingersHoldTheNextButtons)
+{
+    Send(0, kUITouchPhaseBegan, 10, 10);
+    InputProcess();
+    EndFrame();
+    UITouchRecord first;
+    first.identity = &m_Ids[0];
+    first.view = &m_View;
+    first.phase = kUITouchPhaseStationary;
+    Send(1, kUITouchPhaseBegan, 20, 20, {first});
+    UITouchRecord second = first;
+    second.identity = &m_Ids[1];
+    Send(2, kUITouchPhaseBegan, 30, 30, {first, second});
+    InputProcess();
+    EXPECT_TRUE(m_Input->GetMouseButton(0));
+    EXPECT_FALSE(m_Input->GetMouseButtonDown(0));
+    EXPECT_TRUE(m_Input->GetMouseButtonDown(1));
+    EXPECT_TRUE(m_Input->GetMouseButtonDown(2));
+}
+}  // namespace
