@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -57,15 +56,8 @@ bool IsOver(int phase)
 
 void ScreenSize(float& width, float& height)
 {
-    if (s_ScreenWidth > 0 && s_ScreenHeight > 0)
-    {
-        width = static_cast<float>(s_ScreenWidth);
-        height = static_cast<float>(s_ScreenHeight);
-        return;
-    }
-    ScreenManager* screen = GetScreenManagerPtr();
-    width = screen != nullptr ? static_cast<float>(screen->GetWidth()) : 0.0f;
-    height = screen != nullptr ? static_cast<float>(screen->GetHeight()) : 0.0f;
+    width = static_cast<float>(s_ScreenWidth);
+    height = static_cast<float>(s_ScreenHeight);
 }
 
 Vector2f Adapt(float x, float y, const UIViewRecord* view)

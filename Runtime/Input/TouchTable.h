@@ -41,7 +41,7 @@ void SetTouchPolicy(const UIViewRecord* view, int policy);
 void DropTouchPolicy(const UIViewRecord* view);
 void OnProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all);
 void ResetTouches();
-// The engine's view (the host sets it) and the screen size in pixels (0 reads the screen manager).
+// The engine's view and the screen size in pixels, set by the host (input sits below the screen manager).
 void SetGLView(const UIViewRecord* view);
 void SetScreenSizeOverride(int width, int height);
 }  // namespace iphone
