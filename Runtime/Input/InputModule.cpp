@@ -1,5 +1,6 @@
-// The input module's record: the time manager, and the pass's time steps.
+// The input module's record: the time and input managers, and the pass's time and input steps.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -9,6 +10,7 @@ namespace
 void RegisterInputClasses(ClassRegistrationContext&)
 {
     RegisterClass_TimeManager();
+    RegisterClass_InputManager();
 }
 
 void UpdateTime()
@@ -29,6 +31,29 @@ bool TimeIsStopped()
     TimeManager* time = GetTimeManagerPtr();
     return time != nullptr && time->GetTimeScale() < 1e-6f;
 }
+void ProcessInput()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->ProcessInput();
+}
+
+void InputEndOfFrame()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->InputEndFrame();
+}
+
+void ResetInputAxes()
+{
+    if (InputManager* input = GetInputManagerPtr())
+        input->ResetInputAxes();
+}
+
+bool HasTextFieldInput()
+{
+    InputManager* input = GetInputManagerPtr();
+    return input != nullptr && input->GetTextFieldInput();
+}
 } // namespace
 
 void RegisterEngineModule_Input()
@@ -38,4 +63,8 @@ void RegisterEngineModule_Input()
     hooks.playerLoop[kPlayerLoopHookUpdateTime] = &UpdateTime;
     hooks.queries[kPlayerLoopQueryStepFixedTime] = &StepFixedTime;
     hooks.queries[kPlayerLoopQueryTimeIsStopped] = &TimeIsStopped;
+    hooks.playerLoop[kPlayerLoopHookProcessInput] = &ProcessInput;
+    hooks.playerLoop[kPlayerLoopHookInputEndOfFrame] = &InputEndOfFrame;
+    hooks.playerLoop[kPlayerLoopHookResetInputAxes] = &ResetInputAxes;
+    hooks.queries[kPlayerLoopQueryHasTextFieldInput] = &HasTextFieldInput;
 }

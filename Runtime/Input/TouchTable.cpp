@@ -1,0 +1,323 @@
+// The touch table: slot lookup, phase merge, the stale-touch check and the frame close.
+#include "Runtime/Input/TouchTable.h"
+
+#include <cstring>
+
+#include "Runtime/Input/MouseEmulation.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace iphone
+{
+TouchSlot gTouches[kMaxTouches];
+uint32_t gTouchesActiveBound = 0;
+TouchSlot gStaticTouches[kMaxTouches];
+uint32_t gStaticTouchesActiveBound = 0;
+uint32_t gEventFrame = 0;
+
+namespace
+{
+// Few views ever get a policy: fixed small sets avoid allocation in the event path.
+const int kMaxPolicyViews = 16;
+const UIViewRecord* s_IgnoredViews[kMaxPolicyViews];
+const UIViewRecord* s_GLSpaceViews[kMaxPolicyViews];
+const UIViewRecord* s_GLView = nullptr;
+int s_ScreenWidth = 0, s_ScreenHeight = 0;
+
+bool Contains(const UIViewRecord* const* set, const UIViewRecord* view)
+{
+    for (int i = 0; i < kMaxPolicyViews; ++i)
+        if (set[i] == view && view != nullptr)
+            return true;
+    return false;
+}
+
+void Remove(const UIViewRecord** set, const UIViewRecord* view)
+{
+    for (int i = 0; i < kMaxPolicyViews; ++i)
+        if (set[i] == view)
+            set[i] = nullptr;
+}
+
+void Add(const UIViewRecord** set, const UIViewRecord* view)
+{
+    for (int i = 0; i < kMaxPolicyViews; ++i)
+        if (set[i] == nullptr)
+        {
+            set[i] = view;
+            return;
+        }
+    ErrorString("Too many views with a touch policy; the view is left in neither set.");
+}
+
+bool IsOver(int phase)
+{
+    return phase == kUITouchPhaseEnded || phase == kUITouchPhaseCancelled;
+}
+
+void ScreenSize(float& width, float& height)
+{
+    width = static_cast<float>(s_ScreenWidth);
+    height = static_cast<float>(s_ScreenHeight);
+}
+
+Vector2f Adapt(float x, float y, const UIViewRecord* view)
+{
+    float width, height;
+    ScreenSize(width, height);
+    const float w = view != nullptr ? view->boundsWidth : 0.0f;
+    const float h = view != nullptr ? view->boundsHeight : 0.0f;
+    // A view without size cannot be measured in: its touches land at the origin instead of at infinity.
+    if (!(w > 0.0f) || !(h > 0.0f))
+        return Vector2f();
+    return Vector2f(width * (x / w), height * (1.0f - y / h));
+}
+
+void ReleaseAndTrim()
+{
+    const uint32_t frame = gEventFrame;
+    uint32_t newBound = 0;
+    for (uint32_t i = 0; i < gTouchesActiveBound; ++i)
+    {
+        TouchSlot& slot = gTouches[i];
+        if (slot.eventFrame < frame && (slot.handle == nullptr || IsOver(slot.phase)))
+            slot.handle = nullptr;
+        if (slot.handle != nullptr)
+            newBound = i + 1;
+    }
+    gTouchesActiveBound = newBound;
+}
+
+TouchSlot* FindSlot(const void* handle)
+{
+    const uint32_t frame = gEventFrame;
+    for (uint32_t i = 0; i < gTouchesActiveBound; ++i)
+    {
+        TouchSlot& slot = gTouches[i];
+        if (slot.handle == handle && !IsOver(slot.pendingPhase) && !(slot.eventFrame == frame && IsOver(slot.phase)))
+            return &slot;
+    }
+    for (uint32_t i = 0; i < static_cast<uint32_t>(kMaxTouches); ++i)
+        if (gTouches[i].handle == nullptr)
+        {
+            gTouches[i].handle = handle;
+            if (gTouchesActiveBound < i + 1)
+                gTouchesActiveBound = i + 1;
+            return &gTouches[i];
+        }
+    return nullptr;
+}
+
+void Merge(TouchSlot& slot, const UITouchRecord& touch)
+{
+    const uint32_t frame = gEventFrame;
+    const int p = touch.phase;
+    if (p == kUITouchPhaseBegan)
+    {
+        slot.timeStamp = static_cast<float>(touch.timestamp);
+        slot.deltaPosition = Vector2f();
+        slot.deltaTime = 0.0f;
+        slot.tapCount = 0;
+        slot.phase = kUITouchPhaseBegan;
+        slot.pendingPhase = 0;
+    }
+    else if (slot.eventFrame < frame)
+    {
+        slot.deltaPosition = Vector2f();
+        slot.deltaTime = 0.0f;
+        slot.tapCount = 0;
+        slot.phase = p;
+        slot.pendingPhase = 0;
+    }
+    else if (IsOver(p))
+    {
+        if (slot.phase == kUITouchPhaseBegan)
+            slot.pendingPhase = p;
+        else
+            slot.phase = p;
+    }
+    else if (p == kUITouchPhaseMoved && slot.phase == kUITouchPhaseStationary)
+        slot.phase = kUITouchPhaseMoved;
+
+    const bool inGLSpace = Contains(s_GLSpaceViews, touch.view);
+    const UIViewRecord* view = inGLSpace ? s_GLView : touch.view;
+    const float x = inGLSpace ? touch.glX : touch.x, y = inGLSpace ? touch.glY : touch.y;
+    const float px = inGLSpace ? touch.glPreviousX : touch.previousX;
+    const float py = inGLSpace ? touch.glPreviousY : touch.previousY;
+    const Vector2f position = Adapt(x, y, view);
+    const Vector2f previous = Adapt(px, py, view);
+    slot.position = position;
+    slot.rawPosition = Vector2f(x, y);
+    slot.deltaPosition.x += position.x - previous.x;
+    slot.deltaPosition.y += position.y - previous.y;
+    slot.tapCount = touch.tapCount;
+    const double since = touch.timestamp - static_cast<double>(slot.timeStamp);
+    slot.deltaTime += since < 0.0 ? 0.0f : static_cast<float>(since);
+    slot.eventFrame = frame;
+    if (slot.deltaTime < 0.0f)
+        slot.deltaTime = 0.0f;
+    slot.timeStamp = touch.timestamp < 0.0 ? 0.0f : static_cast<float>(touch.timestamp);
+}
+
+bool SetHas(const UITouchSet& set, const void* handle)
+{
+    for (size_t i = 0; i < set.count; ++i)
+        if (set.touches[i].identity == handle)
+            return true;
+    return false;
+}
+}  // namespace
+
+void SetTouchPolicy(const UIViewRecord* view, int policy)
+{
+    DropTouchPolicy(view);
+    if (view == nullptr)
+        return;
+    if (policy == 0)
+        Add(s_IgnoredViews, view);
+    else if (policy == 1)
+        Add(s_GLSpaceViews, view);
+}
+
+void DropTouchPolicy(const UIViewRecord* view)
+{
+    Remove(s_IgnoredViews, view);
+    Remove(s_GLSpaceViews, view);
+}
+
+void SetGLView(const UIViewRecord* view)
+{
+    s_GLView = view;
+}
+
+void SetScreenSizeOverride(int width, int height)
+{
+    s_ScreenWidth = width;
+    s_ScreenHeight = height;
+}
+
+void OnProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all)
+{
+    ReleaseAndTrim();
+    for (size_t i = 0; i < changed.count; ++i)
+    {
+        const UITouchRecord& touch = changed.touches[i];
+        if (touch.identity == nullptr || Contains(s_IgnoredViews, touch.view))
+            continue;
+        if (TouchSlot* slot = FindSlot(touch.identity))
+            Merge(*slot, touch);
+    }
+    for (uint32_t i = 0; i < gTouchesActiveBound; ++i)
+    {
+        TouchSlot& slot = gTouches[i];
+        if (slot.handle == nullptr || IsOver(slot.phase) || IsOver(slot.pendingPhase))
+            continue;
+        if (all.count == 0 || !SetHas(all, slot.handle))
+        {
+            slot.phase = kUITouchPhaseCancelled;
+            ErrorString("Stale touch detected!");
+        }
+    }
+}
+
+void ResetTouches()
+{
+    gTouchesActiveBound = 0;
+    gStaticTouchesActiveBound = 0;
+    for (int i = 0; i < kMaxTouches; ++i)
+    {
+        TouchSlot& slot = gTouches[i];
+        slot.fingerId = i;
+        slot.handle = nullptr;
+        slot.eventFrame = 0;
+        slot.phase = kUITouchPhaseCancelled;
+        slot.pendingPhase = 0;
+    }
+}
+}  // namespace iphone
+
+using namespace iphone;
+
+void InputInit()
+{
+    gEventFrame = 1;
+    ResetTouches();
+    ResetMouseEmulation();
+}
+
+void InputShutdown()
+{
+    ResetTouches();
+    ResetMouseEmulation();
+}
+
+void ResetInput() {}
+
+void ResetInputAfterPause() {}
+
+void InputProcess()
+{
+    const uint32_t frame = gEventFrame;
+    for (uint32_t i = 0; i < gTouchesActiveBound; ++i)
+    {
+        TouchSlot& slot = gTouches[i];
+        if (slot.eventFrame < frame && slot.handle != nullptr && !IsOver(slot.phase) && IsOver(slot.pendingPhase))
+        {
+            slot.phase = slot.pendingPhase;
+            slot.pendingPhase = 0;
+            slot.deltaPosition = Vector2f();
+            slot.eventFrame = frame;
+        }
+    }
+    for (uint32_t i = 0; i < gTouchesActiveBound; ++i)
+    {
+        TouchSlot& slot = gTouches[i];
+        if (slot.eventFrame < frame && slot.handle != nullptr && !IsOver(slot.phase))
+        {
+            slot.phase = kUITouchPhaseStationary;
+            slot.deltaPosition = Vector2f();
+            slot.eventFrame = frame;
+        }
+    }
+    gStaticTouchesActiveBound = gTouchesActiveBound;
+    if (gTouchesActiveBound > 0)
+        std::memcpy(static_cast<void*>(gStaticTouches), gTouches, sizeof(TouchSlot) * gTouchesActiveBound);
+    gEventFrame = frame + 1;
+    SimulateMouseInput();
+}
+
+unsigned GetTouchCount()
+{
+    const uint32_t closed = gEventFrame - 1;
+    unsigned count = 0;
+    for (uint32_t i = 0; i < gStaticTouchesActiveBound; ++i)
+        if (gStaticTouches[i].handle != nullptr && gStaticTouches[i].eventFrame == closed)
+            ++count;
+    return count;
+}
+
+bool GetTouch(unsigned index, Touch& touch)
+{
+    const uint32_t closed = gEventFrame - 1;
+    unsigned seen = 0;
+    for (uint32_t i = 0; i < gStaticTouchesActiveBound; ++i)
+    {
+        const TouchSlot& slot = gStaticTouches[i];
+        if (slot.handle == nullptr || slot.eventFrame != closed)
+            continue;
+        if (seen++ == index)
+        {
+            touch = static_cast<const Touch&>(slot);
+            return true;
+        }
+    }
+    return false;
+}
+
+unsigned GetActiveTouchCount()
+{
+    unsigned count = 0;
+    for (uint32_t i = 0; i < gStaticTouchesActiveBound; ++i)
+        if (gStaticTouches[i].handle != nullptr && !IsOver(gStaticTouches[i].phase))
+            ++count;
+    return count;
+}

@@ -1,0 +1,57 @@
+// The touch table: 128 fixed finger slots merged from the platform's touch callbacks, and the per-frame
+// snapshot that every reader sees unchanged between two InputProcess calls.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/iOS/UITouchRecord.h"
+#include "Runtime/Math/Vector2.h"
+
+struct Touch
+{
+    int32_t fingerId;
+    Vector2f position;
+    Vector2f rawPosition;
+    Vector2f deltaPosition;
+    float deltaTime;
+    int32_t tapCount;
+    int32_t phase;
+};
+
+namespace iphone
+{
+const int kMaxTouches = 128;
+
+struct TouchSlot : Touch
+{
+    const void* handle;
+    uint32_t eventFrame;
+    float timeStamp;
+    int32_t pendingPhase;
+};
+
+extern TouchSlot gTouches[kMaxTouches];
+extern uint32_t gTouchesActiveBound;
+extern TouchSlot gStaticTouches[kMaxTouches];
+extern uint32_t gStaticTouchesActiveBound;
+extern uint32_t gEventFrame;
+
+// 0 ignores the view's touches, 1 measures them in the engine's view; anything else drops the view.
+void SetTouchPolicy(const UIViewRecord* view, int policy);
+void DropTouchPolicy(const UIViewRecord* view);
+void OnProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all);
+void ResetTouches();
+// The engine's view and the screen size in pixels, set by the host (input sits below the screen manager).
+void SetGLView(const UIViewRecord* view);
+void SetScreenSizeOverride(int width, int height);
+}  // namespace iphone
+
+void InputInit();
+void InputProcess();
+void InputShutdown();
+void ResetInput();
+void ResetInputAfterPause();
+
+unsigned GetTouchCount();
+bool GetTouch(unsigned index, Touch& touch);
+unsigned GetActiveTouchCount();

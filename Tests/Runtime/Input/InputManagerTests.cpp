@@ -1,0 +1,218 @@
+// InputManager: key bits, the default axes' smoothing, controller dead zones, button queries, the key-name
+// table and the stored layout.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/QuitRequest.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+
+namespace
+{
+class InputManagerTest : public ObjectModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelFixture::SetUp();
+        m_Input = Create<InputManager>();
+        SetManagerPtrInContext(kInputManager, m_Input);
+    }
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kInputManager, nullptr);
+        DestroySingleObject(m_Input);
+        ObjectModelFixture::TearDown();
+    }
+
+    void Frame(float dt = 0.05f)
+    {
+        m_Input->ProcessInput(dt);
+    }
+
+    InputManager* m_Input = nullptr;
+};
+
+TEST_F(InputManagerTest, KeyAxisRisesWithSensitivityAndFallsWithGravity)
+{
+    const int right = StringToKey("right");
+    m_Input->SetKeyState(right, true);
+    Frame();
+    EXPECT_FLOAT_EQ(0.15f, m_Input->GetAxis("Horizontal"));
+    EXPECT_FLOAT_EQ(1.0f, m_Input->GetAxisRaw("Horizontal"));
+    m_Input->InputEndFrame();
+    Frame();
+    EXPECT_FLOAT_EQ(0.3f, m_Input->GetAxis("Horizontal"));
+    m_Input->InputEndFrame();
+    m_Input->SetKeyState(right, false);
+    Frame();
+    EXPECT_FLOAT_EQ(0.15f, m_Input->GetAxis("Horizontal"));
+    EXPECT_EQ(0.0f, m_Input->GetAxisRaw("Horizontal"));
+    Frame();
+    EXPECT_EQ(0.0f, m_Input->GetAxis("Horizontal"));
+    Frame();
+    EXPECT_EQ(0.0f, m_Input->GetAxis("Horizontal"));
+}
+
+TEST_F(InputManagerTest, SnapTurnsAnOppositeValueToZeroFirst)
+{
+    m_Input->SetKeyState(StringToKey("left"), true);
+    Frame();
+    EXPECT_FLOAT_EQ(-0.15f, m_Input->GetAxis("Horizontal"));
+    m_Input->InputEndFrame();
+    m_Input->SetKeyState(StringToKey("left"), false);
+    m_Input->SetKeyState(StringToKey("right"), true);
+    Frame();
+    EXPECT_EQ(0.0f, m_Input->GetAxis("Horizontal"));
+    m_Input->InputEndFrame();
+    Frame();
+    EXPECT_FLOAT_EQ(0.15f, m_Input->GetAxis("Horizontal"));
+}
+
+TEST_F(InputManagerTest, ControllerAxesApplyDeadZoneClampAndInvert)
+{
+    struct Case
+    {
+        const char* axis;
+        int index;
+        float stick;
+        float expected;
+    };
+    const Case cases[] = {
+        {"Vertical", 1, 0.5f, -((0.5f - 0.19f) / 0.81f)},
+        {"Horizontal", 0, 0.1f, 0.0f},
+        {"Horizontal", 0, 0.19f, 0.0f},
+        {"Horizontal", 0, 1.5f, 1.0f},
+        {"Horizontal", 0, -1.5f, -1.0f},
+        {"Horizontal", 0, -0.5f, -((0.5f - 0.19f) / 0.81f)},
+    };
+    for (const Case& c : cases)
+    {
+        m_Input->ResetInputAxes();
+        m_Input->SetJoystickPosition(1, c.index, c.stick);
+        Frame();
+        EXPECT_NEAR(c.expected, m_Input->GetAxis(c.axis), 1e-6f) << c.axis << " at " << c.stick;
+        // Inversion is undone before the next step, so the value stays put over frames.
+        Frame();
+        EXPECT_NEAR(c.expected, m_Input->GetAxis(c.axis), 1e-6f) << c.axis << " at " << c.stick;
+    }
+}
+
+TEST_F(InputManagerTest, GetAxisPicksTheLargestMagnitudeAmongAxesOfTheName)
+{
+    m_Input->SetJoystickPosition(2, 0, -0.9f);
+    m_Input->SetKeyState(StringToKey("right"), true);
+    Frame();
+    EXPECT_NEAR(-((0.9f - 0.19f) / 0.81f), m_Input->GetAxis("Horizontal"), 1e-6f);
+    EXPECT_EQ(0.0f, m_Input->GetAxis("No such axis"));
+    EXPECT_FALSE(m_Input->GetButtonDown("No such axis"));
+}
+
+TEST_F(InputManagerTest, KeyDownAndUpInOneStepSetsBothBitsAndIsNotHeld)
+{
+    const int space = StringToKey("space");
+    m_Input->SetKeyState(space, true);
+    m_Input->SetKeyState(space, false);
+    EXPECT_TRUE(m_Input->GetKeyDown(space));
+    EXPECT_TRUE(m_Input->GetKeyUp(space));
+    EXPECT_TRUE(m_Input->GetKey(space));  // the down bit counts as held for the frame
+    m_Input->InputEndFrame();
+    EXPECT_FALSE(m_Input->GetKey(space));
+    EXPECT_FALSE(m_Input->GetKeyDown(space));
+}
+
+TEST_F(InputManagerTest, ButtonDownOnlyInTheFrameTheKeyWentDown)
+{
+    m_Input->SetKeyState(kMouseButtonKeyBase, true);
+    EXPECT_TRUE(m_Input->GetButtonDown("Fire1"));
+    EXPECT_TRUE(m_Input->GetMouseButtonDown(0));
+    m_Input->InputEndFrame();
+    m_Input->SetKeyState(kMouseButtonKeyBase, true);
+    EXPECT_FALSE(m_Input->GetButtonDown("Fire1"));
+    EXPECT_TRUE(m_Input->GetButton("Fire1"));
+    // A negative key going down counts too.
+    m_Input->SetKeyState(StringToKey("a"), true);
+    EXPECT_TRUE(m_Input->GetButtonDown("Horizontal"));
+}
+
+TEST_F(InputManagerTest, CodesOutsideTheKeyRangeAreIgnored)
+{
+    for (int code : {-1, 570, 100000})
+    {
+        m_Input->SetKeyState(code, true);
+        EXPECT_FALSE(m_Input->GetKey(code));
+    }
+    for (int button : {-324, -1, 247, 1000})
+    {
+        EXPECT_FALSE(m_Input->GetMouseButton(button));
+        EXPECT_FALSE(m_Input->GetMouseButtonDown(button));
+        EXPECT_FALSE(m_Input->GetMouseButtonUp(button));
+    }
+    EXPECT_EQ(0.0f, m_Input->GetJoystickPosition(12, 0));
+    m_Input->SetJoystickPosition(0, 20, 1.0f);
+    EXPECT_EQ(0.0f, m_Input->GetJoystickPosition(0, 20));
+}
+
+TEST(KeyNameTable, NamesAndCodesMapBothWays)
+{
+    struct Case
+    {
+        int code;
+        const char* name;
+    };
+    const Case cases[] = {{8, "backspace"}, {32, "space"},   {97, "a"},        {127, "delete"},
+                          {160, "world 0"}, {256, "[0]"},    {270, "[+]"},     {273, "up"},
+                          {282, "f1"},      {296, "f15"},    {322, "undo"},    {323, "mouse 0"},
+                          {330, "joystick button 0"},        {349, "joystick button 19"},
+                          {350, "joystick 1 button 0"},      {569, "joystick 11 button 19"}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.name, KeyToString(c.code));
+        EXPECT_EQ(c.code, StringToKey(c.name));
+    }
+    for (int unnamed : {0, 37, 65, 90, 123, 297, 570, -1})
+        EXPECT_EQ("", KeyToString(unnamed)) << unnamed;
+    EXPECT_EQ(0, StringToKey("no such key"));
+    EXPECT_EQ(0, StringToKey(""));
+}
+
+TEST_F(InputManagerTest, StoredLayoutRoundTripsAndUnknownKeyNamesReadAsZero)
+{
+    m_Input->GetAxes()[0].positiveKey = StringToKey("f3");
+    m_Input->GetAxes()[0].descriptiveName = "odd";
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*m_Input, &data);
+    InputManager* copy = Create<InputManager>();
+    copy->GetAxes().clear();
+    ReadObjectFromVector(copy, data);
+    ASSERT_EQ(m_Input->GetAxes().size(), copy->GetAxes().size());
+    EXPECT_EQ(StringToKey("f3"), copy->GetAxes()[0].positiveKey);
+    EXPECT_EQ("odd", copy->GetAxes()[0].descriptiveName);
+    EXPECT_TRUE(copy->GetAxes()[10].invert);
+    std::vector<uint8_t> again;
+    WriteObjectToVector(*copy, &again);
+    EXPECT_EQ(data, again);
+
+    // An unknown name reads as key 0 and writes back empty.
+    copy->GetAxes()[0].positiveKey = 9999;
+    std::vector<uint8_t> unnamed;
+    WriteObjectToVector(*copy, &unnamed);
+    InputManager* third = Create<InputManager>();
+    ReadObjectFromVector(third, unnamed);
+    EXPECT_EQ(0, third->GetAxes()[0].positiveKey);
+    DestroySingleObject(third);
+    DestroySingleObject(copy);
+}
+
+TEST_F(InputManagerTest, QuitFlagLivesOnTheManager)
+{
+    SetQuitRequested(true);
+    EXPECT_TRUE(m_Input->GetShouldQuit());
+    EXPECT_TRUE(GetQuitRequested());
+    SetQuitRequested(false);
+    EXPECT_FALSE(GetQuitRequested());
+}
+}  // namespace
