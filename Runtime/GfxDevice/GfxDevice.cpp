@@ -22,7 +22,8 @@ namespace
 {
 GfxDevice* s_GfxDevice = nullptr;
 GfxDevice* s_RealGfxDevice = nullptr;
-std::thread::id s_RealGfxDeviceOwner;
+// The worker thread takes the device while other threads ask who owns it.
+std::atomic<std::thread::id> s_RealGfxDeviceOwner;
 GfxThreadingMode s_GfxThreadingMode = kGfxThreadingModeDirect;
 GfxCustomMarkerCallback s_CustomMarkerCallback = nullptr;
 GfxReloadResourceCallbacks s_ReloadCallbacks;
@@ -99,17 +100,17 @@ GfxDevice* GetUncheckedRealGfxDevice()
 void SetRealGfxDevice(GfxDevice* device)
 {
     s_RealGfxDevice = device;
-    s_RealGfxDeviceOwner = std::this_thread::get_id();
+    s_RealGfxDeviceOwner.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 void SetRealGfxDeviceThreadOwnership()
 {
-    s_RealGfxDeviceOwner = std::this_thread::get_id();
+    s_RealGfxDeviceOwner.store(std::this_thread::get_id(), std::memory_order_release);
 }
 
 bool IsRealGfxDeviceThreadOwner()
 {
-    return s_RealGfxDeviceOwner == std::this_thread::get_id();
+    return s_RealGfxDeviceOwner.load(std::memory_order_acquire) == std::this_thread::get_id();
 }
 
 void DestroyRealGfxDevice()

@@ -6,6 +6,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/PlatformProcessorCount.h"
 
@@ -74,12 +75,11 @@ GfxDevice* CreateRealGfxDevice(GfxDeviceRenderer renderer, bool)
     return creator != nullptr ? creator() : nullptr;
 }
 
-GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags, size_t, void*)
+GfxDevice* CreateClientGfxDevice(GfxDeviceRenderer renderer, unsigned flags, size_t bufferSize, void* userData)
 {
     if (flags & kClientFlagDirect)
         return CreateRealGfxDevice(renderer, (flags & kClientFlagForceRef) != 0);
-    // No threaded client exists here; every caller asks for the direct device.
-    return nullptr;
+    return CreateThreadedClientGfxDevice(renderer, flags, bufferSize, userData);
 }
 
 void SetSelectedGraphicsAPISource(int (*source)())

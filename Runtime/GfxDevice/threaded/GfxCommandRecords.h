@@ -1,0 +1,144 @@
+// GfxCommandRecords: the fixed payload records of the command stream, laid out byte for byte as they
+// travel (native byte order, natural alignment).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+struct GfxCmdClear
+{
+    uint32_t clearFlags;
+    float color[4];
+    float depth;
+    int32_t stencil;
+};
+static_assert(sizeof(GfxCmdClear) == 28);
+
+struct GfxCmdNormalizationBackface
+{
+    int32_t mode;
+    uint8_t mirrored;
+};
+static_assert(sizeof(GfxCmdNormalizationBackface) == 8);
+
+struct GfxCmdFFLighting
+{
+    uint8_t on;
+    uint8_t separateSpecular;
+    int32_t colorMaterial;
+};
+static_assert(sizeof(GfxCmdFFLighting) == 8 && offsetof(GfxCmdFFLighting, colorMaterial) == 4);
+
+struct GfxCmdMaterial
+{
+    float ambient[4];
+    float diffuse[4];
+    float specular[4];
+    float emissive[4];
+    float shininess;
+};
+static_assert(sizeof(GfxCmdMaterial) == 68);
+
+struct GfxCmdRect
+{
+    int32_t x, y, width, height;
+};
+static_assert(sizeof(GfxCmdRect) == 16);
+
+struct GfxCmdSetTexture
+{
+    int32_t shaderType;
+    int32_t unit;
+    int32_t samplerUnit;
+    TextureID texture;
+    int32_t dimension;
+    float bias;
+};
+static_assert(sizeof(GfxCmdSetTexture) == 32 && offsetof(GfxCmdSetTexture, texture) == 16);
+
+struct GfxCmdSetTextureParams
+{
+    TextureID texture;
+    int32_t dimension;
+    int32_t filter;
+    int32_t wrap;
+    int32_t anisoLevel;
+    uint8_t hasMipMap;
+    uint8_t zero[3];
+    int32_t colorSpace;
+};
+static_assert(sizeof(GfxCmdSetTextureParams) == 32 && offsetof(GfxCmdSetTextureParams, colorSpace) == 28);
+
+struct GfxCmdTextureName
+{
+    TextureID texture;
+    int32_t length; // including the terminating zero
+};
+static_assert(sizeof(GfxCmdTextureName) == 16);
+
+struct GfxCmdUploadTexture2D
+{
+    TextureID texture;
+    int32_t dimension;
+    int32_t dataSize;
+    int32_t width;
+    int32_t height;
+    uint32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+    int32_t skipMipLevels;
+    int32_t usageMode;
+    int32_t colorSpace;
+};
+static_assert(sizeof(GfxCmdUploadTexture2D) == 48);
+
+struct GfxCmdUploadTextureSubData2D
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t mipLevel;
+    int32_t x, y, width, height;
+    uint32_t format;
+    int32_t colorSpace;
+};
+static_assert(sizeof(GfxCmdUploadTextureSubData2D) == 40);
+
+struct GfxCmdPresentFrame
+{
+    uint8_t signalPresent; // no present was outstanding: the worker posts its present event
+    uint8_t hasChannels;
+    uint32_t frame;
+};
+static_assert(sizeof(GfxCmdPresentFrame) == 8);
+
+struct GfxCmdCaptureScreenshot
+{
+    int32_t left, bottom, width, height;
+    uint8_t* rgba32;
+    bool* result;
+};
+static_assert(sizeof(GfxCmdCaptureScreenshot) == 32);
+
+struct GfxCmdTexCoord
+{
+    int32_t unit;
+    float x, y, z;
+};
+static_assert(sizeof(GfxCmdTexCoord) == 16);
+
+struct GfxCmdFloat3
+{
+    float x, y, z;
+};
+struct GfxCmdFloat4
+{
+    float v[4];
+};
+struct GfxCmdMatrix
+{
+    float m[16];
+};
+static_assert(sizeof(GfxCmdFloat3) == 12 && sizeof(GfxCmdFloat4) == 16 && sizeof(GfxCmdMatrix) == 64);
+static_assert(sizeof(GfxFogParams) == 32 && sizeof(GfxVertexLight) == 64);

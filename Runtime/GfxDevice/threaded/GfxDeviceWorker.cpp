@@ -1,0 +1,424 @@
+// The device worker: start-up and the thread's loop, the command dispatch, bulk blocks, synchronous
+// replies, CPU fences and the statistics copy.
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+
+#include <cstring>
+#include <string>
+
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+std::atomic<int> GfxDeviceWorker::s_LastCommand{0};
+
+namespace
+{
+template <typename T>
+T ReadValue(ThreadedStreamBuffer& stream)
+{
+    return stream.ReadValueType<T>();
+}
+
+const float* Floats(const GfxCmdMatrix& m)
+{
+    return m.m;
+}
+
+} // namespace
+
+GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* commandQueue)
+    : m_MaxCallDepth(maxCallDepth), m_CommandQueue(commandQueue)
+{
+    m_StatsCopy.ResetFrame();
+    SignalEvent(kEventConstruction);
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    if (m_Thread)
+    {
+        m_Thread->WaitForExit(true);
+        m_Thread.reset();
+    }
+    if (m_RealDevice != nullptr)
+    {
+        SetRealGfxDeviceThreadOwnership();
+        if (GetUncheckedRealGfxDevice() == m_RealDevice)
+            DestroyRealGfxDevice();
+        else
+            delete m_RealDevice;
+        m_RealDevice = nullptr;
+    }
+}
+
+GfxDevice* GfxDeviceWorker::Startup(GfxDeviceRenderer renderer, bool threaded, bool forceRef)
+{
+    GfxDevice* device = CreateRealGfxDevice(renderer, forceRef);
+    if (device == nullptr)
+        return nullptr;
+    if (!device->IsThreadable())
+    {
+        ErrorString("GfxDeviceWorker: the real device cannot run behind a client");
+        delete device;
+        return nullptr;
+    }
+    m_RealDevice = static_cast<GfxThreadableDevice*>(device);
+    SetRealGfxDevice(m_RealDevice);
+    if (!threaded)
+        return m_RealDevice;
+    m_Thread = std::make_unique<Thread>();
+    m_Thread->SetName("VeltoGfxDeviceWorker");
+    m_RealDevice->ReleaseThreadOwnership();
+    m_Thread->Run(&GfxDeviceWorker::RunGfxDeviceWorker, this, 0, -1);
+    return m_RealDevice;
+}
+
+void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
+{
+    GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
+    worker->m_RealDevice->AcquireThreadOwnership();
+    SetRealGfxDeviceThreadOwnership();
+    worker->m_RealDevice->OnDeviceCreated(true);
+    while (!worker->m_Quit && !worker->IsStreamBroken())
+        worker->RunCommand(*worker->m_CommandQueue);
+    return nullptr;
+}
+
+void GfxDeviceWorker::WaitForSignal()
+{
+    if (!IsStreamBroken())
+        m_SignalSemaphore.WaitForSignal();
+}
+
+void GfxDeviceWorker::WaitForEvent(EventType type)
+{
+    if (!IsStreamBroken())
+        m_Events[type].WaitForSignal();
+}
+
+void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
+{
+    while (int32_t(fence - m_CPUFence.load(std::memory_order_acquire)) > 0 && !IsStreamBroken())
+        Thread::Sleep(0.001f);
+}
+
+void GfxDeviceWorker::GetLastFrameStats(GfxDeviceStats& destination)
+{
+    Mutex::AutoLock lock(m_StatsLock);
+    destination.CopyAllDrawStats(m_StatsCopy);
+}
+
+void GfxDeviceWorker::BreakStream(int command)
+{
+    ErrorString(Format("Gfx command not handled: %d (Last command: %d)", command, s_LastCommand.load()));
+    if (m_CallDepth > 0)
+        return;
+    // The queue cannot be framed any more: stop, and let every waiter through rather than hang.
+    m_Broken.store(true, std::memory_order_release);
+    m_SignalSemaphore.Signal();
+    m_Events[kEventPresent].Signal();
+}
+
+const uint8_t* GfxDeviceWorker::ReadBufferData(ThreadedStreamBuffer& stream, uint32_t size)
+{
+    if (m_CallDepth == 0 && stream.GetBufferSize() / 2 < size)
+    {
+        m_Scratch.resize(size);
+        stream.ReadStreamingData(m_Scratch.data(), size, 4, kGfxStreamChunkSize);
+        return m_Scratch.data();
+    }
+    stream.ReadReleaseData();
+    return reinterpret_cast<const uint8_t*>(stream.GetReadDataPointer((size + 3) & ~3u, 4));
+}
+
+bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
+{
+    const uint32_t id = ReadValue<uint32_t>(stream);
+    GfxThreadableDevice& device = *m_RealDevice;
+    bool release = false;
+    switch (id)
+    {
+    case kGfxCmd_InvalidateState: device.InvalidateState(); break;
+    case kGfxCmd_SetMaxBufferedFrames: device.SetMaxBufferedFrames(ReadValue<int32_t>(stream)); break;
+    case kGfxCmd_Clear:
+    {
+        const GfxCmdClear clear = ReadValue<GfxCmdClear>(stream);
+        device.Clear(clear.clearFlags, clear.color, clear.depth, clear.stencil);
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetUserBackfaceMode: device.SetUserBackfaceMode(ReadValue<int32_t>(stream) != 0); break;
+    case kGfxCmd_SetInvertProjectionMatrix: device.SetInvertProjectionMatrix(ReadValue<int32_t>(stream) != 0); break;
+    case kGfxCmd_CreateBlendState:
+    {
+        ClientDeviceBlendState* record = ReadValue<ClientDeviceBlendState*>(stream);
+        record->realState = device.CreateBlendState(record->sourceState);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateDepthState:
+    {
+        ClientDeviceDepthState* record = ReadValue<ClientDeviceDepthState*>(stream);
+        record->realState = device.CreateDepthState(record->sourceState);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateStencilState:
+    {
+        ClientDeviceStencilState* record = ReadValue<ClientDeviceStencilState*>(stream);
+        record->realState = device.CreateStencilState(record->sourceState);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateRasterState:
+    {
+        ClientDeviceRasterState* record = ReadValue<ClientDeviceRasterState*>(stream);
+        record->realState = device.CreateRasterState(record->sourceState);
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetBlendState:
+    {
+        const ClientDeviceBlendState* record = ReadValue<const ClientDeviceBlendState*>(stream);
+        const float alphaRef = ReadValue<float>(stream);
+        device.SetBlendState(record->realState, alphaRef);
+        break;
+    }
+    case kGfxCmd_SetDepthState:
+        device.SetDepthState(ReadValue<const ClientDeviceDepthState*>(stream)->realState);
+        break;
+    case kGfxCmd_SetStencilState:
+    {
+        const ClientDeviceStencilState* record = ReadValue<const ClientDeviceStencilState*>(stream);
+        const int32_t stencilRef = ReadValue<int32_t>(stream);
+        device.SetStencilState(record->realState, stencilRef);
+        break;
+    }
+    case kGfxCmd_SetRasterState:
+        device.SetRasterState(ReadValue<const ClientDeviceRasterState*>(stream)->realState);
+        break;
+    case kGfxCmd_SetSRGBWrite: device.SetSRGBWrite(ReadValue<int32_t>(stream) != 0); break;
+    case kGfxCmd_SetWorldMatrix: device.SetWorldMatrix(Floats(ReadValue<GfxCmdMatrix>(stream))); break;
+    case kGfxCmd_SetViewMatrix: device.SetViewMatrix(Floats(ReadValue<GfxCmdMatrix>(stream))); break;
+    case kGfxCmd_SetProjectionMatrix:
+    {
+        const GfxCmdMatrix m = ReadValue<GfxCmdMatrix>(stream);
+        Matrix4x4f matrix;
+        std::memcpy(matrix.GetPtr(), m.m, sizeof(m.m));
+        device.SetProjectionMatrix(matrix);
+        break;
+    }
+    case kGfxCmd_SetInverseScale: device.SetInverseScale(ReadValue<float>(stream)); break;
+    case kGfxCmd_SetNormalizationBackface:
+    {
+        const GfxCmdNormalizationBackface value = ReadValue<GfxCmdNormalizationBackface>(stream);
+        device.SetNormalizationBackface(NormalizationMode(value.mode), value.mirrored != 0);
+        break;
+    }
+    case kGfxCmd_SetFFLighting:
+    {
+        const GfxCmdFFLighting value = ReadValue<GfxCmdFFLighting>(stream);
+        device.SetFFLighting(value.on != 0, value.separateSpecular != 0, ColorMaterialMode(value.colorMaterial));
+        break;
+    }
+    case kGfxCmd_SetMaterial:
+    {
+        const GfxCmdMaterial m = ReadValue<GfxCmdMaterial>(stream);
+        device.SetMaterial(m.ambient, m.diffuse, m.specular, m.emissive, m.shininess);
+        break;
+    }
+    case kGfxCmd_SetColor: device.SetColor(ReadValue<GfxCmdFloat4>(stream).v); break;
+    case kGfxCmd_SetViewport:
+    {
+        const GfxCmdRect r = ReadValue<GfxCmdRect>(stream);
+        device.SetViewport(r.x, r.y, r.width, r.height);
+        break;
+    }
+    case kGfxCmd_SetScissorRect:
+    {
+        const GfxCmdRect r = ReadValue<GfxCmdRect>(stream);
+        device.SetScissorRect(r.x, r.y, r.width, r.height);
+        break;
+    }
+    case kGfxCmd_DisableScissor: device.DisableScissor(); break;
+    case kGfxCmd_SetTexture:
+    {
+        const GfxCmdSetTexture t = ReadValue<GfxCmdSetTexture>(stream);
+        device.SetTexture(ShaderType(t.shaderType), t.unit, t.samplerUnit, t.texture, TextureDimension(t.dimension),
+                          t.bias);
+        break;
+    }
+    case kGfxCmd_SetTextureParams:
+    {
+        const GfxCmdSetTextureParams p = ReadValue<GfxCmdSetTextureParams>(stream);
+        device.SetTextureParams(p.texture, TextureDimension(p.dimension), TextureFilterMode(p.filter),
+                                TextureWrapMode(p.wrap), p.anisoLevel, p.hasMipMap != 0,
+                                TextureColorSpace(p.colorSpace));
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetTextureName:
+    {
+        const GfxCmdTextureName n = ReadValue<GfxCmdTextureName>(stream);
+        const char* name = n.length > 0 ? stream.GetReadDataPointer(uint32_t(n.length), 1) : nullptr;
+        // The name is used in place; a record without its zero is not trusted.
+        if (name != nullptr && name[n.length - 1] == '\0')
+            device.SetTextureName(n.texture, name);
+        break;
+    }
+    case kGfxCmd_DisableLights: device.DisableLights(ReadValue<int32_t>(stream)); break;
+    case kGfxCmd_SetLight:
+    {
+        const int32_t light = ReadValue<int32_t>(stream);
+        device.SetLight(light, ReadValue<GfxVertexLight>(stream));
+        break;
+    }
+    case kGfxCmd_SetAmbient: device.SetAmbient(ReadValue<GfxCmdFloat4>(stream).v); break;
+    case kGfxCmd_EnableFog: device.EnableFog(ReadValue<GfxFogParams>(stream)); break;
+    case kGfxCmd_DisableFog: device.DisableFog(); break;
+    case kGfxCmd_UploadTexture2D:
+    {
+        const GfxCmdUploadTexture2D u = ReadValue<GfxCmdUploadTexture2D>(stream);
+        const uint8_t* data = ReadBufferData(stream, uint32_t(u.dataSize));
+        device.UploadTexture2D(u.texture, TextureDimension(u.dimension), data, u.dataSize, u.width, u.height, u.format,
+                               u.mipCount, u.uploadFlags, u.skipMipLevels, TextureUsageMode(u.usageMode),
+                               TextureColorSpace(u.colorSpace));
+        release = true;
+        break;
+    }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        const GfxCmdUploadTextureSubData2D u = ReadValue<GfxCmdUploadTextureSubData2D>(stream);
+        const uint8_t* data = ReadBufferData(stream, uint32_t(u.dataSize));
+        device.UploadTextureSubData2D(u.texture, data, u.dataSize, u.mipLevel, u.x, u.y, u.width, u.height, u.format,
+                                      TextureColorSpace(u.colorSpace));
+        release = true;
+        break;
+    }
+    case kGfxCmd_DeleteTexture:
+        device.DeleteTexture(ReadValue<TextureID>(stream));
+        release = true;
+        break;
+    case kGfxCmd_BeginFrame: device.BeginFrame(); break;
+    case kGfxCmd_EndFrame: device.EndFrame(); break;
+    case kGfxCmd_PresentFrame:
+    {
+        const GfxCmdPresentFrame p = ReadValue<GfxCmdPresentFrame>(stream);
+        if (p.hasChannels)
+        {
+            ChannelAssigns channels = ReadValue<ChannelAssigns>(stream);
+            device.PresentFrame(&channels);
+        }
+        else
+            device.PresentFrame();
+        if (p.signalPresent)
+            SignalEvent(kEventPresent);
+        m_LastPresentedFrame.store(p.frame, std::memory_order_release);
+        release = true;
+        break;
+    }
+    case kGfxCmd_FinishRendering:
+        device.FinishRendering();
+        Signal();
+        break;
+    case kGfxCmd_InsertCPUFence:
+        stream.ReadReleaseData();
+        m_CPUFence.fetch_add(1, std::memory_order_acq_rel);
+        break;
+    case kGfxCmd_ImmediateVertex:
+    {
+        const GfxCmdFloat3 v = ReadValue<GfxCmdFloat3>(stream);
+        device.ImmediateVertex(v.x, v.y, v.z);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ImmediateNormal:
+    {
+        const GfxCmdFloat3 v = ReadValue<GfxCmdFloat3>(stream);
+        device.ImmediateNormal(v.x, v.y, v.z);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ImmediateColor:
+    {
+        const GfxCmdFloat4 c = ReadValue<GfxCmdFloat4>(stream);
+        device.ImmediateColor(c.v[0], c.v[1], c.v[2], c.v[3]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoordAll:
+    {
+        const GfxCmdFloat3 v = ReadValue<GfxCmdFloat3>(stream);
+        device.ImmediateTexCoordAll(v.x, v.y, v.z);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoord:
+    {
+        const GfxCmdTexCoord t = ReadValue<GfxCmdTexCoord>(stream);
+        device.ImmediateTexCoord(t.unit, t.x, t.y, t.z);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ImmediateBegin: device.ImmediateBegin(GfxPrimitiveType(ReadValue<int32_t>(stream))); break;
+    case kGfxCmd_ImmediateEnd:
+        device.ImmediateEnd();
+        release = true;
+        break;
+    case kGfxCmd_CaptureScreenshot:
+    {
+        const GfxCmdCaptureScreenshot c = ReadValue<GfxCmdCaptureScreenshot>(stream);
+        *c.result = device.CaptureScreenshot(c.left, c.bottom, c.width, c.height, c.rgba32);
+        stream.ReadReleaseData();
+        Signal();
+        break;
+    }
+    case kGfxCmd_ResetFrameStats: device.ResetFrameStats(); break;
+    case kGfxCmd_BeginFrameStats:
+        device.GetFrameStats().BeginFrameStats();
+        break;
+    case kGfxCmd_EndFrameStats:
+        device.GetFrameStats().EndRenderFrameStats();
+        break;
+    case kGfxCmd_SaveDrawStats: device.SaveDrawStats(); break;
+    case kGfxCmd_RestoreDrawStats: device.RestoreDrawStats(); break;
+    case kGfxCmd_SynchronizeStats:
+    {
+        Mutex::AutoLock lock(m_StatsLock);
+        device.GetFrameStats().AccumulateUsedTextureUsage();
+        m_StatsCopy.CopyAllDrawStats(device.GetFrameStats());
+        break;
+    }
+    case kGfxCmd_SetWireframe: device.SetWireframe(ReadValue<int32_t>(stream) != 0); break;
+    case kGfxCmd_Quit:
+        m_Quit = true;
+        Signal();
+        break;
+    case kGfxCmd_ReleaseThreadOwnership:
+        device.AcquireThreadOwnership();
+        SetRealGfxDeviceThreadOwnership();
+        Signal();
+        break;
+    case kGfxCmd_AcquireThreadOwnership:
+        device.ReleaseThreadOwnership();
+        Signal();
+        break;
+    case kGfxCmd_InsertCustomMarker: device.InsertCustomMarker(ReadValue<int32_t>(stream)); break;
+    case kGfxCmd_SetStereoTarget: device.SetStereoTarget(StereoscopicEye(ReadValue<int32_t>(stream))); break;
+    case kGfxCmd_SetDisplayTarget:
+        device.SetDisplayTarget(ReadValue<uint32_t>(stream));
+        break;
+    default:
+        // An assigned id without a handler here cannot be framed either.
+        BreakStream(int(id));
+        s_LastCommand.store(int(id));
+        return false;
+    }
+    if (release)
+        stream.ReadReleaseData();
+    s_LastCommand.store(int(id));
+    return true;
+}

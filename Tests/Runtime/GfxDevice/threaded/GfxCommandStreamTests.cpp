@@ -1,0 +1,184 @@
+// The threaded device's command stream: the bytes a client without a worker writes, read back with
+// the stream's own reader, and the answers the client gives without asking the worker.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class GfxCommandStreamTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_Client = std::make_unique<GfxDeviceClient>(true, true, 0, nullptr); }
+
+    ThreadedStreamBuffer& Queue() { return m_Client->GetCommandQueue(); }
+    // Publishes what the client left unsubmitted, so a read never waits.
+    uint32_t ReadId()
+    {
+        Queue().WriteSubmitData();
+        return Queue().ReadValueType<uint32_t>();
+    }
+    std::unique_ptr<GfxDeviceClient> m_Client;
+};
+
+TEST_F(GfxCommandStreamTest, HalfTheRingTravelsInlineAndOneByteMoreIsStreamedInChunks)
+{
+    const uint32_t half = kGfxDefaultQueueSize / 2;
+    std::vector<uint8_t> pixels(half + 1);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = uint8_t(i * 7);
+
+    // Exactly half: the record, then the bytes in place at the next 4-byte boundary.
+    m_Client->UploadTexture2D(TextureID(5), kTexDim2D, pixels.data(), int(half), 1024, 1024, 4, 1, 0, 0,
+                              kTexUsageNone, kTexColorSpaceLinear);
+    EXPECT_EQ(kGfxCmd_UploadTexture2D, ReadId());
+    const GfxCmdUploadTexture2D inlineRecord = Queue().ReadValueType<GfxCmdUploadTexture2D>();
+    EXPECT_EQ(int(half), inlineRecord.dataSize);
+    EXPECT_EQ(5, inlineRecord.texture.m_ID);
+    const char* inlineBytes = Queue().GetReadDataPointer(half, 4);
+    ASSERT_NE(nullptr, inlineBytes);
+    EXPECT_EQ(0, std::memcmp(inlineBytes, pixels.data(), half));
+    Queue().ReadReleaseData();
+
+    // One byte more: a length, then 1,025 chunks of at most 4,096 bytes each followed by 1234.
+    m_Client->UploadTexture2D(TextureID(6), kTexDim2D, pixels.data(), int(half + 1), 1024, 1024, 4, 1, 0, 0,
+                              kTexUsageNone, kTexColorSpaceLinear);
+    EXPECT_EQ(kGfxCmd_UploadTexture2D, ReadId());
+    EXPECT_EQ(int(half + 1), Queue().ReadValueType<GfxCmdUploadTexture2D>().dataSize);
+    EXPECT_EQ(half + 1, Queue().ReadValueType<uint32_t>());
+    std::vector<uint8_t> received;
+    int chunks = 0;
+    while (received.size() < half + 1)
+    {
+        const uint32_t length = std::min<uint32_t>(kGfxStreamChunkSize, uint32_t(half + 1 - received.size()));
+        const char* chunk = Queue().GetReadDataPointer((length + 3) & ~3u, 4);
+        ASSERT_NE(nullptr, chunk);
+        received.insert(received.end(), chunk, chunk + length);
+        ASSERT_EQ(1234u, Queue().ReadValueType<uint32_t>()) << "after chunk " << chunks;
+        Queue().ReadReleaseData();
+        ++chunks;
+    }
+    EXPECT_EQ(1025, chunks);
+    EXPECT_EQ(pixels, received);
+}
+
+TEST_F(GfxCommandStreamTest, TextureNameIsItsRecordThenTheNameWithItsZeroUnpadded)
+{
+    m_Client->SetTextureName(TextureID(9), "abc");
+    m_Client->DisableFog();
+    const char* start = Queue().GetBuffer();
+    uint32_t id;
+    std::memcpy(&id, start, 4);
+    EXPECT_EQ(uint32_t(kGfxCmd_SetTextureName), id);
+    GfxCmdTextureName record;
+    std::memcpy(&record, start + 8, sizeof(record));
+    EXPECT_EQ(9, record.texture.m_ID);
+    EXPECT_EQ(4, record.length);
+    EXPECT_EQ(0, std::memcmp(start + 24, "abc", 4));
+    // The next id starts at the next multiple of 4 after the name's 28 bytes.
+    std::memcpy(&id, start + 28, 4);
+    EXPECT_EQ(uint32_t(kGfxCmd_DisableFog), id);
+}
+
+TEST_F(GfxCommandStreamTest, OnlyThePresentWithoutOneOutstandingAsksForTheEvent)
+{
+    m_Client->PresentFrame();
+    m_Client->PresentFrame();
+    for (uint32_t frame = 1; frame <= 2; ++frame)
+    {
+        EXPECT_EQ(kGfxCmd_PresentFrame, ReadId());
+        const GfxCmdPresentFrame present = Queue().ReadValueType<GfxCmdPresentFrame>();
+        EXPECT_EQ(frame == 1 ? 1 : 0, present.signalPresent) << "present " << frame;
+        EXPECT_EQ(0, present.hasChannels);
+        EXPECT_EQ(frame, present.frame);
+    }
+}
+
+TEST_F(GfxCommandStreamTest, IdenticalStateDescriptionsShareOneRecordAndOneCommand)
+{
+    GfxBlendState a;
+    a.srcBlend = kBlendSrcAlpha;
+    GfxBlendState b;
+    // Different padding bytes must not make a second record.
+    std::memset(static_cast<void*>(&b), 0xAB, sizeof(b));
+    b = GfxBlendState();
+    b.srcBlend = kBlendSrcAlpha;
+    DeviceBlendState* first = m_Client->CreateBlendState(a);
+    DeviceBlendState* second = m_Client->CreateBlendState(b);
+    EXPECT_EQ(first, second);
+    m_Client->InvalidateState();
+    EXPECT_EQ(kGfxCmd_CreateBlendState, ReadId());
+    EXPECT_EQ(static_cast<void*>(first), Queue().ReadValueType<void*>());
+    EXPECT_EQ(kGfxCmd_InvalidateState, ReadId());
+}
+
+TEST_F(GfxCommandStreamTest, ClientAnswersFromItsOwnCopy)
+{
+    Matrix4x4f world = Matrix4x4f::identity;
+    world.GetPtr()[12] = 5.0f;
+    m_Client->SetWorldMatrix(world.GetPtr());
+    Matrix4x4f view = Matrix4x4f::identity;
+    view.GetPtr()[13] = 2.0f;
+    view.GetPtr()[0] = 3.0f;
+    m_Client->SetViewMatrix(view.GetPtr());
+    float modelView[16];
+    m_Client->GetMatrix(modelView);
+    EXPECT_EQ(0, std::memcmp(modelView, view.GetPtr(), sizeof(modelView))) << "the view resets the world";
+
+    EXPECT_FALSE(m_Client->IsScissorEnabled());
+    m_Client->SetScissorRect(1, 2, 3, 4);
+    EXPECT_TRUE(m_Client->IsScissorEnabled());
+    m_Client->DisableScissor();
+    EXPECT_FALSE(m_Client->IsScissorEnabled());
+
+    m_Client->SetTextureTransform(3, kTexDim2D, kTexGenObject, true, Matrix4x4f::identity.GetPtr());
+    EXPECT_TRUE(m_Client->IsPositionRequiredForTexGen(3));
+    EXPECT_FALSE(m_Client->IsNormalRequiredForTexGen(3));
+    EXPECT_EQ(GfxDevice::kPresentAfterDraw, m_Client->GetPresentMode());
+}
+
+TEST_F(GfxCommandStreamTest, UnchangedInvertProjectionWritesNothing)
+{
+    m_Client->SetInvertProjectionMatrix(m_Client->GetInvertProjectionMatrix());
+    m_Client->SetInvertProjectionMatrix(!m_Client->GetInvertProjectionMatrix());
+    EXPECT_EQ(kGfxCmd_SetInvertProjectionMatrix, ReadId());
+}
+
+TEST_F(GfxCommandStreamTest, WaitingOnAFenceNotYetInsertedIsAnError)
+{
+    LogCapture log;
+    const uint32_t next = m_Client->GetNextCPUFence();
+    m_Client->WaitOnCPUFence(next);
+    EXPECT_TRUE(log.Contains("CPU fence is invalid or very old!"));
+    EXPECT_EQ(next, m_Client->InsertCPUFence());
+    EXPECT_EQ(kGfxCmd_InsertCPUFence, ReadId());
+}
+
+TEST(GfxDeviceClientFactory, RealDeviceOnlyFlagLeavesTheThreadingModeAlone)
+{
+    const GfxThreadingMode before = GetGfxThreadingMode();
+    SetGfxThreadingMode(kGfxThreadingModeThreaded);
+    // The null renderer has no device: null comes back, and nothing else happens.
+    EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererNull, kGfxClientRealDeviceOnly | kGfxClientThreaded, 0,
+                                             nullptr));
+    EXPECT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
+    SetGfxThreadingMode(before);
+}
+
+TEST(GfxDeviceClientFactory, FlagsLeftOpenAreRefused)
+{
+    for (unsigned flags : {0x08u, 0x11u})
+    {
+        LogCapture log;
+        EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererOpenGLES30, flags, 0, nullptr));
+        EXPECT_TRUE(log.Contains("are not supported")) << flags;
+    }
+}
+} // namespace
