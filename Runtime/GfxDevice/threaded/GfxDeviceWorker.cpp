@@ -38,6 +38,7 @@ GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* command
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
+    const bool hadThread = m_Thread != nullptr;
     if (m_Thread)
     {
         m_Thread->WaitForExit(true);
@@ -45,6 +46,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
     if (m_RealDevice != nullptr)
     {
+        if (hadThread)
+            m_RealDevice->AcquireThreadOwnership();
         SetRealGfxDeviceThreadOwnership();
         if (GetUncheckedRealGfxDevice() == m_RealDevice)
             DestroyRealGfxDevice();
@@ -84,6 +87,8 @@ void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
     worker->m_RealDevice->OnDeviceCreated(true);
     while (!worker->m_Quit && !worker->IsStreamBroken())
         worker->RunCommand(*worker->m_CommandQueue);
+    // The context must not stay bound to an ended thread: the destroying thread takes it.
+    worker->m_RealDevice->ReleaseThreadOwnership();
     return nullptr;
 }
 
@@ -314,9 +319,10 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         }
         else
             device.PresentFrame();
+        // The frame number is stored before the event, so a client woken by it sees the frame.
+        m_LastPresentedFrame.store(p.frame, std::memory_order_release);
         if (p.signalPresent)
             SignalEvent(kEventPresent);
-        m_LastPresentedFrame.store(p.frame, std::memory_order_release);
         release = true;
         break;
     }

@@ -1,0 +1,255 @@
+// The threaded device over the real OpenGL ES device: the same scene drawn through the threaded
+// client, through the client without a thread and on the device directly reads back the same pixels
+// and counts the same draws. OpenGL ES 3.0 by default, the OpenGL ES 2.0 device under the override.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const int kSceneSize = 64;
+gles::EGLContextHost* s_SceneHost = nullptr;
+
+class ThreadedGLESTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string whyNot;
+        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
+        const bool es2 = override != nullptr && std::strncmp(override, "2", 1) == 0;
+        s_SceneHost = es2 ? gles20test::GetES2Context(&whyNot) : gles30test::GetES3Context(&whyNot);
+        if (s_SceneHost == nullptr)
+            GTEST_SKIP() << "no OpenGL ES context: " << whyNot;
+        m_Renderer = es2 ? kGfxRendererOpenGLES20Mobile : kGfxRendererOpenGLES30;
+        ASSERT_TRUE(s_SceneHost->MakeCurrent());
+        gles::gGL = &s_SceneHost->GetFunctions();
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        m_PreviousRealDevice = GetUncheckedRealGfxDevice();
+        m_PreviousCreator = GetGfxDeviceCreator(m_Renderer);
+        SetGfxDeviceCreator(m_Renderer, es2 ? &CreateGLES20GfxDevice : &CreateGLES30GfxDevice);
+        // The context follows the device between threads through the shell's acquire and release.
+        ContextServicesGLES services;
+        services.create = [](int) { return s_SceneHost->MakeCurrent(); };
+        services.acquire = [] { s_SceneHost->MakeCurrent(); };
+        services.release = [] { gles::EGLContextHost::ReleaseCurrent(); };
+        SetContextServicesGLES(services);
+    }
+
+    void TearDown() override
+    {
+        if (s_SceneHost == nullptr)
+            return;
+        ResetContextServicesGLES();
+        s_SceneHost->MakeCurrent();
+        SetGfxDeviceCreator(m_Renderer, m_PreviousCreator);
+        SetGfxDevice(m_PreviousDevice);
+        SetRealGfxDevice(m_PreviousRealDevice);
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        gExtFuncGLES = nullptr;
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    // Two overlapping quads, one translucent, with a scissored clear: state objects, matrices,
+    // viewport, scissor, immediate geometry and a texture upload all travel.
+    static void DrawScene(GfxDevice& device)
+    {
+        device.SetViewport(0, 0, kSceneSize, kSceneSize);
+        device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+        device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+        device.SetProjectionMatrix(Matrix4x4f::identity);
+        device.DisableScissor();
+        GfxRasterState raster;
+        raster.cullMode = kCullOff;
+        device.SetRasterState(device.CreateRasterState(raster));
+        GfxDepthState depth;
+        depth.depthWrite = false;
+        depth.depthFunc = kFuncAlways;
+        device.SetDepthState(device.CreateDepthState(depth));
+        device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
+        device.SetBlendState(device.CreateBlendState(GfxBlendState()), 0.0f);
+        const float blue[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+        device.Clear(kGfxClearAll, blue, 1.0f, 0);
+        device.SetScissorRect(0, 0, 16, 16);
+        const float grey[4] = {0.25f, 0.25f, 0.25f, 1.0f};
+        device.Clear(kGfxClearColor, grey, 1.0f, 0);
+        device.DisableScissor();
+
+        device.ImmediateBegin(kPrimitiveQuads);
+        device.ImmediateColor(1.0f, 0.0f, 0.0f, 1.0f);
+        Quad(device, -0.75f, -0.75f, 0.25f, 0.25f);
+        device.ImmediateEnd();
+
+        GfxBlendState alpha;
+        alpha.srcBlend = kBlendSrcAlpha;
+        alpha.dstBlend = kBlendOneMinusSrcAlpha;
+        device.SetBlendState(device.CreateBlendState(alpha), 0.0f);
+        Matrix4x4f shift = Matrix4x4f::identity;
+        shift.GetPtr()[12] = 0.25f;
+        device.SetWorldMatrix(shift.GetPtr());
+        device.ImmediateBegin(kPrimitiveQuads);
+        device.ImmediateColor(0.0f, 1.0f, 0.0f, 0.5f);
+        Quad(device, -0.5f, -0.5f, 0.5f, 0.5f);
+        device.ImmediateEnd();
+    }
+
+    static void Quad(GfxDevice& device, float x0, float y0, float x1, float y1)
+    {
+        device.ImmediateVertex(x0, y0, 0);
+        device.ImmediateVertex(x1, y0, 0);
+        device.ImmediateVertex(x1, y1, 0);
+        device.ImmediateVertex(x0, y1, 0);
+    }
+
+    static std::vector<uint8_t> Capture(GfxDevice& device)
+    {
+        std::vector<uint8_t> pixels(size_t(kSceneSize) * kSceneSize * 4);
+        EXPECT_TRUE(device.CaptureScreenshot(0, 0, kSceneSize, kSceneSize, pixels.data()));
+        return pixels;
+    }
+
+    // The scene on the device alone, and its draw count.
+    std::vector<uint8_t> DirectPicture(int& calls)
+    {
+        LogCapture quiet;
+        GfxDevice* device = CreateClientGfxDevice(m_Renderer, kGfxClientRealDeviceOnly, 0, nullptr);
+        EXPECT_NE(nullptr, device);
+        if (device == nullptr)
+            return {};
+        SetRealGfxDevice(device);
+        SetGfxDevice(device);
+        device->GetFrameStats().ResetFrame();
+        DrawScene(*device);
+        calls = device->GetFrameStats().GetDrawStats().calls;
+        std::vector<uint8_t> pixels = Capture(*device);
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        delete device;
+        return pixels;
+    }
+
+    GfxDeviceRenderer m_Renderer = kGfxRendererOpenGLES30;
+    GraphicsCaps m_SavedCaps;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GfxDevice* m_PreviousRealDevice = nullptr;
+    GfxDeviceCreator m_PreviousCreator = nullptr;
+};
+
+TEST_F(ThreadedGLESTest, ThreadedAndUnthreadedClientsDrawTheDirectPictureAndCounts)
+{
+    int directCalls = 0;
+    const std::vector<uint8_t> direct = DirectPicture(directCalls);
+    ASSERT_FALSE(direct.empty());
+    EXPECT_EQ(2, directCalls);
+
+    for (unsigned flags : {unsigned(kGfxClientThreaded), 0u})
+    {
+        SCOPED_TRACE(flags ? "threaded" : "without a thread");
+        LogCapture log;
+        GfxDevice* device = CreateClientGfxDevice(m_Renderer, flags, 0, nullptr);
+        ASSERT_NE(nullptr, device);
+        EXPECT_TRUE(log.Contains(flags ? "creating device client; threaded=1" : "creating device client; threaded=0"));
+        EXPECT_EQ(flags ? kGfxThreadingModeThreaded : kGfxThreadingModeNonThreadedClient, GetGfxThreadingMode());
+        SetGfxDevice(device);
+        GfxDeviceClient& client = static_cast<GfxDeviceClient&>(*device);
+        client.GetRealDevice()->GetFrameStats().ResetFrame();
+        DrawScene(client);
+        EXPECT_EQ(direct, Capture(client));
+        // The worker's counts reach the client one synchronisation later.
+        client.SynchronizeStats();
+        client.FinishRendering();
+        client.SynchronizeStats();
+        EXPECT_EQ(directCalls, client.GetFrameStats().GetDrawStats().calls);
+        SetGfxDevice(nullptr);
+        delete device;
+        SetRealGfxDevice(nullptr);
+    }
+}
+
+TEST_F(ThreadedGLESTest, ClientRunsAtMostOnePresentAheadAndFencesWait)
+{
+    LogCapture quiet;
+    GfxDeviceClient* client =
+        static_cast<GfxDeviceClient*>(CreateClientGfxDevice(m_Renderer, kGfxClientThreaded, 0, nullptr));
+    ASSERT_NE(nullptr, client);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        client->BeginFrame();
+        const float black[4] = {0, 0, 0, 1};
+        client->Clear(kGfxClearAll, black, 1.0f, 0);
+        client->EndFrame();
+        client->PresentFrame();
+        // BeginFrame waited for the previous present, so the worker is at most one present behind.
+        EXPECT_GE(client->GetWorker()->GetLastPresentedFrame(), uint32_t(frame - 1));
+    }
+    const uint32_t fence = client->InsertCPUFence();
+    client->WaitOnCPUFence(fence);
+    EXPECT_EQ(3u, client->GetWorker()->GetLastPresentedFrame());
+    // A fence value from before the counter wrapped is long done: no wait.
+    client->WaitOnCPUFence(fence - 0x80000000u);
+    delete client;
+    SetRealGfxDevice(nullptr);
+}
+
+TEST_F(ThreadedGLESTest, NestedOwnershipHandsTheDeviceOverOnceAndTheCallerUsesItDirectly)
+{
+    LogCapture quiet;
+    GfxDeviceClient* client =
+        static_cast<GfxDeviceClient*>(CreateClientGfxDevice(m_Renderer, kGfxClientThreaded, 0, nullptr));
+    ASSERT_NE(nullptr, client);
+    client->AcquireThreadOwnership();
+    client->AcquireThreadOwnership();
+    EXPECT_FALSE(client->IsCommandMode());
+    EXPECT_TRUE(IsRealGfxDeviceThreadOwner());
+    // Directly on this thread: the clear reaches the framebuffer at once.
+    const float red[4] = {1, 0, 0, 1};
+    client->Clear(kGfxClearColor, red, 1.0f, 0);
+    uint8_t pixel[4] = {};
+    gles::gGL->glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(255, pixel[0]);
+    client->ReleaseThreadOwnership();
+    EXPECT_FALSE(client->IsCommandMode());
+    client->ReleaseThreadOwnership();
+    EXPECT_TRUE(client->IsCommandMode());
+    EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+    delete client;
+    SetRealGfxDevice(nullptr);
+}
+
+TEST_F(ThreadedGLESTest, UnknownCommandIsLoggedAndStopsTheStream)
+{
+    LogCapture log;
+    GfxDeviceClient* client =
+        static_cast<GfxDeviceClient*>(CreateClientGfxDevice(m_Renderer, kGfxClientThreaded, 0, nullptr));
+    ASSERT_NE(nullptr, client);
+    client->DisableScissor();
+    client->GetCurrentStream().WriteValueType<uint32_t>(10002);
+    client->GetCurrentStream().WriteValueType<uint32_t>(kGfxCmd_DisableFog);
+    // Waits after the fault return instead of hanging.
+    client->FinishRendering();
+    EXPECT_TRUE(client->GetWorker()->IsStreamBroken());
+    EXPECT_TRUE(log.Contains("Gfx command not handled: 10002 (Last command: 10027)"));
+    delete client;
+    SetRealGfxDevice(nullptr);
+}
+} // namespace
