@@ -10,6 +10,7 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -82,9 +83,12 @@ bool ClientStateLess::operator()(const GfxRasterState& a, const GfxRasterState& 
 }
 
 // A call without a command of its own: the real device under thread ownership (nothing without one).
+// Inside a recording it cannot be recorded: the list is marked failed.
 #define VELTO_OWNED_CALL(fallback, ...)          \
     do                                           \
     {                                            \
+        if (m_RecordingDepth > 0)                \
+            m_CurrentContext->recordFailed = true; \
         if (m_RealDevice == nullptr)             \
             return fallback;                     \
         OwnedCall owned(*this);                  \
@@ -92,8 +96,10 @@ bool ClientStateLess::operator()(const GfxRasterState& a, const GfxRasterState& 
     } while (0)
 
 GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, size_t queueSize, void* queueMemory)
-    : m_Threaded(threaded), m_WithoutWorker(withoutWorker), m_CommandMode(threaded), m_CurrentStream(&m_Queue)
+    : m_Threaded(threaded), m_WithoutWorker(withoutWorker), m_CommandMode(threaded), m_CurrentStream(&m_Queue),
+      m_CurrentContext(&m_Contexts[0])
 {
+    m_Contexts[1].stream.Create(ThreadedStreamBuffer::kModeGrowable, 0);
     if (threaded)
     {
         const uint32_t size = queueSize != 0 ? uint32_t(queueSize) : kGfxDefaultQueueSize;
@@ -682,12 +688,25 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
 void GfxDeviceClient::SetShadersMainThread(Tintforge::SubProgram* programs[kShaderTypeCount],
                                            const Tintforge::PropertySheet* props)
 {
-    VELTO_OWNED_CALL(, SetShadersMainThread(programs, props));
+    if (m_RecordingDepth > 0)
+        m_CurrentContext->recordFailed = true;
+    if (m_RealDevice == nullptr)
+        return;
+    OwnedCall owned(*this);
+    m_RealDevice->SetShadersMainThread(programs, props);
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        m_CurrentContext->shadersActive[stage] = m_RealDevice->IsShaderActive(ShaderType(stage));
+    m_CurrentContext->shadersSet = true;
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType type) const
 {
-    return m_RealDevice != nullptr && m_RealDevice->IsShaderActive(type);
+    return type >= 0 && type < kShaderTypeCount && m_CurrentContext->shadersActive[type];
+}
+
+void GfxDeviceClient::UpdateShadersActive(const bool active[kShaderTypeCount])
+{
+    std::copy(active, active + kShaderTypeCount, m_CurrentContext->shadersActive);
 }
 
 void GfxDeviceClient::DestroySubProgram(Tintforge::SubProgram* subprogram)
@@ -749,7 +768,12 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
     if (m_CommandMode)
     {
         WriteCommand(kGfxCmd_EnableFog);
-        Write(fog);
+        char* payload = m_CurrentStream->GetWriteDataPointer(sizeof(GfxFogParams), 4);
+        if (payload == nullptr)
+            return;
+        std::memcpy(payload, &fog, sizeof(fog));
+        if (m_RecordingDepth > 0)
+            m_CurrentContext->fogState = int(StreamOffset(payload));
     }
     else if (m_RealDevice)
         m_RealDevice->EnableFog(fog);
@@ -758,6 +782,8 @@ void GfxDeviceClient::EnableFog(const GfxFogParams& fog)
 void GfxDeviceClient::DisableFog()
 {
     m_FogParams.mode = kFogDisabled;
+    if (m_CommandMode && m_RecordingDepth > 0)
+        m_CurrentContext->fogState = -2;
     if (m_CommandMode)
         WriteCommand(kGfxCmd_DisableFog);
     else if (m_RealDevice)
@@ -912,6 +938,7 @@ void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimens
                                       unsigned uploadFlags, int skipMipLevels, TextureUsageMode usageMode,
                                       TextureColorSpace colorSpace)
 {
+    MarkRecordingFailed();
     if (m_CommandMode)
     {
         WriteCommand(kGfxCmd_UploadTexture2D);
@@ -939,6 +966,7 @@ void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* s
                                              int x, int y, int width, int height, unsigned format,
                                              TextureColorSpace colorSpace)
 {
+    MarkRecordingFailed();
     if (m_CommandMode)
     {
         WriteCommand(kGfxCmd_UploadTextureSubData2D);
@@ -1109,13 +1137,17 @@ void GfxDeviceClient::AcquireThreadOwnership()
         return;
     if (m_ThreadOwnershipCount++ != 0)
         return;
-    SubmitAndWaitFor(kGfxCmd_AcquireThreadOwnership);
+    // Ownership changes hands on the queue even while a recording is open.
+    m_Queue.WriteValueType<uint32_t>(kGfxCmd_AcquireThreadOwnership);
+    m_Queue.WriteSubmitData();
+    if (m_Worker != nullptr)
+        m_Worker->WaitForSignal();
     if (m_RealDevice != nullptr)
     {
         m_RealDevice->AcquireThreadOwnership();
         SetRealGfxDeviceThreadOwnership();
     }
-    m_CommandMode = false;
+    m_CommandMode = m_RecordingDepth > 0;
 }
 
 void GfxDeviceClient::ReleaseThreadOwnership()
@@ -1127,7 +1159,10 @@ void GfxDeviceClient::ReleaseThreadOwnership()
     if (m_RealDevice != nullptr)
         m_RealDevice->ReleaseThreadOwnership();
     m_CommandMode = true;
-    SubmitAndWaitFor(kGfxCmd_ReleaseThreadOwnership);
+    m_Queue.WriteValueType<uint32_t>(kGfxCmd_ReleaseThreadOwnership);
+    m_Queue.WriteSubmitData();
+    if (m_Worker != nullptr)
+        m_Worker->WaitForSignal();
 }
 
 // ---- Immediate mode and read-back ----------------------------------------------------------------------
@@ -1378,6 +1413,128 @@ bool GfxDeviceClient::SetDisplayTarget(unsigned index)
     else if (m_RealDevice)
         m_RealDevice->SetDisplayTarget(index);
     return true;
+}
+
+// ---- Recording ------------------------------------------------------------------------------------
+
+bool GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth > 0)
+    {
+        ErrorString("GfxDeviceClient: display-list recordings do not nest");
+        return false;
+    }
+    DisplayListContext& context = m_Contexts[1];
+    context.Reset();
+    std::copy(m_CurrentContext->shadersActive, m_CurrentContext->shadersActive + kShaderTypeCount,
+              context.shadersActive);
+    ++m_RecordingDepth;
+    m_IsRecording = true;
+    m_CurrentContext = &context;
+    m_CurrentStream = &context.stream;
+    m_CommandMode = true;
+    return true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** outList)
+{
+    if (m_RecordingDepth == 0)
+    {
+        if (outList != nullptr)
+            *outList = nullptr;
+        return false;
+    }
+    WriteCommand(kGfxCmd_DisplayList_End);
+    DisplayListContext& context = *m_CurrentContext;
+    ThreadedDisplayList* list =
+        new ThreadedDisplayList(context.stream.GetBuffer(), context.stream.GetCurrentSize(), context);
+    const bool failed = context.recordFailed;
+    context.Reset();
+    --m_RecordingDepth;
+    m_IsRecording = m_RecordingDepth > 0;
+    m_CommandMode = m_RecordingDepth > 0 || (m_Threaded && m_ThreadOwnershipCount == 0);
+    m_CurrentContext = &m_Contexts[m_RecordingDepth];
+    m_CurrentStream = m_RecordingDepth > 0 ? &m_Contexts[m_RecordingDepth].stream : &m_Queue;
+    // What was recorded takes effect now.
+    list->Call();
+    if (failed)
+    {
+        list->Release();
+        list = nullptr;
+    }
+    if (outList != nullptr)
+        *outList = list;
+    else if (list != nullptr)
+        list->Release();
+    return !failed;
+}
+
+void GfxDeviceClient::WriteDisplayListCall(ThreadedDisplayList* list, const ThreadedDisplayList::PatchableData& data)
+{
+    // A queued call holds a reference until the worker reaches the list's end; a recorded call is
+    // held by the recording list for all of its replays.
+    list->AddRef();
+    if (m_RecordingDepth > 0)
+        m_CurrentContext->calledLists.push_back(list);
+    WriteCommand(kGfxCmd_DisplayList_Call);
+    Write(list);
+    data.WriteParameters(*m_CurrentStream);
+}
+
+void GfxDeviceClient::RecordSetBlendState(const DeviceBlendState* state, const Tintforge::FloatVal& alphaRef,
+                                          const Tintforge::PropertySheet* props)
+{
+    WriteCommand(kGfxCmd_SetBlendState);
+    Write(static_cast<const ClientDeviceBlendState*>(state));
+    if (char* payload = m_CurrentStream->GetWriteDataPointer(4, 4))
+        m_CurrentContext->patchInfo.AddPatchableFloat(alphaRef, *reinterpret_cast<float*>(payload),
+                                                      m_CurrentStream->GetBuffer(), props);
+}
+
+void GfxDeviceClient::RecordSetMaterial(const Tintforge::VectorVal& ambient, const Tintforge::VectorVal& diffuse,
+                                        const Tintforge::VectorVal& specular, const Tintforge::VectorVal& emissive,
+                                        const Tintforge::FloatVal& shininess, const Tintforge::PropertySheet* props)
+{
+    WriteCommand(kGfxCmd_SetMaterial);
+    char* payload = m_CurrentStream->GetWriteDataPointer(sizeof(GfxCmdMaterial), 4);
+    if (payload == nullptr)
+        return;
+    float* values = reinterpret_cast<float*>(payload);
+    const char* start = m_CurrentStream->GetBuffer();
+    GfxPatchInfo& patches = m_CurrentContext->patchInfo;
+    patches.AddPatchableVector(ambient, values + 0, start, props);
+    patches.AddPatchableVector(diffuse, values + 4, start, props);
+    patches.AddPatchableVector(specular, values + 8, start, props);
+    patches.AddPatchableVector(emissive, values + 12, start, props);
+    patches.AddPatchableFloat(shininess, values[16], start, props);
+}
+
+void GfxDeviceClient::RecordSetColor(const Tintforge::VectorVal& color, const Tintforge::PropertySheet* props)
+{
+    WriteCommand(kGfxCmd_SetColor);
+    if (char* payload = m_CurrentStream->GetWriteDataPointer(16, 4))
+        m_CurrentContext->patchInfo.AddPatchableVector(color, reinterpret_cast<float*>(payload),
+                                                       m_CurrentStream->GetBuffer(), props);
+}
+
+void GfxDeviceClient::RecordEnableFog(FogMode fogMode, const Tintforge::FloatVal& fogStart,
+                                      const Tintforge::FloatVal& fogEnd, const Tintforge::FloatVal& fogDensity,
+                                      const Tintforge::VectorVal& fogColor, const Tintforge::PropertySheet* props)
+{
+    WriteCommand(kGfxCmd_EnableFog);
+    char* payload = m_CurrentStream->GetWriteDataPointer(sizeof(GfxFogParams), 4);
+    if (payload == nullptr)
+        return;
+    GfxFogParams* fog = reinterpret_cast<GfxFogParams*>(payload);
+    const char* start = m_CurrentStream->GetBuffer();
+    GfxPatchInfo& patches = m_CurrentContext->patchInfo;
+    fog->mode = fogMode;
+    patches.AddPatchableVector(fogColor, fog->color, start, props);
+    patches.AddPatchableFloat(fogStart, fog->start, start, props);
+    patches.AddPatchableFloat(fogEnd, fog->end, start, props);
+    patches.AddPatchableFloat(fogDensity, fog->density, start, props);
+    m_CurrentContext->fogState = int(StreamOffset(payload));
+    std::memcpy(&m_FogParams, payload, sizeof(m_FogParams));
 }
 
 // ---- The factory ------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 class GfxDeviceWorker;
@@ -253,6 +254,28 @@ public:
     void SetStereoTarget(StereoscopicEye eye) override;
     bool SetDisplayTarget(unsigned index) override;
 
+    // ---- recorded state (display lists) ----
+    void RecordSetBlendState(const DeviceBlendState* state, const Tintforge::FloatVal& alphaRef,
+                             const Tintforge::PropertySheet* props) override;
+    void RecordSetMaterial(const Tintforge::VectorVal& ambient, const Tintforge::VectorVal& diffuse,
+                           const Tintforge::VectorVal& specular, const Tintforge::VectorVal& emissive,
+                           const Tintforge::FloatVal& shininess, const Tintforge::PropertySheet* props) override;
+    void RecordSetColor(const Tintforge::VectorVal& color, const Tintforge::PropertySheet* props) override;
+    void RecordEnableFog(FogMode fogMode, const Tintforge::FloatVal& fogStart, const Tintforge::FloatVal& fogEnd,
+                         const Tintforge::FloatVal& fogDensity, const Tintforge::VectorVal& fogColor,
+                         const Tintforge::PropertySheet* props) override;
+
+    // Opens a recording: commands go to the recording stream until EndRecording. Recordings do not nest.
+    virtual bool BeginRecording();
+    // Ends the recording and runs the list once; false and null when something in it could not be
+    // recorded (it has still taken effect).
+    virtual bool EndRecording(GfxDisplayList** outList);
+    // The call command of a list with its current patch values, into the current stream.
+    void WriteDisplayListCall(ThreadedDisplayList* list, const ThreadedDisplayList::PatchableData& data);
+    void UpdateFogDisabled() { m_FogParams.mode = kFogDisabled; }
+    void UpdateFogEnabled(const GfxFogParams& fog) { m_FogParams = fog; }
+    void UpdateShadersActive(const bool active[kShaderTypeCount]);
+
     // The texture-coordinate generation needs of a unit.
     void SetTexGen(int unit, TexGenMode mode);
 
@@ -268,6 +291,17 @@ private:
     void SubmitAndWait();
     void SubmitAndWaitFor(GfxCommand command);
     bool IsRecordingStream() const { return m_CurrentStream != &m_Queue; }
+    // Marks the open recording as failed (command mode only).
+    void MarkRecordingFailed()
+    {
+        if (m_CommandMode)
+            m_CurrentContext->recordFailed = true;
+    }
+    // Offset of a payload in the current stream.
+    uint32_t StreamOffset(const void* at) const
+    {
+        return uint32_t(static_cast<const char*>(at) - m_CurrentStream->GetBuffer());
+    }
     template <class Record, class Desc, class Cache>
     Record* CreateStateRecord(Cache& cache, const Desc& desc, GfxCommand command);
     void UpdateModelView() const;
@@ -279,6 +313,10 @@ private:
     bool m_CommandMode;
     ThreadedStreamBuffer m_Queue;
     ThreadedStreamBuffer* m_CurrentStream;
+    // Context 0 belongs to the queue, context 1 to the recording.
+    DisplayListContext m_Contexts[2];
+    DisplayListContext* m_CurrentContext;
+    int m_RecordingDepth = 0;
 
     std::map<GfxBlendState, ClientDeviceBlendState, ClientStateLess> m_BlendStates;
     std::map<GfxDepthState, ClientDeviceDepthState, ClientStateLess> m_DepthStates;

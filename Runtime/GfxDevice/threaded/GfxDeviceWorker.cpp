@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 std::atomic<int> GfxDeviceWorker::s_LastCommand{0};
@@ -30,7 +31,8 @@ const float* Floats(const GfxCmdMatrix& m)
 } // namespace
 
 GfxDeviceWorker::GfxDeviceWorker(int maxCallDepth, ThreadedStreamBuffer* commandQueue)
-    : m_MaxCallDepth(maxCallDepth), m_CommandQueue(commandQueue)
+    : m_MaxCallDepth(maxCallDepth), m_CommandQueue(commandQueue), m_CurrentStream(commandQueue),
+      m_ReplayStreams(new ThreadedStreamBuffer[size_t(maxCallDepth)]), m_ReplayLists(size_t(maxCallDepth), nullptr)
 {
     m_StatsCopy.ResetFrame();
     SignalEvent(kEventConstruction);
@@ -86,7 +88,7 @@ void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
     SetRealGfxDeviceThreadOwnership();
     worker->m_RealDevice->OnDeviceCreated(true);
     while (!worker->m_Quit && !worker->IsStreamBroken())
-        worker->RunCommand(*worker->m_CommandQueue);
+        worker->RunCommand(*worker->m_CurrentStream);
     // The context must not stay bound to an ended thread: the destroying thread takes it.
     worker->m_RealDevice->ReleaseThreadOwnership();
     return nullptr;
@@ -116,11 +118,54 @@ void GfxDeviceWorker::GetLastFrameStats(GfxDeviceStats& destination)
     destination.CopyAllDrawStats(m_StatsCopy);
 }
 
+void GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
+{
+    if (m_CallDepth >= m_MaxCallDepth)
+    {
+        ErrorString(Format("GfxDeviceWorker: display lists nest deeper than %d", m_MaxCallDepth));
+        if (m_CallDepth == 0)
+            list->Release();
+        return;
+    }
+    m_ReplayLists[size_t(m_CallDepth)] = list;
+    ThreadedStreamBuffer& replay = m_ReplayStreams[size_t(m_CallDepth)];
+    replay.CreateReadOnly(list->GetData().data(), uint32_t(list->GetData().size()));
+    m_CurrentStream = &replay;
+    ++m_CallDepth;
+}
+
+void GfxDeviceWorker::PopDisplayList()
+{
+    if (m_CallDepth == 0)
+        return;
+    --m_CallDepth;
+    ThreadedDisplayList* list = m_ReplayLists[size_t(m_CallDepth)];
+    m_ReplayLists[size_t(m_CallDepth)] = nullptr;
+    m_ReplayStreams[size_t(m_CallDepth)].Destroy();
+    m_CurrentStream = m_CallDepth > 0 ? &m_ReplayStreams[size_t(m_CallDepth - 1)] : m_CommandQueue;
+    // A list called from the queue (or at once) holds the reference its caller raised; a list called
+    // inside a recording is held by the list that recorded the call, across all of its replays.
+    if (m_CallDepth == 0 && list != nullptr)
+        list->Release();
+}
+
+void GfxDeviceWorker::CallImmediate(ThreadedDisplayList* list)
+{
+    list->AddRef();
+    PushDisplayList(list);
+    while (m_CallDepth > 0)
+        RunCommand(*m_CurrentStream);
+}
+
 void GfxDeviceWorker::BreakStream(int command)
 {
     ErrorString(Format("Gfx command not handled: %d (Last command: %d)", command, s_LastCommand.load()));
     if (m_CallDepth > 0)
+    {
+        // A recorded list cannot be framed past this point: leave it as if it ended here.
+        PopDisplayList();
         return;
+    }
     // The queue cannot be framed any more: stop, and let every waiter through rather than hang.
     m_Broken.store(true, std::memory_order_release);
     m_SignalSemaphore.Signal();
@@ -412,6 +457,14 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         device.ReleaseThreadOwnership();
         Signal();
         break;
+    case kGfxCmd_DisplayList_Call:
+    {
+        ThreadedDisplayList* list = ReadValue<ThreadedDisplayList*>(stream);
+        list->Patch(stream);
+        PushDisplayList(list);
+        break;
+    }
+    case kGfxCmd_DisplayList_End: PopDisplayList(); break;
     case kGfxCmd_InsertCustomMarker: device.InsertCustomMarker(ReadValue<int32_t>(stream)); break;
     case kGfxCmd_SetStereoTarget: device.SetStereoTarget(StereoscopicEye(ReadValue<int32_t>(stream))); break;
     case kGfxCmd_SetDisplayTarget:

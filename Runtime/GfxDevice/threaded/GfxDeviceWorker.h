@@ -15,6 +15,8 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
+class ThreadedDisplayList;
+
 class GfxDeviceWorker
 {
 public:
@@ -38,6 +40,10 @@ public:
     // Reads and executes one command; false when the stream can no longer be framed.
     bool RunCommand(ThreadedStreamBuffer& stream);
 
+    // Replays a whole list on the calling thread (no worker thread); the caller patched it already.
+    void CallImmediate(ThreadedDisplayList* list);
+    int GetCallDepth() const { return m_CallDepth; }
+
     void Signal() { m_SignalSemaphore.Signal(); }
     void WaitForSignal();
     void SignalEvent(EventType type) { m_Events[type].Signal(); }
@@ -58,11 +64,16 @@ private:
     // replaying), else in place after releasing what was read.
     const uint8_t* ReadBufferData(ThreadedStreamBuffer& stream, uint32_t size);
     void BreakStream(int command);
+    void PushDisplayList(ThreadedDisplayList* list);
+    void PopDisplayList();
 
     int m_CallDepth = 0;
     int m_MaxCallDepth;
     std::unique_ptr<Thread> m_Thread;
     ThreadedStreamBuffer* m_CommandQueue;
+    ThreadedStreamBuffer* m_CurrentStream;
+    std::unique_ptr<ThreadedStreamBuffer[]> m_ReplayStreams;
+    std::vector<ThreadedDisplayList*> m_ReplayLists;
     std::vector<uint8_t> m_Scratch;
     Semaphore m_Events[kEventCount];
     Semaphore m_SignalSemaphore;

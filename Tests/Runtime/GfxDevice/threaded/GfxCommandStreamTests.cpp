@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Tests/Support/LogCapture.h"
@@ -180,5 +181,37 @@ TEST(GfxDeviceClientFactory, FlagsLeftOpenAreRefused)
         EXPECT_EQ(nullptr, CreateClientGfxDevice(kGfxRendererOpenGLES30, flags, 0, nullptr));
         EXPECT_TRUE(log.Contains("are not supported")) << flags;
     }
+}
+} // namespace
+
+namespace
+{
+TEST(ThreadedDisplayListPatches, MatrixFromAShortOrMissingGlobalArrayIsIdentity)
+{
+    Tintforge::PropertySheet& globals = Tintforge::GetGlobalProperties();
+    const Tintforge::FastPropertyName shortName("_ThreadedShortMatrix_t");
+    const Tintforge::FastPropertyName fullName("_ThreadedFullMatrix_t");
+    const float three[3] = {7, 8, 9};
+    float sixteen[16];
+    for (int i = 0; i < 16; ++i)
+        sixteen[i] = float(i + 1);
+    globals.SetValueArray(shortName, three, 3);
+    globals.SetValueArray(fullName, sixteen, 16);
+    const struct
+    {
+        int name;
+        const float* expected;
+    } cases[] = {
+        {shortName.index, Matrix4x4f::identity.GetPtr()},
+        {Tintforge::FastPropertyName("_ThreadedNoMatrix_t").index, Matrix4x4f::identity.GetPtr()},
+        {fullName.index, sixteen},
+    };
+    for (const auto& c : cases)
+    {
+        float out[16] = {};
+        ThreadedDisplayList::PatchableData::PatchMatrix(GfxPatch{c.name, nullptr, 0}, out);
+        EXPECT_EQ(0, std::memcmp(out, c.expected, sizeof(out))) << c.name;
+    }
+    globals.Clear();
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -19,6 +20,8 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Graphics/TextureConverter.h"
+#include "Runtime/Interfaces/ITextureConverter.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -66,7 +69,11 @@ protected:
         SetRealGfxDevice(m_PreviousRealDevice);
         SetGfxThreadingMode(kGfxThreadingModeDirect);
         gExtFuncGLES = nullptr;
+        // Later suites expect a context without this scene's blending, scissor or program.
         gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gles::gGL->glDisable(GL_BLEND);
+        gles::gGL->glDisable(GL_SCISSOR_TEST);
+        gles::gGL->glUseProgram(0);
         gGraphicsCaps = m_SavedCaps;
     }
 
@@ -252,4 +259,181 @@ TEST_F(ThreadedGLESTest, UnknownCommandIsLoggedAndStopsTheStream)
     delete client;
     SetRealGfxDevice(nullptr);
 }
+
+// Display lists through the threaded client (parameter true) and the client without a thread.
+class ThreadedDisplayListTest : public ThreadedGLESTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ThreadedGLESTest::SetUp();
+        if (s_SceneHost == nullptr || IsSkipped())
+            return;
+        LogCapture quiet;
+        m_Client = static_cast<GfxDeviceClient*>(
+            CreateClientGfxDevice(m_Renderer, GetParam() ? unsigned(kGfxClientThreaded) : 0u, 0, nullptr));
+        ASSERT_NE(nullptr, m_Client);
+        SetGfxDevice(m_Client);
+        Tintforge::GetGlobalProperties().Clear();
+    }
+
+    void TearDown() override
+    {
+        if (m_Client != nullptr)
+        {
+            SetGfxDevice(nullptr);
+            delete m_Client;
+            SetRealGfxDevice(nullptr);
+        }
+        Tintforge::GetGlobalProperties().Clear();
+        ThreadedGLESTest::TearDown();
+    }
+
+    void ClearTo(float r, float g, float b)
+    {
+        const float color[4] = {r, g, b, 1};
+        m_Client->Clear(kGfxClearAll, color, 1.0f, 0);
+    }
+
+    static void RedQuad(GfxDevice& device, float x0, float x1)
+    {
+        device.ImmediateBegin(kPrimitiveQuads);
+        device.ImmediateColor(1.0f, 0.0f, 0.0f, 1.0f);
+        Quad(device, x0, -1.0f, x1, 1.0f);
+        device.ImmediateEnd();
+    }
+
+    static uint8_t RedAt(const std::vector<uint8_t>& pixels, int x)
+    {
+        return pixels[(size_t(kSceneSize / 2) * kSceneSize + x) * 4];
+    }
+
+    GfxDeviceClient* m_Client = nullptr;
+};
+
+TEST_P(ThreadedDisplayListTest, ListWithoutPatchesReplaysUnchangedEachCall)
+{
+    DrawScene(*m_Client);
+    ASSERT_TRUE(m_Client->BeginRecording());
+    RedQuad(*m_Client, -1.0f, 0.0f);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(m_Client->EndRecording(&list));
+    ASSERT_NE(nullptr, list);
+    const std::vector<uint8_t> recorded = static_cast<ThreadedDisplayList*>(list)->GetData();
+    for (int call = 0; call < 2; ++call)
+    {
+        ClearTo(0, 0, 0);
+        EXPECT_EQ(0, RedAt(Capture(*m_Client), 16));
+        list->Call();
+        const std::vector<uint8_t> pixels = Capture(*m_Client);
+        EXPECT_EQ(255, RedAt(pixels, 16)) << "call " << call;
+        EXPECT_EQ(0, RedAt(pixels, 48)) << "call " << call;
+    }
+    EXPECT_EQ(recorded, static_cast<ThreadedDisplayList*>(list)->GetData());
+    list->Release();
+}
+
+TEST_P(ThreadedDisplayListTest, ReleasedRightAfterACallAndNestedCallsStillReplay)
+{
+    DrawScene(*m_Client);
+    m_Client->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    ASSERT_TRUE(m_Client->BeginRecording());
+    RedQuad(*m_Client, -1.0f, -0.5f);
+    GfxDisplayList* inner = nullptr;
+    ASSERT_TRUE(m_Client->EndRecording(&inner));
+    ASSERT_TRUE(m_Client->BeginRecording());
+    inner->Call();
+    RedQuad(*m_Client, 0.5f, 1.0f);
+    GfxDisplayList* outer = nullptr;
+    ASSERT_TRUE(m_Client->EndRecording(&outer));
+    inner->Release();
+    for (int call = 0; call < 2; ++call)
+    {
+        ClearTo(0, 0, 0);
+        outer->Call();
+        if (call == 1)
+            outer->Release();
+        const std::vector<uint8_t> pixels = Capture(*m_Client);
+        EXPECT_EQ(255, RedAt(pixels, 4)) << "the inner list, call " << call;
+        EXPECT_EQ(0, RedAt(pixels, 32)) << "call " << call;
+        EXPECT_EQ(255, RedAt(pixels, 60)) << "the rest of the outer list, call " << call;
+    }
+}
+
+TEST_P(ThreadedDisplayListTest, RecordedFogFollowsItsPropertiesAfterEachCall)
+{
+    const Tintforge::FastPropertyName colorName("_ThreadedFogColor_t");
+    const Tintforge::FastPropertyName startName("_ThreadedFogStart_t");
+    Tintforge::GetGlobalProperties().SetVector(colorName, Vector4f(0.1f, 0.2f, 0.3f, 1.0f));
+    Tintforge::VectorVal color;
+    color.name = colorName;
+    Tintforge::FloatVal start;
+    start.name = startName; // not set yet: looked up again at every call
+    Tintforge::FloatVal end;
+    end.val = 10.0f;
+    Tintforge::FloatVal density;
+    density.val = 0.5f;
+    ASSERT_TRUE(m_Client->BeginRecording());
+    m_Client->RecordEnableFog(kFogLinear, start, end, density, color, nullptr);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(m_Client->EndRecording(&list));
+    EXPECT_FLOAT_EQ(0.2f, m_Client->GetFogParams().color[1]);
+
+    m_Client->DisableFog();
+    Tintforge::GetGlobalProperties().SetVector(colorName, Vector4f(0.7f, 0.6f, 0.5f, 1.0f));
+    Tintforge::GetGlobalProperties().SetFloat(startName, 3.0f);
+    list->Call();
+    EXPECT_EQ(kFogLinear, m_Client->GetFogParams().mode);
+    EXPECT_FLOAT_EQ(0.6f, m_Client->GetFogParams().color[1]);
+    EXPECT_FLOAT_EQ(3.0f, m_Client->GetFogParams().start);
+    EXPECT_FLOAT_EQ(10.0f, m_Client->GetFogParams().end);
+    list->Release();
+
+    ASSERT_TRUE(m_Client->BeginRecording());
+    m_Client->DisableFog();
+    ASSERT_TRUE(m_Client->EndRecording(&list));
+    GfxFogParams fog;
+    fog.mode = kFogExp;
+    m_Client->EnableFog(fog);
+    list->Call();
+    EXPECT_EQ(kFogDisabled, m_Client->GetFogParams().mode);
+    list->Release();
+}
+
+TEST_P(ThreadedDisplayListTest, TextureUploadFailsTheRecordingButHappens)
+{
+    ITextureConverter* previousConverter = GetITextureConverter();
+    RegisterGraphicsTextureConverter();
+    const TextureID texture = m_Client->CreateTextureID();
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 200);
+    ASSERT_TRUE(m_Client->BeginRecording());
+    m_Client->UploadTexture2D(texture, kTexDim2D, pixels.data(), int(pixels.size()), 4, 4, 4 /*RGBA32*/, 1, 0, 0,
+                              kTexUsageNone, kTexColorSpaceLinear);
+    GfxDisplayList* list = reinterpret_cast<GfxDisplayList*>(1);
+    EXPECT_FALSE(m_Client->EndRecording(&list));
+    EXPECT_EQ(nullptr, list);
+    const intptr_t name = m_Client->GetNativeTextureID(texture);
+    EXPECT_NE(0, name);
+    // The texel read back through a framebuffer is the uploaded one.
+    m_Client->AcquireThreadOwnership();
+    const gles::GLFunctions& gl = *gles::gGL;
+    GLuint framebuffer = 0;
+    gl.glGenFramebuffers(1, &framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(name), 0);
+    uint8_t texel[4] = {};
+    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        gl.glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glDeleteFramebuffers(1, &framebuffer);
+    m_Client->ReleaseThreadOwnership();
+    EXPECT_EQ(200, texel[0]);
+    m_Client->DeleteTexture(texture);
+    SetITextureConverter(previousConverter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ThreadedDisplayListTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Threaded") : std::string("WithoutThread");
+                         });
 } // namespace
