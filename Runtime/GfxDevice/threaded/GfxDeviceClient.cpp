@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -112,6 +113,8 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, size_t queue
     m_BuiltinParamValues.SetMatrixParam(kShaderMatView, Matrix4x4f::identity);
     m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, Matrix4x4f::identity);
     m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, Matrix4x4f::identity);
+    if (threaded)
+        m_DynamicVBO = new ThreadedDynamicVBO(*this);
     if (!withoutWorker)
         m_Worker = new GfxDeviceWorker(4, &m_Queue);
     SetRealGfxDevice(nullptr);
@@ -121,6 +124,8 @@ GfxDeviceClient::~GfxDeviceClient()
 {
     if (m_Threaded && m_RealDevice != nullptr)
         SubmitAndWaitFor(kGfxCmd_Quit);
+    delete m_DynamicVBO;
+    m_DynamicVBO = nullptr;
     m_CurrentStream = nullptr;
     delete m_Worker;
     m_Worker = nullptr;
@@ -794,16 +799,23 @@ void GfxDeviceClient::DisableFog()
 
 VBO* GfxDeviceClient::CreateVBO()
 {
-    VELTO_OWNED_CALL(nullptr, CreateVBO());
+    ThreadedVBO* vbo = new ThreadedVBO(*this);
+    OnCreateVBO(vbo);
+    return vbo;
 }
 
 void GfxDeviceClient::DeleteVBO(VBO* vbo)
 {
-    VELTO_OWNED_CALL(, DeleteVBO(vbo));
+    if (vbo == nullptr)
+        return;
+    OnDeleteVBO(vbo);
+    delete vbo;
 }
 
 DynamicVBO& GfxDeviceClient::GetDynamicVBO()
 {
+    if (m_DynamicVBO != nullptr)
+        return *m_DynamicVBO;
     return m_RealDevice->GetDynamicVBO();
 }
 

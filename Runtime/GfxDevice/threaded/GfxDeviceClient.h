@@ -18,6 +18,7 @@
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 class GfxDeviceWorker;
+class ThreadedDynamicVBO;
 
 // Orders state descriptions field by field (their padding bytes are whatever the caller left there),
 // so two identical descriptions share one record.
@@ -317,6 +318,7 @@ private:
     DisplayListContext m_Contexts[2];
     DisplayListContext* m_CurrentContext;
     int m_RecordingDepth = 0;
+    ThreadedDynamicVBO* m_DynamicVBO = nullptr;
 
     std::map<GfxBlendState, ClientDeviceBlendState, ClientStateLess> m_BlendStates;
     std::map<GfxDepthState, ClientDeviceDepthState, ClientStateLess> m_DepthStates;

@@ -2,6 +2,7 @@
 // replies, CPU fences and the statistics copy.
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 std::atomic<int> GfxDeviceWorker::s_LastCommand{0};
@@ -22,6 +24,33 @@ T ReadValue(ThreadedStreamBuffer& stream)
 {
     return stream.ReadValueType<T>();
 }
+
+VBO* CellVBO(ThreadedStreamBuffer& stream)
+{
+    VBOHandleCell* cell = stream.ReadValueType<VBOHandleCell*>();
+    return cell != nullptr ? cell->vbo.load(std::memory_order_acquire) : nullptr;
+}
+
+struct WorkerDrawVBO
+{
+    VBOHandleCell* cell;
+    ChannelAssigns channels;
+    uint32_t values[5];
+};
+static_assert(sizeof(WorkerDrawVBO) == 72);
+
+struct WorkerStreamRecord
+{
+    VBOHandleCell* cell;
+    uint32_t stream;
+    uint32_t value;
+};
+
+struct WorkerChunk
+{
+    uint32_t channelMask, stride, vertices, indices;
+    int32_t renderMode;
+};
 
 const float* Floats(const GfxCmdMatrix& m)
 {
@@ -465,6 +494,134 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         break;
     }
     case kGfxCmd_DisplayList_End: PopDisplayList(); break;
+    case kGfxCmd_VBO_Constructor:
+    {
+        VBOHandleCell* cell = ReadValue<VBOHandleCell*>(stream);
+        cell->vbo.store(device.CreateVBO(), std::memory_order_release);
+        break;
+    }
+    case kGfxCmd_VBO_Destructor:
+    {
+        VBOHandleCell* cell = ReadValue<VBOHandleCell*>(stream);
+        if (VBO* vbo = cell->vbo.load(std::memory_order_acquire))
+            device.DeleteVBO(vbo);
+        delete cell;
+        break;
+    }
+    case kGfxCmd_VBO_UpdateVertexData:
+    {
+        VBO* vbo = CellVBO(stream);
+        VertexBufferData data = ReadValue<VertexBufferData>(stream);
+        if (data.buffer != nullptr)
+            data.buffer = const_cast<uint8_t*>(ReadBufferData(stream, uint32_t(std::max(data.bufferSize, 0))));
+        if (vbo != nullptr)
+            vbo->UpdateVertexData(data);
+        release = true;
+        break;
+    }
+    case kGfxCmd_VBO_UpdateIndexData:
+    {
+        VBO* vbo = CellVBO(stream);
+        IndexBufferData data;
+        data.count = ReadValue<int32_t>(stream);
+        data.hasTopologies = ReadValue<uint32_t>(stream);
+        data.indices = const_cast<uint8_t*>(ReadBufferData(stream, uint32_t(std::max(data.count, 0)) * 2));
+        if (data.count == 0)
+            data.indices = nullptr;
+        if (vbo != nullptr)
+            vbo->UpdateIndexData(data);
+        release = true;
+        break;
+    }
+    case kGfxCmd_VBO_Draw:
+    {
+        const WorkerDrawVBO d = ReadValue<WorkerDrawVBO>(stream);
+        if (VBO* vbo = d.cell != nullptr ? d.cell->vbo.load(std::memory_order_acquire) : nullptr)
+            vbo->DrawVBO(d.channels, d.values[0], d.values[1], GfxPrimitiveType(d.values[2]), d.values[3],
+                         d.values[4]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_VBO_DrawCustomIndexed:
+    {
+        const WorkerDrawVBO d = ReadValue<WorkerDrawVBO>(stream);
+        m_Scratch.resize(size_t(d.values[0]) * 2);
+        stream.ReadStreamingData(m_Scratch.data(), d.values[0] * 2, 4, kGfxStreamChunkSize);
+        if (VBO* vbo = d.cell != nullptr ? d.cell->vbo.load(std::memory_order_acquire) : nullptr)
+            vbo->DrawCustomIndexed(d.channels, m_Scratch.data(), d.values[0], GfxPrimitiveType(d.values[1]),
+                                   d.values[2], d.values[3], d.values[4]);
+        break;
+    }
+    case kGfxCmd_VBO_Recreate:
+        if (VBO* vbo = CellVBO(stream))
+            vbo->Recreate();
+        break;
+    case kGfxCmd_VBO_UnmapVertexStream:
+    {
+        stream.ReadReleaseData();
+        const WorkerStreamRecord r = ReadValue<WorkerStreamRecord>(stream);
+        VBO* vbo = r.cell != nullptr ? r.cell->vbo.load(std::memory_order_acquire) : nullptr;
+        VertexStreamData mapped;
+        if (vbo == nullptr || !device.IsValidState())
+            stream.ReadStreamingData(nullptr, r.value, 4, kGfxStreamChunkSize);
+        else if (!vbo->MapVertexStream(mapped, r.stream))
+        {
+            ErrorString("Failed to map vertex stream!");
+            stream.ReadStreamingData(nullptr, r.value, 4, kGfxStreamChunkSize);
+        }
+        else
+        {
+            // A mapping smaller than the block takes what fits; the block is still read whole.
+            m_Scratch.resize(r.value);
+            stream.ReadStreamingData(m_Scratch.data(), r.value, 4, kGfxStreamChunkSize);
+            if (mapped.buffer != nullptr)
+            {
+                const size_t room = size_t(mapped.stride) * mapped.vertexCount;
+                std::memcpy(mapped.buffer, m_Scratch.data(), std::min<size_t>(room, r.value));
+                vbo->UnmapVertexStream(r.stream);
+            }
+        }
+        break;
+    }
+    case kGfxCmd_VBO_SetVertexStreamMode:
+    {
+        const WorkerStreamRecord r = ReadValue<WorkerStreamRecord>(stream);
+        if (VBO* vbo = r.cell != nullptr ? r.cell->vbo.load(std::memory_order_acquire) : nullptr)
+            vbo->SetVertexStreamMode(r.stream, VBO::StreamMode(r.value));
+        break;
+    }
+    case kGfxCmd_VBO_SetIndicesDynamic:
+    {
+        const WorkerStreamRecord r = ReadValue<WorkerStreamRecord>(stream);
+        if (VBO* vbo = r.cell != nullptr ? r.cell->vbo.load(std::memory_order_acquire) : nullptr)
+            vbo->SetIndicesDynamic(r.stream != 0);
+        break;
+    }
+    case kGfxCmd_VBO_UseAsStreamOutput:
+        if (VBO* vbo = CellVBO(stream))
+            vbo->UseAsStreamOutput();
+        break;
+    case kGfxCmd_DynVBO_Chunk:
+    {
+        const WorkerChunk c = ReadValue<WorkerChunk>(stream);
+        DynamicVBO& dynamic = device.GetDynamicVBO();
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        const bool got = dynamic.GetChunk(c.channelMask, c.vertices, c.indices, DynamicVBO::RenderMode(c.renderMode),
+                                          &vertices, c.indices != 0 ? &indices : nullptr);
+        // A chunk the device cannot lend is read and thrown away, so the stream stays framed.
+        stream.ReadStreamingData(got ? vertices : nullptr, c.vertices * c.stride, 4, kGfxStreamChunkSize);
+        if (c.indices != 0)
+            stream.ReadStreamingData(got ? indices : nullptr, c.indices * 2, 4, kGfxStreamChunkSize);
+        if (got)
+            dynamic.ReleaseChunk(c.vertices, c.indices);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DynVBO_DrawChunk:
+        device.GetDynamicVBO().DrawChunk(ReadValue<ChannelAssigns>(stream));
+        release = true;
+        break;
     case kGfxCmd_InsertCustomMarker: device.InsertCustomMarker(ReadValue<int32_t>(stream)); break;
     case kGfxCmd_SetStereoTarget: device.SetStereoTarget(StereoscopicEye(ReadValue<int32_t>(stream))); break;
     case kGfxCmd_SetDisplayTarget:

@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -213,5 +215,40 @@ TEST(ThreadedDisplayListPatches, MatrixFromAShortOrMissingGlobalArrayIsIdentity)
         EXPECT_EQ(0, std::memcmp(out, c.expected, sizeof(out))) << c.name;
     }
     globals.Clear();
+}
+} // namespace
+
+namespace
+{
+TEST_F(GfxCommandStreamTest, VertexBuffersWriteOnlyWhatChanges)
+{
+    VBO* vbo = m_Client->CreateVBO();
+    EXPECT_EQ(kGfxCmd_VBO_Constructor, ReadId());
+    VBOHandleCell* cell = Queue().ReadValueType<VBOHandleCell*>();
+    EXPECT_EQ(static_cast<ThreadedVBO*>(vbo)->GetHandleCell(), cell);
+    EXPECT_EQ(0, vbo->GetRuntimeMemorySize()) << "the worker has not made the buffer yet";
+
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+    DynamicVBO& dynamic = m_Client->GetDynamicVBO();
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(1u << kShaderChannelVertex, 4, 6, DynamicVBO::kDrawIndexedTriangles, &vertices,
+                                 &indices));
+    dynamic.ReleaseChunk(0, 0);
+    ChannelAssigns channels;
+    dynamic.DrawChunk(channels);
+    m_Client->InvalidateState();
+
+    EXPECT_EQ(kGfxCmd_VBO_SetVertexStreamMode, ReadId());
+    Queue().ReadValueType<VBOHandleCell*>();
+    EXPECT_EQ(0u, Queue().ReadValueType<uint32_t>());
+    EXPECT_EQ(uint32_t(VBO::kStreamModeDynamic), Queue().ReadValueType<uint32_t>());
+    EXPECT_EQ(kGfxCmd_InvalidateState, ReadId()) << "one mode change, no chunk and no draw";
+
+    m_Client->DeleteVBO(vbo);
+    EXPECT_EQ(kGfxCmd_VBO_Destructor, ReadId());
+    // Without a worker nobody else frees the cell.
+    delete Queue().ReadValueType<VBOHandleCell*>();
 }
 } // namespace

@@ -20,6 +20,9 @@
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/VertexBufferData.h"
 #include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/ITextureConverter.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
@@ -430,6 +433,77 @@ TEST_P(ThreadedDisplayListTest, TextureUploadFailsTheRecordingButHappens)
     EXPECT_EQ(200, texel[0]);
     m_Client->DeleteTexture(texture);
     SetITextureConverter(previousConverter);
+}
+
+struct SceneVertex
+{
+    float x, y, z;
+    uint8_t rgba[4];
+};
+
+TEST_P(ThreadedDisplayListTest, VertexBufferDrawnRightAfterCreationAndDynamicChunksDraw)
+{
+    DrawScene(*m_Client);
+    m_Client->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    ClearTo(0, 0, 0);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelColor, kVertexCompColor);
+
+    // Left half: a static buffer, made, filled and drawn without waiting.
+    std::vector<SceneVertex> quad = {{-1, -1, 0, {255, 0, 0, 255}},
+                                     {0, -1, 0, {255, 0, 0, 255}},
+                                     {0, 1, 0, {255, 0, 0, 255}},
+                                     {-1, 1, 0, {255, 0, 0, 255}}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    data.streams[0].stride = sizeof(SceneVertex);
+    data.buffer = reinterpret_cast<uint8_t*>(quad.data());
+    data.vertexCount = int(quad.size());
+    data.bufferSize = int(quad.size() * sizeof(SceneVertex));
+    VBO* vbo = m_Client->CreateVBO();
+    vbo->UpdateVertexData(data);
+    IndexBufferData indexData;
+    indexData.indices = indices.data();
+    indexData.count = int(indices.size());
+    indexData.hasTopologies = 1u << kPrimitiveTriangles;
+    vbo->UpdateIndexData(indexData);
+    vbo->DrawVBO(channels, 0, 6, kPrimitiveTriangles, 0, 4);
+
+    // Right half: a dynamic chunk of the same quad moved over.
+    DynamicVBO& dynamic = m_Client->GetDynamicVBO();
+    void* chunkVertices = nullptr;
+    void* chunkIndices = nullptr;
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    ASSERT_TRUE(dynamic.GetChunk(mask, 4, 6, DynamicVBO::kDrawIndexedTriangles, &chunkVertices, &chunkIndices));
+    for (SceneVertex& v : quad)
+        v.x += 1.0f;
+    std::memcpy(chunkVertices, quad.data(), quad.size() * sizeof(SceneVertex));
+    std::memcpy(chunkIndices, indices.data(), indices.size() * 2);
+    dynamic.ReleaseChunk(4, 6);
+    dynamic.DrawChunk(channels);
+
+    const std::vector<uint8_t> pixels = Capture(*m_Client);
+    EXPECT_EQ(255, RedAt(pixels, 16)) << "the static buffer";
+    EXPECT_EQ(255, RedAt(pixels, 48)) << "the dynamic chunk";
+    m_Client->DeleteVBO(vbo);
+}
+
+TEST_P(ThreadedDisplayListTest, FailedMapOnTheWorkerIsLoggedAndTheStreamStaysFramed)
+{
+    if (!GetParam())
+        return; // without a thread the map is the caller's own, on the real buffer
+    VBO* vbo = m_Client->CreateVBO();
+    LogCapture log;
+    // Nothing was ever given to the buffer: the real one has nothing to map.
+    vbo->UnmapVertexStream(0);
+    ClearTo(1, 0, 0);
+    EXPECT_EQ(255, RedAt(Capture(*m_Client), 32)) << "commands after the failure still run";
+    EXPECT_TRUE(log.Contains("Failed to map vertex stream!"));
+    m_Client->DeleteVBO(vbo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ThreadedDisplayListTest, ::testing::Bool(),
