@@ -151,11 +151,11 @@ bool GfxDeviceClient::StartWorker(GfxDeviceRenderer renderer, bool threaded, boo
     GfxDevice* real = m_Worker->Startup(renderer, threaded, forceRef);
     if (real == nullptr)
         return false;
-    SetRealGfxDevice(static_cast<GfxThreadableDevice*>(real));
+    SetRealGfxDevice(real);
     return true;
 }
 
-void GfxDeviceClient::SetRealGfxDevice(GfxThreadableDevice* realDevice)
+void GfxDeviceClient::SetRealGfxDevice(GfxDevice* realDevice)
 {
     m_RealDevice = realDevice;
     if (realDevice != nullptr)
@@ -1574,7 +1574,8 @@ GfxDevice* CreateThreadedClientGfxDevice(GfxDeviceRenderer renderer, unsigned fl
         return nullptr;
     }
     client->AcquireThreadOwnership();
-    client->GetRealDevice()->OnDeviceCreated(false);
+    if (client->GetRealDevice()->IsThreadable())
+        static_cast<GfxThreadableDevice*>(client->GetRealDevice())->OnDeviceCreated(false);
     client->ReleaseThreadOwnership();
     return client;
 }

@@ -70,8 +70,9 @@ public:
     // Makes the worker and its real device; false (with the threading mode undone by the caller) when
     // the real device cannot be made.
     bool StartWorker(GfxDeviceRenderer renderer, bool threaded, bool forceRef);
-    void SetRealGfxDevice(GfxThreadableDevice* realDevice);
-    GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
+    // Any device can run behind the client; the real back ends are threadable, the null one is not.
+    void SetRealGfxDevice(GfxDevice* realDevice);
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     bool IsThreaded() const { return m_Threaded; }
     bool IsCommandMode() const { return m_CommandMode; }
@@ -308,7 +309,7 @@ private:
     void UpdateModelView() const;
 
     GfxDeviceWorker* m_Worker = nullptr;
-    GfxThreadableDevice* m_RealDevice = nullptr;
+    GfxDevice* m_RealDevice = nullptr;
     bool m_Threaded;
     bool m_WithoutWorker;
     bool m_CommandMode;

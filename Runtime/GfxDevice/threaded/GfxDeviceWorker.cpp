@@ -93,13 +93,7 @@ GfxDevice* GfxDeviceWorker::Startup(GfxDeviceRenderer renderer, bool threaded, b
     GfxDevice* device = CreateRealGfxDevice(renderer, forceRef);
     if (device == nullptr)
         return nullptr;
-    if (!device->IsThreadable())
-    {
-        ErrorString("GfxDeviceWorker: the real device cannot run behind a client");
-        delete device;
-        return nullptr;
-    }
-    m_RealDevice = static_cast<GfxThreadableDevice*>(device);
+    m_RealDevice = device;
     SetRealGfxDevice(m_RealDevice);
     if (!threaded)
         return m_RealDevice;
@@ -115,7 +109,8 @@ void* GfxDeviceWorker::RunGfxDeviceWorker(void* data)
     GfxDeviceWorker* worker = static_cast<GfxDeviceWorker*>(data);
     worker->m_RealDevice->AcquireThreadOwnership();
     SetRealGfxDeviceThreadOwnership();
-    worker->m_RealDevice->OnDeviceCreated(true);
+    if (worker->m_RealDevice->IsThreadable())
+        static_cast<GfxThreadableDevice*>(worker->m_RealDevice)->OnDeviceCreated(true);
     while (!worker->m_Quit && !worker->IsStreamBroken())
         worker->RunCommand(*worker->m_CurrentStream);
     // The context must not stay bound to an ended thread: the destroying thread takes it.
@@ -216,7 +211,7 @@ const uint8_t* GfxDeviceWorker::ReadBufferData(ThreadedStreamBuffer& stream, uin
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
     const uint32_t id = ReadValue<uint32_t>(stream);
-    GfxThreadableDevice& device = *m_RealDevice;
+    GfxDevice& device = *m_RealDevice;
     bool release = false;
     switch (id)
     {

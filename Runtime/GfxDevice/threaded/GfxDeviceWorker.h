@@ -52,7 +52,7 @@ public:
     void WaitOnCPUFence(uint32_t fence);
     void GetLastFrameStats(GfxDeviceStats& destination);
     uint32_t GetLastPresentedFrame() const { return m_LastPresentedFrame.load(std::memory_order_acquire); }
-    GfxThreadableDevice* GetRealDevice() const { return m_RealDevice; }
+    GfxDevice* GetRealDevice() const { return m_RealDevice; }
     // The queue held an id it cannot frame: nothing more is executed and no wait blocks any longer.
     bool IsStreamBroken() const { return m_Broken.load(std::memory_order_acquire); }
 
@@ -82,6 +82,6 @@ private:
     std::atomic<bool> m_Broken{false};
     Mutex m_StatsLock;
     GfxDeviceStats m_StatsCopy;
-    GfxThreadableDevice* m_RealDevice = nullptr;
+    GfxDevice* m_RealDevice = nullptr;
     bool m_Quit = false;
 };
