@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxReadback.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Tests/Support/LogCapture.h"
@@ -250,5 +252,57 @@ TEST_F(GfxCommandStreamTest, VertexBuffersWriteOnlyWhatChanges)
     EXPECT_EQ(kGfxCmd_VBO_Destructor, ReadId());
     // Without a worker nobody else frees the cell.
     delete Queue().ReadValueType<VBOHandleCell*>();
+}
+} // namespace
+
+namespace
+{
+TEST(GfxReadbackExchange, RepliesOfAnyLengthEndWithAShortChunk)
+{
+    // Shorter than a chunk, exactly one chunk, and several chunks with a remainder.
+    for (uint32_t length : {5u, 16u, 40u})
+    {
+        ThreadedStreamBuffer ring;
+        ring.Create(ThreadedStreamBuffer::kModeThreaded, 4096);
+        std::vector<uint8_t> reply(length);
+        for (uint32_t i = 0; i < length; ++i)
+            reply[i] = uint8_t(i + 1);
+        std::thread reader([&] { gfxreadback::WritebackData(ring, reply.data(), length); });
+        std::vector<uint8_t> received;
+        gfxreadback::ReadbackData(ring, received, 16);
+        reader.join();
+        EXPECT_EQ(reply, received) << length;
+    }
+}
+
+TEST_F(GfxCommandStreamTest, NestedOwnershipWritesOneHandOverEachWay)
+{
+    m_Client->AcquireThreadOwnership();
+    m_Client->AcquireThreadOwnership();
+    EXPECT_FALSE(m_Client->IsCommandMode());
+    m_Client->ReleaseThreadOwnership();
+    m_Client->ReleaseThreadOwnership();
+    EXPECT_TRUE(m_Client->IsCommandMode());
+    m_Client->InvalidateState();
+    EXPECT_EQ(kGfxCmd_AcquireThreadOwnership, ReadId());
+    EXPECT_EQ(kGfxCmd_ReleaseThreadOwnership, ReadId());
+    EXPECT_EQ(kGfxCmd_InvalidateState, ReadId());
+}
+
+TEST_F(GfxCommandStreamTest, ColourAndDepthTargetsOfDifferentSizesAreReported)
+{
+    RenderSurfaceBase color, depth;
+    RenderSurfaceBase_Init(color);
+    RenderSurfaceBase_Init(depth);
+    color.width = color.height = 16;
+    depth.width = depth.height = 32;
+    RenderSurfaceHandle colors[1] = {RenderSurfaceHandle(&color)};
+    LogCapture log;
+    m_Client->SetRenderTargets(1, colors, RenderSurfaceHandle(&depth), 0, kCubeFaceUnknown);
+    EXPECT_TRUE(log.Contains("Dimensions of color surface does not match dimensions of depth surface"));
+    depth.width = depth.height = 16;
+    LogCapture quiet;
+    m_Client->SetRenderTargets(1, colors, RenderSurfaceHandle(&depth), 0, kCubeFaceUnknown);
+    EXPECT_EQ(0u, quiet.Count());
 }
 } // namespace
