@@ -58,7 +58,8 @@ void WebScripting::Deliver(const WebMessage& entry)
         return;
     }
     ScriptingStringPtr argument = scripting_string_new(entry.message.data(), unsigned(entry.message.size()));
-    if (!Scripting::SendScriptingMessage(transform->GetGameObject(), entry.methodName.c_str(), argument))
+    if (!Scripting::SendScriptingMessage(transform->GetGameObject(), entry.methodName.c_str(),
+                                          reinterpret_cast<ScriptingObjectPtr>(argument)))
         printf_console("SendMessage: object %s does not have receiver for function %s!\n", entry.objectName.c_str(),
                        entry.methodName.c_str());
 }
