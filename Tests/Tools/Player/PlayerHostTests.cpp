@@ -13,7 +13,6 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/File/File.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/QuitRequest.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -69,8 +68,8 @@ public:
             Object::FindObjectsOfType(kMeshClassID, &meshes, false);
             for (Object* object : meshes)
                 meshVertexCounts[object->GetName()] = static_cast<Mesh*>(object)->GetVertexCount();
-            if (NullGfxDevice* device = dynamic_cast<NullGfxDevice*>(GetUncheckedGfxDevice()))
-                vertexUploads = device->GetCalls("UpdateVertexData");
+            if (GfxDevice* device = GetUncheckedGfxDevice())
+                renderer = device->GetRenderer();
             std::vector<Object*> gameObjects;
             Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
             for (Object* object : gameObjects)
@@ -90,9 +89,9 @@ public:
     std::string productName;
     // The game objects alive in the first frame.
     std::set<std::string> sceneObjects;
-    // The meshes alive in the first frame, and the vertex uploads the device saw until then.
+    // The meshes alive in the first frame, and the device that drew it.
     std::map<std::string, unsigned> meshVertexCounts;
-    std::vector<std::string> vertexUploads;
+    int renderer = -1;
     // The audio sources of the first frame by game object, and whether each was playing.
     std::map<std::string, bool> playingSources;
 };
@@ -182,20 +181,32 @@ protected:
 TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZero)
 {
     LogCapture cap;
-    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"}));
+    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"})) << Dump(cap);
     EXPECT_EQ(6, m_Systems.passes);
     EXPECT_EQ("Sample", m_Systems.productName);
     EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light", "Music"}), m_Systems.sceneObjects);
     // The music started on awake (on the no-sound output when there is no device).
     EXPECT_EQ((std::map<std::string, bool>{{"Music", true}}), m_Systems.playingSources);
     EXPECT_EQ((std::map<std::string, unsigned>{{"Cube", 24}}), m_Systems.meshVertexCounts);
-    EXPECT_EQ(std::vector<std::string>{"UpdateVertexData 24"}, m_Systems.vertexUploads);
+    // Headless on EGL: the OpenGL ES 3.0 device by default.
+    EXPECT_EQ(kGfxRendererOpenGLES30, m_Systems.renderer);
+    EXPECT_TRUE(cap.Contains("Creating OpenGL ES 3.0 graphics device"));
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_TRUE(cap.Contains("Initialize engine version: 1.0.0f1"));
     EXPECT_TRUE(cap.Contains("velto-player: 6 ticks, 6 player-loop passes")) << cap.Count();
     EXPECT_TRUE(cap.Contains("exit code 0"));
     // Clean-up paused the player and let go of the device.
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+    EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
+}
+
+TEST_F(PlayerHostTest, TheGLES2OptionRunsTheOpenGLES2DeviceForTheSameFrames)
+{
+    LogCapture cap;
+    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "120", "--gles", "2"})) << Dump(cap);
+    EXPECT_EQ(120, m_Systems.passes);
+    EXPECT_EQ(kGfxRendererOpenGLES20Mobile, m_Systems.renderer);
+    EXPECT_TRUE(cap.Contains("Creating OpenGLES2.0 graphics device"));
     EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
 }
 
