@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles/TextureFormatsGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
