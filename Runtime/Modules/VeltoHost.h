@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class GfxDevice;
+class NSBundle;
 
 // What the engine reports after each presented frame; informational, the shell reads nothing from it.
 struct VeltoFrameStats
@@ -50,6 +51,8 @@ public:
     virtual void InitMainScreenRendering(int* width, int* height) { *width = *height = 0; }
     virtual void* GetMainScreenContextGLES() { return nullptr; }
     virtual void MakeCurrentContextEAGL(void*) {}
+    // The loaded Metal framework bundle (the shell keeps its reference), null when Metal is not there.
+    virtual NSBundle* GetMetalBundle() { return nullptr; }
 
     // ---- What the entry points ask of the process ----
     // The runtime's once-per-process set-up and its undoing, handed over to run. A host inside a process

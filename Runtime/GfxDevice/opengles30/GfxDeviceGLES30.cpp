@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
