@@ -5,6 +5,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/MemoryStream.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -62,10 +63,11 @@ ScriptingObject* PhysicsModule::ConvertContactToMono(void*)
 
 int PhysicsModule::GetColliderMaterialInstanceID(Collider& collider) { return collider.GetMaterial().GetInstanceID(); }
 
-int PhysicsModule::GetColliderSharedMeshInstanceID(Collider&)
+int PhysicsModule::GetColliderSharedMeshInstanceID(Collider& collider)
 {
-    // No mesh colliders yet.
-    return 0;
+    if (collider.GetClassID() != kMeshColliderClassID)
+        return 0;
+    return static_cast<MeshCollider&>(collider).GetSharedMesh().GetInstanceID();
 }
 
 bool PhysicsModule::CreateNxStreamFromVeltoMesh(Mesh* mesh, bool convex, const Matrix4x4f& transform,
