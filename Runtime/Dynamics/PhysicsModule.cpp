@@ -10,6 +10,8 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/ScriptingPhysicsRecords.h"
+#include "Runtime/Dynamics/Collision.h"
 
 namespace
 {
@@ -55,10 +57,11 @@ void PhysicsModule::ReleaseNxConvexMesh(NxConvexMesh& mesh)
 
 void PhysicsModule::CapsuleColliderSetHeight(CapsuleCollider& collider, float height) { collider.SetHeight(height); }
 
-ScriptingObject* PhysicsModule::ConvertContactToMono(void*)
+ScriptingObject* PhysicsModule::ConvertContactToMono(void* collision)
 {
-    // Script-side collision records are not built yet.
-    return nullptr;
+    if (!collision)
+        return nullptr;
+    return reinterpret_cast<ScriptingObject*>(::ConvertContactToMono(*static_cast<const Collision*>(collision)));
 }
 
 int PhysicsModule::GetColliderMaterialInstanceID(Collider& collider) { return collider.GetMaterial().GetInstanceID(); }
