@@ -97,6 +97,39 @@ bool CompressWebStreamPayload(const std::vector<uint8_t>& payload, std::vector<u
     return true;
 }
 
+bool BuildWebStreamHeader(bool compressed, const std::vector<uint32_t>& levelEnds, uint32_t levelsBeforeReady,
+    uint64_t bodySize, std::vector<uint8_t>& header)
+{
+    header.clear();
+    PutString(header, compressed ? "VeltoWeb" : "VeltoRaw");
+    PutU32(header, kStreamVersion);
+    PutString(header, "velto-data");
+    PutString(header, kVeltoEngineVersion);
+    PutU32(header, 0);
+    const size_t headerSizeAt = header.size();
+    PutU32(header, 0); // header size, filled below
+    PutU32(header, levelsBeforeReady);
+    PutU32(header, uint32_t(levelEnds.size()));
+    for (uint32_t levelEnd : levelEnds)
+    {
+        PutU32(header, levelEnd);
+        PutU32(header, levelEnd);
+    }
+    const size_t completeSizeAt = header.size();
+    PutU32(header, 0); // complete size, filled below
+    PutU32(header, 0); // reserved
+    const uint64_t complete = header.size() + bodySize;
+    if (complete > 0xFFFFFFFFull)
+        return false;
+    auto patch = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = uint8_t(value >> (24 - 8 * i));
+    };
+    patch(headerSizeAt, uint32_t(header.size()));
+    patch(completeSizeAt, uint32_t(complete));
+    return true;
+}
+
 bool BuildWebStreamContainer(const std::vector<WebStreamContainerFile>& files, const WebStreamContainerOptions& options,
     std::vector<uint8_t>& out, uint32_t& crc, std::string& error)
 {
@@ -147,36 +180,11 @@ bool BuildWebStreamContainer(const std::vector<WebStreamContainerFile>& files, c
     const std::vector<uint8_t>& body = options.compressed ? stored : payload;
 
     std::vector<uint8_t> header;
-    PutString(header, options.compressed ? "VeltoWeb" : "VeltoRaw");
-    PutU32(header, kStreamVersion);
-    PutString(header, "velto-data");
-    PutString(header, kVeltoEngineVersion);
-    PutU32(header, 0);
-    const size_t headerSizeAt = header.size();
-    PutU32(header, 0); // header size, filled below
-    PutU32(header, options.levelsBeforeReady);
-    PutU32(header, uint32_t(levelEnds.size()));
-    for (uint32_t levelEnd : levelEnds)
-    {
-        PutU32(header, levelEnd);
-        PutU32(header, levelEnd);
-    }
-    const size_t completeSizeAt = header.size();
-    PutU32(header, 0); // complete size, filled below
-    PutU32(header, 0); // reserved
-    const uint64_t complete = header.size() + body.size();
-    if (complete > 0xFFFFFFFFull)
+    if (!BuildWebStreamHeader(options.compressed, levelEnds, options.levelsBeforeReady, body.size(), header))
     {
         error = "the container does not fit its 32-bit complete size";
         return false;
     }
-    auto patch = [&](size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            header[at + i] = uint8_t(value >> (24 - 8 * i));
-    };
-    patch(headerSizeAt, uint32_t(header.size()));
-    patch(completeSizeAt, uint32_t(complete));
-
     out = std::move(header);
     out.insert(out.end(), body.begin(), body.end());
     crc = CRCBegin();

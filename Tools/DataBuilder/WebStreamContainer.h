@@ -27,6 +27,11 @@ std::vector<uint8_t> BuildWebStreamPayload(const std::vector<WebStreamContainerF
 // LZMA-compresses a payload with the known size in its 13-byte header and no end marker.
 bool CompressWebStreamPayload(const std::vector<uint8_t>& payload, std::vector<uint8_t>& out, std::string& error);
 
+// A stream-version-3 header for a stored payload body (compressed or not) of `bodySize` bytes; the level
+// table holds the given cumulative ends. False when the container would pass 32 bits.
+bool BuildWebStreamHeader(bool compressed, const std::vector<uint32_t>& levelEnds, uint32_t levelsBeforeReady,
+    uint64_t bodySize, std::vector<uint8_t>& header);
+
 // The whole container; `crc` gets the CRC-32 of the files in directory order. False with an error text for
 // names a container cannot hold, a level table that does not fit the files, or a payload over 32 bits.
 bool BuildWebStreamContainer(const std::vector<WebStreamContainerFile>& files, const WebStreamContainerOptions& options,
