@@ -1,5 +1,6 @@
 // The input module's record: the time and input managers, and the pass's time and input steps.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -41,6 +42,8 @@ void InputEndOfFrame()
 {
     if (InputManager* input = GetInputManagerPtr())
         input->InputEndFrame();
+    // No GUI event survives into the next frame.
+    GetGUIEventManager().ClearEvents();
 }
 
 void ResetInputAxes()

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Input/MouseEmulation.h"
+#include "Runtime/Input/Sensors.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace iphone
@@ -195,6 +196,11 @@ void SetScreenSizeOverride(int width, int height)
     s_ScreenHeight = height;
 }
 
+int GetScreenHeight()
+{
+    return s_ScreenHeight;
+}
+
 void OnProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all)
 {
     ReleaseAndTrim();
@@ -241,12 +247,15 @@ void InputInit()
 {
     gEventFrame = 1;
     ResetTouches();
+    ResetAccelerations();
     ResetMouseEmulation();
 }
 
 void InputShutdown()
 {
     ResetTouches();
+    ResetAccelerations();
+    ShutdownDeviceOrientation();
     ResetMouseEmulation();
 }
 

@@ -44,6 +44,7 @@ void ResetTouches();
 // The engine's view and the screen size in pixels, set by the host (input sits below the screen manager).
 void SetGLView(const UIViewRecord* view);
 void SetScreenSizeOverride(int width, int height);
+int GetScreenHeight();
 }  // namespace iphone
 
 void InputInit();
