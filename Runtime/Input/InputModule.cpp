@@ -3,6 +3,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Input/TouchTable.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -70,4 +71,9 @@ void RegisterEngineModule_Input()
     hooks.playerLoop[kPlayerLoopHookInputEndOfFrame] = &InputEndOfFrame;
     hooks.playerLoop[kPlayerLoopHookResetInputAxes] = &ResetInputAxes;
     hooks.queries[kPlayerLoopQueryHasTextFieldInput] = &HasTextFieldInput;
+    hooks.engineSteps[kEngineStepInputInit] = &InputInit;
+    hooks.engineSteps[kEngineStepInputProcess] = &InputProcess;
+    hooks.engineSteps[kEngineStepInputShutdown] = &InputShutdown;
+    hooks.engineSteps[kEngineStepResetInput] = &ResetInput;
+    hooks.engineSteps[kEngineStepResetInputAfterPause] = &ResetInputAfterPause;
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/Input/MouseEmulation.h"
 #include "Runtime/Input/Sensors.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace iphone
@@ -53,6 +54,11 @@ void Add(const UIViewRecord** set, const UIViewRecord* view)
 bool IsOver(int phase)
 {
     return phase == kUITouchPhaseEnded || phase == kUITouchPhaseCancelled;
+}
+
+const UIViewRecord* GLView()
+{
+    return s_GLView != nullptr ? s_GLView : GetVeltoHost().GetGLView();
 }
 
 void ScreenSize(float& width, float& height)
@@ -140,7 +146,7 @@ void Merge(TouchSlot& slot, const UITouchRecord& touch)
         slot.phase = kUITouchPhaseMoved;
 
     const bool inGLSpace = Contains(s_GLSpaceViews, touch.view);
-    const UIViewRecord* view = inGLSpace ? s_GLView : touch.view;
+    const UIViewRecord* view = inGLSpace ? GLView() : touch.view;
     const float x = inGLSpace ? touch.glX : touch.x, y = inGLSpace ? touch.glY : touch.y;
     const float px = inGLSpace ? touch.glPreviousX : touch.previousX;
     const float py = inGLSpace ? touch.glPreviousY : touch.previousY;
@@ -292,6 +298,7 @@ void InputProcess()
         std::memcpy(static_cast<void*>(gStaticTouches), gTouches, sizeof(TouchSlot) * gTouchesActiveBound);
     gEventFrame = frame + 1;
     SimulateMouseInput();
+    GetVeltoHost().UpdateJoystickData();
 }
 
 unsigned GetTouchCount()
