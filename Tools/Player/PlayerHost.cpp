@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/iOS/UITouchRecord.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
@@ -55,11 +57,14 @@ public:
     }
     void FramerateChange(int) override { UpdateFrameInterval(); }
     int SelectedRenderingAPI() override { return m_RenderingAPI; }
+    const UIViewRecord* GetGLView() override { return &m_View; }
 
     void UpdateFrameInterval() { m_FrameInterval = std::max(1, kDisplayLinkRate / VeltoGetTargetFPS()); }
     double GetTickSeconds() const { return static_cast<double>(m_FrameInterval) / kDisplayLinkRate; }
 
     bool m_OwnsRuntime = true;
+    // The engine's view; on the desktop a point is a pixel.
+    UIViewRecord m_View;
     int m_RenderingAPI = 3;
     int m_FrameInterval = 2;
     int m_PresentedFrames = 0;
@@ -152,6 +157,8 @@ private:
 
     void CreateSurfaces()
     {
+        m_Shell.m_View.boundsWidth = static_cast<float>(m_Options.width);
+        m_Shell.m_View.boundsHeight = static_cast<float>(m_Options.height);
         const VeltoRenderBufferDesc desc = {m_Options.width, m_Options.height, 1, 0, 0, 0};
         const ScreenOrientation orientation = m_Options.width > m_Options.height ? kLandscapeLeft : kPortrait;
         VeltoReportResizeView(m_Options.width, m_Options.height, orientation);
@@ -202,9 +209,17 @@ private:
 
     void ApplyControls()
     {
-        std::vector<HostCommand> commands;
         while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= m_Ticks)
-            commands.push_back(m_Script[m_NextScripted++].command);
+        {
+            const ScriptedCommand& scripted = m_Script[m_NextScripted++];
+            if (s_ExitRequested)
+                continue;
+            if (scripted.command >= kHostTap)
+                ApplyInput(scripted);
+            else
+                Apply(scripted.command);
+        }
+        std::vector<HostCommand> commands;
         std::vector<std::string> unknown;
         m_Reader.Poll(commands, unknown);
         for (const std::string& word : unknown)
@@ -213,6 +228,70 @@ private:
         for (HostCommand command : commands)
             if (!s_ExitRequested)
                 Apply(command);
+    }
+
+    // Scripted touches and keys go through the same entry points as the phone's; they arrive before the
+    // tick's input step.
+    void ApplyInput(const ScriptedCommand& command)
+    {
+        switch (command.command)
+        {
+        case kHostTap:
+            SendTouch(kScriptedFingerCount, kUITouchPhaseBegan, command.x, command.y);
+            SendTouch(kScriptedFingerCount, kUITouchPhaseEnded, command.x, command.y);
+            return;
+        case kHostTouchDown:
+            SendTouch(command.finger, kUITouchPhaseBegan, command.x, command.y);
+            return;
+        case kHostTouchMove:
+            SendTouch(command.finger, kUITouchPhaseMoved, command.x, command.y);
+            return;
+        case kHostTouchUp:
+            SendTouch(command.finger, kUITouchPhaseEnded, command.x, command.y);
+            return;
+        case kHostKeyDown:
+        case kHostKeyUp:
+            VeltoSetKeyState(command.key, command.command == kHostKeyDown ? 1 : 0);
+            return;
+        default:
+            return;
+        }
+    }
+
+    // Finger slot kScriptedFingerCount is the taps'.
+    void SendTouch(int finger, int phase, float x, float y)
+    {
+        UITouchRecord& touch = m_Fingers[finger];
+        const bool began = phase == kUITouchPhaseBegan;
+        touch.identity = &m_FingerIds[finger];
+        touch.view = &m_Shell.m_View;
+        touch.phase = phase;
+        touch.timestamp = GetTimeSinceStartup();
+        touch.tapCount = 1;
+        touch.previousX = began ? x : touch.x;
+        touch.previousY = began ? y : touch.y;
+        touch.x = x;
+        touch.y = y;
+        touch.glX = x;
+        touch.glY = y;
+        touch.glPreviousX = touch.previousX;
+        touch.glPreviousY = touch.previousY;
+        m_Down[finger] = true;
+        // The event's complete set: every finger down, this one included.
+        std::vector<UITouchRecord> all;
+        for (int i = 0; i <= kScriptedFingerCount; ++i)
+            if (m_Down[i])
+                all.push_back(m_Fingers[i]);
+        UITouchSet changed{&touch, 1};
+        UITouchSet event{all.data(), all.size()};
+        if (began)
+            VeltoSendTouchesBegin(&changed, &event);
+        else if (phase == kUITouchPhaseMoved)
+            VeltoSendTouchesMoved(&changed, &event);
+        else
+            VeltoSendTouchesEnded(&changed, &event);
+        if (phase == kUITouchPhaseEnded)
+            m_Down[finger] = false;
     }
 
     // The application shell's life-cycle steps.
@@ -242,6 +321,8 @@ private:
             VeltoCleanup();
             RecordExit(0);
             return;
+        default:
+            return;
         }
     }
 
@@ -254,6 +335,9 @@ private:
     VeltoRenderSurface m_Color = {};
     VeltoRenderSurface m_Depth = {};
     bool m_Resigned = false;
+    UITouchRecord m_Fingers[kScriptedFingerCount + 1];
+    char m_FingerIds[kScriptedFingerCount + 1] = {};
+    bool m_Down[kScriptedFingerCount + 1] = {};
     int m_Ticks = 0;
     int m_Passes = 0;
 };
@@ -274,8 +358,11 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
         return 0;
     }
     std::vector<ScriptedCommand> script;
-    if (!options.scriptFile.empty() && !LoadControlScript(options.scriptFile, script, error))
+    if (!options.scriptFile.empty() && (!LoadControlScript(options.scriptFile, script, error) ||
+                                        !CheckScriptedPoints(script, options.width, options.height, error)))
     {
+        if (error.compare(0, 5, "line ") == 0)
+            error = options.scriptFile + ": " + error;
         std::fprintf(stderr, "velto-player: %s\n", error.c_str());
         return 2;
     }
