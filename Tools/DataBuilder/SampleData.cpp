@@ -24,8 +24,10 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/AvatarData.h"
@@ -130,6 +132,32 @@ void Describe2DSpring(DataFileBuilder& builder, Rigidbody2D& crate)
     spring->m_Frequency = 2.0f;
 }
 
+// The edge and polygon colliders stay out of the player's class list; the builder registers them when
+// the caller's registry lacks them, so it can write them.
+template<class T>
+T* AddUnlistedComponent(DataFileBuilder& builder, const char* file, Transform& transform)
+{
+    if (!Object::IsClassRegistered(T::GetClassIDStatic()))
+        RegisterClassWithSuper<T>();
+    return AddComponent<T>(builder, file, transform);
+}
+
+// Written after the hook: a valley of edges (its third point too close to the second to count) and an
+// L-shaped ledge cut into convex pieces, left of the crate.
+void Describe2DShapes(DataFileBuilder& builder)
+{
+    Transform* valley = AddGameObject(builder, "level0", "Valley", nullptr);
+    valley->SetLocalPositionOnCompareWithoutNotification(Vector3f(-20, 0, 0));
+    const Vector2f points[] = {Vector2f(-4, 2), Vector2f(-1, 0), Vector2f(-1.0005f, 0), Vector2f(1, 0), Vector2f(4, 2)};
+    AddUnlistedComponent<EdgeCollider2D>(builder, "level0", *valley)->SetPoints(points, 5);
+
+    Transform* ledge = AddGameObject(builder, "level0", "Ledge", nullptr);
+    ledge->SetLocalPositionOnCompareWithoutNotification(Vector3f(-12, 1, 0));
+    Polygon2D outline;
+    outline.m_Paths = {{Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 1), Vector2f(1, 1), Vector2f(1, 2), Vector2f(0, 2)}};
+    AddUnlistedComponent<PolygonCollider2D>(builder, "level0", *ledge)->SetPoly(outline);
+}
+
 void PutSampleToneLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -202,6 +230,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     // Every level carries its navigation settings; those without navigation name no mesh.
     builder.AddObject("level0", *MakeNavMeshSettings(nullptr));
     Describe2DSpring(builder, *crate);
+    Describe2DShapes(builder);
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
     // The third level: a generic and a humanoid avatar for the animation runtime.
     DescribeAvatarTestLevel(builder, "level1");
