@@ -35,6 +35,7 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/NavMeshData.h"
+#include "Tools/DataBuilder/SoftBody2DData.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Tools/DataBuilder/TextureData.h"
@@ -132,13 +133,17 @@ void Describe2DSpring(DataFileBuilder& builder, Rigidbody2D& crate)
     spring->m_Frequency = 2.0f;
 }
 
-// The edge and polygon colliders stay out of the player's class list; the builder registers them when
-// the caller's registry lacks them, so it can write them.
+// The edge and polygon colliders stay out of the player's class list: written only when the caller's
+// registry holds them (RegisterSampleDataClasses).
 template<class T>
 T* AddUnlistedComponent(DataFileBuilder& builder, const char* file, Transform& transform)
 {
     if (!Object::IsClassRegistered(T::GetClassIDStatic()))
-        RegisterClassWithSuper<T>();
+    {
+        ErrorString(Format("The sample data needs class %d registered; call RegisterSampleDataClasses with the class list",
+                           T::GetClassIDStatic()));
+        return nullptr;
+    }
     return AddComponent<T>(builder, file, transform);
 }
 
@@ -149,13 +154,15 @@ void Describe2DShapes(DataFileBuilder& builder)
     Transform* valley = AddGameObject(builder, "level0", "Valley", nullptr);
     valley->SetLocalPositionOnCompareWithoutNotification(Vector3f(-20, 0, 0));
     const Vector2f points[] = {Vector2f(-4, 2), Vector2f(-1, 0), Vector2f(-1.0005f, 0), Vector2f(1, 0), Vector2f(4, 2)};
-    AddUnlistedComponent<EdgeCollider2D>(builder, "level0", *valley)->SetPoints(points, 5);
+    if (EdgeCollider2D* edges = AddUnlistedComponent<EdgeCollider2D>(builder, "level0", *valley))
+        edges->SetPoints(points, 5);
 
     Transform* ledge = AddGameObject(builder, "level0", "Ledge", nullptr);
     ledge->SetLocalPositionOnCompareWithoutNotification(Vector3f(-12, 1, 0));
     Polygon2D outline;
     outline.m_Paths = {{Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 1), Vector2f(1, 1), Vector2f(1, 2), Vector2f(0, 2)}};
-    AddUnlistedComponent<PolygonCollider2D>(builder, "level0", *ledge)->SetPoly(outline);
+    if (PolygonCollider2D* polygon = AddUnlistedComponent<PolygonCollider2D>(builder, "level0", *ledge))
+        polygon->SetPoly(outline);
 }
 
 void PutSampleToneLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
@@ -189,6 +196,12 @@ std::vector<uint8_t> MakeSampleToneWav()
 }
 } // namespace
 
+void RegisterSampleDataClasses()
+{
+    RegisterClass_EdgeCollider2D();
+    RegisterClass_PolygonCollider2D();
+}
+
 void DescribeSampleData(DataFileBuilder& builder)
 {
     // The camera rides under the game root, a step behind and above it.
@@ -207,7 +220,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
     build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene",
-                     "Assets/NavigationLinks.scene"};
+                     "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -262,6 +275,9 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("sharedassets0.assets", *MakeTextureFromImageBytes("Checker", MakeCheckerPNG()));
     builder.AddObject("sharedassets0.assets", *MakeAxisCubemap("Axis Cube"));
     builder.AddObject("sharedassets0.assets", *MakeCoordinateVolume("Coordinate Volume"));
+    // The sixth level: the 2D soft body over a kinematic platform; its two scripts follow the score board.
+    DescribeSoftBody2DLevel(builder, "level4", "sharedassets1.assets");
+    builder.AddObject("level4", *MakeNavMeshSettings(nullptr));
 }
 
 bool BuildSampleDataFolder(const std::string& folder)
@@ -275,6 +291,7 @@ bool BuildSampleDataFolder(const std::string& folder)
     }
     BaseObjectManager::StaticInitialize();
     RegisterAllClasses();
+    RegisterSampleDataClasses();
     Object::InitializeAllClasses();
 
     bool written = false;

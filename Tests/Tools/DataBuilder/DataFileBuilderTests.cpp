@@ -223,7 +223,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         const char* file;
         size_t objects;
     } const cases[] = {{"mainData", 26}, {"level0", 25}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 1}};
+                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 3},
+                       {"level4", 55}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -338,7 +339,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     BuildSettings* build = Load<BuildSettings>("mainData", 10);
     ASSERT_NE(nullptr, build);
     EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
-                                        "Assets/Navigation.scene", "Assets/NavigationLinks.scene"}),
+                                        "Assets/Navigation.scene", "Assets/NavigationLinks.scene",
+                                        "Assets/SoftBody2D.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));
