@@ -7,6 +7,8 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class ImageReference;
+
 struct GfxCmdClear
 {
     uint32_t clearFlags;
@@ -142,3 +144,21 @@ struct GfxCmdMatrix
 };
 static_assert(sizeof(GfxCmdFloat3) == 12 && sizeof(GfxCmdFloat4) == 16 && sizeof(GfxCmdMatrix) == 64);
 static_assert(sizeof(GfxFogParams) == 32 && sizeof(GfxVertexLight) == 64);
+
+struct GfxCmdTextureTransform
+{
+    int32_t unit;
+    int32_t dimension;
+    int32_t texGen;
+    uint8_t identity;
+    float matrix[16];
+};
+static_assert(sizeof(GfxCmdTextureTransform) == 80 && offsetof(GfxCmdTextureTransform, matrix) == 16);
+
+struct GfxCmdReadbackImage
+{
+    ImageReference* image;
+    int32_t left, bottom, width, height, destX, destY;
+    bool* result;
+};
+static_assert(sizeof(GfxCmdReadbackImage) == 40);

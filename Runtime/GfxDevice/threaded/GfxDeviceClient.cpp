@@ -655,7 +655,19 @@ void GfxDeviceClient::SetTextureTransform(int unit, TextureDimension dim, TexGen
                                           const float matrix[16])
 {
     SetTexGen(unit, texGen);
-    VELTO_OWNED_CALL(, SetTextureTransform(unit, dim, texGen, identity, matrix));
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_SetTextureTransform);
+        GfxCmdTextureTransform value = {};
+        value.unit = unit;
+        value.dimension = dim;
+        value.texGen = texGen;
+        value.identity = identity;
+        std::memcpy(value.matrix, matrix, sizeof(value.matrix));
+        Write(value);
+    }
+    else if (m_RealDevice)
+        m_RealDevice->SetTextureTransform(unit, dim, texGen, identity, matrix);
 }
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
@@ -716,12 +728,25 @@ void GfxDeviceClient::UpdateShadersActive(const bool active[kShaderTypeCount])
 
 void GfxDeviceClient::DestroySubProgram(Tintforge::SubProgram* subprogram)
 {
-    VELTO_OWNED_CALL(, DestroySubProgram(subprogram));
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_DestroySubProgram);
+        Write(subprogram);
+    }
+    else if (m_RealDevice)
+        m_RealDevice->DestroySubProgram(subprogram);
 }
 
 void GfxDeviceClient::SetConstantBufferInfo(int id, int size)
 {
-    VELTO_OWNED_CALL(, SetConstantBufferInfo(id, size));
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_SetConstantBufferInfo);
+        Write<int32_t>(id);
+        Write<int32_t>(size);
+    }
+    else if (m_RealDevice)
+        m_RealDevice->SetConstantBufferInfo(id, size);
 }
 
 // ---- Lights and fog ---------------------------------------------------------------------------------
@@ -1274,7 +1299,15 @@ bool GfxDeviceClient::CaptureScreenshot(int left, int bottom, int width, int hei
 bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                                     int destY)
 {
-    VELTO_OWNED_CALL(false, ReadbackImage(image, left, bottom, width, height, destX, destY));
+    if (m_CommandMode)
+    {
+        bool result = false;
+        WriteCommand(kGfxCmd_ReadbackImage);
+        Write(GfxCmdReadbackImage{&image, left, bottom, width, height, destX, destY, &result});
+        SubmitAndWait();
+        return result;
+    }
+    return m_RealDevice != nullptr && m_RealDevice->ReadbackImage(image, left, bottom, width, height, destX, destY);
 }
 
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
@@ -1307,7 +1340,14 @@ bool GfxDeviceClient::IsNormalRequiredForTexGen() const
 
 void GfxDeviceClient::SetActiveContext(void* context)
 {
-    VELTO_OWNED_CALL(, SetActiveContext(context));
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_SetActiveContext);
+        Write(context);
+        SubmitAndWait();
+    }
+    else if (m_RealDevice)
+        m_RealDevice->SetActiveContext(context);
 }
 
 void GfxDeviceClient::ResetFrameStats()

@@ -334,6 +334,32 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         release = true;
         break;
     }
+    case kGfxCmd_SetTextureTransform:
+    {
+        const GfxCmdTextureTransform t = ReadValue<GfxCmdTextureTransform>(stream);
+        device.SetTextureTransform(t.unit, TextureDimension(t.dimension), TexGenMode(t.texGen), t.identity != 0,
+                                   t.matrix);
+        break;
+    }
+    case kGfxCmd_DestroySubProgram: device.DestroySubProgram(ReadValue<Tintforge::SubProgram*>(stream)); break;
+    case kGfxCmd_SetConstantBufferInfo:
+    {
+        const int32_t id = ReadValue<int32_t>(stream);
+        const int32_t size = ReadValue<int32_t>(stream);
+        device.SetConstantBufferInfo(id, size);
+        break;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        const GfxCmdReadbackImage r = ReadValue<GfxCmdReadbackImage>(stream);
+        *r.result = device.ReadbackImage(*r.image, r.left, r.bottom, r.width, r.height, r.destX, r.destY);
+        Signal();
+        break;
+    }
+    case kGfxCmd_SetActiveContext:
+        device.SetActiveContext(ReadValue<void*>(stream));
+        Signal();
+        break;
     case kGfxCmd_SetTextureName:
     {
         const GfxCmdTextureName n = ReadValue<GfxCmdTextureName>(stream);

@@ -88,6 +88,7 @@ protected:
         device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
         device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
         device.SetProjectionMatrix(Matrix4x4f::identity);
+        device.SetTextureTransform(0, kTexDim2D, kTexGenDisabled, true, Matrix4x4f::identity.GetPtr());
         device.DisableScissor();
         GfxRasterState raster;
         raster.cullMode = kCullOff;
