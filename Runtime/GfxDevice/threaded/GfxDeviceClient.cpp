@@ -123,7 +123,13 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, size_t queue
 GfxDeviceClient::~GfxDeviceClient()
 {
     if (m_Threaded && m_RealDevice != nullptr)
-        SubmitAndWaitFor(kGfxCmd_Quit);
+    {
+        // On the queue even if a recording was left open.
+        m_Queue.WriteValueType<uint32_t>(kGfxCmd_Quit);
+        m_Queue.WriteSubmitData();
+        if (m_Worker != nullptr)
+            m_Worker->WaitForSignal();
+    }
     delete m_DynamicVBO;
     m_DynamicVBO = nullptr;
     m_CurrentStream = nullptr;
