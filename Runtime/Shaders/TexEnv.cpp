@@ -335,7 +335,10 @@ void FillBuiltinTexEnvSlot(int slot, Texture* texture, int texelSizeParam)
 void ResetBuiltinTexEnvs()
 {
     for (TexEnv& env : s_BuiltinTexEnvs)
-        env.InitFromTexture(nullptr, nullptr, -1);
+    {
+        env.OverrideTextureInfo(TextureID(), 1.0f, 1.0f);
+        env.ClearTexture();
+    }
 }
 } // namespace Tintforge
 

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/TextureCombiner.h"
 #include "Tests/Runtime/Shaders/ShaderFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -207,5 +208,53 @@ TEST(TextureCombiner, DescriptorsDecodeTheirOperationsArgumentsAndScale)
         EXPECT_EQ(c.operand2, operands[2]) << std::hex << c.descriptor;
         EXPECT_EQ(c.scale, scale) << std::hex << c.descriptor;
     }
+}
+} // namespace
+
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTexture.h"
+
+namespace
+{
+TEST_F(PropertySheetTest, ARenderTexturePublishedGloballyIsFoundByEverySheetUnplaced)
+{
+    RenderTexture* rt = Create<RenderTexture>();
+    rt->SetWidth(32);
+    rt->SetHeight(16);
+    TexEnv* env = rt->SetGlobalProperty(Name("_Grabbed"));
+    ASSERT_NE(nullptr, env);
+    EXPECT_EQ(env, GetGlobalProperties().GetTexEnv(Name("_Grabbed")));
+    EXPECT_EQ(rt, env->GetTexture());
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), *GetGlobalProperties().GetVector(Name("_Grabbed_ST")));
+    PropertySheet sheet;
+    shaderprops::PropertyLocation location;
+    EXPECT_EQ(env, shaderprops::GetTexEnv(&sheet, Name("_Grabbed"), kTexDimAny, location));
+    EXPECT_EQ(shaderprops::kGlobalProperty, location);
+}
+
+TEST_F(PropertySheetTest, BuiltinTextureSlotsBindTheDeviceEnvironmentsAndTheirSizes)
+{
+    builtintex::GenerateBuiltinTextures();
+    builtintex::ReinitBuiltinTextures();
+    int bound = 0;
+    for (int slot = 0; slot < builtintex::kBuiltinTextureSlotCount; ++slot)
+    {
+        Texture* texture = builtintex::GetSlotTexture(slot);
+        const TexEnv* env = GetBuiltinTexEnv(slot);
+        ASSERT_NE(nullptr, env);
+        EXPECT_EQ(texture, env->GetTexture()) << slot;
+        if (texture == nullptr)
+            continue;
+        ++bound;
+        EXPECT_EQ(texture->GetUnscaledTextureID(), env->texture) << slot;
+        const int param = builtintex::GetSlotTexelSizeParam(slot);
+        if (param != -1)
+        {
+            EXPECT_EQ(float(texture->GetGLWidth()), m_Device.GetBuiltinParamValues().GetVectorParam(param).z) << slot;
+        }
+    }
+    EXPECT_GT(bound, 8);
+    ResetBuiltinTexEnvs();
+    builtintex::ResetBuiltinTexturesForTests();
 }
 } // namespace
