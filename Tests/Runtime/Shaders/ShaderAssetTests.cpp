@@ -132,3 +132,28 @@ TEST_F(ShaderAssetTest, LegacyAndBakedNamesFindTheirShaders)
     EXPECT_EQ(nullptr, GetNonLegacyShaderName("alpha/diffuse"));
 }
 } // namespace
+
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+
+namespace
+{
+TEST_F(ShaderAssetTest, TheBuiltinTextsParseIntoTheErrorClearAndPlaceholderShaders)
+{
+    LogCapture log;
+    Shader* error = MakeShader(builtinshaders::GetErrorShaderText());
+    ASSERT_TRUE(error->IsSupported()) << log.All();
+    EXPECT_STREQ(builtinshaders::kErrorShaderName, error->GetName());
+    Shader::SetDefaultShaderForTests(error);
+
+    Shader* clear = MakeShader(builtinshaders::GetClearShaderText());
+    ASSERT_TRUE(clear->IsSupported()) << log.All();
+    EXPECT_EQ(8, clear->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
+    EXPECT_EQ(nullptr, clear->GetShadowCasterPassToUse(0));
+
+    Shader* later = MakeShader(builtinshaders::MakeFallbackShaderText("Hidden/Internal-Halo"));
+    ASSERT_TRUE(later->IsSupported()) << log.All();
+    EXPECT_STREQ("Hidden/Internal-Halo", later->GetName());
+    EXPECT_EQ(error->GetRuntimeShader()->GetSubShaderCount(), later->GetRuntimeShader()->GetSubShaderCount());
+    EXPECT_EQ(0u, log.Count()) << log.All();
+}
+} // namespace

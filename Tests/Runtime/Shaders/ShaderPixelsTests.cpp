@@ -130,3 +130,75 @@ TEST_F(GLES20ShaderPixels, APassWithAProgramDrawsItsPropertyColourAndBlendState)
     EXPECT_EQ("", Errors());
 }
 } // namespace
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+
+namespace
+{
+// glslangValidator's verdict on one stage of a program text; true when the tool is missing.
+bool ValidatorAccepts(const std::string& program, const char* stage)
+{
+    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
+        return true;
+    const bool es3 = program.compare(0, 7, "!!GLES3") == 0;
+    const std::string body = program.substr(es3 ? 7 : 6);
+    std::string block = ExtractDefineBock(std::string(stage) == "vert" ? "VERTEX" : "FRAGMENT", body, nullptr);
+    // "#version" must open the text the validator sees.
+    block.erase(0, block.find_first_not_of(" \r\n"));
+    const char* tmp = std::getenv("VELTO_TEST_TMP");
+    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_builtin_shader." + stage;
+    {
+        std::ofstream out(file);
+        out << (es3 ? "" : "#version 100\n") << (std::string(stage) == "frag" && !es3 ? "precision mediump float;\n" : "")
+            << block;
+    }
+    const std::string command = "glslangValidator -S " + std::string(stage) + " '" + file + "' > /dev/null 2>&1";
+    const bool ok = std::system(command.c_str()) == 0;
+    std::remove(file.c_str());
+    return ok;
+}
+
+void CheckBuiltinPrograms(GfxDevice& device)
+{
+    RegisterGlslGpuProgramsGLES();
+    int compiled = 0;
+    for (const std::string& program : builtinshaders::GetProgramTexts())
+    {
+        EXPECT_TRUE(ValidatorAccepts(program, "vert")) << program;
+        EXPECT_TRUE(ValidatorAccepts(program, "frag")) << program;
+        if (!CheckGpuProgramUsable(program.c_str()))
+            continue;
+        CreateGpuProgramOutput output;
+        LogCapture log;
+        GpuProgram* gpu = device.CreateGpuProgram(program, output);
+        ASSERT_NE(nullptr, gpu) << program;
+        EXPECT_TRUE(gpu->IsSupported()) << log.All();
+        device.DestroyGpuProgram(gpu);
+        ++compiled;
+    }
+    EXPECT_EQ(1, compiled) << "one text per generation";
+
+    // The error shader draws magenta on this device.
+    std::vector<uint8_t> pixels = DrawTwice(device, builtinshaders::GetErrorShaderText(), Vector4f(0, 0, 0, 0));
+    ASSERT_FALSE(pixels.empty());
+    const int magenta[3] = {255, 0, 255};
+    ExpectNear(pixels, kPixels / 2, kPixels / 2, magenta, "error shader");
+}
+
+TEST_F(ShaderPixelsES3, TheBuiltinProgramsValidateCompileAndLink)
+{
+    CreateDevice();
+    CheckBuiltinPrograms(*m_Device);
+}
+
+TEST_F(GLES20ShaderPixels, TheBuiltinProgramsValidateCompileAndLink)
+{
+    CreateDevice();
+    CheckBuiltinPrograms(*m_Device);
+}
+} // namespace
