@@ -134,14 +134,14 @@ bool Pass::IsPassSupported(const PropertySheet* sheet, const char* shaderName)
         printf_console("Unsupported: '%s' - Pass '%s' shader state not supported\n", shaderName, m_Name.c_str());
         return false;
     }
-    if (m_Combiners.IsValid())
+    // Without a device (the data builder) there is nothing to judge the stages against.
+    if (m_Combiners.IsValid() || !IsGfxDevice())
         return true;
     const bool vertexColorOrLighting =
         m_State.lighting || m_State.HasProgram(kShaderVertex) ||
         m_Channels.GetSourceForTarget(kVertexCompColor) != kShaderChannelNone || m_State.colorMaterial != 0;
-    if (IsGfxDevice())
-        m_Combiners = GetGfxDevice().CreateTextureCombiners(int(m_Stages.size()), m_Stages.data(), sheet,
-                                                            vertexColorOrLighting, m_State.separateSpecular);
+    m_Combiners = GetGfxDevice().CreateTextureCombiners(int(m_Stages.size()), m_Stages.data(), sheet,
+                                                        vertexColorOrLighting, m_State.separateSpecular);
     if (!m_Combiners.IsValid())
     {
         printf_console("WARNING: Shader ");
