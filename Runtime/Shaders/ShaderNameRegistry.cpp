@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "External/tintforge/Library/ShaderParser.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
 namespace
@@ -103,6 +104,9 @@ Shader* FindTintforgeShader(const std::string& name, std::vector<PPtr<Shader>>& 
 
 Shader* FindShaderInRegistry(const std::string& name)
 {
+    if (ScriptMapper* registry = GetScriptMapperPtr())
+        return registry->FindShader(name);
+    // Without a registry (the data builder, tests) the loaded shaders answer by their parsed names.
     std::vector<Object*> shaders;
     Object::FindObjectsOfType(kShaderClassID, &shaders, true);
     const char* current = GetNonLegacyShaderName(name);

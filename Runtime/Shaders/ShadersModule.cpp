@@ -6,6 +6,7 @@
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 
@@ -15,6 +16,7 @@ void RegisterShadersClasses(ClassRegistrationContext&)
 {
     RegisterClass_Material();
     RegisterClass_Shader();
+    RegisterClass_ScriptMapper();
 }
 
 // The built-in "Internal-Clear.shader" as the draw helpers see it.
