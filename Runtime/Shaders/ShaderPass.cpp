@@ -2,15 +2,16 @@
 // building a pass from the parsed form.
 #include "Runtime/Shaders/ShaderPass.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "External/MurmurHash/MurmurHash2.h"
 #include "External/tintforge/Library/ParserShader.h"
 #include "External/tintforge/Library/TintforgeRuntime.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -41,13 +42,22 @@ bool IsOrdinaryName(int id)
     return id != -1 && (uint32_t(id) & kBuiltinKindMask) == 0;
 }
 
-// Grab textures of the current render loop: none can be made while no camera renders.
+// Grab textures of the current render loop: the unnamed one, and one per name (null when its request
+// failed).
 struct GrabPassState
 {
     RenderTexture* unnamed = nullptr;
     std::vector<std::pair<int, RenderTexture*>> named;
 };
 GrabPassState s_GrabState;
+GrabPassCameraQuery s_GrabCameraQuery = nullptr;
+
+void ReturnToPool(RenderTexture* texture)
+{
+    if (texture != nullptr)
+        if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+            pool->ReleaseTempBuffer(texture);
+}
 } // namespace
 
 int FindLightModeIndex(const char* value)
@@ -102,16 +112,84 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const PropertySheet* sh
     return channels != nullptr ? channels : &m_Channels;
 }
 
+void SetGrabPassCameraQuery(GrabPassCameraQuery query)
+{
+    s_GrabCameraQuery = query;
+}
+
 const ChannelAssigns* Pass::ApplyGrabPass()
 {
-    // The render manager keeps no camera object yet, so there is nothing to size or grab from.
-    if (GetRenderManager().GetCurrentCameraWorldToCamera() == nullptr)
+    GrabPassCamera camera;
+    if (s_GrabCameraQuery == nullptr || !s_GrabCameraQuery(camera))
         return nullptr;
+    GfxDevice& device = GetGfxDevice();
+    int width = int(camera.pixelWidth + 0.5f), height = int(camera.pixelHeight + 0.5f);
+    if (const RenderTexture* active = device.GetActiveRenderTexture())
+    {
+        width = active->GetWidth();
+        height = active->GetHeight();
+    }
+    auto request = [&]() -> RenderTexture* {
+        RenderBufferManager* pool = GetRenderBufferManagerPtr();
+        return pool != nullptr ? pool->GetTempBuffer(width, height, kDepthFormat24,
+                                                     camera.hdr ? kRTFormatDefaultHDR : kRTFormatDefault, 0,
+                                                     kRTReadWriteDefault, 1)
+                               : nullptr;
+    };
+    RenderTexture* texture = nullptr;
+    bool grab = false;
+    if (!m_GrabTextureName.IsValid())
+    {
+        ReturnToPool(s_GrabState.unnamed);
+        s_GrabState.unnamed = texture = request();
+        grab = true;
+    }
+    else
+    {
+        auto it = std::find_if(s_GrabState.named.begin(), s_GrabState.named.end(),
+                               [&](const std::pair<int, RenderTexture*>& e) { return e.first == m_GrabTextureName.index; });
+        if (it != s_GrabState.named.end() && it->second != nullptr)
+            texture = it->second;
+        else
+        {
+            // A name whose earlier request failed tries again but grabs only the first time.
+            grab = it == s_GrabState.named.end();
+            texture = request();
+            s_GrabState.named.emplace_back(m_GrabTextureName.index, texture);
+        }
+    }
+    if (texture == nullptr)
+        return nullptr;
+    if (grab)
+    {
+        texture->GrabPixels(camera.viewport[0], camera.viewport[1], camera.viewport[2], camera.viewport[3]);
+        texture->CorrectVerticalTexelSize(false);
+    }
+    texture->SetFilterMode(kTexFilterBilinear);
+    static const FastPropertyName s_GrabTexture("_GrabTexture");
+    TexEnv* env = texture->SetGlobalProperty(m_GrabTextureName.IsValid() ? m_GrabTextureName : s_GrabTexture);
+    // Clip space to texture space; v runs down on devices whose textures start at the top.
+    const float s = device.GetInvertProjectionMatrix() || device.UsesOpenGLTextureCoords() ? 0.5f : -0.5f;
+    Matrix4x4f clipToTexture;
+    clipToTexture.SetIdentity();
+    clipToTexture.Get(0, 0) = 0.5f;
+    clipToTexture.Get(0, 3) = 0.5f;
+    clipToTexture.Get(1, 1) = s;
+    clipToTexture.Get(1, 3) = 0.5f;
+    clipToTexture.Get(2, 2) = 0.5f;
+    clipToTexture.Get(2, 3) = 0.5f;
+    Matrix4x4f matrix;
+    MultiplyMatrices4x4(&clipToTexture, &camera.projection, &matrix);
+    env->SetTextureMatrix(matrix);
+    env->SetTexGen(kTexGenEyeLinear);
     return nullptr;
 }
 
 void ClearGrabPassFrameState()
 {
+    ReturnToPool(s_GrabState.unnamed);
+    for (const auto& entry : s_GrabState.named)
+        ReturnToPool(entry.second);
     s_GrabState = GrabPassState();
 }
 

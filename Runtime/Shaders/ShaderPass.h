@@ -107,6 +107,20 @@ private:
     PropertyNamesSet m_PropertyNames;
 };
 
+// What a grab pass needs of the camera that renders: its pixel rectangle, the device viewport of its
+// render rectangle, its projection and whether it renders in HDR. The camera module answers; false (or
+// no query) means no camera renders.
+struct GrabPassCamera
+{
+    float pixelWidth = 0.0f;
+    float pixelHeight = 0.0f;
+    int viewport[4] = {0, 0, 0, 0};
+    Matrix4x4f projection;
+    bool hdr = false;
+};
+typedef bool (*GrabPassCameraQuery)(GrabPassCamera& out);
+void SetGrabPassCameraQuery(GrabPassCameraQuery query);
+
 // The light mode of a "LIGHTMODE" value (letter case ignored); -1 when it names none.
 int FindLightModeIndex(const char* value);
 const TexEnv* GetTexEnvForBinding(const TextureBinding& stage, const PropertySheet* sheet);

@@ -226,3 +226,96 @@ TEST_F(ShaderBuildTest, AFallbackAppendsCopiesOfItsSubShadersThatSharePasses)
     EXPECT_EQ(1u, log.CountContaining("Shader 'Lost': fallback shader 'Nowhere' not found"));
 }
 } // namespace
+
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+
+namespace
+{
+bool g_CameraRenders = true;
+
+// Texture rows start at the top, as on Metal.
+class TopDownDevice : public NullGfxDevice
+{
+public:
+    TopDownDevice() { m_UsesOpenGLTextureCoords = false; }
+};
+
+bool FakeCamera(GrabPassCamera& out)
+{
+    out.pixelWidth = 63.6f;
+    out.pixelHeight = 32.2f;
+    out.viewport[2] = 64;
+    out.viewport[3] = 32;
+    out.projection.SetIdentity();
+    return g_CameraRenders;
+}
+
+class GrabPassTest : public ShaderFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShaderFixture::SetUp();
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.maxRenderTextureSize = 4096;
+        gGraphicsCaps.npotRT = 1;
+        for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
+            supported = true;
+        RenderBufferManager::InitRenderBufferManager();
+        SetGrabPassCameraQuery(&FakeCamera);
+        g_CameraRenders = true;
+    }
+    void TearDown() override
+    {
+        ClearGrabPassFrameState();
+        SetGrabPassCameraQuery(nullptr);
+        RenderBufferManager::CleanupRenderBufferManager();
+        ShaderFixture::TearDown();
+    }
+    // Applies every pass of the shader's subshader in order; the number of grabs the device saw.
+    int ApplyAll(Shader* shader)
+    {
+        const int before = m_Device.CountCalls("GrabIntoRenderTexture");
+        const SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
+        for (int i = 0; i < sub.GetTotalPassCount(); ++i)
+            EXPECT_EQ(nullptr, sub.GetPass(i)->ApplyPass(0, nullptr, shader));
+        return m_Device.CountCalls("GrabIntoRenderTexture") - before;
+    }
+};
+
+TEST_F(GrabPassTest, NamedGrabsCopyOncePerRenderLoopAndUnnamedOnesEachTime)
+{
+    Shader* shader = MakeShader("Shader \"Grabs\" { SubShader {"
+                                " GrabPass { \"_Named\" } GrabPass { \"_Named\" } GrabPass { } GrabPass { } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    EXPECT_EQ(3, ApplyAll(shader));
+    EXPECT_EQ(2u, GetRenderBufferManager().GetTakenCount()) << "the first unnamed texture went back first";
+    const TexEnv* env = GetGlobalProperties().GetTexEnv(Name("_GrabTexture"));
+    ASSERT_NE(nullptr, env);
+    EXPECT_NE(nullptr, GetGlobalProperties().GetTexEnv(Name("_Named")));
+    RenderTexture* grabbed = static_cast<RenderTexture*>(env->GetTexture());
+    ASSERT_NE(nullptr, grabbed);
+    EXPECT_EQ(64, grabbed->GetWidth());
+    EXPECT_EQ(32, grabbed->GetHeight());
+    EXPECT_EQ(kTexGenEyeLinear, env->texGen);
+    EXPECT_FLOAT_EQ(0.5f, env->GetMatrix().Get(1, 1)) << "texture rows start at the bottom on this device";
+
+    // A device whose texture rows start at the top flips v, unless its projection is inverted.
+    TopDownDevice topDown;
+    SetGfxDevice(&topDown);
+    ApplyAll(shader);
+    EXPECT_FLOAT_EQ(-0.5f, GetGlobalProperties().GetTexEnv(Name("_GrabTexture"))->GetMatrix().Get(1, 1));
+    topDown.SetInvertProjectionMatrix(true);
+    ApplyAll(shader);
+    EXPECT_FLOAT_EQ(0.5f, GetGlobalProperties().GetTexEnv(Name("_GrabTexture"))->GetMatrix().Get(1, 1));
+    ClearGrabPassFrameState();
+    GetRenderBufferManager().Cleanup(); // its textures belong to that device
+    SetGfxDevice(&m_Device);
+
+    ClearGrabPassFrameState();
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    g_CameraRenders = false;
+    EXPECT_EQ(0, ApplyAll(shader)) << "no camera, nothing to grab";
+}
+} // namespace
