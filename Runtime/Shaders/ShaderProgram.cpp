@@ -2,6 +2,7 @@
 // variant for a keyword set.
 #include "Runtime/Shaders/ShaderProgram.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <map>
@@ -29,6 +30,17 @@ void BindTexCoordsForTexGen(ChannelAssigns& channels, int texGen, int stage)
         channels.Bind(kShaderChannelNormal, kVertexCompNormal);
     else if (texGen != kTexGenObject && stage < 8)
         channels.Bind(kShaderChannelTexCoord0, VertexComponent(kVertexCompTexCoord0 + stage));
+}
+
+// Parsed counts and codes are checked before they size a value record.
+int Components(int count)
+{
+    return std::clamp(count, 1, 4);
+}
+
+ShaderParamType ParamType(int type)
+{
+    return type >= kShaderParamFloat && type <= kShaderParamShort ? ShaderParamType(type) : kShaderParamFloat;
 }
 } // namespace
 
@@ -127,9 +139,9 @@ SubProgram* SubProgram::CreateFromParsedSubProgram(const ParserSubProgram& parse
     }
     GpuProgramParameters& params = *sub->m_Params[0];
     for (const ParserSubProgram::VectorParameter& p : parsed.vectorParams)
-        params.AddVectorParam(p.index, ShaderParamType(p.type), p.dim, p.name.c_str(), -1, names);
+        params.AddVectorParam(p.index, ParamType(p.type), Components(p.dim), p.name.c_str(), -1, names);
     for (const ParserSubProgram::MatrixParameter& p : parsed.matrixParams)
-        params.AddMatrixParam(p.index, ShaderParamType(p.type), p.name.c_str(), p.rowCount, 4, -1, names);
+        params.AddMatrixParam(p.index, ParamType(p.type), p.name.c_str(), Components(p.rowCount), 4, -1, names);
     params.SetConstantBufferCount(parsed.constantBuffers.size());
     for (size_t i = 0; i < parsed.constantBuffers.size(); ++i)
     {
@@ -144,13 +156,15 @@ SubProgram* SubProgram::CreateFromParsedSubProgram(const ParserSubProgram& parse
         if (IsGfxDevice())
             GetGfxDevice().SetConstantBufferInfo(target.name, target.size);
         for (const ParserSubProgram::VectorParameter& p : cb.vectorParams)
-            params.AddVectorParam(p.index, ShaderParamType(p.type), p.dim, p.name.c_str(), int(i), names);
+            params.AddVectorParam(p.index, ParamType(p.type), Components(p.dim), p.name.c_str(), int(i), names);
         for (const ParserSubProgram::MatrixParameter& p : cb.matrixParams)
-            params.AddMatrixParam(p.index, ShaderParamType(p.type), p.name.c_str(), p.rowCount, 4, int(i), names);
+            params.AddMatrixParam(p.index, ParamType(p.type), p.name.c_str(), Components(p.rowCount), 4, int(i),
+                                  names);
     }
     params.MakeReady();
     for (const ParserSubProgram::TextureParameter& p : parsed.textureParams)
-        params.AddTextureParam(p.index, p.samplerIndex, p.name.c_str(), TextureDimension(p.dim), names);
+        params.AddTextureParam(p.index, p.samplerIndex, p.name.c_str(),
+                               p.dim >= kTexDimNone && p.dim <= kTexDimAny ? TextureDimension(p.dim) : kTexDimAny, names);
     if (sub->m_GpuProgram != nullptr && int(params.GetTextureParams().size()) > gGraphicsCaps.maxTexUnits)
         sub->m_GpuProgram->MarkNotSupported();
     for (const ParserSubProgram::BufferBinding& p : parsed.bufferParams)

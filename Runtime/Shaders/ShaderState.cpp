@@ -186,8 +186,9 @@ void ShaderState::FromParsedShaderState(const ParserShaderState& p, std::vector<
 
     lighting = p.lighting;
     separateSpecular = p.separateSpecular;
-    fogMode = p.fogMode;
-    colorMaterial = p.colorMaterial;
+    // Codes outside their ranges would index the device's per-mode tables.
+    fogMode = p.fogMode >= -1 && p.fogMode < kFogModeCount ? p.fogMode : -1;
+    colorMaterial = p.colorMaterial >= 0 && p.colorMaterial <= kColorMatAmbientAndDiffuse ? p.colorMaterial : 0;
     BuildDeviceStates(0, GetGlobalPropertiesPtr());
 }
 
