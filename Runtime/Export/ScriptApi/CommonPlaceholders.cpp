@@ -24,7 +24,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "CharacterInfo", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
-    {"VeltoEngine", "ISerializationCallbackReceiver", false, {"OnBeforeSerialize", "OnAfterDeserialize"}},
     {"VeltoEngine", "GUIStyle", false, {}},
     {"VeltoEngine", "TextGenerator", false, {}},
     {"VeltoEngine", "AnimationCurve", false, {}},
