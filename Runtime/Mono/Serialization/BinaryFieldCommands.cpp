@@ -4,6 +4,7 @@
 // corrupt and read as empty, and reading goes on.
 #include <cstring>
 
+#include "Platform/Zentrix/Metadata.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferMathTypes.h"
+#include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -149,6 +151,37 @@ void WriteReference(StreamedBinaryWrite& transfer, ScriptingObjectPtr wrapper)
     transfer.Transfer(reference, "data");
 }
 
+// The native value a wrapper (AnimationCurve, Gradient, RectOffset) holds in its first field, m_Ptr.
+template<class Native>
+Native* NativeOfWrapper(ScriptingObjectPtr wrapper)
+{
+    return wrapper ? *reinterpret_cast<Native**>(reinterpret_cast<char*>(wrapper) + zx::kObjectHeaderSize) : nullptr;
+}
+
+// The native value of a wrapper; a null one gives what a new wrapper would hold, the default value.
+template<class Native>
+Native NativeValueOf(ScriptingObjectPtr wrapper)
+{
+    const Native* native = NativeOfWrapper<Native>(wrapper);
+    return native ? *native : Native();
+}
+
+// Puts the value into the wrapper, made (default-constructed) when null; an existing one keeps its identity.
+template<class Native>
+ScriptingObjectPtr StoreNativeValue(ScriptingObjectPtr wrapper, ScriptingClassPtr klass, const Native& value)
+{
+    if (!wrapper)
+    {
+        wrapper = scripting_object_new(klass);
+        if (!wrapper)
+            return nullptr;
+        Scripting::RuntimeObjectInitLogException(wrapper);
+    }
+    if (Native* native = NativeOfWrapper<Native>(wrapper))
+        *native = value;
+    return wrapper;
+}
+
 // ---- Single fields ----
 
 template<class T, ScriptFieldKind K>
@@ -192,6 +225,20 @@ void Transfer_VeltoEngineObject(const SerializationCommandArguments& args, Runti
         slot = ReadReference(transfer, args.info.fieldClass, args.info.name);
     else
         WriteReference(transfer, slot);
+}
+
+template<class T, class Native>
+void Transfer_SimpleNativeClass(const SerializationCommandArguments& args, RuntimeSerializationCommandInfo& info)
+{
+    if (!info.target.data)
+        return;
+    T& transfer = StreamOf<T>(info);
+    ScriptingObjectPtr& slot = ObjectAt(info.target.FieldAddress(args.info.offset));
+    // Writing a null field writes the default value and leaves the field null.
+    Native value = T::IsWriting() ? NativeValueOf<Native>(slot) : Native();
+    transfer.Transfer(value, "data");
+    if constexpr (T::IsReading())
+        slot = StoreNativeValue(slot, args.info.fieldClass, value);
 }
 
 void Transfer_ManagedObject(const SerializationCommandArguments& args, RuntimeSerializationCommandInfo& info)
@@ -330,6 +377,35 @@ void Transfer_VeltoEngineObjectElements(const SerializationCommandArguments& arg
     }
 }
 
+template<class T, class Native>
+void Transfer_SimpleNativeClassElements(const SerializationCommandArguments& args, RuntimeSerializationCommandInfo& info)
+{
+    T& transfer = StreamOf<T>(info);
+    ArrayInfo& array = *info.arrayInfo;
+    if constexpr (T::IsReading())
+    {
+        const int32_t count = ReadCount(transfer, sizeof(uint32_t));
+        PrepareArray(array, args.info.transferClass, count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Native value;
+            transfer.Transfer(value, "data");
+            ScriptingObjectPtr element = Scripting::GetScriptingArrayObjectElementNoRefImpl(array.array, i);
+            Scripting::SetScriptingArrayObjectElementImpl(array.array, i,
+                                                          StoreNativeValue(element, args.info.transferClass, value));
+        }
+    }
+    else
+    {
+        WriteCount(transfer, array.count);
+        for (int32_t i = 0; i < array.count; ++i)
+        {
+            Native value = NativeValueOf<Native>(Scripting::GetScriptingArrayObjectElementNoRefImpl(array.array, i));
+            transfer.Transfer(value, "data");
+        }
+    }
+}
+
 template<class T>
 void Transfer_ManagedObjectElements(const SerializationCommandArguments& args, RuntimeSerializationCommandInfo& info)
 {
@@ -388,6 +464,12 @@ SerializationPassFunctions MakePassFunctions()
     f.element[kFieldKindString] = &Transfer_StringElements<T>;
     f.single[kFieldKindEngineObject] = &Transfer_VeltoEngineObject<T>;
     f.element[kFieldKindEngineObject] = &Transfer_VeltoEngineObjectElements<T>;
+    f.single[kFieldKindAnimationCurve] = &Transfer_SimpleNativeClass<T, AnimationCurveTpl<float>>;
+    f.element[kFieldKindAnimationCurve] = &Transfer_SimpleNativeClassElements<T, AnimationCurveTpl<float>>;
+    f.single[kFieldKindGradient] = &Transfer_SimpleNativeClass<T, GradientNEW>;
+    f.element[kFieldKindGradient] = &Transfer_SimpleNativeClassElements<T, GradientNEW>;
+    f.single[kFieldKindRectOffset] = &Transfer_SimpleNativeClass<T, RectOffset>;
+    f.element[kFieldKindRectOffset] = &Transfer_SimpleNativeClassElements<T, RectOffset>;
     f.managedObject = &Transfer_ManagedObject;
     f.managedObjectElements = &Transfer_ManagedObjectElements<T>;
     f.linearCollection = &TransferField_LinearCollection<T>;

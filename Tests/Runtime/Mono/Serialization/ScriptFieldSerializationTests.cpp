@@ -7,7 +7,12 @@
 
 #include "Platform/Zentrix/Delegate.h"
 #include "Platform/Zentrix/List.h"
+#include "Runtime/Animation/ScriptApi/AnimationCurve.h"
+#include "Runtime/BaseClasses/PersistentObjectAccess.h"
+#include "Runtime/IMGUI/ScriptApi/RectOffset.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Export/ScriptApi/Color.h"
+#include "Runtime/Export/ScriptApi/GameObject.h"
 #include "Runtime/Export/ScriptApi/Quaternion.h"
 #include "Runtime/Export/ScriptApi/SerializationCallbacks.h"
 #include "Runtime/Export/ScriptApi/Transform.h"
@@ -232,6 +237,34 @@ public:
     int32_t value;
 };
 
+// The same layout as Values' first fields but a reference typed GameObject.
+class WrongTarget : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<WrongTarget>& b) { b.Field("target", &WrongTarget::target).Public(); }
+    zx::Ref<api::GameObject> target;
+};
+class RightTarget : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<RightTarget>& b) { b.Field("target", &RightTarget::target).Public(); }
+    zx::Ref<api::Transform> target;
+};
+
+class NativeValues : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<NativeValues>& b)
+    {
+        b.Field("offset", &NativeValues::offset).Public();
+        b.Field("curve", &NativeValues::curve).Public();
+        b.Field("offsets", &NativeValues::offsets).Public();
+    }
+    zx::Ref<api::RectOffset> offset;
+    zx::Ref<api::AnimationCurve> curve;
+    zx::Ref<zx::Array<zx::Ref<api::RectOffset>>> offsets;
+};
+
 void RegisterClasses()
 {
     static bool s_Done = false;
@@ -257,6 +290,9 @@ void RegisterClasses()
     zx::RegisterClass<CycleHolder, api::DuruZizezodov>(image, "SerialTest", "CycleHolder");
     zx::RegisterClass<Values, api::DuruZizezodov>(image, "SerialTest", "Values");
     zx::RegisterClass<Callbacks, api::DuruZizezodov>(image, "SerialTest", "Callbacks");
+    zx::RegisterClass<WrongTarget, api::DuruZizezodov>(image, "SerialTest", "WrongTarget");
+    zx::RegisterClass<RightTarget, api::DuruZizezodov>(image, "SerialTest", "RightTarget");
+    zx::RegisterClass<NativeValues, api::DuruZizezodov>(image, "SerialTest", "NativeValues");
 }
 
 class ScriptFieldSerializationTest : public ScriptHostFixture
@@ -477,5 +513,96 @@ TEST_F(ScriptFieldSerializationTest, TwoThreadsBuildingOneCacheLeaveOneRecord)
     ASSERT_NE(nullptr, seen[0]);
     EXPECT_EQ(5u, seen[0]->size());
     cache->Release();
+}
+
+TEST_F(ScriptFieldSerializationTest, ABehaviourStoresItsScriptAndFieldsAndReadsThemBack)
+{
+    Velto::GameObject* other = MakeGameObject("Other");
+    DuruZizezodov* source = AddScript(MakeGameObject("Source"), Klass("Values"));
+    zx::Ref<Values> values(static_cast<Values*>(source->GetInstance()));
+    values->i = 42;
+    values->text = zx::Str("kept");
+    values->target = zx::Ref<api::Transform>(static_cast<api::Transform*>(Scripting::ScriptingWrapperFor(&other->GetTransform())));
+    values->inner = zx::New<Inner>();
+    values->inner->s = zx::Str("nested");
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*source, &data, 0);
+
+    DuruZizezodov* copy = AddScript(MakeGameObject("Copy"), Klass("Values"));
+    ReadObjectFromVector(copy, data, 0);
+    zx::Ref<Values> read(static_cast<Values*>(copy->GetInstance()));
+    EXPECT_EQ(42, read->i);
+    EXPECT_EQ("kept", zx::ToUtf8(read->text));
+    EXPECT_EQ(&other->GetTransform(), Scripting::GetCachedPtrFromScriptingWrapper(read->target.GetObject()));
+    EXPECT_EQ("nested", zx::ToUtf8(read->inner->s));
+
+    // A reference to an object of another class than the field's is left empty with a warning.
+    DuruZizezodov* right = AddScript(MakeGameObject("Right"), Klass("RightTarget"));
+    static_cast<RightTarget*>(right->GetInstance())->target = values->target;
+    WriteObjectToVector(*right, &data, 0);
+    DuruZizezodov* wrong = AddScript(MakeGameObject("Wrong"), Klass("WrongTarget"));
+    LogCapture log;
+    ReadObjectFromVector(wrong, data, 0);
+    EXPECT_TRUE(static_cast<WrongTarget*>(wrong->GetInstance())->target.IsNull());
+    EXPECT_EQ(1u, log.CountContaining("names an object of class 'Transform', not of 'GameObject'"));
+}
+
+TEST_F(ScriptFieldSerializationTest, ABehaviourWhoseScriptHasNoClassLoadsWithoutAnInstance)
+{
+    MonoScript* missing = Create<MonoScript>();
+    missing->Init("", "NoSuchScript", "SerialTest", "Assembly-CSharp.dll", false);
+    DuruZizezodov* source = AddScript(MakeGameObject("Source"), Klass("Values"));
+    source->SetScriptReference(PPtr<MonoScript>(missing));
+    static_cast<Values*>(source->GetInstance())->i = 3;
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*source, &data, 0);
+    ASSERT_GT(data.size(), 40u);
+
+    DuruZizezodov* target = AddComponent<DuruZizezodov>(MakeGameObject("Target"));
+    ReadObjectFromVector(target, data, 0);
+    EXPECT_EQ(missing->GetInstanceID(), target->GetScript().GetInstanceID());
+    EXPECT_EQ(nullptr, target->GetInstance());
+}
+
+TEST_F(ScriptFieldSerializationTest, OnTheLoadingThreadALoadedObjectResolvesWithoutLoading)
+{
+    FakePersistentObjects files;
+    IPersistentObjectAccess* previous = GetPersistentObjectAccess();
+    SetPersistentObjectAccess(&files);
+    Velto::GameObject* loaded = MakeGameObject("Loaded");
+    Velto::GameObject* onDisk = MakeGameObject("OnDisk");
+    files.onRead = [&](int) -> Object* { return onDisk; };
+
+    EXPECT_EQ(Scripting::ScriptingWrapperFor(loaded),
+              TransferPPtrToMonoObject(loaded->GetInstanceID(), nullptr, kLoadingThreadRead));
+    EXPECT_EQ(0, files.threadedReads);
+    EXPECT_EQ(Scripting::ScriptingWrapperFor(onDisk), TransferPPtrToMonoObject(1000002, nullptr, kLoadingThreadRead));
+    EXPECT_EQ(1, files.threadedReads);
+    EXPECT_EQ(nullptr, TransferPPtrToMonoObject(0, nullptr, kLoadingThreadRead));
+    SetPersistentObjectAccess(previous);
+}
+
+TEST_F(ScriptFieldSerializationTest, NativeValuesGoThroughTheirWrappers)
+{
+    zx::Ref<NativeValues> source = New<NativeValues>("NativeValues");
+    source->offset = zx::New<api::RectOffset>();
+    source->offset->set_left(3);
+    source->offsets = zx::Array<zx::Ref<api::RectOffset>>::New(2); // null elements store default offsets
+    const std::vector<uint8_t> data = Write(source.Get(), "NativeValues");
+    // The offset's 16 bytes, then the null curve as the default curve's record (no keys, two wrap modes).
+    ASSERT_EQ(16u + 12u + 4u + 32u, data.size());
+    EXPECT_EQ((std::vector<uint8_t>{3, 0, 0, 0}), std::vector<uint8_t>(data.begin(), data.begin() + 4));
+    EXPECT_TRUE(source->curve.IsNull());
+
+    zx::Ref<NativeValues> target = New<NativeValues>("NativeValues");
+    zx::Ref<api::RectOffset> existing = zx::New<api::RectOffset>();
+    target->offset = existing;
+    Read(target.Get(), "NativeValues", data);
+    EXPECT_EQ(existing.GetObject(), target->offset.GetObject());
+    EXPECT_EQ(3, target->offset->get_left());
+    ASSERT_FALSE(target->curve.IsNull());
+    EXPECT_NE(nullptr, target->curve->m_Ptr);
+    ASSERT_EQ(2, target->offsets->GetLength());
+    EXPECT_EQ(0, target->offsets->Data()[1]->get_left());
 }
 } // namespace serialtest
