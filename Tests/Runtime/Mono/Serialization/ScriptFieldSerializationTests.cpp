@@ -19,13 +19,18 @@
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Mono/Serialization/TransferScriptingObject.h"
+#include "Runtime/File/File.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/ScriptData.h"
 
 namespace serialtest
 {
@@ -251,6 +256,25 @@ public:
     zx::Ref<api::Transform> target;
 };
 
+std::vector<std::string>& AwakeSaw()
+{
+    static std::vector<std::string> s_Saw;
+    return s_Saw;
+}
+
+// Notes what its fields hold when Awake runs.
+class AwakeValues : public Values
+{
+public:
+    static void Describe(zx::ClassBuilder<AwakeValues>&) {}
+    void Awake()
+    {
+        AwakeSaw().push_back(std::to_string(i) + " " + (text.IsNull() ? "null" : zx::ToUtf8(text)) + " " +
+                             std::to_string(list.IsNull() ? -1 : list->Count()) + " " +
+                             (inner.IsNull() ? "null" : zx::ToUtf8(inner->s)));
+    }
+};
+
 class NativeValues : public api::DuruZizezodov
 {
 public:
@@ -293,6 +317,7 @@ void RegisterClasses()
     zx::RegisterClass<WrongTarget, api::DuruZizezodov>(image, "SerialTest", "WrongTarget");
     zx::RegisterClass<RightTarget, api::DuruZizezodov>(image, "SerialTest", "RightTarget");
     zx::RegisterClass<NativeValues, api::DuruZizezodov>(image, "SerialTest", "NativeValues");
+    zx::RegisterClass<AwakeValues, Values>(image, "SerialTest", "AwakeValues");
 }
 
 class ScriptFieldSerializationTest : public ScriptHostFixture
@@ -604,5 +629,61 @@ TEST_F(ScriptFieldSerializationTest, NativeValuesGoThroughTheirWrappers)
     EXPECT_NE(nullptr, target->curve->m_Ptr);
     ASSERT_EQ(2, target->offsets->GetLength());
     EXPECT_EQ(0, target->offsets->Data()[1]->get_left());
+}
+
+TEST_F(ScriptFieldSerializationTest, ABuilderMadeLevelLoadsItsBehaviourWithItsFields)
+{
+    TemporaryFolder folder;
+    const std::string previousDirectory = File::GetCurrentDirectory();
+    IPersistentObjectAccess* previousAccess = GetPersistentObjectAccess();
+    File::SetCurrentDirectory(folder.Path());
+    {
+        DataFileBuilder builder;
+        MonoScript* script = Create<MonoScript>();
+        script->Init(Klass("AwakeValues"));
+        builder.AddObject("sharedassets0.assets", *script);
+        Velto::GameObject* holder = MakeGameObject("Holder");
+        Velto::GameObject* other = MakeGameObject("Other");
+        for (Object* object : {static_cast<Object*>(holder), static_cast<Object*>(&holder->GetTransform()),
+                               static_cast<Object*>(other), static_cast<Object*>(&other->GetTransform())})
+            builder.AddObject("level0", *object);
+        DuruZizezodov* behaviour = AddScriptBehaviour(builder, "level0", holder->GetTransform(), *script);
+        zx::Ref<Values> values(static_cast<Values*>(behaviour->GetInstance()));
+        ASSERT_FALSE(values.IsNull());
+        values->i = 17;
+        values->text = zx::Str("from the builder");
+        values->position = api::Vector3(4, 5, 6);
+        values->list = zx::New<zx::List<int32_t>>();
+        values->list->Add(8);
+        values->target = zx::Ref<api::Transform>(
+            static_cast<api::Transform*>(Scripting::ScriptingWrapperFor(&other->GetTransform())));
+        values->inner = zx::New<Inner>();
+        values->inner->s = zx::Str("deep");
+        ASSERT_TRUE(builder.WriteAll(folder.Path()));
+        for (Object* object : {static_cast<Object*>(behaviour), static_cast<Object*>(&holder->GetTransform()),
+                               static_cast<Object*>(&other->GetTransform()), static_cast<Object*>(holder),
+                               static_cast<Object*>(other), static_cast<Object*>(script)})
+            DestroySingleObject(object);
+    }
+    InitPathNamePersistentManager();
+    // Scripts are loaded before the level that uses them, as a level load preloads its shared assets.
+    ASSERT_NE(nullptr, PPtrToObject(GetPersistentManager().GetInstanceIDFromPathAndFileID("sharedassets0.assets", 1)));
+    const int id = GetPersistentManager().GetInstanceIDFromPathAndFileID("level0", 5);
+    DuruZizezodov* loaded = static_cast<DuruZizezodov*>(PPtrToObjectOfClass(id, kDuruZizezodovClassID));
+    ASSERT_NE(nullptr, loaded);
+    zx::Ref<Values> read(static_cast<Values*>(loaded->GetInstance()));
+    ASSERT_FALSE(read.IsNull());
+    EXPECT_EQ(6.0f, read->position.z);
+    ASSERT_FALSE(read->target.IsNull());
+    Transform* target = static_cast<Transform*>(Scripting::GetCachedPtrFromScriptingWrapper(read->target.GetObject()));
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ(std::string("Other"), target->GetGameObject().GetName());
+    AwakeSaw().clear();
+    loaded->CallAwake();
+    EXPECT_EQ(std::vector<std::string>{"17 from the builder 1 deep"}, AwakeSaw());
+
+    CleanupPersistentManager();
+    SetPersistentObjectAccess(previousAccess);
+    File::SetCurrentDirectory(previousDirectory);
 }
 } // namespace serialtest
