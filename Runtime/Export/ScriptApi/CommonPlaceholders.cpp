@@ -23,7 +23,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "CharacterInfo", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
-    {"VeltoEngine", "GUIStyle", false, {}},
     {"VeltoEngine", "TextGenerator", false, {}},
     {"VeltoEngine", "Keyframe", false, {}},
     {"VeltoEngine", "BoneWeight", false, {}},

@@ -1,7 +1,8 @@
-// The script RectOffset handle: stubs of its internal calls and its registration.
+// The script RectOffset handle: stubs of its internal calls; the registration of the GUI's script handles.
 #include "Runtime/IMGUI/ScriptApi/RectOffset.h"
 
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
+#include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
 
 namespace api
 {
@@ -32,5 +33,6 @@ void RectOffset::Describe(zx::ClassBuilder<RectOffset>& b)
 void RegisterScriptClasses_IMGUI()
 {
     zx::RegisterClass<RectOffset, zx::Object>(zx::kEngineImageName, kEngineNamespace, "RectOffset");
+    zx::RegisterClass<GUIStyle, zx::Object>(zx::kEngineImageName, kEngineNamespace, "GUIStyle");
 }
 } // namespace api

@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Serialize/TransferMathTypes.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -470,6 +471,8 @@ SerializationPassFunctions MakePassFunctions()
     f.element[kFieldKindGradient] = &Transfer_SimpleNativeClassElements<T, GradientNEW>;
     f.single[kFieldKindRectOffset] = &Transfer_SimpleNativeClass<T, RectOffset>;
     f.element[kFieldKindRectOffset] = &Transfer_SimpleNativeClassElements<T, RectOffset>;
+    f.single[kFieldKindGUIStyle] = &Transfer_SimpleNativeClass<T, GUIStyle>;
+    f.element[kFieldKindGUIStyle] = &Transfer_SimpleNativeClassElements<T, GUIStyle>;
     f.managedObject = &Transfer_ManagedObject;
     f.managedObjectElements = &Transfer_ManagedObjectElements<T>;
     f.linearCollection = &TransferField_LinearCollection<T>;

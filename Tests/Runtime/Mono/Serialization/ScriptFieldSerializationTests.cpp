@@ -9,6 +9,7 @@
 #include "Platform/Zentrix/List.h"
 #include "Runtime/Animation/ScriptApi/AnimationCurve.h"
 #include "Runtime/BaseClasses/PersistentObjectAccess.h"
+#include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
 #include "Runtime/IMGUI/ScriptApi/RectOffset.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Export/ScriptApi/Color.h"
@@ -283,10 +284,12 @@ public:
         b.Field("offset", &NativeValues::offset).Public();
         b.Field("curve", &NativeValues::curve).Public();
         b.Field("offsets", &NativeValues::offsets).Public();
+        b.Field("style", &NativeValues::style).Public();
     }
     zx::Ref<api::RectOffset> offset;
     zx::Ref<api::AnimationCurve> curve;
     zx::Ref<zx::Array<zx::Ref<api::RectOffset>>> offsets;
+    zx::Ref<api::GUIStyle> style;
 };
 
 void RegisterClasses()
@@ -614,8 +617,10 @@ TEST_F(ScriptFieldSerializationTest, NativeValuesGoThroughTheirWrappers)
     source->offset->set_left(3);
     source->offsets = zx::Array<zx::Ref<api::RectOffset>>::New(2); // null elements store default offsets
     const std::vector<uint8_t> data = Write(source.Get(), "NativeValues");
-    // The offset's 16 bytes, then the null curve as the default curve's record (no keys, two wrap modes).
-    ASSERT_EQ(16u + 12u + 4u + 32u, data.size());
+    // The offset's 16 bytes, the null curve as the default curve's record (no keys, two wrap modes), two
+    // default offsets, and the null style as a default style: its empty name, then 308 bytes.
+    ASSERT_EQ(16u + 12u + 4u + 32u + 4u + 308u, data.size());
+    EXPECT_TRUE(source->style.IsNull());
     EXPECT_EQ((std::vector<uint8_t>{3, 0, 0, 0}), std::vector<uint8_t>(data.begin(), data.begin() + 4));
     EXPECT_TRUE(source->curve.IsNull());
 
@@ -629,6 +634,12 @@ TEST_F(ScriptFieldSerializationTest, NativeValuesGoThroughTheirWrappers)
     EXPECT_NE(nullptr, target->curve->m_Ptr);
     ASSERT_EQ(2, target->offsets->GetLength());
     EXPECT_EQ(0, target->offsets->Data()[1]->get_left());
+    ASSERT_FALSE(target->style.IsNull());
+
+    source->style = zx::New<api::GUIStyle>();
+    source->style->set_name(zx::Str("box"));
+    Read(target.Get(), "NativeValues", Write(source.Get(), "NativeValues"));
+    EXPECT_EQ("box", zx::ToUtf8(target->style->get_name()));
 }
 
 TEST_F(ScriptFieldSerializationTest, ABuilderMadeLevelLoadsItsBehaviourWithItsFields)
