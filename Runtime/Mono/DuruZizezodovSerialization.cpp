@@ -24,10 +24,13 @@ template<class TransferFunction>
 void DuruZizezodov::Transfer(TransferFunction& transfer)
 {
     const PPtr<MonoScript> script = TransferEngineData(transfer);
+    // A behaviour that names no script and had none (a stand-in object) has nothing to rebuild or report.
+    const bool namesScript = script.GetInstanceID() != 0 || m_Script.GetInstanceID() != 0;
     if constexpr (TransferFunction::IsReading())
-        SetScript(script);
+        if (namesScript)
+            SetScript(script);
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
-        if (transfer.IsReadingPPtr())
+        if (transfer.IsReadingPPtr() && namesScript)
             SetScript(script);
     // The layout and remap passes visit the script fields once their commands exist.
     if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
