@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
+#include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 
 namespace
 {
@@ -62,6 +63,7 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(kGfxRendererOpenGLES30, "Cr
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
     ImmediateVerticesDrawn();
+    m_DynamicVBO3.reset();
     ShutdownFramebuffersGLES30();
     delete AsGLES30(m_BackBufferColor);
     delete AsGLES30(m_BackBufferDepth);
@@ -223,11 +225,35 @@ void GfxDeviceGLES30::EndFrame()
     m_InsideFrame = false;
 }
 
+VBO* GfxDeviceGLES30::CreateVBO()
+{
+    VBO* vbo = new GLES3VBO();
+    OnCreateVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES30::DeleteVBO(VBO* vbo)
+{
+    OnDeleteVBO(vbo);
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
+{
+    if (!m_DynamicVBO3)
+        m_DynamicVBO3 = std::make_unique<DynamicGLES3VBO>();
+    return *m_DynamicVBO3;
+}
+
 void GfxDeviceGLES30::ReloadResources()
 {
-    // The pooled names died with the context.
+    // The pooled names died with the context; every buffer is made again from its CPU copy.
     GetBufferManagerGLES30().InvalidateAll();
-    GfxDeviceGLES20::ReloadResources();
+    RecreateAllVBOs();
+    CommonReloadResources(7);
+    ClearFixedFunctionPrograms();
+    ForgetFramebuffers();
+    InvalidateState();
 }
 
 bool GfxDeviceGLES30::PlaceImmediateVertices(const void* vertices, size_t bytes, int count, GLuint& buffer,

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
 class DataBufferGLES30;
+class DynamicGLES3VBO;
 class FramebufferObjectGLES30;
 class FramebufferObjectManagerGLES30;
 
@@ -36,6 +37,9 @@ public:
                          unsigned format, int mipCount, unsigned uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     void SetConstantBufferInfo(int id, int size) override;
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override;
     void BeginFrame() override;
     void EndFrame() override;
     void ReloadResources() override;
@@ -84,6 +88,7 @@ private:
 
     DataBufferGLES30* m_ImmediateBuffer = nullptr;
     FramebufferObjectGLES30* m_CurrentFramebuffer = nullptr;
+    std::unique_ptr<DynamicGLES3VBO> m_DynamicVBO3;
 };
 
 // The device creator of renderer 11: context, capabilities, device; null when the context is missing.
