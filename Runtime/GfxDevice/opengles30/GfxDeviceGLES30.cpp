@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
+#include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinningGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 
 namespace
@@ -62,6 +63,7 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(kGfxRendererOpenGLES30, "Cr
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    TransformFeedbackSkinningInfo::CleanupTransformFeedbackShaders();
     ImmediateVerticesDrawn();
     m_DynamicVBO3.reset();
     ShutdownFramebuffersGLES30();
@@ -243,6 +245,51 @@ DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
     if (!m_DynamicVBO3)
         m_DynamicVBO3 = std::make_unique<DynamicGLES3VBO>();
     return *m_DynamicVBO3;
+}
+
+GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()
+{
+    if (!gGraphicsCaps.gles.hasTransformFeedbackSkinning)
+        return nullptr;
+    return new TransformFeedbackSkinningInfo();
+}
+
+void GfxDeviceGLES30::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    delete info;
+}
+
+void GfxDeviceGLES30::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    if (info != nullptr)
+        info->SkinMesh(lastThisFrame);
+}
+
+void GfxDeviceGLES30::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
+                                           const BoneInfluence* influences, bool dirty)
+{
+    if (info != nullptr)
+        info->UpdateSourceData(vertices, influences, dirty);
+}
+
+void GfxDeviceGLES30::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    if (info != nullptr)
+        info->UpdateSourceBones(boneCount, poses);
+}
+
+void GfxDeviceGLES30::ActivateTextureUnitGLES3(int unit)
+{
+    if (m_State.activeTextureUnit == unit)
+        return;
+    gles::gGL->glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    m_State.activeTextureUnit = unit;
+}
+
+void GfxDeviceGLES30::ForgetTextureUnit(int unit)
+{
+    if (unit >= 0 && unit < kMaxTextureUnitsGLES)
+        m_State.textures[unit].texture = GLuint(-1);
 }
 
 void GfxDeviceGLES30::ReloadResources()

@@ -40,6 +40,17 @@ public:
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
+    // Transform-feedback skinning (TransformFeedbackSkinningGLES30); null without the capability.
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
+    // Unit changes made outside the state shadow (the skinning's bone texture): the active unit through the
+    // shadow, and the unit's record forgotten so that the next bind is made.
+    void ActivateTextureUnitGLES3(int unit);
+    void ForgetTextureUnit(int unit);
     void BeginFrame() override;
     void EndFrame() override;
     void ReloadResources() override;
