@@ -203,14 +203,28 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
 }
 
-TEST_F(PlayerHostTest, TheGLES2OptionRunsTheOpenGLES2DeviceForTheSameFrames)
+TEST_F(PlayerHostTest, HeadlessRunsOfAHundredAndTwentyFramesOnEitherOpenGLESDevice)
 {
-    LogCapture cap;
-    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "120", "--gles", "2"})) << Dump(cap);
-    EXPECT_EQ(120, m_Systems.passes);
-    EXPECT_EQ(kGfxRendererOpenGLES20Mobile, m_Systems.renderer);
-    EXPECT_TRUE(cap.Contains("Creating OpenGLES2.0 graphics device"));
-    EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
+    struct Case
+    {
+        const char* gles;
+        int renderer;
+        const char* banner;
+    };
+    const Case cases[] = {
+        {"3", kGfxRendererOpenGLES30, "Creating OpenGL ES 3.0 graphics device"},
+        {"2", kGfxRendererOpenGLES20Mobile, "Creating OpenGLES2.0 graphics device"},
+    };
+    for (const Case& c : cases)
+    {
+        ForgetPreviousRun();
+        LogCapture cap;
+        EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "120", "--gles", c.gles})) << Dump(cap);
+        EXPECT_EQ(120, m_Systems.passes) << c.gles;
+        EXPECT_EQ(c.renderer, m_Systems.renderer) << c.gles;
+        EXPECT_TRUE(cap.Contains(c.banner)) << c.gles;
+        EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
+    }
 }
 
 TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)
