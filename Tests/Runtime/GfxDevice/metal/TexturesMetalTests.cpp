@@ -1,11 +1,14 @@
 // Metal textures: format tables, uploads read back byte for byte, the CPU decoding fall-back, re-uploads,
-// sampler sharing and binding.
+// sampler sharing and binding; the fixed-function texture-stage record.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/TextureCombinersMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFormats.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Graphics/TextureConverter.h"
@@ -277,5 +280,29 @@ TEST_F(TexturesMetalTest, BindingSetsTextureAndSamplerOnTheStage)
     EXPECT_EQ(record->sampler.flags, 0);
     TexturesMetal::RemoveCreatedTexture(camera);
     EXPECT_EQ(TexturesMetal::GetRecord(camera), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(TextureCombinersMetal, TexGenComesFromEachUnitsTexturePropertyOnlyWithASheet)
+{
+    Tintforge::PropertySheet sheet;
+    Tintforge::TextureBinding bindings[3];
+    const char* names[3] = {"_CombTexA", "_CombTexB", "_CombTexC"};
+    for (int i = 0; i < 3; ++i)
+        bindings[i].texturePropertyName = Tintforge::FastPropertyName(names[i]);
+    sheet.SetTexture(bindings[0].texturePropertyName, TextureID(1), kTexDim2D).texGen = kTexGenSphereMap;
+    sheet.SetTexture(bindings[2].texturePropertyName, TextureID(2), kTexDimCUBE).texGen = kTexGenCubeReflect;
+
+    TextureCombinersMetal* withSheet = TextureCombinersMetal::Create(3, bindings, &sheet);
+    EXPECT_EQ(withSheet->count, 3);
+    EXPECT_EQ(withSheet->bindings, bindings);
+    EXPECT_EQ(withSheet->texGens, 0x401u);
+    EXPECT_EQ(withSheet->GetTexGen(2), kTexGenCubeReflect);
+    TextureCombinersMetal* without = TextureCombinersMetal::Create(3, bindings, nullptr);
+    EXPECT_EQ(without->texGens, 0u);
+    VELTO_DELETE(withSheet, kMemGfxDevice);
+    VELTO_DELETE(without, kMemGfxDevice);
 }
 } // namespace
