@@ -29,7 +29,10 @@ TEST(FixedFunctionMetal, EverySourceOfTheKeyTablePassesTheClangCheck)
     std::string all = "#include <metal_stdlib>\nusing namespace metal;\n";
     const std::string preamble = all;
     int n = 0;
-    for (const KeyCase& c : KeyTable())
+    std::vector<KeyCase> keys = KeyTable();
+    // Constant colours of units 4 and above, which the 8-colour fragment block holds.
+    keys.push_back({"constant_colour_unit_5", WithUnits(6, Word(1, 1, 0, 2, 0), Word(2, 2, 0, 3, 0))});
+    for (const KeyCase& c : keys)
         for (bool normals : {false, true})
         {
             FfpState key = c.key;
