@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/metal/ConstantBuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // ---- Uniform tables -----------------------------------------------------------------------------------
@@ -612,6 +613,7 @@ void FixedFunctionProgramsMetal::ApplyPrograms(const FfpState& key, ConstantBuff
     constants.AllocConstantSpace(kShaderVertex, m_VertexParams->GetConstantBuffers()[0].size);
     constants.AllocConstantSpace(kShaderFragment, m_FragmentParams->GetConstantBuffers()[0].size);
     constants.EndAllocConstants();
+    // The programs write into the ring the context names; this call's ring stands in for it meanwhile.
     ConstantBuffersMetal* previous = metal::g_ConstantBuffers;
     metal::g_ConstantBuffers = &constants;
     if (vertex != nullptr)

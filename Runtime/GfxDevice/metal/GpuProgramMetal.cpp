@@ -15,11 +15,6 @@
 #include "Runtime/Math/FloatToHalfConverter.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-namespace metal
-{
-ConstantBuffersMetal* g_ConstantBuffers = nullptr;
-}
-
 // ---- Creation and compiling -----------------------------------------------------------------------------
 
 namespace

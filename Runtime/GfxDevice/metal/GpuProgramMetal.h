@@ -72,9 +72,3 @@ void RegisterMetalGpuProgramFactory();
 bool PatchVertexShaderFogMetal(std::string& text, int fogMode);
 bool PatchPixelShaderFogMetal(std::string& text);
 bool InsertFogVaryingMetal(std::string& text, bool isOutputStruct);
-
-namespace metal
-{
-// The constant ring programs write into; the device sets it (not owned).
-extern ConstantBuffersMetal* g_ConstantBuffers;
-} // namespace metal
