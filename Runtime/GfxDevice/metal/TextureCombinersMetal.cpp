@@ -1,4 +1,4 @@
-// TextureCombinersMetal: making the record.
+// TextureCombinersMetal: making the record; the unit record's resets.
 #include "Runtime/GfxDevice/metal/TextureCombinersMetal.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
@@ -23,4 +23,32 @@ TextureCombinersMetal* TextureCombinersMetal::Create(int count, const Tintforge:
         record->texGens = (record->texGens & ~(0xFu << shift)) | (mode << shift);
     }
     return record;
+}
+
+void TextureUnitFFStateMetal::Invalidate()
+{
+    m_Matrix.SetIdentity();
+    for (float& c : m_EnvColor)
+        c = -1.0f;
+    m_ColorCombiner = 0xFFFFFFFFu;
+    m_AlphaCombiner = 0xFFFFFFFFu;
+    m_Dimension = 0;
+    m_TexGen = 255;
+    m_IdentityMatrix = 1;
+    m_Projected = 0;
+    m_TexGenNeedsPosition = 0;
+    m_TexGenNeedsNormal = 0;
+}
+
+void TextureUnitFFStateMetal::SetTexGen(int mode)
+{
+    m_TexGen = uint8_t(mode);
+    if (mode == kTexGenObject)
+    {
+        m_TexGenNeedsPosition = 1;
+        m_TexGenNeedsNormal = 0;
+        return;
+    }
+    m_TexGenNeedsPosition = mode == kTexGenEyeLinear ? 1 : 0;
+    m_TexGenNeedsNormal = mode == kTexGenSphereMap || mode == kTexGenCubeReflect || mode == kTexGenCubeNormal ? 1 : 0;
 }

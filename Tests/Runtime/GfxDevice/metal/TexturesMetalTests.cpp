@@ -305,4 +305,25 @@ TEST(TextureCombinersMetal, TexGenComesFromEachUnitsTexturePropertyOnlyWithAShee
     VELTO_DELETE(withSheet, kMemGfxDevice);
     VELTO_DELETE(without, kMemGfxDevice);
 }
+
+TEST(TextureUnitFFStateMetal, InvalidateAndTheInputsEachTexGenReads)
+{
+    TextureUnitFFStateMetal unit;
+    std::memset(static_cast<void*>(&unit), 0x33, sizeof(unit));
+    unit.Invalidate();
+    EXPECT_TRUE(unit.m_Matrix.IsIdentity());
+    EXPECT_EQ(unit.m_EnvColor[2], -1.0f);
+    EXPECT_EQ(unit.m_ColorCombiner, 0xFFFFFFFFu);
+    EXPECT_EQ(unit.m_TexGen, 255);
+    EXPECT_EQ(unit.m_IdentityMatrix, 1);
+    EXPECT_EQ(unit.m_Dimension, 0);
+    const int expected[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {0, 1}}; // position, normal per mode
+    for (int mode = 0; mode < 6; ++mode)
+    {
+        unit.SetTexGen(mode);
+        EXPECT_EQ(unit.m_TexGen, mode);
+        EXPECT_EQ(unit.m_TexGenNeedsPosition, expected[mode][0]) << mode;
+        EXPECT_EQ(unit.m_TexGenNeedsNormal, expected[mode][1]) << mode;
+    }
+}
 } // namespace
