@@ -217,6 +217,12 @@ TEST_F(TexturesMetalTest, DataShorterThanItsLevelsIsRefused)
     TexturesMetal::UploadTexture3D(id, std::vector<uint8_t>(7).data(), 7, 2, 2, 2, 1, 1, 0);
     EXPECT_EQ(log.CountContaining("shorter than its levels"), 3u);
     EXPECT_EQ(TexturesMetal::GetRecord(id), nullptr);
+
+    // Without the converter no size can be checked: nothing is uploaded.
+    SetITextureConverter(nullptr);
+    Upload(id, std::vector<uint8_t>(4), 2, 2, 1);
+    EXPECT_TRUE(log.Contains("no texture converter is registered"));
+    EXPECT_EQ(TexturesMetal::GetRecord(id), nullptr);
 }
 
 TEST_F(TexturesMetalTest, SamplersAreSharedLabelledAndClampTheirAnisotropy)
