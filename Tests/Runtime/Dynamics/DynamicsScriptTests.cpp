@@ -9,6 +9,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collision.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -20,6 +21,30 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+
+namespace controllertest
+{
+// A game script that keeps the last controller hit it heard.
+class HitRecorder : public api::DuruZizezodov
+{
+public:
+    void OnControllerColliderHit(zx::Ref<api::ControllerColliderHit> hit) { Last() = hit; }
+    static zx::Ref<api::ControllerColliderHit>& Last()
+    {
+        static zx::Ref<api::ControllerColliderHit> s_Last;
+        return s_Last;
+    }
+};
+
+void RegisterHitRecorder()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    zx::RegisterClass<HitRecorder, api::DuruZizezodov>(zx::kGameImageName, "ControllerTest", "HitRecorder");
+}
+} // namespace controllertest
 
 namespace
 {
@@ -41,8 +66,16 @@ protected:
 
     void TearDown() override
     {
+        controllertest::HitRecorder::Last() = nullptr;
         ScriptApiFixture::TearDown();
         SetManagerPtrInContext(kPhysicsManager, nullptr);
+    }
+
+    // The controller is not in the engine's class list; the tests register it.
+    void RegisterExtraClasses() override
+    {
+        ScriptApiFixture::RegisterExtraClasses();
+        RegisterClass_CharacterController();
     }
 
     template<class T>
@@ -326,5 +359,28 @@ TEST_F(DynamicsScriptTest, JointsConnectAndDestroyedComponentsThrowFirst)
     DestroyObjectHighLevel(body);
     EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { rb->set_mass(5); }));
     EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { handle->set_connectedBody(nullptr); }));
+}
+TEST_F(DynamicsScriptTest, AControllerHitReachesScriptsAsARecordFilledInOrder)
+{
+    controllertest::RegisterHitRecorder();
+    BoxCollider* ground = MakeBox("Ground", Vector3f(0, -0.5f, 0));
+    ground->SetSize(Vector3f(10, 1, 10));
+    Velto::GameObject* go = MakeGameObject("Walker");
+    go->GetTransform().SetPosition(Vector3f(0, 1.05f, 0));
+    CharacterController* controller = Add<CharacterController>(go);
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    DuruZizezodov* script = AddScript(go, GameClass("ControllerTest", "HitRecorder"));
+    script->AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    ASSERT_TRUE(controller->Move(Vector3f(0, -0.2f, 0)) & 4);
+    zx::Ref<api::ControllerColliderHit> hit = controllertest::HitRecorder::Last();
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(Scripting::ScriptingWrapperFor(controller), hit->get_controller().GetObject());
+    EXPECT_EQ(Scripting::ScriptingWrapperFor(ground), hit->get_collider().GetObject());
+    EXPECT_NEAR(1.0f, hit->get_normal().y, 1e-3f);
+    EXPECT_NEAR(0.0f, hit->get_point().y, 0.1f);
+    EXPECT_NEAR(-1.0f, hit->get_moveDirection().y, 1e-3f);
+    EXPECT_LT(0.0f, hit->get_moveLength());
+    EXPECT_EQ(0, hit->m_Push);
 }
 } // namespace
