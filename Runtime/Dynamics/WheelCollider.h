@@ -9,6 +9,8 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/JointStructs.h"
 
+class NxWheelShape;
+
 struct WheelFrictionCurve
 {
     float extremumSlip = 1;
