@@ -350,8 +350,12 @@ TEST_F(DynamicsScriptTest, JointsConnectAndDestroyedComponentsThrowFirst)
     EXPECT_EQ(1.0f, handle->get_connectedAnchor().y);
     handle->set_connectedBody(nullptr);
     EXPECT_EQ(0, joint->GetConnectedBody().GetInstanceID());
-    // An argument of another class connects nothing.
-    handle->set_connectedBody(zx::Ref<api::Rigidbody>(static_cast<api::Rigidbody*>(Scripting::ScriptingWrapperFor(joint))));
+    // An argument of another class connects nothing (called as the stub calls the binding).
+    using SetBody = void (*)(zx::Object*, zx::Object*);
+    auto setConnectedBody = reinterpret_cast<SetBody>(
+        const_cast<void*>(zx::ResolveInternalCall("VeltoEngine.Joint::set_connectedBody")));
+    ASSERT_NE(nullptr, setConnectedBody);
+    setConnectedBody(handle.GetObject(), Scripting::ScriptingWrapperFor(joint));
     EXPECT_EQ(0, joint->GetConnectedBody().GetInstanceID());
 
     zx::Ref<api::Rigidbody> rb = Handle<api::Rigidbody>(body);
