@@ -325,6 +325,36 @@ TEST_F(DynamicsScriptTest, ComponentMembersReachTheEngine)
     EXPECT_EQ(0, box->GetMaterial().GetInstanceID());
 }
 
+TEST_F(DynamicsScriptTest, TorquesPushesMovesAndWakingReachTheBody)
+{
+    Velto::GameObject* go = MakeGameObject("Spinner");
+    Rigidbody* body = Add<Rigidbody>(go);
+    Add<SphereCollider>(go);
+    body->SetUseGravity(false);
+    zx::Ref<api::Rigidbody> rb = Handle<api::Rigidbody>(body);
+
+    rb->AddTorque(api::Vector3(0, 5, 0));
+    physics->FixedUpdate();
+    EXPECT_GT(body->GetAngularVelocity().y, 0.0f);
+    rb->set_angularVelocity(api::Vector3(0, 0, 0));
+    rb->AddForceAtPosition(api::Vector3(0, 0, 10), api::Vector3(1, 0, 0));
+    physics->FixedUpdate();
+    EXPECT_GT(body->GetVelocity().z, 0.0f);
+    EXPECT_LT(body->GetAngularVelocity().y, 0.0f) << "pushed off centre, it turns";
+
+    body->GetActor()->putToSleep();
+    rb->WakeUp();
+    EXPECT_FALSE(body->IsSleeping());
+
+    rb->set_isKinematic(true);
+    const Quaternionf quarter = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f);
+    rb->MovePosition(api::Vector3(2, 3, 4));
+    rb->MoveRotation(api::Quaternion(quarter.x, quarter.y, quarter.z, quarter.w));
+    physics->FixedUpdate();
+    EXPECT_NEAR(0.0f, Magnitude(body->GetPosition() - Vector3f(2, 3, 4)), 1e-4f);
+    EXPECT_NEAR(1.0f, std::fabs(Dot(body->GetRotation(), quarter)), 1e-5f);
+}
+
 TEST_F(DynamicsScriptTest, JointsConnectAndDestroyedComponentsThrowFirst)
 {
     Velto::GameObject* go = MakeGameObject("Point");
