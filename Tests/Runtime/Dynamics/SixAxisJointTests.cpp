@@ -74,6 +74,15 @@ TEST_F(SixAxisJointTest, CharacterTwistSwapsWholeAndCollisionKeepsLimits)
     EXPECT_FLOAT_EQ(Rad(45), desc.swing1Limit.value);
     EXPECT_FLOAT_EQ(Rad(-30), desc.twistLimit.low.value);
 
+    // The target rotation drives the orientation in the joint's configuration space (the identity here,
+    // with the default axes on an unturned object).
+    EXPECT_NEAR(1.0f, DescOf(joint).driveOrientation.w, 1e-6f);
+    const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f);
+    joint->SetTargetRotation(turn * 3.0f);
+    desc = DescOf(joint);
+    EXPECT_NEAR(-turn.y, desc.driveOrientation.y, 1e-5f) << "normalised and conjugated";
+    EXPECT_NEAR(turn.w, desc.driveOrientation.w, 1e-5f);
+
     joint->SetSwing1Limit(SoftJointLimit{200, 0, 0, 0});
     joint->SetSwing2Limit(SoftJointLimit{-10, 0, 0, 0});
     joint->SetLowTwistLimit(SoftJointLimit{-270, 0, 0, 0});
