@@ -275,8 +275,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("sharedassets0.assets", *MakeTextureFromImageBytes("Checker", MakeCheckerPNG()));
     builder.AddObject("sharedassets0.assets", *MakeAxisCubemap("Axis Cube"));
     builder.AddObject("sharedassets0.assets", *MakeCoordinateVolume("Coordinate Volume"));
-    // The sixth level: the 2D soft body over a kinematic platform; its two scripts follow the score board.
-    DescribeSoftBody2DLevel(builder, "level4", "sharedassets1.assets");
+    // The sixth level: the 2D soft body over a kinematic platform.
+    DescribeSoftBody2DLevel(builder, "level4");
     builder.AddObject("level4", *MakeNavMeshSettings(nullptr));
 }
 

@@ -223,8 +223,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         const char* file;
         size_t objects;
     } const cases[] = {{"mainData", 26}, {"level0", 25}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 3},
-                       {"level4", 55}};
+                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 1},
+                       {"level4", 46}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
