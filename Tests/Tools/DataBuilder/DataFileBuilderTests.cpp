@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 
@@ -344,6 +345,13 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));
+    // The input manager carries the default axes.
+    InputManager* input = Load<InputManager>("mainData", 11);
+    ASSERT_NE(nullptr, input);
+    ASSERT_EQ(18u, input->GetAxes().size());
+    EXPECT_EQ("Horizontal", input->GetAxes()[0].m_Name);
+    EXPECT_EQ(StringToKey("right"), input->GetAxes()[0].positiveKey);
+    EXPECT_EQ("Cancel", input->GetAxes()[17].m_Name);
 }
 TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings)
 {
