@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Video/WebCamTexture.h"
 #include "Tests/Runtime/Video/FakeCameraCapture.h"
 #include "Tests/Runtime/Video/VideoTextureFixture.h"
@@ -130,6 +131,29 @@ TEST_F(WebCamTextureTest, FramesArriveAsNativeTexturesAndThePictureSizeFollows)
     Frame();
     EXPECT_EQ(fakecamera::Camera::Pixel(3, 0, 47), texture->GetImageBuffer()[0]);
     EXPECT_EQ(2, fakecamera::Get().reads);
+}
+
+class MetalHost : public IVeltoHost
+{
+public:
+    int SelectedRenderingAPI() override { return 4; }
+};
+
+TEST_F(WebCamTextureTest, UpdateBindsTheFramesTextureExceptOnMetal)
+{
+    WebCamTexture* texture = Make();
+    texture->Play();
+    Frame();
+    const std::vector<std::string> binds = m_Device.GetCalls("SetTexture");
+    ASSERT_EQ(1u, binds.size());
+    EXPECT_NE(std::string::npos, binds[0].find(" inf")) << binds[0];
+    ASSERT_EQ(1u, m_Device.GetCalls("SetTextureParams").size());
+
+    MetalHost metal;
+    SetVeltoHost(&metal);
+    Frame();
+    SetVeltoHost(nullptr);
+    EXPECT_EQ(1u, m_Device.GetCalls("SetTexture").size());
 }
 
 TEST_F(WebCamTextureTest, PauseStopAndPlayAgain)
