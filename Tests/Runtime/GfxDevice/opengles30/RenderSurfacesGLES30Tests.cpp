@@ -217,6 +217,13 @@ TEST_F(GLES30SurfacesTest, TargetSwitchesAreCountedOnceAndTheBoundBackBufferCost
     EXPECT_TRUE(m_Decorator->GetCallLog().empty());
     EXPECT_EQ(before + 2, changes);
 
+    // A gap in the colour slots: the second colour still draws to its own attachment.
+    RenderSurfaceHandle gapped[2] = {RenderSurfaceHandle(), MakeColor(16)};
+    m_Device->SetRenderTargets(2, gapped, depth, 0, kCubeFaceUnknown);
+    EXPECT_EQ(nullptr, m_Device->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(GL_COLOR_ATTACHMENT1, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_DRAW_BUFFER1, &b); return b; }());
+    Target(m_Back, m_BackDepth);
+
     // Destroying the bound target goes back to the default framebuffer.
     Target(color, depth);
     RenderSurfaceHandle doomed = color;
