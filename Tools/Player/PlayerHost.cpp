@@ -9,7 +9,9 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Platform/iOS/UITouchRecord.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
@@ -129,6 +131,7 @@ public:
     }
     void FramerateChange(int) override { UpdateFrameInterval(); }
     int SelectedRenderingAPI() override { return m_RenderingAPI; }
+    const UIViewRecord* GetGLView() override { return &m_View; }
 
     void* GetDataContextEAGL() override { return m_GL != nullptr ? m_GL->Context().GetDataContext() : nullptr; }
     void InitMainScreenRendering(int* width, int* height) override
@@ -170,6 +173,8 @@ public:
 
     bool m_OwnsRuntime = true;
     HeadlessGLES* m_GL = nullptr;
+    // The engine's view; on the desktop a point is a pixel.
+    UIViewRecord m_View;
     int m_RenderingAPI = 3;
     int m_FrameInterval = 2;
     int m_PresentedFrames = 0;
@@ -278,6 +283,8 @@ private:
     // The shell's framebuffer, when there is a context, becomes the engine's default one.
     void CreateSurfaces()
     {
+        m_Shell.m_View.boundsWidth = static_cast<float>(m_Options.width);
+        m_Shell.m_View.boundsHeight = static_cast<float>(m_Options.height);
         const ScreenOrientation orientation = m_Options.width > m_Options.height ? kLandscapeLeft : kPortrait;
         VeltoReportResizeView(m_Options.width, m_Options.height, orientation);
         const int api = m_Shell.m_RenderingAPI;
@@ -347,9 +354,17 @@ private:
 
     void ApplyControls()
     {
-        std::vector<HostCommand> commands;
         while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= m_Ticks)
-            commands.push_back(m_Script[m_NextScripted++].command);
+        {
+            const ScriptedCommand& scripted = m_Script[m_NextScripted++];
+            if (s_ExitRequested)
+                continue;
+            if (scripted.command >= kHostTap)
+                ApplyInput(scripted);
+            else
+                Apply(scripted.command);
+        }
+        std::vector<HostCommand> commands;
         std::vector<std::string> unknown;
         m_Reader.Poll(commands, unknown);
         for (const std::string& word : unknown)
@@ -358,6 +373,70 @@ private:
         for (HostCommand command : commands)
             if (!s_ExitRequested)
                 Apply(command);
+    }
+
+    // Scripted touches and keys go through the same entry points as the phone's; they arrive before the
+    // tick's input step.
+    void ApplyInput(const ScriptedCommand& command)
+    {
+        switch (command.command)
+        {
+        case kHostTap:
+            SendTouch(kScriptedFingerCount, kUITouchPhaseBegan, command.x, command.y);
+            SendTouch(kScriptedFingerCount, kUITouchPhaseEnded, command.x, command.y);
+            return;
+        case kHostTouchDown:
+            SendTouch(command.finger, kUITouchPhaseBegan, command.x, command.y);
+            return;
+        case kHostTouchMove:
+            SendTouch(command.finger, kUITouchPhaseMoved, command.x, command.y);
+            return;
+        case kHostTouchUp:
+            SendTouch(command.finger, kUITouchPhaseEnded, command.x, command.y);
+            return;
+        case kHostKeyDown:
+        case kHostKeyUp:
+            VeltoSetKeyState(command.key, command.command == kHostKeyDown ? 1 : 0);
+            return;
+        default:
+            return;
+        }
+    }
+
+    // Finger slot kScriptedFingerCount is the taps'.
+    void SendTouch(int finger, int phase, float x, float y)
+    {
+        UITouchRecord& touch = m_Fingers[finger];
+        const bool began = phase == kUITouchPhaseBegan;
+        touch.identity = &m_FingerIds[finger];
+        touch.view = &m_Shell.m_View;
+        touch.phase = phase;
+        touch.timestamp = GetTimeSinceStartup();
+        touch.tapCount = 1;
+        touch.previousX = began ? x : touch.x;
+        touch.previousY = began ? y : touch.y;
+        touch.x = x;
+        touch.y = y;
+        touch.glX = x;
+        touch.glY = y;
+        touch.glPreviousX = touch.previousX;
+        touch.glPreviousY = touch.previousY;
+        m_Down[finger] = true;
+        // The event's complete set: every finger down, this one included.
+        std::vector<UITouchRecord> all;
+        for (int i = 0; i <= kScriptedFingerCount; ++i)
+            if (m_Down[i])
+                all.push_back(m_Fingers[i]);
+        UITouchSet changed{&touch, 1};
+        UITouchSet event{all.data(), all.size()};
+        if (began)
+            VeltoSendTouchesBegin(&changed, &event);
+        else if (phase == kUITouchPhaseMoved)
+            VeltoSendTouchesMoved(&changed, &event);
+        else
+            VeltoSendTouchesEnded(&changed, &event);
+        if (phase == kUITouchPhaseEnded)
+            m_Down[finger] = false;
     }
 
     // The application shell's life-cycle steps.
@@ -387,6 +466,8 @@ private:
             VeltoCleanup();
             RecordExit(0);
             return;
+        default:
+            return;
         }
     }
 
@@ -400,6 +481,9 @@ private:
     VeltoRenderSurface* m_Color = nullptr;
     VeltoRenderSurface* m_Depth = nullptr;
     bool m_Resigned = false;
+    UITouchRecord m_Fingers[kScriptedFingerCount + 1];
+    char m_FingerIds[kScriptedFingerCount + 1] = {};
+    bool m_Down[kScriptedFingerCount + 1] = {};
     int m_Ticks = 0;
     int m_Passes = 0;
 };
@@ -420,8 +504,11 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
         return 0;
     }
     std::vector<ScriptedCommand> script;
-    if (!options.scriptFile.empty() && !LoadControlScript(options.scriptFile, script, error))
+    if (!options.scriptFile.empty() && (!LoadControlScript(options.scriptFile, script, error) ||
+                                        !CheckScriptedPoints(script, options.width, options.height, error)))
     {
+        if (error.compare(0, 5, "line ") == 0)
+            error = options.scriptFile + ": " + error;
         std::fprintf(stderr, "velto-player: %s\n", error.c_str());
         return 2;
     }

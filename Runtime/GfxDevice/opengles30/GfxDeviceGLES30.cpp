@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
 #include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinningGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
