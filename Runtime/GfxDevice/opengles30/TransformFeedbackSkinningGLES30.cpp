@@ -458,6 +458,15 @@ void TransformFeedbackSkinningInfo::PrepareVAOAndShader()
 {
     if (m_VertexArray != 0 || m_Method == nullptr)
         return;
+    // The shader reads position, normal and tangent from each source vertex: a shorter stride would
+    // read the influences as vertex data and past the last record.
+    const int needed = 12 + ((m_ChannelMap & kChannelNormal) ? 12 : 0) + ((m_ChannelMap & kChannelTangent) ? 16 : 0);
+    if (m_Stride < needed)
+    {
+        ErrorString(Format("GPU skinning: a stride of %d bytes cannot hold the skinned channels (%d bytes)", m_Stride,
+                           needed));
+        return;
+    }
     gles::GLFunctions& gl = SkinGL();
     const int kind = m_Method->GetKind();
     const uint64_t key = TransformFeedbackShaderKey(m_ChannelMap, m_BonesPerVertex, kind, m_BoneCount);

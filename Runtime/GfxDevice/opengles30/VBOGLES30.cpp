@@ -544,6 +544,8 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
         *outVertices = vertices;
     if (outIndices != nullptr)
         *outIndices = indices;
+    m_MaxVertices = vertices != nullptr ? maxVertices : 0;
+    m_MaxIndices = indices != nullptr ? maxIndices : 0;
     m_LastRenderMode = renderMode;
     m_LastChunkShaderChannelMask = channelMask;
     m_LastChunkStride = uint32_t(stride);
@@ -553,6 +555,9 @@ bool DynamicGLES3VBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
 
 void DynamicGLES3VBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
 {
+    // More than the chunk was lent for was never written: nothing beyond it is read or drawn.
+    actualVertices = std::min(actualVertices, m_MaxVertices);
+    actualIndices = std::min(actualIndices, m_MaxIndices);
     const int vertexBytes = RoundTo64(int(actualVertices * m_LastChunkStride));
     if (m_VertexMapped)
     {

@@ -117,6 +117,8 @@ private:
     std::vector<uint16_t> m_IndexArea;
     DataBufferGLES30* m_VertexBuffer = nullptr;
     DataBufferGLES30* m_IndexBuffer = nullptr;
+    uint32_t m_MaxVertices = 0;
+    uint32_t m_MaxIndices = 0;
     bool m_VertexMapped = false;
     bool m_IndexMapped = false;
     DataBufferGLES30* m_QuadIndexBuffer = nullptr;

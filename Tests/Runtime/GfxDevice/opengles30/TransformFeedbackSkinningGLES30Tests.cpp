@@ -331,6 +331,20 @@ TEST_F(GLES30SkinningTest, KeysKeepLargeBoneCountsApartAndAShaderThatCannotBeBui
     m_Device->DeleteGPUSkinningInfo(info);
     m_Device->DeleteVBO(mesh.vbo);
 
+    // A stride too short for the skinned channels gets no shader either.
+    gGraphicsCaps.gles.maxVertexUniformComponents = 1024;
+    Mesh normals = MakeMesh(kPos | kNormal, 4, 8);
+    TransformFeedbackSkinningInfo* shortStride = MakeInfo(normals, 4);
+    shortStride->SetStride(12);
+    {
+        LogCapture log;
+        shortStride->UpdateSourceBones(8, poses.data());
+        EXPECT_TRUE(log.Contains("cannot hold the skinned channels"));
+    }
+    EXPECT_EQ(nullptr, shortStride->GetShader());
+    m_Device->DeleteGPUSkinningInfo(shortStride);
+    m_Device->DeleteVBO(normals.vbo);
+
     // Without the capability no record is made: the caller skins on the CPU.
     gGraphicsCaps.gles.hasTransformFeedbackSkinning = false;
     EXPECT_EQ(nullptr, m_Device->CreateGPUSkinningInfo());

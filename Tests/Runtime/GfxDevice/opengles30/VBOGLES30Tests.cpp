@@ -181,6 +181,16 @@ TEST_F(GLES30GeometryTest, LargeChunksAreMappedSmallOnesStayInMemoryAndEachModeC
         dynamic.ReleaseChunk(c.vertices, 0);
         EXPECT_EQ(c.pooled, dynamic.GetChunkVertexBuffer() != nullptr) << c.vertices;
     }
+    // A release claiming more than was lent draws only what was lent.
+    void* lent = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask24, 40, 0, DynamicVBO::kDrawTriangleStrip, &lent, nullptr));
+    std::memset(lent, 0, 40 * 24);
+    dynamic.ReleaseChunk(4000, 0);
+    m_Device->GetFrameStats().ResetFrame();
+    ChannelAssigns positions;
+    positions.Bind(kShaderChannelVertex, kVertexCompVertex);
+    dynamic.DrawChunk(positions);
+    EXPECT_EQ(40, m_Device->GetFrameStats().GetDrawStats().vertices);
 
     struct Mode
     {
