@@ -135,6 +135,8 @@ TEST_F(GLES20ShaderPixels, APassWithAProgramDrawsItsPropertyColourAndBlendState)
 #include <cstdlib>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 
@@ -151,7 +153,9 @@ bool ValidatorAccepts(const std::string& program, const char* stage)
     // "#version" must open the text the validator sees.
     block.erase(0, block.find_first_not_of(" \r\n"));
     const char* tmp = std::getenv("VELTO_TEST_TMP");
-    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_builtin_shader." + stage;
+    // One file per process: the runs of both generations may validate at the same time.
+    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_builtin_shader_" +
+                             std::to_string(getpid()) + "." + stage;
     {
         std::ofstream out(file);
         out << (es3 ? "" : "#version 100\n") << (std::string(stage) == "frag" && !es3 ? "precision mediump float;\n" : "")

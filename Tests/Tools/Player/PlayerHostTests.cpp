@@ -29,6 +29,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Player/EngineInitialization.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -82,6 +84,10 @@ public:
             for (Object* object : sources)
                 playingSources[static_cast<AudioSource*>(object)->GetGameObject().GetName()] =
                     static_cast<AudioSource*>(object)->IsPlaying();
+            // The error shader came from the built-in resources, parsed, with something to draw.
+            const Tintforge::IntShader* errorShader = Shader::GetDefaultRuntimeShader();
+            errorShaderReady = Shader::GetDefault() != nullptr && errorShader != nullptr &&
+                               errorShader->GetSubShaderCount() > 0;
         }
         if (passes == quitAtPass)
             SetQuitRequested(true);
@@ -97,6 +103,7 @@ public:
     int renderer = -1;
     // The audio sources of the first frame by game object, and whether each was playing.
     std::map<std::string, bool> playingSources;
+    bool errorShaderReady = false;
 };
 
 class PlayerHostTest : public PlayerHostFixture
