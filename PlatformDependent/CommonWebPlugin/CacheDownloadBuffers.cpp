@@ -1,7 +1,8 @@
 #include "PlatformDependent/CommonWebPlugin/CacheDownloadBuffers.h"
 
+#include <chrono>
+
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Threads/Thread.h"
 
 CacheDownloadBuffers::~CacheDownloadBuffers()
 {
@@ -9,14 +10,16 @@ CacheDownloadBuffers::~CacheDownloadBuffers()
         VELTO_FREE(kMemFile, b);
 }
 
-uint8_t* CacheDownloadBuffers::AllocateBuffer(std::atomic<int32_t>& buffersHeld, const volatile bool& failed)
+uint8_t* CacheDownloadBuffers::AllocateBuffer(std::atomic<int32_t>& buffersHeld, const std::atomic<bool>& failed)
 {
     while (buffersHeld.fetch_add(1) + 1 > kMaxBuffersPerStream)
     {
         buffersHeld.fetch_sub(1);
         if (failed)
             return nullptr;
-        Thread::Sleep(0.05f);
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        if (buffersHeld.load() >= kMaxBuffersPerStream)
+            m_Returned.wait_for(lock, std::chrono::milliseconds(50));
     }
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -37,15 +40,16 @@ void CacheDownloadBuffers::DeallocateBuffer(std::atomic<int32_t>& buffersHeld, u
 {
     if (buffer == nullptr)
         return;
-    buffersHeld.fetch_sub(1);
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        buffersHeld.fetch_sub(1);
         if (m_Spares.size() < size_t(kMaxSpares))
         {
             m_Spares.push_back(buffer);
-            return;
+            buffer = nullptr;
         }
     }
+    m_Returned.notify_all();
     VELTO_FREE(kMemFile, buffer);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -23,13 +24,15 @@ public:
     CacheDownloadBuffers(const CacheDownloadBuffers&) = delete;
     CacheDownloadBuffers& operator=(const CacheDownloadBuffers&) = delete;
 
-    // Waits (polling every 0.05 s) while the stream holds its maximum; null at once when `failed` is set.
-    uint8_t* AllocateBuffer(std::atomic<int32_t>& buffersHeld, const volatile bool& failed);
+    // Waits (looking again at least every 0.05 s, and whenever a buffer comes back) while the stream holds
+    // its maximum; null at once when `failed` is set.
+    uint8_t* AllocateBuffer(std::atomic<int32_t>& buffersHeld, const std::atomic<bool>& failed);
     void DeallocateBuffer(std::atomic<int32_t>& buffersHeld, uint8_t* buffer);
 
     size_t SpareCount();
 
 private:
     std::mutex m_Mutex;
+    std::condition_variable m_Returned;
     std::vector<uint8_t*> m_Spares;
 };

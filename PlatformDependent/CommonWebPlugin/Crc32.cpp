@@ -4,10 +4,10 @@
 
 namespace
 {
-// Slicing by four: four tables let the loop take a 32-bit word per step.
+// Slicing by eight: eight tables let the loop take a 64-bit word per step.
 struct Crc32Tables
 {
-    std::array<std::array<uint32_t, 256>, 4> t {};
+    std::array<std::array<uint32_t, 256>, 8> t {};
 
     constexpr Crc32Tables()
     {
@@ -19,7 +19,7 @@ struct Crc32Tables
             t[0][i] = c;
         }
         for (uint32_t i = 0; i < 256; ++i)
-            for (int s = 1; s < 4; ++s)
+            for (int s = 1; s < 8; ++s)
                 t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
     }
 };
@@ -31,13 +31,15 @@ uint32_t CRC32Update(uint32_t crc, const void* data, size_t size)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     uint32_t c = ~crc;
-    while (size >= 4)
+    while (size >= 8)
     {
-        c ^= uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-        c = kTables.t[3][c & 0xFF] ^ kTables.t[2][(c >> 8) & 0xFF] ^ kTables.t[1][(c >> 16) & 0xFF] ^
-            kTables.t[0][c >> 24];
-        p += 4;
-        size -= 4;
+        const uint32_t lo = c ^ (uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
+        const uint32_t hi = uint32_t(p[4]) | (uint32_t(p[5]) << 8) | (uint32_t(p[6]) << 16) | (uint32_t(p[7]) << 24);
+        c = kTables.t[7][lo & 0xFF] ^ kTables.t[6][(lo >> 8) & 0xFF] ^ kTables.t[5][(lo >> 16) & 0xFF] ^
+            kTables.t[4][lo >> 24] ^ kTables.t[3][hi & 0xFF] ^ kTables.t[2][(hi >> 8) & 0xFF] ^
+            kTables.t[1][(hi >> 16) & 0xFF] ^ kTables.t[0][hi >> 24];
+        p += 8;
+        size -= 8;
     }
     while (size--)
         c = kTables.t[0][(c ^ *p++) & 0xFF] ^ (c >> 8);

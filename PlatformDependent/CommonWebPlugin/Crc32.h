@@ -12,3 +12,18 @@ inline uint32_t CRC32(const void* data, size_t size)
 {
     return CRC32Update(0, data, size);
 }
+
+// The same CRC in three steps, for checks that run over many separate ranges: start with CRCBegin, feed
+// every range in order, then CRCDone gives the value CRC32 gives over the ranges joined.
+inline uint32_t CRCBegin()
+{
+    return 0xFFFFFFFFu;
+}
+inline uint32_t CRCFeed(uint32_t crc, const void* data, size_t size)
+{
+    return ~CRC32Update(~crc, data, size);
+}
+inline uint32_t CRCDone(uint32_t crc)
+{
+    return ~crc;
+}

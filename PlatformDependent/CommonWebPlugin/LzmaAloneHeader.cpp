@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-namespace
-{
-std::string HeaderError(int code, const uint8_t* p)
+std::string FormatLzmaHeaderError(int code, const uint8_t* p)
 {
     char text[160];
     std::snprintf(text, sizeof(text),
@@ -12,7 +10,6 @@ std::string HeaderError(int code, const uint8_t* p)
         p[1], p[2], p[3], p[4]);
     return text;
 }
-} // namespace
 
 bool ParseLzmaAloneHeader(const uint8_t* data, size_t size, LzmaAloneHeader& header, std::string& error)
 {
@@ -30,7 +27,7 @@ bool ParseLzmaAloneHeader(const uint8_t* data, size_t size, LzmaAloneHeader& hea
     // lc, lp and pb are packed as (pb * 5 + lp) * 9 + lc.
     if (h.props[0] >= 9 * 5 * 5)
     {
-        error = HeaderError(kLzmaErrorUnsupported, data);
+        error = FormatLzmaHeaderError(kLzmaErrorUnsupported, data);
         return false;
     }
     h.dictionarySize = uint32_t(data[1]) | (uint32_t(data[2]) << 8) | (uint32_t(data[3]) << 16) |
@@ -42,7 +39,7 @@ bool ParseLzmaAloneHeader(const uint8_t* data, size_t size, LzmaAloneHeader& hea
         h.sizeKnown = false;
     else if (decoded > 0xFFFFFFFFull)
     {
-        error = HeaderError(kLzmaErrorUnsupported, data);
+        error = FormatLzmaHeaderError(kLzmaErrorUnsupported, data);
         return false;
     }
     else

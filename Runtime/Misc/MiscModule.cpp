@@ -1,5 +1,6 @@
 // The player's record: the settings managers, the placeholder managers, the Resources table, the
 // preload data and asset bundles; the pass's loading step and the player's start-up, loading and clean-up steps.
+#include "PlatformDependent/CommonWebPlugin/VeltoWebStream.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Player/EngineInitialization.h"
@@ -29,9 +30,11 @@ void RegisterMiscClasses(ClassRegistrationContext&)
     RegisterClass_AssetBundle();
 }
 
-// Advances the loading thread's work once a load was asked for.
+// Counts the levels of downloading web streams that are in, then advances the loading thread's work once
+// a load was asked for.
 void UpdateStreamsAndPreload()
 {
+    UpdateAllVeltoWebStreams();
     if (PreloadManager* preload = GetPreloadManagerPtr())
         preload->UpdatePreloading();
 }

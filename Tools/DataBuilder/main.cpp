@@ -1,9 +1,12 @@
-// velto-data: writes the data files the player reads. Commands: sample OUT, --help.
+// velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE..., --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/WebStreamContainer.h"
 
 namespace
 {
@@ -12,7 +15,51 @@ void PrintHelp()
     std::printf("usage: velto-data COMMAND [ARGS]\n"
                 "commands:\n"
                 "  sample OUT   write the sample Data folder into OUT (created when missing)\n"
+                "  container OUT [--raw] FILE...\n"
+                "               pack the files (named by their last path component) into a web-stream\n"
+                "               container, LZMA-compressed unless --raw, and print their CRC-32\n"
                 "  --help       list the commands\n");
+}
+// Packs files into one container and prints the CRC-32 a download of it is checked against.
+int BuildContainer(int argc, char** argv)
+{
+    const std::string out = argv[2];
+    WebStreamContainerOptions options;
+    std::vector<WebStreamContainerFile> files;
+    for (int i = 3; i < argc; ++i)
+    {
+        const std::string path = argv[i];
+        if (path == "--raw")
+        {
+            options.compressed = false;
+            continue;
+        }
+        WebStreamContainerFile file;
+        file.name = path.substr(path.find_last_of('/') + 1);
+        std::string bytes;
+        if (!ReadStringFromFile(&bytes, path))
+        {
+            std::fprintf(stderr, "velto-data: cannot read %s\n", path.c_str());
+            return 1;
+        }
+        file.bytes.assign(bytes.begin(), bytes.end());
+        files.push_back(std::move(file));
+    }
+    std::vector<uint8_t> container;
+    uint32_t crc = 0;
+    std::string error;
+    if (!BuildWebStreamContainer(files, options, container, crc, error))
+    {
+        std::fprintf(stderr, "velto-data: %s\n", error.c_str());
+        return 1;
+    }
+    if (!WriteBytesToFile(container.data(), container.size(), out))
+    {
+        std::fprintf(stderr, "velto-data: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    std::printf("CRC-32 %08x\n", crc);
+    return 0;
 }
 } // namespace
 
@@ -25,6 +72,8 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
         return BuildSampleDataFolder(argv[2]) ? 0 : 1;
+    if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
+        return BuildContainer(argc, argv);
     PrintHelp();
     return 2;
 }

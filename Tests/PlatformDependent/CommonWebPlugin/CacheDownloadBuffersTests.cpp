@@ -11,7 +11,7 @@ TEST(CacheDownloadBuffers, TenthBufferWaitsForOneToReturnAndFailedStreamGetsNull
 {
     CacheDownloadBuffers pool;
     std::atomic<int32_t> held {0};
-    volatile bool failed = false;
+    std::atomic<bool> failed {false};
     std::vector<uint8_t*> buffers;
     for (int i = 0; i < CacheDownloadBuffers::kMaxBuffersPerStream; ++i)
         buffers.push_back(pool.AllocateBuffer(held, failed));
@@ -43,7 +43,7 @@ TEST(CacheDownloadBuffers, TenthBufferWaitsForOneToReturnAndFailedStreamGetsNull
     EXPECT_EQ(size_t(CacheDownloadBuffers::kMaxSpares), pool.SpareCount());
 
     // A spare is handed out again before anything new is allocated.
-    volatile bool fine = false;
+    std::atomic<bool> fine {false};
     uint8_t* again = pool.AllocateBuffer(held, fine);
     EXPECT_EQ(size_t(CacheDownloadBuffers::kMaxSpares - 1), pool.SpareCount());
     pool.DeallocateBuffer(held, again);

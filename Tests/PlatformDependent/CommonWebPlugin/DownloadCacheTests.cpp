@@ -1,0 +1,250 @@
+// The download cache and its writers: entry names, cached downloads becoming entries (and replacing old
+// ones), expiry at indexing, clearing abandoned temporary folders, the write passes over pieces, and the
+// failures that must leave existing entries and the current folder alone.
+#include <ctime>
+#include <filesystem>
+
+#include "PlatformDependent/CommonWebPlugin/CachingManager.h"
+#include "PlatformDependent/CommonWebPlugin/DiskCacheFileStreams.h"
+#include "PlatformDependent/CommonWebPlugin/GenerateHash.h"
+#include "Runtime/File/File.h"
+#include "Runtime/Utilities/PlatformFolders.h"
+#include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
+
+using namespace webtest;
+namespace fs = std::filesystem;
+
+namespace
+{
+const char kUrl[] = "http://example.org/files/bundle.pack?v=1";
+const char kEntryName[] = "b352960189278267aedf6e13db14944e2f2a42ff"; // sha1sum of "bundle.pack@3"
+
+std::string ReadText(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class DownloadCache : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_PreviousHome = GetApplicationHomeFolder();
+        SetApplicationHomeFolder(m_Home.Path());
+        CleanupCachingManager();
+    }
+    void TearDown() override
+    {
+        CleanupCachingManager();
+        SetApplicationHomeFolder(m_PreviousHome);
+    }
+
+    std::string Root() const { return m_Home.Path() + "/Library/VeltoCache"; }
+    std::string Entry() const { return Root() + "/Shared/" + kEntryName; }
+    size_t TempFolderCount() const
+    {
+        if (!fs::exists(Root() + "/Temp"))
+            return 0;
+        return size_t(std::distance(fs::directory_iterator(Root() + "/Temp"), fs::directory_iterator()));
+    }
+
+    TemporaryFolder m_Home;
+    std::string m_PreviousHome;
+};
+} // namespace
+
+TEST_F(DownloadCache, EntryNamesComeFromTheLastPathComponentAndVersion)
+{
+    EXPECT_EQ(kEntryName, Cache::URLToPath(kUrl, 3));
+    EXPECT_EQ("ac921fe8a649ce966921b172e9ce0e1b9433bca0", Cache::URLToPath(kUrl, 0)); // sha1sum of "bundle.pack"
+    EXPECT_EQ(Cache::URLToPath(kUrl, 3), Cache::URLToPath("https://other.host/bundle.pack", 3));
+    EXPECT_EQ("da39a3ee5e6b4b0d3255bfef95601890afd80709", GenerateHash("", 0));
+}
+
+TEST_F(DownloadCache, CachedDownloadsBecomeEntriesAndReplaceAnOlderOne)
+{
+    for (bool compressed : {true, false})
+    {
+        for (uint32_t seed : {1u, 2u})
+        {
+            auto files = SampleFiles();
+            files[0].bytes = Noise(150000, seed + (compressed ? 10 : 20));
+            uint32_t crc = 0;
+            const auto bytes = Container(files, compressed, &crc);
+            {
+                StreamRun run(kUrl, 3, crc);
+                run.FeedAllAndWait(bytes, 131072);
+                ASSERT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+                EXPECT_TRUE(run.stream->IsCaching());
+                EXPECT_TRUE(run.stream->IsFinished());
+                EXPECT_EQ(2, run.stream->GetLevelsReady());
+                EXPECT_TRUE(run.stream->GetFileStream()->GetFiles()[0].blocks == nullptr) << "no payload in memory";
+            }
+            for (const auto& f : files)
+                EXPECT_TRUE(ReadAll(Entry() + "/" + f.name) == f.bytes) << f.name << " seed " << seed;
+            const std::string info = ReadText(Entry() + "/__info");
+            EXPECT_EQ(0u, info.find("-1\n")) << info;
+            EXPECT_NE(std::string::npos, info.find("\n3\nlevel0\nempty\nsharedassets0.assets\n")) << info;
+            EXPECT_EQ(0u, TempFolderCount());
+        }
+    }
+    const auto entries = GetCachingManager().GetCurrentCache()->GetEntries();
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(Entry(), entries.back().path);
+    EXPECT_EQ(GetFolderSizeRecursive(Entry()), entries.back().size);
+}
+
+TEST_F(DownloadCache, IndexingDeletesExpiredEntriesAndClearingKeepsOnlyLockedTempFolders)
+{
+    const long long now = (long long)std::time(nullptr);
+    WriteText(Root() + "/Shared/old@2/__info", Format("-1\n%lld\n0\n", now - 151LL * 24 * 3600));
+    WriteText(Root() + "/Shared/fresh@4/__info", Format("-1\n%lld\n1\nf\n", now - 149LL * 24 * 3600));
+    WriteText(Root() + "/Shared/fresh@4/f", std::string(1000, 'f'));
+    WriteText(Root() + "/Shared/noinfo/g", "g");
+    WriteText(Root() + "/Temp/abandoned/file", "x");
+    WriteText(Root() + "/Temp/running/__lock", "");
+    File lock;
+    ASSERT_TRUE(lock.Open(Root() + "/Temp/running/__lock", File::kReadWritePermission));
+    ASSERT_TRUE(lock.Lock(File::kExclusiveLock, false));
+
+    Cache* cache = GetCachingManager().GetCurrentCache();
+    cache->WaitForIndex();
+    EXPECT_TRUE(cache->IsIndexComplete());
+    EXPECT_FALSE(fs::exists(Root() + "/Shared/old@2"));
+    const auto entries = cache->GetEntries();
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ(Root() + "/Shared/noinfo", entries[0].path) << "no info file: stamp 0, oldest";
+    EXPECT_EQ(4, entries[1].version);
+    EXPECT_EQ(1u + GetFolderSizeRecursive(Root() + "/Shared/fresh@4"), cache->GetBytesUsed());
+    EXPECT_FALSE(fs::exists(Root() + "/Temp/abandoned"));
+    EXPECT_TRUE(fs::exists(Root() + "/Temp/running"));
+
+    int64_t expiration = 0, oldest = -1;
+    ASSERT_TRUE(Cache::ReadCacheInfoFile(Root() + "/Shared", &expiration, &oldest));
+    EXPECT_GT(expiration, now);
+    EXPECT_EQ(0, oldest);
+    EXPECT_TRUE(cache->FreeSpace(1 << 20)) << "without a limit nothing needs to go";
+    EXPECT_EQ(2u, cache->GetEntries().size());
+}
+
+TEST_F(DownloadCache, InfoFilesReadOnlyWhatTheyHold)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        size_t names;
+    } cases[] = {
+        {"-1\n100\n2\na\nb\n", true, 2},
+        {"-1\n100\n2\na\n", false, 1},
+        {"-1\n100\n0\n", false, 0},          // count 0 and nothing after it
+        {"-1\n100\n4000000000\na\n", false, 1}, // a hostile count sizes nothing
+        {"1\n100\n1\na\n", false, 0},
+        {"", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        WriteText(Root() + "/x/__info", c.text);
+        std::vector<std::string> names;
+        int64_t time = 0;
+        EXPECT_EQ(c.ok, CachingManager::ReadInfoFile(Root() + "/x", &time, &names)) << c.text;
+        EXPECT_EQ(c.names, names.size()) << c.text;
+    }
+}
+
+TEST_F(DownloadCache, WritePassesOpenCloseAndCreateFilesWhereTheirBytesFall)
+{
+    // Pieces [0,25) [25,30) [30,50) over files placed on and between their edges.
+    std::vector<FileStream::Data> files = {
+        {"f1", 20, nullptr, 10}, {"f2", 30, nullptr, 20}, {"e1", 30, nullptr, 30},
+        {"f3", 45, nullptr, 30}, {"e2", 45, nullptr, 45}, {"f4", 50, nullptr, 45},
+    };
+    std::vector<uint8_t> payload(50);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = uint8_t(i);
+    DiskCacheWriter writer(kUrl, 3);
+    const std::string temp = writer.GetTempFolder();
+    ASSERT_FALSE(temp.empty());
+    writer.SetEntries(files);
+    std::string error;
+    writer.WritePiece(0, payload.data(), 25, error);
+    EXPECT_EQ(10u, fs::file_size(temp + "/f1")) << "completed in the piece where the second file starts";
+    EXPECT_TRUE(fs::exists(temp + "/f2"));
+    writer.WritePiece(25, payload.data() + 25, 5, error);
+    EXPECT_TRUE(fs::exists(temp + "/e1")) << "an empty file at a piece's end is made with that piece";
+    EXPECT_TRUE(fs::exists(temp + "/f3")) << "a file starting at a piece's end is opened with 0 bytes";
+    EXPECT_FALSE(fs::exists(temp + "/f4"));
+    writer.WritePiece(30, payload.data() + 30, 20, error);
+    EXPECT_EQ("", error);
+    writer.Finish(0, error);
+    EXPECT_EQ("", error);
+    for (const auto& f : files)
+    {
+        const auto bytes = ReadAll(Entry() + "/" + f.name);
+        EXPECT_TRUE(bytes == std::vector<uint8_t>(payload.begin() + f.start, payload.begin() + f.end)) << f.name;
+    }
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST_F(DownloadCache, FailuresKeepExistingEntriesAndNeverWriteOutsideTheCache)
+{
+    const auto files = SampleFiles();
+    uint32_t crc = 0;
+    const auto bytes = Container(files, true, &crc);
+    {
+        StreamRun run(kUrl, 3, crc);
+        run.FeedAllAndWait(bytes, 131072);
+        ASSERT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+    }
+    ASSERT_TRUE(fs::exists(Entry() + "/level0"));
+
+    {
+        // An aborted writer of the same name and version drops only its own folder.
+        CompressedFileStreamDiskCache writer(kUrl, 3);
+        writer.Feed(bytes.data() + 100, 4000);
+        writer.Abort();
+        EXPECT_FALSE(fs::exists(writer.GetTempFolder()));
+    }
+    EXPECT_TRUE(fs::exists(Entry() + "/level0"));
+
+    {
+        // A wrong CRC is refused before the move: the old entry stays as it was.
+        StreamRun run(kUrl, 3, crc ^ 1);
+        run.FeedAllAndWait(bytes, 131072);
+        EXPECT_TRUE(run.stream->IsFailed());
+        EXPECT_EQ(0u, run.stream->GetError().find("CRC Mismatch."));
+    }
+    EXPECT_TRUE(ReadAll(Entry() + "/level0") == files[0].bytes);
+    EXPECT_EQ(0u, TempFolderCount());
+}
+
+TEST_F(DownloadCache, WithoutATemporaryFolderTheWriterFailsAndTheStreamGoesOnInMemory)
+{
+    // A file where the Library folder should be: no cache can be made.
+    WriteText(m_Home.Path() + "/Library", "not a folder");
+    TemporaryFolder current;
+    const std::string previous = File::GetCurrentDirectory();
+    File::SetCurrentDirectory(current.Path());
+    {
+        UncompressedFileStreamDiskCache writer(kUrl, 3);
+        EXPECT_EQ(kCacheNoTempFolder, writer.GetError());
+    }
+    const auto files = SampleFiles();
+    for (bool compressed : {true, false})
+    {
+        StreamRun run(kUrl, 3);
+        run.FeedAllAndWait(Container(files, compressed), 4093);
+        EXPECT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+        EXPECT_FALSE(run.stream->IsCaching());
+        EXPECT_EQ(files.size(), run.stream->GetFileStream()->GetFiles().size());
+    }
+    File::SetCurrentDirectory(previous);
+    EXPECT_TRUE(fs::is_empty(current.Path()));
+}

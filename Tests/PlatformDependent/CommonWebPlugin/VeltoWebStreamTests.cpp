@@ -1,0 +1,182 @@
+// Web streams in memory: containers of the data builder, of xz and raw ones decoded in pieces, levels and
+// files turning ready as their bytes pass, the CRC, and the error of each kind of bad container.
+#include "Tests/PlatformDependent/CommonWebPlugin/WebStreamFixture.h"
+
+using namespace webtest;
+
+namespace
+{
+void ExpectFiles(VeltoWebStream& stream, const std::vector<WebStreamContainerFile>& files, const std::string& what)
+{
+    ASSERT_FALSE(stream.IsFailed()) << what << ": " << stream.GetError();
+    const std::vector<FileStream::Data> listed = stream.GetFileStream()->GetFiles();
+    ASSERT_EQ(files.size(), listed.size()) << what;
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        EXPECT_EQ(files[i].name, listed[i].name) << what;
+        EXPECT_TRUE(FileBytes(listed[i]) == files[i].bytes) << what << ": " << files[i].name;
+    }
+}
+} // namespace
+
+TEST(VeltoWebStream, BuilderXzAndRawContainersDecodeToTheSameFilesInAnyPieceSize)
+{
+    const auto files = SampleFiles();
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } containers[] = {
+        {"builder", Container(files, true)},
+        {"xz, size unknown", XzContainer(files)},
+        {"raw", Container(files, false)},
+    };
+    for (const auto& c : containers)
+    {
+        for (size_t piece : {size_t(1), size_t(4093), size_t(131072)})
+        {
+            const std::string what = std::string(c.what) + " in pieces of " + std::to_string(piece);
+            StreamRun run;
+            run.FeedAllAndWait(c.bytes, piece);
+            ExpectFiles(*run.stream, files, what);
+            EXPECT_EQ(2, run.stream->GetLevelsReady()) << what;
+            EXPECT_TRUE(run.stream->IsFinished()) << what;
+        }
+    }
+}
+
+TEST(VeltoWebStream, LevelsAndFilesTurnReadyAsTheirBytesPass)
+{
+    const auto files = SampleFiles();
+    const auto bytes = Container(files, false);
+    const auto ends = LevelEnds(files);
+    VeltoWebStreamHeader header;
+    ASSERT_EQ(kParseHeaderOK, ParseStreamHeader(header, bytes.data(), bytes.data() + bytes.size()));
+
+    StreamRun run;
+    // Two full buffers are decoded before the download ends; their payload passes the first level only.
+    const size_t fed = 2 * 131072;
+    run.Feed(bytes, 4093, 0, fed, false);
+    run.WaitForProcessed(fed - header.headerSize);
+    ASSERT_GT(fed - header.headerSize, ends[0]);
+    ASSERT_LT(fed - header.headerSize, ends[1]);
+    run.stream->UpdateProgress();
+    EXPECT_EQ(1, run.stream->GetLevelsReady());
+    EXPECT_TRUE(run.stream->IsReady());
+    const auto listed = run.stream->GetFileStream()->GetFiles();
+    ASSERT_EQ(2u, listed.size()); // the empty file is complete too; the third is not
+    EXPECT_EQ("level0", listed[0].name);
+    EXPECT_EQ("empty", listed[1].name);
+
+    run.Feed(bytes, 4093, fed);
+    run.stream->WaitForThreadDecompression();
+    EXPECT_EQ(2, run.stream->GetLevelsReady());
+    EXPECT_EQ(3u, run.stream->GetFileStream()->GetFiles().size());
+    EXPECT_EQ(0u, GetLiveVeltoWebStreamCount()) << "a stream with every level in leaves the live list";
+}
+
+TEST(VeltoWebStream, WithACRCIsFinishedWaitsForTheFinishStep)
+{
+    // A raw container of exactly two buffers is all decoded before the download is marked complete.
+    auto files = SampleFiles();
+    auto bytes = Container(files, false);
+    files[2].bytes.resize(files[2].bytes.size() + 2 * 131072 - bytes.size(), 'y');
+    uint32_t crc = 0;
+    bytes = Container(files, false, &crc);
+    ASSERT_EQ(2u * 131072, bytes.size());
+    VeltoWebStreamHeader header;
+    ParseStreamHeader(header, bytes.data(), bytes.data() + bytes.size());
+
+    for (uint32_t expected : {crc, 0u})
+    {
+        StreamRun run(nullptr, 0, expected);
+        run.Feed(bytes, 131072, 0, SIZE_MAX, false);
+        run.WaitForProcessed(bytes.size() - header.headerSize);
+        run.stream->UpdateProgress();
+        EXPECT_TRUE(run.stream->IsReady());
+        EXPECT_EQ(expected == 0, run.stream->IsFinished()) << expected;
+        run.Feed(bytes, 1, bytes.size());
+        run.stream->WaitForThreadDecompression();
+        EXPECT_TRUE(run.stream->IsFinished());
+        EXPECT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+    }
+}
+
+TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
+{
+    const auto files = SampleFiles();
+    uint32_t crc = 0;
+    const auto good = Container(files, true, &crc);
+    VeltoWebStreamHeader header;
+    ASSERT_EQ(kParseHeaderOK, ParseStreamHeader(header, good.data(), good.data() + good.size()));
+    const std::vector<uint8_t> lzma(good.begin() + header.headerSize, good.end());
+    const auto ends = LevelEnds(files);
+
+    auto twelve = std::vector<uint8_t>(lzma.begin(), lzma.begin() + 12);
+    auto flipped = lzma;
+    flipped[13] ^= 0x40; // the range coder's first byte is always 0
+    auto huge = lzma;
+    huge[5 + 4] = 1; // a decoded size above 32 bits
+    auto bigDictionary = lzma;
+    bigDictionary[4] = 0x40; // over 1 GiB, with an unknown size
+    for (int i = 5; i < 13; ++i)
+        bigDictionary[i] = 0xFF;
+    std::vector<uint8_t> rawV1 = {'V', 'e', 'l', 't', 'o', 'R', 'a', 'w', 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 28, 0, 0,
+        0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> escaping = BuildWebStreamPayload({{"x", {1, 2}}});
+    escaping[4] = '/';
+    std::vector<uint8_t> overlong = BuildWebStreamPayload({{"a", {1, 2, 3}}});
+    overlong[5 + 4 + 3] = 200; // the file's size past the payload
+
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t crc;
+        std::string error;
+    } cases[] = {
+        {"LZMA header of 12 bytes", WithHeader(true, ends, twelve), 0,
+            "Invalid Velto Web File (LZMA header to short, got 12, needed 13)."},
+        {"flipped byte", WithHeader(true, ends, flipped), 0, "Invalid Velto Web File (Decompression Failure)."},
+        {"size above 32 bits", WithHeader(true, ends, huge), 0,
+            "Invalid Velto Web File (Couldn't Decode LZMA Header, Error 4, props: 5d00008000)"},
+        {"1 GiB dictionary", WithHeader(true, ends, bigDictionary), 0,
+            "Invalid Velto Web File (Couldn't Decode LZMA Header, Error 2, props: 5d00008040)"},
+        {"wrong CRC", good, crc ^ 1,
+            Format("CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle", crc ^ 1,
+                crc)},
+        {"short download", std::vector<uint8_t>(good.begin(), good.end() - 100), 0, "Bad file length."},
+        {"not a container", std::vector<uint8_t>(500, 'z'), 0, "Invalid Velto Web File (Can't parse header)."},
+        {"raw of stream version 1", rawV1, 0, "Invalid Velto Web File (Can't parse header)."},
+        {"name leaving the folder", WithHeader(false, {uint32_t(escaping.size())}, escaping), 0,
+            "Invalid Velto Web File (Can't read Directory)."},
+        {"file past the payload", WithHeader(false, {uint32_t(overlong.size())}, overlong), 0,
+            "Invalid Velto Web File (Can't read Directory)."},
+        {"empty download", {}, 0, "Invalid Velto Web File (Can't parse header)."},
+    };
+    for (const auto& c : cases)
+    {
+        StreamRun run(nullptr, 0, c.crc);
+        run.FeedAllAndWait(c.bytes, 4093);
+        EXPECT_TRUE(run.stream->IsFailed()) << c.what;
+        EXPECT_TRUE(run.stream->IsFinished()) << c.what;
+        EXPECT_EQ(c.error, run.stream->GetError()) << c.what;
+    }
+}
+
+TEST(VeltoWebStream, CRCOfZeroChecksNothingAndTheRightOnePasses)
+{
+    const auto files = SampleFiles();
+    uint32_t crc = 0;
+    const auto bytes = Container(files, true, &crc);
+    EXPECT_EQ(crc, CRCDone(CRCFeed(CRCFeed(CRCFeed(CRCBegin(), files[0].bytes.data(), files[0].bytes.size()),
+                                        files[1].bytes.data(), 0),
+                       files[2].bytes.data(), files[2].bytes.size())));
+    for (uint32_t expected : {crc, 0u})
+    {
+        StreamRun run(nullptr, 0, expected);
+        run.FeedAllAndWait(bytes, 131072);
+        EXPECT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+        EXPECT_TRUE(run.stream->IsFinished());
+    }
+}
