@@ -30,6 +30,9 @@ public:
 
     // The framebuffer the engine draws into.
     GLuint GetFramebuffer() const { return m_Framebuffer; }
+    // Its colour and depth-stencil renderbuffers, for the engine's records of them.
+    GLuint GetColorRenderbuffer() const { return m_Color; }
+    GLuint GetDepthRenderbuffer() const { return m_Depth; }
     // The single-sampled framebuffer holding the final picture (the resolve target when multisampled).
     GLuint GetResolvedFramebuffer() const { return m_ResolveFramebuffer != 0 ? m_ResolveFramebuffer : m_Framebuffer; }
     int GetWidth() const { return m_Width; }

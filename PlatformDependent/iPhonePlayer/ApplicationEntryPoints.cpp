@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/ContextGLES.h"
+#include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PresentingNullGfxDevice.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -118,7 +119,6 @@ int VeltoInitApplicationGraphics()
         return 0;
     }
     VeltoCoreMotionStart();
-    // The input set-up of the input module, when one has registered; the stand-in succeeds.
     RunEngineStep(kEngineStepInputInit);
     return 1;
 }
@@ -140,6 +140,7 @@ void VeltoInputProcess()
     if (GetPlayerPause() != kPlayerRunning)
         return;
     VeltoUpdateGyroData();
+    SyncInputScreenSize();
     RunEngineStep(kEngineStepInputProcess);
 }
 

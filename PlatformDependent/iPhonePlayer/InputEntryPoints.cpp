@@ -1,145 +1,167 @@
-// InputEntryPoints: the shell's input, sensor, notification and advertising events; each logs once that
-// no layer in this build receives it.
+// InputEntryPoints: the shell's input events forwarded to the touch table, the sensors and the input
+// manager; advertising events are logged once and dropped.
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 
 #include <atomic>
 
+#include "Platform/iOS/NotificationRecord.h"
+#include "Platform/iOS/UITouchRecord.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/Sensors.h"
+#include "Runtime/Input/TouchTable.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-enum DroppedEvent
-{
-    kTouches,
-    kTouchPolicy,
-    kAcceleration,
-    kSensors,
-    kJoystickAndKeys,
-    kNotifications,
-    kAdvertising,
-    kDroppedEventCount
-};
+std::atomic<bool> s_AdvertisingLogged{false};
 
-// Atomic because acceleration arrives from the shell's motion thread.
-std::atomic<bool> s_Logged[kDroppedEventCount];
-
-void DropOnce(DroppedEvent event, const char* entryPoint)
+void DropAdvertising(const char* entryPoint)
 {
-    if (s_Logged[event].exchange(true))
+    if (s_AdvertisingLogged.exchange(true))
         return;
-    LogString(Format("%s: no input or platform layer in this build receives it; dropped", entryPoint));
+    LogString(Format("%s: no advertising layer in this build receives it; dropped", entryPoint));
+}
+
+void SendTouches(void* touches, void* event)
+{
+    if (touches == nullptr)
+        return;
+    SyncInputScreenSize();
+    const UITouchSet empty;
+    const UITouchSet* all = event != nullptr ? static_cast<const UITouchSet*>(event) : &empty;
+    iphone::OnProcessTouchEvents(*static_cast<const UITouchSet*>(touches), *all);
 }
 } // namespace
 
+void SyncInputScreenSize()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        iphone::SetScreenSizeOverride(screen->GetWidth(), screen->GetHeight());
+}
+
 extern "C" {
-void VeltoSendTouchesBegin(void*, void*)
+void VeltoSendTouchesBegin(void* touches, void* event)
 {
-    DropOnce(kTouches, "VeltoSendTouchesBegin");
+    SendTouches(touches, event);
 }
 
-void VeltoSendTouchesEnded(void*, void*)
+void VeltoSendTouchesEnded(void* touches, void* event)
 {
-    DropOnce(kTouches, "VeltoSendTouchesEnded");
+    SendTouches(touches, event);
 }
 
-void VeltoSendTouchesCancelled(void*, void*)
+void VeltoSendTouchesCancelled(void* touches, void* event)
 {
-    DropOnce(kTouches, "VeltoSendTouchesCancelled");
+    SendTouches(touches, event);
 }
 
-void VeltoSendTouchesMoved(void*, void*)
+void VeltoSendTouchesMoved(void* touches, void* event)
 {
-    DropOnce(kTouches, "VeltoSendTouchesMoved");
+    SendTouches(touches, event);
 }
 
-void VeltoSetViewTouchProcessing(void*, int)
+void VeltoSetViewTouchProcessing(void* view, int policy)
 {
-    DropOnce(kTouchPolicy, "VeltoSetViewTouchProcessing");
+    iphone::SetTouchPolicy(static_cast<const UIViewRecord*>(view), policy);
 }
 
-void VeltoDropViewTouchProcessing(void*)
+void VeltoDropViewTouchProcessing(void* view)
 {
-    DropOnce(kTouchPolicy, "VeltoDropViewTouchProcessing");
+    iphone::DropTouchPolicy(static_cast<const UIViewRecord*>(view));
 }
 
-void VeltoDidAccelerate(float, float, float, double)
+void VeltoDidAccelerate(float x, float y, float z, double timestamp)
 {
-    DropOnce(kAcceleration, "VeltoDidAccelerate");
+    iphone::OnDidAccelerate(Vector3f(x, y, z), timestamp);
 }
 
-void VeltoSensorsSetGyroRotationRate(int, float, float, float)
+void VeltoSensorsSetGyroRotationRate(int gyro, float x, float y, float z)
 {
-    DropOnce(kSensors, "VeltoSensorsSetGyroRotationRate");
+    SetGyroRotationRate(gyro, x, y, z);
 }
 
-void VeltoSensorsSetGyroRotationRateUnbiased(int, float, float, float)
+void VeltoSensorsSetGyroRotationRateUnbiased(int gyro, float x, float y, float z)
 {
-    DropOnce(kSensors, "VeltoSensorsSetGyroRotationRateUnbiased");
+    SetGyroRotationRateUnbiased(gyro, x, y, z);
 }
 
-void VeltoSensorsSetGravity(int, float, float, float)
+void VeltoSensorsSetGravity(int gyro, float x, float y, float z)
 {
-    DropOnce(kSensors, "VeltoSensorsSetGravity");
+    SetGravity(gyro, x, y, z);
 }
 
-void VeltoSensorsSetUserAcceleration(int, float, float, float)
+void VeltoSensorsSetUserAcceleration(int gyro, float x, float y, float z)
 {
-    DropOnce(kSensors, "VeltoSensorsSetUserAcceleration");
+    SetUserAcceleration(gyro, x, y, z);
 }
 
-void VeltoSensorsSetAttitude(int, float, float, float, float)
+void VeltoSensorsSetAttitude(int gyro, float x, float y, float z, float w)
 {
-    DropOnce(kSensors, "VeltoSensorsSetAttitude");
+    SetAttitude(gyro, x, y, z, w);
 }
 
-void VeltoSetJoystickPosition(int, int, float)
+void VeltoSetLastLocation(double timestamp, float latitude, float longitude, float altitude,
+                          float horizontalAccuracy, float verticalAccuracy)
 {
-    DropOnce(kJoystickAndKeys, "VeltoSetJoystickPosition");
+    SetLastLocation(timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy);
 }
 
-void VeltoSetKeyState(int, int)
+void VeltoSetLastHeading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                         double timestamp)
 {
-    DropOnce(kJoystickAndKeys, "VeltoSetKeyState");
+    SetLastHeading(magneticHeading, trueHeading, rawX, rawY, rawZ, timestamp);
 }
 
-int VeltoStringToKey(const char*)
+void VeltoSetJoystickPosition(int joystick, int axis, float value)
 {
-    DropOnce(kJoystickAndKeys, "VeltoStringToKey");
-    return 0;
+    SetJoystickPosition(joystick, axis, value);
 }
 
-void VeltoSendLocalNotification(void*)
+void VeltoSetKeyState(int key, int pressed)
 {
-    DropOnce(kNotifications, "VeltoSendLocalNotification");
+    SetKeyState(key, pressed != 0);
 }
 
-void VeltoSendRemoteNotification(void*)
+int VeltoStringToKey(const char* name)
 {
-    DropOnce(kNotifications, "VeltoSendRemoteNotification");
+    return name != nullptr ? StringToKey(name) : 0;
 }
 
-void VeltoSendDeviceToken(void*)
+void VeltoSendLocalNotification(void* notification)
 {
-    DropOnce(kNotifications, "VeltoSendDeviceToken");
+    if (notification != nullptr)
+        iphone::OnProcessLocalNotification(*static_cast<const NotificationRecord*>(notification));
 }
 
-void VeltoSendRemoteNotificationError(void*)
+void VeltoSendRemoteNotification(void* notification)
 {
-    DropOnce(kNotifications, "VeltoSendRemoteNotificationError");
+    if (notification != nullptr)
+        iphone::OnProcessRemoteNotification(*static_cast<const NotificationRecord*>(notification));
+}
+
+void VeltoSendDeviceToken(void* token)
+{
+    iphone::OnProcessDeviceToken(token != nullptr ? static_cast<const char*>(token) : "");
+}
+
+void VeltoSendRemoteNotificationError(void* error)
+{
+    iphone::OnProcessRemoteNotificationError(error != nullptr ? static_cast<const char*>(error) : "");
 }
 
 void VeltoADBannerViewWasClicked()
 {
-    DropOnce(kAdvertising, "VeltoADBannerViewWasClicked");
+    DropAdvertising("VeltoADBannerViewWasClicked");
 }
 
 void VeltoADBannerViewWasLoaded()
 {
-    DropOnce(kAdvertising, "VeltoADBannerViewWasLoaded");
+    DropAdvertising("VeltoADBannerViewWasLoaded");
 }
 
 void VeltoADInterstitialADWasLoaded()
 {
-    DropOnce(kAdvertising, "VeltoADInterstitialADWasLoaded");
+    DropAdvertising("VeltoADInterstitialADWasLoaded");
 }
 }

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
+#include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
@@ -58,6 +59,23 @@ void UpdateGLES2Surface(VeltoRenderSurface& surface, const VeltoRenderBufferDesc
             desc.format != kGLDepth16 && desc.format != kGLDepth24, desc.samples, true);
 }
 
+// The OpenGL ES 3.0 record wraps the shell's GL buffers; a shell without any (the null device's) has none.
+void UpdateGLES3Surface(VeltoRenderSurface& surface, const VeltoRenderBufferDesc& desc)
+{
+    if (desc.glTexture == 0 && desc.glRenderBuffer == 0)
+        return;
+    const int width = static_cast<int>(desc.width);
+    const int height = static_cast<int>(desc.height);
+    if (surface.isColor)
+        surface.gles3Surface = VeltoCreateUpdateExternalColorSurfaceGLES30(
+            surface.gles3Surface, desc.glTexture, desc.glRenderBuffer, width, height, desc.format != kGLRGB565,
+            desc.samples, true);
+    else
+        surface.gles3Surface = VeltoCreateUpdateExternalDepthSurfaceGLES30(
+            surface.gles3Surface, desc.glTexture, desc.glRenderBuffer, width, height,
+            desc.format != kGLDepth16 && desc.format != kGLDepth24, desc.samples, true);
+}
+
 VeltoRenderSurface* CreateUpdateSurface(int api, VeltoRenderSurface* surface, bool isColor,
                                         const VeltoRenderBufferDesc* desc)
 {
@@ -73,6 +91,8 @@ VeltoRenderSurface* CreateUpdateSurface(int api, VeltoRenderSurface* surface, bo
         surface->format = desc->format;
         if (api == 2)
             UpdateGLES2Surface(*surface, *desc);
+        else
+            UpdateGLES3Surface(*surface, *desc);
     }
     return surface;
 }
@@ -88,11 +108,23 @@ void ReleaseGLES2Surface(VeltoRenderSurface& surface)
     surface.gles2Surface = nullptr;
 }
 
+void ReleaseGLES3Surface(VeltoRenderSurface& surface)
+{
+    if (surface.gles3Surface == nullptr)
+        return;
+    if (surface.isColor)
+        VeltoDestroyExternalColorSurfaceGLES30(surface.gles3Surface);
+    else
+        VeltoDestroyExternalDepthSurfaceGLES30(surface.gles3Surface);
+    surface.gles3Surface = nullptr;
+}
+
 void DestroySurface(VeltoRenderSurface* surface)
 {
     if (surface == nullptr)
         return;
     ReleaseGLES2Surface(*surface);
+    ReleaseGLES3Surface(*surface);
     // A destroyed surface stops being the default target.
     if (s_DefaultColor == surface)
         s_DefaultColor = nullptr;
@@ -168,6 +200,9 @@ void VeltoRegisterFBO(int api, VeltoRenderSurface* color, VeltoRenderSurface* de
     if (GLESGeneration(api) == 2 && color != nullptr && color->gles2Surface != nullptr)
         internal::RegisterExternalFBO(color->gles2Surface, depth != nullptr ? depth->gles2Surface : nullptr,
                                       framebuffer);
+    if (GLESGeneration(api) == 3 && color != nullptr && color->gles3Surface != nullptr)
+        internal::RegisterExternalFBOGLES30(color->gles3Surface, depth != nullptr ? depth->gles3Surface : nullptr,
+                                            framebuffer);
 }
 
 void VeltoSetDefaultFBO(int api, VeltoRenderSurface* color, VeltoRenderSurface* depth)
@@ -175,6 +210,8 @@ void VeltoSetDefaultFBO(int api, VeltoRenderSurface* color, VeltoRenderSurface* 
     SetDefaultTarget(color, depth);
     if (GLESGeneration(api) == 2 && color != nullptr && color->gles2Surface != nullptr)
         internal::SetExternalDefaultFBO(color->gles2Surface, depth != nullptr ? depth->gles2Surface : nullptr);
+    if (GLESGeneration(api) == 3 && color != nullptr && color->gles3Surface != nullptr)
+        internal::SetExternalDefaultFBOGLES30(color->gles3Surface, depth != nullptr ? depth->gles3Surface : nullptr);
 }
 
 VeltoRenderSurface* VeltoCreateExternalColorSurfaceMTL(VeltoRenderSurface* surface, void*, void*,

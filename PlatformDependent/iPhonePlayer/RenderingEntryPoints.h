@@ -35,6 +35,8 @@ struct VeltoRenderSurface
     void* extra;
     // The OpenGL ES 2.0 device's record of the same surface (null on other generations).
     RenderSurfaceBase* gles2Surface;
+    // The OpenGL ES 3.0 device's record (null on other generations and without GL buffers).
+    RenderSurfaceBase* gles3Surface;
 };
 
 extern "C" {

@@ -3,13 +3,16 @@
 #include "Runtime/Dynamics/Collider.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Geometry/Ray.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -307,6 +310,18 @@ void Collider::GetBounds(Vector3f& center, Vector3f& extents) const
     m_Shape->getWorldBounds(bounds);
     center = NxToVec3((bounds.min + bounds.max) * 0.5f);
     extents = NxToVec3((bounds.max - bounds.min) * 0.5f);
+}
+
+bool Collider::Raycast(const Ray& ray, float distance, RaycastHit& hit) const
+{
+    if (!m_Shape)
+        return false;
+    const float maxDistance = std::isinf(distance) && distance > 0 ? std::numeric_limits<float>::max() : distance;
+    NxRaycastHit kitHit;
+    if (!m_Shape->raycast(NxRay(Vec3ToNx(ray.m_Origin), Vec3ToNx(ray.m_Direction)), maxDistance, 0xFFFFFFFFu, kitHit, false))
+        return false;
+    NxToRaycastHit(kitHit, hit);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

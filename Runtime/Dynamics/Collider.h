@@ -12,6 +12,8 @@ class NxShapeDesc;
 class NxCCDSkeleton;
 class PhysicMaterial;
 class Rigidbody;
+class Ray;
+struct RaycastHit;
 
 class Collider : public Velto::Component
 {
@@ -46,6 +48,9 @@ public:
     virtual void TransformChanged(int changeMask);
     virtual void FetchPoseFromTransform();
     virtual NxCCDSkeleton* CreateCCDSkeleton(float) { return nullptr; }
+
+    // This collider's shape alone, the ray as given; +infinity counts as the largest float.
+    bool Raycast(const Ray& ray, float distance, RaycastHit& hit) const;
 
     NxShape* CreateShapeIfNeeded();
     void RecreateCollider(const Rigidbody* ignoreBody);

@@ -1,8 +1,9 @@
-// The 3D physics module's record: the physics manager, the rigid body, the physic material, the box and
-// sphere colliders and the spring joint. The manager's class initialisation creates the kit's world and
+// The 3D physics module's record: the physics manager, the rigid body, the physic material, the box,
+// sphere and mesh colliders and the spring joint. The manager's class initialisation creates the kit's world and
 // fills the physics hooks of the pass.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -20,6 +21,7 @@ void RegisterDynamicsClasses(ClassRegistrationContext&)
     RegisterClass_Collider();
     RegisterClass_BoxCollider();
     RegisterClass_SphereCollider();
+    RegisterClass_MeshCollider();
     RegisterClass_Joint();
     RegisterClass_SpringJoint();
 }
@@ -31,10 +33,20 @@ void MarkBoxCollider(Object& object, GarbageCollectorState& state)
     MarkInstanceIDAsRoot(box.GetGameObjectInstanceID(), state);
     MarkInstanceIDAsRoot(box.GetMaterial().GetInstanceID(), state);
 }
+
+// Mesh colliders refer to their game object, material and mesh.
+void MarkMeshCollider(Object& object, GarbageCollectorState& state)
+{
+    MeshCollider& collider = static_cast<MeshCollider&>(object);
+    MarkInstanceIDAsRoot(collider.GetGameObjectInstanceID(), state);
+    MarkInstanceIDAsRoot(collider.GetMaterial().GetInstanceID(), state);
+    MarkInstanceIDAsRoot(collider.GetSharedMesh().GetInstanceID(), state);
+}
 } // namespace
 
 void RegisterEngineModule_Dynamics()
 {
     RegisterModuleInfo({&RegisterDynamicsClasses, nullptr});
     RegisterGarbageCollectorFastPath(kBoxColliderClassID, &MarkBoxCollider);
+    RegisterGarbageCollectorFastPath(kMeshColliderClassID, &MarkMeshCollider);
 }

@@ -5,10 +5,13 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/MemoryStream.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/ScriptingPhysicsRecords.h"
+#include "Runtime/Dynamics/Collision.h"
 
 namespace
 {
@@ -54,18 +57,20 @@ void PhysicsModule::ReleaseNxConvexMesh(NxConvexMesh& mesh)
 
 void PhysicsModule::CapsuleColliderSetHeight(CapsuleCollider& collider, float height) { collider.SetHeight(height); }
 
-ScriptingObject* PhysicsModule::ConvertContactToMono(void*)
+ScriptingObject* PhysicsModule::ConvertContactToMono(void* collision)
 {
-    // Script-side collision records are not built yet.
-    return nullptr;
+    if (!collision)
+        return nullptr;
+    return reinterpret_cast<ScriptingObject*>(::ConvertContactToMono(*static_cast<const Collision*>(collision)));
 }
 
 int PhysicsModule::GetColliderMaterialInstanceID(Collider& collider) { return collider.GetMaterial().GetInstanceID(); }
 
-int PhysicsModule::GetColliderSharedMeshInstanceID(Collider&)
+int PhysicsModule::GetColliderSharedMeshInstanceID(Collider& collider)
 {
-    // No mesh colliders yet.
-    return 0;
+    if (collider.GetClassID() != kMeshColliderClassID)
+        return 0;
+    return static_cast<MeshCollider&>(collider).GetSharedMesh().GetInstanceID();
 }
 
 bool PhysicsModule::CreateNxStreamFromVeltoMesh(Mesh* mesh, bool convex, const Matrix4x4f& transform,

@@ -1,7 +1,9 @@
 // The input module's record: the time and input managers, and the pass's time and input steps.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Input/TouchTable.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -41,6 +43,8 @@ void InputEndOfFrame()
 {
     if (InputManager* input = GetInputManagerPtr())
         input->InputEndFrame();
+    // No GUI event survives into the next frame.
+    GetGUIEventManager().ClearEvents();
 }
 
 void ResetInputAxes()
@@ -67,4 +71,9 @@ void RegisterEngineModule_Input()
     hooks.playerLoop[kPlayerLoopHookInputEndOfFrame] = &InputEndOfFrame;
     hooks.playerLoop[kPlayerLoopHookResetInputAxes] = &ResetInputAxes;
     hooks.queries[kPlayerLoopQueryHasTextFieldInput] = &HasTextFieldInput;
+    hooks.engineSteps[kEngineStepInputInit] = &InputInit;
+    hooks.engineSteps[kEngineStepInputProcess] = &InputProcess;
+    hooks.engineSteps[kEngineStepInputShutdown] = &InputShutdown;
+    hooks.engineSteps[kEngineStepResetInput] = &ResetInput;
+    hooks.engineSteps[kEngineStepResetInputAfterPause] = &ResetInputAfterPause;
 }

@@ -1,7 +1,10 @@
 // Mouse emulation: the touches of the frame drive the mouse buttons (one per active finger, up to
-// three) and the mouse position (the mean of the frame's touches).
+// three), the mouse position (the mean of the frame's touches) and the GUI's mouse events.
 #include "Runtime/Input/MouseEmulation.h"
 
+#include <cfloat>
+
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchTable.h"
 
@@ -9,12 +12,14 @@ namespace
 {
 unsigned s_PreviousActiveCount = 0;
 Vector2f s_PreviousMean;
+bool s_PreviousButton[2] = {false, false};
 }  // namespace
 
 void ResetMouseEmulation()
 {
     s_PreviousActiveCount = 0;
     s_PreviousMean = Vector2f();
+    s_PreviousButton[0] = s_PreviousButton[1] = false;
 }
 
 void SimulateMouseInput()
@@ -23,10 +28,12 @@ void SimulateMouseInput()
     if (input == nullptr)
         return;
     const unsigned active = GetActiveTouchCount();
+    bool pressed[3];
     for (unsigned i = 0; i < 3; ++i)
     {
+        pressed[i] = i < active;
         if (!input->GetSimulateMouseWithTouches())
-            break;
+            continue;
         if (i < active)
             input->SetKeyState(kMouseButtonKeyBase + static_cast<int>(i), true);
         else if (i < s_PreviousActiveCount)
@@ -35,20 +42,89 @@ void SimulateMouseInput()
     s_PreviousActiveCount = active;
 
     const unsigned count = GetTouchCount();
-    if (count == 0)
+    if (count > 0)
+    {
+        Vector2f sum;
+        Touch touch;
+        for (unsigned i = 0; i < count; ++i)
+            if (GetTouch(i, touch))
+            {
+                sum.x += touch.position.x;
+                sum.y += touch.position.y;
+            }
+        const float scale = 1.0f / static_cast<float>(count);
+        const Vector2f mean(sum.x * scale, sum.y * scale);
+        input->SetMousePosition(mean);
+        input->SetMouseDelta(Vector2f(mean.x - s_PreviousMean.x, mean.y - s_PreviousMean.y));
+        input->SetMouseScroll(Vector2f());
+        s_PreviousMean = mean;
+    }
+    SimulateInputEvents(pressed[0], pressed[1], pressed[2]);
+}
+
+void SimulateInputEvents(bool button0, bool button1, bool)
+{
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
         return;
-    Vector2f sum;
-    Touch touch;
-    for (unsigned i = 0; i < count; ++i)
-        if (GetTouch(i, touch))
+    const Vector2f d = input->GetMouseDelta();
+    const Vector2f s = input->GetMouseScroll();
+    const double moved = double(d.x) * d.x + double(d.y) * d.y + double(s.x) * s.x + double(s.y) * s.y;
+    if (moved > 1e-6)
+    {
+        InputEvent event;
+        CaptureEventMousePosition(event);
+        event.type = InputEvent::kMouseMove;
+        event.button = 0;
+        // The drag test uses the button states the GUI was last told about.
+        if (button0 && s_PreviousButton[0])
+            event.type = InputEvent::kMouseDrag;
+        if (button1 && s_PreviousButton[1])
         {
-            sum.x += touch.position.x;
-            sum.y += touch.position.y;
+            event.type = InputEvent::kMouseDrag;
+            event.button = 1;
         }
-    const float scale = 1.0f / static_cast<float>(count);
-    const Vector2f mean(sum.x * scale, sum.y * scale);
-    input->SetMousePosition(mean);
-    input->SetMouseDelta(Vector2f(mean.x - s_PreviousMean.x, mean.y - s_PreviousMean.y));
-    input->SetMouseScroll(Vector2f());
-    s_PreviousMean = mean;
+        GetGUIEventManager().QueueEvent(event);
+    }
+    const bool now[2] = {button0, button1};
+    for (int b = 0; b < 2; ++b)
+        if (now[b] != s_PreviousButton[b])
+        {
+            GenerateAndSendInputDownUpEvent(b, now[b]);
+            s_PreviousButton[b] = now[b];
+        }
+}
+
+void GenerateAndSendInputDownUpEvent(int button, bool pressed)
+{
+    InputEvent event;
+    CaptureEventMousePosition(event);
+    event.button = button;
+    event.type = pressed ? InputEvent::kMouseDown : InputEvent::kMouseUp;
+    GetGUIEventManager().QueueEvent(event);
+    if (pressed)
+        return;
+    // A release far away, so no control stays hovered once the finger is gone.
+    InputEvent away;
+    away.type = InputEvent::kMouseUp;
+    away.mousePosition = Vector2f(FLT_MAX, FLT_MAX);
+    GetGUIEventManager().QueueEvent(away);
+}
+
+void CaptureEventMousePosition(InputEvent& event)
+{
+    event.Init();
+    InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return;
+    const Vector2f mouse = input->GetMousePosition();
+    event.mousePosition = Vector2f(mouse.x, static_cast<float>(iphone::GetScreenHeight()) - mouse.y);
+    event.delta = input->GetMouseDelta();
+    event.pressure = 1.0f;
+    event.clickCount = 1;
+    const unsigned active = GetActiveTouchCount();
+    Touch touch;
+    for (unsigned i = 0; i < active; ++i)
+        if (GetTouch(i, touch) && touch.tapCount > event.clickCount)
+            event.clickCount = touch.tapCount;
 }

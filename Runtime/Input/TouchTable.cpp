@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "Runtime/Input/MouseEmulation.h"
+#include "Runtime/Input/Sensors.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace iphone
@@ -52,6 +54,11 @@ void Add(const UIViewRecord** set, const UIViewRecord* view)
 bool IsOver(int phase)
 {
     return phase == kUITouchPhaseEnded || phase == kUITouchPhaseCancelled;
+}
+
+const UIViewRecord* GLView()
+{
+    return s_GLView != nullptr ? s_GLView : GetVeltoHost().GetGLView();
 }
 
 void ScreenSize(float& width, float& height)
@@ -139,7 +146,7 @@ void Merge(TouchSlot& slot, const UITouchRecord& touch)
         slot.phase = kUITouchPhaseMoved;
 
     const bool inGLSpace = Contains(s_GLSpaceViews, touch.view);
-    const UIViewRecord* view = inGLSpace ? s_GLView : touch.view;
+    const UIViewRecord* view = inGLSpace ? GLView() : touch.view;
     const float x = inGLSpace ? touch.glX : touch.x, y = inGLSpace ? touch.glY : touch.y;
     const float px = inGLSpace ? touch.glPreviousX : touch.previousX;
     const float py = inGLSpace ? touch.glPreviousY : touch.previousY;
@@ -195,6 +202,11 @@ void SetScreenSizeOverride(int width, int height)
     s_ScreenHeight = height;
 }
 
+int GetScreenHeight()
+{
+    return s_ScreenHeight;
+}
+
 void OnProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all)
 {
     ReleaseAndTrim();
@@ -241,12 +253,15 @@ void InputInit()
 {
     gEventFrame = 1;
     ResetTouches();
+    ResetAccelerations();
     ResetMouseEmulation();
 }
 
 void InputShutdown()
 {
     ResetTouches();
+    ResetAccelerations();
+    ShutdownDeviceOrientation();
     ResetMouseEmulation();
 }
 
@@ -283,6 +298,7 @@ void InputProcess()
         std::memcpy(static_cast<void*>(gStaticTouches), gTouches, sizeof(TouchSlot) * gTouchesActiveBound);
     gEventFrame = frame + 1;
     SimulateMouseInput();
+    GetVeltoHost().UpdateJoystickData();
 }
 
 unsigned GetTouchCount()

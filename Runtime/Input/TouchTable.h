@@ -41,9 +41,11 @@ void SetTouchPolicy(const UIViewRecord* view, int policy);
 void DropTouchPolicy(const UIViewRecord* view);
 void OnProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all);
 void ResetTouches();
-// The engine's view and the screen size in pixels, set by the host (input sits below the screen manager).
+// The screen size in pixels, set by the shell's entry points (input sits below the screen manager). The
+// engine's view is the host's unless one is set here.
 void SetGLView(const UIViewRecord* view);
 void SetScreenSizeOverride(int width, int height);
+int GetScreenHeight();
 }  // namespace iphone
 
 void InputInit();

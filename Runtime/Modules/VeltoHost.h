@@ -7,6 +7,8 @@
 #include <cstdint>
 
 class GfxDevice;
+class NSBundle;
+struct UIViewRecord;
 
 // What the engine reports after each presented frame; informational, the shell reads nothing from it.
 struct VeltoFrameStats
@@ -41,6 +43,11 @@ public:
     virtual void CoreMotionStart() {}
     // Polls the motion sensors; the shell feeds them back through the sensor entry points.
     virtual void UpdateGyroData() {}
+    // Polls the game controllers, feeding them back through the joystick and key entry points; the
+    // null host has none.
+    virtual void UpdateJoystickData() {}
+    // The engine's rendering view: touches on views with the engine-view policy are measured in it.
+    virtual const UIViewRecord* GetGLView() { return nullptr; }
     // 2 OpenGL ES 2.0, 3 OpenGL ES 3.0, 4 Metal.
     virtual int SelectedRenderingAPI() { return 3; }
     virtual float DeviceDPI() { return 0.0f; }
@@ -50,6 +57,8 @@ public:
     virtual void InitMainScreenRendering(int* width, int* height) { *width = *height = 0; }
     virtual void* GetMainScreenContextGLES() { return nullptr; }
     virtual void MakeCurrentContextEAGL(void*) {}
+    // The loaded Metal framework bundle (the shell keeps its reference), null when Metal is not there.
+    virtual NSBundle* GetMetalBundle() { return nullptr; }
 
     // ---- What the entry points ask of the process ----
     // The runtime's once-per-process set-up and its undoing, handed over to run. A host inside a process

@@ -1,6 +1,6 @@
 // The script host's record: text assets, scripts, script behaviours and the script manager, the
-// mouse-event step that hands the mouse to the scripts, and the end-of-frame safepoint where the
-// script runtime may collect.
+// mouse-event step that hands the mouse to the scripts, the delivery of plugin messages, and the
+// end-of-frame safepoint where the script runtime may collect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Mono/WebScripting.h"
 
 namespace
 {
@@ -17,6 +18,11 @@ void SendMouseEvents()
     // No immediate-mode GUI in this build takes the mouse, so the scripts always get it.
     const int guiUsedMouse = 0;
     SendMouseEventsToScripts(guiUsedMouse);
+}
+
+void DeliverPluginMessages()
+{
+    WebScripting::Get().ProcessSendMessages();
 }
 
 void RegisterMonoClasses(ClassRegistrationContext&)
@@ -33,4 +39,5 @@ void RegisterEngineModule_Mono()
     RegisterModuleInfo({&RegisterMonoClasses, nullptr});
     GetModuleHooks().playerLoop[kPlayerLoopHookSendMouseEvents] = &SendMouseEvents;
     GetModuleHooks().playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &scripting_gc_safepoint;
+    GetModuleHooks().playerLoop[kPlayerLoopHookDeliverPluginMessages] = &DeliverPluginMessages;
 }

@@ -9,6 +9,7 @@
 
 #include "External/Box2D/Box2D/Collision/b2Collision.h"
 #include "External/Box2D/Box2D/Dynamics/b2WorldCallbacks.h"
+#include "Platform/Zentrix/ZentrixApi.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 
@@ -57,6 +58,8 @@ struct Collision2DView
     Vector2f relativeVelocity;
 };
 Collision2DView MakeCollision2DView(const Collision2D& record);
+// The script `Collision2D` of the receiver's view; null when the script host has no such class.
+ZentrixObject* ConvertCollision2DToScripting(const Collision2D& record);
 
 class CollisionListener2D : public b2ContactListener
 {

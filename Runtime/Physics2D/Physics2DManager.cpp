@@ -270,6 +270,12 @@ void Physics2DManager::WriteBack(Rigidbody2D& rigidbody)
     state.writing = false;
 }
 
+ScriptingObject* Physics2DManager::ConvertCollision2DToMono(void* record)
+{
+    return record ? reinterpret_cast<ScriptingObject*>(ConvertCollision2DToScripting(*static_cast<Collision2D*>(record)))
+                  : nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Per-frame update
 

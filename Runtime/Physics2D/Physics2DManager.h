@@ -74,6 +74,7 @@ public:
 
     void FixedUpdate() override;
     void DynamicUpdate() override;
+    ScriptingObject* ConvertCollision2DToMono(void* record) override;
 
     // Switches the colliders' transform-changed delivery and the flag colliders and rigid bodies read.
     void SetTransformMessageEnabled(bool enabled);

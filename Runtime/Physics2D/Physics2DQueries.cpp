@@ -42,6 +42,17 @@ struct DepthWindow
     bool Contains(float z) const { return minimum <= z && z <= maximum; }
 };
 
+// Queries run on the main thread only and never re-enter one another's lists: each scratch list, one per
+// `Slot`, keeps its storage between calls, so a caller querying every frame stops allocating once the
+// lists have grown. Never destroyed: they may outlive the allocators at exit.
+template<class T, int Slot>
+dynamic_array<T>& Scratch()
+{
+    static dynamic_array<T>* const s_List = new dynamic_array<T>();
+    s_List->resize_uninitialized(0);
+    return *s_List;
+}
+
 float DepthOf(const Collider2D* collider)
 {
     return collider->GetGameObject().GetTransform().GetPosition().z;
@@ -108,7 +119,7 @@ public:
         const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
         if (!settings || settings->GetRaycastsStartInColliders())
         {
-            dynamic_array<Collider2D*> inside;
+            dynamic_array<Collider2D*>& inside = Scratch<Collider2D*, 0>();
             Physics2DQueries::OverlapPointAll(Vector2f(start.x, start.y), m_Mask, m_Window.minimum,
                                               m_Window.maximum, &inside);
             Vector2f back(0.0f, 0.0f);
@@ -251,7 +262,7 @@ int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance
     bool infinite = false;
     const b2Vec2 end = CastEnd(origin, direction, distance, &infinite);
     const size_t first = hits->size();
-    dynamic_array<RaycastHit2D> found;
+    dynamic_array<RaycastHit2D>& found = Scratch<RaycastHit2D, 0>();
     Raycast2DQuery query(layerMask, DepthWindow(minDepth, maxDepth), found);
     query.RunQuery(b2Vec2(origin.x, origin.y), end);
     for (RaycastHit2D hit : found)
@@ -268,7 +279,7 @@ int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, i
 {
     if (maxHits <= 0 || hits == nullptr)
         return 0;
-    dynamic_array<RaycastHit2D> found;
+    dynamic_array<RaycastHit2D>& found = Scratch<RaycastHit2D, 1>();
     const int count = RaycastAll(origin, direction, distance, layerMask, minDepth, maxDepth, &found);
     const int copied = std::min(count, maxHits);
     std::copy(found.begin(), found.begin() + copied, hits);
@@ -278,7 +289,8 @@ int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, i
 int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask,
                           dynamic_array<RaycastHit2D>* hits)
 {
-    hits->clear();
+    // Emptied, not released: a kept caller list keeps its storage.
+    hits->resize_uninitialized(0);
     const float length = Magnitude(direction);
     const Vector3f d = length > 0.0f ? direction / length : direction;
     const bool infinite = distance == std::numeric_limits<float>::infinity();
@@ -287,11 +299,7 @@ int GetRayIntersectionAll(const Vector3f& origin, const Vector3f& direction, flo
     const float farZ = origin.z + d.z * cast;
     if (std::fabs(origin.z - farZ) < 1e-6f)
         return 0;
-    // Queries run on the main thread only; a kept buffer spares a per-call allocation once it has grown.
-    // Never destroyed: it may outlive the allocators at exit.
-    static dynamic_array<RaycastHit2D>* const s_Found = new dynamic_array<RaycastHit2D>();
-    dynamic_array<RaycastHit2D>& found = *s_Found;
-    found.clear();
+    dynamic_array<RaycastHit2D>& found = Scratch<RaycastHit2D, 2>();
     LinecastAll(Vector2f(origin.x, origin.y), Vector2f(origin.x + d.x * cast, origin.y + d.y * cast), layerMask,
                 origin.z, farZ, &found);
     const bool forward = origin.z < farZ;
@@ -321,9 +329,7 @@ int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float 
 {
     if (maxHits <= 0 || hits == nullptr)
         return 0;
-    // Kept between calls so that callers querying every frame allocate nothing once it has grown.
-    static dynamic_array<RaycastHit2D>* const s_Hits = new dynamic_array<RaycastHit2D>();
-    dynamic_array<RaycastHit2D>& found = *s_Hits;
+    dynamic_array<RaycastHit2D>& found = Scratch<RaycastHit2D, 3>();
     const int count = GetRayIntersectionAll(origin, direction, distance, layerMask, &found);
     const int copied = std::min(count, maxHits);
     std::copy(found.begin(), found.begin() + copied, hits);
@@ -333,14 +339,14 @@ int GetRayIntersection(const Vector3f& origin, const Vector3f& direction, float 
 int OverlapPointAll(const Vector2f& point, int layerMask, float minDepth, float maxDepth,
                     dynamic_array<Collider2D*>* colliders)
 {
-    colliders->clear();
+    colliders->resize_uninitialized(0);
     OverlapQuery2D query(layerMask, DepthWindow(minDepth, maxDepth), *colliders);
     return query.RunPoint(b2Vec2(point.x, point.y));
 }
 
 Collider2D* OverlapPoint(const Vector2f& point, int layerMask, float minDepth, float maxDepth)
 {
-    dynamic_array<Collider2D*> colliders;
+    dynamic_array<Collider2D*>& colliders = Scratch<Collider2D*, 1>();
     return OverlapPointAll(point, layerMask, minDepth, maxDepth, &colliders) > 0 ? colliders[0] : nullptr;
 }
 
@@ -348,7 +354,7 @@ Collider2D* OverlapCircle(const Vector2f& centre, float radius, int layerMask, f
 {
     if (radius < 1e-5f)
         return OverlapPoint(centre, layerMask, minDepth, maxDepth);
-    dynamic_array<Collider2D*> colliders;
+    dynamic_array<Collider2D*>& colliders = Scratch<Collider2D*, 2>();
     OverlapQuery2D query(layerMask, DepthWindow(minDepth, maxDepth), colliders);
     return query.RunCircle(b2Vec2(centre.x, centre.y), radius) > 0 ? colliders[0] : nullptr;
 }

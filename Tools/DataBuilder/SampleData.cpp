@@ -24,8 +24,10 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/AvatarData.h"
@@ -33,6 +35,7 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/NavMeshData.h"
+#include "Tools/DataBuilder/SoftBody2DData.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Tools/DataBuilder/TextureData.h"
@@ -130,6 +133,38 @@ void Describe2DSpring(DataFileBuilder& builder, Rigidbody2D& crate)
     spring->m_Frequency = 2.0f;
 }
 
+// The edge and polygon colliders stay out of the player's class list: written only when the caller's
+// registry holds them (RegisterSampleDataClasses).
+template<class T>
+T* AddUnlistedComponent(DataFileBuilder& builder, const char* file, Transform& transform)
+{
+    if (!Object::IsClassRegistered(T::GetClassIDStatic()))
+    {
+        ErrorString(Format("The sample data needs class %d registered; call RegisterSampleDataClasses with the class list",
+                           T::GetClassIDStatic()));
+        return nullptr;
+    }
+    return AddComponent<T>(builder, file, transform);
+}
+
+// Written after the hook: a valley of edges (its third point too close to the second to count) and an
+// L-shaped ledge cut into convex pieces, left of the crate.
+void Describe2DShapes(DataFileBuilder& builder)
+{
+    Transform* valley = AddGameObject(builder, "level0", "Valley", nullptr);
+    valley->SetLocalPositionOnCompareWithoutNotification(Vector3f(-20, 0, 0));
+    const Vector2f points[] = {Vector2f(-4, 2), Vector2f(-1, 0), Vector2f(-1.0005f, 0), Vector2f(1, 0), Vector2f(4, 2)};
+    if (EdgeCollider2D* edges = AddUnlistedComponent<EdgeCollider2D>(builder, "level0", *valley))
+        edges->SetPoints(points, 5);
+
+    Transform* ledge = AddGameObject(builder, "level0", "Ledge", nullptr);
+    ledge->SetLocalPositionOnCompareWithoutNotification(Vector3f(-12, 1, 0));
+    Polygon2D outline;
+    outline.m_Paths = {{Vector2f(0, 0), Vector2f(2, 0), Vector2f(2, 1), Vector2f(1, 1), Vector2f(1, 2), Vector2f(0, 2)}};
+    if (PolygonCollider2D* polygon = AddUnlistedComponent<PolygonCollider2D>(builder, "level0", *ledge))
+        polygon->SetPoly(outline);
+}
+
 void PutSampleToneLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -161,6 +196,12 @@ std::vector<uint8_t> MakeSampleToneWav()
 }
 } // namespace
 
+void RegisterSampleDataClasses()
+{
+    RegisterClass_EdgeCollider2D();
+    RegisterClass_PolygonCollider2D();
+}
+
 void DescribeSampleData(DataFileBuilder& builder)
 {
     // The camera rides under the game root, a step behind and above it.
@@ -179,7 +220,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
     build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene",
-                     "Assets/NavigationLinks.scene"};
+                     "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -202,6 +243,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     // Every level carries its navigation settings; those without navigation name no mesh.
     builder.AddObject("level0", *MakeNavMeshSettings(nullptr));
     Describe2DSpring(builder, *crate);
+    Describe2DShapes(builder);
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
     // The third level: a generic and a humanoid avatar for the animation runtime.
     DescribeAvatarTestLevel(builder, "level1");
@@ -233,6 +275,9 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("sharedassets0.assets", *MakeTextureFromImageBytes("Checker", MakeCheckerPNG()));
     builder.AddObject("sharedassets0.assets", *MakeAxisCubemap("Axis Cube"));
     builder.AddObject("sharedassets0.assets", *MakeCoordinateVolume("Coordinate Volume"));
+    // The sixth level: the 2D soft body over a kinematic platform; its two scripts follow the score board.
+    DescribeSoftBody2DLevel(builder, "level4", "sharedassets1.assets");
+    builder.AddObject("level4", *MakeNavMeshSettings(nullptr));
 }
 
 bool BuildSampleDataFolder(const std::string& folder)
@@ -246,6 +291,7 @@ bool BuildSampleDataFolder(const std::string& folder)
     }
     BaseObjectManager::StaticInitialize();
     RegisterAllClasses();
+    RegisterSampleDataClasses();
     Object::InitializeAllClasses();
 
     bool written = false;

@@ -1,5 +1,5 @@
 // The sample Data folder: "mainData", "level0", "level1" (the avatar test level), "level2" (the
-// navigation test level), "level3" (the off-mesh link level), "sharedassets0.assets",
+// navigation test level), "level3" (the off-mesh link level), "level4" (the 2D soft body), "sharedassets0.assets",
 // "sharedassets1.assets" and the built-in resource file, described in code and written through the data
 // file builder.
 #pragma once
@@ -8,6 +8,9 @@
 
 class DataFileBuilder;
 
+// Registers the classes the sample writes that the player's class list leaves out (the edge and polygon
+// colliders); called with the class list, before the registry initialises.
+void RegisterSampleDataClasses();
 // Creates the sample's objects and adds them to `builder` (the objects stay alive; the caller destroys
 // them after writing).
 void DescribeSampleData(DataFileBuilder& builder);

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <sstream>
+
+#include "Runtime/Input/InputManager.h"
 
 namespace
 {
@@ -90,8 +93,74 @@ const char* HostCommandName(HostCommand command)
     for (const CommandName& entry : kCommands)
         if (entry.command == command)
             return entry.name;
-    return "?";
+    switch (command)
+    {
+    case kHostTap: return "tap";
+    case kHostTouchDown: return "touch down";
+    case kHostTouchMove: return "touch move";
+    case kHostTouchUp: return "touch up";
+    case kHostKeyDown: return "key down";
+    case kHostKeyUp: return "key up";
+    default: return "?";
+    }
 }
+
+namespace
+{
+bool ParsePoint(std::istringstream& words, ScriptedCommand& command)
+{
+    std::string x, y, rest;
+    if (!(words >> x >> y) || (words >> rest))
+        return false;
+    char* endX = nullptr;
+    char* endY = nullptr;
+    command.x = std::strtof(x.c_str(), &endX);
+    command.y = std::strtof(y.c_str(), &endY);
+    return *endX == '\0' && *endY == '\0' && std::isfinite(command.x) && std::isfinite(command.y) &&
+           command.x >= 0.0f && command.y >= 0.0f;
+}
+
+// The input commands; false for anything else, including out-of-range values and unknown key names.
+bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
+{
+    std::istringstream words(text);
+    std::string verb, phase;
+    words >> verb;
+    if (verb == "tap")
+    {
+        command.command = kHostTap;
+        return ParsePoint(words, command);
+    }
+    if (!(words >> phase))
+        return false;
+    if (verb == "touch")
+    {
+        if (phase == "down")
+            command.command = kHostTouchDown;
+        else if (phase == "move")
+            command.command = kHostTouchMove;
+        else if (phase == "up")
+            command.command = kHostTouchUp;
+        else
+            return false;
+        std::string finger;
+        if (!(words >> finger) || finger.size() != 1 || finger[0] < '0' || finger[0] > '9')
+            return false;
+        command.finger = finger[0] - '0';
+        return ParsePoint(words, command);
+    }
+    if (verb == "key" && (phase == "down" || phase == "up"))
+    {
+        command.command = phase == "down" ? kHostKeyDown : kHostKeyUp;
+        std::string name;
+        std::getline(words, name);
+        name = Trim(name);
+        command.key = StringToKey(name);
+        return command.key != 0;
+    }
+    return false;
+}
+} // namespace
 
 bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& commands, std::string& error)
 {
@@ -99,6 +168,7 @@ bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& c
     std::string line;
     int lineNumber = 0;
     int lastTick = 0;
+    unsigned fingersDown = 0;
     while (std::getline(lines, line))
     {
         ++lineNumber;
@@ -109,12 +179,29 @@ bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& c
         const std::string tickText = content.substr(0, blank);
         char* end = nullptr;
         const long tick = std::strtol(tickText.c_str(), &end, 10);
-        HostCommand command;
+        ScriptedCommand command{0, kHostQuit};
+        command.line = lineNumber;
         const bool tickOk = !tickText.empty() && *end == '\0' && tick >= 0 && tick <= 1000000000L;
-        if (!tickOk || blank == std::string::npos || !ParseHostCommand(content.substr(blank), command))
+        if (!tickOk || blank == std::string::npos ||
+            (!ParseHostCommand(content.substr(blank), command.command) &&
+             !ParseInputCommand(content.substr(blank), command)))
         {
             error = "line " + std::to_string(lineNumber) + ": expected 'TICK COMMAND', got '" + content + "'";
             return false;
+        }
+        if (command.command == kHostTouchDown || command.command == kHostTouchMove || command.command == kHostTouchUp)
+        {
+            const bool down = (fingersDown >> command.finger) & 1u;
+            if (down == (command.command == kHostTouchDown))
+            {
+                error = "line " + std::to_string(lineNumber) + ": finger " + std::to_string(command.finger) +
+                        (down ? " is already down" : " is not down") + " in '" + content + "'";
+                return false;
+            }
+            if (command.command == kHostTouchDown)
+                fingersDown |= 1u << command.finger;
+            else if (command.command == kHostTouchUp)
+                fingersDown &= ~(1u << command.finger);
         }
         if (tick < lastTick)
         {
@@ -123,7 +210,8 @@ bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& c
             return false;
         }
         lastTick = static_cast<int>(tick);
-        commands.push_back({lastTick, command});
+        command.tick = lastTick;
+        commands.push_back(command);
     }
     return true;
 }
@@ -155,6 +243,22 @@ bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& co
     {
         error = path + ": " + error;
         return false;
+    }
+    return true;
+}
+
+bool CheckScriptedPoints(const std::vector<ScriptedCommand>& commands, int width, int height, std::string& error)
+{
+    for (const ScriptedCommand& command : commands)
+    {
+        const bool hasPoint = command.command == kHostTap || command.command == kHostTouchDown ||
+                              command.command == kHostTouchMove || command.command == kHostTouchUp;
+        if (hasPoint && (command.x > static_cast<float>(width) || command.y > static_cast<float>(height)))
+        {
+            error = "line " + std::to_string(command.line) + ": the point lies outside the " + std::to_string(width) +
+                    "x" + std::to_string(height) + " view";
+            return false;
+        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 // HostControls: the life-cycle commands a headless host takes (pause, resume, focus, unfocus, quit), from
-// a tick-stamped script, from lines on a file descriptor, and from signals.
+// a tick-stamped script, from lines on a file descriptor, and from signals; and the scripted input (taps,
+// fingers at view points, keys by name) a control script may stamp as well.
 #pragma once
 
 #include <signal.h>
@@ -13,7 +14,14 @@ enum HostCommand
     kHostResume,  // it becomes active again
     kHostFocus,
     kHostUnfocus,
-    kHostQuit     // the application terminates
+    kHostQuit,    // the application terminates
+    // Scripted input, from a control script only.
+    kHostTap,        // a finger begins and ends at a point
+    kHostTouchDown,  // finger N lands at a point
+    kHostTouchMove,
+    kHostTouchUp,
+    kHostKeyDown,    // a key by name
+    kHostKeyUp,
 };
 
 // False for an unknown word (surrounding blanks are ignored).
@@ -24,12 +32,23 @@ struct ScriptedCommand
 {
     int tick;
     HostCommand command;
+    // Scripted input: the finger (0..9), the view point in points from the top left, the key code.
+    int finger = 0;
+    float x = 0.0f, y = 0.0f;
+    int key = 0;
+    int line = 0;
 };
 
+const int kScriptedFingerCount = 10;
+
 // Lines "TICK COMMAND"; blank lines and lines starting with '#' are skipped. Ticks must not go back.
+// Input commands: "tap X Y", "touch down|move|up FINGER X Y", "key down|up NAME" (a name of the key
+// table, which may hold blanks). A finger moves or lifts only while down and lands only while up.
 // False with `error` naming the line when the text is not a script.
 bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& commands, std::string& error);
 bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& commands, std::string& error);
+// False with `error` naming the line when a scripted point lies outside a view of this size.
+bool CheckScriptedPoints(const std::vector<ScriptedCommand>& commands, int width, int height, std::string& error);
 
 // Complete lines readable now from a descriptor, without blocking; keeps a partial line for later.
 class CommandLineReader

@@ -57,7 +57,9 @@ const char* GetPlayerUsage()
            "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
            "  --help          this text\n"
            "controls: pause (resign active), resume (become active), focus, unfocus, quit; typed on stdin,\n"
-           "stamped in --script, or by signal: SIGUSR1 pause, SIGUSR2 resume, SIGINT/SIGTERM quit\n";
+           "stamped in --script, or by signal: SIGUSR1 pause, SIGUSR2 resume, SIGINT/SIGTERM quit\n"
+           "input, in --script only (points in view pixels from the top left): tap X Y;\n"
+           "touch down|move|up FINGER X Y (finger 0-9); key down|up NAME (as 'space', 'left ctrl', 'a')\n";
 }
 
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)

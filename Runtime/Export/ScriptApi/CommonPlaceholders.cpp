@@ -47,7 +47,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine.SocialPlatforms.GameCenter", "GcUserProfileData", false, {}},
     {"VeltoEngine", "Display", false, {"RecreateDisplayList", "FireDisplaysUpdated"}},
     {"VeltoEngine", "Font", true, {"InvokeTextureRebuilt_Internal"}},
-    {"VeltoEngine", "Application", false, {"CallLogCallback"}},
     {"VeltoEngine", "GUIUtility", false, {"BeginGUI", "EndGUI"}},
     {"VeltoEngine", "GUI", false, {"CallWindowDelegate"}},
     {"VeltoEngine", "SendMouseEvents", false, {"DoSendMouseEvents"}},

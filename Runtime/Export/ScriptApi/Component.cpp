@@ -2,6 +2,7 @@
 #include "Runtime/Export/ScriptApi/Component.h"
 
 #include "Runtime/Export/ScriptApi/CoroutineClasses.h"
+#include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/Export/ScriptApi/Transform.h"
 
@@ -191,6 +192,11 @@ void Behaviour::DescribeMembers(zx::ClassBuilder<Behaviour>& b)
     b.Method<&Behaviour::get_isActiveAndEnabled>("get_isActiveAndEnabled");
 }
 
+void DuruZizezodov::print(zx::Ref<zx::Object> message)
+{
+    Debug::Log(message);
+}
+
 void DuruZizezodov::DescribeMembers(zx::ClassBuilder<DuruZizezodov>& b)
 {
     using S = zx::Ref<zx::String>;
@@ -207,6 +213,7 @@ void DuruZizezodov::DescribeMembers(zx::ClassBuilder<DuruZizezodov>& b)
     b.Method<static_cast<void (DuruZizezodov::*)(zx::Ref<Coroutine>)>(&DuruZizezodov::StopCoroutine)>("StopCoroutine");
     b.Method<&DuruZizezodov::StopCoroutineViaEnumerator_Auto>("StopCoroutineViaEnumerator_Auto").Private();
     b.Method<&DuruZizezodov::StopCoroutine_Auto>("StopCoroutine_Auto").Private();
+    b.Method<&DuruZizezodov::print>("print");
 }
 
 void RegisterComponentClasses()

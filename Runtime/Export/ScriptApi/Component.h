@@ -116,6 +116,8 @@ public:
     void StopCoroutine(zx::Ref<Coroutine> routine) { StopCoroutine_Auto(routine); }
     void StopCoroutineViaEnumerator_Auto(zx::Ref<zx::IEnumerator> routine);
     void StopCoroutine_Auto(zx::Ref<Coroutine> routine);
+    // Debug.Log for behaviours.
+    static void print(zx::Ref<zx::Object> message);
 };
 
 void RegisterComponentClasses();

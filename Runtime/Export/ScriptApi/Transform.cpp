@@ -2,6 +2,7 @@
 // hierarchy members and the stubs of their internal calls.
 #include "Runtime/Export/ScriptApi/Transform.h"
 
+#include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 
 namespace api
@@ -200,6 +201,24 @@ Vector3 Transform::INTERNAL_CALL_InverseTransformPoint(zx::Ref<Transform> self, 
 zx::Ref<Transform> Transform::get_parentInternal()
 {
     return RefFrom<Transform>(s_GetParentInternal.Get<zx::Object* (*)(zx::Object*)>()(this));
+}
+
+void Transform::set_parent(zx::Ref<Transform> value)
+{
+    // The UI's RectTransform derives from Transform and may come from another module, so it is found by name.
+    for (const zx::Class* k = GetClass(); k; k = k->m_Parent)
+    {
+        if (k->m_Name == "RectTransform" && k->m_Namespace == kEngineNamespace)
+        {
+            Debug::LogWarning(zx::Str("Parent of RectTransform is being set with parent property. Consider using the "
+                                      "SetParent method instead, with the worldPositionStays argument set to false. "
+                                      "This will retain local orientation and scale rather than world orientation "
+                                      "and scale, which can prevent common UI scaling issues."),
+                              zx::Ref<Object>(this));
+            break;
+        }
+    }
+    set_parentInternal(value);
 }
 
 void Transform::set_parentInternal(zx::Ref<Transform> value)

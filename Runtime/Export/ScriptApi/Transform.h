@@ -84,8 +84,8 @@ public:
     static Vector3 INTERNAL_CALL_InverseTransformPoint(zx::Ref<Transform> self, Vector3& position);
 
     zx::Ref<Transform> get_parent() { return get_parentInternal(); }
-    // World position, rotation and scale stay.
-    void set_parent(zx::Ref<Transform> value) { set_parentInternal(value); }
+    // World position, rotation and scale stay; a RectTransform warns that SetParent suits it better.
+    void set_parent(zx::Ref<Transform> value);
     zx::Ref<Transform> get_parentInternal();
     // World position, rotation and scale stay.
     void set_parentInternal(zx::Ref<Transform> value);

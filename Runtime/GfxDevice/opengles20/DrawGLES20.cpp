@@ -254,7 +254,7 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
 
 void GfxDeviceGLES20::BeforeDrawCall(bool)
 {
-    internal::PrepareDrawIntoActiveFBO();
+    PrepareFramebuffer(false);
     DeviceStateGLES20& s = m_State;
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
     if (s.dirtyMatrices & 3)

@@ -154,7 +154,9 @@ GfxDeviceGLES20::GfxDeviceGLES20(GfxDeviceRenderer renderer, const char* banner)
     m_State.blendState = nullptr;
     m_State.stencilState = nullptr;
     m_State.rasterState = nullptr;
-    InitBackBufferGLES2(*this, &m_BackBufferColor, &m_BackBufferDepth);
+    // A back end built on this one brings its own surfaces.
+    if (renderer == kGfxRendererOpenGLES20Mobile)
+        InitBackBufferGLES2(*this, &m_BackBufferColor, &m_BackBufferDepth);
 }
 
 GfxDeviceGLES20::~GfxDeviceGLES20()
@@ -162,7 +164,8 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
     InvalidateImmediate();
     m_DynamicVBO.reset();
     ClearFixedFunctionPrograms();
-    ShutdownRenderSurfacesGLES2();
+    if (m_Renderer == kGfxRendererOpenGLES20Mobile)
+        ShutdownRenderSurfacesGLES2();
     if (g_DeviceStateGLES == &m_State)
         g_DeviceStateGLES = nullptr;
 }
@@ -214,7 +217,7 @@ void GfxDeviceGLES20::InvalidateState()
         InvalidateVertexInputCacheGLES20();
 
     if (IsGfxDevice())
-        internal::PrepareDrawIntoActiveFBO();
+        PrepareFramebuffer(false);
 
     GfxDepthState depth;
     depth.depthWrite = false;
@@ -237,7 +240,29 @@ void GfxDeviceGLES20::InvalidateState()
 
 void GfxDeviceGLES20::BeforePluginRender()
 {
+    PrepareFramebuffer(false);
+}
+
+void GfxDeviceGLES20::PrepareFramebuffer(bool forClear)
+{
+    if (forClear)
+        EnsureDefaultFBInitedGLES2();
     internal::PrepareDrawIntoActiveFBO();
+}
+
+bool GfxDeviceGLES20::ActiveTargetHasColor() const
+{
+    return IsActiveRenderTargetWithColorGLES2();
+}
+
+bool GfxDeviceGLES20::ActiveTargetIsMultisampled() const
+{
+    return IsActiveMSAARenderTargetGLES2();
+}
+
+void GfxDeviceGLES20::ForgetFramebuffers()
+{
+    internal::ClearFBMapping();
 }
 
 // ---- State objects ---------------------------------------------------------------------------------------
@@ -311,7 +336,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
     bool blending = !(desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero && desc.srcBlendAlpha == kBlendOne &&
                       desc.dstBlendAlpha == kBlendZero);
     const GraphicsCapsGLES& caps = gGraphicsCaps.gles;
-    if (IsActiveRenderTargetWithColorGLES2())
+    if (ActiveTargetHasColor())
     {
         if (mask == 0 && caps.emulateColorWrite)
         {
@@ -321,7 +346,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* state, float alphaRe
             blending = true;
             mask = 15;
         }
-        if (mask != 0 && mask != 15 && blending && caps.needsMSAAColorMask && IsActiveMSAARenderTargetGLES2())
+        if (mask != 0 && mask != 15 && blending && caps.needsMSAAColorMask && ActiveTargetIsMultisampled())
             mask = 15;
     }
     else
@@ -511,9 +536,8 @@ void GfxDeviceGLES20::ApplyBackfaceMode()
 void GfxDeviceGLES20::Clear(unsigned clearFlags, const float color[4], float depth, int stencil)
 {
     DeviceStateGLES20& s = m_State;
-    EnsureDefaultFBInitedGLES2();
-    internal::PrepareDrawIntoActiveFBO();
-    if (!IsActiveRenderTargetWithColorGLES2())
+    PrepareFramebuffer(true);
+    if (!ActiveTargetHasColor())
         clearFlags &= ~unsigned(kGfxClearColor);
     GLbitfield mask = 0;
     if (clearFlags & kGfxClearColor)
@@ -1052,7 +1076,7 @@ void GfxDeviceGLES20::ReloadResources()
     if (m_DynamicVBO)
         m_DynamicVBO->Recreate();
     CommonReloadResources(7);
-    internal::ClearFBMapping();
+    ForgetFramebuffers();
     InvalidateState();
 }
 

@@ -280,6 +280,13 @@ protected:
                                         const uint8_t*& base);
     // After the batch's draw: the placed vertices have been read.
     virtual void ImmediateVerticesDrawn() {}
+    // The framebuffer work before a draw or a clear (OpenGL ES 2.0 binds its target lazily).
+    virtual void PrepareFramebuffer(bool forClear);
+    // Whether the bound target has a colour attachment, and whether it is multisampled.
+    virtual bool ActiveTargetHasColor() const;
+    virtual bool ActiveTargetIsMultisampled() const;
+    // After a lost context: the cached framebuffers' names are gone.
+    virtual void ForgetFramebuffers();
 
     DeviceStateGLES20 m_State;
     // Uniform blocks of the programs: only where the context has them (null on OpenGL ES 2.0).

@@ -11,6 +11,8 @@
 #include "Runtime/GfxDevice/opengles/TextureFormatsGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
+#include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -54,6 +56,58 @@ void RegisterGLES30GfxDevice()
 GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(kGfxRendererOpenGLES30, "Creating OpenGL ES 3.0 graphics device\n")
 {
     m_ConstantBuffers = std::make_unique<ConstantBuffersGLES>();
+    SetBackBufferColorSurface(CreateBackBufferColorSurfaceGLES3());
+    SetBackBufferDepthSurface(CreateBackBufferDepthSurfaceGLES3());
+}
+
+GfxDeviceGLES30::~GfxDeviceGLES30()
+{
+    ImmediateVerticesDrawn();
+    ShutdownFramebuffersGLES30();
+    delete AsGLES30(m_BackBufferColor);
+    delete AsGLES30(m_BackBufferDepth);
+    m_BackBufferColor = m_BackBufferDepth = nullptr;
+}
+
+void GfxDeviceGLES30::InvalidateState()
+{
+    GfxDeviceGLES20::InvalidateState();
+    m_CurrentFramebuffer = nullptr;
+}
+
+FramebufferObjectManagerGLES30& GfxDeviceGLES30::GetFBOManager()
+{
+    return GetFBOManagerGLES30();
+}
+
+bool GfxDeviceGLES30::ActiveTargetHasColor() const
+{
+    return m_CurrentFramebuffer == nullptr || m_CurrentFramebuffer->attachments.colorCount > 0;
+}
+
+void GfxDeviceGLES30::ForgetFramebuffers()
+{
+    GetFBOManagerGLES30().InvalidateObjects();
+    m_CurrentFramebuffer = nullptr;
+}
+
+void GfxDeviceGLES30::SetViewport(int x, int y, int width, int height)
+{
+    const int rect[4] = {x, y, width, height};
+    std::copy(rect, rect + 4, m_State.viewport);
+    gles::gGL->glViewport(x, y, width, height);
+}
+
+void GfxDeviceGLES30::SetScissorRect(int x, int y, int width, int height)
+{
+    if (m_State.scissorEnabled != 1)
+    {
+        gles::gGL->glEnable(GL_SCISSOR_TEST);
+        m_State.scissorEnabled = 1;
+    }
+    const int rect[4] = {x, y, width, height};
+    std::copy(rect, rect + 4, m_State.scissorRect);
+    gles::gGL->glScissor(x, y, width, height);
 }
 
 void GfxDeviceGLES30::SetConstantBufferInfo(int id, int size)
@@ -135,10 +189,39 @@ void GfxDeviceGLES30::DeleteTexture(TextureID texture)
     }
 }
 
+void GfxDeviceGLES30::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (m_CurrentFramebuffer != nullptr)
+    {
+        BindDefaultFramebufferGLES30();
+        m_CurrentFramebuffer = nullptr;
+    }
+    gles::GLFunctions& gl = *gles::gGL;
+    const bool scissor = m_State.scissorEnabled == 1;
+    if (scissor)
+        gl.glDisable(GL_SCISSOR_TEST);
+    // The whole default framebuffer is cleared whatever its size, so no old contents are loaded.
+    gl.glViewport(0, 0, 4096, 4096);
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl.glClearStencil(0);
+    gl.glClearDepthf(1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl.glViewport(m_State.viewport[0], m_State.viewport[1], m_State.viewport[2], m_State.viewport[3]);
+    if (scissor)
+        gl.glEnable(GL_SCISSOR_TEST);
+}
+
 void GfxDeviceGLES30::EndFrame()
 {
-    GfxDeviceGLES20::EndFrame();
+    if (m_CurrentFramebuffer == nullptr)
+    {
+        // The default framebuffer's depth is not needed after the frame; framebuffer 0 calls it GL_DEPTH.
+        const GLenum depth = GetDefaultFramebufferNameGLES30() == 0 ? GLenum(GL_DEPTH) : GLenum(GL_DEPTH_ATTACHMENT);
+        gles::gGL->glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    }
     GetBufferManagerGLES30().AdvanceFrame();
+    m_InsideFrame = false;
 }
 
 void GfxDeviceGLES30::ReloadResources()

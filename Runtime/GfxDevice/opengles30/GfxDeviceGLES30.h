@@ -1,17 +1,26 @@
 // GfxDeviceGLES30: the OpenGL ES 3.0 back end of the device interface, the default one. It is the
 // OpenGL ES 2.0 device where the two behave alike (state shadow, state objects, fixed-function
 // emulation, draw path) and overrides what OpenGL ES 3.0 does differently: 3D textures, the
-// OpenGL ES 3.0 uploads and frame handling.
+// OpenGL ES 3.0 uploads, frame handling, and render targets as framebuffer objects with blits and
+// invalidation (RenderSurfacesGLES30).
 #pragma once
 
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
 class DataBufferGLES30;
+class FramebufferObjectGLES30;
+class FramebufferObjectManagerGLES30;
 
 class GfxDeviceGLES30 : public GfxDeviceGLES20
 {
 public:
     GfxDeviceGLES30();
+    ~GfxDeviceGLES30() override;
+
+    void InvalidateState() override;
+    void BeforePluginRender() override {}
+    void SetViewport(int x, int y, int width, int height) override;
+    void SetScissorRect(int x, int y, int width, int height) override;
 
     void SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture, TextureDimension dim,
                     float bias) override;
@@ -27,16 +36,54 @@ public:
                          unsigned format, int mipCount, unsigned uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     void SetConstantBufferInfo(int id, int size) override;
+    void BeginFrame() override;
     void EndFrame() override;
     void ReloadResources() override;
 
+    // ---- Render surfaces and targets (RenderTargetsGLES30.cpp) ------------------------------------
+    RenderSurfaceHandle CreateRenderColorSurface(TextureID textureID, int width, int height, int samples,
+                                                 int depth, TextureDimension dim, RenderTextureFormat format,
+                                                 unsigned createFlags) override;
+    RenderSurfaceHandle CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples,
+                                                 TextureDimension dim, DepthBufferFormat depthFormat,
+                                                 unsigned createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceHandle& rs) override;
+    void SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle,
+                          int mipLevel, CubemapFace face) override;
+    void ResolveColorSurface(RenderSurfaceHandle srcHandle, RenderSurfaceHandle dstHandle) override;
+    void ResolveDepthIntoTexture(RenderSurfaceHandle colorHandle, RenderSurfaceHandle depthHandle) override;
+    void DiscardContents(RenderSurfaceHandle& rs) override;
+    RenderSurfaceHandle GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceHandle GetActiveRenderDepthSurface() override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width,
+                               int height) override;
+    RenderTextureFormat GetDefaultRTFormat() const override { return GfxDevice::GetDefaultRTFormat(); }
+    RenderTextureFormat GetDefaultHDRRTFormat() const override { return GfxDevice::GetDefaultHDRRTFormat(); }
+
+    FramebufferObjectManagerGLES30& GetFBOManager();
+    // The framebuffer object bound by the device; null while the default framebuffer is bound.
+    FramebufferObjectGLES30* GetCurrentFramebuffer() const { return m_CurrentFramebuffer; }
+
 protected:
+    void PrepareFramebuffer(bool) override {}
+    bool ActiveTargetHasColor() const override;
+    bool ActiveTargetIsMultisampled() const override { return false; }
+    void ForgetFramebuffers() override;
+
     bool PlaceImmediateVertices(const void* vertices, size_t bytes, int count, GLuint& buffer,
                                 const uint8_t*& base) override;
     void ImmediateVerticesDrawn() override;
 
 private:
+    // Whether the bound source of a read is multisampled.
+    bool IsReadSourceMultisampled() const;
+    void RebindCurrentFramebuffer();
+
     DataBufferGLES30* m_ImmediateBuffer = nullptr;
+    FramebufferObjectGLES30* m_CurrentFramebuffer = nullptr;
 };
 
 // The device creator of renderer 11: context, capabilities, device; null when the context is missing.

@@ -34,6 +34,7 @@ void FinishLoadedScene()
         calls->Update(DelayedCallManager::kAfterLoadingCompleted);
     if (QualitySettings* quality = GetQualitySettingsPtr())
         quality->ApplySettings(-1, false);
+    RunEngineStep(kEngineStepResetInput);
 }
 } // namespace
 

@@ -248,7 +248,8 @@ void SetPlayerPause(PlayerPause pause)
             screen->SetAllowCursorLock(false);
         }
     }
-    // Input needs no reset after a pause on this platform.
+    if (pause == kPlayerRunning)
+        RunEngineStep(kEngineStepResetInputAfterPause);
     s_PlayerPause = pause;
     if (pause == kPlayerPausedQuietly)
         return;
@@ -263,7 +264,7 @@ void SetPlayerFocus(bool focus)
     BuildSettings* settings = GetBuildSettingsPtr();
     if (settings == nullptr)
         return;
-    // Losing focus would reset input, which holds nothing to reset on this platform.
+    RunEngineStep(kEngineStepResetInput);
     if (s_FocusMessageGate == -1)
         s_FocusMessageGate = settings->numericVersion > GetNumericVersion(kFirstReleaseWithFocusMessage) ? 1 : 0;
     if (s_FocusMessageGate == 1)
@@ -309,6 +310,7 @@ bool PlayerCleanup(bool cleanupEngine, bool forced)
         return false;
     }
     RunEngineStep(kEngineStepReleasePreloadManager);
+    RunEngineStep(kEngineStepInputShutdown);
     PlayerPrefs::Sync();
     if (cleanupEngine)
         RunEngineStep(kEngineStepCleanupEngine);

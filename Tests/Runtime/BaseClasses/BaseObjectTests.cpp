@@ -188,7 +188,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     std::vector<int> concrete;
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbody2DClassID, kRigidbodyClassID,
-                                kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
+                                kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
                                 kNavMeshObstacleClassID, kSpringJoint2DClassID}),
@@ -198,7 +198,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     Object::FindAllDerivedClasses(kComponentClassID, all, false);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kRigidbody2DClassID,
                                 kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
-                                kCircleCollider2DClassID, kBoxCollider2DClassID, kBoxColliderClassID,
+                                kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kAudioBehaviourClassID, kAudioFilterClassID, kOffMeshLinkClassID,
                                 kNavMeshAgentClassID, kNavMeshObstacleClassID, kAnchoredJoint2DClassID, kJoint2DClassID,

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/QuitRequest.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -205,6 +208,50 @@ TEST_F(InputManagerTest, StoredLayoutRoundTripsAndUnknownKeyNamesReadAsZero)
     EXPECT_EQ(0, third->GetAxes()[0].positiveKey);
     DestroySingleObject(third);
     DestroySingleObject(copy);
+}
+
+std::vector<uint8_t> ReadInputFixture(const char* name)
+{
+    std::string path(VELTO_SOURCE_DIR);
+    path.append("/Tests/Runtime/Input/Data/");
+    path.append(name);
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(InputManagerTest, DefaultLayoutMatchesTheIndependentlyWrittenForm)
+{
+    const std::vector<uint8_t> expected = ReadInputFixture("input_manager.bin");
+    ASSERT_FALSE(expected.empty());
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*m_Input, &data);
+    EXPECT_EQ(expected, data);
+}
+
+TEST_F(InputManagerTest, DamagedStoredLayoutIsReportedAndLeavesAUsableManager)
+{
+    const std::vector<uint8_t> bytes = ReadInputFixture("input_manager.bin");
+    for (size_t length = 0; length < bytes.size(); length += 37)
+    {
+        std::vector<uint8_t> data(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        LogCapture cap;
+        InputManager* loaded = Create<InputManager>();
+        ReadObjectFromVector(loaded, data);
+        loaded->CheckConsistency();
+        EXPECT_GT(cap.Count(), 0u) << length;
+        loaded->ProcessInput(0.05f);
+        loaded->GetAxis("Horizontal");
+        DestroySingleObject(loaded);
+    }
+    // A count far beyond the bytes must not allocate for it.
+    std::vector<uint8_t> huge = bytes;
+    const int32_t count = 0x7fffffff;
+    std::memcpy(huge.data(), &count, 4);
+    LogCapture cap;
+    InputManager* loaded = Create<InputManager>();
+    ReadObjectFromVector(loaded, huge);
+    EXPECT_GT(cap.Count(), 0u);
+    DestroySingleObject(loaded);
 }
 
 TEST_F(InputManagerTest, QuitFlagLivesOnTheManager)

@@ -183,6 +183,7 @@ TEST_F(TouchTableTest, AFingerMissingFromTheEventIsCancelledAsStale)
 
 // Mouse emulation through the input manager: button keys follow active fingers, the position the mean.
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
@@ -204,6 +205,7 @@ protected:
     void TearDown() override
     {
         InputShutdown();
+        GetGUIEventManager().ClearEvents();
         iphone::SetScreenSizeOverride(0, 0);
         SetManagerPtrInContext(kInputManager, nullptr);
         DestroySingleObject(m_Input);

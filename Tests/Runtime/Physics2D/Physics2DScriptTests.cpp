@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -20,12 +22,49 @@ namespace
 {
 constexpr float kScriptInf = std::numeric_limits<float>::infinity();
 
+// What one receiver's script `Collision2D` held.
+struct SeenCollision
+{
+    std::string receiver;
+    zx::Object* rigidbody = nullptr;
+    zx::Object* collider = nullptr;
+    std::vector<api::ContactPoint2D> contacts;
+    api::Vector2 relativeVelocity;
+};
+std::vector<SeenCollision>& SeenCollisions()
+{
+    static std::vector<SeenCollision> s_Seen;
+    return s_Seen;
+}
+
+// A game script that keeps the collision records it is sent.
+class CollisionProbe : public api::DuruZizezodov
+{
+public:
+    void OnCollisionEnter2D(zx::Ref<api::Collision2D> collision)
+    {
+        SeenCollision seen;
+        seen.receiver = zx::ToUtf8(get_gameObject()->get_name());
+        seen.rigidbody = collision->m_Rigidbody.GetObject();
+        seen.collider = collision->m_Collider.GetObject();
+        for (int32_t i = 0; i < collision->m_Contacts->GetLength(); ++i)
+            seen.contacts.push_back((*collision->m_Contacts)[i]);
+        seen.relativeVelocity = collision->m_RelativeVelocity;
+        SeenCollisions().push_back(seen);
+    }
+};
+
 class Physics2DScriptTest : public ScriptApiFixture
 {
 protected:
     void SetUp() override
     {
         ScriptApiFixture::SetUp();
+        static bool s_Registered = false;
+        if (!s_Registered)
+            zx::RegisterClass<CollisionProbe, api::DuruZizezodov>(zx::kGameImageName, "Physics2DTest", "CollisionProbe");
+        s_Registered = true;
+        SeenCollisions().clear();
         RegisterAllInternalCalls();
         settings = Create<Physics2DSettings>();
         SetManagerPtrInContext(kPhysics2DSettings, settings);
@@ -146,5 +185,42 @@ TEST_F(Physics2DScriptTest, ComponentMembersReachTheEngineOrThrow)
 
     DestroyObjectHighLevel(body);
     EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { handle->set_mass(5.0f); }));
+}
+TEST_F(Physics2DScriptTest, EachReceiversCollisionNamesTheOtherPartyAndItsOwnColliderInEveryContact)
+{
+    BoxCollider2D* floor = MakeBox("Floor", 0.0f, 0.0f);
+    floor->SetSize(Vector2f(10.0f, 1.0f));
+    Velto::GameObject* crateObject = MakeGameObject("Crate");
+    crateObject->GetTransform().SetPosition(Vector3f(0.0f, 1.5f, 0.0f));
+    Rigidbody2D* body = AddBody(*crateObject);
+    BoxCollider2D* crate = Create<BoxCollider2D>();
+    crate->Reset();
+    crateObject->AddComponentInternal(crate);
+    for (BoxCollider2D* box : {floor, crate})
+        AddScript(&box->GetGameObject(), GameClass("Physics2DTest", "CollisionProbe"))->AwakeFromLoad(kDefaultAwakeFromLoad);
+    for (int step = 0; step < 100 && SeenCollisions().empty(); ++step)
+        GetPhysics2DManager()->FixedUpdate();
+
+    ASSERT_EQ(2u, SeenCollisions().size());
+    ScriptingObjectPtr floorObject = Scripting::ScriptingWrapperFor(floor);
+    ScriptingObjectPtr crateWrapper = Scripting::ScriptingWrapperFor(crate);
+    for (const SeenCollision& seen : SeenCollisions())
+    {
+        const bool isCrate = seen.receiver == "Crate";
+        EXPECT_EQ(isCrate ? floorObject : crateWrapper, seen.collider) << seen.receiver;
+        // The floor has no body; the crate's receiver sees none.
+        EXPECT_EQ(isCrate ? nullptr : Scripting::ScriptingWrapperFor(body), seen.rigidbody) << seen.receiver;
+        ASSERT_EQ(2u, seen.contacts.size()) << seen.receiver;  // a box resting flat touches at two corners
+        for (const api::ContactPoint2D& contact : seen.contacts)
+        {
+            EXPECT_EQ(seen.collider, contact.m_Collider.GetObject());
+            EXPECT_EQ(isCrate ? crateWrapper : floorObject, contact.m_OtherCollider.GetObject());
+            EXPECT_NEAR(0.5f, contact.m_Point.y, 0.1f);  // the first step may sink in a little
+            // The normal points from the other party toward the receiver.
+            EXPECT_NEAR(isCrate ? 1.0f : -1.0f, contact.m_Normal.y, 1e-4f) << seen.receiver;
+        }
+        // The receiver's own velocity minus the other's: the crate falls onto the floor.
+        EXPECT_EQ(isCrate, seen.relativeVelocity.y < 0.0f) << seen.receiver;
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 
@@ -19,9 +20,11 @@
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Support/LogCapture.h"
@@ -220,8 +223,9 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 26}, {"level0", 19}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 1}};
+    } const cases[] = {{"mainData", 26}, {"level0", 25}, {"level1", 5}, {"level2", 8}, {"level3", 18},
+                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 3},
+                       {"level4", 55}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -336,10 +340,18 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     BuildSettings* build = Load<BuildSettings>("mainData", 10);
     ASSERT_NE(nullptr, build);
     EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
-                                        "Assets/Navigation.scene", "Assets/NavigationLinks.scene"}),
+                                        "Assets/Navigation.scene", "Assets/NavigationLinks.scene",
+                                        "Assets/SoftBody2D.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));
+    // The input manager carries the default axes.
+    InputManager* input = Load<InputManager>("mainData", 11);
+    ASSERT_NE(nullptr, input);
+    ASSERT_EQ(18u, input->GetAxes().size());
+    EXPECT_EQ("Horizontal", input->GetAxes()[0].m_Name);
+    EXPECT_EQ(StringToKey("right"), input->GetAxes()[0].positiveKey);
+    EXPECT_EQ("Cancel", input->GetAxes()[17].m_Name);
 }
 TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings)
 {
@@ -379,5 +391,16 @@ TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings
     ASSERT_NE(nullptr, hook);
     EXPECT_TRUE(hook->m_IsKinematic);
     EXPECT_EQ(3, spring->GetGameObject().GetComponentCount());
+
+    // Then the valley's edges, every stored point kept, and the L-shaped ledge's one path.
+    EdgeCollider2D* valley = Load<EdgeCollider2D>("level0", 22);
+    ASSERT_NE(nullptr, valley);
+    ASSERT_EQ(5u, valley->GetPoints().size());
+    EXPECT_EQ(Vector2f(4, 2), valley->GetPoints()[4]);
+    PolygonCollider2D* ledge = Load<PolygonCollider2D>("level0", 25);
+    ASSERT_NE(nullptr, ledge);
+    ASSERT_EQ(1u, ledge->GetPoly().GetPathCount());
+    EXPECT_EQ(6u, ledge->GetPoly().GetPath(0).size());
+    EXPECT_EQ(Vector2f(1, 2), ledge->GetPoly().GetPath(0)[4]);
 }
 } // namespace

@@ -11,13 +11,17 @@
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/SampleData.h"
 
 class DataFileFixture : public ObjectModelFixture
 {
 protected:
     void SetUp() override
     {
-        StartRegistry([this] { RegisterTestAssetClasses(); });
+        StartRegistry([this] {
+            RegisterSampleDataClasses();
+            RegisterTestAssetClasses();
+        });
         m_PreviousDirectory = File::GetCurrentDirectory();
         File::SetCurrentDirectory(m_Folder.Path());
         InitPathNamePersistentManager();

@@ -43,6 +43,26 @@ TEST(HostControls, ControlScriptsParseTickStampedCommandsAndRefuseAnythingElse)
     }
 }
 
+TEST(HostControls, InputLinesCarryFingersPointsAndKeyNames)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 tap 10 20.5\n2 touch down 3 1 2\n2 touch move 3 4 5\n3 touch up 3 4 5\n"
+                                   "4 key down left ctrl\n5 key up a\n",
+                                   commands, error))
+        << error;
+    ASSERT_EQ(6u, commands.size());
+    EXPECT_EQ(kHostTap, commands[0].command);
+    EXPECT_FLOAT_EQ(20.5f, commands[0].y);
+    EXPECT_EQ(kHostTouchMove, commands[2].command);
+    EXPECT_EQ(3, commands[2].finger);
+    EXPECT_EQ(306, commands[4].key);
+    EXPECT_EQ(97, commands[5].key);
+    EXPECT_TRUE(CheckScriptedPoints(commands, 10, 21, error));
+    EXPECT_FALSE(CheckScriptedPoints(commands, 9, 21, error));
+    EXPECT_NE(std::string::npos, error.find("line 1")) << error;
+}
+
 TEST(HostControls, CommandsArriveByCompleteLinesWithoutBlocking)
 {
     int fds[2];

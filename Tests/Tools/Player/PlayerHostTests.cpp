@@ -13,8 +13,10 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/File/File.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Input/QuitRequest.h"
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
@@ -69,8 +71,8 @@ public:
             Object::FindObjectsOfType(kMeshClassID, &meshes, false);
             for (Object* object : meshes)
                 meshVertexCounts[object->GetName()] = static_cast<Mesh*>(object)->GetVertexCount();
-            if (NullGfxDevice* device = dynamic_cast<NullGfxDevice*>(GetUncheckedGfxDevice()))
-                vertexUploads = device->GetCalls("UpdateVertexData");
+            if (GfxDevice* device = GetUncheckedGfxDevice())
+                renderer = device->GetRenderer();
             std::vector<Object*> gameObjects;
             Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
             for (Object* object : gameObjects)
@@ -90,9 +92,9 @@ public:
     std::string productName;
     // The game objects alive in the first frame.
     std::set<std::string> sceneObjects;
-    // The meshes alive in the first frame, and the vertex uploads the device saw until then.
+    // The meshes alive in the first frame, and the device that drew it.
     std::map<std::string, unsigned> meshVertexCounts;
-    std::vector<std::string> vertexUploads;
+    int renderer = -1;
     // The audio sources of the first frame by game object, and whether each was playing.
     std::map<std::string, bool> playingSources;
 };
@@ -182,20 +184,32 @@ protected:
 TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZero)
 {
     LogCapture cap;
-    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"}));
+    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"})) << Dump(cap);
     EXPECT_EQ(6, m_Systems.passes);
     EXPECT_EQ("Sample", m_Systems.productName);
     EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light", "Music"}), m_Systems.sceneObjects);
     // The music started on awake (on the no-sound output when there is no device).
     EXPECT_EQ((std::map<std::string, bool>{{"Music", true}}), m_Systems.playingSources);
     EXPECT_EQ((std::map<std::string, unsigned>{{"Cube", 24}}), m_Systems.meshVertexCounts);
-    EXPECT_EQ(std::vector<std::string>{"UpdateVertexData 24"}, m_Systems.vertexUploads);
+    // Headless on EGL: the OpenGL ES 3.0 device by default.
+    EXPECT_EQ(kGfxRendererOpenGLES30, m_Systems.renderer);
+    EXPECT_TRUE(cap.Contains("Creating OpenGL ES 3.0 graphics device"));
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_TRUE(cap.Contains("Initialize engine version: 1.0.0f1"));
     EXPECT_TRUE(cap.Contains("velto-player: 6 ticks, 6 player-loop passes")) << cap.Count();
     EXPECT_TRUE(cap.Contains("exit code 0"));
     // Clean-up paused the player and let go of the device.
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
+    EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
+}
+
+TEST_F(PlayerHostTest, TheGLES2OptionRunsTheOpenGLES2DeviceForTheSameFrames)
+{
+    LogCapture cap;
+    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "120", "--gles", "2"})) << Dump(cap);
+    EXPECT_EQ(120, m_Systems.passes);
+    EXPECT_EQ(kGfxRendererOpenGLES20Mobile, m_Systems.renderer);
+    EXPECT_TRUE(cap.Contains("Creating OpenGLES2.0 graphics device"));
     EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
 }
 
@@ -265,6 +279,58 @@ TEST_F(PlayerHostTest, CommandLinesItCannotUseEndWithTwoBeforeStartUp)
     };
     for (const std::vector<std::string>& args : cases)
         EXPECT_EQ(2, Run(args)) << (args.empty() ? "" : args.back());
+    EXPECT_EQ(0, m_Systems.passes);
+}
+
+// What a script reading Input in its Update sees, frame by frame.
+std::vector<std::string>& InputSeen()
+{
+    static std::vector<std::string> s_Seen;
+    return s_Seen;
+}
+
+void RecordInputAsAScriptWould()
+{
+    char line[96];
+    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+    {
+        const api::Touch touch = api::Input::GetTouch(i);
+        std::snprintf(line, sizeof(line), "%d phase %d at %g,%g", api::Time::get_frameCount(),
+                      static_cast<int>(touch.get_phase()), touch.get_position().x, touch.get_position().y);
+        InputSeen().push_back(line);
+    }
+    if (api::Input::GetKeyDown(static_cast<api::KeyCode>(32)))
+        InputSeen().push_back(std::to_string(api::Time::get_frameCount()) + " space down");
+}
+
+TEST_F(PlayerHostTest, ScriptedTapsAndKeysReachScriptsThroughTheEntryPoints)
+{
+    InputSeen().clear();
+    // The player does not start the script runtime yet; the script-facing calls need only their bindings.
+    RegisterAllInternalCalls();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &RecordInputAsAScriptWould;
+    const std::string script = WriteScript("2 tap 100 200\n3 key down space\n4 key up space\n");
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6", "--size", "640x960", "--script", script})) << Dump(cap);
+    // Tick T runs frame T + 1: the tap is Began in the frame after its tick's input step, Ended in the next.
+    EXPECT_EQ((std::vector<std::string>{"3 phase 0 at 100,760", "4 phase 3 at 100,760", "4 space down"}), InputSeen());
+}
+
+TEST_F(PlayerHostTest, InputLinesItCannotUseNameTheirLine)
+{
+    const char* bad[] = {
+        "1 tap 10\n", "1 tap 10 nan\n", "1 tap -1 5\n", "1 tap 700 5\n", "1 touch down 12 5 5\n",
+        "1 touch move 0 5 5\n", "1 touch down 0 5 5\n2 touch down 0 5 5\n", "1 key down nosuchkey\n",
+        "1 key sideways space\n",
+    };
+    for (const char* text : bad)
+    {
+        const std::string script = WriteScript(std::string("# input\n") + text);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(2, Run({"--data", m_DataFolder, "--frames", "3", "--size", "640x960", "--script", script})) << text;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, err.find("line ")) << text << err;
+    }
     EXPECT_EQ(0, m_Systems.passes);
 }
 } // namespace

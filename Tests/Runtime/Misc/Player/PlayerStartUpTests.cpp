@@ -43,6 +43,12 @@ protected:
         WriteData();
     }
 
+    void RegisterExtraClasses() override
+    {
+        PlayerFixture::RegisterExtraClasses();
+        RegisterSampleDataClasses();
+    }
+
     // The sample scene with the settings managers the player preloads that the sample leaves out.
     void WriteData()
     {
@@ -148,7 +154,7 @@ TEST_F(PlayerStartUpTest, TheSampleStartsLoadsItsFirstLevelAndShutsDown)
     PlayerLoadFirstLevel();
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_EQ("Main", PlayerGetLoadedLevelName());
-    EXPECT_EQ(5, PlayerGetLevelCount());
+    EXPECT_EQ(6, PlayerGetLevelCount());
     // Every slot whose class this build has is bound.
     for (int slot = 0; slot < kManagerCount; ++slot)
     {

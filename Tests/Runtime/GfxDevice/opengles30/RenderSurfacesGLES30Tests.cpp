@@ -1,0 +1,365 @@
+// Render surfaces and framebuffer objects on OpenGL ES 3.0: the cache, attachments, incomplete sets,
+// counted target switches, discards and the colour mask of colour-less targets; then pixels: render
+// textures, a multisampled target resolved by blit, and a screenshot from the shell's multisampled
+// framebuffer as the default one.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "Platform/GLES/GLFunctions.h"
+#include "Platform/GLES/ShellFramebuffer.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
+#include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// Arguments of the calls the tests look at, recorded on the way to the driver.
+struct CapturedCalls
+{
+    std::vector<std::vector<GLenum>> invalidations;
+    std::vector<GLbitfield> clears;
+    std::vector<std::vector<GLint>> blits;
+};
+CapturedCalls s_Captured;
+gles::GLFunctions s_Forward;
+
+void GL_APIENTRY CaptureInvalidate(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    std::vector<GLenum> call{target};
+    call.insert(call.end(), attachments, attachments + count);
+    s_Captured.invalidations.push_back(call);
+    s_Forward.glInvalidateFramebuffer(target, count, attachments);
+}
+
+void GL_APIENTRY CaptureClear(GLbitfield mask)
+{
+    s_Captured.clears.push_back(mask);
+    s_Forward.glClear(mask);
+}
+
+void GL_APIENTRY CaptureBlit(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1,
+                             GLbitfield mask, GLenum filter)
+{
+    s_Captured.blits.push_back({sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1});
+    s_Forward.glBlitFramebuffer(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
+}
+
+class GLES30SurfacesTest : public GLES30Test
+{
+protected:
+    void SetUp() override
+    {
+        GLES30Test::SetUp();
+        if (m_Context == nullptr)
+            return;
+        CreateDevice();
+        s_Captured = CapturedCalls();
+        s_Forward = *gles::gGL;
+        gles::gGL->glInvalidateFramebuffer = &CaptureInvalidate;
+        gles::gGL->glClear = &CaptureClear;
+        gles::gGL->glBlitFramebuffer = &CaptureBlit;
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        m_Device->DisableScissor();
+        m_Back = RenderSurfaceHandle(m_Device->GetBackBufferColorSurface());
+        m_BackDepth = RenderSurfaceHandle(m_Device->GetBackBufferDepthSurface());
+    }
+
+    void TearDown() override
+    {
+        if (m_Context != nullptr)
+        {
+            for (RenderSurfaceHandle& surface : m_Surfaces)
+                m_Device->DestroyRenderSurface(surface);
+            *gles::gGL = s_Forward;
+        }
+        GLES30Test::TearDown();
+    }
+
+    RenderSurfaceHandle Keep(RenderSurfaceHandle surface)
+    {
+        m_Surfaces.push_back(surface);
+        return surface;
+    }
+    RenderSurfaceHandle MakeColor(int size, int samples = 1, TextureDimension dim = kTexDim2D, unsigned flags = 0)
+    {
+        const TextureID texture = samples > 1 ? TextureID() : m_Device->CreateTextureID();
+        return Keep(m_Device->CreateRenderColorSurface(texture, size, size, samples, 0, dim, 0, flags));
+    }
+    RenderSurfaceHandle MakeDepth(int size, DepthBufferFormat format, bool texture = false)
+    {
+        return Keep(m_Device->CreateRenderDepthSurface(texture ? m_Device->CreateTextureID() : TextureID(), size, size,
+                                                       1, kTexDim2D, format, 0));
+    }
+    void Target(RenderSurfaceHandle color, RenderSurfaceHandle depth, CubemapFace face = kCubeFaceUnknown)
+    {
+        m_Device->SetRenderTargets(1, &color, depth, 0, face);
+    }
+    std::vector<uint8_t> Capture(int x, int y, int width, int height)
+    {
+        std::vector<uint8_t> pixels(size_t(width) * height * 4);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(x, y, width, height, pixels.data()));
+        return pixels;
+    }
+    GLint FramebufferAttachment(GLenum attachment) const
+    {
+        GLint type = GL_NONE;
+        gles::gGL->glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                                         GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        return type;
+    }
+
+    RenderSurfaceHandle m_Back, m_BackDepth;
+    std::vector<RenderSurfaceHandle> m_Surfaces;
+};
+
+::testing::AssertionResult AllPixels(const std::vector<uint8_t>& pixels, int r, int g, int b)
+{
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        if (std::abs(pixels[i] - r) > 1 || std::abs(pixels[i + 1] - g) > 1 || std::abs(pixels[i + 2] - b) > 1)
+            return ::testing::AssertionFailure() << "pixel " << i / 4 << " is " << int(pixels[i]) << " "
+                                                 << int(pixels[i + 1]) << " " << int(pixels[i + 2]);
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(GLES30SurfacesTest, OneFramebufferPerAttachmentSetAndFaceAndALostContextDeletesNothing)
+{
+    FramebufferObjectManagerGLES30& manager = m_Device->GetFBOManager();
+    const RenderSurfaceHandle color = MakeColor(16);
+    const RenderSurfaceHandle cube = MakeColor(16, 1, kTexDimCUBE);
+    const RenderSurfaceHandle depth = MakeDepth(16, 2);
+    FramebufferAttachmentsGLES30 set;
+    set.colorCount = 1;
+    set.color[0] = AsGLES30(color.object);
+    set.depth = AsGLES30(depth.object);
+    FramebufferObjectGLES30* first = manager.GetFramebufferObject(set);
+    EXPECT_EQ(first, manager.GetFramebufferObject(set));
+    set.color[0] = AsGLES30(cube.object);
+    set.face = 0;
+    FramebufferObjectGLES30* face0 = manager.GetFramebufferObject(set);
+    set.face = 3;
+    EXPECT_NE(face0, manager.GetFramebufferObject(set));
+    EXPECT_NE(first, face0);
+
+    // A resolve target of no colour format has no colour attachment; its renderbuffers are shared.
+    FramebufferObjectGLES30* depthOnly = GetResolveFramebufferObjectGLES30(manager, 0, GL_DEPTH24_STENCIL8, 8, 8);
+    EXPECT_EQ(0, depthOnly->attachments.colorCount);
+    EXPECT_EQ(manager.GetRenderBuffer(GL_DEPTH24_STENCIL8, 8, 8), depthOnly->attachments.depth);
+    EXPECT_EQ(1, manager.GetRenderBuffer(GL_RGBA8, 8, 8)->samples);
+
+    m_Decorator->ClearLog();
+    manager.InvalidateObjects();
+    EXPECT_EQ(0u, manager.GetFramebufferCount());
+    EXPECT_EQ(0u, manager.GetRenderBufferCount());
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteFramebuffers"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteRenderbuffers"));
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30SurfacesTest, DepthFormatsAttachToTheirPointsPlaceholdersNeverAndIncompleteSetsAreReported)
+{
+    struct Case
+    {
+        GLenum format;
+        GLint stencil;
+    };
+    const Case cases[] = {{GL_DEPTH24_STENCIL8, GL_RENDERBUFFER}, {GL_DEPTH_COMPONENT16, GL_NONE}};
+    const RenderSurfaceHandle color = MakeColor(16);
+    for (const Case& c : cases)
+    {
+        RenderSurfaceHandle depth(new RenderBufferGLES30(c.format, 16, 16, 1, 0));
+        Target(color, depth);
+        EXPECT_EQ(GL_RENDERBUFFER, FramebufferAttachment(GL_DEPTH_ATTACHMENT)) << c.format;
+        EXPECT_EQ(c.stencil, FramebufferAttachment(GL_STENCIL_ATTACHMENT)) << c.format;
+        m_Device->DestroyRenderSurface(depth);
+    }
+
+    // A placeholder colour is not attached; alone it leaves the framebuffer without attachments.
+    RenderSurfaceHandle placeholder(new DummyRenderSurfaceGLES30(16, 16));
+    m_Surfaces.push_back(placeholder);
+    m_Decorator->ClearLog();
+    LogCapture log;
+    Target(placeholder, RenderSurfaceHandle());
+    EXPECT_EQ(0, m_Decorator->CountCalls("glFramebufferTexture2D") + m_Decorator->CountCalls("glFramebufferRenderbuffer"));
+    EXPECT_TRUE(log.Contains("Framebuffer is not complete: INCOMPLETE_MISSING_ATTACHMENT"));
+    // A depth format in a colour slot cannot be drawn to.
+    RenderSurfaceHandle wrong(new RenderBufferGLES30(GL_DEPTH_COMPONENT16, 16, 16, 1, 0));
+    m_Surfaces.push_back(wrong);
+    Target(wrong, RenderSurfaceHandle());
+    EXPECT_TRUE(log.Contains("Framebuffer is not complete: INCOMPLETE_ATTACHMENT"));
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30SurfacesTest, TargetSwitchesAreCountedOnceAndTheBoundBackBufferCostsNothing)
+{
+    const RenderSurfaceHandle color = MakeColor(16);
+    const RenderSurfaceHandle depth = MakeDepth(16, 2);
+    int& changes = m_Device->GetFrameStats().GetDrawStats().renderTargetChanges;
+    const int before = changes;
+    m_Decorator->ClearLog();
+    Target(color, depth);
+    Target(color, depth);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glBindFramebuffer") - 2); // two more inside the creation
+    EXPECT_EQ(before + 1, changes);
+    EXPECT_EQ(color, m_Device->GetActiveRenderColorSurface(0));
+    EXPECT_EQ(depth, m_Device->GetActiveRenderDepthSurface());
+
+    Target(m_Back, m_BackDepth);
+    EXPECT_EQ(before + 2, changes);
+    EXPECT_EQ(nullptr, m_Device->GetCurrentFramebuffer());
+    m_Decorator->ClearLog();
+    Target(m_Back, m_BackDepth);
+    EXPECT_TRUE(m_Decorator->GetCallLog().empty());
+    EXPECT_EQ(before + 2, changes);
+
+    // Destroying the bound target goes back to the default framebuffer.
+    Target(color, depth);
+    RenderSurfaceHandle doomed = color;
+    m_Device->DestroyRenderSurface(doomed);
+    m_Surfaces.erase(m_Surfaces.begin());
+    EXPECT_EQ(nullptr, m_Device->GetCurrentFramebuffer());
+    EXPECT_EQ(0, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30SurfacesTest, DiscardsInvalidateAttachedSlotsAndFlagOthersForTheirNextBind)
+{
+    RenderSurfaceHandle colors[2] = {MakeColor(16), MakeColor(16)};
+    const RenderSurfaceHandle depth = MakeDepth(16, 2);
+    m_Device->SetRenderTargets(2, colors, depth, 0, kCubeFaceUnknown);
+    s_Captured.invalidations.clear();
+    m_Device->DiscardContents(colors[1]);
+    ASSERT_EQ(1u, s_Captured.invalidations.size());
+    EXPECT_EQ((std::vector<GLenum>{GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1}), s_Captured.invalidations[0]);
+
+    // Not attached: only flagged, invalidated when a framebuffer holding it is bound.
+    RenderSurfaceHandle other = MakeColor(16);
+    RenderSurfaceHandle otherDepth = MakeDepth(16, 2);
+    s_Captured.invalidations.clear();
+    m_Decorator->ClearLog();
+    m_Device->DiscardContents(other);
+    m_Device->DiscardContents(otherDepth);
+    EXPECT_TRUE(m_Decorator->GetCallLog().empty());
+    EXPECT_NE(0u, AsGLES30(other.object)->surfaceFlags & RenderSurfaceGLES30::kFlagInvalidate);
+    Target(other, otherDepth);
+    ASSERT_EQ(1u, s_Captured.invalidations.size());
+    EXPECT_EQ((std::vector<GLenum>{GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT}),
+              s_Captured.invalidations[0]);
+    EXPECT_EQ(0u, AsGLES30(other.object)->surfaceFlags);
+    // Binding again without flags invalidates nothing.
+    Target(m_Back, m_BackDepth);
+    Target(other, otherDepth);
+    EXPECT_EQ(1u, s_Captured.invalidations.size());
+
+    // The frame's end drops the default framebuffer's depth (GL_DEPTH on framebuffer 0), not a target's.
+    m_Device->EndFrame();
+    EXPECT_EQ(1u, s_Captured.invalidations.size());
+    Target(m_Back, m_BackDepth);
+    m_Device->EndFrame();
+    ASSERT_EQ(2u, s_Captured.invalidations.size());
+    EXPECT_EQ((std::vector<GLenum>{GL_FRAMEBUFFER, GL_DEPTH}), s_Captured.invalidations[1]);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30SurfacesTest, ColourLessTargetsMaskColourWritesAndDropTheColourClear)
+{
+    const RenderSurfaceHandle depth = MakeDepth(16, 2);
+    m_Device->SetRenderTargets(0, nullptr, depth, 0, kCubeFaceUnknown);
+    GfxBlendState blend;
+    blend.renderTargetWriteMask = 15;
+    m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0.0f);
+    GLint mask[4] = {1, 1, 1, 1};
+    gles::gGL->glGetIntegerv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(0, mask[0] + mask[1] + mask[2] + mask[3]);
+    const float black[4] = {0, 0, 0, 1};
+    s_Captured.clears.clear();
+    m_Device->Clear(kGfxClearColor | kGfxClearDepth, black, 1.0f, 0);
+    EXPECT_EQ((std::vector<GLbitfield>{GL_DEPTH_BUFFER_BIT}), s_Captured.clears);
+
+    // The same state again after the switch writes colour.
+    Target(m_Back, m_BackDepth);
+    m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0.0f);
+    gles::gGL->glGetIntegerv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(4, mask[0] + mask[1] + mask[2] + mask[3]);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30SurfacesTest, RenderTexturesAndAResolvedMultisampledTargetReadBackTheirClears)
+{
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+    const RenderSurfaceHandle texture = MakeColor(32);
+    Target(texture, MakeDepth(32, 2));
+    m_Device->Clear(kGfxClearAll, red, 1.0f, 0);
+    EXPECT_TRUE(AllPixels(Capture(0, 0, 32, 32), 255, 0, 0));
+
+    // Four samples, cleared, resolved by blit into a single-sampled texture surface.
+    const RenderSurfaceHandle msaa = MakeColor(32, 4);
+    ASSERT_EQ(4, msaa.object->samples);
+    Target(msaa, RenderSurfaceHandle());
+    m_Device->Clear(kGfxClearColor, green, 1.0f, 0);
+    // A screenshot of the multisampled target goes through a resolve of its own.
+    EXPECT_TRUE(AllPixels(Capture(4, 4, 8, 8), 0, 255, 0));
+    Target(m_Back, m_BackDepth);
+    m_Device->Clear(kGfxClearAll, blue, 1.0f, 0);
+    m_Device->ResolveColorSurface(msaa, texture);
+    // Still the default framebuffer afterwards.
+    EXPECT_TRUE(AllPixels(Capture(0, 0, kSize, kSize), 0, 0, 255));
+    Target(texture, RenderSurfaceHandle());
+    const std::vector<uint8_t> resolved = Capture(0, 0, 32, 32);
+    gles20test::WritePNG("gles30_resolved_msaa.png", 32, 32, resolved);
+    EXPECT_TRUE(AllPixels(resolved, 0, 255, 0));
+
+    // A target of a format screenshots cannot read is refused.
+    const RenderSurfaceHandle half(m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 8, 8, 1, 0,
+                                                                      kTexDim2D, 2, 0));
+    m_Surfaces.push_back(half);
+    Target(half, RenderSurfaceHandle());
+    std::vector<uint8_t> untouched(4, 7);
+    LogCapture log;
+    EXPECT_FALSE(m_Device->CaptureScreenshot(0, 0, 1, 1, untouched.data()));
+    EXPECT_TRUE(log.Contains("Active FBO is not compatible with screenshots"));
+    EXPECT_EQ(std::vector<uint8_t>(4, 7), untouched);
+    Target(m_Back, m_BackDepth);
+    m_Decorator->ClearLog();
+}
+
+TEST_F(GLES30SurfacesTest, AScreenshotOfTheShellsMultisampledFramebufferResolvesItsCorner)
+{
+    gles::ShellFramebuffer shell;
+    ASSERT_TRUE(shell.Create(128, 96, gles::ShellFramebuffer::kRGBA8, 4));
+    RenderSurfaceBase* color = VeltoCreateUpdateExternalColorSurfaceGLES30(nullptr, 0, 0, 128, 96, true, 4, true);
+    RenderSurfaceBase* depth = VeltoCreateUpdateExternalDepthSurfaceGLES30(nullptr, 0, 0, 128, 96, true, 4, true);
+    internal::RegisterExternalFBOGLES30(color, depth, shell.GetFramebuffer());
+    internal::SetExternalDefaultFBOGLES30(color, depth);
+    EXPECT_EQ(128, m_Device->GetBackBufferColorSurface()->width);
+    EXPECT_EQ(GLint(shell.GetFramebuffer()),
+              [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+
+    const float teal[4] = {0, 0.5f, 0.5f, 1};
+    m_Device->SetViewport(0, 0, 128, 96);
+    m_Device->Clear(kGfxClearAll, teal, 1.0f, 0);
+    s_Captured.blits.clear();
+    const std::vector<uint8_t> pixels = Capture(10, 20, 100, 50);
+    ASSERT_EQ(1u, s_Captured.blits.size());
+    EXPECT_EQ((std::vector<GLint>{0, 0, 110, 70, 0, 0, 110, 70}), s_Captured.blits[0]);
+    EXPECT_TRUE(AllPixels(pixels, 0, 128, 128));
+    // The shell's framebuffer is bound again.
+    EXPECT_EQ(GLint(shell.GetFramebuffer()),
+              [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }());
+    // The frame's end invalidates its depth by attachment name.
+    s_Captured.invalidations.clear();
+    m_Device->EndFrame();
+    EXPECT_EQ((std::vector<std::vector<GLenum>>{{GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT}}), s_Captured.invalidations);
+
+    VeltoDestroyExternalColorSurfaceGLES30(color);
+    VeltoDestroyExternalDepthSurfaceGLES30(depth);
+    EXPECT_EQ(nullptr, GetDefaultFramebufferGLES30());
+    shell.Destroy();
+    EXPECT_EQ("", Errors());
+}
+} // namespace

@@ -1,0 +1,100 @@
+// The 2D soft-body level: every object through its component's own transfer routine.
+#include "Tools/DataBuilder/SoftBody2DData.h"
+
+#include <cmath>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+
+namespace
+{
+template<class T>
+T* Produce()
+{
+    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+}
+
+// A scene object at local `position`, under `parent` when given, placed in `file`.
+Transform* AddObject(DataFileBuilder& builder, const std::string& file, const char* name, const Vector3f& position,
+                     Transform* parent, int layer)
+{
+    Velto::GameObject* gameObject = Produce<Velto::GameObject>();
+    gameObject->SetName(name);
+    gameObject->SetLayer(static_cast<uint32_t>(layer));
+    Transform* transform = Produce<Transform>();
+    Velto::GameObject::AddComponentInternal(*gameObject, *transform);
+    transform->SetLocalPositionOnCompareWithoutNotification(position);
+    if (parent)
+    {
+        transform->SetParentInternal(parent);
+        parent->GetChildrenInternal().push_back(ImmediatePtr<Transform>(transform));
+    }
+    gameObject->Activate();
+    builder.AddObject(file, *gameObject);
+    builder.AddObject(file, *transform);
+    return transform;
+}
+
+template<class T>
+T* AddComponent(DataFileBuilder& builder, const std::string& file, Transform& transform)
+{
+    T* component = Produce<T>();
+    component->Reset();
+    Velto::GameObject::AddComponentInternal(transform.GetGameObject(), *component);
+    builder.AddObject(file, *component);
+    return component;
+}
+
+void AddScript(DataFileBuilder& builder, const std::string& file, Transform& transform, MonoScript& script)
+{
+    AddComponent<DuruZizezodov>(builder, file, transform)->SetScriptReference(PPtr<MonoScript>(&script));
+}
+
+// A circle on its own dynamic body.
+void AddCircleBody(DataFileBuilder& builder, const std::string& file, Transform& transform, float radius)
+{
+    AddComponent<Rigidbody2D>(builder, file, transform);
+    AddComponent<CircleCollider2D>(builder, file, transform)->SetRadius(radius);
+}
+} // namespace
+
+void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelFile, const std::string& scriptFile)
+{
+    MonoScript* bodyScript = Produce<MonoScript>();
+    bodyScript->SetName(kSoftBodyScriptClass);
+    bodyScript->SetClassIdentity(kSoftBodyScriptClass, kSoftBodyScriptNamespace, "Assembly-CSharp.dll");
+    builder.AddObject(scriptFile, *bodyScript);
+    MonoScript* pointScript = Produce<MonoScript>();
+    pointScript->SetName(kSoftBodyPointScriptClass);
+    pointScript->SetClassIdentity(kSoftBodyPointScriptClass, kSoftBodyScriptNamespace, "Assembly-CSharp.dll");
+    builder.AddObject(scriptFile, *pointScript);
+
+    // The root carries the behaviour that joins its children's bodies; the centre comes first.
+    Transform* quavel = AddObject(builder, levelFile, "Quavel", Vector3f(0, 3, 0), nullptr, kSoftBodyLayer);
+    AddScript(builder, levelFile, *quavel, *bodyScript);
+    Transform* centre = AddObject(builder, levelFile, "Centre", Vector3f(0, 0, 0), quavel, kSoftBodyLayer);
+    AddCircleBody(builder, levelFile, *centre, 0.4f);
+    for (int i = 0; i < kSoftBodyRingCount; ++i)
+    {
+        const float angle = 6.2831853f * static_cast<float>(i) / kSoftBodyRingCount;
+        const std::string name = "Point" + std::to_string(i);
+        Transform* point = AddObject(builder, levelFile, name.c_str(),
+                                     Vector3f(kSoftBodyRingRadius * std::cos(angle), kSoftBodyRingRadius * std::sin(angle), 0),
+                                     quavel, kSoftBodyLayer);
+        AddCircleBody(builder, levelFile, *point, 0.3f);
+        AddScript(builder, levelFile, *point, *pointScript);
+    }
+
+    Transform* platform = AddObject(builder, levelFile, "Platform", Vector3f(0, 0, 0), nullptr, 0);
+    AddComponent<Rigidbody2D>(builder, levelFile, *platform)->m_IsKinematic = true;
+    AddComponent<BoxCollider2D>(builder, levelFile, *platform)->SetSize(Vector2f(5, 0.5f));
+    Transform* floor = AddObject(builder, levelFile, "Floor", Vector3f(0, -5, 0), nullptr, 0);
+    AddComponent<BoxCollider2D>(builder, levelFile, *floor)->SetSize(Vector2f(30, 1));
+}
