@@ -42,10 +42,23 @@ public:
     uint32_t GetIndexCount() const { return m_IndexCount; }
 
 private:
+    // Binds the streams, the declaration and the pipeline; false when the draw must be skipped.
+    bool BindVertexStreams(const ChannelAssigns& channels);
+
     MTLBuffer* m_VertexBuffer = nullptr; // one reference each
     MTLBuffer* m_IndexBuffer = nullptr;
     uint32_t m_IndexCount = 0;
+    uint32_t m_Strides = 0; // one byte per stream
+    int m_LastUsedFrame = -1;
 };
+
+namespace metal
+{
+// Draws `count` 16-bit indices of the buffer at the byte offset, counting the draw in the statistics.
+void DrawIndexed(GfxPrimitiveType type, MTLBuffer* indices, size_t offset, uint32_t count, uint32_t vertexCount);
+// Two triangles per quad, through a fresh scratch buffer, in pieces of at most 10,666 quads.
+void DrawQuadsFromIndices(const uint16_t* quadIndices, uint32_t quadIndexCount, uint32_t vertexCount);
+} // namespace metal
 
 // Chunks of vertices and indices written by the CPU each draw.
 class DynamicMetalVBO : public DynamicVBO

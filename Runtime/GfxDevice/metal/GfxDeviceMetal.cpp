@@ -20,6 +20,8 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
+#include "Runtime/GfxDevice/metal/FixedFunctionMetal.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/Interfaces/ITextureConverter.h"
 #include "Runtime/Modules/VeltoHost.h"
@@ -124,7 +126,9 @@ GfxDeviceMetal* GfxDeviceMetal::GetActive()
                                                                           : nullptr;
 }
 
-GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device) : m_Device(device)
+GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
+    : m_Device(device), m_VertexDecls(std::make_unique<VertexDeclarationsMetal>()),
+      m_FFPrograms(std::make_unique<FixedFunctionProgramsMetal>())
 {
     m_Device->retain();
     InitMetalSupport();
@@ -167,6 +171,13 @@ GfxDeviceMetal::~GfxDeviceMetal()
 {
     metal::FinishCurrentRenderTarget();
     m_DynamicVBO.reset();
+    m_VertexDecls->Clear();
+    for (auto& entry : m_PipelineCache)
+        if (entry.second != nullptr)
+            entry.second->release();
+    for (auto& entry : m_DepthStencilCache)
+        if (entry.second != nullptr)
+            entry.second->release();
     m_ConstantBuffers.Clear();
     m_Textures.ClearTextureResources();
     if (m_TextureCombiners != nullptr)
@@ -196,6 +207,12 @@ void GfxDeviceMetal::InvalidateState()
         for (TextureID& id : m_BoundTextures[stage])
             id = TextureID(-1);
     }
+    for (int i = 0; i < 4; ++i)
+    {
+        m_StreamBuffers[i] = nullptr;
+        m_StreamOffsets[i] = -1;
+    }
+    m_CurrentPipeline = nullptr;
     m_StencilRef = -1;
     m_FF.textureUnitCount = 0;
     for (TextureUnitFFStateMetal& unit : m_FF.units)
@@ -415,18 +432,6 @@ void GfxDeviceMetal::SetAmbient(const float ambient[4])
                                         Vector4f(ambient[0], ambient[1], ambient[2], ambient[3]));
 }
 
-void GfxDeviceMetal::EnableFog(const GfxFogParams& fog)
-{
-    m_FogParams = fog;
-    m_FF.fogEnabled = fog.mode != kFogDisabled;
-}
-
-void GfxDeviceMetal::DisableFog()
-{
-    m_FogParams.mode = kFogDisabled;
-    m_FF.fogEnabled = false;
-}
-
 // ---- Viewport and scissor ---------------------------------------------------------------------------------
 
 void GfxDeviceMetal::SetViewport(int x, int y, int width, int height)
@@ -593,20 +598,6 @@ bool GfxDeviceMetal::IsShaderActive(ShaderType type) const
 void GfxDeviceMetal::DestroySubProgram(Tintforge::SubProgram*)
 {
     // Sub-programs are owned and destroyed by the shader system.
-}
-
-void GfxDeviceMetal::SetShadersThreadable(const ChannelAssigns* channels, GpuProgram* programs[kShaderTypeCount],
-                                          const GpuProgramParameters* params[kShaderTypeCount],
-                                          const uint8_t* [kShaderTypeCount])
-{
-    for (int stage = 0; stage < kShaderTypeCount; ++stage)
-    {
-        m_UserPrograms[stage] = programs[stage];
-        m_ActivePrograms[stage] = programs[stage];
-        m_ActiveParams[stage] = params[stage];
-    }
-    if (channels != nullptr)
-        m_ChannelAssigns = *channels;
 }
 
 void* GfxDeviceMetal::GetNativeTexturePointer(TextureID texture)
@@ -868,6 +859,13 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
         m_ModelViewMatrix = m_BuiltinParamValues.GetMatrixParam(kShaderMatView) * m_WorldMatrix;
         m_MatrixDirty &= ~3;
     }
+    if (!metal::PrepareRenderTargetIfNeeded())
+        return;
+    for (int stage = 1; stage < kShaderTypeCount; ++stage)
+        if (m_ActivePrograms[stage] != nullptr)
+            m_ConstantBuffers.BindBuffer(ShaderType(stage), 0, metal::g_CurrentEncoder);
+    m_MaterialProperties.Clear();
+    m_ConstantBuffers.CopyPreviousBlockForNewDrawCall();
 }
 
 void GfxDeviceMetal::ImmediateVertex(float, float, float) {}

@@ -8,6 +8,7 @@
 // immediate mode and read-back.
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -22,6 +23,10 @@
 
 class MetalVBO;
 class DynamicMetalVBO;
+class FixedFunctionProgramsMetal;
+class VertexDeclarationsMetal;
+struct FfpState;
+struct MetalVertexDecl;
 
 // Orders state records field by field, so padding never splits equal records.
 struct MetalStateLess
@@ -209,6 +214,20 @@ public:
     void RegisterNativeTexture(TextureID id, MTLTexture* native);
     void UnregisterNativeTexture(TextureID id);
 
+    // ---- Draw preparation ----
+    // Builds or finds the pipeline and depth-stencil state and sends what changed; false when the draw must
+    // be skipped (no declaration, no target, or a pipeline the device refused).
+    bool SetupMetalPipeline(const MetalVertexDecl* decl, const ChannelAssigns& channels);
+    // Binds a stream at vertex buffer index stream + 1 unless the same buffer and offset are bound.
+    void SetupVertexStream(MTLBuffer* buffer, size_t offset, int stream);
+    void SetupDummyVertexStream();
+    void FillFFPState(FfpState& key) const;
+    VertexDeclarationsMetal& GetVertexDecls() { return *m_VertexDecls; }
+    size_t GetPipelineCount() const { return m_PipelineCache.size(); }
+    size_t GetDepthStencilCount() const { return m_DepthStencilCache.size(); }
+    // Depth-stencil states of systems before 8.1 swap the faces under an inverted projection.
+    void SetIOS81OrNewer(bool newer) { m_IOS81OrNewer = newer; }
+
     // ---- Read by the draw preparation and the tests ----
     MTLDevice* GetMetalDevice() const { return m_Device; }
     ConstantBuffersMetal& GetConstantBuffers() { return m_ConstantBuffers; }
@@ -223,7 +242,43 @@ public:
     MTLBuffer* GetFogBuffer() const { return m_FogBuffer; }
 
 private:
-    bool UploadFitsOrPlaceholder(TextureID texture, int width, int height);
+    struct PipeKey
+    {
+        const void* vertexProgram;
+        const void* fragmentProgram;
+        const void* vertexDecl;
+        const void* blendState;
+        uint64_t colorFormats[4];
+        uint64_t depthFormat;
+        uint64_t stencilFormat;
+        int32_t fogMode;
+        int32_t sampleCount;
+        uint8_t depthWrite;
+        uint8_t hasStencil;
+        uint8_t padding[6];
+    };
+    static_assert(sizeof(PipeKey) == 96, "the pipeline key is 96 bytes");
+    struct DepthStencilKey
+    {
+        const void* depthState;
+        const void* stencilState;
+        uint8_t flipped;
+        uint8_t padding[7];
+    };
+    struct BytesLess
+    {
+        template <class T>
+        bool operator()(const T& a, const T& b) const
+        {
+            return std::memcmp(&a, &b, sizeof(T)) < 0;
+        }
+    };
+
+    MTLRenderPipelineState* GetPipeline(const PipeKey& key, const MetalVertexDecl& decl);
+    MTLDepthStencilState* GetDepthStencil(const DepthStencilKey& key);
+    void SubstituteFixedFunctionPrograms();
+    void ApplyRasterState();
+    void WriteFogRecord();
 
     MTLDevice* m_Device; // one reference
     Matrix4x4f m_WorldMatrix;
@@ -262,6 +317,16 @@ private:
     bool m_Wireframe = false;
     FixedFunctionStateMetal m_FF;
     TextureCombinersMetal* m_TextureCombiners = nullptr;
+    std::unique_ptr<VertexDeclarationsMetal> m_VertexDecls;
+    std::unique_ptr<FixedFunctionProgramsMetal> m_FFPrograms;
+    std::map<PipeKey, MTLRenderPipelineState*, BytesLess> m_PipelineCache;         // one reference each, or null
+    std::map<DepthStencilKey, MTLDepthStencilState*, BytesLess> m_DepthStencilCache; // one reference each
+    MTLRenderPipelineState* m_CurrentPipeline = nullptr;
+    MTLBuffer* m_StreamBuffers[4] = {};
+    int64_t m_StreamOffsets[4] = {-1, -1, -1, -1};
+    float m_LastFogConstants[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    bool m_IOS81OrNewer = true;
+    bool m_VertexColor = false;
 };
 
 // The device creator of renderer 16: null without a Metal device.

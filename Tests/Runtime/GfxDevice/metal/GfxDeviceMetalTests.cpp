@@ -8,7 +8,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
 #include "Runtime/Graphics/TextureConverter.h"
@@ -411,5 +414,156 @@ TEST_F(GfxDeviceMetalTest, FrameCompletionReachesTheDevice)
     m_Host.device->FakeTimeline().CompleteAll();
     EXPECT_EQ(m_Device->GetConstantBuffers().GetSafeFrame(), 7);
     cb->release();
+}
+} // namespace
+
+// ---- Draw preparation and geometry ------------------------------------------------------------------------
+
+namespace
+{
+class MetalDrawTest : public GfxDeviceMetalTest
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceMetalTest::SetUp();
+        m_Device->BeginFrame();
+        RenderSurfaceHandle c = Color(8, 8), d = Depth(8, 8);
+        SetTarget(c, d);
+        m_Channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState()), 0.0f);
+        m_Device->SetDepthState(m_Device->CreateDepthState(GfxDepthState()));
+        m_Device->SetRasterState(m_Device->CreateRasterState(GfxRasterState()));
+    }
+    // A triangle (or the given vertices as quads) through the dynamic buffer, positions only.
+    void DrawChunk(DynamicVBO::RenderMode mode = DynamicVBO::kDrawIndexedTriangles, uint32_t vertices = 3)
+    {
+        DynamicVBO& vbo = m_Device->GetDynamicVBO();
+        void* v = nullptr;
+        void* i = nullptr;
+        const uint32_t indices = mode == DynamicVBO::kDrawQuads ? 0 : 3;
+        ASSERT_TRUE(vbo.GetChunk(1, vertices, indices, mode, &v, &i));
+        if (i != nullptr)
+        {
+            const uint16_t tri[3] = {0, 1, 2};
+            std::memcpy(i, tri, sizeof(tri));
+        }
+        vbo.ReleaseChunk(vertices, indices);
+        vbo.DrawChunk(m_Channels);
+    }
+    MTLRenderCommandEncoder* Encoder() const { return metal::g_CurrentEncoder; }
+    std::vector<const MTLRecordedCall*> Calls(const char* name) const { return Encoder()->FakeCallsNamed(name); }
+
+    ChannelAssigns m_Channels;
+};
+
+TEST_F(MetalDrawTest, PipelinesAreSharedAndBlendingFollowsTheState)
+{
+    DrawChunk();
+    DrawChunk();
+    EXPECT_EQ(m_Device->GetPipelineCount(), 1u);
+    EXPECT_EQ(Calls("setRenderPipelineState:").size(), 1u);
+    const auto* first = static_cast<MTLRenderPipelineState*>(Calls("setRenderPipelineState:")[0]->Object(0));
+    EXPECT_FALSE(first->FakeDescriptor().colorAttachments(0)->blendingEnabled); // One/Zero Add, mask 15
+
+    GfxBlendState narrow;
+    narrow.renderTargetWriteMask = 7;
+    m_Device->SetBlendState(m_Device->CreateBlendState(narrow), 0.0f);
+    DrawChunk();
+    EXPECT_EQ(m_Device->GetPipelineCount(), 2u);
+    const auto* second = static_cast<MTLRenderPipelineState*>(Calls("setRenderPipelineState:").back()->Object(0));
+    const MTLRenderPipelineColorAttachmentDescriptor* a = second->FakeDescriptor().colorAttachments(0);
+    EXPECT_TRUE(a->blendingEnabled);
+    EXPECT_EQ(a->sourceRGBBlendFactor, MTLBlendFactorOne);
+    EXPECT_EQ(a->destinationRGBBlendFactor, MTLBlendFactorZero);
+    EXPECT_EQ(a->writeMask, 7u);
+    EXPECT_EQ(Calls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:").size(), 3u);
+}
+
+TEST_F(MetalDrawTest, RefusedPipelineIsReportedOnceAndItsDrawsSkipped)
+{
+    GpuProgramMetal vertex(kShaderVertex), fragment(kShaderFragment); // never compiled: no functions
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, &vertex, &fragment, nullptr, nullptr, nullptr};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    m_Device->SetShadersThreadable(&m_Channels, programs, params, buffers);
+    LogCapture log;
+    DrawChunk();
+    DrawChunk();
+    EXPECT_EQ(log.CountContaining("Error creating pipeline state"), 1u);
+    size_t draws = 0;
+    for (const MTLRecordedCall& call : Encoder()->FakeCalls())
+        draws += call.name.rfind("draw", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(draws, 0u);
+    m_Device->InvalidateState();
+}
+
+TEST_F(MetalDrawTest, StencilFacesAndWinding)
+{
+    GfxStencilState s;
+    s.stencilFuncFront = kFuncDisabled;
+    s.stencilFuncBack = kFuncEqual;
+    m_Device->SetStencilState(m_Device->CreateStencilState(s), 1);
+    GfxRasterState none;
+    none.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(none));
+    DrawChunk();
+    auto depthStencil = [&]() {
+        return &static_cast<MTLDepthStencilState*>(Calls("setDepthStencilState:").back()->Object(0))->FakeDescriptor();
+    };
+    EXPECT_EQ(depthStencil()->frontFaceStencil(), nullptr);
+    ASSERT_NE(depthStencil()->backFaceStencil(), nullptr);
+    EXPECT_EQ(depthStencil()->backFaceStencil()->stencilCompareFunction, MTLCompareFunctionEqual);
+    EXPECT_EQ(Calls("setFrontFacingWinding:").back()->Int(0), MTLWindingClockwise);
+
+    m_Device->SetIOS81OrNewer(false);
+    m_Device->SetInvertProjectionMatrix(true);
+    DrawChunk();
+    ASSERT_NE(depthStencil()->frontFaceStencil(), nullptr);
+    EXPECT_EQ(depthStencil()->backFaceStencil(), nullptr);
+    m_Device->SetInvertProjectionMatrix(false);
+}
+
+TEST_F(MetalDrawTest, QuadsDrawThroughScratchIndicesAndLongListsSplit)
+{
+    DrawChunk(DynamicVBO::kDrawQuads, 400);
+    const auto draws = Calls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:");
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back()->Int(1), 600);
+    EXPECT_EQ(static_cast<MTLBuffer*>(draws.back()->Object(3))->length(), 1200u);
+
+    // More quads than one scratch piece holds: every quad is still drawn.
+    std::vector<uint16_t> quads(size_t(10667) * 4, 0);
+    const size_t before = draws.size();
+    metal::DrawQuadsFromIndices(quads.data(), uint32_t(quads.size()), 4);
+    const auto after = Calls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:");
+    ASSERT_EQ(after.size(), before + 2);
+    EXPECT_EQ(after[before]->Int(1) + after[before + 1]->Int(1), 10667 * 6);
+}
+
+TEST_F(MetalDrawTest, MeshWithoutIndicesDrawsNothing)
+{
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->DrawVBO(m_Channels, 0, 3, kPrimitiveTriangles, 0, 3);
+    EXPECT_TRUE(RenderEncoders().empty()); // not even a pass
+    m_Device->DeleteVBO(vbo);
+}
+
+TEST(VertexDeclarationsMetal, DummyStreamSharingAndTexGen)
+{
+    VertexDeclarationsMetal decls;
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    ChannelInfo layout[kShaderChannelCount];
+    layout[kShaderChannelVertex].dimension = 3; // no normals in the mesh
+    const MetalVertexDecl* a = decls.GetVertexDecl(channels, layout, 12, 0, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->usesDummyStream);
+    EXPECT_EQ(a->descriptor->attributes(1)->bufferIndex, 5u);
+    EXPECT_EQ(a->descriptor->layouts(5)->stepFunction, MTLVertexStepFunctionConstant);
+    EXPECT_EQ(decls.GetVertexDecl(channels, layout, 12, 0, 0), a);
+    EXPECT_NE(decls.GetVertexDecl(channels, layout, 12, 1, 0), a); // a unit's texgen reads positions
+    EXPECT_EQ(decls.GetCount(), 2u);
 }
 } // namespace
