@@ -875,15 +875,3 @@ void GfxDeviceMetal::ImmediateTexCoordAll(float, float, float) {}
 void GfxDeviceMetal::ImmediateTexCoord(int, float, float, float) {}
 void GfxDeviceMetal::ImmediateBegin(GfxPrimitiveType) {}
 void GfxDeviceMetal::ImmediateEnd() {}
-
-bool GfxDeviceMetal::CaptureScreenshot(int, int, int, int, uint8_t*)
-{
-    return false;
-}
-
-bool GfxDeviceMetal::ReadbackImage(ImageReference&, int, int, int, int, int, int)
-{
-    return false;
-}
-
-void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) {}

@@ -567,3 +567,84 @@ TEST(VertexDeclarationsMetal, DummyStreamSharingAndTexGen)
     EXPECT_EQ(decls.GetCount(), 2u);
 }
 } // namespace
+
+// ---- Read-back -----------------------------------------------------------------------------------------------
+
+namespace
+{
+class MetalReadbackTest : public GfxDeviceMetalTest
+{
+protected:
+    // A frame on a 16 x 100 drawable whose row r holds the value r in every byte.
+    void StartDrawableFrame()
+    {
+        m_Drawable = NSRef<CAMetalDrawable>::Adopt(FakeCreateDrawable(m_Host.device.get(), 16, 100));
+        MTLTexture* t = m_Drawable->texture();
+        for (size_t r = 0; r < 100; ++r)
+            std::memset(t->FakeImage(0, 0) + r * 64, int(r), 64);
+        m_Shell = RenderSurfaceMetal{};
+        m_Shell.width = 16;
+        m_Shell.height = 100;
+        m_Shell.samples = 1;
+        m_Shell.colorSurface = m_Shell.backBuffer = true;
+        m_Shell.m_Texture = t;
+        m_Depth = Depth(16, 100);
+        metal::StartFrame(&m_Shell, S(m_Depth), 1);
+    }
+    NSRef<CAMetalDrawable> m_Drawable;
+    RenderSurfaceMetal m_Shell;
+    RenderSurfaceHandle m_Depth;
+};
+
+TEST_F(MetalReadbackTest, ScreenshotReadsTheBottomRowsFlippedAndWaits)
+{
+    StartDrawableFrame();
+    metal::PrepareRenderTargetIfNeeded();
+    MTLCommandBuffer* before = metal::g_CurrentCommandBuffer;
+    before->retain();
+    std::vector<uint8_t> rgba(16 * 16 * 4);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 16, 16, rgba.data()));
+    EXPECT_EQ(rgba[0], 99);                 // bottom-left first
+    EXPECT_EQ(rgba[15 * 64], 84);
+    EXPECT_EQ(before->status(), MTLCommandBufferStatusCompleted);
+    EXPECT_NE(metal::g_CurrentCommandBuffer, before);
+    before->release();
+}
+
+TEST_F(MetalReadbackTest, ScreenshotAfterClearGivesTheClearColour)
+{
+    StartDrawableFrame();
+    const float color[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    m_Device->Clear(7, color, 1.0f, 0);
+    std::vector<uint8_t> rgba(4 * 4 * 4);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(2, 2, 4, 4, rgba.data()));
+    EXPECT_EQ(rgba[0], 0);
+    EXPECT_EQ(rgba[1], 255);
+    EXPECT_EQ(rgba[2], 0);
+    EXPECT_EQ(rgba[3], 255);
+}
+
+// The grab's region is measured from the bottom in the same-format path too.
+TEST_F(MetalReadbackTest, SameFormatGrabCopiesFromTheBottomRows)
+{
+    StartDrawableFrame();
+    metal::PrepareRenderTargetIfNeeded();
+    RenderSurfaceHandle same = Color(4, 4);
+    m_Device->GrabIntoRenderTexture(same, RenderSurfaceHandle(), 0, 0, 4, 4);
+    EXPECT_EQ(S(same)->m_Texture->FakeImage(0, 0)[0], 96); // rows 96-99, top row first
+}
+
+TEST_F(MetalReadbackTest, GrabIntoAnotherFormatWritesHalfFloats)
+{
+    StartDrawableFrame();
+    metal::PrepareRenderTargetIfNeeded();
+    m_Surfaces.push_back(m_Device->CreateRenderColorSurface(TextureID(), 4, 4, 1, 0, kTexDim2D, 2, 0));
+    RenderSurfaceHandle half = m_Surfaces.back();
+    m_Device->GrabIntoRenderTexture(half, RenderSurfaceHandle(), 0, 0, 4, 4);
+    uint16_t h[4];
+    std::memcpy(h, S(half)->m_Texture->FakeImage(0, 0), sizeof(h));
+    // Row 99 (the bottom one) holds 99/255 in every channel: about 0.388 as a half float.
+    EXPECT_EQ(h[3] & 0xFC00, 0x3400);
+    EXPECT_NE(h[0], 0);
+}
+} // namespace
