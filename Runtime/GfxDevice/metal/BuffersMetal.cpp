@@ -299,3 +299,47 @@ void DynamicMetalVBO::DrawChunk(const ChannelAssigns& channels)
     if (indices)
         metal::DrawIndexed(type, indices.get(), 0, m_LastChunkIndices, m_LastChunkVertices);
 }
+
+void DynamicMetalVBO::DrawImmediateChunk(GfxPrimitiveType type, int texCoordCount, const ChannelAssigns& channels,
+                                         uint32_t vertexCount, const void* vertices)
+{
+    GfxDeviceMetal* device = GfxDeviceMetal::GetActive();
+    if (device == nullptr || vertexCount == 0 || !metal::PrepareRenderTargetIfNeeded())
+        return;
+    NSRef<MTLBuffer> buffer = NSRef<MTLBuffer>::Adopt(metal::CreateBuffer(vertices, size_t(vertexCount) * 76));
+    if (!buffer)
+        return;
+    device->SetupVertexStream(buffer.get(), 0, 0);
+    const FixedFunctionStateMetal& ff = device->GetFixedFunctionState();
+    const MetalVertexDecl* decl = device->GetVertexDecls().GetImmediateVertexDecl(
+        texCoordCount, channels.GetSourceMap(), ff.texGenPositionMask, ff.texGenNormalMask);
+    if (decl != nullptr && decl->usesDummyStream)
+        device->SetupDummyVertexStream();
+    if (!device->SetupMetalPipeline(decl, channels))
+        return;
+    MTLRenderCommandEncoder* encoder = metal::g_CurrentEncoder;
+    switch (type)
+    {
+    case kPrimitiveTriangles:
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangle, 0, vertexCount);
+        device->GetFrameStats().AddDrawCall(int(vertexCount / 3), int(vertexCount));
+        break;
+    case kPrimitiveTriangleStripDeprecated:
+        encoder->drawPrimitives(MTLPrimitiveTypeTriangleStrip, 0, vertexCount);
+        device->GetFrameStats().AddDrawCall(int(vertexCount) - 2, int(vertexCount));
+        break;
+    case kPrimitiveLines:
+        encoder->drawPrimitives(MTLPrimitiveTypeLine, 0, vertexCount);
+        device->GetFrameStats().AddDrawCall(int(vertexCount / 2), int(vertexCount));
+        break;
+    case kPrimitiveQuads:
+    {
+        std::vector<uint16_t> quads(size_t(vertexCount / 4) * 4);
+        for (size_t i = 0; i < quads.size(); ++i)
+            quads[i] = uint16_t(i);
+        metal::DrawQuadsFromIndices(quads.data(), uint32_t(quads.size()), vertexCount);
+        break;
+    }
+    default: device->GetFrameStats().AddDrawCall(0, int(vertexCount)); break;
+    }
+}

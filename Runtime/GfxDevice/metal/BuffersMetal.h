@@ -71,6 +71,9 @@ public:
                   void** outVertices, void** outIndices) override;
     void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) override;
     void DrawChunk(const ChannelAssigns& channels) override;
+    // Immediate-mode vertices (76 bytes each) drawn without indices; quads through generated indices.
+    void DrawImmediateChunk(GfxPrimitiveType type, int texCoordCount, const ChannelAssigns& channels,
+                            uint32_t vertexCount, const void* vertices);
 
     uint32_t GetChunkVertexCount() const { return m_LastChunkVertices; }
     uint32_t GetChunkIndexCount() const { return m_LastChunkIndices; }

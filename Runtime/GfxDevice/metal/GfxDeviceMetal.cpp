@@ -194,6 +194,9 @@ GfxDeviceMetal::~GfxDeviceMetal()
 
 void GfxDeviceMetal::InvalidateState()
 {
+    m_ImmediateVertices.clear();
+    m_ImmediateCurrent = ImmediateVertexMetal{};
+    m_ImmediateHasColor = false;
     m_CurrentBlendState = nullptr;
     m_CurrentRasterState = nullptr;
     m_CurrentDepthState = nullptr;
@@ -868,10 +871,84 @@ void GfxDeviceMetal::BeforeDrawCall(bool)
     m_ConstantBuffers.CopyPreviousBlockForNewDrawCall();
 }
 
-void GfxDeviceMetal::ImmediateVertex(float, float, float) {}
-void GfxDeviceMetal::ImmediateNormal(float, float, float) {}
-void GfxDeviceMetal::ImmediateColor(float, float, float, float) {}
-void GfxDeviceMetal::ImmediateTexCoordAll(float, float, float) {}
-void GfxDeviceMetal::ImmediateTexCoord(int, float, float, float) {}
-void GfxDeviceMetal::ImmediateBegin(GfxPrimitiveType) {}
-void GfxDeviceMetal::ImmediateEnd() {}
+// ---- Immediate mode ------------------------------------------------------------------------------------------------
+
+void GfxDeviceMetal::ImmediateBegin(GfxPrimitiveType type)
+{
+    m_ImmediatePrimitive = type;
+    m_ImmediateVertices.clear();
+    m_ImmediateHasColor = false;
+}
+
+void GfxDeviceMetal::ImmediateVertex(float x, float y, float z)
+{
+    // Batches are drawn before they outgrow 16-bit indices, on a whole-primitive boundary.
+    const size_t held = m_ImmediateVertices.size();
+    const size_t primitive = m_ImmediatePrimitive == kPrimitiveTriangles ? 3 : 4;
+    if (held >= 2044 && held % primitive == 0)
+    {
+        const bool hasColor = m_ImmediateHasColor;
+        const GfxPrimitiveType type = m_ImmediatePrimitive;
+        ImmediateEnd();
+        ImmediateBegin(type);
+        m_ImmediateHasColor = hasColor;
+    }
+    m_ImmediateCurrent.position[0] = x;
+    m_ImmediateCurrent.position[1] = y;
+    m_ImmediateCurrent.position[2] = z;
+    m_ImmediateVertices.push_back(m_ImmediateCurrent);
+}
+
+void GfxDeviceMetal::ImmediateNormal(float x, float y, float z)
+{
+    m_ImmediateCurrent.normal[0] = x;
+    m_ImmediateCurrent.normal[1] = y;
+    m_ImmediateCurrent.normal[2] = z;
+}
+
+void GfxDeviceMetal::ImmediateColor(float r, float g, float b, float a)
+{
+    const float c[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i)
+        m_ImmediateCurrent.color[i] = uint8_t(std::clamp(c[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+    m_ImmediateHasColor = true;
+}
+
+void GfxDeviceMetal::ImmediateTexCoordAll(float x, float y, float z)
+{
+    for (float* t : m_ImmediateCurrent.texCoords)
+    {
+        t[0] = x;
+        t[1] = y;
+        t[2] = z;
+    }
+}
+
+void GfxDeviceMetal::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (unit < 0 || unit > 3)
+    {
+        ErrorString(Format("Invalid unit for GL texcoord (got %i but only 0..%i valid)", unit, 3));
+        return;
+    }
+    m_ImmediateCurrent.texCoords[unit][0] = x;
+    m_ImmediateCurrent.texCoords[unit][1] = y;
+    m_ImmediateCurrent.texCoords[unit][2] = z;
+}
+
+void GfxDeviceMetal::ImmediateEnd()
+{
+    if (m_ImmediateVertices.empty())
+        return;
+    int texCoordCount = 0;
+    if (m_UserPrograms[kShaderVertex] == nullptr)
+    {
+        texCoordCount = m_FF.textureUnitCount;
+        m_ChannelAssigns = ChannelAssigns();
+        m_ChannelAssigns.Bind(kShaderChannelVertex, kVertexCompVertex);
+    }
+    static_cast<DynamicMetalVBO&>(GetDynamicVBO())
+        .DrawImmediateChunk(m_ImmediatePrimitive, texCoordCount, m_ChannelAssigns, uint32_t(m_ImmediateVertices.size()),
+                            m_ImmediateVertices.data());
+    m_ImmediateVertices.clear();
+}

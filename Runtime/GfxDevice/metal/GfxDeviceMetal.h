@@ -28,6 +28,16 @@ class VertexDeclarationsMetal;
 struct FfpState;
 struct MetalVertexDecl;
 
+// One immediate-mode vertex as uploaded: position, normal, colour, four texture coordinates.
+struct ImmediateVertexMetal
+{
+    float position[3];
+    float normal[3];
+    uint8_t color[4];
+    float texCoords[4][3];
+};
+static_assert(sizeof(ImmediateVertexMetal) == 76, "immediate vertices are 76 bytes");
+
 // Orders state records field by field, so padding never splits equal records.
 struct MetalStateLess
 {
@@ -223,6 +233,7 @@ public:
     void SetupDummyVertexStream();
     void FillFFPState(FfpState& key) const;
     VertexDeclarationsMetal& GetVertexDecls() { return *m_VertexDecls; }
+    const std::vector<ImmediateVertexMetal>& GetImmediateVertices() const { return m_ImmediateVertices; }
     size_t GetPipelineCount() const { return m_PipelineCache.size(); }
     size_t GetDepthStencilCount() const { return m_DepthStencilCache.size(); }
     // Depth-stencil states of systems before 8.1 swap the faces under an inverted projection.
@@ -326,6 +337,10 @@ private:
     int64_t m_StreamOffsets[4] = {-1, -1, -1, -1};
     float m_LastFogConstants[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     bool m_IOS81OrNewer = true;
+    std::vector<ImmediateVertexMetal> m_ImmediateVertices;
+    ImmediateVertexMetal m_ImmediateCurrent = {};
+    GfxPrimitiveType m_ImmediatePrimitive = kPrimitiveTriangles;
+    bool m_ImmediateHasColor = false;
     bool m_VertexColor = false;
 };
 

@@ -1,6 +1,7 @@
 // VertexDeclarationsMetal: vertex descriptors by channel assignment and layout.
 #include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/GfxDevice/VBO.h"
@@ -145,10 +146,62 @@ const MetalVertexDecl* VertexDeclarationsMetal::GetVertexDecl(const ChannelAssig
     return GetVertexDecl(channels, layout, uint32_t(offset & 0xFF), positionMask, normalMask);
 }
 
+const MetalVertexDecl* VertexDeclarationsMetal::GetImmediateVertexDecl(int texCoordCount, uint32_t channelMask,
+                                                                       uint32_t positionMask, uint32_t normalMask)
+{
+    const auto key = std::make_tuple(texCoordCount, channelMask, positionMask, normalMask);
+    auto found = m_ImmediateDecls.find(key);
+    if (found != m_ImmediateDecls.end())
+        return &found->second;
+    MetalVertexDecl decl;
+    decl.descriptor = NewVertexDescriptor();
+    int attribute = 0;
+    auto add = [&](MTLVertexFormat format, size_t offset, size_t buffer) {
+        MTLVertexAttributeDescriptor* a = decl.descriptor->attributes(size_t(attribute++));
+        a->format = format;
+        a->offset = offset;
+        a->bufferIndex = buffer;
+    };
+    if (channelMask & (1u << kShaderChannelVertex))
+        add(MTLVertexFormatFloat3, 0, 1);
+    if (channelMask & (1u << kShaderChannelColor))
+        add(MTLVertexFormatUChar4Normalized, 24, 1);
+    if (channelMask & (1u << kShaderChannelNormal))
+        add(MTLVertexFormatFloat3, 12, 1);
+    const int units = texCoordCount >= 1 ? std::min(texCoordCount, 4) : 2;
+    for (int unit = 0; unit < units; ++unit)
+    {
+        const uint32_t bit = 1u << unit;
+        const bool inMask = (channelMask & (1u << (kShaderChannelTexCoord0 + unit))) != 0;
+        if (texCoordCount < 1 && !inMask && !(positionMask & bit) && !(normalMask & bit))
+            continue;
+        const size_t offset = (positionMask & bit) ? 0 : (normalMask & bit) ? 12 : size_t(28 + 12 * unit);
+        add(MTLVertexFormatFloat3, offset, 1);
+    }
+    MTLVertexBufferLayoutDescriptor* layout = decl.descriptor->layouts(1);
+    layout->stride = 76;
+    layout->stepFunction = MTLVertexStepFunctionPerVertex;
+    layout->stepRate = 1;
+    if (channelMask & (1u << kShaderChannelTangent))
+    {
+        add(MTLVertexFormatFloat4, 0, kDummyBufferIndex);
+        MTLVertexBufferLayoutDescriptor* dummy = decl.descriptor->layouts(kDummyBufferIndex);
+        dummy->stride = 16;
+        dummy->stepFunction = MTLVertexStepFunctionConstant;
+        dummy->stepRate = 0;
+        decl.usesDummyStream = true;
+    }
+    return &m_ImmediateDecls.emplace(key, decl).first->second;
+}
+
 void VertexDeclarationsMetal::Clear()
 {
     for (auto& entry : m_Decls)
         if (entry.second.descriptor != nullptr)
             entry.second.descriptor->release();
     m_Decls.clear();
+    for (auto& entry : m_ImmediateDecls)
+        if (entry.second.descriptor != nullptr)
+            entry.second.descriptor->release();
+    m_ImmediateDecls.clear();
 }

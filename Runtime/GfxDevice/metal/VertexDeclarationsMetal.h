@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "Platform/Metal/Metal.h"
@@ -34,13 +35,18 @@ public:
     // The channels of the mask laid out one after another in stream 0 with their default formats.
     const MetalVertexDecl* GetVertexDecl(const ChannelAssigns& channels, uint32_t channelMask,
                                          uint32_t texGenPositionMask, uint32_t texGenNormalMask);
+    // The immediate-mode vertex (76 bytes) read from buffer index 1: position, colour and normal when in the
+    // mask, then the texture coordinates.
+    const MetalVertexDecl* GetImmediateVertexDecl(int texCoordCount, uint32_t channelMask, uint32_t texGenPositionMask,
+                                                  uint32_t texGenNormalMask);
     void Clear();
-    size_t GetCount() const { return m_Decls.size(); }
+    size_t GetCount() const { return m_Decls.size() + m_ImmediateDecls.size(); }
 
 private:
     // Strides first, then the assignment, the layout and the two masks, written field by field.
     typedef std::vector<uint8_t> Key;
     std::map<Key, MetalVertexDecl> m_Decls;
+    std::map<std::tuple<int, uint32_t, uint32_t, uint32_t>, MetalVertexDecl> m_ImmediateDecls;
 };
 
 // The Metal format of a channel format and dimension; invalid for combinations the device cannot read.

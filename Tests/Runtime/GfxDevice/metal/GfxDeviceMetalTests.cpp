@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
+#include "Runtime/GfxDevice/metal/TextureCombinersMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
 #include "Runtime/Graphics/TextureConverter.h"
@@ -646,5 +647,87 @@ TEST_F(MetalReadbackTest, GrabIntoAnotherFormatWritesHalfFloats)
     // Row 99 (the bottom one) holds 99/255 in every channel: about 0.388 as a half float.
     EXPECT_EQ(h[3] & 0xFC00, 0x3400);
     EXPECT_NE(h[0], 0);
+}
+} // namespace
+
+// ---- Fixed function and immediate mode -----------------------------------------------------------------------
+
+namespace
+{
+TEST_F(GfxDeviceMetalTest, FixedFunctionValues)
+{
+    const float zero[4] = {};
+    for (auto [given, expected] : {std::pair{2.0f, 128.0f}, std::pair{-0.5f, 0.0f}, std::pair{0.5f, 64.0f}})
+    {
+        m_Device->SetMaterial(zero, zero, zero, zero, given);
+        EXPECT_FLOAT_EQ(m_Device->GetFixedFunctionState().shininess, expected) << given;
+    }
+
+    GfxVertexLight light;
+    for (int i = 0; i < 8; ++i)
+        m_Device->SetLight(i, light);
+    m_Device->DisableLights(2);
+    const FixedFunctionStateMetal& ff = m_Device->GetFixedFunctionState();
+    EXPECT_TRUE(ff.lightEnabled[1]);
+    for (int i = 2; i < 8; ++i)
+        EXPECT_FALSE(ff.lightEnabled[i]) << i;
+    EXPECT_EQ(ff.lightCount, 2);
+
+    // A 2D matrix with a perspective row is projected; a cube one is not.
+    float m[16];
+    std::memcpy(m, kIdentityMatrixData, sizeof(m));
+    m[15] = 2.0f;
+    m_Device->SetTextureTransform(0, kTexDim2D, kTexGenDisabled, false, m);
+    m_Device->SetTextureTransform(1, kTexDimCUBE, kTexGenDisabled, false, m);
+    EXPECT_EQ(ff.units[0].m_Projected, 1);
+    EXPECT_EQ(ff.units[1].m_Projected, 0);
+}
+
+TEST_F(GfxDeviceMetalTest, CombinersClampToEightUnitsAndClearTheMasksAbove)
+{
+    for (int unit = 0; unit < 8; ++unit)
+        m_Device->SetTextureTransform(unit, kTexDim2D, kTexGenObject, true, kIdentityMatrixData);
+    EXPECT_EQ(m_Device->GetFixedFunctionState().texGenPositionMask, 0xFFu);
+    TextureCombinersMetal three = {3, nullptr, 0};
+    m_Device->SetTextureCombinersThreadable(TextureCombinersHandle(&three), nullptr, nullptr);
+    EXPECT_EQ(m_Device->GetFixedFunctionState().texGenPositionMask, 0x07u);
+    EXPECT_EQ(m_Device->GetFixedFunctionState().textureUnitCount, 3);
+    TextureCombinersMetal sixteen = {16, nullptr, 0};
+    m_Device->SetTextureCombinersThreadable(TextureCombinersHandle(&sixteen), nullptr, nullptr);
+    EXPECT_EQ(m_Device->GetFixedFunctionState().textureUnitCount, 8);
+}
+
+TEST_F(MetalDrawTest, ImmediateBatchesRestartOnWholePrimitivesBeforeTheLimit)
+{
+    struct Case
+    {
+        GfxPrimitiveType type;
+        int vertices;
+        size_t held; // after the last vertex
+    };
+    // Triangles restart when 2,046 are held; quads at 2,044 and every 4 after.
+    for (const Case& c : {Case{kPrimitiveTriangles, 2046, 2046}, Case{kPrimitiveTriangles, 2047, 1},
+                          Case{kPrimitiveQuads, 2045, 1}, Case{kPrimitiveQuads, 2044, 2044}})
+    {
+        m_Device->ImmediateBegin(c.type);
+        for (int i = 0; i < c.vertices; ++i)
+            m_Device->ImmediateVertex(0, 0, 0);
+        EXPECT_EQ(m_Device->GetImmediateVertices().size(), c.held) << c.type << " " << c.vertices;
+        m_Device->ImmediateEnd();
+    }
+}
+
+TEST(VertexDeclarationsMetal, ImmediateAttributesArePositionColourNormalThenCoordinates)
+{
+    VertexDeclarationsMetal decls;
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor);
+    const MetalVertexDecl* d = decls.GetImmediateVertexDecl(1, mask, 0, 0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->descriptor->attributes(0)->offset, 0u);
+    EXPECT_EQ(d->descriptor->attributes(1)->format, MTLVertexFormatUChar4Normalized);
+    EXPECT_EQ(d->descriptor->attributes(1)->offset, 24u);
+    EXPECT_EQ(d->descriptor->attributes(2)->offset, 12u);
+    EXPECT_EQ(d->descriptor->attributes(3)->offset, 28u);
+    EXPECT_EQ(d->descriptor->layouts(1)->stride, 76u);
 }
 } // namespace
