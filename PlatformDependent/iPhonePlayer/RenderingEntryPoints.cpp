@@ -4,10 +4,14 @@
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalContext.h"
+#include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
@@ -141,6 +145,63 @@ void SetDefaultTarget(VeltoRenderSurface* color, VeltoRenderSurface* depth)
 
 bool s_MetalLogged = false;
 bool s_BlitLogged = false;
+int s_MetalFrame = 0;
+
+bool MetalDeviceOrLog(const char* entryPoint)
+{
+    if (GfxDeviceMetal::GetActive() != nullptr)
+        return true;
+    LogUnavailableOnce(s_MetalLogged, entryPoint, "the Metal device");
+    return false;
+}
+
+RenderSurfaceMetal* MetalRecord(VeltoRenderSurface* surface)
+{
+    return surface != nullptr ? static_cast<RenderSurfaceMetal*>(surface->metalSurface) : nullptr;
+}
+
+void ReleaseMetalSurface(VeltoRenderSurface& surface)
+{
+    RenderSurfaceMetal* record = MetalRecord(&surface);
+    if (record == nullptr)
+        return;
+    metal::SetRetained<MTLTexture>(record->m_Texture, nullptr);
+    metal::SetRetained<MTLTexture>(record->m_SecondaryTexture, nullptr);
+    metal::DeallocRenderSurface(record);
+    surface.metalSurface = nullptr;
+}
+
+// The shell's drawable or depth texture wrapped as a back-buffer surface; `extra` is the resolve (colour) or
+// stencil (depth) texture.
+VeltoRenderSurface* UpdateMetalSurface(VeltoRenderSurface* surface, bool isColor, MTLTexture* texture, MTLTexture* extra,
+                                       const VeltoRenderBufferDesc* desc)
+{
+    if (surface == nullptr)
+        surface = new VeltoRenderSurface();
+    ReleaseMetalSurface(*surface);
+    surface->renderingAPI = kMetalAPI;
+    surface->isColor = isColor;
+    surface->platformTexture = texture;
+    surface->extra = extra;
+    if (desc != nullptr)
+    {
+        surface->width = desc->width;
+        surface->height = desc->height;
+        surface->samples = desc->samples;
+        surface->format = desc->format;
+    }
+    RenderSurfaceMetal* record = static_cast<RenderSurfaceMetal*>(std::calloc(1, sizeof(RenderSurfaceMetal)));
+    record->width = int(surface->width);
+    record->height = int(surface->height);
+    record->samples = std::clamp(surface->samples, 1, 4);
+    record->colorSurface = isColor;
+    record->backBuffer = true;
+    metal::SetRetained(record->m_Texture, texture);
+    metal::SetRetained(record->m_SecondaryTexture, extra);
+    record->textureID = metal::TextureIDFromSurface(nullptr, texture);
+    surface->metalSurface = record;
+    return surface;
+}
 bool s_ScreenshotLogged = false;
 } // namespace
 
@@ -214,54 +275,89 @@ void VeltoSetDefaultFBO(int api, VeltoRenderSurface* color, VeltoRenderSurface* 
         internal::SetExternalDefaultFBOGLES30(color->gles3Surface, depth != nullptr ? depth->gles3Surface : nullptr);
 }
 
-VeltoRenderSurface* VeltoCreateExternalColorSurfaceMTL(VeltoRenderSurface* surface, void*, void*,
-                                                        const VeltoRenderBufferDesc*)
+VeltoRenderSurface* VeltoCreateExternalColorSurfaceMTL(VeltoRenderSurface* surface, void* texture, void* extra,
+                                                        const VeltoRenderBufferDesc* desc)
 {
-    LogUnavailableOnce(s_MetalLogged, "VeltoCreateExternalColorSurfaceMTL", "the Metal device");
+    if (!MetalDeviceOrLog("VeltoCreateExternalColorSurfaceMTL"))
+        return surface;
+    return UpdateMetalSurface(surface, true, static_cast<MTLTexture*>(texture), static_cast<MTLTexture*>(extra), desc);
+}
+
+VeltoRenderSurface* VeltoCreateExternalDepthSurfaceMTL(VeltoRenderSurface* surface, void* texture, void* extra,
+                                                        const VeltoRenderBufferDesc* desc)
+{
+    if (!MetalDeviceOrLog("VeltoCreateExternalDepthSurfaceMTL"))
+        return surface;
+    return UpdateMetalSurface(surface, false, static_cast<MTLTexture*>(texture), static_cast<MTLTexture*>(extra), desc);
+}
+
+VeltoRenderSurface* VeltoCreateDummySurfaceMTL(VeltoRenderSurface* surface, int isColor, const VeltoRenderBufferDesc* desc)
+{
+    if (!MetalDeviceOrLog("VeltoCreateDummySurfaceMTL"))
+        return surface;
+    if (surface == nullptr)
+        surface = new VeltoRenderSurface();
+    ReleaseMetalSurface(*surface);
+    const RenderSurfaceDesc size = {desc != nullptr ? int(desc->width) : 0, desc != nullptr ? int(desc->height) : 0, 1, 1};
+    surface->renderingAPI = kMetalAPI;
+    surface->isColor = isColor != 0;
+    surface->metalSurface = metal::CreateDummySurface(isColor != 0, size);
     return surface;
 }
 
-VeltoRenderSurface* VeltoCreateExternalDepthSurfaceMTL(VeltoRenderSurface* surface, void*, void*,
-                                                        const VeltoRenderBufferDesc*)
+void VeltoDestroyExternalSurfaceMTL(VeltoRenderSurface* surface)
 {
-    LogUnavailableOnce(s_MetalLogged, "VeltoCreateExternalDepthSurfaceMTL", "the Metal device");
-    return surface;
-}
-
-VeltoRenderSurface* VeltoCreateDummySurfaceMTL(VeltoRenderSurface* surface, int, const VeltoRenderBufferDesc*)
-{
-    LogUnavailableOnce(s_MetalLogged, "VeltoCreateDummySurfaceMTL", "the Metal device");
-    return surface;
-}
-
-void VeltoDestroyExternalSurfaceMTL(VeltoRenderSurface*)
-{
-    LogUnavailableOnce(s_MetalLogged, "VeltoDestroyExternalSurfaceMTL", "the Metal device");
+    if (surface == nullptr || !MetalDeviceOrLog("VeltoDestroyExternalSurfaceMTL"))
+        return;
+    ReleaseMetalSurface(*surface);
+    DestroySurface(surface);
 }
 
 void VeltoStartMetalFrame()
 {
-    LogUnavailableOnce(s_MetalLogged, "VeltoStartMetalFrame", "the Metal device");
+    if (!MetalDeviceOrLog("VeltoStartMetalFrame"))
+        return;
+    metal::StartFrame(MetalRecord(s_DefaultColor), MetalRecord(s_DefaultDepth), ++s_MetalFrame);
 }
 
 void VeltoPrepareEndMetalFrame()
 {
-    LogUnavailableOnce(s_MetalLogged, "VeltoPrepareEndMetalFrame", "the Metal device");
+    if (!MetalDeviceOrLog("VeltoPrepareEndMetalFrame"))
+        return;
+    // The shell commits the buffer and tells the engine when it completed.
+    MTLCommandBuffer* buffer = metal::PrepareEndFrame();
+    if (buffer == nullptr)
+        return;
+    const int frame = s_MetalFrame;
+    buffer->addCompletedHandler([frame](MTLCommandBuffer*) { metal::FinishedFrame(frame); });
+    buffer->commit();
+    buffer->release();
 }
 
 void VeltoFinishedMetalFrame()
 {
-    LogUnavailableOnce(s_MetalLogged, "VeltoFinishedMetalFrame", "the Metal device");
+    if (MetalDeviceOrLog("VeltoFinishedMetalFrame"))
+        metal::FinishedFrame(s_MetalFrame);
 }
 
-void VeltoSetAsDefaultFBOMetal(VeltoRenderSurface*, VeltoRenderSurface*)
+void VeltoSetAsDefaultFBOMetal(VeltoRenderSurface* color, VeltoRenderSurface* depth)
 {
-    LogUnavailableOnce(s_MetalLogged, "VeltoSetAsDefaultFBOMetal", "the Metal device");
+    if (!MetalDeviceOrLog("VeltoSetAsDefaultFBOMetal"))
+        return;
+    SetDefaultTarget(color, depth);
+    metal::SetAsDefaultFBO(MetalRecord(color), MetalRecord(depth));
 }
 
-void VeltoSetFBOMetal(VeltoRenderSurface*, VeltoRenderSurface*)
+void VeltoSetFBOMetal(VeltoRenderSurface* color, VeltoRenderSurface* depth)
 {
-    LogUnavailableOnce(s_MetalLogged, "VeltoSetFBOMetal", "the Metal device");
+    GfxDeviceMetal* device = GfxDeviceMetal::GetActive();
+    if (device == nullptr)
+    {
+        MetalDeviceOrLog("VeltoSetFBOMetal");
+        return;
+    }
+    RenderSurfaceHandle colorHandle(MetalRecord(color));
+    device->SetRenderTargets(1, &colorHandle, RenderSurfaceHandle(MetalRecord(depth)), 0, kCubeFacePX);
 }
 
 void VeltoBlitToSystemFB(unsigned, unsigned, unsigned, unsigned, unsigned)
@@ -271,7 +367,9 @@ void VeltoBlitToSystemFB(unsigned, unsigned, unsigned, unsigned, unsigned)
 
 void VeltoBlitToSystemFBOMetal(void*, unsigned, unsigned, unsigned, unsigned)
 {
-    LogUnavailableOnce(s_MetalLogged, "VeltoBlitToSystemFBOMetal", "the Metal device");
+    // The pass that drew the frame ends here; drawing it onto the system target is the shell's.
+    if (MetalDeviceOrLog("VeltoBlitToSystemFBOMetal"))
+        metal::FinishCurrentRenderTarget();
 }
 
 void VeltoDisableRenderBuffers(VeltoRenderSurface*, VeltoRenderSurface*)
@@ -385,6 +483,7 @@ void* VeltoDisplayManager_GetDisplayDeviceAt(int)
 void ResetUnavailableEntryPointLogsForTests()
 {
     s_MetalLogged = false;
+    s_MetalFrame = 0;
     s_BlitLogged = false;
     s_ScreenshotLogged = false;
 }

@@ -37,6 +37,8 @@ struct VeltoRenderSurface
     RenderSurfaceBase* gles2Surface;
     // The OpenGL ES 3.0 device's record (null on other generations and without GL buffers).
     RenderSurfaceBase* gles3Surface;
+    // The Metal device's record (null on other APIs).
+    RenderSurfaceBase* metalSurface;
 };
 
 extern "C" {
@@ -56,7 +58,8 @@ void VeltoDestroyExternalDepthSurfaceGLES(int api, VeltoRenderSurface* surface);
 void VeltoRegisterFBO(int api, VeltoRenderSurface* color, VeltoRenderSurface* depth, unsigned framebuffer);
 void VeltoSetDefaultFBO(int api, VeltoRenderSurface* color, VeltoRenderSurface* depth);
 
-// Metal surfaces and frames: no Metal device is ever made on this platform.
+// Metal surfaces and frames: they reach the Metal device when it is the real device, and otherwise log once
+// that it is not available.
 VeltoRenderSurface* VeltoCreateExternalColorSurfaceMTL(VeltoRenderSurface* surface, void* texture, void* extra,
                                                         const VeltoRenderBufferDesc* desc);
 VeltoRenderSurface* VeltoCreateExternalDepthSurfaceMTL(VeltoRenderSurface* surface, void* texture, void* extra,

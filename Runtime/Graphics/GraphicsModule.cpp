@@ -2,6 +2,7 @@
 // settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureConverter.h"
+#include "Runtime/Interfaces/IGraphicsHelper.h"
 #include "Runtime/Interfaces/IQualityTargets.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -67,11 +69,26 @@ void ReleaseTemporaryRenderBuffers()
 }
 } // namespace
 
+namespace
+{
+// Clears drawn inside an open pass by back ends that cannot clear there.
+class GraphicsHelperInterface : public IGraphicsHelper
+{
+public:
+    void ClearByDrawingQuad(unsigned clearFlags, const float color[4], float depth, int stencil) override
+    {
+        GraphicsHelper::ClearByDrawingQuad(clearFlags, color, depth, stencil);
+    }
+};
+GraphicsHelperInterface s_GraphicsHelper;
+} // namespace
+
 void RegisterEngineModule_Graphics()
 {
     RegisterModuleInfo({&RegisterGraphicsClasses, nullptr});
     SetIQualityTargets(&s_QualityTargets);
     RegisterGraphicsTextureConverter();
+    SetIGraphicsHelper(&s_GraphicsHelper);
     ModuleHooks& hooks = GetModuleHooks();
     hooks.playerLoop[kPlayerLoopHookCollectRenderGarbage] = &CollectTemporaryRenderTextures;
     hooks.engineSteps[kEngineStepInitRenderBufferManager] = &RenderBufferManager::InitRenderBufferManager;

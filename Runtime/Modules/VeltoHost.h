@@ -7,6 +7,8 @@
 #include <cstdint>
 
 class GfxDevice;
+class MTLCommandQueue;
+class MTLDevice;
 class NSBundle;
 struct UIViewRecord;
 
@@ -59,6 +61,11 @@ public:
     virtual void MakeCurrentContextEAGL(void*) {}
     // The loaded Metal framework bundle (the shell keeps its reference), null when Metal is not there.
     virtual NSBundle* GetMetalBundle() { return nullptr; }
+    // The Metal device and the queue frames go on (the shell keeps its references), null when Metal is
+    // not there; the shell is told when a frame's rendering starts.
+    virtual MTLDevice* GetMetalDevice() { return nullptr; }
+    virtual MTLCommandQueue* GetMetalCommandQueue() { return nullptr; }
+    virtual void StartFrameRenderingMTL() {}
 
     // ---- What the entry points ask of the process ----
     // The runtime's once-per-process set-up and its undoing, handed over to run. A host inside a process

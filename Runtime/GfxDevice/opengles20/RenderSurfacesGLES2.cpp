@@ -857,7 +857,7 @@ RenderSurfaceBase* VeltoCreateUpdateExternalDepthSurfaceGLES2(RenderSurfaceBase*
 
 namespace
 {
-void DestroyExternalSurface(RenderSurfaceBase* surface)
+void DestroyExternalSurfaceGLES2(RenderSurfaceBase* surface)
 {
     if (surface == nullptr)
         return;
@@ -871,10 +871,10 @@ void DestroyExternalSurface(RenderSurfaceBase* surface)
 
 void VeltoDestroyExternalColorSurfaceGLES2(RenderSurfaceBase* surface)
 {
-    DestroyExternalSurface(surface);
+    DestroyExternalSurfaceGLES2(surface);
 }
 
 void VeltoDestroyExternalDepthSurfaceGLES2(RenderSurfaceBase* surface)
 {
-    DestroyExternalSurface(surface);
+    DestroyExternalSurfaceGLES2(surface);
 }
