@@ -22,7 +22,7 @@ Pass& FirstPass(Shader* shader, int subShader = 0)
     return *shader->GetRuntimeShader()->GetSubShader(subShader).GetPass(0);
 }
 
-ShaderKeywordSet Keywords(std::initializer_list<const char*> names)
+ShaderKeywordSet Keywords(const std::vector<const char*>& names)
 {
     ShaderKeywordSet set;
     for (const char* n : names)
@@ -35,8 +35,8 @@ TEST_F(ShaderBuildTest, VariantsScoreByWantedKeywordsAndTiesGoToTheFirstAdded)
     ShaderErrors errors;
     const struct
     {
-        std::vector<std::initializer_list<const char*>> variants;
-        std::initializer_list<const char*> wanted;
+        std::vector<std::vector<const char*>> variants;
+        std::vector<const char*> wanted;
         int expected;
     } cases[] = {
         {{{}, {"A"}, {"A", "B"}}, {"A"}, 1},     // scores 0, 1, -15
