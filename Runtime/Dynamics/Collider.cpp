@@ -178,7 +178,8 @@ void Collider::FinalizeCreate(NxShapeDesc& desc, bool setMaterial, const Rigidbo
         desc.localPose = localPose;
         m_Shape = actor->createShape(desc);
     }
-    if (!m_IsTrigger)
+    // Triggers and ray-cast colliders leave the body's mass distribution as it is.
+    if (!m_IsTrigger && !IsDerivedFrom(kRaycastColliderClassID))
         actor->updateMassFromShapes(0, body->GetMass());
 }
 

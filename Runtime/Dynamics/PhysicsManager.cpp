@@ -9,6 +9,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
@@ -197,7 +198,7 @@ void PhysicsManager::InitializeClass()
             ErrorString("Couldn't load physics ");
         s_SDK->setParameter(NX_ASYNCHRONOUS_MESH_CREATION, 0);
         CreateDynamicsScene();
-        // The character-controller manager joins here once it exists.
+        CharacterController::CreateControllerManager();
     }
 
     ModuleHooks& hooks = GetModuleHooks();
@@ -229,6 +230,10 @@ void PhysicsManager::CleanupClass()
         body->ForgetActor();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->CleanupReports();
+    // Controllers go with their manager, before the scene that holds their actors.
+    for (CharacterController* controller : FindLoaded<CharacterController>())
+        controller->Cleanup();
+    CharacterController::CleanupControllerManager();
     ReleaseClothScenes();
     s_ClothScenes.clear();
     if (s_Scene)

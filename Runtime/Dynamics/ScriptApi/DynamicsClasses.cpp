@@ -113,6 +113,23 @@ void Collision::DescribeMembers(zx::ClassBuilder<Collision>& b)
     b.Method<&Collision::get_gameObject>("get_gameObject");
 }
 
+void ControllerColliderHit::DescribeMembers(zx::ClassBuilder<ControllerColliderHit>& b)
+{
+    b.Field("m_Controller", &ControllerColliderHit::m_Controller);
+    b.Field("m_Collider", &ControllerColliderHit::m_Collider);
+    b.Field("m_Point", &ControllerColliderHit::m_Point);
+    b.Field("m_Normal", &ControllerColliderHit::m_Normal);
+    b.Field("m_MoveDirection", &ControllerColliderHit::m_MoveDirection);
+    b.Field("m_MoveLength", &ControllerColliderHit::m_MoveLength);
+    b.Field("m_Push", &ControllerColliderHit::m_Push);
+    b.Method<&ControllerColliderHit::get_controller>("get_controller");
+    b.Method<&ControllerColliderHit::get_collider>("get_collider");
+    b.Method<&ControllerColliderHit::get_point>("get_point");
+    b.Method<&ControllerColliderHit::get_normal>("get_normal");
+    b.Method<&ControllerColliderHit::get_moveDirection>("get_moveDirection");
+    b.Method<&ControllerColliderHit::get_moveLength>("get_moveLength");
+}
+
 // ---- Physics ----
 
 Vector3 Physics::get_gravity()
@@ -442,8 +459,10 @@ void RegisterScriptClasses_Dynamics()
     });
     zx::RegisterClass<Collision, zx::Object>(image, kEngineNamespace, "Collision");
     zx::RegisterClass<Physics, zx::Object>(image, kEngineNamespace, "Physics");
+    zx::RegisterClass<ControllerColliderHit, zx::Object>(image, kEngineNamespace, "ControllerColliderHit");
     // Members name the records and each other's classes, so they are described once every class exists.
     DescribeMembersOf<Collision>();
+    DescribeMembersOf<ControllerColliderHit>();
     DescribeMembersOf<Physics>();
     DescribeMembersOf<Rigidbody>();
     DescribeMembersOf<Collider>();

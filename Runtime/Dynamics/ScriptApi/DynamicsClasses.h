@@ -94,6 +94,27 @@ public:
     zx::Ref<zx::Array<ContactPoint>> m_Contacts;
 };
 
+// What "OnControllerColliderHit" hands a script: made without a constructor, filled in field order.
+class ControllerColliderHit : public zx::Object
+{
+public:
+    static void DescribeMembers(zx::ClassBuilder<ControllerColliderHit>& b);
+    zx::Ref<Component> get_controller() const { return m_Controller; }
+    zx::Ref<Collider> get_collider() const { return m_Collider; }
+    Vector3 get_point() const { return m_Point; }
+    Vector3 get_normal() const { return m_Normal; }
+    Vector3 get_moveDirection() const { return m_MoveDirection; }
+    float get_moveLength() const { return m_MoveLength; }
+
+    zx::Ref<Component> m_Controller;
+    zx::Ref<Collider> m_Collider;
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    Vector3 m_MoveDirection;
+    float m_MoveLength;
+    int32_t m_Push;
+};
+
 class Physics : public zx::Object
 {
 public:

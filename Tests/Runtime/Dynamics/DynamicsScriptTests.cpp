@@ -9,6 +9,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collision.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -20,6 +21,30 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+
+namespace controllertest
+{
+// A game script that keeps the last controller hit it heard.
+class HitRecorder : public api::DuruZizezodov
+{
+public:
+    void OnControllerColliderHit(zx::Ref<api::ControllerColliderHit> hit) { Last() = hit; }
+    static zx::Ref<api::ControllerColliderHit>& Last()
+    {
+        static zx::Ref<api::ControllerColliderHit> s_Last;
+        return s_Last;
+    }
+};
+
+void RegisterHitRecorder()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    zx::RegisterClass<HitRecorder, api::DuruZizezodov>(zx::kGameImageName, "ControllerTest", "HitRecorder");
+}
+} // namespace controllertest
 
 namespace
 {
@@ -41,8 +66,16 @@ protected:
 
     void TearDown() override
     {
+        controllertest::HitRecorder::Last() = nullptr;
         ScriptApiFixture::TearDown();
         SetManagerPtrInContext(kPhysicsManager, nullptr);
+    }
+
+    // The controller is not in the engine's class list; the tests register it.
+    void RegisterExtraClasses() override
+    {
+        ScriptApiFixture::RegisterExtraClasses();
+        RegisterClass_CharacterController();
     }
 
     template<class T>
@@ -292,6 +325,36 @@ TEST_F(DynamicsScriptTest, ComponentMembersReachTheEngine)
     EXPECT_EQ(0, box->GetMaterial().GetInstanceID());
 }
 
+TEST_F(DynamicsScriptTest, TorquesPushesMovesAndWakingReachTheBody)
+{
+    Velto::GameObject* go = MakeGameObject("Spinner");
+    Rigidbody* body = Add<Rigidbody>(go);
+    Add<SphereCollider>(go);
+    body->SetUseGravity(false);
+    zx::Ref<api::Rigidbody> rb = Handle<api::Rigidbody>(body);
+
+    rb->AddTorque(api::Vector3(0, 5, 0));
+    physics->FixedUpdate();
+    EXPECT_GT(body->GetAngularVelocity().y, 0.0f);
+    rb->set_angularVelocity(api::Vector3(0, 0, 0));
+    rb->AddForceAtPosition(api::Vector3(0, 0, 10), api::Vector3(1, 0, 0));
+    physics->FixedUpdate();
+    EXPECT_GT(body->GetVelocity().z, 0.0f);
+    EXPECT_LT(body->GetAngularVelocity().y, 0.0f) << "pushed off centre, it turns";
+
+    body->GetActor()->putToSleep();
+    rb->WakeUp();
+    EXPECT_FALSE(body->IsSleeping());
+
+    rb->set_isKinematic(true);
+    const Quaternionf quarter = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f);
+    rb->MovePosition(api::Vector3(2, 3, 4));
+    rb->MoveRotation(api::Quaternion(quarter.x, quarter.y, quarter.z, quarter.w));
+    physics->FixedUpdate();
+    EXPECT_NEAR(0.0f, Magnitude(body->GetPosition() - Vector3f(2, 3, 4)), 1e-4f);
+    EXPECT_NEAR(1.0f, std::fabs(Dot(body->GetRotation(), quarter)), 1e-5f);
+}
+
 TEST_F(DynamicsScriptTest, JointsConnectAndDestroyedComponentsThrowFirst)
 {
     Velto::GameObject* go = MakeGameObject("Point");
@@ -317,8 +380,12 @@ TEST_F(DynamicsScriptTest, JointsConnectAndDestroyedComponentsThrowFirst)
     EXPECT_EQ(1.0f, handle->get_connectedAnchor().y);
     handle->set_connectedBody(nullptr);
     EXPECT_EQ(0, joint->GetConnectedBody().GetInstanceID());
-    // An argument of another class connects nothing.
-    handle->set_connectedBody(zx::Ref<api::Rigidbody>(static_cast<api::Rigidbody*>(Scripting::ScriptingWrapperFor(joint))));
+    // An argument of another class connects nothing (called as the stub calls the binding).
+    using SetBody = void (*)(zx::Object*, zx::Object*);
+    auto setConnectedBody = reinterpret_cast<SetBody>(
+        const_cast<void*>(zx::ResolveInternalCall("VeltoEngine.Joint::set_connectedBody")));
+    ASSERT_NE(nullptr, setConnectedBody);
+    setConnectedBody(handle.GetObject(), Scripting::ScriptingWrapperFor(joint));
     EXPECT_EQ(0, joint->GetConnectedBody().GetInstanceID());
 
     zx::Ref<api::Rigidbody> rb = Handle<api::Rigidbody>(body);
@@ -326,5 +393,28 @@ TEST_F(DynamicsScriptTest, JointsConnectAndDestroyedComponentsThrowFirst)
     DestroyObjectHighLevel(body);
     EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { rb->set_mass(5); }));
     EXPECT_EQ("System.NullReferenceException: ", ScriptExceptionOf([&] { handle->set_connectedBody(nullptr); }));
+}
+TEST_F(DynamicsScriptTest, AControllerHitReachesScriptsAsARecordFilledInOrder)
+{
+    controllertest::RegisterHitRecorder();
+    BoxCollider* ground = MakeBox("Ground", Vector3f(0, -0.5f, 0));
+    ground->SetSize(Vector3f(10, 1, 10));
+    Velto::GameObject* go = MakeGameObject("Walker");
+    go->GetTransform().SetPosition(Vector3f(0, 1.05f, 0));
+    CharacterController* controller = Add<CharacterController>(go);
+    controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    DuruZizezodov* script = AddScript(go, GameClass("ControllerTest", "HitRecorder"));
+    script->AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    ASSERT_TRUE(controller->Move(Vector3f(0, -0.2f, 0)) & 4);
+    zx::Ref<api::ControllerColliderHit> hit = controllertest::HitRecorder::Last();
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(Scripting::ScriptingWrapperFor(controller), hit->get_controller().GetObject());
+    EXPECT_EQ(Scripting::ScriptingWrapperFor(ground), hit->get_collider().GetObject());
+    EXPECT_NEAR(1.0f, hit->get_normal().y, 1e-3f);
+    EXPECT_NEAR(0.0f, hit->get_point().y, 0.1f);
+    EXPECT_NEAR(-1.0f, hit->get_moveDirection().y, 1e-3f);
+    EXPECT_LT(0.0f, hit->get_moveLength());
+    EXPECT_EQ(0, hit->m_Push);
 }
 } // namespace

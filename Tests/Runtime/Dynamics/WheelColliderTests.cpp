@@ -1,0 +1,167 @@
+// Wheel colliders, ray-cast colliders and constant forces: the wheel's body requirement, mass floor,
+// radius under negative scale, setters that always push and wake; the ray-cast collider's capsule and its
+// mass-free attachment; the constant force's per-step calls; and the stored forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/Dynamics/WheelCollider.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Runtime/Dynamics/DynamicsFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class WheelColliderTest : public DynamicsFixture
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterClass_WheelCollider();
+        RegisterClass_RaycastCollider();
+        RegisterClass_ConstantForce();
+    }
+
+    template<class T>
+    T* AddTo(Velto::GameObject* go)
+    {
+        T* component = Create<T>();
+        component->Reset();
+        go->AddComponentInternal(component);
+        return component;
+    }
+
+    static NxWheelShape* WheelOf(WheelCollider* wheel) { return wheel->GetShape() ? wheel->GetShape()->isWheel() : nullptr; }
+};
+
+TEST_F(WheelColliderTest, AWheelNeedsABodyAndKeepsItsShapeInStep)
+{
+    LogCapture log;
+    Velto::GameObject* loose = MakeGameObject("Loose");
+    WheelCollider* orphan = AddTo<WheelCollider>(loose);
+    EXPECT_EQ(nullptr, orphan->GetShape());
+    EXPECT_EQ(1u, log.CountContaining("WheelCollider requires an attached Rigidbody to function."));
+
+    Rigidbody* car = MakeBody("Car");
+    Velto::GameObject* hub = MakeGameObject("Hub", &car->GetComponentTransform());
+    hub->GetTransform().SetLocalScale(Vector3f(1, -2, 1));
+    WheelCollider* wheel = AddTo<WheelCollider>(hub);
+    ASSERT_NE(nullptr, WheelOf(wheel));
+    EXPECT_EQ(car, wheel->GetRigidbody());
+    EXPECT_FLOAT_EQ(2.0f, WheelOf(wheel)->getRadius()) << "a negative y scale gives the positive radius";
+    EXPECT_EQ(2u, wheel->GetShape()->getMaterial());
+
+    wheel->SetMass(0);
+    EXPECT_EQ(0.00001f, wheel->GetMass());
+    EXPECT_FLOAT_EQ(100000.0f, WheelOf(wheel)->getInverseWheelMass());
+
+    // The same radius again still reaches the shape and wakes the body; so does a move.
+    NxActor& actor = *car->GetActor();
+    actor.putToSleep();
+    WheelOf(wheel)->setRadius(5);
+    wheel->SetRadius(wheel->GetRadius());
+    EXPECT_FLOAT_EQ(2.0f, WheelOf(wheel)->getRadius());
+    EXPECT_FALSE(actor.isSleeping());
+    actor.putToSleep();
+    wheel->SetSuspensionSpring(JointSpring{3, 1, 0});
+    EXPECT_FALSE(actor.isSleeping());
+    EXPECT_FLOAT_EQ(3.0f, WheelOf(wheel)->getSuspension().spring);
+    actor.putToSleep();
+    hub->GetTransform().SetLocalPosition(Vector3f(1, 0, 0));
+    EXPECT_FALSE(actor.isSleeping());
+}
+
+TEST_F(WheelColliderTest, ARaycastColliderIsAThinCapsuleThatAddsNoMass)
+{
+    Rigidbody* body = MakeBody("Body");
+    body->SetMass(3);
+    Velto::GameObject* probe = MakeGameObject("Probe", &body->GetComponentTransform());
+    probe->GetTransform().SetLocalPosition(Vector3f(0, -4, 0));
+    const NxVec3 centreBefore = body->GetActor()->getCMassLocalPosition();
+    RaycastCollider* ray = AddTo<RaycastCollider>(probe);
+    NxCapsuleShape* capsule = ray->GetShape() ? ray->GetShape()->isCapsule() : nullptr;
+    ASSERT_NE(nullptr, capsule);
+    EXPECT_FLOAT_EQ(1e-5f, capsule->getRadius());
+    EXPECT_TRUE(capsule->getCapsuleFlags() & NX_SWEPT_SHAPE);
+    EXPECT_FLOAT_EQ(3.0f, body->GetActor()->getMass());
+    EXPECT_EQ(centreBefore, body->GetActor()->getCMassLocalPosition());
+
+    ray->SetLength(0);
+    EXPECT_FLOAT_EQ(1e-5f, capsule->getHeight());
+    ray->SetLength(2);
+    probe->GetTransform().SetLocalScale(Vector3f(1, 0, 1));
+    EXPECT_FLOAT_EQ(1e-5f, ray->GetShape()->isCapsule()->getHeight());
+
+    ray->SetIsTrigger(true);
+    ray->Create(nullptr);
+    EXPECT_FLOAT_EQ(0.05f, ray->GetShape()->isCapsule()->getRadius());
+}
+
+TEST_F(WheelColliderTest, AConstantForcePushesEveryStepOrLogsWithoutABody)
+{
+    const bool ownManagers = !BehaviourManagersExist();
+    if (ownManagers)
+        CreateBehaviourManagers();
+    Rigidbody* body = MakeBody("Rocket");
+    body->SetUseGravity(false);
+    ConstantForce* force = AddTo<ConstantForce>(&body->GetGameObject());
+    force->AwakeFromLoad(kDefaultAwakeFromLoad);
+    // All four zero: the calls are still made, and they wake the body.
+    body->GetActor()->putToSleep();
+    GetFixedBehaviourManager().Update();
+    EXPECT_FALSE(body->GetActor()->isSleeping());
+
+    force->SetForce(Vector3f(0, 10, 0));
+    GetFixedBehaviourManager().Update();
+    Step();
+    EXPECT_GT(body->GetVelocity().y, 0.0f);
+
+    LogCapture log;
+    ConstantForce* lost = AddTo<ConstantForce>(MakeGameObject("Lost"));
+    lost->AwakeFromLoad(kDefaultAwakeFromLoad);
+    GetFixedBehaviourManager().Update();
+    GetFixedBehaviourManager().Update();
+    EXPECT_EQ(2u, log.CountContaining("ConstantForce requires a Rigidbody component, but non is present."));
+    DestroyObjectHighLevel(lost);
+    DestroyObjectHighLevel(force);
+    if (ownManagers)
+        DestroyBehaviourManagers();
+}
+
+TEST_F(WheelColliderTest, StoredFormsRoundTrip)
+{
+    WheelCollider* wheel = Create<WheelCollider>();
+    wheel->Reset();
+    wheel->SetMass(7);
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*wheel, &bytes);
+    // Component reference, centre, radius, travel, spring, mass, two curves, enabled flag and padding.
+    EXPECT_EQ(8u + 12 + 4 + 4 + 12 + 4 + 20 + 20 + 4u, bytes.size());
+    WheelCollider* wheelCopy = Create<WheelCollider>();
+    ReadObjectFromVector(wheelCopy, bytes);
+    EXPECT_EQ(7.0f, wheelCopy->GetMass());
+
+    RaycastCollider* ray = Create<RaycastCollider>();
+    ray->Reset();
+    ray->SetLength(3);
+    bytes.clear();
+    WriteObjectToVector(*ray, &bytes);
+    RaycastCollider* rayCopy = Create<RaycastCollider>();
+    ReadObjectFromVector(rayCopy, bytes);
+    EXPECT_EQ(3.0f, rayCopy->GetLength());
+
+    ConstantForce* force = Create<ConstantForce>();
+    force->Reset();
+    force->SetTorque(Vector3f(1, 2, 3));
+    bytes.clear();
+    WriteObjectToVector(*force, &bytes);
+    ConstantForce* forceCopy = Create<ConstantForce>();
+    ReadObjectFromVector(forceCopy, bytes);
+    std::vector<uint8_t> again;
+    WriteObjectToVector(*forceCopy, &again);
+    EXPECT_EQ(bytes, again);
+}
+} // namespace
