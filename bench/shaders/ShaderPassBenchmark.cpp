@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ParseShader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "bench/RatioRounds.h"
 
 #ifndef VELTO_SOURCE_DIR
@@ -120,9 +121,16 @@ std::vector<std::pair<std::string, std::string>>& CorpusTexts()
     return s_Texts;
 }
 
+// The corpus holds broken texts on purpose; their messages would drown the figures.
+bool QuietLog(LogType, const char*, va_list)
+{
+    return false;
+}
+
 void BM_ParseAndBuildCorpusShader(benchmark::State& state)
 {
     GetWorld();
+    SetLogEntryHandler(&QuietLog);
     const auto& entry = CorpusTexts()[size_t(state.range(0))];
     state.SetLabel(entry.first);
     for (auto _ : state)
@@ -133,6 +141,7 @@ void BM_ParseAndBuildCorpusShader(benchmark::State& state)
         delete Tintforge::ParseShader(entry.second.data(), entry.second.size(), dependencies, true, parsed, errors,
                                       kGfxRendererOpenGLES20Mobile, nullptr);
     }
+    SetLogEntryHandler(nullptr);
 }
 
 void CorpusArguments(benchmark::internal::Benchmark* b)

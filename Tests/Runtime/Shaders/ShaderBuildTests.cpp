@@ -22,7 +22,7 @@ Pass& FirstPass(Shader* shader, int subShader = 0)
     return *shader->GetRuntimeShader()->GetSubShader(subShader).GetPass(0);
 }
 
-ShaderKeywordSet Keywords(std::initializer_list<const char*> names)
+ShaderKeywordSet Keywords(const std::vector<const char*>& names)
 {
     ShaderKeywordSet set;
     for (const char* n : names)
@@ -35,8 +35,8 @@ TEST_F(ShaderBuildTest, VariantsScoreByWantedKeywordsAndTiesGoToTheFirstAdded)
     ShaderErrors errors;
     const struct
     {
-        std::vector<std::initializer_list<const char*>> variants;
-        std::initializer_list<const char*> wanted;
+        std::vector<std::vector<const char*>> variants;
+        std::vector<const char*> wanted;
         int expected;
     } cases[] = {
         {{{}, {"A"}, {"A", "B"}}, {"A"}, 1},     // scores 0, 1, -15
@@ -317,5 +317,24 @@ TEST_F(GrabPassTest, NamedGrabsCopyOncePerRenderLoopAndUnnamedOnesEachTime)
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
     g_CameraRenders = false;
     EXPECT_EQ(0, ApplyAll(shader)) << "no camera, nothing to grab";
+}
+} // namespace
+
+namespace
+{
+TEST_F(ShaderBuildTest, FixedFunctionStagesBindTheChannelsTheirCoordinateGenerationNeeds)
+{
+    Shader* shader = MakeShader("Shader \"Stages\" { Properties {"
+                                " _Env (\"e\", 2D) = \"\" { TexGen SphereMap } _Base (\"b\", 2D) = \"white\" { } }"
+                                " SubShader { Pass { SetTexture [_Env] SetTexture [_Base] } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    const ChannelAssigns& channels = FirstPass(shader).GetChannels();
+    EXPECT_EQ(kShaderChannelVertex, channels.GetSourceForTarget(kVertexCompVertex));
+    EXPECT_EQ(kShaderChannelNormal, channels.GetSourceForTarget(kVertexCompNormal)) << "sphere map on stage 0";
+    EXPECT_EQ(kShaderChannelNone, channels.GetSourceForTarget(kVertexCompTexCoord0));
+    EXPECT_EQ(kShaderChannelTexCoord0, channels.GetSourceForTarget(kVertexCompTexCoord1)) << "stage 1 reads UV0";
+    EXPECT_EQ(2u, FirstPass(shader).GetTextureStages().size());
+    EXPECT_TRUE(FirstPass(shader).GetPropertyNames().Contains(Name("_Env").index));
+    EXPECT_EQ(0u, ComputeStateBlockValuesHash({}, nullptr));
 }
 } // namespace
