@@ -865,6 +865,7 @@ public:
 typedef std::function<void(MTLCommandBuffer*)> MTLCommandBufferHandler;
 
 class MTLCommandQueue;
+class CAMetalDrawable;
 
 class MTLCommandBuffer : public NSObject
 {
@@ -886,12 +887,12 @@ public:
     void waitUntilCompleted();
     void waitUntilScheduled() {}
     // Shows the drawable's texture when the buffer completes; recorded only.
-    void presentDrawable(NSObject* drawable);
+    void presentDrawable(CAMetalDrawable* drawable);
     MTLCommandBufferStatus status() const { return m_Status; }
 
     // Every encoder made from this buffer, in order.
     const std::vector<NSRef<MTLCommandEncoder>>& FakeEncoders() const { return m_Encoders; }
-    const std::vector<NSRef<NSObject>>& FakePresentedDrawables() const { return m_Presented; }
+    const std::vector<NSRef<CAMetalDrawable>>& FakePresentedDrawables() const { return m_Presented; }
 
 private:
     friend class MTLTimeline;
@@ -904,7 +905,7 @@ private:
     std::vector<MTLCommandBufferHandler> m_Completed;
     std::vector<MTLCommandBufferHandler> m_Scheduled;
     std::vector<NSRef<MTLCommandEncoder>> m_Encoders;
-    std::vector<NSRef<NSObject>> m_Presented;
+    std::vector<NSRef<CAMetalDrawable>> m_Presented;
 };
 
 class MTLCommandQueue : public NSObject
@@ -917,6 +918,19 @@ public:
 
 private:
     MTLDevice* m_Device;
+};
+
+// A drawable of the display layer: the texture a frame renders into before it is presented.
+class CAMetalDrawable : public NSObject
+{
+public:
+    explicit CAMetalDrawable(MTLTexture* texture) : m_Texture(texture) { m_Texture->retain(); }
+    ~CAMetalDrawable() override { m_Texture->release(); }
+    const char* className() const override { return "CAMetalDrawable"; }
+    MTLTexture* texture() const { return m_Texture; }
+
+private:
+    MTLTexture* m_Texture;
 };
 
 // ---- The device and the timeline ------------------------------------------------------------------------
@@ -985,3 +999,7 @@ private:
 // The system's device: always null here; tests make devices with FakeCreateDevice.
 MTLDevice* MTLCreateSystemDefaultDevice();
 MTLDevice* FakeCreateDevice();
+// A drawable of width x height in the format (BGRA8Unorm for a display); null when the texture cannot be
+// made.
+CAMetalDrawable* FakeCreateDrawable(MTLDevice* device, size_t width, size_t height,
+                                    MTLPixelFormat format = MTLPixelFormatBGRA8Unorm);

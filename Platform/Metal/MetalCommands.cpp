@@ -582,9 +582,9 @@ void MTLCommandBuffer::addScheduledHandler(MTLCommandBufferHandler handler)
     m_Scheduled.push_back(std::move(handler));
 }
 
-void MTLCommandBuffer::presentDrawable(NSObject* drawable)
+void MTLCommandBuffer::presentDrawable(CAMetalDrawable* drawable)
 {
-    m_Presented.push_back(NSRef<NSObject>(drawable));
+    m_Presented.push_back(NSRef<CAMetalDrawable>(drawable));
 }
 
 void MTLCommandBuffer::commit()

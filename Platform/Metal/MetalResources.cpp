@@ -395,6 +395,22 @@ MTLDevice* FakeCreateDevice()
     return new MTLDevice();
 }
 
+CAMetalDrawable* FakeCreateDrawable(MTLDevice* device, size_t width, size_t height, MTLPixelFormat format)
+{
+    if (device == nullptr)
+        return nullptr;
+    MTLTextureDescriptor descriptor;
+    descriptor.pixelFormat = format;
+    descriptor.width = width;
+    descriptor.height = height;
+    MTLTexture* texture = device->newTextureWithDescriptor(&descriptor);
+    if (texture == nullptr)
+        return nullptr;
+    CAMetalDrawable* drawable = new CAMetalDrawable(texture);
+    texture->release();
+    return drawable;
+}
+
 MTLCommandQueue* MTLDevice::newCommandQueue()
 {
     return new MTLCommandQueue(this);

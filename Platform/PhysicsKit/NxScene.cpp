@@ -229,6 +229,7 @@ void NxKitScene::StepOnce(float dt)
         // Collision detection only: refresh contacts and triggers without moving anything.
         for (NxActor* a : actors)
             a->impl()->SyncTriggerObjects();
+        dispatcher->setNearCallback(&NearCallback);
         t_SteppingScene = this;
         world->performDiscreteCollisionDetection();
         t_SteppingScene = nullptr;
@@ -245,10 +246,17 @@ void NxKitScene::StepOnce(float dt)
 
 void NxKitScene::PreStep(float dt)
 {
+    // A scene where every pair may collide (every group with every group, no pair flags, no triggers,
+    // every actor with a solid shape) has nothing to filter: the narrow phase then runs Bullet's own
+    // per-pair step, without the filter's reads of both objects for every pair.
+    bool unfiltered = actorPairFlags.empty() && shapePairFlags.empty() &&
+                      std::all_of(std::begin(groupCollision), std::end(groupCollision),
+                                  [](NxU32 mask) { return mask == 0xFFFFFFFFu; });
     for (NxActor* a : actors)
     {
         NxKitActor& k = *a->impl();
         k.SyncTriggerObjects();
+        unfiltered = unfiltered && !k.hasTriggerObjects && k.solidGroups != 0;
         if (!k.dynamic || k.IsKinematic() || !k.body->isActive())
             continue;
         btRigidBody& b = *k.body;
@@ -265,6 +273,7 @@ void NxKitScene::PreStep(float dt)
     for (NxJoint* j : joints)
         j->impl()->ApplySpring(dt);
     UpdateWheels(dt);
+    dispatcher->setNearCallback(unfiltered ? &btCollisionDispatcher::defaultNearCallback : &NearCallback);
 }
 
 void NxKitScene::PostStep(float dt)

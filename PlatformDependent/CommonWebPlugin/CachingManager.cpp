@@ -1,8 +1,8 @@
 #include "PlatformDependent/CommonWebPlugin/CachingManager.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
-#include <cinttypes>
 #include <climits>
 #include <cstdlib>
 #include <ctime>

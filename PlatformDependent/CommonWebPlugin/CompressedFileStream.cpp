@@ -1,5 +1,6 @@
 #include "PlatformDependent/CommonWebPlugin/CompressedFileStream.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "Runtime/Allocator/MemoryMacros.h"

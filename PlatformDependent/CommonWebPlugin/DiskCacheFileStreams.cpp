@@ -1,5 +1,7 @@
 #include "PlatformDependent/CommonWebPlugin/DiskCacheFileStreams.h"
 
+#include <algorithm>
+
 #include "PlatformDependent/CommonWebPlugin/CachingManager.h"
 #include "PlatformDependent/CommonWebPlugin/Crc32.h"
 #include "Runtime/File/DirectoryUtilities.h"

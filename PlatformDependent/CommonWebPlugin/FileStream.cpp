@@ -1,5 +1,6 @@
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "PlatformDependent/CommonWebPlugin/Crc32.h"

@@ -2,7 +2,6 @@
 // CRC check) and the table of 100 KiB blocks the in-memory kinds keep the decoded payload in.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -32,10 +31,6 @@ public:
     // Copies bytes to a payload position, allocating blocks as needed. False when a block or the table
     // cannot be allocated (the console gets the block message); nothing is written into a missing block.
     bool Write(uint64_t position, const uint8_t* data, size_t length);
-    // Calls f(pointer, length) for each in-block run of [start, end); the bytes must have been written.
-    template<class F>
-    void ForEachRun(uint64_t start, uint64_t end, F&& f) const;
-
     // The current table; blocks listed in it never move.
     uint8_t** GetTable() const { return m_Table.load(std::memory_order_acquire); }
     size_t GetBlockCount() const { return m_Count; }
@@ -48,19 +43,6 @@ private:
     size_t m_Count = 0;
     std::vector<uint8_t**> m_Retired;
 };
-
-template<class F>
-void DecodedBlocks::ForEachRun(uint64_t start, uint64_t end, F&& f) const
-{
-    uint8_t** table = GetTable();
-    while (start < end)
-    {
-        const uint64_t inBlock = start % kBlockSize;
-        const uint64_t run = std::min<uint64_t>(end - start, kBlockSize - inBlock);
-        f(table[start / kBlockSize] + inBlock, size_t(run));
-        start += run;
-    }
-}
 
 class FileStream
 {

@@ -1,5 +1,7 @@
 #include "PlatformDependent/CommonWebPlugin/InMemoryFileStreams.h"
 
+#include <algorithm>
+
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace

@@ -1,5 +1,6 @@
 #include "PlatformDependent/CommonWebPlugin/VeltoWebStream.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 

@@ -14,6 +14,7 @@
 #include "Runtime/Interfaces/WWW.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Video/BaseVideoTexture.h"
+#include "Runtime/Video/WebCamTexture.h"
 
 namespace
 {
@@ -138,6 +139,7 @@ void RegisterAudioClasses()
     RegisterClass_AudioEffectFilters();
     RegisterClass_AudioReverbZone();
     RegisterClass_AudioFilters();
+    RegisterClass_WebCamTexture();
 }
 
 void RegisterEngineModule_Audio()

@@ -5,15 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-// Which back end a device is.
-enum GfxDeviceRenderer
-{
-    kGfxRendererNull = 4,
-    kGfxRendererOpenGLES20Mobile = 8,
-    kGfxRendererOpenGLES20Desktop = 10,
-    kGfxRendererOpenGLES30 = 11,
-    kGfxRendererMetal = 16,
-};
+#include "External/tintforge/Library/ShaderEnums.h"
 
 enum GfxThreadingMode
 {
@@ -210,12 +202,6 @@ enum GfxPrimitiveType
 // Primitives a draw of indexCount indices makes, as the statistics count them.
 int GetPrimitiveCount(int indexCount, GfxPrimitiveType topology);
 
-enum ShaderType
-{
-    kShaderNone = 0, kShaderVertex = 1, kShaderFragment = 2, kShaderGeometry = 3, kShaderHull = 4,
-    kShaderDomain = 5, kShaderTypeCount = 6
-};
-
 enum NormalizationMode { kNormalizationDisabled = 0, kNormalizationScale = 1, kNormalizationFull = 2 };
 
 // Bits 0-1 of a transform type: the scale kind; bit 2: the matrix mirrors.
@@ -252,32 +238,6 @@ inline bool IsDepthRTFormat(int format)
 }
 
 // ---- Vertex channels --------------------------------------------------------------------------------
-
-enum ShaderChannel
-{
-    kShaderChannelNone = -1,
-    kShaderChannelVertex = 0,
-    kShaderChannelNormal,
-    kShaderChannelColor,
-    kShaderChannelTexCoord0,
-    kShaderChannelTexCoord1,
-    kShaderChannelTangent,
-    kShaderChannelCount
-};
-
-enum VertexComponent
-{
-    kVertexCompNone = 0,
-    kVertexCompVertex = 1,
-    kVertexCompColor = 2,
-    kVertexCompNormal = 3,
-    kVertexCompTexCoord = 4,
-    kVertexCompTexCoord0 = 5,
-    kVertexCompTexCoord1, kVertexCompTexCoord2, kVertexCompTexCoord3, kVertexCompTexCoord4,
-    kVertexCompTexCoord5, kVertexCompTexCoord6, kVertexCompTexCoord7,
-    kVertexCompAttrib0 = 13,
-    kVertexCompCount = 29
-};
 
 // Float 32, half float 16, four colour bytes as one component, unsigned byte read as value / 255 * 2 - 1.
 enum VertexChannelFormat { kChannelFormatFloat = 0, kChannelFormatFloat16, kChannelFormatColor, kChannelFormatByte };

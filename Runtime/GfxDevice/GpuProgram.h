@@ -41,6 +41,8 @@ public:
     virtual bool IsSupported() const { return !m_NotSupported; }
 
     int GetImplType() const { return m_ImplType; }
+    // A program the device could compile but cannot run (too many textures for the device).
+    void MarkNotSupported() { m_NotSupported = true; }
 
 protected:
     int m_ImplType = kShaderImplUndefined;
@@ -66,15 +68,6 @@ public:
     GpuProgramParameters* params = nullptr;
     ShaderErrors* shaderErrors = nullptr;
     ChannelAssigns* channelAssigns = nullptr;
-};
-
-enum ShaderParamType
-{
-    kShaderParamFloat = 0,
-    kShaderParamInt = 1,
-    kShaderParamBool = 2,
-    kShaderParamHalf = 3,
-    kShaderParamShort = 4,
 };
 
 struct GfxPatch

@@ -357,11 +357,13 @@ TextureCombinersHandle NullGfxDevice::CreateTextureCombiners(int count, const Ti
                                                              const Tintforge::PropertySheet*, bool, bool)
 {
     LogCall("CreateTextureCombiners", {double(count)});
-    return TextureCombinersHandle();
+    // Every stage set is accepted; the handle holds the stage count.
+    return TextureCombinersHandle(new int(count));
 }
 
 void NullGfxDevice::DeleteTextureCombiners(TextureCombinersHandle& combiners)
 {
+    delete static_cast<int*>(combiners.object);
     combiners.Reset();
 }
 

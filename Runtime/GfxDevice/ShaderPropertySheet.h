@@ -1,24 +1,35 @@
-// ShaderPropertySheet: the property values a draw reads (floats, vectors, value arrays, texture
+// ShaderPropertySheet: the property values a draw reads (floats, vectors, float arrays, texture
 // environments, compute buffers) by interned name, with the global sheet and the device's built-in
 // values behind each sheet. Lookups report where the value came from.
+//
+// The device reads sheets, so the declarations sit here; the definitions bind textures and fetch the
+// default textures, so they live with the shader system (Runtime/Shaders/PropertySheet.cpp, TexEnv.cpp).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <set>
 #include <vector>
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TextureUser.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
 struct TexEnvData;
+class Texture;
+namespace Velto
+{
+class Material;
+}
 
 namespace Tintforge
 {
 class PropertySheet;
+class TexEnv;
+struct ParserTextureProperty;
 
 // A constant float, or the float of the named property (-1: the constant applies).
 struct FloatVal
@@ -48,66 +59,227 @@ enum PropertyLocation
 
 const float* GetFloat(const PropertySheet* sheet, FastPropertyName name, PropertyLocation& location);
 const Vector4f* GetVector(const PropertySheet* sheet, FastPropertyName name, PropertyLocation& location);
-// Null when the array exists nowhere; the count is then untouched.
+// A run of wanted floats: a stored array counts when it holds at least that many (or more than 16 are
+// wanted); otherwise the identity matrix answers. The count given back is at most 16 for defaults.
+const float* GetValueProp(const PropertySheet* sheet, FastPropertyName name, int wantedCount, int* outCount,
+                          PropertyLocation& location);
+// Whatever array the name holds, any length; null when it exists nowhere (the count is then untouched).
 const float* GetValueProp(const PropertySheet* sheet, FastPropertyName name, int* outCount,
                           PropertyLocation& location);
 const ComputeBufferID* GetComputeBuffer(const PropertySheet* sheet, FastPropertyName name,
                                         PropertyLocation& location);
+// The environment fitting the dimension (kTexDimAny: any), through the sheet, its default texture, the
+// global sheet and the defaults.
+const TexEnv* GetTexEnv(const PropertySheet* sheet, FastPropertyName name, TextureDimension dim,
+                        PropertyLocation& location);
+// The dimension and generation mode of the name's environment; both -1 when none has one.
+void GetTexEnvInfo(const PropertySheet* sheet, FastPropertyName name, int& outDimension, int& outTexGen);
 } // namespace shaderprops
 
-// A texture with how it is sampled: its id, dimension, coordinate generation and matrix.
-class TexEnv
+// What a draw needs of one environment apart from its matrix.
+struct TexEnvProperties
+{
+    TextureID textureID;
+    int textureName = 0;
+    TextureDimension dimension = kTexDimNone;
+    TexGenMode texGen = kTexGenDisabled;
+    float mipBias = 0.0f;
+};
+
+// A texture with how it is sampled: its id, dimension, coordinate generation, placement and matrix.
+class TexEnv : public TextureUser
 {
 public:
-    TexEnv() { m_Matrix.SetIdentity(); }
+    explicit TexEnv(TextureDimension dim = kTexDimAny);
+    explicit TexEnv(const ParserTextureProperty& parsed);
+    // Registers with the same texture; the owner sheet and the _ST pointer are the copier's to set.
+    TexEnv(const TexEnv& other);
+    TexEnv& operator=(const TexEnv&) = delete;
+    virtual ~TexEnv();
 
+    void SetTexGen(TexGenMode mode) { texGen = mode; }
+    void SetTextureScale(float x, float y);
+    void SetTextureOffset(float x, float y);
+    void SetTextureScaleAndOffsetIndexed(int index, float value);
+    void SetTextureMatrix(const Matrix4x4f& m);
+    // Compatibility name of SetTextureMatrix for callers that place a fixed matrix.
+    void SetMatrix(const Matrix4x4f& m) { SetTextureMatrix(m); }
+    // Binds a device texture (texture may be null for raw ids); logs a dimension mismatch.
+    void SetTextureInfo(TextureID id, TextureDimension dim, Texture* tex, Vector4f* scaleOffset);
+    void OverrideTextureInfo(TextureID id, float uvScaleX, float uvScaleY);
+    // Binds a texture (or nothing) and writes its texel size into the vector and/or built-in slot.
+    void InitFromTexture(Texture* tex, Vector4f* texelSize, int builtinVectorIndex);
+    void ClearTexture();
+
+    void TextureMipBiasChanged(float bias) override;
+    void TextureUVScaleChanged(float x, float y) override;
+
+    // Fills the 88-byte record for a draw.
+    void PrepareData(int textureName, FastPropertyName matrixPropertyName, const PropertySheet* sheet,
+                     TexEnvData& out) const;
+    void PrepareProperties(int textureName, TexEnvProperties& out) const;
+    // The matrix the draw uses; returns whether it is the identity.
+    bool PrepareMatrix(FastPropertyName matrixPropertyName, const PropertySheet* sheet, Matrix4x4f& out) const;
+
+    TextureDimension GetDeclaredDimension() const { return m_DeclaredDimension; }
+    void SetDeclaredDimension(TextureDimension dim) { m_DeclaredDimension = dim; }
+    TextureID GetEffectiveTextureID() const { return m_EffectiveTextureID; }
+    Texture* GetTexture() const { return GetUserTexture(); }
+    const Vector4f& GetScaleOffset() const { return m_ScaleOffsetValue; }
+    float GetUVScaleX() const { return m_UVScale[0]; }
+    float GetUVScaleY() const { return m_UVScale[1]; }
+    float GetMipBias() const { return m_MipBias; }
+    bool IsIdentity() const { return m_Identity; }
+    const Matrix4x4f& GetMatrix() const { return m_Matrix; }
+    FastPropertyName GetDefaultTextureName() const { return m_DefaultTextureName; }
+    void SetDefaultTextureName(FastPropertyName name) { m_DefaultTextureName = name; }
+    PropertySheet* GetOwnerSheet() const { return m_OwnerSheet; }
+    void SetOwnerSheet(PropertySheet* sheet) { m_OwnerSheet = sheet; }
+    Vector4f* GetScaleOffsetPointer() const { return m_ScaleOffset; }
+    void SetScaleOffsetPointer(Vector4f* p) { m_ScaleOffset = p; }
+    // (scale.x * uv.x, scale.y * uv.y, offset.x, offset.y).
+    Vector4f ComputeScaleOffset() const;
+
+    // The device texture id given to SetTextureInfo; none when no texture is bound.
     TextureID texture;
-    TextureDimension dimension = kTexDim2D;
+    // The dimension of the bound texture (kTexDimNone without one).
+    TextureDimension dimension = kTexDimAny;
     TexGenMode texGen = kTexGenDisabled;
     // The matrix property the environment reads its texture matrix from; -1 for its fixed matrix.
     FastPropertyName matrixName;
 
-    void SetMatrix(const Matrix4x4f& m) { m_Matrix = m; }
-    // Fills the 88-byte record: texture, name, bias 0, dimension/texgen/identity bits and the matrix.
-    void PrepareData(int textureName, FastPropertyName matrixPropertyName, const PropertySheet* sheet,
-                     TexEnvData& out) const;
-
 private:
+    void JoinTexture(Texture* tex);
+    void LeaveTexture();
+    void MarkOwnerMaterialChanged();
+
+    TextureDimension m_DeclaredDimension = kTexDimAny;
+    mutable TextureID m_EffectiveTextureID;
+    PropertySheet* m_OwnerSheet = nullptr;
+    Vector4f* m_ScaleOffset = nullptr;
+    Vector4f m_ScaleOffsetValue;
+    float m_UVScale[2] = {1.0f, 1.0f};
+    float m_MipBias = 0.0f;
     Matrix4x4f m_Matrix;
+    float m_Scale[2] = {1.0f, 1.0f};
+    float m_Offset[2] = {0.0f, 0.0f};
+    bool m_Identity = true;
+    FastPropertyName m_DefaultTextureName;
+};
+
+bool IsTexEnvSupported(FastPropertyName name, TextureDimension dim, TexGenMode texGen);
+
+// One texture property of a sheet: its environment and its two companion vectors.
+struct TextureProperty
+{
+    TexEnv* texEnv = nullptr;
+    Vector4f* scaleOffsetValue = nullptr;
+    Vector4f* texelSizeValue = nullptr;
 };
 
 class PropertySheet
 {
 public:
-    void SetFloat(FastPropertyName name, float value) { m_Floats[name.index] = value; }
-    void SetVector(FastPropertyName name, const Vector4f& value) { m_Vectors[name.index] = value; }
-    void SetValueArray(FastPropertyName name, const float* values, int count)
+    PropertySheet() = default;
+    PropertySheet(const PropertySheet& other);
+    PropertySheet& operator=(const PropertySheet&) = delete;
+    ~PropertySheet();
+
+    // Shared reference count: a new sheet holds one; the last Release deletes it.
+    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    void Release();
+    int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+
+    void SetFloat(FastPropertyName name, float value) { m_Floats[name] = value; }
+    void SetVector(FastPropertyName name, const Vector4f& value) { m_Vectors[name] = value; }
+    void SetVector(FastPropertyName name, const float values[4])
     {
-        m_Arrays[name.index].assign(values, values + count);
+        SetVector(name, Vector4f(values[0], values[1], values[2], values[3]));
     }
-    void SetComputeBuffer(FastPropertyName name, ComputeBufferID id) { m_Buffers[name.index] = id; }
+    void SetVectorIndexed(FastPropertyName name, int index, float value);
+    void SetValueProp(FastPropertyName name, int count, const float* values);
+    void SetValueArray(FastPropertyName name, const float* values, int count) { SetValueProp(name, count, values); }
+    void SetComputeBuffer(FastPropertyName name, ComputeBufferID id) { m_Buffers[name] = id; }
+    void SetColorTag(FastPropertyName name) { m_ColorTags.insert(name); }
+
+    // Texture objects (or null).
+    void SetTexture(FastPropertyName name, Texture* tex);
+    void SetTextureWithPlacement(FastPropertyName name, Texture* tex, const float scale[2], const float offset[2]);
+    void SetRectTextureID(FastPropertyName name, TextureID id, int width, int height, float texelWidth,
+                          float texelHeight, float uvScaleX, float uvScaleY);
+    // A raw device texture id of a dimension, no texture object (device-side callers and tests).
     TexEnv& SetTexture(FastPropertyName name, TextureID id, TextureDimension dim);
+    void SetTextureOffset(FastPropertyName name, float x, float y);
+    void SetTextureScale(FastPropertyName name, float x, float y);
+    void SetTextureScaleAndOffsetIndexed(FastPropertyName name, int index, float value);
+    // Stores an environment built elsewhere (the Properties block); the sheet takes it.
+    void AddTextureFromParsed(FastPropertyName name, TexEnv* env);
+
+    const float* GetFloat(FastPropertyName name) const;
+    const Vector4f* GetVector(FastPropertyName name) const;
+    const float* GetValueProp(FastPropertyName name, int* outCount) const;
+    TexEnv* GetTexEnv(FastPropertyName name) const;
+    TextureProperty* GetTextureProperty(FastPropertyName name);
+    TextureProperty& GetOrCreateTextureProperty(FastPropertyName name);
+    const ComputeBufferID* GetComputeBuffer(FastPropertyName name) const;
+    bool GetColorTag(FastPropertyName name) const { return m_ColorTags.count(name) != 0; }
+    bool HasProperty(FastPropertyName name) const;
+    size_t GetMemoryUsage() const;
 
     // Own values only; null when absent.
     const float* FindFloat(FastPropertyName name) const;
     const Vector4f* FindVector(FastPropertyName name) const;
-    const std::vector<float>* FindValueArray(FastPropertyName name) const;
     const ComputeBufferID* FindComputeBuffer(FastPropertyName name) const;
-    const TexEnv* FindTexEnv(FastPropertyName name) const;
+    const TexEnv* FindTexEnv(FastPropertyName name) const { return GetTexEnv(name); }
+    // Empties every map (tests reset the global sheet this way).
     void Clear();
 
+    const std::map<FastPropertyName, float>& GetFloatsMap() const { return m_Floats; }
+    const std::map<FastPropertyName, Vector4f>& GetVectorsMap() const { return m_Vectors; }
+    const std::map<FastPropertyName, TextureProperty>& GetTexturesMap() const { return m_Textures; }
+    size_t GetValueStorageSize() const { return m_ValueStorage.size(); }
+
+    Velto::Material* GetOwnerMaterial() const { return m_OwnerMaterial; }
+    void SetOwnerMaterial(Velto::Material* material) { m_OwnerMaterial = material; }
+
+    static const float defaultFloat;
+    static const Vector4f defaultColor;
+    static const ComputeBufferID defaultBuffer;
+
 private:
-    std::map<int, float> m_Floats;
-    std::map<int, Vector4f> m_Vectors;
-    std::map<int, std::vector<float>> m_Arrays;
-    std::map<int, ComputeBufferID> m_Buffers;
-    std::map<int, std::unique_ptr<TexEnv>> m_TexEnvs;
+    struct ValueRun
+    {
+        uint32_t start;
+        int32_t count;
+    };
+    void SetupTextureProperties(FastPropertyName name, TextureProperty& prop);
+    Vector4f* BindCompanion(FastPropertyName name, const char* suffix, const Vector4f& initial);
+    void SetTexelSize(TextureProperty& prop, const Vector4f& value);
+
+    std::map<FastPropertyName, float> m_Floats;
+    std::map<FastPropertyName, Vector4f> m_Vectors;
+    std::map<FastPropertyName, ValueRun> m_ValueRuns;
+    std::vector<float> m_ValueStorage;
+    std::map<FastPropertyName, TextureProperty> m_Textures;
+    std::set<FastPropertyName> m_ColorTags;
+    std::map<FastPropertyName, ComputeBufferID> m_Buffers;
+    Velto::Material* m_OwnerMaterial = nullptr;
+    std::atomic<int> m_RefCount{1};
 };
 
+// The process-wide sheet of shader globals; made on first use when the runtime has not made it yet.
 PropertySheet& GetGlobalProperties();
+// The global sheet or null (after clean-up, before start-up).
+PropertySheet* GetGlobalPropertiesPtr();
+// Makes the global sheet and the six default environments once; ReleaseShaderRuntimeObjects undoes it.
+void CreateShaderRuntimeObjects();
+void ReleaseShaderRuntimeObjects();
+// The default environment of a dimension (0-5).
+const TexEnv& GetDefaultTexEnv(TextureDimension dim);
+// The device-wide environment of a built-in texture slot; null outside the table.
+TexEnv* GetBuiltinTexEnv(int index);
 
-// The texture environment of a name: the sheet's, else the global sheet's, else a built-in's
-// (names with both top bits set), else a shared default. The location tells which.
+// Compatibility form: any dimension.
 const TexEnv* GetTexEnv(const PropertySheet* sheet, FastPropertyName name, shaderprops::PropertyLocation& location);
 } // namespace Tintforge
 
@@ -121,6 +293,7 @@ public:
     bool Contains(int name) const { return m_Names.count(name) != 0; }
     size_t GetCount() const { return m_Names.size(); }
     int GetValueBytes() const { return m_ValueBytes; }
+    const std::set<int>& GetNames() const { return m_Names; }
 
 private:
     std::set<int> m_Names;

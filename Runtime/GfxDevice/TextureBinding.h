@@ -17,5 +17,6 @@ struct TextureBinding
     uint32_t colorCombiner = 0;
     uint32_t alphaCombiner = 0;
     VectorVal constantColor;
+    bool hasConstantColor = false;
 };
 } // namespace Tintforge

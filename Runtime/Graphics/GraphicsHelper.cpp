@@ -4,7 +4,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/ScreenClearShader.h"
+#include "Runtime/Graphics/ScreenClearShader.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 
 namespace GraphicsHelper

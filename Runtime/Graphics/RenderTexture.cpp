@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/SerializeUtility.h"
@@ -705,4 +706,15 @@ void RegisterClass_RenderTexture()
 {
     RegisterInitializeClassCallback(kRenderTextureClassID, &RegisterClassWithSuper<RenderTexture>, nullptr, nullptr,
                                     nullptr);
+}
+
+Tintforge::TexEnv* RenderTexture::SetGlobalProperty(Tintforge::FastPropertyName name)
+{
+    Tintforge::PropertySheet& global = Tintforge::GetGlobalProperties();
+    global.SetTexture(name, this);
+    Tintforge::TexEnv* env = global.GetTexEnv(name);
+    env->SetTextureMatrix(Matrix4x4f::identity);
+    global.SetTextureScale(name, 1.0f, 1.0f);
+    global.SetTextureOffset(name, 0.0f, 0.0f);
+    return env;
 }

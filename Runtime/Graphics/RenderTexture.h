@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "External/tintforge/Library/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Rect.h"
@@ -65,6 +66,11 @@ struct RenderTextureScreenQueries
 void SetRenderTextureScreenQueries(const RenderTextureScreenQueries& queries);
 const RenderTextureScreenQueries& GetRenderTextureScreenQueries();
 
+namespace Tintforge
+{
+class TexEnv;
+}
+
 class RenderTexture : public Texture
 {
 public:
@@ -100,6 +106,8 @@ public:
     void GrabPixels(int left, int bottom, int width, int height);
     void UpdateTexelSize();
     void CorrectVerticalTexelSize(bool flipped);
+    // Publishes the texture in the global property sheet under the name, unplaced; returns its environment.
+    Tintforge::TexEnv* SetGlobalProperty(Tintforge::FastPropertyName name);
 
     // ---- Description; every setter refuses a created texture ----
     int GetWidth() const { return m_Width; }

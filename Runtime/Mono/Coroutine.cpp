@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/DuruZizezodov.h"
@@ -179,10 +180,60 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(ScriptingObjectPtr value)
             m_AwaitedCoroutine = awaited;
         }
     }
+    else if (IsOfClass(klass, common.asyncOperation))
+    {
+        AsyncOperation* operation = ReadField<AsyncOperation*>(value, common.asyncOperation, "m_Ptr");
+        if (operation)
+            WaitForOperation(operation);
+        else
+            ScheduleContinue(0.0f, kNextFrameMode);
+    }
     else
     {
         ScheduleContinue(0.0f, kNextFrameMode);
     }
+}
+
+void Coroutine::WaitForOperation(AsyncOperation* operation)
+{
+    if (operation->IsDone())
+    {
+        ScheduleContinue(0.0f, kNextFrameMode);
+        return;
+    }
+    if (operation->HasCoroutineCallback())
+    {
+        ErrorString("This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+                    "operation can only be yielded once.");
+        ScheduleContinue(0.0f, kNextFrameMode);
+        return;
+    }
+    ++m_RefCount;  // held by the operation's callback until its clean-up
+    operation->Retain();
+    m_AwaitedOperation = operation;
+    operation->SetCoroutineCallback(&ContinueAfterOperation, m_Behaviour, this, &CleanupAfterOperation);
+}
+
+void Coroutine::ReleaseAwaitedOperation()
+{
+    // The operation's caller holds its own reference while it runs the callbacks.
+    AsyncOperation* operation = m_AwaitedOperation;
+    m_AwaitedOperation = nullptr;
+    if (operation)
+        operation->Release();
+}
+
+void Coroutine::ContinueAfterOperation(Object* object, void* userData)
+{
+    // Released before the step runs: the step may wait on another operation.
+    static_cast<Coroutine*>(userData)->ReleaseAwaitedOperation();
+    ContinueCoroutine(object, userData);
+}
+
+void Coroutine::CleanupAfterOperation(void* userData)
+{
+    static_cast<Coroutine*>(userData)->ReleaseAwaitedOperation();
+    CleanupCoroutine(userData);
 }
 
 void Coroutine::ContinueCoroutine(Object* object, void* userData)
@@ -212,6 +263,12 @@ void Coroutine::CleanupCoroutine(void* userData)
         coroutine->m_AwaitedCoroutine = nullptr;
     }
     coroutine->RemoveFromList();
+    if (AsyncOperation* operation = coroutine->m_AwaitedOperation)
+    {
+        // Ended before the operation finished (stopped, or its behaviour went): the operation forgets it.
+        operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+        coroutine->ReleaseAwaitedOperation();
+    }
     if (coroutine->m_EnumeratorHandle)
     {
         scripting_gchandle_free(coroutine->m_EnumeratorHandle);

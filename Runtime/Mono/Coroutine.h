@@ -6,6 +6,7 @@
 
 #include "Runtime/Mono/ScriptingBackend.h"
 
+class AsyncOperation;
 class DuruZizezodov;
 class Object;
 struct CoroutineList;
@@ -32,6 +33,9 @@ public:
     static void ContinueCoroutine(Object* object, void* userData);
     // Drops one reference (the clean-up of every wait); the last one ends and maybe frees the record.
     static void CleanupCoroutine(void* userData);
+    // The resume and clean-up given to an awaited operation: each first lets go of the operation.
+    static void ContinueAfterOperation(Object* object, void* userData);
+    static void CleanupAfterOperation(void* userData);
     // The script handle is being finalised (finalizers run on the main thread).
     static void CleanupCoroutineGC(void* userData);
 
@@ -57,9 +61,13 @@ public:
     bool m_Finished = false;
     Coroutine* m_Waiter = nullptr;
     Coroutine* m_AwaitedCoroutine = nullptr;
+    // Retained while waited on.
+    AsyncOperation* m_AwaitedOperation = nullptr;
 
 private:
     void ScheduleContinue(float delay, int mode);
+    void WaitForOperation(AsyncOperation* operation);
+    void ReleaseAwaitedOperation();
 };
 
 // A behaviour's running coroutines, oldest first.

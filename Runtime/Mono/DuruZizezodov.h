@@ -2,7 +2,8 @@
 // instance, the shared method table of that class, and the lifecycle the object model drives.
 //
 // Sections: lifecycle (DuruZizezodov.cpp) · script class and instance (DuruZizezodovInstance.cpp) ·
-// coroutines (DuruZizezodovCoroutines.cpp) · engine messages (DuruZizezodovMessages.cpp).
+// coroutines (DuruZizezodovCoroutines.cpp) · engine messages (DuruZizezodovMessages.cpp) · stored data
+// (DuruZizezodovSerialization.cpp).
 #pragma once
 
 #include <string>
@@ -30,6 +31,11 @@ public:
     DuruZizezodov(ObjectMemLabel label, ObjectCreationMode mode);
     // Releases the instance and stops the coroutines; calls no script method.
     ~DuruZizezodov() override;
+
+    DECLARE_OBJECT_SERIALIZE()
+    // The stored engine part (behaviour, script reference, name); returns the script reference as stored.
+    template<class TransferFunction>
+    PPtr<MonoScript> TransferEngineData(TransferFunction& transfer);
 
     static constexpr int GetClassIDStatic() { return kDuruZizezodovClassID; }
     int GetClassIDVirtualInternal() const override { return kDuruZizezodovClassID; }

@@ -123,6 +123,10 @@ void DuruZizezodov::DoStopCoroutine(Coroutine* coroutine)
         coroutine->m_AwaitedCoroutine = nullptr;
         Coroutine::CleanupCoroutine(coroutine);  // the reference the wait held
     }
+    else if (coroutine->m_AwaitedOperation)
+    {
+        Coroutine::CleanupCoroutine(coroutine);  // the operation's reference; its callback is removed
+    }
     // Otherwise a pending delayed call still holds its reference and lets go when it runs or is cancelled.
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 const char* const kMethodNames[kFixedMethodSlotCount] = {
@@ -260,6 +261,11 @@ bool CheckMethodParameters(ScriptingMethodZentrix method, ScriptingClassPtr klas
         return false;
     }
     return true;
+}
+
+MonoScriptCache::~MonoScriptCache()
+{
+    DeleteCachedSerializationData(m_SerializationData.load());
 }
 
 void MonoScriptCache::Retain()

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 
 class Object;
+struct CachedSerializationData;
 
 extern const char* const kMethodNames[kFixedMethodSlotCount];
 
@@ -24,6 +25,11 @@ struct MonoScriptCache
     std::map<std::string, ScriptingMethodZentrix> m_MethodsByName;
     int32_t m_ScriptType = kScriptTypeNotInitialized;
     uint32_t m_KeyHash = 0;
+    // The class's field command queues, built on first transfer and published once.
+    std::atomic<CachedSerializationData*> m_SerializationData{nullptr};
+
+    MonoScriptCache() = default;
+    ~MonoScriptCache();
 
     // Takes one more hold and registers the cache under its key when that key is free.
     void Retain();

@@ -22,6 +22,8 @@ public:
     static constexpr bool IsRemapPPtrTransfer() { return true; }
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_GenerateIDFunctor = functor; }
     GenerateIDFunctor* GetGenerateIDFunctor() const { return m_GenerateIDFunctor; }
+    // Whether the functor's results are written back into the references.
+    bool IsReadingPPtr() const { return m_ReadPPtrs; }
     TransferMetaFlags GetMetaFlags() const { return m_CachedMetaMaskStackTop; }
 
     template<class T>

@@ -1,14 +1,8 @@
-// Shader and Material: class registration.
+// Material: class registration (the shader's is beside the shader).
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
 
 void RegisterClass_Material()
 {
     RegisterInitializeClassCallback(kMaterialClassID, &RegisterClassWithSuper<Velto::Material>, nullptr, nullptr,
                                     nullptr);
-}
-
-void RegisterClass_Shader()
-{
-    RegisterInitializeClassCallback(kShaderClassID, &RegisterClassWithSuper<Shader>, nullptr, nullptr, nullptr);
 }

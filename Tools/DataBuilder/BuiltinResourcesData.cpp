@@ -1,6 +1,6 @@
 // The built-in resource file's recipe: the built-in table's objects; meshes are built in code, the
-// built-in textures carry small generated pictures, the other classes stay placeholders until the
-// shader, font and skin builders give them content.
+// built-in textures carry small generated pictures, shaders their texts; the other classes stay
+// placeholders until the font and skin builders give them content.
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 
 #include <string>
@@ -9,6 +9,8 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
@@ -26,12 +28,31 @@ std::string ObjectNameForFile(const std::string& file)
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
+
+// The error shader first, so the others find it as their fallback and note it as a dependency; the
+// clear shader is ours, the rest wait for their areas.
+void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shaders)
+{
+    for (const auto& entry : shaders)
+        if (entry.first == "Internal-ErrorShader.shader")
+            entry.second->SetShaderScript(builtinshaders::GetErrorShaderText());
+    for (const auto& entry : shaders)
+    {
+        if (entry.first == "Internal-ErrorShader.shader")
+            continue;
+        if (entry.first == "Internal-Clear.shader")
+            entry.second->SetShaderScript(builtinshaders::GetClearShaderText());
+        else
+            entry.second->SetShaderScript(builtinshaders::MakeFallbackShaderText("Hidden/" + ObjectNameForFile(entry.first)));
+    }
+}
 }  // namespace
 
 void DescribeBuiltinResources(DataFileBuilder& builder)
 {
     BuiltinResourceManager table;
     table.InitializeResources();
+    std::vector<std::pair<std::string, Shader*>> shaders;
     for (const BuiltinResourceManager::Resource& resource : table.GetResources())
     {
         Object* object = Object::Produce(resource.classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
@@ -45,6 +66,9 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
             FillBuiltinTexturePicture(*static_cast<Texture2D*>(object), resource.name);
         else if (resource.classID == kMeshClassID)
             BuildBuiltinMesh(resource.name, static_cast<Mesh&>(*object));
+        else if (resource.classID == kShaderClassID)
+            shaders.emplace_back(resource.name, static_cast<Shader*>(object));
         builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
     }
+    FillBuiltinShaders(shaders);
 }

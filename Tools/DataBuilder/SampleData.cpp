@@ -24,6 +24,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -166,6 +167,35 @@ void Describe2DShapes(DataFileBuilder& builder)
         polygon->SetPoly(outline);
 }
 
+// After the shapes: a flap hinged to the world point above it, swinging within -30..45 degrees, and a
+// weight hanging at most 1.5 from the flap.
+void Describe2DJoints(DataFileBuilder& builder)
+{
+    Transform* flap = AddGameObject(builder, "level0", "Flap", nullptr);
+    flap->SetLocalPositionOnCompareWithoutNotification(Vector3f(-8, 6, 0));
+    Rigidbody2D* flapBody = AddComponent<Rigidbody2D>(builder, "level0", *flap);
+    AddComponent<BoxCollider2D>(builder, "level0", *flap)->SetSize(Vector2f(2, 0.2f));
+    HingeJoint2D* hinge = AddUnlistedComponent<HingeJoint2D>(builder, "level0", *flap);
+    if (hinge)
+    {
+        hinge->SetAnchor(Vector2f(-1, 0));
+        hinge->m_UseLimits = true;
+        hinge->m_AngleLimits.m_LowerAngle = -30.0f;
+        hinge->m_AngleLimits.m_UpperAngle = 45.0f;
+    }
+
+    Transform* weight = AddGameObject(builder, "level0", "Weight", nullptr);
+    weight->SetLocalPositionOnCompareWithoutNotification(Vector3f(-7, 5, 0));
+    AddComponent<Rigidbody2D>(builder, "level0", *weight);
+    AddComponent<CircleCollider2D>(builder, "level0", *weight)->SetRadius(0.25f);
+    if (DistanceJoint2D* rope = AddUnlistedComponent<DistanceJoint2D>(builder, "level0", *weight))
+    {
+        rope->m_ConnectedRigidBody = PPtr<Rigidbody2D>(flapBody);
+        rope->m_Distance = 1.5f;
+        rope->m_MaxDistanceOnly = true;
+    }
+}
+
 void PutSampleToneLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -201,6 +231,8 @@ void RegisterSampleDataClasses()
 {
     RegisterClass_EdgeCollider2D();
     RegisterClass_PolygonCollider2D();
+    RegisterClass_DistanceJoint2D();
+    RegisterClass_HingeJoint2D();
 }
 
 void DescribeSampleData(DataFileBuilder& builder)
@@ -245,6 +277,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("level0", *MakeNavMeshSettings(nullptr));
     Describe2DSpring(builder, *crate);
     Describe2DShapes(builder);
+    Describe2DJoints(builder);
     builder.AddObject("sharedassets1.assets", *Make<MonoScript>("ScoreBoard"));
     // The third level: a generic and a humanoid avatar for the animation runtime.
     DescribeAvatarTestLevel(builder, "level1");
@@ -276,11 +309,12 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("sharedassets0.assets", *MakeTextureFromImageBytes("Checker", MakeCheckerPNG()));
     builder.AddObject("sharedassets0.assets", *MakeAxisCubemap("Axis Cube"));
     builder.AddObject("sharedassets0.assets", *MakeCoordinateVolume("Coordinate Volume"));
-    // The sixth level: the 2D soft body over a kinematic platform; its two scripts follow the score board.
-    DescribeSoftBody2DLevel(builder, "level4", "sharedassets1.assets");
-    // The seventh level: the 3D soft body over a sliding platform; its scripts follow the 2D ones.
-    DescribeSoftBody3DLevel(builder, "level5", "sharedassets1.assets");
+    // The sixth level: the 2D soft body over a kinematic platform.
+    DescribeSoftBody2DLevel(builder, "level4");
     builder.AddObject("level4", *MakeNavMeshSettings(nullptr));
+    // The seventh level: the 3D soft body over a sliding platform.
+    DescribeSoftBody3DLevel(builder, "level5");
+    builder.AddObject("level5", *MakeNavMeshSettings(nullptr));
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

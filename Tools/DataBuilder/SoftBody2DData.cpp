@@ -6,8 +6,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Mono/DuruZizezodov.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -52,11 +50,6 @@ T* AddComponent(DataFileBuilder& builder, const std::string& file, Transform& tr
     return component;
 }
 
-void AddScript(DataFileBuilder& builder, const std::string& file, Transform& transform, MonoScript& script)
-{
-    AddComponent<DuruZizezodov>(builder, file, transform)->SetScriptReference(PPtr<MonoScript>(&script));
-}
-
 // A circle on its own dynamic body.
 void AddCircleBody(DataFileBuilder& builder, const std::string& file, Transform& transform, float radius)
 {
@@ -65,20 +58,10 @@ void AddCircleBody(DataFileBuilder& builder, const std::string& file, Transform&
 }
 } // namespace
 
-void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelFile, const std::string& scriptFile)
+void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelFile)
 {
-    MonoScript* bodyScript = Produce<MonoScript>();
-    bodyScript->SetName(kSoftBodyScriptClass);
-    bodyScript->SetClassIdentity(kSoftBodyScriptClass, kSoftBodyScriptNamespace, "Assembly-CSharp.dll");
-    builder.AddObject(scriptFile, *bodyScript);
-    MonoScript* pointScript = Produce<MonoScript>();
-    pointScript->SetName(kSoftBodyPointScriptClass);
-    pointScript->SetClassIdentity(kSoftBodyPointScriptClass, kSoftBodyScriptNamespace, "Assembly-CSharp.dll");
-    builder.AddObject(scriptFile, *pointScript);
-
-    // The root carries the behaviour that joins its children's bodies; the centre comes first.
+    // The bodies hang under a root without one; the centre comes first.
     Transform* quavel = AddObject(builder, levelFile, "Quavel", Vector3f(0, 3, 0), nullptr, kSoftBodyLayer);
-    AddScript(builder, levelFile, *quavel, *bodyScript);
     Transform* centre = AddObject(builder, levelFile, "Centre", Vector3f(0, 0, 0), quavel, kSoftBodyLayer);
     AddCircleBody(builder, levelFile, *centre, 0.4f);
     for (int i = 0; i < kSoftBodyRingCount; ++i)
@@ -89,7 +72,6 @@ void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelF
                                      Vector3f(kSoftBodyRingRadius * std::cos(angle), kSoftBodyRingRadius * std::sin(angle), 0),
                                      quavel, kSoftBodyLayer);
         AddCircleBody(builder, levelFile, *point, 0.3f);
-        AddScript(builder, levelFile, *point, *pointScript);
     }
 
     Transform* platform = AddObject(builder, levelFile, "Platform", Vector3f(0, 0, 0), nullptr, 0);

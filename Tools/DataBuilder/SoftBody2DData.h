@@ -1,6 +1,6 @@
 // The 2D soft-body level's recipe: the quavel's centre body and a ring of circle bodies under one root,
-// a kinematic platform under them and a floor further down. Two script behaviours, which the game's
-// image supplies, join the bodies with springs and watch the landing.
+// a kinematic platform under them and a floor further down. The springs that hold the ring are made by
+// script behaviours at run time.
 #pragma once
 
 #include <string>
@@ -11,10 +11,6 @@ class DataFileBuilder;
 constexpr int kSoftBodyLayer = 8;
 constexpr int kSoftBodyRingCount = 8;
 constexpr float kSoftBodyRingRadius = 1.2f;
-// The script classes the level names, in the game's image.
-constexpr const char* kSoftBodyScriptNamespace = "SoftBodyScene";
-constexpr const char* kSoftBodyScriptClass = "SoftBody2D";
-constexpr const char* kSoftBodyPointScriptClass = "SoftBodyPoint2D";
-
-// Adds the level's objects to `levelFile` and the two script assets to `scriptFile`.
-void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelFile, const std::string& scriptFile);
+// Adds the level's objects to `levelFile`: "Quavel" (the root) over "Centre" and "Point0"… in that
+// order, "Platform" and "Floor".
+void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelFile);

@@ -9,8 +9,6 @@
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
-#include "Runtime/Mono/DuruZizezodov.h"
-#include "Runtime/Mono/MonoScript.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
 namespace
@@ -52,20 +50,6 @@ T* AddSceneComponent(DataFileBuilder& builder, const std::string& file, Transfor
     return component;
 }
 
-MonoScript* AddScriptAsset(DataFileBuilder& builder, const std::string& file, const char* className)
-{
-    MonoScript* script = ProduceFor3DSoftBody<MonoScript>();
-    script->SetName(className);
-    script->SetClassIdentity(className, kSoftBody3DScriptNamespace, "Assembly-CSharp.dll");
-    builder.AddObject(file, *script);
-    return script;
-}
-
-void Add3DSoftBodyScript(DataFileBuilder& builder, const std::string& file, Transform& transform, MonoScript& script)
-{
-    AddSceneComponent<DuruZizezodov>(builder, file, transform)->SetScriptReference(PPtr<MonoScript>(&script));
-}
-
 // A sphere on its own dynamic body.
 void AddSphereBody(DataFileBuilder& builder, const std::string& file, Transform& transform, float mass, float radius)
 {
@@ -74,16 +58,11 @@ void AddSphereBody(DataFileBuilder& builder, const std::string& file, Transform&
 }
 } // namespace
 
-void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelFile, const std::string& scriptFile)
+void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelFile)
 {
-    MonoScript* bodyScript = AddScriptAsset(builder, scriptFile, kSoftBody3DScriptClass);
-    MonoScript* pointScript = AddScriptAsset(builder, scriptFile, kSoftBody3DPointScriptClass);
-    MonoScript* platformScript = AddScriptAsset(builder, scriptFile, kSlidingPlatformScriptClass);
-
-    // The root carries the behaviour that joins the points to the centre; the centre comes first. A
-    // centre heavy and wide enough keeps the springs' pull on its rotation stable at the fixed step.
+    // The centre comes first. A centre heavy and wide enough keeps the springs' pull on its rotation
+    // stable at the fixed step.
     Transform* quavel = AddSceneObject(builder, levelFile, "Quavel", Vector3f(0, 3, 0), nullptr, kSoftBody3DLayer);
-    Add3DSoftBodyScript(builder, levelFile, *quavel, *bodyScript);
     Transform* centre = AddSceneObject(builder, levelFile, "Centre", Vector3f(0, 0, 0), quavel, kSoftBody3DLayer);
     AddSphereBody(builder, levelFile, *centre, 5, 0.45f);
     // The points sit on the corners of an icosahedron around the centre; their joints are joined by script.
@@ -98,13 +77,11 @@ void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelF
                                           Normalize(corners[i]) * kSoftBody3DPointDistance, quavel, kSoftBody3DLayer);
         AddSphereBody(builder, levelFile, *point, 1, 0.25f);
         AddSceneComponent<Velto::SpringJoint>(builder, levelFile, *point);
-        Add3DSoftBodyScript(builder, levelFile, *point, *pointScript);
     }
 
     Transform* platform = AddSceneObject(builder, levelFile, "Platform", Vector3f(-1.2f, 0.25f, 0), nullptr, 0);
     AddSceneComponent<Rigidbody>(builder, levelFile, *platform)->SetIsKinematic(true);
     AddSceneComponent<BoxCollider>(builder, levelFile, *platform)->SetSize(Vector3f(8, 0.5f, 8));
-    Add3DSoftBodyScript(builder, levelFile, *platform, *platformScript);
     Transform* floor = AddSceneObject(builder, levelFile, "Floor", Vector3f(0, -0.5f, 0), nullptr, 0);
     AddSceneComponent<BoxCollider>(builder, levelFile, *floor)->SetSize(Vector3f(60, 1, 60));
 }

@@ -337,19 +337,18 @@ private:
         VeltoPlayerLoop();
     }
 
-    // Virtual time moves to the next tick at once; real time is waited for, without catching up when late.
+    // Virtual time moves to the next tick at once; real time is waited for. Neither catches up when late:
+    // a tick that ran past the next one (a blocking level load's wait moves virtual time too) starts the
+    // count again from now, or every later frame would be one of the time manager's minimal steps.
     void WaitForTick(double& nextTick)
     {
         const double now = GetTimeSinceStartup();
-        if (m_Options.frames >= 0)
-        {
-            m_VirtualClock.AdvanceSeconds(nextTick - now);
-            return;
-        }
-        if (nextTick > now)
-            PlatformWait(nextTick - now);
-        else
+        if (nextTick <= now)
             nextTick = now;
+        else if (m_Options.frames >= 0)
+            m_VirtualClock.AdvanceSeconds(nextTick - now);
+        else
+            PlatformWait(nextTick - now);
     }
 
     void ApplyControls()

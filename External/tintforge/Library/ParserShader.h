@@ -8,56 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "External/tintforge/Library/ShaderEnums.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 
 class ShaderErrors;
 
-// Where a vertex component takes its data from (-1 unbound).
-enum ShaderChannel
-{
-    kShaderChannelNone = -1,
-    kShaderChannelVertex = 0,
-    kShaderChannelNormal = 1,
-    kShaderChannelColor = 2,
-    kShaderChannelTexCoord0 = 3,
-    kShaderChannelTexCoord1 = 4,
-    kShaderChannelTangent = 5,
-};
-
-// Vertex components as the scanner yields them: 1 vertex, 2 colour, 3 normal, 4 generic texcoord,
-// 5-12 texcoord0-7, 13-28 attr0-15.
-const int kVertexCompCount = 29;
-const int kVertexCompVertex = 1;
-const int kVertexCompColor = 2;
-const int kVertexCompNormal = 3;
-const int kVertexCompTexCoord = 4;
-const int kVertexCompTexCoord0 = 5;
-const int kVertexCompTexCoord7 = 12;
-const int kVertexCompAttrib0 = 13;
-const int kVertexCompAttrib15 = 28;
-
 // VERTEX, NORMAL, COLOR, TEXCOORD, TEXCOORD1, TANGENT in any letter case; -1 when unknown.
 int GetShaderChannelFromName(const std::string& name);
-
-enum ShaderType
-{
-    kShaderNone = 0,
-    kShaderVertex = 1,
-    kShaderFragment = 2,
-    kShaderGeometry = 3,
-    kShaderHull = 4,
-    kShaderDomain = 5,
-    kShaderTypeCount = 6,
-};
-
-enum ShaderParamType
-{
-    kShaderParamFloat = 0,
-    kShaderParamInt = 1,
-    kShaderParamBool = 2,
-    kShaderParamHalf = 3,
-    kShaderParamShort = 4,
-};
 
 // Checks a channel-to-component pair; a forbidden pair is recorded (line 0) and rejected.
 bool CheckChannelBinding(int channel, int component, ShaderErrors* errors);

@@ -6,27 +6,9 @@
 #include <string>
 
 #include "External/tintforge/Library/ParserShader.h"
+#include "External/tintforge/Library/ShaderEnums.h"
 
 class ShaderErrors;
-
-// Renderer kinds of the graphics device as far as shader parsing tells them apart.
-enum GfxDeviceRenderer
-{
-    kGfxRendererOpenGL = 0,
-    kGfxRendererD3D9 = 1,
-    kGfxRendererD3D11 = 2,
-    kGfxRendererPS3 = 3,
-    kGfxRendererNull = 4,
-    kGfxRendererXenon = 6,
-    kGfxRendererOpenGLES20Mobile = 8,
-    kGfxRendererFlash = 9,
-    kGfxRendererOpenGLES20Desktop = 10,
-    kGfxRendererOpenGLES30 = 11,
-    kGfxRendererPSP2 = 12,
-    kGfxRendererPS4 = 13,
-    kGfxRendererXboxOne = 14,
-    kGfxRendererMetal = 16,
-};
 
 namespace Tintforge
 {

@@ -2,6 +2,7 @@
 // slot, and the registration of their enumerations.
 #include "Runtime/Export/ScriptApi/Application.h"
 
+#include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 
 namespace api
@@ -122,9 +123,11 @@ void Application::Describe(zx::ClassBuilder<Application>& b)
     b.Method<&Application::SetLogCallbackDefined>("SetLogCallbackDefined").Private();
     b.Method<&Application::CallLogCallback>("CallLogCallback").Private();
     b.Method<static_cast<void (*)(bool, bool)>(&Application::ReplyToUserAuthorizationRequest)>(
-        "ReplyToUserAuthorizationRequest");
+         "ReplyToUserAuthorizationRequest")
+        .ParamAttribute<DefaultValueAttribute>(1, "false");
     b.Method<static_cast<void (*)(bool)>(&Application::ReplyToUserAuthorizationRequest)>(
-        "ReplyToUserAuthorizationRequest");
+         "ReplyToUserAuthorizationRequest")
+        .Attribute<ExcludeFromDocsAttribute>();
     b.Method<&Application::GetUserAuthorizationRequestMode_Internal>("GetUserAuthorizationRequestMode_Internal").Private();
     b.Method<&Application::GetUserAuthorizationRequestMode>("GetUserAuthorizationRequestMode");
 }

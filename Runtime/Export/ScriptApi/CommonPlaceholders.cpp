@@ -19,15 +19,11 @@ struct PlaceholderClass
 
 // Classes whose bodies come with later subsystems.
 const PlaceholderClass kPlaceholders[] = {
-    {"VeltoEngine", "RectOffset", false, {}},
     {"VeltoEngine", "Resolution", false, {}},
     {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "CharacterInfo", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
-    {"VeltoEngine", "ISerializationCallbackReceiver", false, {"OnBeforeSerialize", "OnAfterDeserialize"}},
-    {"VeltoEngine", "GUIStyle", false, {}},
     {"VeltoEngine", "TextGenerator", false, {}},
-    {"VeltoEngine", "AnimationCurve", false, {}},
     {"VeltoEngine", "Keyframe", false, {}},
     {"VeltoEngine", "BoneWeight", false, {}},
     {"VeltoEngine", "AnimationEvent", false, {}},

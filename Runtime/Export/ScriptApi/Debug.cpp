@@ -1,6 +1,7 @@
 // The script-facing Debug class: message texts, stubs of its internal calls and its registration.
 #include "Runtime/Export/ScriptApi/Debug.h"
 
+#include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Object.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 
@@ -63,9 +64,9 @@ void Debug::Describe(zx::ClassBuilder<Debug>& b)
     b.Method<static_cast<void (*)(Msg, Ctx)>(&Debug::LogWarning)>("LogWarning");
     b.Method<static_cast<void (*)(Exc)>(&Debug::LogException)>("LogException");
     b.Method<static_cast<void (*)(Exc, Ctx)>(&Debug::LogException)>("LogException");
-    b.Method<&Debug::DrawLine>("DrawLine");
-    b.Method<&Debug::Internal_Log>("Internal_Log").Private();
-    b.Method<&Debug::Internal_LogException>("Internal_LogException").Private();
+    b.Method<&Debug::DrawLine>("DrawLine").Attribute<ExcludeFromDocsAttribute>();
+    b.Method<&Debug::Internal_Log>("Internal_Log").Private().ParamAttribute<WritableAttribute>(2);
+    b.Method<&Debug::Internal_LogException>("Internal_LogException").Private().ParamAttribute<WritableAttribute>(1);
     b.Method<&Debug::INTERNAL_CALL_DrawLine>("INTERNAL_CALL_DrawLine").Private();
 }
 

@@ -6,7 +6,7 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptingObjectOfType.h"
 #include "Runtime/Misc/Loading/AssetBundle.h"
-#include "Runtime/Misc/Loading/AsyncOperation.h"
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Misc/Resources/ResourceManager.h"
 #include "Runtime/Mono/ComponentQueries.h"

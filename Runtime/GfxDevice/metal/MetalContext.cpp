@@ -10,6 +10,7 @@ MTLDevice* g_Device = nullptr;
 MTLCommandQueue* g_CommandQueue = nullptr;
 MTLCommandBuffer* g_CurrentCommandBuffer = nullptr;
 MTLRenderCommandEncoder* g_CurrentEncoder = nullptr;
+ConstantBuffersMetal* g_ConstantBuffers = nullptr;
 
 void ClearContext()
 {
@@ -17,6 +18,7 @@ void ClearContext()
     SetRetained<MTLCommandBuffer>(g_CurrentCommandBuffer, nullptr);
     SetRetained<MTLCommandQueue>(g_CommandQueue, nullptr);
     SetRetained<MTLDevice>(g_Device, nullptr);
+    g_ConstantBuffers = nullptr;
 }
 } // namespace metal
 

@@ -5,6 +5,8 @@
 
 #include "Platform/Metal/Metal.h"
 
+class ConstantBuffersMetal;
+
 namespace metal
 {
 // Each holds one reference; null when absent.
@@ -12,6 +14,8 @@ extern MTLDevice* g_Device;
 extern MTLCommandQueue* g_CommandQueue;
 extern MTLCommandBuffer* g_CurrentCommandBuffer;
 extern MTLRenderCommandEncoder* g_CurrentEncoder;
+// The device's constant ring, which programs write their values into (not owned; null without a device).
+extern ConstantBuffersMetal* g_ConstantBuffers;
 
 // Replaces a global's reference (retaining the new object first).
 template <class T>
@@ -24,7 +28,7 @@ void SetRetained(T*& global, T* value)
     global = value;
 }
 
-// Releases all four globals.
+// Releases the four object globals and forgets the constant ring.
 void ClearContext();
 } // namespace metal
 

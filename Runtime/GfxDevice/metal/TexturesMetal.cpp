@@ -342,6 +342,12 @@ size_t ChainBytes(int width, int height, int depth, int format, int levels, int 
 
 bool CheckDataSize(size_t needed, size_t dataSize, const uint8_t* data, const char* what)
 {
+    // Without the converter no level size is known, so nothing could be checked.
+    if (Converter() == nullptr)
+    {
+        ErrorString(Format("Metal: no texture converter is registered; %s not uploaded", what));
+        return false;
+    }
     if (data != nullptr && needed <= dataSize)
         return true;
     ErrorString(Format("Metal: %s data of %zu bytes is shorter than its levels (%zu bytes); nothing uploaded", what,

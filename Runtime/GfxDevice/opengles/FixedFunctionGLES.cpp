@@ -1,7 +1,7 @@
-// FixedFunctionGLES: key building, key orderings, the vertex and fragment generators and the linked
+// FixedFunctionGLES: key building, the vertex and fragment generators and the linked
 // fixed-function program.
 //
-// Sections: key and orderings; vertex generator; fragment generator; linked program.
+// Sections: key; vertex generator; fragment generator; linked program.
 #include "Runtime/GfxDevice/opengles/FixedFunctionGLES.h"
 
 #include <algorithm>
@@ -17,59 +17,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// ---- Key and orderings -----------------------------------------------------------------------------------
-
-namespace
-{
-// The per-unit part of the orderings: units below texUnitCount only (equal counts assumed).
-int ComparePerUnit(const FfpState& a, const FfpState& b)
-{
-    for (int i = 0; i < a.texUnitCount && i < 8; ++i)
-    {
-        const auto l = std::make_tuple(a.texGenModes[i], a.colorCombiners[i], a.alphaCombiners[i]);
-        const auto r = std::make_tuple(b.texGenModes[i], b.colorCombiners[i], b.alphaCombiners[i]);
-        if (l < r)
-            return -1;
-        if (r < l)
-            return 1;
-    }
-    return 0;
-}
-} // namespace
-
-namespace ffp
-{
-bool VertexStateCompare::operator()(const FfpState& a, const FfpState& b) const
-{
-    const auto l = std::make_tuple(a.lightTypes, a.texCoordFlags, a.cubeUnits, a.texUnitCount, a.lightCount,
-                                   a.fogMode, a.flags);
-    const auto r = std::make_tuple(b.lightTypes, b.texCoordFlags, b.cubeUnits, b.texUnitCount, b.lightCount,
-                                   b.fogMode, b.flags);
-    if (l != r)
-        return l < r;
-    return ComparePerUnit(a, b) < 0;
-}
-
-bool FragmentStateCompare::operator()(const FfpState& a, const FfpState& b) const
-{
-    const auto l = std::make_tuple(a.cubeUnits, a.texUnitCount, a.fogMode, a.alphaTest);
-    const auto r = std::make_tuple(b.cubeUnits, b.texUnitCount, b.fogMode, b.alphaTest);
-    if (l != r)
-        return l < r;
-    return ComparePerUnit(a, b) < 0;
-}
-
-bool FullStateCompare::operator()(const FfpState& a, const FfpState& b) const
-{
-    const auto l = std::make_tuple(a.lightTypes, a.texCoordFlags, a.cubeUnits, a.texUnitCount, a.lightCount,
-                                   a.fogMode, a.alphaTest, a.flags);
-    const auto r = std::make_tuple(b.lightTypes, b.texCoordFlags, b.cubeUnits, b.texUnitCount, b.lightCount,
-                                   b.fogMode, b.alphaTest, b.flags);
-    if (l != r)
-        return l < r;
-    return ComparePerUnit(a, b) < 0;
-}
-} // namespace ffp
+// ---- Key ------------------------------------------------------------------------------------------------
 
 namespace gles
 {

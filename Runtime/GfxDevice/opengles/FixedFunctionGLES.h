@@ -1,5 +1,5 @@
-// FixedFunctionGLES: the fixed-function emulation of the OpenGL ES devices: the state key, its
-// stage-wise orderings, the GLSL generators and the linked program a key maps to.
+// FixedFunctionGLES: the fixed-function emulation of the OpenGL ES devices: building the state key
+// (FixedFunctionState.h), the GLSL generators and the linked program a key maps to.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/opengles/GpuProgramParamsGLES.h"
@@ -15,49 +16,8 @@ struct DeviceStateGLES;
 class BuiltinShaderParamValues;
 class ConstantBuffersGLES;
 
-// The fixed-function state a generated program stands for. Compared field by field.
-struct FfpState
-{
-    uint32_t colorCombiners[8];
-    uint32_t alphaCombiners[8];
-    int32_t texGenModes[8];
-    uint32_t lightTypes;    // 4 bits per light
-    uint32_t texCoordFlags; // bit 2i transformed, bit 2i+1 projected
-    uint16_t flags;
-    uint8_t cubeUnits;
-    uint8_t texUnitCount;
-    uint8_t lightCount;
-    int8_t fogMode;
-    int8_t alphaTest;
-};
-
-enum FfpFlags
-{
-    kFfpLighting = 1 << 0,
-    kFfpSpecular = 1 << 1,
-    kFfpAllDirectional = 1 << 2,
-    kFfpPoints = 1 << 3,
-    kFfpNoVertexColor = 1 << 4,
-    kFfpColorMaterialAmbientDiffuse = 1 << 5,
-    kFfpColorMaterialEmission = 1 << 6,
-    kFfpNormals = 1 << 8
-};
-
 namespace ffp
 {
-struct VertexStateCompare
-{
-    bool operator()(const FfpState& a, const FfpState& b) const;
-};
-struct FragmentStateCompare
-{
-    bool operator()(const FfpState& a, const FfpState& b) const;
-};
-struct FullStateCompare
-{
-    bool operator()(const FfpState& a, const FfpState& b) const;
-};
-
 namespace gles
 {
 // GLSL ES 1.00 below version 300, "#version 300 es" from 300 on.

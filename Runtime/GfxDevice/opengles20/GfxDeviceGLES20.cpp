@@ -124,6 +124,8 @@ GfxDevice* CreateGLES20GfxDevice()
 void RegisterGLES20GfxDevice()
 {
     SetGfxDeviceCreator(kGfxRendererOpenGLES20Mobile, &CreateGLES20GfxDevice);
+    // Shader texts for either OpenGL ES generation become GLSL programs.
+    RegisterGlslGpuProgramsGLES();
 }
 
 void GfxDeviceGLES20_InitFramebufferDepthFormat()

@@ -249,6 +249,11 @@ uint32_t GetEnabledVertexAttributesGLES20()
     return s_EnabledAttributes;
 }
 
+void SetEnabledVertexAttributesGLES20(uint32_t components)
+{
+    s_EnabledAttributes = components;
+}
+
 void* LockSharedBufferGLES20(GLenum target, size_t bytes, bool forceBuffer)
 {
     DynamicGLES2VBO& dynamic = RealDynamicVBO();

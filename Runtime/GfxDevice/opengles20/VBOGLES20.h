@@ -19,8 +19,10 @@ void SetupVertexInput(const ChannelAssigns& channels, void* const data[kShaderCh
                       const GLenum types[kShaderChannelCount], uint32_t missingChannels);
 // Disables every attribute and forgets the enabled set.
 void InvalidateVertexInputCacheGLES20();
-// The enabled-attribute set, in component bits (for tests).
+// The enabled-attribute set, in component bits. The OpenGL ES 3.0 draw path enables arrays on the same
+// default vertex array object and keeps this one record up to date.
 uint32_t GetEnabledVertexAttributesGLES20();
+void SetEnabledVertexAttributesGLES20(uint32_t components);
 
 // Memory for a streamed upload of one target: client memory when geometry may stay on the CPU (the
 // unlock then gives 0), else a shared GL buffer whose name the unlock returns.

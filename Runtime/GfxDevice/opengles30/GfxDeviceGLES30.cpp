@@ -12,6 +12,8 @@
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GraphicsCapsGLES30.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
+#include "Runtime/GfxDevice/opengles30/TransformFeedbackSkinningGLES30.h"
+#include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -62,7 +64,9 @@ GfxDeviceGLES30::GfxDeviceGLES30() : GfxDeviceGLES20(kGfxRendererOpenGLES30, "Cr
 
 GfxDeviceGLES30::~GfxDeviceGLES30()
 {
+    TransformFeedbackSkinningInfo::CleanupTransformFeedbackShaders();
     ImmediateVerticesDrawn();
+    m_DynamicVBO3.reset();
     ShutdownFramebuffersGLES30();
     delete AsGLES30(m_BackBufferColor);
     delete AsGLES30(m_BackBufferDepth);
@@ -224,11 +228,80 @@ void GfxDeviceGLES30::EndFrame()
     m_InsideFrame = false;
 }
 
+VBO* GfxDeviceGLES30::CreateVBO()
+{
+    VBO* vbo = new GLES3VBO();
+    OnCreateVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES30::DeleteVBO(VBO* vbo)
+{
+    OnDeleteVBO(vbo);
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceGLES30::GetDynamicVBO()
+{
+    if (!m_DynamicVBO3)
+        m_DynamicVBO3 = std::make_unique<DynamicGLES3VBO>();
+    return *m_DynamicVBO3;
+}
+
+GPUSkinningInfo* GfxDeviceGLES30::CreateGPUSkinningInfo()
+{
+    if (!gGraphicsCaps.gles.hasTransformFeedbackSkinning)
+        return nullptr;
+    return new TransformFeedbackSkinningInfo();
+}
+
+void GfxDeviceGLES30::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
+{
+    delete info;
+}
+
+void GfxDeviceGLES30::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
+{
+    if (info != nullptr)
+        info->SkinMesh(lastThisFrame);
+}
+
+void GfxDeviceGLES30::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices,
+                                           const BoneInfluence* influences, bool dirty)
+{
+    if (info != nullptr)
+        info->UpdateSourceData(vertices, influences, dirty);
+}
+
+void GfxDeviceGLES30::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
+{
+    if (info != nullptr)
+        info->UpdateSourceBones(boneCount, poses);
+}
+
+void GfxDeviceGLES30::ActivateTextureUnitGLES3(int unit)
+{
+    if (m_State.activeTextureUnit == unit)
+        return;
+    gles::gGL->glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    m_State.activeTextureUnit = unit;
+}
+
+void GfxDeviceGLES30::ForgetTextureUnit(int unit)
+{
+    if (unit >= 0 && unit < kMaxTextureUnitsGLES)
+        m_State.textures[unit].texture = GLuint(-1);
+}
+
 void GfxDeviceGLES30::ReloadResources()
 {
-    // The pooled names died with the context.
+    // The pooled names died with the context; every buffer is made again from its CPU copy.
     GetBufferManagerGLES30().InvalidateAll();
-    GfxDeviceGLES20::ReloadResources();
+    RecreateAllVBOs();
+    CommonReloadResources(7);
+    ClearFixedFunctionPrograms();
+    ForgetFramebuffers();
+    InvalidateState();
 }
 
 bool GfxDeviceGLES30::PlaceImmediateVertices(const void* vertices, size_t bytes, int count, GLuint& buffer,

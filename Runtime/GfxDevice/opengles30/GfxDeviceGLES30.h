@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
 class DataBufferGLES30;
+class DynamicGLES3VBO;
 class FramebufferObjectGLES30;
 class FramebufferObjectManagerGLES30;
 
@@ -36,6 +37,20 @@ public:
                          unsigned format, int mipCount, unsigned uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
     void SetConstantBufferInfo(int id, int size) override;
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
+    DynamicVBO& GetDynamicVBO() override;
+    // Transform-feedback skinning (TransformFeedbackSkinningGLES30); null without the capability.
+    GPUSkinningInfo* CreateGPUSkinningInfo() override;
+    void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
+    void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertices, const BoneInfluence* influences,
+                              bool dirty) override;
+    void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses) override;
+    // Unit changes made outside the state shadow (the skinning's bone texture): the active unit through the
+    // shadow, and the unit's record forgotten so that the next bind is made.
+    void ActivateTextureUnitGLES3(int unit);
+    void ForgetTextureUnit(int unit);
     void BeginFrame() override;
     void EndFrame() override;
     void ReloadResources() override;
@@ -84,6 +99,7 @@ private:
 
     DataBufferGLES30* m_ImmediateBuffer = nullptr;
     FramebufferObjectGLES30* m_CurrentFramebuffer = nullptr;
+    std::unique_ptr<DynamicGLES3VBO> m_DynamicVBO3;
 };
 
 // The device creator of renderer 11: context, capabilities, device; null when the context is missing.

@@ -397,8 +397,13 @@ void BindFramebufferObjectGLES30(FramebufferObjectGLES30* framebuffer)
     for (int i = 0; i < std::min(set.colorCount, 4); ++i)
     {
         RenderSurfaceGLES30* color = set.color[i];
+        // Entry i of the list may only name attachment i: an empty slot keeps its place as GL_NONE.
         if (color == nullptr)
+        {
+            if (!system)
+                drawBuffers.push_back(GL_NONE);
             continue;
+        }
         // Framebuffer 0 names its one colour buffer GL_BACK, never an attachment.
         drawBuffers.push_back(system ? GLenum(GL_BACK) : GL_COLOR_ATTACHMENT0 + GLenum(i));
         if (color->surfaceFlags & RenderSurfaceGLES30::kFlagInvalidate)

@@ -292,8 +292,10 @@ bool GfxDeviceGLES30::CaptureScreenshot(int left, int bottom, int width, int hei
     }
     if (DefaultFramebufferIsMultisampled())
     {
+        const GLenum format = GetDefaultFramebufferColorFormatGLES30();
+        // Channel sizes no sized format matches: an RGBA8 copy keeps what RGBA bytes can show.
         FramebufferObjectGLES30* resolve = GetResolveFramebufferObjectGLES30(
-            GetFBOManagerGLES30(), GetDefaultFramebufferColorFormatGLES30(), 0, x1, y1);
+            GetFBOManagerGLES30(), format != 0 ? format : GLenum(GL_RGBA8), 0, x1, y1);
         TargetGL().glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve->name);
         TargetGL().glDrawBuffers(1, &drawColor0);
         TargetGL().glReadBuffer(DefaultColorBuffer());

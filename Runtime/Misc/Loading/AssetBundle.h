@@ -10,7 +10,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Misc/Loading/AsyncOperation.h"
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 

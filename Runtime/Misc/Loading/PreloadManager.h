@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "Runtime/Misc/Loading/AsyncOperation.h"
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
 

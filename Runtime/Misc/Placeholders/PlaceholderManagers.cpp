@@ -1,9 +1,9 @@
 // Placeholder managers: the list of identifiers and their registration.
 #include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
 
-// Slots 4 (script mapper), 6 (graphics settings).
-const int kPlaceholderGlobalManagerClassIDs[2] = {
-    kScriptMapperClassID, kGraphicsSettingsClassID,
+// Slot 6 (graphics settings).
+const int kPlaceholderGlobalManagerClassIDs[1] = {
+    kGraphicsSettingsClassID,
 };
 
 // Slots 17 to 19: the per-level managers (20 and 21 are the lightmap and navigation settings).
@@ -32,7 +32,6 @@ void RegisterLevel()
 
 void RegisterClass_PlaceholderManagers()
 {
-    RegisterGlobal<kScriptMapperClassID>();
     RegisterGlobal<kGraphicsSettingsClassID>();
     RegisterLevel<kSceneSettingsClassID>();
     RegisterLevel<kRenderSettingsClassID>();

@@ -26,7 +26,7 @@ public:
 };
 
 // The class identifiers that have a placeholder, global managers first.
-extern const int kPlaceholderGlobalManagerClassIDs[2];
+extern const int kPlaceholderGlobalManagerClassIDs[1];
 extern const int kPlaceholderLevelManagerClassIDs[3];
 
 void RegisterClass_PlaceholderManagers();

@@ -149,6 +149,7 @@ void RenderingUpdates(GfxDevice& device, bool performRendering, PlayerLoopHook* 
 
 void EndOfFrame(bool hadTextInput)
 {
+    CallHook(kPlayerLoopHookHandleShadersWithErrors);
     CallHook(kPlayerLoopHookClearIntermediateRenderers);
     if (AskPlayerLoopQuery(kPlayerLoopQueryApplyResolutionRequest))
     {

@@ -259,6 +259,17 @@ TEST_F(MetalLayerTest, CompletionHandlersRunOnlyWhenTheTimelineMoves)
     EXPECT_EQ(second->status(), MTLCommandBufferStatusCompleted);
     EXPECT_EQ(m_Device->FakeTimeline().PendingCount(), 0u);
 
+    // A presented drawable is recorded with its buffer.
+    NSRef<CAMetalDrawable> drawable = NSRef<CAMetalDrawable>::Adopt(FakeCreateDrawable(m_Device.get(), 8, 4));
+    ASSERT_TRUE(drawable);
+    EXPECT_EQ(drawable->texture()->pixelFormat(), MTLPixelFormatBGRA8Unorm);
+    NSRef<MTLCommandBuffer> frame = NewCommandBuffer();
+    frame->presentDrawable(drawable.get());
+    frame->commit();
+    frame->waitUntilCompleted();
+    ASSERT_EQ(frame->FakePresentedDrawables().size(), 1u);
+    EXPECT_EQ(frame->FakePresentedDrawables()[0].get(), drawable.get());
+
     LogCapture log;
     third->commit();
     NewCommandBuffer()->waitUntilCompleted();

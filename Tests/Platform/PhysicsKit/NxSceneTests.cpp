@@ -274,3 +274,17 @@ TEST(NxScene, SolverIterationsOfTheActorsShapeTheirStack)
     EXPECT_EQ(topHeight(50), fine) << "the same counts give the same result";
     EXPECT_LT(rough, fine - 1e-3f);
 }
+
+TEST(NxScene, GroupCollisionSwitchedOffMidRunLetsARestingBallThrough)
+{
+    // Nothing filters at first (every pair may collide); the switch must reach the very next step.
+    KitWorld w;
+    w.Box(NxVec3(0, -0.5f, 0), NxVec3(2, 0.5f, 2), 0, 3);
+    NxActor* ball = w.Sphere(NxVec3(0, 1, 0), 0.5f, 1, 4);
+    w.Step(40);
+    EXPECT_NEAR(ball->getGlobalPosition().y, 0.5f, 0.05f);
+    w.scene->setGroupCollisionFlag(3, 4, false);
+    ball->wakeUp();
+    w.Step(60);
+    EXPECT_LT(ball->getGlobalPosition().y, -0.5f);
+}

@@ -214,8 +214,10 @@ TEST_F(ZentrixThreads, CollectionsWhileThreadsCallInKeepWhatTheyHold)
             --running;
         });
     const size_t before = Collector::GetCollectionCount();
-    while (running > 0)
+    // At least one collection, even when a loaded machine lets the threads finish before this one runs.
+    do
         Collector::Collect();
+    while (running > 0);
     for (std::thread& worker : workers)
         worker.join();
     EXPECT_EQ(broken, 0);

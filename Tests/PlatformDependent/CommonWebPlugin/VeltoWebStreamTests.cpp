@@ -164,7 +164,7 @@ TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
     }
 }
 
-TEST(VeltoWebStream, CRCOfZeroChecksNothingAndTheRightOnePasses)
+TEST(VeltoWebStream, CRCOfZeroChecksNothingTheRightOnePassesAndAStreamWithoutLevelsFinishes)
 {
     const auto files = SampleFiles();
     uint32_t crc = 0;
@@ -179,4 +179,11 @@ TEST(VeltoWebStream, CRCOfZeroChecksNothingAndTheRightOnePasses)
         EXPECT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
         EXPECT_TRUE(run.stream->IsFinished());
     }
+
+    // No level table: ready (and finished) once the whole payload is in, instead of never.
+    StreamRun run;
+    run.FeedAllAndWait(WithHeader(false, {}, BuildWebStreamPayload(files), 0), 4093);
+    EXPECT_FALSE(run.stream->IsFailed()) << run.stream->GetError();
+    EXPECT_TRUE(run.stream->IsFinished());
+    EXPECT_EQ(files.size(), run.stream->GetFileStream()->GetFiles().size());
 }

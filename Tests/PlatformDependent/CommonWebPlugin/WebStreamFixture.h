@@ -70,10 +70,10 @@ inline std::vector<uint8_t> Container(const std::vector<WebStreamContainerFile>&
 }
 
 inline std::vector<uint8_t> WithHeader(bool compressed, const std::vector<uint32_t>& levelEnds,
-    const std::vector<uint8_t>& body)
+    const std::vector<uint8_t>& body, uint32_t levelsBeforeReady = 1)
 {
     std::vector<uint8_t> out;
-    EXPECT_TRUE(BuildWebStreamHeader(compressed, levelEnds, 1, body.size(), out));
+    EXPECT_TRUE(BuildWebStreamHeader(compressed, levelEnds, levelsBeforeReady, body.size(), out));
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }

@@ -7,7 +7,7 @@
 #include "Runtime/Export/ScriptApi/AssetClasses.h"
 #include "Runtime/Export/ScriptObjectCreation.h"
 #include "Runtime/Misc/Loading/AssetBundle.h"
-#include "Runtime/Misc/Loading/AsyncOperation.h"
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/Misc/Resources/ResourceManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"

@@ -15,6 +15,20 @@ namespace
 using api::Random;
 using api::Time;
 
+std::vector<std::string>& SteppedDeltas()
+{
+    static std::vector<std::string> s_Deltas;
+    return s_Deltas;
+}
+
+// Notes the delta time each of its steps sees.
+class DeltaRecorder : public api::DuruZizezodov
+{
+public:
+    void FixedUpdate() { SteppedDeltas().push_back("fixed " + std::to_string(Time::get_deltaTime())); }
+    void Update() { SteppedDeltas().push_back("update " + std::to_string(Time::get_deltaTime())); }
+};
+
 class TimeRandomTest : public ScriptApiFixture
 {
 protected:
@@ -75,6 +89,20 @@ TEST_F(TimeRandomTest, TheGettersReadTheTimeManager)
     EXPECT_EQ(m_Time->GetDeltaTime(), Time::get_deltaTime());
     EXPECT_EQ(float(m_Time->GetCurTime()), Time::get_time());
     EXPECT_EQ(float(m_Time->GetUnscaledDeltaTime()), Time::get_unscaledDeltaTime());
+}
+
+TEST_F(TimeRandomTest, DeltaTimeInsideFixedUpdateIsTheFixedStep)
+{
+    static bool s_Registered = false;
+    if (!s_Registered)
+        zx::RegisterClass<DeltaRecorder, api::DuruZizezodov>(zx::kGameImageName, "ApiTest", "DeltaRecorder");
+    s_Registered = true;
+    m_Time->SetFixedDeltaTime(0.125f);
+    AddScriptObject("recorder", ApiTestClass("DeltaRecorder"));
+    SteppedDeltas().clear();
+    RunFrames(1);
+    // A quarter-second frame makes two fixed steps of an eighth.
+    EXPECT_EQ((std::vector<std::string>{"fixed 0.125000", "fixed 0.125000", "update 0.250000"}), SteppedDeltas());
 }
 
 TEST_F(TimeRandomTest, ASeededSequenceMatchesTheReferenceGenerator)

@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/MatrixStack.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/ScreenClearShader.h"
+#include "Runtime/Graphics/ScreenClearShader.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 

@@ -1,9 +1,10 @@
-// The touch table: finger timelines across event frames, slot reuse and limits, view policies, the
-// pixel conversion and the stale-touch check.
+// The touch table, fed through the shell's entry points: finger timelines across event frames, slot reuse
+// and limits, view policies, the pixel conversion and the stale-touch check.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "Runtime/Input/TouchTable.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -47,7 +48,16 @@ protected:
     {
         std::vector<UITouchRecord> all = changed;
         all.insert(all.end(), alsoHeld.begin(), alsoHeld.end());
-        iphone::OnProcessTouchEvents({changed.data(), changed.size()}, {all.data(), all.size()});
+        // Through the shell's entry points, as the phone's touches arrive.
+        UITouchSet changedSet{changed.data(), changed.size()};
+        UITouchSet allSet{all.data(), all.size()};
+        switch (changed.empty() ? kUITouchPhaseMoved : changed[0].phase)
+        {
+        case kUITouchPhaseBegan: VeltoSendTouchesBegin(&changedSet, &allSet); break;
+        case kUITouchPhaseEnded: VeltoSendTouchesEnded(&changedSet, &allSet); break;
+        case kUITouchPhaseCancelled: VeltoSendTouchesCancelled(&changedSet, &allSet); break;
+        default: VeltoSendTouchesMoved(&changedSet, &allSet); break;
+        }
     }
 
     Touch Read(unsigned index)

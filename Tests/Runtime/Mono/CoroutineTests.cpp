@@ -6,7 +6,9 @@
 
 #include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Routine.h"
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/Export/ScriptApi/AssetClasses.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Export/ScriptApi/CoroutineClasses.h"
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
@@ -514,3 +516,80 @@ TEST_F(CoroutineTest, AResumeForAnotherObjectIsRefused)
     EXPECT_TRUE(cap.Contains("Coroutine continue failure"));
     EXPECT_EQ(Frames({"0:count 0"}), frametest::Events()) << "the coroutine took no step";
 }
+
+namespace cotest
+{
+// An operation the test finishes by hand, as the loading step would.
+class ManualOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return m_Done; }
+    float GetProgress() override { return m_Done ? 1.0f : 0.0f; }
+    bool m_Done = false;
+};
+
+std::vector<std::string> Waited()
+{
+    std::vector<std::string> waited;
+    for (const std::string& event : frametest::Events())
+        if (event.find("waited") != std::string::npos)
+            waited.push_back(event);
+    return waited;
+}
+
+// A script handle owning one reference, as the engine hands them out.
+zx::Ref<api::AsyncOperation> HandleOf(AsyncOperation* operation)
+{
+    zx::Ref<api::AsyncOperation> handle = zx::New<api::AsyncOperation>();
+    operation->Retain();
+    handle->m_Ptr = operation;
+    return handle;
+}
+
+TEST_F(CoroutineTest, YieldingAnOperationResumesWhenItCompletes)
+{
+    DuruZizezodov* script = AddScriptObject("loader", TestClass("Blinker"));
+    ManualOperation* operation = new ManualOperation();
+    zx::Ref<api::AsyncOperation> handle = HandleOf(operation);
+    script->StartCoroutine("WaitFor", handle.GetObject());
+    EXPECT_EQ(3, operation->GetRetainCount());
+    {
+        // A second waiter is refused and resumes next frame.
+        LogCapture log;
+        script->StartCoroutine("WaitFor", handle.GetObject());
+        EXPECT_TRUE(log.Contains("This asynchronous operation is already being yielded from another coroutine. An "
+                                 "asynchronous operation can only be yielded once."));
+    }
+    RunFrames(2);
+    EXPECT_EQ(Frames({"1:waited"}), Waited());
+    frametest::Events().clear();
+
+    // Completion, as the loading step reports it while holding its own reference.
+    operation->m_Done = true;
+    operation->Retain();
+    operation->InvokeCoroutine();
+    EXPECT_EQ(Frames({"2:waited"}), Waited());
+    EXPECT_FALSE(operation->HasCoroutineCallback());
+    operation->Release();
+    EXPECT_EQ(2, operation->GetRetainCount()); // the test's and the handle's
+
+    // A finished operation resumes next frame; stopping a waiting coroutine lets the operation go.
+    script->StartCoroutine("WaitFor", handle.GetObject());
+    RunFrames(1);
+    EXPECT_EQ(Frames({"2:waited", "3:waited"}), Waited());
+    ManualOperation* pending = new ManualOperation();
+    zx::Ref<api::AsyncOperation> pendingHandle = HandleOf(pending);
+    script->StartCoroutine("WaitFor", pendingHandle.GetObject());
+    EXPECT_TRUE(pending->HasCoroutineCallback());
+    script->StopCoroutine("WaitFor");
+    EXPECT_FALSE(pending->HasCoroutineCallback());
+    EXPECT_EQ(2, pending->GetRetainCount());
+
+    for (auto [h, op] : {std::pair{handle, static_cast<AsyncOperation*>(operation)}, std::pair{pendingHandle, static_cast<AsyncOperation*>(pending)}})
+    {
+        h->m_Ptr = nullptr;
+        op->Release();
+        op->Release();
+    }
+}
+} // namespace cotest

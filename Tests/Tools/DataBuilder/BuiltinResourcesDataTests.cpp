@@ -48,3 +48,50 @@ TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)
     EXPECT_EQ(0, corner[0]);
 }
 }  // namespace
+
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+namespace
+{
+TEST_F(BuiltinResourcesDataTest, BuiltinShadersLoadParsedAndABrokenWrittenShaderDrawsAsTheErrorShader)
+{
+    DataFileBuilder builder;
+    DescribeBuiltinResources(builder);
+    Shader* broken = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    broken->SetScriptDontDirty("Shader \"Broken\" { SubShader { Pass { Blend } } }");
+    builder.AddObject("level0", *broken);
+    WriteAndForget(builder);
+    GetPersistentManager().SetPathRemap(kResourcePath, m_Folder.Path() + "/" + kBuiltinResourcesFileName);
+
+    BuiltinResourceManager manager;
+    manager.InitializeResources();
+    LogCapture capture;
+    Shader* error = manager.GetResource<Shader>("Internal-ErrorShader.shader");
+    ASSERT_NE(nullptr, error);
+    EXPECT_STREQ("Hidden/InternalErrorShader", error->GetName());
+    ASSERT_TRUE(error->IsSupported());
+    EXPECT_TRUE(error->GetShaderIsBaked()) << "written shaders look names up among their dependencies";
+    Shader::SetDefaultShaderForTests(error);
+
+    Shader* halo = manager.GetResource<Shader>("Internal-Halo.shader");
+    ASSERT_NE(nullptr, halo);
+    EXPECT_TRUE(halo->IsSupported()) << "its fallback is found among its dependencies";
+    ASSERT_EQ(1u, halo->GetDependencies().size());
+    EXPECT_EQ(error, halo->GetDependencies()[0].Resolve());
+    Shader* clear = manager.GetResource<Shader>("Internal-Clear.shader");
+    ASSERT_NE(nullptr, clear);
+    EXPECT_EQ(8, clear->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
+    EXPECT_EQ(0u, capture.Count()) << capture.All();
+
+    Shader* loaded = Load<Shader>("level0", 1);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_FALSE(loaded->IsSupported());
+    EXPECT_STREQ("Broken", loaded->GetName());
+    EXPECT_EQ(Shader::GetDefaultRuntimeShader(), loaded->GetRuntimeShader());
+    EXPECT_TRUE(capture.Contains("Unsupported: 'Broken' - Setting to default shader."));
+    DestroyAllObjects();
+    Shader::UnloadDefaultTintforgeShader();
+    Shader::ResetDefaultShadersForTests();
+}
+}  // namespace

@@ -223,9 +223,9 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 26}, {"level0", 25}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 6},
-                       {"level4", 55}, {"level5", 87}};
+    } const cases[] = {{"mainData", 26}, {"level0", 35}, {"level1", 5}, {"level2", 8}, {"level3", 18},
+                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 1},
+                       {"level4", 46}, {"level5", 74}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -402,5 +402,17 @@ TEST_F(DataFileBuilderTest, SampleLevelHoldsA2DCornerAndTheMainDataThe2DSettings
     ASSERT_EQ(1u, ledge->GetPoly().GetPathCount());
     EXPECT_EQ(6u, ledge->GetPoly().GetPath(0).size());
     EXPECT_EQ(Vector2f(1, 2), ledge->GetPoly().GetPath(0)[4]);
+
+    // The flap's hinge with its limits and the weight's rope to the flap.
+    HingeJoint2D* hinge = Load<HingeJoint2D>("level0", 30);
+    ASSERT_NE(nullptr, hinge);
+    EXPECT_EQ(Vector2f(-1, 0), hinge->GetAnchor());
+    EXPECT_TRUE(hinge->m_UseLimits);
+    EXPECT_FLOAT_EQ(45.0f, hinge->m_AngleLimits.m_UpperAngle);
+    DistanceJoint2D* rope = Load<DistanceJoint2D>("level0", 35);
+    ASSERT_NE(nullptr, rope);
+    EXPECT_EQ(Load<Rigidbody2D>("level0", 28), static_cast<Rigidbody2D*>(rope->m_ConnectedRigidBody));
+    EXPECT_TRUE(rope->m_MaxDistanceOnly);
+    EXPECT_FLOAT_EQ(1.5f, rope->m_Distance);
 }
 } // namespace

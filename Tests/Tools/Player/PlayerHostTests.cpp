@@ -1,6 +1,6 @@
 // The player host run in-process on a builder-made Data folder: frames, start-up failure, a script's quit,
 // pause and quit controls, and the command lines it refuses.
-#include "Tools/Player/PlayerHost.h"
+#include "Tests/Tools/Player/PlayerHostFixture.h"
 
 #include <filesystem>
 #include <map>
@@ -29,6 +29,8 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Player/EngineInitialization.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
@@ -82,6 +84,10 @@ public:
             for (Object* object : sources)
                 playingSources[static_cast<AudioSource*>(object)->GetGameObject().GetName()] =
                     static_cast<AudioSource*>(object)->IsPlaying();
+            // The error shader came from the built-in resources, parsed, with something to draw.
+            const Tintforge::IntShader* errorShader = Shader::GetDefaultRuntimeShader();
+            errorShaderReady = Shader::GetDefault() != nullptr && errorShader != nullptr &&
+                               errorShader->GetSubShaderCount() > 0;
         }
         if (passes == quitAtPass)
             SetQuitRequested(true);
@@ -97,88 +103,16 @@ public:
     int renderer = -1;
     // The audio sources of the first frame by game object, and whether each was playing.
     std::map<std::string, bool> playingSources;
+    bool errorShaderReady = false;
 };
 
-// The engine comes up and goes down through the entry points as in the real process; only the runtime,
-// which the test process owns, stays as it is.
-class PlayerHostTest : public ::testing::Test
+class PlayerHostTest : public PlayerHostFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_DataFolder = m_Bundle.Path() + "/Data";
-        ASSERT_TRUE(BuildSampleDataFolder(m_DataFolder));
-        m_SavedMessages = MessageIdentifier::GetRegisteredMessages();
-        m_PreviousDirectory = File::GetCurrentDirectory();
-        m_PreviousHome = GetApplicationHomeFolder();
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        SetGfxDevice(nullptr);
-        ResetPlayerStateForTests();
-        ResetPlayerLoopState();
-        RegisterEngineModules();
-        m_SavedHooks = GetModuleHooks();
-        m_Systems.Install(GetModuleHooks());
-    }
+    void InstallHooks(ModuleHooks& hooks) override { m_Systems.Install(hooks); }
+    void ForgetObservations() override { m_Systems.passes = 0; }
 
-    void TearDown() override
-    {
-        ForgetPreviousRun();
-        GetModuleHooks() = m_SavedHooks;
-        File::SetCurrentDirectory(m_PreviousDirectory);
-        SetApplicationHomeFolder(m_PreviousHome);
-        SetGfxDevice(m_PreviousDevice);
-    }
-
-    // A run that ended before clean-up leaves the engine up; the next run, like a new process, starts
-    // from an empty registry.
-    void ForgetPreviousRun()
-    {
-        if (GetScreenManagerPtr() != nullptr)
-            CleanupEngine();
-        CleanupPersistentManager();
-        for (int slot = 0; slot < kManagerCount; ++slot)
-            SetManagerPtrInContext(slot, nullptr);
-        // The identifiers live as long as the program: later tests number them again.
-        MessageIdentifier::GetRegisteredMessages() = m_SavedMessages;
-        BaseObjectManager::StaticDestroy();
-        BaseObjectManager::StaticInitialize();
-        SetPersistentObjectAccess(nullptr);
-        SetScriptingWrapperAccess(nullptr);
-        SetLowestInstanceIDForTests(-10);
-        ResetPlayerStateForTests();
-        ResetPlayerLoopState();
-        m_Systems.passes = 0;
-    }
-
-    int Run(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), "velto-player");
-        args.insert(args.end(), {"--home", m_Home.Path()});
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        return RunPlayerHost(static_cast<int>(args.size()), argv.data(), -1, false);
-    }
-
-    std::string WriteScript(const std::string& text)
-    {
-        const std::string path = m_Home.Path() + "/controls.txt";
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fputs(text.c_str(), file);
-        std::fclose(file);
-        return path;
-    }
-
-    TemporaryFolder m_Bundle;
-    TemporaryFolder m_Home;
-    std::string m_DataFolder;
-    std::string m_PreviousDirectory;
-    std::string m_PreviousHome;
-    GfxDevice* m_PreviousDevice = nullptr;
-    std::vector<MessageIdentifier*> m_SavedMessages;
     ObservedSystems m_Systems;
-    ModuleHooks m_SavedHooks;
 };
 
 TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZero)
@@ -203,14 +137,28 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
 }
 
-TEST_F(PlayerHostTest, TheGLES2OptionRunsTheOpenGLES2DeviceForTheSameFrames)
+TEST_F(PlayerHostTest, HeadlessRunsOfAHundredAndTwentyFramesOnEitherOpenGLESDevice)
 {
-    LogCapture cap;
-    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "120", "--gles", "2"})) << Dump(cap);
-    EXPECT_EQ(120, m_Systems.passes);
-    EXPECT_EQ(kGfxRendererOpenGLES20Mobile, m_Systems.renderer);
-    EXPECT_TRUE(cap.Contains("Creating OpenGLES2.0 graphics device"));
-    EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
+    struct Case
+    {
+        const char* gles;
+        int renderer;
+        const char* banner;
+    };
+    const Case cases[] = {
+        {"3", kGfxRendererOpenGLES30, "Creating OpenGL ES 3.0 graphics device"},
+        {"2", kGfxRendererOpenGLES20Mobile, "Creating OpenGLES2.0 graphics device"},
+    };
+    for (const Case& c : cases)
+    {
+        ForgetPreviousRun();
+        LogCapture cap;
+        EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "120", "--gles", c.gles})) << Dump(cap);
+        EXPECT_EQ(120, m_Systems.passes) << c.gles;
+        EXPECT_EQ(c.renderer, m_Systems.renderer) << c.gles;
+        EXPECT_TRUE(cap.Contains(c.banner)) << c.gles;
+        EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
+    }
 }
 
 TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)

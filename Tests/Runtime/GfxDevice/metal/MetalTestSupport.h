@@ -20,3 +20,33 @@ public:
     MTLDevice* operator->() const { return metal::g_Device; }
     MTLDevice* get() const { return metal::g_Device; }
 };
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+// Checks a Metal source with clang against the test-only library header (ShadingLanguage/metal_stdlib):
+// an empty text when it passes, clang's messages otherwise. Sets `skipped` when clang is not installed.
+inline std::string CheckMetalSyntax(const std::string& source, const std::string& name, bool& skipped)
+{
+    skipped = std::system("command -v clang++ > /dev/null 2>&1") != 0;
+    if (skipped)
+        return std::string();
+    const char* tmp = std::getenv("VELTO_TEST_TMP");
+    const std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/metal_check_" + name + ".metal";
+    std::ofstream(path) << source;
+    const std::string command =
+        std::string("sh ") + VELTO_SOURCE_DIR + "/Tests/Runtime/GfxDevice/metal/ShadingLanguage/check.sh " + path + " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr)
+            output += buffer;
+        if (pclose(pipe) != 0 && output.empty())
+            output = "clang failed";
+    }
+    std::remove(path.c_str());
+    return output;
+}

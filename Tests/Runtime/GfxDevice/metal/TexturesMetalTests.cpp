@@ -1,11 +1,14 @@
 // Metal textures: format tables, uploads read back byte for byte, the CPU decoding fall-back, re-uploads,
-// sampler sharing and binding.
+// sampler sharing and binding; the fixed-function texture-stage record.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/TextureCombinersMetal.h"
 #include "Runtime/GfxDevice/metal/MetalFormats.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Graphics/TextureConverter.h"
@@ -214,6 +217,12 @@ TEST_F(TexturesMetalTest, DataShorterThanItsLevelsIsRefused)
     TexturesMetal::UploadTexture3D(id, std::vector<uint8_t>(7).data(), 7, 2, 2, 2, 1, 1, 0);
     EXPECT_EQ(log.CountContaining("shorter than its levels"), 3u);
     EXPECT_EQ(TexturesMetal::GetRecord(id), nullptr);
+
+    // Without the converter no size can be checked: nothing is uploaded.
+    SetITextureConverter(nullptr);
+    Upload(id, std::vector<uint8_t>(4), 2, 2, 1);
+    EXPECT_TRUE(log.Contains("no texture converter is registered"));
+    EXPECT_EQ(TexturesMetal::GetRecord(id), nullptr);
 }
 
 TEST_F(TexturesMetalTest, SamplersAreSharedLabelledAndClampTheirAnisotropy)
@@ -277,5 +286,50 @@ TEST_F(TexturesMetalTest, BindingSetsTextureAndSamplerOnTheStage)
     EXPECT_EQ(record->sampler.flags, 0);
     TexturesMetal::RemoveCreatedTexture(camera);
     EXPECT_EQ(TexturesMetal::GetRecord(camera), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(TextureCombinersMetal, TexGenComesFromEachUnitsTexturePropertyOnlyWithASheet)
+{
+    Tintforge::PropertySheet sheet;
+    Tintforge::TextureBinding bindings[3];
+    const char* names[3] = {"_CombTexA", "_CombTexB", "_CombTexC"};
+    for (int i = 0; i < 3; ++i)
+        bindings[i].texturePropertyName = Tintforge::FastPropertyName(names[i]);
+    sheet.SetTexture(bindings[0].texturePropertyName, TextureID(1), kTexDim2D).texGen = kTexGenSphereMap;
+    sheet.SetTexture(bindings[2].texturePropertyName, TextureID(2), kTexDimCUBE).texGen = kTexGenCubeReflect;
+
+    TextureCombinersMetal* withSheet = TextureCombinersMetal::Create(3, bindings, &sheet);
+    EXPECT_EQ(withSheet->count, 3);
+    EXPECT_EQ(withSheet->bindings, bindings);
+    EXPECT_EQ(withSheet->texGens, 0x401u);
+    EXPECT_EQ(withSheet->GetTexGen(2), kTexGenCubeReflect);
+    TextureCombinersMetal* without = TextureCombinersMetal::Create(3, bindings, nullptr);
+    EXPECT_EQ(without->texGens, 0u);
+    VELTO_DELETE(withSheet, kMemGfxDevice);
+    VELTO_DELETE(without, kMemGfxDevice);
+}
+
+TEST(TextureUnitFFStateMetal, InvalidateAndTheInputsEachTexGenReads)
+{
+    TextureUnitFFStateMetal unit;
+    std::memset(static_cast<void*>(&unit), 0x33, sizeof(unit));
+    unit.Invalidate();
+    EXPECT_TRUE(unit.m_Matrix.IsIdentity());
+    EXPECT_EQ(unit.m_EnvColor[2], -1.0f);
+    EXPECT_EQ(unit.m_ColorCombiner, 0xFFFFFFFFu);
+    EXPECT_EQ(unit.m_TexGen, 255);
+    EXPECT_EQ(unit.m_IdentityMatrix, 1);
+    EXPECT_EQ(unit.m_Dimension, 0);
+    const int expected[6][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 0}, {0, 1}, {0, 1}}; // position, normal per mode
+    for (int mode = 0; mode < 6; ++mode)
+    {
+        unit.SetTexGen(mode);
+        EXPECT_EQ(unit.m_TexGen, mode);
+        EXPECT_EQ(unit.m_TexGenNeedsPosition, expected[mode][0]) << mode;
+        EXPECT_EQ(unit.m_TexGenNeedsNormal, expected[mode][1]) << mode;
+    }
 }
 } // namespace

@@ -104,6 +104,15 @@ protected:
     }
 };
 
+// The scenes, drawn by the OpenGL ES 2.0 device and again by the OpenGL ES 3.0 one: the same pixels.
+class GLES20DrawScene : public GLES20DrawTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    bool OnES3() const override { return GetParam() == 3; }
+};
+INSTANTIATE_TEST_SUITE_P(GLES20, GLES20DrawScene, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "ES" + std::to_string(info.param); });
+
 TEST_F(GLES20DrawTest, ImmediateColourIsClampedAndTruncated)
 {
     m_Device->ImmediateColor(1.5f, -0.2f, 0.5f, 1.0f);
@@ -117,7 +126,7 @@ TEST_F(GLES20DrawTest, ImmediateColourIsClampedAndTruncated)
     EXPECT_TRUE(log.Contains("Invalid unit for texcoord"));
 }
 
-TEST_F(GLES20DrawTest, ImmediateQuadsDrawTheirColourAndCount)
+TEST_P(GLES20DrawScene, ImmediateQuadsDrawTheirColourAndCount)
 {
     m_Device->ImmediateBegin(kPrimitiveQuads);
     m_Device->ImmediateColor(1.5f, -0.2f, 0.5f, 1.0f);
@@ -173,7 +182,7 @@ TEST_F(GLES20DrawTest, ImmediateBatchesFlushAtTheDocumentedVertex)
     EXPECT_EQ("", Errors());
 }
 
-TEST_F(GLES20DrawTest, LitMeshShowsDiffuseTimesLightPlusAmbient)
+TEST_P(GLES20DrawScene, LitMeshShowsDiffuseTimesLightPlusAmbient)
 {
     // A quad facing the viewer, lit head-on by a directional light: colour = emission + ambient x
     // light-model ambient + N.L x diffuse x light colour, clamped.
@@ -238,7 +247,7 @@ TEST_F(GLES20DrawTest, LitMeshShowsDiffuseTimesLightPlusAmbient)
     EXPECT_EQ("", Errors());
 }
 
-TEST_F(GLES20DrawTest, StreamedQuadChunkDraws)
+TEST_P(GLES20DrawScene, StreamedQuadChunkDraws)
 {
     DynamicVBO& dynamic = m_Device->GetDynamicVBO();
     void* vertices = nullptr;
@@ -367,7 +376,7 @@ TEST_F(GLES20DrawTest, ClientSideLimitsKeepSmallDynamicGeometryInMemory)
     EXPECT_EQ("", Errors());
 }
 
-TEST_F(GLES20DrawTest, TenQuadIndicesDrawTwelveTriangleIndices)
+TEST_P(GLES20DrawScene, TenQuadIndicesDrawTwelveTriangleIndices)
 {
     std::vector<ColorVertex> vertices = {{-1, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
                                          {1, 1, 0, {255, 0, 0, 255}},   {-1, 1, 0, {255, 0, 0, 255}}};
@@ -389,7 +398,7 @@ TEST_F(GLES20DrawTest, TenQuadIndicesDrawTwelveTriangleIndices)
     EXPECT_EQ("", Errors());
 }
 
-TEST_F(GLES20DrawTest, FogParametersAndLinearFogPicture)
+TEST_P(GLES20DrawScene, FogParametersAndLinearFogPicture)
 {
     GfxFogParams fog;
     fog.mode = kFogLinear;

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace gles20test
@@ -107,9 +108,9 @@ std::string WritePNG(const std::string& name, int width, int height, const std::
 void GLES20Test::SetUp()
 {
     std::string whyNot;
-    m_Context = gles20test::GetES2Context(&whyNot);
+    m_Context = OnES3() ? gles30test::GetES3Context(&whyNot) : gles20test::GetES2Context(&whyNot);
     if (m_Context == nullptr)
-        GTEST_SKIP() << "no OpenGL ES 2.0 context: " << whyNot;
+        GTEST_SKIP() << "no OpenGL ES " << (OnES3() ? "3.0" : "2.0") << " context: " << whyNot;
     ASSERT_TRUE(m_Context->MakeCurrent());
     gles::gGL = &m_Context->GetFunctions();
     gles20test::DriverExtensions();
@@ -142,7 +143,7 @@ void GLES20Test::TearDown()
 void GLES20Test::CreateDevice()
 {
     LogCapture quiet;
-    GfxDevice* device = CreateGLES20GfxDevice();
+    GfxDevice* device = OnES3() ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
     ASSERT_NE(nullptr, device);
     m_Device = static_cast<GfxDeviceGLES20*>(device);
     SetGfxDevice(m_Device);

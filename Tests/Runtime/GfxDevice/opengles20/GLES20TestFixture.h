@@ -32,6 +32,9 @@ protected:
 
     // Builds the capabilities and the device through the creator, under the decorator.
     void CreateDevice();
+    // A suite whose scenes also run on the OpenGL ES 3.0 device (which derives from this one) says so
+    // here: it then gets an OpenGL ES 3 context and that device, and skips on a run held to 2.0.
+    virtual bool OnES3() const { return false; }
     // The faked extension list: the driver's plus these.
     void FakeExtensions(const std::string& extra);
     // Every GL error the decorator saw, joined.

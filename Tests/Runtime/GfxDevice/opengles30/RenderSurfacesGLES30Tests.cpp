@@ -217,6 +217,13 @@ TEST_F(GLES30SurfacesTest, TargetSwitchesAreCountedOnceAndTheBoundBackBufferCost
     EXPECT_TRUE(m_Decorator->GetCallLog().empty());
     EXPECT_EQ(before + 2, changes);
 
+    // A gap in the colour slots: the second colour still draws to its own attachment.
+    RenderSurfaceHandle gapped[2] = {RenderSurfaceHandle(), MakeColor(16)};
+    m_Device->SetRenderTargets(2, gapped, depth, 0, kCubeFaceUnknown);
+    EXPECT_EQ(nullptr, m_Device->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(GL_COLOR_ATTACHMENT1, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_DRAW_BUFFER1, &b); return b; }());
+    Target(m_Back, m_BackDepth);
+
     // Destroying the bound target goes back to the default framebuffer.
     Target(color, depth);
     RenderSurfaceHandle doomed = color;
@@ -326,6 +333,52 @@ TEST_F(GLES30SurfacesTest, RenderTexturesAndAResolvedMultisampledTargetReadBackT
     EXPECT_EQ(std::vector<uint8_t>(4, 7), untouched);
     Target(m_Back, m_BackDepth);
     m_Decorator->ClearLog();
+}
+
+TEST_F(GLES30SurfacesTest, GrabsCopyFromTheDefaultFramebufferAndFromTargetsAtAnyOffset)
+{
+    const float left[4] = {1, 0, 0, 1}, right[4] = {0, 0, 1, 1};
+    // Red on the left half, blue on the right: a grab at x 32 sees only blue.
+    auto paint = [&] {
+        m_Device->SetScissorRect(0, 0, 32, kSize);
+        m_Device->Clear(kGfxClearColor, left, 1.0f, 0);
+        m_Device->SetScissorRect(32, 0, 32, kSize);
+        m_Device->Clear(kGfxClearColor, right, 1.0f, 0);
+        m_Device->DisableScissor();
+    };
+    const RenderSurfaceHandle source = MakeColor(kSize);
+    struct Case
+    {
+        const char* name;
+        bool fromTarget;
+        int x;
+        int r, b;
+    };
+    const Case cases[] = {
+        {"default framebuffer, copy", false, 0, 255, 0},
+        {"default framebuffer at an offset, copy", false, 32, 0, 255},
+        {"target, one blit", true, 0, 255, 0},
+        {"target at an offset, through a resolve copy", true, 32, 0, 255},
+    };
+    for (const Case& c : cases)
+    {
+        const RenderSurfaceHandle destination = MakeColor(16);
+        Target(c.fromTarget ? source : m_Back, c.fromTarget ? RenderSurfaceHandle() : m_BackDepth);
+        paint();
+        const GLint bound = [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }();
+        m_Device->GrabIntoRenderTexture(destination, RenderSurfaceHandle(), c.x, 8, 16, 16);
+        // The device's target is bound again.
+        EXPECT_EQ(bound, [] { GLint b = -1; gles::gGL->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &b); return b; }())
+            << c.name;
+        Target(destination, RenderSurfaceHandle());
+        EXPECT_TRUE(AllPixels(Capture(0, 0, 16, 16), c.r, 0, c.b)) << c.name;
+    }
+    Target(m_Back, m_BackDepth);
+    // A multisampled destination is refused.
+    LogCapture log;
+    m_Device->GrabIntoRenderTexture(MakeColor(16, 4), RenderSurfaceHandle(), 0, 0, 16, 16);
+    EXPECT_TRUE(log.Contains("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported"));
+    EXPECT_EQ("", Errors());
 }
 
 TEST_F(GLES30SurfacesTest, AScreenshotOfTheShellsMultisampledFramebufferResolvesItsCorner)

@@ -1,7 +1,7 @@
 // AsyncOperation: reference counting and the waiting coroutine's resumption and clean-up.
 #include <gtest/gtest.h>
 
-#include "Runtime/Misc/Loading/AsyncOperation.h"
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
 namespace

@@ -1,5 +1,5 @@
 // ScreenClearShader: the installed shader.
-#include "Runtime/Shaders/ScreenClearShader.h"
+#include "Runtime/Graphics/ScreenClearShader.h"
 
 namespace
 {

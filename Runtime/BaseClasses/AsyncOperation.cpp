@@ -1,5 +1,5 @@
 // AsyncOperation: reference counting and the waiting coroutine.
-#include "Runtime/Misc/Loading/AsyncOperation.h"
+#include "Runtime/BaseClasses/AsyncOperation.h"
 
 void AsyncOperation::SetCoroutineCallback(CoroutineCallback* callback, Object* owner, void* userData,
                                           CoroutineCleanup* cleanup)

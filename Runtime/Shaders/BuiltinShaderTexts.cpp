@@ -1,0 +1,87 @@
+// The engine's own shader texts.
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+
+namespace builtinshaders
+{
+namespace
+{
+// GLSL ES 1.00 for OpenGL ES 2.0.
+const char* const kErrorProgramES2 = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }
+#endif
+)";
+
+// GLSL ES 3.00 for OpenGL ES 3.0.
+const char* const kErrorProgramES3 = R"(!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+out mediump vec4 _glesFragColor;
+void main() { _glesFragColor = vec4(1.0, 0.0, 1.0, 1.0); }
+#endif
+)";
+
+std::string Quoted(const char* program)
+{
+    return std::string("\"") + program + "\"";
+}
+} // namespace
+
+const char* const kErrorShaderName = "Hidden/InternalErrorShader";
+
+// Programs where the device runs them, fixed-function magenta everywhere else.
+const std::string& GetErrorShaderText()
+{
+    static const std::string s_Text = std::string("Shader \"Hidden/InternalErrorShader\" {\n"
+                                                  "SubShader { Pass { Cull Off\n"
+                                                  "  Program \"vp\" {\n"
+                                                  "    SubProgram \"gles \" { ") +
+                                      Quoted(kErrorProgramES2) + " }\n    SubProgram \"gles3 \" { " +
+                                      Quoted(kErrorProgramES3) +
+                                      " }\n  }\n} }\n"
+                                      "SubShader { Pass { Cull Off Color (1,0,1,1) } }\n"
+                                      "Fallback Off\n}\n";
+    return s_Text;
+}
+
+// Eight passes, one per combination of the clear flags (colour 1, depth 2, stencil 4); the quad's
+// vertex colour is the clear colour, drawn at the far plane.
+const std::string& GetClearShaderText()
+{
+    static const std::string s_Text = [] {
+    std::string text = "Shader \"Hidden/Internal-Clear\" {\nSubShader { Tags { \"ForceNoShadowCasting\" = \"True\" }\n";
+    for (int flags = 0; flags < 8; ++flags)
+    {
+        text += "  Pass { Cull Off ZTest Always Lighting Off ";
+        text += (flags & 1) ? "ColorMask RGBA " : "ColorMask 0 ";
+        text += (flags & 2) ? "ZWrite On " : "ZWrite Off ";
+        if (flags & 4)
+            text += "Stencil { Ref 0 Comp Always Pass Replace } ";
+        text += "BindChannels { Bind \"vertex\", vertex Bind \"color\", color } }\n";
+    }
+    return text + "}\nFallback Off\n}\n";
+    }();
+    return s_Text;
+}
+
+std::string MakeFallbackShaderText(const std::string& name)
+{
+    return "Shader \"" + name + "\" { Fallback \"" + kErrorShaderName + "\" }\n";
+}
+
+std::vector<std::string> GetProgramTexts()
+{
+    return {kErrorProgramES2, kErrorProgramES3};
+}
+} // namespace builtinshaders

@@ -1,0 +1,17 @@
+// The texts of the engine's own shaders: the error shader every unusable shader draws as, the
+// screen-clear shader, and the placeholder of built-in shaders whose areas come later.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace builtinshaders
+{
+extern const char* const kErrorShaderName;  // the name inside the error shader's text
+const std::string& GetErrorShaderText();
+const std::string& GetClearShaderText();
+// A built-in shader of a later area: it draws as the error shader through its fallback.
+std::string MakeFallbackShaderText(const std::string& name);
+// Every GLSL program text (with its "!!GLES" or "!!GLES3" prefix) of the shaders above.
+std::vector<std::string> GetProgramTexts();
+} // namespace builtinshaders

@@ -1,0 +1,271 @@
+// Geometry on the OpenGL ES 3.0 device: a mesh drawn from pooled buffers, the dynamic stream's ring,
+// indices replaced while in flight, chunks mapped or kept in CPU memory, the triangles counted per
+// chunk mode, and texture-coordinate generation fed from the normals.
+#include <gtest/gtest.h>
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
+#include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
+#include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+
+namespace
+{
+struct ColorVertex
+{
+    float x, y, z;
+    uint8_t rgba[4];
+};
+
+class GLES30GeometryTest : public GLES30Test
+{
+protected:
+    void SetUp() override
+    {
+        GLES30Test::SetUp();
+        if (m_Context == nullptr)
+            return;
+        CreateDevice();
+        m_Device->SetViewport(0, 0, kSize, kSize);
+        m_Device->SetViewMatrix(Matrix4x4f::identity.GetPtr());
+        m_Device->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+        m_Device->DisableScissor();
+        m_Device->SetBlendState(m_Device->CreateBlendState(GfxBlendState()), 0.0f);
+        GfxRasterState raster;
+        raster.cullMode = kCullOff;
+        m_Device->SetRasterState(m_Device->CreateRasterState(raster));
+        GfxDepthState depth;
+        depth.depthWrite = false;
+        depth.depthFunc = kFuncAlways;
+        m_Device->SetDepthState(m_Device->CreateDepthState(depth));
+        m_Device->SetStencilState(m_Device->CreateStencilState(GfxStencilState()), 0);
+        const float black[4] = {0, 0, 0, 1};
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        m_Device->GetFrameStats().ResetFrame();
+    }
+
+    static VertexBufferData MeshData(std::vector<ColorVertex>& vertices)
+    {
+        VertexBufferData data;
+        data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+        data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
+        data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+        data.streams[0].stride = sizeof(ColorVertex);
+        data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+        data.vertexCount = int(vertices.size());
+        data.bufferSize = int(vertices.size() * sizeof(ColorVertex));
+        return data;
+    }
+
+    static ChannelAssigns PositionColor()
+    {
+        ChannelAssigns channels;
+        channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+        channels.Bind(kShaderChannelColor, kVertexCompColor);
+        return channels;
+    }
+
+    GLES3VBO* MakeQuadMesh(uint8_t r, uint8_t g, uint8_t b, bool dynamic = false)
+    {
+        std::vector<ColorVertex> vertices = {{-1, -1, 0, {r, g, b, 255}}, {1, -1, 0, {r, g, b, 255}},
+                                             {1, 1, 0, {r, g, b, 255}},   {-1, 1, 0, {r, g, b, 255}}};
+        GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+        if (dynamic)
+            vbo->SetVertexStreamMode(0, VBO::kStreamModeDynamic);
+        vbo->UpdateVertexData(MeshData(vertices));
+        std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+        IndexBufferData index;
+        index.indices = indices.data();
+        index.count = 6;
+        vbo->UpdateIndexData(index);
+        return vbo;
+    }
+};
+
+TEST_F(GLES30GeometryTest, AMeshDrawsFromPooledBuffersAndNewIndicesInFlightGoToAnotherBuffer)
+{
+    GLES3VBO* vbo = MakeQuadMesh(255, 128, 0);
+    const DataBufferGLES30* indices = vbo->GetIndexBuffer();
+    ASSERT_NE(nullptr, indices);
+    EXPECT_EQ(DataBufferGLES30::kBufferUsageStaticIndex, indices->GetUsage());
+    EXPECT_EQ(DataBufferGLES30::kBufferUsageStaticVertex, vbo->GetCurrentStreamBuffer(0)->GetUsage());
+    EXPECT_GE(vbo->GetRuntimeMemorySize(), 64 + 12);
+    vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    const std::vector<uint8_t> pixels = ReadPixels();
+    gles20test::WritePNG("gles30_mesh.png", kSize, kSize, pixels);
+    ExpectPixel(pixels, 32, 32, 255, 128, 0, "mesh");
+    const GfxDeviceStats::DrawStats& stats = m_Device->GetFrameStats().GetDrawStats();
+    EXPECT_EQ(1, stats.calls);
+    EXPECT_EQ(2, stats.triangles);
+
+    // Drawn this frame: the new indices may not overwrite the buffer the GPU reads.
+    std::vector<uint16_t> reversed = {3, 2, 0, 2, 1, 0};
+    IndexBufferData index;
+    index.indices = reversed.data();
+    index.count = 6;
+    BufferManagerGLES30& pool = GetBufferManagerGLES30();
+    const size_t pending = pool.GetPendingCount();
+    vbo->UpdateIndexData(index);
+    EXPECT_NE(indices, vbo->GetIndexBuffer());
+    EXPECT_EQ(pending + 1, pool.GetPendingCount());
+    // Not drawn since: the same buffer is re-specified.
+    const DataBufferGLES30* replaced = vbo->GetIndexBuffer();
+    m_Device->EndFrame();
+    m_Device->EndFrame();
+    vbo->UpdateIndexData(index);
+    EXPECT_EQ(replaced, vbo->GetIndexBuffer());
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30GeometryTest, ADynamicStreamMapsThroughThreeBuffersAndReusesTheFirstAFrameLater)
+{
+    GLES3VBO* vbo = MakeQuadMesh(0, 0, 255, true);
+    std::vector<GLuint> names;
+    for (int map = 0; map < 3; ++map)
+    {
+        VertexStreamData stream;
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+        ASSERT_NE(nullptr, stream.buffer);
+        EXPECT_EQ(4u, stream.vertexCount);
+        EXPECT_EQ(16u, stream.stride);
+        ColorVertex* vertices = reinterpret_cast<ColorVertex*>(stream.buffer);
+        const ColorVertex quad[4] = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
+                                     {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
+        std::memcpy(vertices, quad, sizeof(quad));
+        vbo->UnmapVertexStream(0);
+        EXPECT_EQ(DataBufferGLES30::kBufferUsageDynamicVertex, vbo->GetCurrentStreamBuffer(0)->GetUsage());
+        names.push_back(vbo->GetCurrentStreamBuffer(0)->GetName());
+        vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    }
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_NE(names[1], names[2]);
+    EXPECT_NE(names[0], names[2]);
+    ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mapped stream");
+    m_Device->EndFrame();
+    VertexStreamData stream;
+    ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+    vbo->UnmapVertexStream(0);
+    EXPECT_EQ(names[0], vbo->GetCurrentStreamBuffer(0)->GetName());
+    // A stream without channels cannot be mapped.
+    EXPECT_FALSE(vbo->MapVertexStream(stream, 1));
+    EXPECT_FALSE(vbo->MapVertexStream(stream, 7));
+    m_Device->DeleteVBO(vbo);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30GeometryTest, LargeChunksAreMappedSmallOnesStayInMemoryAndEachModeCountsItsTriangles)
+{
+    DynamicGLES3VBO& dynamic = static_cast<DynamicGLES3VBO&>(m_Device->GetDynamicVBO());
+    const uint32_t mask24 = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal);
+    struct Sizes
+    {
+        uint32_t vertices;
+        bool pooled;
+    };
+    for (const Sizes& c : {Sizes{100, true}, Sizes{40, false}})
+    {
+        void* vertices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask24, c.vertices, 0, DynamicVBO::kDrawTriangleStrip, &vertices, nullptr));
+        ASSERT_NE(nullptr, vertices);
+        EXPECT_EQ(c.pooled, dynamic.GetChunkVertexBuffer() != nullptr) << c.vertices;
+        std::memset(vertices, 0, c.vertices * 24);
+        dynamic.ReleaseChunk(c.vertices, 0);
+        EXPECT_EQ(c.pooled, dynamic.GetChunkVertexBuffer() != nullptr) << c.vertices;
+    }
+    // A release claiming more than was lent draws only what was lent.
+    void* lent = nullptr;
+    ASSERT_TRUE(dynamic.GetChunk(mask24, 40, 0, DynamicVBO::kDrawTriangleStrip, &lent, nullptr));
+    std::memset(lent, 0, 40 * 24);
+    dynamic.ReleaseChunk(4000, 0);
+    m_Device->GetFrameStats().ResetFrame();
+    ChannelAssigns positions;
+    positions.Bind(kShaderChannelVertex, kVertexCompVertex);
+    dynamic.DrawChunk(positions);
+    EXPECT_EQ(40, m_Device->GetFrameStats().GetDrawStats().vertices);
+
+    struct Mode
+    {
+        DynamicVBO::RenderMode mode;
+        uint32_t vertices, indices;
+        int triangles;
+    };
+    const Mode modes[] = {
+        {DynamicVBO::kDrawIndexedPoints, 10, 10, 20},       {DynamicVBO::kDrawIndexedLines, 10, 10, 10},
+        {DynamicVBO::kDrawIndexedTriangleStrip, 4, 2, 0},  {DynamicVBO::kDrawQuads, 8, 0, 4},
+        {DynamicVBO::kDrawIndexedTriangles, 4, 600, 200},
+    };
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
+    for (const Mode& m : modes)
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        ASSERT_TRUE(dynamic.GetChunk(mask, m.vertices, m.indices, m.mode, &vertices, &indices));
+        std::memset(vertices, 0, m.vertices * 16);
+        if (m.indices > 0)
+            std::memset(indices, 0, m.indices * 2);
+        dynamic.ReleaseChunk(m.vertices, m.indices);
+        // 600 indices (1200 bytes) go to a buffer of their own.
+        EXPECT_EQ(m.indices * 2 >= 1024, dynamic.GetChunkIndexBuffer() != nullptr) << m.mode;
+        m_Device->GetFrameStats().ResetFrame();
+        m_Decorator->ClearLog();
+        dynamic.DrawChunk(PositionColor());
+        EXPECT_EQ(m.triangles, m_Device->GetFrameStats().GetDrawStats().triangles) << m.mode;
+        EXPECT_EQ(1, m_Device->GetFrameStats().GetDrawStats().calls) << m.mode;
+        if (m.mode == DynamicVBO::kDrawQuads)
+        {
+            EXPECT_EQ(1, m_Decorator->CountCalls("glDrawElements"));
+            EXPECT_EQ(24, dynamic.GetQuadArrayIndexBuffer(8)->GetSize());
+        }
+    }
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES30GeometryTest, NormalDrivenTexGenOnUnitOneFeedsLocationFourFromTheNormals)
+{
+    GLuint name = 0;
+    gles::gGL->glGenTextures(1, &name);
+    const TextureID texture = m_Device->CreateTextureID();
+    TextureIdMap::UpdateTexture(texture, intptr_t(name));
+    m_Device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
+    m_Device->SetTexture(kShaderFragment, 1, 0, texture, kTexDim2D, 0.0f);
+    m_Device->SetTextureTransform(1, kTexDim2D, kTexGenCubeNormal, true, nullptr);
+    ASSERT_TRUE(m_Device->IsNormalRequiredForTexGen(1));
+
+    // Position, normal and a second texture-coordinate set the assignment would put at location 4.
+    std::vector<float> vertices(4 * 8, 0.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelNormal] = {0, 12, kChannelFormatFloat, 3};
+    data.channels[kShaderChannelTexCoord1] = {0, 24, kChannelFormatFloat, 2};
+    data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) |
+                                  (1u << kShaderChannelTexCoord1);
+    data.streams[0].stride = 32;
+    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * 4);
+    data.vertexCount = 4;
+    GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
+    vbo->UpdateVertexData(data);
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexCompVertex);
+    channels.Bind(kShaderChannelNormal, kVertexCompNormal);
+    channels.Bind(kShaderChannelTexCoord1, kVertexCompTexCoord1);
+    VertexArrayInfoGLES30 info;
+    vbo->ComputeVertexInputState(info, channels);
+    EXPECT_EQ(0x15u, info.enabledMask); // locations 0, 2 and 4
+    EXPECT_EQ(reinterpret_cast<const void*>(12), info.pointers[4]);
+    EXPECT_EQ(3, info.components[4]);
+    EXPECT_EQ(32, info.strides[4]);
+    m_Device->DeleteVBO(vbo);
+    m_Device->DeleteTexture(texture);
+    EXPECT_EQ("", Errors());
+}
+} // namespace

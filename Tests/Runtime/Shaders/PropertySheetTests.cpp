@@ -1,0 +1,260 @@
+// Property sheets: value runs, texture properties with their companion vectors, lookups through the
+// sheet, the global sheet and the defaults; texture placement and combiner descriptors.
+#include <gtest/gtest.h>
+
+#include "External/tintforge/Library/ParserShader.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shaders/TextureCombiner.h"
+#include "Tests/Runtime/Shaders/ShaderFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace Tintforge;
+
+namespace
+{
+using PropertySheetTest = ShaderFixture;
+
+TEST_F(PropertySheetTest, ValueRunsOverwriteInPlaceWhenTheyFitAndGrowAtTheEndOtherwise)
+{
+    PropertySheet sheet;
+    float values[16];
+    for (int i = 0; i < 16; ++i)
+        values[i] = float(i);
+    const FastPropertyName name = Name("_Run");
+    sheet.SetValueProp(name, 16, values);
+    sheet.SetValueProp(name, 4, values + 8);
+    int count = 0;
+    const float* stored = sheet.GetValueProp(name, &count);
+    EXPECT_EQ(4, count);
+    EXPECT_EQ(16u, sheet.GetValueStorageSize()) << "four fit into the first run";
+    EXPECT_EQ(8.0f, stored[0]);
+    sheet.SetValueProp(name, 8, values);
+    stored = sheet.GetValueProp(name, &count);
+    EXPECT_EQ(8, count);
+    EXPECT_EQ(24u, sheet.GetValueStorageSize()) << "eight need a new run; the old space stays";
+    EXPECT_EQ(7.0f, stored[7]);
+}
+
+TEST_F(PropertySheetTest, ValueLookupsFallThroughTheSheetTheGlobalSheetAndTheIdentity)
+{
+    const FastPropertyName name = Name("_Matrix");
+    PropertySheet sheet;
+    const float four[4] = {1, 2, 3, 4};
+    sheet.SetValueProp(name, 4, four);
+    int count = 0;
+    shaderprops::PropertyLocation location;
+    const float* values = shaderprops::GetValueProp(&sheet, name, 4, &count, location);
+    EXPECT_EQ(shaderprops::kLocalProperty, location);
+    EXPECT_EQ(4, count);
+    EXPECT_EQ(2.0f, values[1]);
+
+    // Sixteen wanted: the sheet's four do not do.
+    values = shaderprops::GetValueProp(&sheet, name, 16, &count, location);
+    EXPECT_EQ(shaderprops::kDefaultProperty, location);
+    EXPECT_EQ(16, count);
+    EXPECT_EQ(1.0f, values[0]);
+    EXPECT_EQ(0.0f, values[1]);
+    float global[16] = {};
+    global[0] = 9;
+    GetGlobalProperties().SetValueProp(name, 16, global);
+    values = shaderprops::GetValueProp(&sheet, name, 16, &count, location);
+    EXPECT_EQ(shaderprops::kGlobalProperty, location);
+    EXPECT_EQ(9.0f, values[0]);
+
+    values = shaderprops::GetValueProp(&sheet, FastPropertyName(), 40, &count, location);
+    EXPECT_EQ(shaderprops::kNoProperty, location);
+    EXPECT_EQ(16, count);
+}
+
+TEST_F(PropertySheetTest, FloatAndVectorLookupsReportWhereTheValueCameFrom)
+{
+    PropertySheet sheet;
+    sheet.SetFloat(Name("_Local"), 2.0f);
+    GetGlobalProperties().SetFloat(Name("_Global"), 3.0f);
+    GetGlobalProperties().SetFloat(Name("_Local"), 7.0f);
+    m_Device.GetBuiltinParamValues().SetVectorParam(Name("_Time").BuiltinIndex(), Vector4f(5, 6, 7, 8));
+    const struct
+    {
+        const char* name;
+        float value;
+        shaderprops::PropertyLocation location;
+    } cases[] = {{"_Local", 2, shaderprops::kLocalProperty},
+                 {"_Global", 3, shaderprops::kGlobalProperty},
+                 {"_Time", 5, shaderprops::kBuiltinProperty},
+                 {"_Nowhere", 0, shaderprops::kDefaultProperty}};
+    for (const auto& c : cases)
+    {
+        shaderprops::PropertyLocation location;
+        EXPECT_EQ(c.value, *shaderprops::GetFloat(&sheet, Name(c.name), location)) << c.name;
+        EXPECT_EQ(c.location, location) << c.name;
+    }
+    shaderprops::PropertyLocation location;
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), *shaderprops::GetVector(&sheet, Name("_Nowhere"), location));
+    EXPECT_FALSE(sheet.HasProperty(Name("_Tagged")));
+    sheet.SetColorTag(Name("_Tagged"));
+    EXPECT_FALSE(sheet.HasProperty(Name("_Tagged"))) << "a colour tag alone is no property";
+}
+
+TEST_F(PropertySheetTest, ATextureCreatesItsCompanionsAndKeepsAnEarlierScaleOffsetUntilItIsSet)
+{
+    PropertySheet sheet;
+    sheet.SetVector(Name("_MainTex_ST"), Vector4f(2, 3, 4, 5));
+    sheet.SetTextureScale(Name("_MainTex"), 1, 1);
+    EXPECT_EQ(Vector4f(1, 1, 4, 5), *sheet.GetVector(Name("_MainTex_ST"))) << "scale patched, offset kept";
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), *sheet.GetVector(Name("_MainTex_TexelSize")));
+
+    Texture2D* texture = MakePatterned(8, 4, kTexFormatRGBA32);
+    sheet.SetTexture(Name("_MainTex"), texture);
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), *sheet.GetVector(Name("_MainTex_ST"))) << "rewritten from the environment";
+    EXPECT_EQ(Vector4f(1.0f / 8, 1.0f / 4, 8, 4), *sheet.GetVector(Name("_MainTex_TexelSize")));
+    EXPECT_EQ(1, texture->GetTexEnvUserCount());
+
+    // A copy registers its environment with the same texture and keeps the companion values.
+    sheet.SetTextureOffset(Name("_MainTex"), 0.5f, 0.25f);
+    {
+        PropertySheet copy(sheet);
+        EXPECT_EQ(2, texture->GetTexEnvUserCount());
+        EXPECT_EQ(Vector4f(1, 1, 0.5f, 0.25f), *copy.GetVector(Name("_MainTex_ST")));
+    }
+    EXPECT_EQ(1, texture->GetTexEnvUserCount());
+    sheet.SetTexture(Name("_MainTex"), static_cast<Texture*>(nullptr));
+    EXPECT_EQ(Vector4f(1, 1, 1, 1), *sheet.GetVector(Name("_MainTex_TexelSize")));
+}
+
+TEST_F(PropertySheetTest, ACubemapOnATwoDimensionalPropertyLogsBothMessagesAndStaysBound)
+{
+    Cubemap* cube = Create<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, 0, 6));
+    PropertySheet sheet;
+    TextureProperty& prop = sheet.GetOrCreateTextureProperty(Name("_Flat"));
+    prop.texEnv->SetDeclaredDimension(kTexDim2D);
+    LogCapture log;
+    sheet.SetTexture(Name("_Flat"), cube);
+    EXPECT_EQ(1u, log.CountContaining("Error assigning cubemap texture to 2D texture property: Dimensions must match"));
+    EXPECT_EQ(1u,
+              log.CountContaining("Error assigning cubemap texture to 2D texture property '_Flat': Dimensions must match"));
+    EXPECT_EQ(cube->GetUnscaledTextureID(), prop.texEnv->texture);
+    EXPECT_EQ(kTexDimCUBE, prop.texEnv->dimension);
+
+    // Declared "any" takes it without a word.
+    log.Clear();
+    sheet.SetTexture(Name("_Any"), cube);
+    EXPECT_EQ(0u, log.Count());
+}
+
+TEST_F(PropertySheetTest, TextureLookupsUseTheDefaultTextureNameThenTheGlobalSheetThenTheDefaults)
+{
+    Texture2D* globalTexture = MakePatterned(2, 2, kTexFormatRGBA32);
+    GetGlobalProperties().SetTexture(Name("_Fallback"), globalTexture);
+    PropertySheet sheet;
+    ParserTextureProperty parsed;
+    parsed.dimension = kTexDim2D;
+    parsed.defaultTextureName = "_Fallback";
+    sheet.AddTextureFromParsed(Name("_Detail"), new TexEnv(parsed));
+    shaderprops::PropertyLocation location;
+    const TexEnv* env = shaderprops::GetTexEnv(&sheet, Name("_Detail"), kTexDim2D, location);
+    EXPECT_EQ(shaderprops::kGlobalProperty, location);
+    EXPECT_EQ(globalTexture->GetUnscaledTextureID(), env->texture);
+
+    // Nothing anywhere: the default environment of the wanted dimension, drawn as dimension 2.
+    env = shaderprops::GetTexEnv(&sheet, Name("_Unknown"), kTexDim2D, location);
+    EXPECT_EQ(shaderprops::kDefaultProperty, location);
+    EXPECT_EQ(&GetDefaultTexEnv(kTexDim2D), env);
+    TexEnvData data;
+    env->PrepareData(7, FastPropertyName(), &sheet, data);
+    EXPECT_EQ(kTexDim2D, data.GetDimension());
+    EXPECT_TRUE(data.IsIdentityMatrix());
+}
+
+TEST_F(PropertySheetTest, PlacementNearTheIdentityKeepsTheIdentityAndUVScaleChangesTheMatrix)
+{
+    TexEnv env(kTexDim2D);
+    env.SetTextureScale(1.0000005f, 1.0f);
+    EXPECT_TRUE(env.IsIdentity());
+    EXPECT_EQ(1.0f, env.GetMatrix()[0]);
+    env.SetTextureOffset(0.0f, 0.5f);
+    EXPECT_FALSE(env.IsIdentity());
+
+    TexEnv untouched(kTexDim2D);
+    untouched.TextureUVScaleChanged(0.5f, 1.0f);
+    Matrix4x4f matrix;
+    EXPECT_FALSE(untouched.PrepareMatrix(FastPropertyName(), nullptr, matrix));
+    EXPECT_EQ(0.5f, matrix[0]);
+    EXPECT_EQ(1.0f, matrix[5]);
+}
+
+TEST(TextureCombiner, DescriptorsDecodeTheirOperationsArgumentsAndScale)
+{
+    const struct
+    {
+        uint32_t descriptor;
+        bool flag;
+        int operation, source2, operand2, scale;
+    } cases[] = {
+        {0x01010000u, true, 0, 0, 0, 1},                          // the default colour stage
+        {0x02000000u | 0x8000u | (2u << 13), true, 10, 0, 1, 2}, // three arguments, selector 2
+        {0x02000000u | 0x8000u | (2u << 13), false, 5, 0, 1, 2}, // the same without the flag
+        {0x04000000u | 0x8000u | (3u << 13) | 0x0201u | (1u << 11), true, 9, 2, 3, 4},
+    };
+    for (const auto& c : cases)
+    {
+        int operation = -1, sources[3], operands[3], scale = 0;
+        combiner::DecodeTextureCombinerDescriptor(c.descriptor, operation, sources, operands, scale, c.flag);
+        EXPECT_EQ(c.operation, operation) << std::hex << c.descriptor;
+        EXPECT_EQ(c.source2, sources[2]) << std::hex << c.descriptor;
+        EXPECT_EQ(c.operand2, operands[2]) << std::hex << c.descriptor;
+        EXPECT_EQ(c.scale, scale) << std::hex << c.descriptor;
+    }
+}
+} // namespace
+
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderTexture.h"
+
+namespace
+{
+TEST_F(PropertySheetTest, ARenderTexturePublishedGloballyIsFoundByEverySheetUnplaced)
+{
+    RenderTexture* rt = Create<RenderTexture>();
+    rt->SetWidth(32);
+    rt->SetHeight(16);
+    TexEnv* env = rt->SetGlobalProperty(Name("_Grabbed"));
+    ASSERT_NE(nullptr, env);
+    EXPECT_EQ(env, GetGlobalProperties().GetTexEnv(Name("_Grabbed")));
+    EXPECT_EQ(rt, env->GetTexture());
+    EXPECT_EQ(Vector4f(1, 1, 0, 0), *GetGlobalProperties().GetVector(Name("_Grabbed_ST")));
+    PropertySheet sheet;
+    shaderprops::PropertyLocation location;
+    EXPECT_EQ(env, shaderprops::GetTexEnv(&sheet, Name("_Grabbed"), kTexDimAny, location));
+    EXPECT_EQ(shaderprops::kGlobalProperty, location);
+}
+
+TEST_F(PropertySheetTest, BuiltinTextureSlotsBindTheDeviceEnvironmentsAndTheirSizes)
+{
+    builtintex::GenerateBuiltinTextures();
+    builtintex::ReinitBuiltinTextures();
+    int bound = 0;
+    for (int slot = 0; slot < builtintex::kBuiltinTextureSlotCount; ++slot)
+    {
+        Texture* texture = builtintex::GetSlotTexture(slot);
+        const TexEnv* env = GetBuiltinTexEnv(slot);
+        ASSERT_NE(nullptr, env);
+        EXPECT_EQ(texture, env->GetTexture()) << slot;
+        if (texture == nullptr)
+            continue;
+        ++bound;
+        EXPECT_EQ(texture->GetUnscaledTextureID(), env->texture) << slot;
+        const int param = builtintex::GetSlotTexelSizeParam(slot);
+        if (param != -1)
+        {
+            EXPECT_EQ(float(texture->GetGLWidth()), m_Device.GetBuiltinParamValues().GetVectorParam(param).z) << slot;
+        }
+    }
+    EXPECT_GT(bound, 8);
+    ResetBuiltinTexEnvs();
+    builtintex::ResetBuiltinTexturesForTests();
+}
+} // namespace

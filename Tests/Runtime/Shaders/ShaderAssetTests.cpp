@@ -1,0 +1,159 @@
+// The shader asset and the parse entry: error lists, the error shader, the per-frame swap of failed
+// shaders and finding shaders by name.
+#include <gtest/gtest.h>
+
+#include "External/tintforge/Library/ParserShader.h"
+#include "External/tintforge/Library/ShaderErrors.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/ParseShader.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Tests/Runtime/Shaders/ShaderFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace Tintforge;
+
+namespace
+{
+using ShaderAssetTest = ShaderFixture;
+
+// Parses on the recording device; the error messages joined.
+IntShader* Parse(const std::string& text, ShaderErrors& errors)
+{
+    ShaderDependencyList dependencies;
+    std::unique_ptr<ParserShader> parsed;
+    return ParseShader(text.data(), text.size(), dependencies, false, parsed, errors, kGfxRendererNull, nullptr);
+}
+
+const ShaderErrors::ShaderError* FindError(const ShaderErrors& errors, const std::string& piece)
+{
+    for (const ShaderErrors::ShaderError& e : errors.GetErrors())
+        if (e.message.find(piece) != std::string::npos)
+            return &e;
+    return nullptr;
+}
+
+TEST_F(ShaderAssetTest, TheParseEntryRefusesErrorsAndReportsShadersThatCannotRun)
+{
+    ShaderErrors errors;
+    EXPECT_EQ(nullptr, Parse("Shader \"E\" {\n#error broken here\nSubShader { Pass { } } }", errors));
+    EXPECT_NE(nullptr, FindError(errors, "broken here"));
+
+    // SrcColor as a source factor needs a capability the device lacks.
+    gGraphicsCaps.hasBlendSrcDstColor = false;
+    const std::string body = "SubShader { Pass { Blend SrcColor Zero } }";
+    ShaderErrors cannotRun;
+    EXPECT_EQ(nullptr, Parse("Shader \"C\" { " + body + " }", cannotRun));
+    const ShaderErrors::ShaderError* e = FindError(cannotRun, "No subshaders can run on this graphics card");
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(-1, e->line);
+    EXPECT_TRUE(e->warning);
+    ShaderErrors silent;
+    EXPECT_EQ(nullptr, Parse("Shader \"C\" { " + body + " Fallback Off }", silent));
+    EXPECT_TRUE(silent.IsEmpty());
+
+    ShaderErrors fine;
+    IntShader* runtime = Parse(kPlainShaderText, fine);
+    ASSERT_NE(nullptr, runtime);
+    EXPECT_EQ(1, runtime->GetSubShaderCount());
+    delete runtime;
+}
+
+TEST_F(ShaderAssetTest, AnUnparseableShaderDrawsAsTheErrorShaderAndKeepsItsName)
+{
+    Shader* error = MakeErrorShader();
+    EXPECT_FALSE(error->IsSupported()) << "the error shader itself counts as unsupported";
+    LogCapture log;
+    Shader* broken = MakeShader("Shader \"Broken\" { SubShader { Pass { Blend } } }");
+    EXPECT_EQ(1u, log.CountContaining("Unsupported: 'Broken' - Setting to default shader."));
+    EXPECT_FALSE(broken->IsSupported());
+    EXPECT_STREQ("Broken", broken->GetName());
+    EXPECT_EQ(Shader::GetDefaultRuntimeShader(), broken->GetRuntimeShader());
+    EXPECT_NE(nullptr, broken->SetPass(0, 0, 0, nullptr)) << "drawn with the error shader's pass";
+
+    // Text that breaks off before the name leaves the name empty.
+    Shader* nameless = MakeShader("Shader");
+    EXPECT_STREQ("", nameless->GetName());
+}
+
+TEST_F(ShaderAssetTest, WithoutTheErrorShaderUnsupportedShadersDrawNothingAndTheLossIsLoggedOnce)
+{
+    LogCapture log;
+    EXPECT_EQ(nullptr, Shader::GetDefault());
+    EXPECT_EQ(nullptr, Shader::GetDefault());
+    EXPECT_EQ(1u, log.CountContaining("Internal-ErrorShader.shader"));
+    Shader* broken = MakeShader("Shader \"Broken\" { SubShader { Pass { Blend } } }");
+    EXPECT_FALSE(broken->IsSupported());
+    const size_t calls = m_Device.GetCallLog().size();
+    EXPECT_EQ(nullptr, broken->SetPass(0, 0, 0, nullptr));
+    EXPECT_EQ(calls, m_Device.GetCallLog().size());
+}
+
+TEST_F(ShaderAssetTest, AShaderQueuedTwiceInAFrameIsSwappedOnce)
+{
+    MakeErrorShader();
+    Shader* shader = MakeShader(kPlainShaderText);
+    ASSERT_TRUE(shader->IsSupported());
+    Shader::MarkShaderHasErrors(shader);
+    Shader::MarkShaderHasErrors(shader);
+    Shader::MarkShaderHasErrors(nullptr);
+    EXPECT_EQ(3u, Shader::GetShadersWithErrorsCount());
+    Shader::HandleShadersWithErrors();
+    EXPECT_EQ(0u, Shader::GetShadersWithErrorsCount());
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(Shader::GetDefaultRuntimeShader(), shader->GetRuntimeShader());
+}
+
+TEST_F(ShaderAssetTest, ReloadingParsesEveryShaderAgainExceptTheErrorShader)
+{
+    Shader* error = MakeErrorShader();
+    Shader* shader = MakeShader(kPlainShaderText);
+    const IntShader* errorRuntime = error->GetRuntimeShader();
+    Shader::ReloadAllShaders();
+    EXPECT_TRUE(shader->IsSupported());
+    EXPECT_NE(nullptr, shader->GetRuntimeShader());
+    EXPECT_EQ(errorRuntime, error->GetRuntimeShader());
+}
+
+TEST_F(ShaderAssetTest, LegacyAndBakedNamesFindTheirShaders)
+{
+    Shader* specular = MakeShader("Shader \"Specular\" { SubShader { Pass { } } }");
+    std::vector<PPtr<Shader>> dependencies;
+    EXPECT_EQ(specular, FindTintforgeShader(" Glossy", dependencies, false));
+    EXPECT_EQ(nullptr, FindTintforgeShader("Glossy", dependencies, false));
+    FindTintforgeShader("Specular", dependencies, false);
+    EXPECT_EQ(1u, dependencies.size()) << "noted once";
+
+    Shader* transparent = MakeShader("Shader \"Transparent/Diffuse\" { SubShader { Pass { } } }");
+    std::vector<PPtr<Shader>> baked = {PPtr<Shader>(specular), PPtr<Shader>(transparent)};
+    EXPECT_EQ(transparent, FindTintforgeShader("Alpha/Diffuse", baked, true));
+    EXPECT_EQ(nullptr, FindTintforgeShader("Diffuse", baked, true));
+    EXPECT_EQ(2u, baked.size());
+    EXPECT_STREQ("Transparent/Diffuse", GetNonLegacyShaderName("Alpha/Diffuse"));
+    EXPECT_EQ(nullptr, GetNonLegacyShaderName("alpha/diffuse"));
+}
+} // namespace
+
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+
+namespace
+{
+TEST_F(ShaderAssetTest, TheBuiltinTextsParseIntoTheErrorClearAndPlaceholderShaders)
+{
+    LogCapture log;
+    Shader* error = MakeShader(builtinshaders::GetErrorShaderText());
+    ASSERT_TRUE(error->IsSupported()) << log.All();
+    EXPECT_STREQ(builtinshaders::kErrorShaderName, error->GetName());
+    Shader::SetDefaultShaderForTests(error);
+
+    Shader* clear = MakeShader(builtinshaders::GetClearShaderText());
+    ASSERT_TRUE(clear->IsSupported()) << log.All();
+    EXPECT_EQ(8, clear->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
+    EXPECT_EQ(nullptr, clear->GetShadowCasterPassToUse(0));
+
+    Shader* later = MakeShader(builtinshaders::MakeFallbackShaderText("Hidden/Internal-Halo"));
+    ASSERT_TRUE(later->IsSupported()) << log.All();
+    EXPECT_STREQ("Hidden/Internal-Halo", later->GetName());
+    EXPECT_EQ(error->GetRuntimeShader()->GetSubShaderCount(), later->GetRuntimeShader()->GetSubShaderCount());
+    EXPECT_EQ(0u, log.Count()) << log.All();
+}
+} // namespace

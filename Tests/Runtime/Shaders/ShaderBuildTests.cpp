@@ -1,0 +1,321 @@
+// Programs, render states, passes and subshaders as built from shader text on the recording device.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "External/tintforge/Library/ShaderErrors.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "External/tintforge/Library/TintforgeRuntime.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "Tests/Runtime/Shaders/ShaderFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace Tintforge;
+
+namespace
+{
+using ShaderBuildTest = ShaderFixture;
+
+Pass& FirstPass(Shader* shader, int subShader = 0)
+{
+    return *shader->GetRuntimeShader()->GetSubShader(subShader).GetPass(0);
+}
+
+ShaderKeywordSet Keywords(std::initializer_list<const char*> names)
+{
+    ShaderKeywordSet set;
+    for (const char* n : names)
+        set.Enable(keywords::Create(n));
+    return set;
+}
+
+TEST_F(ShaderBuildTest, VariantsScoreByWantedKeywordsAndTiesGoToTheFirstAdded)
+{
+    ShaderErrors errors;
+    const struct
+    {
+        std::vector<std::initializer_list<const char*>> variants;
+        std::initializer_list<const char*> wanted;
+        int expected;
+    } cases[] = {
+        {{{}, {"A"}, {"A", "B"}}, {"A"}, 1},     // scores 0, 1, -15
+        {{{"A"}, {"B"}}, {"A", "B", "C"}, 0},    // both 1
+        {{{"A"}, {"B"}}, {}, 0},                 // both -16
+    };
+    for (const auto& c : cases)
+    {
+        Program program(int(c.variants.size()), kShaderVertex);
+        std::vector<SubProgram*> subs;
+        for (const auto& v : c.variants)
+        {
+            subs.push_back(new SubProgram("variant", errors, nullptr));
+            program.AddSubProgram(subs.back(), Keywords(v));
+        }
+        int result = -1;
+        EXPECT_EQ(subs[size_t(c.expected)], program.GetMatchingSubProgram(nullptr, Keywords(c.wanted), result));
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(1u, program.GetCacheSize());
+        program.GetMatchingSubProgram(nullptr, Keywords(c.wanted), result);
+        EXPECT_EQ(1u, program.GetCacheSize()) << "the second request is a cache hit";
+    }
+    Program empty(0, kShaderFragment);
+    int result = 0;
+    EXPECT_EQ(nullptr, empty.GetMatchingSubProgram(nullptr, ShaderKeywordSet(), result));
+    EXPECT_FALSE(empty.IsSupported(nullptr));
+    empty.SetGpuProgramID(3);
+    EXPECT_TRUE(empty.IsSupported(nullptr));
+}
+
+TEST_F(ShaderBuildTest, BlendPropertiesClampAndUndeclaredOnesMakeOneStateEntryPerValueCombination)
+{
+    Shader* shader = MakeShader("Shader \"Blend\" { Properties { _Src (\"s\", Float) = 1 }"
+                                " SubShader { Pass { Blend [_Src] [_Dst] Offset [_Slope], [_Bias] } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    ShaderState& state = FirstPass(shader).GetState();
+    EXPECT_TRUE(state.NeedsDynamicKey()) << "_Dst is no float of the Properties block";
+    EXPECT_EQ(4u, state.GetStateProperties().size());
+
+    PropertySheet sheet;
+    const struct
+    {
+        float value;
+        int expected;
+    } factors[] = {{11.7f, 10}, {-3.0f, 0}, {5.9f, 5}};
+    for (const auto& f : factors)
+    {
+        sheet.SetFloat(Name("_Src"), f.value);
+        GfxBlendState blend;
+        state.ToGfxBlendState(&sheet, blend);
+        EXPECT_EQ(f.expected, blend.srcBlend) << f.value;
+    }
+    sheet.SetFloat(Name("_Bias"), 1.9f);
+    sheet.SetFloat(Name("_Slope"), 1.9f);
+    GfxRasterState raster;
+    state.ToGfxRasterState(&sheet, raster);
+    EXPECT_EQ(1, raster.depthBias);
+    EXPECT_FLOAT_EQ(1.9f, raster.slopeScaledDepthBias);
+
+    const size_t before = state.GetDeviceStates().size();
+    sheet.SetFloat(Name("_Dst"), 1);
+    shader->SetPass(0, 0, 0, &sheet);
+    shader->SetPass(0, 0, 0, &sheet);
+    EXPECT_EQ(before + 1, state.GetDeviceStates().size());
+    sheet.SetFloat(Name("_Dst"), 5);
+    shader->SetPass(0, 0, 0, &sheet);
+    EXPECT_EQ(before + 2, state.GetDeviceStates().size());
+
+    // Declared floats alone need no dynamic key.
+    Shader* declared = MakeShader("Shader \"Declared\" { Properties { _A (\"a\", Float) = 1 _B (\"b\", Float) = 0 }"
+                                  " SubShader { Pass { Blend [_A] [_B] } } }");
+    EXPECT_FALSE(FirstPass(declared).GetState().NeedsDynamicKey());
+}
+
+TEST_F(ShaderBuildTest, StateFogFollowsTheGlobalModeUnlessTheStateTurnsItOff)
+{
+    Shader* global = MakeShader(kPlainShaderText);
+    Shader* off = MakeShader("Shader \"NoFog\" { SubShader { Pass { Fog { Mode Off } } } }");
+    g_GlobalFogMode = kFogExp;
+    global->SetPass(0, 0, 0, nullptr);
+    EXPECT_EQ(kFogExp, m_Device.GetFogParams().mode);
+    off->SetPass(0, 0, 0, nullptr);
+    EXPECT_EQ(kFogDisabled, m_Device.GetFogParams().mode);
+
+    // While a render loop owns the stencil, applying leaves it alone.
+    const int stencilCalls = m_Device.CountCalls("SetStencilState");
+    g_GlobalAllowShaderStencil = false;
+    global->SetPass(0, 0, 0, nullptr);
+    EXPECT_EQ(stencilCalls, m_Device.CountCalls("SetStencilState"));
+}
+
+TEST_F(ShaderBuildTest, LightModeTagsGiveLightModesAndAnUnknownOneLogsAndCountsAsAlways)
+{
+    Shader* shader = MakeShader("Shader \"Modes\" { SubShader {"
+                                " Pass { Tags { \"LightMode\" = \"ForwardBase\" } }"
+                                " Pass { Tags { \"LightMode\" = \"Forward\" } }"
+                                " Pass { Lighting On }"
+                                " Pass { Tags { \"RequireOptions\" = \"SoftVegetation\" } } } }");
+    LogCapture log;
+    const SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
+    const int expected[] = {kPassForwardBase, kPassAlways, kPassVertex, kPassAlways};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(expected[i], sub.GetPass(i)->SetupPassOptions()) << i;
+    EXPECT_EQ(1u, log.CountContaining("Invalid lightMode: Forward"));
+    EXPECT_EQ(1u, sub.GetPass(3)->GetOptions() & 1);
+    EXPECT_EQ(5, sub.GetPathFlags() & 5) << "forward base with always passes";
+}
+
+TEST_F(ShaderBuildTest, QueueTextsParseWithOffsets)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        int queue;
+    } cases[] = {{"Transparent+1", true, 3001}, {"geometry-10", true, 1990}, {"Overlay", true, 4000},
+                 {"Geometry+5abc", true, 2005}, {"AlphaTest+", false, -7},   {"Background", true, 1000},
+                 {"Nothing", false, -7}};
+    for (const auto& c : cases)
+    {
+        int queue = -7;
+        EXPECT_EQ(c.ok, ParseQueueAndOffset(c.text, queue)) << c.text;
+        EXPECT_EQ(c.queue, queue) << c.text;
+    }
+    LogCapture log;
+    Shader* shader = MakeShader("Shader \"Q\" { SubShader { Tags { \"Queue\" = \"AlphaTest+\" } Pass { } } }");
+    EXPECT_TRUE(log.Contains("Undefined Queue: 'AlphaTest+'"));
+    EXPECT_EQ(2000, shader->GetRuntimeShader()->GetRenderQueue());
+}
+
+TEST_F(ShaderBuildTest, TheLODLimitPicksTheActiveSubShaderAndThePathSlots)
+{
+    Shader* shader = MakeShader("Shader \"Lod\" {"
+                                " SubShader { LOD 600 Pass { Tags { \"LightMode\" = \"ForwardBase\" } } }"
+                                " SubShader { LOD 300 Pass { Tags { \"LightMode\" = \"ForwardBase\" } } }"
+                                " SubShader { LOD 100 Pass { Tags { \"LightMode\" = \"Vertex\" } } } }");
+    IntShader& runtime = *shader->GetRuntimeShader();
+    runtime.SetMaximumLOD(350);
+    runtime.PostLoad();
+    EXPECT_EQ(1, runtime.GetActiveSubShaderIndex());
+    EXPECT_EQ(2, runtime.GetPathSubShader(IntShader::kPathVertexLit));
+    EXPECT_EQ(1, runtime.GetPathSubShader(IntShader::kPathForward));
+    runtime.SetMaximumLOD(50);
+    runtime.PostLoad();
+    EXPECT_EQ(0, runtime.GetActiveSubShaderIndex());
+    for (int path = 0; path < IntShader::kPathCount; ++path)
+        EXPECT_EQ(-1, runtime.GetPathSubShader(path)) << path;
+
+    // A vertex-lit subshader before the forward one takes the forward slot away.
+    Shader* order = MakeShader("Shader \"Order\" {"
+                               " SubShader { Pass { Tags { \"LightMode\" = \"Vertex\" } } }"
+                               " SubShader { Pass { Tags { \"LightMode\" = \"ForwardBase\" } } } }");
+    EXPECT_EQ(0, order->GetRuntimeShader()->GetPathSubShader(IntShader::kPathVertexLit));
+    EXPECT_EQ(-1, order->GetRuntimeShader()->GetPathSubShader(IntShader::kPathForward));
+}
+
+TEST_F(ShaderBuildTest, UsePassSplitsAtTheLastSlashAndAMissingOneDropsItsSubShader)
+{
+    Shader* base = MakeShader("Shader \"Base/Inner\" { SubShader { Pass { Name \"P\" } Pass { Name \"P\" } } }");
+    Shader* user = MakeShader("Shader \"User\" {"
+                              " SubShader { UsePass \"Missing/P\" }"
+                              " SubShader { UsePass \"Base/Inner/P\" } }");
+    ASSERT_TRUE(user->IsSupported());
+    IntShader& runtime = *user->GetRuntimeShader();
+    ASSERT_EQ(1, runtime.GetSubShaderCount());
+    EXPECT_EQ(2, runtime.GetSubShader(0).GetTotalPassCount()) << "both passes of that name";
+    EXPECT_EQ(base->GetRuntimeShader()->GetSubShader(0).GetPass(0), runtime.GetSubShader(0).GetPass(0));
+    EXPECT_EQ(1u, user->GetDependencies().size());
+
+    LogCapture log;
+    Shader* bad = MakeShader("Shader \"Bad\" { SubShader { UsePass \"NoSlash\" } }");
+    EXPECT_FALSE(bad->IsSupported());
+}
+
+TEST_F(ShaderBuildTest, AFallbackAppendsCopiesOfItsSubShadersThatSharePasses)
+{
+    Shader* fallback = MakeShader("Shader \"Two\" { SubShader { Pass { } } SubShader { Pass { } } }");
+    Shader* shader = MakeShader("Shader \"One\" { SubShader { Pass { } } Fallback \"Two\" }");
+    IntShader& runtime = *shader->GetRuntimeShader();
+    ASSERT_EQ(3, runtime.GetSubShaderCount());
+    Pass* shared = fallback->GetRuntimeShader()->GetSubShader(1).GetPass(0);
+    EXPECT_EQ(shared, runtime.GetSubShader(2).GetPass(0));
+    EXPECT_EQ(2, shared->GetRefCount());
+
+    LogCapture log;
+    MakeShader("Shader \"Lost\" { SubShader { Pass { } } Fallback \"Nowhere\" }");
+    EXPECT_EQ(1u, log.CountContaining("Shader 'Lost': fallback shader 'Nowhere' not found"));
+}
+} // namespace
+
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+
+namespace
+{
+bool g_CameraRenders = true;
+
+// Texture rows start at the top, as on Metal.
+class TopDownDevice : public NullGfxDevice
+{
+public:
+    TopDownDevice() { m_UsesOpenGLTextureCoords = false; }
+};
+
+bool FakeCamera(GrabPassCamera& out)
+{
+    out.pixelWidth = 63.6f;
+    out.pixelHeight = 32.2f;
+    out.viewport[2] = 64;
+    out.viewport[3] = 32;
+    out.projection.SetIdentity();
+    return g_CameraRenders;
+}
+
+class GrabPassTest : public ShaderFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShaderFixture::SetUp();
+        gGraphicsCaps.hasRenderToTexture = true;
+        gGraphicsCaps.maxRenderTextureSize = 4096;
+        gGraphicsCaps.npotRT = 1;
+        for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
+            supported = true;
+        RenderBufferManager::InitRenderBufferManager();
+        SetGrabPassCameraQuery(&FakeCamera);
+        g_CameraRenders = true;
+    }
+    void TearDown() override
+    {
+        ClearGrabPassFrameState();
+        SetGrabPassCameraQuery(nullptr);
+        RenderBufferManager::CleanupRenderBufferManager();
+        ShaderFixture::TearDown();
+    }
+    // Applies every pass of the shader's subshader in order; the number of grabs the device saw.
+    int ApplyAll(Shader* shader)
+    {
+        const int before = m_Device.CountCalls("GrabIntoRenderTexture");
+        const SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
+        for (int i = 0; i < sub.GetTotalPassCount(); ++i)
+            EXPECT_EQ(nullptr, sub.GetPass(i)->ApplyPass(0, nullptr, shader));
+        return m_Device.CountCalls("GrabIntoRenderTexture") - before;
+    }
+};
+
+TEST_F(GrabPassTest, NamedGrabsCopyOncePerRenderLoopAndUnnamedOnesEachTime)
+{
+    Shader* shader = MakeShader("Shader \"Grabs\" { SubShader {"
+                                " GrabPass { \"_Named\" } GrabPass { \"_Named\" } GrabPass { } GrabPass { } } }");
+    ASSERT_TRUE(shader->IsSupported());
+    EXPECT_EQ(3, ApplyAll(shader));
+    EXPECT_EQ(2u, GetRenderBufferManager().GetTakenCount()) << "the first unnamed texture went back first";
+    const TexEnv* env = GetGlobalProperties().GetTexEnv(Name("_GrabTexture"));
+    ASSERT_NE(nullptr, env);
+    EXPECT_NE(nullptr, GetGlobalProperties().GetTexEnv(Name("_Named")));
+    RenderTexture* grabbed = static_cast<RenderTexture*>(env->GetTexture());
+    ASSERT_NE(nullptr, grabbed);
+    EXPECT_EQ(64, grabbed->GetWidth());
+    EXPECT_EQ(32, grabbed->GetHeight());
+    EXPECT_EQ(kTexGenEyeLinear, env->texGen);
+    EXPECT_FLOAT_EQ(0.5f, env->GetMatrix().Get(1, 1)) << "texture rows start at the bottom on this device";
+
+    // A device whose texture rows start at the top flips v, unless its projection is inverted.
+    TopDownDevice topDown;
+    SetGfxDevice(&topDown);
+    ApplyAll(shader);
+    EXPECT_FLOAT_EQ(-0.5f, GetGlobalProperties().GetTexEnv(Name("_GrabTexture"))->GetMatrix().Get(1, 1));
+    topDown.SetInvertProjectionMatrix(true);
+    ApplyAll(shader);
+    EXPECT_FLOAT_EQ(0.5f, GetGlobalProperties().GetTexEnv(Name("_GrabTexture"))->GetMatrix().Get(1, 1));
+    ClearGrabPassFrameState();
+    GetRenderBufferManager().Cleanup(); // its textures belong to that device
+    SetGfxDevice(&m_Device);
+
+    ClearGrabPassFrameState();
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    g_CameraRenders = false;
+    EXPECT_EQ(0, ApplyAll(shader)) << "no camera, nothing to grab";
+}
+} // namespace

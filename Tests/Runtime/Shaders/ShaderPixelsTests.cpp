@@ -1,0 +1,208 @@
+// Runtime shaders drawing for real: a shader text parsed for the OpenGL ES device of the run, its pass
+// applied with a property sheet and a quad drawn, read back and compared.
+#include <gtest/gtest.h>
+
+#include "External/tintforge/Library/ParserShader.h"
+#include "External/tintforge/Library/ShaderErrors.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/ParseShader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace Tintforge;
+
+namespace
+{
+const int kPixels = 64;
+
+// One program text for both generations: GLSL ES 1.00, which OpenGL ES 3 contexts take as well.
+const char* const kProgramBody = R"(
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+)";
+
+std::string ColorShaderText(const char* blend)
+{
+    return std::string("Shader \"Test/Color\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\n"
+                       "SubShader { Pass { Cull Off ZTest Always ZWrite Off ") +
+           blend +
+           "\n Program \"vp\" {\n"
+           "  SubProgram \"gles \" { \"!!GLES" + kProgramBody + "\" }\n"
+           "  SubProgram \"gles3 \" { \"!!GLES3" + kProgramBody + "\" }\n"
+           "} } } }";
+}
+
+void ExpectNear(const std::vector<uint8_t>& pixels, int x, int y, const int rgb[3], const char* what)
+{
+    const uint8_t* p = pixels.data() + (size_t(y) * kPixels + x) * 4;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(rgb[c], int(p[c]), 1) << what << " channel " << c;
+}
+
+// Parses the shader for the device, draws a centred quad through its first pass twice and reads back.
+std::vector<uint8_t> DrawTwice(GfxDevice& device, const std::string& text, const Vector4f& color)
+{
+    RegisterGlslGpuProgramsGLES();
+    InitShaderRuntime();
+    device.SetViewport(0, 0, kPixels, kPixels);
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    device.SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    device.SetProjectionMatrix(Matrix4x4f::identity);
+    device.DisableScissor();
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+
+    ShaderErrors errors;
+    ShaderDependencyList dependencies;
+    std::unique_ptr<ParserShader> parsed;
+    std::unique_ptr<IntShader> shader(ParseShader(text.data(), text.size(), dependencies, true, parsed, errors,
+                                                  device.GetRenderer(), nullptr));
+    EXPECT_TRUE(errors.IsEmpty()) << errors.GetErrors().begin()->message;
+    if (shader == nullptr)
+        return {};
+    shader->PostLoad();
+    PropertySheet* sheet = shader->MakeProperties();
+    sheet->SetVector(FastPropertyName("_Color"), color);
+    for (int i = 0; i < 2; ++i)
+    {
+        const ChannelAssigns* channels = shader->GetSubShader(0).GetPass(0)->ApplyPass(0, sheet, nullptr);
+        EXPECT_NE(nullptr, channels);
+        device.ImmediateBegin(kPrimitiveQuads);
+        device.ImmediateVertex(-0.5f, -0.5f, 0);
+        device.ImmediateVertex(0.5f, -0.5f, 0);
+        device.ImmediateVertex(0.5f, 0.5f, 0);
+        device.ImmediateVertex(-0.5f, 0.5f, 0);
+        device.ImmediateEnd();
+    }
+    sheet->Release();
+    std::vector<uint8_t> pixels(size_t(kPixels) * kPixels * 4);
+    gles::gGL->glReadPixels(0, 0, kPixels, kPixels, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    shader.reset();
+    GetGlobalProperties().Clear();
+    return pixels;
+}
+
+void CheckPictures(GfxDevice& device)
+{
+    const int clear[3] = {0, 0, 0};
+    std::vector<uint8_t> pixels = DrawTwice(device, ColorShaderText(""), Vector4f(0.25f, 0.5f, 0.75f, 1));
+    ASSERT_FALSE(pixels.empty());
+    const int colour[3] = {64, 128, 191};
+    ExpectNear(pixels, kPixels / 2, kPixels / 2, colour, "centre");
+    ExpectNear(pixels, 2, 2, clear, "corner");
+
+    // Additive blending through the pass's blend state: two draws add up.
+    pixels = DrawTwice(device, ColorShaderText("Blend One One"), Vector4f(0.25f, 0.125f, 0.5f, 1));
+    ASSERT_FALSE(pixels.empty());
+    const int doubled[3] = {128, 64, 255};
+    ExpectNear(pixels, kPixels / 2, kPixels / 2, doubled, "blended centre");
+    ExpectNear(pixels, kPixels - 3, 2, clear, "blended corner");
+}
+
+class ShaderPixelsES3 : public GLES30Test
+{
+};
+
+TEST_F(ShaderPixelsES3, APassWithAProgramDrawsItsPropertyColourAndBlendState)
+{
+    CreateDevice();
+    CheckPictures(*m_Device);
+    EXPECT_EQ("", Errors());
+}
+
+class GLES20ShaderPixels : public GLES20Test
+{
+};
+
+TEST_F(GLES20ShaderPixels, APassWithAProgramDrawsItsPropertyColourAndBlendState)
+{
+    CreateDevice();
+    CheckPictures(*m_Device);
+    EXPECT_EQ("", Errors());
+}
+} // namespace
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+
+namespace
+{
+// glslangValidator's verdict on one stage of a program text; true when the tool is missing.
+bool ValidatorAccepts(const std::string& program, const char* stage)
+{
+    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
+        return true;
+    const bool es3 = program.compare(0, 7, "!!GLES3") == 0;
+    const std::string body = program.substr(es3 ? 7 : 6);
+    std::string block = ExtractDefineBock(std::string(stage) == "vert" ? "VERTEX" : "FRAGMENT", body, nullptr);
+    // "#version" must open the text the validator sees.
+    block.erase(0, block.find_first_not_of(" \r\n"));
+    const char* tmp = std::getenv("VELTO_TEST_TMP");
+    // One file per process: the runs of both generations may validate at the same time.
+    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_builtin_shader_" +
+                             std::to_string(getpid()) + "." + stage;
+    {
+        std::ofstream out(file);
+        out << (es3 ? "" : "#version 100\n") << (std::string(stage) == "frag" && !es3 ? "precision mediump float;\n" : "")
+            << block;
+    }
+    const std::string command = "glslangValidator -S " + std::string(stage) + " '" + file + "' > /dev/null 2>&1";
+    const bool ok = std::system(command.c_str()) == 0;
+    std::remove(file.c_str());
+    return ok;
+}
+
+void CheckBuiltinPrograms(GfxDevice& device)
+{
+    RegisterGlslGpuProgramsGLES();
+    int compiled = 0;
+    for (const std::string& program : builtinshaders::GetProgramTexts())
+    {
+        EXPECT_TRUE(ValidatorAccepts(program, "vert")) << program;
+        EXPECT_TRUE(ValidatorAccepts(program, "frag")) << program;
+        if (!CheckGpuProgramUsable(program.c_str()))
+            continue;
+        CreateGpuProgramOutput output;
+        LogCapture log;
+        GpuProgram* gpu = device.CreateGpuProgram(program, output);
+        ASSERT_NE(nullptr, gpu) << program;
+        EXPECT_TRUE(gpu->IsSupported()) << log.All();
+        device.DestroyGpuProgram(gpu);
+        ++compiled;
+    }
+    EXPECT_EQ(1, compiled) << "one text per generation";
+
+    // The error shader draws magenta on this device.
+    std::vector<uint8_t> pixels = DrawTwice(device, builtinshaders::GetErrorShaderText(), Vector4f(0, 0, 0, 0));
+    ASSERT_FALSE(pixels.empty());
+    const int magenta[3] = {255, 0, 255};
+    ExpectNear(pixels, kPixels / 2, kPixels / 2, magenta, "error shader");
+}
+
+TEST_F(ShaderPixelsES3, TheBuiltinProgramsValidateCompileAndLink)
+{
+    CreateDevice();
+    CheckBuiltinPrograms(*m_Device);
+}
+
+TEST_F(GLES20ShaderPixels, TheBuiltinProgramsValidateCompileAndLink)
+{
+    CreateDevice();
+    CheckBuiltinPrograms(*m_Device);
+}
+} // namespace
