@@ -37,6 +37,7 @@
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/NavMeshData.h"
 #include "Tools/DataBuilder/SoftBody2DData.h"
+#include "Tools/DataBuilder/SoftBodyData.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Tools/DataBuilder/TextureData.h"
@@ -252,7 +253,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
     build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene",
-                     "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene"};
+                     "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene", "Assets/SoftBody.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -311,6 +312,9 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The sixth level: the 2D soft body over a kinematic platform.
     DescribeSoftBody2DLevel(builder, "level4");
     builder.AddObject("level4", *MakeNavMeshSettings(nullptr));
+    // The seventh level: the 3D soft body over a sliding platform.
+    DescribeSoftBody3DLevel(builder, "level5");
+    builder.AddObject("level5", *MakeNavMeshSettings(nullptr));
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

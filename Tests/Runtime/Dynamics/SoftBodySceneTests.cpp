@@ -2,7 +2,7 @@
 // kinematic platform sliding in over a floor. Game scripts registered here join the points to the centre
 // with spring joints through the script API, set gravity, ignore the centre's collisions with the points,
 // test grounding with CheckSphere and read the contacts of "OnCollisionEnter"; the player loop runs the
-// frames.
+// frames. The scene and the script class names are those of the data builder's soft-body level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,10 +18,11 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tools/DataBuilder/SoftBodyData.h"
 
 namespace softbody
 {
-constexpr int kQuavelLayer = 8;
+constexpr int kQuavelLayer = kSoftBody3DLayer;
 const api::Vector3 kPlatformVelocity(1.5f, 0, 0);
 
 // What the scripts saw.
@@ -119,9 +120,11 @@ void RegisterSoftBodyScripts()
     if (s_Done)
         return;
     s_Done = true;
-    zx::RegisterClass<Quavel, api::DuruZizezodov>(zx::kGameImageName, "SoftBodyTest", "Quavel");
-    zx::RegisterClass<QuavelPoint, api::DuruZizezodov>(zx::kGameImageName, "SoftBodyTest", "QuavelPoint");
-    zx::RegisterClass<SlidingPlatform, api::DuruZizezodov>(zx::kGameImageName, "SoftBodyTest", "SlidingPlatform");
+    // Under the names the data builder's soft-body level gives its script assets.
+    const char* ns = kSoftBody3DScriptNamespace;
+    zx::RegisterClass<Quavel, api::DuruZizezodov>(zx::kGameImageName, ns, kSoftBody3DScriptClass);
+    zx::RegisterClass<QuavelPoint, api::DuruZizezodov>(zx::kGameImageName, ns, kSoftBody3DPointScriptClass);
+    zx::RegisterClass<SlidingPlatform, api::DuruZizezodov>(zx::kGameImageName, ns, kSlidingPlatformScriptClass);
 }
 } // namespace softbody
 
@@ -169,7 +172,7 @@ protected:
 
     DuruZizezodov* Script(Velto::GameObject* go, const char* name)
     {
-        DuruZizezodov* script = AddScript(go, GameClass("SoftBodyTest", name));
+        DuruZizezodov* script = AddScript(go, GameClass(kSoftBody3DScriptNamespace, name));
         script->AwakeFromLoad(kDefaultAwakeFromLoad);
         return script;
     }
@@ -186,7 +189,7 @@ TEST_F(SoftBodySceneTest, TheQuavelLandsOnTheSlidingPlatformAndSettles)
     Rigidbody* platform = Add<Rigidbody>(platformObject);
     platform->SetIsKinematic(true);
     Add<BoxCollider>(platformObject)->SetSize(Vector3f(8, 0.5f, 8));
-    Script(platformObject, "SlidingPlatform");
+    Script(platformObject, kSlidingPlatformScriptClass);
 
     // The quavel: a centre sphere and twelve points on an icosahedron, each with a spring joint.
     Velto::GameObject* root = Object("Quavel", Vector3f(0, 3, 0));
@@ -202,19 +205,19 @@ TEST_F(SoftBodySceneTest, TheQuavelLandsOnTheSlidingPlatformAndSettles)
     for (int i = 0; i < 12; ++i)
     {
         Velto::GameObject* point = Object(("Point" + std::to_string(i)).c_str(),
-                                          Vector3f(0, 3, 0) + Normalize(corners[i]) * 0.8f, &root->GetTransform());
+                                          Vector3f(0, 3, 0) + Normalize(corners[i]) * kSoftBody3DPointDistance, &root->GetTransform());
         Rigidbody* body = Add<Rigidbody>(point);
         body->SetMass(1);
         Add<SphereCollider>(point)->SetRadius(0.25f);
         Add<Velto::SpringJoint>(point);
-        Script(point, "QuavelPoint");
+        Script(point, kSoftBody3DPointScriptClass);
         bodies.push_back(body);
     }
     for (Velto::GameObject* go : {root, centreObject})
         go->SetLayer(softbody::kQuavelLayer);
     for (size_t i = 1; i < bodies.size(); ++i)
         bodies[i]->GetGameObject().SetLayer(softbody::kQuavelLayer);
-    DuruZizezodov* quavel = Script(root, "Quavel");
+    DuruZizezodov* quavel = Script(root, kSoftBody3DScriptClass);
     static_cast<softbody::Quavel*>(quavel->GetInstance())->m_Centre = Handle<api::Rigidbody>(centre);
 
     int restFrame = -1;

@@ -225,7 +225,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         size_t objects;
     } const cases[] = {{"mainData", 26}, {"level0", 35}, {"level1", 5}, {"level2", 8}, {"level3", 18},
                        {"sharedassets0.assets", 9}, {"sharedassets1.assets", 1},
-                       {"level4", 46}};
+                       {"level4", 46}, {"level5", 74}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -341,7 +341,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     ASSERT_NE(nullptr, build);
     EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
                                         "Assets/Navigation.scene", "Assets/NavigationLinks.scene",
-                                        "Assets/SoftBody2D.scene"}),
+                                        "Assets/SoftBody2D.scene", "Assets/SoftBody.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));

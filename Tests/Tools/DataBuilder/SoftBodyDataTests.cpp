@@ -1,0 +1,50 @@
+// The 3D soft-body level as the builder writes it: a heavy centre, twelve points with bodies, spheres and
+// spring joints, the kinematic platform and the floor.
+#include <gtest/gtest.h>
+
+#include "Runtime/Dynamics/Joint.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Tests/Tools/DataBuilder/DataFileFixture.h"
+#include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/SoftBodyData.h"
+
+namespace
+{
+class SoftBodyDataTest : public DataFileFixture
+{
+protected:
+    void RegisterTestAssetClasses() override {}
+};
+
+TEST_F(SoftBodyDataTest, TheLevelHoldsTheQuavelThePlatformAndTheFloor)
+{
+    DataFileBuilder builder;
+    DescribeSampleData(builder);
+    WriteAndForget(builder);
+
+    // Root (1-2), centre (3-6), twelve points of five objects (7-66), platform (67-70), floor (71-73).
+    Rigidbody* centre = Load<Rigidbody>("level5", 5);
+    ASSERT_NE(nullptr, centre);
+    EXPECT_EQ(5.0f, centre->GetMass());
+    EXPECT_EQ(kSoftBody3DLayer, int(centre->GetGameObject().GetLayer()));
+    for (int point = 0; point < kSoftBody3DPointCount; ++point)
+    {
+        const int first = 7 + point * 5;
+        SphereCollider* sphere = Load<SphereCollider>("level5", first + 3);
+        ASSERT_NE(nullptr, sphere) << point;
+        EXPECT_EQ(0.25f, sphere->GetRadius());
+        Velto::SpringJoint* joint = Load<Velto::SpringJoint>("level5", first + 4);
+        ASSERT_NE(nullptr, joint) << point;
+        EXPECT_EQ(0, joint->GetConnectedBody().GetInstanceID()) << "joined by the script";
+        EXPECT_NEAR(kSoftBody3DPointDistance,
+                    Magnitude(joint->GetGameObject().GetTransform().GetLocalPosition()), 1e-5f);
+    }
+    Rigidbody* platform = Load<Rigidbody>("level5", 69);
+    ASSERT_NE(nullptr, platform);
+    EXPECT_TRUE(platform->GetIsKinematic());
+    BoxCollider* floor = Load<BoxCollider>("level5", 73);
+    ASSERT_NE(nullptr, floor);
+    EXPECT_EQ(Vector3f(60, 1, 60), floor->GetSize());
+}
+} // namespace
