@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "Platform/iOS/DeviceProfile.h"
+#include "Platform/iOS/DeviceServices.h"
 #include "Platform/iOS/Digest.h"
 
 using namespace ios;
@@ -125,4 +126,28 @@ TEST(Digest, MD5MatchesKnownDigestsAndMd5sum)
     std::remove(path.c_str());
     ASSERT_EQ(32u, read);
     EXPECT_EQ(std::string(out), MD5Hex(text.data(), text.size()));
+}
+
+TEST(IdentifierForVendor, KeptInItsFolderAndRemadeWhenDamaged)
+{
+    const char* tmp = std::getenv("VELTO_TEST_TMP");
+    std::string folder = std::string(tmp ? tmp : "/tmp") + "/vendor-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder.data()));
+    const std::string first = GetIdentifierForVendor(folder);
+    ASSERT_EQ(36u, first.size());
+    EXPECT_EQ('-', first[8]);
+    EXPECT_EQ(first, GetIdentifierForVendor(folder));
+
+    for (const char* damaged : {"", "not an identifier", "00000000-0000-0000-0000-000000000000"})
+    {
+        std::ofstream(folder + "/identifier-for-vendor", std::ios::binary | std::ios::trunc) << damaged;
+        const std::string remade = GetIdentifierForVendor(folder);
+        EXPECT_EQ(36u, remade.size()) << damaged;
+        EXPECT_NE(damaged, remade);
+        EXPECT_EQ(remade, GetIdentifierForVendor(folder));
+    }
+    EXPECT_EQ("", GetIdentifierForVendor(""));
+    EXPECT_EQ("", GetIdentifierForVendor("/nonexistent/folder"));
+    std::remove((folder + "/identifier-for-vendor").c_str());
+    std::remove(folder.c_str());
 }
