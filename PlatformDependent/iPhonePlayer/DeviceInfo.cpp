@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "Platform/iOS/Application.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/DeviceServices.h"
 #include "Platform/iOS/Digest.h"
@@ -193,6 +194,16 @@ int GetInternetReachability()
 {
     const int r = ios::GetNetworkReachability();
     return r == ReachableViaCarrierDataNetwork || r == ReachableViaLocalAreaNetwork ? r : NotReachable;
+}
+
+bool IsIdleTimerEnabled()
+{
+    return !ios::Application::Shared().IsIdleTimerDisabled();
+}
+
+void SetIdleTimerEnabled(bool enabled)
+{
+    ios::Application::Shared().SetIdleTimerDisabled(!enabled);
 }
 
 bool ComputeMD5Hash(const uint8_t* data, size_t length, uint8_t out[16])

@@ -61,6 +61,9 @@ iPhoneGeneration GetGenerationOfModel(const std::string& model);
 int GetDPIOfGeneration(int generation);
 
 int GetInternetReachability();
+// The idle timer dims and locks the screen; it runs unless the application disables it.
+bool IsIdleTimerEnabled();
+void SetIdleTimerEnabled(bool enabled);
 bool ComputeMD5Hash(const uint8_t* data, size_t length, uint8_t out[16]);
 
 namespace iphone

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Platform/iOS/Application.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/Digest.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
@@ -32,6 +33,7 @@ protected:
             unsetenv("LANG");
         SetApplicationHomeFolder(m_Home);
         ios::ResetCurrentDeviceProfile();
+        ios::Application::Shared().Reset();
         ResetDeviceInfoCaches();
     }
     void UseProfile(const char* name, const char* version = nullptr)
@@ -144,6 +146,16 @@ TEST_F(DeviceInfo, IdentifierFrom7IsRandomAndKeptInTheHomeFolder)
     SetApplicationHomeFolder(other.Path());
     ResetDeviceInfoCaches();
     EXPECT_NE(first, VeltoDeviceUniqueIdentifier());
+}
+
+TEST_F(DeviceInfo, IdleTimerIsTheApplicationsNegatedFlag)
+{
+    EXPECT_TRUE(IsIdleTimerEnabled());
+    SetIdleTimerEnabled(false);
+    EXPECT_TRUE(ios::Application::Shared().IsIdleTimerDisabled());
+    EXPECT_FALSE(IsIdleTimerEnabled());
+    SetIdleTimerEnabled(true);
+    EXPECT_FALSE(ios::Application::Shared().IsIdleTimerDisabled());
 }
 
 TEST_F(DeviceInfo, ComputeMD5HashMatchesTheDigest)
