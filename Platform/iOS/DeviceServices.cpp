@@ -3,6 +3,7 @@
 #include "Platform/iOS/DeviceServices.h"
 
 #include <sys/utsname.h>
+#include <uuid/uuid.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -159,6 +160,25 @@ std::string GetDeviceUniqueIdentifier(const std::string& folder)
     VeltoGUID guid;
     guid.Init();
     text = GUIDToString(guid);
+    if (!WriteBytesToFile(text.data(), text.size(), path))
+        return std::string();
+    return text;
+}
+
+std::string GetIdentifierForVendor(const std::string& folder)
+{
+    if (folder.empty())
+        return std::string();
+    const std::string path = folder + "/identifier-for-vendor";
+    std::lock_guard<std::mutex> lock(State().lock);
+    std::string text;
+    uuid_t id;
+    if (ReadStringFromFile(&text, path) && text.size() == 36 && uuid_parse(text.c_str(), id) == 0 && !uuid_is_null(id))
+        return text;
+    uuid_generate_random(id);
+    char made[37];
+    uuid_unparse_upper(id, made);
+    text = made;
     if (!WriteBytesToFile(text.data(), text.size(), path))
         return std::string();
     return text;

@@ -35,6 +35,10 @@ void SetDeviceModel(const std::string& model);
 // A random identifier made once and kept in `folder` (as "device-identifier"), so it stays the same
 // across runs; never derived from the hardware or the machine. Empty when the folder cannot be written.
 std::string GetDeviceUniqueIdentifier(const std::string& folder);
+// The vendor identifier: a random UUID ("XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", upper case) made once and
+// kept in `folder` (as "identifier-for-vendor"); a damaged file is replaced. Empty when the folder
+// cannot be written.
+std::string GetIdentifierForVendor(const std::string& folder);
 
 // The pending user-authorization request (bits: 1 camera, 2 microphone) and the reply to it.
 struct UserAuthorizationReply
