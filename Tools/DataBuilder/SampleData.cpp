@@ -38,6 +38,7 @@
 #include "Tools/DataBuilder/NavMeshData.h"
 #include "Tools/DataBuilder/SoftBody2DData.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Tools/DataBuilder/TextureData.h"
 
@@ -311,6 +312,13 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The sixth level: the 2D soft body over a kinematic platform.
     DescribeSoftBody2DLevel(builder, "level4");
     builder.AddObject("level4", *MakeNavMeshSettings(nullptr));
+    // A render target stored with its sizes and formats only; its surfaces are made on first use.
+    RenderTexture* target = Make<RenderTexture>("Share Target");
+    target->SetWidth(256);
+    target->SetHeight(128);
+    target->SetDepthFormat(kDepthFormat16);
+    target->SetAntiAliasing(2);
+    builder.AddObject("sharedassets0.assets", *target);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)
