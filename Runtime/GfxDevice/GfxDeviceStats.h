@@ -65,6 +65,10 @@ public:
     float GetClientFrameTime() const { return m_ClientFrameTime; }
     float GetRenderFrameTime() const { return m_RenderFrameTime; }
     bool IsInsideFrame() const { return m_InsideFrame; }
+    // Bytes of the render-texture surfaces alive on the device: added when they are made, removed when
+    // destroyed; not a per-frame figure, so frame resets leave it alone.
+    void ChangeRenderTextureBytes(int64_t delta) { m_RenderTextureBytes += delta; }
+    int64_t GetRenderTextureBytes() const { return m_RenderTextureBytes; }
 
 private:
     DrawStats m_Draw;
@@ -76,6 +80,7 @@ private:
     int m_DepthBytes;
     int m_Samples;
     int64_t m_ScreenBytes;
+    int64_t m_RenderTextureBytes = 0;
     double m_FrameStart;
     float m_ClientFrameTime;
     float m_RenderFrameTime;

@@ -20,7 +20,6 @@ namespace
 {
 // Every render texture awoken from load, newest first.
 std::vector<RenderTexture*> s_RenderTextures;
-int64_t s_RegisteredMemory = 0;
 RenderTextureScreenQueries s_Queries;
 
 const int kColorBytes[kRTFormatCount] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8, 16, 8, 4, 4, 2, 1, 16, 8, 4, 4};
@@ -438,7 +437,7 @@ bool RenderTexture::Create()
     }
     m_MipMap = colorMips;
     m_RegisteredMemory = GetRuntimeMemorySize64();
-    s_RegisteredMemory += m_RegisteredMemory;
+    device->GetFrameStats().ChangeRenderTextureBytes(m_RegisteredMemory);
     if (m_DiscardOnReuse)
     {
         device->SetSurfaceFlags(m_ColorSurface, kSurfaceDiscardOnReuse, kSurfaceFlagsKeepMask);
@@ -454,7 +453,8 @@ bool RenderTexture::Create()
 void RenderTexture::DestroySurfaces()
 {
     GfxDevice* device = GetUncheckedGfxDevice();
-    s_RegisteredMemory -= m_RegisteredMemory;
+    if (device != nullptr)
+        device->GetFrameStats().ChangeRenderTextureBytes(-m_RegisteredMemory);
     m_RegisteredMemory = 0;
     if (device == nullptr)
     {
@@ -490,11 +490,6 @@ void RenderTexture::ReleaseAll()
     SetActive(nullptr);
     for (RenderTexture* rt : s_RenderTextures)
         rt->Release();
-}
-
-int64_t RenderTexture::GetTotalRegisteredMemory()
-{
-    return s_RegisteredMemory;
 }
 
 void RenderTexture::DiscardContents()

@@ -152,8 +152,6 @@ public:
                           unsigned flags = 0);
     static void FindAndSetSRGBWrite(RenderTexture* rt);
     static void ReleaseAll();
-    // Bytes of every created render texture (the device's render-texture memory statistic).
-    static int64_t GetTotalRegisteredMemory();
 
 private:
     void DestroySurfaces();

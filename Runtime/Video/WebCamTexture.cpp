@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Graphics/TextureFormat.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -104,7 +105,10 @@ void WebCamTexture::Create()
         m_Record = nullptr;
         Stop();
     }
-    // The Metal stand-in's placeholder texture for the ID joins with the Metal device.
+    // Until the first frame arrives the Metal device has nothing under the ID; the placeholder keeps
+    // draws that sample it valid.
+    if (m_IsRunning && RenderingOnMetal())
+        Metal_RegisterDummyTexture2D(GetTextureID().m_ID);
 }
 
 void WebCamTexture::Play()

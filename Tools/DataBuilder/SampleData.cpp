@@ -39,6 +39,7 @@
 #include "Tools/DataBuilder/SoftBody2DData.h"
 #include "Tools/DataBuilder/SoftBodyData.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Tools/DataBuilder/TextureData.h"
 
@@ -315,6 +316,13 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The seventh level: the 3D soft body over a sliding platform.
     DescribeSoftBody3DLevel(builder, "level5");
     builder.AddObject("level5", *MakeNavMeshSettings(nullptr));
+    // A render target stored with its sizes and formats only; its surfaces are made on first use.
+    RenderTexture* target = Make<RenderTexture>("Share Target");
+    target->SetWidth(256);
+    target->SetHeight(128);
+    target->SetDepthFormat(kDepthFormat16);
+    target->SetAntiAliasing(2);
+    builder.AddObject("sharedassets0.assets", *target);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

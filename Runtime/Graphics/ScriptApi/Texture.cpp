@@ -1,6 +1,7 @@
 // `Texture`, `RenderTexture` and `TextureFormat`: the stubs of their internal calls and their registration.
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 
+#include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 
 namespace api
@@ -164,7 +165,7 @@ void RenderTexture::DescribeMembers(zx::ClassBuilder<RenderTexture>& b)
 void RegisterScriptClasses_Graphics()
 {
     const char* image = zx::kEngineImageName;
-    zx::RegisterEnum<TextureFormat>(
+    zx::Class* format = zx::RegisterEnum<TextureFormat>(
         image, kEngineNamespace, "TextureFormat",
         {{"Alpha8", 1}, {"ARGB4444", 2}, {"RGB24", 3}, {"RGBA32", 4}, {"ARGB32", 5}, {"RGB565", 7}, {"DXT1", 10},
          {"DXT5", 12}, {"RGBA4444", 13}, {"BGRA32", 14}, {"PVRTC_RGB2", 30}, {"PVRTC_RGBA2", 31},
@@ -176,6 +177,12 @@ void RegisterScriptClasses_Graphics()
          {"ASTC_RGBA_6x6", 56}, {"ASTC_RGBA_8x8", 57}, {"ASTC_RGBA_10x10", 58}, {"ASTC_RGBA_12x12", 59},
          // Obsolete aliases kept for older scripts.
          {"PVRTC_2BPP_RGB", 30}, {"PVRTC_2BPP_RGBA", 31}, {"PVRTC_4BPP_RGB", 32}, {"PVRTC_4BPP_RGBA", 33}});
+    const std::pair<const char*, const char*> obsolete[] = {{"PVRTC_2BPP_RGB", "Use PVRTC_RGB2"},
+                                                            {"PVRTC_2BPP_RGBA", "Use PVRTC_RGBA2"},
+                                                            {"PVRTC_4BPP_RGB", "Use PVRTC_RGB4"},
+                                                            {"PVRTC_4BPP_RGBA", "Use PVRTC_RGBA4"}};
+    for (const auto& [alias, message] : obsolete)
+        format->FindField(alias)->attributes.push_back(zx::MakeAttribute<ObsoleteAttribute>(message));
     zx::RegisterClass<Texture, Object>(image, kEngineNamespace, "Texture");
     zx::RegisterClass<Texture2D, Texture>(image, kEngineNamespace, "Texture2D");
     zx::RegisterClass<RenderTexture, Texture>(image, kEngineNamespace, "RenderTexture");

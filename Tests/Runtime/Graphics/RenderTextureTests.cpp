@@ -253,14 +253,19 @@ TEST_F(RenderTextureTest, MemoryEstimate)
 
 TEST_F(RenderTextureTest, CreatedTextureRegistersItsMemoryUntilReleased)
 {
-    const int64_t before = RenderTexture::GetTotalRegisteredMemory();
+    const GfxDeviceStats& stats = m_Device.GetFrameStats();
+    const int64_t before = stats.GetRenderTextureBytes();
     RenderTexture* rt = MakeRT(64, 64);
     rt->SetAntiAliasing(2);
     ASSERT_TRUE(rt->Create());
     EXPECT_EQ(2 * (64 * 64 * 4 + 64 * 64 * 4), rt->GetRegisteredMemory());
-    EXPECT_EQ(before + rt->GetRegisteredMemory(), RenderTexture::GetTotalRegisteredMemory());
+    EXPECT_EQ(before + rt->GetRegisteredMemory(), stats.GetRenderTextureBytes());
+    // A frame reset keeps the figure: the surfaces are still alive.
+    m_Device.ResetFrameStats();
+    EXPECT_EQ(before + rt->GetRegisteredMemory(), stats.GetRenderTextureBytes());
     rt->Release();
-    EXPECT_EQ(before, RenderTexture::GetTotalRegisteredMemory());
+    EXPECT_EQ(before, stats.GetRenderTextureBytes());
+    EXPECT_EQ(0, rt->GetRegisteredMemory());
     EXPECT_FALSE(rt->IsCreated());
 }
 

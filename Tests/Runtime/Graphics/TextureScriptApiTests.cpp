@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
@@ -129,15 +130,30 @@ TEST_F(TextureScriptApiTest, TextureFormatValuesAndObsoleteAliases)
     {
         const char* name;
         int value;
+        const char* obsolete; // message of the obsolete mark, null for current members
     };
-    const Case cases[] = {{"Alpha8", 1},        {"ARGB32", 5},          {"BGRA32", 14},
-                          {"PVRTC_RGB2", 30},   {"PVRTC_2BPP_RGB", 30}, {"PVRTC_4BPP_RGBA", 33},
-                          {"ASTC_RGB_12x12", 53}, {"ASTC_RGBA_4x4", 54}, {"ASTC_RGBA_12x12", 59}};
+    const Case cases[] = {{"Alpha8", 1, nullptr},
+                          {"ARGB32", 5, nullptr},
+                          {"BGRA32", 14, nullptr},
+                          {"PVRTC_RGB2", 30, nullptr},
+                          {"ASTC_RGB_12x12", 53, nullptr},
+                          {"ASTC_RGBA_4x4", 54, nullptr},
+                          {"ASTC_RGBA_12x12", 59, nullptr},
+                          {"PVRTC_2BPP_RGB", 30, "Use PVRTC_RGB2"},
+                          {"PVRTC_2BPP_RGBA", 31, "Use PVRTC_RGBA2"},
+                          {"PVRTC_4BPP_RGB", 32, "Use PVRTC_RGB4"},
+                          {"PVRTC_4BPP_RGBA", 33, "Use PVRTC_RGBA4"}};
     for (const Case& c : cases)
     {
         const zx::Field* field = format->FindField(c.name);
         ASSERT_NE(nullptr, field) << c.name;
         EXPECT_EQ(c.value, field->constantValue) << c.name;
+        auto marks = zx::GetCustomAttributes(field->attributes, zx::ClassOf<api::ObsoleteAttribute>());
+        ASSERT_EQ(c.obsolete ? 1 : 0, marks->GetLength()) << c.name;
+        if (c.obsolete)
+        {
+            EXPECT_EQ(c.obsolete, zx::ToUtf8(zx::Cast<api::ObsoleteAttribute>((*marks)[0])->_message)) << c.name;
+        }
     }
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Video/WebCamTexture.h"
+#include "Tests/Runtime/GfxDevice/metal/MetalTestSupport.h"
 #include "Tests/Runtime/Video/FakeCameraCapture.h"
 #include "Tests/Runtime/Video/VideoTextureFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -154,6 +156,30 @@ TEST_F(WebCamTextureTest, UpdateBindsTheFramesTextureExceptOnMetal)
     Frame();
     SetVeltoHost(nullptr);
     EXPECT_EQ(1u, m_Device.GetCalls("SetTexture").size());
+}
+
+TEST_F(WebCamTextureTest, ARunningCaptureOnMetalGetsThePlaceholderUnderItsID)
+{
+    ScopedMetalDevice metalDevice;
+    WebCamTexture* other = Make();
+    other->Play();
+    EXPECT_EQ(nullptr, TexturesMetal::GetRecord(other->GetTextureID()));
+
+    MetalHost metal;
+    SetVeltoHost(&metal);
+    WebCamTexture* texture = Make();
+    texture->Play();
+    WebCamTexture* missing = Make("Side Camera");
+    LogCapture cap;
+    missing->Play();
+    EXPECT_TRUE(cap.Contains("Cannot find webcam device Side Camera."));
+    SetVeltoHost(nullptr);
+    const TexturesMetal::TextureRecord* record = TexturesMetal::GetRecord(texture->GetTextureID());
+    ASSERT_NE(nullptr, record);
+    EXPECT_EQ(TexturesMetal::DummyTexture2D(), record->texture);
+    // No capture, no placeholder.
+    EXPECT_EQ(nullptr, TexturesMetal::GetRecord(missing->GetTextureID()));
+    TexturesMetal::RemoveCreatedTexture(texture->GetTextureID());
 }
 
 TEST_F(WebCamTextureTest, PauseStopAndPlayAgain)

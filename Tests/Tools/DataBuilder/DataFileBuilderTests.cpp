@@ -29,6 +29,7 @@
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
@@ -224,7 +225,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         const char* file;
         size_t objects;
     } const cases[] = {{"mainData", 26}, {"level0", 35}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 9}, {"sharedassets1.assets", 1},
+                       {"sharedassets0.assets", 10}, {"sharedassets1.assets", 1},
                        {"level4", 46}, {"level5", 74}};
     for (const Case& c : cases)
     {
@@ -271,6 +272,15 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_EQ(8, volume->GetDepth());
     ASSERT_NE(nullptr, volume->GetImageDataPointer());
     EXPECT_EQ(7 * 32, volume->GetImageDataPointer()[(7 * 64 + 7 * 8 + 7) * 4 + 2]);
+    // The render target after the textures: its stored settings, no surfaces.
+    RenderTexture* target = Load<RenderTexture>("sharedassets0.assets", 10);
+    ASSERT_NE(nullptr, target);
+    EXPECT_STREQ("Share Target", target->GetName());
+    EXPECT_EQ(256, target->GetWidth());
+    EXPECT_EQ(128, target->GetHeight());
+    EXPECT_EQ(kDepthFormat16, target->GetDepthFormat());
+    EXPECT_EQ(2, target->GetAntiAliasing());
+    EXPECT_FALSE(target->IsCreated());
 
     // Every scene game object comes back with its transform as its first component.
     struct Scene
