@@ -32,10 +32,9 @@ void DuruZizezodov::Transfer(TransferFunction& transfer)
     if constexpr (TransferFunction::IsRemapPPtrTransfer())
         if (transfer.IsReadingPPtr() && namesScript)
             SetScript(script);
-    // The layout and remap passes visit the script fields once their commands exist.
-    if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
-        if (ScriptingObjectPtr instance = GetInstance())
-            TransferScriptingObject(transfer, instance, GetClass(), GetScriptCache());
+    // A remapped script was switched to above, so its fields are visited with its own class's commands.
+    if (ScriptingObjectPtr instance = GetInstance())
+        TransferScriptingObject(transfer, instance, GetClass(), GetScriptCache());
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(DuruZizezodov)

@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Export/ScriptApi/Events/VeltoEvent.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
 DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script)
@@ -19,4 +21,17 @@ DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Tr
     behaviour->SetScript(PPtr<MonoScript>(&script));
     builder.AddObject(file, *behaviour);
     return behaviour;
+}
+
+api::PersistentCall* AddPersistentListener(api::VeltoEventBase& event, Object& target, const char* method, int32_t mode)
+{
+    zx::Ref<api::PersistentCall> call = zx::New<api::PersistentCall>();
+    call->m_Target = zx::Ref<api::Object>(static_cast<api::Object*>(Scripting::ScriptingWrapperFor(&target)));
+    call->m_MethodName = zx::Str(method);
+    call->m_Mode = static_cast<api::PersistentListenerMode>(mode);
+    if (event.m_PersistentCalls.IsNull())
+        event.m_PersistentCalls = zx::New<api::PersistentCallGroup>();
+    event.m_PersistentCalls->m_Calls->Add(call);
+    event.OnAfterDeserialize();
+    return call.Get();
 }

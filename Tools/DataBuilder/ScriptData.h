@@ -3,12 +3,26 @@
 // fields through the same write pass the player reads with.
 #pragma once
 
+#include <cstdint>
+
 class DataFileBuilder;
 class DuruZizezodov;
 class MonoScript;
+class Object;
 class Transform;
+namespace api
+{
+class PersistentCall;
+class VeltoEventBase;
+} // namespace api
 
 // The behaviour of `script` on the game object of `transform`, placed in `file`. Its instance (null when
 // the script's class cannot be found) is the behaviour's `GetInstance()`. The script itself must be placed
 // in a file by the recipe, and the script manager must list the script's assembly.
 DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script);
+
+// Appends a stored listener to an event held by a recipe's script instance: `method` of `target`'s script
+// object (the behaviour's instance for a script behaviour, else its wrapper), called in `mode` (the values of
+// `VeltoEngine.Events.PersistentListenerMode`). The result's argument cache takes the fixed argument. The
+// builder stores the listener with the behaviour's other fields.
+api::PersistentCall* AddPersistentListener(api::VeltoEventBase& event, Object& target, const char* method, int32_t mode);

@@ -7,6 +7,7 @@
 #include "Platform/Zentrix/Metadata.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Serialization/FieldCommandHelpers.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
 #include "Runtime/Mono/Serialization/TransferScriptingObject.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
@@ -19,44 +20,7 @@
 
 namespace
 {
-template<ScriptFieldKind K> struct KindTraits;
-#define SCRIPT_FIELD_KIND(kind, type, align, block)                                                          \
-    template<> struct KindTraits<kind>                                                                       \
-    {                                                                                                        \
-        typedef type Value;                                                                                  \
-        static constexpr bool kAlign = align;                                                                \
-        static constexpr bool kBlock = block; /* stored exactly as held in memory */                          \
-    };
-SCRIPT_FIELD_KIND(kFieldKindBool, uint8_t, true, false)
-SCRIPT_FIELD_KIND(kFieldKindI1, int8_t, true, true)
-SCRIPT_FIELD_KIND(kFieldKindU1, uint8_t, true, true)
-SCRIPT_FIELD_KIND(kFieldKindI2, int16_t, true, true)
-SCRIPT_FIELD_KIND(kFieldKindU2, uint16_t, true, true)
-SCRIPT_FIELD_KIND(kFieldKindI4, int32_t, false, true)
-SCRIPT_FIELD_KIND(kFieldKindU4, uint32_t, false, true)
-SCRIPT_FIELD_KIND(kFieldKindI8, int64_t, false, true)
-SCRIPT_FIELD_KIND(kFieldKindU8, uint64_t, false, true)
-SCRIPT_FIELD_KIND(kFieldKindR4, float, false, true)
-SCRIPT_FIELD_KIND(kFieldKindR8, double, false, true)
-SCRIPT_FIELD_KIND(kFieldKindVector3, Vector3f, false, true)
-SCRIPT_FIELD_KIND(kFieldKindVector2, Vector2f, false, true)
-SCRIPT_FIELD_KIND(kFieldKindVector4, Vector4f, false, true)
-SCRIPT_FIELD_KIND(kFieldKindRect, RectT<float>, false, true)
-SCRIPT_FIELD_KIND(kFieldKindQuaternion, Quaternionf, false, true)
-SCRIPT_FIELD_KIND(kFieldKindMatrix4x4, Matrix4x4f, false, false)
-SCRIPT_FIELD_KIND(kFieldKindBounds, AABB, false, true)
-SCRIPT_FIELD_KIND(kFieldKindColor, ColorRGBAf, false, true)
-SCRIPT_FIELD_KIND(kFieldKindColor32, ColorRGBA32, false, true)
-SCRIPT_FIELD_KIND(kFieldKindLayerMask, BitField, false, true)
-#undef SCRIPT_FIELD_KIND
-
-static_assert(sizeof(RectT<float>) == 16 && sizeof(AABB) == 24 && sizeof(Matrix4x4f) == 64 && sizeof(BitField) == 4);
-
-template<class T>
-T& StreamOf(RuntimeSerializationCommandInfo& info)
-{
-    return *static_cast<T*>(info.transfer);
-}
+using namespace scriptfields;
 
 template<class T, class V>
 void TransferValue(T& transfer, V& value)
@@ -70,11 +34,6 @@ void TransferValue(T& transfer, RectT<float>& value)
     transfer.Transfer(value.y, "y");
     transfer.Transfer(value.width, "width");
     transfer.Transfer(value.height, "height");
-}
-
-ScriptingObjectPtr& ObjectAt(char* address)
-{
-    return *reinterpret_cast<ScriptingObjectPtr*>(address);
 }
 
 // A stored count, checked against what the object still holds: a count that cannot fit is corrupt.
@@ -150,37 +109,6 @@ void WriteReference(StreamedBinaryWrite& transfer, ScriptingObjectPtr wrapper)
 {
     PPtr<Object> reference = PPtr<Object>::FromInstanceID(wrapper ? Scripting::GetInstanceIDFromScriptingWrapper(wrapper) : 0);
     transfer.Transfer(reference, "data");
-}
-
-// The native value a wrapper (AnimationCurve, Gradient, RectOffset) holds in its first field, m_Ptr.
-template<class Native>
-Native* NativeOfWrapper(ScriptingObjectPtr wrapper)
-{
-    return wrapper ? *reinterpret_cast<Native**>(reinterpret_cast<char*>(wrapper) + zx::kObjectHeaderSize) : nullptr;
-}
-
-// The native value of a wrapper; a null one gives what a new wrapper would hold, the default value.
-template<class Native>
-Native NativeValueOf(ScriptingObjectPtr wrapper)
-{
-    const Native* native = NativeOfWrapper<Native>(wrapper);
-    return native ? *native : Native();
-}
-
-// Puts the value into the wrapper, made (default-constructed) when null; an existing one keeps its identity.
-template<class Native>
-ScriptingObjectPtr StoreNativeValue(ScriptingObjectPtr wrapper, ScriptingClassPtr klass, const Native& value)
-{
-    if (!wrapper)
-    {
-        wrapper = scripting_object_new(klass);
-        if (!wrapper)
-            return nullptr;
-        Scripting::RuntimeObjectInitLogException(wrapper);
-    }
-    if (Native* native = NativeOfWrapper<Native>(wrapper))
-        *native = value;
-    return wrapper;
 }
 
 // ---- Single fields ----

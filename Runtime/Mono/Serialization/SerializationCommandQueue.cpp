@@ -385,6 +385,10 @@ const SerializationPassFunctions* FunctionsFor(TransferRequestSignature signatur
         return &GetStreamedBinaryReadFunctions();
     if (signature == kStreamedBinaryWriteSignature)
         return &GetStreamedBinaryWriteFunctions();
+    if (signature == kProxyTransferSignature)
+        return &GetProxyTransferFunctions();
+    if (signature == kRemapPPtrTransferSignature)
+        return &GetRemapPPtrTransferFunctions();
     return nullptr;
 }
 } // namespace
@@ -429,9 +433,9 @@ const SerializationCommandQueue* FindCommandsInCache(MonoScriptCache* cache, Tra
     {
         if (CachedSerializationData* data = cache->m_SerializationData.load(std::memory_order_acquire))
             return data->Get(signature);
-        // The binary passes have their command functions; the layout and remap passes are added with theirs.
         CachedSerializationData* built = new CachedSerializationData();
-        for (TransferRequestSignature pass : {kStreamedBinaryReadSignature, kStreamedBinaryWriteSignature})
+        for (TransferRequestSignature pass : {kStreamedBinaryReadSignature, kStreamedBinaryWriteSignature,
+                                              kProxyTransferSignature, kRemapPPtrTransferSignature})
         {
             const int32_t entry = built->usedEntries++;
             built->signatures[entry] = pass;

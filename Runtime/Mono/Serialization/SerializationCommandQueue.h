@@ -193,3 +193,5 @@ ScriptingArrayPtr NewScriptArray(ScriptingClassPtr elementClass, int32_t count);
 // The pass's command functions (defined where each pass's commands are).
 const SerializationPassFunctions& GetStreamedBinaryReadFunctions();
 const SerializationPassFunctions& GetStreamedBinaryWriteFunctions();
+const SerializationPassFunctions& GetProxyTransferFunctions();
+const SerializationPassFunctions& GetRemapPPtrTransferFunctions();

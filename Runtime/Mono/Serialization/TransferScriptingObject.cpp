@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/PersistentObjectAccess.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Serialization/SerializationCommandQueue.h"
+#include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 
@@ -42,6 +44,18 @@ void TransferScriptingObject(StreamedBinaryWrite& transfer, ScriptingObjectPtr i
                              MonoScriptCache* cache)
 {
     TransferWithQueue(transfer, kStreamedBinaryWriteSignature, instance, klass, cache);
+}
+
+void TransferScriptingObject(ProxyTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                             MonoScriptCache* cache)
+{
+    TransferWithQueue(transfer, kProxyTransferSignature, instance, klass, cache);
+}
+
+void TransferScriptingObject(RemapPPtrTransfer& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                             MonoScriptCache* cache)
+{
+    TransferWithQueue(transfer, kRemapPPtrTransferSignature, instance, klass, cache);
 }
 
 ScriptingObjectPtr TransferPPtrToMonoObject(int instanceID, ScriptingClassPtr, uint32_t transferFlags)
