@@ -204,21 +204,21 @@ TEST_F(ScriptFieldLayoutAndRemapTest, ABehaviourDescribesItsEngineDataThenItsFie
     DuruZizezodov* behaviour = AddScript(MakeGameObject("Holder"), Klass("Four"));
     TypeTree tree;
     GenerateTypeTree(*behaviour, &tree);
-    EXPECT_EQ("DuruZizezodov Base -1 0\n"
-              "  PPtr<GameObject> m_GameObject 8 0\n"
-              "    int m_FileID 4 1\n"
-              "    int m_PathID 4 1\n"
-              "  UInt8 m_Enabled 1 4000\n"
+    EXPECT_EQ("DuruZizezodov Base -1 8000\n"
+              "  PPtr<GameObject> m_GameObject 8 10041\n"
+              "    int m_FileID 4 10041\n"
+              "    int m_PathID 4 10041\n"
+              "  UInt8 m_Enabled 1 4101\n"
               "  PPtr<MonoScript> m_Script 8 0\n"
               "    int m_FileID 4 1\n"
               "    int m_PathID 4 1\n"
-              "  string m_Name -1 4001\n"
-              "    Array Array -1 8001\n"
+              "  string m_Name -1 c001\n"
+              "    Array Array -1 4001\n"
               "      int size 4 1\n"
               "      char data 1 1\n"
               "  int count 4 800\n"
               "  UInt8 flag 1 4900\n"
-              "  string label -1 c800\n"
+              "  string label -1 8800\n"
               "    Array Array -1 4801\n"
               "      int size 4 801\n"
               "      char data 1 801\n"
@@ -233,16 +233,16 @@ TEST_F(ScriptFieldLayoutAndRemapTest, ABehaviourDescribesItsEngineDataThenItsFie
     const std::string bareDump = Dump(tree);
     EXPECT_EQ(std::string::npos, bareDump.find("count"));
     EXPECT_EQ(0u, bareDump.rfind("DuruZizezodov Base", 0));
-    EXPECT_NE(std::string::npos, bareDump.find("  string m_Name -1 4001\n"));
+    EXPECT_NE(std::string::npos, bareDump.find("  string m_Name -1 c001\n"));
     EXPECT_EQ(4u, tree.m_Children.size());
 }
 
 TEST_F(ScriptFieldLayoutAndRemapTest, CollectionsAndMathValuesDescribeOneElement)
 {
-    EXPECT_EQ("Fields Base -1 0\n"
-              "  vector points -1 200800\n"
-              "    Array Array -1 200800\n"
-              "      int size 4 200800\n"
+    EXPECT_EQ("Fields Base -1 8000\n"
+              "  vector points -1 800\n"
+              "    Array Array -1 800\n"
+              "      int size 4 800\n"
               "      Vector3f data 12 200800\n"
               "        float x 4 200800\n"
               "        float y 4 200800\n"
@@ -264,10 +264,10 @@ TEST_F(ScriptFieldLayoutAndRemapTest, CollectionsAndMathValuesDescribeOneElement
               "    Array Array -1 4800\n"
               "      int size 4 800\n"
               "      UInt8 data 1 800\n"
-              "  vector names -1 800\n"
-              "    Array Array -1 800\n"
+              "  vector names -1 8800\n"
+              "    Array Array -1 8800\n"
               "      int size 4 800\n"
-              "      string data -1 800\n"
+              "      string data -1 8800\n"
               "        Array Array -1 4801\n"
               "          int size 4 801\n"
               "          char data 1 801\n"
@@ -329,7 +329,7 @@ TEST_F(ScriptFieldLayoutAndRemapTest, AWritingPassStoresNewIdentifiersAndFillsNu
     refs->items = zx::New<zx::List<zx::Ref<Item>>>();
     refs->items->Add(zx::New<Item>());
     refs->items->Add(zx::Ref<Item>()); // a null element gets a default instance
-    refs->items->Data()[0]->link = WrapperOf(a->GetTransform());
+    (*refs->items)[0]->link = WrapperOf(a->GetTransform());
 
     RecordingFunctor functor;
     functor.remap[a->GetTransform().GetInstanceID()] = b->GetTransform().GetInstanceID();
@@ -337,8 +337,8 @@ TEST_F(ScriptFieldLayoutAndRemapTest, AWritingPassStoresNewIdentifiersAndFillsNu
     EXPECT_EQ(&b->GetTransform(), Scripting::GetCachedPtrFromScriptingWrapper(refs->target.GetObject()));
     ASSERT_FALSE(refs->targets.IsNull());
     EXPECT_EQ(0, refs->targets->GetLength());
-    EXPECT_EQ(&b->GetTransform(), Scripting::GetCachedPtrFromScriptingWrapper(refs->items->Data()[0]->link.GetObject()));
-    ASSERT_FALSE(refs->items->Data()[1].IsNull());
+    EXPECT_EQ(&b->GetTransform(), Scripting::GetCachedPtrFromScriptingWrapper((*refs->items)[0]->link.GetObject()));
+    ASSERT_FALSE((*refs->items)[1].IsNull());
     ASSERT_FALSE(refs->style.IsNull()); // the null style was read as a default one and stored
 }
 
