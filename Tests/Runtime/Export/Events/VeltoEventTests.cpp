@@ -200,6 +200,11 @@ TEST_F(VeltoEventTest, RemovingAnActionAddedTwiceRemovesBothAndLeavesPersistentC
     event->Invoke(1.0f);
     EXPECT_EQ((std::vector<std::string>{"L float 1", "R1 1"}), Log());
     EXPECT_THROW(event->RemoveListener(zx::Ref<FloatAction>()), zx::ScriptException);
+    // A null action is accepted and fails each invocation when its turn comes.
+    event->AddListener(zx::Ref<FloatAction>());
+    Log().clear();
+    EXPECT_THROW(event->Invoke(2.0f), zx::ScriptException);
+    EXPECT_EQ((std::vector<std::string>{"L float 2", "R1 2"}), Log());
 }
 
 TEST_F(VeltoEventTest, DeserializingMarksTheEventSoTheNextInvocationRebuildsOnce)
