@@ -62,8 +62,11 @@ void CleanupShaderSystem()
 }
 } // namespace
 
+void RegisterSubProgramAccess(); // SubProgramAccess.cpp
+
 void RegisterEngineModule_Shaders()
 {
+    RegisterSubProgramAccess();
     RegisterModuleInfo({&RegisterShadersClasses, nullptr});
     ModuleHooks& hooks = GetModuleHooks();
     hooks.engineSteps[kEngineStepInitializeShaderSystem] = &InitializeShaderSystem;

@@ -1,16 +1,21 @@
-// BuffersMetal: buffers from bytes, the frame numbers of the buffer layer, mesh buffers and dynamic chunks.
+// BuffersMetal: buffers from bytes, the frame rings, mesh buffers and dynamic chunks.
+//
+// Sections: buffers and rings; mesh buffers; drawing; dynamic chunks.
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/VertexBufferData.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
-#include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
 #include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
+#include "Runtime/GfxDevice/metal/VertexDeclarationsMetal.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+// ---- Buffers and rings ------------------------------------------------------------------------------------
 
 namespace metal
 {
@@ -30,9 +35,71 @@ MTLBuffer* CreateBuffer(const void* bytes, size_t length)
         ErrorString(Format("Metal: a buffer of %zu bytes could not be made", length));
     return made;
 }
+
+uint8_t* BeginWriteBuffer(MTLBuffer* buffer, size_t offset)
+{
+    return buffer != nullptr ? static_cast<uint8_t*>(buffer->contents()) + offset : nullptr;
+}
+
+MTLBuffer* UpdateBuffer(MTLBuffer* buffer, bool forceNew, const void* bytes, size_t length, size_t* outLength)
+{
+    if (buffer != nullptr && buffer->length() == length && !forceNew)
+    {
+        if (bytes != nullptr)
+            std::memcpy(buffer->contents(), bytes, length);
+    }
+    else
+    {
+        if (buffer != nullptr)
+            buffer->release();
+        buffer = CreateBuffer(bytes, length);
+    }
+    if (outLength != nullptr)
+        *outLength = buffer != nullptr ? buffer->length() : 0;
+    return buffer;
+}
+
+void EnsureDynamicBufferLength(DynamicBuffer& slot, size_t size)
+{
+    const size_t padded = PaddedSize(size);
+    if (slot.buffer != nullptr && slot.capacity >= slot.used + padded)
+        return;
+    // A replaced buffer stays alive while encoded draws still hold it.
+    const size_t length = std::max(slot.used + padded, slot.nominal);
+    SetRetained<MTLBuffer>(slot.buffer, nullptr);
+    slot.buffer = CreateBuffer(nullptr, length);
+    slot.capacity = slot.buffer != nullptr ? length : 0;
+    slot.used = 0;
+}
+
+int StepRing(DynamicBuffer (&ring)[3], int frame)
+{
+    const int index = int(uint32_t(frame) % 3u);
+    DynamicBuffer& slot = ring[index];
+    // Signed difference, so frame numbers that wrap still compare right.
+    if (slot.frame >= 0 && int(uint32_t(slot.frame) - uint32_t(buffer::g_SafeFrame)) > 0)
+        slot.capacity = 0;
+    slot.frame = frame;
+    slot.used = 0;
+    return index;
+}
+
+void ReleaseRing(DynamicBuffer (&ring)[3])
+{
+    for (DynamicBuffer& slot : ring)
+    {
+        SetRetained<MTLBuffer>(slot.buffer, nullptr);
+        slot = DynamicBuffer{nullptr, 0, 0, -1, slot.nominal};
+    }
+}
 } // namespace metal
 
 // ---- Mesh buffers -----------------------------------------------------------------------------------------
+
+metal::DynamicBuffer MetalVBO::ms_CustomIB[3] = {{nullptr, 0, 0, -1, 131072},
+                                                 {nullptr, 0, 0, -1, 131072},
+                                                 {nullptr, 0, 0, -1, 131072}};
+int MetalVBO::ms_CurFrameCustomIB = 0;
 
 MetalVBO::~MetalVBO()
 {
@@ -59,13 +126,7 @@ void MetalVBO::UpdateVertexData(const VertexBufferData& buffer)
     }
     // The same size is rewritten in place, unless the GPU may still read the buffer: then it is replaced.
     const bool inFlight = m_LastUsedFrame > metal::buffer::g_SafeFrame;
-    if (m_VertexBuffer != nullptr && m_VertexBuffer->length() == size_t(m_DataSize) && !inFlight)
-    {
-        std::memcpy(m_VertexBuffer->contents(), m_Data, size_t(m_DataSize));
-        return;
-    }
-    metal::SetRetained<MTLBuffer>(m_VertexBuffer, nullptr);
-    m_VertexBuffer = metal::CreateBuffer(m_Data, size_t(m_DataSize));
+    m_VertexBuffer = metal::UpdateBuffer(m_VertexBuffer, inFlight, m_Data, size_t(m_DataSize), nullptr);
 }
 
 void MetalVBO::UpdateIndexData(const IndexBufferData& buffer)
@@ -75,16 +136,30 @@ void MetalVBO::UpdateIndexData(const IndexBufferData& buffer)
         metal::SetRetained<MTLBuffer>(m_IndexBuffer, nullptr);
         return;
     }
-    const size_t bytes = size_t(buffer.count) * 2;
     const bool inFlight = m_LastUsedFrame > metal::buffer::g_SafeFrame;
     m_IndexCount = uint32_t(buffer.count);
-    if (m_IndexBuffer != nullptr && m_IndexBuffer->length() == bytes && !inFlight)
-    {
-        std::memcpy(m_IndexBuffer->contents(), buffer.indices, bytes);
-        return;
-    }
-    metal::SetRetained<MTLBuffer>(m_IndexBuffer, nullptr);
-    m_IndexBuffer = metal::CreateBuffer(buffer.indices, bytes);
+    m_IndexBuffer = metal::UpdateBuffer(m_IndexBuffer, inFlight, buffer.indices, size_t(buffer.count) * 2, nullptr);
+}
+
+uint16_t* MetalVBO::MapDynamicIndexBuffer(uint32_t indexCount, size_t* outBytes)
+{
+    const size_t bytes = size_t(std::min(indexCount, kMaxScratchIndices)) * 2;
+    metal::DynamicBuffer& slot = CurrentScratch();
+    slot.nominal = std::max<size_t>(slot.nominal, 131072);
+    metal::EnsureDynamicBufferLength(slot, bytes);
+    *outBytes = bytes;
+    return reinterpret_cast<uint16_t*>(metal::BeginWriteBuffer(slot.buffer, slot.used));
+}
+
+void MetalVBO::NewFrame(int frame)
+{
+    ms_CurFrameCustomIB = metal::StepRing(ms_CustomIB, frame);
+}
+
+void MetalVBO::CleanupSharedBuffers()
+{
+    metal::ReleaseRing(ms_CustomIB);
+    ms_CurFrameCustomIB = 0;
 }
 
 bool MetalVBO::BindVertexStreams(const ChannelAssigns& channels)
@@ -149,27 +224,31 @@ void MetalVBO::DrawCustomIndexed(const ChannelAssigns& channels, void* indices, 
         metal::DrawQuadsFromIndices(source, indexCount, drawVertexCount);
         return;
     }
-    // Long lists go in pieces of whole primitives, each copied into scratch of its own.
-    const uint32_t kMaxIndices = 64000;
-    const uint32_t piece = topology == kPrimitiveTriangles ? 63999 : kMaxIndices;
-    const bool strip = topology == kPrimitiveTriangleStripDeprecated || topology == kPrimitiveLineStrip;
+    // Long lists go in pieces of whole primitives, each copied into scratch room of its own.
+    const uint32_t piece = topology == kPrimitiveTriangles ? 63999 : kMaxScratchIndices;
     const uint32_t overlap = topology == kPrimitiveTriangleStripDeprecated ? 2 : topology == kPrimitiveLineStrip ? 1 : 0;
     uint32_t start = 0;
     while (start < indexCount)
     {
         uint32_t count = std::min(piece, indexCount - start);
         // A triangle strip piece starts on an even index so its winding is kept.
-        if (strip && overlap == 2 && start + count < indexCount && (count - overlap) % 2 != 0)
+        if (overlap == 2 && start + count < indexCount && (count - overlap) % 2 != 0)
             --count;
-        NSRef<MTLBuffer> scratch = NSRef<MTLBuffer>::Adopt(metal::CreateBuffer(source + start, size_t(count) * 2));
-        if (!scratch)
+        size_t bytes = 0;
+        uint16_t* room = MapDynamicIndexBuffer(count, &bytes);
+        metal::DynamicBuffer& slot = CurrentScratch();
+        if (room == nullptr)
             return;
-        metal::DrawIndexed(topology, scratch.get(), 0, count, drawVertexCount);
+        std::memcpy(room, source + start, bytes);
+        metal::DrawIndexed(topology, slot.buffer, slot.used, count, drawVertexCount);
+        slot.used += metal::PaddedSize(bytes);
         if (start + count >= indexCount)
             break;
-        start += strip ? count - overlap : count;
+        start += overlap != 0 ? count - overlap : count;
     }
 }
+
+// ---- Drawing ------------------------------------------------------------------------------------------------
 
 namespace metal
 {
@@ -196,7 +275,7 @@ void CountDraw(int primitives, uint32_t vertexCount)
 
 void DrawIndexed(GfxPrimitiveType type, MTLBuffer* indices, size_t offset, uint32_t count, uint32_t vertexCount)
 {
-    if (g_CurrentEncoder == nullptr || count == 0)
+    if (g_CurrentEncoder == nullptr || indices == nullptr || count == 0)
         return;
     g_CurrentEncoder->drawIndexedPrimitives(MetalPrimitive(type), count, MTLIndexTypeUInt16, indices, offset);
     CountDraw(GetPrimitiveCount(int(count), type), vertexCount);
@@ -204,19 +283,23 @@ void DrawIndexed(GfxPrimitiveType type, MTLBuffer* indices, size_t offset, uint3
 
 void DrawQuadsFromIndices(const uint16_t* quadIndices, uint32_t quadIndexCount, uint32_t vertexCount)
 {
-    // One scratch piece holds at most 64,000 indices: 10,666 quads.
-    const uint32_t kMaxQuads = 10666;
+    // One draw's scratch room holds at most 64,000 indices: 10,666 quads; more go in further pieces.
+    const uint32_t kMaxQuads = MetalVBO::kMaxScratchIndices / 6;
     uint32_t quads = quadIndexCount / 4;
     while (quads > 0)
     {
         const uint32_t n = std::min(quads, kMaxQuads);
-        const size_t bytes = size_t(n) * 6 * 2;
-        NSRef<MTLBuffer> scratch = NSRef<MTLBuffer>::Adopt(CreateBuffer(nullptr, bytes));
-        if (!scratch)
+        size_t bytes = 0;
+        uint16_t* room = MetalVBO::MapDynamicIndexBuffer(n * 6, &bytes);
+        DynamicBuffer& slot = MetalVBO::CurrentScratch();
+        if (room == nullptr)
             return;
-        FillIndexBufferForQuads(static_cast<uint16_t*>(scratch->contents()), int(bytes), quadIndices, int(n));
+        FillIndexBufferForQuads(room, int(bytes), quadIndices, int(n));
+        const size_t offset = slot.used;
+        slot.used += bytes;
         if (g_CurrentEncoder != nullptr)
-            g_CurrentEncoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, n * 6, MTLIndexTypeUInt16, scratch.get(), 0);
+            g_CurrentEncoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, n * 6, MTLIndexTypeUInt16, slot.buffer,
+                                                    offset);
         CountDraw(int(n) * 2, vertexCount);
         quadIndices += n * 4;
         quads -= n;
@@ -227,8 +310,28 @@ void DrawQuadsFromIndices(const uint16_t* quadIndices, uint32_t quadIndexCount, 
 // ---- Dynamic chunks ---------------------------------------------------------------------------------------
 
 DynamicMetalVBO::DynamicMetalVBO(size_t vertexBytes, size_t indexBytes)
-    : m_VertexBytes(vertexBytes), m_IndexBytes(indexBytes)
 {
+    for (int i = 0; i < 3; ++i)
+    {
+        m_VertexRing[i].nominal = vertexBytes;
+        m_IndexRing[i].nominal = indexBytes;
+        metal::EnsureDynamicBufferLength(m_VertexRing[i], vertexBytes);
+        metal::EnsureDynamicBufferLength(m_IndexRing[i], indexBytes);
+    }
+    NewFrame(metal::buffer::g_CurFrame);
+}
+
+DynamicMetalVBO::~DynamicMetalVBO()
+{
+    metal::SetRetained<MTLBuffer>(m_QuadsIndexBuffer, nullptr);
+    metal::ReleaseRing(m_VertexRing);
+    metal::ReleaseRing(m_IndexRing);
+}
+
+void DynamicMetalVBO::NewFrame(int frame)
+{
+    m_CurrentVertexSlot = metal::StepRing(m_VertexRing, frame);
+    m_CurrentIndexSlot = metal::StepRing(m_IndexRing, frame);
 }
 
 bool DynamicMetalVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, RenderMode renderMode,
@@ -238,12 +341,21 @@ bool DynamicMetalVBO::GetChunk(uint32_t channelMask, uint32_t maxVertices, uint3
     m_LastChunkShaderChannelMask = channelMask;
     m_LastChunkStride = uint32_t(GetDefaultVertexStride(channelMask));
     m_LastRenderMode = renderMode;
-    m_Vertices.assign(size_t(maxVertices) * m_LastChunkStride, 0);
-    m_Indices.assign(maxIndices, 0);
-    *outVertices = m_Vertices.data();
+    metal::DynamicBuffer& vertices = m_VertexRing[m_CurrentVertexSlot];
+    metal::EnsureDynamicBufferLength(vertices, size_t(m_LastChunkStride) * (maxVertices != 0 ? maxVertices : 8));
+    m_VertexOffset = uint32_t(vertices.used);
+    *outVertices = metal::BeginWriteBuffer(vertices.buffer, vertices.used);
+    void* indices = nullptr;
+    if (maxIndices != 0 && renderMode != kDrawTriangleStrip && renderMode != kDrawQuads)
+    {
+        metal::DynamicBuffer& slot = m_IndexRing[m_CurrentIndexSlot];
+        metal::EnsureDynamicBufferLength(slot, size_t(maxIndices) * 2);
+        m_IndexOffset = uint32_t(slot.used);
+        indices = metal::BeginWriteBuffer(slot.buffer, slot.used);
+    }
     if (outIndices != nullptr)
-        *outIndices = maxIndices > 0 ? m_Indices.data() : nullptr;
-    return true;
+        *outIndices = indices;
+    return *outVertices != nullptr;
 }
 
 void DynamicMetalVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices)
@@ -253,20 +365,47 @@ void DynamicMetalVBO::ReleaseChunk(uint32_t actualVertices, uint32_t actualIndic
     m_LastChunkIndices = actualIndices;
     const bool nonIndexed = m_LastRenderMode == kDrawTriangleStrip || m_LastRenderMode == kDrawQuads;
     if (actualVertices == 0 || (!nonIndexed && actualIndices == 0))
+    {
         m_LastChunkShaderChannelMask = 0; // nothing to draw
+        return;
+    }
+    m_VertexRing[m_CurrentVertexSlot].used += metal::PaddedSize(size_t(m_LastChunkStride) * actualVertices);
+    m_IndexRing[m_CurrentIndexSlot].used += metal::PaddedSize(size_t(actualIndices) * 2);
 }
 
-// Each chunk's bytes go into buffers of their own, so a chunk never overwrites one the GPU still reads.
+MTLBuffer* DynamicMetalVBO::QuadsIndexBuffer()
+{
+    if (m_QuadsIndexBuffer == nullptr)
+    {
+        std::vector<uint16_t> indices(size_t(kQuadsIndexBufferQuads) * 6);
+        for (uint32_t q = 0; q < kQuadsIndexBufferQuads; ++q)
+        {
+            const uint16_t v = uint16_t(q * 4);
+            const uint16_t pattern[6] = {uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3), v};
+            std::copy(pattern, pattern + 6, indices.begin() + q * 6);
+        }
+        m_QuadsIndexBuffer = metal::CreateBuffer(indices.data(), indices.size() * 2);
+    }
+    return m_QuadsIndexBuffer;
+}
+
+void DynamicMetalVBO::DrawQuads(uint32_t vertexCount)
+{
+    // 16-bit indices reach 65,520 vertices; quads beyond are not drawn.
+    const uint32_t quads = std::min(vertexCount / 4, kQuadsIndexBufferQuads);
+    if (MTLBuffer* indices = QuadsIndexBuffer(); indices != nullptr && quads > 0)
+    {
+        metal::g_CurrentEncoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, quads * 6, MTLIndexTypeUInt16, indices, 0);
+        GetRealGfxDevice().GetFrameStats().AddDrawCall(int(quads) * 2, int(vertexCount));
+    }
+}
+
 void DynamicMetalVBO::DrawChunk(const ChannelAssigns& channels)
 {
     GfxDeviceMetal* device = GfxDeviceMetal::GetActive();
     if (device == nullptr || m_LastChunkShaderChannelMask == 0 || !metal::PrepareRenderTargetIfNeeded())
         return;
-    const size_t vertexBytes = size_t(m_LastChunkVertices) * m_LastChunkStride;
-    NSRef<MTLBuffer> vertices = NSRef<MTLBuffer>::Adopt(metal::CreateBuffer(m_Vertices.data(), vertexBytes));
-    if (!vertices)
-        return;
-    device->SetupVertexStream(vertices.get(), 0, 0);
+    device->SetupVertexStream(m_VertexRing[m_CurrentVertexSlot].buffer, m_VertexOffset, 0);
     const FixedFunctionStateMetal& ff = device->GetFixedFunctionState();
     const MetalVertexDecl* decl = device->GetVertexDecls().GetVertexDecl(channels, m_LastChunkShaderChannelMask,
                                                                         ff.texGenPositionMask, ff.texGenNormalMask);
@@ -280,24 +419,22 @@ void DynamicMetalVBO::DrawChunk(const ChannelAssigns& channels)
         metal::g_CurrentEncoder->drawPrimitives(MTLPrimitiveTypeTriangleStrip, 0, m_LastChunkVertices);
         device->GetFrameStats().AddDrawCall(int(m_LastChunkVertices) - 2, int(m_LastChunkVertices));
         return;
-    case kDrawQuads:
-    {
-        std::vector<uint16_t> quads(size_t(m_LastChunkVertices / 4) * 4);
-        for (size_t i = 0; i < quads.size(); ++i)
-            quads[i] = uint16_t(i);
-        metal::DrawQuadsFromIndices(quads.data(), uint32_t(quads.size()), m_LastChunkVertices);
-        return;
-    }
+    case kDrawQuads: DrawQuads(m_LastChunkVertices); return;
     default: break;
     }
     static const GfxPrimitiveType kTypes[] = {kPrimitiveTriangles, kPrimitiveTriangleStripDeprecated, kPrimitiveQuads,
                                               kPrimitiveTriangleStripDeprecated, kPrimitiveLines, kPrimitivePoints,
                                               kPrimitiveTriangles};
-    const GfxPrimitiveType type = m_LastRenderMode < kDrawModeCount ? kTypes[m_LastRenderMode] : kPrimitiveTriangles;
-    NSRef<MTLBuffer> indices =
-        NSRef<MTLBuffer>::Adopt(metal::CreateBuffer(m_Indices.data(), size_t(m_LastChunkIndices) * 2));
-    if (indices)
-        metal::DrawIndexed(type, indices.get(), 0, m_LastChunkIndices, m_LastChunkVertices);
+    MTLBuffer* indices = m_IndexRing[m_CurrentIndexSlot].buffer;
+    if (m_LastRenderMode < kDrawModeCount)
+    {
+        metal::DrawIndexed(kTypes[m_LastRenderMode], indices, m_IndexOffset, m_LastChunkIndices, m_LastChunkVertices);
+        return;
+    }
+    // Unknown modes draw triangles that count no primitives.
+    metal::g_CurrentEncoder->drawIndexedPrimitives(MTLPrimitiveTypeTriangle, m_LastChunkIndices, MTLIndexTypeUInt16,
+                                                   indices, m_IndexOffset);
+    device->GetFrameStats().AddDrawCall(0, int(m_LastChunkVertices));
 }
 
 void DynamicMetalVBO::DrawImmediateChunk(GfxPrimitiveType type, int texCoordCount, const ChannelAssigns& channels,
@@ -306,10 +443,16 @@ void DynamicMetalVBO::DrawImmediateChunk(GfxPrimitiveType type, int texCoordCoun
     GfxDeviceMetal* device = GfxDeviceMetal::GetActive();
     if (device == nullptr || vertexCount == 0 || !metal::PrepareRenderTargetIfNeeded())
         return;
-    NSRef<MTLBuffer> buffer = NSRef<MTLBuffer>::Adopt(metal::CreateBuffer(vertices, size_t(vertexCount) * 76));
-    if (!buffer)
+    const size_t bytes = size_t(vertexCount) * sizeof(ImmediateVertexMetal);
+    metal::DynamicBuffer& slot = m_VertexRing[m_CurrentVertexSlot];
+    metal::EnsureDynamicBufferLength(slot, bytes);
+    uint8_t* out = metal::BeginWriteBuffer(slot.buffer, slot.used);
+    if (out == nullptr)
         return;
-    device->SetupVertexStream(buffer.get(), 0, 0);
+    std::memcpy(out, vertices, bytes);
+    const size_t offset = slot.used;
+    slot.used += metal::PaddedSize(bytes);
+    device->SetupVertexStream(slot.buffer, offset, 0);
     const FixedFunctionStateMetal& ff = device->GetFixedFunctionState();
     const MetalVertexDecl* decl = device->GetVertexDecls().GetImmediateVertexDecl(
         texCoordCount, channels.GetSourceMap(), ff.texGenPositionMask, ff.texGenNormalMask);
@@ -332,14 +475,7 @@ void DynamicMetalVBO::DrawImmediateChunk(GfxPrimitiveType type, int texCoordCoun
         encoder->drawPrimitives(MTLPrimitiveTypeLine, 0, vertexCount);
         device->GetFrameStats().AddDrawCall(int(vertexCount / 2), int(vertexCount));
         break;
-    case kPrimitiveQuads:
-    {
-        std::vector<uint16_t> quads(size_t(vertexCount / 4) * 4);
-        for (size_t i = 0; i < quads.size(); ++i)
-            quads[i] = uint16_t(i);
-        metal::DrawQuadsFromIndices(quads.data(), uint32_t(quads.size()), vertexCount);
-        break;
-    }
+    case kPrimitiveQuads: DrawQuads(vertexCount); break;
     default: device->GetFrameStats().AddDrawCall(0, int(vertexCount)); break;
     }
 }

@@ -2,13 +2,16 @@
 // pipeline and depth-stencil states cached under byte-compared keys, raster state, fog constants and vertex
 // streams.
 //
-// Sections: tables; programs; pipelines and depth-stencil states; the draw sequence; fog.
+// Sections: tables; programs; pipelines and depth-stencil states; the draw sequence; per-draw values and
+// property blocks; fog.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/GfxDevice/FixedFunctionState.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
 #include "Runtime/GfxDevice/metal/FixedFunctionMetal.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -335,6 +338,208 @@ bool GfxDeviceMetal::SetupMetalPipeline(const MetalVertexDecl* decl, const Chann
     if (fogMode > 0)
         WriteFogRecord();
     return true;
+}
+
+// ---- Per-draw values and property blocks ---------------------------------------------------------------------
+
+namespace
+{
+Matrix4x4f ScaledForNormalization(const Matrix4x4f& m, int normalizationMode, float inverseScale)
+{
+    Matrix4x4f out = m;
+    if (normalizationMode == kNormalizationScale)
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                out.Get(row, column) *= inverseScale;
+    return out;
+}
+} // namespace
+
+void SetValuesFunctorMetal::SetVectorVal(ShaderType stage, ShaderParamType type, int offset, const float* values,
+                                         int count)
+{
+    uint8_t* out = m_Constants.GetStageConstants(stage);
+    if (out == nullptr || offset < 0 || count <= 0)
+        return;
+    out += offset;
+    count = std::min(count, 16);
+    switch (type)
+    {
+    case kShaderParamFloat: std::memcpy(out, values, size_t(count) * 4); break;
+    case kShaderParamHalf:
+    {
+        Half halves[16];
+        g_FloatToHalf.Convert(count, values, halves);
+        std::memcpy(out, halves, size_t(count) * 2);
+        break;
+    }
+    case kShaderParamShort:
+        for (int i = 0; i < count; ++i)
+        {
+            const int16_t v = int16_t(int32_t(values[i]));
+            std::memcpy(out + 2 * i, &v, 2);
+        }
+        break;
+    default: // int and bool
+        for (int i = 0; i < count; ++i)
+        {
+            const int32_t v = int32_t(values[i]);
+            std::memcpy(out + 4 * i, &v, 4);
+        }
+        break;
+    }
+}
+
+void SetValuesFunctorMetal::SetMatrixVal(ShaderType stage, ShaderParamType type, int offset, const float* matrix)
+{
+    uint8_t* out = m_Constants.GetStageConstants(stage);
+    if (out == nullptr || offset < 0)
+        return;
+    if (type == kShaderParamFloat)
+    {
+        std::memcpy(out + offset, matrix, 64);
+        return;
+    }
+    Half halves[16];
+    g_FloatToHalf.Convert(16, matrix, halves);
+    std::memcpy(out + offset, halves, sizeof(halves));
+}
+
+void ApplyMaterialPropertyBlockValuesMetal(const MaterialPropertyBlock& block, const GpuProgramParameters& params,
+                                           ShaderType stage, SetValuesFunctorMetal& functor)
+{
+    const std::vector<float>& values = block.GetValues();
+    for (const MaterialPropertyBlock::Property& prop : block.GetProperties())
+    {
+        Tintforge::FastPropertyName name;
+        name.index = prop.nameIndex;
+        if (prop.texDim != 0)
+        {
+            if (const GpuProgramParameters::TextureParameter* tex =
+                    params.FindTextureParam(name, TextureDimension(prop.texDim)))
+                if (GfxDevice* device = GetUncheckedRealGfxDevice())
+                    device->SetTexture(stage, tex->index, tex->samplerIndex, block.GetTexture(prop), tex->dimension,
+                                       std::numeric_limits<float>::infinity());
+            continue;
+        }
+        const GpuProgramParameters::ValueParameter* param = params.FindParam(name);
+        if (param == nullptr || prop.offset >= values.size())
+            continue;
+        if (prop.type == MaterialPropertyBlock::kPropMatrix && prop.offset + 16 <= values.size())
+            functor.SetMatrixVal(stage, param->type, param->index, &values[prop.offset]);
+        else if (prop.type == MaterialPropertyBlock::kPropVector)
+        {
+            // A one-component entry stands for (value, 0, 0, 0).
+            float v[4] = {};
+            const size_t n = prop.rows == 4 ? 4 : 1;
+            if (prop.offset + n > values.size())
+                continue;
+            std::copy_n(&values[prop.offset], n, v);
+            functor.SetVectorVal(stage, param->type, param->index, v, std::min<int>(param->cols, 4));
+        }
+    }
+}
+
+Matrix4x4f GfxDeviceMetal::TextureMatrixForUnit(int unit, const Matrix4x4f& modelView) const
+{
+    if (unit >= m_FF.textureUnitCount)
+        return Matrix4x4f::identity;
+    const TextureUnitFFStateMetal& u = m_FF.units[unit];
+    switch (u.m_TexGen)
+    {
+    case kTexGenEyeLinear: return u.m_Matrix * modelView;
+    case kTexGenCubeReflect:
+    case kTexGenCubeNormal:
+    {
+        const float* w = m_WorldMatrix.GetPtr();
+        const float length = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        const float k = length > 0.0f ? 1.0f / length : 1.0f;
+        Matrix4x4f m = modelView;
+        for (int i = 0; i < 12; ++i)
+            m.GetPtr()[i] *= k;
+        m.SetPosition(Vector3f(0, 0, 0));
+        return m;
+    }
+    case kTexGenDisabled:
+    case kTexGenSphereMap:
+    case kTexGenObject: return u.m_IdentityMatrix ? Matrix4x4f::identity : u.m_Matrix;
+    default:
+        ErrorString(Format("Unknown TexGen mode %d", int(u.m_TexGen)));
+        return Matrix4x4f::identity; // rather than a matrix meant for another mode
+    }
+}
+
+// The per-object built-ins a stage's program reads, written where its parameters put them.
+void GfxDeviceMetal::WriteBuiltinValues(ShaderType stage, const BuiltinShaderParamIndices& indices,
+                                        SetValuesFunctorMetal& functor)
+{
+    const Matrix4x4f& modelView = m_ModelViewMatrix;
+    const float inverseScale = m_BuiltinParamValues.GetInstanceVectorParam(0).w;
+    auto write = [&](int slot, auto&& make) {
+        if (indices.mat[slot].gpuIndex >= 0)
+            functor.SetMatrixVal(stage, kShaderParamFloat, indices.mat[slot].gpuIndex, make().GetPtr());
+    };
+    write(kShaderInstanceMatMVP, [&] { return m_BuiltinParamValues.GetMatrixParam(kShaderMatProj) * modelView; });
+    write(kShaderInstanceMatMV, [&] { return modelView; });
+    write(kShaderInstanceMatM, [&] { return m_WorldMatrix; });
+    write(kShaderInstanceMatInvM, [&] {
+        const Matrix4x4f scaled = ScaledForNormalization(m_WorldMatrix, m_NormalizationMode, inverseScale);
+        Matrix4x4f inverse;
+        InvertMatrix4x4_General3D(scaled.GetPtr(), inverse.GetPtr());
+        return inverse;
+    });
+    write(kShaderInstanceMatTransMV, [&] {
+        Matrix4x4f t;
+        TransposeMatrix4x4(&modelView, &t);
+        return t;
+    });
+    write(kShaderInstanceMatInvTransMV, [&] {
+        const Matrix4x4f scaled = ScaledForNormalization(modelView, m_NormalizationMode, inverseScale);
+        Matrix4x4f inverse, t;
+        InvertMatrix4x4_General3D(scaled.GetPtr(), inverse.GetPtr());
+        TransposeMatrix4x4(&inverse, &t);
+        return t;
+    });
+    for (int unit = 0; unit < 8; ++unit)
+        write(kShaderInstanceMatTexture0 + unit, [&] { return TextureMatrixForUnit(unit, modelView); });
+    write(kShaderInstanceMatNormalMatrix, [&] {
+        Matrix4x4f m = ScaledForNormalization(modelView, m_NormalizationMode, inverseScale);
+        m.SetPosition(Vector3f(0, 0, 0));
+        return m;
+    });
+    const BuiltinShaderParamIndices::VectorParamData& scale = indices.vec[0];
+    if (scale.gpuIndex >= 0 && scale.dim >= 1)
+        functor.SetVectorVal(stage, kShaderParamFloat, scale.gpuIndex,
+                             m_BuiltinParamValues.GetInstanceVectorParam(0).GetPtr(), std::min<int>(scale.dim, 4));
+}
+
+void GfxDeviceMetal::BeforeDrawCall(bool)
+{
+    if (m_MatrixDirty & 3)
+    {
+        m_ModelViewMatrix = m_BuiltinParamValues.GetMatrixParam(kShaderMatView) * m_WorldMatrix;
+        m_MatrixDirty &= ~3;
+    }
+    if (!metal::PrepareRenderTargetIfNeeded())
+        return;
+    SetValuesFunctorMetal functor(m_ConstantBuffers);
+    for (int stage = 1; stage < kShaderTypeCount; ++stage)
+    {
+        if (m_ActivePrograms[stage] == nullptr)
+            continue;
+        const GpuProgramParameters* params = m_ActiveParams[stage];
+        SetBuiltinParamIndices(ShaderType(stage), params != nullptr ? &params->GetBuiltinParams() : nullptr);
+        if (params != nullptr)
+            WriteBuiltinValues(ShaderType(stage), params->GetBuiltinParams(), functor);
+        m_ConstantBuffers.BindBuffer(ShaderType(stage), 0, metal::g_CurrentEncoder);
+    }
+    if (!m_MaterialProperties.GetProperties().empty())
+        for (int stage = 1; stage < kShaderTypeCount; ++stage)
+            if (m_ActivePrograms[stage] != nullptr && m_ActiveParams[stage] != nullptr)
+                ApplyMaterialPropertyBlockValuesMetal(m_MaterialProperties, *m_ActiveParams[stage], ShaderType(stage),
+                                                      functor);
+    m_MaterialProperties.Clear();
+    m_ConstantBuffers.CopyPreviousBlockForNewDrawCall();
 }
 
 // ---- Fog -----------------------------------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+#include "Platform/iOS/DeviceProfile.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -102,6 +105,18 @@ void InitMetalGraphicsCaps(MTLDevice* device)
     caps.shadowKeywordFlag = false;
 }
 
+namespace
+{
+// Whether a dotted system version is at least major.minor ("8.1", "8.1.2", "9").
+bool VersionAtLeast(const std::string& version, long major, long minor)
+{
+    char* end = nullptr;
+    const long a = std::strtol(version.c_str(), &end, 10);
+    const long b = *end == '.' ? std::strtol(end + 1, nullptr, 10) : 0;
+    return a != major ? a > major : b >= minor;
+}
+} // namespace
+
 GfxDevice* CreateMetalGfxDevice()
 {
     int width = 0, height = 0;
@@ -131,6 +146,7 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
       m_FFPrograms(std::make_unique<FixedFunctionProgramsMetal>())
 {
     m_Device->retain();
+    m_IOS81OrNewer = VersionAtLeast(ios::GetCurrentDeviceProfile().systemVersion, 8, 1);
     InitMetalSupport();
     metal::SetRetained(metal::g_Device, device);
     metal::g_ConstantBuffers = &m_ConstantBuffers;
@@ -149,6 +165,8 @@ GfxDeviceMetal::GfxDeviceMetal(MTLDevice* device)
     SetBackBufferColorSurface(&metal::g_BackBufferColorSurface);
     SetBackBufferDepthSurface(&metal::g_BackBufferDepthSurface);
 
+    // The buffer layer's frame numbers start over with the device.
+    metal::buffer::g_CurFrame = metal::buffer::g_SafeFrame = 0;
     m_ConstantBuffers.NewFrame(0);
     OnCreate();
     m_Renderer = kGfxRendererMetal;
@@ -171,6 +189,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
 {
     metal::FinishCurrentRenderTarget();
     m_DynamicVBO.reset();
+    MetalVBO::CleanupSharedBuffers();
     m_VertexDecls->Clear();
     for (auto& entry : m_PipelineCache)
         if (entry.second != nullptr)
@@ -822,6 +841,9 @@ void GfxDeviceMetal::StartFrameRendering(int frame)
     m_CurrentFrame = frame;
     m_ConstantBuffers.NewFrame(frame);
     metal::buffer::g_CurFrame = frame;
+    MetalVBO::NewFrame(frame);
+    if (m_DynamicVBO)
+        m_DynamicVBO->NewFrame(frame);
 }
 
 void GfxDeviceMetal::FrameFinishedRendering(int frame)
@@ -851,24 +873,6 @@ void GfxDeviceMetal::PresentFrame()
     metal::FinishCurrentRenderTarget();
     contextgles::Present();
     InvalidateState();
-}
-
-// ---- Draw hooks, immediate mode and read-back (the draw path lands with the buffers) ----------------------------
-
-void GfxDeviceMetal::BeforeDrawCall(bool)
-{
-    if (m_MatrixDirty & 3)
-    {
-        m_ModelViewMatrix = m_BuiltinParamValues.GetMatrixParam(kShaderMatView) * m_WorldMatrix;
-        m_MatrixDirty &= ~3;
-    }
-    if (!metal::PrepareRenderTargetIfNeeded())
-        return;
-    for (int stage = 1; stage < kShaderTypeCount; ++stage)
-        if (m_ActivePrograms[stage] != nullptr)
-            m_ConstantBuffers.BindBuffer(ShaderType(stage), 0, metal::g_CurrentEncoder);
-    m_MaterialProperties.Clear();
-    m_ConstantBuffers.CopyPreviousBlockForNewDrawCall();
 }
 
 // ---- Immediate mode ------------------------------------------------------------------------------------------------

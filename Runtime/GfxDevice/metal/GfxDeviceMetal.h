@@ -63,6 +63,24 @@ struct FixedFunctionStateMetal
     bool fogEnabled = false;
 };
 
+// Writes values into the current constant block of a stage: floats as they are; ints and bools as 32-bit
+// integers, halves as half floats, shorts as 16-bit integers; matrices of any type but float as 16 halves.
+class SetValuesFunctorMetal
+{
+public:
+    explicit SetValuesFunctorMetal(ConstantBuffersMetal& constants) : m_Constants(constants) {}
+    void SetVectorVal(ShaderType stage, ShaderParamType type, int offset, const float* values, int count);
+    void SetMatrixVal(ShaderType stage, ShaderParamType type, int offset, const float* matrix);
+
+private:
+    ConstantBuffersMetal& m_Constants;
+};
+
+class MaterialPropertyBlock;
+// The per-draw property block's textures and values the stage's program reads.
+void ApplyMaterialPropertyBlockValuesMetal(const MaterialPropertyBlock& block, const GpuProgramParameters& params,
+                                           ShaderType stage, SetValuesFunctorMetal& functor);
+
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
@@ -236,8 +254,9 @@ public:
     const std::vector<ImmediateVertexMetal>& GetImmediateVertices() const { return m_ImmediateVertices; }
     size_t GetPipelineCount() const { return m_PipelineCache.size(); }
     size_t GetDepthStencilCount() const { return m_DepthStencilCache.size(); }
-    // Depth-stencil states of systems before 8.1 swap the faces under an inverted projection.
-    void SetIOS81OrNewer(bool newer) { m_IOS81OrNewer = newer; }
+    // Depth-stencil states of systems before 8.1 swap the faces under an inverted projection; the system
+    // version is the device profile's when the device is made.
+    bool IsIOS81OrNewer() const { return m_IOS81OrNewer; }
 
     // ---- Read by the draw preparation and the tests ----
     MTLDevice* GetMetalDevice() const { return m_Device; }
@@ -290,6 +309,8 @@ private:
     void SubstituteFixedFunctionPrograms();
     void ApplyRasterState();
     void WriteFogRecord();
+    void WriteBuiltinValues(ShaderType stage, const BuiltinShaderParamIndices& indices, SetValuesFunctorMetal& functor);
+    Matrix4x4f TextureMatrixForUnit(int unit, const Matrix4x4f& modelView) const;
 
     MTLDevice* m_Device; // one reference
     Matrix4x4f m_WorldMatrix;

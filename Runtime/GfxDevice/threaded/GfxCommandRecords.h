@@ -7,6 +7,8 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class GpuProgram;
+class GpuProgramParameters;
 class ImageReference;
 
 struct GfxCmdClear
@@ -162,3 +164,38 @@ struct GfxCmdReadbackImage
     bool* result;
 };
 static_assert(sizeof(GfxCmdReadbackImage) == 40);
+
+struct GfxCmdUploadTextureCube
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t faceDataSize;
+    int32_t size;
+    uint32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+    int32_t colorSpace;
+};
+static_assert(sizeof(GfxCmdUploadTextureCube) == 40);
+
+struct GfxCmdUploadTexture3D
+{
+    TextureID texture;
+    int32_t dataSize;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    uint32_t format;
+    int32_t mipCount;
+    uint32_t uploadFlags;
+};
+static_assert(sizeof(GfxCmdUploadTexture3D) == 40);
+
+// The programs, parameter layouts and value sizes of the six stages; the values follow, back to back.
+struct GfxCmdSetShaders
+{
+    GpuProgram* programs[kShaderTypeCount];
+    const GpuProgramParameters* params[kShaderTypeCount];
+    int32_t sizes[kShaderTypeCount];
+};
+static_assert(sizeof(GfxCmdSetShaders) == 120);

@@ -10,6 +10,10 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/threaded/GfxReadback.h"
+#include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -711,15 +715,65 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateG
 void GfxDeviceClient::SetShadersMainThread(Tintforge::SubProgram* programs[kShaderTypeCount],
                                            const Tintforge::PropertySheet* props)
 {
-    if (m_RecordingDepth > 0)
-        m_CurrentContext->recordFailed = true;
+    const int fogIndex = m_FogParams.mode >= 0 ? m_FogParams.mode : 0;
+    ISubPrograms* access = GetISubPrograms();
+    GfxCmdSetShaders record = {};
+    bool* active = m_CurrentContext->shadersActive;
+    std::fill(active, active + kShaderTypeCount, false);
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (programs[stage] == nullptr || access == nullptr)
+            continue;
+        record.programs[stage] = access->GetGpuProgram(programs[stage]);
+        record.params[stage] = access->GetReadyParams(programs[stage], fogIndex);
+        record.sizes[stage] = record.params[stage] != nullptr ? record.params[stage]->GetValuesSize() : 0;
+        const int kind = record.programs[stage] != nullptr ? record.programs[stage]->GetImplType() : -1;
+        if (kind == stage)
+            active[stage] = true;
+        else if (kind == kShaderImplGLSL)
+            active[kShaderVertex] = active[kShaderFragment] = true;
+    }
+    m_CurrentContext->shadersSet = true;
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_SetShadersMainThread);
+        Write(record);
+        const bool recording = IsRecordingStream();
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            if (record.sizes[stage] < 1)
+                continue;
+            uint8_t* values = reinterpret_cast<uint8_t*>(m_CurrentStream->GetWriteDataPointer(uint32_t(record.sizes[stage]), 1));
+            const uint8_t* start = recording ? reinterpret_cast<const uint8_t*>(m_CurrentStream->GetBuffer()) : nullptr;
+            const_cast<GpuProgramParameters*>(record.params[stage])
+                ->PrepareValues(props, values, start, recording ? &m_CurrentContext->patchInfo : nullptr,
+                                &m_CurrentContext->recordFailed);
+        }
+        Submit();
+        return;
+    }
     if (m_RealDevice == nullptr)
         return;
-    OwnedCall owned(*this);
-    m_RealDevice->SetShadersMainThread(programs, props);
+    if (!m_RealDevice->IsThreadable())
+    {
+        m_RealDevice->SetShadersMainThread(programs, props);
+        return;
+    }
+    // The direct path binds as the shader module does: values prepared here, copied by the device.
+    std::vector<uint8_t> values[kShaderTypeCount];
+    const uint8_t* buffers[kShaderTypeCount] = {};
     for (int stage = 0; stage < kShaderTypeCount; ++stage)
-        m_CurrentContext->shadersActive[stage] = m_RealDevice->IsShaderActive(ShaderType(stage));
-    m_CurrentContext->shadersSet = true;
+    {
+        if (record.sizes[stage] < 1)
+            continue;
+        values[stage].resize(size_t(record.sizes[stage]));
+        const_cast<GpuProgramParameters*>(record.params[stage])->PrepareValues(props, values[stage].data());
+        buffers[stage] = values[stage].data();
+    }
+    const ChannelAssigns* channels =
+        programs[kShaderVertex] != nullptr && access != nullptr ? access->GetChannels(programs[kShaderVertex]) : nullptr;
+    static_cast<GfxThreadableDevice*>(m_RealDevice)
+        ->SetShadersThreadable(channels, record.programs, record.params, buffers);
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType type) const
@@ -1032,14 +1086,63 @@ void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* srcDat
                                         int size, unsigned format, int mipCount, unsigned uploadFlags,
                                         TextureColorSpace colorSpace)
 {
-    VELTO_OWNED_CALL(, UploadTextureCube(texture, srcData, srcSize, faceDataSize, size, format, mipCount, uploadFlags,
-                                         colorSpace));
+    MarkRecordingFailed();
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_UploadTextureCube);
+        GfxCmdUploadTextureCube value = {};
+        value.texture = texture;
+        value.dataSize = srcSize;
+        value.faceDataSize = faceDataSize;
+        value.size = size;
+        value.format = format;
+        value.mipCount = mipCount;
+        value.uploadFlags = uploadFlags;
+        value.colorSpace = colorSpace;
+        Write(value);
+        WriteBufferData(srcData, uint32_t(std::max(srcSize, 0)));
+    }
+    else if (m_RealDevice)
+        m_RealDevice->UploadTextureCube(texture, srcData, srcSize, faceDataSize, size, format, mipCount, uploadFlags,
+                                        colorSpace);
 }
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* srcData, int srcSize, int width, int height,
                                       int depth, unsigned format, int mipCount, unsigned uploadFlags)
 {
-    VELTO_OWNED_CALL(, UploadTexture3D(texture, srcData, srcSize, width, height, depth, format, mipCount, uploadFlags));
+    MarkRecordingFailed();
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_UploadTexture3D);
+        GfxCmdUploadTexture3D value = {};
+        value.texture = texture;
+        value.dataSize = srcSize;
+        value.width = width;
+        value.height = height;
+        value.depth = depth;
+        value.format = format;
+        value.mipCount = mipCount;
+        value.uploadFlags = uploadFlags;
+        Write(value);
+        WriteBufferData(srcData, uint32_t(std::max(srcSize, 0)));
+    }
+    else if (m_RealDevice)
+        m_RealDevice->UploadTexture3D(texture, srcData, srcSize, width, height, depth, format, mipCount, uploadFlags);
+}
+
+void GfxDeviceClient::QueryGraphicsCaps()
+{
+    // Without a worker nobody would answer; without a thread the record is already the device's.
+    if (!m_CommandMode || IsRecordingStream() || m_Worker == nullptr)
+        return;
+    m_Queue.WriteValueType<uint32_t>(kGfxCmd_QueryGraphicsCaps);
+    m_Readback.clear();
+    gfxreadback::ReadbackData(m_Queue, m_Readback, 16384);
+    // The reply is the record's numeric part, which follows its strings.
+    uint8_t* caps = reinterpret_cast<uint8_t*>(&gGraphicsCaps);
+    uint8_t* numbers = reinterpret_cast<uint8_t*>(&gGraphicsCaps.vendorID);
+    const size_t room = sizeof(GraphicsCaps) - size_t(numbers - caps);
+    std::memcpy(numbers, m_Readback.data(), std::min(room, m_Readback.size()));
 }
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)

@@ -278,6 +278,9 @@ public:
     void UpdateFogEnabled(const GfxFogParams& fog) { m_FogParams = fog; }
     void UpdateShadersActive(const bool active[kShaderTypeCount]);
 
+    // Asks the worker for its capability record and copies the reply into the process-wide one.
+    void QueryGraphicsCaps();
+
     // The texture-coordinate generation needs of a unit.
     void SetTexGen(int unit, TexGenMode mode);
 
@@ -341,6 +344,7 @@ private:
     bool m_SRGBWrite = false;
     uint32_t m_TexGenPositionMask = 0;
     uint32_t m_TexGenNormalMask = 0;
+    std::vector<uint8_t> m_Readback;
 };
 
 // The factory's threaded part (flags without 0x04): a client with its worker, or null.

@@ -8,6 +8,8 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/threaded/GfxReadback.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -396,6 +398,52 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         device.UploadTextureSubData2D(u.texture, data, u.dataSize, u.mipLevel, u.x, u.y, u.width, u.height, u.format,
                                       TextureColorSpace(u.colorSpace));
         release = true;
+        break;
+    }
+    case kGfxCmd_UploadTextureCube:
+    {
+        const GfxCmdUploadTextureCube u = ReadValue<GfxCmdUploadTextureCube>(stream);
+        const uint8_t* data = ReadBufferData(stream, uint32_t(u.dataSize));
+        device.UploadTextureCube(u.texture, data, u.dataSize, u.faceDataSize, u.size, u.format, u.mipCount,
+                                 u.uploadFlags, TextureColorSpace(u.colorSpace));
+        release = true;
+        break;
+    }
+    case kGfxCmd_UploadTexture3D:
+    {
+        const GfxCmdUploadTexture3D u = ReadValue<GfxCmdUploadTexture3D>(stream);
+        const uint8_t* data = ReadBufferData(stream, uint32_t(u.dataSize));
+        device.UploadTexture3D(u.texture, data, u.dataSize, u.width, u.height, u.depth, u.format, u.mipCount,
+                               u.uploadFlags);
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetShadersMainThread:
+    {
+        // The record is copied first: taking the values may move the read position past it.
+        const GfxCmdSetShaders record = ReadValue<GfxCmdSetShaders>(stream);
+        GpuProgram* programs[kShaderTypeCount];
+        const GpuProgramParameters* params[kShaderTypeCount];
+        const uint8_t* values[kShaderTypeCount] = {};
+        for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        {
+            programs[stage] = record.programs[stage];
+            params[stage] = record.params[stage];
+            if (record.sizes[stage] >= 1)
+                values[stage] =
+                    reinterpret_cast<const uint8_t*>(stream.GetReadDataPointer(uint32_t(record.sizes[stage]), 1));
+        }
+        if (device.IsThreadable())
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(nullptr, programs, params, values);
+        release = true;
+        break;
+    }
+    case kGfxCmd_QueryGraphicsCaps:
+    {
+        // The numeric part of the record: its leading strings cannot travel as bytes.
+        const uint8_t* caps = reinterpret_cast<const uint8_t*>(&gGraphicsCaps);
+        const uint8_t* numbers = reinterpret_cast<const uint8_t*>(&gGraphicsCaps.vendorID);
+        gfxreadback::WritebackData(stream, numbers, uint32_t(sizeof(GraphicsCaps) - size_t(numbers - caps)));
         break;
     }
     case kGfxCmd_DeleteTexture:

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "Platform/iOS/DeviceProfile.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
+#include "Runtime/GfxDevice/VertexBufferData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/BuffersMetal.h"
@@ -516,26 +520,86 @@ TEST_F(MetalDrawTest, StencilFacesAndWinding)
     ASSERT_NE(depthStencil()->backFaceStencil(), nullptr);
     EXPECT_EQ(depthStencil()->backFaceStencil()->stencilCompareFunction, MTLCompareFunctionEqual);
     EXPECT_EQ(Calls("setFrontFacingWinding:").back()->Int(0), MTLWindingClockwise);
-
-    m_Device->SetIOS81OrNewer(false);
+    EXPECT_TRUE(m_Device->IsIOS81OrNewer()); // the default profile's 8.1: the faces stay
     m_Device->SetInvertProjectionMatrix(true);
     DrawChunk();
-    ASSERT_NE(depthStencil()->frontFaceStencil(), nullptr);
-    EXPECT_EQ(depthStencil()->backFaceStencil(), nullptr);
+    EXPECT_EQ(depthStencil()->frontFaceStencil(), nullptr);
+    m_Device->SetInvertProjectionMatrix(false);
+}
+
+// A device made while the profile reports a system before 8.1.
+class MetalDrawTestOldSystem : public MetalDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        ios::DeviceProfile profile = ios::GetCurrentDeviceProfile();
+        profile.systemVersion = "8.0.2";
+        ios::SetCurrentDeviceProfile(profile);
+        MetalDrawTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MetalDrawTest::TearDown();
+        ios::ResetCurrentDeviceProfile();
+    }
+};
+
+TEST_F(MetalDrawTestOldSystem, StencilFacesSwapUnderAnInvertedProjection)
+{
+    EXPECT_FALSE(m_Device->IsIOS81OrNewer());
+    GfxStencilState s;
+    s.stencilFuncFront = kFuncDisabled;
+    s.stencilFuncBack = kFuncEqual;
+    m_Device->SetStencilState(m_Device->CreateStencilState(s), 1);
+    m_Device->SetInvertProjectionMatrix(true);
+    DrawChunk();
+    const auto* d = &static_cast<MTLDepthStencilState*>(Calls("setDepthStencilState:").back()->Object(0))->FakeDescriptor();
+    ASSERT_NE(d->frontFaceStencil(), nullptr);
+    EXPECT_EQ(d->frontFaceStencil()->stencilCompareFunction, MTLCompareFunctionEqual);
+    EXPECT_EQ(d->backFaceStencil(), nullptr);
     m_Device->SetInvertProjectionMatrix(false);
 }
 
 TEST_F(MetalDrawTest, QuadsDrawThroughScratchIndicesAndLongListsSplit)
 {
+    // Dynamic quads draw through the shared quads index buffer.
     DrawChunk(DynamicVBO::kDrawQuads, 400);
     const auto draws = Calls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:");
     ASSERT_FALSE(draws.empty());
     EXPECT_EQ(draws.back()->Int(1), 600);
-    EXPECT_EQ(static_cast<MTLBuffer*>(draws.back()->Object(3))->length(), 1200u);
+    EXPECT_EQ(static_cast<MTLBuffer*>(draws.back()->Object(3))->length(), 196560u);
+
+    // A mesh's 100 quads map 1,200 bytes of scratch indices and draw 600 of them.
+    std::vector<float> positions(400 * 3, 0.0f);
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex].dimension = 3;
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = 12;
+    data.buffer = reinterpret_cast<uint8_t*>(positions.data());
+    data.bufferSize = int(positions.size() * 4);
+    data.vertexCount = 400;
+    std::vector<uint16_t> quadIndices(400);
+    for (size_t i = 0; i < quadIndices.size(); ++i)
+        quadIndices[i] = uint16_t(i);
+    IndexBufferData indexData;
+    indexData.indices = quadIndices.data();
+    indexData.count = 400;
+    VBO* mesh = m_Device->CreateVBO();
+    mesh->UpdateVertexData(data);
+    mesh->UpdateIndexData(indexData);
+    const size_t used = MetalVBO::CurrentScratch().used;
+    mesh->DrawVBO(m_Channels, 0, 400, kPrimitiveQuads, 0, 400);
+    EXPECT_EQ(MetalVBO::CurrentScratch().used, used + 1200);
+    const auto meshDraw =
+        Calls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:").back();
+    EXPECT_EQ(meshDraw->Int(1), 600);
+    EXPECT_EQ(meshDraw->Object(3), MetalVBO::CurrentScratch().buffer);
+    m_Device->DeleteVBO(mesh);
 
     // More quads than one scratch piece holds: every quad is still drawn.
     std::vector<uint16_t> quads(size_t(10667) * 4, 0);
-    const size_t before = draws.size();
+    const size_t before = Calls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:").size();
     metal::DrawQuadsFromIndices(quads.data(), uint32_t(quads.size()), 4);
     const auto after = Calls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:");
     ASSERT_EQ(after.size(), before + 2);
@@ -566,6 +630,224 @@ TEST(VertexDeclarationsMetal, DummyStreamSharingAndTexGen)
     EXPECT_EQ(decls.GetVertexDecl(channels, layout, 12, 0, 0), a);
     EXPECT_NE(decls.GetVertexDecl(channels, layout, 12, 1, 0), a); // a unit's texgen reads positions
     EXPECT_EQ(decls.GetCount(), 2u);
+}
+} // namespace
+
+// ---- Per-draw values, fog and buffers -------------------------------------------------------------------------
+
+namespace
+{
+const char kUserVertex[] =
+    "metal_vs\n#include <metal_stdlib>\nusing namespace metal;\n"
+    "struct xlatMtlShaderInput {\n  float4 _glesVertex [[attribute(0)]];\n};\n"
+    "struct xlatMtlShaderOutput {\n  float4 gl_Position [[position]];\n};\n"
+    "struct xlatMtlShaderUniform {\n  float4x4 glstate_matrix_mvp;\n  float4 velto_Scale;\n};\n"
+    "vertex xlatMtlShaderOutput xlatMtlMain (xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& "
+    "_mtl_u [[buffer(0)]])\n{\n  xlatMtlShaderOutput _mtl_o;\n"
+    "  _mtl_o.gl_Position = (_mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex);\n  return _mtl_o;\n}\n";
+const char kUserFragment[] =
+    "metal_fs\n#include <metal_stdlib>\nusing namespace metal;\n"
+    "struct xlatMtlShaderInput {\n  half4 xlv_COLOR;\n};\n"
+    "struct xlatMtlShaderOutput {\n  half4 _glesFragData_0 [[color(0)]];\n};\n"
+    "struct xlatMtlShaderUniform {\n  float4 _Tint;\n};\n"
+    "fragment xlatMtlShaderOutput xlatMtlMain (xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& "
+    "_mtl_u [[buffer(0)]])\n{\n  xlatMtlShaderOutput _mtl_o;\n  _mtl_o._glesFragData_0 = _mtl_i.xlv_COLOR;\n"
+    "  return _mtl_o;\n}\n";
+
+// A user program pair: the vertex stage reads the MVP at 0 and velto_Scale at 64, the fragment stage a
+// half-float _Tint at 0.
+class MetalUserProgramTest : public MetalDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        MetalDrawTest::SetUp();
+        CreateGpuProgramOutput out;
+        m_Vertex.reset(static_cast<GpuProgramMetal*>(CreateMetalShaderTintforge(kUserVertex, out)));
+        m_Fragment.reset(static_cast<GpuProgramMetal*>(CreateMetalShaderTintforge(kUserFragment, out)));
+        m_VertexParams.SetConstantBufferCount(1);
+        m_VertexParams.GetConstantBuffers()[0].size = 80;
+        m_VertexParams.AddMatrixParam(0, kShaderParamFloat, "glstate_matrix_mvp", 4, 4, 0, nullptr);
+        m_VertexParams.AddVectorParam(64, kShaderParamFloat, 4, "velto_Scale", 0, nullptr);
+        m_FragmentParams.SetConstantBufferCount(1);
+        m_FragmentParams.GetConstantBuffers()[0].size = 16;
+        m_FragmentParams.AddVectorParam(0, kShaderParamHalf, 4, "_Tint", 0, nullptr);
+        m_VertexParams.MakeReady();
+        m_FragmentParams.MakeReady();
+    }
+    void TearDown() override
+    {
+        m_Device->InvalidateState();
+        MetalDrawTest::TearDown();
+    }
+    void Bind()
+    {
+        GpuProgram* programs[kShaderTypeCount] = {nullptr, m_Vertex.get(), m_Fragment.get(), nullptr, nullptr, nullptr};
+        const GpuProgramParameters* params[kShaderTypeCount] = {nullptr, &m_VertexParams, &m_FragmentParams};
+        const uint8_t* buffers[kShaderTypeCount] = {};
+        m_Device->SetShadersThreadable(&m_Channels, programs, params, buffers);
+    }
+    // The bytes of the constant block bound at index 0 of a stage by the last draw.
+    const uint8_t* BoundConstants(const char* call) const
+    {
+        for (auto it = Encoder()->FakeCalls().rbegin(); it != Encoder()->FakeCalls().rend(); ++it)
+            if (it->name == call && it->Int(2) == 0)
+                return static_cast<const uint8_t*>(static_cast<MTLBuffer*>(it->Object(0))->contents()) + it->Int(1);
+        return nullptr;
+    }
+
+    std::unique_ptr<GpuProgramMetal> m_Vertex, m_Fragment;
+    GpuProgramParameters m_VertexParams, m_FragmentParams;
+};
+
+TEST_F(MetalUserProgramTest, BuiltinsScaleAndPropertyBlockLandInTheConstantBlock)
+{
+    Matrix4x4f projection, view, world;
+    projection.SetIdentity();
+    projection.Get(0, 0) = 2.0f;
+    view.SetIdentity();
+    view.Get(1, 3) = 3.0f; // translate y
+    world.SetIdentity();
+    world.Get(0, 3) = 5.0f; // translate x
+    m_Device->SetProjectionMatrix(projection);
+    m_Device->SetViewMatrix(view.GetPtr());
+    m_Device->SetWorldMatrix(world.GetPtr());
+    m_Device->SetInverseScale(0.5f);
+    Bind();
+    MaterialPropertyBlock block;
+    const float tint[1] = {0.25f};
+    block.AddVector(Tintforge::FastPropertyName("_Tint"), tint, 1);
+    m_Device->SetMaterialProperties(block);
+    DrawChunk();
+
+    const uint8_t* vertex = BoundConstants("setVertexBuffer:offset:atIndex:");
+    ASSERT_NE(vertex, nullptr);
+    float mvp[16], scale[4];
+    std::memcpy(mvp, vertex, sizeof(mvp));
+    std::memcpy(scale, vertex + 64, sizeof(scale));
+    const Matrix4x4f expected =
+        Matrix4x4f(m_Device->GetDeviceProjectionMatrix()) * view * world; // device projection x model-view
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(mvp[i], expected.GetPtr()[i]) << i;
+    EXPECT_FLOAT_EQ(mvp[12], 10.0f); // x translation 5, doubled by the projection
+    EXPECT_FLOAT_EQ(scale[3], 0.5f);
+
+    // The one-component entry becomes (0.25, 0, 0, 0) as half floats; the block is emptied by the draw.
+    const uint8_t* fragment = BoundConstants("setFragmentBuffer:offset:atIndex:");
+    ASSERT_NE(fragment, nullptr);
+    uint16_t halves[4];
+    std::memcpy(halves, fragment, sizeof(halves));
+    EXPECT_EQ(halves[0], 0x3400);
+    EXPECT_EQ(halves[1], 0);
+    EXPECT_TRUE(m_Device->GetMaterialProperties().GetProperties().empty());
+
+    // The next draw's block starts from a copy, so the value stays without the block.
+    DrawChunk();
+    std::memcpy(halves, BoundConstants("setFragmentBuffer:offset:atIndex:"), sizeof(halves));
+    EXPECT_EQ(halves[0], 0x3400);
+}
+
+TEST_F(MetalUserProgramTest, FogRecordsBindForUserProgramsOnly)
+{
+    GfxFogParams fog;
+    fog.mode = kFogExp;
+    fog.density = 1.0f;
+    fog.color[0] = 1.0f;
+    m_Device->EnableFog(fog);
+    auto fogBinds = [&]() {
+        size_t n = 0;
+        for (const MTLRecordedCall& call : Encoder()->FakeCalls())
+            if ((call.name == "setVertexBytes:length:atIndex:" && call.Int(2) == 6) ||
+                (call.name == "setFragmentBytes:length:atIndex:" && call.Int(2) == 1))
+                ++n;
+        return n;
+    };
+    DrawChunk(); // fixed function: the generated programs fog by themselves
+    EXPECT_EQ(fogBinds(), 0u);
+    Bind();
+    DrawChunk();
+    EXPECT_EQ(fogBinds(), 2u);
+    m_Device->DisableFog();
+}
+
+TEST_F(MetalDrawTest, MeshBuffersAndScratchIndices)
+{
+    struct Vertex
+    {
+        float x, y, z;
+    };
+    std::vector<Vertex> vertices(4, Vertex{0, 0, 0});
+    VertexBufferData data;
+    data.channels[kShaderChannelVertex].dimension = 3;
+    data.streams[0].channelMask = 1u << kShaderChannelVertex;
+    data.streams[0].stride = sizeof(Vertex);
+    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * sizeof(Vertex));
+    data.vertexCount = int(vertices.size());
+    VBO* vbo = m_Device->CreateVBO();
+    MetalVBO& mesh = static_cast<MetalVBO&>(*vbo);
+    mesh.UpdateVertexData(data);
+    MTLBuffer* first = mesh.GetVertexBuffer();
+    const size_t firstLength = first->length();
+    mesh.UpdateVertexData(data);
+    EXPECT_EQ(mesh.GetVertexBuffer(), first); // same size: rewritten in place
+    vertices.push_back(Vertex{1, 1, 1});
+    data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
+    data.bufferSize = int(vertices.size() * sizeof(Vertex));
+    data.vertexCount = int(vertices.size());
+    mesh.UpdateVertexData(data);
+    ASSERT_NE(mesh.GetVertexBuffer(), nullptr);
+    EXPECT_NE(mesh.GetVertexBuffer()->length(), firstLength); // another size: a new buffer
+
+    // Three custom indices: 6 bytes copied into the scratch slot, which advances by the padded size.
+    uint16_t custom[3] = {0, 1, 2};
+    const size_t before = MetalVBO::CurrentScratch().used;
+    mesh.DrawCustomIndexed(m_Channels, custom, 3, kPrimitiveTriangles, 0, 0, 3);
+    const auto draws = Calls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:");
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back()->Int(1), 3);
+    EXPECT_EQ(draws.back()->Object(3), MetalVBO::CurrentScratch().buffer);
+    EXPECT_EQ(size_t(draws.back()->Int(4)), before);
+    EXPECT_EQ(std::memcmp(static_cast<uint8_t*>(MetalVBO::CurrentScratch().buffer->contents()) + before, custom, 6), 0);
+    EXPECT_EQ(MetalVBO::CurrentScratch().used, before + metal::PaddedSize(6));
+    m_Device->DeleteVBO(vbo);
+}
+
+TEST_F(MetalDrawTest, ChunksShareTheFramesRingSlotAndStripsDrawUnindexed)
+{
+    DrawChunk();
+    DrawChunk();
+    const auto draws = Calls("drawIndexedPrimitives:indexCount:indexType:indexBuffer:indexBufferOffset:instanceCount:");
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0]->Object(3), draws[1]->Object(3)); // one index buffer, two offsets
+    EXPECT_NE(draws[0]->Int(4), draws[1]->Int(4));
+    DynamicMetalVBO& dynamic = static_cast<DynamicMetalVBO&>(m_Device->GetDynamicVBO());
+    const MTLRecordedCall* stream = nullptr;
+    for (const MTLRecordedCall* call : Calls("setVertexBuffer:offset:atIndex:"))
+        if (call->Int(2) == 1)
+            stream = call;
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Object(0), dynamic.GetVertexSlot(dynamic.GetCurrentVertexSlot()).buffer);
+
+    DrawChunk(DynamicVBO::kDrawTriangleStrip, 4);
+    EXPECT_EQ(Calls("drawPrimitives:vertexStart:vertexCount:instanceCount:").size(), 1u);
+    EXPECT_EQ(Calls("drawPrimitives:vertexStart:vertexCount:instanceCount:").back()->Int(2), 4);
+
+    // A slot comes back every third frame; one the GPU may still read gets a fresh buffer.
+    m_Device->StartFrameRendering(1);
+    DrawChunk();
+    MTLBuffer* slotOne = dynamic.GetVertexSlot(1).buffer;
+    for (int frame = 2; frame <= 4; ++frame)
+        m_Device->StartFrameRendering(frame);
+    EXPECT_EQ(dynamic.GetCurrentVertexSlot(), 1);
+    DrawChunk();
+    EXPECT_NE(dynamic.GetVertexSlot(1).buffer, slotOne); // frame 1 not finished
+    m_Device->FrameFinishedRendering(4);
+    MTLBuffer* kept = dynamic.GetVertexSlot(1).buffer;
+    for (int frame = 5; frame <= 7; ++frame)
+        m_Device->StartFrameRendering(frame);
+    DrawChunk();
+    EXPECT_EQ(dynamic.GetVertexSlot(1).buffer, kept); // frame 4 finished: written in place
 }
 } // namespace
 

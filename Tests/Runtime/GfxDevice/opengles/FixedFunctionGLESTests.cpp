@@ -2,6 +2,7 @@
 // 1.00 and 3.00), combiner statements have their documented shape, and the orderings ignore units
 // beyond those in use.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +27,17 @@ std::string Validator()
     return "";
 }
 
+// One folder per process: test binaries that run this side by side never share the files.
+std::filesystem::path SourceFolder()
+{
+    const char* folder = std::getenv("VELTO_TEST_TMP");
+    return std::filesystem::path(folder != nullptr ? folder : "/tmp") / ("ffp_sources_" + std::to_string(getpid()));
+}
+
 // True when glslangValidator accepts the text as the given stage; output names what failed.
 bool Validates(const std::string& validator, const std::string& source, const char* stage, std::string& output)
 {
-    const char* folder = std::getenv("VELTO_TEST_TMP");
-    const std::filesystem::path dir = std::filesystem::path(folder != nullptr ? folder : "/tmp") / "ffp_sources";
+    const std::filesystem::path dir = SourceFolder();
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / (std::string("shader.") + stage);
     const std::filesystem::path log = dir / "validator.log";
@@ -60,6 +67,8 @@ TEST(FixedFunctionGLES, EveryKeyOfTheTableValidatesInBothVersions)
             EXPECT_TRUE(Validates(validator, fs, "frag", output)) << c.name << " " << version << "\n" << fs << output;
         }
     gGraphicsCaps = saved;
+    std::error_code ignored;
+    std::filesystem::remove_all(SourceFolder(), ignored);
 }
 
 TEST(FixedFunctionGLES, SourcesFollowTheKey)

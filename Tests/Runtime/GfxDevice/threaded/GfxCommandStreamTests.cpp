@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxReadback.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Interfaces/ISubPrograms.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -304,5 +306,101 @@ TEST_F(GfxCommandStreamTest, ColourAndDepthTargetsOfDifferentSizesAreReported)
     LogCapture quiet;
     m_Client->SetRenderTargets(1, colors, RenderSurfaceHandle(&depth), 0, kCubeFaceUnknown);
     EXPECT_EQ(0u, quiet.Count());
+}
+} // namespace
+
+namespace
+{
+// Sub-programs as the shader module would answer for them: a program of the stage's kind and a layout of
+// one vector (stage 1) or two (stage 2).
+class FakeGpuProgram : public GpuProgram
+{
+public:
+    explicit FakeGpuProgram(int kind) { m_ImplType = kind; }
+    void ApplyGpuProgram(const GpuProgramParameters&, const uint8_t*) override {}
+};
+
+class FakeSubPrograms : public ISubPrograms
+{
+public:
+    FakeSubPrograms() : vertex(kShaderVertex), fragment(kShaderFragment)
+    {
+        vertexParams.AddVectorParam(0, kShaderParamFloat, 4, "_ClientStageOne_t", -1, nullptr);
+        fragmentParams.AddVectorParam(0, kShaderParamFloat, 4, "_ClientStageTwoA_t", -1, nullptr);
+        fragmentParams.AddVectorParam(16, kShaderParamFloat, 4, "_ClientStageTwoB_t", -1, nullptr);
+    }
+    GpuProgram* GetGpuProgram(Tintforge::SubProgram* sub) override
+    {
+        return sub == VertexSub() ? static_cast<GpuProgram*>(&vertex) : &fragment;
+    }
+    GpuProgramParameters* GetReadyParams(Tintforge::SubProgram* sub, int) override
+    {
+        GpuProgramParameters& p = sub == VertexSub() ? vertexParams : fragmentParams;
+        p.MakeReady();
+        return &p;
+    }
+    const ChannelAssigns* GetChannels(Tintforge::SubProgram*) override { return nullptr; }
+    static Tintforge::SubProgram* VertexSub() { return reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x10)); }
+    static Tintforge::SubProgram* FragmentSub() { return reinterpret_cast<Tintforge::SubProgram*>(uintptr_t(0x20)); }
+
+    FakeGpuProgram vertex, fragment;
+    GpuProgramParameters vertexParams, fragmentParams;
+};
+
+TEST_F(GfxCommandStreamTest, ShadersForTwoStagesAreTheRecordThenBothStagesValuesBackToBack)
+{
+    FakeSubPrograms subPrograms;
+    ISubPrograms* previous = GetISubPrograms();
+    SetISubPrograms(&subPrograms);
+    Tintforge::PropertySheet& globals = Tintforge::GetGlobalProperties();
+    const Vector4f one(1, 2, 3, 4), twoA(5, 6, 7, 8), twoB(9, 10, 11, 12);
+    globals.SetVector(Tintforge::FastPropertyName("_ClientStageOne_t"), one);
+    globals.SetVector(Tintforge::FastPropertyName("_ClientStageTwoA_t"), twoA);
+    globals.SetVector(Tintforge::FastPropertyName("_ClientStageTwoB_t"), twoB);
+
+    Tintforge::SubProgram* programs[kShaderTypeCount] = {nullptr, FakeSubPrograms::VertexSub(),
+                                                         FakeSubPrograms::FragmentSub()};
+    m_Client->SetShadersMainThread(programs, nullptr);
+    EXPECT_EQ(kGfxCmd_SetShadersMainThread, ReadId());
+    const GfxCmdSetShaders record = Queue().ReadValueType<GfxCmdSetShaders>();
+    for (int stage : {0, 3, 4, 5})
+    {
+        EXPECT_EQ(nullptr, record.programs[stage]) << stage;
+        EXPECT_EQ(nullptr, record.params[stage]) << stage;
+        EXPECT_EQ(0, record.sizes[stage]) << stage;
+    }
+    EXPECT_EQ(&subPrograms.vertex, record.programs[1]);
+    EXPECT_EQ(&subPrograms.fragmentParams, record.params[2]);
+    EXPECT_EQ(16, record.sizes[1]);
+    EXPECT_EQ(32, record.sizes[2]);
+    const char* values = Queue().GetReadDataPointer(48, 1);
+    ASSERT_NE(nullptr, values);
+    EXPECT_EQ(0, std::memcmp(values, &one, 16));
+    EXPECT_EQ(0, std::memcmp(values + 16, &twoA, 16));
+    EXPECT_EQ(0, std::memcmp(values + 32, &twoB, 16));
+    // The client answers from the stages the programs serve.
+    EXPECT_TRUE(m_Client->IsShaderActive(kShaderVertex));
+    EXPECT_TRUE(m_Client->IsShaderActive(kShaderFragment));
+    EXPECT_FALSE(m_Client->IsShaderActive(ShaderType(3)));
+
+    globals.Clear();
+    SetISubPrograms(previous);
+}
+
+TEST_F(GfxCommandStreamTest, CubeAndVolumeUploadsAreCommandsWithTheirBytes)
+{
+    const uint8_t bytes[24] = {1, 2, 3, 4, 5, 6};
+    m_Client->UploadTextureCube(TextureID(3), bytes, 24, 4, 1, 4, 1, 0, kTexColorSpaceLinear);
+    EXPECT_EQ(kGfxCmd_UploadTextureCube, ReadId());
+    const GfxCmdUploadTextureCube cube = Queue().ReadValueType<GfxCmdUploadTextureCube>();
+    EXPECT_EQ(24, cube.dataSize);
+    EXPECT_EQ(4, cube.faceDataSize);
+    EXPECT_EQ(0, std::memcmp(Queue().GetReadDataPointer(24, 4), bytes, 24));
+    Queue().ReadReleaseData();
+    m_Client->UploadTexture3D(TextureID(4), bytes, 8, 2, 2, 2, 1, 1, 0);
+    EXPECT_EQ(kGfxCmd_UploadTexture3D, ReadId());
+    const GfxCmdUploadTexture3D volume = Queue().ReadValueType<GfxCmdUploadTexture3D>();
+    EXPECT_EQ(2, volume.depth);
+    EXPECT_EQ(0, std::memcmp(Queue().GetReadDataPointer(8, 4), bytes, 8));
 }
 } // namespace

@@ -1,0 +1,25 @@
+// ISubPrograms: what the device front needs of a shader sub-program without reaching into the shader
+// module: its device program, its parameter layout for a fog mode (made ready) and its channel
+// assignment. The shader module answers it; until it registers, sub-programs bind nothing.
+#pragma once
+
+class ChannelAssigns;
+class GpuProgram;
+class GpuProgramParameters;
+namespace Tintforge
+{
+class SubProgram;
+}
+
+class ISubPrograms
+{
+public:
+    virtual ~ISubPrograms() {}
+    virtual GpuProgram* GetGpuProgram(Tintforge::SubProgram* subProgram) = 0;
+    // The layout for a fog mode (0-3), ready for PrepareValues.
+    virtual GpuProgramParameters* GetReadyParams(Tintforge::SubProgram* subProgram, int fogMode) = 0;
+    virtual const ChannelAssigns* GetChannels(Tintforge::SubProgram* subProgram) = 0;
+};
+
+ISubPrograms* GetISubPrograms();
+void SetISubPrograms(ISubPrograms* subPrograms);
