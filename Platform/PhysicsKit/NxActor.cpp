@@ -183,12 +183,13 @@ void NxKitActor::RefreshCollision()
                 ks.triggerObject.reset(new btCollisionObject);
                 ks.triggerLink.triggerShape = s;
                 ks.triggerObject->setUserPointer(&ks.triggerLink);
-                ks.triggerObject->setCollisionShape(ks.btShape.get());
                 ks.triggerObject->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
                 ks.triggerObject->setActivationState(DISABLE_DEACTIVATION);
             }
             else
                 world.removeCollisionObject(ks.triggerObject.get());
+            // A resize rebuilds the Bullet shape: the sensor must take the new one.
+            ks.triggerObject->setCollisionShape(ks.btShape.get());
             ks.triggerObject->setWorldTransform(ks.WorldTransform());
             const int mask = dynamic ? (kNxFilterDynamic | kNxFilterStatic | kNxFilterKinematic)
                                      : (kNxFilterDynamic | kNxFilterKinematic);

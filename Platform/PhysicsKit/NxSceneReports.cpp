@@ -1,6 +1,7 @@
 // Contact and trigger reports: the touching pairs of each step are compared with those of the
 // step before (enter, stay, exit), recorded, and handed out when results are fetched.
 #include <algorithm>
+#include <cstring>
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 
@@ -38,6 +39,46 @@ NxActor* ActorOf(const void* key) { return static_cast<NxActor*>(const_cast<void
 unsigned __int128 WideKey(const NxKitPairKey& key)
 {
     return (static_cast<unsigned __int128>(reinterpret_cast<uintptr_t>(key.a)) << 64) | reinterpret_cast<uintptr_t>(key.b);
+}
+
+// Where a collision object keeps its user pointer and activation state, found once on a probe
+// object: the pass over the manifolds fetches those lines of the bodies ahead of use. Only a hint
+// for the prefetches; nothing is read through these offsets.
+struct BodyLineOffsets
+{
+    size_t userPointer = 0;
+    size_t activation = 0;
+};
+
+const BodyLineOffsets& BodyLines()
+{
+    static const BodyLineOffsets s_Offsets = [] {
+        BodyLineOffsets offsets;
+        btCollisionObject probe;
+        probe.setUserPointer(&probe);
+        probe.forceActivationState(0x5a5a5a5a);
+        const char* base = reinterpret_cast<const char*>(&probe);
+        for (size_t at = 0; at + sizeof(void*) <= sizeof(probe); at += sizeof(int))
+        {
+            void* pointer;
+            int state;
+            std::memcpy(&pointer, base + at, sizeof(pointer));
+            std::memcpy(&state, base + at, sizeof(state));
+            if (pointer == &probe && offsets.userPointer == 0)
+                offsets.userPointer = at;
+            if (state == 0x5a5a5a5a && offsets.activation == 0)
+                offsets.activation = at;
+        }
+        return offsets;
+    }();
+    return s_Offsets;
+}
+
+void PrefetchBodyLines(const btCollisionObject* object, const BodyLineOffsets& lines)
+{
+    const char* base = reinterpret_cast<const char*>(object);
+    __builtin_prefetch(base + lines.userPointer);
+    __builtin_prefetch(base + lines.activation);
 }
 
 size_t HashOf(const NxKitPairKey& key)
@@ -94,6 +135,7 @@ void NxKitScene::RecordContacts(float dt)
         tableSize *= 2;
     g.table.assign(tableSize, 0);
     btPersistentManifold** manifolds = count > 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
+    const BodyLineOffsets& lines = BodyLines();
     // The group-pair flags of consecutive pairs are nearly always the same.
     NxActorGroup lastGroups[2] = {0, 0};
     NxU32 lastGroupFlags = 0;
@@ -112,6 +154,15 @@ void NxKitScene::RecordContacts(float dt)
             const size_t bytes = size_t(near->getNumContacts()) * sizeof(btManifoldPoint);
             for (size_t offset = 0; offset < bytes; offset += 64)
                 __builtin_prefetch(points + offset);
+            // Then the bodies' user pointers and activation states, and nearer still their actors.
+            PrefetchBodyLines(near->getBody0(), lines);
+            PrefetchBodyLines(near->getBody1(), lines);
+        }
+        if (i + 4 < count)
+        {
+            const btPersistentManifold* near = manifolds[i + 4];
+            __builtin_prefetch(near->getBody0()->getUserPointer());
+            __builtin_prefetch(near->getBody1()->getUserPointer());
         }
         btPersistentManifold* m = manifolds[i];
         const btCollisionObject* o0 = m->getBody0();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Camera/LocalAABB.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -97,12 +98,22 @@ void WheelCollider::Reset()
     m_ForwardFriction = m_SidewaysFriction = WheelFrictionCurve();
 }
 
-// Renderer bounds come with the renderers; until then the fallback values apply.
+// Fits the wheel to the object's local bounds when it has any (from its renderer or mesh filter).
 void WheelCollider::SmartReset()
 {
-    SetCenter(Vector3f(0, 0, 0));
-    SetRadius(1);
-    SetSuspensionDistance(0.1f);
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && CalculateLocalAABB(GetGameObject(), &bounds))
+    {
+        SetCenter(bounds.GetCenter());
+        SetRadius(bounds.GetExtent().y);
+        SetSuspensionDistance(0.1f * bounds.GetExtent().y);
+    }
+    else
+    {
+        SetCenter(Vector3f(0, 0, 0));
+        SetRadius(1);
+        SetSuspensionDistance(0.1f);
+    }
     SetForwardFriction(WheelFrictionCurve());
     SetSidewaysFriction(WheelFrictionCurve());
 }
@@ -313,9 +324,16 @@ void RaycastCollider::Reset()
     m_Length = 1;
 }
 
-// Renderer bounds come with the renderers; until then the fallback values apply.
+// Fits the ray to the object's local bounds when it has any: half the box's height, from its centre.
 void RaycastCollider::SmartReset()
 {
+    AABB bounds;
+    if (GetGameObjectPtr() != nullptr && CalculateLocalAABB(GetGameObject(), &bounds))
+    {
+        SetLength(bounds.GetExtent().y);
+        SetCenter(bounds.GetCenter());
+        return;
+    }
     SetLength(1);
     SetCenter(Vector3f(0, 0, 0));
 }

@@ -135,6 +135,26 @@ TEST(NxSceneReports, TriggerEnterAndExit)
     EXPECT_NEAR(ball->getLinearVelocity().y, -9.81f * 1.5f, 0.2f);
 }
 
+TEST(NxSceneReports, AResizedTriggerSensesWithItsNewSize)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3(0, 0, 0));
+    TriggerLog log;
+    w.scene->setUserTriggerReport(&log);
+    NxSphereShapeDesc zone;
+    zone.radius = 0.5f;
+    zone.shapeFlags |= NX_TRIGGER_ON_ENTER;
+    NxActor* trigger = w.Add(zone, NxVec3(0, 0, 0));
+    NxActor* ball = w.Sphere(NxVec3(2, 0, 0), 0.25f, 1);
+    w.Step(2);
+    EXPECT_TRUE(log.events.empty());
+    // Grown twice: the sensor takes each rebuilt shape and now reaches the ball.
+    trigger->getShapes()[0]->isSphere()->setRadius(1);
+    trigger->getShapes()[0]->isSphere()->setRadius(3);
+    w.Step(2);
+    ASSERT_EQ(1u, log.events.size());
+    EXPECT_EQ(ball->getShapes()[0], log.events[0].other);
+}
+
 TEST(NxSceneReports, TriggerStayIsReportedWhenAsked)
 {
     KitWorld w(1.0f / 60.0f, NxVec3());

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/CharacterController.h"
@@ -403,6 +404,11 @@ TEST_F(DynamicsScriptTest, AControllerHitReachesScriptsAsARecordFilledInOrder)
     go->GetTransform().SetPosition(Vector3f(0, 1.05f, 0));
     CharacterController* controller = Add<CharacterController>(go);
     controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+    // With nobody to hear it, a hit makes no script object.
+    const size_t objectsBefore = zx::Collector::GetObjectCount();
+    ASSERT_TRUE(controller->Move(Vector3f(0, -0.2f, 0)) & 4);
+    EXPECT_EQ(objectsBefore, zx::Collector::GetObjectCount());
+    go->GetTransform().SetPosition(Vector3f(0, 1.05f, 0));
     DuruZizezodov* script = AddScript(go, GameClass("ControllerTest", "HitRecorder"));
     script->AwakeFromLoad(kDefaultAwakeFromLoad);
 

@@ -68,12 +68,6 @@ TEST_F(SixAxisJointTest, CharacterTwistSwapsWholeAndCollisionKeepsLimits)
     EXPECT_EQ(NxU32(NX_D6JOINT_SLERP_DRIVE), desc.flags);
     EXPECT_EQ(0u, desc.slerpDrive.driveType) << "the drives are made inactive";
 
-    joint->SetEnableCollision(true);
-    desc = DescOf(joint);
-    EXPECT_TRUE(desc.jointFlags & NX_JF_COLLISION_ENABLED);
-    EXPECT_FLOAT_EQ(Rad(45), desc.swing1Limit.value);
-    EXPECT_FLOAT_EQ(Rad(-30), desc.twistLimit.low.value);
-
     // The target rotation drives the orientation in the joint's configuration space (the identity here,
     // with the default axes on an unturned object).
     EXPECT_NEAR(1.0f, DescOf(joint).driveOrientation.w, 1e-6f);
@@ -82,6 +76,16 @@ TEST_F(SixAxisJointTest, CharacterTwistSwapsWholeAndCollisionKeepsLimits)
     desc = DescOf(joint);
     EXPECT_NEAR(-turn.y, desc.driveOrientation.y, 1e-5f) << "normalised and conjugated";
     EXPECT_NEAR(turn.w, desc.driveOrientation.w, 1e-5f);
+
+    // Collision on: the limits and the drive stay as they were.
+    joint->SetEnableCollision(true);
+    desc = DescOf(joint);
+    EXPECT_TRUE(desc.jointFlags & NX_JF_COLLISION_ENABLED);
+    EXPECT_FLOAT_EQ(Rad(45), desc.swing1Limit.value);
+    EXPECT_FLOAT_EQ(Rad(-30), desc.twistLimit.low.value);
+    EXPECT_FLOAT_EQ(Rad(50), desc.twistLimit.high.value);
+    EXPECT_NEAR(-turn.y, desc.driveOrientation.y, 1e-5f);
+    EXPECT_EQ(NxU32(NX_D6JOINT_SLERP_DRIVE), desc.flags);
 
     joint->SetSwing1Limit(SoftJointLimit{200, 0, 0, 0});
     joint->SetSwing2Limit(SoftJointLimit{-10, 0, 0, 0});

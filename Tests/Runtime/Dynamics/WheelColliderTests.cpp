@@ -98,6 +98,18 @@ TEST_F(WheelColliderTest, ARaycastColliderIsAThinCapsuleThatAddsNoMass)
     ray->SetIsTrigger(true);
     ray->Create(nullptr);
     EXPECT_FLOAT_EQ(0.05f, ray->GetShape()->isCapsule()->getRadius());
+
+    // Smart reset on an object without local bounds (no renderer or mesh): length 1 from the origin, and
+    // a wheel of radius 1 with 0.1 of travel.
+    probe->GetTransform().SetLocalScale(Vector3f(1, 1, 1));
+    ray->SetLength(3);
+    ray->SmartReset();
+    EXPECT_EQ(1.0f, ray->GetLength());
+    WheelCollider* wheel = AddTo<WheelCollider>(probe);
+    wheel->SetRadius(4);
+    wheel->SmartReset();
+    EXPECT_EQ(1.0f, wheel->GetRadius());
+    EXPECT_FLOAT_EQ(0.1f, wheel->GetGlobalSuspensionDistance());
 }
 
 TEST_F(WheelColliderTest, AConstantForcePushesEveryStepOrLogsWithoutABody)
