@@ -29,10 +29,14 @@ protected:
     }
     void TearDown() override
     {
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroySingleObject(object);
+        // The frame fixture destroys its own managers; only what these tests made goes here.
+        for (int classID : {kMaterialClassID, kShaderClassID})
+        {
+            std::vector<Object*> made;
+            Object::FindObjectsOfType(classID, &made, false);
+            for (Object* object : made)
+                DestroySingleObject(object);
+        }
         Shader::UnloadDefaultTintforgeShader();
         Shader::ResetDefaultShadersForTests();
         GetModuleHooks() = m_SavedHooks;
