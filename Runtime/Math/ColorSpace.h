@@ -11,3 +11,7 @@ enum ColorSpace
 
 // Floating-point exception set-up at start-up; nothing to do on this platform.
 void InitFloatExceptions();
+
+// Colour values between the stored sRGB form and the linear form shaders read in linear colour space.
+float SRGBToLinear(float value);
+float LinearToSRGB(float value);

@@ -72,5 +72,6 @@ void RegisterEngineModule_Shaders()
     hooks.engineSteps[kEngineStepInitializeShaderSystem] = &InitializeShaderSystem;
     hooks.engineSteps[kEngineStepLoadDefaultShaders] = &LoadDefaultShaders;
     hooks.engineSteps[kEngineStepCleanupShaders] = &CleanupShaderSystem;
+    hooks.engineSteps[kEngineStepClearAllMaterialProperties] = &Velto::Material::ClearAllMaterialProperties;
     hooks.playerLoop[kPlayerLoopHookHandleShadersWithErrors] = &Shader::HandleShadersWithErrors;
 }

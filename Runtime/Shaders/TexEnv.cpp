@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Shaders/TextureCombiner.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -212,7 +213,10 @@ void TexEnv::InitFromTexture(Texture* tex, Vector4f* texelSize, int builtinVecto
 
 void TexEnv::MarkOwnerMaterialChanged()
 {
-    // Materials refresh what they derived from their environments; until they exist nothing listens.
+    // The owning material refreshes what it derived from its environments at its next pass.
+    if (m_OwnerSheet != nullptr)
+        if (Velto::Material* material = m_OwnerSheet->GetOwnerMaterial())
+            material->SetPropertiesChanged();
 }
 
 void TexEnv::TextureUVScaleChanged(float x, float y)

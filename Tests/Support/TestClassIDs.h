@@ -19,4 +19,5 @@ enum TestClassID : int
     kDerivedLightClassID = 219,         // the script API tests' light subclass (exact-class shortcuts)
     kDerivedRendererClassID = 220,      // the script API tests' renderer subclass
     kTestVideoTextureClassID = 218,     // the video texture tests' texture that delivers frames into memory
+    kUnusedAssetsMaterialClassID = 203, // the unused-assets tests' material that stores one texture reference
 };

@@ -35,6 +35,7 @@
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/MaterialData.h"
 #include "Tools/DataBuilder/NavMeshData.h"
 #include "Tools/DataBuilder/SoftBody2DData.h"
 #include "Tools/DataBuilder/SoftBodyData.h"
@@ -323,6 +324,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     target->SetDepthFormat(kDepthFormat16);
     target->SetAntiAliasing(2);
     builder.AddObject("sharedassets0.assets", *target);
+    // A material with saved values over its own shader's defaults, textured with the checker board.
+    DescribeSampleMaterial(builder);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

@@ -333,7 +333,7 @@ void ApplyMaterialPropertyBlockValuesES(SetValuesFunctorGLES& functor, const Gpu
 {
     if (params != nullptr)
     {
-        const std::vector<float>& values = block.GetValues();
+        const dynamic_array<float>& values = block.GetValues();
         for (const MaterialPropertyBlock::Property& prop : block.GetProperties())
         {
             Tintforge::FastPropertyName name;
@@ -347,14 +347,19 @@ void ApplyMaterialPropertyBlockValuesES(SetValuesFunctorGLES& functor, const Gpu
                 continue;
             }
             const GpuProgramParameters::ValueParameter* param = params->FindParam(name);
-            if (param == nullptr || prop.offset >= values.size())
+            const size_t count = size_t(prop.rows) * prop.cols * prop.arraySize;
+            if (param == nullptr || prop.offset + count > values.size())
                 continue;
             const bool isMatrix = !(param->rows == 1 && param->arraySize == 1);
-            if (prop.type == MaterialPropertyBlock::kPropMatrix && isMatrix && prop.offset + 16 <= values.size())
+            if (isMatrix && prop.rows == 4 && prop.cols == 4)
                 functor.SetMatrixVal(param->index, &values[prop.offset]);
-            else if (prop.type == MaterialPropertyBlock::kPropVector && !isMatrix &&
-                     prop.offset + param->cols <= values.size())
-                functor.SetVectorVal(param->type, param->index, &values[prop.offset], param->cols);
+            else if (!isMatrix && prop.rows == 1)
+            {
+                // A record shorter than the uniform fills the rest with zeros.
+                float vector[4] = {0, 0, 0, 0};
+                std::memcpy(vector, &values[prop.offset], std::min<size_t>(prop.cols, 4) * sizeof(float));
+                functor.SetVectorVal(param->type, param->index, vector, param->cols);
+            }
         }
     }
     block.Clear();

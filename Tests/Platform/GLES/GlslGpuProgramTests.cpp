@@ -518,12 +518,12 @@ TEST_F(GlslPrograms, AMaterialPropertyBlockOverridesMatchingParametersAndIsEmpti
     gles::UseGLSLProgram(m_State, program->GetProgram(0));
 
     MaterialPropertyBlock block;
-    const float color[4] = {1, 0, 0, 1};
-    block.AddVector(Tintforge::FastPropertyName("_Color"), color, 4);
-    block.AddMatrix(Tintforge::FastPropertyName("_Warp"), kIdentityMatrixData);
-    block.AddVector(Tintforge::FastPropertyName("_Warp"), color, 4); // wrong kind: skipped
-    block.AddVector(Tintforge::FastPropertyName("_NotInProgram"), color, 4);
-    block.AddTexture(Tintforge::FastPropertyName("_MainTex"), kTexDim2D, TextureID(33));
+    const Vector4f color(1, 0, 0, 1);
+    block.AddPropertyVector(Tintforge::FastPropertyName("_Color"), color);
+    block.AddProperty(Tintforge::FastPropertyName("_Warp"), kIdentityMatrixData, 4, 4, 1);
+    block.AddPropertyVector(Tintforge::FastPropertyName("_Warp"), color); // wrong kind: skipped
+    block.AddPropertyVector(Tintforge::FastPropertyName("_NotInProgram"), color);
+    block.AddPropertyTexture(Tintforge::FastPropertyName("_MainTex"), kTexDim2D, TextureID(33));
     m_Device->SetMaterialProperties(block);
     EXPECT_EQ(5u, m_Device->GetMaterialProperties().GetProperties().size());
 

@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/ErrorShaderStandIn.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
@@ -27,6 +29,8 @@ TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)
 
     BuiltinResourceManager manager;
     manager.InitializeResources();
+    // Shader-less materials load against a stand-in error shader, not the engine's built-in resources.
+    ErrorShaderStandIn errorShader;
     LogCapture capture;
     for (const BuiltinResourceManager::Resource& resource : manager.GetResources())
     {

@@ -9,6 +9,8 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/ErrorShaderStandIn.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 
@@ -81,6 +83,8 @@ TEST_F(BuiltinResourceManagerTest, TableIsSortedByNameThenClassAndEveryClassIsKn
 TEST_F(BuiltinResourceManagerTest, SameNameAsFontAndAsMaterialGivesTwoObjects)
 {
     WriteResourceFile();
+    // Shader-less materials load against a stand-in error shader, not the engine's built-in resources.
+    ErrorShaderStandIn errorShader;
     LogCapture capture;
     Font* font = m_Manager.GetResource<Font>("Arial.ttf");
     Velto::Material* material = m_Manager.GetResource<Velto::Material>("Arial.ttf");
@@ -89,7 +93,7 @@ TEST_F(BuiltinResourceManagerTest, SameNameAsFontAndAsMaterialGivesTwoObjects)
     EXPECT_STREQ("Arial", font->GetName());
     EXPECT_STREQ("Font Material", material->GetName());
     EXPECT_EQ(font, m_Manager.GetResource(kFontClassID, "Arial.ttf"));
-    EXPECT_EQ(0u, capture.Count());
+    EXPECT_EQ(0u, capture.Count()) << capture.All();
 }
 
 TEST_F(BuiltinResourceManagerTest, NamesOutsideTheTableGiveNullSilently)

@@ -15,6 +15,7 @@
 #include "Tests/Runtime/Mono/LifecycleScripts.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestClassIDs.h"
 
 namespace
 {
@@ -25,8 +26,10 @@ public:
     typedef NamedObject Super;
     DECLARE_OBJECT_SERIALIZE()
     TestMaterial(ObjectMemLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kMaterialClassID; }
-    int GetClassIDVirtualInternal() const override { return kMaterialClassID; }
+    static constexpr ClassIDTableEntry kClassEntry{kUnusedAssetsMaterialClassID, "TestMaterial", kNamedObjectClassID,
+                                                   false};
+    static constexpr int GetClassIDStatic() { return kUnusedAssetsMaterialClassID; }
+    int GetClassIDVirtualInternal() const override { return kUnusedAssetsMaterialClassID; }
     PPtr<Object> m_Texture;
 };
 
@@ -139,7 +142,6 @@ protected:
         // After the engine's script classes, which the scripts' field types name.
         RegisterScripts();
         // The stand-ins take their classes' places ahead of the engine's own.
-        ASSERT_EQ(&ProduceHelper<TestMaterial>, Object::ClassIDToRTTI(kMaterialClassID)->factory);
         ASSERT_EQ(&ProduceHelper<TestTexture2D>, Object::ClassIDToRTTI(kTexture2DClassID)->factory);
         ASSERT_EQ(&ProduceHelper<TestMesh>, Object::ClassIDToRTTI(kMeshClassID)->factory);
         ManagerContextInitializeClasses();

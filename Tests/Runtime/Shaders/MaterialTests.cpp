@@ -1,0 +1,242 @@
+// Materials: colour conversion between the saved and live sheets, saved-versus-live values, queue,
+// keywords, instantiated copies, the stored form against an independently written fixture, and bad input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/SerializeUtility.h"
+#include "Tests/Runtime/Shaders/MaterialFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+using Velto::Material;
+
+namespace
+{
+#include "Tests/Runtime/Shaders/Fixtures/MaterialReference.inc"
+
+using MaterialTest = MaterialFixture;
+
+ColorRGBAf LiveVector(Material& material, const char* name)
+{
+    const Vector4f* v = material.GetProperties()->FindVector(Tintforge::FastPropertyName(name));
+    return v != nullptr ? ColorRGBAf(v->x, v->y, v->z, v->w) : ColorRGBAf(-1, -1, -1, -1);
+}
+
+std::vector<uint8_t> WriteMaterial(Material& material)
+{
+    std::vector<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamedBinaryWrite transfer;
+    transfer.GetCachedWriter().InitWrite(sink);
+    material.VirtualRedirectTransfer(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+// Loads a material the way the player does: produced, read, then awoken.
+Material* ReadMaterial(const unsigned char* data, size_t size)
+{
+    const std::vector<uint8_t> bytes(data, data + size);
+    Material* material =
+        static_cast<Material*>(Object::Produce(kMaterialClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    MemoryCacheReader source(bytes);
+    StreamedBinaryRead transfer;
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    material->VirtualRedirectTransfer(transfer);
+    material->AwakeFromLoad(kDidLoadFromDisk);
+    return material;
+}
+
+TEST_F(MaterialTest, ColourTaggedValuesAreLinearisedInTheLiveSheetOnlyInLinearSpace)
+{
+    const Tintforge::FastPropertyName color("_Color"), dir("_Dir");
+    const ColorRGBAf half(0.5f, 0.5f, 0.5f, 0.5f);
+    for (const bool linear : {true, false})
+    {
+        SCOPED_TRACE(linear ? "linear" : "gamma");
+        SetLinear(linear);
+        Material* material = MakeMaterial(MakeShader(kLitShaderText));
+        material->SetColor(color, half);
+        EXPECT_EQ(half, material->GetSavedProperties().m_Colors.at(color));
+        const float live = linear ? 0.2140f : 0.5f;
+        EXPECT_TRUE(Near(ColorRGBAf(live, live, live, 0.5f), LiveVector(*material, "_Color")));
+        EXPECT_TRUE(Near(half, material->GetColor(color)));
+
+        // A property declared as a vector is never converted.
+        material->SetColor(dir, ColorRGBAf(0.5f, 0.25f, 0.5f, 1));
+        EXPECT_EQ(ColorRGBAf(0.5f, 0.25f, 0.5f, 1), LiveVector(*material, "_Dir"));
+
+        // A saved colour reaches the live sheet through the rebuild.
+        material->GetWritableSavedProperties().m_Colors[color] = ColorRGBAf(1, 0.5f, 0, 1);
+        material->BuildProperties();
+        EXPECT_TRUE(Near(ColorRGBAf(1, linear ? 0.2140f : 0.5f, 0, 1), LiveVector(*material, "_Color")));
+
+        // One component, alpha included, is converted like the others.
+        material->SetColorIndexed(color, 3, 0.5f);
+        EXPECT_NEAR(linear ? 0.2140f : 0.5f, LiveVector(*material, "_Color").a, 0.002f);
+        EXPECT_EQ(0.5f, material->GetSavedProperties().m_Colors.at(color).a);
+    }
+}
+
+TEST_F(MaterialTest, SettersUpdateOnlyExistingSavedEntriesAndAShaderChangeRebuildsFromThem)
+{
+    Material* material = MakeMaterial(MakeShader(kLitShaderText));
+    const Tintforge::FastPropertyName cutoff("_Cutoff"), extra("_Extra");
+    material->SetFloat(cutoff, 0.75f);
+    material->SetFloat(extra, 2.0f);
+    EXPECT_EQ(0.75f, material->GetSavedProperties().m_Floats.at(cutoff));
+    EXPECT_EQ(0u, material->GetSavedProperties().m_Floats.count(extra));
+    EXPECT_EQ(2.0f, material->GetFloat(extra));
+    EXPECT_TRUE(material->HasProperty(extra));
+
+    material->SetShader(MakeShader(kLitShaderText));
+    EXPECT_EQ(0.0f, material->GetFloat(extra)) << "a value only the live sheet held is gone";
+    EXPECT_FALSE(material->HasProperty(extra));
+    EXPECT_EQ(0.75f, material->GetFloat(cutoff)) << "the saved value is poured into the new sheet";
+
+    // A texture the saved sheet has no entry for lives in the live sheet only and is not reported.
+    Texture2D* texture = Create<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+    const Tintforge::FastPropertyName detail("_Detail"), mainTex("_MainTex");
+    material->SetTexture(detail, texture);
+    EXPECT_NE(nullptr, material->GetProperties()->GetTexEnv(detail));
+    EXPECT_EQ(nullptr, material->GetTexture(detail));
+    material->SetTexture(mainTex, texture);
+    EXPECT_EQ(texture, material->GetTexture(mainTex));
+    material->SetTextureOffset(mainTex, Vector2f(0.25f, 0.5f));
+    EXPECT_EQ(Vector2f(0.25f, 0.5f), material->GetTextureOffset(mainTex));
+    EXPECT_EQ(Vector2f(0.25f, 0.5f), material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Offset);
+}
+
+TEST_F(MaterialTest, TheSavedSheetTakesInTheShadersMissingPropertiesButNotTextureCompanions)
+{
+    Material* material = MakeMaterial(MakeShader(kLitShaderText));
+    const VeltoPropertySheet& saved = material->GetSavedProperties();
+    const VeltoPropertySheet::VeltoTexEnv& mainTex = saved.m_TexEnvs.at(Tintforge::FastPropertyName("_MainTex"));
+    EXPECT_EQ(Vector2f(1, 1), mainTex.m_Scale);
+    EXPECT_EQ(Vector2f(0, 0), mainTex.m_Offset);
+    EXPECT_EQ(0, mainTex.m_Texture.GetInstanceID());
+    EXPECT_EQ(0.5f, saved.m_Floats.at(Tintforge::FastPropertyName("_Cutoff")));
+    EXPECT_EQ(1u, saved.m_Colors.count(Tintforge::FastPropertyName("_Color")));
+    EXPECT_EQ(1u, saved.m_Colors.count(Tintforge::FastPropertyName("_Dir")));
+    EXPECT_EQ(0u, saved.m_Colors.count(Tintforge::FastPropertyName("_MainTex_ST")));
+    EXPECT_EQ(0u, saved.m_Colors.count(Tintforge::FastPropertyName("_MainTex_TexelSize")));
+}
+
+TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
+{
+    Material* material = MakeMaterial(MakeShader(kLitShaderText));
+    EXPECT_EQ(2000, material->GetActualRenderQueue());
+    material->SetCustomRenderQueue(2500);
+    EXPECT_EQ(2500, material->GetActualRenderQueue());
+    material->SetCustomRenderQueue(-1);
+    EXPECT_EQ(2000, material->GetActualRenderQueue());
+
+    material->EnableKeyword("MATERIAL_KEY");
+    material->EnableKeyword("MATERIAL_KEY");
+    EXPECT_EQ(std::vector<std::string>{"MATERIAL_KEY"}, material->GetShaderKeywords());
+    const uint64_t oneBit = material->GetShaderKeywordSet().GetMask();
+    EXPECT_NE(0u, oneBit);
+    // Fill the table: a keyword left without an index is listed but sets no bit.
+    for (int i = 0; keywords::GetKeywordCount() < keywords::kMaxKeywords; ++i)
+        keywords::Create("FILLER_" + std::to_string(i));
+    material->EnableKeyword("NO_ROOM_LEFT");
+    EXPECT_EQ(2u, material->GetShaderKeywords().size());
+    EXPECT_EQ(oneBit, material->GetShaderKeywordSet().GetMask());
+
+    // Applying a pass adds the material's keywords for the pass only.
+    g_ShaderKeywords.Reset();
+    EXPECT_NE(nullptr, material->SetPass(0));
+    EXPECT_EQ(0u, g_ShaderKeywords.GetMask());
+
+    Object* renderer = Create<Texture2D>();
+    material->SetName("Wood");
+    Material* copy = Material::GetInstantiatedMaterial(material, renderer, true);
+    EXPECT_NE(material, copy);
+    EXPECT_STREQ("Wood (Instance)", copy->GetName());
+    EXPECT_EQ(copy, Material::GetInstantiatedMaterial(copy, renderer, true));
+    EXPECT_EQ(material->GetShaderKeywords(), copy->GetShaderKeywords());
+    EXPECT_NE(material->GetProperties(), copy->GetProperties()) << "the copy owns a sheet of its own";
+
+    // No shader: the error shader draws, with its own defaults in the live sheet.
+    Material* bare = MakeMaterial(nullptr);
+    EXPECT_EQ(m_ErrorShader, bare->GetShader());
+    EXPECT_EQ(ColorRGBAf(1, 0, 1, 1), LiveVector(*bare, "_Color"));
+    EXPECT_NE(nullptr, bare->SetPass(0));
+}
+
+TEST_F(MaterialTest, ClearingPropertiesDropsTheLiveSheetUntilTheNextUse)
+{
+    Material* material = MakeMaterial(MakeShader(kLitShaderText));
+    material->SetFloat(Tintforge::FastPropertyName("_Cutoff"), 0.25f);
+    ASSERT_NE(nullptr, material->GetPropertiesIfBuilt());
+    Material::ClearAllMaterialProperties();
+    EXPECT_EQ(nullptr, material->GetPropertiesIfBuilt());
+    EXPECT_TRUE(material->GetPropertiesChanged());
+    EXPECT_EQ(0.25f, material->GetFloat(Tintforge::FastPropertyName("_Cutoff")));
+    material->SetPass(0);
+    EXPECT_FALSE(material->GetPropertiesChanged());
+}
+
+TEST_F(MaterialTest, TheStoredFormMatchesTheIndependentFixtureAndRoundTrips)
+{
+    Material* glass = ReadMaterial(kGlassMaterial, sizeof(kGlassMaterial));
+    EXPECT_STREQ("Glass", glass->GetName());
+    EXPECT_EQ(2500, glass->GetActualRenderQueue());
+    EXPECT_EQ((std::vector<std::string>{"_EMISSION", "FOG_ON"}), glass->GetShaderKeywords());
+    EXPECT_EQ(m_ErrorShader, glass->GetShader());
+
+    // Intern the later names first, so the ids disagree with the byte-wise order the file must keep.
+    Tintforge::FastPropertyName("_Stencil");
+    Material* fresh = MakeMaterial(nullptr);
+    fresh->SetName("Glass");
+    fresh->SetShaderKeywords({"_EMISSION", "FOG_ON"});
+    fresh->SetCustomRenderQueue(2500);
+    VeltoPropertySheet& saved = fresh->GetWritableSavedProperties();
+    saved.Clear();
+    saved.m_Floats[Tintforge::FastPropertyName("_Stencil")] = 3;
+    saved.m_Floats[Tintforge::FastPropertyName("_Cutoff")] = 0.25f;
+    saved.m_Colors[Tintforge::FastPropertyName("_Color")] = ColorRGBAf(1, 0.5f, 0, 1);
+    VeltoPropertySheet::VeltoTexEnv env;
+    env.m_Scale = Vector2f(2, 2);
+    env.m_Offset = Vector2f(0.5f, 0);
+    saved.m_TexEnvs[Tintforge::FastPropertyName("_MainTex")] = env;
+    EXPECT_EQ(std::vector<uint8_t>(kGlassMaterial, kGlassMaterial + sizeof(kGlassMaterial)), WriteMaterial(*fresh));
+
+    // What was read is what is written: the loaded sheet kept exactly the stored entries.
+    EXPECT_EQ(std::vector<uint8_t>(kGlassMaterial, kGlassMaterial + sizeof(kGlassMaterial)), WriteMaterial(*glass));
+
+    Material* twice = ReadMaterial(kRepeatedNameMaterial, sizeof(kRepeatedNameMaterial));
+    EXPECT_EQ(0.25f, twice->GetSavedProperties().m_Floats.at(Tintforge::FastPropertyName("_Cutoff")));
+}
+
+TEST_F(MaterialTest, AMaterialNamingMissingObjectsLoadsWithDefaultsAndKeepsWhatItCouldNotUse)
+{
+    LogCapture log;
+    Material* material = ReadMaterial(kDanglingMaterial, sizeof(kDanglingMaterial));
+    EXPECT_EQ(m_ErrorShader, material->GetShader());
+    EXPECT_EQ(nullptr, material->GetTexture(Tintforge::FastPropertyName("_MainTex")));
+    EXPECT_EQ(ColorRGBAf(0, 1, 0, 1), LiveVector(*material, "_Color")) << "declared by the error shader";
+    EXPECT_FALSE(material->HasProperty(Tintforge::FastPropertyName("_Unknown")));
+    EXPECT_NE(nullptr, material->SetPass(0));
+
+    // Written back, the entries it could not use are still there.
+    const std::vector<uint8_t> bytes = WriteMaterial(*material);
+    Material* again = ReadMaterial(bytes.data(), bytes.size());
+    EXPECT_EQ(987654, again->GetShaderPPtr().GetInstanceID());
+    EXPECT_EQ(876543,
+              again->GetSavedProperties().m_TexEnvs.at(Tintforge::FastPropertyName("_MainTex")).m_Texture.GetInstanceID());
+    EXPECT_EQ(7.0f, again->GetSavedProperties().m_Floats.at(Tintforge::FastPropertyName("_Unknown")));
+
+    // Truncated data loads as far as it goes, without a crash.
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + long(bytes.size() / 2));
+    Material* partial = ReadMaterial(cut.data(), cut.size());
+    EXPECT_EQ(m_ErrorShader, partial->GetShader());
+}
+} // namespace
