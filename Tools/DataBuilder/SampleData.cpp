@@ -17,6 +17,8 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
@@ -323,6 +325,11 @@ void DescribeSampleData(DataFileBuilder& builder)
     target->SetDepthFormat(kDepthFormat16);
     target->SetAntiAliasing(2);
     builder.AddObject("sharedassets0.assets", *target);
+    // The cube shown in the main scene: a filter holding the shared cube and a renderer drawing it.
+    Transform* shownCube = AddGameObject(builder, "mainData", "Cube", nullptr);
+    shownCube->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1, 0));
+    AddComponent<MeshFilter>(builder, "mainData", *shownCube)->SetSharedMesh(cube);
+    AddComponent<MeshRenderer>(builder, "mainData", *shownCube);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)
