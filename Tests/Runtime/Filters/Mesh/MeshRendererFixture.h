@@ -68,8 +68,12 @@ protected:
             for (unsigned i = 0; i < vertexCount; ++i)
                 indices.push_back(i);
         else
+        {
             for (unsigned i = 0; i + 2 < vertexCount; i += 3)
                 indices.insert(indices.end(), {i, i + 1, i + 2});
+            if (vertexCount % 3 != 0 && vertexCount >= 3) // every vertex in the sub-mesh's range
+                indices.insert(indices.end(), {vertexCount - 3, vertexCount - 2, vertexCount - 1});
+        }
         mesh->SetIndices(indices.data(), unsigned(indices.size()), 0, topology);
         mesh->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
         return mesh;

@@ -184,6 +184,8 @@ TEST_F(MeshScriptApiTest, TheSoftBodysRewriteKeepsItsStorageAndUploadsOncePerFra
     zx::Ref<api::Mesh> mesh = zx::New<api::Mesh>();
     Fill(mesh, 30);
     MeshRenderer* renderer = Show(Native(mesh));
+    // Built once: the first normals add their channel.
+    mesh->RecalculateNormals();
     renderer->Render(0, PositionUvColor());
     const uint8_t* storage = Native(mesh)->GetVertexData().GetDataPtr();
     for (int frame = 1; frame <= 3; ++frame)
