@@ -3,6 +3,7 @@
 #include "Tests/Runtime/Filters/Mesh/MeshRendererFixture.h"
 
 #include "Runtime/Serialize/NameConversion.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -169,4 +170,29 @@ TEST_F(MeshFilterRendererTest, ASingleDrawTakesTheClampedSubMeshWithTheCallersMa
     ASSERT_EQ(3u, draws.size());
     EXPECT_EQ(draws[0], draws[1]);
     EXPECT_EQ(draws[0], draws[2]);
+}
+
+TEST_F(MeshFilterRendererTest, FilterAndRendererRoundTripThroughTheirStoredForms)
+{
+    Mesh* mesh = MakeMesh(3, kPosNormalUv);
+    MeshRenderer* renderer = MakeRenderer(mesh);
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(PPtr<Velto::Material>::FromInstanceID(1234), 1);
+    renderer->SetSubsetIndex(1, 0);
+    renderer->SetLightmapIndexInt(3);
+    std::vector<uint8_t> rendererBytes, filterBytes;
+    WriteObjectToVector(*renderer, &rendererBytes);
+    WriteObjectToVector(*FilterOf(renderer), &filterBytes);
+
+    MeshRenderer* copy = Create<MeshRenderer>();
+    ReadObjectFromVector(copy, rendererBytes);
+    ASSERT_EQ(2, copy->GetMaterialCount());
+    EXPECT_EQ(1234, copy->GetMaterial(1).GetInstanceID());
+    EXPECT_EQ(0, copy->GetSubsetIndex(1));
+    EXPECT_EQ(2, copy->GetSubsetIndexCount());
+    EXPECT_EQ(3, copy->GetLightmapIndexInt());
+    EXPECT_EQ(nullptr, copy->GetCachedMesh()); // the mesh comes from the filter only
+    MeshFilter* filterCopy = Create<MeshFilter>();
+    ReadObjectFromVector(filterCopy, filterBytes);
+    EXPECT_EQ(mesh->GetInstanceID(), filterCopy->GetSharedMesh().GetInstanceID());
 }
