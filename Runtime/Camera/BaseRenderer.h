@@ -28,6 +28,10 @@ public:
     virtual void Render(int subsetIndex, const ChannelAssigns& channels) = 0;
     // Particle renderers: their render mode (4 is never batched).
     virtual int GetRenderMode() const { return 0; }
+    // The combined mesh's identifier for a statically batched renderer, else 0.
+    virtual int GetStaticBatchIndex() const { return 0; }
+    // The drawn mesh's small number, 0 without one.
+    virtual int GetMeshIDSmall() const { return 0; }
 
 private:
     RendererType m_RendererType;

@@ -1,7 +1,11 @@
-// The filters module's record: meshes and fonts.
+// The filters module's record: meshes, mesh filters and renderers, fonts; the skinning step of the loop.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
 namespace
@@ -10,10 +14,13 @@ void RegisterFiltersClasses(ClassRegistrationContext&)
 {
     RegisterClass_Font();
     RegisterClass_Mesh();
+    RegisterClass_MeshFilter();
+    RegisterClass_MeshRenderer();
 }
 } // namespace
 
 void RegisterEngineModule_Filters()
 {
     RegisterModuleInfo({&RegisterFiltersClasses, nullptr});
+    GetModuleHooks().playerLoop[kPlayerLoopHookUpdateSkinnedMeshes] = &UpdateAllSkinnedMeshesForRendering;
 }

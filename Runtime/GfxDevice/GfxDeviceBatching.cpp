@@ -220,7 +220,7 @@ bool GfxDevice::SkinMesh(const SkinMeshInfo& skin, VBO* vbo)
     if (vbo != nullptr)
         task.info.outVertices = mapped.buffer;
     if (s_SkinGroup < 0 || !GetJobScheduler().SubmitJob(s_SkinGroup, &DeformSkinnedMeshJob, &task.info, nullptr))
-        DeformSkinnedMesh(task.info); // no room in the group: skin here
+        DeformSkinnedMeshJob(&task.info); // no room in the group: skin here
     return true;
 }
 

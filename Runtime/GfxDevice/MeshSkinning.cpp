@@ -98,6 +98,10 @@ void DeformSkinnedMesh(SkinMeshInfo& info)
 
 void* DeformSkinnedMeshJob(void* info)
 {
-    DeformSkinnedMesh(*static_cast<SkinMeshInfo*>(info));
+    SkinMeshInfo& skin = *static_cast<SkinMeshInfo*>(info);
+    if (skin.deform != nullptr)
+        skin.deform(skin);
+    else
+        DeformSkinnedMesh(skin);
     return nullptr;
 }

@@ -7,6 +7,8 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 
+struct GPUSkinningInfo;
+
 struct BoneInfluence
 {
     float weight[4];
@@ -37,6 +39,16 @@ struct SkinMeshInfo
     int boneCount = 0;
     // The entry's own block of bone matrices, when it has one (label Skinning); freed by Release.
     void* ownedBlock = nullptr;
+    // Blend shapes applied before skinning: the active weights and the mesh's shape data (read by the
+    // deformation the record names).
+    int blendshapeCount = 0;
+    const float* blendshapeWeights = nullptr;
+    const void* blendshapes = nullptr;
+    // Skinned on the GPU through the device's skinning object instead.
+    bool useGPU = false;
+    GPUSkinningInfo* gpuSkin = nullptr;
+    // The CPU deformation the device's job runs; null runs the reference skinner.
+    void (*deform)(SkinMeshInfo& info) = nullptr;
 
     void Release();
 };

@@ -13,6 +13,8 @@
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
 #include "Runtime/Misc/Loading/PreloadManager.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Misc/Settings/MeshRenderingSettingsQuery.h"
+#include "Runtime/Misc/UnusedAssets/MeshGarbageCollectorPaths.h"
 #include "Runtime/Misc/Resources/ResourceManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -70,4 +72,6 @@ void RegisterEngineModule_Misc()
     hooks.engineSteps[kEngineStepStopPreloadManager] = &StopPreloadManager;
     hooks.engineSteps[kEngineStepReleasePreloadManager] = &ReleasePreloadManager;
     hooks.levelLoad[kLevelLoadCompletePreloadManagerLoadLevel] = &CompleteLevel;
+    InstallMeshRenderingSettingsQuery();
+    RegisterMeshGarbageCollectorPaths();
 }

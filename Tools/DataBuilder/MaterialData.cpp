@@ -28,7 +28,7 @@ Texture* FindTexture(const char* name)
 }
 } // namespace
 
-void DescribeSampleMaterial(DataFileBuilder& builder)
+Velto::Material* DescribeSampleMaterial(DataFileBuilder& builder)
 {
     Shader* shader =
         static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
@@ -48,4 +48,5 @@ void DescribeSampleMaterial(DataFileBuilder& builder)
     material->EnableKeyword("SAMPLE_TINT");
     material->SetCustomRenderQueue(2450);
     builder.AddObject("sharedassets0.assets", *material, kSampleTintMaterialLocalID);
+    return material;
 }

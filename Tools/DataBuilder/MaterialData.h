@@ -3,6 +3,7 @@
 #pragma once
 
 class DataFileBuilder;
+namespace Velto { class Material; }
 
 const int kSampleTintShaderLocalID = 200;
 const int kSampleTintMaterialLocalID = 201;
@@ -10,5 +11,6 @@ const int kSampleTintMaterialLocalID = 201;
 // The shader's text: a colour, a texture and a cut-off with defaults the material overrides.
 extern const char* const kSampleTintShaderText;
 
-// Adds the shader and the material; the material's texture is the sample's "Checker" when it exists.
-void DescribeSampleMaterial(DataFileBuilder& builder);
+// Adds the shader and the material and returns the material; its texture is the sample's "Checker" when
+// it exists.
+Velto::Material* DescribeSampleMaterial(DataFileBuilder& builder);

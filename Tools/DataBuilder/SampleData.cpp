@@ -17,6 +17,8 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
@@ -35,6 +37,7 @@
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tools/DataBuilder/MaterialData.h"
 #include "Tools/DataBuilder/NavMeshData.h"
 #include "Tools/DataBuilder/SoftBody2DData.h"
@@ -325,7 +328,14 @@ void DescribeSampleData(DataFileBuilder& builder)
     target->SetAntiAliasing(2);
     builder.AddObject("sharedassets0.assets", *target);
     // A material with saved values over its own shader's defaults, textured with the checker board.
-    DescribeSampleMaterial(builder);
+    Velto::Material* sampleMaterial = DescribeSampleMaterial(builder);
+    // The cube shown in the main scene: a filter holding the shared cube and a renderer drawing it.
+    Transform* shownCube = AddGameObject(builder, "mainData", "Cube", nullptr);
+    shownCube->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1, 0));
+    AddComponent<MeshFilter>(builder, "mainData", *shownCube)->SetSharedMesh(cube);
+    MeshRenderer* shownCubeRenderer = AddComponent<MeshRenderer>(builder, "mainData", *shownCube);
+    shownCubeRenderer->SetMaterialCount(1);
+    shownCubeRenderer->SetMaterial(PPtr<Velto::Material>(sampleMaterial), 0);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

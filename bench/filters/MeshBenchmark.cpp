@@ -1,6 +1,8 @@
 // Mesh paths against their plain references: a same-count rewrite of 1,000 positions with the device
 // buffer refreshed against copying the bytes; the vertex kernels (vector routine, generic loop) in
-// vertices per second; decoding a compressed 10,000-vertex mesh against reading it raw.
+// vertices per second; decoding a compressed 10,000-vertex mesh against reading it raw; 500 small mesh
+// renderers drawn as dynamic batches against one by one (recording device); CPU skinning of a
+// 2,000-vertex 4-bone mesh, the vector kernels against the generic loops.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,7 +10,11 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Filters/Deformation/MeshDeformation.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/MeshRenderingSettings.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -176,6 +182,96 @@ void BM_ReadRawMesh10k(benchmark::State& state) { RunRead(state, false); }
 BENCHMARK(BM_ReadRawMesh10k);
 void BM_DecodeCompressedMesh10k(benchmark::State& state) { RunRead(state, true); }
 BENCHMARK(BM_DecodeCompressedMesh10k);
+
+// ---- Batched mesh renderers ----
+
+const int kBatchInstances = 500;
+bool s_DynamicBatching = true;
+
+void RunRenderMultiple(benchmark::State& state, bool dynamicBatching)
+{
+    NullGfxDevice& device = Device();
+    s_DynamicBatching = dynamicBatching;
+    SetMeshRenderingSettingsQuery([] {
+        MeshRenderingSettings settings;
+        settings.enableDynamicBatching = s_DynamicBatching;
+        return settings;
+    });
+    Mesh* mesh = Grid(4); // 16 vertices, 18 triangles
+    std::vector<MeshRenderer*> renderers;
+    std::vector<BatchInstanceData> instances;
+    for (int i = 0; i < kBatchInstances; ++i)
+    {
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(
+            Object::Produce(kMeshRendererClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        renderer->SetSharedMesh(mesh);
+        Matrix4x4f m;
+        m.SetTranslate(Vector3f(float(i), 0, 0));
+        instances.push_back({m, renderer, 0, kTransformTypeNoScale});
+        renderers.push_back(renderer);
+    }
+    ChannelAssigns channels;
+    for (int c : {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTexCoord0})
+        channels.Bind(ShaderChannel(c), GetDefaultVertexComponent(c));
+    for (auto _ : state)
+    {
+        MeshRenderer::RenderMultiple(instances.data(), instances.size(), channels);
+        device.ClearCallLog();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatchInstances);
+    for (MeshRenderer* renderer : renderers)
+        DestroySingleObject(renderer);
+    DestroySingleObject(mesh);
+    SetMeshRenderingSettingsQuery(nullptr);
+}
+
+void BM_RenderMultiple500DynamicBatching(benchmark::State& state) { RunRenderMultiple(state, true); }
+BENCHMARK(BM_RenderMultiple500DynamicBatching);
+void BM_RenderMultiple500OneByOne(benchmark::State& state) { RunRenderMultiple(state, false); }
+BENCHMARK(BM_RenderMultiple500OneByOne);
+
+// ---- CPU skinning ----
+
+const int kSkinVertices = 2000;
+
+void RunSkinning(benchmark::State& state, bool kernels)
+{
+    std::vector<float> in(size_t(kSkinVertices) * 10), out(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = std::sin(float(i) * 0.37f);
+    std::vector<BoneInfluence> influences(kSkinVertices);
+    for (int v = 0; v < kSkinVertices; ++v)
+        influences[size_t(v)] = {{0.4f, 0.3f, 0.2f, 0.1f}, {v % 16, (v + 3) % 16, (v + 7) % 16, (v + 11) % 16}};
+    Matrix4x4f poses[16];
+    for (int b = 0; b < 16; ++b)
+        poses[b].SetTranslate(Vector3f(float(b), 0, 0));
+    SkinMeshInfo info;
+    info.inVertices = in.data();
+    info.outVertices = out.data();
+    info.inStride = info.outStride = 40;
+    info.vertexCount = kSkinVertices;
+    info.normalOffset = 12;
+    info.tangentOffset = 24;
+    info.bonesPerVertex = 4;
+    info.compactSkin = influences.data();
+    info.cachedPose = poses;
+    info.boneCount = 16;
+    for (auto _ : state)
+    {
+        if (kernels)
+            Deformation::SkinMeshOptimizedMobile(info);
+        else
+            Deformation::SkinMesh(info);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSkinVertices);
+}
+
+void BM_Skin2000Vertices4BonesVectorKernels(benchmark::State& state) { RunSkinning(state, true); }
+BENCHMARK(BM_Skin2000Vertices4BonesVectorKernels);
+void BM_Skin2000Vertices4BonesGenericLoops(benchmark::State& state) { RunSkinning(state, false); }
+BENCHMARK(BM_Skin2000Vertices4BonesGenericLoops);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -25,7 +25,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "TextGenerator", false, {}},
     {"VeltoEngine", "Keyframe", false, {}},
-    {"VeltoEngine", "BoneWeight", false, {}},
     {"VeltoEngine", "AnimationEvent", false, {}},
     {"VeltoEngine", "CacheIndex", false, {}},
     {"VeltoEngine", "AnimatorStateInfo", false, {}},

@@ -150,6 +150,14 @@ public:
     void UploadMeshData(bool markNoLongerReadable);
     void WaitOnRenderThreadUse();
     void SetInternalBuffer(uint8_t value) { m_InternalBuffer = value; }
+    // The channels the shared buffer holds.
+    uint32_t GetChannelsInVBO() const { return m_ChannelsInVBO; }
+    // The device reads the mesh until the fence passes: the next change of its data waits for it.
+    void SetRenderFence(uint32_t fence)
+    {
+        m_RenderFence = fence;
+        m_RenderFencePending = true;
+    }
 
     // ---- Lifetime and copies ----
     // Resizes to the source's count and channels and copies everything, positions and directions

@@ -408,7 +408,7 @@ void SetValuesFunctorMetal::SetMatrixVal(ShaderType stage, ShaderParamType type,
 void ApplyMaterialPropertyBlockValuesMetal(const MaterialPropertyBlock& block, const GpuProgramParameters& params,
                                            ShaderType stage, SetValuesFunctorMetal& functor)
 {
-    const std::vector<float>& values = block.GetValues();
+    const dynamic_array<float>& values = block.GetValues();
     for (const MaterialPropertyBlock::Property& prop : block.GetProperties())
     {
         Tintforge::FastPropertyName name;
@@ -425,13 +425,16 @@ void ApplyMaterialPropertyBlockValuesMetal(const MaterialPropertyBlock& block, c
         const GpuProgramParameters::ValueParameter* param = params.FindParam(name);
         if (param == nullptr || prop.offset >= values.size())
             continue;
-        if (prop.type == MaterialPropertyBlock::kPropMatrix && prop.offset + 16 <= values.size())
-            functor.SetMatrixVal(stage, param->type, param->index, &values[prop.offset]);
-        else if (prop.type == MaterialPropertyBlock::kPropVector)
+        if (prop.rows == 4)
+        {
+            if (prop.offset + 16 <= values.size())
+                functor.SetMatrixVal(stage, param->type, param->index, &values[prop.offset]);
+        }
+        else
         {
             // A one-component entry stands for (value, 0, 0, 0).
             float v[4] = {};
-            const size_t n = prop.rows == 4 ? 4 : 1;
+            const size_t n = prop.cols == 4 ? 4 : 1;
             if (prop.offset + n > values.size())
                 continue;
             std::copy_n(&values[prop.offset], n, v);

@@ -187,8 +187,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
 {
     std::vector<int> concrete;
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kRigidbody2DClassID, kRigidbodyClassID,
-                                kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kMeshRendererClassID, kMeshFilterClassID,
+                                kRigidbody2DClassID, kRigidbodyClassID, kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
                                 kNavMeshObstacleClassID, kSpringJoint2DClassID}),
@@ -196,7 +196,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
 
     std::vector<int> all;
     Object::FindAllDerivedClasses(kComponentClassID, all, false);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kRigidbody2DClassID,
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kMeshRendererClassID,
+                                kRendererClassID, kMeshFilterClassID, kRigidbody2DClassID,
                                 kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,

@@ -224,7 +224,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 26}, {"level0", 35}, {"level1", 5}, {"level2", 8}, {"level3", 18},
+    } const cases[] = {{"mainData", 30}, {"level0", 35}, {"level1", 5}, {"level2", 8}, {"level3", 18},
                        {"sharedassets0.assets", 12}, {"sharedassets1.assets", 1},
                        {"level4", 46}, {"level5", 74}};
     for (const Case& c : cases)

@@ -715,8 +715,7 @@ TEST_F(MetalUserProgramTest, BuiltinsScaleAndPropertyBlockLandInTheConstantBlock
     m_Device->SetInverseScale(0.5f);
     Bind();
     MaterialPropertyBlock block;
-    const float tint[1] = {0.25f};
-    block.AddVector(Tintforge::FastPropertyName("_Tint"), tint, 1);
+    block.AddPropertyFloat(Tintforge::FastPropertyName("_Tint"), 0.25f);
     m_Device->SetMaterialProperties(block);
     DrawChunk();
 

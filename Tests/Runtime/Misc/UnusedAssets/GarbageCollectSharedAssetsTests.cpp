@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Misc/UnusedAssets/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Tests/Runtime/Mono/LifecycleScripts.h"
@@ -63,26 +65,6 @@ public:
     PPtr<Object> m_Extra;
 };
 
-class GcTestRenderer : public Velto::Component
-{
-public:
-    typedef Velto::Component Super;
-    GcTestRenderer(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kRendererClassID; }
-    int GetClassIDVirtualInternal() const override { return kRendererClassID; }
-};
-
-class GcTestMeshRenderer : public GcTestRenderer
-{
-public:
-    typedef GcTestRenderer Super;
-    DECLARE_OBJECT_SERIALIZE()
-    GcTestMeshRenderer(ObjectMemLabel label, ObjectCreationMode mode) : GcTestRenderer(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kMeshRendererClassID; }
-    int GetClassIDVirtualInternal() const override { return kMeshRendererClassID; }
-    std::vector<PPtr<Object>> m_Materials;
-};
-
 template<class TransferFunction>
 void TestMaterial::Transfer(TransferFunction& transfer)
 {
@@ -99,13 +81,6 @@ void TestMesh::Transfer(TransferFunction& transfer)
 }
 IMPLEMENT_OBJECT_SERIALIZE(TestMesh)
 
-template<class TransferFunction>
-void GcTestMeshRenderer::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_Materials, "m_Materials");
-}
-IMPLEMENT_OBJECT_SERIALIZE(GcTestMeshRenderer)
 
 // Script code: a holder whose static field is the only path to an asset, and a behaviour script that
 // refers to an asset from a field.
@@ -160,7 +135,6 @@ protected:
         RegisterClassWithSuper<TestMaterial>();
         RegisterClassWithSuper<TestTexture2D>();
         RegisterClassWithSuper<TestMesh>();
-        RegisterClassWithSuper<GcTestMeshRenderer>();
     }
 
     // An object as if read from a data file: persistent, with a positive identifier.
@@ -185,20 +159,37 @@ TEST_F(UnloadUnusedAssetsTest, ATextureLivesWhileASceneRendererUsesItsMaterial)
         TestMaterial* material = Loaded<TestMaterial>(base + 2);
         material->m_Texture = texture;
         Velto::GameObject* go = MakeGameObject("wall");
-        GcTestMeshRenderer* renderer = AddComponent<GcTestMeshRenderer>(go);
-        renderer->m_Materials.push_back(PPtr<Object>(material));
+        MeshRenderer* renderer = AddComponent<MeshRenderer>(go);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Velto::Material>::FromInstanceID(material->GetInstanceID()), 0);
 
         GarbageCollectSharedAssets(true);
         EXPECT_TRUE(Alive(base)) << base;
         EXPECT_TRUE(Alive(base + 2)) << base;
 
-        renderer->m_Materials.clear();
+        renderer->SetMaterialCount(0);
         GarbageCollectSharedAssets(true);
         EXPECT_FALSE(Alive(base)) << base;
         EXPECT_FALSE(Alive(base + 2)) << base;
         EXPECT_TRUE(Alive(go->GetInstanceID()));
         EXPECT_TRUE(Alive(renderer->GetInstanceID()));
     }
+}
+
+TEST_F(UnloadUnusedAssetsTest, AMeshFilterKeepsItsMeshThroughItsDirectPath)
+{
+    TestMesh* mesh = Loaded<TestMesh>(500);
+    Loaded<TestMesh>(502); // referred to by nothing
+    Velto::GameObject* go = MakeGameObject("rock");
+    MeshFilter* filter = AddComponent<MeshFilter>(go);
+    filter->SetSharedMesh(PPtr<Mesh>::FromInstanceID(mesh->GetInstanceID()));
+    GarbageCollectSharedAssets(true);
+    EXPECT_TRUE(Alive(500));
+    EXPECT_FALSE(Alive(502));
+    filter->SetSharedMesh(PPtr<Mesh>());
+    GarbageCollectSharedAssets(true);
+    EXPECT_FALSE(Alive(500));
+    EXPECT_TRUE(Alive(filter->GetInstanceID()));
 }
 
 TEST_F(UnloadUnusedAssetsTest, ABoxColliderKeepsItsPhysicMaterialThroughItsDirectPath)
