@@ -1,4 +1,6 @@
-// PlayerHost: start-up in the shell's order, the tick loop with its controls, and clean-up.
+// PlayerHost: the application shell's Linux face: the platform's launch and activation of the shell's
+// application delegate, the main run loop with its display link, the controls as life-cycle changes and
+// input, and the headless OpenGL ES context the frames draw into.
 #include "Tools/Player/PlayerHost.h"
 
 #include <algorithm>
@@ -9,8 +11,16 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Classes/App/VeltoAppController.h"
+#include "Classes/Sensors/SensorCompensation.h"
+#include "Platform/iOS/Application.h"
+#include "Platform/iOS/DeviceProfile.h"
+#include "Platform/iOS/InfoDictionary.h"
+#include "Platform/iOS/RunLoop.h"
+#include "Platform/iOS/TapCounter.h"
 #include "Platform/iOS/UITouchRecord.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
@@ -19,12 +29,14 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "Tools/Player/EntryPointEngine.h"
 #include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
 
@@ -36,13 +48,15 @@ const int kDisplayLinkRate = 60;
 bool s_ExitRequested = false;
 int s_ExitCode = 0;
 
-// The entry points end the process through this; the host unwinds instead so it can be run in-process.
+// The exit hook: the entry points end the process through this; the host unwinds the run loop instead
+// so that `main` returns the code and the player can run in-process.
 void RecordExit(int code)
 {
     if (s_ExitRequested)
         return;
     s_ExitRequested = true;
     s_ExitCode = code;
+    ios::RunLoop::Main().Stop(code);
 }
 
 const unsigned kGLRGBA8 = 0x8058;
@@ -59,36 +73,26 @@ int SelectedAPISource()
 class HeadlessGLES
 {
 public:
-    // The generation asked for, else OpenGL ES 2.0; 0 when no context can be made at all.
-    int Create(int generation, unsigned width, unsigned height)
+    // A context of exactly this generation with the shell's framebuffer; false when none can be made.
+    bool Create(int generation, unsigned width, unsigned height)
     {
-        for (int attempt : {generation, 2})
+        if (!m_Context.Create(generation, int(width), int(height)) ||
+            (generation == 3 && !gles::HasES3Functions(m_Context.GetFunctions())))
         {
-            if (attempt == 3 && (!m_Context.Create(3, int(width), int(height)) ||
-                                 !gles::HasES3Functions(m_Context.GetFunctions())))
-            {
-                printf_console("velto-player: no OpenGL ES 3.0 context (%s); trying OpenGL ES 2.0\n",
-                               m_Context.GetLastError().c_str());
-                m_Context.Destroy();
-                continue;
-            }
-            if (attempt == 2 && !m_Context.Create(2, int(width), int(height)))
-            {
-                printf_console("velto-player: no OpenGL ES context: %s\n", m_Context.GetLastError().c_str());
-                m_Context.Destroy();
-                return 0;
-            }
-            gles::gGL = &m_Context.GetFunctions();
-            if (!m_Framebuffer.Create(int(width), int(height), gles::ShellFramebuffer::kRGBA8, 1))
-            {
-                printf_console("velto-player: the shell framebuffer could not be made\n");
-                Destroy();
-                return 0;
-            }
-            m_Generation = attempt;
-            return attempt;
+            printf_console("velto-player: no OpenGL ES %d.0 context (%s)\n", generation,
+                           m_Context.GetLastError().c_str());
+            m_Context.Destroy();
+            return false;
         }
-        return 0;
+        gles::gGL = &m_Context.GetFunctions();
+        if (!m_Framebuffer.Create(int(width), int(height), gles::ShellFramebuffer::kRGBA8, 1))
+        {
+            printf_console("velto-player: the shell framebuffer could not be made\n");
+            Destroy();
+            return false;
+        }
+        m_Generation = generation;
+        return true;
     }
 
     void Destroy()
@@ -114,10 +118,93 @@ private:
 };
 
 // The Linux shell the entry points call back; it ends no process, it records the exit code instead.
+// The main display on Linux, headless: the rendering API candidates' contexts (`--gles 2` refuses the
+// version 3 one), the shell's framebuffer as the engine's default one, and presents counted.
+class HeadlessDisplay : public IShellDisplay
+{
+public:
+    explicit HeadlessDisplay(const PlayerOptions& options) : m_Options(options) {}
+
+    bool CreateGLESContext(int version) override
+    {
+        if (version > m_Options.gles)
+            return false;
+        return m_GL.Create(version, m_Options.width, m_Options.height);
+    }
+
+    void InitRendering(int api) override
+    {
+        m_API = api;
+        m_View.boundsWidth = static_cast<float>(m_Options.width);
+        m_View.boundsHeight = static_cast<float>(m_Options.height);
+        const ScreenOrientation orientation = m_Options.width > m_Options.height ? kLandscapeLeft : kPortrait;
+        VeltoReportResizeView(m_Options.width, m_Options.height, orientation);
+        const bool gl = m_GL.IsValid();
+        const VeltoRenderBufferDesc colorDesc = {m_Options.width, m_Options.height, 1, int(kGLRGBA8), 0,
+                                                 gl ? m_GL.Framebuffer().GetColorRenderbuffer() : 0};
+        const VeltoRenderBufferDesc depthDesc = {m_Options.width, m_Options.height, 1, int(kGLDepth24Stencil8), 0,
+                                                 gl ? m_GL.Framebuffer().GetDepthRenderbuffer() : 0};
+        m_Color = VeltoCreateUpdateExternalColorSurfaceGLES(api, nullptr, &colorDesc);
+        m_Depth = VeltoCreateUpdateExternalDepthSurfaceGLES(api, nullptr, &depthDesc);
+        if (gl)
+            VeltoRegisterFBO(api, m_Color, m_Depth, m_GL.Framebuffer().GetFramebuffer());
+        VeltoReportBackbufferChange(m_Color, m_Depth);
+    }
+
+    void Present() override { ++m_PresentedFrames; }
+
+    // After the device is gone: the surface records, then the shell's framebuffer and context.
+    void Release()
+    {
+        if (m_GL.IsValid())
+        {
+            m_GL.Context().MakeCurrent();
+            gles::gGL = &m_GL.Context().GetFunctions();
+        }
+        VeltoSetDefaultFBO(m_API, nullptr, nullptr);
+        VeltoDestroyExternalColorSurfaceGLES(m_API, m_Color);
+        VeltoDestroyExternalDepthSurfaceGLES(m_API, m_Depth);
+        m_Color = m_Depth = nullptr;
+        m_GL.Destroy();
+    }
+
+    HeadlessGLES& GL() { return m_GL; }
+    UIViewRecord& View() { return m_View; }
+    int GetPresentedFrames() const { return m_PresentedFrames; }
+
+private:
+    const PlayerOptions& m_Options;
+    HeadlessGLES m_GL;
+    // The engine's view; on the desktop a point is a pixel.
+    UIViewRecord m_View;
+    VeltoRenderSurface* m_Color = nullptr;
+    VeltoRenderSurface* m_Depth = nullptr;
+    int m_API = 3;
+    int m_PresentedFrames = 0;
+};
+
+// The engine's host interface: the callbacks go to the application delegate, the process decisions to
+// the exit hook, the contexts to the display.
 class HostShell : public IVeltoHost
 {
 public:
-    void PresentContext(const VeltoFrameStats&) override { ++m_PresentedFrames; }
+    HostShell(HeadlessDisplay& display, bool ownsRuntime) : m_Display(display), m_OwnsRuntime(ownsRuntime) {}
+
+    void GfxInited() override
+    {
+        if (VeltoAppController* controller = GetAppController())
+            controller->CallbackGfxInited();
+    }
+    void PresentContext(const VeltoFrameStats&) override
+    {
+        if (VeltoAppController* controller = GetAppController())
+            controller->CallbackPresent();
+    }
+    void FramerateChange(int framesPerSecond) override
+    {
+        if (VeltoAppController* controller = GetAppController())
+            controller->CallbackFramerateChange(framesPerSecond);
+    }
     void ExitProcess(int code) override { RecordExit(code); }
     void InitializeRuntime(void (*initialize)()) override
     {
@@ -129,27 +216,26 @@ public:
         if (m_OwnsRuntime)
             cleanup();
     }
-    void FramerateChange(int) override { UpdateFrameInterval(); }
-    int SelectedRenderingAPI() override { return m_RenderingAPI; }
-    const UIViewRecord* GetGLView() override { return &m_View; }
+    int SelectedRenderingAPI() override { return GetShellFlags().selectedRenderingAPI; }
+    const UIViewRecord* GetGLView() override { return &m_Display.View(); }
 
-    void* GetDataContextEAGL() override { return m_GL != nullptr ? m_GL->Context().GetDataContext() : nullptr; }
+    void* GetDataContextEAGL() override { return GL() != nullptr ? GL()->Context().GetDataContext() : nullptr; }
     void InitMainScreenRendering(int* width, int* height) override
     {
-        *width = m_GL != nullptr ? m_GL->Framebuffer().GetWidth() : 0;
-        *height = m_GL != nullptr ? m_GL->Framebuffer().GetHeight() : 0;
+        *width = GL() != nullptr ? GL()->Framebuffer().GetWidth() : 0;
+        *height = GL() != nullptr ? GL()->Framebuffer().GetHeight() : 0;
     }
-    void* GetMainScreenContextGLES() override { return m_GL != nullptr ? m_GL->Context().GetMainContext() : nullptr; }
+    void* GetMainScreenContextGLES() override { return GL() != nullptr ? GL()->Context().GetMainContext() : nullptr; }
     void MakeCurrentContextEAGL(void* context) override
     {
-        if (m_GL == nullptr)
+        if (GL() == nullptr)
             return;
         if (context == nullptr)
             gles::EGLContextHost::ReleaseCurrent();
-        else if (context == m_GL->Context().GetMainContext())
+        else if (context == GL()->Context().GetMainContext())
         {
-            m_GL->Context().MakeCurrent();
-            gles::gGL = &m_GL->Context().GetFunctions();
+            GL()->Context().MakeCurrent();
+            gles::gGL = &GL()->Context().GetFunctions();
         }
     }
 
@@ -157,7 +243,7 @@ public:
     // device only when there is no context.
     GfxDevice* CreateGfxDevice(int renderingAPI, GfxDevice* (*makeDefault)(int)) override
     {
-        if (m_GL == nullptr || !m_GL->IsValid())
+        if (GL() == nullptr)
             return makeDefault(renderingAPI);
         RegisterGLES20GfxDevice();
         RegisterGLES30GfxDevice();
@@ -168,16 +254,11 @@ public:
         return made ? GetUncheckedGfxDevice() : nullptr;
     }
 
-    void UpdateFrameInterval() { m_FrameInterval = std::max(1, kDisplayLinkRate / VeltoGetTargetFPS()); }
-    double GetTickSeconds() const { return static_cast<double>(m_FrameInterval) / kDisplayLinkRate; }
+private:
+    HeadlessGLES* GL() { return m_Display.GL().IsValid() ? &m_Display.GL() : nullptr; }
 
-    bool m_OwnsRuntime = true;
-    HeadlessGLES* m_GL = nullptr;
-    // The engine's view; on the desktop a point is a pixel.
-    UIViewRecord m_View;
-    int m_RenderingAPI = 3;
-    int m_FrameInterval = 2;
-    int m_PresentedFrames = 0;
+    HeadlessDisplay& m_Display;
+    bool m_OwnsRuntime;
 };
 
 // Everything the run changes in the process goes back when it ends.
@@ -188,6 +269,9 @@ struct ProcessStateGuard
         s_ExitRequested = false;
         s_ExitCode = 0;
         SetVeltoHost(&shell);
+        ios::RunLoop::Main().Reset();
+        ios::Application::Shared().Reset();
+        GetShellFlags() = VeltoShellFlags();
         m_Creators[0] = GetGfxDeviceCreator(kGfxRendererOpenGLES20Mobile);
         m_Creators[1] = GetGfxDeviceCreator(kGfxRendererOpenGLES30);
     }
@@ -197,6 +281,11 @@ struct ProcessStateGuard
         SetGfxDeviceCreator(kGfxRendererOpenGLES30, m_Creators[1]);
         VeltoSetDefaultFBO(0, nullptr, nullptr);
         SetVeltoHost(nullptr);
+        ios::RunLoop::Main().Reset();
+        ios::Application::Shared().Reset();
+        ios::GetMainBundleInfo().Clear();
+        SetLaunchScreenXib(nullptr);
+        GetShellFlags() = VeltoShellFlags();
         SetPlatformClock(nullptr);
         SetupArgv(0, nullptr);
     }
@@ -211,13 +300,48 @@ std::string BundlePathOf(const std::string& dataFolder)
     return path.parent_path().string();
 }
 
+// A built-in profile by name or model, else a profile file; false with `error` naming it.
+bool ResolveDeviceProfile(const std::string& device, ios::DeviceProfile& profile, std::string& error)
+{
+    if (ios::FindDeviceProfile(device, &profile))
+        return true;
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(device, ignored))
+    {
+        error = "unknown device profile '" + device + "' (neither a built-in profile nor a profile file)";
+        return false;
+    }
+    std::string why;
+    if (!ios::LoadDeviceProfileFile(device, &profile, &why))
+    {
+        error = "bad device profile file '" + device + "': " + why;
+        return false;
+    }
+    return true;
+}
+
+// The run's device profile is the process's while it runs; the device facts are asked afresh.
+struct DeviceProfileGuard
+{
+    explicit DeviceProfileGuard(const ios::DeviceProfile& profile)
+    {
+        ios::SetCurrentDeviceProfile(profile);
+        ResetDeviceInfoCaches();
+    }
+    ~DeviceProfileGuard()
+    {
+        ios::ResetCurrentDeviceProfile();
+        ResetDeviceInfoCaches();
+    }
+};
+
 class PlayerHost
 {
 public:
     PlayerHost(const PlayerOptions& options, std::vector<ScriptedCommand> script, int controlFd, bool ownsRuntime)
-        : m_Options(options), m_Script(std::move(script)), m_Reader(controlFd)
+        : m_Options(options), m_Script(std::move(script)), m_Reader(controlFd), m_Display(m_Options),
+          m_Shell(m_Display, ownsRuntime)
     {
-        m_Shell.m_OwnsRuntime = ownsRuntime;
     }
 
     int Run(int argc, char** argv)
@@ -228,138 +352,66 @@ public:
         if (!m_Options.home.empty())
             SetApplicationHomeFolder(m_Options.home);
 
+        VeltoInitTrampoline();
+        m_Engine.ParseCommandLine(argc, argv);
+        // The platform reads the bundle's information before the application delegate runs.
+        const std::string bundlePath = BundlePathOf(m_Options.dataFolder);
+        ios::LoadMainBundleInfo(bundlePath);
+        const std::string launchScreen = ios::GetMainBundleInfo().GetString("UILaunchStoryboardName");
+        SetLaunchScreenXib(launchScreen.empty() ? nullptr : launchScreen.c_str());
+        VeltoAppController controller(m_Engine, m_Display);
+        m_Controller = &controller;
         // A failed start-up has said why in its own console line.
-        if (!StartUp(argc, argv))
+        if (controller.DidFinishLaunching(bundlePath))
         {
-            ReleaseSurfaces();
-            return s_ExitCode;
+            if (GetShellFlags().selectedRenderingAPI == 0)
+            {
+                // No context at all: the engine's null device still runs the frames.
+                printf_console("velto-player: no OpenGL ES context; the frames run on the null device\n");
+                GetShellFlags().selectedRenderingAPI = apiOpenGLES2;
+            }
+            Activate();
+            RunLoop();
         }
-        RunTicks();
         if (!s_ExitRequested)
-        {
-            VeltoCleanup();
-            RecordExit(0);
-        }
-        ReleaseSurfaces();
-        printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d\n",
-                       m_Ticks, m_Passes, m_Shell.m_PresentedFrames, s_ExitCode);
+            Terminate();
+        m_Display.Release();
+        m_Controller = nullptr;
+        if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
+            printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d\n",
+                           controller.GetHandledTicks(), m_Engine.GetPasses(), m_Display.GetPresentedFrames(),
+                           s_ExitCode);
         return s_ExitCode;
     }
 
 private:
-    // The shell's launch and first activation; false when an entry point ended the run.
-    bool StartUp(int argc, char** argv)
+    // Turns of the main run loop until the frame count, a quit or the exit hook ends it; the controls
+    // stamped for a tick apply before that tick's frame.
+    void RunLoop()
     {
-        VeltoParseCommandLine(argc, argv);
-        VeltoInitApplicationNoGraphics(BundlePathOf(m_Options.dataFolder).c_str());
-        if (s_ExitRequested)
-            return false;
-        SelectRenderingAPI();
-        CreateSurfaces();
-        VeltoInitApplicationGraphics();
-        if (s_ExitRequested)
-            return false;
-        VeltoUpdateDisplayList(nullptr);
-        VeltoLoadApplication();
-        if (s_ExitRequested)
-            return false;
-        m_Shell.UpdateFrameInterval();
-        VeltoSetPlayerFocus(1);
-        return true;
-    }
-
-    // No Metal on this platform: the asked OpenGL ES generation when allowed, else 2.0, and 2.0 too when
-    // the driver has no 3.0 context.
-    void SelectRenderingAPI()
-    {
-        m_Shell.m_RenderingAPI = VeltoIsRenderingAPISupported(m_Options.gles) ? m_Options.gles : 2;
-        if (const int made = m_GL.Create(m_Shell.m_RenderingAPI, m_Options.width, m_Options.height))
+        ios::RunLoop& loop = ios::RunLoop::Main();
+        while (!loop.IsStopped())
         {
-            m_Shell.m_RenderingAPI = made;
-            m_Shell.m_GL = &m_GL;
+            const int ticks = m_Controller->GetHandledTicks();
+            if (m_Options.frames >= 0 && ticks >= m_Options.frames)
+                return;
+            ApplyControls(ticks);
+            if (!loop.IsStopped())
+                loop.RunOnce();
         }
     }
 
-    // The shell's framebuffer, when there is a context, becomes the engine's default one.
-    void CreateSurfaces()
+    void ApplyControls(int tick)
     {
-        m_Shell.m_View.boundsWidth = static_cast<float>(m_Options.width);
-        m_Shell.m_View.boundsHeight = static_cast<float>(m_Options.height);
-        const ScreenOrientation orientation = m_Options.width > m_Options.height ? kLandscapeLeft : kPortrait;
-        VeltoReportResizeView(m_Options.width, m_Options.height, orientation);
-        const int api = m_Shell.m_RenderingAPI;
-        const bool gl = m_GL.IsValid();
-        const VeltoRenderBufferDesc colorDesc = {m_Options.width, m_Options.height, 1, int(kGLRGBA8), 0,
-                                                 gl ? m_GL.Framebuffer().GetColorRenderbuffer() : 0};
-        const VeltoRenderBufferDesc depthDesc = {m_Options.width, m_Options.height, 1, int(kGLDepth24Stencil8), 0,
-                                                 gl ? m_GL.Framebuffer().GetDepthRenderbuffer() : 0};
-        m_Color = VeltoCreateUpdateExternalColorSurfaceGLES(api, nullptr, &colorDesc);
-        m_Depth = VeltoCreateUpdateExternalDepthSurfaceGLES(api, nullptr, &depthDesc);
-        if (gl)
-            VeltoRegisterFBO(api, m_Color, m_Depth, m_GL.Framebuffer().GetFramebuffer());
-        VeltoReportBackbufferChange(m_Color, m_Depth);
-    }
-
-    // After the device is gone: the surface records, then the shell's framebuffer and context.
-    void ReleaseSurfaces()
-    {
-        if (m_GL.IsValid())
-            m_Shell.MakeCurrentContextEAGL(m_GL.Context().GetMainContext());
-        VeltoSetDefaultFBO(m_Shell.m_RenderingAPI, nullptr, nullptr);
-        VeltoDestroyExternalColorSurfaceGLES(m_Shell.m_RenderingAPI, m_Color);
-        VeltoDestroyExternalDepthSurfaceGLES(m_Shell.m_RenderingAPI, m_Depth);
-        m_Color = m_Depth = nullptr;
-        m_Shell.m_GL = nullptr;
-        m_GL.Destroy();
-    }
-
-    void RunTicks()
-    {
-        const double start = GetTimeSinceStartup();
-        double nextTick = start;
-        while (!s_ExitRequested && (m_Options.frames < 0 || m_Ticks < m_Options.frames))
-        {
-            ApplyControls();
-            if (s_ExitRequested)
-                break;
-            Tick();
-            ++m_Ticks;
-            nextTick += m_Shell.GetTickSeconds();
-            WaitForTick(nextTick);
-        }
-    }
-
-    void Tick()
-    {
-        if (GetPlayerPause() == kPlayerRunning)
-            ++m_Passes;
-        VeltoInputProcess();
-        VeltoPlayerLoop();
-    }
-
-    // Virtual time moves to the next tick at once; real time is waited for. Neither catches up when late:
-    // a tick that ran past the next one (a blocking level load's wait moves virtual time too) starts the
-    // count again from now, or every later frame would be one of the time manager's minimal steps.
-    void WaitForTick(double& nextTick)
-    {
-        const double now = GetTimeSinceStartup();
-        if (nextTick <= now)
-            nextTick = now;
-        else if (m_Options.frames >= 0)
-            m_VirtualClock.AdvanceSeconds(nextTick - now);
-        else
-            PlatformWait(nextTick - now);
-    }
-
-    void ApplyControls()
-    {
-        while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= m_Ticks)
+        while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= tick)
         {
             const ScriptedCommand& scripted = m_Script[m_NextScripted++];
             if (s_ExitRequested)
                 continue;
-            if (scripted.command >= kHostTap)
+            if (scripted.command >= kHostTap && scripted.command <= kHostKeyUp)
                 ApplyInput(scripted);
+            else if (scripted.command == kHostAccel)
+                Accelerate(scripted.x, scripted.y, scripted.z);
             else
                 Apply(scripted.command);
         }
@@ -367,11 +419,21 @@ private:
         std::vector<std::string> unknown;
         m_Reader.Poll(commands, unknown);
         for (const std::string& word : unknown)
-            printf_console("velto-player: unknown command '%s' (pause, resume, focus, unfocus, quit)\n", word.c_str());
+            printf_console("velto-player: unknown command '%s' (resign, activate, background, foreground, "
+                           "memory-warning, pause, resume, focus, unfocus, quit)\n", word.c_str());
         HostSignalGuard::Poll(commands);
         for (HostCommand command : commands)
             if (!s_ExitRequested)
                 Apply(command);
+    }
+
+    // An accelerometer reading in the device's frame, turned to the interface orientation's.
+    void Accelerate(float x, float y, float z)
+    {
+        const ScreenManager* screen = GetScreenManagerPtr();
+        const int orientation = screen != nullptr ? screen->GetScreenOrientation() : kPortrait;
+        CompensateSensorXY(orientation, &x, &y);
+        VeltoDidAccelerate(x, y, z, GetTimeSinceStartup());
     }
 
     // Scripted touches and keys go through the same entry points as the phone's; they arrive before the
@@ -402,16 +464,21 @@ private:
         }
     }
 
-    // Finger slot kScriptedFingerCount is the taps'.
+    // Finger slot kScriptedFingerCount is the taps'. A touch beginning near the last tap's end, soon
+    // after it, raises the tap count.
     void SendTouch(int finger, int phase, float x, float y)
     {
         UITouchRecord& touch = m_Fingers[finger];
         const bool began = phase == kUITouchPhaseBegan;
+        const double now = GetTimeSinceStartup();
         touch.identity = &m_FingerIds[finger];
-        touch.view = &m_Shell.m_View;
+        touch.view = &m_Display.View();
         touch.phase = phase;
-        touch.timestamp = GetTimeSinceStartup();
-        touch.tapCount = 1;
+        touch.timestamp = now;
+        if (began)
+            touch.tapCount = m_TapCounter.Began(now, x, y);
+        else if (phase == kUITouchPhaseEnded)
+            m_TapCounter.Ended(now, x, y, touch.tapCount);
         touch.previousX = began ? x : touch.x;
         touch.previousY = began ? y : touch.y;
         touch.x = x;
@@ -438,32 +505,59 @@ private:
             m_Down[finger] = false;
     }
 
-    // The application shell's life-cycle steps.
+    // The platform delivers each change of the application's state once: a second resign is no change.
+    void Activate()
+    {
+        ios::Application::Shared().SetState(ios::ApplicationState::Active);
+        m_Controller->DidBecomeActive();
+    }
+    void Resign()
+    {
+        if (ios::Application::Shared().GetState() != ios::ApplicationState::Active)
+            return;
+        ios::Application::Shared().SetState(ios::ApplicationState::Inactive);
+        m_Controller->WillResignActive();
+    }
+    void Terminate()
+    {
+        m_Controller->WillTerminate();
+        RecordExit(0);
+    }
+
     void Apply(HostCommand command)
     {
+        ios::Application& application = ios::Application::Shared();
         switch (command)
         {
         case kHostPause:
-            if (m_Resigned)
-                return;
-            m_Resigned = true;
-            VeltoSetPlayerFocus(0);
-            VeltoPause(1);
-            VeltoForcedPlayerLoop();
+            Resign();
             return;
         case kHostResume:
-            if (m_Resigned)
-                VeltoPause(0);
-            m_Resigned = false;
-            VeltoSetPlayerFocus(1);
+            if (application.GetState() == ios::ApplicationState::Inactive)
+                Activate();
+            return;
+        case kHostBackground:
+            if (application.GetState() == ios::ApplicationState::Background)
+                return;
+            Resign();
+            application.SetState(ios::ApplicationState::Background);
+            m_Controller->DidEnterBackground();
+            return;
+        case kHostForeground:
+            if (application.GetState() != ios::ApplicationState::Background)
+                return;
+            m_Controller->WillEnterForeground();
+            Activate();
+            return;
+        case kHostMemoryWarning:
+            m_Controller->DidReceiveMemoryWarning();
             return;
         case kHostFocus:
         case kHostUnfocus:
             VeltoSetPlayerFocus(command == kHostFocus ? 1 : 0);
             return;
         case kHostQuit:
-            VeltoCleanup();
-            RecordExit(0);
+            Terminate();
             return;
         default:
             return;
@@ -474,17 +568,15 @@ private:
     std::vector<ScriptedCommand> m_Script;
     size_t m_NextScripted = 0;
     CommandLineReader m_Reader;
+    HeadlessDisplay m_Display;
     HostShell m_Shell;
+    EntryPointEngine m_Engine;
+    VeltoAppController* m_Controller = nullptr;
     VirtualClock m_VirtualClock;
-    HeadlessGLES m_GL;
-    VeltoRenderSurface* m_Color = nullptr;
-    VeltoRenderSurface* m_Depth = nullptr;
-    bool m_Resigned = false;
+    ios::TapCounter m_TapCounter;
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};
     bool m_Down[kScriptedFingerCount + 1] = {};
-    int m_Ticks = 0;
-    int m_Passes = 0;
 };
 } // namespace
 
@@ -503,14 +595,28 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
         return 0;
     }
     std::vector<ScriptedCommand> script;
-    if (!options.scriptFile.empty() && (!LoadControlScript(options.scriptFile, script, error) ||
-                                        !CheckScriptedPoints(script, options.width, options.height, error)))
+    if (!options.scriptFile.empty() && !LoadControlScript(options.scriptFile, script, error))
     {
-        if (error.compare(0, 5, "line ") == 0)
-            error = options.scriptFile + ": " + error;
         std::fprintf(stderr, "velto-player: %s\n", error.c_str());
         return 2;
     }
+    ios::DeviceProfile profile;
+    if (!options.device.empty() && !ResolveDeviceProfile(options.device, profile, error))
+    {
+        std::fprintf(stderr, "velto-player: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.sizeGiven)
+    {
+        options.width = static_cast<unsigned>(profile.pointsWidth * profile.scale);
+        options.height = static_cast<unsigned>(profile.pointsHeight * profile.scale);
+    }
+    if (!options.scriptFile.empty() && !CheckScriptedPoints(script, options.width, options.height, error))
+    {
+        std::fprintf(stderr, "velto-player: %s: %s\n", options.scriptFile.c_str(), error.c_str());
+        return 2;
+    }
+    DeviceProfileGuard device(profile);
     HostSignalGuard signals;
     PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);
