@@ -12,7 +12,7 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/VeltoAppController.h"
-#include "Classes/Sensors/SensorCompensation.h"
+#include "Classes/Sensors/Accelerometer.h"
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/InfoDictionary.h"
@@ -188,7 +188,13 @@ private:
 class HostShell : public IVeltoHost
 {
 public:
-    HostShell(HeadlessDisplay& display, bool ownsRuntime) : m_Display(display), m_OwnsRuntime(ownsRuntime) {}
+    HostShell(HeadlessDisplay& display, bool ownsRuntime)
+        : m_Display(display), m_OwnsRuntime(ownsRuntime),
+          m_Accelerometer([](float x, float y, float z) { VeltoDidAccelerate(x, y, z, GetTimeSinceStartup()); })
+    {
+    }
+
+    Accelerometer& GetAccelerometer() { return m_Accelerometer; }
 
     void GfxInited() override
     {
@@ -206,6 +212,8 @@ public:
             controller->CallbackFramerateChange(framesPerSecond);
     }
     void ExitProcess(int code) override { RecordExit(code); }
+    // The motion sensors: the accelerometer at the player setting's rate; the gyroscope stays off.
+    void CoreMotionStart() override { m_Accelerometer.Start(VeltoGetAccelerometerFrequency()); }
     void InitializeRuntime(void (*initialize)()) override
     {
         if (m_OwnsRuntime)
@@ -259,6 +267,7 @@ private:
 
     HeadlessDisplay& m_Display;
     bool m_OwnsRuntime;
+    Accelerometer m_Accelerometer;
 };
 
 // Everything the run changes in the process goes back when it ends.
@@ -375,6 +384,7 @@ public:
         }
         if (!s_ExitRequested)
             Terminate();
+        m_Shell.GetAccelerometer().Stop();
         m_Display.Release();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
@@ -427,13 +437,12 @@ private:
                 Apply(command);
     }
 
-    // An accelerometer reading in the device's frame, turned to the interface orientation's.
+    // The device's accelerometer reading, turned to the interface orientation by the accelerometer.
     void Accelerate(float x, float y, float z)
     {
         const ScreenManager* screen = GetScreenManagerPtr();
-        const int orientation = screen != nullptr ? screen->GetScreenOrientation() : kPortrait;
-        CompensateSensorXY(orientation, &x, &y);
-        VeltoDidAccelerate(x, y, z, GetTimeSinceStartup());
+        m_Shell.GetAccelerometer().SetOrientation(screen != nullptr ? screen->GetScreenOrientation() : kPortrait);
+        m_Shell.GetAccelerometer().SetReading(x, y, z);
     }
 
     // Scripted touches and keys go through the same entry points as the phone's; they arrive before the
@@ -520,6 +529,7 @@ private:
     }
     void Terminate()
     {
+        m_Shell.GetAccelerometer().Stop();
         m_Controller->WillTerminate();
         RecordExit(0);
     }
