@@ -4,6 +4,7 @@
 #include "Tools/Player/PlayerHost.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/InfoDictionary.h"
 #include "Platform/iOS/RunLoop.h"
+#include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TapCounter.h"
 #include "Platform/iOS/UITouchRecord.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
@@ -61,6 +63,13 @@ void RecordExit(int code)
 
 const unsigned kGLRGBA8 = 0x8058;
 const unsigned kGLDepth24Stencil8 = 0x88F0;
+
+// Without a console the engine's log goes to the platform log (standard error), handled there.
+bool LogToPlatformLog(LogType, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return true;
+}
 
 // The rendering API InitializeGfxDevice asks for: the one the shell selected.
 int s_SelectedAPI = 3;
@@ -290,6 +299,8 @@ struct ProcessStateGuard
         SetGfxDeviceCreator(kGfxRendererOpenGLES30, m_Creators[1]);
         VeltoSetDefaultFBO(0, nullptr, nullptr);
         SetVeltoHost(nullptr);
+        if (m_LogsToPlatform)
+            SetLogEntryHandler(nullptr);
         ios::RunLoop::Main().Reset();
         ios::Application::Shared().Reset();
         ios::GetMainBundleInfo().Clear();
@@ -299,6 +310,7 @@ struct ProcessStateGuard
         SetupArgv(0, nullptr);
     }
     GfxDeviceCreator m_Creators[2];
+    bool m_LogsToPlatform = false;
 };
 
 std::string BundlePathOf(const std::string& dataFolder)
@@ -362,6 +374,11 @@ public:
             SetApplicationHomeFolder(m_Options.home);
 
         VeltoInitTrampoline();
+        if (!ios::IsStandardOutputConsole())
+        {
+            SetLogEntryHandler(&LogToPlatformLog);
+            guard.m_LogsToPlatform = true;
+        }
         m_Engine.ParseCommandLine(argc, argv);
         // The platform reads the bundle's information before the application delegate runs.
         const std::string bundlePath = BundlePathOf(m_Options.dataFolder);
