@@ -4,13 +4,19 @@
 #include "Tools/Player/PlayerHost.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <SDL2/SDL.h>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/SDLWindowHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Sensors/Accelerometer.h"
@@ -78,22 +84,30 @@ int SelectedAPISource()
     return s_SelectedAPI;
 }
 
-// The shell's OpenGL ES side, headless: an EGL context and the framebuffer the engine draws into.
-class HeadlessGLES
+// The shell's OpenGL ES side: an SDL2 window's context when there is a display and the run asks for
+// one, else a headless EGL context; in both the engine draws into the shell's framebuffer, which the
+// window shows at each present.
+class ShellGLES
 {
 public:
     // A context of exactly this generation with the shell's framebuffer; false when none can be made.
+    // A window that cannot be made leaves the run headless.
     bool Create(int generation, unsigned width, unsigned height)
     {
-        if (!m_Context.Create(generation, int(width), int(height)) ||
-            (generation == 3 && !gles::HasES3Functions(m_Context.GetFunctions())))
+        if (m_WantWindow && !m_Window.Create("velto-player", int(width), int(height), generation))
         {
-            printf_console("velto-player: no OpenGL ES %d.0 context (%s)\n", generation,
-                           m_Context.GetLastError().c_str());
-            m_Context.Destroy();
-            return false;
+            printf_console("velto-player: no window (%s); running headless\n", m_Window.GetLastError().c_str());
+            m_WantWindow = false;
         }
-        gles::gGL = &m_Context.GetFunctions();
+        m_Windowed = m_WantWindow;
+        if (m_Windowed)
+            printf_console("velto-player: a %ux%u OpenGL ES %d window (%s video)\n", width, height, generation,
+                           SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "no");
+        if (!m_Windowed && !m_Context.Create(generation, int(width), int(height)))
+            return Fail(generation, m_Context.GetLastError());
+        if (generation == 3 && !gles::HasES3Functions(Functions()))
+            return Fail(generation, "no OpenGL ES 3.0 entry points");
+        gles::gGL = &Functions();
         if (!m_Framebuffer.Create(int(width), int(height), gles::ShellFramebuffer::kRGBA8, 1))
         {
             printf_console("velto-player: the shell framebuffer could not be made\n");
@@ -106,27 +120,73 @@ public:
 
     void Destroy()
     {
-        if (m_Context.GetMainContext() != nullptr)
+        if (MainContext() != nullptr)
         {
-            m_Context.MakeCurrent();
-            gles::gGL = &m_Context.GetFunctions();
+            MakeCurrent();
             m_Framebuffer.Destroy();
         }
+        m_Window.Destroy();
         m_Context.Destroy();
         m_Generation = 0;
     }
 
+    // The frame the engine drew, shown in the window (OpenGL ES 3 copies it; 2 has no blit).
+    void Show()
+    {
+        if (!m_Windowed || !IsValid())
+            return;
+        const gles::GLFunctions& gl = Functions();
+        if (gl.glBlitFramebuffer != nullptr)
+        {
+            const int w = m_Framebuffer.GetWidth();
+            const int h = m_Framebuffer.GetHeight();
+            gl.glBindFramebuffer(kGLReadFramebuffer, m_Framebuffer.GetResolvedFramebuffer());
+            gl.glBindFramebuffer(kGLDrawFramebuffer, 0);
+            gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, kGLColorBufferBit, kGLNearest);
+            gl.glBindFramebuffer(kGLFramebuffer, m_Framebuffer.GetFramebuffer());
+        }
+        m_Window.SwapBuffers();
+    }
+
+    void SetWantWindow(bool want) { m_WantWindow = want; }
+    bool IsWindowed() const { return m_Windowed && IsValid(); }
     bool IsValid() const { return m_Generation != 0; }
-    gles::EGLContextHost& Context() { return m_Context; }
+    void* DataContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetDataContext(); }
+    void* MainContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetMainContext(); }
+    void MakeCurrent()
+    {
+        if (m_Windowed)
+            m_Window.MakeCurrent();
+        else
+            m_Context.MakeCurrent();
+        gles::gGL = &Functions();
+    }
+    gles::GLFunctions& Functions() { return m_Windowed ? m_Window.GetFunctions() : m_Context.GetFunctions(); }
     gles::ShellFramebuffer& Framebuffer() { return m_Framebuffer; }
 
 private:
+    static constexpr unsigned kGLReadFramebuffer = 0x8CA8;
+    static constexpr unsigned kGLDrawFramebuffer = 0x8CA9;
+    static constexpr unsigned kGLFramebuffer = 0x8D40;
+    static constexpr unsigned kGLColorBufferBit = 0x4000;
+    static constexpr unsigned kGLNearest = 0x2600;
+
+    bool Fail(int generation, const std::string& why)
+    {
+        printf_console("velto-player: no OpenGL ES %d.0 context (%s)\n", generation, why.c_str());
+        m_Window.Destroy();
+        m_Context.Destroy();
+        return false;
+    }
+
+    gles::SDLWindowHost m_Window;
     gles::EGLContextHost m_Context;
     gles::ShellFramebuffer m_Framebuffer;
+    bool m_WantWindow = false;
+    bool m_Windowed = false;
     int m_Generation = 0;
 };
 
-// The Linux shell the entry points call back; it ends no process, it records the exit code instead.
 // The main display on Linux, headless: the rendering API candidates' contexts (`--gles 2` refuses the
 // version 3 one), the shell's framebuffer as the engine's default one, and presents counted.
 class HeadlessDisplay : public IShellDisplay
@@ -160,16 +220,17 @@ public:
         VeltoReportBackbufferChange(m_Color, m_Depth);
     }
 
-    void Present() override { ++m_PresentedFrames; }
+    void Present() override
+    {
+        ++m_PresentedFrames;
+        m_GL.Show();
+    }
 
     // After the device is gone: the surface records, then the shell's framebuffer and context.
     void Release()
     {
         if (m_GL.IsValid())
-        {
-            m_GL.Context().MakeCurrent();
-            gles::gGL = &m_GL.Context().GetFunctions();
-        }
+            m_GL.MakeCurrent();
         VeltoSetDefaultFBO(m_API, nullptr, nullptr);
         VeltoDestroyExternalColorSurfaceGLES(m_API, m_Color);
         VeltoDestroyExternalDepthSurfaceGLES(m_API, m_Depth);
@@ -177,13 +238,13 @@ public:
         m_GL.Destroy();
     }
 
-    HeadlessGLES& GL() { return m_GL; }
+    ShellGLES& GL() { return m_GL; }
     UIViewRecord& View() { return m_View; }
     int GetPresentedFrames() const { return m_PresentedFrames; }
 
 private:
     const PlayerOptions& m_Options;
-    HeadlessGLES m_GL;
+    ShellGLES m_GL;
     // The engine's view; on the desktop a point is a pixel.
     UIViewRecord m_View;
     VeltoRenderSurface* m_Color = nullptr;
@@ -236,24 +297,21 @@ public:
     int SelectedRenderingAPI() override { return GetShellFlags().selectedRenderingAPI; }
     const UIViewRecord* GetGLView() override { return &m_Display.View(); }
 
-    void* GetDataContextEAGL() override { return GL() != nullptr ? GL()->Context().GetDataContext() : nullptr; }
+    void* GetDataContextEAGL() override { return GL() != nullptr ? GL()->DataContext() : nullptr; }
     void InitMainScreenRendering(int* width, int* height) override
     {
         *width = GL() != nullptr ? GL()->Framebuffer().GetWidth() : 0;
         *height = GL() != nullptr ? GL()->Framebuffer().GetHeight() : 0;
     }
-    void* GetMainScreenContextGLES() override { return GL() != nullptr ? GL()->Context().GetMainContext() : nullptr; }
+    void* GetMainScreenContextGLES() override { return GL() != nullptr ? GL()->MainContext() : nullptr; }
     void MakeCurrentContextEAGL(void* context) override
     {
         if (GL() == nullptr)
             return;
-        if (context == nullptr)
+        if (context == nullptr && !GL()->IsWindowed())
             gles::EGLContextHost::ReleaseCurrent();
-        else if (context == GL()->Context().GetMainContext())
-        {
-            GL()->Context().MakeCurrent();
-            gles::gGL = &GL()->Context().GetFunctions();
-        }
+        else if (context == GL()->MainContext())
+            GL()->MakeCurrent();
     }
 
     // The OpenGL ES device of the selected generation through the engine's device set-up; the null
@@ -272,7 +330,7 @@ public:
     }
 
 private:
-    HeadlessGLES* GL() { return m_Display.GL().IsValid() ? &m_Display.GL() : nullptr; }
+    ShellGLES* GL() { return m_Display.GL().IsValid() ? &m_Display.GL() : nullptr; }
 
     HeadlessDisplay& m_Display;
     bool m_OwnsRuntime;
@@ -373,6 +431,15 @@ public:
         if (!m_Options.home.empty())
             SetApplicationHomeFolder(m_Options.home);
 
+        // A window when the run is not headless and there is a display to put it on.
+        m_Display.GL().SetWantWindow(!m_Options.headless &&
+                                     (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr));
+        if (!m_Options.recordFile.empty())
+        {
+            m_Record.open(m_Options.recordFile, std::ios::trunc);
+            if (!m_Record)
+                printf_console("velto-player: cannot write the record file '%s'\n", m_Options.recordFile.c_str());
+        }
         VeltoInitTrampoline();
         if (!ios::IsStandardOutputConsole())
         {
@@ -423,6 +490,8 @@ private:
             if (m_Options.frames >= 0 && ticks >= m_Options.frames)
                 return;
             ApplyControls(ticks);
+            if (m_Display.GL().IsWindowed())
+                PollWindow(ticks);
             if (!loop.IsStopped())
                 loop.RunOnce();
         }
@@ -452,6 +521,77 @@ private:
         for (HostCommand command : commands)
             if (!s_ExitRequested)
                 Apply(command);
+    }
+
+    // The window's events as the shell's: focus lost and gained, minimise and restore, close, the left
+    // button as one finger, keys by name; each is also written to the --record file as a script line.
+    void PollWindow(int tick)
+    {
+        SDL_Event event;
+        while (!s_ExitRequested && SDL_PollEvent(&event))
+        {
+            ScriptedCommand command{tick, kHostQuit};
+            bool known = true;
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                command.command = kHostQuit;
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                command.command = kHostPause;
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                command.command = kHostResume;
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                command.command = kHostBackground;
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)
+                command.command = kHostForeground;
+            else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                     event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+            {
+                command.command = event.type == SDL_MOUSEBUTTONDOWN ? kHostTouchDown : kHostTouchUp;
+                command.x = float(event.button.x);
+                command.y = float(event.button.y);
+                m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+            }
+            else if (event.type == SDL_MOUSEMOTION && m_MouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+            {
+                command.command = kHostTouchMove;
+                command.x = float(event.motion.x);
+                command.y = float(event.motion.y);
+            }
+            else if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.repeat == 0)
+            {
+                std::string name = SDL_GetKeyName(event.key.keysym.sym);
+                for (char& c : name)
+                    c = char(std::tolower(static_cast<unsigned char>(c)));
+                command.command = event.type == SDL_KEYDOWN ? kHostKeyDown : kHostKeyUp;
+                command.key = VeltoStringToKey(name.c_str());
+                known = command.key != 0;
+                m_KeyName = name;
+            }
+            else
+                known = false;
+            if (!known)
+                continue;
+            Record(command);
+            if (command.command >= kHostTap && command.command <= kHostKeyUp)
+                ApplyInput(command);
+            else
+                Apply(command.command);
+        }
+    }
+
+    // One script line per window event, stamped with its tick; replayed with --script it gives the same
+    // input at the same frames.
+    void Record(const ScriptedCommand& command)
+    {
+        if (!m_Record.is_open())
+            return;
+        m_Record << command.tick << ' ' << HostCommandName(command.command);
+        if (command.command >= kHostTouchDown && command.command <= kHostTouchUp)
+            m_Record << ' ' << command.finger << ' ' << command.x << ' ' << command.y;
+        else if (command.command == kHostKeyDown || command.command == kHostKeyUp)
+            m_Record << ' ' << m_KeyName;
+        m_Record << '\n';
+        m_Record.flush();
     }
 
     // The device's accelerometer reading, turned to the interface orientation by the accelerometer.
@@ -601,6 +741,9 @@ private:
     VeltoAppController* m_Controller = nullptr;
     VirtualClock m_VirtualClock;
     ios::TapCounter m_TapCounter;
+    std::ofstream m_Record;
+    std::string m_KeyName;
+    bool m_MouseDown = false;
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};
     bool m_Down[kScriptedFingerCount + 1] = {};

@@ -3,11 +3,18 @@
 // Info.plist.
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
+#include "Tests/Support/LogCapture.h"
+
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
 #include "Platform/iOS/InfoDictionary.h"
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "Runtime/Input/Sensors.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -98,6 +105,82 @@ TEST_F(PlayerShellTest, AccelerometerReadingsTurnWithTheInterfaceOrientation)
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "5", "--size", "1136x640", "--script", script}, out));
     // Landscape left: the device's x is the interface's y, the device's y its -x.
     EXPECT_EQ((std::vector<std::string>{"0 0 0", "0 1 0", "-0.5 0 -1"}), Seen().accelerations);
+}
+
+// A window's left button, pushed as SDL events during frames 2 and 3, and what scripts see of it.
+std::vector<std::string>& TouchesSeen()
+{
+    static std::vector<std::string> s_Seen;
+    return s_Seen;
+}
+
+void ClickInTheWindowAndWatch()
+{
+    const int frame = api::Time::get_frameCount();
+    if (frame == 2 || frame == 3)
+    {
+        SDL_Event event{};
+        event.type = frame == 2 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = 160;
+        event.button.y = 284;
+        SDL_PushEvent(&event);
+    }
+    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+    {
+        const api::Touch touch = api::Input::GetTouch(i);
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d phase %d at %g,%g", frame, static_cast<int>(touch.get_phase()),
+                      touch.get_position().x, touch.get_position().y);
+        TouchesSeen().push_back(line);
+    }
+}
+
+// Watching only, for the replay.
+void WatchTouches()
+{
+    const int frame = api::Time::get_frameCount();
+    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+    {
+        const api::Touch touch = api::Input::GetTouch(i);
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d phase %d at %g,%g", frame, static_cast<int>(touch.get_phase()),
+                      touch.get_position().x, touch.get_position().y);
+        TouchesSeen().push_back(line);
+    }
+}
+
+TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHeadless)
+{
+    // SDL's offscreen video gives a window without a display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    TouchesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ClickInTheWindowAndWatch;
+    const std::string record = m_Home.Path() + "/input.txt";
+    LogCapture cap;
+    const int code = Run({"--data", m_DataFolder, "--frames", "6", "--record", record}, false);
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    ASSERT_EQ(0, code);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    const std::vector<std::string> windowed = TouchesSeen();
+    ASSERT_EQ((std::vector<std::string>{"3 phase 0 at 160,852", "4 phase 3 at 160,852"}), windowed);
+    std::ifstream file(record);
+    const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("2 touch down 0 160 284\n3 touch up 0 160 284\n", recorded);
+
+    ForgetPreviousRun();
+    RegisterAllInternalCalls();
+    TouchesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchTouches;
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "6", "--script", record}, out));
+    EXPECT_EQ(windowed, TouchesSeen());
 }
 
 TEST_F(PlayerShellTest, DeviceProfilesItCannotUseEndWithTwoNamingThem)
