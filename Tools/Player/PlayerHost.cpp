@@ -557,6 +557,8 @@ private:
                 command.x = float(event.motion.x);
                 command.y = float(event.motion.y);
             }
+            else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP)
+                known = FingerCommand(event.tfinger, event.type, command);
             else if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.repeat == 0)
             {
                 std::string name = SDL_GetKeyName(event.key.keysym.sym);
@@ -577,6 +579,34 @@ private:
             else
                 Apply(command.command);
         }
+    }
+
+    // A touch screen's finger as one of the scripted finger slots (0-9), at its point in view pixels;
+    // false for an eleventh finger or a finger the slots do not know.
+    bool FingerCommand(const SDL_TouchFingerEvent& finger, uint32_t type, ScriptedCommand& command)
+    {
+        int slot = -1;
+        for (int i = 0; i < kScriptedFingerCount; ++i)
+            if (m_Down[i] && m_FingerIdentities[i] == finger.fingerId)
+                slot = i;
+        if (type == SDL_FINGERDOWN)
+        {
+            if (slot >= 0)
+                return false;
+            for (int i = 0; i < kScriptedFingerCount && slot < 0; ++i)
+                if (!m_Down[i])
+                    slot = i;
+            if (slot < 0)
+                return false;
+            m_FingerIdentities[slot] = finger.fingerId;
+        }
+        else if (slot < 0)
+            return false;
+        command.command = type == SDL_FINGERDOWN ? kHostTouchDown : type == SDL_FINGERUP ? kHostTouchUp : kHostTouchMove;
+        command.finger = slot;
+        command.x = std::clamp(finger.x, 0.0f, 1.0f) * float(m_Options.width);
+        command.y = std::clamp(finger.y, 0.0f, 1.0f) * float(m_Options.height);
+        return true;
     }
 
     // One script line per window event, stamped with its tick; replayed with --script it gives the same
@@ -744,6 +774,7 @@ private:
     std::ofstream m_Record;
     std::string m_KeyName;
     bool m_MouseDown = false;
+    int64_t m_FingerIdentities[kScriptedFingerCount] = {};
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};
     bool m_Down[kScriptedFingerCount + 1] = {};
