@@ -20,6 +20,7 @@
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Sensors/Accelerometer.h"
+#include "Classes/Sensors/GameControllerMapping.h"
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/InfoDictionary.h"
@@ -100,6 +101,9 @@ public:
             m_WantWindow = false;
         }
         m_Windowed = m_WantWindow;
+        // Game controllers come with the window's events.
+        if (m_Windowed && !m_Controllers)
+            m_Controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         if (m_Windowed)
             printf_console("velto-player: a %ux%u OpenGL ES %d window (%s video)\n", width, height, generation,
                            SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "no");
@@ -125,6 +129,9 @@ public:
             MakeCurrent();
             m_Framebuffer.Destroy();
         }
+        if (m_Controllers)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        m_Controllers = false;
         m_Window.Destroy();
         m_Context.Destroy();
         m_Generation = 0;
@@ -184,6 +191,7 @@ private:
     gles::ShellFramebuffer m_Framebuffer;
     bool m_WantWindow = false;
     bool m_Windowed = false;
+    bool m_Controllers = false;
     int m_Generation = 0;
 };
 
@@ -282,6 +290,53 @@ public:
             controller->CallbackFramerateChange(framesPerSecond);
     }
     void ExitProcess(int code) override { RecordExit(code); }
+    // SDL's game controllers (windowed runs only) as the extended gamepad, reported as joysticks.
+    void UpdateJoystickData() override
+    {
+        if (m_Controllers.empty())
+            return;
+        std::vector<GameControllerState> states;
+        for (SDL_GameController* controller : m_Controllers)
+            states.push_back(ReadController(controller));
+        JoystickSink sink;
+        sink.setAxis = [](int joystick, int axis, float value) { VeltoSetJoystickPosition(joystick, axis, value); };
+        sink.setKey = [](const std::string& name, bool pressed) {
+            VeltoSetKeyState(VeltoStringToKey(name.c_str()), pressed ? 1 : 0);
+        };
+        m_ControllerMapping.Update(states, sink);
+    }
+
+    // A controller joined or left, or its start button was pressed (start is the pause button).
+    void OnControllerEvent(const SDL_Event& event)
+    {
+        if (event.type == SDL_CONTROLLERDEVICEADDED)
+        {
+            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
+                m_Controllers.push_back(controller);
+            return;
+        }
+        for (size_t i = 0; i < m_Controllers.size(); ++i)
+        {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_Controllers[i])) != event.cdevice.which)
+                continue;
+            if (event.type == SDL_CONTROLLERDEVICEREMOVED)
+            {
+                SDL_GameControllerClose(m_Controllers[i]);
+                m_Controllers.erase(m_Controllers.begin() + long(i));
+            }
+            else if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                m_ControllerMapping.PausePressed(int(i));
+            return;
+        }
+    }
+
+    void CloseControllers()
+    {
+        for (SDL_GameController* controller : m_Controllers)
+            SDL_GameControllerClose(controller);
+        m_Controllers.clear();
+    }
+
     // The motion sensors: the accelerometer at the player setting's rate; the gyroscope stays off.
     void CoreMotionStart() override { m_Accelerometer.Start(VeltoGetAccelerometerFrequency()); }
     void InitializeRuntime(void (*initialize)()) override
@@ -332,9 +387,40 @@ public:
 private:
     ShellGLES* GL() { return m_Display.GL().IsValid() ? &m_Display.GL() : nullptr; }
 
+    static GameControllerState ReadController(SDL_GameController* controller)
+    {
+        const auto axis = [controller](SDL_GameControllerAxis a) {
+            return std::max(-1.0f, SDL_GameControllerGetAxis(controller, a) / 32767.0f);
+        };
+        const auto button = [controller](SDL_GameControllerButton b) {
+            return SDL_GameControllerGetButton(controller, b) != 0;
+        };
+        GameControllerState state;
+        // SDL's sticks point down for positive y; the gamepad's point up.
+        state.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        state.leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);
+        state.rightX = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+        state.rightY = -axis(SDL_CONTROLLER_AXIS_RIGHTY);
+        state.up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        state.right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        state.down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        state.left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        state.a = button(SDL_CONTROLLER_BUTTON_A);
+        state.b = button(SDL_CONTROLLER_BUTTON_B);
+        state.x = button(SDL_CONTROLLER_BUTTON_X);
+        state.y = button(SDL_CONTROLLER_BUTTON_Y);
+        state.leftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        state.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        state.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
+        state.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
+        return state;
+    }
+
     HeadlessDisplay& m_Display;
     bool m_OwnsRuntime;
     Accelerometer m_Accelerometer;
+    std::vector<SDL_GameController*> m_Controllers;
+    GameControllerMapping m_ControllerMapping;
 };
 
 // Everything the run changes in the process goes back when it ends.
@@ -469,6 +555,7 @@ public:
         if (!s_ExitRequested)
             Terminate();
         m_Shell.GetAccelerometer().Stop();
+        m_Shell.CloseControllers();
         m_Display.Release();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
@@ -556,6 +643,12 @@ private:
                 command.command = kHostTouchMove;
                 command.x = float(event.motion.x);
                 command.y = float(event.motion.y);
+            }
+            else if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED ||
+                     event.type == SDL_CONTROLLERBUTTONDOWN)
+            {
+                m_Shell.OnControllerEvent(event);
+                known = false;
             }
             else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP)
                 known = FingerCommand(event.tfinger, event.type, command);
