@@ -73,6 +73,13 @@ void SDLWindowHost::Destroy()
     m_VideoInitialized = false;
 }
 
+bool SDLWindowHost::MakeCurrent()
+{
+    if (m_Window == nullptr || m_Context == nullptr)
+        return false;
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_Window), static_cast<SDL_GLContext>(m_Context)) == 0;
+}
+
 void SDLWindowHost::SwapBuffers()
 {
     if (m_Window != nullptr)

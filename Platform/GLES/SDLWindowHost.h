@@ -20,6 +20,9 @@ public:
     bool Create(const char* title, int width, int height, int esMajorVersion);
     void Destroy();
     void SwapBuffers();
+    // The window's context (one context: it is also the one that shares resources); null without one.
+    void* GetContext() const { return m_Context; }
+    bool MakeCurrent();
 
     const std::string& GetLastError() const { return m_LastError; }
     GLFunctions& GetFunctions() { return m_Functions; }

@@ -2,7 +2,6 @@
 // uname, a kept random identifier, and the authorization request state.
 #include "Platform/iOS/DeviceServices.h"
 
-#include <sys/utsname.h>
 #include <uuid/uuid.h>
 
 #include <cctype>
@@ -10,20 +9,16 @@
 #include <mutex>
 
 #include "Runtime/File/FileUtilities.h"
-#include "Runtime/Utilities/Guid.h"
 
 namespace ios
 {
 namespace
 {
-const char* const kDefaultModel = "iPhone";
-
 struct DeviceState
 {
     std::mutex lock;
     std::vector<std::string> openedURLs;
     int reachability = 0;
-    std::string model = kDefaultModel;
     int authorizationMode = 0;
     UserAuthorizationReply reply;
 };
@@ -43,19 +38,6 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
     return true;
 }
 
-utsname SystemNames()
-{
-    utsname names{};
-    if (uname(&names) != 0)
-        names = utsname{};
-    return names;
-}
-
-bool IsIdentifierText(const std::string& text)
-{
-    VeltoGUID guid;
-    return StringToGUID(text, &guid) && guid.IsValid();
-}
 } // namespace
 
 bool OpenURL(const std::string& url)
@@ -89,32 +71,6 @@ std::string GetPreferredLanguage()
     return code.empty() ? "en" : code;
 }
 
-int GetLanguageIdByName(const std::string& name)
-{
-    struct Row
-    {
-        const char* code;
-        int language;
-    };
-    static const Row kLanguages[] = {
-        {"af", 0},  {"ar", 1},  {"eu", 2},  {"be", 3},  {"bg", 4},  {"ca", 5},  {"zh", 6},  {"hr", 31}, {"cs", 7},
-        {"da", 8},  {"nl", 9},  {"en", 10}, {"et", 11}, {"fo", 12}, {"fi", 13}, {"fr", 14}, {"de", 15}, {"el", 16},
-        {"he", 17}, {"iw", 17}, {"hu", 18}, {"is", 19}, {"id", 20}, {"in", 20}, {"it", 21}, {"ja", 22}, {"ko", 23},
-        {"lv", 24}, {"lt", 25}, {"no", 26}, {"nb", 26}, {"pl", 27}, {"pt", 28}, {"ro", 29}, {"ru", 30}, {"sr", 31},
-        {"sk", 32}, {"sl", 33}, {"es", 34}, {"sv", 35}, {"th", 36}, {"tr", 37}, {"uk", 38}, {"vi", 39},
-    };
-    const std::string code = name.substr(0, 2);
-    for (const Row& row : kLanguages)
-        if (code == row.code)
-            return row.language;
-    return 40;
-}
-
-int GetSystemLanguage()
-{
-    return GetLanguageIdByName(GetPreferredLanguage());
-}
-
 int GetNetworkReachability()
 {
     return State().reachability;
@@ -123,46 +79,6 @@ int GetNetworkReachability()
 void SetNetworkReachability(int reachability)
 {
     State().reachability = reachability;
-}
-
-std::string GetSystemName()
-{
-    return SystemNames().sysname;
-}
-
-std::string GetSystemVersion()
-{
-    return SystemNames().release;
-}
-
-std::string GetDeviceModel()
-{
-    std::lock_guard<std::mutex> lock(State().lock);
-    return State().model;
-}
-
-void SetDeviceModel(const std::string& model)
-{
-    std::lock_guard<std::mutex> lock(State().lock);
-    State().model = model;
-}
-
-std::string GetDeviceUniqueIdentifier(const std::string& folder)
-{
-    if (folder.empty())
-        return std::string();
-    const std::string path = folder + "/device-identifier";
-    std::lock_guard<std::mutex> lock(State().lock);
-    std::string text;
-    if (ReadStringFromFile(&text, path) && IsIdentifierText(text))
-        return text;
-    // Missing or damaged: a new one replaces it.
-    VeltoGUID guid;
-    guid.Init();
-    text = GUIDToString(guid);
-    if (!WriteBytesToFile(text.data(), text.size(), path))
-        return std::string();
-    return text;
 }
 
 std::string GetIdentifierForVendor(const std::string& folder)
@@ -213,7 +129,6 @@ void ResetDeviceServices()
     DeviceState& s = State();
     s.openedURLs.clear();
     s.reachability = 0;
-    s.model = kDefaultModel;
     s.authorizationMode = 0;
     s.reply = {};
 }

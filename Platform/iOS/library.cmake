@@ -1,3 +1,5 @@
-# The platform's digest (MD5) comes from OpenSSL's libcrypto.
+# The platform's digest (MD5) comes from OpenSSL's libcrypto; the bundle's Info.plist is read and
+# written with libplist.
 pkg_check_modules(IOS_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
-set(LIB_DEPS PkgConfig::IOS_CRYPTO)
+pkg_check_modules(IOS_PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+set(LIB_DEPS PkgConfig::IOS_CRYPTO PkgConfig::IOS_PLIST)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/iOS/InfoDictionary.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
@@ -14,7 +15,8 @@ void PrintHelp()
 {
     std::printf("usage: velto-data COMMAND [ARGS]\n"
                 "commands:\n"
-                "  sample OUT   write the sample Data folder into OUT (created when missing)\n"
+                "  sample OUT   write the sample Data folder into OUT (created when missing) and the\n"
+                "               application's Info.plist beside it\n"
                 "  container OUT [--raw] FILE...\n"
                 "               pack the files (named by their last path component) into a web-stream\n"
                 "               container, LZMA-compressed unless --raw, and print their CRC-32\n"
@@ -61,6 +63,31 @@ int BuildContainer(int argc, char** argv)
     std::printf("CRC-32 %08x\n", crc);
     return 0;
 }
+
+// The application bundle's information beside its Data folder: what the shell reads at launch.
+bool WriteSampleBundleInfo(std::string dataFolder)
+{
+    while (dataFolder.size() > 1 && dataFolder.back() == '/')
+        dataFolder.pop_back();
+    const size_t slash = dataFolder.find_last_of('/');
+    const std::string bundle = slash == std::string::npos ? "." : dataFolder.substr(0, slash == 0 ? 1 : slash);
+    ios::InfoDictionary info;
+    info.SetString("CFBundleName", "Sample");
+    info.SetString("CFBundleExecutable", "velto-player");
+    info.SetBool("UIStatusBarHidden", true);
+    info.SetStringArray("UISupportedInterfaceOrientations",
+                        {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
+                         "UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"});
+    info.SetString("UILaunchStoryboardName", "LaunchScreen");
+    info.SetInteger("Velto_LoadingActivityIndicatorStyle", -1);
+    std::string error;
+    if (!info.Save(bundle + "/Info.plist", &error))
+    {
+        std::fprintf(stderr, "velto-data: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,7 +98,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
-        return BuildSampleDataFolder(argv[2]) ? 0 : 1;
+        return BuildSampleDataFolder(argv[2]) && WriteSampleBundleInfo(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
         return BuildContainer(argc, argv);
     PrintHelp();

@@ -24,6 +24,9 @@ struct CommandName
 const CommandName kCommands[] = {
     {"pause", kHostPause}, {"resume", kHostResume}, {"focus", kHostFocus},
     {"unfocus", kHostUnfocus}, {"quit", kHostQuit},
+    // The shell's own words for the same changes, and the rest of the life cycle.
+    {"resign", kHostPause}, {"activate", kHostResume},
+    {"background", kHostBackground}, {"foreground", kHostForeground}, {"memory-warning", kHostMemoryWarning},
 };
 
 // A script bigger than this is not a control script.
@@ -101,6 +104,7 @@ const char* HostCommandName(HostCommand command)
     case kHostTouchUp: return "touch up";
     case kHostKeyDown: return "key down";
     case kHostKeyUp: return "key up";
+    case kHostAccel: return "accel";
     default: return "?";
     }
 }
@@ -126,6 +130,19 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
     std::istringstream words(text);
     std::string verb, phase;
     words >> verb;
+    if (verb == "accel")
+    {
+        command.command = kHostAccel;
+        std::string x, y, z, rest;
+        if (!(words >> x >> y >> z) || (words >> rest))
+            return false;
+        char* ends[3] = {};
+        command.x = std::strtof(x.c_str(), &ends[0]);
+        command.y = std::strtof(y.c_str(), &ends[1]);
+        command.z = std::strtof(z.c_str(), &ends[2]);
+        return *ends[0] == '\0' && *ends[1] == '\0' && *ends[2] == '\0' && std::isfinite(command.x) &&
+               std::isfinite(command.y) && std::isfinite(command.z);
+    }
     if (verb == "tap")
     {
         command.command = kHostTap;

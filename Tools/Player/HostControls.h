@@ -22,6 +22,12 @@ enum HostCommand
     kHostTouchUp,
     kHostKeyDown,    // a key by name
     kHostKeyUp,
+    // More of the application's life cycle.
+    kHostBackground,     // it enters the background (resigning first when active)
+    kHostForeground,     // it comes back to the foreground and becomes active
+    kHostMemoryWarning,  // the system warns of low memory
+    // An accelerometer reading X Y Z in g, in the device's frame (control script only).
+    kHostAccel,
 };
 
 // False for an unknown word (surrounding blanks are ignored).
@@ -35,6 +41,7 @@ struct ScriptedCommand
     // Scripted input: the finger (0..9), the view point in points from the top left, the key code.
     int finger = 0;
     float x = 0.0f, y = 0.0f;
+    float z = 0.0f;  // the accelerometer's third axis
     int key = 0;
     int line = 0;
 };
@@ -43,7 +50,7 @@ const int kScriptedFingerCount = 10;
 
 // Lines "TICK COMMAND"; blank lines and lines starting with '#' are skipped. Ticks must not go back.
 // Input commands: "tap X Y", "touch down|move|up FINGER X Y", "key down|up NAME" (a name of the key
-// table, which may hold blanks). A finger moves or lifts only while down and lands only while up.
+// table, which may hold blanks), "accel X Y Z". A finger moves or lifts only while down and lands only while up.
 // False with `error` naming the line when the text is not a script.
 bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& commands, std::string& error);
 bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& commands, std::string& error);

@@ -1,16 +1,35 @@
-// PlayerHost: start-up in the shell's order, the tick loop with its controls, and clean-up.
+// PlayerHost: the application shell's Linux face: the platform's launch and activation of the shell's
+// application delegate, the main run loop with its display link, the controls as life-cycle changes and
+// input, and the headless OpenGL ES context the frames draw into.
 #include "Tools/Player/PlayerHost.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <SDL2/SDL.h>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/SDLWindowHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Classes/App/VeltoAppController.h"
+#include "Classes/Sensors/Accelerometer.h"
+#include "Classes/Sensors/GameControllerMapping.h"
+#include "Platform/iOS/Application.h"
+#include "Platform/iOS/DeviceProfile.h"
+#include "Platform/iOS/InfoDictionary.h"
+#include "Platform/iOS/RunLoop.h"
+#include "Platform/iOS/Screen.h"
+#include "Platform/iOS/TapCounter.h"
 #include "Platform/iOS/UITouchRecord.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
@@ -19,12 +38,14 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "Tools/Player/EntryPointEngine.h"
 #include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
 
@@ -36,17 +57,26 @@ const int kDisplayLinkRate = 60;
 bool s_ExitRequested = false;
 int s_ExitCode = 0;
 
-// The entry points end the process through this; the host unwinds instead so it can be run in-process.
+// The exit hook: the entry points end the process through this; the host unwinds the run loop instead
+// so that `main` returns the code and the player can run in-process.
 void RecordExit(int code)
 {
     if (s_ExitRequested)
         return;
     s_ExitRequested = true;
     s_ExitCode = code;
+    ios::RunLoop::Main().Stop(code);
 }
 
 const unsigned kGLRGBA8 = 0x8058;
 const unsigned kGLDepth24Stencil8 = 0x88F0;
+
+// Without a console the engine's log goes to the platform log (standard error), handled there.
+bool LogToPlatformLog(LogType, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return true;
+}
 
 // The rendering API InitializeGfxDevice asks for: the one the shell selected.
 int s_SelectedAPI = 3;
@@ -55,239 +85,137 @@ int SelectedAPISource()
     return s_SelectedAPI;
 }
 
-// The shell's OpenGL ES side, headless: an EGL context and the framebuffer the engine draws into.
-class HeadlessGLES
+// The shell's OpenGL ES side: an SDL2 window's context when there is a display and the run asks for
+// one, else a headless EGL context; in both the engine draws into the shell's framebuffer, which the
+// window shows at each present.
+class ShellGLES
 {
 public:
-    // The generation asked for, else OpenGL ES 2.0; 0 when no context can be made at all.
-    int Create(int generation, unsigned width, unsigned height)
+    // A context of exactly this generation with the shell's framebuffer; false when none can be made.
+    // A window that cannot be made leaves the run headless.
+    bool Create(int generation, unsigned width, unsigned height)
     {
-        for (int attempt : {generation, 2})
+        if (m_WantWindow && !m_Window.Create("velto-player", int(width), int(height), generation))
         {
-            if (attempt == 3 && (!m_Context.Create(3, int(width), int(height)) ||
-                                 !gles::HasES3Functions(m_Context.GetFunctions())))
-            {
-                printf_console("velto-player: no OpenGL ES 3.0 context (%s); trying OpenGL ES 2.0\n",
-                               m_Context.GetLastError().c_str());
-                m_Context.Destroy();
-                continue;
-            }
-            if (attempt == 2 && !m_Context.Create(2, int(width), int(height)))
-            {
-                printf_console("velto-player: no OpenGL ES context: %s\n", m_Context.GetLastError().c_str());
-                m_Context.Destroy();
-                return 0;
-            }
-            gles::gGL = &m_Context.GetFunctions();
-            if (!m_Framebuffer.Create(int(width), int(height), gles::ShellFramebuffer::kRGBA8, 1))
-            {
-                printf_console("velto-player: the shell framebuffer could not be made\n");
-                Destroy();
-                return 0;
-            }
-            m_Generation = attempt;
-            return attempt;
+            printf_console("velto-player: no window (%s); running headless\n", m_Window.GetLastError().c_str());
+            m_WantWindow = false;
         }
-        return 0;
+        m_Windowed = m_WantWindow;
+        // Game controllers come with the window's events.
+        if (m_Windowed && !m_Controllers)
+            m_Controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        if (m_Windowed)
+            printf_console("velto-player: a %ux%u OpenGL ES %d window (%s video)\n", width, height, generation,
+                           SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "no");
+        if (!m_Windowed && !m_Context.Create(generation, int(width), int(height)))
+            return Fail(generation, m_Context.GetLastError());
+        if (generation == 3 && !gles::HasES3Functions(Functions()))
+            return Fail(generation, "no OpenGL ES 3.0 entry points");
+        gles::gGL = &Functions();
+        if (!m_Framebuffer.Create(int(width), int(height), gles::ShellFramebuffer::kRGBA8, 1))
+        {
+            printf_console("velto-player: the shell framebuffer could not be made\n");
+            Destroy();
+            return false;
+        }
+        m_Generation = generation;
+        return true;
     }
 
     void Destroy()
     {
-        if (m_Context.GetMainContext() != nullptr)
+        if (MainContext() != nullptr)
         {
-            m_Context.MakeCurrent();
-            gles::gGL = &m_Context.GetFunctions();
+            MakeCurrent();
             m_Framebuffer.Destroy();
         }
+        if (m_Controllers)
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        m_Controllers = false;
+        m_Window.Destroy();
         m_Context.Destroy();
         m_Generation = 0;
     }
 
+    // The frame the engine drew, shown in the window (OpenGL ES 3 copies it; 2 has no blit).
+    void Show()
+    {
+        if (!m_Windowed || !IsValid())
+            return;
+        const gles::GLFunctions& gl = Functions();
+        if (gl.glBlitFramebuffer != nullptr)
+        {
+            const int w = m_Framebuffer.GetWidth();
+            const int h = m_Framebuffer.GetHeight();
+            gl.glBindFramebuffer(kGLReadFramebuffer, m_Framebuffer.GetResolvedFramebuffer());
+            gl.glBindFramebuffer(kGLDrawFramebuffer, 0);
+            gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, kGLColorBufferBit, kGLNearest);
+            gl.glBindFramebuffer(kGLFramebuffer, m_Framebuffer.GetFramebuffer());
+        }
+        m_Window.SwapBuffers();
+    }
+
+    void SetWantWindow(bool want) { m_WantWindow = want; }
+    bool IsWindowed() const { return m_Windowed && IsValid(); }
     bool IsValid() const { return m_Generation != 0; }
-    gles::EGLContextHost& Context() { return m_Context; }
+    void* DataContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetDataContext(); }
+    void* MainContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetMainContext(); }
+    void MakeCurrent()
+    {
+        if (m_Windowed)
+            m_Window.MakeCurrent();
+        else
+            m_Context.MakeCurrent();
+        gles::gGL = &Functions();
+    }
+    gles::GLFunctions& Functions() { return m_Windowed ? m_Window.GetFunctions() : m_Context.GetFunctions(); }
     gles::ShellFramebuffer& Framebuffer() { return m_Framebuffer; }
 
 private:
+    static constexpr unsigned kGLReadFramebuffer = 0x8CA8;
+    static constexpr unsigned kGLDrawFramebuffer = 0x8CA9;
+    static constexpr unsigned kGLFramebuffer = 0x8D40;
+    static constexpr unsigned kGLColorBufferBit = 0x4000;
+    static constexpr unsigned kGLNearest = 0x2600;
+
+    bool Fail(int generation, const std::string& why)
+    {
+        printf_console("velto-player: no OpenGL ES %d.0 context (%s)\n", generation, why.c_str());
+        m_Window.Destroy();
+        m_Context.Destroy();
+        return false;
+    }
+
+    gles::SDLWindowHost m_Window;
     gles::EGLContextHost m_Context;
     gles::ShellFramebuffer m_Framebuffer;
+    bool m_WantWindow = false;
+    bool m_Windowed = false;
+    bool m_Controllers = false;
     int m_Generation = 0;
 };
 
-// The Linux shell the entry points call back; it ends no process, it records the exit code instead.
-class HostShell : public IVeltoHost
+// The main display on Linux, headless: the rendering API candidates' contexts (`--gles 2` refuses the
+// version 3 one), the shell's framebuffer as the engine's default one, and presents counted.
+class HeadlessDisplay : public IShellDisplay
 {
 public:
-    void PresentContext(const VeltoFrameStats&) override { ++m_PresentedFrames; }
-    void ExitProcess(int code) override { RecordExit(code); }
-    void InitializeRuntime(void (*initialize)()) override
-    {
-        if (m_OwnsRuntime)
-            initialize();
-    }
-    void CleanupRuntime(void (*cleanup)()) override
-    {
-        if (m_OwnsRuntime)
-            cleanup();
-    }
-    void FramerateChange(int) override { UpdateFrameInterval(); }
-    int SelectedRenderingAPI() override { return m_RenderingAPI; }
-    const UIViewRecord* GetGLView() override { return &m_View; }
+    explicit HeadlessDisplay(const PlayerOptions& options) : m_Options(options) {}
 
-    void* GetDataContextEAGL() override { return m_GL != nullptr ? m_GL->Context().GetDataContext() : nullptr; }
-    void InitMainScreenRendering(int* width, int* height) override
+    bool CreateGLESContext(int version) override
     {
-        *width = m_GL != nullptr ? m_GL->Framebuffer().GetWidth() : 0;
-        *height = m_GL != nullptr ? m_GL->Framebuffer().GetHeight() : 0;
-    }
-    void* GetMainScreenContextGLES() override { return m_GL != nullptr ? m_GL->Context().GetMainContext() : nullptr; }
-    void MakeCurrentContextEAGL(void* context) override
-    {
-        if (m_GL == nullptr)
-            return;
-        if (context == nullptr)
-            gles::EGLContextHost::ReleaseCurrent();
-        else if (context == m_GL->Context().GetMainContext())
-        {
-            m_GL->Context().MakeCurrent();
-            gles::gGL = &m_GL->Context().GetFunctions();
-        }
-    }
-
-    // The OpenGL ES device of the selected generation through the engine's device set-up; the null
-    // device only when there is no context.
-    GfxDevice* CreateGfxDevice(int renderingAPI, GfxDevice* (*makeDefault)(int)) override
-    {
-        if (m_GL == nullptr || !m_GL->IsValid())
-            return makeDefault(renderingAPI);
-        RegisterGLES20GfxDevice();
-        RegisterGLES30GfxDevice();
-        s_SelectedAPI = renderingAPI;
-        SetSelectedGraphicsAPISource(&SelectedAPISource);
-        const bool made = InitializeGfxDevice();
-        SetSelectedGraphicsAPISource(nullptr);
-        return made ? GetUncheckedGfxDevice() : nullptr;
-    }
-
-    void UpdateFrameInterval() { m_FrameInterval = std::max(1, kDisplayLinkRate / VeltoGetTargetFPS()); }
-    double GetTickSeconds() const { return static_cast<double>(m_FrameInterval) / kDisplayLinkRate; }
-
-    bool m_OwnsRuntime = true;
-    HeadlessGLES* m_GL = nullptr;
-    // The engine's view; on the desktop a point is a pixel.
-    UIViewRecord m_View;
-    int m_RenderingAPI = 3;
-    int m_FrameInterval = 2;
-    int m_PresentedFrames = 0;
-};
-
-// Everything the run changes in the process goes back when it ends.
-struct ProcessStateGuard
-{
-    explicit ProcessStateGuard(HostShell& shell)
-    {
-        s_ExitRequested = false;
-        s_ExitCode = 0;
-        SetVeltoHost(&shell);
-        m_Creators[0] = GetGfxDeviceCreator(kGfxRendererOpenGLES20Mobile);
-        m_Creators[1] = GetGfxDeviceCreator(kGfxRendererOpenGLES30);
-    }
-    ~ProcessStateGuard()
-    {
-        SetGfxDeviceCreator(kGfxRendererOpenGLES20Mobile, m_Creators[0]);
-        SetGfxDeviceCreator(kGfxRendererOpenGLES30, m_Creators[1]);
-        VeltoSetDefaultFBO(0, nullptr, nullptr);
-        SetVeltoHost(nullptr);
-        SetPlatformClock(nullptr);
-        SetupArgv(0, nullptr);
-    }
-    GfxDeviceCreator m_Creators[2];
-};
-
-std::string BundlePathOf(const std::string& dataFolder)
-{
-    std::filesystem::path path = std::filesystem::absolute(dataFolder).lexically_normal();
-    if (!path.has_filename())
-        path = path.parent_path();
-    return path.parent_path().string();
-}
-
-class PlayerHost
-{
-public:
-    PlayerHost(const PlayerOptions& options, std::vector<ScriptedCommand> script, int controlFd, bool ownsRuntime)
-        : m_Options(options), m_Script(std::move(script)), m_Reader(controlFd)
-    {
-        m_Shell.m_OwnsRuntime = ownsRuntime;
-    }
-
-    int Run(int argc, char** argv)
-    {
-        ProcessStateGuard guard(m_Shell);
-        if (m_Options.frames >= 0)
-            SetPlatformClock(&m_VirtualClock);
-        if (!m_Options.home.empty())
-            SetApplicationHomeFolder(m_Options.home);
-
-        // A failed start-up has said why in its own console line.
-        if (!StartUp(argc, argv))
-        {
-            ReleaseSurfaces();
-            return s_ExitCode;
-        }
-        RunTicks();
-        if (!s_ExitRequested)
-        {
-            VeltoCleanup();
-            RecordExit(0);
-        }
-        ReleaseSurfaces();
-        printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d\n",
-                       m_Ticks, m_Passes, m_Shell.m_PresentedFrames, s_ExitCode);
-        return s_ExitCode;
-    }
-
-private:
-    // The shell's launch and first activation; false when an entry point ended the run.
-    bool StartUp(int argc, char** argv)
-    {
-        VeltoParseCommandLine(argc, argv);
-        VeltoInitApplicationNoGraphics(BundlePathOf(m_Options.dataFolder).c_str());
-        if (s_ExitRequested)
+        if (version > m_Options.gles)
             return false;
-        SelectRenderingAPI();
-        CreateSurfaces();
-        VeltoInitApplicationGraphics();
-        if (s_ExitRequested)
-            return false;
-        VeltoUpdateDisplayList(nullptr);
-        VeltoLoadApplication();
-        if (s_ExitRequested)
-            return false;
-        m_Shell.UpdateFrameInterval();
-        VeltoSetPlayerFocus(1);
-        return true;
+        return m_GL.Create(version, m_Options.width, m_Options.height);
     }
 
-    // No Metal on this platform: the asked OpenGL ES generation when allowed, else 2.0, and 2.0 too when
-    // the driver has no 3.0 context.
-    void SelectRenderingAPI()
+    void InitRendering(int api) override
     {
-        m_Shell.m_RenderingAPI = VeltoIsRenderingAPISupported(m_Options.gles) ? m_Options.gles : 2;
-        if (const int made = m_GL.Create(m_Shell.m_RenderingAPI, m_Options.width, m_Options.height))
-        {
-            m_Shell.m_RenderingAPI = made;
-            m_Shell.m_GL = &m_GL;
-        }
-    }
-
-    // The shell's framebuffer, when there is a context, becomes the engine's default one.
-    void CreateSurfaces()
-    {
-        m_Shell.m_View.boundsWidth = static_cast<float>(m_Options.width);
-        m_Shell.m_View.boundsHeight = static_cast<float>(m_Options.height);
+        m_API = api;
+        m_View.boundsWidth = static_cast<float>(m_Options.width);
+        m_View.boundsHeight = static_cast<float>(m_Options.height);
         const ScreenOrientation orientation = m_Options.width > m_Options.height ? kLandscapeLeft : kPortrait;
         VeltoReportResizeView(m_Options.width, m_Options.height, orientation);
-        const int api = m_Shell.m_RenderingAPI;
         const bool gl = m_GL.IsValid();
         const VeltoRenderBufferDesc colorDesc = {m_Options.width, m_Options.height, 1, int(kGLRGBA8), 0,
                                                  gl ? m_GL.Framebuffer().GetColorRenderbuffer() : 0};
@@ -300,66 +228,373 @@ private:
         VeltoReportBackbufferChange(m_Color, m_Depth);
     }
 
+    void Present() override
+    {
+        ++m_PresentedFrames;
+        m_GL.Show();
+    }
+
     // After the device is gone: the surface records, then the shell's framebuffer and context.
-    void ReleaseSurfaces()
+    void Release()
     {
         if (m_GL.IsValid())
-            m_Shell.MakeCurrentContextEAGL(m_GL.Context().GetMainContext());
-        VeltoSetDefaultFBO(m_Shell.m_RenderingAPI, nullptr, nullptr);
-        VeltoDestroyExternalColorSurfaceGLES(m_Shell.m_RenderingAPI, m_Color);
-        VeltoDestroyExternalDepthSurfaceGLES(m_Shell.m_RenderingAPI, m_Depth);
+            m_GL.MakeCurrent();
+        VeltoSetDefaultFBO(m_API, nullptr, nullptr);
+        VeltoDestroyExternalColorSurfaceGLES(m_API, m_Color);
+        VeltoDestroyExternalDepthSurfaceGLES(m_API, m_Depth);
         m_Color = m_Depth = nullptr;
-        m_Shell.m_GL = nullptr;
         m_GL.Destroy();
     }
 
-    void RunTicks()
+    ShellGLES& GL() { return m_GL; }
+    UIViewRecord& View() { return m_View; }
+    int GetPresentedFrames() const { return m_PresentedFrames; }
+
+private:
+    const PlayerOptions& m_Options;
+    ShellGLES m_GL;
+    // The engine's view; on the desktop a point is a pixel.
+    UIViewRecord m_View;
+    VeltoRenderSurface* m_Color = nullptr;
+    VeltoRenderSurface* m_Depth = nullptr;
+    int m_API = 3;
+    int m_PresentedFrames = 0;
+};
+
+// The engine's host interface: the callbacks go to the application delegate, the process decisions to
+// the exit hook, the contexts to the display.
+class HostShell : public IVeltoHost
+{
+public:
+    HostShell(HeadlessDisplay& display, bool ownsRuntime)
+        : m_Display(display), m_OwnsRuntime(ownsRuntime),
+          m_Accelerometer([](float x, float y, float z) { VeltoDidAccelerate(x, y, z, GetTimeSinceStartup()); })
     {
-        const double start = GetTimeSinceStartup();
-        double nextTick = start;
-        while (!s_ExitRequested && (m_Options.frames < 0 || m_Ticks < m_Options.frames))
+    }
+
+    Accelerometer& GetAccelerometer() { return m_Accelerometer; }
+
+    void GfxInited() override
+    {
+        if (VeltoAppController* controller = GetAppController())
+            controller->CallbackGfxInited();
+    }
+    void PresentContext(const VeltoFrameStats&) override
+    {
+        if (VeltoAppController* controller = GetAppController())
+            controller->CallbackPresent();
+    }
+    void FramerateChange(int framesPerSecond) override
+    {
+        if (VeltoAppController* controller = GetAppController())
+            controller->CallbackFramerateChange(framesPerSecond);
+    }
+    void ExitProcess(int code) override { RecordExit(code); }
+    // SDL's game controllers (windowed runs only) as the extended gamepad, reported as joysticks.
+    void UpdateJoystickData() override
+    {
+        if (m_Controllers.empty())
+            return;
+        std::vector<GameControllerState> states;
+        for (SDL_GameController* controller : m_Controllers)
+            states.push_back(ReadController(controller));
+        JoystickSink sink;
+        sink.setAxis = [](int joystick, int axis, float value) { VeltoSetJoystickPosition(joystick, axis, value); };
+        sink.setKey = [](const std::string& name, bool pressed) {
+            VeltoSetKeyState(VeltoStringToKey(name.c_str()), pressed ? 1 : 0);
+        };
+        m_ControllerMapping.Update(states, sink);
+    }
+
+    // A controller joined or left, or its start button was pressed (start is the pause button).
+    void OnControllerEvent(const SDL_Event& event)
+    {
+        if (event.type == SDL_CONTROLLERDEVICEADDED)
         {
-            ApplyControls();
-            if (s_ExitRequested)
-                break;
-            Tick();
-            ++m_Ticks;
-            nextTick += m_Shell.GetTickSeconds();
-            WaitForTick(nextTick);
+            if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which))
+                m_Controllers.push_back(controller);
+            return;
+        }
+        for (size_t i = 0; i < m_Controllers.size(); ++i)
+        {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_Controllers[i])) != event.cdevice.which)
+                continue;
+            if (event.type == SDL_CONTROLLERDEVICEREMOVED)
+            {
+                SDL_GameControllerClose(m_Controllers[i]);
+                m_Controllers.erase(m_Controllers.begin() + long(i));
+            }
+            else if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                m_ControllerMapping.PausePressed(int(i));
+            return;
         }
     }
 
-    void Tick()
+    void CloseControllers()
     {
-        if (GetPlayerPause() == kPlayerRunning)
-            ++m_Passes;
-        VeltoInputProcess();
-        VeltoPlayerLoop();
+        for (SDL_GameController* controller : m_Controllers)
+            SDL_GameControllerClose(controller);
+        m_Controllers.clear();
     }
 
-    // Virtual time moves to the next tick at once; real time is waited for. Neither catches up when late:
-    // a tick that ran past the next one (a blocking level load's wait moves virtual time too) starts the
-    // count again from now, or every later frame would be one of the time manager's minimal steps.
-    void WaitForTick(double& nextTick)
+    // The motion sensors: the accelerometer at the player setting's rate; the gyroscope stays off.
+    void CoreMotionStart() override { m_Accelerometer.Start(VeltoGetAccelerometerFrequency()); }
+    void InitializeRuntime(void (*initialize)()) override
     {
-        const double now = GetTimeSinceStartup();
-        if (nextTick <= now)
-            nextTick = now;
-        else if (m_Options.frames >= 0)
-            m_VirtualClock.AdvanceSeconds(nextTick - now);
-        else
-            PlatformWait(nextTick - now);
+        if (m_OwnsRuntime)
+            initialize();
+    }
+    void CleanupRuntime(void (*cleanup)()) override
+    {
+        if (m_OwnsRuntime)
+            cleanup();
+    }
+    int SelectedRenderingAPI() override { return GetShellFlags().selectedRenderingAPI; }
+    const UIViewRecord* GetGLView() override { return &m_Display.View(); }
+
+    void* GetDataContextEAGL() override { return GL() != nullptr ? GL()->DataContext() : nullptr; }
+    void InitMainScreenRendering(int* width, int* height) override
+    {
+        *width = GL() != nullptr ? GL()->Framebuffer().GetWidth() : 0;
+        *height = GL() != nullptr ? GL()->Framebuffer().GetHeight() : 0;
+    }
+    void* GetMainScreenContextGLES() override { return GL() != nullptr ? GL()->MainContext() : nullptr; }
+    void MakeCurrentContextEAGL(void* context) override
+    {
+        if (GL() == nullptr)
+            return;
+        if (context == nullptr && !GL()->IsWindowed())
+            gles::EGLContextHost::ReleaseCurrent();
+        else if (context == GL()->MainContext())
+            GL()->MakeCurrent();
     }
 
-    void ApplyControls()
+    // The OpenGL ES device of the selected generation through the engine's device set-up; the null
+    // device only when there is no context.
+    GfxDevice* CreateGfxDevice(int renderingAPI, GfxDevice* (*makeDefault)(int)) override
     {
-        while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= m_Ticks)
+        if (GL() == nullptr)
+            return makeDefault(renderingAPI);
+        RegisterGLES20GfxDevice();
+        RegisterGLES30GfxDevice();
+        s_SelectedAPI = renderingAPI;
+        SetSelectedGraphicsAPISource(&SelectedAPISource);
+        const bool made = InitializeGfxDevice();
+        SetSelectedGraphicsAPISource(nullptr);
+        return made ? GetUncheckedGfxDevice() : nullptr;
+    }
+
+private:
+    ShellGLES* GL() { return m_Display.GL().IsValid() ? &m_Display.GL() : nullptr; }
+
+    static GameControllerState ReadController(SDL_GameController* controller)
+    {
+        const auto axis = [controller](SDL_GameControllerAxis a) {
+            return std::max(-1.0f, SDL_GameControllerGetAxis(controller, a) / 32767.0f);
+        };
+        const auto button = [controller](SDL_GameControllerButton b) {
+            return SDL_GameControllerGetButton(controller, b) != 0;
+        };
+        GameControllerState state;
+        // SDL's sticks point down for positive y; the gamepad's point up.
+        state.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        state.leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);
+        state.rightX = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+        state.rightY = -axis(SDL_CONTROLLER_AXIS_RIGHTY);
+        state.up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        state.right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        state.down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        state.left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        state.a = button(SDL_CONTROLLER_BUTTON_A);
+        state.b = button(SDL_CONTROLLER_BUTTON_B);
+        state.x = button(SDL_CONTROLLER_BUTTON_X);
+        state.y = button(SDL_CONTROLLER_BUTTON_Y);
+        state.leftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        state.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        state.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 0.5f;
+        state.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 0.5f;
+        return state;
+    }
+
+    HeadlessDisplay& m_Display;
+    bool m_OwnsRuntime;
+    Accelerometer m_Accelerometer;
+    std::vector<SDL_GameController*> m_Controllers;
+    GameControllerMapping m_ControllerMapping;
+};
+
+// Everything the run changes in the process goes back when it ends.
+struct ProcessStateGuard
+{
+    explicit ProcessStateGuard(HostShell& shell)
+    {
+        s_ExitRequested = false;
+        s_ExitCode = 0;
+        SetVeltoHost(&shell);
+        ios::RunLoop::Main().Reset();
+        ios::Application::Shared().Reset();
+        GetShellFlags() = VeltoShellFlags();
+        m_Creators[0] = GetGfxDeviceCreator(kGfxRendererOpenGLES20Mobile);
+        m_Creators[1] = GetGfxDeviceCreator(kGfxRendererOpenGLES30);
+    }
+    ~ProcessStateGuard()
+    {
+        SetGfxDeviceCreator(kGfxRendererOpenGLES20Mobile, m_Creators[0]);
+        SetGfxDeviceCreator(kGfxRendererOpenGLES30, m_Creators[1]);
+        VeltoSetDefaultFBO(0, nullptr, nullptr);
+        SetVeltoHost(nullptr);
+        if (m_LogsToPlatform)
+            SetLogEntryHandler(nullptr);
+        ios::RunLoop::Main().Reset();
+        ios::Application::Shared().Reset();
+        ios::GetMainBundleInfo().Clear();
+        SetLaunchScreenXib(nullptr);
+        GetShellFlags() = VeltoShellFlags();
+        SetPlatformClock(nullptr);
+        SetupArgv(0, nullptr);
+    }
+    GfxDeviceCreator m_Creators[2];
+    bool m_LogsToPlatform = false;
+};
+
+std::string BundlePathOf(const std::string& dataFolder)
+{
+    std::filesystem::path path = std::filesystem::absolute(dataFolder).lexically_normal();
+    if (!path.has_filename())
+        path = path.parent_path();
+    return path.parent_path().string();
+}
+
+// A built-in profile by name or model, else a profile file; false with `error` naming it.
+bool ResolveDeviceProfile(const std::string& device, ios::DeviceProfile& profile, std::string& error)
+{
+    if (ios::FindDeviceProfile(device, &profile))
+        return true;
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(device, ignored))
+    {
+        error = "unknown device profile '" + device + "' (neither a built-in profile nor a profile file)";
+        return false;
+    }
+    std::string why;
+    if (!ios::LoadDeviceProfileFile(device, &profile, &why))
+    {
+        error = "bad device profile file '" + device + "': " + why;
+        return false;
+    }
+    return true;
+}
+
+// The run's device profile is the process's while it runs; the device facts are asked afresh.
+struct DeviceProfileGuard
+{
+    explicit DeviceProfileGuard(const ios::DeviceProfile& profile)
+    {
+        ios::SetCurrentDeviceProfile(profile);
+        ResetDeviceInfoCaches();
+    }
+    ~DeviceProfileGuard()
+    {
+        ios::ResetCurrentDeviceProfile();
+        ResetDeviceInfoCaches();
+    }
+};
+
+class PlayerHost
+{
+public:
+    PlayerHost(const PlayerOptions& options, std::vector<ScriptedCommand> script, int controlFd, bool ownsRuntime)
+        : m_Options(options), m_Script(std::move(script)), m_Reader(controlFd), m_Display(m_Options),
+          m_Shell(m_Display, ownsRuntime)
+    {
+    }
+
+    int Run(int argc, char** argv)
+    {
+        ProcessStateGuard guard(m_Shell);
+        if (m_Options.frames >= 0)
+            SetPlatformClock(&m_VirtualClock);
+        if (!m_Options.home.empty())
+            SetApplicationHomeFolder(m_Options.home);
+
+        // A window when the run is not headless and there is a display to put it on.
+        m_Display.GL().SetWantWindow(!m_Options.headless &&
+                                     (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr));
+        if (!m_Options.recordFile.empty())
+        {
+            m_Record.open(m_Options.recordFile, std::ios::trunc);
+            if (!m_Record)
+                printf_console("velto-player: cannot write the record file '%s'\n", m_Options.recordFile.c_str());
+        }
+        VeltoInitTrampoline();
+        if (!ios::IsStandardOutputConsole())
+        {
+            SetLogEntryHandler(&LogToPlatformLog);
+            guard.m_LogsToPlatform = true;
+        }
+        m_Engine.ParseCommandLine(argc, argv);
+        // The platform reads the bundle's information before the application delegate runs.
+        const std::string bundlePath = BundlePathOf(m_Options.dataFolder);
+        ios::LoadMainBundleInfo(bundlePath);
+        const std::string launchScreen = ios::GetMainBundleInfo().GetString("UILaunchStoryboardName");
+        SetLaunchScreenXib(launchScreen.empty() ? nullptr : launchScreen.c_str());
+        VeltoAppController controller(m_Engine, m_Display);
+        m_Controller = &controller;
+        // A failed start-up has said why in its own console line.
+        if (controller.DidFinishLaunching(bundlePath))
+        {
+            if (GetShellFlags().selectedRenderingAPI == 0)
+            {
+                // No context at all: the engine's null device still runs the frames.
+                printf_console("velto-player: no OpenGL ES context; the frames run on the null device\n");
+                GetShellFlags().selectedRenderingAPI = apiOpenGLES2;
+            }
+            Activate();
+            RunLoop();
+        }
+        if (!s_ExitRequested)
+            Terminate();
+        m_Shell.GetAccelerometer().Stop();
+        m_Shell.CloseControllers();
+        m_Display.Release();
+        m_Controller = nullptr;
+        if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
+            printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d\n",
+                           controller.GetHandledTicks(), m_Engine.GetPasses(), m_Display.GetPresentedFrames(),
+                           s_ExitCode);
+        return s_ExitCode;
+    }
+
+private:
+    // Turns of the main run loop until the frame count, a quit or the exit hook ends it; the controls
+    // stamped for a tick apply before that tick's frame.
+    void RunLoop()
+    {
+        ios::RunLoop& loop = ios::RunLoop::Main();
+        while (!loop.IsStopped())
+        {
+            const int ticks = m_Controller->GetHandledTicks();
+            if (m_Options.frames >= 0 && ticks >= m_Options.frames)
+                return;
+            ApplyControls(ticks);
+            if (m_Display.GL().IsWindowed())
+                PollWindow(ticks);
+            if (!loop.IsStopped())
+                loop.RunOnce();
+        }
+    }
+
+    void ApplyControls(int tick)
+    {
+        while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= tick)
         {
             const ScriptedCommand& scripted = m_Script[m_NextScripted++];
             if (s_ExitRequested)
                 continue;
-            if (scripted.command >= kHostTap)
+            if (scripted.command >= kHostTap && scripted.command <= kHostKeyUp)
                 ApplyInput(scripted);
+            else if (scripted.command == kHostAccel)
+                Accelerate(scripted.x, scripted.y, scripted.z);
             else
                 Apply(scripted.command);
         }
@@ -367,11 +602,127 @@ private:
         std::vector<std::string> unknown;
         m_Reader.Poll(commands, unknown);
         for (const std::string& word : unknown)
-            printf_console("velto-player: unknown command '%s' (pause, resume, focus, unfocus, quit)\n", word.c_str());
+            printf_console("velto-player: unknown command '%s' (resign, activate, background, foreground, "
+                           "memory-warning, pause, resume, focus, unfocus, quit)\n", word.c_str());
         HostSignalGuard::Poll(commands);
         for (HostCommand command : commands)
             if (!s_ExitRequested)
                 Apply(command);
+    }
+
+    // The window's events as the shell's: focus lost and gained, minimise and restore, close, the left
+    // button as one finger, keys by name; each is also written to the --record file as a script line.
+    void PollWindow(int tick)
+    {
+        SDL_Event event;
+        while (!s_ExitRequested && SDL_PollEvent(&event))
+        {
+            ScriptedCommand command{tick, kHostQuit};
+            bool known = true;
+            if (event.type == SDL_QUIT ||
+                (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+                command.command = kHostQuit;
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                command.command = kHostPause;
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                command.command = kHostResume;
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                command.command = kHostBackground;
+            else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)
+                command.command = kHostForeground;
+            else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+                     event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+            {
+                command.command = event.type == SDL_MOUSEBUTTONDOWN ? kHostTouchDown : kHostTouchUp;
+                command.x = float(event.button.x);
+                command.y = float(event.button.y);
+                m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+            }
+            else if (event.type == SDL_MOUSEMOTION && m_MouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+            {
+                command.command = kHostTouchMove;
+                command.x = float(event.motion.x);
+                command.y = float(event.motion.y);
+            }
+            else if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED ||
+                     event.type == SDL_CONTROLLERBUTTONDOWN)
+            {
+                m_Shell.OnControllerEvent(event);
+                known = false;
+            }
+            else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP)
+                known = FingerCommand(event.tfinger, event.type, command);
+            else if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.repeat == 0)
+            {
+                std::string name = SDL_GetKeyName(event.key.keysym.sym);
+                for (char& c : name)
+                    c = char(std::tolower(static_cast<unsigned char>(c)));
+                command.command = event.type == SDL_KEYDOWN ? kHostKeyDown : kHostKeyUp;
+                command.key = VeltoStringToKey(name.c_str());
+                known = command.key != 0;
+                m_KeyName = name;
+            }
+            else
+                known = false;
+            if (!known)
+                continue;
+            Record(command);
+            if (command.command >= kHostTap && command.command <= kHostKeyUp)
+                ApplyInput(command);
+            else
+                Apply(command.command);
+        }
+    }
+
+    // A touch screen's finger as one of the scripted finger slots (0-9), at its point in view pixels;
+    // false for an eleventh finger or a finger the slots do not know.
+    bool FingerCommand(const SDL_TouchFingerEvent& finger, uint32_t type, ScriptedCommand& command)
+    {
+        int slot = -1;
+        for (int i = 0; i < kScriptedFingerCount; ++i)
+            if (m_Down[i] && m_FingerIdentities[i] == finger.fingerId)
+                slot = i;
+        if (type == SDL_FINGERDOWN)
+        {
+            if (slot >= 0)
+                return false;
+            for (int i = 0; i < kScriptedFingerCount && slot < 0; ++i)
+                if (!m_Down[i])
+                    slot = i;
+            if (slot < 0)
+                return false;
+            m_FingerIdentities[slot] = finger.fingerId;
+        }
+        else if (slot < 0)
+            return false;
+        command.command = type == SDL_FINGERDOWN ? kHostTouchDown : type == SDL_FINGERUP ? kHostTouchUp : kHostTouchMove;
+        command.finger = slot;
+        command.x = std::clamp(finger.x, 0.0f, 1.0f) * float(m_Options.width);
+        command.y = std::clamp(finger.y, 0.0f, 1.0f) * float(m_Options.height);
+        return true;
+    }
+
+    // One script line per window event, stamped with its tick; replayed with --script it gives the same
+    // input at the same frames.
+    void Record(const ScriptedCommand& command)
+    {
+        if (!m_Record.is_open())
+            return;
+        m_Record << command.tick << ' ' << HostCommandName(command.command);
+        if (command.command >= kHostTouchDown && command.command <= kHostTouchUp)
+            m_Record << ' ' << command.finger << ' ' << command.x << ' ' << command.y;
+        else if (command.command == kHostKeyDown || command.command == kHostKeyUp)
+            m_Record << ' ' << m_KeyName;
+        m_Record << '\n';
+        m_Record.flush();
+    }
+
+    // The device's accelerometer reading, turned to the interface orientation by the accelerometer.
+    void Accelerate(float x, float y, float z)
+    {
+        const ScreenManager* screen = GetScreenManagerPtr();
+        m_Shell.GetAccelerometer().SetOrientation(screen != nullptr ? screen->GetScreenOrientation() : kPortrait);
+        m_Shell.GetAccelerometer().SetReading(x, y, z);
     }
 
     // Scripted touches and keys go through the same entry points as the phone's; they arrive before the
@@ -402,16 +753,21 @@ private:
         }
     }
 
-    // Finger slot kScriptedFingerCount is the taps'.
+    // Finger slot kScriptedFingerCount is the taps'. A touch beginning near the last tap's end, soon
+    // after it, raises the tap count.
     void SendTouch(int finger, int phase, float x, float y)
     {
         UITouchRecord& touch = m_Fingers[finger];
         const bool began = phase == kUITouchPhaseBegan;
+        const double now = GetTimeSinceStartup();
         touch.identity = &m_FingerIds[finger];
-        touch.view = &m_Shell.m_View;
+        touch.view = &m_Display.View();
         touch.phase = phase;
-        touch.timestamp = GetTimeSinceStartup();
-        touch.tapCount = 1;
+        touch.timestamp = now;
+        if (began)
+            touch.tapCount = m_TapCounter.Began(now, x, y);
+        else if (phase == kUITouchPhaseEnded)
+            m_TapCounter.Ended(now, x, y, touch.tapCount);
         touch.previousX = began ? x : touch.x;
         touch.previousY = began ? y : touch.y;
         touch.x = x;
@@ -438,32 +794,60 @@ private:
             m_Down[finger] = false;
     }
 
-    // The application shell's life-cycle steps.
+    // The platform delivers each change of the application's state once: a second resign is no change.
+    void Activate()
+    {
+        ios::Application::Shared().SetState(ios::ApplicationState::Active);
+        m_Controller->DidBecomeActive();
+    }
+    void Resign()
+    {
+        if (ios::Application::Shared().GetState() != ios::ApplicationState::Active)
+            return;
+        ios::Application::Shared().SetState(ios::ApplicationState::Inactive);
+        m_Controller->WillResignActive();
+    }
+    void Terminate()
+    {
+        m_Shell.GetAccelerometer().Stop();
+        m_Controller->WillTerminate();
+        RecordExit(0);
+    }
+
     void Apply(HostCommand command)
     {
+        ios::Application& application = ios::Application::Shared();
         switch (command)
         {
         case kHostPause:
-            if (m_Resigned)
-                return;
-            m_Resigned = true;
-            VeltoSetPlayerFocus(0);
-            VeltoPause(1);
-            VeltoForcedPlayerLoop();
+            Resign();
             return;
         case kHostResume:
-            if (m_Resigned)
-                VeltoPause(0);
-            m_Resigned = false;
-            VeltoSetPlayerFocus(1);
+            if (application.GetState() == ios::ApplicationState::Inactive)
+                Activate();
+            return;
+        case kHostBackground:
+            if (application.GetState() == ios::ApplicationState::Background)
+                return;
+            Resign();
+            application.SetState(ios::ApplicationState::Background);
+            m_Controller->DidEnterBackground();
+            return;
+        case kHostForeground:
+            if (application.GetState() != ios::ApplicationState::Background)
+                return;
+            m_Controller->WillEnterForeground();
+            Activate();
+            return;
+        case kHostMemoryWarning:
+            m_Controller->DidReceiveMemoryWarning();
             return;
         case kHostFocus:
         case kHostUnfocus:
             VeltoSetPlayerFocus(command == kHostFocus ? 1 : 0);
             return;
         case kHostQuit:
-            VeltoCleanup();
-            RecordExit(0);
+            Terminate();
             return;
         default:
             return;
@@ -474,17 +858,19 @@ private:
     std::vector<ScriptedCommand> m_Script;
     size_t m_NextScripted = 0;
     CommandLineReader m_Reader;
+    HeadlessDisplay m_Display;
     HostShell m_Shell;
+    EntryPointEngine m_Engine;
+    VeltoAppController* m_Controller = nullptr;
     VirtualClock m_VirtualClock;
-    HeadlessGLES m_GL;
-    VeltoRenderSurface* m_Color = nullptr;
-    VeltoRenderSurface* m_Depth = nullptr;
-    bool m_Resigned = false;
+    ios::TapCounter m_TapCounter;
+    std::ofstream m_Record;
+    std::string m_KeyName;
+    bool m_MouseDown = false;
+    int64_t m_FingerIdentities[kScriptedFingerCount] = {};
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};
     bool m_Down[kScriptedFingerCount + 1] = {};
-    int m_Ticks = 0;
-    int m_Passes = 0;
 };
 } // namespace
 
@@ -503,14 +889,28 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
         return 0;
     }
     std::vector<ScriptedCommand> script;
-    if (!options.scriptFile.empty() && (!LoadControlScript(options.scriptFile, script, error) ||
-                                        !CheckScriptedPoints(script, options.width, options.height, error)))
+    if (!options.scriptFile.empty() && !LoadControlScript(options.scriptFile, script, error))
     {
-        if (error.compare(0, 5, "line ") == 0)
-            error = options.scriptFile + ": " + error;
         std::fprintf(stderr, "velto-player: %s\n", error.c_str());
         return 2;
     }
+    ios::DeviceProfile profile;
+    if (!options.device.empty() && !ResolveDeviceProfile(options.device, profile, error))
+    {
+        std::fprintf(stderr, "velto-player: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.sizeGiven)
+    {
+        options.width = static_cast<unsigned>(profile.pointsWidth * profile.scale);
+        options.height = static_cast<unsigned>(profile.pointsHeight * profile.scale);
+    }
+    if (!options.scriptFile.empty() && !CheckScriptedPoints(script, options.width, options.height, error))
+    {
+        std::fprintf(stderr, "velto-player: %s: %s\n", options.scriptFile.c_str(), error.c_str());
+        return 2;
+    }
+    DeviceProfileGuard device(profile);
     HostSignalGuard signals;
     PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);

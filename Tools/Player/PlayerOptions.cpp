@@ -50,16 +50,20 @@ const char* GetPlayerUsage()
     return "usage: velto-player --data DIR [options]\n"
            "  --data DIR      the Data folder of the application (written by velto-data); it must be called Data\n"
            "  --frames N      run N display-link ticks on virtual time (no waiting), then clean up and exit\n"
-           "  --headless      run without a window (always, in this build)\n"
-           "  --size WxH      view size in pixels (default 640x1136)\n"
+           "  --headless      run without a window (the default when there is no display)\n"
+           "  --size WxH      view size in pixels (default: the device's screen, 640x1136 for the iPhone 5)\n"
+           "  --device D      device profile: a built-in name or model (iphone5, iPad4,5 ...) or a profile file\n"
            "  --gles 2|3      OpenGL ES generation to select (default 3)\n"
            "  --home DIR      home folder for documents, caches and preferences\n"
            "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
+           "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
            "  --help          this text\n"
-           "controls: pause (resign active), resume (become active), focus, unfocus, quit; typed on stdin,\n"
+           "controls: resign (or pause), activate (or resume), background, foreground, memory-warning, focus,\n"
+           "unfocus, quit; typed on stdin,\n"
            "stamped in --script, or by signal: SIGUSR1 pause, SIGUSR2 resume, SIGINT/SIGTERM quit\n"
            "input, in --script only (points in view pixels from the top left): tap X Y;\n"
-           "touch down|move|up FINGER X Y (finger 0-9); key down|up NAME (as 'space', 'left ctrl', 'a')\n";
+           "touch down|move|up FINGER X Y (finger 0-9); key down|up NAME (as 'space', 'left ctrl', 'a');\n"
+           "accel X Y Z (an accelerometer reading in g, in the device's frame)\n";
 }
 
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)
@@ -70,7 +74,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         const bool takesValue =
             arg == "--data" || arg == "--frames" || arg == "--size" || arg == "--gles" || arg == "--home" ||
-            arg == "--script";
+            arg == "--script" || arg == "--device" || arg == "--record";
         if (takesValue && value == nullptr)
         {
             error = arg + " needs a value";
@@ -87,6 +91,10 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.home = value;
         else if (arg == "--script")
             options.scriptFile = value;
+        else if (arg == "--device")
+            options.device = value;
+        else if (arg == "--record")
+            options.recordFile = value;
         else if (arg == "--frames")
         {
             if (!ParseInt(value, 0, INT_MAX, number))
@@ -103,6 +111,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
                 error = std::string("--size wants WxH with each side in 1..16384, not '") + value + "'";
                 return false;
             }
+            options.sizeGiven = true;
         }
         else if (arg == "--gles")
         {

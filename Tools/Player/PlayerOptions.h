@@ -7,12 +7,15 @@ struct PlayerOptions
 {
     std::string dataFolder;     // --data DIR, required; the folder must be called "Data"
     int frames = -1;            // --frames N: display-link ticks to run on virtual time; -1 runs until quit
-    bool headless = true;       // --headless; no window is made in this build either way
+    bool headless = false;      // --headless: no window even when there is a display
     unsigned width = 640;       // --size WxH: the view and back-buffer size in pixels
-    unsigned height = 1136;
+    unsigned height = 1136;     //   (default: the device profile's screen in pixels)
+    bool sizeGiven = false;
+    std::string device;         // --device NAME|FILE: a built-in device profile or a profile file
     int gles = 3;               // --gles 2|3
     std::string home;           // --home DIR: documents, caches and preferences
     std::string scriptFile;     // --script FILE: frame-stamped control commands
+    std::string recordFile;     // --record FILE: a windowed run's input written as a control script
     bool help = false;          // --help
 };
 

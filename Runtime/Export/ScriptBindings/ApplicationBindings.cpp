@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "Platform/iOS/DeviceServices.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptingObjectOfType.h"
@@ -117,7 +118,7 @@ void Application_Set_Custom_PropTargetFrameRate(int value)
 
 int Application_Get_Custom_PropSystemLanguage()
 {
-    return ios::GetSystemLanguage();
+    return systeminfo::GetSystemLanguage();
 }
 
 int Application_Get_Custom_PropInternetReachability()
@@ -142,7 +143,7 @@ int Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
 
 ScriptingStringPtr SystemInfo_Get_Custom_PropOperatingSystem()
 {
-    return scripting_string_new(ios::GetSystemName() + " " + ios::GetSystemVersion());
+    return scripting_string_new(systeminfo::GetOperatingSystem());
 }
 
 ScriptingStringPtr SystemInfo_Get_Custom_PropGraphicsDeviceVersion()
@@ -157,16 +158,12 @@ int SystemInfo_Get_Custom_PropGraphicsShaderLevel()
 
 ScriptingStringPtr SystemInfo_Get_Custom_PropDeviceUniqueIdentifier()
 {
-    // Kept in the home folder's Library, so it stays the same for every run of this installation.
-    std::string folder = iphone::GetLibraryDirectory();
-    if (!folder.empty() && !IsDirectoryCreated(folder) && !CreateDirectoryRecursive(folder))
-        folder.clear();
-    return scripting_string_new(ios::GetDeviceUniqueIdentifier(folder));
+    return scripting_string_new(systeminfo::GetDeviceUniqueIdentifier());
 }
 
 ScriptingStringPtr SystemInfo_Get_Custom_PropDeviceModel()
 {
-    return scripting_string_new(ios::GetDeviceModel());
+    return scripting_string_new(systeminfo::GetDeviceModel());
 }
 } // namespace
 

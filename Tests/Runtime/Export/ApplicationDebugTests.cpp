@@ -11,6 +11,7 @@
 
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Platform/iOS/DeviceServices.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/Application.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
@@ -209,14 +210,17 @@ TEST_F(ApplicationDebugTest, DeviceServices)
     std::filesystem::remove_all(home);
     const std::string previousHome = GetApplicationHomeFolder();
     SetApplicationHomeFolder(home);
+    // The device facts are kept for the process; this test asks them afresh.
+    ResetDeviceInfoCaches();
 
     EXPECT_EQ(home + "/Documents", Application::get_persistentDataPath()->ToUtf8());
     EXPECT_TRUE(std::filesystem::is_directory(home + "/Documents"));
     const std::string id = api::SystemInfo::get_deviceUniqueIdentifier()->ToUtf8();
-    EXPECT_EQ(32u, id.size());
+    // The default device profile: an iPhone 5 on 8.1, whose identifier is the vendor identifier.
+    EXPECT_EQ(36u, id.size());
     EXPECT_EQ(id, api::SystemInfo::get_deviceUniqueIdentifier()->ToUtf8());
-    EXPECT_EQ("iPhone", api::SystemInfo::get_deviceModel()->ToUtf8());
-    EXPECT_EQ(0u, api::SystemInfo::get_operatingSystem()->ToUtf8().rfind("Linux ", 0));
+    EXPECT_EQ("iPhone5,2", api::SystemInfo::get_deviceModel()->ToUtf8());
+    EXPECT_EQ("iOS 8.1", api::SystemInfo::get_operatingSystem()->ToUtf8());
 
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "; rm -rf /", "https://example.com/a b"})
         Application::OpenURL(zx::Str(url));
@@ -231,9 +235,11 @@ TEST_F(ApplicationDebugTest, DeviceServices)
     for (const auto& [lang, language] : languages)
     {
         setenv("LANG", lang, 1);
+        ResetDeviceInfoCaches();
         EXPECT_EQ(language, Application::get_systemLanguage()) << lang;
     }
     savedLang ? setenv("LANG", saved.c_str(), 1) : unsetenv("LANG");
+    ResetDeviceInfoCaches();
 
     EXPECT_EQ(api::NetworkReachability::NotReachable, Application::get_internetReachability());
     ios::SetUserAuthorizationRequestMode(3);

@@ -82,10 +82,13 @@ protected:
         ForgetObservations();
     }
 
-    int Run(std::vector<std::string> args)
+    // Never a window unless the test asks for one, even on a machine with a display.
+    int Run(std::vector<std::string> args, bool headless = true)
     {
         args.insert(args.begin(), "velto-player");
         args.insert(args.end(), {"--home", m_Home.Path()});
+        if (headless)
+            args.push_back("--headless");
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());

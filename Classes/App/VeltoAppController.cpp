@@ -1,0 +1,266 @@
+// The application delegate's start-up, frame loop and activity changes.
+#include "Classes/App/VeltoAppController.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Classes/Loop/FrameInterval.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Platform/iOS/DeviceProfile.h"
+#include "Platform/iOS/PlatformAssert.h"
+
+namespace
+{
+VeltoAppController* s_Controller = nullptr;
+
+// The life-cycle lines go to standard output at once, so a reader of a pipe sees them in order.
+void PrintLine(const char* text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+} // namespace
+
+VeltoShellFlags& GetShellFlags()
+{
+    static VeltoShellFlags s_Flags;
+    return s_Flags;
+}
+
+bool IsVersionAtLeast(const std::string& version, const std::string& atLeast)
+{
+    const char* a = version.c_str();
+    const char* b = atLeast.c_str();
+    // A missing part counts as 0 ("8" is "8.0"); a few parts say all a system version says.
+    for (int part = 0; part < 8; ++part)
+    {
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const long partA = std::strtol(a, &endA, 10);
+        const long partB = std::strtol(b, &endB, 10);
+        if (partA != partB)
+            return partA > partB;
+        if (*endA != '.' && *endB != '.')
+            break;
+        a = *endA == '.' ? endA + 1 : endA;
+        b = *endB == '.' ? endB + 1 : endB;
+    }
+    return true;
+}
+
+void VeltoInitTrampoline()
+{
+    const std::string version = ios::GetCurrentDeviceProfile().systemVersion;
+    VeltoShellFlags& flags = GetShellFlags();
+    flags.ios60orNewer = IsVersionAtLeast(version, "6.0");
+    flags.ios70orNewer = IsVersionAtLeast(version, "7.0");
+    flags.ios80orNewer = IsVersionAtLeast(version, "8.0");
+    flags.ios81orNewer = IsVersionAtLeast(version, "8.1");
+    flags.ios82orNewer = IsVersionAtLeast(version, "8.2");
+}
+
+const char** VeltoFontDirs()
+{
+    static const char* s_Dirs[] = {"/System/Library/Fonts/Cache", "/System/Library/Fonts/AppFonts",
+                                   "/System/Library/Fonts/Core", "/System/Library/Fonts/Extra", nullptr};
+    return s_Dirs;
+}
+
+VeltoAppController* GetAppController()
+{
+    return s_Controller;
+}
+
+VeltoAppController::VeltoAppController(IVeltoEngine& engine, IShellDisplay& display, ios::RunLoop& runLoop)
+    : m_Engine(engine), m_Display(display), m_RunLoop(runLoop)
+{
+    s_Controller = this;
+}
+
+VeltoAppController::~VeltoAppController()
+{
+    if (m_DisplayLink != nullptr)
+        m_RunLoop.RemoveDisplayLink(m_DisplayLink.get());
+    if (s_Controller == this)
+        s_Controller = nullptr;
+}
+
+// ---- Start-up ----
+
+bool VeltoAppController::DidFinishLaunching(const std::string& bundlePath)
+{
+    PrintLine("-> applicationDidFinishLaunching()");
+    m_Engine.InitApplicationNoGraphics(bundlePath);
+    if (Ended())
+        return false;
+    SelectRenderingAPI();
+    PreStartVelto();
+    return true;
+}
+
+void VeltoAppController::DidBecomeActive()
+{
+    PrintLine("-> applicationDidBecomeActive()");
+    VeltoShellFlags& flags = GetShellFlags();
+    if (flags.veltoAppReady)
+    {
+        if (flags.didResignActive)
+            m_Engine.Pause(false);
+        m_Engine.SetPlayerFocus(true);
+    }
+    else if (!flags.startScheduled)
+    {
+        // After the platform has finished activating: one run-loop turn later.
+        flags.startScheduled = true;
+        m_RunLoop.Post([this] { StartVelto(); });
+    }
+    flags.didResignActive = false;
+}
+
+void VeltoAppController::StartVelto()
+{
+    VeltoShellFlags& flags = GetShellFlags();
+    if (flags.veltoAppReady)
+        ios::AssertionFailure("[VeltoAppController startVelto:] called after Velto has been initialized");
+    m_Engine.InitApplicationGraphics();
+    if (Ended())
+        return;
+    m_Engine.UpdateDisplayList();
+    m_Engine.LoadApplication();
+    if (Ended())
+        return;
+    // The game view replaces the splash screen and the first frame is drawn without presenting.
+    flags.veltoAppReady = true;
+    CreateDisplayLink();
+    m_Engine.SetPlayerFocus(true);
+}
+
+int VeltoAppController::SelectRenderingAPI()
+{
+    VeltoShellFlags& flags = GetShellFlags();
+    if (flags.selectedRenderingAPI != 0)
+        ios::AssertionFailure("[VeltoAppController selectRenderingApi] called twice");
+    if (flags.ios80orNewer && m_Engine.IsRenderingAPISupported(apiMetal) && m_Display.CreateMetalDevice())
+        flags.selectedRenderingAPI = apiMetal;
+    else if (flags.ios70orNewer && m_Engine.IsRenderingAPISupported(apiOpenGLES3) && m_Display.CreateGLESContext(3))
+        flags.selectedRenderingAPI = apiOpenGLES3;
+    else if (m_Engine.IsRenderingAPISupported(apiOpenGLES2) && m_Display.CreateGLESContext(2))
+        flags.selectedRenderingAPI = apiOpenGLES2;
+    return flags.selectedRenderingAPI;
+}
+
+int VeltoAppController::GetRenderingAPI() const
+{
+    const int api = GetShellFlags().selectedRenderingAPI;
+    if (api == 0)
+        ios::AssertionFailure("[VeltoAppController renderingAPI] called before [VeltoAppController selectRenderingApi]");
+    return api;
+}
+
+void VeltoAppController::CallbackGfxInited()
+{
+    m_Display.InitRendering(GetShellFlags().selectedRenderingAPI);
+    GetShellFlags().glesContextCreated = true;
+    ShouldAttachRenderDelegate();
+    // The main display's surface record comes with the display connections; until then there is none.
+    if (renderDelegate != nullptr)
+        renderDelegate->MainDisplayInited(nullptr);
+}
+
+// ---- Frame loop ----
+
+void VeltoAppController::CreateDisplayLink()
+{
+    m_DisplayLink = std::make_unique<ios::DisplayLink>([this] { RepaintDisplayLink(); });
+    m_DisplayLink->SetFrameInterval(FrameIntervalAtStart(m_Engine.GetTargetFPS()));
+    m_RunLoop.AddDisplayLink(m_DisplayLink.get());
+}
+
+void VeltoAppController::RepaintDisplayLink()
+{
+    // One frame at a time: the link waits until the queued frame has run.
+    m_DisplayLink->SetPaused(true);
+    m_RunLoop.Post([this] {
+        if (!GetShellFlags().didResignActive)
+            Repaint();
+        ++m_HandledTicks;
+        if (m_DisplayLink != nullptr)
+            m_DisplayLink->SetPaused(false);
+    });
+}
+
+void VeltoAppController::Repaint()
+{
+    m_Display.CheckOrientationRequest();
+    m_Display.RecreateSurfaceIfNeeded();
+    if (!m_Engine.IsPaused())
+        RepaintImpl(false);
+}
+
+void VeltoAppController::RepaintImpl(bool forced)
+{
+    m_Engine.InputProcess();
+    m_Display.PrepareFrameRendering();
+    if (forced)
+        m_Engine.ForcedPlayerLoop();
+    else
+        m_Engine.PlayerLoop();
+    // A quit in the pass ended the engine; there is no frame left to end.
+    if (Ended())
+        return;
+    m_Display.TeardownRendering();
+}
+
+void VeltoAppController::CallbackPresent()
+{
+    const VeltoShellFlags& flags = GetShellFlags();
+    if (flags.skipPresent || flags.didResignActive)
+        return;
+    m_Display.Present();
+}
+
+void VeltoAppController::CallbackFramerateChange(int framesPerSecond)
+{
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->SetFrameInterval(FrameIntervalOnChange(framesPerSecond));
+}
+
+// ---- Activity changes ----
+
+void VeltoAppController::WillResignActive()
+{
+    PrintLine("-> applicationWillResignActive()");
+    VeltoShellFlags& flags = GetShellFlags();
+    if (flags.veltoAppReady)
+    {
+        m_Engine.SetPlayerFocus(false);
+        m_Engine.Pause(true);
+        m_Engine.StopVideoIfPlaying();
+        // The last frame before resigning is drawn and presented.
+        RepaintImpl(true);
+    }
+    flags.didResignActive = true;
+}
+
+void VeltoAppController::DidEnterBackground()
+{
+    PrintLine("-> applicationDidEnterBackground()");
+}
+
+void VeltoAppController::WillEnterForeground()
+{
+    PrintLine("-> applicationWillEnterForeground()");
+    if (GetShellFlags().veltoAppReady)
+        m_Display.RecreateSurfaceIfNeeded();
+}
+
+void VeltoAppController::DidReceiveMemoryWarning()
+{
+    PrintLine("WARNING -> applicationDidReceiveMemoryWarning()");
+}
+
+void VeltoAppController::WillTerminate()
+{
+    PrintLine("-> applicationWillTerminate()");
+    m_Engine.Cleanup();
+}

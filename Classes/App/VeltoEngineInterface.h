@@ -1,0 +1,53 @@
+// What the application shell drives: the engine's plain entry points as one interface, and the platform
+// side of the main display (contexts, surfaces, present). The player binds both to the real engine and
+// the window or headless context; tests drive the shell with fakes behind the same interfaces.
+#pragma once
+
+#include <string>
+
+// The engine's entry points the shell calls, in the shell's words.
+class IVeltoEngine
+{
+public:
+    virtual ~IVeltoEngine() = default;
+
+    // False when the command line cannot be used.
+    virtual bool ParseCommandLine(int argc, char** argv) = 0;
+    virtual void InitApplicationNoGraphics(const std::string& bundlePath) = 0;
+    // The player setting's target graphics level allows the rendering API (4 Metal, 3 and 2 OpenGL ES).
+    virtual bool IsRenderingAPISupported(int api) = 0;
+    // Makes the graphics device; calls the shell back (main-screen rendering, then graphics ready).
+    virtual void InitApplicationGraphics() = 0;
+    virtual void UpdateDisplayList() = 0;
+    virtual void LoadApplication() = 0;
+    // The target frame rate; 0 or below when unset.
+    virtual int GetTargetFPS() = 0;
+    virtual void InputProcess() = 0;
+    virtual void PlayerLoop() = 0;
+    virtual void ForcedPlayerLoop() = 0;
+    virtual bool IsPaused() = 0;
+    virtual void Pause(bool pause) = 0;
+    virtual void SetPlayerFocus(bool focus) = 0;
+    virtual void StopVideoIfPlaying() {}
+    virtual void Cleanup() = 0;
+};
+
+// The platform's side of the main display.
+class IShellDisplay
+{
+public:
+    virtual ~IShellDisplay() = default;
+
+    // The platform tests of the rendering API candidates: a Metal device, a GLES context of a version.
+    virtual bool CreateMetalDevice() { return false; }
+    virtual bool CreateGLESContext(int version) = 0;
+    // The selected API's rendering set-up once the engine's device exists: the main surface.
+    virtual void InitRendering(int api) = 0;
+    // Frame by frame: an orientation the engine asked for, a surface whose size or format changed.
+    virtual void CheckOrientationRequest() {}
+    virtual void RecreateSurfaceIfNeeded() {}
+    // The main display's buffers become the default render target; the frame ends on every display.
+    virtual void PrepareFrameRendering() {}
+    virtual void TeardownRendering() {}
+    virtual void Present() = 0;
+};

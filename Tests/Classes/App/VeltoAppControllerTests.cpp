@@ -1,0 +1,302 @@
+// The application delegate over a fake engine and display: the two start-up phases, the rendering API
+// choice, the display-link frames on virtual time and the activity changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/App/VeltoAppController.h"
+#include "Platform/iOS/DeviceProfile.h"
+#include "Runtime/Utilities/PlatformClock.h"
+
+namespace
+{
+// Records every call; the player loop presents as the engine does, the graphics set-up calls back.
+class FakeEngine : public IVeltoEngine
+{
+public:
+    bool ParseCommandLine(int, char**) override { return true; }
+    void InitApplicationNoGraphics(const std::string& path) override
+    {
+        Log("init no graphics " + path);
+        if (failNoGraphics)
+            ios::RunLoop::Main().Stop(1);
+    }
+    bool IsRenderingAPISupported(int api) override { return api <= maxAPI; }
+    void InitApplicationGraphics() override
+    {
+        Log("init graphics");
+        GetAppController()->CallbackGfxInited();
+        Log("init graphics done");
+    }
+    void UpdateDisplayList() override { Log("update display list"); }
+    void LoadApplication() override { Log("load first level"); }
+    int GetTargetFPS() override { return targetFPS; }
+    void InputProcess() override { Log("input"); }
+    void PlayerLoop() override
+    {
+        if (paused)
+            return;
+        ++passes;
+        GetAppController()->CallbackPresent();
+    }
+    void ForcedPlayerLoop() override
+    {
+        ++forcedPasses;
+        GetAppController()->CallbackPresent();
+    }
+    bool IsPaused() override { return paused; }
+    void Pause(bool pause) override
+    {
+        paused = pause;
+        Log(pause ? "pause" : "unpause");
+    }
+    void SetPlayerFocus(bool focus) override { Log(focus ? "focus" : "unfocus"); }
+    void StopVideoIfPlaying() override { Log("stop video"); }
+    void Cleanup() override { Log("cleanup"); }
+
+    void Log(const std::string& text) { calls.push_back(text); }
+
+    std::vector<std::string> calls;
+    int maxAPI = 3;
+    int targetFPS = -1;
+    bool paused = false;
+    bool failNoGraphics = false;
+    int passes = 0;
+    int forcedPasses = 0;
+};
+
+class FakeDisplay : public IShellDisplay
+{
+public:
+    explicit FakeDisplay(FakeEngine& engine) : m_Engine(engine) {}
+    bool CreateMetalDevice() override { return hasMetal; }
+    bool CreateGLESContext(int version) override
+    {
+        m_Engine.Log("context " + std::to_string(version));
+        return version <= maxGLES;
+    }
+    void InitRendering(int api) override { m_Engine.Log("init rendering " + std::to_string(api)); }
+    void Present() override { ++presents; }
+
+    bool hasMetal = false;
+    int maxGLES = 3;
+    int presents = 0;
+
+private:
+    FakeEngine& m_Engine;
+};
+
+class VeltoAppControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetPlatformClock(&m_Clock);
+        ios::RunLoop::Main().Reset();
+        GetShellFlags() = VeltoShellFlags();
+        ios::ResetCurrentDeviceProfile();
+        VeltoInitTrampoline();
+    }
+    void TearDown() override
+    {
+        ios::RunLoop::Main().Reset();
+        GetShellFlags() = VeltoShellFlags();
+        ios::ResetCurrentDeviceProfile();
+        SetPlatformClock(nullptr);
+    }
+
+    // Launch and first activation, then turns until the start has run.
+    void Start()
+    {
+        ASSERT_TRUE(m_Controller.DidFinishLaunching("/bundle"));
+        m_Controller.DidBecomeActive();
+        ios::RunLoop::Main().RunOnce();
+        ASSERT_TRUE(GetShellFlags().veltoAppReady);
+    }
+    // Turns until `ticks` more display-link frames have been handled.
+    void RunTicks(int ticks)
+    {
+        const int end = m_Controller.GetHandledTicks() + ticks;
+        for (int turn = 0; turn < 1000 && m_Controller.GetHandledTicks() < end; ++turn)
+            ios::RunLoop::Main().RunOnce();
+        ASSERT_EQ(end, m_Controller.GetHandledTicks());
+    }
+
+    VirtualClock m_Clock;
+    FakeEngine m_Engine;
+    FakeDisplay m_Display{m_Engine};
+    VeltoAppController m_Controller{m_Engine, m_Display};
+};
+
+TEST_F(VeltoAppControllerTest, StartsInTwoPhasesThenRunsFramesOnTheDisplayLinkGrid)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(m_Controller.DidFinishLaunching("/bundle"));
+    m_Controller.DidBecomeActive();
+    // The second phase waits for a run-loop turn.
+    EXPECT_EQ((std::vector<std::string>{"init no graphics /bundle", "context 3"}), m_Engine.calls);
+    m_Engine.calls.clear();
+    ios::RunLoop::Main().RunOnce();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n", out);
+    EXPECT_EQ((std::vector<std::string>{"init graphics", "init rendering 3", "init graphics done",
+                                        "update display list", "load first level", "focus"}),
+              m_Engine.calls);
+    EXPECT_TRUE(GetShellFlags().glesContextCreated);
+    EXPECT_EQ(apiOpenGLES3, m_Controller.GetRenderingAPI());
+
+    ASSERT_NE(nullptr, m_Controller.GetDisplayLink());
+    EXPECT_EQ(2, m_Controller.GetDisplayLink()->GetFrameInterval());
+    RunTicks(6);
+    EXPECT_EQ(6, m_Engine.passes);
+    EXPECT_EQ(6, m_Display.presents);
+    // Interval 2 on the 60 Hz grid: the sixth frame fires at tick 11 of the loop (the first at 1).
+    EXPECT_EQ(11, m_Controller.GetDisplayLink()->GetLastFireTick());
+}
+
+TEST_F(VeltoAppControllerTest, TwoEarlyActivationsScheduleTheStartOnceAndASecondStartDies)
+{
+    testing::internal::CaptureStdout();
+    m_Controller.DidFinishLaunching("/bundle");
+    m_Controller.DidBecomeActive();
+    m_Controller.DidBecomeActive();
+    for (int turn = 0; turn < 3; ++turn)
+        ios::RunLoop::Main().RunOnce();
+    testing::internal::GetCapturedStdout();
+    int starts = 0;
+    for (const std::string& call : m_Engine.calls)
+        starts += call == "init graphics";
+    EXPECT_EQ(1, starts);
+    EXPECT_DEATH(m_Controller.StartVelto(), "\\[VeltoAppController startVelto:\\] called after Velto has been initialized");
+}
+
+TEST_F(VeltoAppControllerTest, AFailedLaunchStopsBeforeTheRenderingAPI)
+{
+    m_Engine.failNoGraphics = true;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(m_Controller.DidFinishLaunching("/bundle"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ((std::vector<std::string>{"init no graphics /bundle"}), m_Engine.calls);
+}
+
+TEST_F(VeltoAppControllerTest, TheRenderingAPIIsTheFirstBothTheEngineAndThePlatformAllow)
+{
+    struct Case
+    {
+        const char* system;
+        int engineMax;
+        bool metal;
+        int glesMax;
+        int expected;
+    } cases[] = {
+        {"8.1", 4, false, 3, apiOpenGLES3}, // no Metal device at run time
+        {"8.1", 4, true, 3, apiMetal},
+        {"7.1", 4, true, 3, apiOpenGLES3},  // Metal wants 8.0
+        {"8.1", 3, false, 2, apiOpenGLES2}, // the version 3 context refused
+        {"8.1", 2, false, 3, apiOpenGLES2}, // the player setting holds it to 2
+        {"6.1", 4, false, 3, apiOpenGLES2}, // OpenGL ES 3 wants 7.0
+        {"8.1", 4, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        GetShellFlags() = VeltoShellFlags();
+        ios::DeviceProfile profile;
+        profile.systemVersion = c.system;
+        ios::SetCurrentDeviceProfile(profile);
+        VeltoInitTrampoline();
+        m_Engine.maxAPI = c.engineMax;
+        m_Display.hasMetal = c.metal;
+        m_Display.maxGLES = c.glesMax;
+        EXPECT_EQ(c.expected, m_Controller.SelectRenderingAPI()) << c.system << " " << c.engineMax << " " << c.glesMax;
+    }
+    GetShellFlags().selectedRenderingAPI = apiOpenGLES3;
+    EXPECT_DEATH(m_Controller.SelectRenderingAPI(), "selectRenderingApi\\] called twice");
+    GetShellFlags() = VeltoShellFlags();
+    EXPECT_DEATH(m_Controller.GetRenderingAPI(), "renderingAPI\\] called before");
+}
+
+TEST_F(VeltoAppControllerTest, TargetRateChangesSetTheLinksInterval)
+{
+    m_Engine.targetFPS = 45;
+    testing::internal::CaptureStdout();
+    Start();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(1, m_Controller.GetDisplayLink()->GetFrameInterval());
+    const int cases[][2] = {{25, 2}, {90, 1}, {0, 1}, {20, 3}};
+    for (const auto& c : cases)
+    {
+        m_Controller.CallbackFramerateChange(c[0]);
+        EXPECT_EQ(c[1], m_Controller.GetDisplayLink()->GetFrameInterval()) << c[0];
+    }
+}
+
+TEST_F(VeltoAppControllerTest, ResigningPausesWithOneForcedPresentedFrameThenSkipsFramesUntilActive)
+{
+    testing::internal::CaptureStdout();
+    Start();
+    RunTicks(10);
+    m_Engine.calls.clear();
+    m_Controller.WillResignActive();
+    EXPECT_EQ((std::vector<std::string>{"unfocus", "pause", "stop video", "input"}), m_Engine.calls);
+    EXPECT_EQ(1, m_Engine.forcedPasses);
+    EXPECT_EQ(11, m_Display.presents);
+    m_Engine.calls.clear();
+    RunTicks(9);
+    EXPECT_EQ(10, m_Engine.passes);
+    EXPECT_EQ(11, m_Display.presents);
+    EXPECT_TRUE(m_Engine.calls.empty());
+    // A forced frame while resigned is not presented either.
+    m_Controller.RepaintImpl(true);
+    EXPECT_EQ(11, m_Display.presents);
+    m_Engine.calls.clear();
+    m_Controller.DidBecomeActive();
+    EXPECT_EQ((std::vector<std::string>{"unpause", "focus"}), m_Engine.calls);
+    RunTicks(2);
+    EXPECT_EQ(12, m_Engine.passes);
+    m_Controller.DidEnterBackground();
+    m_Controller.WillEnterForeground();
+    m_Controller.DidReceiveMemoryWarning();
+    m_Engine.calls.clear();
+    m_Controller.WillTerminate();
+    EXPECT_EQ((std::vector<std::string>{"cleanup"}), m_Engine.calls);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(std::string::npos, out.find("-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n"
+                                          "-> applicationDidEnterBackground()\n-> applicationWillEnterForeground()\n"
+                                          "WARNING -> applicationDidReceiveMemoryWarning()\n"
+                                          "-> applicationWillTerminate()\n"))
+        << out;
+}
+
+TEST_F(VeltoAppControllerTest, ResigningBeforeTheGameViewOnlySetsTheFlagAndActivationStillStarts)
+{
+    testing::internal::CaptureStdout();
+    m_Controller.DidFinishLaunching("/bundle");
+    m_Engine.calls.clear();
+    m_Controller.WillResignActive();
+    EXPECT_TRUE(m_Engine.calls.empty());
+    EXPECT_TRUE(GetShellFlags().didResignActive);
+    m_Controller.DidBecomeActive();
+    ios::RunLoop::Main().RunOnce();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(GetShellFlags().veltoAppReady);
+    EXPECT_FALSE(m_Engine.paused);
+}
+
+TEST(ShellVersions, CompareNumericallyPartByPart)
+{
+    const struct
+    {
+        const char* version;
+        const char* atLeast;
+        bool expected;
+    } cases[] = {
+        {"8.1", "8.0", true}, {"8.0", "8.1", false}, {"8", "8.0", true}, {"8", "8.1", false},
+        {"10.0", "9.3", true}, {"7.1.2", "7.1", true}, {"6.0", "7.0", false}, {"", "6.0", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, IsVersionAtLeast(c.version, c.atLeast)) << c.version << " vs " << c.atLeast;
+    EXPECT_STREQ("/System/Library/Fonts/Cache", VeltoFontDirs()[0]);
+    EXPECT_EQ(nullptr, VeltoFontDirs()[4]);
+}
+} // namespace

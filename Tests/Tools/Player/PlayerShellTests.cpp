@@ -1,0 +1,230 @@
+// velto-player as the application shell's face: the delegate's life-cycle lines, the shell's script
+// words, accelerometer readings turned to the interface orientation, device profiles and the bundle's
+// Info.plist.
+#include "Tests/Tools/Player/PlayerHostFixture.h"
+
+#include "Tests/Support/LogCapture.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "Platform/iOS/InfoDictionary.h"
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "Runtime/Input/ScriptApi/InputClasses.h"
+#include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
+#include "Runtime/Input/Sensors.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Modules/ModuleHooks.h"
+
+namespace
+{
+// Each behaviour step: the pass count, the accelerometer's last reading and the launch screen.
+struct Observed
+{
+    int passes = 0;
+    std::vector<std::string> accelerations;
+    std::string launchScreen;
+};
+
+Observed& Seen()
+{
+    static Observed s_Seen;
+    return s_Seen;
+}
+
+void ObserveAPass()
+{
+    ++Seen().passes;
+    Seen().launchScreen = VeltoGetLaunchScreenXib() != nullptr ? VeltoGetLaunchScreenXib() : "";
+    Vector3f a;
+    {
+        Mutex::AutoLock lock(iphone::sAccelerationMutex);
+        a = iphone::gLastAcceleration;
+    }
+    char text[64];
+    // Adding zero turns a rotated -0 into 0.
+    std::snprintf(text, sizeof(text), "%g %g %g", a.x + 0.0f, a.y + 0.0f, a.z + 0.0f);
+    if (Seen().accelerations.empty() || Seen().accelerations.back() != text)
+        Seen().accelerations.push_back(text);
+}
+
+class PlayerShellTest : public PlayerHostFixture
+{
+protected:
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        Seen() = Observed();
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &ObserveAPass;
+    }
+    void ForgetObservations() override { Seen() = Observed(); }
+
+    // A run with standard output captured.
+    int RunCapturing(std::vector<std::string> args, std::string& out)
+    {
+        testing::internal::CaptureStdout();
+        const int code = Run(std::move(args));
+        out = testing::internal::GetCapturedStdout();
+        return code;
+    }
+};
+
+TEST_F(PlayerShellTest, HeadlessFramesRunThroughTheApplicationDelegate)
+{
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "6"}, out));
+    EXPECT_NE(std::string::npos, out.find("-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("-> applicationWillTerminate()\n")) << out;
+    EXPECT_NE(std::string::npos, out.find("velto-player: 6 ticks, 6 player-loop passes, 6 frames presented")) << out;
+    EXPECT_EQ(6, Seen().passes);
+}
+
+TEST_F(PlayerShellTest, TheShellsScriptWordsAreTheApplicationsLifeCycle)
+{
+    const std::string script = WriteScript("10 resign\n20 activate\n22 memory-warning\n24 background\n26 foreground\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "30", "--script", script}, out));
+    EXPECT_NE(std::string::npos,
+              out.find("-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n"
+                       "WARNING -> applicationDidReceiveMemoryWarning()\n-> applicationWillResignActive()\n"
+                       "-> applicationDidEnterBackground()\n-> applicationWillEnterForeground()\n"
+                       "-> applicationDidBecomeActive()\n-> applicationWillTerminate()\n"))
+        << out;
+    // Ticks 10-19 and 24-25 run no pass; each resign draws one forced frame, which is presented.
+    EXPECT_NE(std::string::npos, out.find("30 ticks, 18 player-loop passes, 20 frames presented")) << out;
+    EXPECT_EQ(20, Seen().passes);
+}
+
+TEST_F(PlayerShellTest, AccelerometerReadingsTurnWithTheInterfaceOrientation)
+{
+    const std::string script = WriteScript("1 accel 1 0 0\n3 accel 0 0.5 -1\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "5", "--size", "1136x640", "--script", script}, out));
+    // Landscape left: the device's x is the interface's y, the device's y its -x.
+    EXPECT_EQ((std::vector<std::string>{"0 0 0", "0 1 0", "-0.5 0 -1"}), Seen().accelerations);
+}
+
+// A window's left button, pushed as SDL events during frames 2 and 3, and what scripts see of it.
+std::vector<std::string>& TouchesSeen()
+{
+    static std::vector<std::string> s_Seen;
+    return s_Seen;
+}
+
+void ClickInTheWindowAndWatch()
+{
+    const int frame = api::Time::get_frameCount();
+    if (frame == 2 || frame == 3)
+    {
+        SDL_Event event{};
+        event.type = frame == 2 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = 160;
+        event.button.y = 284;
+        SDL_PushEvent(&event);
+    }
+    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+    {
+        const api::Touch touch = api::Input::GetTouch(i);
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d phase %d at %g,%g", frame, static_cast<int>(touch.get_phase()),
+                      touch.get_position().x, touch.get_position().y);
+        TouchesSeen().push_back(line);
+    }
+}
+
+// Watching only, for the replay.
+void WatchTouches()
+{
+    const int frame = api::Time::get_frameCount();
+    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+    {
+        const api::Touch touch = api::Input::GetTouch(i);
+        char line[96];
+        std::snprintf(line, sizeof(line), "%d phase %d at %g,%g", frame, static_cast<int>(touch.get_phase()),
+                      touch.get_position().x, touch.get_position().y);
+        TouchesSeen().push_back(line);
+    }
+}
+
+TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHeadless)
+{
+    // SDL's offscreen video gives a window without a display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    TouchesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ClickInTheWindowAndWatch;
+    const std::string record = m_Home.Path() + "/input.txt";
+    LogCapture cap;
+    const int code = Run({"--data", m_DataFolder, "--frames", "6", "--record", record}, false);
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    ASSERT_EQ(0, code);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    const std::vector<std::string> windowed = TouchesSeen();
+    ASSERT_EQ((std::vector<std::string>{"3 phase 0 at 160,852", "4 phase 3 at 160,852"}), windowed);
+    std::ifstream file(record);
+    const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("2 touch down 0 160 284\n3 touch up 0 160 284\n", recorded);
+
+    ForgetPreviousRun();
+    RegisterAllInternalCalls();
+    TouchesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchTouches;
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "6", "--script", record}, out));
+    EXPECT_EQ(windowed, TouchesSeen());
+}
+
+TEST_F(PlayerShellTest, DeviceProfilesItCannotUseEndWithTwoNamingThem)
+{
+    const std::string bad = m_Home.Path() + "/bad.profile";
+    std::ofstream(bad) << "model: iPad4,5\nscale: lots\n";
+    const struct
+    {
+        std::string device;
+        const char* message;
+    } cases[] = {
+        {"iphone99", "unknown device profile 'iphone99'"},
+        {bad, "bad device profile file '"},
+    };
+    for (const auto& c : cases)
+    {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(2, Run({"--data", m_DataFolder, "--frames", "1", "--device", c.device})) << c.device;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, err.find(c.message)) << err;
+    }
+    const std::string script = WriteScript("1 tap 700 100\n");
+    testing::internal::CaptureStderr();
+    // The iPhone 4's screen is 640 x 960 pixels: the point lies outside it.
+    EXPECT_EQ(2, Run({"--data", m_DataFolder, "--frames", "1", "--device", "iPhone3,1", "--script", script}));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("outside the 640x960 view"));
+    EXPECT_EQ(0, Seen().passes);
+}
+
+TEST_F(PlayerShellTest, TheBundlesInfoPlistIsReadAtLaunchAndADamagedOneIsEmpty)
+{
+    ios::InfoDictionary info;
+    info.SetString("UILaunchStoryboardName", "LaunchScreen");
+    std::string error;
+    ASSERT_TRUE(info.Save(m_Bundle.Path() + "/Info.plist", &error)) << error;
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "1"}, out));
+    EXPECT_EQ("LaunchScreen", Seen().launchScreen);
+
+    ForgetPreviousRun();
+    std::ofstream(m_Bundle.Path() + "/Info.plist") << "<plist><dict><key>UILaunch";
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "1"}, out));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("read as empty"));
+    EXPECT_EQ("", Seen().launchScreen);
+}
+} // namespace

@@ -1,0 +1,79 @@
+// EntryPointEngine: one entry point per call.
+#include "Tools/Player/EntryPointEngine.h"
+
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
+#include "Runtime/Misc/Player/Player.h"
+
+bool EntryPointEngine::ParseCommandLine(int argc, char** argv)
+{
+    return VeltoParseCommandLine(argc, argv) != 0;
+}
+
+void EntryPointEngine::InitApplicationNoGraphics(const std::string& bundlePath)
+{
+    VeltoInitApplicationNoGraphics(bundlePath.c_str());
+}
+
+bool EntryPointEngine::IsRenderingAPISupported(int api)
+{
+    return VeltoIsRenderingAPISupported(api) != 0;
+}
+
+void EntryPointEngine::InitApplicationGraphics()
+{
+    VeltoInitApplicationGraphics();
+}
+
+void EntryPointEngine::UpdateDisplayList()
+{
+    VeltoUpdateDisplayList(nullptr);
+}
+
+void EntryPointEngine::LoadApplication()
+{
+    VeltoLoadApplication();
+}
+
+int EntryPointEngine::GetTargetFPS()
+{
+    return VeltoGetTargetFPS();
+}
+
+void EntryPointEngine::InputProcess()
+{
+    VeltoInputProcess();
+}
+
+void EntryPointEngine::PlayerLoop()
+{
+    if (GetPlayerPause() == kPlayerRunning)
+        ++m_Passes;
+    VeltoPlayerLoop();
+}
+
+void EntryPointEngine::ForcedPlayerLoop()
+{
+    VeltoForcedPlayerLoop();
+}
+
+bool EntryPointEngine::IsPaused()
+{
+    return VeltoIsPaused() != 0;
+}
+
+void EntryPointEngine::Pause(bool pause)
+{
+    VeltoPause(pause ? 1 : 0);
+}
+
+void EntryPointEngine::SetPlayerFocus(bool focus)
+{
+    VeltoSetPlayerFocus(focus ? 1 : 0);
+}
+
+void EntryPointEngine::Cleanup()
+{
+    VeltoCleanup();
+}
