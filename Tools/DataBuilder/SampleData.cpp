@@ -36,6 +36,7 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/NavMeshData.h"
+#include "Tools/DataBuilder/ShaderData.h"
 #include "Tools/DataBuilder/SoftBody2DData.h"
 #include "Tools/DataBuilder/SoftBodyData.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -323,6 +324,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     target->SetDepthFormat(kDepthFormat16);
     target->SetAntiAliasing(2);
     builder.AddObject("sharedassets0.assets", *target);
+    // A shader of our own after the render target, found by its name through the main data's registry.
+    DescribeSampleShaders(builder, "sharedassets0.assets");
 }
 
 bool BuildSampleDataFolder(const std::string& folder)
