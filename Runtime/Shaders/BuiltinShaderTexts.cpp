@@ -32,6 +32,33 @@ void main() { _glesFragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 #endif
 )";
 
+const char* const kColorProgramES2 = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform lowp vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+)";
+
+const char* const kColorProgramES3 = R"(!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp vec4 _Color;
+out mediump vec4 _glesFragColor;
+void main() { _glesFragColor = _Color; }
+#endif
+)";
+
 std::string Quoted(const char* program)
 {
     return std::string("\"") + program + "\"";
@@ -80,8 +107,25 @@ std::string MakeFallbackShaderText(const std::string& name)
     return "Shader \"" + name + "\" { Fallback \"" + kErrorShaderName + "\" }\n";
 }
 
+const char* const kSampleColorShaderName = "Sample/Unlit Color";
+
+const std::string& GetSampleColorShaderText()
+{
+    static const std::string s_Text =
+        std::string("Shader \"Sample/Unlit Color\" {\n"
+                    "Properties { _Color (\"Color\", Color) = (1,1,1,1) }\n"
+                    "SubShader { Pass { Cull Off\n"
+                    "  Program \"vp\" {\n"
+                    "    SubProgram \"gles \" { ") +
+        Quoted(kColorProgramES2) + " }\n    SubProgram \"gles3 \" { " + Quoted(kColorProgramES3) +
+        " }\n  }\n} }\n"
+        "SubShader { Pass { Color [_Color] } }\n"
+        "Fallback Off\n}\n";
+    return s_Text;
+}
+
 std::vector<std::string> GetProgramTexts()
 {
-    return {kErrorProgramES2, kErrorProgramES3};
+    return {kErrorProgramES2, kErrorProgramES3, kColorProgramES2, kColorProgramES3};
 }
 } // namespace builtinshaders

@@ -12,6 +12,10 @@ const std::string& GetErrorShaderText();
 const std::string& GetClearShaderText();
 // A built-in shader of a later area: it draws as the error shader through its fallback.
 std::string MakeFallbackShaderText(const std::string& name);
+// The sample data's own shader: its "_Color" property unlit, by program where the device runs one and
+// fixed-function elsewhere.
+extern const char* const kSampleColorShaderName;
+const std::string& GetSampleColorShaderText();
 // Every GLSL program text (with its "!!GLES" or "!!GLES3" prefix) of the shaders above.
 std::vector<std::string> GetProgramTexts();
 } // namespace builtinshaders

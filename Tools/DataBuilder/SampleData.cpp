@@ -40,6 +40,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Tools/DataBuilder/MaterialData.h"
 #include "Tools/DataBuilder/NavMeshData.h"
+#include "Tools/DataBuilder/ShaderData.h"
 #include "Tools/DataBuilder/SoftBody2DData.h"
 #include "Tools/DataBuilder/SoftBodyData.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -327,6 +328,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     target->SetDepthFormat(kDepthFormat16);
     target->SetAntiAliasing(2);
     builder.AddObject("sharedassets0.assets", *target);
+    // A shader of our own after the render target, found by its name through the main data's registry.
+    DescribeSampleShaders(builder, "sharedassets0.assets");
     // A material with saved values over its own shader's defaults, textured with the checker board.
     Velto::Material* sampleMaterial = DescribeSampleMaterial(builder);
     // The cube shown in the main scene: a filter holding the shared cube and a renderer drawing it.

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Utilities/GLSLUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 using gles::gGL;
@@ -120,14 +121,6 @@ namespace
 {
 const int kMaxArraySize = 99;
 
-bool IsShaderParameterArray(const char* name, int length, int arraySize, bool* outEndsWithZero)
-{
-    const bool endsWithZero = length >= 4 && std::strcmp(name + length - 3, "[0]") == 0;
-    if (outEndsWithZero != nullptr)
-        *outEndsWithZero = endsWithZero;
-    return endsWithZero || arraySize > 1;
-}
-
 void AddValue(GpuProgramParameters& params, const char* name, int location, ShaderParamType type, int rows, int cols,
               int cbIndex, PropertyNamesSet* names)
 {
@@ -192,7 +185,7 @@ void FillParamsBaseGLES(GLuint program, GpuProgramParameters& params, PropertyNa
 
         bool endsWithZero = false;
         int insertAt = 0;
-        if (IsShaderParameterArray(name, length, arraySize, &endsWithZero))
+        if (IsShaderParameterArray(name, std::strlen(name), arraySize, &endsWithZero))
         {
             if (arraySize > kMaxArraySize)
             {

@@ -92,6 +92,7 @@ void PreloadLevelOperation::Perform()
         return;
     }
 
+    RunEngineStep(kEngineStepCountSubstanceLoad);
     if (!m_AssetsPath.empty())
         CopyPreloadList();
     std::vector<int> levelObjects;
@@ -107,6 +108,7 @@ void PreloadLevelOperation::Perform()
     if (m_LevelPath.empty())
     {
         persistent->AllowIntegrationWithTimeoutAndWait();
+        RunEngineStep(kEngineStepWaitForSubstances);
         SetProgress(1.0f);
         SetDone();
         return;
@@ -126,6 +128,7 @@ void PreloadLevelOperation::Perform()
                                                static_cast<int>(levelObjects.size()), true, &progress);
     persistent->PrepareAllThreadedObjectsStep1(m_AwakeQueue);
     persistent->Unlock();
+    RunEngineStep(kEngineStepWaitForSubstances);
     SetProgress(kLevelReadProgress);
 }
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/PlatformClock.h"
@@ -131,6 +132,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
         StartThread();
 
     Texture2D::IntegrateLoadedImmediately();
+    RunEngineStep(force ? kEngineStepIntegrateSubstancesForced : kEngineStepIntegrateSubstances);
 
     if (PersistentManager* persistent = GetPersistentManagerPtr())
     {

@@ -134,6 +134,7 @@ void RenderingUpdates(GfxDevice& device, bool performRendering, PlayerLoopHook* 
         PhaseTimer timer(s_FrameStats.skinningTime);
         CallHook(kPlayerLoopHookUpdateSkinnedMeshes);
     }
+    CallHook(kPlayerLoopHookUpdateSubstances);
     CallHook(kPlayerLoopHookDeliverPluginMessages);
     CallHook(kPlayerLoopHookUpdateManagerUpdate);
     if (hook != nullptr)

@@ -4,6 +4,7 @@
 
 #include "External/tintforge/Library/ParserShader.h"
 #include "External/tintforge/Library/ShaderErrors.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ParseShader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
@@ -97,7 +98,10 @@ TEST_F(ShaderAssetTest, AShaderQueuedTwiceInAFrameIsSwappedOnce)
     Shader::MarkShaderHasErrors(shader);
     Shader::MarkShaderHasErrors(nullptr);
     EXPECT_EQ(3u, Shader::GetShadersWithErrorsCount());
-    Shader::HandleShadersWithErrors();
+    // The shader module's record fills the loop slot and its start-up and clean-up steps.
+    for (EngineStepSlot step : {kEngineStepInitializeShaderSystem, kEngineStepLoadDefaultShaders, kEngineStepCleanupShaders})
+        EXPECT_NE(nullptr, GetModuleHooks().engineSteps[step]);
+    CallPlayerLoopHook(kPlayerLoopHookHandleShadersWithErrors);
     EXPECT_EQ(0u, Shader::GetShadersWithErrorsCount());
     EXPECT_FALSE(shader->IsSupported());
     EXPECT_EQ(Shader::GetDefaultRuntimeShader(), shader->GetRuntimeShader());

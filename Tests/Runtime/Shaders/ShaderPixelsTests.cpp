@@ -185,13 +185,18 @@ void CheckBuiltinPrograms(GfxDevice& device)
         device.DestroyGpuProgram(gpu);
         ++compiled;
     }
-    EXPECT_EQ(1, compiled) << "one text per generation";
+    EXPECT_EQ(int(builtinshaders::GetProgramTexts().size()) / 2, compiled) << "one text per generation";
 
     // The error shader draws magenta on this device.
     std::vector<uint8_t> pixels = DrawTwice(device, builtinshaders::GetErrorShaderText(), Vector4f(0, 0, 0, 0));
     ASSERT_FALSE(pixels.empty());
     const int magenta[3] = {255, 0, 255};
     ExpectNear(pixels, kPixels / 2, kPixels / 2, magenta, "error shader");
+    // The sample shader draws its colour property.
+    pixels = DrawTwice(device, builtinshaders::GetSampleColorShaderText(), Vector4f(0.25f, 0.5f, 0.75f, 1));
+    ASSERT_FALSE(pixels.empty());
+    const int colour[3] = {64, 128, 191};
+    ExpectNear(pixels, kPixels / 2, kPixels / 2, colour, "sample shader");
 }
 
 TEST_F(ShaderPixelsES3, TheBuiltinProgramsValidateCompileAndLink)

@@ -27,6 +27,8 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/LogCapture.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -225,7 +227,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         const char* file;
         size_t objects;
     } const cases[] = {{"mainData", 30}, {"level0", 35}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 12}, {"sharedassets1.assets", 1},
+                       {"sharedassets0.assets", 13}, {"sharedassets1.assets", 1},
                        {"level4", 46}, {"level5", 74}};
     for (const Case& c : cases)
     {
@@ -281,6 +283,16 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_EQ(kDepthFormat16, target->GetDepthFormat());
     EXPECT_EQ(2, target->GetAntiAliasing());
     EXPECT_FALSE(target->IsCreated());
+    // The sample shader after the render target, stored baked, and found by name through the registry
+    // the main data carries.
+    Shader* shader = Load<Shader>("sharedassets0.assets", 11);
+    ASSERT_NE(nullptr, shader);
+    EXPECT_STREQ("Sample/Unlit Color", shader->GetName());
+    EXPECT_TRUE(shader->GetShaderIsBaked());
+    ScriptMapper* registry = Load<ScriptMapper>("mainData", 15);
+    ASSERT_NE(nullptr, registry);
+    EXPECT_EQ(1u, registry->GetShaders().GetCount());
+    EXPECT_EQ(shader, registry->FindShader("Sample/Unlit Color"));
 
     // Every scene game object comes back with its transform as its first component.
     struct Scene
