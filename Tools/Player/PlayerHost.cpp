@@ -10,6 +10,7 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Platform/iOS/UITouchRecord.h"
+#include "Platform/iOS/URLConnection.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
@@ -511,6 +512,7 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
         std::fprintf(stderr, "velto-player: %s\n", error.c_str());
         return 2;
     }
+    ios::SetNetworkAllowed(options.allowNetwork);
     HostSignalGuard signals;
     PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);

@@ -56,6 +56,7 @@ const char* GetPlayerUsage()
            "  --home DIR      home folder for documents, caches and preferences\n"
            "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
            "  --help          this text\n"
+           "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
            "controls: pause (resign active), resume (become active), focus, unfocus, quit; typed on stdin,\n"
            "stamped in --script, or by signal: SIGUSR1 pause, SIGUSR2 resume, SIGINT/SIGTERM quit\n"
            "input, in --script only (points in view pixels from the top left): tap X Y;\n"
@@ -81,6 +82,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.help = true;
         else if (arg == "--headless")
             options.headless = true;
+        else if (arg == "--allow-network")
+            options.allowNetwork = true;
         else if (arg == "--data")
             options.dataFolder = value;
         else if (arg == "--home")

@@ -14,6 +14,7 @@ struct PlayerOptions
     std::string home;           // --home DIR: documents, caches and preferences
     std::string scriptFile;     // --script FILE: frame-stamped control commands
     bool help = false;          // --help
+    bool allowNetwork = false;  // --allow-network: web requests may leave loopback
 };
 
 // False with `error` set when the command line cannot be used.
