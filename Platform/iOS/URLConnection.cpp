@@ -499,6 +499,30 @@ void PumpURLConnections(double waitSeconds)
             impl->Stop();
 }
 
+URLParts ParseURL(const std::string& url)
+{
+    URLParts parts;
+    CURLU* parsed = curl_url();
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK)
+    {
+        parts.valid = true;
+        const std::pair<CURLUPart, std::string*> fields[] = {
+            {CURLUPART_SCHEME, &parts.scheme}, {CURLUPART_USER, &parts.user},   {CURLUPART_PASSWORD, &parts.password},
+            {CURLUPART_HOST, &parts.host},     {CURLUPART_PORT, &parts.port},   {CURLUPART_PATH, &parts.path},
+            {CURLUPART_QUERY, &parts.query},   {CURLUPART_FRAGMENT, &parts.fragment}};
+        for (const auto& [part, out] : fields)
+        {
+            char* text = nullptr;
+            const unsigned decode = part == CURLUPART_USER || part == CURLUPART_PASSWORD ? CURLU_URLDECODE : 0;
+            if (curl_url_get(parsed, part, &text, decode) == CURLUE_OK && text)
+                *out = text;
+            curl_free(text);
+        }
+    }
+    curl_url_cleanup(parsed);
+    return parts;
+}
+
 size_t GetRunningURLConnectionCount()
 {
     return G().running.size();

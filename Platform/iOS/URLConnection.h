@@ -82,6 +82,14 @@ private:
     std::unique_ptr<Impl> m_Impl;
 };
 
+// A URL's parts as the platform's URL object gives them; `valid` false when it does not parse.
+struct URLParts
+{
+    bool valid = false;
+    std::string scheme, user, password, host, port, path, query, fragment;
+};
+URLParts ParseURL(const std::string& url);
+
 // One pump: advances every transfer and delivers their events. `waitSeconds` lets it wait that long for
 // socket activity first (tests; the run loop pumps without waiting).
 void PumpURLConnections(double waitSeconds = 0.0);
