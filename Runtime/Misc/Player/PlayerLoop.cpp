@@ -159,8 +159,6 @@ void EndOfFrame(bool hadTextInput)
     CallHook(kPlayerLoopHookInputEndOfFrame);
     if (!hadTextInput && AskPlayerLoopQuery(kPlayerLoopQueryHasTextFieldInput))
         CallHook(kPlayerLoopHookResetInputAxes);
-    // One queued social-platform result reaches the scripts per frame, before the collector may run.
-    CallHook(kPlayerLoopHookExecuteGameCenterCallbacks);
     CallHook(kPlayerLoopHookEndOfFrameMaintenance);
     // Every pass, whatever modules joined: the temporary allocator grows here after a frame that
     // overflowed it.
