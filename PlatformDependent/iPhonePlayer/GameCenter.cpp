@@ -102,11 +102,6 @@ void InvokeObject(const char* method, ScriptingObjectPtr object, int index)
 
 // ---- Records and images ----
 
-ScriptingStringPtr StringOrNull(const std::string& text, bool present = true)
-{
-    return present ? scripting_string_new(text) : nullptr;
-}
-
 template<class Record>
 ScriptingArrayPtr RecordArray(ScriptingClassPtr CommonScriptingClasses::*member, const std::vector<Record>& records)
 {

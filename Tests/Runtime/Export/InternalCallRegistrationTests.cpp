@@ -76,7 +76,9 @@ TEST_F(InternalCallRegistrationTest, EveryScriptStubSignatureResolvesToARegister
         const std::string name = signature.substr(0, signature.find('('));
         if (name.find('.', std::string("VeltoEngine.").size()) == std::string::npos ||
             name.find("::") < name.find('.', std::string("VeltoEngine.").size()))
+        {
             EXPECT_EQ(1u, registered.count(name)) << signature;
+        }
         EXPECT_NE(nullptr, zentrix_lookup_internal_call(signature.c_str())) << signature;
     }
     EXPECT_GT(stubs, 60);

@@ -154,9 +154,13 @@ TEST_F(WWWTest, StatusesOutside2xxEndDoneWithTheirErrorAndNoData)
         WWW* request = Fetch(server.Url("/" + std::to_string(c.status)));
         EXPECT_TRUE(request->IsDone()) << c.status;
         if (c.error)
+        {
             EXPECT_STREQ(c.error, request->GetError());
+        }
         else
+        {
             EXPECT_EQ(nullptr, request->GetError()) << c.status;
+        }
         EXPECT_EQ(c.data, Text(request)) << c.status;
         request->Release();
     }
@@ -375,9 +379,13 @@ TEST_F(WWWTest, TextDecodesByTheResponsesCharacterSet)
         LogCapture log;
         EXPECT_EQ(c.text, www->get_text()->ToUtf8()) << c.contentType;
         if (c.logged)
+        {
             EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+        }
         else
+        {
             EXPECT_FALSE(log.Contains("Unsupported encoding")) << c.contentType;
+        }
         www->Dispose();
     }
 }
