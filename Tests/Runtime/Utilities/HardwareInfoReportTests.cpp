@@ -74,6 +74,6 @@ TEST(HardwareInfoReport, FlagsAlwaysCarryTheFixedBitsAndTheCapabilities)
     EXPECT_EQ((1u << 6) | (1u << 7) | (1u << 11), flags & ((1u << 6) | (1u << 7) | (1u << 11)));
     EXPECT_TRUE(flags & (1u << 24));
     EXPECT_FALSE(flags & (1u << 25));
-    EXPECT_EQ(0u, flags & 0xFC00F030u & ~(3u << 24));
+    EXPECT_EQ(0u, flags & 0xFCFC0030u);  // bits 4, 5, 18 to 23 and 26 to 31 stay clear
 }
 } // namespace
