@@ -13,6 +13,7 @@
 #include "Platform/Zentrix/NumberFormat.h"
 #include "Platform/Zentrix/Serialization.h"
 #include "Platform/Zentrix/StringBuilder.h"
+#include "Platform/Zentrix/Encoding.h"
 #include "Platform/Zentrix/SystemType.h"
 
 namespace zx
@@ -304,6 +305,7 @@ void RegisterCoreLibrary()
     RegisterClass<ObjectStack, Object>(kCorlibName, "System.Collections", "Stack");
     RegisterSerializationClasses();
     RegisterClass<StringBuilder, Object>(kCorlibName, "System.Text", "StringBuilder");
+    RegisterClass<Encoding, Object>(kCorlibName, "System.Text", "Encoding");
 
     // Field attributes the describe blocks attach.
     c.serializeField = AttributeClass(kEngineImageName, "VeltoEngine", "SerializeField");

@@ -5,10 +5,14 @@
 #include <uuid/uuid.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "Runtime/File/FileUtilities.h"
+#include "Runtime/Utilities/Guid.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 
 namespace ios
 {
@@ -42,10 +46,27 @@ bool StartsWithNoCase(const std::string& text, const char* prefix)
 
 bool OpenURL(const std::string& url)
 {
+    // Line breaks would forge lines of the log and the record file.
+    std::string shown = url;
+    for (char& c : shown)
+        if (c == '\r' || c == '\n')
+            c = ' ';
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://"))
+    {
+        LogString("OpenURL: dropped '" + shown + "' (only http and https URLs are opened)");
         return false;
+    }
     std::lock_guard<std::mutex> lock(State().lock);
     State().openedURLs.push_back(url);
+    LogString("OpenURL: " + shown);
+    // Nothing is opened on this platform: the URL is recorded for whoever runs the player.
+    const std::string home = GetApplicationHomeFolder();
+    if (!home.empty())
+        if (FILE* log = std::fopen((home + "/opened-urls.log").c_str(), "a"))
+        {
+            std::fprintf(log, "%s\n", shown.c_str());
+            std::fclose(log);
+        }
     return true;
 }
 

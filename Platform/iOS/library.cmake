@@ -3,3 +3,6 @@
 pkg_check_modules(IOS_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
 pkg_check_modules(IOS_PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 set(LIB_DEPS PkgConfig::IOS_CRYPTO PkgConfig::IOS_PLIST)
+# The URL connection runs over libcurl.
+pkg_check_modules(IOS_CURL REQUIRED IMPORTED_TARGET libcurl)
+list(APPEND LIB_DEPS PkgConfig::IOS_CURL)

@@ -34,6 +34,9 @@ public:
     // Joins the decompression thread (a blocking wait for the whole download), then updates progress.
     void WaitForThreadDecompression();
 
+    // The unpacking thread's priority.
+    void SetThreadPriority(ThreadPriority priority) { m_Thread.SetPriority(priority); }
+
     void Retain();
     // Destroys the stream with its last reference.
     void Release();

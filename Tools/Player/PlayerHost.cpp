@@ -28,6 +28,7 @@
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TapCounter.h"
 #include "Platform/iOS/UITouchRecord.h"
+#include "Platform/iOS/URLConnection.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
@@ -911,6 +912,7 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
         return 2;
     }
     DeviceProfileGuard device(profile);
+    ios::SetNetworkAllowed(options.allowNetwork);
     HostSignalGuard signals;
     PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);

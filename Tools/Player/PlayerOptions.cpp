@@ -57,6 +57,7 @@ const char* GetPlayerUsage()
            "  --home DIR      home folder for documents, caches and preferences\n"
            "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
            "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
+           "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
            "  --help          this text\n"
            "controls: resign (or pause), activate (or resume), background, foreground, memory-warning, focus,\n"
            "unfocus, quit; typed on stdin,\n"
@@ -85,6 +86,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.help = true;
         else if (arg == "--headless")
             options.headless = true;
+        else if (arg == "--allow-network")
+            options.allowNetwork = true;
         else if (arg == "--data")
             options.dataFolder = value;
         else if (arg == "--home")

@@ -17,6 +17,7 @@ struct PlayerOptions
     std::string scriptFile;     // --script FILE: frame-stamped control commands
     std::string recordFile;     // --record FILE: a windowed run's input written as a control script
     bool help = false;          // --help
+    bool allowNetwork = false;  // --allow-network: web requests may leave loopback
 };
 
 // False with `error` set when the command line cannot be used.

@@ -71,7 +71,14 @@ TEST_F(InternalCallRegistrationTest, EveryScriptStubSignatureResolvesToARegister
     {
         const std::string signature = call->GetSignature();
         ASSERT_NE(std::string::npos, signature.find('(')) << signature;
-        EXPECT_EQ(1u, registered.count(signature.substr(0, signature.find('(')))) << signature;
+        // Names outside the central list come from a module record's own registration (full names with
+        // a namespace, as the social platform's).
+        const std::string name = signature.substr(0, signature.find('('));
+        if (name.find('.', std::string("VeltoEngine.").size()) == std::string::npos ||
+            name.find("::") < name.find('.', std::string("VeltoEngine.").size()))
+        {
+            EXPECT_EQ(1u, registered.count(name)) << signature;
+        }
         EXPECT_NE(nullptr, zentrix_lookup_internal_call(signature.c_str())) << signature;
     }
     EXPECT_GT(stubs, 60);

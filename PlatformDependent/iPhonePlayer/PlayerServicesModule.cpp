@@ -1,0 +1,36 @@
+// The iOS player's services as an engine module: the hardware report's start-up and shutdown steps, and
+// Game Center (its internal calls, its end-of-frame result drain, completions on the main run loop).
+#include "Platform/Services/GameCenter.h"
+#include "Platform/iOS/RunLoop.h"
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/HardwareInfoReporter.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Modules/ModuleRegistration.h"
+
+namespace
+{
+// The end-of-frame step this module found filled (the script runtime's safepoint), run after the drain.
+PlayerLoopCallback s_NextEndOfFrame = nullptr;
+
+// One queued social-platform result reaches the scripts per frame, before the collector may run.
+void EndOfFrameWithGameCenter()
+{
+    GameCenter::ExecuteGameCenterCallbacks();
+    if (s_NextEndOfFrame)
+        s_NextEndOfFrame();
+}
+} // namespace
+
+void RegisterEngineModule_PlayerServices()
+{
+    RegisterModuleInfo({nullptr, &GameCenter::RegisterGameCenterInternalCalls});
+    ModuleHooks& hooks = GetModuleHooks();
+    hooks.engineSteps[kEngineStepReportHardwareInfo] = &ReportHardwareInfoStep;
+    hooks.engineSteps[kEngineStepShutdownHardwareReporter] = &ShutdownHardwareReporterStep;
+    if (hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] != &EndOfFrameWithGameCenter)
+    {
+        s_NextEndOfFrame = hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance];
+        hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &EndOfFrameWithGameCenter;
+    }
+    services::GameCenter::Get().SetPoster([](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); });
+}

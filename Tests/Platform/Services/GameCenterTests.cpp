@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/Services/GameCenter.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace services;
+
+namespace
+{
+const int64_t kDay = 86400;
+const int64_t kNoon = 20000 * kDay + kDay / 2;
+
+class GameCenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tmp = std::getenv("VELTO_TEST_TMP");
+        m_Folder = std::filesystem::path(tmp ? tmp : "/tmp") / "gamecenter-docs";
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder / "GameCenter");
+        std::ofstream(m_Folder / "GameCenter" / "player.json")
+            << R"({"playerID": "G:me", "alias": "Me", "friends": [{"playerID": "G:pal", "alias": "Pal"}],
+                  "players": [{"playerID": "G:other", "alias": "Other"}]})";
+        gc().Reset();
+        gc().Configure(m_Folder.string());
+        gc().SetNow(kNoon);
+    }
+    void TearDown() override { gc().Reset(); }
+    static GameCenter& gc() { return GameCenter::Get(); }
+
+    void SignIn()
+    {
+        gc().Authenticate([](bool) {});
+        gc().RunPendingCompletions();
+    }
+    // Reports a score for `player` by signing in as them.
+    void Score(const std::string& player, int64_t value, int64_t date)
+    {
+        std::ofstream(m_Folder / "GameCenter" / "player.json") << R"({"playerID": ")" + player + R"("})";
+        gc().Configure(m_Folder.string());
+        gc().SetNow(date);
+        SignIn();
+        GCScore score;
+        score.category = "board";
+        score.value = value;
+        gc().ReportScore(score, [](bool) {});
+        gc().RunPendingCompletions();
+    }
+
+    std::filesystem::path m_Folder;
+};
+
+TEST_F(GameCenterTest, SignInCompletesATurnLaterWithTheScriptedOutcome)
+{
+    EXPECT_EQ("G:me", gc().GetLocalPlayer().playerID);
+    int result = -1;
+    gc().Authenticate([&](bool ok) { result = ok; });
+    EXPECT_EQ(-1, result);
+    gc().RunPendingCompletions();
+    EXPECT_EQ(1, result);
+    EXPECT_TRUE(gc().IsAuthenticated());
+
+    EXPECT_TRUE(gc().HandleScriptCommand("gc auth fail"));
+    EXPECT_FALSE(gc().HandleScriptCommand("gc auth maybe"));
+    gc().Authenticate([&](bool ok) { result = ok; });
+    gc().RunPendingCompletions();
+    EXPECT_EQ(0, result);
+    EXPECT_FALSE(gc().IsAuthenticated());
+}
+
+TEST_F(GameCenterTest, LeaderboardsRankByValueAndFilterByDate)
+{
+    Score("G:a", 50, kNoon - 10 * kDay);
+    Score("G:b", 70, kNoon - 3 * kDay);
+    Score("G:c", 60, kNoon - 60);
+    Score("G:a", 40, kNoon - 30);  // below a's best: a keeps 50 all-time
+    struct Case
+    {
+        int timeScope;
+        std::vector<std::string> order;
+    };
+    for (const Case& c : {Case{kGCTimeScopeAllTime, {"G:b", "G:c", "G:a"}}, Case{kGCTimeScopeWeek, {"G:b", "G:c", "G:a"}},
+                          Case{kGCTimeScopeToday, {"G:c", "G:a"}}})
+    {
+        GCLeaderboardQuery query;
+        query.category = "board";
+        query.timeScope = c.timeScope;
+        std::vector<std::string> order;
+        gc().LoadScores(query, [&](GCLeaderboardResult result, bool failed) {
+            EXPECT_FALSE(failed);
+            for (const GCScore& s : result.scores)
+                order.push_back(s.playerID);
+            EXPECT_EQ(c.order.size(), result.maxRange);
+        });
+        gc().RunPendingCompletions();
+        EXPECT_EQ(c.order, order) << c.timeScope;
+    }
+    GCLeaderboardQuery top;
+    top.category = "board";
+    top.rangeStart = 1;
+    top.rangeLength = 1;
+    gc().LoadScores(top, [](GCLeaderboardResult result, bool) {
+        ASSERT_EQ(1u, result.scores.size());
+        EXPECT_EQ(70, result.scores[0].value);
+        EXPECT_EQ(1, result.scores[0].rank);
+        EXPECT_TRUE(result.hasLocalScore);  // signed in as G:a last
+        EXPECT_EQ(3, result.localScore.rank);
+    });
+    gc().RunPendingCompletions();
+}
+
+TEST_F(GameCenterTest, AchievementsKeepTheHighestProgressAndResetClearsThem)
+{
+    SignIn();
+    GCAchievement a;
+    a.identifier = "first";
+    for (double percent : {60.0, 50.0, 120.0})
+    {
+        a.percentComplete = percent;
+        gc().ReportAchievement(a, [](bool failed) { EXPECT_FALSE(failed); });
+    }
+    gc().RunPendingCompletions();
+    std::vector<GCAchievement> loaded;
+    gc().LoadAchievements([&](std::vector<GCAchievement> list, bool) { loaded = list; });
+    gc().RunPendingCompletions();
+    ASSERT_EQ(1u, loaded.size());
+    EXPECT_EQ(100.0, loaded[0].percentComplete);
+    EXPECT_TRUE(loaded[0].completed);
+    EXPECT_EQ(kNoon, loaded[0].lastReportedDate);
+
+    gc().ResetAchievements([](bool failed) { EXPECT_FALSE(failed); });
+    gc().LoadAchievements([&](std::vector<GCAchievement> list, bool) { loaded = list; });
+    gc().RunPendingCompletions();
+    EXPECT_TRUE(loaded.empty());
+}
+
+TEST_F(GameCenterTest, DamagedStoresReadAsEmptyWithALoggedError)
+{
+    SignIn();
+    std::ofstream(m_Folder / "GameCenter" / "leaderboards.json") << "{\"board\": {\"scores\": [";
+    std::ofstream(m_Folder / "GameCenter" / "achievements.json") << "[1, 2]";
+    LogCapture log;
+    GCLeaderboardQuery query;
+    query.category = "board";
+    size_t count = 99;
+    gc().LoadScores(query, [&](GCLeaderboardResult result, bool) { count = result.scores.size(); });
+    gc().LoadAchievements([&](std::vector<GCAchievement> list, bool) { count += list.size(); });
+    gc().RunPendingCompletions();
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ(2u, log.CountContaining("is damaged; it is read as empty"));
+}
+
+TEST_F(GameCenterTest, PlayersPhotosAndScreens)
+{
+    SignIn();
+    std::vector<std::string> friends;
+    gc().LoadFriendIDs([&](std::vector<std::string> ids, bool) { friends = ids; });
+    std::vector<GCPlayer> players;
+    gc().LoadPlayers({"G:other", "G:unknown", "G:pal"}, [&](std::vector<GCPlayer> list, bool) { players = list; });
+    bool blank = false;
+    gc().LoadPhoto("G:pal", [&](bool hasImage, bool failed) { blank = !hasImage && !failed; });
+    gc().RunPendingCompletions();
+    EXPECT_EQ(std::vector<std::string>{"G:pal"}, friends);
+    ASSERT_EQ(2u, players.size());
+    EXPECT_EQ("Other", players[0].alias);
+    EXPECT_TRUE(players[1].isFriend);
+    EXPECT_TRUE(blank);
+
+    LogCapture log;
+    int finished = 0;
+    gc().ShowLeaderboardScreen("board", kGCTimeScopeWeek, [&] { ++finished; });
+    EXPECT_TRUE(gc().IsScreenShown());
+    EXPECT_TRUE(log.Contains("the leaderboard screen is shown for 'board'"));
+    gc().DismissScreen();
+    gc().DismissScreen();
+    EXPECT_EQ(1, finished);
+    EXPECT_FALSE(gc().IsScreenShown());
+}
+} // namespace

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/iOS/DeviceServices.h"
+#include "Runtime/Utilities/PlatformFolders.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+TEST(OpenURL, RecordsHttpAndHttpsInTheListAndTheHomeLogAndDropsTheRest)
+{
+    const char* tmp = std::getenv("VELTO_TEST_TMP");
+    const std::filesystem::path home = std::filesystem::path(tmp ? tmp : "/tmp") / "open-url-home";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    const std::string savedHome = GetApplicationHomeFolder();
+    SetApplicationHomeFolder(home.string());
+    ios::ClearOpenedURLs();
+    LogCapture log;
+
+    EXPECT_TRUE(ios::OpenURL("https://example.com/a?b=1"));
+    EXPECT_TRUE(ios::OpenURL("http://example.com/x\nforged"));
+    EXPECT_FALSE(ios::OpenURL("mailto:someone@example.com"));
+    EXPECT_FALSE(ios::OpenURL("file:///etc/passwd"));
+
+    EXPECT_EQ(2u, ios::GetOpenedURLs().size());
+    EXPECT_TRUE(log.Contains("OpenURL: https://example.com/a?b=1"));
+    EXPECT_TRUE(log.Contains("OpenURL: dropped 'mailto:someone@example.com'"));
+    std::ifstream file(home / "opened-urls.log");
+    std::string first, second, third;
+    std::getline(file, first);
+    std::getline(file, second);
+    EXPECT_EQ("https://example.com/a?b=1", first);
+    EXPECT_EQ("http://example.com/x forged", second);
+    EXPECT_FALSE(std::getline(file, third));
+
+    ios::ClearOpenedURLs();
+    SetApplicationHomeFolder(savedHome);
+}
+} // namespace

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Platform/Services/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/GameCenter.h"
+#include "PlatformDependent/iPhonePlayer/ScriptApi/SocialPlatforms.h"
+#include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace api::social;
+
+namespace
+{
+std::vector<std::string> s_Heard;
+
+void HeardBool(bool value) { s_Heard.push_back(value ? "true" : "false"); }
+void HeardScores(zx::Ref<zx::Array<zx::Ref<Score>>> scores)
+{
+    std::string line = "scores";
+    for (auto& score : *scores)
+        line += " " + std::to_string(score->value);
+    s_Heard.push_back(line);
+}
+void HeardAchievements(zx::Ref<zx::Array<zx::Ref<Achievement>>> list)
+{
+    s_Heard.push_back("achievements " + std::to_string(list->GetLength()));
+}
+
+class GameCenterTest : public ScriptApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptApiFixture::SetUp();
+        const char* tmp = std::getenv("VELTO_TEST_TMP");
+        const std::filesystem::path folder = std::filesystem::path(tmp ? tmp : "/tmp") / "gamecenter-engine";
+        std::filesystem::remove_all(folder);
+        services::GameCenter::Get().Reset();
+        services::GameCenter::Get().Configure(folder.string());
+        GameCenter::ResetGameCenter();
+        ResetScriptSide();
+        s_Heard.clear();
+    }
+    void TearDown() override
+    {
+        ResetScriptSide();
+        GameCenter::ResetGameCenter();
+        services::GameCenter::Get().Reset();
+        ScriptApiFixture::TearDown();
+    }
+    static void ResetScriptSide()
+    {
+        GameCenterPlatform::StaticConstructor();
+        GameCenterPlatform::m_LocalUser = nullptr;
+        GameCenterPlatform::s_AuthenticateCallback = nullptr;
+        GameCenterPlatform::s_FriendsCallback = nullptr;
+        GameCenterPlatform::s_ProgressCallback = nullptr;
+        GameCenterPlatform::s_ScoreCallback = nullptr;
+        GameCenterPlatform::s_ScoreLoaderCallback = nullptr;
+        GameCenterPlatform::s_AchievementLoaderCallback = nullptr;
+        GameCenterPlatform::s_ResetAchievements = nullptr;
+    }
+    // The service's completions, then the queued results one frame at a time, until both are empty.
+    static void Settle()
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            services::GameCenter::Get().RunPendingCompletions();
+            GameCenter::ExecuteGameCenterCallbacks();
+        }
+    }
+    static void SignIn()
+    {
+        GameCenterPlatform::Authenticate(nullptr, BoolCallback::Bind<&HeardBool>());
+        Settle();
+        s_Heard.clear();
+    }
+};
+
+TEST_F(GameCenterTest, LocalUserBeforeSignInAndASecondSignInAnswersAtOnce)
+{
+    zx::Ref<LocalUser> user = GameCenterPlatform::get_localUser();
+    EXPECT_EQ("Uninitialized", user->get_userName()->ToUtf8());
+    EXPECT_EQ("0", user->get_id()->ToUtf8());
+    EXPECT_FALSE(user->get_authenticated());
+
+    GameCenterPlatform::Authenticate(user, BoolCallback::Bind<&HeardBool>());
+    EXPECT_TRUE(s_Heard.empty());
+    Settle();
+    EXPECT_EQ(std::vector<std::string>{"true"}, s_Heard);
+    EXPECT_EQ("G:1000", GameCenterPlatform::get_localUser()->get_id()->ToUtf8());
+
+    GameCenterPlatform::Authenticate(user, BoolCallback::Bind<&HeardBool>());
+    EXPECT_EQ((std::vector<std::string>{"true", "true"}), s_Heard);
+    EXPECT_EQ(1, services::GameCenter::Get().GetAuthenticationRequestCount());
+}
+
+TEST_F(GameCenterTest, QueuedResultsReachScriptsOnePerFrameInOrder)
+{
+    GameCenterPlatform::s_ProgressCallback = BoolCallback::Bind<&HeardBool>();
+    GameCenter::TriggerCallbackOnMainThread("ProgressCallbackWrapper", 1);
+    GameCenter::TriggerCallbackOnMainThread("ProgressCallbackWrapper", 0);
+    GameCenter::TriggerCallbackOnMainThread("ProgressCallbackWrapper", 1);
+    for (size_t frame = 1; frame <= 3; ++frame)
+    {
+        GameCenter::ExecuteGameCenterCallbacks();
+        EXPECT_EQ(frame, s_Heard.size());
+    }
+    EXPECT_EQ((std::vector<std::string>{"true", "false", "true"}), s_Heard);
+}
+
+TEST_F(GameCenterTest, UnauthenticatedCallsAnswerAtOnce)
+{
+    LogCapture log;
+    GameCenterPlatform::LoadFriends(nullptr, BoolCallback::Bind<&HeardBool>());
+    GameCenterPlatform::ReportScore(5, zx::Str("board"), BoolCallback::Bind<&HeardBool>());
+    GameCenterPlatform::LoadAchievements(AchievementsCallback::Bind<&HeardAchievements>());
+    EXPECT_EQ((std::vector<std::string>{"false", "false", "achievements 0"}), s_Heard);
+    EXPECT_EQ(2u, log.CountContaining("Must authenticate first"));
+    EXPECT_EQ(0u, GameCenter::GetQueuedCallbackCount());
+}
+
+TEST_F(GameCenterTest, ProgressGoesThroughTheCacheLoadedByTheFirstReport)
+{
+    SignIn();
+    auto report = [](double percent) {
+        GameCenterPlatform::ReportProgress(zx::Str("a"), percent, BoolCallback::Bind<&HeardBool>());
+        Settle();
+    };
+    EXPECT_FALSE(GameCenter::GcAchievement::HasCache());
+    report(60);
+    EXPECT_TRUE(GameCenter::GcAchievement::HasCache());
+    EXPECT_EQ(60.0, GameCenter::GcAchievement::CachedPercent("a"));
+    report(50);
+    report(70);
+    EXPECT_EQ(70.0, GameCenter::GcAchievement::CachedPercent("a"));
+    report(100);
+    report(101);
+    EXPECT_EQ((std::vector<std::string>{"true", "false", "true", "true", "false"}), s_Heard);
+
+    // A failed report leaves the cache as it was.
+    services::GameCenter::Get().SetFailing(true);
+    GameCenterPlatform::ReportProgress(zx::Str("b"), 40, BoolCallback::Bind<&HeardBool>());
+    Settle();
+    EXPECT_EQ(-1.0, GameCenter::GcAchievement::CachedPercent("b"));
+    services::GameCenter::Get().SetFailing(false);
+
+    // A confirmed reset empties the cache: lower progress reports again.
+    GameCenterPlatform::ResetAllAchievements(BoolCallback::Bind<&HeardBool>());
+    Settle();
+    s_Heard.clear();
+    report(10);
+    EXPECT_EQ(std::vector<std::string>{"true"}, s_Heard);
+}
+
+TEST_F(GameCenterTest, ScoresRoundTripAllSixtyFourBitsAndLoadScoresGivesTheTopOne)
+{
+    SignIn();
+    const int64_t big = (int64_t(1) << 31) + 5;
+    GameCenterPlatform::ReportScore(big, zx::Str("board"), BoolCallback::Bind<&HeardBool>());
+    GameCenterPlatform::ReportScore(7, zx::Str("board"), BoolCallback::Bind<&HeardBool>());
+    Settle();
+    GameCenterPlatform::LoadScores(zx::Str("board"), ScoresCallback::Bind<&HeardScores>());
+    Settle();
+    EXPECT_EQ((std::vector<std::string>{"true", "true", "scores " + std::to_string(big)}), s_Heard);
+
+    GcScoreData negative{zx::Str("board"), int32_t(0xfffffffe), -1, 0, zx::Str(""), zx::Str("p"), 1};
+    EXPECT_EQ(-2, negative.ToScore()->value);
+    GcScoreData high{zx::Str("board"), int32_t(0x80000000u), 0, 0, zx::Str(""), zx::Str("p"), 1};
+    EXPECT_EQ(int64_t(1) << 31, high.ToScore()->value);
+}
+
+TEST_F(GameCenterTest, ScoreTextHasTheFixedForm)
+{
+    zx::Ref<Score> score = zx::New<Score>();
+    score->Ctor(zx::Str("board"), 42);
+    const std::string text = score->ToString()->ToUtf8();
+    EXPECT_EQ(0u, text.rfind("Rank: '-1' Value: '42' Category: 'board' PlayerID: '0' Date: '", 0)) << text;
+    EXPECT_NE('\'', text.back());
+    GcScoreData record{zx::Str("b"), 3, 0, 86400, zx::Str("3"), zx::Str("p"), 2};
+    EXPECT_EQ("Rank: '2' Value: '3' Category: 'b' PlayerID: 'p' Date: '1/2/1970 12:00:00 AM",
+              record.ToScore()->ToString()->ToUtf8());
+}
+
+TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsItsWrapper)
+{
+    SignIn();
+    GameCenterPlatform::ReportScore(30, zx::Str("board"), BoolCallback::Bind<&HeardBool>());
+    Settle();
+    s_Heard.clear();
+    zx::Ref<Leaderboard> board = GameCenterPlatform::CreateLeaderboard();
+    board->id = zx::Str("board");
+    GameCenterPlatform::LoadScores(zx::Ref<zx::Object>(board.Get()), BoolCallback::Bind<&HeardBool>());
+    EXPECT_TRUE(GameCenterPlatform::GetLoading(board));
+    Settle();
+    EXPECT_EQ(std::vector<std::string>{"true"}, s_Heard);
+    EXPECT_FALSE(GameCenterPlatform::GetLoading(board));
+    ASSERT_EQ(1, board->m_Scores->GetLength());
+    EXPECT_EQ(30, board->m_Scores->Data()[0]->value);
+    EXPECT_EQ(1u, board->m_MaxRange);
+    EXPECT_EQ("board", board->m_Title->ToUtf8());
+    EXPECT_EQ(0, GameCenterPlatform::m_GcBoards->Count());
+}
+} // namespace
