@@ -291,6 +291,10 @@ ProceduralMaterial* ProceduralMaterial::Clone()
     if (clone == nullptr)
         return nullptr;
     clone->SetName(GetName());
+    // The clone draws like its prototype: same shader and saved values; its texture properties still name
+    // the prototype's textures until RebuildClone repoints them at the clone's own copies.
+    clone->SetShader(GetShader());
+    clone->GetWritableSavedProperties() = GetSavedProperties();
     clone->m_SubstancePackage = m_SubstancePackage;
     clone->m_PingedPackage = m_PingedPackage;
     clone->m_PrototypeName = m_PrototypeName;
@@ -331,6 +335,9 @@ void ProceduralMaterial::ReplaceTextureReferences(ProceduralTexture& from, Proce
         if (reference.GetInstanceID() == from.GetInstanceID())
             reference = PPtr<ProceduralTexture>(&to);
     std::replace(m_PingedTextures.begin(), m_PingedTextures.end(), &from, &to);
+    for (auto& entry : GetWritableSavedProperties().m_TexEnvs)
+        if (entry.second.m_Texture.GetInstanceID() == from.GetInstanceID())
+            entry.second.m_Texture = PPtr<Texture>(&to);
 }
 
 void ProceduralMaterial::ReloadAll(bool unload, bool reload)

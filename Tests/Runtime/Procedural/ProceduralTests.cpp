@@ -258,6 +258,27 @@ TEST_F(ProceduralTest, InputsFollowEnumerationClampAndRoundingRules)
     }
 }
 
+TEST_F(ProceduralTest, AClonesSavedPropertiesFollowItsOwnTextures)
+{
+    ProceduralMaterial* prototype = MakeMaterial(0, 0);
+    ProceduralTexture* original = Create<ProceduralTexture>();
+    ProceduralTexture* copy = Create<ProceduralTexture>();
+    const Tintforge::FastPropertyName mainTex("_MainTex"), glossiness("_Glossiness");
+    prototype->GetWritableSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(original);
+    prototype->GetWritableSavedProperties().m_Floats[glossiness] = 0.7f;
+
+    ProceduralMaterial* clone = prototype->Clone();
+    ASSERT_NE(nullptr, clone);
+    EXPECT_EQ(0.7f, clone->GetSavedProperties().m_Floats.at(glossiness));
+    EXPECT_EQ(original->GetInstanceID(), clone->GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture.GetInstanceID());
+
+    clone->ReplaceTextureReferences(*original, *copy);
+    EXPECT_EQ(copy->GetInstanceID(), clone->GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture.GetInstanceID());
+    EXPECT_EQ(original->GetInstanceID(),
+              prototype->GetSavedProperties().m_TexEnvs.at(mainTex).m_Texture.GetInstanceID())
+        << "the prototype keeps its own texture";
+}
+
 TEST_F(ProceduralTest, PackingWithoutTheKitMarksEveryMaterialUnusableAndTheQueueIgnoresThem)
 {
     std::vector<ProceduralMaterial*> materials = {MakeMaterial(0, 0), MakeMaterial(0, 0)};
