@@ -199,3 +199,68 @@ struct GfxCmdSetShaders
     int32_t sizes[kShaderTypeCount];
 };
 static_assert(sizeof(GfxCmdSetShaders) == 120);
+
+// The client's render-surface record: what callers may read (size, markers), then the real surface,
+// stored by the client's direct call or by the worker when it creates it.
+struct ClientDeviceRenderSurface : RenderSurfaceBase
+{
+    RenderSurfaceBase* real = nullptr;
+};
+
+struct GfxCmdCreateRenderColorSurface
+{
+    TextureID texture;
+    int32_t width;
+    int32_t height;
+    int32_t samples;
+    int32_t depth;
+    int32_t dimension;
+    int32_t format;
+    uint32_t createFlags;
+};
+static_assert(sizeof(GfxCmdCreateRenderColorSurface) == 40 && offsetof(GfxCmdCreateRenderColorSurface, createFlags) == 32);
+
+struct GfxCmdCreateRenderDepthSurface
+{
+    TextureID texture;
+    int32_t width;
+    int32_t height;
+    int32_t samples;
+    int32_t dimension;
+    int32_t depthFormat;
+    uint32_t createFlags;
+};
+static_assert(sizeof(GfxCmdCreateRenderDepthSurface) == 32 && offsetof(GfxCmdCreateRenderDepthSurface, createFlags) == 28);
+
+struct GfxCmdSetRenderTargets
+{
+    ClientDeviceRenderSurface* colors[4];
+    ClientDeviceRenderSurface* depth;
+    int32_t count;
+    int32_t mipLevel;
+    int32_t face;
+};
+static_assert(sizeof(GfxCmdSetRenderTargets) == 56 && offsetof(GfxCmdSetRenderTargets, face) == 48);
+
+struct GfxCmdResolveDepthIntoTexture
+{
+    ClientDeviceRenderSurface* color;
+    ClientDeviceRenderSurface* depth;
+};
+static_assert(sizeof(GfxCmdResolveDepthIntoTexture) == 16);
+
+struct GfxCmdSetSurfaceFlags
+{
+    ClientDeviceRenderSurface* surface;
+    uint32_t flags;
+    uint32_t keepFlags;
+};
+static_assert(sizeof(GfxCmdSetSurfaceFlags) == 16);
+
+struct GfxCmdGrabIntoRenderTexture
+{
+    ClientDeviceRenderSurface* color;
+    ClientDeviceRenderSurface* depth;
+    int32_t x, y, width, height;
+};
+static_assert(sizeof(GfxCmdGrabIntoRenderTexture) == 32);

@@ -121,6 +121,13 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool withoutWorker, size_t queue
         m_DynamicVBO = new ThreadedDynamicVBO(*this);
     if (!withoutWorker)
         m_Worker = new GfxDeviceWorker(4, &m_Queue);
+    RenderSurfaceBase_Init(m_BackBufferColorRecord);
+    RenderSurfaceBase_Init(m_BackBufferDepthRecord);
+    m_BackBufferColorRecord.backBuffer = true;
+    m_BackBufferColorRecord.colorSurface = true;
+    m_BackBufferDepthRecord.backBuffer = true;
+    GfxDevice::SetBackBufferColorSurface(&m_BackBufferColorRecord);
+    GfxDevice::SetBackBufferDepthSurface(&m_BackBufferDepthRecord);
     SetRealGfxDevice(nullptr);
 }
 
@@ -168,6 +175,8 @@ bool GfxDeviceClient::StartWorker(GfxDeviceRenderer renderer, bool threaded, boo
 void GfxDeviceClient::SetRealGfxDevice(GfxDevice* realDevice)
 {
     m_RealDevice = realDevice;
+    m_BackBufferColorRecord.real = realDevice != nullptr ? realDevice->GetBackBufferColorSurface() : nullptr;
+    m_BackBufferDepthRecord.real = realDevice != nullptr ? realDevice->GetBackBufferDepthSurface() : nullptr;
     if (realDevice != nullptr)
     {
         m_Renderer = realDevice->GetRenderer();
@@ -932,77 +941,201 @@ void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, 
 
 // ---- Render surfaces --------------------------------------------------------------------------------
 
+namespace
+{
+ClientDeviceRenderSurface* Record(RenderSurfaceHandle handle)
+{
+    return static_cast<ClientDeviceRenderSurface*>(handle.object);
+}
+
+ClientDeviceRenderSurface* NewSurfaceRecord(int width, int height)
+{
+    ClientDeviceRenderSurface* record = new ClientDeviceRenderSurface;
+    RenderSurfaceBase_Init(*record);
+    record->width = width;
+    record->height = height;
+    record->samples = 1;
+    return record;
+}
+
+RenderSurfaceHandle RealSurface(const ClientDeviceRenderSurface* record)
+{
+    return RenderSurfaceHandle(record != nullptr ? record->real : nullptr);
+}
+} // namespace
+
 RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID textureID, int width, int height, int samples,
                                                               int depth, TextureDimension dim,
                                                               RenderTextureFormat format, unsigned createFlags)
 {
-    VELTO_OWNED_CALL(RenderSurfaceHandle(), CreateRenderColorSurface(textureID, width, height, samples, depth, dim,
-                                                                     format, createFlags));
+    ClientDeviceRenderSurface* record = NewSurfaceRecord(width, height);
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_CreateRenderColorSurface);
+        Write(record);
+        Write(GfxCmdCreateRenderColorSurface{textureID, width, height, samples, depth, int32_t(dim), int32_t(format),
+                                             uint32_t(createFlags)});
+    }
+    else if (m_RealDevice)
+        record->real =
+            m_RealDevice->CreateRenderColorSurface(textureID, width, height, samples, depth, dim, format, createFlags)
+                .object;
+    return RenderSurfaceHandle(record);
 }
 
 RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID textureID, int width, int height, int samples,
                                                               TextureDimension dim, DepthBufferFormat depthFormat,
                                                               unsigned createFlags)
 {
-    VELTO_OWNED_CALL(RenderSurfaceHandle(),
-                     CreateRenderDepthSurface(textureID, width, height, samples, dim, depthFormat, createFlags));
+    ClientDeviceRenderSurface* record = NewSurfaceRecord(width, height);
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_CreateRenderDepthSurface);
+        Write(record);
+        Write(GfxCmdCreateRenderDepthSurface{textureID, width, height, samples, int32_t(dim), int32_t(depthFormat),
+                                             uint32_t(createFlags)});
+    }
+    else if (m_RealDevice)
+        record->real =
+            m_RealDevice->CreateRenderDepthSurface(textureID, width, height, samples, dim, depthFormat, createFlags)
+                .object;
+    return RenderSurfaceHandle(record);
 }
 
 void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& rs)
 {
-    if (m_RealDevice != nullptr && rs.IsValid())
-    {
-        OwnedCall owned(*this);
-        m_RealDevice->DestroyRenderSurface(rs);
-    }
+    ClientDeviceRenderSurface* record = Record(rs);
     rs.Reset();
+    if (record == nullptr)
+        return;
+    // A destroyed target must not be answered as active any more.
+    for (ClientDeviceRenderSurface*& active : m_ActiveColorSurfaces)
+        if (active == record)
+            active = nullptr;
+    if (m_ActiveDepthSurface == record)
+        m_ActiveDepthSurface = nullptr;
+    if (m_CommandMode)
+    {
+        // The worker frees the record once the real surface is gone.
+        WriteCommand(kGfxCmd_DestroyRenderSurface);
+        Write(record);
+        return;
+    }
+    if (m_RealDevice != nullptr && record->real != nullptr)
+    {
+        RenderSurfaceHandle real(record->real);
+        m_RealDevice->DestroyRenderSurface(real);
+    }
+    delete record;
 }
 
-static void CheckTargetSizes(int count, const RenderSurfaceHandle* colors, RenderSurfaceHandle depth)
+static void CheckTargetSizes(const ClientDeviceRenderSurface* color, const ClientDeviceRenderSurface* depth)
 {
-    const RenderSurfaceBase* color = count > 0 ? colors[0].object : nullptr;
-    if (color != nullptr && !color->backBuffer && depth.object != nullptr &&
-        (color->width != depth.object->width || color->height != depth.object->height))
+    if (color != nullptr && !color->backBuffer && depth != nullptr &&
+        (color->width != depth->width || color->height != depth->height))
         ErrorString("Dimensions of color surface does not match dimensions of depth surface");
+}
+
+void GfxDeviceClient::SetRenderTargetsCommon(int count, RenderSurfaceHandle* colorHandles,
+                                             RenderSurfaceHandle depthHandle, int mipLevel, CubemapFace face,
+                                             const unsigned* flags)
+{
+    count = std::clamp(count, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        m_ActiveColorSurfaces[i] = i < count ? Record(colorHandles[i]) : nullptr;
+    m_ActiveDepthSurface = Record(depthHandle);
+    CheckTargetSizes(m_ActiveColorSurfaces[0], m_ActiveDepthSurface);
+    if (m_CommandMode)
+    {
+        WriteCommand(flags != nullptr ? kGfxCmd_SetRenderTargetsWithFlags : kGfxCmd_SetRenderTargets);
+        GfxCmdSetRenderTargets record{};
+        std::copy(m_ActiveColorSurfaces, m_ActiveColorSurfaces + 4, record.colors);
+        record.depth = m_ActiveDepthSurface;
+        record.count = count;
+        record.mipLevel = mipLevel;
+        record.face = int32_t(face);
+        Write(record);
+        if (flags != nullptr)
+            Write(uint32_t(*flags));
+        Submit();
+        return;
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    RenderSurfaceHandle colors[4];
+    for (int i = 0; i < count; ++i)
+    {
+        const ClientDeviceRenderSurface* record = m_ActiveColorSurfaces[i];
+        colors[i] = RenderSurfaceHandle(record != nullptr && record->real != nullptr
+                                            ? record->real
+                                            : m_RealDevice->GetBackBufferColorSurface());
+    }
+    const RenderSurfaceHandle depth(m_ActiveDepthSurface != nullptr && m_ActiveDepthSurface->real != nullptr
+                                        ? m_ActiveDepthSurface->real
+                                        : m_RealDevice->GetBackBufferDepthSurface());
+    if (flags != nullptr)
+        m_RealDevice->SetRenderTargets(count, colors, depth, mipLevel, face, *flags);
+    else
+        m_RealDevice->SetRenderTargets(count, colors, depth, mipLevel, face);
 }
 
 void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle,
                                        int mipLevel, CubemapFace face)
 {
-    CheckTargetSizes(count, colorHandles, depthHandle);
-    VELTO_OWNED_CALL(, SetRenderTargets(count, colorHandles, depthHandle, mipLevel, face));
+    SetRenderTargetsCommon(count, colorHandles, depthHandle, mipLevel, face, nullptr);
 }
 
 void GfxDeviceClient::SetRenderTargets(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle,
                                        int mipLevel, CubemapFace face, unsigned flags)
 {
-    CheckTargetSizes(count, colorHandles, depthHandle);
-    VELTO_OWNED_CALL(, SetRenderTargets(count, colorHandles, depthHandle, mipLevel, face, flags));
+    SetRenderTargetsCommon(count, colorHandles, depthHandle, mipLevel, face, &flags);
 }
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle srcHandle, RenderSurfaceHandle dstHandle)
 {
-    VELTO_OWNED_CALL(, ResolveColorSurface(srcHandle, dstHandle));
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_ResolveColorSurface);
+        Write(Record(srcHandle));
+        Write(Record(dstHandle));
+    }
+    else if (m_RealDevice)
+        m_RealDevice->ResolveColorSurface(RealSurface(Record(srcHandle)), RealSurface(Record(dstHandle)));
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& rs)
 {
-    VELTO_OWNED_CALL(, DiscardContents(rs));
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_DiscardContents);
+        Write(Record(rs));
+    }
+    else if (m_RealDevice)
+    {
+        RenderSurfaceHandle real = RealSurface(Record(rs));
+        m_RealDevice->DiscardContents(real);
+    }
 }
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    VELTO_OWNED_CALL(, ResolveDepthIntoTexture(color, depth));
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_ResolveDepthIntoTexture);
+        Write(GfxCmdResolveDepthIntoTexture{Record(color), Record(depth)});
+    }
+    else if (m_RealDevice)
+        m_RealDevice->ResolveDepthIntoTexture(RealSurface(Record(color)), RealSurface(Record(depth)));
 }
 
 RenderSurfaceHandle GfxDeviceClient::GetActiveRenderColorSurface(int index)
 {
-    VELTO_OWNED_CALL(RenderSurfaceHandle(), GetActiveRenderColorSurface(index));
+    return RenderSurfaceHandle(index >= 0 && index < 4 ? m_ActiveColorSurfaces[index] : nullptr);
 }
 
 RenderSurfaceHandle GfxDeviceClient::GetActiveRenderDepthSurface()
 {
-    VELTO_OWNED_CALL(RenderSurfaceHandle(), GetActiveRenderDepthSurface());
+    return RenderSurfaceHandle(m_ActiveDepthSurface);
 }
 
 bool GfxDeviceClient::IsRenderTargetConfigValid(unsigned width, unsigned height, RenderTextureFormat colorFormat,
@@ -1015,7 +1148,13 @@ bool GfxDeviceClient::IsRenderTargetConfigValid(unsigned width, unsigned height,
 
 void GfxDeviceClient::SetSurfaceFlags(RenderSurfaceHandle surf, unsigned flags, unsigned keepFlags)
 {
-    VELTO_OWNED_CALL(, SetSurfaceFlags(surf, flags, keepFlags));
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_SetSurfaceFlags);
+        Write(GfxCmdSetSurfaceFlags{Record(surf), uint32_t(flags), uint32_t(keepFlags)});
+    }
+    else if (m_RealDevice)
+        m_RealDevice->SetSurfaceFlags(RealSurface(Record(surf)), flags, keepFlags);
 }
 
 // ---- Texture ids and uploads ------------------------------------------------------------------------
@@ -1422,7 +1561,15 @@ bool GfxDeviceClient::ReadbackImage(ImageReference& image, int left, int bottom,
 void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y,
                                             int width, int height)
 {
-    VELTO_OWNED_CALL(, GrabIntoRenderTexture(color, depth, x, y, width, height));
+    if (m_CommandMode)
+    {
+        WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+        Write(GfxCmdGrabIntoRenderTexture{Record(color), Record(depth), x, y, width, height});
+        Submit();
+    }
+    else if (m_RealDevice)
+        m_RealDevice->GrabIntoRenderTexture(RealSurface(Record(color)), RealSurface(Record(depth)), x, y, width,
+                                            height);
 }
 
 bool GfxDeviceClient::IsPositionRequiredForTexGen(int unit) const

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
@@ -285,6 +286,8 @@ public:
     void SetTexGen(int unit, TexGenMode mode);
 
 private:
+    void SetRenderTargetsCommon(int count, RenderSurfaceHandle* colorHandles, RenderSurfaceHandle depthHandle,
+                                int mipLevel, CubemapFace face, const unsigned* flags);
     template <typename T>
     void Write(const T& value)
     {
@@ -334,6 +337,11 @@ private:
     mutable Matrix4x4f m_ModelViewMatrix;
     mutable int m_MatrixDirty = 3;
     int m_Viewport[4] = {0, 0, 0, 0};
+    // The targets of the last SetRenderTargets, as the client's records.
+    ClientDeviceRenderSurface* m_ActiveColorSurfaces[4] = {nullptr, nullptr, nullptr, nullptr};
+    ClientDeviceRenderSurface* m_ActiveDepthSurface = nullptr;
+    ClientDeviceRenderSurface m_BackBufferColorRecord;
+    ClientDeviceRenderSurface m_BackBufferDepthRecord;
     int m_ScissorRect[4] = {0, 0, 0, 0};
     int m_ScissorState = -1;
     int m_ThreadOwnershipCount = 0;

@@ -210,6 +210,12 @@ const uint8_t* GfxDeviceWorker::ReadBufferData(ThreadedStreamBuffer& stream, uin
     return reinterpret_cast<const uint8_t*>(stream.GetReadDataPointer((size + 3) & ~3u, 4));
 }
 
+// The real surface a client record holds; null for a null record.
+static RenderSurfaceHandle WorkerSurface(const ClientDeviceRenderSurface* record)
+{
+    return RenderSurfaceHandle(record != nullptr ? record->real : nullptr);
+}
+
 bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
 {
     const uint32_t id = ReadValue<uint32_t>(stream);
@@ -444,6 +450,100 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const uint8_t* caps = reinterpret_cast<const uint8_t*>(&gGraphicsCaps);
         const uint8_t* numbers = reinterpret_cast<const uint8_t*>(&gGraphicsCaps.vendorID);
         gfxreadback::WritebackData(stream, numbers, uint32_t(sizeof(GraphicsCaps) - size_t(numbers - caps)));
+        break;
+    }
+    case kGfxCmd_CreateRenderColorSurface:
+    {
+        ClientDeviceRenderSurface* record = ReadValue<ClientDeviceRenderSurface*>(stream);
+        const GfxCmdCreateRenderColorSurface args = ReadValue<GfxCmdCreateRenderColorSurface>(stream);
+        record->real = device
+                           .CreateRenderColorSurface(args.texture, args.width, args.height, args.samples, args.depth,
+                                                     TextureDimension(args.dimension),
+                                                     RenderTextureFormat(args.format), args.createFlags)
+                           .object;
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateRenderDepthSurface:
+    {
+        ClientDeviceRenderSurface* record = ReadValue<ClientDeviceRenderSurface*>(stream);
+        const GfxCmdCreateRenderDepthSurface args = ReadValue<GfxCmdCreateRenderDepthSurface>(stream);
+        record->real = device
+                           .CreateRenderDepthSurface(args.texture, args.width, args.height, args.samples,
+                                                     TextureDimension(args.dimension),
+                                                     DepthBufferFormat(args.depthFormat), args.createFlags)
+                           .object;
+        release = true;
+        break;
+    }
+    case kGfxCmd_DestroyRenderSurface:
+    {
+        ClientDeviceRenderSurface* record = ReadValue<ClientDeviceRenderSurface*>(stream);
+        if (record->real != nullptr)
+        {
+            RenderSurfaceHandle real(record->real);
+            device.DestroyRenderSurface(real);
+        }
+        delete record;
+        release = true;
+        break;
+    }
+    case kGfxCmd_DiscardContents:
+    {
+        RenderSurfaceHandle real = WorkerSurface(ReadValue<ClientDeviceRenderSurface*>(stream));
+        device.DiscardContents(real);
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetRenderTargets:
+    case kGfxCmd_SetRenderTargetsWithFlags:
+    {
+        const GfxCmdSetRenderTargets args = ReadValue<GfxCmdSetRenderTargets>(stream);
+        RenderSurfaceHandle colors[4];
+        for (int i = 0; i < args.count && i < 4; ++i)
+        {
+            RenderSurfaceHandle color = WorkerSurface(args.colors[i]);
+            colors[i] = color.IsValid() ? color : RenderSurfaceHandle(device.GetBackBufferColorSurface());
+        }
+        RenderSurfaceHandle depth = WorkerSurface(args.depth);
+        if (!depth.IsValid())
+            depth = RenderSurfaceHandle(device.GetBackBufferDepthSurface());
+        if (id == kGfxCmd_SetRenderTargetsWithFlags)
+            device.SetRenderTargets(args.count, colors, depth, args.mipLevel, CubemapFace(args.face),
+                                    ReadValue<uint32_t>(stream));
+        else
+            device.SetRenderTargets(args.count, colors, depth, args.mipLevel, CubemapFace(args.face));
+        release = true;
+        break;
+    }
+    case kGfxCmd_ResolveColorSurface:
+    {
+        const RenderSurfaceHandle src = WorkerSurface(ReadValue<ClientDeviceRenderSurface*>(stream));
+        const RenderSurfaceHandle dst = WorkerSurface(ReadValue<ClientDeviceRenderSurface*>(stream));
+        device.ResolveColorSurface(src, dst);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ResolveDepthIntoTexture:
+    {
+        const GfxCmdResolveDepthIntoTexture args = ReadValue<GfxCmdResolveDepthIntoTexture>(stream);
+        device.ResolveDepthIntoTexture(WorkerSurface(args.color), WorkerSurface(args.depth));
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetSurfaceFlags:
+    {
+        const GfxCmdSetSurfaceFlags args = ReadValue<GfxCmdSetSurfaceFlags>(stream);
+        device.SetSurfaceFlags(WorkerSurface(args.surface), args.flags, args.keepFlags);
+        release = true;
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        const GfxCmdGrabIntoRenderTexture args = ReadValue<GfxCmdGrabIntoRenderTexture>(stream);
+        device.GrabIntoRenderTexture(WorkerSurface(args.color), WorkerSurface(args.depth), args.x, args.y, args.width,
+                                     args.height);
+        release = true;
         break;
     }
     case kGfxCmd_DeleteTexture:

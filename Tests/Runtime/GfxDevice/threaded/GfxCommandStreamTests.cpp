@@ -293,19 +293,105 @@ TEST_F(GfxCommandStreamTest, NestedOwnershipWritesOneHandOverEachWay)
 
 TEST_F(GfxCommandStreamTest, ColourAndDepthTargetsOfDifferentSizesAreReported)
 {
-    RenderSurfaceBase color, depth;
-    RenderSurfaceBase_Init(color);
-    RenderSurfaceBase_Init(depth);
-    color.width = color.height = 16;
-    depth.width = depth.height = 32;
-    RenderSurfaceHandle colors[1] = {RenderSurfaceHandle(&color)};
+    RenderSurfaceHandle color = m_Client->CreateRenderColorSurface(TextureID(1), 16, 16, 1, 1, kTexDim2D, 0, 0);
+    RenderSurfaceHandle big = m_Client->CreateRenderDepthSurface(TextureID(2), 32, 32, 1, kTexDim2D, 2, 0);
+    RenderSurfaceHandle same = m_Client->CreateRenderDepthSurface(TextureID(3), 16, 16, 1, kTexDim2D, 2, 0);
+    RenderSurfaceHandle colors[1] = {color};
     LogCapture log;
-    m_Client->SetRenderTargets(1, colors, RenderSurfaceHandle(&depth), 0, kCubeFaceUnknown);
+    m_Client->SetRenderTargets(1, colors, big, 0, kCubeFaceUnknown);
     EXPECT_TRUE(log.Contains("Dimensions of color surface does not match dimensions of depth surface"));
-    depth.width = depth.height = 16;
     LogCapture quiet;
-    m_Client->SetRenderTargets(1, colors, RenderSurfaceHandle(&depth), 0, kCubeFaceUnknown);
+    m_Client->SetRenderTargets(1, colors, same, 0, kCubeFaceUnknown);
+    // The back buffer's record is exempt whatever its size.
+    RenderSurfaceHandle backBuffer[1] = {RenderSurfaceHandle(m_Client->GetBackBufferColorSurface())};
+    m_Client->SetRenderTargets(1, backBuffer, big, 0, kCubeFaceUnknown);
     EXPECT_EQ(0u, quiet.Count());
+}
+
+// Acts as the worker for the records the client handed out, so the test frees what it read.
+void DeleteSurfaceRecord(ThreadedStreamBuffer& queue)
+{
+    delete queue.ReadValueType<ClientDeviceRenderSurface*>();
+}
+
+TEST_F(GfxCommandStreamTest, RenderSurfacesAreClientRecordsNamedByAddressInTheirCommands)
+{
+    RenderSurfaceHandle color =
+        m_Client->CreateRenderColorSurface(TextureID(7), 64, 32, 4, 1, kTexDim2D, 2, kSurfaceCreateMipmap);
+    RenderSurfaceHandle depth = m_Client->CreateRenderDepthSurface(TextureID(8), 64, 32, 4, kTexDim2D, 2, 0);
+    ASSERT_TRUE(color.IsValid());
+    // The record answers its size at once, with one sample whatever was asked, and no real surface yet.
+    EXPECT_EQ(64, color.object->width);
+    EXPECT_EQ(32, color.object->height);
+    EXPECT_EQ(1, color.object->samples);
+    EXPECT_FALSE(color.object->colorSurface);
+    EXPECT_EQ(nullptr, static_cast<ClientDeviceRenderSurface*>(color.object)->real);
+
+    EXPECT_EQ(kGfxCmd_CreateRenderColorSurface, ReadId());
+    EXPECT_EQ(color.object, Queue().ReadValueType<ClientDeviceRenderSurface*>());
+    const GfxCmdCreateRenderColorSurface colorArgs = Queue().ReadValueType<GfxCmdCreateRenderColorSurface>();
+    EXPECT_EQ(7, colorArgs.texture.m_ID);
+    EXPECT_EQ(4, colorArgs.samples);
+    EXPECT_EQ(2, colorArgs.format);
+    EXPECT_EQ(uint32_t(kSurfaceCreateMipmap), colorArgs.createFlags);
+    EXPECT_EQ(kGfxCmd_CreateRenderDepthSurface, ReadId());
+    EXPECT_EQ(depth.object, Queue().ReadValueType<ClientDeviceRenderSurface*>());
+    const GfxCmdCreateRenderDepthSurface depthArgs = Queue().ReadValueType<GfxCmdCreateRenderDepthSurface>();
+    EXPECT_EQ(8, depthArgs.texture.m_ID);
+    EXPECT_EQ(2, depthArgs.depthFormat);
+
+    // The targets travel as the four active records (unused ones null) and the depth record, then the flags.
+    RenderSurfaceHandle colors[1] = {color};
+    m_Client->SetRenderTargets(1, colors, depth, 2, kCubeFaceUnknown, 5u);
+    EXPECT_EQ(color.object, m_Client->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(nullptr, m_Client->GetActiveRenderColorSurface(1).object);
+    EXPECT_EQ(depth.object, m_Client->GetActiveRenderDepthSurface().object);
+    EXPECT_EQ(kGfxCmd_SetRenderTargetsWithFlags, ReadId());
+    const GfxCmdSetRenderTargets targets = Queue().ReadValueType<GfxCmdSetRenderTargets>();
+    EXPECT_EQ(color.object, targets.colors[0]);
+    EXPECT_EQ(nullptr, targets.colors[1]);
+    EXPECT_EQ(nullptr, targets.colors[3]);
+    EXPECT_EQ(depth.object, targets.depth);
+    EXPECT_EQ(1, targets.count);
+    EXPECT_EQ(2, targets.mipLevel);
+    EXPECT_EQ(5u, Queue().ReadValueType<uint32_t>());
+
+    m_Client->SetSurfaceFlags(color, 3, 1);
+    EXPECT_EQ(kGfxCmd_SetSurfaceFlags, ReadId());
+    const GfxCmdSetSurfaceFlags flags = Queue().ReadValueType<GfxCmdSetSurfaceFlags>();
+    EXPECT_EQ(color.object, flags.surface);
+    EXPECT_EQ(3u, flags.flags);
+    EXPECT_EQ(1u, flags.keepFlags);
+
+    // Destroying clears the handle and the active answer; the record itself is the worker's to free.
+    RenderSurfaceBase* colorRecord = color.object;
+    m_Client->DestroyRenderSurface(color);
+    EXPECT_FALSE(color.IsValid());
+    EXPECT_EQ(nullptr, m_Client->GetActiveRenderColorSurface(0).object);
+    EXPECT_EQ(kGfxCmd_DestroyRenderSurface, ReadId());
+    ASSERT_EQ(colorRecord, Queue().ReadValueType<ClientDeviceRenderSurface*>());
+    delete static_cast<ClientDeviceRenderSurface*>(colorRecord);
+    m_Client->DestroyRenderSurface(depth);
+    EXPECT_EQ(kGfxCmd_DestroyRenderSurface, ReadId());
+    DeleteSurfaceRecord(Queue());
+
+    // A null handle sends nothing.
+    RenderSurfaceHandle none;
+    m_Client->DestroyRenderSurface(none);
+    m_Client->InvalidateState();
+    EXPECT_EQ(kGfxCmd_InvalidateState, ReadId());
+}
+
+TEST(GfxDeviceClientSurfaces, BackBufferRecordsCarryTheirMarkers)
+{
+    GfxDeviceClient client(false, true, 0, nullptr);
+    const RenderSurfaceBase* color = client.GetBackBufferColorSurface();
+    const RenderSurfaceBase* depth = client.GetBackBufferDepthSurface();
+    ASSERT_NE(nullptr, color);
+    ASSERT_NE(nullptr, depth);
+    EXPECT_TRUE(color->backBuffer && color->colorSurface);
+    EXPECT_TRUE(depth->backBuffer);
+    EXPECT_FALSE(depth->colorSurface);
 }
 } // namespace
 
