@@ -95,6 +95,10 @@ public:
     virtual void UpdateLocalAABB() { m_TransformInfo.localAABB = AABB(); }
     const TransformInfo& GetTransformInfo();
     void GetWorldAABB(AABB& result);
+    // The scale split off the world matrix under non-uniform scale (identity otherwise), as of the last
+    // transform-info update.
+    const Matrix4x4f& GetNonUniformScale() const { return m_NonUniformScale; }
+    bool GetEnabled() const { return m_Enabled; }
     // The transform used for rendering: the static batch root's for a statically batched renderer, else
     // the game object's; null without either.
     Transform* GetTransformPtr() const;

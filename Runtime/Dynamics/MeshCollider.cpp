@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
 namespace
@@ -61,7 +62,19 @@ void MeshCollider::InitializeClass()
 void MeshCollider::Reset()
 {
     Super::Reset();
-    // Taking the mesh filter's mesh comes with the mesh filter; nothing to take before it exists.
+    // A collider added beside a mesh filter starts on the mesh the object already shows.
+    Velto::GameObject* go = GetGameObjectPtr();
+    MeshFilter* filter = go ? static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID)) : nullptr;
+    if (filter && m_Mesh.IsNull())
+    {
+        PPtr<Mesh> mesh = filter->GetSharedMesh();
+        if (mesh != m_Mesh)
+        {
+            m_Mesh = mesh;
+            if (go->IsActive())
+                Create(nullptr);
+        }
+    }
     m_SmoothSphereCollisions = false;
     m_Convex = false;
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/LocalAABB.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/MeshRendererDraw.h"
@@ -22,6 +23,15 @@ MeshRenderer* ExactMeshRenderer(const MeshFilter& filter)
     if (go == nullptr)
         return nullptr;
     return static_cast<MeshRenderer*>(go->QueryComponentExactTypeImplementation(kMeshRendererClassID));
+}
+bool MeshFilterLocalBounds(Velto::GameObject& go, AABB* result)
+{
+    MeshFilter* filter = static_cast<MeshFilter*>(go.QueryComponentImplementation(kMeshFilterClassID));
+    Mesh* mesh = filter ? filter->GetSharedMesh().Resolve() : nullptr;
+    if (mesh == nullptr)
+        return false;
+    *result = mesh->GetBounds();
+    return true;
 }
 } // namespace
 
@@ -72,10 +82,16 @@ void MeshFilter::InitializeClass()
 {
     RegisterAllowNameConversion("MeshFilter", "m_LodMesh", "m_Mesh");
     Velto::GameObject::RegisterMessageHandler(kMeshFilterClassID, kDidAddComponent, &MeshFilterDidAddComponent, 0);
+    SetMeshFilterBoundsQuery(&MeshFilterLocalBounds);
+}
+
+void MeshFilter::CleanupClass()
+{
+    SetMeshFilterBoundsQuery(nullptr);
 }
 
 void RegisterClass_MeshFilter()
 {
     RegisterInitializeClassCallback(kMeshFilterClassID, &RegisterClassWithSuper<MeshFilter>, &MeshFilter::InitializeClass,
-                                    nullptr, nullptr);
+                                    nullptr, &MeshFilter::CleanupClass);
 }

@@ -29,6 +29,7 @@ public:
     void AssignMeshToRenderer();
 
     static void InitializeClass();
+    static void CleanupClass();
 
 private:
     PPtr<Mesh> m_Mesh;

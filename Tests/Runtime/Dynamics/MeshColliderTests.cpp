@@ -1,5 +1,5 @@
 // Mesh colliders: the shared kit mesh of unscaled colliders, private meshes under scale, flipped normals
-// under a mirror, the mesh's deletion, setting a mesh, and the stored form.
+// under a mirror, the mesh's deletion, setting a mesh, taking the mesh filter's on reset, and the stored form.
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"
@@ -136,6 +137,36 @@ TEST_F(MeshColliderTest, DeletingTheMeshRemovesItsShapesAndSettingAMeshBuildsOne
     a->SetSharedMesh(empty);
     EXPECT_EQ(nullptr, a->GetShape());
     EXPECT_EQ(empty->GetInstanceID(), a->GetBuiltMeshInstanceID());
+}
+
+TEST_F(MeshColliderTest, ResetTakesTheMeshFiltersMeshWhenItHoldsNone)
+{
+    Mesh* plane = MakePlane();
+    Velto::GameObject* shown = MakeGameObject("Shown");
+    AddComponent<MeshFilter>(shown)->SetSharedMesh(plane);
+    MeshCollider* collider = AddComponent<MeshCollider>(shown);
+    collider->Reset();
+    EXPECT_EQ(PPtr<Mesh>(plane), collider->GetSharedMesh());
+    ASSERT_NE(nullptr, KitMeshOf(collider)) << "an active object gets its shape at once";
+    RaycastHit hit{};
+    EXPECT_TRUE(manager->Raycast(Ray(Vector3f(0.5f, 1, 0.5f), Vector3f(0, -1, 0)), 10, hit, -1));
+
+    // A mesh already held is kept.
+    Mesh* other = MakePlane();
+    collider->SetSharedMesh(other);
+    collider->Reset();
+    EXPECT_EQ(PPtr<Mesh>(other), collider->GetSharedMesh());
+
+    // An inactive object takes the mesh but builds no shape until it wakes; without a filter nothing is taken.
+    Velto::GameObject* idle = MakeGameObject("Idle", nullptr, false);
+    AddComponent<MeshFilter>(idle)->SetSharedMesh(plane);
+    MeshCollider* idleCollider = AddComponent<MeshCollider>(idle);
+    idleCollider->Reset();
+    EXPECT_EQ(PPtr<Mesh>(plane), idleCollider->GetSharedMesh());
+    EXPECT_EQ(nullptr, idleCollider->GetShape());
+    MeshCollider* bare = AddComponent<MeshCollider>(MakeGameObject("Bare"));
+    bare->Reset();
+    EXPECT_TRUE(bare->GetSharedMesh().IsNull());
 }
 
 TEST_F(MeshColliderTest, StoredFormRoundTrips)

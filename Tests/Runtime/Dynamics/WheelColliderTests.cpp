@@ -5,10 +5,14 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Dynamics/WheelCollider.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -110,6 +114,63 @@ TEST_F(WheelColliderTest, ARaycastColliderIsAThinCapsuleThatAddsNoMass)
     wheel->SmartReset();
     EXPECT_EQ(1.0f, wheel->GetRadius());
     EXPECT_FLOAT_EQ(0.1f, wheel->GetGlobalSuspensionDistance());
+}
+
+TEST_F(WheelColliderTest, SmartResetFitsTheRayAndTheWheelToTheShownMesh)
+{
+    // A box mesh from y = -0.5 to top, under a filter and a renderer; the object's own scale is not part of
+    // its local box, so the y-scaled case fits the same length (and its shape stretches with the scale).
+    struct Case
+    {
+        float top;
+        Vector3f scale;
+        bool renderer;
+        float length;
+    };
+    const Case cases[] = {
+        {1.5f, Vector3f(1, 1, 1), true, 1.0f},  // 2 units tall
+        {1.5f, Vector3f(1, 2, 1), true, 1.0f},  // the same box, stretched non-uniformly
+        {5.5f, Vector3f(3, 3, 3), true, 3.0f},  // 6 units tall under uniform scale
+        {5.5f, Vector3f(1, 1, 1), false, 3.0f}, // no renderer: the mesh filter's mesh tells
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "top " << c.top << ", scale y " << c.scale.y << ", renderer " << c.renderer);
+        Mesh* box = Create<Mesh>();
+        box->Reset();
+        std::vector<Vector3f> corners;
+        for (int i = 0; i < 8; ++i)
+            corners.push_back(Vector3f(i & 1 ? 0.5f : -0.5f, i & 2 ? c.top : -0.5f, i & 4 ? 0.5f : -0.5f));
+        const uint32_t triangles[] = {0, 1, 2, 2, 1, 3, 4, 6, 5, 5, 6, 7};
+        box->SetVertices(corners.data(), 8);
+        box->SetSubMeshCount(1);
+        box->SetIndices(triangles, 12, 0, kPrimitiveTriangles);
+        box->RecalculateBounds();
+
+        Rigidbody* car = MakeBody("Car");
+        Velto::GameObject* hub = MakeGameObject("Hub", &car->GetComponentTransform());
+        hub->GetTransform().SetLocalPosition(Vector3f(0, 10, 0));
+        hub->GetTransform().SetLocalScale(c.scale);
+        AddComponent<MeshFilter>(hub)->SetSharedMesh(box);
+        if (c.renderer)
+            AddComponent<MeshRenderer>(hub);
+
+        RaycastCollider* ray = AddTo<RaycastCollider>(hub);
+        ray->SmartReset();
+        const float halfHeight = (c.top + 0.5f) / 2;
+        EXPECT_NEAR(c.length, ray->GetLength(), 1e-5f);
+        EXPECT_NEAR(c.length * c.scale.y, ray->GetGlobalLength(), 1e-4f);
+        // The line is centred on the box: its lower end is the box's bottom.
+        Vector3f lowerEnd;
+        Quaternionf rotation;
+        ray->CalculateTransform(lowerEnd, rotation);
+        EXPECT_NEAR(10.0f + (halfHeight - 0.5f - c.length / 2) * c.scale.y, lowerEnd.y, 1e-4f);
+
+        WheelCollider* wheel = AddTo<WheelCollider>(hub);
+        wheel->SmartReset();
+        EXPECT_NEAR(c.length, wheel->GetRadius(), 1e-5f);
+        EXPECT_NEAR(0.1f * c.length * c.scale.y, wheel->GetGlobalSuspensionDistance(), 1e-4f);
+    }
 }
 
 TEST_F(WheelColliderTest, AConstantForcePushesEveryStepOrLogsWithoutABody)
