@@ -3,10 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <typeinfo>
 
 #include "Classes/Loop/FrameInterval.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Platform/iOS/DeviceProfile.h"
+#include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/PlatformAssert.h"
 
 namespace
@@ -48,8 +51,50 @@ bool IsVersionAtLeast(const std::string& version, const std::string& atLeast)
     return true;
 }
 
+namespace
+{
+std::terminate_handler s_PreviousTerminate = nullptr;
+bool s_CrashHandlingInstalled = false;
+
+// Logs the exception's name and reason, then hands over to the handler that was there before.
+[[noreturn]] void UncaughtExceptionHandler()
+{
+    std::string name = "unknown";
+    std::string reason;
+    if (std::exception_ptr current = std::current_exception())
+    {
+        try
+        {
+            std::rethrow_exception(current);
+        }
+        catch (const std::exception& exception)
+        {
+            name = typeid(exception).name();
+            reason = exception.what();
+        }
+        catch (...)
+        {
+        }
+    }
+    std::fprintf(stderr, "Uncaught exception: %s: %s\n%s\n", name.c_str(), reason.c_str(), "");
+    std::fflush(stderr);
+    if (s_PreviousTerminate != nullptr)
+        s_PreviousTerminate();
+    std::abort();
+}
+} // namespace
+
+void InitCrashHandling()
+{
+    if (s_CrashHandlingInstalled)
+        return;
+    s_CrashHandlingInstalled = true;
+    s_PreviousTerminate = std::set_terminate(&UncaughtExceptionHandler);
+}
+
 void VeltoInitTrampoline()
 {
+    InitCrashHandling();
     const std::string version = ios::GetCurrentDeviceProfile().systemVersion;
     VeltoShellFlags& flags = GetShellFlags();
     flags.ios60orNewer = IsVersionAtLeast(version, "6.0");
@@ -69,6 +114,48 @@ const char** VeltoFontDirs()
 VeltoAppController* GetAppController()
 {
     return s_Controller;
+}
+
+const void* VeltoGetGLViewController()
+{
+    return s_Controller != nullptr ? s_Controller->rootViewController : nullptr;
+}
+
+void AppController_RenderPluginMethodWithArg(RenderPluginSelector selector, void* argument)
+{
+    RenderPluginDelegate* delegate = s_Controller != nullptr ? s_Controller->renderDelegate : nullptr;
+    if (delegate == nullptr || !delegate->RespondsTo(selector))
+        return;
+    switch (selector)
+    {
+    case RenderPluginSelector::MainDisplayInited:
+        delegate->MainDisplayInited(static_cast<VeltoDisplaySurfaceBase*>(argument));
+        break;
+    case RenderPluginSelector::OnBeforeMainDisplaySurfaceRecreate:
+        delegate->OnBeforeMainDisplaySurfaceRecreate(static_cast<RenderingSurfaceParams*>(argument));
+        break;
+    case RenderPluginSelector::OnAfterMainDisplaySurfaceRecreate: delegate->OnAfterMainDisplaySurfaceRecreate(); break;
+    case RenderPluginSelector::OnOrientationChange:
+        delegate->OnOrientationChange(argument != nullptr ? *static_cast<const int*>(argument) : 0);
+        break;
+    case RenderPluginSelector::OnFrameResolved: delegate->OnFrameResolved(); break;
+    case RenderPluginSelector::OnDidBecomeActive: delegate->OnDidBecomeActive(); break;
+    case RenderPluginSelector::OnWillResignActive: delegate->OnWillResignActive(); break;
+    case RenderPluginSelector::OnDidReceiveMemoryWarning: delegate->OnDidReceiveMemoryWarning(); break;
+    case RenderPluginSelector::OnWillTerminate: delegate->OnWillTerminate(); break;
+    }
+}
+
+void AppController_RenderPluginMethod(RenderPluginSelector selector)
+{
+    AppController_RenderPluginMethodWithArg(selector, nullptr);
+}
+
+void AppController_SendMainViewControllerNotification(const char* name)
+{
+    if (name == nullptr)
+        return;
+    ios::NotificationCenter::Default().Post(name, VeltoGetGLViewController());
 }
 
 VeltoAppController::VeltoAppController(IVeltoEngine& engine, IShellDisplay& display, ios::RunLoop& runLoop)

@@ -10,6 +10,7 @@
 #include "Platform/iOS/RunLoop.h"
 
 class RenderPluginDelegate;
+enum class RenderPluginSelector;
 
 // The shell's process-wide flags, read by the other shell classes; main thread only.
 struct VeltoShellFlags
@@ -33,7 +34,9 @@ enum
     apiMetal = 4,
 };
 
-// Sets the OS version flags from the current device profile's system version.
+// Installs the uncaught-exception handler (once), keeping the previous one.
+void InitCrashHandling();
+// Crash handling, then the OS version flags from the current device profile's system version.
 void VeltoInitTrampoline();
 // True when the dotted version compares numerically at least `atLeast` ("8.1" >= "8.0", "10.0" > "9.3").
 bool IsVersionAtLeast(const std::string& version, const std::string& atLeast);
@@ -85,6 +88,9 @@ public:
     int GetHandledTicks() const { return m_HandledTicks; }
 
     RenderPluginDelegate* renderDelegate = nullptr;
+    // The window's root view controller, the object of its notifications; null until the view
+    // hierarchy exists.
+    const void* rootViewController = nullptr;
 
 protected:
     // Hooks for subclasses.
@@ -104,3 +110,12 @@ private:
 
 // The application delegate in use (null when none): what the engine callbacks reach.
 VeltoAppController* GetAppController();
+
+// ---- C functions plug-ins and engine code reach the delegate through ----
+// The root view controller of the delegate in use; null without one.
+const void* VeltoGetGLViewController();
+// Sends the event to the render delegate when it answers it; nothing otherwise.
+void AppController_RenderPluginMethod(RenderPluginSelector selector);
+void AppController_RenderPluginMethodWithArg(RenderPluginSelector selector, void* argument);
+// Posts the named notification on the default centre with the root view controller as its object.
+void AppController_SendMainViewControllerNotification(const char* name);

@@ -94,9 +94,14 @@ class ShellGLES
 public:
     // A context of exactly this generation with the shell's framebuffer; false when none can be made.
     // A window that cannot be made leaves the run headless.
-    bool Create(int generation, unsigned width, unsigned height)
+    // The window is sized in points (pixels over `scale`); the framebuffer the engine draws into keeps
+    // its pixels.
+    bool Create(int generation, unsigned width, unsigned height, float scale)
     {
-        if (m_WantWindow && !m_Window.Create("velto-player", int(width), int(height), generation))
+        m_Scale = scale > 0.0f ? scale : 1.0f;
+        const int pointsWide = std::max(1, int(float(width) / m_Scale + 0.5f));
+        const int pointsHigh = std::max(1, int(float(height) / m_Scale + 0.5f));
+        if (m_WantWindow && !m_Window.Create("velto-player", pointsWide, pointsHigh, generation))
         {
             printf_console("velto-player: no window (%s); running headless\n", m_Window.GetLastError().c_str());
             m_WantWindow = false;
@@ -106,7 +111,8 @@ public:
         if (m_Windowed && !m_Controllers)
             m_Controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         if (m_Windowed)
-            printf_console("velto-player: a %ux%u OpenGL ES %d window (%s video)\n", width, height, generation,
+            printf_console("velto-player: a %dx%d-point OpenGL ES %d window (%s video)\n", pointsWide, pointsHigh,
+                           generation,
                            SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "no");
         if (!m_Windowed && !m_Context.Create(generation, int(width), int(height)))
             return Fail(generation, m_Context.GetLastError());
@@ -148,9 +154,15 @@ public:
         {
             const int w = m_Framebuffer.GetWidth();
             const int h = m_Framebuffer.GetHeight();
+            // The window's drawable is as many pixels as the display gives its points.
+            int drawableW = w;
+            int drawableH = h;
+            if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+                SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
             gl.glBindFramebuffer(kGLReadFramebuffer, m_Framebuffer.GetResolvedFramebuffer());
             gl.glBindFramebuffer(kGLDrawFramebuffer, 0);
-            gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, kGLColorBufferBit, kGLNearest);
+            gl.glBlitFramebuffer(0, 0, w, h, 0, 0, drawableW, drawableH, kGLColorBufferBit,
+                                 drawableW == w && drawableH == h ? kGLNearest : kGLLinear);
             gl.glBindFramebuffer(kGLFramebuffer, m_Framebuffer.GetFramebuffer());
         }
         m_Window.SwapBuffers();
@@ -159,6 +171,8 @@ public:
     void SetWantWindow(bool want) { m_WantWindow = want; }
     bool IsWindowed() const { return m_Windowed && IsValid(); }
     bool IsValid() const { return m_Generation != 0; }
+    // Pixels per window point: window clicks are in points, the engine's touches in pixels.
+    float Scale() const { return m_Scale; }
     void* DataContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetDataContext(); }
     void* MainContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetMainContext(); }
     void MakeCurrent()
@@ -178,6 +192,7 @@ private:
     static constexpr unsigned kGLFramebuffer = 0x8D40;
     static constexpr unsigned kGLColorBufferBit = 0x4000;
     static constexpr unsigned kGLNearest = 0x2600;
+    static constexpr unsigned kGLLinear = 0x2601;
 
     bool Fail(int generation, const std::string& why)
     {
@@ -194,6 +209,7 @@ private:
     bool m_Windowed = false;
     bool m_Controllers = false;
     int m_Generation = 0;
+    float m_Scale = 1.0f;
 };
 
 // The main display on Linux, headless: the rendering API candidates' contexts (`--gles 2` refuses the
@@ -207,7 +223,7 @@ public:
     {
         if (version > m_Options.gles)
             return false;
-        return m_GL.Create(version, m_Options.width, m_Options.height);
+        return m_GL.Create(version, m_Options.width, m_Options.height, m_Options.scale);
     }
 
     void InitRendering(int api) override
@@ -635,15 +651,15 @@ private:
                      event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
             {
                 command.command = event.type == SDL_MOUSEBUTTONDOWN ? kHostTouchDown : kHostTouchUp;
-                command.x = float(event.button.x);
-                command.y = float(event.button.y);
+                command.x = float(event.button.x) * m_Display.GL().Scale();
+                command.y = float(event.button.y) * m_Display.GL().Scale();
                 m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
             }
             else if (event.type == SDL_MOUSEMOTION && m_MouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
             {
                 command.command = kHostTouchMove;
-                command.x = float(event.motion.x);
-                command.y = float(event.motion.y);
+                command.x = float(event.motion.x) * m_Display.GL().Scale();
+                command.y = float(event.motion.y) * m_Display.GL().Scale();
             }
             else if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED ||
                      event.type == SDL_CONTROLLERBUTTONDOWN)
@@ -901,6 +917,7 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
         std::fprintf(stderr, "velto-player: %s\n", error.c_str());
         return 2;
     }
+    options.scale = profile.scale;
     if (!options.sizeGiven)
     {
         options.width = static_cast<unsigned>(profile.pointsWidth * profile.scale);

@@ -11,6 +11,7 @@ struct PlayerOptions
     unsigned width = 640;       // --size WxH: the view and back-buffer size in pixels
     unsigned height = 1136;     //   (default: the device profile's screen in pixels)
     bool sizeGiven = false;
+    float scale = 2.0f;         // pixels per point (the device profile's); the window is sized in points
     std::string device;         // --device NAME|FILE: a built-in device profile or a profile file
     int gles = 3;               // --gles 2|3
     std::string home;           // --home DIR: documents, caches and preferences

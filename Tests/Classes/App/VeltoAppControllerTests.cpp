@@ -2,11 +2,15 @@
 // choice, the display-link frames on virtual time and the activity changes.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Classes/App/VeltoAppController.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Platform/iOS/DeviceProfile.h"
+#include "Platform/iOS/NotificationCenter.h"
 #include "Runtime/Utilities/PlatformClock.h"
 
 namespace
@@ -281,6 +285,59 @@ TEST_F(VeltoAppControllerTest, ResigningBeforeTheGameViewOnlySetsTheFlagAndActiv
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(GetShellFlags().veltoAppReady);
     EXPECT_FALSE(m_Engine.paused);
+}
+
+// Answers orientation changes only; records what reached it.
+class OrientationDelegate : public RenderPluginDelegate
+{
+public:
+    bool RespondsTo(RenderPluginSelector selector) const override
+    {
+        return selector == RenderPluginSelector::OnOrientationChange;
+    }
+    using LifeCycleListener::RespondsTo;
+    void OnOrientationChange(int orientation) override { seen.push_back(orientation); }
+    void OnFrameResolved() override { seen.push_back(-1); }
+    std::vector<int> seen;
+};
+
+TEST_F(VeltoAppControllerTest, PlugInsReachTheRenderDelegateAndTheRootControllersNotifications)
+{
+    // No delegate: nothing happens.
+    AppController_RenderPluginMethod(RenderPluginSelector::OnFrameResolved);
+    OrientationDelegate delegate;
+    m_Controller.renderDelegate = &delegate;
+    const int landscape = 3;
+    AppController_RenderPluginMethodWithArg(RenderPluginSelector::OnOrientationChange, const_cast<int*>(&landscape));
+    // A selector the delegate does not answer is not sent.
+    AppController_RenderPluginMethod(RenderPluginSelector::OnFrameResolved);
+    EXPECT_EQ(std::vector<int>{3}, delegate.seen);
+    m_Controller.renderDelegate = nullptr;
+
+    int controller = 0;
+    m_Controller.rootViewController = &controller;
+    EXPECT_EQ(&controller, VeltoGetGLViewController());
+    const void* object = nullptr;
+    int posts = 0;
+    ios::NotificationCenter::Default().AddObserver(this, "kViewDidAppear", [&](const ios::Notification& n) {
+        object = n.object;
+        ++posts;
+    });
+    AppController_SendMainViewControllerNotification("kViewDidAppear");
+    AppController_SendMainViewControllerNotification(nullptr);
+    ios::NotificationCenter::Default().RemoveObserver(this);
+    EXPECT_EQ(1, posts);
+    EXPECT_EQ(&controller, object);
+}
+
+TEST(ShellCrashHandlingDeathTest, AnUncaughtExceptionIsLoggedBeforeTheProcessEnds)
+{
+    EXPECT_DEATH(
+        {
+            InitCrashHandling();
+            std::thread([] { throw std::runtime_error("out of cheese"); }).join();
+        },
+        "Uncaught exception: .*runtime_error.*: out of cheese");
 }
 
 TEST(ShellVersions, CompareNumericallyPartByPart)

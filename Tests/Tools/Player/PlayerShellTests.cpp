@@ -168,11 +168,14 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     ASSERT_EQ(0, code);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";
+    // The default profile's window is 320 x 568 points; its click at point (160, 284) is pixel (320, 568)
+    // of the 640 x 1136 view (scripts count y from the bottom).
+    EXPECT_TRUE(cap.Contains("a 320x568-point OpenGL ES 3 window"));
     const std::vector<std::string> windowed = TouchesSeen();
-    ASSERT_EQ((std::vector<std::string>{"3 phase 0 at 160,852", "4 phase 3 at 160,852"}), windowed);
+    ASSERT_EQ((std::vector<std::string>{"3 phase 0 at 320,568", "4 phase 3 at 320,568"}), windowed);
     std::ifstream file(record);
     const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ("2 touch down 0 160 284\n3 touch up 0 160 284\n", recorded);
+    EXPECT_EQ("2 touch down 0 320 568\n3 touch up 0 320 568\n", recorded);
 
     ForgetPreviousRun();
     RegisterAllInternalCalls();
