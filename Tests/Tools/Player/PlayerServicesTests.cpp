@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Platform/Services/GameCenter.h"
+#include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/URLConnection.h"
 #include "PlatformDependent/iPhonePlayer/WWWConnectionDelegate.h"
 #include "Runtime/Export/WWW.h"
@@ -82,6 +83,8 @@ protected:
         State() = ScriptState();
         services::GameCenter::Get().Reset();
         PlayerHostFixture::SetUp();
+        // As the services module installs it; the module may have been registered before the reset.
+        services::GameCenter::Get().SetPoster([](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); });
     }
     void TearDown() override
     {
@@ -117,14 +120,15 @@ TEST_F(PlayerServicesTest, ScriptedSignInOutcomeReachesTheSignInsCompletionOnALa
     for (const char* outcome : {"fail", "ok"})
     {
         SCOPED_TRACE(outcome);
+        // No reset between the runs: it would drop the run loop poster the engine module installed.
         State() = ScriptState();
-        services::GameCenter::Get().Reset();
         const std::string script = WriteScript(std::string("1 gc auth ") + outcome + "\n");
         LogCapture cap;
         ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "8", "--script", script}));
         ForgetPreviousRun();
         EXPECT_EQ(3, State().signInFrame);
-        EXPECT_GT(State().signedInFrame, State().signInFrame);
+        // It arrives on a later run-loop turn, after frame 3's behaviour step.
+        EXPECT_EQ(3, State().signedInFrame);
         EXPECT_EQ(std::string(outcome) == "ok", State().signedIn);
         EXPECT_EQ(std::string(outcome) == "ok", services::GameCenter::Get().IsAuthenticated());
     }
