@@ -105,6 +105,7 @@ const char* HostCommandName(HostCommand command)
     case kHostKeyDown: return "key down";
     case kHostKeyUp: return "key up";
     case kHostAccel: return "accel";
+    case kHostGameCenterAuth: return "gc auth";
     default: return "?";
     }
 }
@@ -142,6 +143,15 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         command.z = std::strtof(z.c_str(), &ends[2]);
         return *ends[0] == '\0' && *ends[1] == '\0' && *ends[2] == '\0' && std::isfinite(command.x) &&
                std::isfinite(command.y) && std::isfinite(command.z);
+    }
+    if (verb == "gc")
+    {
+        command.command = kHostGameCenterAuth;
+        std::string what, outcome, rest;
+        if (!(words >> what >> outcome) || (words >> rest) || what != "auth" || (outcome != "ok" && outcome != "fail"))
+            return false;
+        command.key = outcome == "ok" ? 1 : 0;
+        return true;
     }
     if (verb == "tap")
     {

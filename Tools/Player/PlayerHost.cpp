@@ -25,6 +25,7 @@
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/InfoDictionary.h"
 #include "Platform/iOS/RunLoop.h"
+#include "Platform/Services/GameCenter.h"
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TapCounter.h"
 #include "Platform/iOS/UITouchRecord.h"
@@ -610,6 +611,8 @@ private:
                 continue;
             if (scripted.command >= kHostTap && scripted.command <= kHostKeyUp)
                 ApplyInput(scripted);
+            else if (scripted.command == kHostGameCenterAuth)
+                services::GameCenter::Get().SetAuthenticationOutcome(scripted.key != 0);
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
             else
