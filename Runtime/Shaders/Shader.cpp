@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ParseShader.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -372,4 +373,14 @@ IMPLEMENT_OBJECT_SERIALIZE(Shader)
 void RegisterClass_Shader()
 {
     RegisterInitializeClassCallback(kShaderClassID, &RegisterClassWithSuper<Shader>, nullptr, nullptr, nullptr);
+}
+
+// The shader a "Dependency" line of the text names under `name` (for instance "BillboardShader"); null
+// when the text has no such line or the named shader is not found.
+Shader* Shader::GetDependency(const std::string& name)
+{
+    if (m_RuntimeShader == nullptr)
+        return nullptr;
+    const std::string target = m_RuntimeShader->GetDependency(name);
+    return target.empty() ? nullptr : FindTintforgeShader(target, m_Dependencies, m_ShaderIsBaked);
 }
