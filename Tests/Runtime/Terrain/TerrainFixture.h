@@ -10,7 +10,16 @@
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include <climits>
+
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "External/tintforge/Library/TintforgeRuntime.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shaders/ShaderState.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainIndexGenerator.h"
 #include "Runtime/Terrain/Tree.h"
@@ -68,6 +77,7 @@ protected:
         Velto::GameObject::InitializeMessageIdentifiers();
         Object::CallInitializeClass();
         Velto::GameObject::InitializeMessageHandlers();
+        Tintforge::InitShaderRuntime();
         TerrainMessages().clear();
     }
 
@@ -84,6 +94,12 @@ protected:
             DestroySingleObject(o);
         TerrainIndexGenerator::ClearCache();
         TerrainMessages().clear();
+        Shader::UnloadDefaultTintforgeShader();
+        Shader::ResetDefaultShadersForTests();
+        Tintforge::GetGlobalProperties().Clear();
+        Tintforge::ClearGrabPassFrameState();
+        g_ShaderKeywords.Reset();
+        Tintforge::g_GlobalMaximumShaderLOD = INT_MAX;
         TextureFixture::TearDown();
     }
 
@@ -93,6 +109,13 @@ protected:
         terrain->GetHeightmap().SetScale(scale);
         terrain->GetHeightmap().SetHeights(levels, heights);
         return terrain;
+    }
+
+    Shader* MakeShader(const std::string& text)
+    {
+        Shader* shader = Create<Shader>();
+        shader->SetShaderScript(text);
+        return shader;
     }
 
     Velto::GameObject* NewUser(const char* name, TerrainData* watched = nullptr)
