@@ -30,11 +30,6 @@ protected:
         const Texture2D* map = terrain->GetSplatDatabase().GetBasemap();
         return reinterpret_cast<const uint32_t*>(map->GetRawImageData())[y * map->GetDataWidth() + x];
     }
-
-    Texture2D* Solid(int side, uint32_t rgba)
-    {
-        return MakeTexture(side, side, [rgba](int, int) { return rgba; });
-    }
 };
 
 uint32_t Checker(uint32_t a, uint32_t b, int x, int y)

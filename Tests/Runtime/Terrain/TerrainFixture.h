@@ -125,6 +125,18 @@ protected:
         return go;
     }
 
+    Texture2D* Solid(int side, uint32_t rgba)
+    {
+        return MakeTexture(side, side, [rgba](int, int) { return rgba; });
+    }
+
+    static PPtr<Texture2D> TextureRef(int instanceID)
+    {
+        PPtr<Texture2D> p;
+        p.SetInstanceID(instanceID);
+        return p;
+    }
+
     // An RGBA32 texture of w x h whose texels come from `texel(x, y)`.
     template<class F>
     Texture2D* MakeTexture(int w, int h, F texel, TextureFormat format = kTexFormatRGBA32)
