@@ -6,7 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainIndexGenerator.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -292,6 +295,49 @@ void Heightmap::GetPatchVertices(int x, int z, int level, const TerrainRendererN
             v[6] = float(sx) / float(m_Width - 1);
             v[7] = float(sz) / float(m_Height - 1);
         }
+}
+
+void Heightmap::UpdatePatchMesh(VBO& vbo, SubMesh& subMesh, int x, int z, int level, int,
+                                const TerrainRendererNeighbors* renderer) const
+{
+    const int stride = 32;
+    // Padded up to a multiple of 16 bytes.
+    std::vector<float> staging((kPatchSamples * stride + 15) / 16 * 4, 0.0f);
+    GetPatchVertices(x, z, level, renderer, staging.data());
+    VertexBufferData data;
+    const struct
+    {
+        int channel, offset, dimension;
+    } layout[4] = {{kShaderChannelVertex, 0, 3}, {kShaderChannelNormal, 12, 3}, {kShaderChannelTexCoord0, 24, 2},
+                   {kShaderChannelTexCoord1, 24, 2}};
+    for (const auto& c : layout)
+    {
+        data.channels[c.channel].stream = 0;
+        data.channels[c.channel].offset = uint8_t(c.offset);
+        data.channels[c.channel].format = 0;
+        data.channels[c.channel].dimension = uint8_t(c.dimension);
+        data.streams[0].channelMask |= 1u << c.channel;
+    }
+    data.streams[0].stride = uint8_t(stride);
+    data.buffer = reinterpret_cast<uint8_t*>(staging.data());
+    data.bufferSize = int(staging.size() * sizeof(float));
+    data.vertexCount = kPatchSamples;
+    vbo.UpdateVertexData(data);
+    subMesh.localAABB = GetBounds(x, z, level);
+    subMesh.vertexCount = kPatchSamples;
+}
+
+void Heightmap::UpdatePatchIndices(VBO& vbo, SubMesh& subMesh, int, int, int, int edgeMask) const
+{
+    unsigned count = 0;
+    const uint16_t* strip = TerrainIndexGenerator::GetOptimizedIndexStrip(edgeMask, count);
+    IndexBufferData data;
+    data.indices = const_cast<uint16_t*>(strip);
+    data.count = int(count);
+    data.hasTopologies = 1u << kPrimitiveTriangleStripDeprecated;
+    vbo.UpdateIndexData(data);
+    subMesh.indexCount = count;
+    subMesh.topology = kPrimitiveTriangleStripDeprecated;
 }
 
 void Heightmap::ResetToFlat()

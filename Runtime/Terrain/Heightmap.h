@@ -14,6 +14,8 @@
 
 class TerrainData;
 class TerrainRendererNeighbors;
+class VBO;
+struct SubMesh;
 
 // Samples of one patch side, and the values a patch holds.
 const int kPatchSide = 17;
@@ -91,6 +93,12 @@ public:
 
     // Fills the 289 vertices of a patch (32 bytes each: position, normal, uv) for the renderer.
     void GetPatchVertices(int x, int z, int level, const TerrainRendererNeighbors* renderer, float* vertices) const;
+    // Hands one patch's vertices (position, normal, uv0 and uv1 on the same floats) to the buffer and sets
+    // the sub-mesh's bounds and vertex count; the edge mask is not used.
+    void UpdatePatchMesh(VBO& vbo, SubMesh& subMesh, int x, int z, int level, int edgeMask,
+                         const TerrainRendererNeighbors* renderer) const;
+    // Hands the cached strip of the edge mask to the buffer as a triangle strip.
+    void UpdatePatchIndices(VBO& vbo, SubMesh& subMesh, int x, int z, int level, int edgeMask) const;
 
     // Checks what a file gave before anything reads it: a grid of the wrong size is replaced by a flat
     // 17 x 17 grid (logged); error and range arrays of the wrong length are recomputed.

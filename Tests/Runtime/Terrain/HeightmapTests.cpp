@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "Tests/Runtime/Terrain/TerrainFixture.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -212,4 +214,57 @@ TEST_F(HeightmapTest, DamagedLoadedGridsAreEmptiedOrRecomputed)
         EXPECT_EQ(0.0f, map.GetInterpolatedHeight(0.5f, 0.5f));
         EXPECT_EQ(size_t(1), map.GetPrecomputedErrors().size());
     }
+}
+
+namespace
+{
+// Keeps what the heightmap hands over.
+class RecordingVBO : public VBO
+{
+public:
+    void UpdateVertexData(const VertexBufferData& buffer) override
+    {
+        vertices = buffer;
+        bytes.assign(buffer.buffer, buffer.buffer + buffer.bufferSize);
+    }
+    void UpdateIndexData(const IndexBufferData& buffer) override { indices = buffer; }
+    void DrawVBO(const ChannelAssigns&, uint32_t, uint32_t, GfxPrimitiveType, uint32_t, uint32_t) override {}
+    void DrawCustomIndexed(const ChannelAssigns&, void*, uint32_t, GfxPrimitiveType, uint32_t, uint32_t,
+                           uint32_t) override
+    {
+    }
+    bool MapVertexStream(VertexStreamData&, unsigned) override { return false; }
+    void UnmapVertexStream(unsigned) override {}
+    bool IsVertexBufferLost() const override { return false; }
+    int GetRuntimeMemorySize() const override { return 0; }
+    void Cleanup() override {}
+
+    VertexBufferData vertices;
+    IndexBufferData indices;
+    std::vector<uint8_t> bytes;
+};
+} // namespace
+
+TEST_F(HeightmapTest, PatchBuffersGoToTheVertexBuffer)
+{
+    TerrainData* terrain = NewTerrain(1, SeededRandomHeights(33, 4), Vector3f(1, 50, 1));
+    const Heightmap& map = terrain->GetHeightmap();
+    RecordingVBO vbo;
+    SubMesh subMesh;
+    map.UpdatePatchMesh(vbo, subMesh, 0, 1, 0, 15, nullptr);
+    EXPECT_EQ(kPatchSamples, vbo.vertices.vertexCount);
+    EXPECT_EQ(32, int(vbo.vertices.streams[0].stride));
+    EXPECT_EQ(24, int(vbo.vertices.channels[kShaderChannelTexCoord1].offset));
+    EXPECT_EQ(0, int(vbo.bytes.size()) % 16);
+    EXPECT_EQ(map.GetBounds(0, 1, 0), subMesh.localAABB);
+    EXPECT_EQ(uint32_t(kPatchSamples), subMesh.vertexCount);
+    std::vector<float> expected(kPatchSamples * 8);
+    map.GetPatchVertices(0, 1, 0, nullptr, expected.data());
+    EXPECT_EQ(0, std::memcmp(expected.data(), vbo.bytes.data(), expected.size() * sizeof(float)));
+
+    map.UpdatePatchIndices(vbo, subMesh, 0, 1, 0, 5);
+    unsigned count = 0;
+    EXPECT_EQ(TerrainIndexGenerator::GetOptimizedIndexStrip(5, count), vbo.indices.indices);
+    EXPECT_EQ(count, subMesh.indexCount);
+    EXPECT_EQ(1, subMesh.topology);
 }
