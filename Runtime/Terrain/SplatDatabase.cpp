@@ -36,9 +36,20 @@ struct SplatSampler
     UInt32 WrapY(UInt32 value) const { return yWrap != 0 ? value % yWrap : (value & yMask); }
 };
 
+// Damaged tilings give infinite or NaN steps; those convert to the ends of the range, never undefined.
 UInt32 FixedFloor(float value)
 {
-    return value <= 0.0f ? 0u : UInt32(std::floor(value));
+    if (!(value > 0.0f))
+        return 0u;
+    return value >= 4294967040.0f ? 0xFFFFFFFFu : UInt32(std::floor(value));
+}
+
+int TilePixels(float resolution, float tiles)
+{
+    const float value = resolution / tiles;
+    if (!(value >= 1.0f))
+        return 1;
+    return value >= 2147483520.0f ? 2147483520 : int(value);
 }
 
 Texture2D* CreateCodeTexture()
@@ -78,6 +89,17 @@ Texture2D* SplatDatabase::GetAlphaTexture(int index) const
     if (index < 0 || index >= int(m_AlphaTextures.size()))
         return nullptr;
     return ResolveTexture2DThreadSafe(m_AlphaTextures[size_t(index)].GetInstanceID());
+}
+
+void SplatDatabase::ValidateLoadedData()
+{
+    for (int* resolution : {&m_AlphamapResolution, &m_BaseMapResolution})
+        if (*resolution < 1 || *resolution > kMaxTextureSide)
+        {
+            ErrorStringObject(Format("Terrain splat map resolution %d is out of range; 512 is used.", *resolution),
+                              m_TerrainData);
+            *resolution = 512;
+        }
 }
 
 void SplatDatabase::AwakeFromLoad(AwakeFromLoadMode mode)
@@ -214,7 +236,7 @@ void SplatDatabase::RecalculateBasemap(bool upload)
         if (texture->GetStoredColorSpace() != 0)
             colorSpace = 1;
         const float tx = size.x / splat.tileSize.x, tz = size.z / splat.tileSize.y;
-        const int perX = std::max(1, int(float(R) / tx)), perZ = std::max(1, int(float(R) / tz));
+        const int perX = TilePixels(float(R), tx), perZ = TilePixels(float(R), tz);
         const long long perTile = (long long)perX * perZ;
         const int w = texture->GetDataWidth(), h = texture->GetDataHeight();
         const long long ratio = perTile > 0 ? (long long)w * h / perTile : 0;

@@ -42,6 +42,8 @@ public:
 
     DECLARE_SERIALIZE(SplatDatabase)
 
+    // Checks what a file gave: resolutions outside the texture limits are logged and reset.
+    void ValidateLoadedData();
     // Makes missing alpha maps (not after a threaded load) and marks the base map dirty.
     void AwakeFromLoad(AwakeFromLoadMode mode);
     // A new alpha map of the alpha-map resolution filled with one colour.

@@ -66,6 +66,7 @@ void TerrainData::ValidateLoadedData()
         return;
     m_Validated = true;
     m_Heightmap.ValidateLoadedData();
+    m_SplatDatabase.ValidateLoadedData();
     m_DetailDatabase.ValidateLoadedData();
 }
 

@@ -184,3 +184,37 @@ TEST_F(TerrainDataTest, ClassStepsCreateAndDestroyTheManagerThroughTheSeam)
     EXPECT_EQ(1, s_Created);
     EXPECT_EQ(1, s_Destroyed);
 }
+
+TEST_F(TerrainDataTest, DamagedStoredAssetsLoadSafely)
+{
+    const std::vector<uint8_t> good = ReadTerrainFixture("terrain_17.bin");
+    ASSERT_FALSE(good.empty());
+    uint32_t state = 99;
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<uint8_t> bytes = good;
+        if (round < 40)
+            bytes.resize(size_t(round) * bytes.size() / 40);
+        else
+            for (int flips = 0; flips < 1 + round % 4; ++flips)
+            {
+                state = state * 1103515245u + 12345u;
+                const size_t at = (state >> 8) % bytes.size();
+                state = state * 1103515245u + 12345u;
+                bytes[at] = uint8_t(state >> 16);
+            }
+        LogCapture capture;
+        TerrainData* terrain = Create<TerrainData>();
+        ReadObjectFromVector(terrain, bytes);
+        terrain->AwakeFromLoadThreaded();
+        terrain->AwakeFromLoad(AwakeFromLoadMode(round % 2 ? kDidLoadThreaded : kDefaultAwakeFromLoad));
+        terrain->CheckConsistency();
+        const Heightmap& map = terrain->GetHeightmap();
+        ASSERT_EQ(size_t(map.GetWidth()) * size_t(map.GetHeight()), map.GetHeights().size()) << round;
+        ASSERT_EQ(size_t(map.GetPatchCount()), map.GetPrecomputedErrors().size()) << round;
+        map.GetInterpolatedHeight(0.5f, 0.5f);
+        for (const TreeInstance& tree : terrain->GetTreeDatabase().GetInstances())
+            ASSERT_LT(size_t(tree.index), terrain->GetTreeDatabase().GetTreePrototypes().size()) << round;
+        DestroySingleObject(terrain);
+    }
+}
