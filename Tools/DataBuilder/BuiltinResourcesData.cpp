@@ -1,19 +1,22 @@
 // The built-in resource file's recipe: the built-in table's objects; meshes are built in code, the
 // built-in textures carry small generated pictures, shaders their texts; the other classes stay
-// placeholders until the font and skin builders give them content.
+// placeholders until the skin builder gives them content; the built-in font comes from FontData.cpp.
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 
 #include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/FontData.h"
 #include "Tools/DataBuilder/TextureData.h"
 
 const char* const kBuiltinResourcesFileName = "velto default resources";
@@ -42,6 +45,8 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             continue;
         if (entry.first == "Internal-Clear.shader")
             entry.second->SetShaderScript(builtinshaders::GetClearShaderText());
+        else if (entry.first == "Font.shader")
+            entry.second->SetShaderScript(builtinshaders::GetFontShaderText());
         else
             entry.second->SetShaderScript(builtinshaders::MakeFallbackShaderText("Hidden/" + ObjectNameForFile(entry.first)));
     }
@@ -53,6 +58,11 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
     BuiltinResourceManager table;
     table.InitializeResources();
     std::vector<std::pair<std::string, Shader*>> shaders;
+    // The built-in font's three objects, filled once all exist.
+    Font* font = nullptr;
+    Velto::Material* fontMaterial = nullptr;
+    Texture2D* fontTexture = nullptr;
+    Shader* fontShader = nullptr;
     for (const BuiltinResourceManager::Resource& resource : table.GetResources())
     {
         Object* object = Object::Produce(resource.classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
@@ -68,7 +78,20 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
             BuildBuiltinMesh(resource.name, static_cast<Mesh&>(*object));
         else if (resource.classID == kShaderClassID)
             shaders.emplace_back(resource.name, static_cast<Shader*>(object));
+        if (std::string(resource.name) == "Arial.ttf")
+        {
+            if (resource.classID == kFontClassID)
+                font = static_cast<Font*>(object);
+            else if (resource.classID == kMaterialClassID)
+                fontMaterial = static_cast<Velto::Material*>(object);
+            else if (resource.classID == kTexture2DClassID)
+                fontTexture = static_cast<Texture2D*>(object);
+        }
+        if (resource.classID == kShaderClassID && std::string(resource.name) == "Font.shader")
+            fontShader = static_cast<Shader*>(object);
         builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
     }
     FillBuiltinShaders(shaders);
+    if (font && fontMaterial && fontTexture)
+        BuildBuiltinFont(*font, *fontMaterial, *fontTexture, fontShader);
 }
