@@ -33,6 +33,7 @@ void StartEngine()
     RuntimeInitialize();
     RegisterAllClasses();
     Object::InitializeAllClasses();
+    Object::CallInitializeClass();
     SetLogEntryHandler(&Quiet);
     SetGfxDevice(new NullGfxDevice());
     gGraphicsCaps.maxTextureSize = 4096;

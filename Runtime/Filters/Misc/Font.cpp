@@ -90,6 +90,8 @@ void Font::Transfer(TransferFunction& transfer)
         // A dynamic font's records describe its cache texture, which is made anew after loading.
         std::vector<CharacterInfo> none;
         transfer.Transfer(none, "m_CharacterRects");
+        if (transfer.IsReading())
+            m_CharacterRects.clear();
     }
     else
         transfer.Transfer(m_CharacterRects, "m_CharacterRects");

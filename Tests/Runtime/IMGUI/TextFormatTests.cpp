@@ -40,7 +40,7 @@ TEST(TextFormatTest, FormatListsOfMarkup)
         {"<B>x</B>", true, {{0, 3, 1}, {4, 4, 1 | kFormatPop}}},
         // Only '<', the name and '=' are consumed: "1>x" stays visible (and bold).
         {"<b=1>x</b>", true, {{0, 3, 1}, {6, 4, 1 | kFormatPop}}},
-        {"<quad material=1 size=32 x=0.5 y=0 width=0.5 height=0.5>", true, {{0, 57, 0x38}, {0, 0, 0x38 | kFormatPop}}},
+        {"<quad material=1 size=32 x=0.5 y=0 width=0.5 height=0.5>", true, {{0, 56, 0x38}, {0, 0, 0x38 | kFormatPop}}},
         {"<quad>", true, {{0, 6, kFormatImage}, {0, 0, kFormatImage | kFormatPop}}},
         {"<color=red>x</color>", true, {{0, 11, kFormatColor}, {12, 8, kFormatColor | kFormatPop}}},
         {"<b>x", false, {}},
@@ -163,6 +163,11 @@ TEST(TextFormatTest, UTF16StringConversionCopyAndBorrow)
     EXPECT_EQ(0, bad.length);
     UTF16String cut("ab\xE2\x82"); // a sequence cut by the end is dropped
     EXPECT_EQ(2, cut.length);
+    UTF16String badContinuation("a\xE2\x41\x82");
+    EXPECT_EQ(0, badContinuation.length);
+    UTF16String surrogate("\xED\xA0\x80"); // an encoded surrogate becomes U+FFFD
+    ASSERT_EQ(1, surrogate.length);
+    EXPECT_EQ(0xFFFD, surrogate.text[0]);
 
     zx::Ref<zx::String> script = zx::String::FromUtf16(u"borrowed");
     {

@@ -76,6 +76,7 @@ protected:
     void SetUp() override
     {
         ObjectModelFixture::SetUp();
+        Font::InitializeClass(); // the registry's clean-up runs its clean-up
         m_SavedCaps = gGraphicsCaps;
         gGraphicsCaps.maxTextureSize = 4096;
         gGraphicsCaps.fontTextureFlag = false;

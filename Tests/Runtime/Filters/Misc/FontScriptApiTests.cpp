@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         ScriptApiFixture::SetUp();
+        ::Font::InitializeClass();
         m_SavedCaps = gGraphicsCaps;
         gGraphicsCaps.maxTextureSize = 4096;
         gGraphicsCaps.fontTextureFlag = false;
