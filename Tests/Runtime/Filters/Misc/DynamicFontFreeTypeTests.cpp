@@ -173,3 +173,23 @@ TEST_F(DynamicFontFreeTypeTest, FamilyFacesAndFallbacks)
               user->GetDynamicData().GetFaceForCharacter(user->m_FontNames, user->m_FallbackFonts, 0, 'A'));
     EXPECT_TRUE(user->GetDynamicData().Faces().empty()); // borrowed, not copied
 }
+
+TEST_F(DynamicFontFreeTypeTest, BitmapStrikeFace)
+{
+    // A bitmap-only face: its glyphs are 1-bit bitmaps, converted to 0 and 255.
+    Font* font = NewDynamicFont({"Strike"}, 8, ReadFontBytes(FontFixturePath("strike.bdf")));
+    EXPECT_EQ("Fixture Strike", font->m_FontNames.front());
+    const Glyph a = EngineGlyph(font, 'A', 8, 0);
+    ASSERT_EQ(8u, a.width);
+    ASSERT_EQ(8u, a.height);
+    EXPECT_EQ(8.0f, a.advance);
+    const uint8_t rows[8] = {0xFF, 0x81, 0x81, 0xFF, 0x81, 0x81, 0x81, 0x81};
+    for (unsigned y = 0; y < 8; ++y)
+        for (unsigned x = 0; x < 8; ++x)
+            ASSERT_EQ((rows[y] >> (7 - x)) & 1 ? 255 : 0, a.pixels[y * 8 + x]) << x << "," << y;
+    // No strike of another size: nothing renders, and the cache keeps an empty glyph.
+    EXPECT_TRUE(EngineGlyph(font, 'A', 12, 0).pixels.empty());
+    const uint16_t text[] = {'A', 'B'};
+    ASSERT_TRUE(font->CacheFontForText(text, 2));
+    EXPECT_FLOAT_EQ(5.0f, font->GetCharacterWidth('B'));
+}

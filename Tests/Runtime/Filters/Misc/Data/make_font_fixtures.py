@@ -14,6 +14,8 @@ Debian's fontTools (python3-fonttools). Run from this folder; the outputs are ch
   nameless.ttf      a face without family name
   x_bold.ttf        family "X", bold
   garbage.ttf       bytes that are no font
+  strike.bdf        a bitmap-only face (one 8-pixel strike, family "Fixture Strike"): glyphs come as
+                    1-bit bitmaps, not outlines
 """
 import os
 from fontTools.subset import Subsetter, Options
@@ -72,6 +74,55 @@ def main():
     small("Bold", letters, "X", "Bold", True).save("x_bold.ttf")
     with open("garbage.ttf", "wb") as out:
         out.write(bytes((i * 37 + 11) & 0xFF for i in range(512)))
+    with open("strike.bdf", "w") as out:
+        out.write(STRIKE_BDF)
+
+
+# 'A' as an 8 x 8 box with a bar, 'B' a 4 x 8 block.
+STRIKE_BDF = """STARTFONT 2.1
+FONT -fixture-strike-medium-r-normal--8-80-75-75-c-80-iso10646-1
+SIZE 8 72 72
+FONTBOUNDINGBOX 8 8 0 0
+STARTPROPERTIES 5
+FAMILY_NAME "Fixture Strike"
+WEIGHT_NAME "Medium"
+PIXEL_SIZE 8
+FONT_ASCENT 8
+FONT_DESCENT 0
+ENDPROPERTIES
+CHARS 2
+STARTCHAR A
+ENCODING 65
+SWIDTH 1000 0
+DWIDTH 8 0
+BBX 8 8 0 0
+BITMAP
+FF
+81
+81
+FF
+81
+81
+81
+81
+ENDCHAR
+STARTCHAR B
+ENCODING 66
+SWIDTH 500 0
+DWIDTH 5 0
+BBX 4 8 0 0
+BITMAP
+F0
+F0
+F0
+F0
+F0
+F0
+F0
+F0
+ENDCHAR
+ENDFONT
+"""
 
 
 if __name__ == "__main__":
