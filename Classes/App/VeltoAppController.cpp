@@ -106,8 +106,10 @@ void VeltoInitTrampoline()
 
 const char** VeltoFontDirs()
 {
-    static const char* s_Dirs[] = {"/System/Library/Fonts/Cache", "/System/Library/Fonts/AppFonts",
-                                   "/System/Library/Fonts/Core", "/System/Library/Fonts/Extra", nullptr};
+    // On Linux the device's fonts are Debian's: Liberation Sans answers for "Arial", DejaVu Sans for the
+    // fallback family.
+    static const char* s_Dirs[] = {"/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/dejavu",
+                                   nullptr};
     return s_Dirs;
 }
 

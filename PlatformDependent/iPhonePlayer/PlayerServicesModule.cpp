@@ -2,6 +2,7 @@
 // Game Center (its internal calls, its end-of-frame result drain, completions on the main run loop).
 #include "Platform/Services/GameCenter.h"
 #include "Platform/iOS/RunLoop.h"
+#include "PlatformDependent/iPhonePlayer/FontMetadataTable.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/HardwareInfoReporter.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -32,5 +33,6 @@ void RegisterEngineModule_PlayerServices()
         s_NextEndOfFrame = hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance];
         hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &EndOfFrameWithGameCenter;
     }
+    SetFontMetadataPresetFiller(&iphone::FillFontMetadataPreset);
     services::GameCenter::Get().SetPoster([](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); });
 }

@@ -10,6 +10,12 @@
 
 namespace
 {
+// Glyph records are stamped with the frame they were last used in.
+void AdvanceFontFrame()
+{
+    ++Font::s_FrameCount;
+}
+
 void RegisterFiltersClasses(ClassRegistrationContext&)
 {
     RegisterClass_Font();
@@ -23,4 +29,5 @@ void RegisterEngineModule_Filters()
 {
     RegisterModuleInfo({&RegisterFiltersClasses, nullptr});
     GetModuleHooks().playerLoop[kPlayerLoopHookUpdateSkinnedMeshes] = &UpdateAllSkinnedMeshesForRendering;
+    GetModuleHooks().playerLoop[kPlayerLoopHookAdvanceFontFrame] = &AdvanceFontFrame;
 }

@@ -81,6 +81,8 @@ public:
     {
         return makeDefault(renderingAPI);
     }
+    // The platform's font folders, a null-terminated list; null (the null host): no system fonts.
+    virtual const char* const* GetFontDirs() { return nullptr; }
 };
 
 IVeltoHost& GetVeltoHost();

@@ -59,6 +59,56 @@ void main() { _glesFragColor = _Color; }
 #endif
 )";
 
+// The font shader: glyph coverage (alpha of an Alpha8 texture) times the vertex colour.
+const char* const kFontProgramES2 = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main() { gl_FragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture2D(_MainTex, xlv_TEXCOORD0).a); }
+#endif
+)";
+
+const char* const kFontProgramES3 = R"(!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out lowp vec4 xlv_COLOR;
+out mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+in lowp vec4 xlv_COLOR;
+in mediump vec2 xlv_TEXCOORD0;
+out mediump vec4 _glesFragColor;
+void main() { _glesFragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture(_MainTex, xlv_TEXCOORD0).a); }
+#endif
+)";
+
 std::string Quoted(const char* program)
 {
     return std::string("\"") + program + "\"";
@@ -124,8 +174,26 @@ const std::string& GetSampleColorShaderText()
     return s_Text;
 }
 
+const char* const kFontShaderName = "Hidden/Font";
+
+const std::string& GetFontShaderText()
+{
+    static const std::string s_Text =
+        std::string("Shader \"Hidden/Font\" {\n"
+                    "Properties { _MainTex (\"Font Texture\", 2D) = \"white\" {} }\n"
+                    "SubShader { Tags { \"Queue\" = \"Transparent\" }\n"
+                    "  Pass { Cull Off ZWrite Off Lighting Off Blend SrcAlpha OneMinusSrcAlpha\n"
+                    "  BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n"
+                    "  Program \"vp\" {\n"
+                    "    SubProgram \"gles \" { ") +
+        Quoted(kFontProgramES2) + " }\n    SubProgram \"gles3 \" { " + Quoted(kFontProgramES3) +
+        " }\n  }\n} }\n"
+        "Fallback Off\n}\n";
+    return s_Text;
+}
+
 std::vector<std::string> GetProgramTexts()
 {
-    return {kErrorProgramES2, kErrorProgramES3, kColorProgramES2, kColorProgramES3};
+    return {kErrorProgramES2, kErrorProgramES3, kColorProgramES2, kColorProgramES3, kFontProgramES2, kFontProgramES3};
 }
 } // namespace builtinshaders

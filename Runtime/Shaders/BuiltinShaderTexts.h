@@ -16,6 +16,9 @@ std::string MakeFallbackShaderText(const std::string& name);
 // fixed-function elsewhere.
 extern const char* const kSampleColorShaderName;
 const std::string& GetSampleColorShaderText();
+// The built-in font shader: the glyph texture's alpha times the vertex colour, blended over the scene.
+extern const char* const kFontShaderName;
+const std::string& GetFontShaderText();
 // Every GLSL program text (with its "!!GLES" or "!!GLES3" prefix) of the shaders above.
 std::vector<std::string> GetProgramTexts();
 } // namespace builtinshaders

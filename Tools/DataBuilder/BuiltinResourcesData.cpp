@@ -1,19 +1,25 @@
 // The built-in resource file's recipe: the built-in table's objects; meshes are built in code, the
 // built-in textures carry small generated pictures, shaders their texts; the other classes stay
-// placeholders until the font and skin builders give them content.
+// placeholders until the skin builder gives them content; the built-in font is filled at the end.
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 
 #include <string>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/FontData.h"
 #include "Tools/DataBuilder/TextureData.h"
 
 const char* const kBuiltinResourcesFileName = "velto default resources";
@@ -42,6 +48,8 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             continue;
         if (entry.first == "Internal-Clear.shader")
             entry.second->SetShaderScript(builtinshaders::GetClearShaderText());
+        else if (entry.first == "Font.shader")
+            entry.second->SetShaderScript(builtinshaders::GetFontShaderText());
         else
             entry.second->SetShaderScript(builtinshaders::MakeFallbackShaderText("Hidden/" + ObjectNameForFile(entry.first)));
     }
@@ -53,6 +61,11 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
     BuiltinResourceManager table;
     table.InitializeResources();
     std::vector<std::pair<std::string, Shader*>> shaders;
+    // The built-in font's three objects, filled once all exist.
+    Font* font = nullptr;
+    Velto::Material* fontMaterial = nullptr;
+    Texture2D* fontTexture = nullptr;
+    Shader* fontShader = nullptr;
     for (const BuiltinResourceManager::Resource& resource : table.GetResources())
     {
         Object* object = Object::Produce(resource.classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
@@ -68,7 +81,76 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
             BuildBuiltinMesh(resource.name, static_cast<Mesh&>(*object));
         else if (resource.classID == kShaderClassID)
             shaders.emplace_back(resource.name, static_cast<Shader*>(object));
+        if (std::string(resource.name) == "Arial.ttf")
+        {
+            if (resource.classID == kFontClassID)
+                font = static_cast<Font*>(object);
+            else if (resource.classID == kMaterialClassID)
+                fontMaterial = static_cast<Velto::Material*>(object);
+            else if (resource.classID == kTexture2DClassID)
+                fontTexture = static_cast<Texture2D*>(object);
+        }
+        if (resource.classID == kShaderClassID && std::string(resource.name) == "Font.shader")
+            fontShader = static_cast<Shader*>(object);
         builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
     }
     FillBuiltinShaders(shaders);
+    if (font && fontMaterial && fontTexture)
+        BuildBuiltinFont(*font, *fontMaterial, *fontTexture, fontShader);
+}
+
+// ---- The built-in font: a dynamic font named "Arial" at size 16, its ascent and line spacing from Liberation
+// Sans (which answers for "Arial" on this platform).
+
+const char* const kBuiltinFontMetricsFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+namespace
+{
+const int kBuiltinFontSize = 16;
+
+// Ascent and line spacing in pixels at the size, as FreeType scales the face's metrics.
+bool ReadMetrics(const std::string& path, int size, float& ascent, float& lineSpacing)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    bool ok = FT_New_Face(library, path.c_str(), 0, &face) == 0 && face && FT_IS_SCALABLE(face);
+    if (ok)
+    {
+        const float scale = float(size) / float(face->units_per_EM);
+        ascent = float(face->ascender) * scale;
+        lineSpacing = float(face->height) * scale;
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return ok;
+}
+} // namespace
+
+bool BuildBuiltinFont(Font& font, Velto::Material& material, Texture2D& texture, Shader* fontShader,
+                      const std::string& metricsFile)
+{
+    texture.InitTexture(256, 256, kTexFormatAlpha8, 0, 1);
+    if (uint8_t* data = texture.GetRawImageData())
+        std::fill(data, data + 256 * 256, uint8_t(0));
+    if (fontShader)
+        material.SetShader(fontShader);
+    material.SetTexture(Velto::Material::PropertyName("_MainTex"), &texture);
+
+    font.Reset();
+    font.m_ConvertCase = kDynamicFontConvertCase;
+    font.m_FontNames = {"Arial"};
+    font.m_FontSize = kBuiltinFontSize;
+    font.m_DefaultMaterial = &material;
+    font.m_Texture = &texture;
+    float ascent = 0.0f, lineSpacing = 0.0f;
+    if (!ReadMetrics(metricsFile, kBuiltinFontSize, ascent, lineSpacing))
+    {
+        ErrorString(Format("The built-in font's metrics could not be read from %s", metricsFile.c_str()));
+        return false;
+    }
+    font.m_Ascent = ascent;
+    font.m_LineSpacing = lineSpacing;
+    return true;
 }

@@ -308,6 +308,7 @@ public:
             controller->CallbackFramerateChange(framesPerSecond);
     }
     void ExitProcess(int code) override { RecordExit(code); }
+    const char* const* GetFontDirs() override { return VeltoFontDirs(); }
     // SDL's game controllers (windowed runs only) as the extended gamepad, reported as joysticks.
     void UpdateJoystickData() override
     {

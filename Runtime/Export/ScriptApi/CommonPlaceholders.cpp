@@ -21,7 +21,6 @@ struct PlaceholderClass
 const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Resolution", false, {}},
     {"VeltoEngine", "Particle", false, {}},
-    {"VeltoEngine", "CharacterInfo", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "TextGenerator", false, {}},
     {"VeltoEngine", "Keyframe", false, {}},
@@ -35,7 +34,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "UICharInfo", false, {}},
     {"VeltoEngine", "UILineInfo", false, {}},
     {"VeltoEngine", "Display", false, {"RecreateDisplayList", "FireDisplaysUpdated"}},
-    {"VeltoEngine", "Font", true, {"InvokeTextureRebuilt_Internal"}},
     {"VeltoEngine", "GUIUtility", false, {"BeginGUI", "EndGUI"}},
     {"VeltoEngine", "GUI", false, {"CallWindowDelegate"}},
     {"VeltoEngine", "SendMouseEvents", false, {"DoSendMouseEvents"}},

@@ -158,6 +158,7 @@ void EndOfFrame(bool hadTextInput)
         s_FirstPresentDone = false;
     }
     CallHook(kPlayerLoopHookInputEndOfFrame);
+    CallHook(kPlayerLoopHookAdvanceFontFrame);
     if (!hadTextInput && AskPlayerLoopQuery(kPlayerLoopQueryHasTextFieldInput))
         CallHook(kPlayerLoopHookResetInputAxes);
     CallHook(kPlayerLoopHookEndOfFrameMaintenance);

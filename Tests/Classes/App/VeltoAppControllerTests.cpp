@@ -353,7 +353,8 @@ TEST(ShellVersions, CompareNumericallyPartByPart)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, IsVersionAtLeast(c.version, c.atLeast)) << c.version << " vs " << c.atLeast;
-    EXPECT_STREQ("/System/Library/Fonts/Cache", VeltoFontDirs()[0]);
-    EXPECT_EQ(nullptr, VeltoFontDirs()[4]);
+    EXPECT_STREQ("/usr/share/fonts/truetype/liberation2", VeltoFontDirs()[0]);
+    EXPECT_STREQ("/usr/share/fonts/truetype/dejavu", VeltoFontDirs()[1]);
+    EXPECT_EQ(nullptr, VeltoFontDirs()[2]);
 }
 } // namespace

@@ -40,6 +40,24 @@ TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)
     }
     EXPECT_EQ(0u, capture.Count()) << capture.All();
     EXPECT_STREQ("Arial", manager.GetResource<Font>("Arial.ttf")->GetName());
+    // The built-in font: dynamic over the device's "Arial", Liberation Sans's metrics at size 16 (ascender
+    // 1854 and line height 2355 of 2048 units), drawn with the font shader from a 256 × 256 Alpha8 cache.
+    Font* font = manager.GetResource<Font>("Arial.ttf");
+    EXPECT_TRUE(font->IsDynamic());
+    EXPECT_EQ(std::vector<std::string>{"Arial"}, font->m_FontNames);
+    EXPECT_EQ(16, font->m_FontSize);
+    EXPECT_FLOAT_EQ(1854.0f * 16.0f / 2048.0f, font->m_Ascent);
+    EXPECT_FLOAT_EQ(2355.0f * 16.0f / 2048.0f, font->m_LineSpacing);
+    EXPECT_TRUE(font->m_CharacterRects.empty());
+    Texture2D* cache = static_cast<Texture2D*>(font->m_Texture.Resolve());
+    ASSERT_NE(nullptr, cache);
+    EXPECT_EQ(256, cache->GetDataWidth());
+    EXPECT_EQ(256, cache->GetDataHeight());
+    EXPECT_EQ(kTexFormatAlpha8, cache->GetTextureFormat());
+    Velto::Material* fontMaterial = font->m_DefaultMaterial.Resolve();
+    ASSERT_NE(nullptr, fontMaterial);
+    EXPECT_EQ(manager.GetResource<Shader>("Font.shader"), fontMaterial->GetShaderPPtr().Resolve());
+    EXPECT_EQ(cache, fontMaterial->GetTexture(Velto::Material::PropertyName("_MainTex")));
     EXPECT_STREQ("button on", manager.GetResource(kTexture2DClassID, "GameSkin/button on.png")->GetName());
     // The built-in textures carry small generated pictures: "Soft.psd" is a soft white spot.
     Texture2D* soft = manager.GetResource<Texture2D>("Soft.psd");
@@ -86,6 +104,10 @@ TEST_F(BuiltinResourcesDataTest, BuiltinShadersLoadParsedAndABrokenWrittenShader
     Shader* clear = manager.GetResource<Shader>("Internal-Clear.shader");
     ASSERT_NE(nullptr, clear);
     EXPECT_EQ(8, clear->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
+    Shader* fontShader = manager.GetResource<Shader>("Font.shader");
+    ASSERT_NE(nullptr, fontShader);
+    EXPECT_STREQ("Hidden/Font", fontShader->GetName());
+    EXPECT_EQ(1, fontShader->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
     EXPECT_EQ(0u, capture.Count()) << capture.All();
 
     Shader* loaded = Load<Shader>("level0", 1);

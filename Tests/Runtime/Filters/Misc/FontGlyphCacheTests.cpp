@@ -1,0 +1,250 @@
+// The glyph cache: cell placement, turned glyphs, sliding, tiles, growth and the texture limit, rebuilds
+// and their notices, tags that change size, and the texels under a glyph's rectangle.
+#include <gtest/gtest.h>
+
+#include "Runtime/IMGUI/TextFormat.h"
+#include "Tests/Runtime/Filters/Misc/FontFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// Counts rebuild notices and passes everything else to the engine's services.
+class CountingServices : public IFontServices
+{
+public:
+    explicit CountingServices(IFontServices* inner) : m_Inner(inner) {}
+    bool IsGlyphTexture(const Font& f) override { return m_Inner->IsGlyphTexture(f); }
+    bool ResetGlyphTexture(Font& f, int w, int h, bool keep) override
+    {
+        ++resets;
+        return m_Inner->ResetGlyphTexture(f, w, h, keep);
+    }
+    void WriteGlyph(Font& f, int x, int y, int w, int h, int pitch, const uint8_t* p, bool defer) override
+    {
+        m_Inner->WriteGlyph(f, x, y, w, h, pitch, p, defer);
+    }
+    void UploadGlyphTexture(Font& f) override { m_Inner->UploadGlyphTexture(f); }
+    int GetAtlasDataWidth(const Font& f) override { return m_Inner->GetAtlasDataWidth(f); }
+    Font* GetBuiltinFont() override { return nullptr; }
+    void InvokeTextureRebuilt(Font&) override { ++notices; }
+    int notices = 0;
+    int resets = 0;
+
+private:
+    IFontServices* m_Inner;
+};
+
+std::vector<uint16_t> Units(const std::string& text)
+{
+    return std::vector<uint16_t>(text.begin(), text.end());
+}
+
+class FontGlyphCacheTest : public FontFixture
+{
+protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        UseDebianFonts();
+        m_Engine = GetFontServices();
+        m_Counting = std::make_unique<CountingServices>(m_Engine);
+        SetFontServices(m_Counting.get());
+    }
+    void TearDown() override
+    {
+        SetFontServices(m_Engine);
+        FontFixture::TearDown();
+    }
+
+    // The glyph's texels: `height` rows of `width` from (x, y) of the cache texture's CPU image.
+    static std::vector<uint8_t> Texels(Font* font, int x, int y, int width, int height)
+    {
+        Texture2D* texture = TextureOf(font);
+        std::vector<uint8_t> out;
+        for (int row = 0; row < height; ++row)
+        {
+            const uint8_t* line = texture->GetRawImageData() + size_t(y + row) * texture->GetDataWidth() + x;
+            out.insert(out.end(), line, line + width);
+        }
+        return out;
+    }
+
+    static std::vector<uint8_t> Bitmap(Font* font, unsigned c, int size, unsigned& w, unsigned& h)
+    {
+        unsigned pitch = 0;
+        Rectf vert;
+        float advance = 0.0f;
+        const uint8_t* pixels = font->GetCharacterBitmap(w, h, pitch, vert, advance, c, size, 0);
+        std::vector<uint8_t> out;
+        for (unsigned row = 0; pixels && row < h; ++row)
+            out.insert(out.end(), pixels + row * pitch, pixels + row * pitch + w);
+        return out;
+    }
+
+    IFontServices* m_Engine = nullptr;
+    std::unique_ptr<CountingServices> m_Counting;
+};
+} // namespace
+
+TEST_F(FontGlyphCacheTest, FirstCellTexelsAndCandidates)
+{
+    Font* font = NewDynamicFont({"Arial"});
+    EXPECT_EQ(128, font->m_PackingTileSize); // 8 × 16 → four 128-texel tiles in 256 × 256
+    unsigned w = 0, h = 0;
+    const std::vector<uint8_t> bitmap = Bitmap(font, 'A', 16, w, h);
+    ASSERT_LE(w, h);
+    ASSERT_TRUE(font->AddCharacterToTexture('A', 16, 0));
+    ASSERT_EQ(1u, font->m_PlacedRects.size());
+    const Font::IntRect cell = font->m_PlacedRects[0];
+    EXPECT_EQ(0, cell.x);
+    EXPECT_EQ(0, cell.y);
+    EXPECT_EQ(int(w) + 1, cell.width); // spacing 1, padding 0
+    EXPECT_EQ(int(h) + 1, cell.height);
+    EXPECT_EQ(1u, font->m_FreePositions.count(Font::TexturePosition{cell.width, 0}));
+    EXPECT_EQ(1u, font->m_FreePositions.count(Font::TexturePosition{0, cell.height}));
+    EXPECT_EQ(0u, font->m_FreePositions.count(Font::TexturePosition{0, 0}));
+    EXPECT_EQ(bitmap, Texels(font, 0, 0, int(w), int(h)));
+
+    ASSERT_EQ(1u, font->m_CharacterRects.size());
+    const Font::CharacterInfo& info = font->m_CharacterRects[0];
+    EXPECT_EQ(0, info.size); // cached at the font's own size
+    EXPECT_FALSE(info.flipped);
+    EXPECT_EQ(Rectf(0.0f, float(h) / 256.0f, float(w) / 256.0f, -float(h) / 256.0f), info.uv);
+    EXPECT_TRUE(font->HasCharacterInTexture('A', 0, 0));
+    EXPECT_TRUE(font->HasCharacterInTexture('A', 16, 0));
+    EXPECT_FALSE(font->HasCharacterInTexture('A', 20, 0));
+}
+
+TEST_F(FontGlyphCacheTest, WideGlyphIsStoredTurned)
+{
+    Font* font = NewDynamicFont({"Arial"});
+    unsigned w = 0, h = 0;
+    const std::vector<uint8_t> bitmap = Bitmap(font, '-', 40, w, h);
+    ASSERT_GT(w, h);
+    ASSERT_TRUE(font->AddCharacterToTexture('-', 40, 0));
+    const Font::CharacterInfo& info = font->m_CharacterRects[0];
+    EXPECT_TRUE(info.flipped);
+    const std::vector<uint8_t> stored = Texels(font, 0, 0, int(h), int(w)); // h wide, w rows
+    for (unsigned j = 0; j < h; ++j)
+        for (unsigned i = 0; i < w; ++i)
+            ASSERT_EQ(bitmap[j * w + i], stored[(w - 1 - i) * h + (h - 1 - j)]) << i << "," << j;
+    EXPECT_FLOAT_EQ(float(h) / 256.0f, info.uv.width);
+}
+
+TEST_F(FontGlyphCacheTest, CellsSlideButNotOntoTheEdge)
+{
+    Font* font = NewDynamicFont({"Arial"});
+    font->m_FreePositions = {{10, 0}};
+    font->m_FreePositionsStart = {10, 0};
+    ASSERT_TRUE(font->AddCharacterToTexture('B', 16, 0));
+    EXPECT_EQ(1, font->m_PlacedRects[0].x);
+    EXPECT_EQ(0, font->m_PlacedRects[0].y);
+
+    font->ResetPackingData();
+    font->m_FreePositions = {{0, 10}};
+    font->m_FreePositionsStart = {0, 10};
+    ASSERT_TRUE(font->AddCharacterToTexture('C', 16, 0));
+    EXPECT_EQ(0, font->m_PlacedRects[0].x);
+    EXPECT_EQ(1, font->m_PlacedRects[0].y);
+}
+
+TEST_F(FontGlyphCacheTest, TilesGrowthAndTheLimit)
+{
+    Font* font = NewDynamicFont({"Arial"});
+    // The fourth tile full: the next glyph does not fit.
+    font->m_PackingTileIndex = 3;
+    font->m_PlacedRects = {{0, 0, 128, 128}};
+    EXPECT_FALSE(font->AddCharacterToTexture('D', 16, 0));
+    // Tile 2 has its origin at (0, 128).
+    font->m_PackingTileIndex = 2;
+    font->ResetPackingData();
+    ASSERT_TRUE(font->AddCharacterToTexture('E', 16, 0));
+    EXPECT_FLOAT_EQ(0.0f, font->m_CharacterRects.back().uv.x);
+    EXPECT_GT(font->m_CharacterRects.back().uv.y, 0.5f);
+
+    font->GrowTexture(16);
+    EXPECT_EQ(256, font->m_TexWidth);
+    EXPECT_EQ(512, font->m_TexHeight);
+    font->GrowTexture(16);
+    EXPECT_EQ(512, font->m_TexWidth);
+    EXPECT_EQ(512, font->m_TexHeight);
+    EXPECT_EQ(128, font->m_PackingTileSize);
+    font->GrowTexture(100); // 4 × 100 → 512
+    EXPECT_EQ(512, font->m_PackingTileSize);
+
+    gGraphicsCaps.maxTextureSize = 8192;
+    font->m_TexWidth = 8192;
+    font->m_TexHeight = 4096;
+    LogCapture log;
+    EXPECT_FALSE(font->ResetCachedTexture());
+    EXPECT_EQ(1u, log.CountContaining("Failed to generate dynamic font texture, because all the needed characters do "
+                                      "not fit onto a single texture. Try using less text or a smaller font size."));
+    EXPECT_EQ(4096, font->m_TexWidth);
+    EXPECT_EQ(4096, font->m_TexHeight);
+}
+
+TEST_F(FontGlyphCacheTest, TextsWithTagsAndControlCharacters)
+{
+    Font* font = NewDynamicFont({"Arial"});
+    const UTF16String text("a<size=30>b</size>\tc");
+    std::vector<TextFormatChange> formats;
+    ASSERT_TRUE(GetFormatString(text, formats, 1.0f));
+    ASSERT_TRUE(font->CacheFontForText(text.text, text.length, 0, 0, formats));
+    EXPECT_TRUE(font->HasCharacterInTexture('a', 0, 0));
+    EXPECT_TRUE(font->HasCharacterInTexture('b', 30, 0));
+    EXPECT_FALSE(font->HasCharacterInTexture('b', 0, 0));
+    EXPECT_FALSE(font->HasCharacterInTexture('<', 0, 0)); // tag characters are skipped
+    EXPECT_FALSE(font->HasCharacterInTexture('s', 0, 0));
+    EXPECT_FALSE(font->HasCharacterInTexture('\t', 0, 0));
+    EXPECT_EQ(3u, font->m_CharacterRects.size());
+
+    // A glyph below 256 of advance 0 (no face has DEL) is remembered: asking again adds nothing.
+    const std::vector<uint16_t> zeroWidth = {0x7F, 0x7F};
+    ASSERT_TRUE(font->CacheFontForText(zeroWidth.data(), 2));
+    const size_t count = font->m_CharacterRects.size();
+    ASSERT_TRUE(font->CacheFontForText(zeroWidth.data(), 2));
+    EXPECT_EQ(count, font->m_CharacterRects.size());
+
+    // A huge size tag in typed text gives empty glyphs, not a giant bitmap.
+    const UTF16String huge("<size=99999>W</size>");
+    ASSERT_TRUE(GetFormatString(huge, formats = {}, 1.0f));
+    EXPECT_TRUE(font->CacheFontForText(huge.text, huge.length, 0, 0, formats));
+    EXPECT_FLOAT_EQ(0.0f, font->GetCharacterWidth('W', 99999, 0));
+}
+
+TEST_F(FontGlyphCacheTest, RebuildsKeepTheFramesGlyphsAndNotifyOnce)
+{
+    Font* font = NewDynamicFont({"Arial"}, 16);
+    const std::vector<uint16_t> first = Units("Hello");
+    ASSERT_TRUE(font->CacheFontForText(first.data(), int(first.size())));
+    EXPECT_EQ(0, m_Counting->notices);
+
+    // A text that cannot fit at this size: the cache is rebuilt, then grown, and told once.
+    ++Font::s_FrameCount;
+    const std::vector<uint16_t> letters = Units("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    ASSERT_TRUE(font->CacheFontForText(letters.data(), int(letters.size()), 60));
+    EXPECT_EQ(1, m_Counting->notices);
+    EXPECT_GT(font->m_TexWidth * font->m_TexHeight, 256 * 256);
+    EXPECT_TRUE(font->HasCharacterInTexture('z', 60, 0));
+    EXPECT_FALSE(font->HasCharacterInTexture('H', 0, 0)); // last frame's glyph went with the rebuild
+
+    // A rebuild while meshes regenerate after another: only the outer one notifies.
+    Font* inner = NewDynamicFont({"Arial"}, 16);
+    static Font* s_Inner = nullptr;
+    static const std::vector<uint16_t>* s_Text = nullptr;
+    s_Inner = inner;
+    s_Text = &letters;
+    GetFontTextMeshHooks().applyToMeshes = [] {
+        Font* f = s_Inner;
+        s_Inner = nullptr;
+        if (f)
+            f->CacheFontForText(s_Text->data(), int(s_Text->size()), 60);
+    };
+    m_Counting->notices = 0;
+    font->m_TexWidth = font->m_TexHeight = 256;
+    ASSERT_TRUE(font->ResetCachedTexture());
+    ASSERT_TRUE(font->CacheFontForText(letters.data(), int(letters.size()), 61));
+    EXPECT_EQ(nullptr, s_Inner); // the inner font rebuilt too
+    EXPECT_GT(inner->m_TexHeight, 256);
+    EXPECT_EQ(1, m_Counting->notices);
+}
