@@ -26,6 +26,7 @@
 #include "Platform/iOS/InfoDictionary.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/Store.h"
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TapCounter.h"
 #include "Platform/iOS/UITouchRecord.h"
@@ -550,7 +551,11 @@ public:
             SetLogEntryHandler(&LogToPlatformLog);
             guard.m_LogsToPlatform = true;
         }
-        m_Engine.ParseCommandLine(argc, argv);
+        if (!m_Engine.ParseCommandLine(argc, argv))
+            return -1;
+        // Script modules are registered with the class lists, none separately: the section is empty.
+        static const void* const kRegisteredScriptModules[1] = {nullptr};
+        printf_console("-> registered mono modules %p\n", static_cast<const void*>(kRegisteredScriptModules));
         // The platform reads the bundle's information before the application delegate runs.
         const std::string bundlePath = BundlePathOf(m_Options.dataFolder);
         ios::LoadMainBundleInfo(bundlePath);
@@ -613,6 +618,10 @@ private:
                 ApplyInput(scripted);
             else if (scripted.command == kHostGameCenterAuth)
                 services::GameCenter::Get().SetAuthenticationOutcome(scripted.key != 0);
+            else if (scripted.command == kHostStoreBuy)
+                services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
+            else if (scripted.command == kHostStoreLoad)
+                services::Store::Get().SetLoadSucceeds(scripted.key != 0);
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
             else

@@ -77,6 +77,8 @@ TEST_F(PlayerShellTest, HeadlessFramesRunThroughTheApplicationDelegate)
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "6"}, out));
     EXPECT_NE(std::string::npos, out.find("-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n")) << out;
+    const size_t modules = out.find("-> registered mono modules 0x");
+    EXPECT_LT(modules, out.find("-> applicationDidFinishLaunching()")) << out;
     EXPECT_NE(std::string::npos, out.find("-> applicationWillTerminate()\n")) << out;
     EXPECT_NE(std::string::npos, out.find("velto-player: 6 ticks, 6 player-loop passes, 6 frames presented")) << out;
     EXPECT_EQ(6, Seen().passes);
