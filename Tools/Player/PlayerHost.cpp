@@ -659,6 +659,19 @@ private:
                 command.command = kHostBackground;
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)
                 command.command = kHostForeground;
+            else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+                     services::GameCenter::Get().IsScreenShown())
+            {
+                // The services' screen lies over the game: the click closes it and never reaches the game.
+                services::GameCenter::Get().DismissScreen();
+                m_ClickClosedScreen = true;
+                known = false;
+            }
+            else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && m_ClickClosedScreen)
+            {
+                m_ClickClosedScreen = false;
+                known = false;
+            }
             else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
                      event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
             {
@@ -896,6 +909,7 @@ private:
     std::ofstream m_Record;
     std::string m_KeyName;
     bool m_MouseDown = false;
+    bool m_ClickClosedScreen = false;  // its button-up is the closing click's too
     int64_t m_FingerIdentities[kScriptedFingerCount] = {};
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};
