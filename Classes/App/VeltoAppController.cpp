@@ -11,6 +11,7 @@
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/PlatformAssert.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 
 namespace
 {
@@ -102,6 +103,10 @@ void VeltoInitTrampoline()
     flags.ios80orNewer = IsVersionAtLeast(version, "8.0");
     flags.ios81orNewer = IsVersionAtLeast(version, "8.1");
     flags.ios82orNewer = IsVersionAtLeast(version, "8.2");
+    // Libraries that keep settings under the configuration folder keep them in the application's documents.
+    const std::string documents = iphone::GetUserDirectory();
+    if (!documents.empty())
+        setenv("XDG_CONFIG_HOME", documents.c_str(), 1);
 }
 
 const char** VeltoFontDirs()
@@ -176,9 +181,13 @@ VeltoAppController::~VeltoAppController()
 
 // ---- Start-up ----
 
-bool VeltoAppController::DidFinishLaunching(const std::string& bundlePath)
+bool VeltoAppController::DidFinishLaunching(const std::string& bundlePath, const VeltoLaunchOptions& options)
 {
     PrintLine("-> applicationDidFinishLaunching()");
+    if (options.localNotification != nullptr)
+        m_Engine.SendLocalNotification(*options.localNotification);
+    if (options.remoteNotification != nullptr)
+        m_Engine.SendRemoteNotification(*options.remoteNotification);
     m_Engine.InitApplicationNoGraphics(bundlePath);
     if (Ended())
         return false;

@@ -36,12 +36,20 @@ enum
 
 // Installs the uncaught-exception handler (once), keeping the previous one.
 void InitCrashHandling();
-// Crash handling, then the OS version flags from the current device profile's system version.
+// Crash handling, the OS version flags from the current device profile's system version, and
+// XDG_CONFIG_HOME set to the home folder's Documents (when there is a home folder).
 void VeltoInitTrampoline();
 // True when the dotted version compares numerically at least `atLeast` ("8.1" >= "8.0", "10.0" > "9.3").
 bool IsVersionAtLeast(const std::string& version, const std::string& atLeast);
 // The system font folders, null-terminated.
 const char** VeltoFontDirs();
+
+// What the application was launched with: a local notification and a remote notification's payload.
+struct VeltoLaunchOptions
+{
+    const NotificationRecord* localNotification = nullptr;
+    const NotificationRecord* remoteNotification = nullptr;
+};
 
 class VeltoAppController
 {
@@ -52,8 +60,9 @@ public:
     VeltoAppController& operator=(const VeltoAppController&) = delete;
 
     // ---- Platform delegate callbacks ----
-    // Launch: the engine without graphics, the rendering API. False when the engine ended the run.
-    bool DidFinishLaunching(const std::string& bundlePath);
+    // Launch: the launch options' notifications, the engine without graphics, the rendering API. False
+    // when the engine ended the run.
+    bool DidFinishLaunching(const std::string& bundlePath, const VeltoLaunchOptions& options = {});
     void DidBecomeActive();
     void WillResignActive();
     void DidEnterBackground();

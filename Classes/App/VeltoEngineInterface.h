@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "Platform/iOS/NotificationRecord.h"
+
 // The engine's entry points the shell calls, in the shell's words.
 class IVeltoEngine
 {
@@ -30,6 +32,9 @@ public:
     virtual void SetPlayerFocus(bool focus) = 0;
     virtual void StopVideoIfPlaying() {}
     virtual void Cleanup() = 0;
+    // A notification the application was launched with, handed over before the engine starts.
+    virtual void SendLocalNotification(const NotificationRecord&) {}
+    virtual void SendRemoteNotification(const NotificationRecord&) {}
 };
 
 // The platform's side of the main display.

@@ -9,8 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "Platform/Services/JsonStore.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace services
@@ -22,52 +21,18 @@ const int64_t kDaySeconds = 24 * 60 * 60;
 
 json ReadStore(const std::string& path)
 {
-    std::ifstream file(path);
-    if (!file)
-        return json::object();
-    json value = json::parse(file, nullptr, false);
-    if (value.is_discarded() || !value.is_object())
-    {
-        ErrorString("Game Center: the store '" + path + "' is damaged; it is read as empty");
-        return json::object();
-    }
-    return value;
+    return ReadJsonStore(path, "Game Center");
 }
 
 bool WriteStore(const std::string& path, const json& value)
 {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    // Written beside and renamed: a crash mid-write never leaves half a store.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::trunc);
-        if (!file)
-            return false;
-        file << value.dump(1);
-        if (!file)
-            return false;
-    }
-    std::filesystem::rename(temporary, path, error);
-    return !error;
+    return WriteJsonStore(path, value);
 }
 
 template<class T>
 T Field(const json& object, const char* name, T fallback)
 {
-    if (!object.is_object())
-        return fallback;
-    auto it = object.find(name);
-    if (it == object.end())
-        return fallback;
-    try
-    {
-        return it->get<T>();
-    }
-    catch (const json::exception&)
-    {
-        return fallback;
-    }
+    return JsonField<T>(object, name, fallback);
 }
 } // namespace
 
@@ -85,6 +50,7 @@ std::string GameCenter::StorePath(const char* name) const
 void GameCenter::Configure(const std::string& documentsFolder)
 {
     m_Folder = documentsFolder;
+    m_Configured = true;
     const json player = ReadStore(StorePath("player.json"));
     m_LocalPlayer.playerID = Field<std::string>(player, "playerID", "G:1000");
     m_LocalPlayer.alias = Field<std::string>(player, "alias", "Player");
@@ -109,23 +75,17 @@ void GameCenter::Configure(const std::string& documentsFolder)
 
 void GameCenter::SetPoster(Poster poster)
 {
-    m_Poster = std::move(poster);
+    m_Completions.SetPoster(std::move(poster));
 }
 
 void GameCenter::Post(std::function<void()> work)
 {
-    if (m_Poster)
-        m_Poster(std::move(work));
-    else
-        m_Pending.push_back(std::move(work));
+    m_Completions.Post(std::move(work));
 }
 
 void GameCenter::RunPendingCompletions()
 {
-    std::vector<std::function<void()>> due;
-    due.swap(m_Pending);
-    for (auto& work : due)
-        work();
+    m_Completions.RunPending();
 }
 
 void GameCenter::SetAuthenticationOutcome(bool succeeds)
@@ -389,8 +349,8 @@ void GameCenter::DismissScreen()
 void GameCenter::Reset()
 {
     m_Folder.clear();
-    m_Poster = nullptr;
-    m_Pending.clear();
+    m_Configured = false;
+    m_Completions.Clear();
     m_LocalPlayer = GCPlayer{"G:1000", "Player", false};
     m_Players.clear();
     m_Underage = false;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Services/CompletionQueue.h"
+
 namespace services
 {
 struct GCPlayer
@@ -84,12 +86,13 @@ struct GCLeaderboardResult
 class GameCenter
 {
 public:
-    using Poster = std::function<void(std::function<void()>)>;
+    using Poster = CompletionQueue::Poster;
 
     static GameCenter& Get();
 
     // Where the stores live; reads the local player and the achievement descriptions from there.
     void Configure(const std::string& documentsFolder);
+    bool IsConfigured() const { return m_Configured; }
     // How completions reach the main thread; without one they wait for `RunPendingCompletions`.
     void SetPoster(Poster poster);
     // Runs the completions queued while no poster was installed (one turn's worth).
@@ -137,8 +140,8 @@ private:
     bool RequireAuthenticated() const;
 
     std::string m_Folder;
-    Poster m_Poster;
-    std::vector<std::function<void()>> m_Pending;
+    bool m_Configured = false;
+    CompletionQueue m_Completions;
     GCPlayer m_LocalPlayer;
     std::vector<GCPlayer> m_Players;  // friends and other known players
     bool m_Underage = false;

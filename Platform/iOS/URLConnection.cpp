@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <memory>
 
 #include "Platform/iOS/RunLoop.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -530,12 +531,25 @@ size_t GetRunningURLConnectionCount()
 
 namespace
 {
+// Rides along with the posted pump: a loop reset drops the task unrun, and the flag must not stay set
+// then, or no later request would be pumped.
+struct PumpTicket
+{
+    bool ran = false;
+    ~PumpTicket()
+    {
+        if (!ran)
+            G().pumpPosted = false;
+    }
+};
+
 void EnsurePumpScheduled()
 {
     if (G().pumpPosted)
         return;
     G().pumpPosted = true;
-    RunLoop::Main().Post([] {
+    RunLoop::Main().Post([ticket = std::make_shared<PumpTicket>()] {
+        ticket->ran = true;
         G().pumpPosted = false;
         PumpURLConnections(0.0);
         if (!G().running.empty())

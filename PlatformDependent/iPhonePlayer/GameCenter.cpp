@@ -22,15 +22,14 @@ namespace GameCenter
 {
 namespace
 {
+// The service keeps its stores under the player's documents unless it was configured already; asking the
+// service (not a flag of our own) keeps a reset service from staying pointed at an older folder.
 services::GameCenter& Service()
 {
-    static bool s_Configured = false;
-    if (!s_Configured)
-    {
-        s_Configured = true;
-        services::GameCenter::Get().Configure(systeminfo::GetPersistentDataPath());
-    }
-    return services::GameCenter::Get();
+    services::GameCenter& service = services::GameCenter::Get();
+    if (!service.IsConfigured())
+        service.Configure(systeminfo::GetPersistentDataPath());
+    return service;
 }
 
 // ---- The queue and script invocation ----

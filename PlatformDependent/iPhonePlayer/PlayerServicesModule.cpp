@@ -1,6 +1,8 @@
 // The iOS player's services as an engine module: the hardware report's start-up and shutdown steps, and
-// Game Center (its internal calls, its end-of-frame result drain, completions on the main run loop).
+// Game Center (its internal calls, its end-of-frame result drain) and the store, whose completions come on
+// the main run loop.
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/Store.h"
 #include "Platform/iOS/RunLoop.h"
 #include "PlatformDependent/iPhonePlayer/FontMetadataTable.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
@@ -34,5 +36,7 @@ void RegisterEngineModule_PlayerServices()
         hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &EndOfFrameWithGameCenter;
     }
     SetFontMetadataPresetFiller(&iphone::FillFontMetadataPreset);
-    services::GameCenter::Get().SetPoster([](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); });
+    auto postOnMainLoop = [](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); };
+    services::GameCenter::Get().SetPoster(postOnMainLoop);
+    services::Store::Get().SetPoster(postOnMainLoop);
 }

@@ -2,6 +2,7 @@
 #include "Tools/Player/EntryPointEngine.h"
 
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -76,4 +77,14 @@ void EntryPointEngine::SetPlayerFocus(bool focus)
 void EntryPointEngine::Cleanup()
 {
     VeltoCleanup();
+}
+
+void EntryPointEngine::SendLocalNotification(const NotificationRecord& notification)
+{
+    VeltoSendLocalNotification(const_cast<NotificationRecord*>(&notification));
+}
+
+void EntryPointEngine::SendRemoteNotification(const NotificationRecord& payload)
+{
+    VeltoSendRemoteNotification(const_cast<NotificationRecord*>(&payload));
 }

@@ -21,6 +21,8 @@ public:
     void Pause(bool pause) override;
     void SetPlayerFocus(bool focus) override;
     void Cleanup() override;
+    void SendLocalNotification(const NotificationRecord& notification) override;
+    void SendRemoteNotification(const NotificationRecord& payload) override;
 
     int GetPasses() const { return m_Passes; }
 

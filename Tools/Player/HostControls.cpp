@@ -11,6 +11,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "Platform/Services/Store.h"
 #include "Runtime/Input/InputManager.h"
 
 namespace
@@ -106,6 +107,8 @@ const char* HostCommandName(HostCommand command)
     case kHostKeyUp: return "key up";
     case kHostAccel: return "accel";
     case kHostGameCenterAuth: return "gc auth";
+    case kHostStoreBuy: return "store buy";
+    case kHostStoreLoad: return "store load";
     default: return "?";
     }
 }
@@ -152,6 +155,32 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
             return false;
         command.key = outcome == "ok" ? 1 : 0;
         return true;
+    }
+    if (verb == "store")
+    {
+        std::string what, outcome, rest;
+        if (!(words >> what >> outcome) || (words >> rest))
+            return false;
+        if (what == "load" && (outcome == "ok" || outcome == "fail"))
+        {
+            command.command = kHostStoreLoad;
+            command.key = outcome == "ok" ? 1 : 0;
+            return true;
+        }
+        const std::pair<const char*, services::StorePurchaseOutcome> outcomes[] = {
+            {"ok", services::kStorePurchaseSucceeds},
+            {"cancel", services::kStorePurchaseIsCancelled},
+            {"fail", services::kStorePurchaseFails},
+            {"defer", services::kStorePurchaseIsDeferred},
+        };
+        command.command = kHostStoreBuy;
+        for (const auto& [word, value] : outcomes)
+            if (what == "buy" && outcome == word)
+            {
+                command.key = value;
+                return true;
+            }
+        return false;
     }
     if (verb == "tap")
     {

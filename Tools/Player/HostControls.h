@@ -30,6 +30,10 @@ enum HostCommand
     kHostAccel,
     // The Game Center sign-in's scripted outcome, "gc auth ok|fail" (control script only; `key` 1 for ok).
     kHostGameCenterAuth,
+    // The store's scripted outcomes (control script only): "store buy ok|cancel|fail|defer" (`key` the
+    // purchase outcome) and "store load ok|fail" (`key` 1 for ok).
+    kHostStoreBuy,
+    kHostStoreLoad,
 };
 
 // False for an unknown word (surrounding blanks are ignored).
@@ -52,7 +56,7 @@ const int kScriptedFingerCount = 10;
 
 // Lines "TICK COMMAND"; blank lines and lines starting with '#' are skipped. Ticks must not go back.
 // Input commands: "tap X Y", "touch down|move|up FINGER X Y", "key down|up NAME" (a name of the key
-// table, which may hold blanks), "accel X Y Z", "gc auth ok|fail". A finger moves or lifts only while down and lands only while up.
+// table, which may hold blanks), "accel X Y Z", "gc auth ok|fail", "store buy ok|cancel|fail|defer", "store load ok|fail". A finger moves or lifts only while down and lands only while up.
 // False with `error` naming the line when the text is not a script.
 bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& commands, std::string& error);
 bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& commands, std::string& error);

@@ -26,6 +26,7 @@
 #include "Platform/iOS/InfoDictionary.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/Store.h"
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TapCounter.h"
 #include "Platform/iOS/UITouchRecord.h"
@@ -551,7 +552,11 @@ public:
             SetLogEntryHandler(&LogToPlatformLog);
             guard.m_LogsToPlatform = true;
         }
-        m_Engine.ParseCommandLine(argc, argv);
+        if (!m_Engine.ParseCommandLine(argc, argv))
+            return -1;
+        // Script modules are registered with the class lists, none separately: the section is empty.
+        static const void* const kRegisteredScriptModules[1] = {nullptr};
+        printf_console("-> registered mono modules %p\n", static_cast<const void*>(kRegisteredScriptModules));
         // The platform reads the bundle's information before the application delegate runs.
         const std::string bundlePath = BundlePathOf(m_Options.dataFolder);
         ios::LoadMainBundleInfo(bundlePath);
@@ -614,6 +619,10 @@ private:
                 ApplyInput(scripted);
             else if (scripted.command == kHostGameCenterAuth)
                 services::GameCenter::Get().SetAuthenticationOutcome(scripted.key != 0);
+            else if (scripted.command == kHostStoreBuy)
+                services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
+            else if (scripted.command == kHostStoreLoad)
+                services::Store::Get().SetLoadSucceeds(scripted.key != 0);
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
             else
@@ -651,6 +660,19 @@ private:
                 command.command = kHostBackground;
             else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)
                 command.command = kHostForeground;
+            else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+                     services::GameCenter::Get().IsScreenShown())
+            {
+                // The services' screen lies over the game: the click closes it and never reaches the game.
+                services::GameCenter::Get().DismissScreen();
+                m_ClickClosedScreen = true;
+                known = false;
+            }
+            else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && m_ClickClosedScreen)
+            {
+                m_ClickClosedScreen = false;
+                known = false;
+            }
             else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
                      event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
             {
@@ -888,6 +910,7 @@ private:
     std::ofstream m_Record;
     std::string m_KeyName;
     bool m_MouseDown = false;
+    bool m_ClickClosedScreen = false;  // its button-up is the closing click's too
     int64_t m_FingerIdentities[kScriptedFingerCount] = {};
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};

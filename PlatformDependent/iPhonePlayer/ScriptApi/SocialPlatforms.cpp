@@ -3,7 +3,9 @@
 #include "PlatformDependent/iPhonePlayer/ScriptApi/SocialPlatforms.h"
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 #include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/ClassBuilder.h"
@@ -242,6 +244,62 @@ zx::Ref<Score> GcScoreData::ToScore()
     zx::Ref<Score> score = zx::New<Score>();
     score->Ctor(m_Category, value, m_PlayerID, int64_t(m_Date), m_FormattedValue, m_Rank);
     return score;
+}
+
+// ---- The records' flat forms ----
+
+namespace
+{
+char* NativeText(const StringRef& text)
+{
+    if (!text)
+        return nullptr;
+    const std::string bytes = text->ToUtf8();
+    char* copy = new char[bytes.size() + 1];
+    std::memcpy(copy, bytes.c_str(), bytes.size() + 1);
+    return copy;
+}
+
+StringRef ScriptText(const char* text)
+{
+    return text ? zx::String::FromUtf8(text) : nullptr;
+}
+} // namespace
+
+MarshalledGcAchievementData::MarshalledGcAchievementData(const GcAchievementData& record)
+    : m_Native{NativeText(record.m_Identifier), record.m_PercentCompleted, record.m_Completed, record.m_Hidden,
+               record.m_LastReportedDate}
+{
+}
+
+MarshalledGcAchievementData::~MarshalledGcAchievementData()
+{
+    delete[] m_Native.identifier;
+}
+
+GcAchievementData MarshalledGcAchievementData::ToScript() const
+{
+    return {ScriptText(m_Native.identifier), m_Native.percentCompleted, m_Native.completed, m_Native.hidden,
+            m_Native.lastReportedDate};
+}
+
+MarshalledGcScoreData::MarshalledGcScoreData(const GcScoreData& record)
+    : m_Native{NativeText(record.m_Category),  record.m_ValueLow,         record.m_ValueHigh, record.m_Date,
+               NativeText(record.m_FormattedValue), NativeText(record.m_PlayerID), record.m_Rank}
+{
+}
+
+MarshalledGcScoreData::~MarshalledGcScoreData()
+{
+    delete[] m_Native.category;
+    delete[] m_Native.formattedValue;
+    delete[] m_Native.playerID;
+}
+
+GcScoreData MarshalledGcScoreData::ToScript() const
+{
+    return {ScriptText(m_Native.category),       m_Native.valueLow, m_Native.valueHigh, m_Native.date,
+            ScriptText(m_Native.formattedValue), ScriptText(m_Native.playerID), m_Native.rank};
 }
 
 // ---- The leaderboard wrapper ----

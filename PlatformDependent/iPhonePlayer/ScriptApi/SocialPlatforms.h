@@ -189,6 +189,57 @@ struct GcScoreData
     zx::Ref<Score> ToScore();
 };
 
+// The flat forms of the two records for calls into native code: strings as allocated 8-bit (UTF-8) texts,
+// null for null strings.
+struct GcAchievementDataNative
+{
+    char* identifier;
+    double percentCompleted;
+    int32_t completed;
+    int32_t hidden;
+    int32_t lastReportedDate;
+};
+
+struct GcScoreDataNative
+{
+    char* category;
+    int32_t valueLow;
+    int32_t valueHigh;
+    int32_t date;
+    char* formattedValue;
+    char* playerID;
+    int32_t rank;
+};
+
+// A record's flat form for the length of one call: its texts are freed when the call is over.
+class MarshalledGcAchievementData
+{
+public:
+    explicit MarshalledGcAchievementData(const GcAchievementData& record);
+    ~MarshalledGcAchievementData();
+    MarshalledGcAchievementData(const MarshalledGcAchievementData&) = delete;
+    MarshalledGcAchievementData& operator=(const MarshalledGcAchievementData&) = delete;
+    GcAchievementDataNative* Get() { return &m_Native; }
+    GcAchievementData ToScript() const;
+
+private:
+    GcAchievementDataNative m_Native;
+};
+
+class MarshalledGcScoreData
+{
+public:
+    explicit MarshalledGcScoreData(const GcScoreData& record);
+    ~MarshalledGcScoreData();
+    MarshalledGcScoreData(const MarshalledGcScoreData&) = delete;
+    MarshalledGcScoreData& operator=(const MarshalledGcScoreData&) = delete;
+    GcScoreDataNative* Get() { return &m_Native; }
+    GcScoreData ToScript() const;
+
+private:
+    GcScoreDataNative m_Native;
+};
+
 class GcLeaderboard : public zx::Object
 {
 public:

@@ -285,6 +285,33 @@ void WWWTranscoder::Describe(zx::ClassBuilder<WWWTranscoder>& b)
     b.Method<&WWWTranscoder::Encode>("Encode").Private();
 }
 
+MarshalledCacheIndex::MarshalledCacheIndex(const CacheIndex& index)
+{
+    m_Native.name = nullptr;
+    if (index.name)
+    {
+        const std::string name = index.name->ToUtf8();
+        m_Native.name = new char[name.size() + 1];
+        std::memcpy(m_Native.name, name.c_str(), name.size() + 1);
+    }
+    m_Native.bytesUsed = index.bytesUsed;
+    m_Native.expires = index.expires;
+}
+
+MarshalledCacheIndex::~MarshalledCacheIndex()
+{
+    delete[] m_Native.name;
+}
+
+CacheIndex MarshalledCacheIndex::ToScript() const
+{
+    CacheIndex index;
+    index.name = m_Native.name ? zx::String::FromUtf8(m_Native.name) : nullptr;
+    index.bytesUsed = m_Native.bytesUsed;
+    index.expires = m_Native.expires;
+    return index;
+}
+
 void RegisterScriptClasses_WWW()
 {
     const char* image = zx::kEngineImageName;

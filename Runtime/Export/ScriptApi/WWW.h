@@ -91,5 +91,30 @@ struct CacheIndex
     int32_t expires;
 };
 
+// What native code receives of a CacheIndex: the name as allocated 8-bit (UTF-8) text, null for a null name.
+struct CacheIndexNative
+{
+    char* name;
+    int32_t bytesUsed;
+    int32_t expires;
+};
+
+// The flat form for the length of one call: made from the script value, its text freed when the call is over.
+class MarshalledCacheIndex
+{
+public:
+    explicit MarshalledCacheIndex(const CacheIndex& index);
+    ~MarshalledCacheIndex();
+    MarshalledCacheIndex(const MarshalledCacheIndex&) = delete;
+    MarshalledCacheIndex& operator=(const MarshalledCacheIndex&) = delete;
+
+    CacheIndexNative* Get() { return &m_Native; }
+    // Back to a script value (the native side may have changed the fields).
+    CacheIndex ToScript() const;
+
+private:
+    CacheIndexNative m_Native;
+};
+
 void RegisterScriptClasses_WWW();
 } // namespace api

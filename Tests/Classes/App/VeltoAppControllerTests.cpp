@@ -11,6 +11,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/NotificationCenter.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 #include "Runtime/Utilities/PlatformClock.h"
 
 namespace
@@ -56,6 +57,8 @@ public:
         Log(pause ? "pause" : "unpause");
     }
     void SetPlayerFocus(bool focus) override { Log(focus ? "focus" : "unfocus"); }
+    void SendLocalNotification(const NotificationRecord& n) override { Log("local " + n.values.at(0).second); }
+    void SendRemoteNotification(const NotificationRecord& n) override { Log("remote " + n.values.at(0).second); }
     void StopVideoIfPlaying() override { Log("stop video"); }
     void Cleanup() override { Log("cleanup"); }
 
@@ -356,5 +359,36 @@ TEST(ShellVersions, CompareNumericallyPartByPart)
     EXPECT_STREQ("/usr/share/fonts/truetype/liberation2", VeltoFontDirs()[0]);
     EXPECT_STREQ("/usr/share/fonts/truetype/dejavu", VeltoFontDirs()[1]);
     EXPECT_EQ(nullptr, VeltoFontDirs()[2]);
+}
+
+TEST_F(VeltoAppControllerTest, LaunchNotificationsReachTheEngineBeforeItStarts)
+{
+    const NotificationRecord local{{{"alertBody", "wake up"}}};
+    const NotificationRecord remote{{{"aps", "ping"}}};
+    VeltoLaunchOptions options;
+    options.localNotification = &local;
+    options.remoteNotification = &remote;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(m_Controller.DidFinishLaunching("/bundle", options));
+    testing::internal::GetCapturedStdout();
+    ASSERT_GE(m_Engine.calls.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{"local wake up", "remote ping", "init no graphics /bundle"}),
+              std::vector<std::string>(m_Engine.calls.begin(), m_Engine.calls.begin() + 3));
+}
+
+TEST_F(VeltoAppControllerTest, TheTrampolinePointsTheConfigurationFolderAtTheDocuments)
+{
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = before ? before : "";
+    const std::string savedHome = GetApplicationHomeFolder();
+    SetApplicationHomeFolder("/home-for-test");
+    VeltoInitTrampoline();
+    const char* now = std::getenv("XDG_CONFIG_HOME");
+    EXPECT_STREQ("/home-for-test/Documents", now ? now : "(unset)");
+    SetApplicationHomeFolder(savedHome);
+    if (before)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/URLConnection.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/LoopbackServer.h"
@@ -290,5 +291,23 @@ TEST_F(URLConnectionTest, DestroyingAConnectionInsideItsCallbackIsSafe)
     ios::PumpURLConnections(0.0);
     EXPECT_EQ((std::vector<std::string>{"response 200", "data"}), destroyer.events);
     EXPECT_EQ(0u, ios::GetRunningURLConnectionCount());
+}
+
+TEST_F(URLConnectionTest, ALoopResetThatDropsThePumpDoesNotStallLaterRequests)
+{
+    const std::string path = std::string(std::getenv("VELTO_TEST_TMP") ? std::getenv("VELTO_TEST_TMP") : "/tmp") +
+                             "/url-connection-reset.txt";
+    std::ofstream(path) << "body";
+    ios::RunLoop& loop = ios::RunLoop::Main();
+    loop.Reset();
+    Recorder dropped, later;
+    auto first = ios::URLConnection::Start(Get("file://" + path), &dropped);
+    loop.Reset();  // the queued pump goes with it
+    auto second = ios::URLConnection::Start(Get("file://" + path), &later);
+    for (int i = 0; i < 3000 && !(dropped.ended && later.ended); ++i)
+        loop.RunOnce();
+    loop.Reset();
+    EXPECT_EQ("body", dropped.data);
+    EXPECT_EQ((std::vector<std::string>{"response 0", "data", "finish"}), later.events);
 }
 } // namespace

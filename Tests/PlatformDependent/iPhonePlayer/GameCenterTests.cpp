@@ -202,4 +202,28 @@ TEST_F(GameCenterTest, LeaderboardLoadFillsTheBoardAndDropsItsWrapper)
     EXPECT_EQ("board", board->m_Title->ToUtf8());
     EXPECT_EQ(0, GameCenterPlatform::m_GcBoards->Count());
 }
+
+TEST_F(GameCenterTest, RecordsFlatFormsCarryTheirStringsAsTextForOneCall)
+{
+    GcScoreData score{zx::Str("board"), int32_t(0xfffffffe), -1, 86400, zx::Str("-2"), nullptr, 3};
+    MarshalledGcScoreData flatScore(score);
+    EXPECT_STREQ("board", flatScore.Get()->category);
+    EXPECT_STREQ("-2", flatScore.Get()->formattedValue);
+    EXPECT_EQ(nullptr, flatScore.Get()->playerID);
+    EXPECT_EQ(-1, flatScore.Get()->valueHigh);
+    EXPECT_EQ(3, flatScore.Get()->rank);
+    const GcScoreData scoreBack = flatScore.ToScript();
+    EXPECT_EQ(-2, GcScoreData(scoreBack).ToScore()->value);
+    EXPECT_FALSE(scoreBack.m_PlayerID);
+
+    GcAchievementData achievement{zx::String::FromUtf8("réussi"), 42.5, 0, 1, 99};
+    MarshalledGcAchievementData flatAchievement(achievement);
+    EXPECT_STREQ("réussi", flatAchievement.Get()->identifier);
+    EXPECT_EQ(42.5, flatAchievement.Get()->percentCompleted);
+    flatAchievement.Get()->completed = 1;
+    const GcAchievementData achievementBack = flatAchievement.ToScript();
+    EXPECT_EQ("réussi", achievementBack.m_Identifier->ToUtf8());
+    EXPECT_EQ(1, achievementBack.m_Completed);
+    EXPECT_EQ(99, achievementBack.m_LastReportedDate);
+}
 } // namespace

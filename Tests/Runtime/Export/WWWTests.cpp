@@ -399,4 +399,22 @@ TEST_F(WWWTest, HeaderParsingUpperCasesNamesAndKeepsTheLaterValue)
     EXPECT_EQ("System.ArgumentException: input was null to ParseHTTPHeaderString",
               ScriptExceptionOf([] { api::WWW::ParseHTTPHeaderString(nullptr); }).substr(0, 66));
 }
+
+TEST_F(WWWTest, CacheIndexFlatFormCarriesTheNameAsTextForOneCall)
+{
+    api::CacheIndex index{zx::String::FromUtf8("Caché"), 1024, 3600};
+    api::MarshalledCacheIndex flat(index);
+    EXPECT_STREQ("Caché", flat.Get()->name);
+    EXPECT_EQ(1024, flat.Get()->bytesUsed);
+    EXPECT_EQ(3600, flat.Get()->expires);
+    flat.Get()->name[0] = 'K';
+    flat.Get()->expires = 7;
+    const api::CacheIndex back = flat.ToScript();
+    EXPECT_EQ("Kaché", back.name->ToUtf8());
+    EXPECT_EQ(7, back.expires);
+
+    api::MarshalledCacheIndex unnamed(api::CacheIndex{});
+    EXPECT_EQ(nullptr, unnamed.Get()->name);
+    EXPECT_FALSE(unnamed.ToScript().name);
+}
 } // namespace

@@ -1,4 +1,5 @@
 // Host controls: the control script's grammar, commands read from a pipe without blocking, and signals.
+#include "Platform/Services/Store.h"
 #include "Tools/Player/HostControls.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,21 @@ TEST(HostControls, InputLinesCarryFingersPointsAndKeyNames)
     EXPECT_TRUE(CheckScriptedPoints(commands, 10, 21, error));
     EXPECT_FALSE(CheckScriptedPoints(commands, 9, 21, error));
     EXPECT_NE(std::string::npos, error.find("line 1")) << error;
+}
+
+TEST(HostControls, StoreLinesCarryTheirScriptedOutcome)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 store buy defer\n1 store buy ok\n2 store load fail\n", commands, error)) << error;
+    ASSERT_EQ(3u, commands.size());
+    EXPECT_EQ(kHostStoreBuy, commands[0].command);
+    EXPECT_EQ(services::kStorePurchaseIsDeferred, commands[0].key);
+    EXPECT_EQ(services::kStorePurchaseSucceeds, commands[1].key);
+    EXPECT_EQ(kHostStoreLoad, commands[2].command);
+    EXPECT_EQ(0, commands[2].key);
+    for (const char* bad : {"1 store buy\n", "1 store buy later\n", "1 store load maybe\n", "1 store buy ok now\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 
 TEST(HostControls, CommandsArriveByCompleteLinesWithoutBlocking)

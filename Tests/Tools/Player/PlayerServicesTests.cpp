@@ -2,9 +2,12 @@
 // frames later, and a scripted Game Center sign-in outcome reaches the sign-in's completion.
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/Store.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/URLConnection.h"
 #include "PlatformDependent/iPhonePlayer/WWWConnectionDelegate.h"
@@ -75,6 +78,29 @@ void SignInAsAScriptWould()
     }
 }
 
+// Buys at frame 3; what the purchase ended as, and when, goes to the state.
+struct Purchase
+{
+    int frame = 0;
+    int endedFrame = -1;
+    int state = -1;
+};
+
+Purchase& Bought()
+{
+    static Purchase s_Purchase;
+    return s_Purchase;
+}
+
+void BuyAsAKitWould()
+{
+    if (++Bought().frame == 3)
+        services::Store::Get().Purchase("game.removeads", [](const services::StoreTransaction& t) {
+            Bought().state = t.state;
+            Bought().endedFrame = Bought().frame;
+        });
+}
+
 class PlayerServicesTest : public PlayerHostFixture
 {
 protected:
@@ -90,6 +116,7 @@ protected:
     {
         ios::ResetURLConnections();
         services::GameCenter::Get().Reset();
+        services::Store::Get().Reset();
         PlayerHostFixture::TearDown();
     }
 };
@@ -132,4 +159,21 @@ TEST_F(PlayerServicesTest, ScriptedSignInOutcomeReachesTheSignInsCompletionOnALa
         EXPECT_EQ(std::string(outcome) == "ok", State().signedIn);
         EXPECT_EQ(std::string(outcome) == "ok", services::GameCenter::Get().IsAuthenticated());
     }
+}
+
+TEST_F(PlayerServicesTest, ScriptedPurchaseOutcomeReachesThePurchasesCompletion)
+{
+    const std::filesystem::path documents = std::filesystem::path(m_DataFolder).parent_path() / "store-documents";
+    std::filesystem::create_directories(documents / "Store");
+    std::ofstream(documents / "Store" / "catalogue.json") << R"({"products": [{"identifier": "game.removeads"}]})";
+    services::Store::Get().Reset();
+    services::Store::Get().Configure(documents.string());
+    services::Store::Get().SetPoster([](std::function<void()> work) { ios::RunLoop::Main().Post(std::move(work)); });
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &BuyAsAKitWould;
+    Bought() = Purchase();
+    const std::string script = WriteScript("1 store buy defer\n");
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "8", "--script", script}));
+    EXPECT_EQ(services::kStoreTransactionDeferred, Bought().state);
+    EXPECT_EQ(3, Bought().endedFrame);  // on the run-loop turn after frame 3's behaviour step
 }

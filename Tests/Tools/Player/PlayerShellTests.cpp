@@ -3,6 +3,8 @@
 // Info.plist.
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
+#include "Platform/Services/GameCenter.h"
+
 #include "Tests/Support/LogCapture.h"
 
 #include <fstream>
@@ -77,6 +79,8 @@ TEST_F(PlayerShellTest, HeadlessFramesRunThroughTheApplicationDelegate)
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "6"}, out));
     EXPECT_NE(std::string::npos, out.find("-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n")) << out;
+    const size_t modules = out.find("-> registered mono modules 0x");
+    EXPECT_LT(modules, out.find("-> applicationDidFinishLaunching()")) << out;
     EXPECT_NE(std::string::npos, out.find("-> applicationWillTerminate()\n")) << out;
     EXPECT_NE(std::string::npos, out.find("velto-player: 6 ticks, 6 player-loop passes, 6 frames presented")) << out;
     EXPECT_EQ(6, Seen().passes);
@@ -184,6 +188,31 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "6", "--script", record}, out));
     EXPECT_EQ(windowed, TouchesSeen());
+}
+
+TEST_F(PlayerShellTest, AClickOnAServicesScreenClosesItAndNeverReachesTheGame)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    TouchesSeen().clear();
+    bool closed = false;
+    services::GameCenter::Get().ShowLeaderboardScreen("board", 2, [&closed] { closed = true; });
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ClickInTheWindowAndWatch;
+    LogCapture cap;
+    const int code = Run({"--data", m_DataFolder, "--frames", "6"}, false);
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    const bool shown = services::GameCenter::Get().IsScreenShown();
+    services::GameCenter::Get().Reset();
+    ASSERT_EQ(0, code);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(TouchesSeen().empty());
 }
 
 TEST_F(PlayerShellTest, DeviceProfilesItCannotUseEndWithTwoNamingThem)

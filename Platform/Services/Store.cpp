@@ -1,0 +1,231 @@
+// The in-app purchase stand-in. Contents: configuration and the scripted outcomes; the catalogue; purchases
+// and receipts; restore. A damaged catalogue or receipts file is logged and read as empty.
+#include "Platform/Services/Store.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include "Platform/Services/JsonStore.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PlatformFolders.h"
+
+namespace services
+{
+namespace
+{
+using json = nlohmann::json;
+const char kServiceName[] = "Store";
+// Transaction identifiers count up from here, one per completed purchase.
+const int64_t kFirstTransaction = 1000000001;
+
+StoreTransaction Failed(const std::string& product, StoreErrorCode code, const char* description)
+{
+    StoreTransaction transaction;
+    transaction.productIdentifier = product;
+    transaction.state = kStoreTransactionFailed;
+    transaction.errorCode = code;
+    transaction.errorDescription = description;
+    return transaction;
+}
+} // namespace
+
+Store& Store::Get()
+{
+    static Store s_Store;
+    return s_Store;
+}
+
+void Store::Configure(const std::string& documentsFolder)
+{
+    m_Folder = documentsFolder;
+}
+
+std::string Store::Folder() const
+{
+    return m_Folder.empty() ? systeminfo::GetPersistentDataPath() : m_Folder;
+}
+
+std::string Store::StorePath(const char* name) const
+{
+    return (std::filesystem::path(Folder()) / "Store" / name).string();
+}
+
+int64_t Store::Now() const
+{
+    if (m_Now >= 0)
+        return m_Now;
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool Store::HandleScriptCommand(const std::string& command)
+{
+    std::istringstream words(command);
+    std::string kit, verb, outcome, extra;
+    words >> kit >> verb >> outcome;
+    if (kit != "store" || (words >> extra))
+        return false;
+    if (verb == "load" && (outcome == "ok" || outcome == "fail"))
+    {
+        SetLoadSucceeds(outcome == "ok");
+        return true;
+    }
+    if (verb != "buy")
+        return false;
+    if (outcome == "ok")
+        SetPurchaseOutcome(kStorePurchaseSucceeds);
+    else if (outcome == "cancel")
+        SetPurchaseOutcome(kStorePurchaseIsCancelled);
+    else if (outcome == "fail")
+        SetPurchaseOutcome(kStorePurchaseFails);
+    else if (outcome == "defer")
+        SetPurchaseOutcome(kStorePurchaseIsDeferred);
+    else
+        return false;
+    return true;
+}
+
+// ---- The catalogue ----
+
+std::vector<StoreProduct> Store::ReadCatalogue() const
+{
+    std::vector<StoreProduct> products;
+    const json catalogue = ReadJsonStore(StorePath("catalogue.json"), kServiceName);
+    const auto list = catalogue.find("products");
+    if (list == catalogue.end() || !list->is_array())
+        return products;
+    for (const json& entry : *list)
+    {
+        StoreProduct product;
+        product.identifier = JsonField<std::string>(entry, "identifier", "");
+        product.title = JsonField<std::string>(entry, "title", "");
+        product.description = JsonField<std::string>(entry, "description", "");
+        product.price = JsonField<std::string>(entry, "price", "");
+        product.currencyCode = JsonField<std::string>(entry, "currencyCode", "USD");
+        if (!product.identifier.empty())
+            products.push_back(product);
+    }
+    return products;
+}
+
+void Store::LoadProducts(const std::vector<std::string>& identifiers, ProductsDone done)
+{
+    std::vector<StoreProduct> found;
+    std::vector<std::string> invalid;
+    const bool failed = !m_LoadSucceeds;
+    if (!failed)
+    {
+        const std::vector<StoreProduct> catalogue = ReadCatalogue();
+        for (const std::string& identifier : identifiers)
+        {
+            auto it = std::find_if(catalogue.begin(), catalogue.end(),
+                                   [&](const StoreProduct& p) { return p.identifier == identifier; });
+            if (it != catalogue.end())
+                found.push_back(*it);
+            else
+                invalid.push_back(identifier);
+        }
+    }
+    const std::string error = failed ? "Cannot connect to the store." : "";
+    m_Completions.Post([found, invalid, failed, error, done = std::move(done)] { done(found, invalid, failed, error); });
+}
+
+// ---- Purchases and receipts ----
+
+std::vector<StoreTransaction> Store::GetReceipts() const
+{
+    std::vector<StoreTransaction> receipts;
+    const json file = ReadJsonStore(StorePath("receipts.json"), kServiceName);
+    const auto list = file.find("receipts");
+    if (list == file.end() || !list->is_array())
+        return receipts;
+    for (const json& entry : *list)
+    {
+        StoreTransaction receipt;
+        receipt.productIdentifier = JsonField<std::string>(entry, "product", "");
+        receipt.transactionIdentifier = JsonField<std::string>(entry, "transaction", "");
+        receipt.date = JsonField<int64_t>(entry, "date", 0);
+        receipt.state = kStoreTransactionPurchased;
+        if (!receipt.productIdentifier.empty())
+            receipts.push_back(receipt);
+    }
+    return receipts;
+}
+
+bool Store::AppendReceipt(StoreTransaction& transaction)
+{
+    json file = ReadJsonStore(StorePath("receipts.json"), kServiceName);
+    json& list = file["receipts"];
+    if (!list.is_array())
+        list = json::array();
+    int64_t next = std::max(kFirstTransaction, JsonField<int64_t>(file, "nextTransaction", kFirstTransaction));
+    transaction.transactionIdentifier = std::to_string(next);
+    transaction.date = Now();
+    list.push_back({{"product", transaction.productIdentifier},
+                    {"transaction", transaction.transactionIdentifier},
+                    {"date", transaction.date}});
+    file["nextTransaction"] = next + 1;
+    return WriteJsonStore(StorePath("receipts.json"), file);
+}
+
+void Store::Purchase(const std::string& productIdentifier, TransactionDone done)
+{
+    StoreTransaction transaction;
+    const std::vector<StoreProduct> catalogue = ReadCatalogue();
+    const bool known = std::any_of(catalogue.begin(), catalogue.end(),
+                                   [&](const StoreProduct& p) { return p.identifier == productIdentifier; });
+    if (!known)
+        transaction = Failed(productIdentifier, kStoreErrorProductNotAvailable, "The product is not available.");
+    else if (m_PurchaseOutcome == kStorePurchaseIsCancelled)
+        transaction = Failed(productIdentifier, kStoreErrorPaymentCancelled, "The payment was cancelled.");
+    else if (m_PurchaseOutcome == kStorePurchaseFails)
+        transaction = Failed(productIdentifier, kStoreErrorUnknown, "The purchase could not be completed.");
+    else if (m_PurchaseOutcome == kStorePurchaseIsDeferred)
+    {
+        transaction.productIdentifier = productIdentifier;
+        transaction.state = kStoreTransactionDeferred;
+    }
+    else
+    {
+        transaction.productIdentifier = productIdentifier;
+        transaction.state = kStoreTransactionPurchased;
+        // A purchase the receipts file does not hold did not happen.
+        if (!AppendReceipt(transaction))
+        {
+            ErrorString("Store: the receipts file could not be written; the purchase is refused");
+            transaction = Failed(productIdentifier, kStoreErrorUnknown, "The purchase could not be completed.");
+        }
+    }
+    m_Completions.Post([transaction, done = std::move(done)] { done(transaction); });
+}
+
+// ---- Restore ----
+
+void Store::RestorePurchases(TransactionDone each, std::function<void(bool, std::string)> finished)
+{
+    std::vector<StoreTransaction> restored;
+    const bool failed = !m_LoadSucceeds;
+    if (!failed)
+        restored = GetReceipts();
+    for (StoreTransaction& transaction : restored)
+        transaction.state = kStoreTransactionRestored;
+    const std::string error = failed ? "Cannot connect to the store." : "";
+    m_Completions.Post([restored, failed, error, each = std::move(each), finished = std::move(finished)] {
+        for (const StoreTransaction& transaction : restored)
+            if (each)
+                each(transaction);
+        if (finished)
+            finished(failed, error);
+    });
+}
+
+void Store::Reset()
+{
+    m_Folder.clear();
+    m_Completions.Clear();
+    m_LoadSucceeds = true;
+    m_PurchaseOutcome = kStorePurchaseSucceeds;
+    m_Now = -1;
+}
+} // namespace services

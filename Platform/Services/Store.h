@@ -1,0 +1,115 @@
+// Store: the stand-in for the platform's in-app purchase service. The catalogue is local
+// (Documents/Store/catalogue.json), a purchase ends as scripted ("store buy ok|cancel|fail|defer"), a
+// completed purchase is written to the receipts file (Documents/Store/receipts.json) and a restore gives
+// every receipt back. Loading the catalogue can be scripted to fail ("store load ok|fail"). Every
+// completion arrives on the main queue a turn after its request, through the installed poster.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/Services/CompletionQueue.h"
+
+namespace services
+{
+struct StoreProduct
+{
+    std::string identifier;
+    std::string title;
+    std::string description;
+    std::string price;  // as shown, "0.99"
+    std::string currencyCode;
+};
+
+// The platform's transaction states, in its order.
+enum StoreTransactionState
+{
+    kStoreTransactionPurchased = 0,
+    kStoreTransactionFailed = 1,
+    kStoreTransactionDeferred = 2,
+    kStoreTransactionRestored = 3,
+};
+
+// The platform's payment error codes (what a failed transaction carries).
+enum StoreErrorCode
+{
+    kStoreErrorNone = -1,
+    kStoreErrorUnknown = 0,
+    kStoreErrorClientInvalid = 1,
+    kStoreErrorPaymentCancelled = 2,
+    kStoreErrorPaymentInvalid = 3,
+    kStoreErrorPaymentNotAllowed = 4,
+    kStoreErrorProductNotAvailable = 5,
+};
+
+struct StoreTransaction
+{
+    std::string productIdentifier;
+    std::string transactionIdentifier;  // empty unless purchased or restored
+    StoreTransactionState state = kStoreTransactionFailed;
+    StoreErrorCode errorCode = kStoreErrorNone;
+    std::string errorDescription;
+    int64_t date = 0;  // seconds since 1970
+};
+
+// What the next purchases end as.
+enum StorePurchaseOutcome
+{
+    kStorePurchaseSucceeds,
+    kStorePurchaseIsCancelled,
+    kStorePurchaseFails,
+    kStorePurchaseIsDeferred,
+};
+
+class Store
+{
+public:
+    using Poster = CompletionQueue::Poster;
+    using ProductsDone =
+        std::function<void(std::vector<StoreProduct> products, std::vector<std::string> invalidIdentifiers,
+                           bool failed, std::string error)>;
+    using TransactionDone = std::function<void(const StoreTransaction&)>;
+
+    static Store& Get();
+
+    // Where the catalogue and receipts live; until called, the player's persistent data folder.
+    void Configure(const std::string& documentsFolder);
+    void SetPoster(Poster poster) { m_Completions.SetPoster(std::move(poster)); }
+    // Runs the completions queued while no poster was installed (one turn's worth).
+    void RunPendingCompletions() { m_Completions.RunPending(); }
+    void SetLoadSucceeds(bool succeeds) { m_LoadSucceeds = succeeds; }
+    void SetPurchaseOutcome(StorePurchaseOutcome outcome) { m_PurchaseOutcome = outcome; }
+    // Handles a "store ..." script command; false when it is not one.
+    bool HandleScriptCommand(const std::string& command);
+    // The time receipts are stamped with (seconds since 1970); the system clock unless set.
+    void SetNow(int64_t secondsSince1970) { m_Now = secondsSince1970; }
+
+    // The catalogue's entries among `identifiers`; the others come back as invalid.
+    void LoadProducts(const std::vector<std::string>& identifiers, ProductsDone done);
+    // One transaction: purchased (and a receipt written), failed, or deferred, as scripted. A product
+    // outside the catalogue fails as not available.
+    void Purchase(const std::string& productIdentifier, TransactionDone done);
+    // Every receipt as a restored transaction, in purchase order, then `finished`.
+    void RestorePurchases(TransactionDone each, std::function<void(bool failed, std::string error)> finished);
+    // The receipts file's entries (tests, and the kits' receipt checks).
+    std::vector<StoreTransaction> GetReceipts() const;
+
+    // Back to the start-up state (tests).
+    void Reset();
+
+private:
+    std::string Folder() const;
+    std::string StorePath(const char* name) const;
+    std::vector<StoreProduct> ReadCatalogue() const;
+    bool AppendReceipt(StoreTransaction& transaction);
+    int64_t Now() const;
+
+    std::string m_Folder;
+    CompletionQueue m_Completions;
+    bool m_LoadSucceeds = true;
+    StorePurchaseOutcome m_PurchaseOutcome = kStorePurchaseSucceeds;
+    int64_t m_Now = -1;
+};
+} // namespace services

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Platform/Services/Store.h"
+#include "Tests/Support/LogCapture.h"
+
+using namespace services;
+
+namespace
+{
+class StoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tmp = std::getenv("VELTO_TEST_TMP");
+        m_Folder = std::filesystem::path(tmp ? tmp : "/tmp") / "store-docs";
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder / "Store");
+        std::ofstream(m_Folder / "Store" / "catalogue.json")
+            << R"({"products": [{"identifier": "game.removeads", "title": "No ads", "price": "0.99"},
+                                {"identifier": "game.coins", "title": "Coins", "price": "1.99"}]})";
+        store().Reset();
+        store().Configure(m_Folder.string());
+        store().SetNow(1700000000);
+    }
+    void TearDown() override { store().Reset(); }
+    static Store& store() { return Store::Get(); }
+
+    // One purchase, its completion delivered.
+    static StoreTransaction Buy(const std::string& product)
+    {
+        StoreTransaction result;
+        result.errorDescription = "not delivered";
+        store().Purchase(product, [&](const StoreTransaction& t) { result = t; });
+        EXPECT_EQ("not delivered", result.errorDescription) << "completions come a turn later";
+        store().RunPendingCompletions();
+        return result;
+    }
+
+    std::filesystem::path m_Folder;
+};
+
+TEST_F(StoreTest, LoadsTheCatalogueEntriesAskedForAndNamesTheOthers)
+{
+    std::vector<std::string> names, invalid;
+    bool failed = true;
+    store().LoadProducts({"game.coins", "game.unknown"}, [&](auto products, auto bad, bool f, std::string) {
+        for (const StoreProduct& p : products)
+            names.push_back(p.identifier + " " + p.title + " " + p.price);
+        invalid = bad;
+        failed = f;
+    });
+    EXPECT_TRUE(names.empty());
+    store().RunPendingCompletions();
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(std::vector<std::string>{"game.coins Coins 1.99"}, names);
+    EXPECT_EQ(std::vector<std::string>{"game.unknown"}, invalid);
+
+    ASSERT_TRUE(store().HandleScriptCommand("store load fail"));
+    std::string error;
+    store().LoadProducts({"game.coins"}, [&](auto products, auto, bool f, std::string e) {
+        failed = f && products.empty();
+        error = e;
+    });
+    store().RunPendingCompletions();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(StoreTest, PurchasesEndAsScriptedAndOnlySuccessesWriteReceipts)
+{
+    struct Case
+    {
+        const char* command;
+        const char* product;
+        StoreTransactionState state;
+        StoreErrorCode error;
+    };
+    const Case cases[] = {
+        {"store buy cancel", "game.coins", kStoreTransactionFailed, kStoreErrorPaymentCancelled},
+        {"store buy fail", "game.coins", kStoreTransactionFailed, kStoreErrorUnknown},
+        {"store buy defer", "game.coins", kStoreTransactionDeferred, kStoreErrorNone},
+        {"store buy ok", "game.unknown", kStoreTransactionFailed, kStoreErrorProductNotAvailable},
+        {"store buy ok", "game.removeads", kStoreTransactionPurchased, kStoreErrorNone},
+        {"store buy ok", "game.coins", kStoreTransactionPurchased, kStoreErrorNone},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(store().HandleScriptCommand(c.command)) << c.command;
+        const StoreTransaction t = Buy(c.product);
+        EXPECT_EQ(c.product, t.productIdentifier);
+        EXPECT_EQ(c.state, t.state) << c.command << " " << c.product;
+        EXPECT_EQ(c.error, t.errorCode) << c.command << " " << c.product;
+        EXPECT_EQ(c.state == kStoreTransactionPurchased, !t.transactionIdentifier.empty());
+    }
+    const std::vector<StoreTransaction> receipts = store().GetReceipts();
+    ASSERT_EQ(2u, receipts.size());
+    EXPECT_EQ("game.removeads", receipts[0].productIdentifier);
+    EXPECT_EQ("game.coins", receipts[1].productIdentifier);
+    EXPECT_NE(receipts[0].transactionIdentifier, receipts[1].transactionIdentifier);
+    EXPECT_EQ(1700000000, receipts[1].date);
+
+    for (const char* bad : {"store buy maybe", "store sell ok", "gc auth ok", "store buy ok now"})
+        EXPECT_FALSE(store().HandleScriptCommand(bad)) << bad;
+}
+
+TEST_F(StoreTest, RestoreGivesBackEveryReceiptInOrderThenFinishes)
+{
+    std::vector<std::string> heard;
+    auto restore = [&] {
+        heard.clear();
+        store().RestorePurchases(
+            [&](const StoreTransaction& t) {
+                heard.push_back(t.productIdentifier + (t.state == kStoreTransactionRestored ? " restored" : " ?"));
+            },
+            [&](bool failed, std::string) { heard.push_back(failed ? "failed" : "finished"); });
+        store().RunPendingCompletions();
+    };
+    restore();
+    EXPECT_EQ(std::vector<std::string>{"finished"}, heard);
+
+    Buy("game.removeads");
+    Buy("game.coins");
+    restore();
+    EXPECT_EQ((std::vector<std::string>{"game.removeads restored", "game.coins restored", "finished"}), heard);
+
+    store().SetLoadSucceeds(false);
+    restore();
+    EXPECT_EQ(std::vector<std::string>{"failed"}, heard);
+}
+
+TEST_F(StoreTest, DamagedFilesAreLoggedAndReadAsEmpty)
+{
+    std::ofstream(m_Folder / "Store" / "receipts.json") << "{\"receipts\": [";
+    LogCapture log;
+    EXPECT_TRUE(store().GetReceipts().empty());
+    EXPECT_EQ(1u, log.CountContaining("is damaged"));
+
+    // A purchase starts the receipts afresh.
+    EXPECT_EQ(kStoreTransactionPurchased, Buy("game.coins").state);
+    EXPECT_EQ(1u, store().GetReceipts().size());
+
+    std::ofstream(m_Folder / "Store" / "catalogue.json", std::ios::trunc) << "[1, 2";
+    EXPECT_EQ(kStoreErrorProductNotAvailable, Buy("game.coins").errorCode);
+}
+} // namespace
