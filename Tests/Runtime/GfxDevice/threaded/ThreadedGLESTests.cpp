@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -505,6 +506,99 @@ TEST_P(ThreadedDisplayListTest, FailedMapOnTheWorkerIsLoggedAndTheStreamStaysFra
     EXPECT_EQ(255, RedAt(Capture(*m_Client), 32)) << "commands after the failure still run";
     EXPECT_TRUE(log.Contains("Failed to map vertex stream!"));
     m_Client->DeleteVBO(vbo);
+}
+
+// Expects every pixel within tolerance of the picture: background on the left or right half, the given
+// colour on the other.
+void ExpectHalfPicture(const std::vector<uint8_t>& pixels, bool leftHalf, const uint8_t colour[4], const char* what)
+{
+    const uint8_t black[4] = {0, 0, 0, 255};
+    int wrong = 0;
+    for (int y = 0; y < kSceneSize; ++y)
+        for (int x = 0; x < kSceneSize; ++x)
+        {
+            const uint8_t* expected = (x < kSceneSize / 2) == leftHalf ? colour : black;
+            const uint8_t* actual = &pixels[(size_t(y) * kSceneSize + size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(actual[c]) - int(expected[c])) > 2)
+                {
+                    if (wrong++ == 0)
+                        ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") channel " << c << " is "
+                                      << int(actual[c]) << ", expected " << int(expected[c]);
+                }
+        }
+    EXPECT_EQ(0, wrong) << what;
+}
+
+// A texture drawn through one replace stage, set directly and from a recording: the recorded
+// environment follows the global texture property at every call.
+TEST_P(ThreadedDisplayListTest, CombinersDrawTheTextureAndRecordedOnesFollowTheGlobalTexture)
+{
+    ITextureConverter* previousConverter = GetITextureConverter();
+    RegisterGraphicsTextureConverter();
+    DrawScene(*m_Client);
+    m_Client->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    m_Client->SetBlendState(m_Client->CreateBlendState(GfxBlendState()), 0.0f);
+    const uint8_t warm[4] = {200, 40, 40, 255}, cold[4] = {30, 60, 220, 255};
+    TextureID textures[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const uint8_t* c = i == 0 ? warm : cold;
+        std::vector<uint8_t> texels;
+        for (int t = 0; t < 4; ++t)
+            texels.insert(texels.end(), c, c + 4);
+        textures[i] = m_Client->CreateTextureID();
+        m_Client->UploadTexture2D(textures[i], kTexDim2D, texels.data(), int(texels.size()), 2, 2, 4 /*RGBA32*/, 1,
+                                  0, 0, kTexUsageNone, kTexColorSpaceLinear);
+        m_Client->SetTextureParams(textures[i], kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false,
+                                   kTexColorSpaceLinear);
+    }
+    const Tintforge::FastPropertyName textureName("_ThreadedCombinerTex_t");
+    Tintforge::GetGlobalProperties().SetTexture(textureName, textures[0], kTexDim2D);
+    Tintforge::TextureBinding binding;
+    binding.texturePropertyName = textureName;
+    binding.colorCombiner = binding.alphaCombiner = 1u << 16 | 1u << 24; // replace: texture
+    TextureCombinersHandle combiners = m_Client->CreateTextureCombiners(1, &binding, nullptr, true, false);
+    ASSERT_NE(nullptr, combiners.object);
+    const auto texturedQuad = [&](float x0, float x1) {
+        m_Client->ImmediateBegin(kPrimitiveQuads);
+        m_Client->ImmediateColor(1, 1, 1, 1);
+        const float corners[4][2] = {{x0, -1}, {x1, -1}, {x1, 1}, {x0, 1}};
+        for (const auto& corner : corners)
+        {
+            m_Client->ImmediateTexCoordAll((corner[0] + 1) / 2, (corner[1] + 1) / 2, 0);
+            m_Client->ImmediateVertex(corner[0], corner[1], 0);
+        }
+        m_Client->ImmediateEnd();
+    };
+
+    ClearTo(0, 0, 0);
+    m_Client->SetTextureCombiners(combiners, nullptr);
+    texturedQuad(-1, 0);
+    ExpectHalfPicture(Capture(*m_Client), true, warm, "set directly");
+
+    ClearTo(0, 0, 0);
+    ASSERT_TRUE(m_Client->BeginRecording());
+    m_Client->SetTextureCombiners(combiners, nullptr);
+    texturedQuad(0, 1);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(m_Client->EndRecording(&list));
+    ExpectHalfPicture(Capture(*m_Client), false, warm, "recorded");
+    for (int call = 0; call < 2; ++call)
+    {
+        const int texture = call == 0 ? 1 : 0;
+        Tintforge::GetGlobalProperties().SetTexture(textureName, textures[texture], kTexDim2D);
+        ClearTo(0, 0, 0);
+        list->Call();
+        ExpectHalfPicture(Capture(*m_Client), false, texture == 1 ? cold : warm,
+                          texture == 1 ? "called after the property changed" : "called after it changed back");
+    }
+    list->Release();
+    m_Client->DeleteTextureCombiners(combiners);
+    EXPECT_EQ(nullptr, combiners.object);
+    for (TextureID texture : textures)
+        m_Client->DeleteTexture(texture);
+    SetITextureConverter(previousConverter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ThreadedDisplayListTest, ::testing::Bool(),
