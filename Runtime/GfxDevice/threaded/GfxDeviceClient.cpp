@@ -1861,7 +1861,8 @@ RenderTextureFormat GfxDeviceClient::GetDefaultRTFormat() const
 
 RenderTextureFormat GfxDeviceClient::GetDefaultHDRRTFormat() const
 {
-    if (m_Renderer == kGfxRendererOpenGLES20Mobile && !gGraphicsCaps.supportsRenderTextureFormat[kClientRTFormatARGBHalf])
+    if (m_Renderer == kGfxRendererOpenGLES20Mobile &&
+        !gGraphicsCaps.supportsRenderTextureFormat[kClientRTFormatARGBHalf])
         return GetDefaultRTFormat();
     return kClientRTFormatARGBHalf;
 }

@@ -78,6 +78,23 @@ TEST_F(GfxCommandStreamTest, HalfTheRingTravelsInlineAndOneByteMoreIsStreamedInC
     }
     EXPECT_EQ(1025, chunks);
     EXPECT_EQ(pixels, received);
+
+    // Inside a recording the same block stays inline: a list is replayed from its own bytes.
+    ASSERT_TRUE(m_Client->BeginRecording());
+    m_Client->UploadTexture2D(TextureID(7), kTexDim2D, pixels.data(), int(half + 1), 1024, 1024, 4, 1, 0, 0,
+                              kTexUsageNone, kTexColorSpaceLinear);
+    const ThreadedStreamBuffer& recording = m_Client->GetCurrentStream();
+    const size_t recordEnd = 8 + sizeof(GfxCmdUploadTexture2D);
+    EXPECT_EQ(recordEnd + ((half + 1 + 3) & ~3u), recording.GetCurrentSize());
+    EXPECT_EQ(0, std::memcmp(recording.GetBuffer() + recordEnd, pixels.data(), half + 1));
+    GfxDisplayList* list = nullptr;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(m_Client.get()); // the list calls itself once on the current device
+    EXPECT_FALSE(m_Client->EndRecording(&list)) << "an upload cannot be recorded";
+    SetGfxDevice(previous);
+    // The list was still called once; with no worker here, its reference is dropped as the worker would.
+    EXPECT_EQ(kGfxCmd_DisplayList_Call, ReadId());
+    Queue().ReadValueType<ThreadedDisplayList*>()->Release();
 }
 
 TEST_F(GfxCommandStreamTest, TextureNameIsItsRecordThenTheNameWithItsZeroUnpadded)
@@ -594,5 +611,8 @@ TEST_F(GfxCommandStreamTest, SkinningCommandsCarryTheRealInfoAndTheDestinationCe
     EXPECT_EQ(kGfxCmd_DeleteGPUSkinningInfo, ReadId());
     EXPECT_EQ(static_cast<GPUSkinningInfo*>(&real), Queue().ReadValueType<GPUSkinningInfo*>());
     m_Client->DeleteVBO(destination);
+    EXPECT_EQ(kGfxCmd_VBO_Destructor, ReadId());
+    // Without a worker nobody else frees the cell.
+    delete Queue().ReadValueType<VBOHandleCell*>();
 }
 } // namespace

@@ -17,7 +17,11 @@
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
+#include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -192,6 +196,15 @@ TEST_F(ThreadedGLESTest, ThreadedAndUnthreadedClientsDrawTheDirectPictureAndCoun
         client.FinishRendering();
         client.SynchronizeStats();
         EXPECT_EQ(directCalls, client.GetFrameStats().GetDrawStats().calls);
+        // Default render-texture formats without asking the worker: OpenGL ES 2.0 answers with the
+        // bound target's format (the back buffer's here), the others with 8-bit and half-float ARGB.
+        if (m_Renderer == kGfxRendererOpenGLES20Mobile)
+            EXPECT_EQ(GetColorFormatGLES20(nullptr), client.GetDefaultRTFormat());
+        else
+        {
+            EXPECT_EQ(0, client.GetDefaultRTFormat());
+            EXPECT_EQ(2, client.GetDefaultHDRRTFormat());
+        }
         SetGfxDevice(nullptr);
         delete device;
         SetRealGfxDevice(nullptr);
@@ -599,6 +612,67 @@ TEST_P(ThreadedDisplayListTest, CombinersDrawTheTextureAndRecordedOnesFollowTheG
     for (TextureID texture : textures)
         m_Client->DeleteTexture(texture);
     SetITextureConverter(previousConverter);
+}
+
+// GPU skinning through the client: the worker (or the direct call) skins into the real buffer behind the
+// caller's vertex buffer. One bone per vertex, bones that only translate along x.
+TEST_P(ThreadedDisplayListTest, SkinningOnTheGPUWritesTheCallersVertexBuffer)
+{
+    GPUSkinningInfo* info = m_Client->CreateGPUSkinningInfo();
+    if (info == nullptr)
+        GTEST_SKIP() << "no transform-feedback skinning on this device";
+    const int kVertices = 8, kBones = 2;
+    std::vector<float> positions;
+    std::vector<int32_t> bones;
+    for (int v = 0; v < kVertices; ++v)
+    {
+        positions.insert(positions.end(), {0.1f * float(v), 0.2f, 0.3f});
+        bones.push_back(v % kBones);
+    }
+    Matrix4x4f poses[kBones] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    poses[1].GetPtr()[12] = 0.5f;
+
+    VBO* destination = m_Client->CreateVBO();
+    VertexBufferData layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    layout.streams[0].channelMask = 1u << kShaderChannelVertex;
+    layout.streams[0].stride = 12;
+    layout.vertexCount = kVertices;
+    destination->UpdateVertexData(layout);
+    info->SetVertexCount(kVertices);
+    info->SetChannelMap(GPUSkinningInfo::kChannelPosition);
+    info->SetStride(12);
+    info->SetBonesPerVertex(1);
+    info->SetDestVBO(destination);
+    EXPECT_EQ(uint32_t(kVertices), info->GetVertexCount());
+    m_Client->UpdateSkinSourceData(info, positions.data(), reinterpret_cast<const BoneInfluence*>(bones.data()), true);
+    m_Client->UpdateSkinBonePoses(info, kBones, poses);
+    m_Client->SkinOnGPU(info, true);
+
+    std::vector<float> skinned(positions.size(), -1.0f);
+    m_Client->AcquireThreadOwnership();
+    const VBO* real = static_cast<ThreadedVBO*>(destination)->GetHandleCell()->vbo.load();
+    const DataBufferGLES30* stream =
+        real != nullptr ? static_cast<const GLES3VBO*>(real)->GetCurrentStreamBuffer(0) : nullptr;
+    EXPECT_NE(nullptr, stream);
+    const gles::GLFunctions& gl = *gles::gGL;
+    if (stream != nullptr)
+    {
+        gl.glBindBuffer(GL_COPY_READ_BUFFER, stream->GetName());
+        if (const void* mapped =
+                gl.glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(skinned.size() * 4), GL_MAP_READ_BIT))
+            std::memcpy(skinned.data(), mapped, skinned.size() * 4);
+        gl.glUnmapBuffer(GL_COPY_READ_BUFFER);
+        gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    }
+    m_Client->ReleaseThreadOwnership();
+    for (int v = 0; v < kVertices; ++v)
+    {
+        EXPECT_NEAR(0.1f * float(v) + (v % kBones == 1 ? 0.5f : 0.0f), skinned[size_t(v) * 3], 1e-5f) << v;
+        EXPECT_NEAR(0.2f, skinned[size_t(v) * 3 + 1], 1e-5f) << v;
+    }
+    m_Client->DeleteGPUSkinningInfo(info);
+    m_Client->DeleteVBO(destination);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ThreadedDisplayListTest, ::testing::Bool(),
