@@ -18,16 +18,17 @@ struct GPUSkinningInfo
 
     virtual ~GPUSkinningInfo() = default;
 
-    uint32_t GetVertexCount() const { return m_VertexCount; }
-    uint32_t GetChannelMap() const { return m_ChannelMap; }
-    int GetStride() const { return m_Stride; }
-    VBO* GetDestVBO() const { return m_DestVBO; }
-    uint32_t GetBonesPerVertex() const { return m_BonesPerVertex; }
-    void SetVertexCount(uint32_t count) { m_VertexCount = count; }
-    void SetChannelMap(uint32_t map) { m_ChannelMap = map; }
-    void SetStride(int stride) { m_Stride = stride; }
-    void SetDestVBO(VBO* vbo) { m_DestVBO = vbo; }
-    void SetBonesPerVertex(uint32_t bones) { m_BonesPerVertex = bones; }
+    // Virtual so that a wrapper (the threaded client's) can pass them on to the info it wraps.
+    virtual uint32_t GetVertexCount() const { return m_VertexCount; }
+    virtual uint32_t GetChannelMap() const { return m_ChannelMap; }
+    virtual int GetStride() const { return m_Stride; }
+    virtual VBO* GetDestVBO() const { return m_DestVBO; }
+    virtual uint32_t GetBonesPerVertex() const { return m_BonesPerVertex; }
+    virtual void SetVertexCount(uint32_t count) { m_VertexCount = count; }
+    virtual void SetChannelMap(uint32_t map) { m_ChannelMap = map; }
+    virtual void SetStride(int stride) { m_Stride = stride; }
+    virtual void SetDestVBO(VBO* vbo) { m_DestVBO = vbo; }
+    virtual void SetBonesPerVertex(uint32_t bones) { m_BonesPerVertex = bones; }
 
     // Influences are int32 indices (1 bone), BoneInfluence2 (2) or BoneInfluence (4) records.
     virtual void UpdateSourceData(const void* vertices, const BoneInfluence* influences, bool dirty) = 0;

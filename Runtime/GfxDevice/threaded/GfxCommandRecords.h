@@ -264,3 +264,37 @@ struct GfxCmdGrabIntoRenderTexture
     int32_t x, y, width, height;
 };
 static_assert(sizeof(GfxCmdGrabIntoRenderTexture) == 32);
+
+namespace Tintforge
+{
+struct TextureBinding;
+}
+
+// The client's texture-combiner record: the real combiners (stored by the client's direct call or by the
+// worker), then the copied bindings the worker hands the real device, and the stage count.
+struct ClientDeviceTextureCombiners
+{
+    TextureCombinersHandle real;
+    Tintforge::TextureBinding* bindings = nullptr;
+    int32_t count = 0;
+};
+
+struct GfxCmdCreateTextureCombiners
+{
+    int32_t count;
+    uint8_t hasVertexColorOrLighting;
+    uint8_t separateSpecular;
+};
+static_assert(sizeof(GfxCmdCreateTextureCombiners) == 8 && alignof(GfxCmdCreateTextureCombiners) == 4);
+
+// The texture properties a display-list call sends for a patched texture environment: the first 16
+// bytes and the flag word of the record's head, padded to 24 bytes.
+struct GfxCmdTexEnvProperties
+{
+    TextureID textureID;
+    int32_t textureName;
+    float mipBias;
+    uint16_t bits;
+    uint8_t unused[6];
+};
+static_assert(sizeof(GfxCmdTexEnvProperties) == 24 && alignof(GfxCmdTexEnvProperties) == 8);

@@ -15,6 +15,9 @@
 #include "Runtime/GfxDevice/threaded/GfxReadback.h"
 #include "Runtime/Interfaces/ISubPrograms.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVBO.h"
@@ -593,29 +596,141 @@ void GfxDeviceClient::GetScissorRect(int outValues[4]) const
 
 // ---- Textures and programs ------------------------------------------------------------------------
 
+namespace
+{
+ClientDeviceTextureCombiners* CombinersRecord(TextureCombinersHandle handle)
+{
+    return static_cast<ClientDeviceTextureCombiners*>(handle.object);
+}
+
+void FreeCombinersRecord(ClientDeviceTextureCombiners* record)
+{
+    delete[] record->bindings;
+    delete record;
+}
+
+// A stage's constant colour: the vector property it names, or each component from its float or constant.
+Vector4f ResolveConstantColor(const Tintforge::VectorVal& c, const Tintforge::PropertySheet* props)
+{
+    Tintforge::shaderprops::PropertyLocation location;
+    if (c.name.IsValid())
+        return *Tintforge::shaderprops::GetVector(props, c.name, location);
+    float components[4];
+    for (int k = 0; k < 4; ++k)
+        components[k] = c.val[k].name.IsValid() ? *Tintforge::shaderprops::GetFloat(props, c.val[k].name, location)
+                                                : c.val[k].val;
+    return Vector4f(components[0], components[1], components[2], components[3]);
+}
+} // namespace
+
 TextureCombinersHandle GfxDeviceClient::CreateTextureCombiners(int count, const Tintforge::TextureBinding* bindings,
                                                                const Tintforge::PropertySheet* props,
                                                                bool hasVertexColorOrLighting, bool separateSpecular)
 {
-    VELTO_OWNED_CALL(TextureCombinersHandle(),
-                     CreateTextureCombiners(count, bindings, props, hasVertexColorOrLighting, separateSpecular));
+    if (count < 0 || count > gGraphicsCaps.maxTexUnits)
+        return TextureCombinersHandle();
+    // Asked from this thread: the answer does not depend on the device's GL state.
+    if (m_RealDevice != nullptr && m_RealDevice->IsThreadable())
+        for (int i = 0; i < count; ++i)
+            if (!static_cast<GfxThreadableDevice*>(m_RealDevice)->IsCombineModeSupported(bindings[i].colorCombiner))
+                return TextureCombinersHandle();
+    for (int i = 0; i < count; ++i)
+    {
+        int dim = 0, texGen = 0;
+        Tintforge::shaderprops::GetTexEnvInfo(props, bindings[i].texturePropertyName, dim, texGen);
+        if (!Tintforge::IsTexEnvSupported(bindings[i].texturePropertyName, TextureDimension(dim), TexGenMode(texGen)))
+            return TextureCombinersHandle();
+    }
+    ClientDeviceTextureCombiners* record = new ClientDeviceTextureCombiners;
+    record->count = count;
+    record->bindings = new Tintforge::TextureBinding[size_t(std::max(count, 1))];
+    std::copy(bindings, bindings + count, record->bindings);
+    if (m_CommandMode)
+    {
+        MarkRecordingFailed();
+        WriteCommand(kGfxCmd_CreateTextureCombiners);
+        Write(record);
+        GfxCmdCreateTextureCombiners args = {};
+        args.count = count;
+        args.hasVertexColorOrLighting = hasVertexColorOrLighting;
+        args.separateSpecular = separateSpecular;
+        Write(args);
+    }
+    else if (m_RealDevice != nullptr)
+        // The copies, which live as long as the record: a back end may keep the pointer.
+        record->real = m_RealDevice->CreateTextureCombiners(count, record->bindings, props, hasVertexColorOrLighting,
+                                                           separateSpecular);
+    return TextureCombinersHandle(record);
 }
 
 void GfxDeviceClient::DeleteTextureCombiners(TextureCombinersHandle& combiners)
 {
-    if (m_RealDevice == nullptr)
+    ClientDeviceTextureCombiners* record = CombinersRecord(combiners);
+    combiners.Reset();
+    if (record == nullptr)
+        return;
+    if (m_CommandMode)
     {
-        combiners.Reset();
+        // The worker deletes the real combiners and frees the record.
+        WriteCommand(kGfxCmd_DeleteTextureCombiners);
+        Write(record);
         return;
     }
-    OwnedCall owned(*this);
-    m_RealDevice->DeleteTextureCombiners(combiners);
-    combiners.Reset();
+    if (m_RealDevice != nullptr && record->real.object != nullptr)
+        m_RealDevice->DeleteTextureCombiners(record->real);
+    FreeCombinersRecord(record);
 }
 
 void GfxDeviceClient::SetTextureCombiners(TextureCombinersHandle combiners, const Tintforge::PropertySheet* props)
 {
-    VELTO_OWNED_CALL(, SetTextureCombiners(combiners, props));
+    ClientDeviceTextureCombiners* record = CombinersRecord(combiners);
+    if (record == nullptr)
+        return;
+    const int count = record->count;
+    for (int i = 0; i < count; ++i)
+    {
+        Tintforge::shaderprops::PropertyLocation location;
+        const Tintforge::TexEnv* env = Tintforge::GetTexEnv(props, record->bindings[i].texturePropertyName, location);
+        SetTexGen(i, env != nullptr ? env->texGen : kTexGenDisabled);
+    }
+    for (int unit = std::max(count, 0); unit < 32; ++unit)
+        SetTexGen(unit, kTexGenDisabled);
+    if (!m_CommandMode)
+    {
+        if (m_RealDevice != nullptr)
+            m_RealDevice->SetTextureCombiners(record->real, props);
+        return;
+    }
+    WriteCommand(kGfxCmd_SetTextureCombiners);
+    Write(record);
+    const bool recording = IsRecordingStream();
+    char* envs = m_CurrentStream->GetWriteDataPointer(uint32_t(sizeof(TexEnvData)) * uint32_t(count), 8);
+    for (int i = 0; i < count && envs != nullptr; ++i)
+    {
+        const Tintforge::TextureBinding& binding = record->bindings[i];
+        char* target = envs + sizeof(TexEnvData) * size_t(i);
+        if (recording)
+        {
+            // Registered so that each call of the list refreshes what came from a property.
+            if (!m_CurrentContext->patchInfo.AddPatchableTexEnv(binding.texturePropertyName, binding.matrixPropertyName,
+                                                                kTexDimAny, target, m_CurrentStream->GetBuffer(),
+                                                                props))
+                m_CurrentContext->recordFailed = true;
+            continue;
+        }
+        Tintforge::shaderprops::PropertyLocation location;
+        TexEnvData data;
+        Tintforge::GetTexEnv(props, binding.texturePropertyName, location)
+            ->PrepareData(binding.firstValue, binding.matrixPropertyName, props, data);
+        std::memcpy(target, &data, sizeof(data));
+    }
+    char* colors = m_CurrentStream->GetWriteDataPointer(16u * uint32_t(count), 4);
+    for (int i = 0; i < count && colors != nullptr; ++i)
+    {
+        const Vector4f color = ResolveConstantColor(record->bindings[i].constantColor, props);
+        std::memcpy(colors + 16 * size_t(i), &color, 16);
+    }
+    Submit();
 }
 
 void GfxDeviceClient::SetTexture(ShaderType shaderType, int unit, int samplerUnit, TextureID texture,
@@ -915,28 +1030,95 @@ DynamicVBO& GfxDeviceClient::GetDynamicVBO()
 
 GPUSkinningInfo* GfxDeviceClient::CreateGPUSkinningInfo()
 {
-    return m_RealDevice != nullptr ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
+    // Asked from this thread: making the info touches no GL state.
+    GPUSkinningInfo* real = m_RealDevice != nullptr ? m_RealDevice->CreateGPUSkinningInfo() : nullptr;
+    return real != nullptr ? new ClientGPUSkinningInfo(real) : nullptr;
 }
+
+namespace
+{
+GPUSkinningInfo* RealInfo(GPUSkinningInfo* info)
+{
+    return info != nullptr ? static_cast<ClientGPUSkinningInfo*>(info)->GetRealInfo() : nullptr;
+}
+
+VBOHandleCell* DestinationCell(GPUSkinningInfo* info)
+{
+    ThreadedVBO* vbo = info != nullptr ? static_cast<ThreadedVBO*>(info->GetDestVBO()) : nullptr;
+    return vbo != nullptr ? vbo->GetHandleCell() : nullptr;
+}
+} // namespace
 
 void GfxDeviceClient::DeleteGPUSkinningInfo(GPUSkinningInfo* info)
 {
-    VELTO_OWNED_CALL(, DeleteGPUSkinningInfo(info));
+    if (info == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_DeleteGPUSkinningInfo);
+        Write(RealInfo(info));
+        Submit();
+    }
+    else if (m_RealDevice != nullptr)
+        m_RealDevice->DeleteGPUSkinningInfo(RealInfo(info));
+    delete info;
 }
 
 void GfxDeviceClient::SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame)
 {
-    VELTO_OWNED_CALL(, SkinOnGPU(info, lastThisFrame));
+    if (info == nullptr)
+        return;
+    VBOHandleCell* cell = DestinationCell(info);
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_SkinOnGPU);
+        Write(RealInfo(info));
+        Write(cell);
+        Write<uint8_t>(lastThisFrame);
+        Submit();
+        return;
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    RealInfo(info)->SetDestVBO(cell != nullptr ? cell->vbo.load(std::memory_order_acquire) : nullptr);
+    m_RealDevice->SkinOnGPU(RealInfo(info), lastThisFrame);
 }
 
 void GfxDeviceClient::UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const BoneInfluence* skinData,
                                            bool dirty)
 {
-    VELTO_OWNED_CALL(, UpdateSkinSourceData(info, vertData, skinData, dirty));
+    if (info == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_UpdateSkinSourceData);
+        Write(RealInfo(info));
+        Write(vertData);
+        Write(skinData);
+        Write<uint8_t>(dirty);
+        Submit();
+        // The source memory is the caller's: it may reuse it once the worker has read it.
+        WaitOnCPUFence(InsertCPUFence());
+    }
+    else if (m_RealDevice != nullptr)
+        m_RealDevice->UpdateSkinSourceData(RealInfo(info), vertData, skinData, dirty);
 }
 
 void GfxDeviceClient::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const Matrix4x4f* poses)
 {
-    VELTO_OWNED_CALL(, UpdateSkinBonePoses(info, boneCount, poses));
+    if (info == nullptr)
+        return;
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_UpdateSkinBonePoses);
+        Write(RealInfo(info));
+        Write<int32_t>(boneCount);
+        if (char* target = m_CurrentStream->GetWriteDataPointer(64u * uint32_t(std::max(boneCount, 0)), 4))
+            std::memcpy(target, poses, 64 * size_t(std::max(boneCount, 0)));
+        Submit();
+    }
+    else if (m_RealDevice != nullptr)
+        m_RealDevice->UpdateSkinBonePoses(RealInfo(info), boneCount, poses);
 }
 
 // ---- Render surfaces --------------------------------------------------------------------------------
@@ -1663,14 +1845,26 @@ void GfxDeviceClient::SynchronizeStats()
         m_Stats.CopyAllDrawStats(m_RealDevice->GetFrameStats());
 }
 
+// Render-texture formats named here: 8-bit ARGB and half-float ARGB.
+const RenderTextureFormat kClientRTFormatARGB32 = 0;
+const RenderTextureFormat kClientRTFormatARGBHalf = 2;
+
 RenderTextureFormat GfxDeviceClient::GetDefaultRTFormat() const
 {
-    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultRTFormat() : 0;
+    // Only OpenGL ES 2.0 has a preference: the format of what is bound now (the back buffer's when
+    // nothing is), read from the surface record without asking the worker.
+    if (m_Renderer != kGfxRendererOpenGLES20Mobile)
+        return kClientRTFormatARGB32;
+    const ClientDeviceRenderSurface* active = m_ActiveColorSurfaces[0];
+    return GetColorFormatGLES20(active != nullptr ? active->real : nullptr);
 }
 
 RenderTextureFormat GfxDeviceClient::GetDefaultHDRRTFormat() const
 {
-    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultHDRRTFormat() : 2;
+    if (m_Renderer == kGfxRendererOpenGLES20Mobile &&
+        !gGraphicsCaps.supportsRenderTextureFormat[kClientRTFormatARGBHalf])
+        return GetDefaultRTFormat();
+    return kClientRTFormatARGBHalf;
 }
 
 void* GfxDeviceClient::GetNativeGfxDevice()

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -48,6 +49,36 @@ struct ClientDeviceStencilState : DeviceStencilState
 struct ClientDeviceRasterState : DeviceRasterState
 {
     const DeviceRasterState* realState = nullptr;
+};
+
+// The client's wrapper of a real device's skinning info. The layout values live in the real info; the
+// destination is the caller's ThreadedVBO, whose real buffer the worker (or the direct call) hands on.
+class ClientGPUSkinningInfo : public GPUSkinningInfo
+{
+public:
+    explicit ClientGPUSkinningInfo(GPUSkinningInfo* real) : m_Real(real) {}
+    // The real info belongs to the real device: DeleteGPUSkinningInfo deletes it.
+    ~ClientGPUSkinningInfo() override = default;
+
+    uint32_t GetVertexCount() const override { return m_Real->GetVertexCount(); }
+    uint32_t GetChannelMap() const override { return m_Real->GetChannelMap(); }
+    int GetStride() const override { return m_Real->GetStride(); }
+    VBO* GetDestVBO() const override { return m_DestVBO; }
+    uint32_t GetBonesPerVertex() const override { return m_Real->GetBonesPerVertex(); }
+    void SetVertexCount(uint32_t count) override { m_Real->SetVertexCount(count); }
+    void SetChannelMap(uint32_t map) override { m_Real->SetChannelMap(map); }
+    void SetStride(int stride) override { m_Real->SetStride(stride); }
+    void SetDestVBO(VBO* vbo) override { m_DestVBO = vbo; }
+    void SetBonesPerVertex(uint32_t bones) override { m_Real->SetBonesPerVertex(bones); }
+    // Never called: the client passes the real info to the device.
+    void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+    void UpdateSourceBones(int, const Matrix4x4f*) override {}
+    void SkinMesh(bool) override {}
+
+    GPUSkinningInfo* GetRealInfo() const { return m_Real; }
+
+private:
+    GPUSkinningInfo* m_Real;
 };
 
 // Factory flags of CreateClientGfxDevice.

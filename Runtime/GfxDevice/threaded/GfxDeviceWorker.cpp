@@ -8,7 +8,9 @@
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/GfxDevice/threaded/GfxReadback.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
@@ -347,6 +349,71 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const GfxCmdTextureTransform t = ReadValue<GfxCmdTextureTransform>(stream);
         device.SetTextureTransform(t.unit, TextureDimension(t.dimension), TexGenMode(t.texGen), t.identity != 0,
                                    t.matrix);
+        break;
+    }
+    case kGfxCmd_CreateTextureCombiners:
+    {
+        ClientDeviceTextureCombiners* record = ReadValue<ClientDeviceTextureCombiners*>(stream);
+        const GfxCmdCreateTextureCombiners args = ReadValue<GfxCmdCreateTextureCombiners>(stream);
+        record->real = device.CreateTextureCombiners(args.count, record->bindings, nullptr,
+                                                     args.hasVertexColorOrLighting != 0, args.separateSpecular != 0);
+        break;
+    }
+    case kGfxCmd_DeleteTextureCombiners:
+    {
+        ClientDeviceTextureCombiners* record = ReadValue<ClientDeviceTextureCombiners*>(stream);
+        if (record->real.object != nullptr)
+            device.DeleteTextureCombiners(record->real);
+        delete[] record->bindings;
+        delete record;
+        break;
+    }
+    case kGfxCmd_SetTextureCombiners:
+    {
+        const ClientDeviceTextureCombiners* record = ReadValue<const ClientDeviceTextureCombiners*>(stream);
+        const uint32_t count = uint32_t(std::max(record->count, 0));
+        // Taken in place; a record whose creation gave no combiners still consumes them.
+        const TexEnvData* envs =
+            reinterpret_cast<const TexEnvData*>(stream.GetReadDataPointer(uint32_t(sizeof(TexEnvData)) * count, 8));
+        const Vector4f* colors = reinterpret_cast<const Vector4f*>(stream.GetReadDataPointer(16u * count, 4));
+        if (record->real.object != nullptr && device.IsThreadable())
+            static_cast<GfxThreadableDevice&>(device).SetTextureCombinersThreadable(record->real, envs, colors);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DeleteGPUSkinningInfo:
+        device.DeleteGPUSkinningInfo(ReadValue<GPUSkinningInfo*>(stream));
+        release = true;
+        break;
+    case kGfxCmd_SkinOnGPU:
+    {
+        GPUSkinningInfo* info = ReadValue<GPUSkinningInfo*>(stream);
+        VBO* destination = CellVBO(stream);
+        const bool lastThisFrame = ReadValue<uint8_t>(stream) != 0;
+        info->SetDestVBO(destination);
+        device.SkinOnGPU(info, lastThisFrame);
+        release = true;
+        break;
+    }
+    case kGfxCmd_UpdateSkinSourceData:
+    {
+        GPUSkinningInfo* info = ReadValue<GPUSkinningInfo*>(stream);
+        const void* vertices = ReadValue<const void*>(stream);
+        const BoneInfluence* influences = ReadValue<const BoneInfluence*>(stream);
+        const bool dirty = ReadValue<uint8_t>(stream) != 0;
+        device.UpdateSkinSourceData(info, vertices, influences, dirty);
+        release = true;
+        break;
+    }
+    case kGfxCmd_UpdateSkinBonePoses:
+    {
+        GPUSkinningInfo* info = ReadValue<GPUSkinningInfo*>(stream);
+        const int32_t boneCount = ReadValue<int32_t>(stream);
+        // The poses are used in place.
+        const Matrix4x4f* poses = reinterpret_cast<const Matrix4x4f*>(
+            stream.GetReadDataPointer(64u * uint32_t(std::max(boneCount, 0)), 4));
+        device.UpdateSkinBonePoses(info, boneCount, poses);
+        release = true;
         break;
     }
     case kGfxCmd_DestroySubProgram: device.DestroySubProgram(ReadValue<Tintforge::SubProgram*>(stream)); break;

@@ -2,9 +2,12 @@
 // applying patches, and the client's state after a call.
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -40,6 +43,44 @@ int64_t CurrentBuffer(const GfxPatch& patch)
         return static_cast<const ComputeBufferID*>(patch.source)->m_ID;
     Tintforge::shaderprops::PropertyLocation location;
     return Tintforge::shaderprops::GetComputeBuffer(nullptr, NameOf(patch), location)->m_ID;
+}
+
+Tintforge::FastPropertyName NameOf(int index)
+{
+    Tintforge::FastPropertyName name;
+    name.index = index;
+    return name;
+}
+
+// The texture properties of an environment as they head its TexEnvData record (the identity bit is
+// the matrix's business and is left out).
+GfxCmdTexEnvProperties CurrentTexEnvProperties(const GfxTexEnvPatch& patch)
+{
+    Tintforge::TexEnvProperties props;
+    patch.texEnv->PrepareProperties(patch.textureName, props);
+    GfxCmdTexEnvProperties value = {};
+    value.textureID = props.textureID;
+    value.textureName = props.textureName;
+    value.mipBias = props.mipBias;
+    value.bits = uint16_t((int(props.dimension) & 0xF) | ((int(props.texGen) & 0xF) << 4));
+    return value;
+}
+
+void CurrentTexEnvMatrix(const GfxTexEnvPatch& patch, float* destination)
+{
+    Matrix4x4f matrix;
+    patch.texEnv->PrepareMatrix(NameOf(patch.matrixName), nullptr, matrix);
+    std::memcpy(destination, matrix.GetPtr(), 64);
+}
+
+// Writes texture properties over a record's head, keeping the record's identity bit.
+void ApplyTexEnvProperties(uint8_t* record, const GfxCmdTexEnvProperties& value)
+{
+    uint16_t bits;
+    std::memcpy(&bits, record + offsetof(TexEnvData, bits), 2);
+    const uint16_t merged = uint16_t((value.bits & ~0x100u) | (bits & 0x100u));
+    std::memcpy(record, &value, offsetof(TexEnvData, bits));
+    std::memcpy(record + offsetof(TexEnvData, bits), &merged, 2);
 }
 
 // A patch whose offset does not leave room for its value in the bytes is skipped.
@@ -98,6 +139,14 @@ void ThreadedDisplayList::PatchableData::WriteParameters(ThreadedStreamBuffer& s
     for (const GfxPatch& patch : patches.valueArrays)
         if (char* target = stream.GetWriteDataPointer(64, 4))
             PatchMatrix(patch, reinterpret_cast<float*>(target));
+    for (const GfxTexEnvPatch& patch : patches.texEnvs)
+    {
+        if (patch.flags & GfxTexEnvPatch::kPatchTexture)
+            stream.WriteValueType(CurrentTexEnvProperties(patch));
+        if (patch.flags & GfxTexEnvPatch::kPatchMatrix)
+            if (char* target = stream.GetWriteDataPointer(64, 4))
+                CurrentTexEnvMatrix(patch, reinterpret_cast<float*>(target));
+    }
     for (const GfxPatch& patch : patches.buffers)
         stream.WriteValueType<int64_t>(CurrentBuffer(patch));
 }
@@ -123,6 +172,19 @@ void ThreadedDisplayList::PatchableData::PatchImmediate()
             PatchMatrix(patch, matrix);
             std::memcpy(&data[patch.offset], matrix, 64);
         }
+    for (const GfxTexEnvPatch& patch : patches.texEnvs)
+    {
+        if (!Fits(data, patch.offset, sizeof(TexEnvData)))
+            continue;
+        if (patch.flags & GfxTexEnvPatch::kPatchTexture)
+            ApplyTexEnvProperties(&data[patch.offset], CurrentTexEnvProperties(patch));
+        if (patch.flags & GfxTexEnvPatch::kPatchMatrix)
+        {
+            float matrix[16];
+            CurrentTexEnvMatrix(patch, matrix);
+            std::memcpy(&data[patch.offset + offsetof(TexEnvData, matrix)], matrix, 64);
+        }
+    }
     for (const GfxPatch& patch : patches.buffers)
         if (Fits(data, patch.offset, 8))
         {
@@ -151,6 +213,22 @@ void ThreadedDisplayList::PatchableData::Patch(ThreadedStreamBuffer& stream)
         if (source != nullptr && Fits(data, patch.offset, 64))
             std::memcpy(&data[patch.offset], source, 64);
     }
+    for (const GfxTexEnvPatch& patch : patches.texEnvs)
+    {
+        const bool fits = Fits(data, patch.offset, sizeof(TexEnvData));
+        if (patch.flags & GfxTexEnvPatch::kPatchTexture)
+        {
+            const GfxCmdTexEnvProperties value = stream.ReadValueType<GfxCmdTexEnvProperties>();
+            if (fits)
+                ApplyTexEnvProperties(&data[patch.offset], value);
+        }
+        if (patch.flags & GfxTexEnvPatch::kPatchMatrix)
+        {
+            const char* source = stream.GetReadDataPointer(64, 4);
+            if (source != nullptr && fits)
+                std::memcpy(&data[patch.offset + offsetof(TexEnvData, matrix)], source, 64);
+        }
+    }
     for (const GfxPatch& patch : patches.buffers)
     {
         const int64_t value = stream.ReadValueType<int64_t>();
@@ -165,8 +243,6 @@ ThreadedDisplayList::ThreadedDisplayList(const void* bytes, uint32_t size, Displ
     : m_Data(bytes, size, context.patchInfo), m_ShadersSet(context.shadersSet), m_FogState(context.fogState),
       m_CalledLists(context.calledLists)
 {
-    // Texture environments are refreshed by the texture path, which records none here.
-    m_Data.patches.texEnvs.clear();
     std::copy(context.shadersActive, context.shadersActive + kShaderTypeCount, m_ShadersActive);
     context.calledLists.clear();
     if (m_FogState >= 0)

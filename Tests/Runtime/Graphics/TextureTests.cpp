@@ -115,6 +115,10 @@ class TextureTest : public ObjectModelFixture
 protected:
     void SetUp() override
     {
+        // Modules fill their hooks once per process: when this is the first test to bring the registry
+        // up, that must happen before the hooks are saved, or TearDown would take them away from every
+        // later test.
+        RegisterEngineModules();
         m_SavedHooks = GetModuleHooks();
         GetModuleHooks().engineQueries[kEngineQueryActiveColorSpaceIsLinear] = [] { return s_LinearColorSpace; };
         s_LinearColorSpace = false;

@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -74,6 +78,23 @@ TEST_F(GfxCommandStreamTest, HalfTheRingTravelsInlineAndOneByteMoreIsStreamedInC
     }
     EXPECT_EQ(1025, chunks);
     EXPECT_EQ(pixels, received);
+
+    // Inside a recording the same block stays inline: a list is replayed from its own bytes.
+    ASSERT_TRUE(m_Client->BeginRecording());
+    m_Client->UploadTexture2D(TextureID(7), kTexDim2D, pixels.data(), int(half + 1), 1024, 1024, 4, 1, 0, 0,
+                              kTexUsageNone, kTexColorSpaceLinear);
+    const ThreadedStreamBuffer& recording = m_Client->GetCurrentStream();
+    const size_t recordEnd = 8 + sizeof(GfxCmdUploadTexture2D);
+    EXPECT_EQ(recordEnd + ((half + 1 + 3) & ~3u), recording.GetCurrentSize());
+    EXPECT_EQ(0, std::memcmp(recording.GetBuffer() + recordEnd, pixels.data(), half + 1));
+    GfxDisplayList* list = nullptr;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(m_Client.get()); // the list calls itself once on the current device
+    EXPECT_FALSE(m_Client->EndRecording(&list)) << "an upload cannot be recorded";
+    SetGfxDevice(previous);
+    // The list was still called once; with no worker here, its reference is dropped as the worker would.
+    EXPECT_EQ(kGfxCmd_DisplayList_Call, ReadId());
+    Queue().ReadValueType<ThreadedDisplayList*>()->Release();
 }
 
 TEST_F(GfxCommandStreamTest, TextureNameIsItsRecordThenTheNameWithItsZeroUnpadded)
@@ -488,5 +509,110 @@ TEST_F(GfxCommandStreamTest, CubeAndVolumeUploadsAreCommandsWithTheirBytes)
     const GfxCmdUploadTexture3D volume = Queue().ReadValueType<GfxCmdUploadTexture3D>();
     EXPECT_EQ(2, volume.depth);
     EXPECT_EQ(0, std::memcmp(Queue().GetReadDataPointer(8, 4), bytes, 8));
+}
+
+TEST_F(GfxCommandStreamTest, TextureCombinersAreARecordWithCopiedBindingsAndTheirStagesTravelPrepared)
+{
+    const GraphicsCaps savedCaps = gGraphicsCaps;
+    gGraphicsCaps.maxTexUnits = 2;
+    Tintforge::PropertySheet& globals = Tintforge::GetGlobalProperties();
+    const Tintforge::FastPropertyName colorName("_ClientCombinerColor_t");
+    globals.SetVector(colorName, Vector4f(0.25f, 0.5f, 0.75f, 1.0f));
+    Tintforge::TextureBinding bindings[3];
+    bindings[0].texturePropertyName = Tintforge::FastPropertyName("_ClientCombinerTex_t");
+    bindings[0].colorCombiner = 7;
+    bindings[0].constantColor.name = colorName;
+    bindings[1].colorCombiner = 9;
+    for (int k = 0; k < 4; ++k)
+        bindings[1].constantColor.val[k].val = float(k) / 4;
+
+    // More stages than texture units: no combiners and nothing written.
+    EXPECT_EQ(nullptr, m_Client->CreateTextureCombiners(3, bindings, nullptr, true, false).object);
+    TextureCombinersHandle handle = m_Client->CreateTextureCombiners(2, bindings, nullptr, true, false);
+    ASSERT_NE(nullptr, handle.object);
+    bindings[0].colorCombiner = 99; // the record keeps its own copy
+    EXPECT_EQ(kGfxCmd_CreateTextureCombiners, ReadId());
+    const ClientDeviceTextureCombiners* record = Queue().ReadValueType<ClientDeviceTextureCombiners*>();
+    EXPECT_EQ(handle.object, record);
+    const GfxCmdCreateTextureCombiners args = Queue().ReadValueType<GfxCmdCreateTextureCombiners>();
+    EXPECT_EQ(2, args.count);
+    EXPECT_EQ(1, args.hasVertexColorOrLighting);
+    EXPECT_EQ(0, args.separateSpecular);
+    EXPECT_EQ(2, record->count);
+    EXPECT_EQ(7u, record->bindings[0].colorCombiner);
+    EXPECT_EQ(9u, record->bindings[1].colorCombiner);
+
+    // Setting them forgets the texture-coordinate needs of the units past the stages.
+    m_Client->SetTextureTransform(3, kTexDim2D, kTexGenObject, false, Matrix4x4f::identity.GetPtr());
+    EXPECT_TRUE(m_Client->IsPositionRequiredForTexGen(3));
+    EXPECT_EQ(kGfxCmd_SetTextureTransform, ReadId());
+    Queue().ReadValueType<GfxCmdTextureTransform>();
+    m_Client->SetTextureCombiners(handle, nullptr);
+    EXPECT_FALSE(m_Client->IsPositionRequiredForTexGen(3));
+    EXPECT_EQ(kGfxCmd_SetTextureCombiners, ReadId());
+    EXPECT_EQ(record, Queue().ReadValueType<ClientDeviceTextureCombiners*>());
+    const TexEnvData* envs = reinterpret_cast<const TexEnvData*>(Queue().GetReadDataPointer(2 * 88, 8));
+    ASSERT_NE(nullptr, envs);
+    EXPECT_EQ(kTexDim2D, envs[0].GetDimension()) << "no property: the default 2D environment";
+    EXPECT_TRUE(envs[0].IsIdentityMatrix());
+    const float* colors = reinterpret_cast<const float*>(Queue().GetReadDataPointer(2 * 16, 4));
+    ASSERT_NE(nullptr, colors);
+    const float expected[8] = {0.25f, 0.5f, 0.75f, 1.0f, 0.0f, 0.25f, 0.5f, 0.75f};
+    EXPECT_EQ(0, std::memcmp(expected, colors, sizeof(expected)));
+
+    m_Client->DeleteTextureCombiners(handle);
+    EXPECT_EQ(nullptr, handle.object);
+    EXPECT_EQ(kGfxCmd_DeleteTextureCombiners, ReadId());
+    EXPECT_EQ(record, Queue().ReadValueType<ClientDeviceTextureCombiners*>());
+    delete[] record->bindings; // no worker frees it here
+    delete record;
+    globals.Clear();
+    gGraphicsCaps = savedCaps;
+}
+
+// A real device's skinning info that only remembers its layout.
+struct LayoutOnlySkinningInfo : GPUSkinningInfo
+{
+    void UpdateSourceData(const void*, const BoneInfluence*, bool) override {}
+    void UpdateSourceBones(int, const Matrix4x4f*) override {}
+    void SkinMesh(bool) override {}
+};
+
+TEST_F(GfxCommandStreamTest, SkinningCommandsCarryTheRealInfoAndTheDestinationCell)
+{
+    LayoutOnlySkinningInfo real;
+    ClientGPUSkinningInfo* wrapper = new ClientGPUSkinningInfo(&real);
+    wrapper->SetVertexCount(12);
+    wrapper->SetStride(40);
+    EXPECT_EQ(12u, real.GetVertexCount()) << "layout values live in the real info";
+    EXPECT_EQ(40, wrapper->GetStride());
+    VBO* destination = m_Client->CreateVBO();
+    EXPECT_EQ(kGfxCmd_VBO_Constructor, ReadId());
+    Queue().ReadValueType<VBOHandleCell*>();
+    wrapper->SetDestVBO(destination);
+    EXPECT_EQ(nullptr, real.GetDestVBO()) << "the destination is the wrapper's own";
+
+    Matrix4x4f poses[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    poses[1].GetPtr()[12] = 3.0f;
+    m_Client->UpdateSkinBonePoses(wrapper, 2, poses);
+    m_Client->SkinOnGPU(wrapper, true);
+    m_Client->DeleteGPUSkinningInfo(wrapper);
+
+    EXPECT_EQ(kGfxCmd_UpdateSkinBonePoses, ReadId());
+    EXPECT_EQ(static_cast<GPUSkinningInfo*>(&real), Queue().ReadValueType<GPUSkinningInfo*>());
+    EXPECT_EQ(2, Queue().ReadValueType<int32_t>());
+    const char* posed = Queue().GetReadDataPointer(128, 4);
+    ASSERT_NE(nullptr, posed);
+    EXPECT_EQ(0, std::memcmp(posed, poses, 128));
+    EXPECT_EQ(kGfxCmd_SkinOnGPU, ReadId());
+    EXPECT_EQ(static_cast<GPUSkinningInfo*>(&real), Queue().ReadValueType<GPUSkinningInfo*>());
+    EXPECT_EQ(static_cast<ThreadedVBO*>(destination)->GetHandleCell(), Queue().ReadValueType<VBOHandleCell*>());
+    EXPECT_EQ(1, Queue().ReadValueType<uint8_t>());
+    EXPECT_EQ(kGfxCmd_DeleteGPUSkinningInfo, ReadId());
+    EXPECT_EQ(static_cast<GPUSkinningInfo*>(&real), Queue().ReadValueType<GPUSkinningInfo*>());
+    m_Client->DeleteVBO(destination);
+    EXPECT_EQ(kGfxCmd_VBO_Destructor, ReadId());
+    // Without a worker nobody else frees the cell.
+    delete Queue().ReadValueType<VBOHandleCell*>();
 }
 } // namespace

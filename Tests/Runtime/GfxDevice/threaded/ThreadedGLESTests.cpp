@@ -13,10 +13,15 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
+#include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
+#include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -191,6 +196,15 @@ TEST_F(ThreadedGLESTest, ThreadedAndUnthreadedClientsDrawTheDirectPictureAndCoun
         client.FinishRendering();
         client.SynchronizeStats();
         EXPECT_EQ(directCalls, client.GetFrameStats().GetDrawStats().calls);
+        // Default render-texture formats without asking the worker: OpenGL ES 2.0 answers with the
+        // bound target's format (the back buffer's here), the others with 8-bit and half-float ARGB.
+        if (m_Renderer == kGfxRendererOpenGLES20Mobile)
+            EXPECT_EQ(GetColorFormatGLES20(nullptr), client.GetDefaultRTFormat());
+        else
+        {
+            EXPECT_EQ(0, client.GetDefaultRTFormat());
+            EXPECT_EQ(2, client.GetDefaultHDRRTFormat());
+        }
         SetGfxDevice(nullptr);
         delete device;
         SetRealGfxDevice(nullptr);
@@ -505,6 +519,160 @@ TEST_P(ThreadedDisplayListTest, FailedMapOnTheWorkerIsLoggedAndTheStreamStaysFra
     EXPECT_EQ(255, RedAt(Capture(*m_Client), 32)) << "commands after the failure still run";
     EXPECT_TRUE(log.Contains("Failed to map vertex stream!"));
     m_Client->DeleteVBO(vbo);
+}
+
+// Expects every pixel within tolerance of the picture: background on the left or right half, the given
+// colour on the other.
+void ExpectHalfPicture(const std::vector<uint8_t>& pixels, bool leftHalf, const uint8_t colour[4], const char* what)
+{
+    const uint8_t black[4] = {0, 0, 0, 255};
+    int wrong = 0;
+    for (int y = 0; y < kSceneSize; ++y)
+        for (int x = 0; x < kSceneSize; ++x)
+        {
+            const uint8_t* expected = (x < kSceneSize / 2) == leftHalf ? colour : black;
+            const uint8_t* actual = &pixels[(size_t(y) * kSceneSize + size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(actual[c]) - int(expected[c])) > 2)
+                {
+                    if (wrong++ == 0)
+                        ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") channel " << c << " is "
+                                      << int(actual[c]) << ", expected " << int(expected[c]);
+                }
+        }
+    EXPECT_EQ(0, wrong) << what;
+}
+
+// A texture drawn through one replace stage, set directly and from a recording: the recorded
+// environment follows the global texture property at every call.
+TEST_P(ThreadedDisplayListTest, CombinersDrawTheTextureAndRecordedOnesFollowTheGlobalTexture)
+{
+    ITextureConverter* previousConverter = GetITextureConverter();
+    RegisterGraphicsTextureConverter();
+    DrawScene(*m_Client);
+    m_Client->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    m_Client->SetBlendState(m_Client->CreateBlendState(GfxBlendState()), 0.0f);
+    const uint8_t warm[4] = {200, 40, 40, 255}, cold[4] = {30, 60, 220, 255};
+    TextureID textures[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const uint8_t* c = i == 0 ? warm : cold;
+        std::vector<uint8_t> texels;
+        for (int t = 0; t < 4; ++t)
+            texels.insert(texels.end(), c, c + 4);
+        textures[i] = m_Client->CreateTextureID();
+        m_Client->UploadTexture2D(textures[i], kTexDim2D, texels.data(), int(texels.size()), 2, 2, 4 /*RGBA32*/, 1,
+                                  0, 0, kTexUsageNone, kTexColorSpaceLinear);
+        m_Client->SetTextureParams(textures[i], kTexDim2D, kTexFilterNearest, kTexWrapClamp, 1, false,
+                                   kTexColorSpaceLinear);
+    }
+    const Tintforge::FastPropertyName textureName("_ThreadedCombinerTex_t");
+    Tintforge::GetGlobalProperties().SetTexture(textureName, textures[0], kTexDim2D);
+    Tintforge::TextureBinding binding;
+    binding.texturePropertyName = textureName;
+    binding.colorCombiner = binding.alphaCombiner = 1u << 16 | 1u << 24; // replace: texture
+    TextureCombinersHandle combiners = m_Client->CreateTextureCombiners(1, &binding, nullptr, true, false);
+    ASSERT_NE(nullptr, combiners.object);
+    const auto texturedQuad = [&](float x0, float x1) {
+        m_Client->ImmediateBegin(kPrimitiveQuads);
+        m_Client->ImmediateColor(1, 1, 1, 1);
+        const float corners[4][2] = {{x0, -1}, {x1, -1}, {x1, 1}, {x0, 1}};
+        for (const auto& corner : corners)
+        {
+            m_Client->ImmediateTexCoordAll((corner[0] + 1) / 2, (corner[1] + 1) / 2, 0);
+            m_Client->ImmediateVertex(corner[0], corner[1], 0);
+        }
+        m_Client->ImmediateEnd();
+    };
+
+    ClearTo(0, 0, 0);
+    m_Client->SetTextureCombiners(combiners, nullptr);
+    texturedQuad(-1, 0);
+    ExpectHalfPicture(Capture(*m_Client), true, warm, "set directly");
+
+    ClearTo(0, 0, 0);
+    ASSERT_TRUE(m_Client->BeginRecording());
+    m_Client->SetTextureCombiners(combiners, nullptr);
+    texturedQuad(0, 1);
+    GfxDisplayList* list = nullptr;
+    ASSERT_TRUE(m_Client->EndRecording(&list));
+    ExpectHalfPicture(Capture(*m_Client), false, warm, "recorded");
+    for (int call = 0; call < 2; ++call)
+    {
+        const int texture = call == 0 ? 1 : 0;
+        Tintforge::GetGlobalProperties().SetTexture(textureName, textures[texture], kTexDim2D);
+        ClearTo(0, 0, 0);
+        list->Call();
+        ExpectHalfPicture(Capture(*m_Client), false, texture == 1 ? cold : warm,
+                          texture == 1 ? "called after the property changed" : "called after it changed back");
+    }
+    list->Release();
+    m_Client->DeleteTextureCombiners(combiners);
+    EXPECT_EQ(nullptr, combiners.object);
+    for (TextureID texture : textures)
+        m_Client->DeleteTexture(texture);
+    SetITextureConverter(previousConverter);
+}
+
+// GPU skinning through the client: the worker (or the direct call) skins into the real buffer behind the
+// caller's vertex buffer. One bone per vertex, bones that only translate along x.
+TEST_P(ThreadedDisplayListTest, SkinningOnTheGPUWritesTheCallersVertexBuffer)
+{
+    GPUSkinningInfo* info = m_Client->CreateGPUSkinningInfo();
+    if (info == nullptr)
+        GTEST_SKIP() << "no transform-feedback skinning on this device";
+    const int kVertices = 8, kBones = 2;
+    std::vector<float> positions;
+    std::vector<int32_t> bones;
+    for (int v = 0; v < kVertices; ++v)
+    {
+        positions.insert(positions.end(), {0.1f * float(v), 0.2f, 0.3f});
+        bones.push_back(v % kBones);
+    }
+    Matrix4x4f poses[kBones] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    poses[1].GetPtr()[12] = 0.5f;
+
+    VBO* destination = m_Client->CreateVBO();
+    VertexBufferData layout;
+    layout.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
+    layout.streams[0].channelMask = 1u << kShaderChannelVertex;
+    layout.streams[0].stride = 12;
+    layout.vertexCount = kVertices;
+    destination->UpdateVertexData(layout);
+    info->SetVertexCount(kVertices);
+    info->SetChannelMap(GPUSkinningInfo::kChannelPosition);
+    info->SetStride(12);
+    info->SetBonesPerVertex(1);
+    info->SetDestVBO(destination);
+    EXPECT_EQ(uint32_t(kVertices), info->GetVertexCount());
+    m_Client->UpdateSkinSourceData(info, positions.data(), reinterpret_cast<const BoneInfluence*>(bones.data()), true);
+    m_Client->UpdateSkinBonePoses(info, kBones, poses);
+    m_Client->SkinOnGPU(info, true);
+
+    std::vector<float> skinned(positions.size(), -1.0f);
+    m_Client->AcquireThreadOwnership();
+    const VBO* real = static_cast<ThreadedVBO*>(destination)->GetHandleCell()->vbo.load();
+    const DataBufferGLES30* stream =
+        real != nullptr ? static_cast<const GLES3VBO*>(real)->GetCurrentStreamBuffer(0) : nullptr;
+    EXPECT_NE(nullptr, stream);
+    const gles::GLFunctions& gl = *gles::gGL;
+    if (stream != nullptr)
+    {
+        gl.glBindBuffer(GL_COPY_READ_BUFFER, stream->GetName());
+        if (const void* mapped =
+                gl.glMapBufferRange(GL_COPY_READ_BUFFER, 0, GLsizeiptr(skinned.size() * 4), GL_MAP_READ_BIT))
+            std::memcpy(skinned.data(), mapped, skinned.size() * 4);
+        gl.glUnmapBuffer(GL_COPY_READ_BUFFER);
+        gl.glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    }
+    m_Client->ReleaseThreadOwnership();
+    for (int v = 0; v < kVertices; ++v)
+    {
+        EXPECT_NEAR(0.1f * float(v) + (v % kBones == 1 ? 0.5f : 0.0f), skinned[size_t(v) * 3], 1e-5f) << v;
+        EXPECT_NEAR(0.2f, skinned[size_t(v) * 3 + 1], 1e-5f) << v;
+    }
+    m_Client->DeleteGPUSkinningInfo(info);
+    m_Client->DeleteVBO(destination);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ThreadedDisplayListTest, ::testing::Bool(),
