@@ -203,10 +203,17 @@ void PhysicsManager::UpdateSkinnedClothes()
         }
         m_ClothJobs.push_back({scene, fixedDelta, m_SmoothedClothTime, m_Gravity});
     }
-    JobScheduler& scheduler = GetJobScheduler();
-    m_ClothJobGroup = scheduler.BeginGroup(int(scenes.size()));
+    // Without a scheduler (or without work) the scenes step right here.
+    JobScheduler* scheduler = m_ClothJobs.empty() ? nullptr : GetJobSchedulerPtr();
+    if (!scheduler)
+    {
+        for (ClothSceneJob& job : m_ClothJobs)
+            SimulateClothScene(&job);
+        return;
+    }
+    m_ClothJobGroup = scheduler->BeginGroup(int(scenes.size()));
     for (ClothSceneJob& job : m_ClothJobs)
-        if (!scheduler.SubmitJob(m_ClothJobGroup, &SimulateClothScene, &job, nullptr))
+        if (!scheduler->SubmitJob(m_ClothJobGroup, &SimulateClothScene, &job, nullptr))
             SimulateClothScene(&job);
 }
 
@@ -233,9 +240,8 @@ void* SimulateClothScene(void* data)
 
 void PhysicsManager::FinishUpdatingSkinnedClothes()
 {
-    if (m_ClothJobGroup < 0)
-        return;
-    GetJobScheduler().WaitForGroup(m_ClothJobGroup);
+    if (m_ClothJobGroup >= 0 && GetJobSchedulerPtr())
+        GetJobSchedulerPtr()->WaitForGroup(m_ClothJobGroup);
     m_ClothJobGroup = -1;
     SkinnedMeshRenderer::UploadSkinnedClothes(m_SkinnedClothRenderers);
     m_SkinnedClothRenderers.clear();
