@@ -211,3 +211,75 @@ bool NxReadCookedConvex(const NxStream& stream, std::vector<btVector3>& vertices
     }
     return true;
 }
+
+bool NxCookClothMesh(const NxClothMeshDesc& desc, NxStream& stream)
+{
+    if (!desc.isValid())
+    {
+        CookingError("Cooking: invalid cloth mesh description");
+        return false;
+    }
+    const bool sixteen = (desc.flags & NX_MF_16_BIT_INDICES) != 0;
+    std::vector<NxVec3> points(desc.numVertices);
+    for (NxU32 i = 0; i < desc.numVertices; ++i)
+        if (!ReadPoint(desc.points, desc.pointStrideBytes, i, points[i]))
+        {
+            CookingError("Cooking: cloth vertex is not finite");
+            return false;
+        }
+    std::vector<NxU32> indices(size_t(desc.numTriangles) * 3);
+    for (NxU32 t = 0; t < desc.numTriangles; ++t)
+        for (int c = 0; c < 3; ++c)
+        {
+            const NxU32 index = ReadIndex(desc.triangles, desc.triangleStrideBytes, sixteen, t, c);
+            if (index >= desc.numVertices)
+            {
+                CookingError("Cooking: cloth triangle index out of range");
+                return false;
+            }
+            indices[size_t(t) * 3 + size_t(c)] = index;
+        }
+    stream.storeDword(kNxCookedClothMagic).storeDword(kNxCookedVersion);
+    stream.storeDword((desc.flags & NX_CLOTH_MESH_TEARABLE) ? 1 : 0);
+    stream.storeDword(desc.numVertices).storeDword(desc.numTriangles);
+    for (const NxVec3& p : points)
+        stream.storeFloat(p.x).storeFloat(p.y).storeFloat(p.z);
+    for (NxU32 index : indices)
+        stream.storeDword(index);
+    return true;
+}
+
+bool NxReadCookedCloth(const NxStream& stream, std::vector<NxVec3>& vertices, std::vector<NxU32>& indices,
+                       bool& tearable, const char*& error)
+{
+    error = nullptr;
+    if (stream.readDword() != kNxCookedClothMagic || stream.readDword() != kNxCookedVersion)
+        return (error = "createClothMesh: stream does not hold a cooked cloth mesh"), false;
+    tearable = stream.readDword() != 0;
+    const NxU32 nbVerts = stream.readDword();
+    const NxU32 nbTris = stream.readDword();
+    if (stream.readFailed() || nbVerts == 0 || nbTris == 0 || nbVerts > kNxMaxCookedVertices ||
+        nbTris > kNxMaxCookedTriangles)
+        return (error = "createClothMesh: cooked cloth counts are out of range"), false;
+    vertices.clear();
+    indices.clear();
+    for (NxU32 i = 0; i < nbVerts; ++i)
+    {
+        const float x = stream.readFloat(), y = stream.readFloat(), z = stream.readFloat();
+        if (stream.readFailed())
+            return (error = "createClothMesh: cooked cloth data is truncated"), false;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+            return (error = "createClothMesh: cooked cloth vertex is not finite"), false;
+        vertices.emplace_back(x, y, z);
+    }
+    for (NxU32 i = 0; i < nbTris * 3; ++i)
+    {
+        const NxU32 index = stream.readDword();
+        if (stream.readFailed())
+            return (error = "createClothMesh: cooked cloth data is truncated"), false;
+        if (index >= nbVerts)
+            return (error = "createClothMesh: cooked cloth index out of range"), false;
+        indices.push_back(index);
+    }
+    return true;
+}

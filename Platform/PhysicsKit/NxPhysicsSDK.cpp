@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include "Platform/PhysicsKit/Internal/CookedFormat.h"
+#include "Platform/PhysicsKit/Internal/KitCloth.h"
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -151,6 +152,8 @@ NxPhysicsSDK::~NxPhysicsSDK()
         delete m;
     for (NxHeightField* h : m_HeightFields)
         delete h;
+    for (NxClothMesh* m : m_ClothMeshes)
+        delete m;
     for (NxCCDSkeleton* s : m_Skeletons)
         delete s;
 }
@@ -183,6 +186,8 @@ void NxPhysicsSDK::releaseScene(NxScene& scene)
         return;
     m_Scenes.erase(it);
     NxKitScene* impl = scene.m_Impl;
+    while (!impl->cloths.empty())
+        scene.releaseCloth(*impl->cloths.back());
     while (!impl->controllers.empty())
         NxKitController::Destroy(impl->controllers.back());
     while (!impl->joints.empty())
@@ -370,4 +375,34 @@ void NxPhysicsSDK::releaseCCDSkeleton(NxCCDSkeleton& skeleton)
         return;
     m_Skeletons.erase(it);
     delete &skeleton;
+}
+
+NxClothMesh* NxPhysicsSDK::createClothMesh(const NxStream& stream)
+{
+    NxClothMesh* mesh = new NxClothMesh;
+    NxKitClothMeshData& d = *mesh->m_Impl;
+    const char* error = nullptr;
+    if (!NxReadCookedCloth(stream, d.vertices, d.indices, d.tearable, error))
+    {
+        ReportError(NXE_INVALID_PARAMETER, error);
+        delete mesh;
+        return nullptr;
+    }
+    m_ClothMeshes.push_back(mesh);
+    return mesh;
+}
+
+bool NxPhysicsSDK::releaseClothMesh(NxClothMesh& mesh)
+{
+    auto it = std::find(m_ClothMeshes.begin(), m_ClothMeshes.end(), &mesh);
+    if (it == m_ClothMeshes.end())
+        return false;
+    if (mesh.m_RefCount)
+    {
+        ReportError(NXE_INVALID_OPERATION, "releaseClothMesh: mesh is still used by cloths");
+        return false;
+    }
+    m_ClothMeshes.erase(it);
+    delete &mesh;
+    return true;
 }

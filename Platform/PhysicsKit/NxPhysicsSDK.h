@@ -25,6 +25,9 @@ public:
     NxConvexMesh* createConvexMesh(const NxStream& stream);
     bool releaseConvexMesh(NxConvexMesh& mesh);
     NxU32 getNbConvexMeshes() const { return static_cast<NxU32>(m_ConvexMeshes.size()); }
+    NxClothMesh* createClothMesh(const NxStream& stream);
+    bool releaseClothMesh(NxClothMesh& mesh);
+    NxU32 getNbClothMeshes() const { return static_cast<NxU32>(m_ClothMeshes.size()); }
     NxHeightField* createHeightField(const NxHeightFieldDesc& desc);
     void releaseHeightField(NxHeightField& field);
     NxU32 getNbHeightFields() const { return static_cast<NxU32>(m_HeightFields.size()); }
@@ -47,6 +50,7 @@ private:
     std::vector<NxTriangleMesh*> m_TriangleMeshes;
     std::vector<NxConvexMesh*> m_ConvexMeshes;
     std::vector<NxHeightField*> m_HeightFields;
+    std::vector<NxClothMesh*> m_ClothMeshes;
     std::vector<NxCCDSkeleton*> m_Skeletons;
 };
 

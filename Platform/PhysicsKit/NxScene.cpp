@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+
+#include "Platform/PhysicsKit/Internal/KitCloth.h"
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 
 namespace
@@ -75,6 +78,14 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     }
     const NxKitObjectLink* l0 = LinkOf(o0);
     const NxKitObjectLink* l1 = LinkOf(o1);
+    if (o0->getUserIndex3() == kNxClothBodyMark || o1->getUserIndex3() == kNxClothBodyMark)
+    {
+        const NxKitScene& scene = static_cast<const NxKitDispatcher&>(dispatcher).scene;
+        const bool first = o0->getUserIndex3() == kNxClothBodyMark;
+        if (scene.ClothMayCollide(first ? o0 : o1, first ? l1 : l0))
+            btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
     bool allowed = true;
     if (l0 && l1)
     {
@@ -119,13 +130,16 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
     scene->m_Impl = s;
     s->owner = scene;
     s->sdk = this;
-    s->config.reset(new btDefaultCollisionConfiguration);
+    // Soft-body aware, so that cloths collide with the actors; rigid pairs are handled as before.
+    s->config.reset(new btSoftBodyRigidBodyCollisionConfiguration);
     s->dispatcher.reset(new NxKitDispatcher(s->config.get(), *s));
     s->dispatcher->setNearCallback(&NearCallback);
     s->broadphase.reset(new btDbvtBroadphase);
     s->solver.reset(new NxKitSolver);
-    s->world.reset(new btDiscreteDynamicsWorld(s->dispatcher.get(), s->broadphase.get(), s->solver.get(),
-                                               s->config.get()));
+    s->softWorld = new btSoftRigidDynamicsWorld(s->dispatcher.get(), s->broadphase.get(), s->solver.get(),
+                                                s->config.get());
+    s->world.reset(s->softWorld);
+    s->softWorld->getWorldInfo().m_gravity = ToBt(desc.gravity);
     s->world->setInternalTickCallback(&PreTick, s, true);
     s->world->getSolverInfo().m_splitImpulse = 1;
     s->world->getSolverInfo().m_numIterations = 4; // the actors' default; each batch uses its actors' own
@@ -153,6 +167,7 @@ void NxScene::setGravity(const NxVec3& g)
         return;
     m_Impl->gravity = g;
     m_Impl->world->setGravity(ToBt(g));
+    m_Impl->softWorld->getWorldInfo().m_gravity = ToBt(g);
     for (NxActor* a : m_Impl->actors)
         a->impl()->ApplyGravity();
 }
@@ -215,6 +230,8 @@ bool NxScene::fetchResults(NxSimulationStatus, bool, NxU32* errorState)
 {
     if (errorState)
         *errorState = 0;
+    for (NxCloth* cloth : m_Impl->cloths)
+        cloth->impl()->WriteMeshData();
     m_Impl->Deliver();
     return true;
 }
@@ -252,6 +269,7 @@ void NxKitScene::PreStep(float dt)
     bool unfiltered = actorPairFlags.empty() && shapePairFlags.empty() &&
                       std::all_of(std::begin(groupCollision), std::end(groupCollision),
                                   [](NxU32 mask) { return mask == 0xFFFFFFFFu; });
+    unfiltered = unfiltered && cloths.empty(); // cloths keep off what they hang on
     for (NxActor* a : actors)
     {
         NxKitActor& k = *a->impl();
@@ -272,6 +290,9 @@ void NxKitScene::PreStep(float dt)
     }
     for (NxJoint* j : joints)
         j->impl()->ApplySpring(dt);
+    for (NxCloth* c : cloths)
+        if (c->impl()->inWorld)
+            c->impl()->PreStep(dt);
     UpdateWheels(dt);
     dispatcher->setNearCallback(unfiltered ? &btCollisionDispatcher::defaultNearCallback : &NearCallback);
 }
@@ -290,6 +311,9 @@ void NxKitScene::PostStep(float dt)
         }
         k.hasKinematicTarget = false;
     }
+    for (NxCloth* c : cloths)
+        if (c->impl()->inWorld)
+            c->impl()->PostStep(dt);
     RecordContacts(dt);
     CheckJointBreaks(dt);
 }
@@ -338,6 +362,26 @@ bool NxKitScene::ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) cons
             for (const NxShape* sb : b->shapes)
                 if (sb->impl()->IsSolid() && ShapesCollide(sa, sb))
                     return true;
+    return false;
+}
+
+bool NxKitScene::ClothMayCollide(const btCollisionObject* object, const NxKitObjectLink* other) const
+{
+    if (!other || other->triggerShape || !other->actor)
+        return false;
+    for (const NxCloth* cloth : cloths)
+    {
+        const NxKitCloth& k = *cloth->impl();
+        if (k.body.get() != object)
+            continue;
+        if (!(groupCollision[k.desc.collisionGroup & 31] & other->actor->solidGroups))
+            return false;
+        // Attached particles sit inside their shapes: the cloth never collides with what it hangs on.
+        for (const NxKitClothAttachment& a : k.attachments)
+            if (a.shape->impl()->actor == other->actor)
+                return false;
+        return true;
+    }
     return false;
 }
 
@@ -507,6 +551,8 @@ NxUserNotify* NxScene::getUserNotify() const { return m_Impl->notify; }
 
 void NxKitScene::ForgetShape(NxShape* shape)
 {
+    for (NxCloth* c : cloths)
+        c->detachFromShape(shape);
     for (auto it = shapePairFlags.begin(); it != shapePairFlags.end();)
         it = (it->first.a == shape || it->first.b == shape) ? shapePairFlags.erase(it) : std::next(it);
     for (auto it = triggerOverlaps.begin(); it != triggerOverlaps.end();)
@@ -530,3 +576,28 @@ void NxKitScene::ForgetActor(NxKitActor* actor)
                                   [&](const NxKitRecordedContact& c) { return c.actors[0] == a || c.actors[1] == a; }),
                    contacts.end());
 }
+
+NxCloth* NxScene::createCloth(const NxClothDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        m_Impl->sdk->ReportError(NXE_INVALID_PARAMETER, "createCloth: invalid cloth description");
+        return nullptr;
+    }
+    NxCloth* cloth = NxKitCloth::Create(m_Impl, desc);
+    m_Impl->cloths.push_back(cloth);
+    return cloth;
+}
+
+void NxScene::releaseCloth(NxCloth& cloth)
+{
+    auto& cs = m_Impl->cloths;
+    auto it = std::find(cs.begin(), cs.end(), &cloth);
+    if (it == cs.end())
+        return;
+    cs.erase(it);
+    NxKitCloth::Destroy(&cloth);
+}
+
+NxU32 NxScene::getNbCloths() const { return NxU32(m_Impl->cloths.size()); }
+NxCloth** NxScene::getCloths() { return m_Impl->cloths.data(); }

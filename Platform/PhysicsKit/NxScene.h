@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/PhysicsKit/NxActor.h"
+#include "Platform/PhysicsKit/NxCloth.h"
 #include "Platform/PhysicsKit/NxJoint.h"
 #include "Platform/PhysicsKit/NxMaterial.h"
 #include "Platform/PhysicsKit/NxShape.h"
@@ -54,6 +55,12 @@ public:
     NxJoint* createJoint(const NxJointDesc& desc);
     void releaseJoint(NxJoint& joint);
     NxU32 getNbJoints() const;
+
+    // Cloths step with the scene; their results reach their mesh data in fetchResults.
+    NxCloth* createCloth(const NxClothDesc& desc);
+    void releaseCloth(NxCloth& cloth);
+    NxU32 getNbCloths() const;
+    NxCloth** getCloths();
 
     // Material 0 is the default material and always exists.
     NxMaterial* createMaterial(const NxMaterialDesc& desc);

@@ -7,6 +7,7 @@
 //  NxJoint.h        distance (spring), revolute and six-axis joints
 //  NxCooking.h      cooking of triangle and convex meshes into byte streams
 //  NxController.h   capsule character controllers
+//  NxCloth.h        cloth meshes and cloths (over soft bodies)
 //
 // Built over Bullet; no Bullet type appears in these headers. Scenes with fixed timing step in
 // whole steps and repeat exactly, which tests rely on.

@@ -72,6 +72,16 @@ void Joint::JointTransferPost(TransferFunction& transfer)
     }
 }
 
+// The joints of the other files call these, whichever translation unit they are built in.
+#define INSTANTIATE_JOINT_TRANSFER(Pass)                                                                    \
+    template void Joint::JointTransferPre<Pass>(Pass&, bool);                                               \
+    template void Joint::JointTransferPost<Pass>(Pass&);
+INSTANTIATE_JOINT_TRANSFER(StreamedBinaryWrite)
+INSTANTIATE_JOINT_TRANSFER(StreamedBinaryRead)
+INSTANTIATE_JOINT_TRANSFER(RemapPPtrTransfer)
+INSTANTIATE_JOINT_TRANSFER(ProxyTransfer)
+#undef INSTANTIATE_JOINT_TRANSFER
+
 void Joint::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);

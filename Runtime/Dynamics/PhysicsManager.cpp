@@ -124,6 +124,7 @@ NxScene* GetDynamicsScene() { return s_Scene; }
 NxScene* GetInactiveDynamicsScene() { return s_InactiveScene; }
 void SetPhysicsSDKCreationFailsForTests(bool fails) { s_SDKCreationFailsForTests = fails; }
 const std::vector<NxScene*>& GetClothScenes() { return s_ClothScenes; }
+std::vector<NxScene*>& ClothSceneSlots() { return s_ClothScenes; }
 
 int GetClothSceneSlotCount(int processorCount)
 {

@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Dynamics/Collision.h"
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Math/Quaternion.h"
@@ -22,6 +23,7 @@ class Collider;
 class PhysicMaterial;
 class Rigidbody;
 class Ray;
+class SkinnedMeshRenderer;
 
 // ---- Module state ----
 NxPhysicsSDK* GetDynamicsSDK();
@@ -35,6 +37,18 @@ void SetPhysicsSDKCreationFailsForTests(bool fails);
 int GetClothSceneSlotCount(int processorCount);
 // The cloth scene slots (all empty until the kit has cloth).
 const std::vector<NxScene*>& GetClothScenes();
+std::vector<NxScene*>& ClothSceneSlots();
+
+// One cloth scene's step on a job worker: the step's length, the gravity and acceleration scale.
+struct ClothSceneJob
+{
+    NxScene* scene;
+    float fixedDeltaTime;
+    float frameTime;
+    Vector3f gravity;
+};
+// Steps the scene by the smoothed frame time, then hands each skinned cloth its results.
+void* SimulateClothScene(void* job);
 
 // ---- Body lists ----
 // A link of one of the 64 depth buckets; the body owns it.
@@ -107,6 +121,9 @@ public:
     void RefreshWhenPaused();
     void UpdateSkinnedClothes();
     void FinishUpdatingSkinnedClothes();
+    // The cloth scene a new skinned cloth goes into: an empty slot gets a new scene; else the scene
+    // with no particles, or with the fewest (the first on ties).
+    NxScene* GetClothingScene();
 
     void SetTransformMessageEnabled(bool enabled);
     bool IsTransformMessageEnabled() const { return m_TransformMessageEnabled; }
@@ -152,6 +169,10 @@ private:
     InterpolationInfoList m_InterpolationInfos;
     RigidbodyListNode m_Buckets[kMaxDepth];
     float m_SmoothedClothTime;
+    // The renderers skinned for cloth this frame and the job group stepping the cloth scenes.
+    dynamic_array<SkinnedMeshRenderer*> m_SkinnedClothRenderers;
+    int m_ClothJobGroup = -1;
+    std::vector<ClothSceneJob> m_ClothJobs;
 
     std::vector<RecordedTrigger> m_Triggers;
     std::vector<Collision> m_Contacts;

@@ -12,6 +12,9 @@
 #include "Runtime/Dynamics/NxWrapperUtility.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -181,10 +184,100 @@ void PhysicsManager::UpdateSkinnedClothes()
     TimeManager* time = GetTimeManagerPtr();
     const float delta = time ? time->GetDeltaTime() : 0;
     m_SmoothedClothTime = m_SmoothedClothTime == 0 ? delta : 0.99f * m_SmoothedClothTime + 0.01f * delta;
-    // The kit has no cloth yet, so no cloth scene ever holds a cloth and the slots stay empty.
+    m_SkinnedClothRenderers.clear();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kUpdateCloth, &m_SkinnedClothRenderers);
+
+    std::vector<NxScene*>& scenes = ClothSceneSlots();
+    m_ClothJobs.clear();
+    m_ClothJobs.reserve(scenes.size());
+    const float fixedDelta = time ? time->GetFixedDeltaTime() : 0;
+    for (NxScene*& scene : scenes)
+    {
+        if (!scene)
+            continue;
+        if (scene->getNbCloths() == 0)
+        {
+            GetDynamicsSDK()->releaseScene(*scene);
+            scene = nullptr;
+            continue;
+        }
+        m_ClothJobs.push_back({scene, fixedDelta, m_SmoothedClothTime, m_Gravity});
+    }
+    // Without a scheduler (or without work) the scenes step right here.
+    JobScheduler* scheduler = m_ClothJobs.empty() ? nullptr : GetJobSchedulerPtr();
+    if (!scheduler)
+    {
+        for (ClothSceneJob& job : m_ClothJobs)
+            SimulateClothScene(&job);
+        return;
+    }
+    m_ClothJobGroup = scheduler->BeginGroup(int(scenes.size()));
+    for (ClothSceneJob& job : m_ClothJobs)
+        if (!scheduler->SubmitJob(m_ClothJobGroup, &SimulateClothScene, &job, nullptr))
+            SimulateClothScene(&job);
 }
 
-void PhysicsManager::FinishUpdatingSkinnedClothes() {}
+void* SimulateClothScene(void* data)
+{
+    const ClothSceneJob& job = *static_cast<const ClothSceneJob*>(data);
+    NxScene& scene = *job.scene;
+    // Gravity and accelerations are scaled so a frame-long step feels like fixed steps of the body scene.
+    const float k = job.frameTime > 0 ? job.fixedDeltaTime / job.frameTime : 1;
+    scene.setGravity(NxVec3(job.gravity.x * k, job.gravity.y * k, job.gravity.z * k));
+    for (NxU32 i = 0; i < scene.getNbCloths(); ++i)
+    {
+        NxCloth* cloth = scene.getCloths()[i];
+        cloth->setExternalAcceleration(cloth->getExternalAcceleration() * k);
+    }
+    scene.simulate(job.frameTime);
+    scene.flushStream();
+    scene.fetchResults(NX_RIGID_BODY_FINISHED, true);
+    for (NxU32 i = 0; i < scene.getNbCloths(); ++i)
+        if (void* owner = scene.getCloths()[i]->userData)
+            static_cast<SkinnedCloth*>(static_cast<Velto::Cloth*>(owner))->ReadBackSkinnedBuffers();
+    return nullptr;
+}
+
+void PhysicsManager::FinishUpdatingSkinnedClothes()
+{
+    if (m_ClothJobGroup >= 0 && GetJobSchedulerPtr())
+        GetJobSchedulerPtr()->WaitForGroup(m_ClothJobGroup);
+    m_ClothJobGroup = -1;
+    SkinnedMeshRenderer::UploadSkinnedClothes(m_SkinnedClothRenderers);
+    m_SkinnedClothRenderers.clear();
+}
+
+NxScene* PhysicsManager::GetClothingScene()
+{
+    NxPhysicsSDK* sdk = GetDynamicsSDK();
+    if (!sdk)
+        return nullptr;
+    NxScene* best = nullptr;
+    NxU32 fewest = 0;
+    for (NxScene*& scene : ClothSceneSlots())
+    {
+        if (!scene)
+        {
+            NxSceneDesc desc;
+            desc.gravity = NxVec3(0, -9.81f, 0);
+            scene = sdk->createScene(desc);
+            if (!scene)
+                continue;
+            scene->setTiming(1.0f, 8, NX_TIMESTEP_VARIABLE);
+        }
+        NxU32 particles = 0;
+        for (NxU32 i = 0; i < scene->getNbCloths(); ++i)
+            particles += scene->getCloths()[i]->getNumberOfParticles();
+        if (particles == 0)
+            return scene;
+        if (!best || particles < fewest)
+        {
+            best = scene;
+            fewest = particles;
+        }
+    }
+    return best;
+}
 
 void PhysicsManager::SetTransformMessageEnabled(bool enabled)
 {

@@ -1,6 +1,7 @@
 // PhysicsModule: thin forwards to the manager, bodies, colliders, the cooking code and the kit's SDK.
 // Everything tolerates a missing SDK (the no-op mode), so callers never need to know.
 #include "Runtime/Dynamics/PhysicsModule.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -106,9 +107,10 @@ NxHeightField* PhysicsModule::CreateNxHeightField(void* description)
     return sdk->createHeightField(*static_cast<const NxHeightFieldDesc*>(description));
 }
 
-void PhysicsModule::SetUpSkinnedBuffersOnSkinnedCloth(SkinnedCloth&, void*, void*, void*, size_t)
+void PhysicsModule::SetUpSkinnedBuffersOnSkinnedCloth(SkinnedCloth& cloth, void* vertices, void* normals,
+                                                     void* tangents, size_t stride)
 {
-    // Skinned cloth does not exist yet; nothing can create one.
+    cloth.SetUpSkinnedBuffers(vertices, normals, tangents, stride);
 }
 
 void InitializePhysicsModule()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/PhysicsKit/NxCloth.h"
 #include "Platform/PhysicsKit/NxController.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 
@@ -41,6 +43,8 @@ struct NxKitObjectLink
 // solid groups (NxKitActor::solidGroups), so the per-pair filter and the solver read only the
 // collision objects Bullet has at hand.
 constexpr int kNxActorBodyMark = 0x4e78;
+// Marks the soft body of a cloth (its user pointer stays null: it is no actor).
+constexpr int kNxClothBodyMark = 0x4e79;
 
 // Shared mesh data behind NxTriangleMesh and NxConvexMesh.
 struct NxKitMeshData
@@ -264,6 +268,8 @@ struct NxKitScene
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
+    btSoftRigidDynamicsWorld* softWorld = nullptr; // the same world, for its soft bodies (cloths)
+    std::vector<NxCloth*> cloths;
 
     NxVec3 gravity;
     float maxTimestep = 1.0f / 60.0f;
@@ -300,6 +306,8 @@ struct NxKitScene
     bool ShapesCollide(const NxShape* a, const NxShape* b) const;
     bool PairIgnored(const NxKitActor* a, const NxKitActor* b) const;
     bool ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) const;
+    // A cloth's soft body against another collision object: groups, triggers and its own attachments.
+    bool ClothMayCollide(const btCollisionObject* cloth, const NxKitObjectLink* other) const;
     NxU32 ContactFlags(const NxKitActor* a, const NxKitActor* b) const;
     float SkinWidth() const;
     void StepOnce(float dt);

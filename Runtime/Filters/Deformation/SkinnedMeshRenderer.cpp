@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -144,8 +145,36 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int updateKind, dynamic_array<S
         kept[i]->SkinMesh(records[i], &records[i] == lastGPU, fence, flags);
     device.EndSkinning();
     device.InsertCPUFence();
+    // Renderers that feed cloth hand their skinned vertices to it.
+    if (updateKind == kUpdateCloth && GetIPhysics() != nullptr)
+        for (size_t i = 0; i < kept.size(); ++i)
+        {
+            const SkinMeshInfo& info = records[i];
+            if (kept[i]->m_Cloth == nullptr || info.outVertices == nullptr)
+                continue;
+            uint8_t* base = static_cast<uint8_t*>(info.outVertices);
+            GetIPhysics()->SetUpSkinnedBuffersOnSkinnedCloth(*static_cast<SkinnedCloth*>(kept[i]->m_Cloth), base,
+                                                             info.normalOffset >= 0 ? base + info.normalOffset : nullptr,
+                                                             info.tangentOffset >= 0 ? base + info.tangentOffset : nullptr,
+                                                             size_t(info.outStride));
+        }
     if (skinned != nullptr)
         skinned->assign(kept.begin(), kept.end());
+}
+
+void SkinnedMeshRenderer::UploadSkinnedClothes(const dynamic_array<SkinnedMeshRenderer*>& renderers)
+{
+    for (SkinnedMeshRenderer* r : renderers)
+    {
+        if (r->m_VBO == nullptr || r->m_SkinnedVertices.empty())
+            continue;
+        VertexStreamData stream;
+        if (!r->m_VBO->MapVertexStream(stream, 0))
+            continue;
+        const size_t bytes = std::min(r->m_SkinnedVertices.size(), size_t(stream.stride) * stream.vertexCount);
+        std::memcpy(stream.buffer, r->m_SkinnedVertices.data(), bytes);
+        r->m_VBO->UnmapVertexStream(0);
+    }
 }
 
 void UpdateAllSkinnedMeshesForRendering()

@@ -54,6 +54,11 @@ public:
 
     // Skins every active renderer of the kind; the renderers it skinned go to `skinned` when given.
     static void UpdateAllSkinnedMeshes(int updateKind, dynamic_array<SkinnedMeshRenderer*>* skinned);
+    // Copies the cloth results (written into each renderer's skinned buffer) into its vertex buffer.
+    static void UploadSkinnedClothes(const dynamic_array<SkinnedMeshRenderer*>& renderers);
+    // The skinned cloth fed by this renderer (set by the cloth), or null.
+    void SetCloth(void* cloth) { m_Cloth = cloth; }
+    void* GetCloth() const { return m_Cloth; }
 
     bool PrepareSkinCommon(unsigned channels, int flags, SkinMeshInfo& info, CalculateSkinMatricesTask* task);
     bool PrepareSkinGPU(unsigned channels, int flags, SkinMeshInfo& info, CalculateSkinMatricesTask* task);

@@ -1,0 +1,326 @@
+// Cloth in the kit: a hanging sheet, a pressurised closed cloth, tearing within its room, attachments that
+// pull their body or not, sleep, skinned distance limits, and the refusal of bad cloth meshes.
+#include <cmath>
+#include <vector>
+
+#include "Tests/Platform/PhysicsKit/KitWorld.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// The buffers a cloth writes into, sized for `room` times the mesh's vertices.
+struct ClothBuffers
+{
+    std::vector<NxVec3> positions, normals;
+    std::vector<NxU16> indices, parents;
+    NxU32 vertexCount = 0, indexCount = 0, parentCount = 0;
+
+    NxMeshData Bind(NxU32 vertices, NxU32 triangleIndices, NxU32 room)
+    {
+        positions.assign(size_t(vertices) * room, NxVec3());
+        normals.assign(positions.size(), NxVec3());
+        indices.assign(triangleIndices, 0);
+        parents.assign(positions.size(), 0);
+        NxMeshData d;
+        d.verticesPosBegin = positions.data();
+        d.verticesNormalBegin = normals.data();
+        d.verticesPosByteStride = d.verticesNormalByteStride = 12;
+        d.maxVertices = NxU32(positions.size());
+        d.numVerticesPtr = &vertexCount;
+        d.indicesBegin = indices.data();
+        d.indicesByteStride = 2;
+        d.maxIndices = triangleIndices;
+        d.numIndicesPtr = &indexCount;
+        d.parentIndicesBegin = parents.data();
+        d.parentIndicesByteStride = 2;
+        d.maxParentIndices = NxU32(parents.size());
+        d.numParentIndicesPtr = &parentCount;
+        d.flags = NX_MDF_16_BIT_INDICES;
+        return d;
+    }
+};
+
+struct MeshSource
+{
+    std::vector<NxVec3> points;
+    std::vector<NxU16> indices;
+
+    NxClothMesh* Cook(NxPhysicsSDK& sdk, bool tearable) const
+    {
+        NxClothMeshDesc d;
+        d.numVertices = NxU32(points.size());
+        d.numTriangles = NxU32(indices.size() / 3);
+        d.pointStrideBytes = 12;
+        d.triangleStrideBytes = 6;
+        d.points = points.data();
+        d.triangles = indices.data();
+        d.flags = NX_MF_16_BIT_INDICES | (tearable ? NX_CLOTH_MESH_TEARABLE : 0);
+        NxMemoryStream stream;
+        if (!NxCookClothMesh(d, stream))
+            return nullptr;
+        return sdk.createClothMesh(stream);
+    }
+};
+
+// An n x n grid in the xz plane, `size` wide, its corner at the origin.
+MeshSource Grid(int n, float size)
+{
+    MeshSource m;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x)
+            m.points.push_back(NxVec3(size * x / (n - 1), 0, size * z / (n - 1)));
+    for (int z = 0; z + 1 < n; ++z)
+        for (int x = 0; x + 1 < n; ++x)
+        {
+            const NxU16 a = NxU16(z * n + x), b = NxU16(a + 1), c = NxU16(a + n), d = NxU16(c + 1);
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    return m;
+}
+
+// A closed sphere of latitude rings, outward winding.
+MeshSource Sphere(float radius, int rings, int segments)
+{
+    MeshSource m;
+    m.points.push_back(NxVec3(0, radius, 0));
+    for (int r = 1; r < rings; ++r)
+    {
+        const float phi = 3.14159265f * r / rings;
+        for (int s = 0; s < segments; ++s)
+        {
+            const float theta = 2 * 3.14159265f * s / segments;
+            m.points.push_back(NxVec3(radius * std::sin(phi) * std::cos(theta), radius * std::cos(phi),
+                                      radius * std::sin(phi) * std::sin(theta)));
+        }
+    }
+    m.points.push_back(NxVec3(0, -radius, 0));
+    const NxU16 bottom = NxU16(m.points.size() - 1);
+    auto ring = [&](int r, int s) { return NxU16(1 + (r - 1) * segments + (s % segments)); };
+    for (int s = 0; s < segments; ++s)
+        m.indices.insert(m.indices.end(), {0, ring(1, s + 1), ring(1, s)});
+    for (int r = 1; r + 1 < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+            m.indices.insert(m.indices.end(), {ring(r, s), ring(r, s + 1), ring(r + 1, s), ring(r, s + 1),
+                                               ring(r + 1, s + 1), ring(r + 1, s)});
+    for (int s = 0; s < segments; ++s)
+        m.indices.insert(m.indices.end(), {bottom, ring(rings - 1, s), ring(rings - 1, s + 1)});
+    return m;
+}
+
+float Volume(const ClothBuffers& b)
+{
+    float v = 0;
+    for (NxU32 i = 0; i + 2 < b.indexCount; i += 3)
+        v += b.positions[b.indices[i]].dot(b.positions[b.indices[i + 1]].cross(b.positions[b.indices[i + 2]])) / 6;
+    return std::fabs(v);
+}
+
+NxClothDesc Desc(NxClothMesh* mesh, const NxVec3& position, const NxMeshData& data)
+{
+    NxClothDesc d;
+    d.clothMesh = mesh;
+    d.globalPose.t = position;
+    d.meshData = data;
+    d.thickness = 0.05f;
+    d.flags = NX_CLF_GRAVITY | NX_CLF_BENDING;
+    return d;
+}
+} // namespace
+
+TEST(NxCloth, SheetPinnedAtTwoCornersHangsWithFiniteResults)
+{
+    KitWorld w;
+    const MeshSource grid = Grid(20, 2);
+    NxClothMesh* mesh = grid.Cook(*w.sdk, false);
+    ASSERT_NE(mesh, nullptr);
+    ClothBuffers buffers;
+    NxCloth* cloth = w.scene->createCloth(Desc(mesh, NxVec3(0, 5, 0), buffers.Bind(400, NxU32(grid.indices.size()), 1)));
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_EQ(400u, buffers.vertexCount) << "creation writes the first results";
+    NxActor* left = w.Box(NxVec3(0, 5, 0), NxVec3(0.02f, 0.02f, 0.02f));
+    NxActor* right = w.Box(NxVec3(2, 5, 0), NxVec3(0.02f, 0.02f, 0.02f));
+    cloth->attachToShape(left->getShapes()[0], 0);
+    cloth->attachToShape(right->getShapes()[0], 0);
+    EXPECT_EQ(2u, cloth->getNbAttachments());
+
+    w.Step(120);
+    ASSERT_EQ(400u, buffers.vertexCount);
+    EXPECT_EQ(grid.indices.size(), buffers.indexCount);
+    for (NxU32 i = 0; i < buffers.vertexCount; ++i)
+    {
+        ASSERT_TRUE(buffers.positions[i].isFinite()) << i;
+        ASSERT_TRUE(buffers.normals[i].isFinite()) << i;
+        EXPECT_NEAR(1, buffers.normals[i].magnitude(), 1e-3f) << i;
+    }
+    EXPECT_NEAR(5, buffers.positions[0].y, 1e-3f) << "held corner";
+    EXPECT_NEAR(5, buffers.positions[19].y, 1e-3f) << "held corner";
+    EXPECT_LT(buffers.positions[399].y, 4.0f) << "the free edge hangs down";
+    EXPECT_GT(buffers.positions[399].y, 2.0f) << "but stays connected";
+}
+
+TEST(NxCloth, ClosedClothWithPressureKeepsItsVolume)
+{
+    KitWorld w;
+    w.Ground();
+    const MeshSource sphere = Sphere(1, 10, 16);
+    NxClothMesh* mesh = sphere.Cook(*w.sdk, false);
+    ASSERT_NE(mesh, nullptr);
+    const NxU32 count = NxU32(sphere.points.size());
+    ClothBuffers buffers;
+    NxClothDesc desc = Desc(mesh, NxVec3(0, 1.2f, 0), buffers.Bind(count, NxU32(sphere.indices.size()), 1));
+    desc.flags |= NX_CLF_PRESSURE;
+    desc.pressure = 1;
+    NxCloth* cloth = w.scene->createCloth(desc);
+    ASSERT_NE(cloth, nullptr);
+    const float rest = Volume(buffers);
+    w.Step(180);
+    for (NxU32 i = 0; i < count; ++i)
+        ASSERT_TRUE(buffers.positions[i].isFinite());
+    EXPECT_NEAR(rest, Volume(buffers), 0.1f * rest);
+    float lowest = 10;
+    for (NxU32 i = 0; i < count; ++i)
+        lowest = std::min(lowest, buffers.positions[i].y);
+    EXPECT_GT(lowest, -0.2f) << "rests on the ground";
+}
+
+TEST(NxCloth, TearableClothTearsWithinItsRoom)
+{
+    KitWorld w;
+    const MeshSource grid = Grid(10, 1);
+    NxClothMesh* mesh = grid.Cook(*w.sdk, true);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(mesh->isTearable());
+    ClothBuffers buffers;
+    NxClothDesc desc = Desc(mesh, NxVec3(0, 5, 0), buffers.Bind(100, NxU32(grid.indices.size()), 2));
+    desc.flags |= NX_CLF_TEARABLE;
+    desc.tearFactor = 1.2f;
+    desc.externalAcceleration = NxVec3(0, -400, 0);
+    NxCloth* cloth = w.scene->createCloth(desc);
+    ASSERT_NE(cloth, nullptr);
+    NxActor* left = w.Box(NxVec3(0, 5, 0), NxVec3(0.02f, 0.02f, 0.02f));
+    NxActor* right = w.Box(NxVec3(1, 5, 0), NxVec3(0.02f, 0.02f, 0.02f));
+    cloth->attachToShape(left->getShapes()[0], 0);
+    cloth->attachToShape(right->getShapes()[0], 0);
+
+    w.Step(120);
+    EXPECT_GT(buffers.vertexCount, 100u) << "torn";
+    EXPECT_LE(buffers.vertexCount, 200u) << "within the room given";
+    EXPECT_EQ(buffers.vertexCount, cloth->getNumberOfParticles());
+    EXPECT_EQ(buffers.vertexCount, buffers.parentCount);
+    for (NxU32 i = 0; i < buffers.parentCount; ++i)
+    {
+        EXPECT_LT(buffers.parents[i], i < 100 ? 100u : i) << "a torn particle's parent comes before it";
+        if (i < 100)
+        {
+            EXPECT_EQ(i, buffers.parents[i]);
+        }
+    }
+    for (NxU32 i = 0; i < buffers.indexCount; ++i)
+        ASSERT_LT(buffers.indices[i], buffers.vertexCount);
+
+    // Without the tearable flag the same load only stretches.
+    KitWorld w2;
+    NxClothMesh* mesh2 = grid.Cook(*w2.sdk, true);
+    ClothBuffers b2;
+    NxClothDesc d2 = Desc(mesh2, NxVec3(0, 5, 0), b2.Bind(100, NxU32(grid.indices.size()), 2));
+    d2.externalAcceleration = desc.externalAcceleration;
+    NxCloth* whole = w2.scene->createCloth(d2);
+    whole->attachToShape(w2.Box(NxVec3(0, 5, 0), NxVec3(0.02f, 0.02f, 0.02f))->getShapes()[0], 0);
+    w2.Step(60);
+    EXPECT_EQ(100u, b2.vertexCount);
+}
+
+TEST(NxCloth, TwoWayAttachmentPullsItsBodyAndOneWayDoesNot)
+{
+    for (NxU32 flags : {NxU32(NX_CLOTH_ATTACHMENT_TWOWAY), NxU32(0)})
+    {
+        KitWorld w;
+        const MeshSource grid = Grid(8, 1);
+        NxClothMesh* mesh = grid.Cook(*w.sdk, false);
+        ClothBuffers buffers;
+        // The sheet hangs in the xy plane below the body it is attached to along its top edge.
+        NxClothDesc desc = Desc(mesh, NxVec3(0, 5, 0), buffers.Bind(64, NxU32(grid.indices.size()), 1));
+        // Rotated a quarter turn about x: z goes to -y.
+        desc.globalPose.M = NxMat33();
+        desc.globalPose.M.m[1][1] = 0;
+        desc.globalPose.M.m[1][2] = -1;
+        desc.globalPose.M.m[2][1] = 1;
+        desc.globalPose.M.m[2][2] = 0;
+        desc.attachmentResponseCoefficient = 1;
+        NxCloth* cloth = w.scene->createCloth(desc);
+        ASSERT_NE(cloth, nullptr);
+        NxActor* body = w.Box(NxVec3(0.5f, 5, 0), NxVec3(0.6f, 0.05f, 0.1f), 1);
+        body->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        cloth->attachToShape(body->getShapes()[0], flags);
+        EXPECT_EQ(8u, cloth->getNbAttachments());
+        w.Step(60);
+        if (flags)
+            EXPECT_LT(body->getGlobalPosition().y, 4.9f) << "the cloth's weight pulls the body down";
+        else
+            EXPECT_NEAR(5, body->getGlobalPosition().y, 1e-4f) << "a one-way attachment leaves the body alone";
+        EXPECT_NEAR(body->getGlobalPosition().y, buffers.positions[0].y, 0.05f) << "the top edge stays on the body";
+    }
+}
+
+TEST(NxCloth, SleepStaticAndSkinnedLimits)
+{
+    KitWorld w;
+    const MeshSource grid = Grid(4, 1);
+    NxClothMesh* mesh = grid.Cook(*w.sdk, false);
+    ClothBuffers buffers;
+    NxCloth* cloth = w.scene->createCloth(Desc(mesh, NxVec3(0, 5, 0), buffers.Bind(16, NxU32(grid.indices.size()), 1)));
+    ASSERT_NE(cloth, nullptr);
+
+    cloth->putToSleep();
+    EXPECT_TRUE(cloth->isSleeping());
+    w.Step(10);
+    EXPECT_FLOAT_EQ(5, buffers.positions[5].y) << "asleep: no motion";
+    cloth->wakeUp(0.4f);
+    cloth->setFlags(cloth->getFlags() | NX_CLF_STATIC);
+    w.Step(10);
+    EXPECT_FLOAT_EQ(5, buffers.positions[5].y) << "static: no motion";
+    cloth->setFlags(cloth->getFlags() & ~NxU32(NX_CLF_STATIC));
+    w.Step(10);
+    EXPECT_LT(buffers.positions[5].y, 5.0f) << "awake and not static: falls";
+
+    // Distances of 0 hold every particle on its constraint position; 0.1 lets it hang that far.
+    std::vector<NxVec3> targets(grid.points);
+    for (NxVec3& p : targets)
+        p = p + NxVec3(0, 2, 0);
+    std::vector<NxClothConstrainCoefficients> limits(16, NxClothConstrainCoefficients{0, 0, 0.5f, 0});
+    limits[5].maxDistance = 0.1f;
+    cloth->setPositions(targets.data());
+    cloth->setConstrainPositions(targets.data());
+    cloth->setConstrainCoefficients(limits.data());
+    w.Step(30);
+    EXPECT_NEAR(2, buffers.positions[0].y, 1e-5f);
+    EXPECT_GE(buffers.positions[5].y, 2 - 0.1f - 1e-4f) << "no further than its limit";
+    EXPECT_LT(buffers.positions[5].y, 2 - 0.01f) << "but free to sag within it";
+}
+
+TEST(NxCloth, BadClothMeshesAndDescriptionsAreRefused)
+{
+    KitWorld w;
+    LogCapture log;
+    MeshSource bad = Grid(3, 1);
+    bad.indices[4] = 99;
+    EXPECT_EQ(nullptr, bad.Cook(*w.sdk, false));
+    EXPECT_TRUE(log.Contains("cloth triangle index out of range"));
+
+    NxMemoryStream garbage;
+    garbage.storeDword(0x4C434B56).storeDword(1).storeDword(0).storeDword(1000000).storeDword(4);
+    EXPECT_EQ(nullptr, w.sdk->createClothMesh(garbage));
+    EXPECT_TRUE(log.Contains("cooked cloth data is truncated"));
+
+    NxClothMesh* plain = Grid(3, 1).Cook(*w.sdk, false);
+    ClothBuffers buffers;
+    NxClothDesc desc = Desc(plain, NxVec3(0, 0, 0), buffers.Bind(9, 24, 1));
+    desc.flags |= NX_CLF_TEARABLE;
+    EXPECT_EQ(nullptr, w.scene->createCloth(desc)) << "a tearable cloth needs a tearable mesh";
+    desc.flags &= ~NxU32(NX_CLF_TEARABLE);
+    NxCloth* cloth = w.scene->createCloth(desc);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_FALSE(w.sdk->releaseClothMesh(*plain)) << "still used";
+    w.scene->releaseCloth(*cloth);
+    EXPECT_TRUE(w.sdk->releaseClothMesh(*plain));
+}

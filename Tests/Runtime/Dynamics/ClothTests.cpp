@@ -1,0 +1,260 @@
+// Cloth components: the simulation arrays of a mesh with and without seams, the clamped settings, the
+// acceleration noise, pausing by counter, and the interactive cloth's tearing room, pausing and refusals.
+#include <gtest/gtest.h>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Tests/Runtime/Dynamics/DynamicsFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class ClothTest : public DynamicsFixture
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterClass_Cloth();
+        RegisterClass_InteractiveCloth();
+    }
+    void SetUp() override
+    {
+        DynamicsFixture::SetUp();
+        Velto::Cloth::ResetRandom();
+    }
+
+    // A unit quad of two triangles with normals; with `seam` two more vertices repeat corners 1 and 2
+    // with other uv0 and the second triangle uses them.
+    Mesh* MakeQuad(bool seam)
+    {
+        Mesh* mesh = Create<Mesh>();
+        std::vector<Vector3f> positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 1)};
+        std::vector<Vector2f> uv = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1)};
+        std::vector<uint32_t> triangles = {0, 2, 1, 1, 2, 3};
+        if (seam)
+        {
+            positions.push_back(positions[1]);
+            positions.push_back(positions[2]);
+            uv.push_back(Vector2f(0.5f, 0));
+            uv.push_back(Vector2f(0, 0.5f));
+            triangles = {0, 2, 1, 4, 5, 3};
+        }
+        const std::vector<Vector3f> normals(positions.size(), Vector3f(0, 1, 0));
+        mesh->SetVertices(positions.data(), positions.size());
+        mesh->SetNormals(normals.data(), normals.size());
+        mesh->SetUv(0, uv.data(), uv.size());
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(triangles.data(), triangles.size(), 0, kPrimitiveTriangles);
+        return mesh;
+    }
+
+    // An n x n grid mesh, `size` wide.
+    Mesh* MakeGrid(int n, float size)
+    {
+        Mesh* mesh = Create<Mesh>();
+        std::vector<Vector3f> positions, normals;
+        std::vector<uint32_t> triangles;
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x)
+            {
+                positions.push_back(Vector3f(size * x / (n - 1), 0, size * z / (n - 1)));
+                normals.push_back(Vector3f(0, 1, 0));
+            }
+        for (int z = 0; z + 1 < n; ++z)
+            for (int x = 0; x + 1 < n; ++x)
+            {
+                const uint32_t a = uint32_t(z * n + x), b = a + 1, c = a + uint32_t(n), d = c + 1;
+                triangles.insert(triangles.end(), {a, c, b, b, c, d});
+            }
+        mesh->SetVertices(positions.data(), positions.size());
+        mesh->SetNormals(normals.data(), normals.size());
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(triangles.data(), triangles.size(), 0, kPrimitiveTriangles);
+        return mesh;
+    }
+
+    Velto::InteractiveCloth* AddCloth(Mesh* mesh, float tearFactor = 0)
+    {
+        Velto::GameObject* go = MakeGameObject("Cloth");
+        go->GetTransform().SetPosition(Vector3f(0, 5, 0));
+        Velto::InteractiveCloth* cloth = Create<Velto::InteractiveCloth>();
+        cloth->Reset();
+        cloth->SetMesh(mesh);
+        cloth->SetTearFactor(tearFactor);
+        go->AddComponentInternal(cloth);
+        if (!cloth->GetKitCloth())
+            cloth->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return cloth;
+    }
+};
+} // namespace
+
+TEST_F(ClothTest, QuadWithoutSeamsRendersFromTheSimulationArrays)
+{
+    Velto::InteractiveCloth* cloth = AddCloth(MakeQuad(false));
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    EXPECT_TRUE(cloth->GetRemap().empty());
+    EXPECT_EQ(cloth->GetSimulationPositions().data(), cloth->GetRenderPositions());
+    EXPECT_EQ(4u, cloth->GetNumVerticesForRendering());
+    EXPECT_EQ(6u, cloth->GetNumIndicesForRendering());
+    EXPECT_EQ(4u, cloth->GetNumVerticesFromPhysics()) << "world space marks the arrays as written";
+    EXPECT_FLOAT_EQ(5, cloth->GetRenderPositions()[0].y) << "in world space";
+}
+
+TEST_F(ClothTest, DuplicatedVerticesWithOtherUVsKeepTheRemapAndRenderThroughCopies)
+{
+    Velto::InteractiveCloth* cloth = AddCloth(MakeQuad(true));
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    ASSERT_EQ(6u, cloth->GetRemap().size());
+    EXPECT_EQ(1, cloth->GetRemap()[4]);
+    EXPECT_EQ(2, cloth->GetRemap()[5]);
+    EXPECT_NE(cloth->GetSimulationPositions().data(), cloth->GetRenderPositions());
+    EXPECT_EQ(6u, cloth->GetNumVerticesForRendering());
+    Step(3);
+    cloth->ProcessMeshForRenderer();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(cloth->GetSimulationPositions()[cloth->GetRemap()[i]], cloth->GetRenderPositions()[i]) << i;
+    EXPECT_EQ(Vector2f(0.5f, 0), cloth->GetUV0()[4]) << "the copy keeps its own uv";
+}
+
+TEST_F(ClothTest, OutOfRangeSettingsAreLoggedAndClamped)
+{
+    Velto::InteractiveCloth* cloth = AddCloth(MakeQuad(false));
+    struct Case
+    {
+        void (Velto::InteractiveCloth::*set)(float);
+        float (Velto::InteractiveCloth::*get)() const;
+        float value;
+        const char* message;
+        float stored;
+    };
+    const Case cases[] = {
+        {&Velto::Cloth::SetBendingStiffness, &Velto::Cloth::GetBendingStiffness, -1, "value must be greater than or equal to 0", 0},
+        {&Velto::Cloth::SetBendingStiffness, &Velto::Cloth::GetBendingStiffness, 2, "value must be smaller than or equal to 1", 1},
+        {&Velto::Cloth::SetStretchingStiffness, &Velto::Cloth::GetStretchingStiffness, 0, "value must be greater than 0", 0},
+        {&Velto::Cloth::SetStretchingStiffness, &Velto::Cloth::GetStretchingStiffness, 3, "value must be smaller than or equal to 1", 1},
+        {&Velto::Cloth::SetDamping, &Velto::Cloth::GetDamping, -0.5f, "value must be greater than or equal to 0", 0},
+        {&Velto::Cloth::SetThickness, &Velto::Cloth::GetThickness, -1, "value must be greater than 0", 0},
+        {&Velto::InteractiveCloth::SetFriction, &Velto::InteractiveCloth::GetFriction, 1.5f, "value must be smaller than or equal to 1", 1},
+        {&Velto::InteractiveCloth::SetPressure, &Velto::InteractiveCloth::GetPressure, -2, "value must be greater than or equal to 0", 0},
+        {&Velto::InteractiveCloth::SetAttachmentResponse, &Velto::InteractiveCloth::GetAttachmentResponse, 7, "value must be smaller than or equal to 1", 1},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        (cloth->*c.set)(c.value);
+        EXPECT_TRUE(log.Contains(c.message)) << c.message << " for " << c.value;
+        EXPECT_EQ(c.stored, (cloth->*c.get)()) << c.value;
+    }
+    EXPECT_FALSE(cloth->GetKitCloth()->getFlags() & NX_CLF_DAMPING) << "damping 0 clears the kit flag";
+    cloth->SetBendingStiffness(0.5f);
+    EXPECT_TRUE(cloth->GetKitCloth()->getFlags() & NX_CLF_BENDING);
+    EXPECT_FLOAT_EQ(0.5f, cloth->GetKitCloth()->getBendingStiffness());
+}
+
+TEST_F(ClothTest, AccelerationNoiseAndItsRestartAfterALevelLoad)
+{
+    Velto::InteractiveCloth* cloth = AddCloth(MakeQuad(false));
+    cloth->SetExternalAcceleration(Vector3f(1, 2, 3));
+    for (int i = 0; i < 3; ++i)
+    {
+        cloth->FixedUpdate();
+        const NxVec3 a = cloth->GetKitCloth()->getExternalAcceleration();
+        EXPECT_EQ(1, a.x);
+        EXPECT_EQ(2, a.y);
+        EXPECT_EQ(3, a.z);
+    }
+    cloth->SetRandomAcceleration(Vector3f(10, 10, 10));
+    Velto::Cloth::ResetRandom();
+    std::vector<float> first;
+    for (int i = 0; i < 4; ++i)
+    {
+        cloth->FixedUpdate();
+        const NxVec3 a = cloth->GetKitCloth()->getExternalAcceleration();
+        EXPECT_GT(a.x, 1 - 10.0f);
+        EXPECT_LE(a.x, 1 + 10.0f);
+        first.push_back(a.x);
+    }
+    GlobalCallbacks::Get().levelLoaded.Invoke();
+    for (int i = 0; i < 4; ++i)
+    {
+        cloth->FixedUpdate();
+        EXPECT_EQ(first[size_t(i)], cloth->GetKitCloth()->getExternalAcceleration().x) << i;
+    }
+}
+
+TEST_F(ClothTest, SuspendingTwiceAndResumingOnceStaysPaused)
+{
+    Velto::InteractiveCloth* cloth = AddCloth(MakeQuad(false));
+    NxCloth* kit = cloth->GetKitCloth();
+    cloth->SetSuspended(true);
+    cloth->SetSuspended(true);
+    cloth->SetSuspended(false);
+    EXPECT_EQ(1, cloth->GetSuspendCount());
+    EXPECT_TRUE(kit->isSleeping());
+    cloth->SetSuspended(false);
+    EXPECT_FALSE(kit->isSleeping());
+
+    // Disabling puts the cloth to sleep, makes it static and stops its collisions; enabling undoes all three.
+    const NxU32 pausedBits = NX_CLF_STATIC | NX_CLF_DISABLE_COLLISION;
+    cloth->SetEnabled(false);
+    EXPECT_TRUE(kit->isSleeping());
+    EXPECT_EQ(pausedBits, kit->getFlags() & pausedBits);
+    cloth->SetEnabled(true);
+    EXPECT_FALSE(kit->isSleeping());
+    EXPECT_EQ(0u, kit->getFlags() & pausedBits);
+}
+
+TEST_F(ClothTest, TearFactorDecidesTheRoomAndTheKitFactor)
+{
+    Velto::InteractiveCloth* cloth = AddCloth(MakeGrid(4, 1));
+    NxCloth* kit = cloth->GetKitCloth();
+    ASSERT_NE(nullptr, kit);
+    EXPECT_TRUE(kit->getClothMesh()->isTearable()) << "cooked tearable in every case";
+    EXPECT_FALSE(kit->getFlags() & NX_CLF_TEARABLE);
+    EXPECT_EQ(16u, kit->getMeshData().maxVertices) << "room for 1 x";
+
+    cloth->SetTearFactor(0.5f);
+    kit = cloth->GetKitCloth();
+    ASSERT_NE(nullptr, kit);
+    EXPECT_TRUE(kit->getFlags() & NX_CLF_TEARABLE);
+    EXPECT_EQ(32u, kit->getMeshData().maxVertices) << "room for 2 x";
+    EXPECT_FLOAT_EQ(1.5f, kit->getTearFactor());
+
+    // Pressure set on a torn cloth only clears the flag.
+    cloth->SetPressure(1);
+    EXPECT_TRUE(kit->getFlags() & NX_CLF_PRESSURE);
+    cloth->SetNumVerticesFromPhysics(17);
+    cloth->FixedUpdate();
+    EXPECT_TRUE(cloth->IsTorn());
+    EXPECT_FALSE(kit->getFlags() & NX_CLF_PRESSURE);
+    cloth->SetPressure(2);
+    EXPECT_FALSE(kit->getFlags() & NX_CLF_PRESSURE);
+}
+
+TEST_F(ClothTest, ClothsThatCannotBeMadeGiveNoKitCloth)
+{
+    LogCapture log;
+    Velto::InteractiveCloth* none = AddCloth(nullptr);
+    EXPECT_EQ(nullptr, none->GetKitCloth());
+
+    Mesh* empty = Create<Mesh>();
+    EXPECT_EQ(nullptr, AddCloth(empty)->GetKitCloth());
+
+    // 200 x 200 vertices torn into twice that room would pass 16-bit indices: refused, not wrapped.
+    Velto::InteractiveCloth* big = AddCloth(MakeGrid(200, 10), 0.5f);
+    EXPECT_EQ(nullptr, big->GetKitCloth());
+    EXPECT_TRUE(log.Contains("16-bit indices"));
+}
+
+TEST_F(ClothTest, HangingClothStepsInTheActiveScene)
+{
+    Velto::InteractiveCloth* cloth = AddCloth(MakeGrid(6, 1));
+    Step(30);
+    cloth->ProcessMeshForRenderer();
+    const Vector3f* p = cloth->GetRenderPositions();
+    EXPECT_LT(p[0].y, 5.0f) << "falls";
+    EXPECT_EQ(36u, cloth->GetNumVerticesFromPhysics());
+}

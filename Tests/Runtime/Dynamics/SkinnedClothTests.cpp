@@ -1,0 +1,185 @@
+// Skinned cloth: the coefficient list brought to the vertex count, the fade-in from the skinned pose, the
+// root bone's motion as acceleration, and the clothing scenes stepped on job workers.
+#include <gtest/gtest.h>
+
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/SkinnedCloth.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Tests/Runtime/Dynamics/DynamicsFixture.h"
+
+namespace
+{
+class SkinnedClothTest : public DynamicsFixture
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterClass_Cloth();
+        RegisterClass_SkinnedCloth();
+        RegisterInitializeClassCallback(kSkinnedMeshRendererClassID, &RegisterClassWithSuper<SkinnedMeshRenderer>,
+                                        nullptr, nullptr, nullptr);
+    }
+    void SetUp() override
+    {
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        DynamicsFixture::SetUp();
+        Velto::Cloth::ResetRandom();
+    }
+    void TearDown() override
+    {
+        DynamicsFixture::TearDown();
+        SetGfxDevice(m_PreviousDevice);
+    }
+
+    // A 3 x 3 grid of 9 vertices.
+    Mesh* MakeGrid()
+    {
+        Mesh* mesh = Create<Mesh>();
+        std::vector<Vector3f> positions, normals;
+        for (int z = 0; z < 3; ++z)
+            for (int x = 0; x < 3; ++x)
+            {
+                positions.push_back(Vector3f(float(x), 0, float(z)));
+                normals.push_back(Vector3f(0, 1, 0));
+            }
+        std::vector<uint32_t> triangles;
+        for (uint32_t z = 0; z < 2; ++z)
+            for (uint32_t x = 0; x < 2; ++x)
+            {
+                const uint32_t a = z * 3 + x, b = a + 1, c = a + 3, d = c + 1;
+                triangles.insert(triangles.end(), {a, c, b, b, c, d});
+            }
+        mesh->SetVertices(positions.data(), positions.size());
+        mesh->SetNormals(normals.data(), normals.size());
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndices(triangles.data(), triangles.size(), 0, kPrimitiveTriangles);
+        return mesh;
+    }
+
+    SkinnedCloth* MakeCloth(const std::vector<ClothConstrainCoefficients>& stored = {})
+    {
+        Velto::GameObject* go = MakeGameObject("Skinned");
+        SkinnedMeshRenderer* renderer = Create<SkinnedMeshRenderer>();
+        go->AddComponentInternal(renderer);
+        renderer->SetMesh(MakeGrid());
+        SkinnedCloth* cloth = Create<SkinnedCloth>();
+        cloth->Reset();
+        cloth->GetCoefficients() = stored;
+        go->AddComponentInternal(cloth);
+        if (!cloth->GetKitCloth())
+            cloth->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return cloth;
+    }
+
+    // Interleaved skinned vertices: position and normal, 24 bytes each.
+    static std::vector<float> SkinnedBuffer(float height)
+    {
+        std::vector<float> out;
+        for (int z = 0; z < 3; ++z)
+            for (int x = 0; x < 3; ++x)
+                out.insert(out.end(), {float(x), height, float(z), 0, 1, 0});
+        return out;
+    }
+
+    NullGfxDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
+};
+} // namespace
+
+TEST_F(SkinnedClothTest, ShortCoefficientListsKeepTheirEntriesAndGetDefaults)
+{
+    SkinnedCloth* cloth = MakeCloth({{0.2f, 0.1f, 0.3f, 0.4f}, {0.7f, 0, 0.5f, 0}});
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    ASSERT_EQ(9u, cloth->GetCoefficients().size());
+    EXPECT_FLOAT_EQ(0.2f, cloth->GetCoefficients()[0].maxDistance);
+    EXPECT_FLOAT_EQ(0.4f, cloth->GetCoefficients()[0].collisionSphereDistance);
+    EXPECT_FLOAT_EQ(0.7f, cloth->GetCoefficients()[1].maxDistance);
+    for (size_t i = 2; i < 9; ++i)
+    {
+        EXPECT_FLOAT_EQ(0.05f, cloth->GetCoefficients()[i].maxDistance) << i;
+        EXPECT_FLOAT_EQ(0.5f, cloth->GetCoefficients()[i].collisionSphereRadius) << i;
+    }
+    EXPECT_TRUE(cloth->GetKitCloth()->getFlags() & NX_CLF_DISABLE_COLLISION);
+    EXPECT_NE(GetDynamicsScene(), cloth->GetKitScene()) << "in a clothing scene";
+}
+
+TEST_F(SkinnedClothTest, EnabledClothStartsAtTheSkinnedPoseAndFadesInOverATenthOfASecond)
+{
+    SkinnedCloth* cloth = MakeCloth();
+    cloth->SetEnabled(false);
+    cloth->SetEnabled(true);
+    EXPECT_EQ(0, cloth->GetBlendWeight());
+    EXPECT_EQ(1, cloth->GetBlendTarget());
+
+    std::vector<float> skinned = SkinnedBuffer(3);
+    cloth->SetUpSkinnedBuffers(skinned.data(), skinned.data() + 3, nullptr, 24);
+    std::vector<NxVec3> kit(9);
+    cloth->GetKitCloth()->getPositions(kit.data());
+    for (const NxVec3& p : kit)
+        EXPECT_FLOAT_EQ(3, p.y) << "teleported to the skinned pose";
+
+    // Distances 0 hold the cloth on the pose while it steps.
+    NxScene* scene = cloth->GetKitScene();
+    scene->simulate(0.05f);
+    scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    cloth->GetKitCloth()->getPositions(kit.data());
+    EXPECT_NEAR(3, kit[4].y, 1e-5f);
+
+    cloth->LateUpdateWithTime(0.05f, 20);
+    EXPECT_FLOAT_EQ(0.5f, cloth->GetBlendWeight());
+    cloth->LateUpdateWithTime(0.05f, 20);
+    EXPECT_FLOAT_EQ(1, cloth->GetBlendWeight());
+    cloth->LateUpdateWithTime(0.05f, 20);
+    EXPECT_FLOAT_EQ(1, cloth->GetBlendWeight()) << "not past the target";
+}
+
+TEST_F(SkinnedClothTest, RootBoneMotionGivesVelocityAndAccelerationTerms)
+{
+    SkinnedCloth* cloth = MakeCloth();
+    Transform& root = cloth->GetGameObject().GetTransform();
+    cloth->LateUpdateWithTime(0.1f, 10); // settles the last position
+    root.SetPosition(Vector3f(1, 0, 0));
+    cloth->LateUpdateWithTime(0.1f, 10); // starts moving: both terms
+    root.SetPosition(Vector3f(2, 0, 0));
+    cloth->LateUpdateWithTime(0.1f, 10);
+    // Constant velocity v = (last - now) / dt = (-10, 0, 0): only v |v| x 0.5.
+    EXPECT_NEAR(-50, cloth->GetLastAcceleration().x, 1e-3f);
+    cloth->LateUpdateWithTime(0.1f, 10);
+    // A sudden stop: the acceleration term -(v_last - 0) / dt once.
+    EXPECT_NEAR(100, cloth->GetLastAcceleration().x, 1e-3f);
+    cloth->LateUpdateWithTime(0.1f, 10);
+    EXPECT_NEAR(0, cloth->GetLastAcceleration().x, 1e-3f);
+}
+
+TEST_F(SkinnedClothTest, FourClothScenesStepOnJobWorkersAndWriteBackTheirResults)
+{
+    CreateJobScheduler();
+    std::vector<SkinnedCloth*> cloths;
+    std::vector<std::vector<float>> buffers;
+    for (int i = 0; i < 4; ++i)
+        cloths.push_back(MakeCloth());
+    const std::vector<NxScene*>& slots = GetClothScenes();
+    ASSERT_GE(slots.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(slots[size_t(i)], cloths[size_t(i)]->GetKitScene()) << "the scene with fewest particles";
+    for (SkinnedCloth* cloth : cloths)
+    {
+        buffers.push_back(SkinnedBuffer(2));
+        cloth->SetUpSkinnedBuffers(buffers.back().data(), buffers.back().data() + 3, nullptr, 24);
+    }
+    // Clear the outputs: the jobs' read-back writes the simulated positions into them again.
+    for (std::vector<float>& b : buffers)
+        std::fill(b.begin(), b.end(), 0.0f);
+    manager->UpdateSkinnedClothes();
+    manager->FinishUpdatingSkinnedClothes();
+    for (const std::vector<float>& b : buffers)
+    {
+        EXPECT_NEAR(2, b[4 * 6 + 1], 1e-4f) << "position y of vertex 4";
+        EXPECT_NEAR(1, b[4 * 6 + 4], 1e-4f) << "normal y of vertex 4";
+    }
+    DestroyJobScheduler();
+}
