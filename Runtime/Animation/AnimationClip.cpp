@@ -54,13 +54,20 @@ void AnimationStateListNode::InsertBefore(AnimationStateListNode& next)
 AnimationStateList::AnimationStateList()
 {
     // The root points at itself: an empty circle.
-    m_Root.InsertBefore(m_Root);
+    m_Root.m_Prev = m_Root.m_Next = &m_Root;
 }
 
 void AnimationStateList::clear()
 {
     while (!empty())
         m_Root.GetNext()->RemoveFromList();
+}
+
+AnimationStateList::~AnimationStateList()
+{
+    clear();
+    // The root is no member of any list; its destructor must not unlink it.
+    m_Root.m_Prev = m_Root.m_Next = nullptr;
 }
 
 // ---- clip life cycle ------------------------------------------------------------------------------
@@ -216,13 +223,6 @@ void AnimationClip::FloatCurve::Transfer(TransferFunction& transfer)
     transfer.Transfer(path, "path");
     transfer.Transfer(classID, "classID");
     transfer.Transfer(script, "script", kMetaHidden);
-}
-
-template<class TransferFunction>
-void AnimationClip::PPtrKeyframe::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(time, "time");
-    transfer.Transfer(value, "value");
 }
 
 template<class TransferFunction>

@@ -36,6 +36,7 @@ public:
     AnimationStateListNode* GetNext() const { return m_Next; }
 
 private:
+    friend class AnimationStateList;
     AnimationStateListNode* m_Prev = nullptr;
     AnimationStateListNode* m_Next = nullptr;
     AnimationState* m_State;
@@ -46,7 +47,7 @@ class AnimationStateList
 {
 public:
     AnimationStateList();
-    ~AnimationStateList() { clear(); }
+    ~AnimationStateList();
     AnimationStateList(const AnimationStateList&) = delete;
     AnimationStateList& operator=(const AnimationStateList&) = delete;
 
@@ -93,7 +94,13 @@ public:
     {
         float time = 0;
         PPtr<Object> value;
-        DECLARE_SERIALIZE(PPtrKeyframe)
+        static const char* GetTypeString() { return "PPtrKeyframe"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(time, "time");
+            transfer.Transfer(value, "value");
+        }
     };
     struct PPtrCurve
     {

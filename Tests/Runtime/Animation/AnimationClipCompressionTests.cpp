@@ -67,7 +67,9 @@ TEST_F(AnimationClipCompressionTest, KeyTimesComeBackInHundredths)
         clip->CompressCurves(compressed);
         EXPECT_EQ(size_t(c.messages), cap.Count());
         if (c.messages)
-            EXPECT_EQ(kNegativeMessage, cap.Entries()[0].text);
+        {
+            EXPECT_EQ(std::string(kNegativeMessage) + "\n", cap.Entries()[0].text);
+        }
         ASSERT_TRUE(clip->DecompressCurves(compressed));
         ASSERT_EQ(2u, clip->GetRotationCurves().size());
         const std::vector<float> times = TimesOf(clip->GetRotationCurves()[1]);
@@ -121,7 +123,9 @@ TEST_F(AnimationClipCompressionTest, SlopesTakeFourValuesPerKeyUnlessOneKeyDiffe
             EXPECT_NEAR(expectedOut.x, restored.outSlope.x, step);
             EXPECT_NEAR(expectedOut.z, restored.outSlope.z, step);
             if (packed == &same)
+            {
                 EXPECT_EQ(restored.inSlope.y, restored.outSlope.y);
+            }
         }
         EXPECT_NEAR(1.0f, back.curve.GetKey(1).value.w, 0.01f);  // identity rotations
     }

@@ -112,12 +112,12 @@ TEST_F(AnimationClipTest, CompressedClipStoresOnlyPackedRotationsAndKeepsItsOwnC
     AnimationClip* packed = MakeFullClip(true);
     const Bytes plainBytes = WriteToBytes(*plain);
     const Bytes packedBytes = WriteToBytes(*packed);
-    // Both start with the name "Walk" (12 bytes) and 8 bytes of type and switches; then the two counts.
+    // Both start with the name "Walk" (8 bytes) and 8 bytes of type and switches; then the two counts.
     uint32_t counts[2];
-    std::memcpy(counts, &packedBytes[20], 8);
+    std::memcpy(counts, &packedBytes[16], 8);
     EXPECT_EQ(0u, counts[0]);
     EXPECT_EQ(2u, counts[1]);
-    std::memcpy(counts, &plainBytes[20], 4);
+    std::memcpy(counts, &plainBytes[16], 4);
     EXPECT_EQ(2u, counts[0]);
     EXPECT_LT(packedBytes.size(), plainBytes.size());
     EXPECT_EQ(2u, packed->GetRotationCurves().size());
