@@ -20,4 +20,5 @@ enum TestClassID : int
     kDerivedRendererClassID = 220,      // the script API tests' renderer subclass
     kTestVideoTextureClassID = 218,     // the video texture tests' texture that delivers frames into memory
     kUnusedAssetsMaterialClassID = 203, // the unused-assets tests' material that stores one texture reference
+    kAnimatedProbeClassID = 173,        // the animation binding tests' component of animatable fields
 };
