@@ -48,6 +48,7 @@ TEST_F(AnimationClipCompressionTest, KeyTimesComeBackInHundredths)
     const Case cases[] = {
         {{0, 1.0f / 3, 1}, {0, 0.33f, 1}, 0},
         {{0.019f}, {0.01f}, 0},
+        {{0.29f}, {0.29f}, 0},  // hundredths in single precision: 29, not 28
         {{-0.5f, 0, 1}, {0, 0.5f, 1.5f}, 1},
         {{-0.000005f}, {0}, 0},
     };
