@@ -150,3 +150,5 @@ void BM_BindGenericFirstUse(benchmark::State& state)
 }
 BENCHMARK(BM_BindGenericFirstUse);
 } // namespace
+
+BENCHMARK_MAIN();

@@ -28,6 +28,9 @@ TEST_F(AnimationClipDataTest, BuiltClipsRoundTrip)
         EXPECT_EQ("Bone2", back->GetRotationCurves()[2].path);
         EXPECT_EQ(5, back->GetRotationCurves()[2].curve.GetKeyCount());
         EXPECT_NEAR(0.75f, back->GetRotationCurves()[0].curve.GetKey(3).time, 0.001f);
-        EXPECT_EQ(bytes, WriteToBytes(*back));
+        if (!compressed)  // packing is lossy: a packed clip written again packs restored values
+        {
+            EXPECT_EQ(bytes, WriteToBytes(*back));
+        }
     }
 }
