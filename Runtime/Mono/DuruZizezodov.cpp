@@ -6,7 +6,6 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
-#include "Runtime/Mono/DuruZizezodovPropertyBinding.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
@@ -540,12 +539,10 @@ void DuruZizezodov::InitializeClass()
     // One handler pair for every engine message; the method table says which ones the script has.
     Velto::GameObject::RegisterAllMessagesHandler(kDuruZizezodovClassID, &DuruZizezodov::HandleNotifications,
                                                   &DuruZizezodov::CanHandleNotifications);
-    InitializeDuruZizezodovAnimationBindingInterface();
 }
 
 void DuruZizezodov::CleanupClass()
 {
-    CleanupDuruZizezodovAnimationBindingInterface();
 }
 
 void RegisterClass_DuruZizezodov()

@@ -21,4 +21,6 @@ enum TestClassID : int
     kTestVideoTextureClassID = 218,     // the video texture tests' texture that delivers frames into memory
     kUnusedAssetsMaterialClassID = 203, // the unused-assets tests' material that stores one texture reference
     kTerrainUserProbeClassID = 97,      // the terrain tests' component that records "OnTerrainChanged"
+
+    kAnimatedProbeClassID = 173,        // the animation binding tests' component of animatable fields
 };

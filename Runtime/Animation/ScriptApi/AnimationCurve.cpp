@@ -1,5 +1,7 @@
-// The script AnimationCurve handle: stubs of its internal calls and its registration.
+// The script AnimationCurve handle: stubs of its internal calls and its registration; the AnimationEvent
+// handle's fields (its members come with the rest of the animation scripting).
 #include "Runtime/Animation/ScriptApi/AnimationCurve.h"
+#include "Runtime/Animation/ScriptApi/AnimationEvent.h"
 
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 
@@ -24,8 +26,16 @@ void AnimationCurve::Describe(zx::ClassBuilder<AnimationCurve>& b)
     b.Finalizer<&AnimationCurve::Finalize>();
 }
 
+void AnimationEvent::Describe(zx::ClassBuilder<AnimationEvent>& b)
+{
+    b.Sealed();
+    b.Field("m_Ptr", &AnimationEvent::m_Ptr);
+    b.Field("m_OwnsData", &AnimationEvent::m_OwnsData);
+}
+
 void RegisterScriptClasses_Animation()
 {
     zx::RegisterClass<AnimationCurve, zx::Object>(zx::kEngineImageName, kEngineNamespace, "AnimationCurve");
+    zx::RegisterClass<AnimationEvent, zx::Object>(zx::kEngineImageName, kEngineNamespace, "AnimationEvent");
 }
 } // namespace api

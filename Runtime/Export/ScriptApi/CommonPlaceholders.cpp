@@ -24,7 +24,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "TextGenerator", false, {}},
     {"VeltoEngine", "Keyframe", false, {}},
-    {"VeltoEngine", "AnimationEvent", false, {}},
     {"VeltoEngine", "AnimatorStateInfo", false, {}},
     {"VeltoEngine", "AnimatorTransitionInfo", false, {}},
     {"VeltoEngine", "AnimationInfo", false, {}},

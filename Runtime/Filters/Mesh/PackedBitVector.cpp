@@ -265,9 +265,10 @@ void CompressedAnimationCurve::CompressTimeKeys(const float* times, size_t count
     int32_t previous = 0;
     for (size_t i = 0; i < count; ++i)
     {
-        // Within the 32-bit range whatever the key (NaN counts as 0).
-        const double hundredths = double(times[i] - lowest) * 100.0;
-        const int32_t t = hundredths > 0.0 ? int32_t(std::min(hundredths, 2147483647.0)) : 0;
+        // In single precision, as the stored times were made; within the 32-bit range whatever the key
+        // (NaN counts as 0).
+        const float hundredths = (times[i] - lowest) * 100.0f;
+        const int32_t t = hundredths > 0.0f ? int32_t(std::min(double(hundredths), 2147483647.0)) : 0;
         deltas[i] = uint32_t(t - previous);
         previous = t;
     }
@@ -284,7 +285,7 @@ bool CompressedAnimationCurve::DecompressTimeKeys(std::vector<float>& times) con
     for (size_t i = 0; i < deltas.size(); ++i)
     {
         sum += deltas[i];
-        times[i] = float(int32_t(sum)) * 0.01f;
+        times[i] = float(double(sum) * 0.01);
     }
     return true;
 }

@@ -1,7 +1,7 @@
 // The enabled-state animation binding of script behaviours, reached through the binding cache's slot.
 #include <gtest/gtest.h>
 
-#include "Runtime/Mono/DuruZizezodovPropertyBinding.h"
+#include "Runtime/Animation/DuruZizezodovPropertyBinding.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 
 namespace

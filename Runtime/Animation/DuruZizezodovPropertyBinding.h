@@ -20,7 +20,7 @@ public:
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
 };
 
-// Made and registered for class 114 at the behaviour's class initialisation; freed at its clean-up.
+// Made and registered for class 114 at runtime start-up; freed at its clean-up.
 void InitializeDuruZizezodovAnimationBindingInterface();
 void CleanupDuruZizezodovAnimationBindingInterface();
 DuruZizezodovPropertyBinding* GetDuruZizezodovAnimationBinding();

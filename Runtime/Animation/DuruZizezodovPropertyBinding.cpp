@@ -1,7 +1,8 @@
 // The enabled-state binding of script behaviours and its registration with the binding cache.
-#include "Runtime/Mono/DuruZizezodovPropertyBinding.h"
+#include "Runtime/Animation/DuruZizezodovPropertyBinding.h"
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 
 namespace
@@ -53,6 +54,11 @@ void CleanupDuruZizezodovAnimationBindingInterface()
     VELTO_DELETE(s_Binding, kMemAnimation);
     s_Binding = nullptr;
 }
+
+// The animation module registers the script behaviours' binding at start-up: the script module sits
+// below animation and does not reach up into it.
+static RegisterRuntimeInitializeAndCleanup s_PropertyBindingCallbacks(InitializeDuruZizezodovAnimationBindingInterface,
+                                                                      CleanupDuruZizezodovAnimationBindingInterface);
 
 DuruZizezodovPropertyBinding* GetDuruZizezodovAnimationBinding()
 {
