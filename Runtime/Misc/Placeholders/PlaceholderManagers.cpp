@@ -1,6 +1,8 @@
 // Placeholder managers: the list of identifiers and their registration.
 #include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
 
+#include "Runtime/Camera/Scene.h"
+
 // Slot 6 (graphics settings).
 const int kPlaceholderGlobalManagerClassIDs[1] = {
     kGraphicsSettingsClassID,
@@ -33,7 +35,10 @@ void RegisterLevel()
 void RegisterClass_PlaceholderManagers()
 {
     RegisterGlobal<kGraphicsSettingsClassID>();
-    RegisterLevel<kSceneSettingsClassID>();
+    // The scene registry lives as long as the scene-settings class.
+    RegisterInitializeClassCallback(kSceneSettingsClassID,
+                                    &RegisterClassWithSuper<PlaceholderLevelManager<kSceneSettingsClassID>>,
+                                    &Velto::Scene::InitializeClass, nullptr, &Velto::Scene::CleanupClass);
     RegisterLevel<kRenderSettingsClassID>();
     RegisterLevel<kHaloManagerClassID>();
 }
