@@ -27,6 +27,10 @@ struct CameraCullingParameters;
 struct SceneCullingParameters;
 class Shader;
 
+// Render textures build above this folder: the camera's reference names the class without its definition.
+template<>
+const char* PPtrTypeString<RenderTexture>();
+
 // Render flags of Camera::Render and the operations it calls.
 enum CameraRenderFlag
 {
@@ -70,6 +74,12 @@ public:
     {
         kMaxColorBuffers = 4,
         kNumLayers = 32,
+    };
+    // Bits of the depth texture mode.
+    enum
+    {
+        kDepthTexDepthBit = 1,
+        kDepthTexDepthNormalsBit = 2,
     };
 
     Camera(ObjectMemLabel label, ObjectCreationMode mode);
@@ -213,6 +223,7 @@ public:
     void StandaloneSetup();
     bool GetStereoEnabled() const;
     void RenderStereo(int renderFlags);
+    void UpdateDepthTextures(const CullResults& results);
     void CleanupDepthTextures();
 
 private:
@@ -280,5 +291,9 @@ bool CameraProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Mat
                    const int viewport[4], Vector3f& out);
 bool CameraUnProject(const Vector3f& p, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld,
                      const int viewport[4], Vector3f& out);
+
+// What the camera reads of the quality level and the device (CameraRendering.cpp).
+int GetQualityAntiAliasing();
+bool DeviceSupportsHDRRenderTexture();
 
 void RegisterClass_Camera();

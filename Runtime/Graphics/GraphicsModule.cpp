@@ -1,6 +1,7 @@
 // The graphics module's record: the texture classes, and where a quality level's texture and screen
 // settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -95,4 +96,5 @@ void RegisterEngineModule_Graphics()
     hooks.engineSteps[kEngineStepReleaseTemporaryRenderBuffers] = &ReleaseTemporaryRenderBuffers;
     hooks.engineSteps[kEngineStepCollectRenderBuffersAfterLoad] = &CollectRenderBuffersAfterLoad;
     hooks.engineSteps[kEngineStepCleanupRenderBufferManager] = &RenderBufferManager::CleanupRenderBufferManager;
+    InstallCameraRenderTargets();
 }

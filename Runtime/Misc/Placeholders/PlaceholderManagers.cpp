@@ -1,11 +1,6 @@
 // Placeholder managers: the list of identifiers and their registration.
 #include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
 
-// Slot 6 (graphics settings).
-const int kPlaceholderGlobalManagerClassIDs[1] = {
-    kGraphicsSettingsClassID,
-};
-
 // Slots 17 to 19: the per-level managers (20 and 21 are the lightmap and navigation settings).
 const int kPlaceholderLevelManagerClassIDs[3] = {
     kSceneSettingsClassID,
@@ -16,13 +11,6 @@ const int kPlaceholderLevelManagerClassIDs[3] = {
 namespace
 {
 template<int ClassID>
-void RegisterGlobal()
-{
-    RegisterInitializeClassCallback(ClassID, &RegisterClassWithSuper<PlaceholderGlobalManager<ClassID>>, nullptr,
-                                    nullptr, nullptr);
-}
-
-template<int ClassID>
 void RegisterLevel()
 {
     RegisterInitializeClassCallback(ClassID, &RegisterClassWithSuper<PlaceholderLevelManager<ClassID>>, nullptr,
@@ -32,7 +20,6 @@ void RegisterLevel()
 
 void RegisterClass_PlaceholderManagers()
 {
-    RegisterGlobal<kGraphicsSettingsClassID>();
     RegisterLevel<kSceneSettingsClassID>();
     RegisterLevel<kRenderSettingsClassID>();
     RegisterLevel<kHaloManagerClassID>();
