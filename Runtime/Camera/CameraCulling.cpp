@@ -42,6 +42,9 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     }
     if (!IsValidToRender())
         return;
+    // Marked before "OnPreCull" so that a script culling this camera from it is refused rather than
+    // recursing without end.
+    m_IsCulling = 1;
     Velto::GameObject* go = GetGameObjectPtr();
     if (go != nullptr)
     {
@@ -52,9 +55,10 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
     go = GetGameObjectPtr();
     const bool active = go != nullptr && go->IsActive() && GetEnabled();
     if (!active && (parameters.cullFlag & kCullFlagForceEvenIfCameraIsNotActive) == 0)
+    {
+        m_IsCulling = 0;
         return;
-
-    m_IsCulling = 1;
+    }
     if (m_CullingMask != 0)
         if (ITerrainManager* terrain = GetITerrainManager())
             terrain->CullAllTerrains(int(m_CullingMask));

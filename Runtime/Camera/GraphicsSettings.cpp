@@ -4,7 +4,13 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Shaders/Shader.h"
+
+// Shaders build above this folder: the list names the class without its definition.
+template<>
+const char* PPtrTypeString<Shader>()
+{
+    return "PPtr<Shader>";
+}
 
 template<class TransferFunction>
 void GraphicsSettings::Transfer(TransferFunction& transfer)

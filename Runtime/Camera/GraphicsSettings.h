@@ -11,6 +11,10 @@
 
 class Shader;
 
+// Shaders build above this folder: the list names the class without its definition.
+template<>
+const char* PPtrTypeString<Shader>();
+
 class GraphicsSettings : public GlobalGameManager
 {
 public:

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -13,6 +15,7 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -89,6 +92,10 @@ protected:
         m_Listener = GameClass("CameraTest", "FrameListener");
         Heard().clear();
         GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 64));
+        // The player always has a quality level; the render loop reads it.
+        QualitySettings* quality = Create<QualitySettings>();
+        quality->Reset();
+        SetManagerPtrInContext(kQualitySettings, quality);
     }
     void TearDown() override
     {
@@ -102,7 +109,7 @@ protected:
     {
         Velto::GameObject* go = MakeGameObject("Camera");
         go->GetTransform().SetPosition(Vector3f(0, 0, -5));
-        auto* camera = static_cast<Camera*>(AddComponent(*go, "Camera", nullptr));
+        auto* camera = static_cast<Camera*>(::AddComponent(*go, "Camera", nullptr));
         AddScript(go, m_Listener)->AwakeFromLoad(kDefaultAwakeFromLoad);
         return camera;
     }
@@ -117,8 +124,8 @@ protected:
         const uint32_t indices[3] = {0, 1, 2};
         mesh->SetIndicesComplex(indices, 3, 0, kPrimitiveTriangles, 0);
         mesh->RecalculateBounds();
-        static_cast<MeshFilter*>(AddComponent(*go, "MeshFilter", nullptr))->SetSharedMesh(mesh);
-        AddComponent(*go, "MeshRenderer", nullptr);
+        static_cast<MeshFilter*>(::AddComponent(*go, "MeshFilter", nullptr))->SetSharedMesh(mesh);
+        ::AddComponent(*go, "MeshRenderer", nullptr);
         AddScript(go, m_Listener)->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
 
