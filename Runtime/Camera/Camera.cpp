@@ -187,7 +187,9 @@ void Camera::AwakeFromLoad(AwakeFromLoadMode mode)
 
 void Camera::AddToManager()
 {
-    GetRenderManager().AddCamera(this);
+    // Tools that load scenes without the graphics classes initialised have no render manager.
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->AddCamera(this);
     if (m_ImplicitAspect)
         ResetAspect();
     m_LastPosition = GetPosition();
@@ -198,7 +200,8 @@ void Camera::AddToManager()
 
 void Camera::RemoveFromManager()
 {
-    GetRenderManager().RemoveCamera(this);
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RemoveCamera(this);
 }
 
 void Camera::WindowSizeHasChanged()
@@ -249,7 +252,8 @@ Rectf Camera::GetCameraRect(bool zeroOrigin) const
     else
     {
         // A secondary display would come next; this platform has none.
-        target = GetRenderManager().GetWindowRect();
+        const RenderManager* manager = GetRenderManagerPtr();
+        target = manager != nullptr ? manager->GetWindowRect() : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
         if (zeroOrigin)
             target.x = target.y = 0.0f;
     }
@@ -313,8 +317,8 @@ void Camera::SetTargetTextureBuffers(RenderTexture* texture, int count, RenderSu
             return;
     }
     const bool hadTarget = GetTargetTexture() != nullptr || m_TargetBuffersOriginatingRT != nullptr;
-    RenderManager& manager = GetRenderManager();
-    const bool wasCurrent = manager.GetCurrentCameraPtr() == this;
+    RenderManager* manager = GetRenderManagerPtr();
+    const bool wasCurrent = manager != nullptr && manager->GetCurrentCameraPtr() == this;
 
     m_TargetTexture.SetInstanceID(instanceID);
     for (int i = 0; i < kMaxColorBuffers; ++i)
@@ -324,12 +328,12 @@ void Camera::SetTargetTextureBuffers(RenderTexture* texture, int count, RenderSu
     m_TargetBuffersOriginatingRT = originatingRT;
     if (m_ImplicitAspect)
         ResetAspect();
-    if (IsAddedToManager())
+    if (IsAddedToManager() && manager != nullptr)
     {
-        manager.RemoveCamera(this);
-        manager.AddCamera(this);
+        manager->RemoveCamera(this);
+        manager->AddCamera(this);
         if (wasCurrent && hadTarget && (texture != nullptr || originatingRT != nullptr))
-            manager.SetCurrentCamera(this);
+            manager->SetCurrentCamera(this);
     }
 }
 
