@@ -1,4 +1,5 @@
-// The filters module's record: meshes, mesh filters and renderers, fonts; the skinning step of the loop.
+// The filters module's record: meshes, mesh filters and renderers, fonts; the skinning and renderer-update
+// steps of the loop.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
@@ -42,4 +43,6 @@ void RegisterEngineModule_Filters()
     GetModuleHooks().playerLoop[kPlayerLoopHookUpdateSkinnedMeshes] = &UpdateAllSkinnedMeshesForRendering;
     GetModuleHooks().playerLoop[kPlayerLoopHookRollVisibilityOver] = &RollVisibilityOver;
     GetModuleHooks().playerLoop[kPlayerLoopHookClearIntermediateRenderers] = &ClearIntermediateRenderers;
+    // Renderers enabled since the last frame join the scene (the render manager's renderer step).
+    GetModuleHooks().playerLoop[kPlayerLoopHookParticlesEndUpdateAndRenderers] = &Renderer::UpdateAllRenderersInternal;
 }

@@ -2,6 +2,7 @@
 // settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -109,4 +110,5 @@ void RegisterEngineModule_Graphics()
     hooks.engineSteps[kEngineStepReleaseTemporaryRenderBuffers] = &ReleaseTemporaryRenderBuffers;
     hooks.engineSteps[kEngineStepCollectRenderBuffersAfterLoad] = &CollectRenderBuffersAfterLoad;
     hooks.engineSteps[kEngineStepCleanupRenderBufferManager] = &RenderBufferManager::CleanupRenderBufferManager;
+    InstallCameraRenderTargets();
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -42,6 +43,8 @@ DuruZizezodov::~DuruZizezodov()
     ReleaseMonoInstance();
     StopAllCoroutines();
     UnlockObjectCreation();
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->RemoveOnRenderObject(*this);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
@@ -233,6 +236,9 @@ void DuruZizezodov::AddBehaviourCallbacksToManagers()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (HasMethod(kSlotLateUpdate))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (HasMethod(kSlotOnRenderObject))
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->AddOnRenderObject(*this);
 }
 
 void DuruZizezodov::RemoveFromManager()
@@ -240,6 +246,8 @@ void DuruZizezodov::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->RemoveOnRenderObject(*this);
     if (IAudio* audio = GetIAudio())
         if (FMOD::DSP* dsp = GetDSP())
             audio->SetBypassOnDSP(dsp, true);

@@ -3,11 +3,6 @@
 
 #include "Runtime/Camera/Scene.h"
 
-// Slot 6 (graphics settings).
-const int kPlaceholderGlobalManagerClassIDs[1] = {
-    kGraphicsSettingsClassID,
-};
-
 // Slots 17 to 19: the per-level managers (20 and 21 are the lightmap and navigation settings).
 const int kPlaceholderLevelManagerClassIDs[3] = {
     kSceneSettingsClassID,
@@ -18,13 +13,6 @@ const int kPlaceholderLevelManagerClassIDs[3] = {
 namespace
 {
 template<int ClassID>
-void RegisterGlobal()
-{
-    RegisterInitializeClassCallback(ClassID, &RegisterClassWithSuper<PlaceholderGlobalManager<ClassID>>, nullptr,
-                                    nullptr, nullptr);
-}
-
-template<int ClassID>
 void RegisterLevel()
 {
     RegisterInitializeClassCallback(ClassID, &RegisterClassWithSuper<PlaceholderLevelManager<ClassID>>, nullptr,
@@ -34,7 +22,6 @@ void RegisterLevel()
 
 void RegisterClass_PlaceholderManagers()
 {
-    RegisterGlobal<kGraphicsSettingsClassID>();
     // The scene registry lives as long as the scene-settings class.
     RegisterInitializeClassCallback(kSceneSettingsClassID,
                                     &RegisterClassWithSuper<PlaceholderLevelManager<kSceneSettingsClassID>>,
