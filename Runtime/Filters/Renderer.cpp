@@ -65,6 +65,18 @@ void RendererLayerChanged(Object* receiver, int, MessageData&)
 }
 
 bool RendererLocalBounds(Velto::GameObject& gameObject, AABB* result);
+
+// The identity transform of statically batched renderers whose batch root is gone; made on first need
+// (a hidden game object made at start-up would show among every scene's objects).
+Transform* GetIdentityTransform()
+{
+    if (Transform* existing = PPtr<Transform>::FromInstanceID(s_IdentityTransform).Resolve())
+        return existing;
+    Velto::GameObject* go = CreateGameObjectWithHideFlags("Static Batching Identity", true, 13, "Transform", nullptr);
+    Transform* transform = go != nullptr ? go->QueryComponentTransform() : nullptr;
+    s_IdentityTransform = transform != nullptr ? transform->GetInstanceID() : 0;
+    return transform;
+}
 } // namespace
 
 Renderer::Renderer(ObjectMemLabel label, ObjectCreationMode mode, RendererType type)
@@ -426,7 +438,7 @@ Transform* Renderer::GetTransformPtr() const
     {
         if (Transform* root = m_StaticBatchRoot.Resolve())
             return root;
-        return PPtr<Transform>::FromInstanceID(s_IdentityTransform).Resolve();
+        return GetIdentityTransform();
     }
     Velto::GameObject* go = GetGameObjectPtr();
     return go != nullptr ? go->QueryComponentTransform() : nullptr;
@@ -532,9 +544,7 @@ void Renderer::InitializeClass()
 
 void Renderer::PostInitializeClass()
 {
-    Velto::GameObject* go = CreateGameObjectWithHideFlags("Static Batching Identity", true, 13, "Transform", nullptr);
-    Transform* transform = go != nullptr ? go->QueryComponentTransform() : nullptr;
-    s_IdentityTransform = transform != nullptr ? transform->GetInstanceID() : 0;
+    s_IdentityTransform = 0;
 }
 
 void Renderer::CleanupClass()
