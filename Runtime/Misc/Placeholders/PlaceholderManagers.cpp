@@ -1,6 +1,8 @@
 // Placeholder managers: the list of identifiers and their registration.
 #include "Runtime/Misc/Placeholders/PlaceholderManagers.h"
 
+#include "Runtime/Camera/Scene.h"
+
 // Slots 17 to 19: the per-level managers (20 and 21 are the lightmap and navigation settings).
 const int kPlaceholderLevelManagerClassIDs[3] = {
     kSceneSettingsClassID,
@@ -20,7 +22,10 @@ void RegisterLevel()
 
 void RegisterClass_PlaceholderManagers()
 {
-    RegisterLevel<kSceneSettingsClassID>();
+    // The scene registry lives as long as the scene-settings class.
+    RegisterInitializeClassCallback(kSceneSettingsClassID,
+                                    &RegisterClassWithSuper<PlaceholderLevelManager<kSceneSettingsClassID>>,
+                                    &Velto::Scene::InitializeClass, nullptr, &Velto::Scene::CleanupClass);
     RegisterLevel<kRenderSettingsClassID>();
     RegisterLevel<kHaloManagerClassID>();
 }

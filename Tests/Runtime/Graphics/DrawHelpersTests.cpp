@@ -200,6 +200,10 @@ public:
     }
     void Render(int subset, const ChannelAssigns&) override { m_Log.push_back("Render " + std::to_string(subset)); }
     int GetRenderMode() const override { return m_Mode; }
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Velto::Material> GetMaterial(int) const override { return PPtr<Velto::Material>(); }
 
 private:
     std::vector<std::string>& m_Log;
