@@ -8,10 +8,7 @@
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-#if __has_include("Runtime/Camera/Camera.h")
 #include "Runtime/Camera/Camera.h"
-#define VELTO_RENDER_LOOP_HAS_CAMERA 1
-#endif
 
 namespace
 {
@@ -45,7 +42,6 @@ private:
 
 void RenderLoop::PrepareFrame(bool dontRenderRenderables)
 {
-#ifdef VELTO_RENDER_LOOP_HAS_CAMERA
     if (m_Camera != nullptr)
     {
         m_CurCameraMatrix = m_Camera->GetWorldToCameraMatrix();
@@ -58,7 +54,6 @@ void RenderLoop::PrepareFrame(bool dontRenderRenderables)
             default: m_SortOrthographic = m_Camera->GetOrthographic(); break;
         }
     }
-#endif
     m_DontRenderRenderables = dontRenderRenderables;
     m_Objects[0].clear();
     m_Objects[1].clear();
@@ -86,10 +81,8 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
     DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, nullptr, lights, linear, true);
 
     device.SetSRGBWrite(linear);
-#ifdef VELTO_RENDER_LOOP_HAS_CAMERA
     if (loop.m_Camera != nullptr)
         loop.m_Camera->RenderSkybox();
-#endif
     device.SetSRGBWrite(false);
 
     loop.m_RenderQueueStart = kQueueIndexMinTransparent;
@@ -99,23 +92,14 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
 
 void RenderLoopClearCamera(RenderLoopContext& context)
 {
-#ifdef VELTO_RENDER_LOOP_HAS_CAMERA
     if (context.m_Camera != nullptr)
         context.m_Camera->ClearNoSkybox(false);
-#else
-    (void)context;
-#endif
 }
 
 bool RenderLoopTargetIsSRGB(RenderLoopContext& context)
 {
     // Render textures hold linear values on this platform: only the screen takes sRGB writes.
-#ifdef VELTO_RENDER_LOOP_HAS_CAMERA
     return context.m_Camera == nullptr || context.m_Camera->GetCurrentTargetTexture() == nullptr;
-#else
-    (void)context;
-    return true;
-#endif
 }
 
 void RenderLoopRenderablesCursor::RenderUpTo(int)
