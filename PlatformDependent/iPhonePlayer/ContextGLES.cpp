@@ -30,7 +30,8 @@ bool Create(int)
     VeltoInitMainScreenRenderingCallback(&width, &height);
     s_MainContext = FetchMainContext();
     VeltoMakeCurrentContextEAGL(s_MainContext);
-    GetRenderManager().SetWindowRect(0.0f, 0.0f, float(width), float(height));
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->SetWindowRect(Rectf(0.0f, 0.0f, float(width), float(height)));
     return s_DataContext != nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
@@ -385,7 +386,11 @@ void VeltoReportBackbufferChange(VeltoRenderSurface* color, VeltoRenderSurface* 
     else
         VeltoSetDefaultFBO(VeltoSelectedRenderingAPI(), color, depth);
     if (color != nullptr)
+    {
         ViewInfo_OnBackbufferResized(static_cast<int>(color->width), static_cast<int>(color->height));
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->SetWindowRect(Rectf(0.0f, 0.0f, float(color->width), float(color->height)));
+    }
 }
 
 void VeltoReportResizeView(unsigned width, unsigned height, ScreenOrientation orientation)

@@ -1,6 +1,11 @@
-// The camera module's record: the lightmap settings.
+// The camera module's record: the graphics settings (which own the render manager), the camera and the
+// lightmap settings; the player loop's camera passes.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
 namespace
@@ -8,10 +13,24 @@ namespace
 void RegisterCameraClasses(ClassRegistrationContext&)
 {
     RegisterClass_LightmapSettings();
+    RegisterClass_GraphicsSettings();
+    RegisterClass_Camera();
+}
+
+// Off-screen cameras first, so that on-screen cameras can show what they drew.
+void RenderAllCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        manager->RenderOffscreenCameras();
+        manager->RenderCameras();
+    }
 }
 } // namespace
 
 void RegisterEngineModule_Camera()
 {
     RegisterModuleInfo({&RegisterCameraClasses, nullptr});
+    ModuleHooks& hooks = GetModuleHooks();
+    hooks.playerLoop[kPlayerLoopHookRenderCameras] = &RenderAllCameras;
 }

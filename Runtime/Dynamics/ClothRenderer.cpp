@@ -200,7 +200,7 @@ void ClothRenderer::UpdateClothVBOImmediate(uint32_t requested)
     m_VBO->UpdateIndexData(indices);
 }
 
-void ClothRenderer::UpdateClothTransformInfo()
+void ClothRenderer::UpdateTransformInfo()
 {
     m_TransformInfo.worldMatrix.SetIdentity();
     m_TransformInfo.invScale = 1.0f;
@@ -217,6 +217,7 @@ void ClothRenderer::UpdateClothTransformInfo()
 
 void ClothRenderer::RendererBecameInvisible()
 {
+    Super::RendererBecameInvisible();
     // Once per becoming invisible: a second call would leave the counter above what the resume takes back.
     if (!m_PauseWhenNotVisible || m_IsPaused)
         return;
@@ -229,6 +230,7 @@ void ClothRenderer::RendererBecameInvisible()
 
 void ClothRenderer::RendererBecameVisible()
 {
+    Super::RendererBecameVisible();
     if (!m_IsPaused)
         return;
     m_IsPaused = false;

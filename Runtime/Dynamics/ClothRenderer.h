@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Geometry/AABB.h"
 
 class ChannelAssigns;
@@ -15,9 +15,6 @@ namespace Velto
 {
 class InteractiveCloth;
 }
-
-// The renderer type of cloth renderers; the renderer base names no such type yet.
-const RendererType kRendererCloth = RendererType(3);
 
 class ClothRenderer : public Renderer
 {
@@ -37,9 +34,10 @@ public:
     void RenderWithChannels(uint32_t requestedChannels, const ChannelAssigns& channels);
 
     // The renderer's visibility and transform steps, called by the render loops.
-    void RendererBecameVisible();
-    void RendererBecameInvisible();
-    void UpdateClothTransformInfo();
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
+    // The cloth simulates in world space: identity matrix, bounds from the simulated vertices.
+    void UpdateTransformInfo() override;
 
     void ReloadVBOToGfxDevice();
     void UpdateClothVerticesFromPhysics();

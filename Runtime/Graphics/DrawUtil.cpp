@@ -1,13 +1,23 @@
 // DrawUtil: sub-mesh draws through the mesh's shared buffer.
 #include "Runtime/Graphics/DrawUtil.h"
 
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 namespace DrawUtil
 {
+namespace
+{
+CurrentCameraViewQuery s_CurrentCameraView = nullptr;
+}
+
+void SetCurrentCameraViewQuery(CurrentCameraViewQuery query)
+{
+    s_CurrentCameraView = query;
+}
+
 void DrawVBOMeshRaw(VBO& vbo, Mesh& mesh, const ChannelAssigns& channels, int subMesh, unsigned)
 {
     const int count = mesh.GetSubMeshCount();
@@ -33,11 +43,12 @@ void DrawMeshInternal(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x
                       int subMesh)
 {
     GfxDevice& device = GetGfxDevice();
-    const Matrix4x4f* worldToCamera = GetRenderManager().GetCurrentCameraWorldToCamera();
+    Matrix4x4f worldToCamera;
+    const bool hasCamera = s_CurrentCameraView != nullptr && s_CurrentCameraView(worldToCamera);
     const Matrix4x4f savedView(device.GetViewMatrix());
     const Matrix4x4f savedWorld(device.GetWorldMatrix());
-    if (worldToCamera != nullptr)
-        device.SetViewMatrix(worldToCamera->GetPtr());
+    if (hasCamera)
+        device.SetViewMatrix(worldToCamera.GetPtr());
     SetupObjectMatrix(matrix, transformType);
     if (subMesh == -1)
     {

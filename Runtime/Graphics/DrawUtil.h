@@ -20,4 +20,9 @@ void DrawMeshRaw(const ChannelAssigns& channels, Mesh& mesh, int subMesh);
 void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Vector3f& position, const Quaternionf& rotation,
               int subMesh = -1);
 void DrawMesh(const ChannelAssigns& channels, Mesh& mesh, const Matrix4x4f& matrix, int subMesh);
+
+// The current camera's world-to-camera matrix, asked of the render manager (which sits above this folder);
+// false when no camera renders. The render manager fills it; tests set it.
+typedef bool (*CurrentCameraViewQuery)(Matrix4x4f& worldToCamera);
+void SetCurrentCameraViewQuery(CurrentCameraViewQuery query);
 } // namespace DrawUtil

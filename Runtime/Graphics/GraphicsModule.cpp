@@ -1,6 +1,8 @@
 // The graphics module's record: the texture classes, and where a quality level's texture and screen
 // settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GraphicsHelper.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
@@ -81,6 +83,18 @@ public:
     }
 };
 GraphicsHelperInterface s_GraphicsHelper;
+
+// The render loops hand their borrowed textures back to the render-buffer manager.
+class RenderLoopBufferPool : public RenderLoopTempBufferPool
+{
+public:
+    void ReleaseTempBuffer(RenderTexture* texture) override
+    {
+        if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+            manager->ReleaseTempBuffer(texture);
+    }
+};
+RenderLoopBufferPool s_RenderLoopBufferPool;
 } // namespace
 
 void RegisterEngineModule_Graphics()
@@ -89,10 +103,12 @@ void RegisterEngineModule_Graphics()
     SetIQualityTargets(&s_QualityTargets);
     RegisterGraphicsTextureConverter();
     SetIGraphicsHelper(&s_GraphicsHelper);
+    SetRenderLoopTempBufferPool(&s_RenderLoopBufferPool);
     ModuleHooks& hooks = GetModuleHooks();
     hooks.playerLoop[kPlayerLoopHookCollectRenderGarbage] = &CollectTemporaryRenderTextures;
     hooks.engineSteps[kEngineStepInitRenderBufferManager] = &RenderBufferManager::InitRenderBufferManager;
     hooks.engineSteps[kEngineStepReleaseTemporaryRenderBuffers] = &ReleaseTemporaryRenderBuffers;
     hooks.engineSteps[kEngineStepCollectRenderBuffersAfterLoad] = &CollectRenderBuffersAfterLoad;
     hooks.engineSteps[kEngineStepCleanupRenderBufferManager] = &RenderBufferManager::CleanupRenderBufferManager;
+    InstallCameraRenderTargets();
 }

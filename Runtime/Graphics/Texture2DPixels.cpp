@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryMacros.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/TextureDecompression.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -233,9 +233,13 @@ void Texture2D::ReadPixels(int imageIndex, int left, int bottom, int width, int 
     }
     if (backBuffer)
     {
-        const float* window = GetRenderManager().GetWindowRect();
-        left = static_cast<int>(static_cast<float>(left) + window[0]);
-        bottom = static_cast<int>(static_cast<float>(bottom) + window[1]);
+        const RenderTextureScreenQueries& queries = GetRenderTextureScreenQueries();
+        if (queries.getWindowRect != nullptr)
+        {
+            const RectInt window = queries.getWindowRect();
+            left += window.x;
+            bottom += window.y;
+        }
     }
     if (left < 0)
     {

@@ -3,6 +3,7 @@
 #include "PlatformDependent/CommonWebPlugin/VeltoWebStream.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Misc/Settings/CameraSettingsPlayer.h"
 #include "Runtime/Misc/Player/EngineInitialization.h"
 #include "Runtime/Misc/Loading/AssetBundle.h"
 #include "Runtime/Misc/Loading/LoadLevelCompletion.h"
@@ -74,4 +75,5 @@ void RegisterEngineModule_Misc()
     hooks.levelLoad[kLevelLoadCompletePreloadManagerLoadLevel] = &CompleteLevel;
     InstallMeshRenderingSettingsQuery();
     RegisterMeshGarbageCollectorPaths();
+    InstallCameraSettings();
 }

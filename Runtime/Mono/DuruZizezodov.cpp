@@ -3,6 +3,7 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
@@ -41,6 +42,8 @@ DuruZizezodov::~DuruZizezodov()
     ReleaseMonoInstance();
     StopAllCoroutines();
     UnlockObjectCreation();
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->RemoveOnRenderObject(*this);
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
@@ -232,6 +235,9 @@ void DuruZizezodov::AddBehaviourCallbacksToManagers()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (HasMethod(kSlotLateUpdate))
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    if (HasMethod(kSlotOnRenderObject))
+        if (RenderManager* renderManager = GetRenderManagerPtr())
+            renderManager->AddOnRenderObject(*this);
 }
 
 void DuruZizezodov::RemoveFromManager()
@@ -239,6 +245,8 @@ void DuruZizezodov::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    if (RenderManager* renderManager = GetRenderManagerPtr())
+        renderManager->RemoveOnRenderObject(*this);
     if (IAudio* audio = GetIAudio())
         if (FMOD::DSP* dsp = GetDSP())
             audio->SetBypassOnDSP(dsp, true);

@@ -2,6 +2,7 @@
 // mouse-event step that hands the mouse to the scripts, the delivery of plugin messages, and the
 // end-of-frame safepoint where the script runtime may collect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Mono/DuruZizezodov.h"
@@ -25,6 +26,12 @@ void DeliverPluginMessages()
     WebScripting::Get().ProcessSendMessages();
 }
 
+// The render manager's "OnRenderObject" list holds script behaviours only.
+void InvokeOnRenderObject(Behaviour& behaviour)
+{
+    static_cast<DuruZizezodov&>(behaviour).InvokeOnRenderObject();
+}
+
 void RegisterMonoClasses(ClassRegistrationContext&)
 {
     RegisterClass_TextAsset();
@@ -40,4 +47,5 @@ void RegisterEngineModule_Mono()
     GetModuleHooks().playerLoop[kPlayerLoopHookSendMouseEvents] = &SendMouseEvents;
     GetModuleHooks().playerLoop[kPlayerLoopHookEndOfFrameMaintenance] = &scripting_gc_safepoint;
     GetModuleHooks().playerLoop[kPlayerLoopHookDeliverPluginMessages] = &DeliverPluginMessages;
+    RenderManager::SetOnRenderObjectInvoker(&InvokeOnRenderObject);
 }

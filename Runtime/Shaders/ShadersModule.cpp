@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRenderMaterials.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 
 namespace
@@ -67,6 +68,7 @@ void RegisterSubProgramAccess(); // SubProgramAccess.cpp
 void RegisterEngineModule_Shaders()
 {
     RegisterSubProgramAccess();
+    RegisterShaderRenderMaterials();
     RegisterModuleInfo({&RegisterShadersClasses, nullptr});
     ModuleHooks& hooks = GetModuleHooks();
     hooks.engineSteps[kEngineStepInitializeShaderSystem] = &InitializeShaderSystem;

@@ -12,7 +12,9 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -339,6 +341,9 @@ void DescribeSampleData(DataFileBuilder& builder)
     MeshRenderer* shownCubeRenderer = AddComponent<MeshRenderer>(builder, "mainData", *shownCube);
     shownCubeRenderer->SetMaterialCount(1);
     shownCubeRenderer->SetMaterial(PPtr<Velto::Material>(sampleMaterial), 0);
+    // The main camera sees the scene; the script-facing main camera is found by its tag.
+    AddComponent<Camera>(builder, "mainData", *camera);
+    camera->GetGameObject().SetTag(kMainCameraTag);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

@@ -26,7 +26,6 @@ void RegisterScriptClasses_Export()
     RegisterTransformClasses();
     RegisterGameObjectClasses();
     zx::RegisterClass<Camera, Behaviour>(image, kEngineNs, "Camera");
-    zx::RegisterClass<Renderer, Component>(image, kEngineNs, "Renderer");
     RegisterCoroutineClasses();
     // Members name each other's classes, so they are described once every class exists.
     DescribeMembersOf<Object>();

@@ -14,7 +14,6 @@ namespace api
 {
 // Stand-ins until their subsystems bring the real classes.
 class Camera : public Behaviour {};
-class Renderer : public Component {};
 
 // Registers every module's script classes, parents first; runs once.
 void RegisterEngineScriptClasses();

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/MeshSkinning.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Runtime/BaseClasses/UserList.h"
-#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 class Mesh;

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Containers/CallbackArray.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/BaseClasses/Transform.h"

@@ -25,8 +25,7 @@ public:
     int GetClassIDVirtualInternal() const override { return ClassID; }
 };
 
-// The class identifiers that have a placeholder, global managers first.
-extern const int kPlaceholderGlobalManagerClassIDs[1];
+// The class identifiers that have a placeholder (every global manager has its real class now).
 extern const int kPlaceholderLevelManagerClassIDs[3];
 
 void RegisterClass_PlaceholderManagers();

@@ -48,9 +48,11 @@ protected:
     {
         ContextGLES::Reset();
         SetVeltoHost(&m_Shell);
+        RenderManager::InitializeClass();
     }
     void TearDown() override
     {
+        RenderManager::CleanupClass();
         SetVeltoHost(nullptr);
         ContextGLES::Reset();
     }
@@ -61,8 +63,8 @@ TEST_F(ContextGLESTest, CreationAsksTheShellInOrderAndSetsTheWindow)
 {
     EXPECT_TRUE(ContextGLES::Create(3));
     EXPECT_EQ((std::vector<std::string>{"data", "init", "main", "main", "current main"}), m_Shell.calls);
-    EXPECT_EQ(320.0f, GetRenderManager().GetWindowRect()[2]);
-    EXPECT_EQ(480.0f, GetRenderManager().GetWindowRect()[3]);
+    EXPECT_EQ(320.0f, GetRenderManager().GetWindowRect().width);
+    EXPECT_EQ(480.0f, GetRenderManager().GetWindowRect().height);
 
     m_Shell.calls.clear();
     AcquireGLES30Context();

@@ -178,7 +178,7 @@ TEST_F(ClassRegistryTest, LookupsOfUnknownClassesGiveTheirNeutralAnswers)
     EXPECT_EQ(kGameObjectClassID, Object::StringToClassID(std::string("GameObject")));
     EXPECT_EQ("", Object::ClassIDToString(999));
     EXPECT_EQ(nullptr, Object::ClassIDToRTTI(999));
-    EXPECT_EQ(0, Object::GetSuperClassID(kCameraClassID));
+    EXPECT_EQ(0, Object::GetSuperClassID(kGUILayerClassID));
     EXPECT_FALSE(Object::IsDerivedFromClassID(999, kObjectClassID));
     EXPECT_FALSE(Object::IsDerivedFromClassID(kGameObjectClassID, -5));
 }
@@ -187,7 +187,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
 {
     std::vector<int> concrete;
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kMeshRendererClassID, kMeshFilterClassID,
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kCameraClassID, kMeshRendererClassID, kMeshFilterClassID,
                                 kRigidbody2DClassID, kRigidbodyClassID, kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
@@ -196,7 +196,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
 
     std::vector<int> all;
     Object::FindAllDerivedClasses(kComponentClassID, all, false);
-    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kMeshRendererClassID,
+    EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kCameraClassID, kMeshRendererClassID,
                                 kRendererClassID, kMeshFilterClassID, kRigidbody2DClassID,
                                 kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
@@ -261,7 +261,7 @@ TEST_F(ClassRegistryTest, ProduceGivesNothingForAbstractOrUnregisteredClasses)
     EXPECT_EQ(nullptr, Object::Produce(kNamedObjectClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
     EXPECT_EQ(nullptr, Object::Produce(kBehaviourClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
     EXPECT_EQ(nullptr, Object::Produce(kObjectClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
-    EXPECT_EQ(nullptr, Object::Produce(kCameraClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    EXPECT_EQ(nullptr, Object::Produce(kGUILayerClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
     EXPECT_EQ(0u, Object::GetLoadedObjectCount());
     EXPECT_EQ(-10, GetLowestInstanceID());
 

@@ -157,7 +157,7 @@ TEST_F(ClothRendererTest, InvisibilityPausesOnlyWhenAskedAndOnlyThePauserResumes
 TEST_F(ClothRendererTest, BoundsComeFromTheClothAndWithoutAClothNothingIsDrawn)
 {
     MakeCloth();
-    renderer->UpdateClothTransformInfo();
+    renderer->UpdateTransformInfo();
     const TransformInfo& info = renderer->GetTransformInfo();
     EXPECT_EQ(Vector3f(1, 0, 1), info.worldAABB.GetCenter());
     EXPECT_EQ(Vector3f(1, 0, 1), info.worldAABB.GetExtent());

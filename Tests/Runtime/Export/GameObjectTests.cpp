@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/BaseClasses/Tags.h"
-#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Support/LogCapture.h"
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/BaseRenderer.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
@@ -42,7 +41,7 @@ protected:
     {
         SetScreenClearShader(nullptr);
         SetGfxDevice(m_Previous);
-        GetRenderManager().SetCurrentCamera(nullptr);
+        DrawUtil::SetCurrentCameraViewQuery(nullptr);
         gGraphicsCaps = m_SavedCaps;
         ObjectModelFixture::TearDown();
     }
@@ -129,7 +128,12 @@ TEST_F(DrawHelpersTest, DrawMeshDrawsEverySubMeshAndRestoresTheMatrices)
     Mesh* mesh = MakeMesh();
     Matrix4x4f view;
     view.SetTranslate(Vector3f(0, 0, -5));
-    GetRenderManager().SetCurrentCamera(&view);
+    static Matrix4x4f s_View;
+    s_View = view;
+    DrawUtil::SetCurrentCameraViewQuery([](Matrix4x4f& out) {
+        out = s_View;
+        return true;
+    });
     const float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
     m_Device.SetWorldMatrix(world);
     Matrix4x4f at;
@@ -196,6 +200,10 @@ public:
     }
     void Render(int subset, const ChannelAssigns&) override { m_Log.push_back("Render " + std::to_string(subset)); }
     int GetRenderMode() const override { return m_Mode; }
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Velto::Material> GetMaterial(int) const override { return PPtr<Velto::Material>(); }
 
 private:
     std::vector<std::string>& m_Log;

@@ -61,7 +61,7 @@ TEST_F(ScriptingObjectWrapperTest, NativeClassOfAScriptClass)
     };
     const Case cases[] = {
         {EngineClass("Transform"), kTransformClassID},
-        {EngineClass("Camera"), kBehaviourClassID}, // no native camera in this build: its base
+        {EngineClass("Camera"), kCameraClassID},
         {EngineClass("ScriptableObject"), kDuruZizezodovClassID},
         {EngineClass("DuruZizezodov"), kDuruZizezodovClassID},
         {GameClass("", "Camera"), kDuruZizezodovClassID}, // a script named like a native class

@@ -226,7 +226,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 30}, {"level0", 35}, {"level1", 5}, {"level2", 8}, {"level3", 18},
+    } const cases[] = {{"mainData", 31}, {"level0", 35}, {"level1", 5}, {"level2", 8}, {"level3", 18},
                        {"sharedassets0.assets", 13}, {"sharedassets1.assets", 1},
                        {"level4", 46}, {"level5", 74}};
     for (const Case& c : cases)
@@ -308,11 +308,16 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         ASSERT_NE(nullptr, gameObject) << s.name;
         EXPECT_STREQ(s.name, gameObject->GetName());
         // The level's player and ground carry their physics components after the transform.
-        // The camera carries the listener.
+        // The camera carries the listener and the camera.
         const bool physics = std::string(s.file) == "level0";
         const bool listener = std::string(s.name) == "Main Camera";
-        ASSERT_EQ(physics ? (s.localIdentifier == 1 ? 3 : 2) : listener ? 2 : 1, gameObject->GetComponentCount())
+        ASSERT_EQ(physics ? (s.localIdentifier == 1 ? 3 : 2) : listener ? 3 : 1, gameObject->GetComponentCount())
             << s.name;
+        if (listener)
+        {
+            EXPECT_EQ(5, gameObject->GetTag()) << "MainCamera";
+            EXPECT_NE(nullptr, gameObject->QueryComponentImplementation(kCameraClassID));
+        }
         Transform* transform = gameObject->QueryComponentTransform();
         ASSERT_NE(nullptr, transform) << s.name;
         EXPECT_EQ(transform, Load<Transform>(s.file, s.localIdentifier + 1)) << s.name;

@@ -121,7 +121,7 @@ TEST_F(PreloadLevelOperationTest, AnAdditiveLevelReportsProgressAndWaitsForTheMa
     // Two lightmaps joined three: lightmapped renderers shift by three.
     EXPECT_EQ(5u, m_CurrentLightmaps->GetLightmaps().size());
     EXPECT_EQ(4, RendererOf("Child")->GetLightmapIndexInt());
-    EXPECT_EQ(Renderer::kNoLightmap, RendererOf("Plain")->GetLightmapIndexInt());
+    EXPECT_EQ(-1, RendererOf("Plain")->GetLightmapIndexInt()); // no lightmap reads as -1
     EXPECT_EQ(LightmapSettings::kDualLightmapsMode, m_CurrentLightmaps->GetLightmapsMode());
     EXPECT_TRUE(log.Contains("The loaded level has a different lightmaps mode than the current one. Current: Dual "
                              "Lightmaps. Loaded: Single Lightmaps. Will use: Dual Lightmaps."));

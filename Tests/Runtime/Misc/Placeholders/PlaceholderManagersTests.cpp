@@ -96,9 +96,7 @@ TEST_F(StartUpManagersTest, PreloadBindsTheSettingsInputAndGraphicsManagersFromT
 
 TEST_F(StartUpManagersTest, PlaceholdersStoreNothingAndKeepTheirClass)
 {
-    std::vector<int> classIDs(std::begin(kPlaceholderGlobalManagerClassIDs), std::end(kPlaceholderGlobalManagerClassIDs));
-    classIDs.insert(classIDs.end(), std::begin(kPlaceholderLevelManagerClassIDs),
-                    std::end(kPlaceholderLevelManagerClassIDs));
+    std::vector<int> classIDs(std::begin(kPlaceholderLevelManagerClassIDs), std::end(kPlaceholderLevelManagerClassIDs));
     for (int classID : classIDs)
     {
         Object* manager = Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);

@@ -1,0 +1,217 @@
+// Camera culling: a camera's cull request, its culling inputs (frustum, layer distances, renderer
+// sources) and the scene pass that fills the cull results.
+#include "Runtime/Camera/CameraCulling.h"
+
+#include "External/tintforge/Library/TintforgeRuntime.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+void Camera::Cull(CullResults& results)
+{
+    uint32_t flags = kCullFlagNeedsLighting;
+    if (m_OcclusionCulling)
+        flags |= kCullFlagOcclusionCull;
+    CameraCullingParameters parameters(*this, flags);
+    CustomCull(parameters, results);
+}
+
+void Camera::StandaloneCull(Shader* replacementShader, const std::string& replacementTag, CullResults& results)
+{
+    uint32_t flags = kCullFlagNeedsLighting | kCullFlagForceEvenIfCameraIsNotActive;
+    if (m_OcclusionCulling)
+        flags |= kCullFlagOcclusionCull;
+    CameraCullingParameters parameters(*this, flags);
+    if (replacementShader != nullptr)
+    {
+        parameters.explicitShaderReplace.replacementShader = replacementShader;
+        parameters.explicitShaderReplace.replacementTagID = Tintforge::GetShaderTagID(replacementTag);
+        parameters.explicitShaderReplace.replacementTagSet = replacementTag.empty() ? 0 : 1;
+    }
+    CustomCull(parameters, results);
+}
+
+void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& results)
+{
+    if (m_IsCulling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.", this);
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    // Marked before "OnPreCull" so that a script culling this camera from it is refused rather than
+    // recursing without end.
+    m_IsCulling = 1;
+    Velto::GameObject* go = GetGameObjectPtr();
+    if (go != nullptr)
+    {
+        MessageData data;
+        go->SendMessageAny(kPreCull, data);
+    }
+    // The message may have destroyed the game object; look it up again.
+    go = GetGameObjectPtr();
+    const bool active = go != nullptr && go->IsActive() && GetEnabled();
+    if (!active && (parameters.cullFlag & kCullFlagForceEvenIfCameraIsNotActive) == 0)
+    {
+        m_IsCulling = 0;
+        return;
+    }
+    if (m_CullingMask != 0)
+        if (ITerrainManager* terrain = GetITerrainManager())
+            terrain->CullAllTerrains(int(m_CullingMask));
+    Velto::Scene& scene = Velto::GetScene();
+    scene.RecalculateDirtyBounds();
+    PrepareSceneCullingParameters(parameters, CalculateRenderingPath(), results);
+
+    // The camera's own replacement shader joins with replacement rendering; until then only an explicit
+    // request replaces.
+    if (parameters.explicitShaderReplace.replacementShader != nullptr)
+        results.shaderReplaceData = parameters.explicitShaderReplace;
+    else
+        results.shaderReplaceData = ShaderReplaceData();
+    // Shadow-caster culling data joins here with the shadows.
+
+    CullScene(results.sceneCullParameters, results);
+    results.isCulled = 1;
+    m_IsCulling = 0;
+}
+
+void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parameters, int renderingPath,
+                                           CullResults& results)
+{
+    Velto::Scene& scene = Velto::GetScene();
+    SceneCullingParameters& scp = results.sceneCullParameters;
+    UmbraTomeData occlusion;
+    if (parameters.cullFlag & kCullFlagOcclusionCull)
+        occlusion = scene.GetUmbraTome();
+
+    RendererCullData sources[kVisibleListCount];
+    sources[kStaticRenderers] = {scene.GetStaticBoundingBoxes(), scene.GetStaticSceneNodes(),
+                                 size_t(scene.GetStaticObjectCount())};
+    sources[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(),
+                                  size_t(scene.GetDynamicObjectCount())};
+    // One-frame renderers of the scene and of this camera, and terrain trees, come with their modules.
+    results.Init(occlusion, sources);
+    for (int i = 0; i < kVisibleListCount; ++i)
+        scp.renderers[i] = sources[i];
+
+    CalculateCullingParameters(scp);
+    scp.useOcclusionCulling = (occlusion.tome != nullptr || occlusion.context != nullptr) ? 1 : 0;
+    scp.sceneVisbilityForShadowCulling = &results;
+    scp.umbraDebugRenderer = parameters.umbraDebugRenderer;
+    scp.umbraDebugFlags = parameters.umbraDebugFlags;
+    scp.umbraTome = occlusion;
+    scp.umbraQuery = scene.GetUmbraQuery();
+    scp.useShadowCasterCulling = scp.useLightOcclusionCulling =
+        (scp.useOcclusionCulling && occlusion.tome != nullptr) ? 1 : 0;
+    scp.cullLights = (parameters.cullFlag & kCullFlagNeedsLighting) ? 1 : 0;
+    if (renderingPath == kRenderPathForward)
+    {
+        // Dual lightmaps in forward come with the lightmap settings' rendering side; until then they are off.
+        scp.excludeLightmappedShadowCasters = 1;
+        scp.computePerObjectLights = 1;
+    }
+    else
+    {
+        // The light pre-pass decides per renderer once it exists; until then every path computes lights.
+        scp.excludeLightmappedShadowCasters = 0;
+        scp.computePerObjectLights = 1;
+    }
+    scp.renderPath = renderingPath;
+    // No LOD groups exist yet: the masks stay empty.
+    scp.lodMasks = results.lodMasks.data();
+    scp.lodGroupCount = results.lodMasks.size();
+}
+
+void Camera::CalculateCullingParameters(CullingParameters& parameters) const
+{
+    parameters.worldToClipMatrix = GetWorldToClipMatrix();
+    parameters.position = GetPosition();
+    Plane planes[6];
+    float baseFar = 0.0f;
+    CalculateFrustumPlanes(planes, parameters.worldToClipMatrix, m_FarClip, baseFar, false);
+    CalculateCustomCullingParameters(parameters, planes, 6);
+    if (m_LayerCullSpherical)
+    {
+        for (int i = 0; i < kNumLayers; ++i)
+            parameters.layerFarCullDistances[i] = m_LayerCullDistances[i];
+        parameters.layerCull = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int i = 0; i < kNumLayers; ++i)
+            parameters.layerFarCullDistances[i] =
+                baseFar + (m_LayerCullDistances[i] != 0.0f ? m_LayerCullDistances[i] : m_FarClip);
+        parameters.layerCull = kLayerCullPlanar;
+    }
+}
+
+void Camera::CalculateCustomCullingParameters(CullingParameters& parameters, const Plane* planes,
+                                              int planeCount) const
+{
+    parameters.lodPosition = GetPosition();
+    parameters.position = parameters.lodPosition;
+    parameters.lodFieldOfView = m_FieldOfView;
+    parameters.orthoSize = m_OrthographicSize;
+    parameters.cameraPixelHeight = int(GetCameraRect(false).height);
+    planeCount = std::min(planeCount, int(CullingParameters::kMaxCullingPlanes));
+    for (int i = 0; i < planeCount; ++i)
+        parameters.cullingPlanes[i] = planes[i];
+    parameters.cullingPlaneCount = planeCount;
+    parameters.layerCull = kLayerCullNone;
+    parameters.isOrthographic = m_Orthographic;
+    parameters.cullingMask = m_CullingMask;
+    parameters.lightDir = Vector3f(0.0f, 0.0f, 0.0f);
+    parameters.worldToClipMatrix = GetWorldToClipMatrix();
+}
+
+// ---- Scene and light passes -----------------------------------------------------------------------------
+
+void CullScene(SceneCullingParameters& parameters, CullResults& results)
+{
+    if (parameters.useOcclusionCulling)
+        CullSceneWithUmbra(parameters, results.sceneCullingOutput);
+    else
+        CullSceneWithoutUmbra(parameters, results.sceneCullingOutput);
+
+    dynamic_array<BaseRenderer*> willRender;
+    for (int source = 0; source < kVisibleListCount; ++source)
+    {
+        const IndexList& list = results.sceneCullingOutput.visible[source];
+        const SceneNode* nodes = parameters.renderers[source].nodes;
+        for (int i = 0; i < list.size; ++i)
+        {
+            const SceneNode& node = nodes[list.indices[i]];
+            VisibleNode visible;
+            visible.renderer = node.renderer;
+            visible.lodFade = 0.0f;
+            results.nodes.push_back(visible);
+            if (node.wantsWillRender)
+                willRender.push_back(node.renderer);
+        }
+    }
+    if (parameters.cullLights)
+        CullLights(parameters, results);
+    Velto::GetScene().NotifyVisible(results.sceneCullingOutput);
+    InvokeOnWillRenderObject(willRender);
+    CacheTransformInfo(results.nodes);
+}
+
+void CullLights(const SceneCullingParameters& parameters, CullResults& results)
+{
+    // Finding the active lights comes with light selection; until then none are found.
+    CacheTransformInfo(results.nodes);
+    const size_t count = results.nodes.size();
+    results.forwardLightIndices.clear();
+    results.forwardLightOffsets.resize_initialized(count + 1, 0u);
+    if (!parameters.computePerObjectLights)
+        return;
+    results.forwardLightIndices.reserve(count * 3);
+    for (size_t i = 0; i <= count; ++i)
+        results.forwardLightOffsets[i] = uint32_t(results.forwardLightIndices.size());
+    // Without active lights there is no shadowed light either.
+    results.shadowedLights.clear();
+}

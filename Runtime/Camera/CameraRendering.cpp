@@ -1,0 +1,526 @@
+// Camera rendering: the render path, one render of the culled results with its script callbacks, the
+// render target, viewport, matrices and built-in shader values, the clear, standalone and stereo renders.
+#include <algorithm>
+#include <cmath>
+
+#include "External/tintforge/Library/BuiltinShaderParamNames.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Camera/ViewportUtility.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+const float kPi = 3.14159265358979323846f;
+
+int QualityAntiAliasing()
+{
+    CameraSettings* settings = GetCameraSettings();
+    return settings != nullptr ? settings->GetQualityAntiAliasing() : 0;
+}
+
+bool QualitySoftParticles()
+{
+    CameraSettings* settings = GetCameraSettings();
+    return settings != nullptr && settings->GetQualitySoftParticles();
+}
+
+bool DeviceSupportsMultisampledRT()
+{
+    return gGraphicsCaps.hasMultiSample;
+}
+
+void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value)
+{
+    int slot = -1;
+    if (IsVectorBuiltinParam(name, &slot))
+        device.GetBuiltinParamValues().SetVectorParam(slot, value);
+}
+
+void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
+{
+    int slot = -1;
+    if (IsMatrixBuiltinParam(name, &slot))
+        device.GetBuiltinParamValues().SetMatrixParam(slot, value);
+}
+
+Matrix4x4f TransformMatrix(const Camera& camera, bool worldToLocal)
+{
+    Matrix4x4f m;
+    m.SetIdentity();
+    Velto::GameObject* go = camera.GetGameObjectPtr();
+    if (go != nullptr && go->QueryComponentTransform() != nullptr)
+        m = worldToLocal ? go->GetTransform().GetWorldToLocalMatrixNoScale()
+                         : go->GetTransform().GetLocalToWorldMatrixNoScale();
+    return m;
+}
+} // namespace
+
+// The two HDR warnings of awake read these.
+int GetQualityAntiAliasing()
+{
+    return QualityAntiAliasing();
+}
+
+bool DeviceSupportsHDRRenderTexture()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return false;
+    const int format = device->GetDefaultHDRRTFormat();
+    return format >= 0 && format < kRTFormatCount && gGraphicsCaps.supportsRenderTextureFormat[format];
+}
+
+// ---- Render path ----------------------------------------------------------------------------------------
+
+int Camera::CalculateRenderingPath() const
+{
+    int path = m_RenderingPath;
+    if (path == kRenderPathUsePlayerSettings)
+    {
+        CameraSettings* settings = GetCameraSettings();
+        path = settings != nullptr ? settings->GetPlayerRenderingPath() : kRenderPathForward;
+    }
+    if (path == kRenderPathPrePass &&
+        (!gGraphicsCaps.hasPrePassRenderLoop || m_Orthographic || !gGraphicsCaps.hasRenderToTexture))
+        path = kRenderPathForward;
+    if (path == kRenderPathForward && gGraphicsCaps.shaderCaps < 20)
+        path = kRenderPathVertex;
+    return path;
+}
+
+// ---- Render ---------------------------------------------------------------------------------------------
+
+void Camera::Render(CullResults& results, int renderFlags)
+{
+    if (!IsValidToRender() || !results.isCulled)
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the "
+                            "camera (Camear.CopyFrom) if you wish to do this.",
+                            this);
+        return;
+    }
+    m_IsRendering = 1;
+
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    m_Velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    m_LastPosition = position;
+    GetRenderManager().SetCurrentCamera(this);
+
+    UpdateDepthTextures(results);
+    SetupRender(renderFlags | kRenderFlagPrepareImageFilters);
+    DoRender(results, renderFlags);
+    if ((renderFlags & kRenderFlagStandalone) || GetEnabled())
+    {
+        if (results.shaderReplaceData.replacementShader == nullptr)
+            DoRenderPostLayers();
+        // The image filters after the transparent queue run here once image filters exist.
+    }
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = 0;
+
+    const bool explicitReplace = (renderFlags & kRenderFlagExplicitShaderReplace) != 0;
+    if ((renderFlags & kRenderFlagStandalone) ? !explicitReplace : (GetEnabled() && !explicitReplace))
+        DoRenderGUILayer();
+    // One-frame renderers of this camera are cleared here once they exist (unless flag 0x40).
+    if (m_RenderLoop != nullptr)
+        CleanupAfterRenderLoop(*m_RenderLoop);
+    CleanupDepthTextures();
+}
+
+void Camera::DoRender(CullResults& results, int renderFlags)
+{
+    if (!IsValidToRender())
+        return;
+    const bool callbacks = (renderFlags & kRenderFlagExplicitShaderReplace) == 0;
+    if (callbacks)
+        if (Velto::GameObject* go = GetGameObjectPtr())
+        {
+            MessageData data;
+            go->SendMessageAny(kPreRender, data);
+        }
+    if (m_RenderLoop != nullptr)
+        DoRenderLoop(*m_RenderLoop, results.sceneCullParameters.renderPath, results, false);
+    if (callbacks)
+        if (Velto::GameObject* go = GetGameObjectPtr())
+        {
+            MessageData data;
+            go->SendMessageAny(kPostRender, data);
+        }
+    GfxDevice& device = GetGfxDevice();
+    device.SetNormalizationBackface(kNormalizationDisabled, false);
+    // Shaders whose programs failed during the loop become the error shader (the shader module's step).
+    CallPlayerLoopHook(kPlayerLoopHookHandleShadersWithErrors);
+}
+
+void Camera::DoRenderPostLayers()
+{
+    // Flares come with the flare layer; then the scripts' "OnRenderObject".
+    GetRenderManager().InvokeOnRenderObjectCallbacks();
+}
+
+void Camera::DoRenderGUILayer()
+{
+    // The GUI layer component draws here once it exists.
+}
+
+// ---- Setup ----------------------------------------------------------------------------------------------
+
+bool Camera::CalculateUsingHDR() const
+{
+    return m_HDR && DeviceSupportsHDRRenderTexture() &&
+           (QualityAntiAliasing() == 0 || CalculateRenderingPath() == kRenderPathPrePass);
+}
+
+bool Camera::CalculateNeedsToRenderIntoRT() const
+{
+    if (CalculateRenderingPath() == kRenderPathPrePass)
+        return true;
+    if (DeviceSupportsMultisampledRT() && QualityAntiAliasing() > 1)
+        return false;
+    // True exactly when image filters are attached; none exist yet.
+    return false;
+}
+
+int Camera::CalculateAntiAliasingForRT() const
+{
+    RenderTexture* target = GetTargetTexture();
+    if (target != nullptr && DeviceSupportsMultisampledRT() && CalculateRenderingPath() != kRenderPathPrePass)
+        return GetCameraRenderTargets()->GetAntiAliasing(*target);
+    return 1;
+}
+
+bool Camera::GetUsesScreenForCompositing(bool forceIntoRT) const
+{
+    RenderSurfaceBase* color0 = m_TargetColorBuffer[0].object;
+    if (forceIntoRT || GetTargetTexture() != nullptr || color0 == nullptr || !color0->backBuffer)
+        return false;
+    if (DeviceSupportsMultisampledRT() && QualityAntiAliasing() >= 2)
+        return true;
+    return m_ClearFlags != kSkybox && m_ClearFlags != kSolidColor;
+}
+
+void Camera::SetupRender(int renderFlags)
+{
+    GfxDevice& device = GetGfxDevice();
+    m_UsingHDR = CalculateUsingHDR() ? 1 : 0;
+    const bool needsRT = CalculateNeedsToRenderIntoRT();
+    // Image filters prepare their chain here (flag 0x04) once they exist; without one no chain target is
+    // taken, so the camera draws into its own target.
+    m_CurrentTargetTexture = nullptr;
+    (void)needsRT;
+    m_CurrentTargetTexture = GetTargetTexture();
+
+    int* viewport = GetRenderManager().GetCurrentViewPortWriteable();
+    RectfToViewport(GetCameraRect(false), viewport);
+
+    if (renderFlags & kRenderFlagSetRenderTarget)
+    {
+        // A secondary display would be selected here; this platform has none.
+        CameraRenderTargets* targets = GetCameraRenderTargets();
+        if (m_CurrentTargetTexture != nullptr)
+            m_CurrentTargetTexture = targets != nullptr ? targets->EnsureCreated(m_CurrentTargetTexture) : nullptr;
+        RenderSurfaceHandle active = ApplyRenderTexture();
+        if (m_TargetDisplay == 0)
+        {
+            int rect[4];
+            if (active.IsValid() && active.object->backBuffer)
+                std::copy(viewport, viewport + 4, rect);
+            else
+                RectfToViewport(GetRenderRectangle(), rect);
+            FlipScreenRectIfNeeded(device, rect);
+            device.SetViewport(rect[0], rect[1], rect[2], rect[3]);
+        }
+    }
+    device.SetProjectionMatrix(GetProjectionMatrix());
+    device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
+    SetCameraShaderProps();
+}
+
+RenderSurfaceHandle Camera::ApplyRenderTexture()
+{
+    CameraRenderTargets* targets = GetCameraRenderTargets();
+    if (m_CurrentTargetTexture != nullptr && targets != nullptr)
+    {
+        const int face = targets->IsCubemap(*m_CurrentTargetTexture) ? m_CurrentTargetFace : -1;
+        targets->SetActive(m_CurrentTargetTexture, face);
+        return targets->GetColorSurface(*m_CurrentTargetTexture);
+    }
+    m_CurrentTargetTexture = m_TargetBuffersOriginatingRT;
+    if (targets != nullptr)
+        targets->SetActiveSurfaces(m_TargetColorBufferCount, m_TargetColorBuffer, m_TargetDepthBuffer,
+                                   m_CurrentTargetTexture);
+    else
+        GetGfxDevice().SetRenderTargets(m_TargetColorBufferCount, m_TargetColorBuffer, m_TargetDepthBuffer, 0,
+                                        kCubeFaceUnknown);
+    return m_TargetColorBuffer[0];
+}
+
+void Camera::SetCameraShaderProps()
+{
+    GfxDevice& device = GetGfxDevice();
+    const Vector3f position = GetPosition();
+    SetBuiltinVector(device, "_WorldSpaceCameraPos", Vector4f(position.x, position.y, position.z, 0.0f));
+    const Matrix4x4f worldToCamera = TransformMatrix(*this, true);
+    const Matrix4x4f cameraToWorld = TransformMatrix(*this, false);
+    device.GetBuiltinParamValues().SetMatrixParam(kShaderMatWorldToCamera, worldToCamera);
+    device.GetBuiltinParamValues().SetMatrixParam(kShaderMatCameraToWorld, cameraToWorld);
+    // "_Reflection" is a global material property; it joins once the global property sheet is used here.
+    SetClippingPlaneShaderProps(device);
+
+    const TimeManager* time = GetTimeManagerPtr();
+    const float t = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    SetBuiltinVector(device, "_Time", Vector4f(t / 20.0f, t, 2.0f * t, 3.0f * t));
+    SetBuiltinVector(device, "_SinTime", Vector4f(std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t)));
+    SetBuiltinVector(device, "_CosTime", Vector4f(std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t)));
+    SetBuiltinVector(device, "_PiTime", Vector4f(std::fmod(t, kPi), std::fmod(2.0f * t, kPi), std::fmod(3.0f * t, kPi),
+                                                 std::fmod(4.0f * t, kPi)));
+    const float dt = std::clamp(time != nullptr ? time->GetDeltaTime() : 0.0f, 0.005f, 0.2f);
+    const float sdt = std::clamp(time != nullptr ? time->GetSmoothDeltaTime() : 0.0f, 0.005f, 0.2f);
+    SetBuiltinVector(device, "velto_DeltaTime", Vector4f(dt, 1.0f / dt, sdt, 1.0f / sdt));
+
+    const float nearPlane = GetProjectionNear();
+    const float farPlane = GetProjectionFar();
+    SetBuiltinVector(device, "_ProjectionParams",
+                     Vector4f(device.GetInvertProjectionMatrix() ? -1.0f : 1.0f, nearPlane, farPlane, 1.0f / farPlane));
+    const Rectf screen = GetCameraRect(true);
+    SetBuiltinVector(device, "_ScreenParams",
+                     Vector4f(screen.width, screen.height, 1.0f + 1.0f / screen.width, 1.0f + 1.0f / screen.height));
+    const float ratio = farPlane / nearPlane;
+    SetBuiltinVector(device, "_ZBufferParams",
+                     Vector4f(1.0f - ratio, ratio, (1.0f - ratio) / farPlane, ratio / farPlane));
+    const bool linear = RunEngineQuery(kEngineQueryActiveColorSpaceIsLinear);
+    const float grey = linear ? 0.214041f : 0.5f;
+    SetBuiltinVector(device, "velto_ColorSpaceGrey", Vector4f(grey, grey, grey, 0.5f));
+}
+
+// ---- Clear and skybox -----------------------------------------------------------------------------------
+
+void Camera::ClearNoSkybox(bool clearColorOnly)
+{
+    unsigned mask;
+    switch (m_ClearFlags)
+    {
+    case kDepthOnly:
+        mask = kGfxClearDepth | kGfxClearStencil;
+        break;
+    case kDontClear:
+        mask = 0;
+        break;
+    default:
+        mask = kGfxClearAll;
+        break;
+    }
+    if (clearColorOnly)
+        mask &= kGfxClearColor;
+    if (mask == 0)
+        return;
+    ColorRGBAf color = m_BackGroundColor;
+    if (RunEngineQuery(kEngineQueryActiveColorSpaceIsLinear))
+    {
+        color.r = SRGBToLinear(color.r);
+        color.g = SRGBToLinear(color.g);
+        color.b = SRGBToLinear(color.b);
+    }
+    GfxDevice& device = GetGfxDevice();
+    int rect[4];
+    RectfToViewport(GetRenderRectangle(), rect);
+    FlipScreenRectIfNeeded(device, rect);
+    device.SetScissorRect(rect[0], rect[1], rect[2], rect[3]);
+    const float values[4] = {color.r, color.g, color.b, color.a};
+    if (CameraRenderTargets* targets = GetCameraRenderTargets())
+        targets->Clear(mask, values, 1.0f, 0);
+    else
+        device.Clear(mask, values, 1.0f, 0);
+    device.DisableScissor();
+}
+
+void Camera::RenderSkybox()
+{
+    // Only a skybox-clearing camera draws one; the skybox material comes with the render settings.
+}
+
+// ---- Depth textures -------------------------------------------------------------------------------------
+
+void Camera::UpdateDepthTextures(const CullResults&)
+{
+    const int keyword = keywords::Create("SOFTPARTICLES_ON");
+    g_ShaderKeywords.Disable(keyword);
+    const int path = CalculateRenderingPath();
+    if (QualitySoftParticles() && path == kRenderPathPrePass)
+        g_ShaderKeywords.Enable(keyword);
+    int mode = m_DepthTextureMode;
+    if (path == kRenderPathPrePass)
+    {
+        mode = gGraphicsCaps.hasNativeDepthTexture ? (mode & ~kDepthTexDepthBit) : (mode | kDepthTexDepthBit);
+        mode &= ~kDepthTexDepthNormalsBit;
+    }
+    // Depth and depth-normals textures are drawn by replacement rendering, which is not there yet: a camera
+    // asking for one gets the keyword state only.
+    if (mode == 0 || gGraphicsCaps.shaderCaps < 20 || !gGraphicsCaps.hasRenderToTexture)
+        return;
+    if ((mode & kDepthTexDepthBit) && QualitySoftParticles())
+        g_ShaderKeywords.Enable(keyword);
+}
+
+void Camera::CleanupDepthTextures()
+{
+    CameraRenderTargets* targets = GetCameraRenderTargets();
+    for (RenderTexture** slot : {&m_DepthTexture, &m_DepthNormalsTexture})
+    {
+        if (*slot != nullptr && targets != nullptr)
+            targets->ReleaseTempBuffer(*slot);
+        *slot = nullptr;
+    }
+}
+
+// ---- Standalone and stereo ------------------------------------------------------------------------------
+
+namespace
+{
+struct CameraRenderOldState
+{
+    int viewport[4];
+    int activeRenderTexture;
+    int currentCamera;
+    Matrix4x4f world;
+    Matrix4x4f view;
+    Matrix4x4f projection;
+};
+
+void StoreRenderState(CameraRenderOldState& state)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.GetViewport(state.viewport);
+    RenderTexture* active = device.GetActiveRenderTexture();
+    CameraRenderTargets* targets = GetCameraRenderTargets();
+    state.activeRenderTexture = active != nullptr && targets != nullptr ? targets->GetInstanceID(*active) : 0;
+    Camera* camera = GetRenderManager().GetCurrentCameraPtr();
+    state.currentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
+    state.world = Matrix4x4f(device.GetWorldMatrix());
+    state.view = Matrix4x4f(device.GetViewMatrix());
+    state.projection = Matrix4x4f(device.GetProjectionMatrix());
+}
+
+void RestoreRenderState(const CameraRenderOldState& state)
+{
+    GfxDevice& device = GetGfxDevice();
+    PPtr<Camera> savedCamera;
+    savedCamera.SetInstanceID(state.currentCamera);
+    Camera* camera = savedCamera.Resolve();
+    GetRenderManager().SetCurrentCamera(camera);
+    if (camera != nullptr)
+        camera->SetupRender(0);
+    if (CameraRenderTargets* targets = GetCameraRenderTargets())
+        targets->SetActive(state.activeRenderTexture != 0 ? targets->ResolveRenderTexture(state.activeRenderTexture)
+                                                           : nullptr,
+                           -1);
+    device.SetViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
+    device.SetProjectionMatrix(state.projection);
+    device.SetViewMatrix(state.view.GetPtr());
+    device.SetWorldMatrix(state.world.GetPtr());
+    SetClippingPlaneShaderProps(device);
+}
+} // namespace
+
+void Camera::StandaloneRender(int renderFlags, Shader* replacementShader, const std::string& replacementTag)
+{
+    RenderManager::UpdateAllRenderers();
+    CallPlayerLoopHook(kPlayerLoopHookWillRenderCanvases);
+    CallPlayerLoopHook(kPlayerLoopHookCanvasmanagerEmitScreenSpaceCameraGeometry);
+    CameraRenderOldState state;
+    const bool restore = (renderFlags & kRenderFlagDontRestoreRenderState) == 0;
+    if (restore)
+        StoreRenderState(state);
+    GetRenderManager().SetCurrentCamera(this);
+    if (m_ImplicitAspect)
+        ResetAspect();
+    CullResults results;
+    StandaloneCull(replacementShader, replacementTag, results);
+
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+    {
+        device.BeginFrame();
+        if (!device.IsValidState())
+        {
+            device.EndFrame();
+            return;
+        }
+    }
+    Render(results, renderFlags | (replacementShader != nullptr ? kRenderFlagStandalone | kRenderFlagExplicitShaderReplace
+                                                                 : kRenderFlagStandalone));
+    if (restore)
+        RestoreRenderState(state);
+    if (beganFrame)
+        device.EndFrame();
+}
+
+void Camera::StandaloneSetup()
+{
+    GetRenderManager().SetCurrentCamera(this);
+    SetupRender(kRenderFlagSetRenderTarget | kRenderFlagPrepareImageFilters);
+}
+
+bool Camera::GetStereoEnabled() const
+{
+    if (GetTargetTexture() != nullptr)
+        return false;
+    CameraRenderTargets* targets = GetCameraRenderTargets();
+    return targets != nullptr && targets->IsScreenStereoscopic();
+}
+
+void Camera::RenderStereo(int renderFlags)
+{
+    const Matrix4x4f savedView = GetWorldToCameraMatrix();
+    const Matrix4x4f savedProjection = GetProjectionMatrix();
+    const bool implicitView = m_ImplicitWorldToCameraMatrix != 0;
+    const bool implicitProjection = m_ImplicitProjectionMatrix != 0;
+    const float n = m_NearClip;
+    const float k = -(0.5f * m_StereoSeparation * n / m_StereoConvergence) /
+                    (n * std::tan(m_FieldOfView * kPi / 360.0f) * m_Aspect);
+    Matrix4x4f views[2];
+    Matrix4x4f projections[2];
+    CullResults results[2];
+    for (int eye = 0; eye < 2; ++eye)
+    {
+        const float sign = float(2 * eye - 1);
+        views[eye] = savedView;
+        views[eye][12] += sign * 0.5f * m_StereoSeparation;
+        projections[eye] = savedProjection;
+        projections[eye][8] += sign * k;
+        SetWorldToCameraMatrix(views[eye]);
+        SetProjectionMatrix(projections[eye]);
+        Cull(results[eye]);
+    }
+    if (GetEnabled())
+    {
+        GfxDevice& device = GetGfxDevice();
+        for (int eye = 0; eye < 2; ++eye)
+        {
+            device.SetStereoTarget(StereoscopicEye(eye));
+            SetWorldToCameraMatrix(views[eye]);
+            SetProjectionMatrix(projections[eye]);
+            Render(results[eye], renderFlags | (eye == 0 ? kRenderFlagDontClearIntermediate : 0));
+        }
+        device.SetStereoTarget(kStereoscopicEyeLeft);
+    }
+    SetWorldToCameraMatrix(savedView);
+    SetProjectionMatrix(savedProjection);
+    SetImplicitMatrixFlags(implicitView, implicitProjection);
+}

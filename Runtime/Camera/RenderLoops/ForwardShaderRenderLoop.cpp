@@ -1,0 +1,454 @@
+// The forward render loop: per entry the sub-shader, the light block and the suitable passes; then the
+// pass records sorted and drawn, skipping the pass set-up while consecutive records share their state.
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Camera/BatchRenderer.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopCamera.h"
+#include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+// Light modes of passes.
+enum
+{
+    kPassAlways = 0,
+    kPassVertex = 1,
+    kPassVertexLM = 2,
+    kPassVertexLMRGBM = 3,
+    kPassForwardBase = 4,
+    kPassForwardAdd = 5,
+    kPassTypeNone = 10,
+};
+
+const uint32_t kFirstPassFlag = 1u << 24;
+const uint32_t kMultiPassFlag = 1u << 25;
+
+// The lights that reach one object; light selection fills it. Until it exists every block is empty: no
+// main light, no additive or vertex lights, zero ambient.
+struct ForwardLightsBlock
+{
+    const void* mainLight = nullptr;
+    int32_t addLightCount = 0;
+    int32_t vertexLightCount = 0;
+    float sh[27] = {};
+    float lastAddLightBlend = 1.0f;
+    float lastVertexLightBlend = 1.0f;
+};
+
+struct RenderObjectDataCold
+{
+    float invScale;
+    float lodFade;
+    uint64_t lightsDataOffset;
+    int32_t subShaderIndex;
+};
+
+struct RenderPassData
+{
+    int32_t roIndex;
+    uint32_t data;
+    int PassIndex() const { return int(data & 0xFF); }
+    int PassType() const { return int((data >> 8) & 0xFF); }
+};
+
+// Instance identifiers the sorters compare, looked up once per entry.
+struct SortIdentifiers
+{
+    int shader;
+    int material;
+};
+
+struct ForwardShaderRenderState
+{
+    int rendererType = -1;
+    int transformType = -1;
+    float invScale = 0.0f;
+    float lodFade = 0.0f;
+    Velto::Material* material = nullptr;
+    Shader* shader = nullptr;
+    int subShaderIndex = -1;
+    int passType = kPassTypeNone;
+    int passIndex = -1;
+    const ForwardLightsBlock* lightsData = nullptr;
+    int receiveShadows = -1;
+    int lightmapIndex = -1;
+    float lightmapST[4] = {0, 0, 0, 0};
+    uint32_t customPropertiesHash = 0;
+
+    bool operator==(const ForwardShaderRenderState& o) const
+    {
+        if (this == &o)
+            return true;
+        if (rendererType != o.rendererType || transformType != o.transformType || material != o.material ||
+            shader != o.shader)
+            return false;
+        if (lightsData == nullptr || o.lightsData == nullptr)
+            return false;
+        const ForwardLightsBlock& a = *lightsData;
+        const ForwardLightsBlock& b = *o.lightsData;
+        if (a.mainLight != b.mainLight || a.vertexLightCount != b.vertexLightCount || a.addLightCount != b.addLightCount)
+            return false;
+        if (std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0)
+            return false;
+        if (std::fabs(a.lastAddLightBlend - b.lastAddLightBlend) > 1e-6f ||
+            std::fabs(a.lastVertexLightBlend - b.lastVertexLightBlend) > 1e-6f)
+            return false;
+        return subShaderIndex == o.subShaderIndex && passType == o.passType && passIndex == o.passIndex &&
+               std::fabs(invScale - o.invScale) <= 1e-6f && std::fabs(lodFade - o.lodFade) <= 0.0625f &&
+               receiveShadows == o.receiveShadows && lightmapIndex == o.lightmapIndex &&
+               lightmapST[0] == o.lightmapST[0] && lightmapST[1] == o.lightmapST[1] &&
+               lightmapST[2] == o.lightmapST[2] && lightmapST[3] == o.lightmapST[3] &&
+               customPropertiesHash == o.customPropertiesHash;
+    }
+};
+
+ForwardRenderLoopStats s_Stats;
+
+bool IsPassSuitable(uint32_t options, uint32_t required, int type, bool lightmapped, bool rgbm, bool vertexLit,
+                    bool hasAdd)
+{
+    if ((required & options) != required)
+        return false;
+    if (vertexLit)
+    {
+        if (type > kPassVertexLMRGBM)
+            return false;
+        if (type == kPassVertex)
+            return !lightmapped;
+        if (type == kPassVertexLM)
+            return lightmapped && !rgbm;
+        if (type == kPassVertexLMRGBM)
+            return lightmapped && rgbm;
+        return true;
+    }
+    if (type == kPassForwardAdd)
+        return hasAdd;
+    return type == kPassAlways || type == kPassForwardBase;
+}
+
+int16_t LayerOf(uint32_t layering)
+{
+    return int16_t(layering & 0xFFFF);
+}
+
+int16_t OrderOf(uint32_t layering)
+{
+    return int16_t(layering >> 16);
+}
+
+// -1 when a sorts first, 1 when b does, 0 when the rule does not decide. A distance that is not a number
+// sorts after every number, so the comparators stay strict weak orders.
+int CompareDistance(float a, float b, bool largerFirst)
+{
+    const bool nanA = std::isnan(a), nanB = std::isnan(b);
+    if (nanA || nanB)
+        return nanA == nanB ? 0 : (nanA ? 1 : -1);
+    if (a == b)
+        return 0;
+    return (largerFirst ? a > b : a < b) ? -1 : 1;
+}
+
+class ForwardShaderRenderLoop
+{
+public:
+    ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
+        : m_Context(context), m_Objects(objects), m_RenderObjectsCold(kMemTempAlloc),
+          m_RenderObjectsLightData(kMemTempAlloc), m_PlainRenderPasses(kMemTempAlloc), m_SortIds(kMemTempAlloc)
+    {
+    }
+
+    void Gather(RenderMaterials& materials);
+    void Sort(bool opaque);
+    void PerformRendering(RenderMaterials& materials, bool noBatching, bool sRGBWrite, bool clear);
+
+    bool Before(const RenderPassData& a, const RenderPassData& b, bool opaque) const;
+    // Sorting without gathering (the comparator check): every instance identifier reads 0.
+    void ClearSortIdentifiers()
+    {
+        m_SortIds.resize_uninitialized(m_Objects.size());
+        for (size_t i = 0; i < m_SortIds.size(); ++i)
+            m_SortIds[i] = SortIdentifiers{0, 0};
+    }
+
+private:
+    RenderLoopContext& m_Context;
+    RenderObjectDataContainer& m_Objects;
+    dynamic_array<RenderObjectDataCold> m_RenderObjectsCold;
+    dynamic_array<uint8_t> m_RenderObjectsLightData;
+    dynamic_array<RenderPassData> m_PlainRenderPasses;
+    dynamic_array<SortIdentifiers> m_SortIds;
+    BatchRenderer m_BatchRenderer;
+};
+
+void ForwardShaderRenderLoop::Gather(RenderMaterials& materials)
+{
+    // No device of this platform reports the RGBM-lightmap capability.
+    const bool rgbm = false;
+    const size_t count = m_Objects.size();
+    m_RenderObjectsCold.reserve(count);
+    m_RenderObjectsLightData.reserve(count * 160);
+    m_SortIds.resize_uninitialized(count);
+    const uint32_t renderOptions = materials.GetCurrentRenderOptions();
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        RenderObjectData& entry = m_Objects[i];
+        const VisibleNode& node = *entry.visibleNode;
+        BaseRenderer& renderer = *node.renderer;
+        const bool lightmapped = renderer.IsLightmappedForRendering();
+        m_SortIds[i].shader = materials.GetShaderInstanceID(entry.shader);
+        m_SortIds[i].material = materials.GetInstanceID(entry.material);
+        RenderObjectDataCold& cold = m_RenderObjectsCold.push_back();
+        cold.invScale = node.invScale;
+        cold.lodFade = node.lodFade;
+        cold.lightsDataOffset = 0;
+        cold.subShaderIndex = -1;
+
+        bool vertexLit = false;
+        int subShader = entry.subShaderIndex;
+        if (subShader == -1)
+            subShader = materials.GetPathSubShader(*entry.shader, RenderMaterials::kPathForward);
+        if (subShader == -1)
+        {
+            subShader = materials.GetPathSubShader(*entry.shader, lightmapped ? RenderMaterials::kPathVertexLitLightmaps
+                                                                              : RenderMaterials::kPathVertexLit);
+            vertexLit = true;
+        }
+        if (subShader == -1)
+            continue;
+        cold.subShaderIndex = subShader;
+
+        // Light selection appends the object's block here; until it exists the block is empty.
+        cold.lightsDataOffset = m_RenderObjectsLightData.size();
+        const size_t blockBytes = sizeof(ForwardLightsBlock);
+        m_RenderObjectsLightData.resize_uninitialized(cold.lightsDataOffset + blockBytes);
+        new (m_RenderObjectsLightData.data() + cold.lightsDataOffset) ForwardLightsBlock();
+        const bool hasAdd = false;
+
+        const int passCount = materials.GetPassCount(*entry.shader, subShader);
+        int suitable = 0;
+        for (int p = 0; p < passCount && suitable < 2; ++p)
+        {
+            const RenderPassInfo info = materials.GetPassInfo(*entry.shader, subShader, p);
+            if (IsPassSuitable(renderOptions, info.requiredOptions, info.lightMode, lightmapped, rgbm, vertexLit, hasAdd))
+                ++suitable;
+        }
+        bool first = true;
+        for (int p = 0; p < passCount; ++p)
+        {
+            const RenderPassInfo info = materials.GetPassInfo(*entry.shader, subShader, p);
+            if (!IsPassSuitable(renderOptions, info.requiredOptions, info.lightMode, lightmapped, rgbm, vertexLit, hasAdd))
+                continue;
+            RenderPassData& pass = m_PlainRenderPasses.push_back();
+            pass.roIndex = int32_t(i);
+            pass.data = uint32_t(p & 0xFF) | (uint32_t(info.lightMode & 0xFF) << 8);
+            if (first)
+                pass.data |= kFirstPassFlag;
+            if (suitable >= 2)
+                pass.data |= kMultiPassFlag;
+            first = false;
+        }
+    }
+}
+
+bool ForwardShaderRenderLoop::Before(const RenderPassData& pa, const RenderPassData& pb, bool opaque) const
+{
+    const RenderObjectData& a = m_Objects[size_t(pa.roIndex)];
+    const RenderObjectData& b = m_Objects[size_t(pb.roIndex)];
+    if (LayerOf(a.globalLayeringData) != LayerOf(b.globalLayeringData))
+        return LayerOf(a.globalLayeringData) < LayerOf(b.globalLayeringData);
+    if (OrderOf(a.globalLayeringData) != OrderOf(b.globalLayeringData))
+        return OrderOf(a.globalLayeringData) < OrderOf(b.globalLayeringData);
+    if (a.queueIndex != b.queueIndex)
+        return a.queueIndex < b.queueIndex;
+    const bool firstA = (pa.data & kFirstPassFlag) != 0, firstB = (pb.data & kFirstPassFlag) != 0;
+    if (!opaque)
+    {
+        if (const int d = CompareDistance(a.distance, b.distance, false))
+            return d < 0;
+        if (a.distanceSortPriority != b.distanceSortPriority)
+            return a.distanceSortPriority < b.distanceSortPriority;
+    }
+    if (firstA != firstB)
+        return firstA;
+    if (a.lightmapIndex != b.lightmapIndex)
+        return a.lightmapIndex < b.lightmapIndex;
+    if (a.staticBatchIndex != b.staticBatchIndex)
+        return a.staticBatchIndex > b.staticBatchIndex;
+    if (a.staticBatchIndex == 0 && a.sourceMaterialIndex != b.sourceMaterialIndex)
+        return a.sourceMaterialIndex < b.sourceMaterialIndex;
+    const SortIdentifiers& ia = m_SortIds[size_t(pa.roIndex)];
+    const SortIdentifiers& ib = m_SortIds[size_t(pb.roIndex)];
+    if (a.shader != b.shader && ia.shader != ib.shader)
+        return ia.shader < ib.shader;
+    if (a.material != b.material && ia.material != ib.material)
+        return ia.material < ib.material;
+    if (pa.PassIndex() != pb.PassIndex())
+        return pa.PassIndex() < pb.PassIndex();
+    if (opaque)
+    {
+        if (const int d = CompareDistance(a.distance, b.distance, true))
+            return d < 0;
+        if (a.distanceSortPriority != b.distanceSortPriority)
+            return a.distanceSortPriority > b.distanceSortPriority;
+    }
+    return pa.roIndex < pb.roIndex;
+}
+
+void ForwardShaderRenderLoop::Sort(bool opaque)
+{
+    std::sort(m_PlainRenderPasses.begin(), m_PlainRenderPasses.end(),
+              [this, opaque](const RenderPassData& a, const RenderPassData& b) { return Before(a, b, opaque); });
+}
+
+void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool noBatching, bool sRGBWrite, bool clear)
+{
+    GfxDevice& device = GetGfxDevice();
+    int queue = m_Context.m_RenderQueueStart;
+    RenderLoopRenderablesCursor renderables(m_Context);
+    device.SetViewMatrix(m_Context.m_CurCameraMatrix.GetPtr());
+    ForwardShaderRenderState previous;
+    const ChannelAssigns* channels = nullptr;
+    device.SetSRGBWrite(sRGBWrite);
+    if (clear)
+        RenderLoopClearCamera(m_Context);
+    else
+        device.IgnoreNextUnresolveOnCurrentRenderTarget();
+
+    for (size_t r = 0; r < m_PlainRenderPasses.size(); ++r)
+    {
+        const RenderPassData& pass = m_PlainRenderPasses[r];
+        const RenderObjectData& entry = m_Objects[size_t(pass.roIndex)];
+        const RenderObjectDataCold& cold = m_RenderObjectsCold[size_t(pass.roIndex)];
+        const VisibleNode& node = *entry.visibleNode;
+        BaseRenderer& renderer = *node.renderer;
+        const ForwardLightsBlock* block =
+            reinterpret_cast<const ForwardLightsBlock*>(m_RenderObjectsLightData.data() + cold.lightsDataOffset);
+
+        if (entry.queueIndex > queue)
+        {
+            m_BatchRenderer.Flush();
+            if (!m_Context.m_DontRenderRenderables)
+                renderables.RenderUpTo(entry.queueIndex);
+            queue = entry.queueIndex;
+        }
+
+        ForwardShaderRenderState state;
+        state.rendererType = renderer.GetRendererType();
+        state.transformType = node.transformType;
+        state.invScale = cold.invScale;
+        state.lodFade = cold.lodFade;
+        state.material = entry.material;
+        state.shader = entry.shader;
+        state.subShaderIndex = cold.subShaderIndex;
+        state.passType = pass.PassType();
+        state.passIndex = pass.PassIndex();
+        state.lightsData = block;
+        state.receiveShadows = 0;
+        state.lightmapIndex = entry.lightmapIndex;
+        const bool staticBatched = entry.staticBatchIndex != 0;
+        const Vector4f st = staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapST();
+        state.lightmapST[0] = st.x;
+        state.lightmapST[1] = st.y;
+        state.lightmapST[2] = st.z;
+        state.lightmapST[3] = st.w;
+        state.customPropertiesHash = renderer.GetCustomPropertiesHash();
+
+        const bool mustFlush = !staticBatched && ((pass.data & kMultiPassFlag) != 0 || noBatching);
+        bool setUp = true;
+        if (state.passType != kPassForwardAdd && state == previous)
+        {
+            if (mustFlush)
+                m_BatchRenderer.Flush();
+            setUp = false;
+            ++s_Stats.passSetupsSkipped;
+        }
+        else
+        {
+            m_BatchRenderer.Flush();
+            previous = state;
+        }
+
+        SetObjectScale(device, cold.lodFade, cold.invScale);
+        renderer.ApplyCustomProperties(*entry.material, entry.shader, cold.subShaderIndex);
+
+        if (state.passType == kPassForwardAdd)
+        {
+            // One draw per additive light; light selection hands out none yet.
+            continue;
+        }
+        if (setUp)
+        {
+            switch (state.passType)
+            {
+                case kPassVertex:
+                case kPassVertexLM:
+                case kPassVertexLMRGBM:
+                    device.SetWorldMatrix(kIdentityMatrixData);
+                    materials.SetupObjectLightmaps(entry.lightmapIndex, state.lightmapST, true);
+                    device.DisableLights(block->vertexLightCount);
+                    break;
+                case kPassForwardBase:
+                    device.SetWorldMatrix(kIdentityMatrixData);
+                    materials.SetupObjectLightmaps(entry.lightmapIndex, state.lightmapST, false);
+                    break;
+                default:
+                    device.DisableLights(0);
+                    materials.SetupObjectLightmaps(entry.lightmapIndex, state.lightmapST, false);
+                    break;
+            }
+            channels = materials.SetPassWithShader(*entry.material, state.passIndex, entry.shader, cold.subShaderIndex);
+            ++s_Stats.passSetups;
+        }
+        if (channels != nullptr)
+            m_BatchRenderer.Add(&renderer, entry.subsetIndex, channels, node.worldMatrix, node.transformType);
+    }
+    m_BatchRenderer.Flush();
+    if (!m_Context.m_DontRenderRenderables)
+        renderables.RenderRest();
+    device.SetSRGBWrite(false);
+    device.SetViewMatrix(m_Context.m_CurCameraMatrix.GetPtr());
+}
+} // namespace
+
+const ForwardRenderLoopStats& GetForwardRenderLoopStats()
+{
+    return s_Stats;
+}
+
+void ResetForwardRenderLoopStats()
+{
+    s_Stats = ForwardRenderLoopStats();
+}
+
+bool ForwardPassSorts(const RenderObjectData& a, const RenderObjectData& b, bool opaque)
+{
+    RenderObjectDataContainer objects(kMemTempAlloc);
+    objects.push_back(a);
+    objects.push_back(b);
+    RenderLoopContext context;
+    ForwardShaderRenderLoop loop(context, objects);
+    loop.ClearSortIdentifiers();
+    const RenderPassData pa{0, kFirstPassFlag}, pb{1, kFirstPassFlag};
+    return loop.Before(pa, pb, opaque);
+}
+
+void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects, bool opaque,
+                               bool noBatching, RenderTexture*, ActiveLights&, bool linearLighting,
+                               bool clearFrameBuffer)
+{
+    RenderMaterials* materials = GetRenderMaterials();
+    if (materials == nullptr)
+        return;
+    ForwardShaderRenderLoop loop(context, objects);
+    loop.Gather(*materials);
+    loop.Sort(opaque);
+    const bool sRGBWrite = linearLighting && RenderLoopTargetIsSRGB(context);
+    loop.PerformRendering(*materials, noBatching, sRGBWrite, clearFrameBuffer);
+}

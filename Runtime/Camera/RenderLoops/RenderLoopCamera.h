@@ -1,0 +1,25 @@
+// What the loops ask of the camera and the render manager while they draw; a loop without a camera (the
+// tests of the loops alone) clears nothing, draws to the screen and has no camera renderables.
+#pragma once
+
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+
+// Camera::ClearNoSkybox (false).
+void RenderLoopClearCamera(RenderLoopContext& context);
+// The camera draws to the screen or to an sRGB render texture.
+bool RenderLoopTargetIsSRGB(RenderLoopContext& context);
+
+// Walks the render manager's camera renderables (ordered by queue) along with the loop's queues.
+class RenderLoopRenderablesCursor
+{
+public:
+    explicit RenderLoopRenderablesCursor(RenderLoopContext& context) : m_Context(context) {}
+    // Draws the renderables whose queue is at most `queue`.
+    void RenderUpTo(int queue);
+    // Skips those below the loop's queue start, then draws those below its end.
+    void RenderRest();
+
+private:
+    RenderLoopContext& m_Context;
+    int m_Cursor = 0;
+};

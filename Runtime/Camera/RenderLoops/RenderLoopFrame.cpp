@@ -1,0 +1,111 @@
+// One camera frame of the render loop: the frame context from the camera, the gathering, the opaque list
+// by rendering path, the skybox, then the transparent list.
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopCamera.h"
+#include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include "Runtime/Camera/Camera.h"
+
+namespace
+{
+// Restores the device's wireframe flag on every way out.
+class WireframeRestore
+{
+public:
+    explicit WireframeRestore(GfxDevice& device) : m_Device(device), m_Wireframe(device.GetWireframe()) {}
+    ~WireframeRestore() { m_Device.SetWireframe(m_Wireframe); }
+
+private:
+    GfxDevice& m_Device;
+    bool m_Wireframe;
+};
+
+// Clears the frame fields on every way out.
+class FrameScope
+{
+public:
+    explicit FrameScope(RenderLoop& loop) : m_Loop(loop) {}
+    ~FrameScope()
+    {
+        m_Loop.m_CullResults = nullptr;
+        m_Loop.m_ShadowCullData = nullptr;
+    }
+
+private:
+    RenderLoop& m_Loop;
+};
+} // namespace
+
+void RenderLoop::PrepareFrame(bool dontRenderRenderables)
+{
+    if (m_Camera != nullptr)
+    {
+        m_CurCameraMatrix = m_Camera->GetWorldToCameraMatrix();
+        m_CurCameraPos = m_Camera->GetPosition();
+        m_CameraViewport = m_Camera->GetRenderRectangle();
+        switch (m_Camera->GetSortMode())
+        {
+            case Camera::kSortOrthographic: m_SortOrthographic = true; break;
+            case Camera::kSortPerspective: m_SortOrthographic = false; break;
+            default: m_SortOrthographic = m_Camera->GetOrthographic(); break;
+        }
+    }
+    m_DontRenderRenderables = dontRenderRenderables;
+    m_Objects[0].clear();
+    m_Objects[1].clear();
+    m_TempBufferCount = 0;
+}
+
+void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults, bool dontRenderRenderables)
+{
+    GfxDevice& device = GetGfxDevice();
+    loop.m_CullResults = &cullResults;
+    loop.m_ShadowCullData = cullResults.shadowCullData;
+    FrameScope frame(loop);
+    WireframeRestore wireframe(device);
+    loop.PrepareFrame(dontRenderRenderables);
+    loop.GatherRenderObjects(cullResults);
+
+    RenderMaterials* materials = GetRenderMaterials();
+    const bool linear = materials != nullptr && materials->IsLinearColorSpace();
+    ActiveLights& lights = cullResults.activeLights;
+
+    loop.m_RenderQueueStart = kQueueIndexMinOpaque;
+    loop.m_RenderQueueEnd = kQueueIndexMaxOpaque + 1;
+    // Only the forward loop exists yet: the vertex-lit and light pre-pass paths draw through it too.
+    (void)renderingPath;
+    DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, nullptr, lights, linear, true);
+
+    device.SetSRGBWrite(linear);
+    if (loop.m_Camera != nullptr)
+        loop.m_Camera->RenderSkybox();
+    device.SetSRGBWrite(false);
+
+    loop.m_RenderQueueStart = kQueueIndexMinTransparent;
+    loop.m_RenderQueueEnd = kQueueIndexMaxTransparent;
+    DoForwardShaderRenderLoop(loop, loop.m_Objects[1], false, false, nullptr, lights, linear, false);
+}
+
+void RenderLoopClearCamera(RenderLoopContext& context)
+{
+    if (context.m_Camera != nullptr)
+        context.m_Camera->ClearNoSkybox(false);
+}
+
+bool RenderLoopTargetIsSRGB(RenderLoopContext& context)
+{
+    // Render textures hold linear values on this platform: only the screen takes sRGB writes.
+    return context.m_Camera == nullptr || context.m_Camera->GetCurrentTargetTexture() == nullptr;
+}
+
+void RenderLoopRenderablesCursor::RenderUpTo(int)
+{
+}
+
+void RenderLoopRenderablesCursor::RenderRest()
+{
+}

@@ -1,0 +1,96 @@
+// Velto::Scene: the one registry of everything a camera can cull. Each renderer that should be drawn
+// owns one node (layer, LOD data, flags) with its world bounds and a visibility byte in parallel flat
+// arrays, so culling walks boxes and never game objects. Nodes 0..S-1 would stand for the occlusion
+// data's objects; this platform has no occlusion kit, so S is 0 and every node is dynamic: removing one
+// moves the last node into its slot and tells the moved renderer its new index.
+// While additions and removals are refused (visibility and will-render callbacks), additions answer -1
+// and removals are deferred to the end of the camera's render.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Containers/dynamic_array.h"
+
+namespace Velto
+{
+class Scene
+{
+public:
+    // Visibility byte bits.
+    enum
+    {
+        kVisibleThisFrame = 1,
+        kVisiblePreviousFrame = 2,
+        kBecameVisibleCalled = 4,
+    };
+
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene-settings class hooks: create the empty scene; destroy it.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // The node index, or -1 while additions are refused.
+    int AddRenderer(BaseRenderer& renderer);
+    // The node's former renderer; null with an error for a bad index.
+    BaseRenderer* RemoveRenderer(int index);
+    void RecalculateDirtyBounds();
+    // true raises the refusal count, false lowers it.
+    void SetPreventAddRemoveRenderer(bool prevent);
+    bool IsPreventAddRemoveRenderer() const { return m_AddRemoveRefusals > 0; }
+
+    void NotifyVisible(const CullingOutput& output);
+    void NotifyInvisible();
+    void BeginCameraRender();
+    void EndCameraRender();
+
+    void InitializeUmbra();
+    void CleanupUmbra();
+    void CleanupPVSAndRequestRebuild();
+    // Empties the scene-wide one-frame renderers (none exist yet).
+    void ClearIntermediateRenderers() {}
+
+    // ---- Node access ----
+    int GetNodeCount() const { return int(m_Nodes.size()); }
+    SceneNode& GetRendererNode(int index) { return m_Nodes[size_t(index)]; }
+    const SceneNode& GetRendererNode(int index) const { return m_Nodes[size_t(index)]; }
+    AABB& GetRendererAABB(int index) { return m_NodeBounds[size_t(index)]; }
+    uint8_t GetVisibility(int index) const { return m_NodeVisibility[size_t(index)]; }
+    // Lists the node for a bounds refresh before the next cull (once until refreshed).
+    void SetDirtyAABB(int index);
+
+    const SceneNode* GetStaticSceneNodes() const { return m_Nodes.data(); }
+    const AABB* GetStaticBoundingBoxes() const { return m_NodeBounds.data(); }
+    int GetStaticObjectCount() const { return m_StaticCount; }
+    const SceneNode* GetDynamicSceneNodes() const { return m_Nodes.data() + m_StaticCount; }
+    const AABB* GetDynamicBoundingBoxes() const { return m_NodeBounds.data() + m_StaticCount; }
+    int GetDynamicObjectCount() const { return int(m_Nodes.size()) - m_StaticCount; }
+    const UmbraTomeData& GetUmbraTome() const { return m_OcclusionData; }
+    void* GetUmbraQuery() const { return m_OcclusionQuery; }
+
+private:
+    void RemoveRendererNow(int index);
+
+    dynamic_array<int32_t> m_PendingRemovals;
+    dynamic_array<SceneNode> m_Nodes;
+    dynamic_array<AABB> m_NodeBounds;
+    dynamic_array<uint8_t> m_NodeVisibility;
+    dynamic_array<int32_t> m_DirtyNodes;
+    void* m_OcclusionQuery = nullptr;
+    uint8_t* m_GateStates = nullptr;
+    UmbraTomeData m_OcclusionData;
+    int32_t m_AddRemoveRefusals = 0;
+    bool m_RebuildOcclusion = false;
+    // S: the occlusion data's object count; always 0 without an occlusion kit.
+    int32_t m_StaticCount = 0;
+};
+
+// The scene; created by InitializeClass (tests may call it themselves).
+Scene& GetScene();
+// Null before InitializeClass and after CleanupClass.
+Scene* GetScenePtr();
+} // namespace Velto

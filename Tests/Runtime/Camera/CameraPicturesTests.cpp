@@ -1,0 +1,353 @@
+// Pictures through the whole camera path on the OpenGL ES device (Mesa's software renderer, headless):
+// scenes of unlit quads are culled and rendered by the render manager into a 128 x 128 surface, read back
+// and compared with the expected picture (per channel within 2, at most 0.1 % of the pixels differing).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+
+namespace
+{
+const int kSize = 128;
+
+// GLSL ES 1.00 for the OpenGL ES 2 device, 3.00 for the OpenGL ES 3 device.
+const char* const kProgram100 = R"(
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+)";
+const char* const kProgram300 = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+)";
+
+// An unlit shader of one colour: opaque, or alpha-blended in the transparent queue.
+std::string UnlitShader(bool transparent)
+{
+    const std::string tags = transparent ? "Tags { \"Queue\"=\"Transparent\" }" : "Tags { \"Queue\"=\"Geometry\" }";
+    const std::string state = transparent ? "ZWrite Off Blend SrcAlpha OneMinusSrcAlpha" : "";
+    return std::string("Shader \"Test/Unlit") + (transparent ? "Transparent" : "Opaque") +
+           "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\nSubShader { " + tags + " Pass { Cull Off " + state +
+           "\n Program \"vp\" {\n  SubProgram \"gles \" { \"!!GLES" + kProgram100 +
+           "\" }\n  SubProgram \"gles3 \" { \"!!GLES3" + kProgram300 + "\" }\n} } } }";
+}
+
+uint8_t ToByte(float v)
+{
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// The shared context of one OpenGL ES generation, or null with the reason.
+gles::EGLContextHost* GetContext(int major, std::string* whyNot)
+{
+    static gles::EGLContextHost* s_Hosts[2] = {nullptr, nullptr};
+    static std::string s_Errors[2];
+    static bool s_Tried[2] = {false, false};
+    const int slot = major == 3 ? 1 : 0;
+    if (!s_Tried[slot])
+    {
+        s_Tried[slot] = true;
+        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
+        const bool heldTo2 = override != nullptr && std::strncmp(override, "2", 1) == 0;
+        auto* host = new gles::EGLContextHost();
+        if (major == 3 && heldTo2)
+            s_Errors[slot] = "this run is held to OpenGL ES 2.0";
+        else if (major == 2 && !heldTo2)
+            s_Errors[slot] = "the OpenGL ES 2 pictures run on a context held to 2.0";
+        else if (!host->Create(major, kSize, kSize))
+            s_Errors[slot] = host->GetLastError();
+        else
+        {
+            s_Hosts[slot] = host;
+            host = nullptr;
+        }
+        delete host;
+    }
+    *whyNot = s_Errors[slot];
+    return s_Hosts[slot];
+}
+
+class CameraPictures : public ObjectModelFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    // 3: the OpenGL ES 3 device; 2: the OpenGL ES 2 device (on a run held to OpenGL ES 2.0).
+    int Generation() const { return GetParam(); }
+
+    void SetUp() override
+    {
+        std::string whyNot;
+        m_Context = GetContext(Generation(), &whyNot);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES " << Generation() << " context: " << whyNot;
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        gles::gGL = &m_Context->GetFunctions();
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        {
+            LogCapture quiet;
+            m_Device = Generation() == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
+        }
+        ASSERT_NE(nullptr, m_Device);
+        SetGfxDevice(m_Device);
+        SetRealGfxDevice(m_Device);
+        RegisterGlslGpuProgramsGLES();
+        Tintforge::InitShaderRuntime();
+        ObjectModelFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+        // The player always has a quality level; the render loop reads it.
+        QualitySettings* quality = Create<QualitySettings>();
+        quality->Reset();
+        SetManagerPtrInContext(kQualitySettings, quality);
+        m_Quad = MakeQuadMesh();
+    }
+
+    void TearDown() override
+    {
+        if (m_Context == nullptr)
+            return;
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroyObjectHighLevel(object);
+        all.clear();
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+        ObjectModelFixture::TearDown();
+        SetGfxDevice(m_PreviousDevice);
+        SetRealGfxDevice(nullptr);
+        delete m_Device;
+        m_Device = nullptr;
+        gExtFuncGLES = nullptr;
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    Mesh* MakeQuadMesh()
+    {
+        Mesh* mesh = Create<Mesh>();
+        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                     Vector3f(-0.5f, 0.5f, 0)};
+        mesh->SetVertices(corners, 4);
+        mesh->SetSubMeshCount(1);
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    // An orthographic camera of size 1 at z = -5 looking down +z, clearing to the colour.
+    Camera* MakeCamera(const Rectf& viewport = Rectf(0, 0, 1, 1),
+                       const ColorRGBAf& background = ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f))
+    {
+        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
+        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(background);
+        camera->SetNormalizedViewportRect(viewport);
+        return camera;
+    }
+
+    // A quad of the colour at (x, y, z) scaled by `scale`.
+    void MakeQuad(const ColorRGBAf& colour, const Vector3f& position, float scale, bool transparent)
+    {
+        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        go->GetTransform().SetPosition(position);
+        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
+        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(m_Quad);
+        Velto::Material* material = Velto::Material::CreateMaterial(UnlitShader(transparent).c_str(), 0);
+        material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
+        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material, 0);
+    }
+
+    // One frame of the render manager, read back.
+    picture::Image RenderFrame()
+    {
+        m_Device->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        GetRenderManager().RenderOffscreenCameras();
+        GetRenderManager().RenderCameras();
+        m_Device->EndFrame();
+        picture::Image image(kSize, kSize);
+        gles::gGL->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        return image;
+    }
+
+    picture::Image Background(const ColorRGBAf& c = ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f))
+    {
+        picture::Image image(kSize, kSize);
+        const uint8_t colour[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+        image.Fill(0, 0, kSize, kSize, colour);
+        return image;
+    }
+
+    void ExpectPicture(const char* name, const picture::Image& expected, const picture::Image& actual)
+    {
+        const std::string full = std::string(Generation() == 3 ? "es3-" : "es2-") + name;
+        const picture::Result result = picture::Compare(full, expected, actual);
+        EXPECT_TRUE(result.matches) << result.message;
+        if (!result.matches)
+        {
+            // The independent count over the same files.
+            const std::string base = picture::OutputFolder() + "/" + full;
+            const int magick = picture::ImageMagickDifferingPixels(base + "-expected.png", base + "-actual.png", 2);
+            ADD_FAILURE() << "ImageMagick counts " << magick << " differing pixels";
+        }
+    }
+
+    gles::EGLContextHost* m_Context = nullptr;
+    GfxDevice* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+    Mesh* m_Quad = nullptr;
+};
+
+const ColorRGBAf kRed(1, 0, 0, 1);
+const ColorRGBAf kGreen(0, 1, 0, 1);
+
+TEST_P(CameraPictures, TheBackgroundColourReadsBackExactly)
+{
+    MakeCamera();
+    const picture::Image actual = RenderFrame();
+    const uint8_t* p = actual.At(64, 64);
+    EXPECT_EQ(49, p[0]);
+    EXPECT_EQ(77, p[1]);
+    EXPECT_EQ(121, p[2]);
+    EXPECT_EQ(5, p[3]);
+    ExpectPicture("background", Background(), actual);
+}
+
+TEST_P(CameraPictures, AUnitQuadFillsTheMiddleHalfOfAnOrthographicCameraOfSizeOne)
+{
+    MakeCamera();
+    MakeQuad(kRed, Vector3f(0, 0, 0), 1.0f, false);
+    picture::Image expected = Background();
+    const uint8_t red[4] = {255, 0, 0, 255};
+    expected.Fill(32, 32, 96, 96, red);
+    ExpectPicture("unit-quad", expected, RenderFrame());
+}
+
+TEST_P(CameraPictures, ANearerOpaqueQuadHidesAFartherOneWhateverTheListOrder)
+{
+    MakeCamera();
+    picture::Image expected = Background();
+    const uint8_t green[4] = {0, 255, 0, 255};
+    const uint8_t red[4] = {255, 0, 0, 255};
+    expected.Fill(16, 16, 112, 112, green);
+    expected.Fill(32, 32, 96, 96, red);
+    for (int order = 0; order < 2; ++order)
+    {
+        if (order == 0)
+        {
+            MakeQuad(kGreen, Vector3f(0, 0, 1), 1.5f, false);
+            MakeQuad(kRed, Vector3f(0, 0, 0), 1.0f, false);
+        }
+        else
+        {
+            std::vector<Object*> quads;
+            Object::FindObjectsOfType(kMeshRendererClassID, &quads, false);
+            for (Object* q : quads)
+                DestroyObjectHighLevel(&static_cast<MeshRenderer*>(q)->GetGameObject());
+            MakeQuad(kRed, Vector3f(0, 0, 0), 1.0f, false);
+            MakeQuad(kGreen, Vector3f(0, 0, 1), 1.5f, false);
+        }
+        ExpectPicture(order == 0 ? "depth-far-first" : "depth-near-first", expected, RenderFrame());
+    }
+}
+
+TEST_P(CameraPictures, TwoBlendedQuadsOverlapBackToFront)
+{
+    MakeCamera();
+    const ColorRGBAf nearColour(0, 0, 1, 0.5f);
+    const ColorRGBAf farColour(1, 0, 0, 0.5f);
+    /* Added near first: the loop must still draw the far one first. */
+    MakeQuad(nearColour, Vector3f(0.25f, 0, 0), 1.0f, true);
+    MakeQuad(farColour, Vector3f(-0.25f, 0, 1), 1.0f, true);
+    const ColorRGBAf bg(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f);
+    auto over = [](const ColorRGBAf& src, const ColorRGBAf& dst) {
+        return ColorRGBAf(src.r * src.a + dst.r * (1 - src.a), src.g * src.a + dst.g * (1 - src.a),
+                          src.b * src.a + dst.b * (1 - src.a), src.a * src.a + dst.a * (1 - src.a));
+    };
+    auto bytes = [](const ColorRGBAf& c, uint8_t out[4]) {
+        out[0] = ToByte(c.r);
+        out[1] = ToByte(c.g);
+        out[2] = ToByte(c.b);
+        out[3] = ToByte(c.a);
+    };
+    picture::Image expected = Background();
+    uint8_t farOnly[4], nearOnly[4], both[4];
+    bytes(over(farColour, bg), farOnly);
+    bytes(over(nearColour, bg), nearOnly);
+    bytes(over(nearColour, over(farColour, bg)), both);
+    expected.Fill(16, 32, 80, 96, farOnly);
+    expected.Fill(48, 32, 112, 96, nearOnly);
+    expected.Fill(48, 32, 80, 96, both);
+    ExpectPicture("blend", expected, RenderFrame());
+}
+
+TEST_P(CameraPictures, TwoHalfScreenCamerasFillTheirHalves)
+{
+    MakeCamera(Rectf(0, 0, 0.5f, 1), ColorRGBAf(1, 0, 0, 1));
+    MakeCamera(Rectf(0.5f, 0, 0.5f, 1), ColorRGBAf(0, 0, 1, 1));
+    picture::Image expected(kSize, kSize);
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    expected.Fill(0, 0, 64, kSize, red);
+    expected.Fill(64, 0, kSize, kSize, blue);
+    ExpectPicture("half-cameras", expected, RenderFrame());
+}
+
+
+// The OpenGL ES 2 suite's names start with GLES20, so the run held to OpenGL ES 2.0 picks them up.
+INSTANTIATE_TEST_SUITE_P(ES3, CameraPictures, ::testing::Values(3));
+INSTANTIATE_TEST_SUITE_P(GLES20, CameraPictures, ::testing::Values(2));
+} // namespace

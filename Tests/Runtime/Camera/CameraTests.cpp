@@ -1,0 +1,275 @@
+// The camera component: pixel rectangles and aspect, the repairs after loading, validity, projection of
+// points, the cached matrices, custom projections and the stored form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Runtime/Serialize/NameConversion.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Runtime/Camera/CameraFixture.h"
+
+namespace
+{
+class CameraTest : public CameraFixture
+{
+};
+
+void ExpectRect(const Rectf& expected, const Rectf& actual, const char* what)
+{
+    EXPECT_FLOAT_EQ(expected.x, actual.x) << what;
+    EXPECT_FLOAT_EQ(expected.y, actual.y) << what;
+    EXPECT_FLOAT_EQ(expected.width, actual.width) << what;
+    EXPECT_FLOAT_EQ(expected.height, actual.height) << what;
+}
+
+TEST_F(CameraTest, PixelRectangleScalesAndClampsTheViewportToTheWindow)
+{
+    struct Case
+    {
+        Rectf window;
+        Rectf viewport;
+        Rectf expected;
+        float aspect;
+    };
+    const Case cases[] = {
+        {Rectf(0, 0, 1024, 768), Rectf(0.5f, 0, 0.5f, 1), Rectf(512, 0, 512, 768), 512.0f / 768.0f},
+        {Rectf(0, 0, 100, 100), Rectf(0.5f, 0.5f, 1, 1), Rectf(50, 50, 50, 50), 1.0f},
+        {Rectf(0, 0, 100, 100), Rectf(-0.5f, 0, 1, 1), Rectf(0, 0, 50, 100), 0.5f},
+        // A viewport of no height keeps an aspect of 1.
+        {Rectf(0, 0, 100, 100), Rectf(0, 0, 1, 0), Rectf(0, 0, 100, 0), 1.0f},
+    };
+    Camera* camera = MakeCamera();
+    for (const Case& c : cases)
+    {
+        Manager().SetWindowRect(c.window);
+        camera->SetNormalizedViewportRect(c.viewport);
+        ExpectRect(c.expected, camera->GetCameraRect(true), "rect");
+        EXPECT_NEAR(c.aspect, camera->GetAspect(), 1e-4f);
+    }
+    EXPECT_NEAR(0.667f, 512.0f / 768.0f, 1e-3f);
+}
+
+TEST_F(CameraTest, WindowOriginOffsetsOnlyTheNonZeroOriginRectangle)
+{
+    Camera* camera = MakeCamera();
+    Manager().SetWindowRect(Rectf(10, 20, 100, 50));
+    ExpectRect(Rectf(10, 20, 100, 50), camera->GetCameraRect(false), "window origin");
+    ExpectRect(Rectf(0, 0, 100, 50), camera->GetCameraRect(true), "zero origin");
+}
+
+TEST_F(CameraTest, SetAspectFreezesItUntilReset)
+{
+    Camera* camera = MakeCamera();
+    camera->SetAspect(3.0f);
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    EXPECT_FLOAT_EQ(3.0f, camera->GetAspect());
+    camera->ResetAspect();
+    EXPECT_FLOAT_EQ(2.0f, camera->GetAspect());
+    Manager().SetWindowRect(Rectf(0, 0, 100, 100));
+    EXPECT_FLOAT_EQ(1.0f, camera->GetAspect());
+}
+
+TEST_F(CameraTest, CheckConsistencyRepairsLoadedValues)
+{
+    struct Case
+    {
+        bool orthographic;
+        float nearPlane, farPlane;
+        int path;
+        float expectedNear, expectedFar;
+        int expectedPath;
+    };
+    const Case cases[] = {
+        {false, 0.0f, 0.0f, 5, 0.01f, 0.02f, 2},
+        {false, 0.3f, 1000.0f, -7, 0.3f, 1000.0f, -1},
+        {true, 0.0f, 10.0f, 1, 0.0f, 10.0f, 1},
+        {true, -1.0f, -5.0f, 0, -1.0f, -0.99f, 0},
+        {false, NAN, NAN, 2, 0.01f, 0.02f, 2},
+    };
+    Camera* camera = MakeCamera();
+    for (const Case& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(c.nearPlane);
+        camera->SetFar(c.farPlane);
+        camera->SetRenderingPath(c.path);
+        camera->CheckConsistency();
+        EXPECT_FLOAT_EQ(c.expectedNear, camera->GetNear());
+        EXPECT_NEAR(c.expectedFar, camera->GetFar(), 1e-6f);
+        EXPECT_EQ(c.expectedPath, camera->GetRenderingPath());
+    }
+}
+
+TEST_F(CameraTest, ValidToRenderNeedsAViewportAndAProjection)
+{
+    Camera* camera = MakeCamera();
+    EXPECT_TRUE(camera->IsValidToRender());
+    camera->SetOrthographic(true);
+    camera->SetNear(0.0f);
+    EXPECT_TRUE(camera->IsValidToRender()) << "an orthographic camera may start at 0";
+    camera->SetOrthographicSize(0.0f);
+    EXPECT_FALSE(camera->IsValidToRender());
+    camera->SetOrthographic(false);
+    camera->SetNear(0.3f);
+    camera->SetFov(0.0f);
+    EXPECT_FALSE(camera->IsValidToRender());
+    camera->SetFov(60.0f);
+    camera->SetNear(0.0f);
+    EXPECT_FALSE(camera->IsValidToRender());
+    camera->SetNear(0.3f);
+    camera->SetNormalizedViewportRect(Rectf(1.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(camera->IsValidToRender()) << "entirely right of the target";
+    camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1e-6f));
+    EXPECT_FALSE(camera->IsValidToRender());
+}
+
+TEST_F(CameraTest, WorldPointsProjectIntoThePixelRectangle)
+{
+    Camera* camera = MakeCamera();
+    camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -10));
+    bool canProject = false;
+    // The camera looks down +z in the world; a point straight ahead lands in the middle.
+    Vector3f screen = camera->WorldToScreenPoint(Vector3f(0, 0, 0), &canProject);
+    EXPECT_TRUE(canProject);
+    EXPECT_NEAR(64.0f, screen.x, 1e-3f);
+    EXPECT_NEAR(64.0f, screen.y, 1e-3f);
+    EXPECT_NEAR(10.0f, screen.z, 1e-4f);
+    const Vector3f back = camera->ScreenToWorldPoint(screen);
+    EXPECT_NEAR(0.0f, Magnitude(back), 1e-3f);
+
+    // A point in the camera plane cannot be projected.
+    screen = camera->WorldToScreenPoint(Vector3f(3, 0, -10), &canProject);
+    EXPECT_FALSE(canProject);
+    EXPECT_EQ(0.0f, screen.x);
+    EXPECT_EQ(0.0f, screen.y);
+    EXPECT_EQ(0.0f, screen.z);
+}
+
+TEST_F(CameraTest, OrthographicRaysShareTheViewDirectionAndPerspectiveRaysStartOnTheNearPlane)
+{
+    Camera* camera = MakeCamera();
+    camera->SetOrthographic(true);
+    const Ray a = camera->ScreenPointToRay(Vector2f(10, 10));
+    const Ray b = camera->ScreenPointToRay(Vector2f(100, 90));
+    EXPECT_NEAR(1.0f, Dot(a.GetDirection(), b.GetDirection()), 1e-5f);
+    EXPECT_NEAR(1.0f, a.GetDirection().z, 1e-5f);
+
+    camera->SetOrthographic(false);
+    const Ray c = camera->ScreenPointToRay(Vector2f(64, 64));
+    EXPECT_NEAR(camera->GetNear(), c.GetOrigin().z, 1e-4f);
+    EXPECT_NEAR(1.0f, c.GetDirection().z, 1e-4f);
+}
+
+TEST_F(CameraTest, MatricesFollowTheTransformAndTheSettings)
+{
+    Camera* camera = MakeCamera();
+    Transform& transform = camera->GetGameObject().GetTransform();
+    EXPECT_NEAR(0.0f, camera->GetWorldToCameraMatrix()[14], 1e-6f);
+    transform.SetPosition(Vector3f(0, 0, 5));
+    // World-to-local puts the origin at z = -5; the flip that makes the camera look down -z gives +5.
+    EXPECT_NEAR(5.0f, camera->GetWorldToCameraMatrix()[14], 1e-5f);
+    const float before = camera->GetProjectionMatrix()[0];
+    camera->SetFov(30.0f);
+    EXPECT_GT(camera->GetProjectionMatrix()[0], before);
+    Matrix4x4f expected;
+    MultiplyMatrices4x4(&camera->GetProjectionMatrix(), &camera->GetWorldToCameraMatrix(), &expected);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(expected[i], camera->GetWorldToClipMatrix()[i]);
+}
+
+TEST_F(CameraTest, CustomProjectionsAndTheSkyboxProjection)
+{
+    Camera* camera = MakeCamera();
+    Matrix4x4f custom;
+    custom.SetPerspective(90.0f, 1.0f, 2.0f, 50.0f);
+    camera->SetProjectionMatrix(custom);
+    EXPECT_FALSE(camera->IsImplicitProjectionMatrix());
+    // The planes come from the matrix, not from the settings.
+    EXPECT_NEAR(2.0f, camera->GetProjectionNear(), 1e-3f);
+    EXPECT_NEAR(50.0f, camera->GetProjectionFar(), 1e-2f);
+    Matrix4x4f skybox;
+    camera->GetSkyboxProjectionMatrix(0.3f, skybox);
+    Matrix4x4f expectedSkybox;
+    // The custom frustum scaled to the new near plane, out to the camera's far plane.
+    expectedSkybox.SetPerspective(90.0f, 1.0f, 0.3f, camera->GetFar());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(expectedSkybox[i], skybox[i], 1e-4f) << i;
+
+    // Oblique terms leave the skybox on the implicit projection.
+    Camera* other = MakeCamera("Other");
+    Matrix4x4f oblique = custom;
+    oblique[2] = 0.25f;
+    other->SetProjectionMatrix(oblique);
+    Matrix4x4f implicitSkybox;
+    other->GetSkyboxProjectionMatrix(1.0f, skybox);
+    other->GetImplicitProjectionMatrix(1.0f, other->GetFar(), implicitSkybox);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(implicitSkybox[i], skybox[i]);
+}
+
+TEST_F(CameraTest, StoredFormRoundTripsAndKeepsTheOldOrthographicName)
+{
+    Camera* source = MakeCamera();
+    source->SetClearFlags(Camera::kSolidColor);
+    source->SetBackgroundColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    source->SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.25f));
+    source->SetNear(0.5f);
+    source->SetFar(200.0f);
+    source->SetFov(45.0f);
+    source->SetOrthographic(true);
+    source->SetOrthographicSize(3.0f);
+    source->SetDepth(-2.0f);
+    source->SetCullingMask(0x0000FF0Fu);
+    source->SetRenderingPath(kRenderPathPrePass);
+    source->SetTargetDisplay(0);
+    source->SetHDR(true);
+    source->SetOcclusionCulling(false);
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*source, &data);
+
+    Camera* copy = Create<Camera>();
+    ReadObjectFromVector(copy, data);
+    EXPECT_EQ(uint32_t(Camera::kSolidColor), copy->GetClearFlags());
+    EXPECT_FLOAT_EQ(0.3f, copy->GetBackgroundColor().b);
+    ExpectRect(Rectf(0.25f, 0.5f, 0.5f, 0.25f), copy->GetNormalizedViewportRect(), "viewport");
+    EXPECT_FLOAT_EQ(0.5f, copy->GetNear());
+    EXPECT_FLOAT_EQ(200.0f, copy->GetFar());
+    EXPECT_FLOAT_EQ(45.0f, copy->GetFov());
+    EXPECT_TRUE(copy->GetOrthographic());
+    EXPECT_FLOAT_EQ(3.0f, copy->GetOrthographicSize());
+    EXPECT_FLOAT_EQ(-2.0f, copy->GetDepth());
+    EXPECT_EQ(0x0000FF0Fu, copy->GetCullingMask());
+    EXPECT_EQ(int(kRenderPathPrePass), copy->GetRenderingPath());
+    EXPECT_TRUE(copy->GetHDR());
+    EXPECT_FALSE(copy->GetOcclusionCulling());
+    EXPECT_FLOAT_EQ(10.0f, copy->GetStereoConvergence());
+
+    const AllowNameConversions::OldNames* names =
+        GetGlobalNameConversions() != nullptr ? GetGlobalNameConversions()->Find("Camera", "orthographic") : nullptr;
+    ASSERT_NE(nullptr, names);
+    EXPECT_EQ(1u, names->count("is ortho graphic"));
+}
+
+TEST_F(CameraTest, ADamagedStoredFormIsRefusedWithoutACrash)
+{
+    Camera* source = MakeCamera();
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*source, &data);
+    data.resize(data.size() / 2);
+    Camera* copy = Create<Camera>();
+    ReadObjectFromVector(copy, data);
+    copy->CheckConsistency();
+    EXPECT_TRUE(copy->GetNear() > 0.0f || copy->GetOrthographic());
+    EXPECT_GE(copy->GetFar(), copy->GetNear() + 0.01f);
+}
+
+TEST_F(CameraTest, ATargetDisplayBeyondTheDisplaysDisablesTheCamera)
+{
+    Camera* camera = MakeCamera();
+    camera->SetEnabled(false);
+    camera->SetTargetDisplay(1);
+    camera->SetEnabled(true);
+    EXPECT_FALSE(camera->GetEnabled());
+    EXPECT_TRUE(Order().empty());
+}
+} // namespace

@@ -1,0 +1,190 @@
+// The render loop on the recording device: gathering and the queue split, the default material for
+// empty slots, skipped degenerate nodes, transparent order, pass set-ups skipped for equal state, the
+// sorters with distances that are not numbers, and the borrowed temporary textures.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Runtime/Shaders/MaterialFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+std::vector<std::string>& Draws()
+{
+    static std::vector<std::string> s_Draws;
+    return s_Draws;
+}
+
+// A renderer of its own whose draws are logged by name.
+class LoggingRenderer : public BaseRenderer
+{
+public:
+    LoggingRenderer(const char* name, const Vector3f& center) : BaseRenderer(kRendererUnknown), m_Name(name)
+    {
+        m_TransformInfo.worldMatrix.SetIdentity();
+        m_TransformInfo.worldAABB = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        m_TransformDirty = m_BoundsDirty = false;
+    }
+    void Render(int subset, const ChannelAssigns&) override { Draws().push_back(m_Name + ":" + std::to_string(subset)); }
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return int(materials.size()); }
+    PPtr<Velto::Material> GetMaterial(int index) const override
+    {
+        return PPtr<Velto::Material>::FromInstanceID(materials[size_t(index)] ? materials[size_t(index)]->GetInstanceID() : 0);
+    }
+
+    std::vector<Velto::Material*> materials;
+
+private:
+    std::string m_Name;
+};
+
+class RecordingPool : public RenderLoopTempBufferPool
+{
+public:
+    void ReleaseTempBuffer(RenderTexture* texture) override { released.push_back(texture); }
+    std::vector<RenderTexture*> released;
+};
+
+class RenderLoopTest : public MaterialFixture
+{
+protected:
+    void SetUp() override
+    {
+        MaterialFixture::SetUp();
+        Draws().clear();
+        ResetForwardRenderLoopStats();
+        m_Shader = MakeShader(kPlainShaderText);
+    }
+    void TearDown() override
+    {
+        Draws().clear();
+        MaterialFixture::TearDown();
+    }
+
+    Velto::Material* MakeQueueMaterial(int queue)
+    {
+        Velto::Material* material = MakeMaterial(m_Shader);
+        material->SetCustomRenderQueue(queue);
+        return material;
+    }
+    void AddNode(LoggingRenderer& renderer, float invScale = 1.0f)
+    {
+        VisibleNode& node = m_Results.nodes.push_back();
+        node = VisibleNode();
+        static_cast<TransformInfo&>(node) = renderer.GetTransformInfo();
+        node.invScale = invScale;
+        node.renderer = &renderer;
+    }
+
+    Shader* m_Shader = nullptr;
+    CullResults m_Results;
+    RenderLoop m_Loop;
+};
+} // namespace
+
+TEST_F(RenderLoopTest, QueueSplitDefaultMaterialAndDegenerateScale)
+{
+    LoggingRenderer a("a", Vector3f(0, 0, -5)), skipped("skipped", Vector3f(0, 0, -5));
+    a.materials = {MakeQueueMaterial(2500), nullptr, MakeQueueMaterial(2501)};
+    skipped.materials = {MakeQueueMaterial(2000)};
+    AddNode(a);
+    AddNode(skipped, std::numeric_limits<float>::infinity());
+    m_Loop.PrepareFrame(false);
+    m_Loop.GatherRenderObjects(m_Results);
+    ASSERT_EQ(2u, m_Loop.m_Objects[0].size());
+    ASSERT_EQ(1u, m_Loop.m_Objects[1].size());
+    EXPECT_EQ(2500, m_Loop.m_Objects[0][0].queueIndex);
+    EXPECT_EQ(Velto::Material::GetDefault(), m_Loop.m_Objects[0][1].material);
+    EXPECT_EQ(1, m_Loop.m_Objects[0][1].sourceMaterialIndex);
+    EXPECT_EQ(2501, m_Loop.m_Objects[1][0].queueIndex);
+    // -|centre - camera|² with the camera at the origin; along the view axis 5 in front.
+    EXPECT_FLOAT_EQ(-25.0f, m_Loop.m_Objects[1][0].distance);
+    EXPECT_FLOAT_EQ(5.0f, m_Loop.m_Objects[1][0].distanceAlongView);
+
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    // The default material's queue (2000) draws before 2500; the transparent entry last.
+    EXPECT_EQ((std::vector<std::string>{"a:1", "a:0", "a:2"}), Draws());
+}
+
+TEST_F(RenderLoopTest, TransparentBackToFrontAndEqualStateSkipsPassSetup)
+{
+    Velto::Material* glass = MakeQueueMaterial(3000);
+    LoggingRenderer nearest("near", Vector3f(0, 0, -2)), middle("middle", Vector3f(0, 0, -5)),
+        farthest("far", Vector3f(0, 0, -9));
+    for (LoggingRenderer* r : {&nearest, &farthest, &middle})
+    {
+        r->materials = {glass};
+        AddNode(*r);
+    }
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"far:0", "middle:0", "near:0"}), Draws());
+    // One material, one pass, equal state: set up once, skipped twice.
+    EXPECT_EQ(1u, GetForwardRenderLoopStats().passSetups);
+    EXPECT_EQ(2u, GetForwardRenderLoopStats().passSetupsSkipped);
+}
+
+TEST_F(RenderLoopTest, OpaqueFrontToBackAfterMaterial)
+{
+    Velto::Material* stone = MakeQueueMaterial(2000);
+    LoggingRenderer nearest("near", Vector3f(0, 0, -2)), farthest("far", Vector3f(0, 0, -9));
+    for (LoggingRenderer* r : {&farthest, &nearest})
+    {
+        r->materials = {stone};
+        AddNode(*r);
+    }
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"near:0", "far:0"}), Draws());
+}
+
+TEST(ForwardSortTest, DistanceThatIsNotANumberSortsAfterEveryNumber)
+{
+    RenderObjectData a{}, b{};
+    a.distance = std::numeric_limits<float>::quiet_NaN();
+    b.distance = -4.0f;
+    for (bool opaque : {true, false})
+    {
+        EXPECT_FALSE(ForwardPassSorts(a, b, opaque)) << opaque;
+        EXPECT_TRUE(ForwardPassSorts(b, a, opaque)) << opaque;
+    }
+}
+
+TEST(RenderLoopTempBufferTest, NinthTextureIsRefusedAndReturned)
+{
+    RecordingPool pool;
+    SetRenderLoopTempBufferPool(&pool);
+    RenderLoop loop;
+    std::vector<int> storage(9);
+    LogCapture capture;
+    for (int i = 0; i < 9; ++i)
+        AddRenderLoopTempBuffer(&loop, reinterpret_cast<RenderTexture*>(&storage[size_t(i)]));
+    EXPECT_EQ(8, loop.m_TempBufferCount);
+    ASSERT_EQ(1u, pool.released.size());
+    EXPECT_EQ(reinterpret_cast<RenderTexture*>(&storage[8]), pool.released[0]);
+    EXPECT_EQ(1u, capture.Count());
+    CleanupAfterRenderLoop(loop);
+    EXPECT_EQ(0, loop.m_TempBufferCount);
+    EXPECT_EQ(9u, pool.released.size());
+    SetRenderLoopTempBufferPool(nullptr);
+}
+
+TEST_F(RenderLoopTest, ObjectScaleSwitchesLodFadeKeyword)
+{
+    const int keyword = keywords::Create("ENABLE_LOD_FADE");
+    SetObjectScale(GetGfxDevice(), 0.999f, 2.0f);
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(keyword));
+    SetObjectScale(GetGfxDevice(), 0.0f, 2.0f);
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keyword));
+    SetObjectScale(GetGfxDevice(), 0.999f, 1.0f);
+}

@@ -1,0 +1,360 @@
+// The scene registry, scene culling and the renderer base: node bookkeeping, deferred removals,
+// visibility notices, frustum and node tests, the lightmap slot and the viewport helpers.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/ViewportUtility.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// A renderer of its own: fixed bounds and layer, and a log of its notices.
+class TestRenderer : public BaseRenderer
+{
+public:
+    TestRenderer(const char* name, const Vector3f& center, int layer = 0)
+        : BaseRenderer(kRendererMesh), m_Name(name), m_Center(center), m_Layer(layer)
+    {
+    }
+    void Render(int, const ChannelAssigns&) override {}
+    void UpdateTransformInfo() override
+    {
+        m_TransformInfo.worldMatrix.SetIdentity();
+        m_TransformInfo.worldAABB = AABB(m_Center, Vector3f(0.5f, 0.5f, 0.5f));
+        m_TransformInfo.localAABB = m_TransformInfo.worldAABB;
+        ++updates;
+    }
+    int GetLayer() const override { return m_Layer; }
+    int GetMaterialCount() const override { return 0; }
+    PPtr<Velto::Material> GetMaterial(int) const override { return PPtr<Velto::Material>(); }
+    void RendererBecameVisible() override
+    {
+        BaseRenderer::RendererBecameVisible();
+        log.push_back(m_Name + ":visible");
+        if (onVisible)
+            onVisible(*this);
+    }
+    void RendererBecameInvisible() override
+    {
+        BaseRenderer::RendererBecameInvisible();
+        log.push_back(m_Name + ":invisible");
+        if (onInvisible)
+            onInvisible(*this);
+    }
+    void NotifySceneHandleChange(int handle) override { this->handle = handle; }
+    void Move(const Vector3f& center)
+    {
+        m_Center = center;
+        m_BoundsDirty = true;
+    }
+
+    static std::vector<std::string> log;
+    int handle = -1;
+    int updates = 0;
+    void (*onVisible)(TestRenderer&) = nullptr;
+    void (*onInvisible)(TestRenderer&) = nullptr;
+    Velto::Scene* scene = nullptr;
+
+private:
+    std::string m_Name;
+    Vector3f m_Center;
+    int m_Layer;
+};
+std::vector<std::string> TestRenderer::log;
+
+// Culling inputs over the scene: a box frustum from -10 to 10 on every axis, all layers.
+struct Culling
+{
+    explicit Culling(Velto::Scene& scene)
+    {
+        const Vector3f normals[6] = {Vector3f(1, 0, 0), Vector3f(-1, 0, 0), Vector3f(0, 1, 0),
+                                     Vector3f(0, -1, 0), Vector3f(0, 0, 1),  Vector3f(0, 0, -1)};
+        for (int i = 0; i < 6; ++i)
+            parameters.cullingPlanes[i] = Plane(normals[i], 10.0f);
+        parameters.cullingPlaneCount = 6;
+        parameters.cullingMask = 0xFFFFFFFFu;
+        parameters.renderers[kStaticRenderers] = {scene.GetStaticBoundingBoxes(), scene.GetStaticSceneNodes(),
+                                                  size_t(scene.GetStaticObjectCount())};
+        parameters.renderers[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(),
+                                                   size_t(scene.GetDynamicObjectCount())};
+        CreateCullingOutput(parameters.renderers, output);
+    }
+    ~Culling() { DestroyCullingOutput(output); }
+    std::vector<int> Cull()
+    {
+        CullSceneWithoutUmbra(parameters, output);
+        const IndexList& list = output.visible[kDynamicRenderers];
+        return std::vector<int>(list.indices, list.indices + list.size);
+    }
+
+    SceneCullingParameters parameters;
+    CullingOutput output;
+};
+
+class SceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { TestRenderer::log.clear(); }
+    void TearDown() override { TestRenderer::log.clear(); }
+
+    int Add(TestRenderer& r)
+    {
+        r.handle = scene.AddRenderer(r);
+        r.scene = &scene;
+        return r.handle;
+    }
+    // One frame of one camera seeing everything in the frustum.
+    void CameraFrame()
+    {
+        scene.BeginCameraRender();
+        scene.RecalculateDirtyBounds();
+        Culling culling(scene);
+        culling.Cull();
+        scene.NotifyVisible(culling.output);
+        scene.EndCameraRender();
+    }
+
+    Velto::Scene scene;
+};
+} // namespace
+
+TEST_F(SceneTest, RemovingMovesTheLastNodeAndReportsBadHandles)
+{
+    TestRenderer a("a", Vector3f(0, 0, 0)), b("b", Vector3f(1, 0, 0)), c("c", Vector3f(2, 0, 0));
+    EXPECT_EQ(0, Add(a));
+    EXPECT_EQ(1, Add(b));
+    EXPECT_EQ(2, Add(c));
+    EXPECT_EQ(0, scene.GetStaticObjectCount());
+    EXPECT_EQ(3, scene.GetDynamicObjectCount());
+
+    EXPECT_EQ(&a, scene.RemoveRenderer(0));
+    EXPECT_EQ(0, c.handle); // the last node moved into the hole and learnt its index
+    EXPECT_EQ(&c, scene.GetRendererNode(0).renderer);
+    EXPECT_EQ(2, scene.GetNodeCount());
+    EXPECT_EQ(&b, scene.RemoveRenderer(1)); // the last node: the arrays only shorten
+    EXPECT_EQ(1, scene.GetNodeCount());
+
+    LogCapture capture;
+    EXPECT_EQ(nullptr, scene.RemoveRenderer(1)); // equal to the node count
+    EXPECT_EQ(nullptr, scene.RemoveRenderer(-1));
+    EXPECT_EQ(2u, capture.CountContaining("Invalid SceneHandle"));
+    EXPECT_EQ(1, scene.GetNodeCount());
+}
+
+TEST_F(SceneTest, OneBecameVisiblePerFrameAndInvisibleTwoFramesLater)
+{
+    TestRenderer a("a", Vector3f(0, 0, 0));
+    Add(a);
+    // Two cameras in frame 1: one notice.
+    scene.NotifyInvisible();
+    CameraFrame();
+    CameraFrame();
+    EXPECT_EQ(std::vector<std::string>{"a:visible"}, TestRenderer::log);
+    EXPECT_TRUE(a.IsVisibleInScene());
+    // Seen in frame 2 as well: no notice.
+    scene.NotifyInvisible();
+    CameraFrame();
+    EXPECT_EQ(1u, TestRenderer::log.size());
+    // Frame 3 does not see it (moved away); frame 3's start still counts frame 2's sighting.
+    a.Move(Vector3f(50, 0, 0));
+    scene.SetDirtyAABB(a.handle);
+    scene.NotifyInvisible();
+    CameraFrame();
+    EXPECT_EQ(1u, TestRenderer::log.size());
+    // Start of frame 4: the notice.
+    scene.NotifyInvisible();
+    EXPECT_EQ((std::vector<std::string>{"a:visible", "a:invisible"}), TestRenderer::log);
+    EXPECT_FALSE(a.IsVisibleInScene());
+}
+
+TEST_F(SceneTest, RemovalInsideVisibleNoticeIsDeferredAndSkippedByLaterCameras)
+{
+    TestRenderer a("a", Vector3f(0, 0, 0)), b("b", Vector3f(1, 0, 0)), c("c", Vector3f(2, 0, 0));
+    Add(a);
+    Add(b);
+    Add(c);
+    // a removes itself and c when it becomes visible; additions are refused meanwhile.
+    a.onVisible = [](TestRenderer& self) {
+        EXPECT_EQ(-1, self.scene->AddRenderer(self));
+        self.scene->RemoveRenderer(0);
+        self.scene->RemoveRenderer(2);
+    };
+    scene.NotifyInvisible();
+    scene.RecalculateDirtyBounds();
+    {
+        Culling culling(scene);
+        culling.Cull();
+        scene.NotifyVisible(culling.output);
+        EXPECT_TRUE(scene.GetRendererNode(0).pendingRemoval);
+        // A pending node has forgotten its renderer, so nothing calls into it; a later camera skips it.
+        EXPECT_EQ(nullptr, scene.GetRendererNode(0).renderer);
+        Culling second(scene);
+        EXPECT_EQ(std::vector<int>{1}, second.Cull());
+    }
+    scene.EndCameraRender();
+    ASSERT_EQ(1, scene.GetNodeCount());
+    EXPECT_EQ(&b, scene.GetRendererNode(0).renderer);
+    EXPECT_EQ(0, b.handle);
+}
+
+TEST_F(SceneTest, InvisibleNoticeSurvivesHandlersThatRemoveOtherRenderers)
+{
+    TestRenderer a("a", Vector3f(0, 0, 0)), b("b", Vector3f(1, 0, 0)), c("c", Vector3f(2, 0, 0));
+    Add(a);
+    Add(b);
+    Add(c);
+    scene.NotifyInvisible();
+    CameraFrame();
+    scene.NotifyInvisible();
+    // Nobody is seen in this frame; at the next start a's handler takes b and c out of the scene.
+    for (TestRenderer* r : {&a, &b, &c})
+    {
+        r->Move(Vector3f(50, 0, 0));
+        scene.SetDirtyAABB(r->handle);
+    }
+    CameraFrame();
+    TestRenderer::log.clear();
+    a.onInvisible = [](TestRenderer& self) {
+        self.scene->RemoveRenderer(2);
+        self.scene->RemoveRenderer(1);
+    };
+    scene.NotifyInvisible();
+    EXPECT_EQ(std::vector<std::string>{"a:invisible"}, TestRenderer::log);
+    EXPECT_EQ(1, scene.GetNodeCount());
+}
+
+TEST_F(SceneTest, DirtyBoundsAreRefreshedOncePerCull)
+{
+    TestRenderer a("a", Vector3f(0, 0, 0));
+    Add(a);
+    const int updates = a.updates;
+    a.Move(Vector3f(30, 0, 0));
+    scene.SetDirtyAABB(a.handle);
+    scene.SetDirtyAABB(a.handle);
+    scene.RecalculateDirtyBounds();
+    scene.RecalculateDirtyBounds();
+    EXPECT_EQ(updates + 1, a.updates);
+    EXPECT_FLOAT_EQ(30.0f, scene.GetRendererAABB(0).GetCenter().x);
+    Culling culling(scene);
+    EXPECT_TRUE(culling.Cull().empty());
+}
+
+TEST_F(SceneTest, NodeTestsLayerMaskLodAndLayerDistances)
+{
+    TestRenderer near("near", Vector3f(0, 0, 0), 3), far("far", Vector3f(0, 0, 9.5f), 3), other("other", Vector3f(0, 0, 0), 4);
+    Add(near);
+    Add(far);
+    Add(other);
+    Culling culling(scene);
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), culling.Cull());
+
+    culling.parameters.cullingMask = 1u << 3;
+    EXPECT_EQ((std::vector<int>{0, 1}), culling.Cull());
+
+    // Spherical: distance 0 never culls; 9 culls the node whose centre lies 9.5 away though its box reaches 9.
+    culling.parameters.layerCull = kLayerCullSpherical;
+    EXPECT_EQ((std::vector<int>{0, 1}), culling.Cull());
+    culling.parameters.layerFarCullDistances[3] = 9.0f;
+    EXPECT_EQ((std::vector<int>{0}), culling.Cull());
+
+    // Planar: the far plane's normal at the layer distance.
+    culling.parameters.layerCull = kLayerCullPlanar;
+    culling.parameters.layerFarCullDistances[3] = 5.0f;
+    EXPECT_EQ((std::vector<int>{0}), culling.Cull());
+    culling.parameters.layerFarCullDistances[3] = 9.2f; // the box reaches to z = 9
+    EXPECT_EQ((std::vector<int>{0, 1}), culling.Cull());
+
+    // LOD masks: a node with mask 2 is drawn while bit 1 of its group's byte is set.
+    culling.parameters.layerCull = kLayerCullNone;
+    scene.GetRendererNode(0).lodGroupIndex = 1;
+    scene.GetRendererNode(0).lodLevelMask = 2;
+    uint8_t masks[2] = {0xFF, 1};
+    culling.parameters.lodMasks = masks;
+    culling.parameters.lodGroupCount = 2;
+    EXPECT_EQ((std::vector<int>{1}), culling.Cull());
+    masks[1] = 2;
+    EXPECT_EQ((std::vector<int>{0, 1}), culling.Cull());
+}
+
+TEST_F(SceneTest, WillRenderCacheCopiesPlacementAfterRefresh)
+{
+    TestRenderer a("a", Vector3f(4, 0, 0));
+    dynamic_array<VisibleNode> nodes;
+    VisibleNode& node = nodes.push_back();
+    node = VisibleNode();
+    node.renderer = &a;
+    CacheTransformInfo(nodes);
+    EXPECT_FLOAT_EQ(4.0f, nodes[0].worldAABB.GetCenter().x);
+    EXPECT_FALSE(a.IsBoundsDirty());
+    EXPECT_FALSE(a.IsTransformDirty());
+}
+
+TEST(BaseRendererTest, LightmapIndexStoresAndReports)
+{
+    struct Case
+    {
+        int value;
+        int stored;
+        bool error;
+        bool forRendering;
+        bool forShadows;
+    };
+    const Case cases[] = {
+        {-1, 255, false, false, false}, {256, 255, true, false, false}, {-2, 255, true, false, false},
+        {253, 253, false, true, true},  {254, 254, false, false, true}, {0, 0, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        TestRenderer r("r", Vector3f(0, 0, 0));
+        LogCapture capture;
+        r.SetLightmapIndexIntNoDirty(c.value);
+        EXPECT_EQ(c.stored, r.GetLightmapIndex()) << c.value;
+        EXPECT_EQ(c.error ? 1u : 0u, capture.CountContaining("Lightmap index must be less than 256")) << c.value;
+        EXPECT_EQ(c.forRendering, r.IsLightmappedForRendering()) << c.value;
+        EXPECT_EQ(c.forShadows, r.IsLightmappedForShadows()) << c.value;
+        EXPECT_EQ(c.stored == 255 ? -1 : c.stored, r.GetLightmapIndexInt()) << c.value;
+    }
+}
+
+TEST(ViewportTest, RectRoundingFlippingAndPlanes)
+{
+    int v[4];
+    RectfToViewport(Rectf(0.5f, 0.5f, 10.2f, 10.2f), v);
+    EXPECT_EQ((std::vector<int>{1, 1, 10, 10}), std::vector<int>(v, v + 4));
+    RectfToViewport(Rectf(-0.6f, 0.0f, 1.0f, 1.0f), v);
+    EXPECT_EQ(-1, v[0]);
+    EXPECT_EQ(1, v[2]);
+
+    // A device that mirrors within its own target height.
+    class MirroringDevice : public NullGfxDevice
+    {
+    public:
+        MirroringDevice() { m_Renderer = kGfxRendererMetal; }
+    } device;
+    device.SetCurrentTargetSize(640, 480);
+    int rect[4] = {10, 20, 100, 50};
+    FlipScreenRectIfNeeded(device, rect);
+    EXPECT_EQ((std::vector<int>{10, 410, 100, 50}), std::vector<int>(rect, rect + 4));
+    int top[4] = {0, 450, 100, 50};
+    FlipScreenRectIfNeeded(device, top);
+    EXPECT_EQ(0, top[1]);
+    EXPECT_EQ(30, top[3]);
+
+    Matrix4x4f ortho;
+    ortho.SetOrtho(-1, 1, -1, 1, 0, 10);
+    Plane planes[6];
+    ExtractProjectionPlanes(ortho, planes);
+    // The view axis is -z: the near plane passes through z = 0, the far plane through z = -10.
+    EXPECT_NEAR(0.0f, planes[4].GetDistanceToPoint(Vector3f(0, 0, 0)), 1e-5f);
+    EXPECT_NEAR(0.0f, planes[5].GetDistanceToPoint(Vector3f(0, 0, -10)), 1e-5f);
+    EXPECT_GT(planes[4].GetDistanceToPoint(Vector3f(0, 0, -5)), 0.0f);
+    EXPECT_GT(planes[5].GetDistanceToPoint(Vector3f(0, 0, -5)), 0.0f);
+}
