@@ -2,7 +2,7 @@
 // main thread) and the check of loaded patches.
 #include "Runtime/Terrain/DetailDatabase.h"
 
-#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/VertexData.h"

@@ -3,7 +3,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Wind.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Shaders/Material.h"
