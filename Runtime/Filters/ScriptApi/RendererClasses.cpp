@@ -10,41 +10,41 @@ namespace
 {
 using Obj = zx::Object*;
 
-ScriptCall s_GetEnabled("VeltoEngine.Renderer::get_enabled()");
-ScriptCall s_SetEnabled("VeltoEngine.Renderer::set_enabled(System.Boolean)");
-ScriptCall s_GetMaterial("VeltoEngine.Renderer::get_material()");
-ScriptCall s_SetMaterial("VeltoEngine.Renderer::set_material(VeltoEngine.Material)");
-ScriptCall s_GetSharedMaterial("VeltoEngine.Renderer::get_sharedMaterial()");
-ScriptCall s_SetSharedMaterials("VeltoEngine.Renderer::set_sharedMaterials(VeltoEngine.Material[])");
-ScriptCall s_GetMaterials("VeltoEngine.Renderer::get_materials()");
-ScriptCall s_GetBounds("VeltoEngine.Renderer::get_bounds()");
-ScriptCall s_GetSortingLayerID("VeltoEngine.Renderer::get_sortingLayerID()");
-ScriptCall s_GetSortingOrder("VeltoEngine.Renderer::get_sortingOrder()");
-ScriptCall s_SetSortingOrder("VeltoEngine.Renderer::set_sortingOrder(System.Int32)");
+ScriptCall s_RendererGetEnabled("VeltoEngine.Renderer::get_enabled()");
+ScriptCall s_RendererSetEnabled("VeltoEngine.Renderer::set_enabled(System.Boolean)");
+ScriptCall s_RendererGetMaterial("VeltoEngine.Renderer::get_material()");
+ScriptCall s_RendererSetMaterial("VeltoEngine.Renderer::set_material(VeltoEngine.Material)");
+ScriptCall s_RendererGetSharedMaterial("VeltoEngine.Renderer::get_sharedMaterial()");
+ScriptCall s_RendererSetSharedMaterials("VeltoEngine.Renderer::set_sharedMaterials(VeltoEngine.Material[])");
+ScriptCall s_RendererGetMaterials("VeltoEngine.Renderer::get_materials()");
+ScriptCall s_RendererGetBounds("VeltoEngine.Renderer::get_bounds()");
+ScriptCall s_RendererGetSortingLayerID("VeltoEngine.Renderer::get_sortingLayerID()");
+ScriptCall s_RendererGetSortingOrder("VeltoEngine.Renderer::get_sortingOrder()");
+ScriptCall s_RendererSetSortingOrder("VeltoEngine.Renderer::set_sortingOrder(System.Int32)");
 } // namespace
 
-bool Renderer::get_enabled() { return s_GetEnabled.Get<bool (*)(Obj)>()(this); }
-void Renderer::set_enabled(bool value) { s_SetEnabled.Get<void (*)(Obj, bool)>()(this, value); }
-zx::Ref<Material> Renderer::get_material() { return RefFrom<Material>(s_GetMaterial.Get<Obj (*)(Obj)>()(this)); }
-void Renderer::set_material(zx::Ref<Material> value) { s_SetMaterial.Get<void (*)(Obj, Obj)>()(this, value.Get()); }
+bool Renderer::get_enabled() { return s_RendererGetEnabled.Get<bool (*)(Obj)>()(this); }
+void Renderer::set_enabled(bool value) { s_RendererSetEnabled.Get<void (*)(Obj, bool)>()(this, value); }
+zx::Ref<Material> Renderer::get_material() { return RefFrom<Material>(s_RendererGetMaterial.Get<Obj (*)(Obj)>()(this)); }
+void Renderer::set_material(zx::Ref<Material> value) { s_RendererSetMaterial.Get<void (*)(Obj, Obj)>()(this, value.Get()); }
 zx::Ref<Material> Renderer::get_sharedMaterial()
 {
-    return RefFrom<Material>(s_GetSharedMaterial.Get<Obj (*)(Obj)>()(this));
+    return RefFrom<Material>(s_RendererGetSharedMaterial.Get<Obj (*)(Obj)>()(this));
 }
 void Renderer::set_sharedMaterials(zx::Ref<zx::Array<zx::Ref<Material>>> value)
 {
-    s_SetSharedMaterials.Get<void (*)(Obj, Obj)>()(this, value.Get());
+    s_RendererSetSharedMaterials.Get<void (*)(Obj, Obj)>()(this, value.Get());
 }
 zx::Ref<zx::Array<zx::Ref<Material>>> Renderer::get_materials()
 {
     zx::ClassOf<zx::Array<zx::Ref<Material>>>(); // the engine's array gets this view's C++ type
     return zx::Ref<zx::Array<zx::Ref<Material>>>(
-        static_cast<zx::Array<zx::Ref<Material>>*>(s_GetMaterials.Get<Obj (*)(Obj)>()(this)));
+        static_cast<zx::Array<zx::Ref<Material>>*>(s_RendererGetMaterials.Get<Obj (*)(Obj)>()(this)));
 }
-Bounds Renderer::get_bounds() { return s_GetBounds.Get<Bounds (*)(Obj)>()(this); }
-int32_t Renderer::get_sortingLayerID() { return s_GetSortingLayerID.Get<int32_t (*)(Obj)>()(this); }
-int32_t Renderer::get_sortingOrder() { return s_GetSortingOrder.Get<int32_t (*)(Obj)>()(this); }
-void Renderer::set_sortingOrder(int32_t value) { s_SetSortingOrder.Get<void (*)(Obj, int32_t)>()(this, value); }
+Bounds Renderer::get_bounds() { return s_RendererGetBounds.Get<Bounds (*)(Obj)>()(this); }
+int32_t Renderer::get_sortingLayerID() { return s_RendererGetSortingLayerID.Get<int32_t (*)(Obj)>()(this); }
+int32_t Renderer::get_sortingOrder() { return s_RendererGetSortingOrder.Get<int32_t (*)(Obj)>()(this); }
+void Renderer::set_sortingOrder(int32_t value) { s_RendererSetSortingOrder.Get<void (*)(Obj, int32_t)>()(this, value); }
 
 void Renderer::DescribeMembers(zx::ClassBuilder<Renderer>& b)
 {
