@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class CreateGpuProgramOutput;
 class GpuProgram;
 class GpuProgramParameters;
 class ImageReference;
@@ -286,6 +287,24 @@ struct GfxCmdCreateTextureCombiners
     uint8_t separateSpecular;
 };
 static_assert(sizeof(GfxCmdCreateTextureCombiners) == 8 && alignof(GfxCmdCreateTextureCombiners) == 4);
+
+// Heads the property block's 16-byte records and its float values, which follow it in the stream.
+struct GfxCmdMaterialProperties
+{
+    int32_t propertyCount;
+    int32_t floatCount;
+};
+static_assert(sizeof(GfxCmdMaterialProperties) == 8 && alignof(GfxCmdMaterialProperties) == 4);
+
+// The caller's source text and output record, and the slot the worker stores the new program in; the
+// caller waits for the worker, so all three outlive the command.
+struct GfxCmdCreateGpuProgram
+{
+    const char* source;
+    CreateGpuProgramOutput* output;
+    GpuProgram** result;
+};
+static_assert(sizeof(GfxCmdCreateGpuProgram) == 24 && alignof(GfxCmdCreateGpuProgram) == 8);
 
 // The texture properties a display-list call sends for a patched texture environment: the first 16
 // bytes and the flag word of the record's head, padded to 24 bytes.

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -828,12 +829,40 @@ void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
 
 void GfxDeviceClient::SetMaterialProperties(const MaterialPropertyBlock& block)
 {
-    VELTO_OWNED_CALL(, SetMaterialProperties(block));
+    if (!m_CommandMode)
+    {
+        if (m_RealDevice)
+            m_RealDevice->SetMaterialProperties(block);
+        return;
+    }
+    const dynamic_array<MaterialPropertyBlock::Property>& properties = block.GetProperties();
+    const dynamic_array<float>& values = block.GetValues();
+    WriteCommand(kGfxCmd_SetMaterialProperties);
+    Write(GfxCmdMaterialProperties{int32_t(properties.size()), int32_t(values.size())});
+    const uint32_t propertyBytes = uint32_t(sizeof(MaterialPropertyBlock::Property) * properties.size());
+    char* target = m_CurrentStream->GetWriteDataPointer(propertyBytes, 4);
+    if (target != nullptr && propertyBytes > 0)
+        std::memcpy(target, properties.data(), propertyBytes);
+    const uint32_t valueBytes = uint32_t(sizeof(float) * values.size());
+    target = m_CurrentStream->GetWriteDataPointer(valueBytes, 4);
+    if (target != nullptr && valueBytes > 0)
+        std::memcpy(target, values.data(), valueBytes);
 }
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const std::string& source, CreateGpuProgramOutput& output)
 {
-    VELTO_OWNED_CALL(nullptr, CreateGpuProgram(source, output));
+    if (!m_Threaded)
+        return m_RealDevice != nullptr ? m_RealDevice->CreateGpuProgram(source, output) : nullptr;
+    // Always on the queue, also while a list is recorded: a program is made once, not on every call of a
+    // list.
+    GpuProgram* result = nullptr;
+    m_Queue.WriteValueType<uint32_t>(kGfxCmd_CreateGpuProgram);
+    m_Queue.WriteValueType(GfxCmdCreateGpuProgram{source.c_str(), &output, &result});
+    m_Queue.WriteSubmitData();
+    if (m_Worker != nullptr)
+        m_Worker->WaitForSignal();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    return result;
 }
 
 void GfxDeviceClient::SetShadersMainThread(Tintforge::SubProgram* programs[kShaderTypeCount],

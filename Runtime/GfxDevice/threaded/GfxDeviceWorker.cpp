@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -378,6 +379,29 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         const Vector4f* colors = reinterpret_cast<const Vector4f*>(stream.GetReadDataPointer(16u * count, 4));
         if (record->real.object != nullptr && device.IsThreadable())
             static_cast<GfxThreadableDevice&>(device).SetTextureCombinersThreadable(record->real, envs, colors);
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetMaterialProperties:
+    {
+        const GfxCmdMaterialProperties counts = ReadValue<GfxCmdMaterialProperties>(stream);
+        const uint32_t propertyCount = uint32_t(std::max(counts.propertyCount, 0));
+        const uint32_t floatCount = uint32_t(std::max(counts.floatCount, 0));
+        const auto* properties = reinterpret_cast<const MaterialPropertyBlock::Property*>(
+            stream.GetReadDataPointer(uint32_t(sizeof(MaterialPropertyBlock::Property)) * propertyCount, 4));
+        const float* values =
+            reinterpret_cast<const float*>(stream.GetReadDataPointer(uint32_t(sizeof(float)) * floatCount, 4));
+        // A view of the stream's bytes: the block owns nothing and frees nothing.
+        const MaterialPropertyBlock block(properties, propertyCount, values, floatCount);
+        device.SetMaterialProperties(block);
+        break;
+    }
+    case kGfxCmd_CreateGpuProgram:
+    {
+        const GfxCmdCreateGpuProgram c = ReadValue<GfxCmdCreateGpuProgram>(stream);
+        *c.result = device.CreateGpuProgram(std::string(c.source), *c.output);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        Signal();
         release = true;
         break;
     }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -568,6 +569,74 @@ TEST_F(GfxCommandStreamTest, TextureCombinersAreARecordWithCopiedBindingsAndThei
     delete record;
     globals.Clear();
     gGraphicsCaps = savedCaps;
+}
+
+TEST_F(GfxCommandStreamTest, MaterialPropertiesTravelAsTheBlocksRecordsThenItsFloats)
+{
+    MaterialPropertyBlock block;
+    block.AddPropertyFloat(Tintforge::FastPropertyName("_ClientBlockFloat_t"), 0.5f);
+    block.AddPropertyVector(Tintforge::FastPropertyName("_ClientBlockVector_t"), Vector4f(1, 2, 3, 4));
+    m_Client->SetMaterialProperties(block);
+    m_Client->SetMaterialProperties(MaterialPropertyBlock());
+    m_Client->DisableFog();
+
+    const char* start = Queue().GetBuffer();
+    uint32_t id;
+    std::memcpy(&id, start, 4);
+    EXPECT_EQ(uint32_t(kGfxCmd_SetMaterialProperties), id);
+    GfxCmdMaterialProperties counts;
+    std::memcpy(&counts, start + 4, sizeof(counts));
+    EXPECT_EQ(2, counts.propertyCount);
+    EXPECT_EQ(5, counts.floatCount);
+    // The 16-byte records as the block stores them, then its floats, each right after the last.
+    EXPECT_EQ(0, std::memcmp(start + 12, block.GetProperties().data(), 32));
+    const float values[5] = {0.5f, 1, 2, 3, 4};
+    EXPECT_EQ(0, std::memcmp(start + 44, values, sizeof(values)));
+    // An empty block is its two zero counts alone.
+    std::memcpy(&id, start + 64, 4);
+    EXPECT_EQ(uint32_t(kGfxCmd_SetMaterialProperties), id);
+    std::memcpy(&counts, start + 68, sizeof(counts));
+    EXPECT_EQ(0, counts.propertyCount);
+    EXPECT_EQ(0, counts.floatCount);
+    std::memcpy(&id, start + 76, 4);
+    EXPECT_EQ(uint32_t(kGfxCmd_DisableFog), id);
+}
+
+TEST_F(GfxCommandStreamTest, GpuProgramCreationGoesOnTheQueueWithItsSlotEvenWhileRecording)
+{
+    const std::string source = "!!GLES3 void main(){}";
+    CreateGpuProgramOutput output;
+    ASSERT_TRUE(m_Client->BeginRecording());
+    MaterialPropertyBlock block;
+    block.AddPropertyFloat(Tintforge::FastPropertyName("_ClientBlockFloat_t"), 2.0f);
+    m_Client->SetMaterialProperties(block);
+    EXPECT_EQ(nullptr, m_Client->CreateGpuProgram(source, output)) << "no worker fills the slot here";
+
+    // The properties are recorded; the program is not part of the list.
+    const ThreadedStreamBuffer& recording = m_Client->GetCurrentStream();
+    uint32_t id;
+    std::memcpy(&id, recording.GetBuffer(), 4);
+    EXPECT_EQ(uint32_t(kGfxCmd_SetMaterialProperties), id);
+    EXPECT_EQ(4u + 8u + 16u + 4u, recording.GetCurrentSize());
+    // On the queue, already submitted: the id, then the 24-byte record at the next 8-byte boundary.
+    EXPECT_EQ(kGfxCmd_CreateGpuProgram, Queue().ReadValueType<uint32_t>());
+    GfxCmdCreateGpuProgram raw;
+    std::memcpy(&raw, Queue().GetBuffer() + 8, sizeof(raw));
+    const GfxCmdCreateGpuProgram record = Queue().ReadValueType<GfxCmdCreateGpuProgram>();
+    EXPECT_EQ(0, std::memcmp(&raw, &record, sizeof(raw)));
+    EXPECT_EQ(source.c_str(), record.source);
+    EXPECT_EQ(&output, record.output);
+    EXPECT_NE(nullptr, record.result);
+
+    GfxDisplayList* list = nullptr;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(m_Client.get()); // the list calls itself once on the current device
+    EXPECT_TRUE(m_Client->EndRecording(&list));
+    SetGfxDevice(previous);
+    EXPECT_EQ(kGfxCmd_DisplayList_Call, ReadId());
+    Queue().ReadValueType<ThreadedDisplayList*>()->Release();
+    ASSERT_NE(nullptr, list);
+    list->Release();
 }
 
 // A real device's skinning info that only remembers its layout.

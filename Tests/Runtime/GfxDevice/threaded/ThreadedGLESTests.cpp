@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "External/tintforge/Library/ShaderErrors.h"
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -16,12 +17,14 @@
 #include "Runtime/GfxDevice/TextureBinding.h"
 #include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/GPUSkinningInfo.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/threaded/GfxCommands.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -276,6 +279,53 @@ TEST_F(ThreadedGLESTest, UnknownCommandIsLoggedAndStopsTheStream)
     EXPECT_TRUE(log.Contains("Gfx command not handled: 10002 (Last command: 10027)"));
     delete client;
     SetRealGfxDevice(nullptr);
+}
+
+TEST_F(ThreadedGLESTest, WorkerCreatesGpuProgramsAndTakesMaterialProperties)
+{
+    LogCapture log;
+    RegisterGlslGpuProgramsGLES();
+    GfxDeviceClient* client =
+        static_cast<GfxDeviceClient*>(CreateClientGfxDevice(m_Renderer, kGfxClientThreaded, 0, nullptr));
+    ASSERT_NE(nullptr, client);
+    CreateGpuProgramOutput made;
+    const std::string body = R"(
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+)";
+    GpuProgram* program =
+        client->CreateGpuProgram((m_Renderer == kGfxRendererOpenGLES30 ? "!!GLES3" : "!!GLES") + body, made);
+    EXPECT_NE(nullptr, program);
+    // The worker fills the caller's output record before it signals.
+    EXPECT_NE(nullptr, made.params);
+    CreateGpuProgramOutput refused;
+    EXPECT_EQ(nullptr, client->CreateGpuProgram("", refused));
+    EXPECT_NE(nullptr, refused.shaderErrors);
+    if (refused.shaderErrors != nullptr)
+        EXPECT_EQ("Empty program string", refused.shaderErrors->GetErrors().begin()->message);
+
+    MaterialPropertyBlock block;
+    block.AddPropertyVector(Tintforge::FastPropertyName("_WorkerBlockVector_t"), Vector4f(1, 2, 3, 4));
+    client->SetMaterialProperties(block);
+    client->SetMaterialProperties(MaterialPropertyBlock());
+    client->FinishRendering();
+    EXPECT_FALSE(client->GetWorker()->IsStreamBroken());
+    EXPECT_FALSE(log.Contains("Gfx command not handled"));
+
+    client->AcquireThreadOwnership();
+    client->DestroyGpuProgram(program);
+    client->ReleaseThreadOwnership();
+    delete client;
+    SetRealGfxDevice(nullptr);
+    SetGpuProgramFactory(kGpuProgramGLES, nullptr);
+    SetGpuProgramFactory(kGpuProgramGLES3, nullptr);
 }
 
 // Display lists through the threaded client (parameter true) and the client without a thread.
