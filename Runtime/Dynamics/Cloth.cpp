@@ -41,22 +41,6 @@ const char* kGreaterThanZero = "value must be greater than 0";
 const char* kAtLeastZero = "value must be greater than or equal to 0";
 const char* kAtMostOne = "value must be smaller than or equal to 1";
 
-// A value in [0, 1]: below 0 and above 1 are logged and clamped.
-float ClampUnit(float value)
-{
-    if (value < 0)
-    {
-        ErrorString(kAtLeastZero);
-        return 0;
-    }
-    if (value > 1)
-    {
-        ErrorString(kAtMostOne);
-        return 1;
-    }
-    return value;
-}
-
 // The kit's flags with one bit set or cleared.
 void SetKitFlag(NxCloth* cloth, NxU32 bit, bool on)
 {
@@ -253,14 +237,30 @@ void Cloth::FixedUpdate()
 
 // ---- Settings --------------------------------------------------------------------------------------
 
+float Cloth::ClampUnit(float value)
+{
+    if (value > 1)
+    {
+        ErrorString(kAtMostOne);
+        return 1;
+    }
+    return ClampAtLeastZero(value);
+}
+
+float Cloth::ClampAtLeastZero(float value)
+{
+    if (value < 0)
+    {
+        ErrorString(kAtLeastZero);
+        return 0;
+    }
+    return value;
+}
+
 void Cloth::SetBendingStiffness(float value)
 {
     value = ClampUnit(value);
-    if (value != m_BendingStiffness)
-    {
-        m_BendingStiffness = value;
-        m_NeedToWakeUp = true;
-    }
+    StoreSetting(m_BendingStiffness, value);
     if (!m_Cloth)
         return;
     if (value > 0)
@@ -280,11 +280,7 @@ void Cloth::SetStretchingStiffness(float value)
         ErrorString(kAtMostOne);
         value = 1;
     }
-    if (value != m_StretchingStiffness)
-    {
-        m_StretchingStiffness = value;
-        m_NeedToWakeUp = true;
-    }
+    StoreSetting(m_StretchingStiffness, value);
     if (m_Cloth)
         m_Cloth->setStretchingStiffness(value);
 }
@@ -292,11 +288,7 @@ void Cloth::SetStretchingStiffness(float value)
 void Cloth::SetDamping(float value)
 {
     value = ClampUnit(value);
-    if (value != m_Damping)
-    {
-        m_Damping = value;
-        m_NeedToWakeUp = true;
-    }
+    StoreSetting(m_Damping, value);
     if (!m_Cloth)
         return;
     if (value > 0)
@@ -311,11 +303,7 @@ void Cloth::SetThickness(float value)
         ErrorString(kGreaterThanZero);
         value = 0;
     }
-    if (value != m_Thickness)
-    {
-        m_Thickness = value;
-        m_NeedToWakeUp = true;
-    }
+    StoreSetting(m_Thickness, value);
     if (m_Cloth)
     {
         m_Cloth->setThickness(value);
@@ -325,22 +313,14 @@ void Cloth::SetThickness(float value)
 
 void Cloth::SetUseGravity(bool value)
 {
-    if (value != m_UseGravity)
-    {
-        m_UseGravity = value;
-        m_NeedToWakeUp = true;
-    }
+    StoreSetting(m_UseGravity, value);
     if (m_Cloth)
         SetKitFlag(m_Cloth, NX_CLF_GRAVITY, value);
 }
 
 void Cloth::SetSelfCollision(bool value)
 {
-    if (value != m_SelfCollision)
-    {
-        m_SelfCollision = value;
-        m_NeedToWakeUp = true;
-    }
+    StoreSetting(m_SelfCollision, value);
     if (m_Cloth)
         SetKitFlag(m_Cloth, NX_CLF_SELFCOLLISION, value);
 }

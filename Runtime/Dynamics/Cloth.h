@@ -110,6 +110,18 @@ public:
     static void CleanupClass();
 
 protected:
+    // Stores a setting that changed and asks for a wake-up at the next step.
+    template <class T> void StoreSetting(T& field, T value)
+    {
+        if (value != field)
+        {
+            field = value;
+            m_NeedToWakeUp = true;
+        }
+    }
+    // Settings outside their range are logged with the stated message and clamped.
+    static float ClampUnit(float value);
+    static float ClampAtLeastZero(float value);
     // The pause that matches the enabled state and the suspension counter.
     void ApplyPauseState();
     Vector3f NoisyAcceleration();

@@ -11,31 +11,6 @@
 
 namespace
 {
-float AtLeastZero(float value)
-{
-    if (value < 0)
-    {
-        ErrorString("value must be greater than or equal to 0");
-        return 0;
-    }
-    return value;
-}
-
-float Unit(float value)
-{
-    if (value < 0)
-    {
-        ErrorString("value must be greater than or equal to 0");
-        return 0;
-    }
-    if (value > 1)
-    {
-        ErrorString("value must be smaller than or equal to 1");
-        return 1;
-    }
-    return value;
-}
-
 void SetFlag(NxCloth* cloth, NxU32 bit, bool on)
 {
     const NxU32 flags = cloth->getFlags();
@@ -198,12 +173,8 @@ void InteractiveCloth::ResumeSimulation()
 
 void InteractiveCloth::SetFriction(float value)
 {
-    value = Unit(value);
-    if (value != m_Friction)
-    {
-        m_Friction = value;
-        m_NeedToWakeUp = true;
-    }
+    value = ClampUnit(value);
+    StoreSetting(m_Friction, value);
     if (m_Cloth)
         m_Cloth->setFriction(value);
 }
@@ -215,23 +186,15 @@ void InteractiveCloth::SetDensity(float value)
         ErrorString("value must be greater than 0");
         value = 0;
     }
-    if (value != m_Density)
-    {
-        m_Density = value;
-        m_NeedToWakeUp = true;
-    }
+    StoreSetting(m_Density, value);
     if (m_Cloth && m_Cloth->getDensity() != m_Density)
         Create();
 }
 
 void InteractiveCloth::SetPressure(float value)
 {
-    value = AtLeastZero(value);
-    if (value != m_Pressure)
-    {
-        m_Pressure = value;
-        m_NeedToWakeUp = true;
-    }
+    value = ClampAtLeastZero(value);
+    StoreSetting(m_Pressure, value);
     if (!m_Cloth)
         return;
     if (value > 0 && !m_Torn)
@@ -241,12 +204,8 @@ void InteractiveCloth::SetPressure(float value)
 
 void InteractiveCloth::SetCollisionResponse(float value)
 {
-    value = AtLeastZero(value);
-    if (value != m_CollisionResponse)
-    {
-        m_CollisionResponse = value;
-        m_NeedToWakeUp = true;
-    }
+    value = ClampAtLeastZero(value);
+    StoreSetting(m_CollisionResponse, value);
     if (!m_Cloth)
         return;
     if (value > 0)
@@ -256,12 +215,8 @@ void InteractiveCloth::SetCollisionResponse(float value)
 
 void InteractiveCloth::SetTearFactor(float value)
 {
-    value = AtLeastZero(value);
-    if (value != m_TearFactor)
-    {
-        m_TearFactor = value;
-        m_NeedToWakeUp = true;
-    }
+    value = ClampAtLeastZero(value);
+    StoreSetting(m_TearFactor, value);
     if (!m_Cloth)
         return;
     if ((value > 0) != ((m_Cloth->getFlags() & NX_CLF_TEARABLE) != 0))
@@ -272,24 +227,16 @@ void InteractiveCloth::SetTearFactor(float value)
 
 void InteractiveCloth::SetAttachmentTearFactor(float value)
 {
-    value = AtLeastZero(value);
-    if (value != m_AttachmentTearFactor)
-    {
-        m_AttachmentTearFactor = value;
-        m_NeedToWakeUp = true;
-    }
+    value = ClampAtLeastZero(value);
+    StoreSetting(m_AttachmentTearFactor, value);
     if (m_Cloth && value > 0)
         m_Cloth->setAttachmentTearFactor(value + 1);
 }
 
 void InteractiveCloth::SetAttachmentResponse(float value)
 {
-    value = Unit(value);
-    if (value != m_AttachmentResponse)
-    {
-        m_AttachmentResponse = value;
-        m_NeedToWakeUp = true;
-    }
+    value = ClampUnit(value);
+    StoreSetting(m_AttachmentResponse, value);
     if (m_Cloth)
         m_Cloth->setAttachmentResponseCoefficient(value);
 }
