@@ -40,8 +40,11 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/MaterialData.h"
 #include "Tools/DataBuilder/NavMeshData.h"
+#include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/ShaderData.h"
 #include "Tools/DataBuilder/SoftBody2DData.h"
 #include "Tools/DataBuilder/SoftBodyData.h"
@@ -204,6 +207,44 @@ void Describe2DJoints(DataFileBuilder& builder)
     }
 }
 
+// Written last: the level's player and ground are drawn with the sample colour shader, the player as the
+// shared cube and the ground as the top face of its box; meshes and materials join the shared assets.
+void DescribeSampleLevelLooks(DataFileBuilder& builder, Transform& player, Transform& ground, Mesh& cube)
+{
+    Shader* unlit = nullptr;
+    std::vector<Object*> shaders;
+    Object::FindObjectsOfType(kShaderClassID, &shaders, false);
+    for (Object* shader : shaders)
+        if (static_cast<Shader*>(shader)->GetScriptClassName() == builtinshaders::kSampleColorShaderName)
+            unlit = static_cast<Shader*>(shader);
+    Mesh* top = Make<Mesh>("Ground Top");
+    const Vector3f corners[4] = {Vector3f(-10, 0.5f, -10), Vector3f(-10, 0.5f, 10), Vector3f(10, 0.5f, 10),
+                                 Vector3f(10, 0.5f, -10)};
+    BuildQuadMesh(*top, corners);
+    builder.AddObject("sharedassets0.assets", *top);
+    struct Look
+    {
+        Transform* transform;
+        Mesh* mesh;
+        const char* material;
+        ColorRGBAf colour;
+    } const looks[] = {{&player, &cube, "Player", ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f)},
+                       {&ground, top, "Ground", ColorRGBAf(0.35f, 0.55f, 0.3f, 1.0f)}};
+    for (const Look& look : looks)
+    {
+        Velto::Material* material = Make<Velto::Material>(look.material);
+        material->SetShader(unlit);
+        material->SetColor(Tintforge::FastPropertyName("_Color"), look.colour);
+        builder.AddObject("sharedassets0.assets", *material);
+        AddComponent<MeshFilter>(builder, "level0", *look.transform)->SetSharedMesh(look.mesh);
+        MeshRenderer* renderer = AddComponent<MeshRenderer>(builder, "level0", *look.transform);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Velto::Material>(material), 0);
+        // The ground takes the player's shadow but casts none.
+        renderer->SetCastShadows(look.transform != &ground);
+    }
+}
+
 void PutSampleToneLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -344,6 +385,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The main camera sees the scene; the script-facing main camera is found by its tag.
     AddComponent<Camera>(builder, "mainData", *camera);
     camera->GetGameObject().SetTag(kMainCameraTag);
+    DescribeSampleLevelLooks(builder, *playerObject, *ground, *cube);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

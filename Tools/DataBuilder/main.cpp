@@ -1,4 +1,5 @@
-// velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE..., --help.
+// velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
+// rendertests OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "Platform/iOS/InfoDictionary.h"
 #include "Runtime/File/FileUtilities.h"
+#include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
 
@@ -20,6 +22,9 @@ void PrintHelp()
                 "  container OUT [--raw] FILE...\n"
                 "               pack the files (named by their last path component) into a web-stream\n"
                 "               container, LZMA-compressed unless --raw, and print their CRC-32\n"
+                "  rendertests OUT\n"
+                "               write the picture scenes (rendertest0 ... rendertest5 over rendertest.assets)\n"
+                "               into OUT\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -99,6 +104,8 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
         return BuildSampleDataFolder(argv[2]) && WriteSampleBundleInfo(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "rendertests") == 0)
+        return BuildRenderTestFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
         return BuildContainer(argc, argv);
     PrintHelp();

@@ -1,5 +1,5 @@
 // What the loops ask of the camera and the render manager while they draw; a loop without a camera (the
-// tests of the loops alone) clears nothing, draws to the screen and has no camera renderables.
+// tests of the loops alone) clears nothing and draws to the screen.
 #pragma once
 
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
@@ -14,7 +14,7 @@ class RenderLoopRenderablesCursor
 {
 public:
     explicit RenderLoopRenderablesCursor(RenderLoopContext& context) : m_Context(context) {}
-    // Draws the renderables whose queue is at most `queue`.
+    // Draws the renderables whose queue is at most `queue` (none below the loop's queue start).
     void RenderUpTo(int queue);
     // Skips those below the loop's queue start, then draws those below its end.
     void RenderRest();

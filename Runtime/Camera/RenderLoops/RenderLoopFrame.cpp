@@ -2,10 +2,13 @@
 // by rendering path, the skybox, then the transparent list.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
+#include <iterator>
+
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopCamera.h"
 #include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Camera/Camera.h"
@@ -102,10 +105,44 @@ bool RenderLoopTargetIsSRGB(RenderLoopContext& context)
     return context.m_Camera == nullptr || context.m_Camera->GetCurrentTargetTexture() == nullptr;
 }
 
-void RenderLoopRenderablesCursor::RenderUpTo(int)
+namespace
 {
+// The camera renderable at `index` of the render manager's list (ordered by queue), or null past its end.
+// Looked up again each time: a renderable may leave the list while it draws.
+const RenderManager::Renderables::value_type* RenderableAt(int index)
+{
+    const RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr || size_t(index) >= manager->GetRenderables().size())
+        return nullptr;
+    return &*std::next(manager->GetRenderables().begin(), index);
+}
+} // namespace
+
+void RenderLoopRenderablesCursor::RenderUpTo(int queue)
+{
+    if (m_Context.m_CullResults == nullptr)
+        return;
+    // Those below this loop's queues belong to the loop before it (opaque), which drew them already.
+    while (const RenderManager::Renderables::value_type* entry = RenderableAt(m_Cursor))
+    {
+        if (entry->first > queue)
+            break;
+        ++m_Cursor;
+        if (entry->first >= m_Context.m_RenderQueueStart)
+            entry->second->RenderRenderable(*m_Context.m_CullResults);
+    }
 }
 
 void RenderLoopRenderablesCursor::RenderRest()
 {
+    if (m_Context.m_CullResults == nullptr)
+        return;
+    while (const RenderManager::Renderables::value_type* entry = RenderableAt(m_Cursor))
+    {
+        if (entry->first >= m_Context.m_RenderQueueEnd)
+            break;
+        ++m_Cursor;
+        if (entry->first >= m_Context.m_RenderQueueStart)
+            entry->second->RenderRenderable(*m_Context.m_CullResults);
+    }
 }

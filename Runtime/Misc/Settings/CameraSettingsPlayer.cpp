@@ -7,18 +7,29 @@
 
 namespace
 {
+// The current quality level, or null when there are no settings or no such level (tools and tests
+// render without them).
+const QualitySetting* CurrentLevel()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetCurrentIndex() < 0 ||
+        quality->GetCurrentIndex() >= quality->GetQualitySettingsCount())
+        return nullptr;
+    return &quality->GetCurrent();
+}
+
 class PlayerCameraSettings : public CameraSettings
 {
 public:
     int GetQualityAntiAliasing() override
     {
-        const QualitySettings* quality = GetQualitySettingsPtr();
-        return quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+        const QualitySetting* level = CurrentLevel();
+        return level != nullptr ? level->antiAliasing : 0;
     }
     bool GetQualitySoftParticles() override
     {
-        const QualitySettings* quality = GetQualitySettingsPtr();
-        return quality != nullptr && quality->GetCurrent().softParticles;
+        const QualitySetting* level = CurrentLevel();
+        return level != nullptr && level->softParticles;
     }
     int GetPlayerRenderingPath() override
     {

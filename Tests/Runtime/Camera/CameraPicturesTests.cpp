@@ -23,7 +23,6 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
-#include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
@@ -135,11 +134,8 @@ protected:
         Velto::GameObject::InitializeMessageIdentifiers();
         Object::CallInitializeClass();
         Velto::GameObject::InitializeMessageHandlers();
+        // No quality settings: the loop renders without them.
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
-        // The player always has a quality level; the render loop reads it.
-        QualitySettings* quality = Create<QualitySettings>();
-        quality->Reset();
-        SetManagerPtrInContext(kQualitySettings, quality);
         m_Quad = MakeQuadMesh();
     }
 

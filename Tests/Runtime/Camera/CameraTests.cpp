@@ -2,10 +2,12 @@
 // points, the cached matrices, custom projections and the stored form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 
 namespace
@@ -248,6 +250,50 @@ TEST_F(CameraTest, StoredFormRoundTripsAndKeepsTheOldOrthographicName)
         GetGlobalNameConversions() != nullptr ? GetGlobalNameConversions()->Find("Camera", "orthographic") : nullptr;
     ASSERT_NE(nullptr, names);
     EXPECT_EQ(1u, names->count("is ortho graphic"));
+}
+
+// Data stored when the field was called "is ortho graphic": the older layout differs from today's only in
+// that name, the reader goes by position, and the registry pairs the old name with "orthographic".
+TEST_F(CameraTest, AFieldStoredAsIsOrthoGraphicLoadsIntoOrthographic)
+{
+    Camera* perspective = MakeCamera();
+    perspective->SetNear(0.5f);
+    perspective->SetFar(80.0f);
+    TypeTree layout;
+    GenerateTypeTree(*perspective, &layout);
+    std::vector<std::string> fields;
+    for (const TypeTree& child : layout.m_Children)
+        fields.push_back(child.m_FieldName);
+    const auto at = std::find(fields.begin(), fields.end(), "orthographic");
+    ASSERT_NE(fields.end(), at);
+    EXPECT_EQ("field of view", *(at - 1));
+    EXPECT_EQ("orthographic size", *(at + 1));
+    const AllowNameConversions::OldNames* names = GetGlobalNameConversions()->Find("Camera", "orthographic");
+    ASSERT_NE(nullptr, names);
+    ASSERT_EQ(1u, names->count("is ortho graphic"));
+
+    // The old file's bytes: a perspective camera with the old-named flag set at its place.
+    std::vector<uint8_t> stored, flagged;
+    WriteObjectToVector(*perspective, &stored);
+    perspective->SetOrthographic(true);
+    WriteObjectToVector(*perspective, &flagged);
+    ASSERT_EQ(stored.size(), flagged.size());
+    size_t differing = 0, place = 0;
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (stored[i] != flagged[i])
+        {
+            ++differing;
+            place = i;
+        }
+    ASSERT_EQ(1u, differing) << "one byte holds the flag";
+    EXPECT_EQ(0, stored[place]);
+    stored[place] = 1;
+
+    Camera* loaded = Create<Camera>();
+    ReadObjectFromVector(loaded, stored);
+    EXPECT_TRUE(loaded->GetOrthographic());
+    EXPECT_FLOAT_EQ(0.5f, loaded->GetNear());
+    EXPECT_FLOAT_EQ(80.0f, loaded->GetFar());
 }
 
 TEST_F(CameraTest, ADamagedStoredFormIsRefusedWithoutACrash)

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
@@ -187,4 +188,65 @@ TEST_F(RenderLoopTest, ObjectScaleSwitchesLodFadeKeyword)
     SetObjectScale(GetGfxDevice(), 0.0f, 2.0f);
     EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keyword));
     SetObjectScale(GetGfxDevice(), 0.999f, 1.0f);
+}
+
+namespace
+{
+// A camera renderable whose draws join the renderers' log.
+struct LoggingRenderable : Renderable
+{
+    explicit LoggingRenderable(const char* name) : name(name) {}
+    void RenderRenderable(const CullResults&) override { Draws().push_back(name); }
+    std::string name;
+};
+
+// The render manager's camera renderables drawn at their queue positions.
+class RenderableLoopTest : public RenderLoopTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderLoopTest::SetUp();
+        m_MadeManager = GetRenderManagerPtr() == nullptr;
+        RenderManager::InitializeClass();
+    }
+    void TearDown() override
+    {
+        for (LoggingRenderable* r : {&m_Opaque, &m_Glass, &m_Late})
+            GetRenderManager().RemoveCameraRenderable(r);
+        if (m_MadeManager)
+            RenderManager::CleanupClass();
+        RenderLoopTest::TearDown();
+    }
+    LoggingRenderable m_Opaque{"renderable 2000"}, m_Glass{"renderable 3000"}, m_Late{"renderable 5000"};
+    bool m_MadeManager = false;
+};
+} // namespace
+
+// One at 3000 with entries at 3000 draws before them (the cursor moves at the first entry above 2501);
+// without transparent entries it draws after the list. Each draws once per frame; one at the end of the
+// transparent range (5000) never does.
+TEST_F(RenderableLoopTest, CameraRenderablesDrawAtTheirQueuePositions)
+{
+    GetRenderManager().AddCameraRenderable(&m_Glass, 3000);
+    GetRenderManager().AddCameraRenderable(&m_Opaque, 2000);
+    GetRenderManager().AddCameraRenderable(&m_Late, 5000);
+    LoggingRenderer stone("stone", Vector3f(0, 0, -5)), glass("glass", Vector3f(0, 0, -5));
+    stone.materials = {MakeQueueMaterial(2450)};
+    glass.materials = {MakeQueueMaterial(3000)};
+    AddNode(stone);
+    AddNode(glass);
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"renderable 2000", "stone:0", "renderable 3000", "glass:0"}), Draws());
+
+    Draws().clear();
+    m_Results.nodes.clear();
+    AddNode(stone);
+    DoRenderLoop(m_Loop, 1, m_Results, false);
+    EXPECT_EQ((std::vector<std::string>{"renderable 2000", "stone:0", "renderable 3000"}), Draws());
+
+    // A loop told to leave them out draws none.
+    Draws().clear();
+    DoRenderLoop(m_Loop, 1, m_Results, true);
+    EXPECT_EQ((std::vector<std::string>{"stone:0"}), Draws());
 }

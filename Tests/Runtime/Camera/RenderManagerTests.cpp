@@ -2,6 +2,8 @@
 // window rectangle.
 #include <gtest/gtest.h>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 
@@ -104,5 +106,36 @@ TEST_F(RenderManagerTest, TheWindowRectangleReachesTheOnscreenCamerasAndTheLower
     Manager().SetCurrentCamera(camera);
     ASSERT_TRUE(queries.getCurrentCameraPixelRect(pixels));
     EXPECT_FLOAT_EQ(100.0f, pixels.height);
+}
+
+// The temporary pool takes sizes below one from the current camera's pixel rectangle, which the render
+// manager answers.
+TEST_F(RenderManagerTest, ThePoolSizesRequestsBelowOneFromTheCurrentCamera)
+{
+    const GraphicsCaps savedCaps = gGraphicsCaps;
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.maxRenderTextureSize = 4096;
+    gGraphicsCaps.npotRT = 1;
+    for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
+        supported = true;
+    Manager().SetWindowRect(Rectf(0, 0, 640, 480));
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 0.5f));
+    Manager().SetCurrentCamera(camera);
+    RenderBufferManager pool;
+    struct Case
+    {
+        int width, height, expectedWidth, expectedHeight;
+    } const cases[] = {{0, 256, 640, 256}, {-2, 0, 320, 240}, {0, -4, 640, 60}};
+    for (const Case& c : cases)
+    {
+        RenderTexture* texture =
+            pool.GetTempBuffer(c.width, c.height, kDepthFormat24, kRTFormatARGB32, 0, kRTReadWriteDefault, 1);
+        ASSERT_NE(nullptr, texture) << c.width << " x " << c.height;
+        EXPECT_EQ(c.expectedWidth, texture->GetWidth()) << c.width << " x " << c.height;
+        EXPECT_EQ(c.expectedHeight, texture->GetHeight()) << c.width << " x " << c.height;
+    }
+    pool.Cleanup();
+    gGraphicsCaps = savedCaps;
 }
 } // namespace

@@ -2,10 +2,13 @@
 // subset healing and the stored form.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Filters/Mesh/MeshRendererFixture.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -172,4 +175,39 @@ TEST_F(RendererTest, StoredFormRoundTripsWithSortingAndShadowFlags)
     EXPECT_EQ(-7, copy->GetSortingOrder());
     EXPECT_FLOAT_EQ(0.5f, copy->GetLightmapST().w);
     EXPECT_EQ(1, copy->GetMaterialCount());
+}
+
+// Damaged stored forms: a cut-off object and an absurd material count are refused by the reader with its
+// logged error; the renderer keeps working with what was read.
+TEST_F(RendererTest, ADamagedStoredFormIsRefusedWithoutACrash)
+{
+    MeshRenderer* renderer = MakeRenderer(MakeMesh(3, kPosNormalUv));
+    renderer->SetMaterialCount(2);
+    std::vector<uint8_t> two, three;
+    WriteObjectToVector(*renderer, &two);
+    renderer->SetMaterialCount(3);
+    WriteObjectToVector(*renderer, &three);
+    // The material count is the one word that differs between the two layouts' common start.
+    size_t count = 0;
+    while (count + 4 <= two.size() && std::memcmp(&two[count], &three[count], 4) == 0)
+        count += 4;
+    ASSERT_LT(count + 4, two.size());
+    uint32_t stored = 0;
+    std::memcpy(&stored, &two[count], 4);
+    ASSERT_EQ(2u, stored);
+
+    std::vector<uint8_t> absurd = two;
+    const uint32_t huge = 0x7FFFFFFFu;
+    std::memcpy(&absurd[count], &huge, 4);
+    std::vector<uint8_t> cut(two.begin(), two.begin() + std::ptrdiff_t(count + 6));
+    for (const std::vector<uint8_t>* bytes : {&absurd, &cut})
+    {
+        LogCapture log;
+        MeshRenderer* copy = Create<MeshRenderer>();
+        ReadObjectFromVector(copy, *bytes);
+        EXPECT_GT(log.Count(), 0u);
+        EXPECT_LE(copy->GetMaterialCount(), 2);
+        copy->SetMaterialCount(1);
+        EXPECT_EQ(1, copy->GetMaterialCount());
+    }
 }

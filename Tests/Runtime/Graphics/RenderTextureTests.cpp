@@ -2,10 +2,13 @@
 // setters, the memory estimate, the active target, release and the awake clamps.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -347,6 +350,77 @@ TEST_F(RenderTextureTest, AwakeClampsAbsurdStoredValues)
     EXPECT_EQ(1, rt->GetHeight());
     EXPECT_EQ(kRTFormatARGB32, rt->GetColorFormat());
     EXPECT_EQ(0, rt->GetDepthFormat());
+}
+
+// Stored values beyond reason, written into a render texture's stored bytes: the awake step clamps the
+// sample count and the formats, Create halves a power-of-two size to what the device makes and refuses
+// any other, and the device is never asked for the stored size.
+TEST_F(RenderTextureTest, AbsurdStoredValuesNeverReachTheDevice)
+{
+    gGraphicsCaps.maxRenderTextureSize = 256;
+    auto stored = [this](void (*change)(RenderTexture*)) {
+        RenderTexture* rt = Create<RenderTexture>();
+        change(rt);
+        std::vector<uint8_t> bytes;
+        WriteObjectToVector(*rt, &bytes);
+        DestroySingleObject(rt);
+        return bytes;
+    };
+    const std::vector<uint8_t> base = stored([](RenderTexture*) {});
+    // Each field's word is the one that changes when only that field does.
+    auto wordOf = [&](void (*change)(RenderTexture*)) {
+        const std::vector<uint8_t> other = stored(change);
+        size_t at = 0;
+        while (at + 4 <= base.size() && std::memcmp(&base[at], &other[at], 4) == 0)
+            at += 4;
+        return at;
+    };
+    const size_t fields[] = {wordOf([](RenderTexture* t) { t->SetWidth(100); }),
+                             wordOf([](RenderTexture* t) { t->SetHeight(100); }),
+                             wordOf([](RenderTexture* t) { t->SetAntiAliasing(2); }),
+                             wordOf([](RenderTexture* t) { t->SetColorFormat(kRTFormatDepth); }),
+                             wordOf([](RenderTexture* t) { t->SetDepthFormat(kDepthFormat16); })};
+    for (size_t at : fields)
+        ASSERT_LE(at + 4, base.size());
+
+    struct Case
+    {
+        int32_t values[5];  // width, height, samples, colour format, depth format
+        bool created;
+    } const cases[] = {
+        {{1 << 30, 1 << 30, 1000, 999, 77}, true},  // halved to the device's largest side
+        {{100000, 3, -9, -1, -3}, false},           // too large and not a power of two: refused
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = base;
+        for (int i = 0; i < 5; ++i)
+            std::memcpy(&bytes[fields[i]], &c.values[i], 4);
+        RenderTexture* rt = Create<RenderTexture>();
+        ReadObjectFromVector(rt, bytes);
+        rt->AwakeFromLoad(kDidLoadFromDisk);
+        EXPECT_GE(rt->GetAntiAliasing(), 1);
+        EXPECT_LE(rt->GetAntiAliasing(), 8);
+        EXPECT_EQ(kRTFormatARGB32, rt->GetColorFormat());
+        EXPECT_GE(rt->GetDepthFormat(), 0);
+        EXPECT_LE(rt->GetDepthFormat(), 2);
+        m_Device.ClearCallLog();
+        LogCapture log;
+        EXPECT_EQ(c.created, rt->Create()) << c.values[0] << " x " << c.values[1];
+        if (c.created)
+        {
+            EXPECT_EQ(256, rt->GetWidth());
+            EXPECT_EQ(256, rt->GetHeight());
+            for (const std::string& call : m_Device.GetCalls("CreateRenderColorSurface"))
+                EXPECT_EQ(0u, call.find("CreateRenderColorSurface 256 256 ")) << call;
+        }
+        else
+        {
+            EXPECT_TRUE(log.Contains("RenderTexture.Create failed: requested size is too large.")) << log.All();
+            EXPECT_EQ(0, m_Device.CountCalls("CreateRenderColorSurface"));
+        }
+        DestroySingleObject(rt);
+    }
 }
 
 TEST_F(RenderTextureTest, GrabPixelsClipsToTheTexture)

@@ -219,6 +219,12 @@ TEST_F(TextureScriptApiTest, ScreenshotFromActiveRenderTextureEncodesTopRowFirst
             EXPECT_EQ(x + y, p[2]) << x << "," << y;
             EXPECT_EQ(255, p[3]);
         }
+    // Fractional rectangles truncate: (10.7, 5.2, 100.9, 50.1) reads 100 x 50 texels from (10, 5).
+    zx::Ref<api::Texture2D> wide = zx::New<api::Texture2D>(128, 64, api::TextureFormat::ARGB32, false);
+    device.ClearCallLog();
+    wide->ReadPixels(api::Rect(10.7f, 5.2f, 100.9f, 50.1f), 0, 0);
+    ASSERT_EQ(1, device.CountCalls("ReadbackImage"));
+    EXPECT_EQ("ReadbackImage 10 5 100 50 0 0", device.GetCalls("ReadbackImage")[0]);
     api::RenderTexture::set_active(nullptr);
     rt->Release();
     SetGfxDevice(&m_Device);

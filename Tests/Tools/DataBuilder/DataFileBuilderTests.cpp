@@ -226,8 +226,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 31}, {"level0", 35}, {"level1", 5}, {"level2", 8}, {"level3", 18},
-                       {"sharedassets0.assets", 13}, {"sharedassets1.assets", 1},
+    } const cases[] = {{"mainData", 31}, {"level0", 39}, {"level1", 5}, {"level2", 8}, {"level3", 18},
+                       {"sharedassets0.assets", 16}, {"sharedassets1.assets", 1},
                        {"level4", 46}, {"level5", 74}};
     for (const Case& c : cases)
     {
@@ -307,11 +307,11 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         Velto::GameObject* gameObject = Load<Velto::GameObject>(s.file, s.localIdentifier);
         ASSERT_NE(nullptr, gameObject) << s.name;
         EXPECT_STREQ(s.name, gameObject->GetName());
-        // The level's player and ground carry their physics components after the transform.
-        // The camera carries the listener and the camera.
+        // The level's player and ground carry their physics components after the transform, then their
+        // mesh filter and renderer. The camera carries the listener and the camera.
         const bool physics = std::string(s.file) == "level0";
         const bool listener = std::string(s.name) == "Main Camera";
-        ASSERT_EQ(physics ? (s.localIdentifier == 1 ? 3 : 2) : listener ? 3 : 1, gameObject->GetComponentCount())
+        ASSERT_EQ(physics ? (s.localIdentifier == 1 ? 5 : 4) : listener ? 3 : 1, gameObject->GetComponentCount())
             << s.name;
         if (listener)
         {

@@ -3,6 +3,10 @@
 // the saved values after a shader change.
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture.h"
@@ -75,5 +79,51 @@ TEST_F(MaterialDataTest, TheSampleMaterialLoadsWithItsSavedValuesOverItsShadersD
     EXPECT_EQ(Vector4f(0.2f, 0.6f, 1.0f, 1.0f), *live->FindVector(color));
     EXPECT_EQ(0.25f, *live->FindFloat(cutoff));
     EXPECT_EQ(nullptr, live->FindFloat(Tintforge::FastPropertyName("_LiveOnly")));
+}
+
+// The level's player and ground come back drawn: the renderer fields (written through the mesh
+// renderer) with their material on the sample colour shader, and the filter with its mesh.
+TEST_F(MaterialDataTest, TheSampleLevelsPlayerAndGroundKeepTheirMeshesMaterialsAndRendererFields)
+{
+    {
+        DataFileBuilder builder;
+        DescribeSampleData(builder);
+        WriteAndForget(builder);
+    }
+    struct Case
+    {
+        int localIdentifier;
+        const char* name;
+        const char* mesh;
+        ColorRGBAf colour;
+        bool castShadows;
+    } const cases[] = {{1, "Player", "Cube", ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f), true},
+                       {3, "Ground", "Ground Top", ColorRGBAf(0.35f, 0.55f, 0.3f, 1.0f), false}};
+    for (const Case& c : cases)
+    {
+        Velto::GameObject* gameObject = Load<Velto::GameObject>("level0", c.localIdentifier);
+        ASSERT_NE(nullptr, gameObject) << c.name;
+        EXPECT_STREQ(c.name, gameObject->GetName());
+        auto* filter = static_cast<MeshFilter*>(gameObject->QueryComponentImplementation(kMeshFilterClassID));
+        auto* renderer = static_cast<MeshRenderer*>(gameObject->QueryComponentImplementation(kMeshRendererClassID));
+        ASSERT_NE(nullptr, filter) << c.name;
+        ASSERT_NE(nullptr, renderer) << c.name;
+        Mesh* mesh = filter->GetSharedMesh();
+        ASSERT_NE(nullptr, mesh) << c.name;
+        EXPECT_STREQ(c.mesh, mesh->GetName());
+        EXPECT_GT(mesh->GetVertexCount(), 0u) << c.name;
+        EXPECT_TRUE(renderer->GetEnabled()) << c.name;
+        EXPECT_EQ(c.castShadows, renderer->GetCastShadows()) << c.name;
+        EXPECT_TRUE(renderer->GetReceiveShadows()) << c.name;
+        EXPECT_EQ(0, renderer->GetSortingOrder()) << c.name;
+        EXPECT_EQ(-1, renderer->GetLightmapIndexInt()) << c.name;
+        ASSERT_EQ(1, renderer->GetMaterialCount()) << c.name;
+        Velto::Material* material = renderer->GetMaterial(0).Resolve();
+        ASSERT_NE(nullptr, material) << c.name;
+        EXPECT_STREQ(c.name, material->GetName());
+        ASSERT_NE(nullptr, material->GetShader()) << c.name;
+        EXPECT_STREQ("Sample/Unlit Color", material->GetShader()->GetName());
+        EXPECT_EQ(c.colour, material->GetColor(Tintforge::FastPropertyName("_Color"))) << c.name;
+    }
 }
 } // namespace

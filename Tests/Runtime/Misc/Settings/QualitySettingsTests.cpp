@@ -2,6 +2,9 @@
 // the level, and what applying a level pushes to the texture, LOD and screen modules.
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Interfaces/IQualityTargets.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -268,3 +271,30 @@ TEST_F(QualitySettingsTest, ExpensiveSettingsReapplyOnlyWhenAntiAliasingOrVSyncC
     }
 }
 }  // namespace
+
+// Cameras and the render loop read the current level; without settings, or with no level, every option
+// reads off instead of reading a level that is not there.
+TEST_F(QualitySettingsTest, CamerasAndTheRenderLoopReadOffWithoutACurrentLevel)
+{
+    CameraSettings* cameras = GetCameraSettings();
+    RenderMaterials* materials = GetRenderMaterials();
+    ASSERT_NE(nullptr, cameras);
+    ASSERT_NE(nullptr, materials);
+    auto expectOptions = [&](int antiAliasing, bool soft, const char* when) {
+        EXPECT_EQ(antiAliasing, cameras->GetQualityAntiAliasing()) << when;
+        EXPECT_EQ(soft, cameras->GetQualitySoftParticles()) << when;
+        EXPECT_EQ(soft ? 1u : 0u, materials->GetCurrentRenderOptions()) << when;
+    };
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+    expectOptions(0, false, "no settings");
+    QualitySettings* settings = CreateWithDefaults();
+    QualitySetting& level = settings->GetLevelsForEditing()[size_t(settings->GetCurrentIndex())];
+    level.antiAliasing = 4;
+    level.softParticles = true;
+    level.softVegetation = true;
+    SetManagerPtrInContext(kQualitySettings, settings);
+    expectOptions(4, true, "the current level");
+    settings->GetLevelsForEditing().clear();
+    expectOptions(0, false, "no levels");
+    SetManagerPtrInContext(kQualitySettings, nullptr);
+}

@@ -1,0 +1,263 @@
+// The render-test recipe: its unlit programs pass glslangValidator, and each builder-made scene, loaded
+// back through the persistent manager, renders headless on the OpenGL ES 3 device to its expected picture
+// (per channel within 2, at most 0.1 % of the pixels differing).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/DataBuilder/DataFileFixture.h"
+#include "Tools/DataBuilder/RenderTestData.h"
+
+namespace
+{
+const int kSize = 128;
+
+// glslangValidator's verdict on one stage; the tool is in the test packages.
+bool ValidatorAccepts(int version, const char* stage)
+{
+    const char* tmp = std::getenv("VELTO_TEST_TMP");
+    const std::string extension = std::strcmp(stage, "VERTEX") == 0 ? "vert" : "frag";
+    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_render_test_" +
+                             std::to_string(getpid()) + "." + extension;
+    {
+        std::ofstream out(file);
+        out << (version == 100 ? "#version 100\n" : "") << GetRenderTestProgramStage(version, stage);
+    }
+    const bool ok = std::system(("glslangValidator '" + file + "' > /dev/null 2>&1").c_str()) == 0;
+    std::remove(file.c_str());
+    return ok;
+}
+
+TEST(RenderTestRecipe, UnlitProgramsPassTheValidatorAsGlslEs100And300)
+{
+    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "glslangValidator is not installed";
+    for (int version : {100, 300})
+        for (const char* stage : {"VERTEX", "FRAGMENT"})
+            EXPECT_TRUE(ValidatorAccepts(version, stage)) << version << " " << stage;
+    // Both shader texts carry both generations' programs.
+    for (bool transparent : {false, true})
+    {
+        const std::string text = GetRenderTestShaderText(transparent);
+        EXPECT_NE(std::string::npos, text.find("!!GLES\n")) << transparent;
+        EXPECT_NE(std::string::npos, text.find("!!GLES3\n#version 300 es")) << transparent;
+    }
+}
+
+uint8_t ToByte(float v)
+{
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+void ToBytes(const ColorRGBAf& c, uint8_t out[4])
+{
+    out[0] = ToByte(c.r);
+    out[1] = ToByte(c.g);
+    out[2] = ToByte(c.b);
+    out[3] = ToByte(c.a);
+}
+
+// The picture each scene of the recipe must give, in the recipe's order.
+picture::Image ExpectedPicture(int scene)
+{
+    picture::Image image(kSize, kSize);
+    uint8_t background[4];
+    ToBytes(GetRenderTestBackground(), background);
+    image.Fill(0, 0, kSize, kSize, background);
+    const uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255}, blue[4] = {0, 0, 255, 255};
+    switch (scene)
+    {
+    case 1:  // a unit quad under an orthographic camera of size 1 fills pixels 32-95
+        image.Fill(32, 32, 96, 96, red);
+        break;
+    case 2:
+    case 3:  // the nearer red quad over the larger green one, whatever the list order
+        image.Fill(16, 16, 112, 112, green);
+        image.Fill(32, 32, 96, 96, red);
+        break;
+    case 4:  // back to front: the far red half-transparent quad first, the near blue one over it
+    {
+        const ColorRGBAf bg = GetRenderTestBackground(), nearColour(0, 0, 1, 0.5f), farColour(1, 0, 0, 0.5f);
+        auto over = [](const ColorRGBAf& src, const ColorRGBAf& dst) {
+            return ColorRGBAf(src.r * src.a + dst.r * (1 - src.a), src.g * src.a + dst.g * (1 - src.a),
+                              src.b * src.a + dst.b * (1 - src.a), src.a * src.a + dst.a * (1 - src.a));
+        };
+        uint8_t farOnly[4], nearOnly[4], both[4];
+        ToBytes(over(farColour, bg), farOnly);
+        ToBytes(over(nearColour, bg), nearOnly);
+        ToBytes(over(nearColour, over(farColour, bg)), both);
+        image.Fill(16, 32, 80, 96, farOnly);
+        image.Fill(48, 32, 112, 96, nearOnly);
+        image.Fill(48, 32, 80, 96, both);
+        break;
+    }
+    case 5:  // two half-screen cameras
+        image.Fill(0, 0, 64, kSize, red);
+        image.Fill(64, 0, kSize, kSize, blue);
+        break;
+    default:
+        break;
+    }
+    return image;
+}
+
+gles::EGLContextHost* GetContext(std::string* whyNot)
+{
+    static gles::EGLContextHost* s_Host = nullptr;
+    static std::string s_Error;
+    static bool s_Tried = false;
+    if (!s_Tried)
+    {
+        s_Tried = true;
+        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
+        auto* host = new gles::EGLContextHost();
+        if (override != nullptr && std::strncmp(override, "2", 1) == 0)
+            s_Error = "this run is held to OpenGL ES 2.0";
+        else if (!host->Create(3, kSize, kSize))
+            s_Error = host->GetLastError();
+        else
+            std::swap(s_Host, host);
+        delete host;
+    }
+    *whyNot = s_Error;
+    return s_Host;
+}
+
+class RenderTestScenes : public DataFileFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    void RegisterTestAssetClasses() override {}
+    void SetUp() override
+    {
+        std::string whyNot;
+        m_Context = GetContext(&whyNot);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        gles::gGL = &m_Context->GetFunctions();
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        {
+            LogCapture quiet;
+            m_Device = CreateGLES30GfxDevice();
+        }
+        ASSERT_NE(nullptr, m_Device);
+        SetGfxDevice(m_Device);
+        SetRealGfxDevice(m_Device);
+        RegisterGlslGpuProgramsGLES();
+        Tintforge::InitShaderRuntime();
+        DataFileFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+    }
+
+    void TearDown() override
+    {
+        if (m_Context == nullptr)
+            return;
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroyObjectHighLevel(object);
+        DataFileFixture::TearDown();
+        Shader::UnloadDefaultTintforgeShader();
+        Shader::ResetDefaultShadersForTests();
+        SetGfxDevice(m_PreviousDevice);
+        SetRealGfxDevice(nullptr);
+        delete m_Device;
+        m_Device = nullptr;
+        gExtFuncGLES = nullptr;
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    // Loads every object of the scene file as a level load does (the objects leave their file, so the
+    // game objects are active), then integrates and awakes them.
+    void LoadScene(const char* file)
+    {
+        std::vector<int> locals, ids;
+        ASSERT_EQ(0, GetPersistentManager().LoadFileCompletelyThreaded(file, locals, ids, -1, true, nullptr));
+        GetPersistentManager().IntegrateAllThreadedObjects();
+    }
+
+    picture::Image RenderFrame()
+    {
+        m_Device->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        GetRenderManager().RenderOffscreenCameras();
+        GetRenderManager().RenderCameras();
+        m_Device->EndFrame();
+        picture::Image image(kSize, kSize);
+        gles::gGL->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        return image;
+    }
+
+    gles::EGLContextHost* m_Context = nullptr;
+    GfxDevice* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+};
+
+TEST_P(RenderTestScenes, ABuilderMadeSceneRendersToItsPicture)
+{
+    const RenderTestScene& scene = GetRenderTestScenes()[size_t(GetParam())];
+    {
+        DataFileBuilder builder;
+        DescribeRenderTestScenes(builder);
+        WriteAndForget(builder);
+    }
+    LoadScene(scene.file);
+    std::vector<Object*> cameras, renderers;
+    Object::FindObjectsOfType(kCameraClassID, &cameras, false);
+    Object::FindObjectsOfType(kMeshRendererClassID, &renderers, false);
+    ASSERT_EQ(GetParam() == 5 ? 2u : 1u, cameras.size()) << scene.name;
+    for (Object* object : renderers)
+    {
+        Velto::Material* material = static_cast<MeshRenderer*>(object)->GetMaterial(0).Resolve();
+        ASSERT_NE(nullptr, material) << scene.name;
+        ASSERT_NE(nullptr, material->GetShader()) << scene.name;
+        EXPECT_EQ(0, std::strncmp("Test/Unlit", material->GetShader()->GetName(), 10)) << scene.name;
+    }
+
+    const picture::Image actual = RenderFrame();
+    const std::string name = std::string("builder-") + scene.file;
+    const picture::Result result = picture::Compare(name, ExpectedPicture(GetParam()), actual);
+    EXPECT_TRUE(result.matches) << scene.name << ": " << result.message;
+    if (!result.matches)
+    {
+        const std::string base = picture::OutputFolder() + "/" + name;
+        ADD_FAILURE() << "ImageMagick counts "
+                      << picture::ImageMagickDifferingPixels(base + "-expected.png", base + "-actual.png", 2)
+                      << " differing pixels";
+    }
+    if (GetParam() == 0)
+    {
+        const uint8_t* p = actual.At(64, 64);
+        EXPECT_EQ((std::vector<int>{49, 77, 121, 5}), (std::vector<int>{p[0], p[1], p[2], p[3]}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ES3, RenderTestScenes, ::testing::Range(0, 6));
+} // namespace

@@ -1,0 +1,223 @@
+// The render-test recipe: the picture scenes written as level files over one shared asset file.
+#include "Tools/DataBuilder/RenderTestData.h"
+
+#include <filesystem>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+
+const char* const kRenderTestAssetsFile = "rendertest.assets";
+
+namespace
+{
+// The programs' stages; the device compiles each with its stage's define in front.
+const char* const kVertex100 = "attribute vec4 _glesVertex;\n"
+                               "uniform mat4 glstate_matrix_mvp;\n"
+                               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n";
+const char* const kFragment100 = "uniform mediump vec4 _Color;\n"
+                                 "void main() { gl_FragColor = _Color; }\n";
+const char* const kVertex300 = "in vec4 _glesVertex;\n"
+                               "uniform mat4 glstate_matrix_mvp;\n"
+                               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n";
+const char* const kFragment300 = "uniform mediump vec4 _Color;\n"
+                                 "out mediump vec4 fragColor;\n"
+                                 "void main() { fragColor = _Color; }\n";
+
+// Both stages in one text, split by the stage defines as the shader's sub-programs hold them.
+std::string RecipeProgram(int glslVersion)
+{
+    const bool es3 = glslVersion == 300;
+    return std::string(es3 ? "#version 300 es\n" : "") + "#ifdef VERTEX\n" + (es3 ? kVertex300 : kVertex100) +
+           "#endif\n#ifdef FRAGMENT\n" + (es3 ? kFragment300 : kFragment100) + "#endif\n";
+}
+
+template<class T>
+T* MakeRecipeObject(const char* name)
+{
+    T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    object->SetName(name);
+    return object;
+}
+
+// A root game object with its transform at `position`, both in `file`.
+Transform& AddRecipeRoot(DataFileBuilder& builder, const char* file, const char* name, const Vector3f& position)
+{
+    Velto::GameObject* gameObject = MakeRecipeObject<Velto::GameObject>(name);
+    Transform* transform = MakeRecipeObject<Transform>("");
+    Velto::GameObject::AddComponentInternal(*gameObject, *transform);
+    transform->SetLocalPositionOnCompareWithoutNotification(position);
+    gameObject->Activate();
+    builder.AddObject(file, *gameObject);
+    builder.AddObject(file, *transform);
+    return *transform;
+}
+
+template<class T>
+T& AddRecipeComponent(DataFileBuilder& builder, const char* file, Transform& transform)
+{
+    T* component = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    component->Reset();
+    Velto::GameObject::AddComponentInternal(transform.GetGameObject(), *component);
+    builder.AddObject(file, *component);
+    return *component;
+}
+
+// An orthographic camera of size 1 at z = -5 looking down +z, clearing to `background`.
+void AddRecipeCamera(DataFileBuilder& builder, const char* file, const Rectf& viewport, const ColorRGBAf& background)
+{
+    Transform& transform = AddRecipeRoot(builder, file, "Camera", Vector3f(0, 0, -5));
+    Camera& camera = AddRecipeComponent<Camera>(builder, file, transform);
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(1.0f);
+    camera.SetNear(0.3f);
+    camera.SetFar(100.0f);
+    camera.SetClearFlags(Camera::kSolidColor);
+    camera.SetBackgroundColor(background);
+    camera.SetNormalizedViewportRect(viewport);
+}
+
+struct RecipeAssets
+{
+    Mesh* quad;
+    Shader* opaque;
+    Shader* transparent;
+};
+
+// A quad of one colour at `position`, scaled by `scale`, with a material of its own in the scene file.
+void AddRecipeQuad(DataFileBuilder& builder, const char* file, const RecipeAssets& assets, const ColorRGBAf& colour,
+             const Vector3f& position, float scale, bool transparent)
+{
+    Transform& transform = AddRecipeRoot(builder, file, "Quad", position);
+    transform.SetLocalScaleOnCompareWithoutNotification(Vector3f(scale, scale, scale));
+    AddRecipeComponent<MeshFilter>(builder, file, transform).SetSharedMesh(assets.quad);
+    Velto::Material* material = MakeRecipeObject<Velto::Material>(transparent ? "Unlit Transparent" : "Unlit Opaque");
+    material->SetShader(transparent ? assets.transparent : assets.opaque);
+    material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
+    builder.AddObject(file, *material);
+    MeshRenderer& renderer = AddRecipeComponent<MeshRenderer>(builder, file, transform);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Velto::Material>(material), 0);
+}
+
+Shader* AddRecipeShader(DataFileBuilder& builder, bool transparent)
+{
+    Shader* shader = MakeRecipeObject<Shader>("");
+    // Parsing gives the shader its name; the stored form is marked baked.
+    shader->SetShaderScript(GetRenderTestShaderText(transparent));
+    builder.AddObject(kRenderTestAssetsFile, *shader);
+    return shader;
+}
+} // namespace
+
+const std::vector<RenderTestScene>& GetRenderTestScenes()
+{
+    static const std::vector<RenderTestScene> s_Scenes = {
+        {"rendertest0", "background"},       {"rendertest1", "unit quad"}, {"rendertest2", "depth far first"},
+        {"rendertest3", "depth near first"}, {"rendertest4", "blend"},     {"rendertest5", "half cameras"}};
+    return s_Scenes;
+}
+
+std::string GetRenderTestProgramStage(int glslVersion, const char* stage)
+{
+    const bool vertex = std::string(stage) == "VERTEX";
+    if (glslVersion == 300)
+        return std::string("#version 300 es\n") + (vertex ? kVertex300 : kFragment300);
+    return vertex ? kVertex100 : kFragment100;
+}
+
+std::string GetRenderTestShaderText(bool transparent)
+{
+    const std::string tags = transparent ? "Tags { \"Queue\"=\"Transparent\" }" : "Tags { \"Queue\"=\"Geometry\" }";
+    const std::string state = transparent ? "ZWrite Off Blend SrcAlpha OneMinusSrcAlpha" : "";
+    return std::string("Shader \"Test/Unlit") + (transparent ? "Transparent" : "Opaque") +
+           "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\nSubShader { " + tags + " Pass { Cull Off " + state +
+           "\n Program \"vp\" {\n  SubProgram \"gles \" { \"!!GLES\n" + RecipeProgram(100) +
+           "\" }\n  SubProgram \"gles3 \" { \"!!GLES3\n" + RecipeProgram(300) + "\" }\n} } } }";
+}
+
+ColorRGBAf GetRenderTestBackground()
+{
+    return ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f);
+}
+
+void BuildQuadMesh(Mesh& mesh, const Vector3f corners[4])
+{
+    mesh.SetVertices(corners, 4);
+    mesh.SetSubMeshCount(1);
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    mesh.SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
+    mesh.RecalculateBounds();
+}
+
+void DescribeRenderTestScenes(DataFileBuilder& builder)
+{
+    RecipeAssets assets;
+    assets.quad = MakeRecipeObject<Mesh>("Unit Quad");
+    const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                 Vector3f(-0.5f, 0.5f, 0)};
+    BuildQuadMesh(*assets.quad, corners);
+    builder.AddObject(kRenderTestAssetsFile, *assets.quad);
+    assets.opaque = AddRecipeShader(builder, false);
+    assets.transparent = AddRecipeShader(builder, true);
+
+    const std::vector<RenderTestScene>& scenes = GetRenderTestScenes();
+    const Rectf full(0, 0, 1, 1);
+    const ColorRGBAf red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+    AddRecipeCamera(builder, scenes[0].file, full, GetRenderTestBackground());
+
+    AddRecipeCamera(builder, scenes[1].file, full, GetRenderTestBackground());
+    AddRecipeQuad(builder, scenes[1].file, assets, red, Vector3f(0, 0, 0), 1.0f, false);
+
+    // A red quad in front of a larger green one, listed in either order.
+    AddRecipeCamera(builder, scenes[2].file, full, GetRenderTestBackground());
+    AddRecipeQuad(builder, scenes[2].file, assets, green, Vector3f(0, 0, 1), 1.5f, false);
+    AddRecipeQuad(builder, scenes[2].file, assets, red, Vector3f(0, 0, 0), 1.0f, false);
+    AddRecipeCamera(builder, scenes[3].file, full, GetRenderTestBackground());
+    AddRecipeQuad(builder, scenes[3].file, assets, red, Vector3f(0, 0, 0), 1.0f, false);
+    AddRecipeQuad(builder, scenes[3].file, assets, green, Vector3f(0, 0, 1), 1.5f, false);
+
+    // Half-transparent quads overlapping in the middle, the nearer listed first.
+    AddRecipeCamera(builder, scenes[4].file, full, GetRenderTestBackground());
+    AddRecipeQuad(builder, scenes[4].file, assets, ColorRGBAf(0, 0, 1, 0.5f), Vector3f(0.25f, 0, 0), 1.0f, true);
+    AddRecipeQuad(builder, scenes[4].file, assets, ColorRGBAf(1, 0, 0, 0.5f), Vector3f(-0.25f, 0, 1), 1.0f, true);
+
+    AddRecipeCamera(builder, scenes[5].file, Rectf(0, 0, 0.5f, 1), red);
+    AddRecipeCamera(builder, scenes[5].file, Rectf(0.5f, 0, 0.5f, 1), blue);
+}
+
+bool BuildRenderTestFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
+        return false;
+    }
+    BaseObjectManager::StaticInitialize();
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    bool written = false;
+    {
+        DataFileBuilder builder;
+        DescribeRenderTestScenes(builder);
+        written = builder.WriteAll(folder);
+    }
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(kObjectClassID, &objects, false);
+    for (Object* object : objects)
+        DestroySingleObject(object);
+    Object::CleanupAllClasses();
+    BaseObjectManager::StaticDestroy();
+    return written;
+}

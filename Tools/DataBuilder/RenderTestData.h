@@ -1,0 +1,45 @@
+// The render-test recipe: the picture scenes (unlit quads seen by orthographic cameras on a 128 x 128
+// window), one level file each, over shared assets holding the quad mesh and the unlit test shaders.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector3.h"
+
+class DataFileBuilder;
+class Mesh;
+
+
+// The shared assets every scene file refers to.
+extern const char* const kRenderTestAssetsFile;
+
+// One picture scene and the file that holds it.
+struct RenderTestScene
+{
+    const char* file;
+    const char* name;
+};
+// The scenes in the order the recipe writes them: "background", "unit quad", "depth far first",
+// "depth near first", "blend", "half cameras".
+const std::vector<RenderTestScene>& GetRenderTestScenes();
+
+// The unlit test programs: GLSL ES 1.00 (version 100) for OpenGL ES 2.0, 3.00 (version 300) for OpenGL ES
+// 3.0; one stage at a time ("VERTEX" or "FRAGMENT") as the device compiles it.
+std::string GetRenderTestProgramStage(int glslVersion, const char* stage);
+// The unlit test shader's text: one colour, opaque in the geometry queue or alpha-blended in the
+// transparent queue.
+std::string GetRenderTestShaderText(bool transparent);
+
+// The background every scene camera but the half-screen ones clears to: (49, 77, 121, 5) / 255.
+ColorRGBAf GetRenderTestBackground();
+
+// Fills `mesh` with one quad (two triangles) over the four corners in order.
+void BuildQuadMesh(Mesh& mesh, const Vector3f corners[4]);
+
+// Adds the shared assets and every scene file to the builder.
+void DescribeRenderTestScenes(DataFileBuilder& builder);
+// Brings up the object registry, writes the shared assets and the scene files into `folder` (created when
+// missing) and takes the registry down again. False when a file could not be written.
+bool BuildRenderTestFolder(const std::string& folder);
