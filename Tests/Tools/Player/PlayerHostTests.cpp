@@ -124,7 +124,8 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light", "Music", "Cube"}), m_Systems.sceneObjects);
     // The music started on awake (on the no-sound output when there is no device).
     EXPECT_EQ((std::map<std::string, bool>{{"Music", true}}), m_Systems.playingSources);
-    EXPECT_EQ((std::map<std::string, unsigned>{{"Cube", 24}}), m_Systems.meshVertexCounts);
+    // The shared assets hold the cube and the level's ground top.
+    EXPECT_EQ((std::map<std::string, unsigned>{{"Cube", 24}, {"Ground Top", 4}}), m_Systems.meshVertexCounts);
     // Headless on EGL: the OpenGL ES 3.0 device by default.
     EXPECT_EQ(kGfxRendererOpenGLES30, m_Systems.renderer);
     EXPECT_TRUE(cap.Contains("Creating OpenGL ES 3.0 graphics device"));
