@@ -17,10 +17,13 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "Runtime/Input/Sensors.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Utilities/UserDefaults.h"
+#include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
 
 namespace
 {
@@ -100,6 +103,35 @@ TEST_F(PlayerShellTest, TheShellsScriptWordsAreTheApplicationsLifeCycle)
     // Ticks 10-19 and 24-25 run no pass; each resign draws one forced frame, which is presented.
     EXPECT_NE(std::string::npos, out.find("30 ticks, 18 player-loop passes, 20 frames presented")) << out;
     EXPECT_EQ(20, Seen().passes);
+}
+
+// A preference set by a pass, and whether the store's file held it when the resign's forced frame ran.
+std::string& PreferenceOnDiskAtTheForcedFrame()
+{
+    static std::string s_Seen;
+    return s_Seen;
+}
+
+void SetAPreferenceThenWatchTheFile()
+{
+    if (api::Time::get_frameCount() == 3)
+        PlayerPrefs::SetString("resign-test", "kept");
+    if (VeltoIsPaused() == 0)
+        return;
+    std::ifstream file(UserDefaults::GetStandardFilePath());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    PreferenceOnDiskAtTheForcedFrame() = text.find("resign-test") != std::string::npos ? "on disk" : "not on disk";
+}
+
+TEST_F(PlayerShellTest, ResigningFlushesThePreferencesBeforeTheForcedFrame)
+{
+    RegisterAllInternalCalls();
+    PreferenceOnDiskAtTheForcedFrame().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &SetAPreferenceThenWatchTheFile;
+    const std::string script = WriteScript("6 resign\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "8", "--script", script}, out));
+    EXPECT_EQ("on disk", PreferenceOnDiskAtTheForcedFrame());
 }
 
 TEST_F(PlayerShellTest, AccelerometerReadingsTurnWithTheInterfaceOrientation)
