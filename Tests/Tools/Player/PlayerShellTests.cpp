@@ -222,6 +222,53 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     EXPECT_EQ(windowed, TouchesSeen());
 }
 
+// The window's life-cycle events, pushed once during the second frame.
+void PushTheWindowsLifeCycle()
+{
+    static bool s_Pushed = false;
+    if (api::Time::get_frameCount() != 2)
+        s_Pushed = false;
+    else if (!s_Pushed)
+    {
+        s_Pushed = true;
+        for (const Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED,
+                                   SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_CLOSE})
+        {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = change;
+            SDL_PushEvent(&event);
+        }
+    }
+}
+
+TEST_F(PlayerShellTest, TheWindowsFocusMinimiseAndCloseAreTheApplicationsLifeCycle)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &PushTheWindowsLifeCycle;
+    LogCapture cap;
+    testing::internal::CaptureStdout();
+    const int code = Run({"--data", m_DataFolder, "--frames", "10"}, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    EXPECT_EQ(0, code);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    EXPECT_NE(std::string::npos,
+              out.find("-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n"
+                       "-> applicationWillResignActive()\n-> applicationDidEnterBackground()\n"
+                       "-> applicationWillEnterForeground()\n-> applicationDidBecomeActive()\n"
+                       "-> applicationWillTerminate()\n"))
+        << out;
+    // Closed at the second frame's tick: the run never reached its tenth.
+    EXPECT_TRUE(cap.Contains("velto-player: 2 ticks"));
+}
+
 TEST_F(PlayerShellTest, AClickOnAServicesScreenClosesItAndNeverReachesTheGame)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
