@@ -237,7 +237,7 @@ void VeltoAppController::StartVelto()
     m_Engine.LoadApplication();
     if (Ended())
         return;
-    // The game view replaces the splash screen and the first frame is drawn without presenting.
+    // The game view is ready; until the views draw a first frame of their own, the display link draws them all.
     flags.veltoAppReady = true;
     CreateDisplayLink();
     m_Engine.SetPlayerFocus(true);
