@@ -27,7 +27,7 @@ inline void ExpectNear4(const float4& expected, const float4& actual, float tole
 // Equal rotations up to sign.
 inline bool SameRotation(const float4& a, const float4& b, float tolerance = 1e-5f)
 {
-    return std::fabs(std::fabs(math::dot(a, b).tofloat()) - 1.0f) < tolerance;
+    return std::fabs(std::fabs(math::dot(a, b).tofloat()) - 1.0f) <= tolerance;
 }
 
 // Owns the arrays a Skeleton and one local pose point into. Built once, then never resized.
