@@ -8,6 +8,7 @@
 #include "Runtime/kinemor/animation/ClipMuscle.h"
 #include "Runtime/kinemor/math/XformOps.h"
 #include "Tests/Runtime/kinemor/ClipFixture.h"
+#include "Tests/Runtime/kinemor/PoseExpect.h"
 #include "Tests/Runtime/kinemor/RigFixture.h"
 
 using namespace kinemor::animation;

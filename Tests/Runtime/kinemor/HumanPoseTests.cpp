@@ -7,6 +7,7 @@
 #include "Runtime/kinemor/hand/HandPoseOps.h"
 #include "Runtime/kinemor/human/HumanPoseOps.h"
 #include "Runtime/kinemor/skeleton/SkeletonPoseOps.h"
+#include "Tests/Runtime/kinemor/PoseExpect.h"
 #include "Tests/Runtime/kinemor/RigFixture.h"
 
 using namespace kinemor::human;

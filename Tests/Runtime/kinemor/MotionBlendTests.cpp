@@ -6,6 +6,7 @@
 
 #include "Runtime/kinemor/animation/MotionBlend.h"
 #include "Runtime/kinemor/math/XformOps.h"
+#include "Tests/Runtime/kinemor/PoseExpect.h"
 #include "Tests/Runtime/kinemor/RigFixture.h"
 
 using namespace kinemor::animation;

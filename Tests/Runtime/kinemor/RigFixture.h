@@ -3,9 +3,6 @@
 // hand) whose right side mirrors its left.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <vector>
 
 #include "Runtime/kinemor/human/Human.h"
@@ -18,17 +15,6 @@ using kinemor::skeleton::Skeleton;
 using kinemor::skeleton::SkeletonPose;
 using math::float4;
 using math::xform;
-
-inline void ExpectNear4(const float4& expected, const float4& actual, float tolerance, int lanes = 4)
-{
-    for (int i = 0; i < lanes; ++i)
-        EXPECT_NEAR(expected[i], actual[i], tolerance) << "lane " << i;
-}
-// Equal rotations up to sign.
-inline bool SameRotation(const float4& a, const float4& b, float tolerance = 1e-5f)
-{
-    return std::fabs(std::fabs(math::dot(a, b).tofloat()) - 1.0f) <= tolerance;
-}
 
 // Owns the arrays a Skeleton and one local pose point into. Built once, then never resized.
 struct TestRig

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "Runtime/kinemor/skeleton/SkeletonPoseOps.h"
+#include "Tests/Runtime/kinemor/PoseExpect.h"
 #include "Tests/Runtime/kinemor/RigFixture.h"
 
 using namespace kinemor::skeleton;
