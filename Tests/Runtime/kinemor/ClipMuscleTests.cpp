@@ -296,3 +296,27 @@ TEST(GenericRootMotion, AbsentSlotTiltedRotationsAndSettings)
     ExpectSameTransform(expected, motion.m_DX);
     ExpectSameTransform(stop, motion.m_MotionStopX);
 }
+
+TEST(ClipMuscle, LoopBlendCarriesTargetsWholeLoopsAhead)
+{
+    SlotClip clip(MotionCurves(false));
+    ClipMuscleConstant& m = clip.clip.muscle;
+    m.m_MotionStopX = Motion(1, false);
+    m.m_LoopTime = true;
+    m.m_LoopBlend = true;
+    MotionOutput motion;
+    kinemor::human::HumanPose pose;
+    ClipMuscleInput input = Input(3.2f, 3.4f);
+    input.m_TargetTime = 3.6f;
+    clip.EvaluateHuman(input, motion, pose);
+    const xform now = Motion(3.4f - 3.0f, false);
+    ExpectSameTransform(math::xformInvMul(now, Motion(3.6f - 3.0f, false)), motion.m_TargetX);
+
+    // Two whole cycles between now and the target: two loops of motion (start to stop) ahead.
+    input = Input(0.2f, 0.4f);
+    input.m_TargetTime = 2.5f;
+    clip.EvaluateHuman(input, motion, pose);
+    const xform loop = Motion(1, false);
+    const xform ahead = math::xformMul(math::xformMul(Motion(0.5f, false), loop), loop);
+    ExpectSameTransform(math::xformInvMul(Motion(0.4f, false), ahead), motion.m_TargetX, 1e-4f);
+}
