@@ -320,3 +320,26 @@ TEST(ClipMuscle, LoopBlendCarriesTargetsWholeLoopsAhead)
     const xform ahead = math::xformMul(math::xformMul(Motion(0.5f, false), loop), loop);
     ExpectSameTransform(math::xformInvMul(Motion(0.4f, false), ahead), motion.m_TargetX, 1e-4f);
 }
+
+// Slot indices at or past the clip's curve count read as absent, never past the values.
+TEST(ClipMuscle, SlotIndicesPastTheCurvesReadAsAbsent)
+{
+    SlotClip clip({{kBodyMuscleSlot + 3, 0.5f, 0.5f}});
+    ClipMuscleConstant& m = clip.clip.muscle;
+    m.m_IndexArray[kBodyMuscleSlot] = 1;
+    m.m_IndexArray[kMotionSlot + 6] = 7;
+    m.m_IndexArray[kRootSlot] = 1000000;
+    const float values[1] = {0.5f};
+    kinemor::human::HumanPose pose;
+    GetHumanPose(m, values, pose);
+    EXPECT_EQ(0.5f, pose.m_DoFArray[3]);
+    EXPECT_EQ(0.0f, pose.m_DoFArray[0]);
+    EXPECT_EQ(0.0f, pose.m_RootX.t.x());
+    const kinemor::animation::ValueDelta deltas[1] = {{0.25f, 0.75f}};
+    m.m_ValueArrayDeltaCount = 1;
+    GetHumanPose(m, deltas, pose);
+    EXPECT_EQ(0.25f, pose.m_DoFArray[3]);
+    EXPECT_EQ(0.0f, pose.m_DoFArray[0]);
+    // A motion rotation of zero length reads as the identity.
+    ExpectSameTransform(xform(), EvaluateMotion(m, *clip.memory, 0.5f), 0);
+}
