@@ -409,12 +409,12 @@ void EvaluateClipMuscle(const ClipMuscleConstant& constant, const ClipMuscleInpu
     output.m_PrevRightFootX = math::xformInvMul(previousMotion, math::xformMul(previousRoot, previousRightFoot));
 
     // Target.
-    if (!hasMotion && !atStop)
+    // Without motion curves the target motion is the baked target root, its feet sampled at the target time
+    // (at the stop too: only the root and motion come from the stored constants there).
+    if (!hasMotion)
         targetMotion = rules.Bake(HeightFromFeet(constant, targetRootBeforeLoop,
                                                  EvaluateGoal(constant, memory, targetTime, kLeftFootGoal),
                                                  EvaluateGoal(constant, memory, targetTime, kRightFootGoal)));
-    else if (!hasMotion)
-        targetMotion = rules.Bake(HeightFromFeet(constant, stopRoot, stopLeftFoot, stopRightFoot));
     xform target = targetIndex == 0 ? targetMotion : targetIndex == 1 ? targetRoot : math::xformMul(targetRoot, targetGoalX);
     if (loopBlend && extraLoops > 0)
     {
