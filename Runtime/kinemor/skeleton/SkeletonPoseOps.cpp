@@ -92,6 +92,8 @@ void SkeletonPoseComputeGlobal(const Skeleton* skeleton, const SkeletonPose* loc
     const xform* l = local->m_X.Get();
     xform* g = global->m_X.Get();
     const Node* nodes = skeleton->m_Node.Get();
+    if (skeleton->m_Count == 0)
+        return;  // an empty skeleton has no root to start from
     g[0] = l[0];
     for (uint32_t i = 1; i < skeleton->m_Count; ++i)
         g[i] = math::xformMul(g[nodes[i].m_ParentId], l[i]);

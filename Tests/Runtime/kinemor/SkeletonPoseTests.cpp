@@ -35,6 +35,7 @@ TEST(SkeletonPose, CreateCopyAndLookups)
     SkeletonPose* none = CreateSkeletonPose(&empty.skeleton, alloc);
     EXPECT_EQ(0u, none->m_Count);
     EXPECT_TRUE(none->m_X.IsNull());
+    SkeletonPoseComputeGlobal(&empty.skeleton, none, none);  // nothing to compute, nothing read
     DestroySkeletonPose(none, alloc);
     DestroySkeletonPose(nullptr, alloc);
 
