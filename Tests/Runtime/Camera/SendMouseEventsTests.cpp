@@ -290,6 +290,18 @@ TEST_F(SendMouseEventsToScriptsTest, MouseUsedByTheGUIEndsTheHoverButKeepsTheDra
     EXPECT_TRUE(s_Casts3D.empty());
 }
 
+TEST_F(SendMouseEventsToScriptsTest, FramesAllocateNothingWhileTheCameraCountStaysTheSame)
+{
+    MakeCamera("Low", 0.0f);
+    MakeCamera("High", 1.0f)->SetClearFlags(Camera::kDepthOnly);
+    zx::Ref<api::Collider> a = MakeTarget("A");
+    Frame(false, false, {a, nullptr});
+    const size_t objects = zx::Heap::GetObjectCount();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ((Lines{"A:OnMouseOver"}), Frame(false, false, {a, nullptr}));
+    EXPECT_EQ(objects, zx::Heap::GetObjectCount());
+}
+
 TEST_F(SendMouseEventsToScriptsTest, ADestroyedReceiverGetsNothingFurther)
 {
     MakeCamera("Camera");
