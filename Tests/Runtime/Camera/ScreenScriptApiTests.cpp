@@ -196,8 +196,11 @@ TEST_F(ScreenScriptApiTest, TheShellsListArrivesAtOnceAndItsEventOnceOnTheNextPa
     EXPECT_EQ(0, s_DisplaysUpdated);
     EXPECT_TRUE(iphone::IsDisplaysUpdatedPending());
     // The player loop's platform-event step delivers it once.
-    GetModuleHooks().playerLoop[kPlayerLoopHookDeliverPlatformEvents]();
-    GetModuleHooks().playerLoop[kPlayerLoopHookDeliverPlatformEvents]();
+    ASSERT_NE(nullptr, GetModuleHooks().playerLoop[kPlayerLoopHookDeliverPlatformEvents]);
+    RunFrames(1);
+    EXPECT_EQ(1, s_DisplaysUpdated);
+    EXPECT_FALSE(iphone::IsDisplaysUpdatedPending());
+    RunFrames(1);
     EXPECT_EQ(1, s_DisplaysUpdated);
     api::Display::remove_onDisplaysUpdated(handler);
     VeltoUpdateDisplayList(nullptr);
