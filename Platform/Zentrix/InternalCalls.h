@@ -20,6 +20,8 @@ class InternalCallSlot
 public:
     explicit constexpr InternalCallSlot(const char* signature) : m_Signature(signature), m_Function(nullptr) {}
     template <class F> F Get() { return reinterpret_cast<F>(const_cast<void*>(Resolve())); }
+    // The next use resolves again (a test stands a native in for a registered name).
+    void Forget() { m_Function.store(nullptr, std::memory_order_release); }
 
 private:
     const void* Resolve();

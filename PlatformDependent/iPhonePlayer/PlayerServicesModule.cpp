@@ -1,9 +1,10 @@
-// The iOS player's services as an engine module: the hardware report's start-up and shutdown steps, and
-// Game Center (its internal calls, its end-of-frame result drain) and the store, whose completions come on
-// the main run loop.
+// The iOS player's services as an engine module: the hardware report's start-up and shutdown steps, the
+// platform events (the displays-updated event), Game Center (its internal calls, its end-of-frame result
+// drain) and the store, whose completions come on the main run loop.
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/RunLoop.h"
+#include "PlatformDependent/iPhonePlayer/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/FontMetadataTable.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
 #include "PlatformDependent/iPhonePlayer/HardwareInfoReporter.h"
@@ -30,6 +31,7 @@ void RegisterEngineModule_PlayerServices()
     ModuleHooks& hooks = GetModuleHooks();
     hooks.engineSteps[kEngineStepReportHardwareInfo] = &ReportHardwareInfoStep;
     hooks.engineSteps[kEngineStepShutdownHardwareReporter] = &ShutdownHardwareReporterStep;
+    hooks.playerLoop[kPlayerLoopHookDeliverPlatformEvents] = &iphone::DeliverPlatformEvents;
     if (hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] != &EndOfFrameWithGameCenter)
     {
         s_NextEndOfFrame = hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance];

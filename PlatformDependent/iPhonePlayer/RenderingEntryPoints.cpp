@@ -468,12 +468,6 @@ int VeltoGetDesiredMSAASampleCount(int defaultSampleCount)
     return std::clamp(samples, 0, kMaxMSAASamples);
 }
 
-void VeltoUpdateDisplayList(void*)
-{
-    // The shell calls this at every start-up; until the script display class exists there is no
-    // list to rebuild, and a normal run has nothing to report about that.
-}
-
 void* VeltoDisplayManager_ActivateDisplay(int, int, int)
 {
     return nullptr;

@@ -91,6 +91,7 @@ void VeltoCaptureScreenshot();
 int VeltoIsCaptureScreenshotRequested();
 // The quality level's anti-aliasing when quality settings exist, else the default; clamped to 0..4.
 int VeltoGetDesiredMSAASampleCount(int defaultSampleCount);
+// Rebuilds the script display list (DisplayManager.cpp).
 void VeltoUpdateDisplayList(void* displayManager);
 void* VeltoDisplayManager_ActivateDisplay(int index, int width, int height);
 void* VeltoDisplayManager_GetDisplayDeviceAt(int index);

@@ -19,7 +19,6 @@ struct PlaceholderClass
 
 // Classes whose bodies come with later subsystems.
 const PlaceholderClass kPlaceholders[] = {
-    {"VeltoEngine", "Resolution", false, {}},
     {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "TextGenerator", false, {}},
@@ -32,10 +31,8 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "UIVertex", false, {}},
     {"VeltoEngine", "UICharInfo", false, {}},
     {"VeltoEngine", "UILineInfo", false, {}},
-    {"VeltoEngine", "Display", false, {"RecreateDisplayList", "FireDisplaysUpdated"}},
     {"VeltoEngine", "GUIUtility", false, {"BeginGUI", "EndGUI"}},
     {"VeltoEngine", "GUI", false, {"CallWindowDelegate"}},
-    {"VeltoEngine", "SendMouseEvents", false, {"DoSendMouseEvents"}},
 };
 
 zx::Object* DoNothing(const zx::Method&, void*, void**) { return nullptr; }

@@ -13,19 +13,12 @@ namespace api
 #include "Runtime/Export/ScriptApi/ScriptClassModules.inc"
 #undef SCRIPT_CLASS_MODULE
 
-namespace
-{
-constexpr const char* kEngineNs = "VeltoEngine";
-} // namespace
-
 void RegisterScriptClasses_Export()
 {
-    const char* image = zx::kEngineImageName;
     RegisterObjectClasses();
     RegisterComponentClasses();
     RegisterTransformClasses();
     RegisterGameObjectClasses();
-    zx::RegisterClass<Camera, Behaviour>(image, kEngineNs, "Camera");
     RegisterCoroutineClasses();
     // Members name each other's classes, so they are described once every class exists.
     DescribeMembersOf<Object>();

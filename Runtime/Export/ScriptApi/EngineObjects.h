@@ -12,9 +12,6 @@
 
 namespace api
 {
-// Stand-ins until their subsystems bring the real classes.
-class Camera : public Behaviour {};
-
 // Registers every module's script classes, parents first; runs once.
 void RegisterEngineScriptClasses();
 // Marks every member a script stub calls as a bare internal call (`WrapperlessIcall`).

@@ -22,6 +22,15 @@ const void* ScriptCall::ResolveFirst()
     return function;
 }
 
+void ScriptCall::ForgetAllResolutions()
+{
+    for (ScriptCall* call = const_cast<ScriptCall*>(s_FirstScriptCall); call; call = const_cast<ScriptCall*>(call->m_Next))
+    {
+        call->zx::InternalCallSlot::Forget();
+        call->m_Function.store(nullptr, std::memory_order_release);
+    }
+}
+
 const ScriptCall* ScriptCall::GetFirst()
 {
     return s_FirstScriptCall;

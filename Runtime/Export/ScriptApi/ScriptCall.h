@@ -28,6 +28,8 @@ public:
     const ScriptCall* GetNext() const { return m_Next; }
     // Every slot of the script-facing classes.
     static const ScriptCall* GetFirst();
+    // Every slot resolves again on its next use (tests that stand a native in for a registered call).
+    static void ForgetAllResolutions();
 
 private:
     const void* ResolveFirst();
