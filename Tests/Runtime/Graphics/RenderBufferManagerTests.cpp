@@ -31,10 +31,11 @@ protected:
             supported = true;
         m_PreviousDevice = GetUncheckedGfxDevice();
         SetGfxDevice(&m_Device);
+        // After the registry: starting it installs the graphics module's own screen queries.
+        StartRegistry({});
         RenderTextureScreenQueries queries;
         queries.getCurrentCameraPixelRect = &CameraRect;
         SetRenderTextureScreenQueries(queries);
-        StartRegistry({});
     }
     void TearDown() override
     {

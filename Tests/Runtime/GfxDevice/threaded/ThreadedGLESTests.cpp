@@ -308,8 +308,9 @@ void main() { gl_FragColor = _Color; }
     CreateGpuProgramOutput refused;
     EXPECT_EQ(nullptr, client->CreateGpuProgram("", refused));
     EXPECT_NE(nullptr, refused.shaderErrors);
-    if (refused.shaderErrors != nullptr)
+    if (refused.shaderErrors != nullptr) {
         EXPECT_EQ("Empty program string", refused.shaderErrors->GetErrors().begin()->message);
+    }
 
     MaterialPropertyBlock block;
     block.AddPropertyVector(Tintforge::FastPropertyName("_WorkerBlockVector_t"), Vector4f(1, 2, 3, 4));
