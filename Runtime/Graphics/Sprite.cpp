@@ -172,8 +172,6 @@ bool Sprite::ValidateRenderData()
         problem = "its texture rectangle is invalid";
     else if (vertexCount > 65536)
         problem = "it has more vertices than 16-bit indices reach";
-    else if (m_RD.indices.size() % 3 != 0)
-        problem = "its index count is not a multiple of 3";
     for (size_t i = 0; problem == nullptr && i < m_RD.indices.size(); ++i)
         if (m_RD.indices[i] >= vertexCount)
             problem = "an index lies beyond its vertices";
