@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Utilities/SerializeTraitsFwd.h"
 
 class ChannelAssigns;
 class Texture2D;
