@@ -181,6 +181,13 @@ bool Sprite::ValidateRenderData()
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
             problem = "a vertex position is not finite";
     }
+    if (problem == nullptr && m_RD.texture.GetInstanceID() != 0 && m_RD.texture.Resolve() == nullptr)
+    {
+        // A missing texture only postpones the UVs; an object of another class is broken data.
+        Object* other = PPtr<Object>::FromInstanceID(m_RD.texture.GetInstanceID()).Resolve();
+        if (other != nullptr)
+            problem = "its texture reference names an object that is no 2D texture";
+    }
     if (problem == nullptr)
         if (Texture2D* tex = m_RD.texture.Resolve())
         {

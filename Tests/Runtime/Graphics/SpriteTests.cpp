@@ -190,6 +190,8 @@ TEST_F(SpriteTest, BrokenRenderDataIsDroppedWithAnError)
         {"zero pixels per unit", [](Sprite& s) { s.m_PixelsToUnits = 0; }},
         {"texture rectangle outside the texture", [](Sprite& s) { s.GetRenderData().textureRect.x = 10; }},
         {"infinite vertex", [](Sprite& s) { s.GetRenderData().vertices[1].pos[1] = INFINITY; }},
+        {"texture reference to a sprite",
+         [](Sprite& s) { s.GetRenderData().texture = PPtr<Texture2D>::FromInstanceID(s.GetInstanceID()); }},
     };
     Texture2D* texture = MakeTexture(16, 16, [](int, int) { return true; });
     for (const Case& c : cases)
@@ -209,6 +211,25 @@ TEST_F(SpriteTest, BrokenRenderDataIsDroppedWithAnError)
         SpriteRenderer* renderer = MakeRenderer(loaded);
         renderer->Render(0, SpriteChannels());
         EXPECT_EQ(0u, m_Device.GetNullDynamicVBO().GetChunkIndexCount());
+    }
+}
+
+TEST_F(SpriteTest, TruncatedStoredSpritesNeverIndexPastTheirVertices)
+{
+    Texture2D* texture = MakeTexture(16, 16, [](int, int) { return true; });
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*MakeSprite(texture, 3), &bytes);
+    LogCapture quiet;
+    for (size_t cut = 0; cut < bytes.size(); cut += 7)
+    {
+        Sprite* loaded = Create<Sprite>();
+        ReadObjectFromVector(loaded, std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut));
+        loaded->AwakeFromLoad(kDidLoadFromDisk);
+        const SpriteRenderData& rd = loaded->GetRenderDataForPlayMode();
+        for (uint16_t index : rd.indices)
+            ASSERT_LT(index, rd.vertices.size()) << cut;
+        MakeRenderer(loaded)->Render(0, SpriteChannels());
+        DestroySingleObject(loaded);
     }
 }
 
