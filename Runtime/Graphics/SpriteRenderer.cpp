@@ -116,6 +116,17 @@ void SpriteRenderer::GetGeometrySize(unsigned& indexCount, unsigned& vertexCount
     }
 }
 
+void SpriteRenderer::GetGeometry(const SpriteVertex*& vertices, const uint16_t*& indices) const
+{
+    vertices = nullptr;
+    indices = nullptr;
+    if (Sprite* sprite = GetDrawableSprite())
+    {
+        vertices = sprite->GetRenderDataForPlayMode().vertices.data();
+        indices = sprite->GetRenderDataForPlayMode().indices.data();
+    }
+}
+
 ColorRGBA32 SpriteRenderer::GetVertexColor() const
 {
     ColorRGBAf color = m_Color;

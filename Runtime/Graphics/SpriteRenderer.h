@@ -42,6 +42,8 @@ public:
     static void SetupMaterialPropertyBlock(MaterialPropertyBlock& block, const Texture2D* texture);
     // Index and vertex counts of the drawn geometry; both 0 without a sprite or indices.
     void GetGeometrySize(unsigned& indexCount, unsigned& vertexCount) const;
+    // The render data's arrays; both null without a sprite or indices.
+    void GetGeometry(const SpriteVertex*& vertices, const uint16_t*& indices) const;
     // The vertex colour: m_Color as bytes, red, green and blue linearised in the linear colour space.
     ColorRGBA32 GetVertexColor() const;
 

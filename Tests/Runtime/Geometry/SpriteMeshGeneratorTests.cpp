@@ -184,7 +184,9 @@ TEST(SpriteMeshGenerator, SimplificationLimits)
         for (int x = 0; x < 40; ++x)
         {
             if (pixels[size_t(y) * 40 + x].a != 0)
+            {
                 EXPECT_TRUE(Contains(outline, Vector2f(x + 0.5f, y + 0.5f))) << x << ", " << y;
+            }
         }
     for (const Vector2f& p : outline)
     {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/SpriteRendererAnimationBinding.h"
+#include "Runtime/Containers/CallbackArray.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Graphics/SpriteFixture.h"
 
@@ -144,6 +146,13 @@ TEST_F(SpriteRendererTest, BoundsFollowTheSprite)
     EXPECT_NEAR(0.08f, renderer->GetUpdatedTransformInfo().localAABB.GetExtent().x, 1e-6f);
     renderer->Render(0, SpriteChannels());
     EXPECT_EQ(0u, m_Device.GetNullDynamicVBO().GetChunkIndexCount());
+    const SpriteVertex* vertices = nullptr;
+    const uint16_t* indices = nullptr;
+    renderer->GetGeometry(vertices, indices);
+    EXPECT_EQ(nullptr, vertices);
+    renderer->SetSprite(other);
+    renderer->GetGeometry(vertices, indices);
+    EXPECT_EQ(other->GetRenderDataForPlayMode().indices.data(), indices);
 }
 
 TEST_F(SpriteRendererTest, TextureReachesMainTexThroughThePropertyBlock)
@@ -205,4 +214,26 @@ TEST_F(SpriteRendererTest, AnimationBindingSwapsTheSprite)
     binding.SetPPtrValue(bound, second->GetInstanceID());
     EXPECT_EQ(second, renderer->GetSprite().Resolve());
     EXPECT_EQ(0.0f, binding.GetFloatValue(bound));
+}
+
+TEST_F(SpriteRendererTest, DefaultMaterialComesFromTheBuiltinResourcesOnceGraphicsIsUp)
+{
+    static int s_Material = 0;
+    static std::string s_Asked;
+    s_Material = Create<Velto::Material>()->GetInstanceID();
+    SpriteRenderer::SetBuiltinResourceLookup([](int classID, const char* name) -> Object* {
+        s_Asked = std::to_string(classID) + " " + name;
+        return PPtr<Object>::FromInstanceID(s_Material).Resolve();
+    });
+    SpriteRenderer* before = AddComponent<SpriteRenderer>(MakeGameObject("Before"));
+    before->SmartReset();
+    ASSERT_EQ(1, before->GetMaterialCount());
+    EXPECT_EQ(0, before->GetMaterial(0).GetInstanceID());
+
+    GlobalCallbacks::Get().initializedEngineGraphics.Invoke();
+    EXPECT_EQ("21 Sprites-Default.mat", s_Asked);
+    SpriteRenderer* after = AddComponent<SpriteRenderer>(MakeGameObject("After"));
+    after->SmartReset();
+    EXPECT_EQ(s_Material, after->GetMaterial(0).GetInstanceID());
+    SpriteRenderer::SetBuiltinResourceLookup(nullptr);
 }
