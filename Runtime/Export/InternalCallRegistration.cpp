@@ -61,5 +61,17 @@ std::vector<std::string> GetInternalCallNames()
 std::string InternalCallName(const char* klass, const char* member)
 {
     const std::string name(member);
-    return std::string("VeltoEngine.") + klass + "::" + (name == "_ctor" ? std::string(".ctor") : name);
+    // A class in a nested namespace is listed with a double underscore where its name has a dot.
+    std::string className;
+    for (const char* c = klass; *c != '\0'; ++c)
+    {
+        if (c[0] == '_' && c[1] == '_')
+        {
+            className += '.';
+            ++c;
+        }
+        else
+            className += *c;
+    }
+    return std::string("VeltoEngine.") + className + "::" + (name == "_ctor" ? std::string(".ctor") : name);
 }

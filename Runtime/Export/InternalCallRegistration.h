@@ -13,7 +13,8 @@ void RegisterAllStrippedInternalCalls();
 // The registered names ("VeltoEngine.<class>::<member>") in registration order.
 std::vector<std::string> GetInternalCallNames();
 // The registered name of a list line. A constructor is listed as `_ctor` (a name can hold no dot) and
-// registered as ".ctor"; its registration function ends in "__ctor".
+// registered as ".ctor"; its registration function ends in "__ctor". A class of a nested namespace is
+// listed with "__" for each dot ("Sprites__DataUtility" registers "VeltoEngine.Sprites.DataUtility").
 std::string InternalCallName(const char* klass, const char* member);
 
 // A bindings file defines the registration of each line of its list with this, after its native

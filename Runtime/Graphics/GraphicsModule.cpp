@@ -8,6 +8,8 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
@@ -26,6 +28,8 @@ void RegisterGraphicsClasses(ClassRegistrationContext&)
     RegisterClass_Cubemap();
     RegisterClass_Texture3D();
     RegisterClass_RenderTexture();
+    RegisterClass_Sprite();
+    RegisterClass_SpriteRenderer();
 }
 
 // Textures and the screen answer here. This build has no LOD group manager, so the level-of-detail

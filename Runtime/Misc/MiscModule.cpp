@@ -19,6 +19,8 @@
 #include "Runtime/Misc/Resources/ResourceManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 
 namespace
 {
@@ -76,4 +78,6 @@ void RegisterEngineModule_Misc()
     InstallMeshRenderingSettingsQuery();
     RegisterMeshGarbageCollectorPaths();
     InstallCameraSettings();
+    SpriteRenderer::SetBuiltinResourceLookup(
+        [](int classID, const char* name) { return GetBuiltinResourceManager().GetResource(classID, name); });
 }

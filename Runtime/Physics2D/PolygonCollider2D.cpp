@@ -1,10 +1,12 @@
-// PolygonCollider2D: stored paths, the default pentagon, and the reset from the object's bounds.
+// PolygonCollider2D: stored paths, the default pentagon, and the reset from the object's sprite or bounds.
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Runtime/Camera/LocalAABB.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
@@ -46,8 +48,17 @@ void PolygonCollider2D::Reset()
 
 void PolygonCollider2D::SmartReset()
 {
-    // Sprites do not exist yet, so there is no sprite outline to start from: the bounds size a pentagon.
+    // A sprite on the object gives its traced outline; otherwise, or when nothing was traced, the bounds
+    // size a pentagon.
     Velto::GameObject* go = GetGameObjectPtr();
+    if (go)
+        if (auto* renderer = static_cast<SpriteRenderer*>(go->QueryComponentImplementation(kSpriteRendererClassID)))
+            if (Sprite* sprite = renderer->GetSprite().Resolve())
+            {
+                m_Poly.GenerateFrom(*sprite, Vector2f(0.0f, 0.0f), 0.25f, 200, true);
+                if (m_Poly.GetPathCount() > 0)
+                    return;
+            }
     AABB bounds;
     if (go && CalculateLocalAABB(*go, &bounds))
     {

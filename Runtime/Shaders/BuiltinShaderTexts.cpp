@@ -109,6 +109,56 @@ void main() { _glesFragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture(_MainTe
 #endif
 )";
 
+// The default sprite programs: vertex colour times the sprite texture.
+const char* const kSpriteProgramES2 = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main() { gl_FragColor = xlv_COLOR * texture2D(_MainTex, xlv_TEXCOORD0); }
+#endif
+)";
+
+const char* const kSpriteProgramES3 = R"(!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out lowp vec4 xlv_COLOR;
+out mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+in lowp vec4 xlv_COLOR;
+in mediump vec2 xlv_TEXCOORD0;
+out mediump vec4 _glesFragColor;
+void main() { _glesFragColor = xlv_COLOR * texture(_MainTex, xlv_TEXCOORD0); }
+#endif
+)";
+
 std::string Quoted(const char* program)
 {
     return std::string("\"") + program + "\"";
@@ -192,8 +242,25 @@ const std::string& GetFontShaderText()
     return s_Text;
 }
 
+const std::string& GetSpriteShaderText()
+{
+    static const std::string s_Text =
+        std::string("Shader \"Sprites/Default\" {\n"
+                    "Properties { _MainTex (\"Sprite Texture\", 2D) = \"white\" {} }\n"
+                    "SubShader { Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
+                    "  Pass { Cull Off ZWrite Off Lighting Off Blend SrcAlpha OneMinusSrcAlpha\n"
+                    "  BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n"
+                    "  Program \"vp\" {\n"
+                    "    SubProgram \"gles \" { ") +
+        Quoted(kSpriteProgramES2) + " }\n    SubProgram \"gles3 \" { " + Quoted(kSpriteProgramES3) +
+        " }\n  }\n} }\n"
+        "Fallback Off\n}\n";
+    return s_Text;
+}
+
 std::vector<std::string> GetProgramTexts()
 {
-    return {kErrorProgramES2, kErrorProgramES3, kColorProgramES2, kColorProgramES3, kFontProgramES2, kFontProgramES3};
+    return {kErrorProgramES2,  kErrorProgramES3,  kColorProgramES2,  kColorProgramES3,
+            kFontProgramES2,   kFontProgramES3,   kSpriteProgramES2, kSpriteProgramES3};
 }
 } // namespace builtinshaders

@@ -19,6 +19,9 @@ const std::string& GetSampleColorShaderText();
 // The built-in font shader: the glyph texture's alpha times the vertex colour, blended over the scene.
 extern const char* const kFontShaderName;
 const std::string& GetFontShaderText();
+// "Sprites-Default.shader": vertex colour times _MainTex, alpha-blended, no culling or depth writes, in
+// the transparent queue.
+const std::string& GetSpriteShaderText();
 // Every GLSL program text (with its "!!GLES" or "!!GLES3" prefix) of the shaders above.
 std::vector<std::string> GetProgramTexts();
 } // namespace builtinshaders

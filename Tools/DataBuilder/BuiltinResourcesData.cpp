@@ -50,6 +50,8 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             entry.second->SetShaderScript(builtinshaders::GetClearShaderText());
         else if (entry.first == "Font.shader")
             entry.second->SetShaderScript(builtinshaders::GetFontShaderText());
+        else if (entry.first == "Sprites-Default.shader")
+            entry.second->SetShaderScript(builtinshaders::GetSpriteShaderText());
         else
             entry.second->SetShaderScript(builtinshaders::MakeFallbackShaderText("Hidden/" + ObjectNameForFile(entry.first)));
     }
@@ -66,6 +68,8 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
     Velto::Material* fontMaterial = nullptr;
     Texture2D* fontTexture = nullptr;
     Shader* fontShader = nullptr;
+    Shader* spriteShader = nullptr;
+    Velto::Material* spriteMaterial = nullptr;
     for (const BuiltinResourceManager::Resource& resource : table.GetResources())
     {
         Object* object = Object::Produce(resource.classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
@@ -92,9 +96,15 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
         }
         if (resource.classID == kShaderClassID && std::string(resource.name) == "Font.shader")
             fontShader = static_cast<Shader*>(object);
+        if (resource.classID == kShaderClassID && std::string(resource.name) == "Sprites-Default.shader")
+            spriteShader = static_cast<Shader*>(object);
+        if (resource.classID == kMaterialClassID && std::string(resource.name) == "Sprites-Default.mat")
+            spriteMaterial = static_cast<Velto::Material*>(object);
         builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
     }
     FillBuiltinShaders(shaders);
+    if (spriteShader && spriteMaterial)
+        spriteMaterial->SetShader(spriteShader);
     if (font && fontMaterial && fontTexture)
         BuildBuiltinFont(*font, *fontMaterial, *fontTexture, fontShader);
 }

@@ -11,6 +11,10 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -109,6 +113,48 @@ void AddRecipeQuad(DataFileBuilder& builder, const char* file, const RecipeAsset
     renderer.SetMaterial(PPtr<Velto::Material>(material), 0);
 }
 
+// The tinted sprite: its texture, the sprite (one quad over the whole texture, UVs computed on load) and
+// the default sprite shader in the shared assets; the renderer and its material in the scene file.
+void AddRecipeSprite(DataFileBuilder& builder, const char* file)
+{
+    Texture2D* texture = MakeRecipeObject<Texture2D>("Sprite Texels");
+    texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            GetRenderTestSpriteTexel(x, y, texture->GetRawImageData() + (y * 4 + x) * 4);
+    texture->SetFilterMode(0);
+    texture->SetWrapMode(1);
+    builder.AddObject(kRenderTestAssetsFile, *texture);
+
+    const float ppu = 4.0f;
+    Sprite* sprite = MakeRecipeObject<Sprite>("Tinted");
+    sprite->m_Rect = Rectf(0, 0, 4, 4);
+    sprite->m_PixelsToUnits = ppu;
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.texture = texture;
+    rd.textureRect = Rectf(0, 0, 4, 4);
+    rd.settingsRaw = kSpriteGenerateUVs;
+    rd.uvTransform = Vector4f(ppu, 2.0f, ppu, 2.0f);
+    rd.vertices = {SpriteVertex{{-0.5f, -0.5f, 0}, {0, 0}}, SpriteVertex{{0.5f, -0.5f, 0}, {0, 0}},
+                   SpriteVertex{{0.5f, 0.5f, 0}, {0, 0}}, SpriteVertex{{-0.5f, 0.5f, 0}, {0, 0}}};
+    rd.indices = {0, 2, 1, 0, 3, 2};
+    builder.AddObject(kRenderTestAssetsFile, *sprite);
+
+    Shader* shader = MakeRecipeObject<Shader>("");
+    shader->SetShaderScript(builtinshaders::GetSpriteShaderText());
+    builder.AddObject(kRenderTestAssetsFile, *shader);
+
+    Transform& transform = AddRecipeRoot(builder, file, "Sprite", Vector3f(0, 0, 0));
+    Velto::Material* material = MakeRecipeObject<Velto::Material>("Sprite Material");
+    material->SetShader(shader);
+    builder.AddObject(file, *material);
+    SpriteRenderer& renderer = AddRecipeComponent<SpriteRenderer>(builder, file, transform);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Velto::Material>(material), 0);
+    renderer.SetSprite(sprite);
+    renderer.SetColor(GetRenderTestSpriteTint());
+}
+
 Shader* AddRecipeShader(DataFileBuilder& builder, bool transparent)
 {
     Shader* shader = MakeRecipeObject<Shader>("");
@@ -123,7 +169,8 @@ const std::vector<RenderTestScene>& GetRenderTestScenes()
 {
     static const std::vector<RenderTestScene> s_Scenes = {
         {"rendertest0", "background"},       {"rendertest1", "unit quad"}, {"rendertest2", "depth far first"},
-        {"rendertest3", "depth near first"}, {"rendertest4", "blend"},     {"rendertest5", "half cameras"}};
+        {"rendertest3", "depth near first"}, {"rendertest4", "blend"},     {"rendertest5", "half cameras"},
+        {"rendertest6", "tinted sprite"}};
     return s_Scenes;
 }
 
@@ -143,6 +190,19 @@ std::string GetRenderTestShaderText(bool transparent)
            "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\nSubShader { " + tags + " Pass { Cull Off " + state +
            "\n Program \"vp\" {\n  SubProgram \"gles \" { \"!!GLES\n" + RecipeProgram(100) +
            "\" }\n  SubProgram \"gles3 \" { \"!!GLES3\n" + RecipeProgram(300) + "\" }\n} } } }";
+}
+
+void GetRenderTestSpriteTexel(int x, int y, uint8_t out[4])
+{
+    out[0] = uint8_t(40 + 60 * x);
+    out[1] = uint8_t(250 - 50 * y);
+    out[2] = uint8_t((x + y) % 2 == 0 ? 200 : 80);
+    out[3] = 255;
+}
+
+ColorRGBAf GetRenderTestSpriteTint()
+{
+    return ColorRGBAf(1.0f, 0.5f, 0.75f, 1.0f);
 }
 
 ColorRGBAf GetRenderTestBackground()
@@ -193,6 +253,9 @@ void DescribeRenderTestScenes(DataFileBuilder& builder)
 
     AddRecipeCamera(builder, scenes[5].file, Rectf(0, 0, 0.5f, 1), red);
     AddRecipeCamera(builder, scenes[5].file, Rectf(0.5f, 0, 0.5f, 1), blue);
+
+    AddRecipeCamera(builder, scenes[6].file, full, GetRenderTestBackground());
+    AddRecipeSprite(builder, scenes[6].file);
 }
 
 bool BuildRenderTestFolder(const std::string& folder)

@@ -2,6 +2,7 @@
 // window), one level file each, over shared assets holding the quad mesh and the unlit test shaders.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct RenderTestScene
     const char* name;
 };
 // The scenes in the order the recipe writes them: "background", "unit quad", "depth far first",
-// "depth near first", "blend", "half cameras".
+// "depth near first", "blend", "half cameras", "tinted sprite".
 const std::vector<RenderTestScene>& GetRenderTestScenes();
 
 // The unlit test programs: GLSL ES 1.00 (version 100) for OpenGL ES 2.0, 3.00 (version 300) for OpenGL ES
@@ -34,6 +35,12 @@ std::string GetRenderTestShaderText(bool transparent);
 
 // The background every scene camera but the half-screen ones clears to: (49, 77, 121, 5) / 255.
 ColorRGBAf GetRenderTestBackground();
+
+// The tinted-sprite scene: a 4 x 4 RGBA32 texture (point filtered) drawn as a sprite of 4 pixels per unit
+// at the origin (one unit square, pixels 32-95 of the window) through the default sprite shader with this
+// tint. Texel (x, y), row 0 at the bottom:
+void GetRenderTestSpriteTexel(int x, int y, uint8_t out[4]);
+ColorRGBAf GetRenderTestSpriteTint();
 
 // Fills `mesh` with one quad (two triangles) over the four corners in order.
 void BuildQuadMesh(Mesh& mesh, const Vector3f corners[4]);

@@ -51,6 +51,10 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteOutline.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Tools/DataBuilder/TextureData.h"
 
 namespace
@@ -284,6 +288,55 @@ void RegisterSampleDataClasses()
     RegisterClass_HingeJoint2D();
 }
 
+namespace
+{
+// A diamond sprite whose render mesh is traced from its texture's alpha, drawn in the main scene by a
+// sprite renderer through a copy of the default sprite shader. Appended after everything else.
+void DescribeSampleSprite(DataFileBuilder& builder)
+{
+    const int side = 16;
+    Texture2D* texture = Make<Texture2D>("Diamond");
+    texture->InitTexture(side, side, kTexFormatRGBA32, 0, 1);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+        {
+            uint8_t* texel = texture->GetRawImageData() + (y * side + x) * 4;
+            const bool inside = std::abs(2 * x + 1 - side) + std::abs(2 * y + 1 - side) <= side;
+            texel[0] = 255;
+            texel[1] = uint8_t(128 + 8 * y);
+            texel[2] = uint8_t(16 * x);
+            texel[3] = inside ? 255 : 0;
+        }
+    builder.AddObject("sharedassets0.assets", *texture);
+
+    Sprite* sprite = Make<Sprite>("Diamond");
+    sprite->m_Rect = Rectf(0, 0, float(side), float(side));
+    sprite->m_PixelsToUnits = float(side);
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.texture = texture;
+    rd.textureRect = sprite->m_Rect;
+    rd.settingsRaw = kSpriteGenerateUVs;
+    GenerateSpriteOutline(texture, sprite->m_PixelsToUnits, sprite->m_Rect, sprite->m_Offset, 0.5f, 0, true, 1, 1,
+                          nullptr, &rd.vertices, &rd.indices, nullptr, &rd.uvTransform);
+    builder.AddObject("sharedassets0.assets", *sprite);
+
+    Shader* shader = Make<Shader>("");
+    shader->SetShaderScript(builtinshaders::GetSpriteShaderText());
+    builder.AddObject("sharedassets0.assets", *shader);
+    Velto::Material* material = Make<Velto::Material>("Sprite Material");
+    material->SetShader(shader);
+    builder.AddObject("sharedassets0.assets", *material);
+
+    Transform* shown = AddGameObject(builder, "mainData", "Diamond", nullptr);
+    shown->SetLocalPositionOnCompareWithoutNotification(Vector3f(2, 1, 0));
+    SpriteRenderer* renderer = AddComponent<SpriteRenderer>(builder, "mainData", *shown);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Velto::Material>(material), 0);
+    renderer->SetSprite(sprite);
+    renderer->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.9f));
+}
+} // namespace
+
 void DescribeSampleData(DataFileBuilder& builder)
 {
     // The camera rides under the game root, a step behind and above it.
@@ -386,6 +439,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     AddComponent<Camera>(builder, "mainData", *camera);
     camera->GetGameObject().SetTag(kMainCameraTag);
     DescribeSampleLevelLooks(builder, *playerObject, *ground, *cube);
+    DescribeSampleSprite(builder);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

@@ -211,7 +211,7 @@ TEST_F(BindingCacheTest, CustomBindingsGetAPreparedCurve)
     binding.attribute = 0;  // the binding refuses: the curve stays cleared
     EXPECT_EQ(kUnbound, Bind(binding, go, bound));
     EXPECT_EQ(nullptr, bound.customBinding);
-    binding.customType = 23;  // an empty slot
+    binding.customType = 21;  // an empty slot (23 holds the sprite renderers' binding)
     binding.attribute = 5;
     EXPECT_EQ(kUnbound, Bind(binding, go, bound));
     cache.RegisterIAnimationBinding(kAnimatedProbeClassID, 22, previous);

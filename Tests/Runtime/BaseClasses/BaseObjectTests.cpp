@@ -191,7 +191,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kRigidbody2DClassID, kRigidbodyClassID, kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
-                                kNavMeshObstacleClassID, kSpringJoint2DClassID}),
+                                kNavMeshObstacleClassID, kSpriteRendererClassID, kSpringJoint2DClassID}),
               concrete);
 
     std::vector<int> all;
@@ -202,7 +202,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kAudioBehaviourClassID, kAudioFilterClassID, kOffMeshLinkClassID,
-                                kNavMeshAgentClassID, kNavMeshObstacleClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
+                                kNavMeshAgentClassID, kNavMeshObstacleClassID, kSpriteRendererClassID,
+                                kAnchoredJoint2DClassID, kJoint2DClassID,
                                 kSpringJoint2DClassID}),
               all);
 }

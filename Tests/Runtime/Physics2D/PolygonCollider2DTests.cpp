@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Physics2D/Physics2DFixture.h"
@@ -145,3 +148,37 @@ TEST_F(PolygonCollider2DTest, StoredFormMatchesTheFixture)
     EXPECT_EQ(poly.m_Paths, copy->GetPoly().m_Paths);
 }
 } // namespace
+
+TEST_F(PolygonCollider2DTest, ResetTracesTheSpriteOnItsObject)
+{
+    // A 20 x 10 opaque texture at 10 pixels per unit: the traced outline spans (-1, -0.5) to (1, 0.5).
+    Texture2D* texture = Create<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(20, 10, kTexFormatRGBA32, 0, 1));
+    std::fill_n(texture->GetRawImageData(), 20 * 10 * 4, uint8_t(255));
+    Sprite* sprite = Create<Sprite>();
+    sprite->m_Rect = Rectf(0, 0, 20, 10);
+    sprite->m_PixelsToUnits = 10.0f;
+    sprite->GetRenderData().texture = texture;
+    sprite->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    Velto::GameObject* go = MakeGameObject("Traced");
+    SpriteRenderer* renderer = AddComponent<SpriteRenderer>(go);
+    renderer->SetSprite(sprite);
+
+    PolygonCollider2D* polygon = AddComponent<PolygonCollider2D>(go);
+    polygon->SmartReset();
+    ASSERT_EQ(1u, polygon->GetPoly().GetPathCount());
+    float minX = 1e9f, maxX = -1e9f;
+    for (const Vector2f& p : polygon->GetPoly().GetPath(0))
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+    }
+    EXPECT_EQ(-1.0f, minX);
+    EXPECT_EQ(1.0f, maxX);
+
+    // Nothing traced (an unreadable texture): the pentagon from the bounds.
+    texture->SetIsReadable(false);
+    polygon->SmartReset();
+    ASSERT_EQ(1u, polygon->GetPoly().GetPathCount());
+    EXPECT_EQ(5u, polygon->GetPoly().GetPath(0).size());
+}

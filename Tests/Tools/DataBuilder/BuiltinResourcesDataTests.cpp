@@ -108,6 +108,14 @@ TEST_F(BuiltinResourcesDataTest, BuiltinShadersLoadParsedAndABrokenWrittenShader
     ASSERT_NE(nullptr, fontShader);
     EXPECT_STREQ("Hidden/Font", fontShader->GetName());
     EXPECT_EQ(1, fontShader->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
+    // The default sprite shader and the material over it.
+    Shader* spriteShader = manager.GetResource<Shader>("Sprites-Default.shader");
+    ASSERT_NE(nullptr, spriteShader);
+    EXPECT_STREQ("Sprites/Default", spriteShader->GetName());
+    EXPECT_EQ(1, spriteShader->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
+    Velto::Material* spriteMaterial = manager.GetResource<Velto::Material>("Sprites-Default.mat");
+    ASSERT_NE(nullptr, spriteMaterial);
+    EXPECT_EQ(spriteShader, spriteMaterial->GetShaderPPtr().Resolve());
     EXPECT_EQ(0u, capture.Count()) << capture.All();
 
     Shader* loaded = Load<Shader>("level0", 1);

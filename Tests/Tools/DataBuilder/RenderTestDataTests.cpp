@@ -114,6 +114,21 @@ picture::Image ExpectedPicture(int scene)
         image.Fill(0, 0, 64, kSize, red);
         image.Fill(64, 0, kSize, kSize, blue);
         break;
+    case 6:  // the sprite's 4 x 4 texels, 16 x 16 pixels each, times the tint
+    {
+        const ColorRGBAf tint = GetRenderTestSpriteTint();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+            {
+                uint8_t texel[4], shaded[4];
+                GetRenderTestSpriteTexel(x, y, texel);
+                ToBytes(ColorRGBAf(texel[0] / 255.0f * tint.r, texel[1] / 255.0f * tint.g, texel[2] / 255.0f * tint.b,
+                                   1.0f),
+                        shaded);
+                image.Fill(32 + 16 * x, 32 + 16 * y, 48 + 16 * x, 48 + 16 * y, shaded);
+            }
+        break;
+    }
     default:
         break;
     }
@@ -229,8 +244,10 @@ TEST_P(RenderTestScenes, ABuilderMadeSceneRendersToItsPicture)
         WriteAndForget(builder);
     }
     LoadScene(scene.file);
-    std::vector<Object*> cameras, renderers;
+    std::vector<Object*> cameras, renderers, sprites;
     Object::FindObjectsOfType(kCameraClassID, &cameras, false);
+    Object::FindObjectsOfType(kSpriteRendererClassID, &sprites, false);
+    ASSERT_EQ(GetParam() == 6 ? 1u : 0u, sprites.size()) << scene.name;
     Object::FindObjectsOfType(kMeshRendererClassID, &renderers, false);
     ASSERT_EQ(GetParam() == 5 ? 2u : 1u, cameras.size()) << scene.name;
     for (Object* object : renderers)
@@ -259,5 +276,5 @@ TEST_P(RenderTestScenes, ABuilderMadeSceneRendersToItsPicture)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ES3, RenderTestScenes, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(ES3, RenderTestScenes, ::testing::Range(0, 7));
 } // namespace
