@@ -48,6 +48,7 @@ void Animated::Describe(zx::ClassBuilder<Animated>& b)
 {
     b.Field("speed", &Animated::speed).Public();
     b.Field("offset", &Animated::offset).Public();
+    b.Field("stride", &Animated::stride).Public();
     b.Field("visible", &Animated::visible).Public();
     b.Field("target", &Animated::target).Public();
     b.Field("partner", &Animated::partner).Public();
@@ -65,6 +66,11 @@ void RegisterScripts()
     zx::RegisterClass<SecondReceiver, api::DuruZizezodov>(image, "AnimTest", "SecondReceiver");
     zx::RegisterClass<BoolReceiver, api::DuruZizezodov>(image, "AnimTest", "BoolReceiver");
     zx::RegisterClass<Partner, api::DuruZizezodov>(image, "AnimTest", "Partner");
+    zx::RegisterValueType<Stride>(image, "AnimTest", "Stride", [](zx::ClassBuilder<Stride>& b) {
+        b.Serializable();
+        b.Field("length", &Stride::length).Public();
+        b.Field("rate", &Stride::rate).Public();
+    });
     zx::RegisterClass<Animated, api::DuruZizezodov>(image, "AnimTest", "Animated");
 }
 } // namespace animtest

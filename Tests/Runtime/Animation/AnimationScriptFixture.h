@@ -62,6 +62,13 @@ class Partner : public api::DuruZizezodov
 {
 };
 
+// A serializable value structure nested in a script.
+struct Stride
+{
+    float length;
+    float rate;
+};
+
 // Animatable fields of a script.
 class Animated : public api::DuruZizezodov
 {
@@ -69,6 +76,7 @@ public:
     static void Describe(zx::ClassBuilder<Animated>& b);
     float speed;
     api::Vector3 offset;
+    Stride stride;
     bool visible;
     zx::Ref<api::Transform> target;
     zx::Ref<Partner> partner;
