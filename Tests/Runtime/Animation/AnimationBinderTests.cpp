@@ -4,6 +4,8 @@
 
 #include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Runtime/Animation/AnimationScriptFixture.h"
@@ -17,6 +19,13 @@ protected:
     {
         AnimationScriptFixture::SetUp();
         AnimationBinder::InitCurveIDLookup(m_Lookup);
+    }
+
+    void RegisterExtraClasses() override
+    {
+        AnimationScriptFixture::RegisterExtraClasses();
+        RegisterInitializeClassCallback(kSkinnedMeshRendererClassID, &RegisterClassWithSuper<SkinnedMeshRenderer>,
+                                        nullptr, nullptr, nullptr);
     }
 
     uint32_t Add(const char* path, int classID, const char* attribute, MonoScript* script = nullptr)
@@ -246,4 +255,24 @@ TEST_F(AnimationBinderTest, ScriptFieldsBindInsideTheInstance)
     EXPECT_EQ(kTargetUnbound, m_Curves[target].GetKind());
     EXPECT_EQ(kTargetUnbound, m_Curves[other].GetKind());  // no component of that script
     EXPECT_EQ(behaviour, m_Curves[speed].targetObject);
+}
+
+TEST_F(AnimationBinderTest, BlendShapesBindByChannelName)
+{
+    Velto::GameObject* go = MakeGameObject("Face");
+    Mesh* mesh = Create<Mesh>();
+    BlendShapeChannel smile;
+    smile.name = "Smile";
+    mesh->GetWriteBlendShapeDataInternal().channels.push_back(smile);
+    SkinnedMeshRenderer* renderer = AddComponent<SkinnedMeshRenderer>(go);
+    renderer->SetMesh(mesh);
+    renderer->SetBlendShapeCount(1);
+    const uint32_t bound = Add("", kSkinnedMeshRendererClassID, "blendShape.Smile");
+    const uint32_t unknown = Add("", kSkinnedMeshRendererClassID, "blendShape.Frown");
+    Bind(go->GetTransform());
+    ASSERT_EQ(kTargetBlendShape, m_Curves[bound].GetKind());
+    EXPECT_EQ(0u, m_Curves[bound].targetType >> 4);
+    EXPECT_EQ(kTargetUnbound, m_Curves[unknown].GetKind());
+    EXPECT_TRUE(AnimationBinder::SetFloatValue(m_Curves[bound], 40));
+    EXPECT_EQ(40.0f, renderer->GetBlendShapeWeight(0));
 }
