@@ -8,6 +8,8 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Animation/AnimationScriptFixture.h"
 
 namespace
@@ -275,4 +277,38 @@ TEST_F(AnimationBinderTest, BlendShapesBindByChannelName)
     EXPECT_EQ(kTargetUnbound, m_Curves[unknown].GetKind());
     EXPECT_TRUE(AnimationBinder::SetFloatValue(m_Curves[bound], 40));
     EXPECT_EQ(40.0f, renderer->GetBlendShapeWeight(0));
+}
+
+TEST_F(AnimationBinderTest, MaterialCurvesWriteTheRenderersOwnMaterial)
+{
+    Velto::GameObject* go = MakeGameObject("Tinted");
+    Shader* shader = Create<Shader>();
+    shader->SetShaderScript("Shader \"Test/Tint\" { Properties { _Color (\"c\", Color) = (1,1,1,1) _Gloss (\"g\", "
+                            "Float) = 0 _MainTex (\"t\", 2D) = \"white\" {} } SubShader { Pass { Color (1,1,1,1) } } }");
+    Velto::Material* shared = Velto::Material::CreateMaterial(shader, 0);
+    MeshRenderer* renderer = AddComponent<MeshRenderer>(go);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Velto::Material>(shared), 0);
+    const struct
+    {
+        uint32_t slot;
+        float value;
+    } writes[] = {{Add("", kMaterialClassID, "_Color.g"), 0.25f},
+                  {Add("", kMaterialClassID, "_Gloss"), 0.5f},
+                  {Add("", kMaterialClassID, "_MainTex.offset.x"), 0.75f},
+                  {Add("", kMaterialClassID, "_Time.y"), 2.0f}};
+    Bind(go->GetTransform());
+    for (const auto& w : writes)
+        EXPECT_TRUE(AnimationBinder::SetFloatValue(m_Curves[w.slot], w.value)) << w.slot;
+
+    Velto::Material* own = renderer->GetMaterial(0).Resolve();
+    ASSERT_NE(nullptr, own);
+    EXPECT_NE(shared, own);
+    using Name = Tintforge::FastPropertyName;
+    EXPECT_EQ(0.25f, own->GetColor(Name("_Color")).g);
+    EXPECT_EQ(0.5f, own->GetFloat(Name("_Gloss")));
+    EXPECT_EQ(0.75f, own->GetTextureOffset(Name("_MainTex")).x);
+    // The built-in name's full identifier reached the material.
+    EXPECT_EQ(2.0f, own->GetColor(Name("_Time")).g);
+    EXPECT_EQ(1.0f, shared->GetColor(Name("_Color")).g);
 }
