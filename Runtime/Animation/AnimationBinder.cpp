@@ -300,7 +300,9 @@ bool AnimationBinder::CalculateFieldTarget(int classID, Object& target, const ch
     }
     else
     {
-        TypeTree*& cached = m_Trees[classID];
+        // Keyed by the target's own class: a key names a base class (25) whose derived classes lay out
+        // their own fields differently, and an offset from another class's tree could point past this object.
+        TypeTree*& cached = m_Trees[target.GetClassID()];
         if (cached == nullptr)
         {
             cached = VELTO_NEW(TypeTree, kMemAnimation)();

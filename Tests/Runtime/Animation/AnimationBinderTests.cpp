@@ -2,6 +2,7 @@
 // material attributes below an animated root, the topmost animated transforms, and float writes.
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
@@ -311,4 +312,19 @@ TEST_F(AnimationBinderTest, MaterialCurvesWriteTheRenderersOwnMaterial)
     // The built-in name's full identifier reached the material.
     EXPECT_EQ(2.0f, own->GetColor(Name("_Time")).g);
     EXPECT_EQ(1.0f, shared->GetColor(Name("_Color")).g);
+}
+
+TEST_F(AnimationBinderTest, FieldsOfABaseClassKeyBindByTheTargetsOwnLayout)
+{
+    // Both keys name class 8 (Behaviour); the components found are an animation component and a script.
+    Velto::GameObject* root = MakeGameObject("Root");
+    Animation* animation = AddComponent<Animation>(MakeGameObject("First", &root->GetTransform()));
+    Velto::GameObject* second = MakeGameObject("Second", &root->GetTransform());
+    AddScript(second, TestClass("Animated"));
+    const uint32_t first = Add("First", kBehaviourClassID, "m_PlayAutomatically");
+    const uint32_t other = Add("Second", kBehaviourClassID, "m_PlayAutomatically");
+    Bind(root->GetTransform());
+    EXPECT_EQ(kTargetBool, m_Curves[first].GetKind());
+    EXPECT_EQ(animation, m_Curves[first].targetObject);
+    EXPECT_EQ(kTargetUnbound, m_Curves[other].GetKind());  // a script behaviour has no such field
 }
