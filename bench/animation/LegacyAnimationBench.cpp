@@ -21,6 +21,8 @@ void StartEngine()
         RegisterAllClasses();
         RegisterAnimationClipClasses();
         Object::InitializeAllClasses();
+        // Class initialisation installs the clip-modified notice the rebind benchmark relies on.
+        Object::CallInitializeClass();
         return true;
     }();
     (void)s_Started;
