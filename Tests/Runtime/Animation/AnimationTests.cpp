@@ -278,3 +278,25 @@ TEST_F(AnimationTest, MessagesAppearVerbatim)
         EXPECT_TRUE(log.Contains("Default clip could not be found in attached animations list."));
     }
 }
+
+TEST_F(AnimationTest, ADestroyedClipLeavesItsStatePlayingWithoutCurves)
+{
+    AnimationClip* doomed = MakeClip("doomed", 2, kWrapLoop, {0.5f});
+    AnimationClip* kept = MakeClip("kept", 2, kWrapLoop);
+    Animation* animation = Make({doomed, kept});
+    AddScript(m_Object, TestClass("Receiver"));
+    const double start = Now();
+    animation->CrossFade("doomed", 0, Animation::kStopAll);
+    AnimationState* state = animation->GetState("doomed");
+    animation->GetState("kept")->SetEnabled(true);
+    animation->GetState("kept")->SetWeight(1);
+    animation->UpdateAnimation(start + 0.25);
+    DestroySingleObject(doomed);
+    EXPECT_EQ(nullptr, state->GetClip());
+    animtest::Calls().clear();
+    animation->UpdateAnimation(start + 1);  // rebinds before blending; the dead clip's event cannot fire
+    EXPECT_TRUE(state->IsEnabled());
+    EXPECT_EQ(1.0, state->GetTime());
+    EXPECT_TRUE(animtest::Calls().empty());
+    EXPECT_FLOAT_EQ(1.0f, X(m_Object));
+}
