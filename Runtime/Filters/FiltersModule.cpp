@@ -7,6 +7,7 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -27,6 +28,7 @@ void RegisterFiltersClasses(ClassRegistrationContext&)
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();
     RegisterClass_MeshRenderer();
+    RegisterClass_TextMesh();
 }
 
 // The visibility roll-over at the start of a frame and the end-of-frame release of one-frame renderers:
