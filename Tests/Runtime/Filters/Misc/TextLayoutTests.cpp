@@ -200,3 +200,25 @@ TEST_F(TextLayoutTest, BadOrExtremeMarkupLaysOut)
     }
 }
 } // namespace
+
+namespace
+{
+// Extreme size tags on a dynamic font: the glyph cache renders nothing above its limit, so nothing large is
+// allocated, and the layout goes through.
+TEST_F(TextLayoutTest, ExtremeSizeTagsOnADynamicFont)
+{
+    UseDebianFonts();
+    Font* dynamic = NewDynamicFont({"Liberation Sans"});
+    for (const char* text : {"a<size=99999>x</size>b", "a<size=-5>x</size>b"})
+    {
+        std::vector<UI::UIVertex> verts;
+        NativeTextGenerator layout(UTF16String(text), *dynamic, ColorRGBA32(255, 255, 255, 255), 0,
+                                   Vector2f(0.0f, FLT_MAX), true, 0, 1.0f, kTextAlignLeft, 4, true, 1.0f, false, verts);
+        layout.Setup();
+        layout.ProcessString();
+        EXPECT_EQ(int(verts.size()), layout.GetVertexCount()) << text;
+        EXPECT_LE(TextureOf(dynamic)->GetDataWidth(), 4096) << text;
+        EXPECT_LE(TextureOf(dynamic)->GetDataHeight(), 4096) << text;
+    }
+}
+} // namespace
