@@ -155,3 +155,15 @@ TEST_F(TextMeshGeneratorTest, FlushKeepsHeldEntriesUntilTheNextCollection)
     EXPECT_EQ(0u, TextMeshGenerator2::GetPendingFreeCount());
 }
 } // namespace
+
+namespace
+{
+// The engine reaches the cache through slots its module fills: the once-per-frame collection at the end of
+// the loop, the flush of clean-up, shutdown and level loads, and the font's rebuild seam.
+TEST_F(TextMeshGeneratorTest, TheModuleFillsTheLoopAndEngineSlots)
+{
+    EXPECT_EQ(&TextMeshGenerator2::GarbageCollect, m_SavedHooks.playerLoop[kPlayerLoopHookCollectTextMeshes]);
+    EXPECT_EQ(&TextMeshGenerator2::FlushAndFree, m_SavedHooks.engineSteps[kEngineStepFlushTextMeshGenerator]);
+    EXPECT_EQ(&TextMeshGenerator2::Flush, GetFontTextMeshHooks().flushTextMeshes);
+}
+} // namespace
