@@ -226,7 +226,6 @@ int32_t TextGenerator::get_fontSizeUsedForBestFit()
 void TextGenerator::Describe(zx::ClassBuilder<TextGenerator>& b)
 {
     using T = TextGenerator;
-    b.Implements<zx::IDisposable>();
     b.Field("m_Ptr", &T::m_Ptr);
     b.Field("m_LastString", &T::m_LastString);
     b.Field("m_LastSettings", &T::m_LastSettings);
@@ -240,7 +239,7 @@ void TextGenerator::Describe(zx::ClassBuilder<TextGenerator>& b)
     b.Field("m_CachedLines", &T::m_CachedLines);
     b.Method<static_cast<void (T::*)()>(&T::Ctor)>(".ctor");
     b.Method<static_cast<void (T::*)(int32_t)>(&T::Ctor)>(".ctor");
-    b.Method<&T::Dispose>("Dispose").Virtual();
+    b.Method<&T::Dispose>("Dispose");
     b.Method<&T::Invalidate>("Invalidate");
     b.Method<&T::Populate>("Populate");
     b.Method<&T::PopulateAlways>("PopulateAlways").Private();

@@ -91,14 +91,16 @@ struct TextGenerationSettings
     static bool CompareVector2(Vector2 left, Vector2 right);
 };
 
-class TextGenerator : public zx::Object, public zx::IDisposable
+// Not derived from the disposal interface: an interface base would put its table pointer where the bindings
+// read the native pointer (the first field after the object header).
+class TextGenerator : public zx::Object
 {
 public:
     static void Describe(zx::ClassBuilder<TextGenerator>& b);
     void Ctor() { Ctor(50); }
     void Ctor(int32_t initialCapacity);
     void Finalize() { Dispose_cpp(); }
-    void Dispose() override { Dispose_cpp(); }
+    void Dispose() { Dispose_cpp(); }
     void Invalidate() { m_HasGenerated = false; }
 
     bool Populate(zx::Ref<zx::String> str, TextGenerationSettings settings);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Misc/ScriptingTextGenerator.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/Filters/ScriptApi/TextMeshClasses.h"
@@ -64,8 +65,11 @@ TEST_F(TextGeneratorScriptApiTest, PopulateGeneratesOnlyWhenStringOrSettingsChan
     EXPECT_EQ(12, m_Gen->get_verts()->Count());
     EXPECT_TRUE(m_Gen->m_CachedVerts);
 
-    // Equal settings: no generation, so the copied list stays current.
+    // Equal settings: no generation (a mark left in the native generator survives), so the copied list
+    // stays current.
+    static_cast<ScriptingTextGenerator*>(m_Gen->m_Ptr)->m_FontSizeUsedForBestFit = -7;
     EXPECT_TRUE(m_Gen->Populate(Str("Hi"), s));
+    EXPECT_EQ(-7, m_Gen->get_fontSizeUsedForBestFit());
     EXPECT_TRUE(m_Gen->m_CachedVerts);
     api::TextGenerationSettings outOfBounds = s;
     outOfBounds.generateOutOfBounds = true;
