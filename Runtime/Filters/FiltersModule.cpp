@@ -7,6 +7,8 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -26,6 +28,7 @@ void RegisterFiltersClasses(ClassRegistrationContext&)
     RegisterClass_MeshFilter();
     RegisterClass_Renderer();
     RegisterClass_MeshRenderer();
+    RegisterClass_TextMesh();
 }
 
 // The visibility roll-over at the start of a frame and the end-of-frame release of one-frame renderers:
@@ -48,6 +51,9 @@ void RegisterEngineModule_Filters()
     RegisterModuleInfo({&RegisterFiltersClasses, nullptr});
     GetModuleHooks().playerLoop[kPlayerLoopHookUpdateSkinnedMeshes] = &UpdateAllSkinnedMeshesForRendering;
     GetModuleHooks().playerLoop[kPlayerLoopHookAdvanceFontFrame] = &AdvanceFontFrame;
+    GetModuleHooks().playerLoop[kPlayerLoopHookCollectTextMeshes] = &TextMeshGenerator2::GarbageCollect;
+    GetModuleHooks().engineSteps[kEngineStepFlushTextMeshGenerator] = &TextMeshGenerator2::FlushAndFree;
+    InstallTextMeshFontHooks();
 
     GetModuleHooks().playerLoop[kPlayerLoopHookRollVisibilityOver] = &RollVisibilityOver;
     GetModuleHooks().playerLoop[kPlayerLoopHookClearIntermediateRenderers] = &ClearIntermediateRenderers;

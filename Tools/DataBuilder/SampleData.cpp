@@ -21,6 +21,9 @@
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextLayout.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
@@ -335,6 +338,29 @@ void DescribeSampleSprite(DataFileBuilder& builder)
     renderer->SetSprite(sprite);
     renderer->SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 0.9f));
 }
+
+// A text mesh above the scene in the built-in font (it names no font of its own), drawn with that font's
+// material; written after the main data's other objects.
+void DescribeSampleTitle(DataFileBuilder& builder)
+{
+    Transform* title = AddGameObject(builder, "mainData", "Title", nullptr);
+    title->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 3, 0));
+    MeshRenderer* renderer = AddComponent<MeshRenderer>(builder, "mainData", *title);
+    std::vector<Object*> fonts;
+    Object::FindObjectsOfType(kFontClassID, &fonts, true);
+    for (Object* object : fonts)
+        if (static_cast<Font*>(object)->IsDynamic())
+        {
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterial(static_cast<Font*>(object)->m_DefaultMaterial, 0);
+            break;
+        }
+    TextMesh* text = AddComponent<TextMesh>(builder, "mainData", *title);
+    text->m_Text = "Velto";
+    text->m_Anchor = kTextAnchorMiddleCenter;
+    text->m_Alignment = kTextAlignCenter;
+    text->m_CharacterSize = 0.25f;
+}
 } // namespace
 
 void DescribeSampleData(DataFileBuilder& builder)
@@ -440,6 +466,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     camera->GetGameObject().SetTag(kMainCameraTag);
     DescribeSampleLevelLooks(builder, *playerObject, *ground, *cube);
     DescribeSampleSprite(builder);
+    DescribeSampleTitle(builder);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

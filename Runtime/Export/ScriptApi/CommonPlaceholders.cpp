@@ -21,15 +21,11 @@ struct PlaceholderClass
 const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
-    {"VeltoEngine", "TextGenerator", false, {}},
     {"VeltoEngine", "AnimatorStateInfo", false, {}},
     {"VeltoEngine", "AnimatorTransitionInfo", false, {}},
     {"VeltoEngine", "AnimationInfo", false, {}},
     {"VeltoEngine", "SkeletonBone", false, {}},
     {"VeltoEngine", "HumanBone", false, {}},
-    {"VeltoEngine", "UIVertex", false, {}},
-    {"VeltoEngine", "UICharInfo", false, {}},
-    {"VeltoEngine", "UILineInfo", false, {}},
     {"VeltoEngine", "GUIUtility", false, {"BeginGUI", "EndGUI"}},
     {"VeltoEngine", "GUI", false, {"CallWindowDelegate"}},
 };

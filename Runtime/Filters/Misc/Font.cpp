@@ -6,9 +6,18 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Filters/Misc/SystemFonts.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 int32_t Font::s_FrameCount = 0;
+
+// The texture class builds above this folder; like the material's (Renderer.h), its stored reference type
+// name is given here rather than read from the class.
+template<>
+const char* PPtrTypeString<Texture>()
+{
+    return "PPtr<Texture>";
+}
 
 namespace
 {

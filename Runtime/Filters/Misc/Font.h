@@ -25,6 +25,9 @@ namespace Velto
 class Material;
 }
 
+template<>
+const char* PPtrTypeString<Texture>();
+
 // Style bits: bit 0 bold, bit 1 italic.
 enum FontStyleBits : uint32_t
 {

@@ -88,6 +88,8 @@ void PostEditorLoadLevelAdditive(const std::string& levelPath, AwakeFromLoadQueu
 
 void CleanupAfterLoad()
 {
+    // Cached text meshes of the old scene go with it.
+    RunEngineStep(kEngineStepFlushTextMeshGenerator);
     RunEngineStep(kEngineStepUnloadUnusedAssets);
     RunEngineStep(kEngineStepCollectRenderBuffersAfterLoad);
     // Objects the device had state cached for may be gone: the next draw sets everything again.

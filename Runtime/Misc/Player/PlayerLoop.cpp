@@ -159,6 +159,7 @@ void EndOfFrame(bool hadTextInput)
     }
     CallHook(kPlayerLoopHookInputEndOfFrame);
     CallHook(kPlayerLoopHookAdvanceFontFrame);
+    CallHook(kPlayerLoopHookCollectTextMeshes);
     if (!hadTextInput && AskPlayerLoopQuery(kPlayerLoopQueryHasTextFieldInput))
         CallHook(kPlayerLoopHookResetInputAxes);
     CallHook(kPlayerLoopHookEndOfFrameMaintenance);

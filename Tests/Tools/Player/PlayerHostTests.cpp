@@ -121,12 +121,13 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"})) << Dump(cap);
     EXPECT_EQ(6, m_Systems.passes);
     EXPECT_EQ("Sample", m_Systems.productName);
-    EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light", "Music", "Cube", "Diamond"}),
+    EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light", "Music", "Cube", "Diamond", "Title"}),
               m_Systems.sceneObjects);
     // The music started on awake (on the no-sound output when there is no device).
     EXPECT_EQ((std::map<std::string, bool>{{"Music", true}}), m_Systems.playingSources);
-    // The shared assets hold the cube and the level's ground top.
-    EXPECT_EQ((std::map<std::string, unsigned>{{"Cube", 24}, {"Ground Top", 4}}), m_Systems.meshVertexCounts);
+    // The shared assets hold the cube and the level's ground top; the title's text meshes (unnamed) hold its
+    // five characters and the closing line break, laid out in the built-in font.
+    EXPECT_EQ((std::map<std::string, unsigned>{{"", 24}, {"Cube", 24}, {"Ground Top", 4}}), m_Systems.meshVertexCounts);
     // Headless on EGL: the OpenGL ES 3.0 device by default.
     EXPECT_EQ(kGfxRendererOpenGLES30, m_Systems.renderer);
     EXPECT_TRUE(cap.Contains("Creating OpenGL ES 3.0 graphics device"));

@@ -64,8 +64,8 @@ class RecordedClass : public Velto::Component
 public:
     typedef Velto::Component Super;
     RecordedClass(ObjectMemLabel label, ObjectCreationMode mode) : Velto::Component(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kTextMeshClassID; }
-    int GetClassIDVirtualInternal() const override { return kTextMeshClassID; }
+    static constexpr int GetClassIDStatic() { return kWorldParticleColliderClassID; }
+    int GetClassIDVirtualInternal() const override { return kWorldParticleColliderClassID; }
 
     static void Register()
     {
@@ -157,7 +157,7 @@ protected:
         FillRecordingEngineSteps(GetModuleHooks());
         m_PreviousDevice = GetUncheckedGfxDevice();
         SetGfxDevice(&m_Device);
-        RegisterInitializeClassCallback(kTextMeshClassID, &RecordedClass::Register, &RecordedClass::Initialize,
+        RegisterInitializeClassCallback(kWorldParticleColliderClassID, &RecordedClass::Register, &RecordedClass::Initialize,
                                         &RecordedClass::PostInitialize, &RecordedClass::Cleanup);
         GlobalCallbacks::Get().initializedEngineGraphics.Register(&OnGraphicsInitialized);
     }

@@ -1,0 +1,224 @@
+// The text layout engine over the bitmap-font fixture (advance 8, 'i'/'l' 4, 'M'/'W' 10, lines of 12):
+// empty text, line feeds, alignment, word wrap, tabs, kerning, materials, the character limit, truncation
+// by height and markup that is bad or extreme.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <string>
+
+#include "Runtime/Filters/Misc/TextLayout.h"
+#include "Tests/Runtime/Filters/Misc/FontFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class TextLayoutTest : public FontFixture
+{
+protected:
+    void SetUp() override
+    {
+        FontFixture::SetUp();
+        m_Font = Make<Font>();
+        FillBitmapTestFont(*m_Font);
+    }
+
+    // Gives one fixture glyph another advance.
+    void SetAdvance(char c, float width)
+    {
+        m_Font->m_CharacterRects[size_t(c - 32)].width = width;
+        m_Font->CacheRects();
+    }
+
+    struct Run
+    {
+        std::vector<UI::UIVertex> verts;
+        std::unique_ptr<NativeTextGenerator> gen;
+        bool setup = false;
+        bool fits = false;
+    };
+
+    Run Layout(const char* text, int alignment = kTextAlignLeft, Vector2f extents = Vector2f(0.0f, FLT_MAX),
+               bool pixelCorrect = true, bool outOfBounds = false, bool rich = true)
+    {
+        Run run;
+        run.gen = std::make_unique<NativeTextGenerator>(UTF16String(text), *m_Font, ColorRGBA32(255, 255, 255, 255), 0,
+                                                        extents, rich, 0, 1.0f, alignment, 4, pixelCorrect, 1.0f,
+                                                        outOfBounds, run.verts);
+        run.setup = run.gen->Setup();
+        run.fits = run.setup && run.gen->ProcessString();
+        return run;
+    }
+
+    Font* m_Font = nullptr;
+};
+
+TEST_F(TextLayoutTest, EmptyTextIsOneLineOfDefaultHeight)
+{
+    Run run = Layout("");
+    EXPECT_TRUE(run.fits);
+    EXPECT_EQ(4, run.gen->GetVertexCount());
+    ASSERT_EQ(1u, run.gen->GetLineStarts().size());
+    EXPECT_EQ(0, run.gen->GetLineStarts()[0]);
+    EXPECT_FLOAT_EQ(12.0f, run.gen->GetLineHeights()[0]);
+    ASSERT_EQ(1u, run.gen->GetCursorPositions().size());
+    EXPECT_EQ(Vector2f(0.0f, 0.0f), run.gen->GetCursorPositions()[0]);
+    const Rectf bounds = run.gen->GetBounds();
+    EXPECT_FLOAT_EQ(0.0f, bounds.width);
+    EXPECT_FLOAT_EQ(12.0f, bounds.height);
+    for (const UI::UIVertex& v : run.verts)
+        EXPECT_EQ(Vector3f(0, 0, 0), v.position);
+    EXPECT_TRUE(run.gen->GetIndices(0).empty());
+}
+
+TEST_F(TextLayoutTest, LineFeedBetweenTwoLetters)
+{
+    Run run = Layout("a\nb");
+    EXPECT_EQ(16, run.gen->GetVertexCount());
+    ASSERT_EQ(2u, run.gen->GetLineStarts().size());
+    EXPECT_EQ(2, run.gen->GetLineStarts()[1]);
+    // 'b' sits on the second line, its quad 8 wide and 12 high; two glyphs give 12 indices.
+    EXPECT_EQ(Vector3f(0, 12, 0), run.verts[8].position);
+    EXPECT_EQ(Vector3f(8, 24, 0), run.verts[10].position);
+    EXPECT_EQ(12u, run.gen->GetIndices(0).size());
+    EXPECT_EQ(Vector2f(0, 12), run.gen->GetCursorPositions()[2]);
+    EXPECT_EQ(Vector2f(8, 12), run.gen->GetCursorPositions()[3]);
+    EXPECT_FLOAT_EQ(24.0f, run.gen->GetBounds().height);
+}
+
+TEST_F(TextLayoutTest, CentreAndRightAlignmentOfAnOddWidth)
+{
+    SetAdvance('#', 101.0f);
+    Run centre = Layout("#", kTextAlignCenter);
+    EXPECT_FLOAT_EQ(-50.0f, centre.verts[0].position.x); // snap(-50.5) = -50
+    EXPECT_FLOAT_EQ(-51.0f, centre.gen->GetBounds().x);  // the bounds: -snap(50.5)
+    Run right = Layout("#", kTextAlignRight);
+    EXPECT_FLOAT_EQ(-101.0f, right.verts[0].position.x);
+    EXPECT_FLOAT_EQ(-101.0f, right.gen->GetBounds().x);
+    EXPECT_FLOAT_EQ(101.0f, right.gen->GetBounds().width);
+}
+
+TEST_F(TextLayoutTest, WordWrapMovesTheWholeWordAndAlignsWithoutTrailingSpaces)
+{
+    // Words of 32 and spaces of 8: the third word would cross 100 at its third letter.
+    Run left = Layout("aaaa aaaa aaaa", kTextAlignLeft, Vector2f(100.0f, FLT_MAX));
+    ASSERT_EQ(2u, left.gen->GetLineStarts().size());
+    EXPECT_EQ(10, left.gen->GetLineStarts()[1]);
+    EXPECT_EQ(Vector2f(0, 12), left.gen->GetCursorPositions()[10]);
+    EXPECT_EQ(Vector3f(16, 12, 0), left.verts[12 * 4].position);
+    // The widest line counts up to the moved word, its trailing space included.
+    EXPECT_FLOAT_EQ(80.0f, left.gen->GetBounds().width);
+    EXPECT_FLOAT_EQ(24.0f, left.gen->GetBounds().height);
+
+    // Centred by 72, the width without the trailing space; the second line by its own 32.
+    Run centre = Layout("aaaa aaaa aaaa", kTextAlignCenter, Vector2f(100.0f, FLT_MAX));
+    EXPECT_FLOAT_EQ(-36.0f, centre.verts[0].position.x);
+    EXPECT_FLOAT_EQ(-16.0f, centre.verts[40].position.x);
+
+    // A word longer than the width breaks before the crossing character.
+    Run longWord = Layout("aaaaaaaaaaaaaa", kTextAlignLeft, Vector2f(100.0f, FLT_MAX));
+    ASSERT_EQ(2u, longWord.gen->GetLineStarts().size());
+    EXPECT_EQ(12, longWord.gen->GetLineStarts()[1]);
+}
+
+TEST_F(TextLayoutTest, TabsStopAtMultiplesOfFourSpaces)
+{
+    SetAdvance(' ', 10.0f);
+    SetAdvance('!', 35.0f);
+    Run tabs = Layout("\t\t");
+    EXPECT_FLOAT_EQ(40.0f, tabs.gen->GetCursorPositions()[1].x);
+    EXPECT_FLOAT_EQ(80.0f, tabs.gen->GetCursorPositions()[2].x);
+    Run after = Layout("!\t");
+    EXPECT_FLOAT_EQ(40.0f, after.gen->GetCursorPositions()[2].x);
+}
+
+TEST_F(TextLayoutTest, KerningAppliesAcrossASpace)
+{
+    Run pair = Layout("A V");
+    EXPECT_FLOAT_EQ(15.0f, pair.verts[8].position.x); // 8 + 8 − 1
+    Run plain = Layout("A B");
+    EXPECT_FLOAT_EQ(16.0f, plain.verts[8].position.x);
+}
+
+TEST_F(TextLayoutTest, MaterialIndexNineWarnsOnceAndUsesSubMeshZero)
+{
+    LogCapture log;
+    Run run = Layout("<material=9>x</material>");
+    EXPECT_EQ(1u, log.CountContaining("Only 8 materials are allowed per TextMesh."));
+    EXPECT_EQ(1, run.gen->GetMaterialCount());
+    EXPECT_EQ(6u, run.gen->GetIndices(0).size());
+    // The tag's characters are undrawn: 'x' is character 12, drawn at the pen start.
+    EXPECT_EQ(Vector3f(0, 0, 0), run.verts[12 * 4].position);
+    EXPECT_EQ(Vector3f(8, 0, 0), run.verts[12 * 4 + 1].position);
+
+    Run second = Layout("a<material=2>b</material>");
+    EXPECT_EQ(3, second.gen->GetMaterialCount());
+    EXPECT_EQ(6u, second.gen->GetIndices(0).size());
+    EXPECT_EQ(6u, second.gen->GetIndices(2).size());
+}
+
+TEST_F(TextLayoutTest, LongTextLaysOutTheFirst16382Characters)
+{
+    Run run = Layout(std::string(20000, 'a').c_str());
+    EXPECT_EQ(kMaxLaidOutCharacters, run.gen->GetCharCount());
+    EXPECT_EQ(size_t(4 * kMaxLaidOutCharacters + 4), run.verts.size());
+    EXPECT_EQ(4 * kMaxLaidOutCharacters + 4, run.gen->GetVertexCount());
+    EXPECT_EQ(size_t(kMaxLaidOutCharacters + 1), run.gen->GetCursorPositions().size());
+}
+
+TEST_F(TextLayoutTest, HeightLimitStopsAfterTheLastLineThatFits)
+{
+    Run cut = Layout("a\nb\nc", kTextAlignLeft, Vector2f(0.0f, 24.0f));
+    EXPECT_TRUE(cut.setup);
+    EXPECT_FALSE(cut.fits);
+    EXPECT_EQ(2u, cut.gen->GetLineStarts().size());
+    // Characters after the stop keep the last pen position and advance 0.
+    EXPECT_EQ(Vector2f(8, 24), cut.gen->GetCursorPositions()[4]);
+    EXPECT_FLOAT_EQ(0.0f, cut.gen->GetCharWidths()[4]);
+
+    Run all = Layout("a\nb\nc", kTextAlignLeft, Vector2f(0.0f, 24.0f), true, true);
+    EXPECT_FALSE(all.fits);
+    EXPECT_EQ(3u, all.gen->GetLineStarts().size());
+    EXPECT_EQ(24, all.gen->GetVertexCount());
+
+    Run none = Layout("a", kTextAlignLeft, Vector2f(0.0f, 11.0f));
+    EXPECT_FALSE(none.setup);
+}
+
+TEST_F(TextLayoutTest, BadOrExtremeMarkupLaysOut)
+{
+    // Unbalanced markup is plain text: every tag character is drawn.
+    Run unbalanced = Layout("<b>x");
+    EXPECT_EQ(24u, unbalanced.gen->GetIndices(0).size());
+    EXPECT_FLOAT_EQ(32.0f, unbalanced.gen->GetBounds().width);
+
+    // Size tags far out of range on a bitmap font: line heights follow, nothing grows with them.
+    for (const char* text : {"<size=99999>x</size>", "<size=-5>x</size>", "<quad ", "x<quad width=0 height=0>"})
+    {
+        Run run = Layout(text);
+        EXPECT_LE(run.verts.size(), 4 * std::string(text).size() + 4) << text;
+        EXPECT_EQ(int(run.verts.size()), run.gen->GetVertexCount()) << text;
+    }
+}
+} // namespace
+
+namespace
+{
+// Extreme size tags on a dynamic font: the glyph cache renders nothing above its limit, so nothing large is
+// allocated, and the layout goes through.
+TEST_F(TextLayoutTest, ExtremeSizeTagsOnADynamicFont)
+{
+    UseDebianFonts();
+    Font* dynamic = NewDynamicFont({"Liberation Sans"});
+    for (const char* text : {"a<size=99999>x</size>b", "a<size=-5>x</size>b"})
+    {
+        std::vector<UI::UIVertex> verts;
+        NativeTextGenerator layout(UTF16String(text), *dynamic, ColorRGBA32(255, 255, 255, 255), 0,
+                                   Vector2f(0.0f, FLT_MAX), true, 0, 1.0f, kTextAlignLeft, 4, true, 1.0f, false, verts);
+        layout.Setup();
+        layout.ProcessString();
+        EXPECT_EQ(int(verts.size()), layout.GetVertexCount()) << text;
+        EXPECT_LE(TextureOf(dynamic)->GetDataWidth(), 4096) << text;
+        EXPECT_LE(TextureOf(dynamic)->GetDataHeight(), 4096) << text;
+    }
+}
+} // namespace

@@ -1,0 +1,169 @@
+// The text-mesh cache over the bitmap-font fixture: lookups, the generated mesh, placement, collection by
+// frame, and flushes while an entry is held.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Misc/TextLayout.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Tests/Runtime/Filters/Misc/TextMeshFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const ColorRGBA32 kWhite(255, 255, 255, 255);
+
+class TextMeshGeneratorTest : public TextMeshFixture
+{
+protected:
+    TextMeshGenerator2& Get(const char* text, int anchor = 0, int alignment = 0, ColorRGBA32 color = kWhite,
+                            float lineSpacing = 1.0f, int size = 0, int style = 0)
+    {
+        return TextMeshGenerator2::Get(UTF16String(text), m_Font, anchor, alignment, 0.0f, 4.0f, lineSpacing, true,
+                                       true, color, size, style);
+    }
+};
+
+TEST_F(TextMeshGeneratorTest, IdenticalLookupsShareAnEntryAndAlphaMakesAnother)
+{
+    TextMeshGenerator2& first = Get("Hi");
+    EXPECT_EQ(&first, &Get("Hi"));
+    TextMeshGenerator2& faded = Get("Hi", 0, 0, ColorRGBA32(255, 255, 255, 254));
+    EXPECT_NE(&first, &faded);
+    EXPECT_NE(&first, &Get("Hi", 0, 1));
+    EXPECT_EQ(3u, TextMeshGenerator2::GetCacheSize());
+
+    // Alignment 3 follows the anchor's column.
+    TextMeshGenerator2& automatic = Get("Hi", 5, kTextAlignAuto);
+    EXPECT_EQ(kTextAlignRight, automatic.GetAlignment());
+    EXPECT_EQ(&automatic, &Get("Hi", 5, kTextAlignRight));
+}
+
+TEST_F(TextMeshGeneratorTest, AnyAnchorFindsEveryEntryAndMakesUpperLeft)
+{
+    TextMeshGenerator2& centred = Get("x", kTextAnchorMiddleCenter, kTextAlignCenter);
+    EXPECT_EQ(&centred, &Get("x", kTextAnchorAny, kTextAlignRight));
+    TextMeshGenerator2& made = Get("y", kTextAnchorAny, kTextAlignLeft);
+    EXPECT_EQ(kTextAnchorUpperLeft, made.GetAnchor());
+}
+
+TEST_F(TextMeshGeneratorTest, MeshHoldsTheLaidOutText)
+{
+    TextMeshGenerator2& entry = Get("ab", 0, 0, ColorRGBA32(255, 0, 0, 255));
+    Mesh* mesh = entry.GetMesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_EQ(12u, mesh->GetVertexCount());
+    EXPECT_EQ(1, mesh->GetSubMeshCount());
+    EXPECT_EQ(12u, mesh->GetTotalndexCount());
+    EXPECT_EQ(13, mesh->GetHideFlags());
+    std::vector<ColorRGBA32> colors(12);
+    mesh->ExtractColorArray(colors.data());
+    EXPECT_EQ(255, colors[4].r);
+    EXPECT_EQ(0, colors[4].g);
+    EXPECT_FLOAT_EQ(16.0f, entry.m_Rect.width);
+    EXPECT_FLOAT_EQ(12.0f, entry.m_Rect.height);
+    EXPECT_FLOAT_EQ(16.0f, mesh->GetBounds().GetMax().x);
+    EXPECT_FLOAT_EQ(0.0f, mesh->GetBounds().GetMin().x);
+    ASSERT_EQ(3u, entry.GetCursorPositions().size());
+    EXPECT_FLOAT_EQ(8.0f, entry.GetCursorPositions()[1].x);
+
+    TextMeshGenerator2& two = Get("a<material=1>b</material>");
+    EXPECT_EQ(2, two.GetMesh()->GetSubMeshCount());
+
+    TextMeshGenerator2& longText = Get(std::string(20000, 'a').c_str());
+    EXPECT_EQ(unsigned(4 * kMaxLaidOutCharacters + 4), longText.GetMesh()->GetVertexCount());
+}
+
+TEST_F(TextMeshGeneratorTest, CollectionByFrame)
+{
+    s_Frame = 3;
+    TextMeshGenerator2* unused = &Get("old");
+    EXPECT_EQ(0, unused->GetLastUsedFrame());
+    s_Frame = 5;
+    TextMeshGenerator2::GarbageCollect();
+    EXPECT_EQ(1u, TextMeshGenerator2::GetCacheSize());
+    s_Frame = 6;
+    TextMeshGenerator2::GarbageCollect();
+    EXPECT_EQ(0u, TextMeshGenerator2::GetCacheSize());
+
+    s_Frame = 10;
+    TextMeshGenerator2& drawn = Get("drawn");
+    ChannelAssigns channels;
+    drawn.RenderRaw(channels);
+    EXPECT_EQ(10, drawn.GetLastUsedFrame());
+    for (s_Frame = 11; s_Frame <= 15; ++s_Frame)
+    {
+        TextMeshGenerator2::GarbageCollect();
+        EXPECT_EQ(1u, TextMeshGenerator2::GetCacheSize()) << s_Frame;
+    }
+    s_Frame = 16;
+    TextMeshGenerator2::GarbageCollect();
+    EXPECT_EQ(0u, TextMeshGenerator2::GetCacheSize());
+}
+
+TEST_F(TextMeshGeneratorTest, TextOffsetAndCursorPositions)
+{
+    // Lines of 12 × 2.5 = 30.
+    TextMeshGenerator2& centred = Get("ab", kTextAnchorMiddleCenter, kTextAlignCenter, kWhite, 2.5f);
+    EXPECT_FLOAT_EQ(30.0f, centred.m_Rect.height);
+    const Vector2f offset = centred.GetTextOffset(Rectf(0, 0, 200, 100));
+    EXPECT_EQ(Vector2f(100, 35), offset);
+
+    TextMeshGenerator2& entry = Get("ab");
+    const Rectf rect(10, 20, 100, 50);
+    EXPECT_EQ(Vector2f(10, 20), entry.GetCursorPosition(rect, -3));
+    EXPECT_EQ(Vector2f(26, 20), entry.GetCursorPosition(rect, 2));
+    EXPECT_EQ(Vector2f(26, 20), entry.GetCursorPosition(rect, 99));
+}
+
+TEST_F(TextMeshGeneratorTest, OverridesOnABitmapFontWarnOnceAndAreIgnored)
+{
+    LogCapture log;
+    TextMeshGenerator2& entry = Get("x", 0, 0, kWhite, 1.0f, 30, 1);
+    EXPECT_EQ(1u, log.CountContaining("Font size and style overrides are only supported for dynamic fonts."));
+    EXPECT_FLOAT_EQ(12.0f, entry.m_Rect.height);
+    EXPECT_EQ(&entry, &Get("x", 0, 0, kWhite, 1.0f, 30, 1));
+    EXPECT_EQ(1u, log.CountContaining("Font size and style overrides"));
+}
+
+// A glyph-texture rebuild during a lookup drops the cache, but an entry a caller measured this frame stays
+// whole until the next collection.
+TEST_F(TextMeshGeneratorTest, FlushKeepsHeldEntriesUntilTheNextCollection)
+{
+    TextMeshGenerator2& held = Get("held");
+    Mesh* mesh = held.GetMesh();
+    const int meshID = mesh->GetInstanceID();
+    GetFontTextMeshHooks().flushTextMeshes();
+    EXPECT_EQ(0u, TextMeshGenerator2::GetCacheSize());
+    EXPECT_EQ(1u, TextMeshGenerator2::GetPendingFreeCount());
+    EXPECT_EQ(mesh, Object::IDToPointerNoThreadCheck(meshID));
+    EXPECT_EQ(20u, held.GetMesh()->GetVertexCount());
+    EXPECT_FLOAT_EQ(28.0f, held.m_Rect.width); // h, e, l (4), d
+    EXPECT_NE(&held, &Get("held")); // flushed entries are not found again
+
+    TextMeshGenerator2::GarbageCollect();
+    EXPECT_EQ(0u, TextMeshGenerator2::GetPendingFreeCount());
+    EXPECT_EQ(nullptr, Object::IDToPointerNoThreadCheck(meshID));
+
+    // The engine's flush (clean-up, shutdown, level load) frees at once.
+    Get("later");
+    GetFontTextMeshHooks().flushTextMeshes();
+    RunEngineStep(kEngineStepFlushTextMeshGenerator);
+    EXPECT_EQ(0u, TextMeshGenerator2::GetCacheSize());
+    EXPECT_EQ(0u, TextMeshGenerator2::GetPendingFreeCount());
+}
+} // namespace
+
+namespace
+{
+// The engine reaches the cache through slots its module fills: the once-per-frame collection at the end of
+// the loop, the flush of clean-up, shutdown and level loads, and the font's rebuild seam.
+TEST_F(TextMeshGeneratorTest, TheModuleFillsTheLoopAndEngineSlots)
+{
+    EXPECT_EQ(&TextMeshGenerator2::GarbageCollect, m_SavedHooks.playerLoop[kPlayerLoopHookCollectTextMeshes]);
+    EXPECT_EQ(&TextMeshGenerator2::FlushAndFree, m_SavedHooks.engineSteps[kEngineStepFlushTextMeshGenerator]);
+    EXPECT_EQ(&TextMeshGenerator2::Flush, GetFontTextMeshHooks().flushTextMeshes);
+}
+} // namespace
