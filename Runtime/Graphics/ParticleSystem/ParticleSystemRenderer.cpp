@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -513,6 +514,11 @@ int ParticleSystemRenderer::ChooseMesh(uint32_t randomSeed, int meshCount)
     const uint32_t bits = 0x34000001u;
     std::memcpy(&kUlp, &bits, sizeof(kUlp));
     const float r = float(((w ^ t ^ (t >> 8)) & 0x7FFFFFu) ^ (w >> 19)) * kUlp;
+    return ChooseMeshForValue(r, meshCount);
+}
+
+int ParticleSystemRenderer::ChooseMeshForValue(float r, int meshCount)
+{
     const float step = 1.0f / float(meshCount);
     for (int j = 0; j < meshCount; ++j)
         if (float(j) * step <= r && r <= float(j + 1) * step)

@@ -156,6 +156,8 @@ public:
                                          int renderMode);
     // Mesh of a particle among m usable meshes.
     static int ChooseMesh(uint32_t randomSeed, int meshCount);
+    // The first j with j / m <= r <= (j + 1) / m.
+    static int ChooseMeshForValue(float r, int meshCount);
 
     static void InitializeClass();
 
