@@ -682,14 +682,10 @@ size_t ParticleSystem::CalculateMaximumSubEmitterEmitCount(float dt, bool fixedT
 
 // ---- Sub-emitter emission into a system -------------------------------------------------------------
 
-void ParticleSystem::Emit(ParticleSystem& system, const SubEmitterEmitCommand& command, ParticleSystemEmitMode mode)
+Matrix4x4f ParticleSystem::CalculateEmitMatrix(const Vector3f& position, const Vector3f& velocity)
 {
-    if (command.particlesToEmit < 1)
-        return;
-    const ParticleSystemReadOnlyState& roState = *system.m_ReadOnlyState;
-    ParticleSystemState& state = *system.m_State;
-    const float length = Magnitude(command.velocity);
-    const Vector3f direction = length > 1e-5f ? command.velocity / length : Vector3f::zero;
+    const float length = Magnitude(velocity);
+    const Vector3f direction = length > 1e-5f ? velocity / length : Vector3f::zero;
     const float t = std::fabs(direction.z);
     const Vector3f up(0.0f, t, 1.0f - t);
     Matrix3x3f rotation;
@@ -698,7 +694,17 @@ void ParticleSystem::Emit(ParticleSystem& system, const SubEmitterEmitCommand& c
         matrix = Matrix4x4f(rotation);
     else
         matrix.SetIdentity();
-    matrix.SetPosition(command.position);
+    matrix.SetPosition(position);
+    return matrix;
+}
+
+void ParticleSystem::Emit(ParticleSystem& system, const SubEmitterEmitCommand& command, ParticleSystemEmitMode mode)
+{
+    if (command.particlesToEmit < 1)
+        return;
+    const ParticleSystemReadOnlyState& roState = *system.m_ReadOnlyState;
+    ParticleSystemState& state = *system.m_State;
+    Matrix4x4f matrix = CalculateEmitMatrix(command.position, command.velocity);
     Vector3f velocity = command.velocity;
     if (roState.moveWithTransform)
     {

@@ -64,6 +64,9 @@ public:
     void RendererBecameVisible() {}
     void RendererBecameInvisible() {}
 
+    // The frame a sub-emission starts its particles in: turned towards the velocity with the up hint
+    // (0, t, 1 - t), t = |direction.z|, placed at the position.
+    static Matrix4x4f CalculateEmitMatrix(const Vector3f& position, const Vector3f& velocity);
     // Emits the particles of one sub-emitter command (mode 0 into the particles, 1 into staging).
     static void Emit(ParticleSystem& system, const SubEmitterEmitCommand& command, ParticleSystemEmitMode mode);
 
