@@ -148,6 +148,19 @@ TEST_F(ParticleSystemTest, TheComponentRoundTripsAndRepairsItsMainSettings)
     EXPECT_EQ(again, third);
 }
 
+TEST_F(ParticleSystemTest, ADefaultComponentEqualsThePythonStructFixture)
+{
+    static const uint8_t kExpected[] = {
+#include "Tests/Runtime/Graphics/ParticleSystem/Fixtures/DefaultParticleSystem.inc"
+    };
+    ParticleSystem* system = Create<ParticleSystem>();
+    std::vector<uint8_t> bytes;
+    WriteObjectToVector(*system, &bytes);
+    ASSERT_EQ(sizeof(kExpected), bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        ASSERT_EQ(int(kExpected[i]), int(bytes[i])) << "byte " << i;
+}
+
 TEST_F(ParticleSystemTest, ADamagedRecordIsRejectedWithALoggedErrorAndLeavesSaneSettings)
 {
     ParticleSystem* system = MakeSystem();
