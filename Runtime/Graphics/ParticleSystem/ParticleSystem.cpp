@@ -165,7 +165,10 @@ ParticleSystem::ParticleSystem(ObjectMemLabel label, ObjectCreationMode mode)
 
 ParticleSystem::~ParticleSystem()
 {
-    // Deactivation unlisted it already; a system destroyed without one must not stay listed.
+    // Deactivation unlisted it already; a system destroyed without one must not stay listed, nor be
+    // simulated by a job still running.
+    if (m_ManagerIndex >= 0)
+        SyncJobs();
     RemoveFromManager();
     ClearSubEmitterCommandBuffer();
     CollisionModule::FreeCache(*m_State);

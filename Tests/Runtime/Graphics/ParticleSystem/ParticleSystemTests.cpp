@@ -177,6 +177,7 @@ TEST_F(ParticleSystemTest, ADamagedRecordIsRejectedWithALoggedErrorAndLeavesSane
     LogCapture capture;
     ParticleSystem* copy = Create<ParticleSystem>();
     ReadObjectFromVector(copy, cut);
+    EXPECT_GT(capture.Count(), 0u) << "the reader reports the short record";
     const ParticleSystemReadOnlyState& ro = copy->GetReadOnlyState();
     EXPECT_GE(ro.lengthInSec, 0.1f);
     EXPECT_LE(ro.lengthInSec, 100000.0f);
