@@ -511,9 +511,15 @@ void ParticleSystem::Update0(float dt, bool fixedTimeStep)
         state.emitterVelocity =
             roState.moveWithTransform ? Vector3f::zero : (state.localToWorld.GetPosition() - previous) / dt;
     AddStagingBuffer();
+    m_BoundsStretched = false;
     if (ParticleSystemRenderer* renderer = GetRenderer())
+    {
         if (renderer->GetRenderMode() == kParticleRenderMesh)
             ParticleSystemRenderer::SetUsesAxisOfRotationRec(*this, true);
+        m_BoundsStretched = renderer->GetRenderMode() == kParticleRenderStretched;
+        m_BoundsVelocityScale = renderer->GetData().velocityScale;
+        m_BoundsLengthScale = renderer->GetData().lengthScale;
+    }
     if (m_RotationModule->GetEnabled() || m_RotationBySpeedModule->GetEnabled())
         SetUsesRotationalSpeed();
     const int births = m_SubModule->GetEnabled() ? m_SubModule->GetSubEmitterTypeCount(kSubEmitterBirth) : 0;

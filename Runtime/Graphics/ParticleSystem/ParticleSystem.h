@@ -201,6 +201,12 @@ private:
     std::vector<ParticleSystemCollisionPlane> m_PlaneStorage;
     std::vector<ParticleSystemExternalForce> m_ForceStorage;
 
+    // The renderer's stretch settings as the last main-thread phase saw them: the bounds, computed in the
+    // job, read these instead of the game object's component list.
+    bool m_BoundsStretched = false;
+    float m_BoundsVelocityScale = 0.0f;
+    float m_BoundsLengthScale = 0.0f;
+
     int m_ManagerIndex = -1;
     int m_LastStepCount = 0;
     float m_LastStepLength = 0.0f;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
-#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Input/TimeManager.h"
 
 float ParticleSystem::GetTimeStep(bool fixedTimeStep, float dt)
@@ -270,10 +269,8 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, const ParticleSy
         lo = Min(lo, ps.position[i]);
         hi = Max(hi, ps.position[i]);
     }
-    const ParticleSystemRenderer* renderer = system.GetRenderer();
-    if (renderer != nullptr && renderer->GetRenderMode() == kParticleRenderStretched)
+    if (system.m_BoundsStretched)
     {
-        const ParticleSystemRendererData& data = renderer->GetData();
         for (size_t i = 0; i < count; ++i)
         {
             const Vector3f& v = ps.velocity[i];
@@ -282,7 +279,8 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, const ParticleSy
             const float speed = Magnitude(v + ps.animatedVelocity[i]);
             if (!(speed > 0.0f))
                 continue;
-            const Vector3f tail = ps.position[i] - v * (data.velocityScale + data.lengthScale * ps.size[i] / speed);
+            const Vector3f tail =
+                ps.position[i] - v * (system.m_BoundsVelocityScale + system.m_BoundsLengthScale * ps.size[i] / speed);
             lo = Min(lo, tail);
             hi = Max(hi, tail);
         }

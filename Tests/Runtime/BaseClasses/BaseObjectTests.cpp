@@ -191,7 +191,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kRigidbody2DClassID, kRigidbodyClassID, kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
-                                kNavMeshObstacleClassID, kSpringJoint2DClassID}),
+                                kParticleSystemClassID, kParticleSystemRendererClassID, kNavMeshObstacleClassID,
+                                kSpringJoint2DClassID}),
               concrete);
 
     std::vector<int> all;
@@ -202,7 +203,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kAudioBehaviourClassID, kAudioFilterClassID, kOffMeshLinkClassID,
-                                kNavMeshAgentClassID, kNavMeshObstacleClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
+                                kNavMeshAgentClassID, kParticleSystemClassID, kParticleSystemRendererClassID,
+                                kNavMeshObstacleClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
                                 kSpringJoint2DClassID}),
               all);
 }

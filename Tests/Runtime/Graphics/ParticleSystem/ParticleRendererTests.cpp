@@ -309,6 +309,22 @@ TEST_F(ParticleRendererTest, AMergedWorldSpaceChildIsBoundedInTheDrawingRenderer
     EXPECT_NEAR(3.0f, box.m_Max.x, 1e-4f);
 }
 
+TEST_F(ParticleRendererTest, StretchedParticlesBoundTheirTails)
+{
+    ParticleSystem* system = MakeSystem();
+    system->GetInitialModule().startSize.scalar = 0.0f;
+    RendererOf(system)->SetRenderMode(kParticleRenderStretched);
+    RendererOf(system)->GetDataForEdit().lengthScale = 2.0f;
+    RendererOf(system)->GetDataForEdit().velocityScale = 0.5f;
+    FillParticles(system->GetParticles(), 1);
+    system->GetParticles().velocity[0] = Vector3f(2, 0, 0);
+    system->Update0(0.1f, false);
+    ParticleSystem::UpdateBounds(*system, system->GetParticles(), system->GetState());
+    // tail = p - v (0.5 + 2 x 1 / 2) = (-3, 0, 0)
+    EXPECT_NEAR(-3.0f, system->GetState().bounds.m_Min.x, 1e-5f);
+    EXPECT_NEAR(0.0f, system->GetState().bounds.m_Max.x, 1e-5f);
+}
+
 TEST_F(ParticleRendererTest, RenderAndSortModesOutsideTheTablesAreLoggedOnceAndDrawnAsUnsortedBillboards)
 {
     ParticleSystem* system = MakeSystem();
