@@ -184,6 +184,28 @@ TEST_F(ParticleSystemTest, ADamagedRecordIsRejectedWithALoggedErrorAndLeavesSane
     EXPECT_GE(copy->GetInitialModule().maxNumParticles, 0);
 }
 
+TEST_F(ParticleSystemTest, SmartResetAddsARendererWithAnEmptyMaterialSlotAndDeactivationUnlists)
+{
+    ParticleSystem* system = MakeSystem("Bare", 10.0f, 5.0f, false);
+    ASSERT_EQ(nullptr, system->GetRenderer());
+    system->SmartReset();
+    ParticleSystemRenderer* renderer = system->GetRenderer();
+    ASSERT_NE(nullptr, renderer);
+    ASSERT_EQ(1, renderer->GetMaterialCount());
+    EXPECT_EQ(0, renderer->GetMaterial(0).GetInstanceID());
+    system->SmartReset();
+    EXPECT_EQ(renderer, system->GetRenderer()) << "one renderer only";
+
+    system->Play();
+    Frame(0.1f);
+    ASSERT_GT(system->GetParticleCount(), 0u);
+    system->Deactivate(Velto::kNormalDeactivate);
+    EXPECT_EQ(0u, system->GetParticleCount());
+    EXPECT_FALSE(Listed(system));
+    EXPECT_TRUE(system->GetState().needRestart);
+    EXPECT_TRUE(system->GetState().stopEmitting);
+}
+
 // ---- Steps ---------------------------------------------------------------------------------------------
 
 TEST_F(ParticleSystemTest, AFrameIsSplitIntoEqualStepsOfAtMostThirtyMilliseconds)
