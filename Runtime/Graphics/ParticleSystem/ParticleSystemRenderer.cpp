@@ -256,8 +256,15 @@ void ParticleSystemRenderer::UpdateCachedMesh()
 
 void ParticleSystemRenderer::OnDidDeleteMesh()
 {
-    // The message does not name the mesh: every cached slot empties, and the next awake rebuilds them.
-    ClearCachedMeshes();
+    // The message does not name the mesh; a mesh being destroyed has already given up its instance
+    // identifier. Its slots empty (their links go with the mesh's user list); later slots stay unused
+    // until the next awake, as an empty slot ends the usable ones.
+    for (int i = 0; i < kMaxMeshes; ++i)
+        if (m_CachedMeshes[i] != nullptr && m_CachedMeshes[i]->GetInstanceID() == 0)
+        {
+            m_CachedMeshes[i] = nullptr;
+            m_CachedMeshIndices[i].clear();
+        }
 }
 
 int ParticleSystemRenderer::GetCachedMeshCount() const

@@ -240,6 +240,24 @@ TEST_F(ParticleRendererTest, CachedMeshesIgnoreTwoSubMeshesAndTurnStripsIntoList
     EXPECT_EQ(4u, vbo.GetIndices()[6 + 0] - vbo.GetIndices()[0]) << "the second copy's indices are based on its vertices";
 }
 
+TEST_F(ParticleRendererTest, DeletingACachedMeshEmptiesItsSlotOnly)
+{
+    ParticleSystem* system = MakeSystem();
+    ParticleSystemRenderer* renderer = RendererOf(system);
+    Mesh* first = MakeMesh(1, kPrimitiveTriangles);
+    Mesh* second = MakeMesh(1, kPrimitiveTriangles);
+    renderer->SetMesh(0, first);
+    renderer->SetMesh(1, second);
+    renderer->UpdateCachedMesh();
+    ASSERT_EQ(2, renderer->GetCachedMeshCount());
+    DestroySingleObject(second);
+    EXPECT_EQ(first, renderer->GetCachedMesh(0));
+    EXPECT_EQ(nullptr, renderer->GetCachedMesh(1));
+    EXPECT_EQ(1, renderer->GetCachedMeshCount());
+    DestroySingleObject(first);
+    EXPECT_EQ(0, renderer->GetCachedMeshCount()) << "mesh mode draws nothing until the next awake";
+}
+
 TEST_F(ParticleRendererTest, WithTwoMeshesAValueOfExactlyOneHalfTakesTheFirst)
 {
     EXPECT_EQ(0, ParticleSystemRenderer::ChooseMeshForValue(0.5f, 2));
