@@ -15,6 +15,7 @@
 #include "Runtime/Misc/Loading/PreloadManager.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Misc/Settings/MeshRenderingSettingsQuery.h"
+#include "Runtime/Misc/Settings/ParticleSettingsQuery.h"
 #include "Runtime/Misc/UnusedAssets/MeshGarbageCollectorPaths.h"
 #include "Runtime/Misc/Resources/ResourceManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -80,4 +81,5 @@ void RegisterEngineModule_Misc()
     InstallCameraSettings();
     SpriteRenderer::SetBuiltinResourceLookup(
         [](int classID, const char* name) { return GetBuiltinResourceManager().GetResource(classID, name); });
+    InstallParticleSettingsQuery();
 }

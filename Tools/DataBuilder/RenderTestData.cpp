@@ -15,6 +15,8 @@
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -170,7 +172,8 @@ const std::vector<RenderTestScene>& GetRenderTestScenes()
     static const std::vector<RenderTestScene> s_Scenes = {
         {"rendertest0", "background"},       {"rendertest1", "unit quad"}, {"rendertest2", "depth far first"},
         {"rendertest3", "depth near first"}, {"rendertest4", "blend"},     {"rendertest5", "half cameras"},
-        {"rendertest6", "tinted sprite"}};
+        {"rendertest6", "tinted sprite"},
+        {"rendertest7", "particle billboards"}};
     return s_Scenes;
 }
 
@@ -203,6 +206,62 @@ void GetRenderTestSpriteTexel(int x, int y, uint8_t out[4])
 ColorRGBAf GetRenderTestSpriteTint()
 {
     return ColorRGBAf(1.0f, 0.5f, 0.75f, 1.0f);
+}
+
+std::string GetRenderTestParticleShaderText()
+{
+    const char* const vertex100 = "attribute vec4 _glesVertex;\nattribute vec4 _glesColor;\n"
+                                  "uniform mat4 glstate_matrix_mvp;\nvarying lowp vec4 vColor;\n"
+                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vColor = _glesColor; }\n";
+    const char* const fragment100 = "varying lowp vec4 vColor;\nvoid main() { gl_FragColor = vColor; }\n";
+    const char* const vertex300 = "in vec4 _glesVertex;\nin vec4 _glesColor;\nuniform mat4 glstate_matrix_mvp;\n"
+                                  "out lowp vec4 vColor;\n"
+                                  "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vColor = _glesColor; }\n";
+    const char* const fragment300 =
+        "in lowp vec4 vColor;\nout mediump vec4 fragColor;\nvoid main() { fragColor = vColor; }\n";
+    // Appended piece by piece: GCC 12 misreads chains of `std::string("...") + ...` as out of bounds.
+    std::string text = "Shader \"Test/ParticleVertexColour\" {\nSubShader { Tags { \"Queue\"=\"Transparent\" } Pass { ";
+    text += "Cull Off ZWrite Off ZTest Always\n Program \"vp\" {\n  SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\n";
+    text += vertex100;
+    text += "#endif\n#ifdef FRAGMENT\n";
+    text += fragment100;
+    text += "#endif\n\" }\n  SubProgram \"gles3 \" { \"!!GLES3\n#version 300 es\n#ifdef VERTEX\n";
+    text += vertex300;
+    text += "#endif\n#ifdef FRAGMENT\n";
+    text += fragment300;
+    text += "#endif\n\" }\n} } } }";
+    return text;
+}
+
+void DescribeParticleBillboards(DataFileBuilder& builder, const char* file, Shader& shader)
+{
+    Transform& transform = AddRecipeRoot(builder, file, "Billboards", Vector3f(0, 0, 0));
+    ParticleSystem& system = AddRecipeComponent<ParticleSystem>(builder, file, transform);
+    system.GetReadOnlyState().randomSeed = 4242;
+    InitialModule& initial = system.GetInitialModule();
+    initial.startLifetime.scalar = 100.0f;
+    initial.startSpeed.scalar = 0.0f;
+    initial.startSize.scalar = 0.25f;
+    initial.startRotation.scalar = 0.0f;
+    initial.startColor.minMaxState = kMMGRandomBetweenTwoColors;
+    initial.startColor.minColor = ColorRGBA32(255, 0, 0, 255);
+    initial.startColor.maxColor = ColorRGBA32(0, 0, 255, 255);
+    ParticleSystemEmissionData& emission = system.GetEmissionModule().GetEmissionData();
+    emission.rate.scalar = 0.0f;
+    emission.m_BurstCount = 1;
+    emission.burstTime[0] = 0.0f;
+    emission.burstParticleCount[0] = 16;
+    ShapeModule& shape = system.GetShapeModule();
+    shape.SetEnabled(true);
+    shape.type = kShapeBox;
+    shape.boxX = shape.boxY = 1.6f;
+    shape.boxZ = 0.0f;
+    Velto::Material* material = MakeRecipeObject<Velto::Material>("Particle Vertex Colour");
+    material->SetShader(&shader);
+    builder.AddObject(file, *material);
+    ParticleSystemRenderer& renderer = AddRecipeComponent<ParticleSystemRenderer>(builder, file, transform);
+    renderer.SetMaterialCount(1);
+    renderer.SetMaterial(PPtr<Velto::Material>(material), 0);
 }
 
 ColorRGBAf GetRenderTestBackground()
@@ -256,6 +315,13 @@ void DescribeRenderTestScenes(DataFileBuilder& builder)
 
     AddRecipeCamera(builder, scenes[6].file, full, GetRenderTestBackground());
     AddRecipeSprite(builder, scenes[6].file);
+
+    // Sixteen motionless billboards of a fixed seed over black, drawn with their vertex colours.
+    Shader* particleShader = MakeRecipeObject<Shader>("");
+    particleShader->SetShaderScript(GetRenderTestParticleShaderText());
+    builder.AddObject(kRenderTestAssetsFile, *particleShader);
+    AddRecipeCamera(builder, scenes[7].file, full, ColorRGBAf(0, 0, 0, 1));
+    DescribeParticleBillboards(builder, scenes[7].file, *particleShader);
 }
 
 bool BuildRenderTestFolder(const std::string& folder)

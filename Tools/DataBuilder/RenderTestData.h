@@ -23,7 +23,7 @@ struct RenderTestScene
     const char* name;
 };
 // The scenes in the order the recipe writes them: "background", "unit quad", "depth far first",
-// "depth near first", "blend", "half cameras", "tinted sprite".
+// "depth near first", "blend", "half cameras", "tinted sprite", "particle billboards".
 const std::vector<RenderTestScene>& GetRenderTestScenes();
 
 // The unlit test programs: GLSL ES 1.00 (version 100) for OpenGL ES 2.0, 3.00 (version 300) for OpenGL ES
@@ -32,6 +32,12 @@ std::string GetRenderTestProgramStage(int glslVersion, const char* stage);
 // The unlit test shader's text: one colour, opaque in the geometry queue or alpha-blended in the
 // transparent queue.
 std::string GetRenderTestShaderText(bool transparent);
+
+// The particle scene's shader: each vertex drawn in its own colour, over everything drawn before.
+std::string GetRenderTestParticleShaderText();
+// 16 motionless billboards (seed 4242, a box of side 1.6, size 0.25, coloured between red and blue) with a
+// material of the given shader, in `file`.
+void DescribeParticleBillboards(DataFileBuilder& builder, const char* file, class Shader& shader);
 
 // The background every scene camera but the half-screen ones clears to: (49, 77, 121, 5) / 255.
 ColorRGBAf GetRenderTestBackground();

@@ -23,7 +23,7 @@ void PrintHelp()
                 "               pack the files (named by their last path component) into a web-stream\n"
                 "               container, LZMA-compressed unless --raw, and print their CRC-32\n"
                 "  rendertests OUT\n"
-                "               write the picture scenes (rendertest0 ... rendertest6 over rendertest.assets)\n"
+                "               write the picture scenes (rendertest0 ... rendertest7 over rendertest.assets)\n"
                 "               into OUT\n"
                 "  --help       list the commands\n");
 }

@@ -26,10 +26,33 @@ struct ParticleCollisionEvent
     int m_RigidBodyOrColliderInstanceID = 0;
 };
 
+class ParticleSystem;
+
+// Double-buffered: the update fills one array while the other holds the previous update's events,
+// ready to be sent.
 struct CollisionEvents
 {
-    dynamic_array<ParticleCollisionEvent> events;
-    void Clear() { events.clear(); }
+    dynamic_array<ParticleCollisionEvent> collisionEvents[2];
+    int currentCollisionEventThreadArray = 0;
+
+    void Clear()
+    {
+        collisionEvents[0].clear();
+        collisionEvents[1].clear();
+    }
+    void AddEvent(const ParticleCollisionEvent& event)
+    {
+        collisionEvents[currentCollisionEventThreadArray].push_back(event);
+    }
+    dynamic_array<ParticleCollisionEvent>& GetFilling() { return collisionEvents[currentCollisionEventThreadArray]; }
+    const dynamic_array<ParticleCollisionEvent>& GetReady() const
+    {
+        return collisionEvents[(currentCollisionEventThreadArray + 1) % 2];
+    }
+    void SortCollisionEventThreadArray();
+    void SwapCollisionEventArrays();
+    // One "OnParticleCollision" pair per distinct rigid body (or collider) of the ready array.
+    void SendCollisionEvents(ParticleSystem& system) const;
 };
 
 struct ParticleSystemParticles
@@ -88,6 +111,13 @@ struct ParticleSystemParticlesTempData
     float* size = nullptr;
     float* sheetIndex = nullptr; // null until the texture-sheet module needs it
     size_t particleCount = 0;
+    dynamic_array<float> sheetStorage; // behind sheetIndex once a texture-sheet module asks for it
 
+    // One sheet position per particle, created on first need.
+    float* AllocateSheetIndex()
+    {
+        sheetStorage.resize_uninitialized(particleCount);
+        return sheetStorage.data();
+    }
     void element_swap(size_t a, size_t b);
 };

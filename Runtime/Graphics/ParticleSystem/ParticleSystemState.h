@@ -55,6 +55,10 @@ struct ParticleSystemReadOnlyState
     }
 };
 
+struct ParticleSystemSubEmitterData;
+struct SubEmitterEmitCommand;
+struct ParticleSystemCollisionPlane;
+
 // Run-time only; nothing of it is stored. The component keeps its sub-emitter tables, command
 // buffer, collision cache and emission replays beside these fields.
 struct ParticleSystemState
@@ -81,7 +85,19 @@ struct ParticleSystemState
     float time = 0.0f;
     ParticleSystemExternalForce* cachedForces = nullptr;
     int numCachedForces = 0;
+    ParticleSystemCollisionPlane* cachedPlanes = nullptr;
+    int numCachedPlanes = 0;
+    // Birth, collision and death sub-emitters of this frame (kept by the system between its
+    // main-thread phases).
+    ParticleSystemSubEmitterData* subEmitters[3] = {nullptr, nullptr, nullptr};
+    int numSubEmitters[3] = {0, 0, 0};
+    SubEmitterEmitCommand* subEmitterCommands = nullptr;
+    int numSubEmitterCommands = 0;
+    int maxSubEmitterCommands = 0;
     ParticleSystemEmissionState emissionState;
+
+    // Advances the loop clock by one step; pending sub-emitter commands age with it.
+    void Tick(const ParticleSystemReadOnlyState& roState, float dt);
 };
 
 // One remembered emission, replayed by procedural simulation.

@@ -191,7 +191,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kRigidbody2DClassID, kRigidbodyClassID, kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kAnimationClassID, kTextMeshClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
-                                kNavMeshObstacleClassID, kSpriteRendererClassID, kSpringJoint2DClassID}),
+                                kParticleSystemClassID, kParticleSystemRendererClassID, kNavMeshObstacleClassID,
+                                kSpriteRendererClassID, kSpringJoint2DClassID}),
               concrete);
 
     std::vector<int> all;
@@ -202,8 +203,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kAnimationClassID, kTextMeshClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
                                 kAudioLowPassFilterClassID, kAudioBehaviourClassID, kAudioFilterClassID, kOffMeshLinkClassID,
-                                kNavMeshAgentClassID, kNavMeshObstacleClassID, kSpriteRendererClassID,
-                                kAnchoredJoint2DClassID, kJoint2DClassID,
+                                kNavMeshAgentClassID, kParticleSystemClassID, kParticleSystemRendererClassID,
+                                kNavMeshObstacleClassID, kSpriteRendererClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
                                 kSpringJoint2DClassID}),
               all);
 }

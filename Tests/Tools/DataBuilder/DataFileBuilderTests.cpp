@@ -226,7 +226,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 38}, {"level0", 39}, {"level1", 5}, {"level2", 8}, {"level3", 18},
+    } const cases[] = {{"mainData", 42}, {"level0", 39}, {"level1", 5}, {"level2", 8}, {"level3", 18},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
                        {"level4", 46}, {"level5", 74}};
     for (const Case& c : cases)

@@ -24,7 +24,8 @@ void InitialModule::CheckConsistency()
 
 Vector3f InitialModule::GetGravity(const ParticleSystemReadOnlyState& roState, const ParticleSystemState& state) const
 {
-    IPhysics* physics = GetIPhysics();
+    // No gravity asked for: the physics module (which may have no manager yet) is not asked either.
+    IPhysics* physics = gravityModifier != 0.0f ? GetIPhysics() : nullptr;
     if (!physics)
         return Vector3f::zero;
     Vector3f g = physics->GetGravity() * gravityModifier;

@@ -1,0 +1,183 @@
+// The render-test recipe's particle scene: 16 motionless billboards written by the data builder, loaded as a
+// level, simulated one frame and drawn headless at 128 x 128 on the OpenGL ES 3 device (and the OpenGL ES 2
+// device on a run held to 2.0), matching the picture computed from the particle positions and colours per
+// channel within 2 with at most 0.1 % of the pixels differing; ImageMagick's `compare` agrees.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/DataBuilder/DataFileFixture.h"
+#include "Tools/DataBuilder/RenderTestData.h"
+
+namespace
+{
+const int kBillboardPictureSize = 128;
+
+gles::EGLContextHost* BillboardContext(int major, std::string* whyNot)
+{
+    static gles::EGLContextHost* s_Hosts[2] = {nullptr, nullptr};
+    static std::string s_Errors[2];
+    static bool s_Tried[2] = {false, false};
+    const int slot = major == 3 ? 1 : 0;
+    if (!s_Tried[slot])
+    {
+        s_Tried[slot] = true;
+        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
+        const bool heldTo2 = override != nullptr && std::strncmp(override, "2", 1) == 0;
+        auto* host = new gles::EGLContextHost();
+        if (major == 3 && heldTo2)
+            s_Errors[slot] = "this run is held to OpenGL ES 2.0";
+        else if (major == 2 && !heldTo2)
+            s_Errors[slot] = "the OpenGL ES 2 pictures run on a context held to 2.0";
+        else if (!host->Create(major, kBillboardPictureSize, kBillboardPictureSize))
+            s_Errors[slot] = host->GetLastError();
+        else
+            std::swap(s_Hosts[slot], host);
+        delete host;
+    }
+    *whyNot = s_Errors[slot];
+    return s_Hosts[slot];
+}
+
+class ParticleRenderTestScene : public DataFileFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    void RegisterTestAssetClasses() override {}
+    int Generation() const { return GetParam(); }
+
+    void SetUp() override
+    {
+        std::string whyNot;
+        m_Context = BillboardContext(Generation(), &whyNot);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES " << Generation() << " context: " << whyNot;
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        gles::gGL = &m_Context->GetFunctions();
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        {
+            LogCapture quiet;
+            m_Device = Generation() == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
+        }
+        ASSERT_NE(nullptr, m_Device);
+        SetGfxDevice(m_Device);
+        SetRealGfxDevice(m_Device);
+        RegisterGlslGpuProgramsGLES();
+        Tintforge::InitShaderRuntime();
+        DataFileFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        ResetGlobalRandomSeed();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kBillboardPictureSize, kBillboardPictureSize));
+    }
+
+    void TearDown() override
+    {
+        if (m_Context == nullptr)
+            return;
+        ParticleSystem::SyncJobs();
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroyObjectHighLevel(object);
+        DataFileFixture::TearDown();
+        Shader::UnloadDefaultTintforgeShader();
+        Shader::ResetDefaultShadersForTests();
+        SetGfxDevice(m_PreviousDevice);
+        SetRealGfxDevice(nullptr);
+        delete m_Device;
+        m_Device = nullptr;
+        gExtFuncGLES = nullptr;
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    gles::EGLContextHost* m_Context = nullptr;
+    GfxDevice* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+};
+
+TEST_P(ParticleRenderTestScene, SixteenBuilderMadeBillboardsRenderToThePictureOfTheirPositions)
+{
+    const RenderTestScene& scene = GetRenderTestScenes().back();
+    ASSERT_STREQ("particle billboards", scene.name);
+    {
+        DataFileBuilder builder;
+        DescribeRenderTestScenes(builder);
+        WriteAndForget(builder);
+    }
+    std::vector<int> locals, ids;
+    ASSERT_EQ(0, GetPersistentManager().LoadFileCompletelyThreaded(scene.file, locals, ids, -1, true, nullptr));
+    GetPersistentManager().IntegrateAllThreadedObjects();
+    std::vector<Object*> systems;
+    Object::FindObjectsOfType(kParticleSystemClassID, &systems, false);
+    ASSERT_EQ(1u, systems.size());
+    auto* system = static_cast<ParticleSystem*>(systems[0]);
+    ASSERT_NE(nullptr, system->GetRenderer());
+    system->Play();
+
+    ParticleSystem::BeginUpdateAll(0.02f);
+    m_Device->BeginFrame();
+    RenderManager::UpdateAllRenderers();
+    GetRenderManager().RenderOffscreenCameras();
+    GetRenderManager().RenderCameras();
+    m_Device->EndFrame();
+    picture::Image actual(kBillboardPictureSize, kBillboardPictureSize);
+    gles::gGL->glReadPixels(0, 0, kBillboardPictureSize, kBillboardPictureSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                            actual.rgba.data());
+
+    ASSERT_EQ(16u, system->GetParticleCount());
+    picture::Image expected(kBillboardPictureSize, kBillboardPictureSize);
+    const uint8_t black[4] = {0, 0, 0, 255};
+    expected.Fill(0, 0, kBillboardPictureSize, kBillboardPictureSize, black);
+    const ParticleSystemParticles& ps = system->GetParticles();
+    const float pixelsPerUnit = kBillboardPictureSize / 2.0f;
+    for (size_t i = 0; i < ps.array_size(); ++i)
+    {
+        const float h = 0.5f * ps.size[i];
+        const uint8_t colour[4] = {ps.color[i].r, ps.color[i].g, ps.color[i].b, ps.color[i].a};
+        for (int y = 0; y < kBillboardPictureSize; ++y)
+            for (int x = 0; x < kBillboardPictureSize; ++x)
+            {
+                const float wx = (float(x) + 0.5f) / pixelsPerUnit - 1.0f;
+                const float wy = (float(y) + 0.5f) / pixelsPerUnit - 1.0f;
+                if (wx >= ps.position[i].x - h && wx < ps.position[i].x + h && wy >= ps.position[i].y - h &&
+                    wy < ps.position[i].y + h)
+                    expected.Fill(x, y, x + 1, y + 1, colour);
+            }
+    }
+    const std::string name = std::string(Generation() == 3 ? "es3-" : "es2-") + "builder-" + scene.file;
+    const picture::Result result = picture::Compare(name, expected, actual);
+    EXPECT_TRUE(result.matches) << result.message;
+    const std::string base = picture::OutputFolder() + "/" + name;
+    picture::WritePNG(base + "-actual.png", actual);
+    picture::WritePNG(base + "-expected.png", expected);
+    const int magick = picture::ImageMagickDifferingPixels(base + "-expected.png", base + "-actual.png", 2);
+    if (magick >= 0)
+    {
+        EXPECT_LE(magick, kBillboardPictureSize * kBillboardPictureSize / 1000);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ES3, ParticleRenderTestScene, ::testing::Values(3));
+INSTANTIATE_TEST_SUITE_P(GLES20, ParticleRenderTestScene, ::testing::Values(2));
+} // namespace
