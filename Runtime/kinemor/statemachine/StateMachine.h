@@ -94,6 +94,136 @@ struct StateMachineConstant
     DECLARE_SERIALIZE(StateMachineConstant)
 };
 
+
+// ---- Evaluation ----
+struct StateMachineMemory
+{
+    uint32_t m_MotionSetCount = 0;
+    OffsetPtr<float> m_MotionSetAutoWeightArray;  // how much each motion set's layer counts this frame
+    uint32_t m_CurrentStateIndex = 0;
+    uint32_t m_NextStateIndex = 0;
+    uint32_t m_TransitionId = 0;
+    float m_CurrentStatePreviousTime = 0;
+    float m_NextStatePreviousTime = 0;
+    float m_CurrentStateDuration = 0;
+    float m_NextStateDuration = 0;
+    float m_ExitStateDuration = 0;
+    float m_TransitionTime = 0;
+    float m_TransitionDuration = 0;
+    float m_TransitionOffset = 0;
+    bool m_InInterruptedTransition = false;
+    bool m_InTransition = false;
+    // A start request is pending: a goto request to look up, or (state identifier 0) the destination of
+    // a transition that has just fired.
+    bool m_ActiveGotoState = false;
+};
+
+// A layer's direct change of state; written by scripts and by fired transitions.
+struct GotoStateInfo
+{
+    uint32_t m_StateID = 0;
+    float m_NormalizedTime = 0;
+    float m_TransitionDuration = 0;
+    float m_TransitionTime = 0;
+    float m_DenormalizedTimeOffset = 0;  // seconds the destination has already played
+};
+
+struct StateMachineInput
+{
+    float m_DeltaTime = 0;
+    const ValueArray* m_Values = nullptr;
+    const float* m_MotionSetTimingWeightArray = nullptr;  // one per motion set
+    GotoStateInfo* m_GotoStateInfo = nullptr;
+};
+
+// Five parallel arrays of up to the blend count.
+struct MotionSetClipList
+{
+    uint32_t m_Count = 0;
+    uint32_t m_Capacity = 0;
+    uint32_t* m_ClipIndex = nullptr;  // into the animation set's clips
+    float* m_Weight = nullptr;
+    bool* m_Reverse = nullptr;
+    bool* m_Mirror = nullptr;
+    float* m_CycleOffset = nullptr;
+};
+
+struct StateOutput
+{
+    MotionSetClipList* m_MotionSetClipLists = nullptr;  // one per motion set of the state machine
+    float m_StateNormalizedTime = 0;
+    float m_StatePreviousNormalizedTime = 0;
+    float m_StateDuration = 0;
+    bool m_IKOnFeet = false;
+};
+
+struct StateMachineOutput
+{
+    float m_BlendFactor = 0;  // the next state's share of the cross-fade
+    StateOutput m_Current;
+    StateOutput m_Next;
+    uint32_t m_MotionSetCount = 0;
+};
+
+struct StateWorkspace
+{
+    uint32_t m_MotionSetCount = 0;
+    animation::BlendTreeInput** m_BlendTreeInputs = nullptr;
+    animation::BlendTreeOutput** m_BlendTreeOutputs = nullptr;
+    animation::BlendTreeWorkspace** m_BlendTreeWorkspaces = nullptr;
+};
+
+struct StateMachineWorkspace
+{
+    StateWorkspace* m_StateWorkspace = nullptr;
+    const ValueArrayConstant* m_ValuesConstant = nullptr;
+    bool* m_ConsumedTriggers = nullptr;  // one per bool slot; the caller clears and applies them
+};
+
+struct TransitionInput
+{
+    const ValueArray* m_Values = nullptr;
+    float m_CurrentStateNormalizedTime = 0;
+    float m_PreviousStateNormalizedTime = 0;
+};
+
+struct TransitionOutput
+{
+    bool m_DoTransition = false;
+    float m_ExitTimeOvershoot = 0;
+};
+
+struct TransitionMemory
+{
+    const ValueArrayConstant* m_ValuesConstant = nullptr;
+};
+
+// Index of the first state whose path or name hash is `id`; -1 when none.
+int32_t GetStateIndex(const StateMachineConstant& machine, uint32_t id);
+// The transition a coded identifier names; null for a goto request or an identifier past the arrays.
+const TransitionConstant* GetTransitionConstant(const StateMachineConstant& machine, const StateConstant& state, uint32_t id);
+
+StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant& machine, memory::Allocator& alloc);
+void DestroyStateMachineMemory(StateMachineMemory* memory, memory::Allocator& alloc);
+StateWorkspace* CreateStateWorkspace(uint32_t motionSetCount, uint32_t nodeCount, uint32_t blendCount, memory::Allocator& alloc);
+void DestroyStateWorkspace(StateWorkspace* workspace, memory::Allocator& alloc);
+StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant& machine, uint32_t blendCount, memory::Allocator& alloc);
+void DestroyStateMachineWorkspace(StateMachineWorkspace* workspace, memory::Allocator& alloc);
+StateMachineOutput* CreateStateMachineOutput(const StateMachineConstant& machine, uint32_t blendCount, memory::Allocator& alloc);
+void DestroyStateMachineOutput(StateMachineOutput* output, memory::Allocator& alloc);
+
+void EvaluateTransition(const TransitionConstant& transition, const TransitionInput& input, TransitionOutput& output,
+                        const TransitionMemory& memory);
+// Fills the state's clip lists; the state's length in seconds before speed.
+float DoBlendTreeEvaluation(const StateConstant& state, StateOutput& output, StateWorkspace& workspace,
+                            const ValueArrayConstant* parameters, const StateMachineInput& input,
+                            const animation::AnimationSet* set, float weight);
+void EvaluateState(const ValueArrayConstant* parameters, const StateConstant& state, const StateMachineInput& input,
+                   StateMachineMemory& memory, StateOutput& output, StateWorkspace& workspace, bool isCurrent,
+                   const animation::AnimationSet* set);
+void EvaluateStateMachine(const StateMachineConstant& machine, const StateMachineInput& input, StateMachineOutput& output,
+                          StateMachineMemory& memory, StateMachineWorkspace& workspace, const animation::AnimationSet* set);
+
 template<class TransferFunction>
 void ConditionConstant::Transfer(TransferFunction& transfer)
 {
