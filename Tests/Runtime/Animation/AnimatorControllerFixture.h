@@ -23,6 +23,9 @@ protected:
             RegisterClass_AnimatorController();
             RegisterClass_AnimatorOverrideController();
         });
+        // What the engine's class initialization step runs for these two classes.
+        AnimatorController::InitializeClass();
+        AnimatorOverrideController::InitializeClass();
         Velto::GameObject::InitializeMessageHandlers();
     }
     void TearDown() override
