@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Runtime/kinemor/math/Simd.h"
+#include "Runtime/kinemor/math/SimdTransfer.h"
 #include "Runtime/kinemor/memory/Allocator.h"
 #include "Runtime/kinemor/memory/OffsetPtr.h"
 
@@ -29,12 +29,17 @@ struct ValueConstant
     uint32_t m_TypeID = 0;  // carried along, read by no operation here
     uint32_t m_Type = kValueNone;
     uint32_t m_Index = 0;   // element index in the storage array of its type
+
+    static constexpr size_t kStoredSize = 16;
+    DECLARE_SERIALIZE(ValueConstant)
 };
 
 struct ValueArrayConstant
 {
     uint32_t m_Count = 0;
     OffsetPtr<ValueConstant> m_ValueArray;
+
+    DECLARE_SERIALIZE(ValueArrayConstant)
 };
 
 struct ValueArray
@@ -51,6 +56,8 @@ struct ValueArray
     OffsetPtr<math::float4> m_QuaternionValues;
     uint32_t m_ScaleCount = 0;
     OffsetPtr<math::float4> m_ScaleValues;
+
+    DECLARE_SERIALIZE(ValueArray)
 };
 
 // One flag byte per value slot; bools and triggers are never masked (a mask built here has none).
@@ -118,4 +125,39 @@ void ValueArraySub(const ValueArray& reference, ValueArray& values, const ValueA
 // Loop-pose correction: out += weight · (start − stop) where masked.
 void ValueArrayLoop(const ValueArray& start, const ValueArray& stop, ValueArray& output, float weight,
                     const ValueArrayMask& mask);
+
+// ---- Stored forms ----
+template<class TransferFunction>
+void ValueConstant::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_ID, "m_ID");
+    transfer.Transfer(m_TypeID, "m_TypeID");
+    transfer.Transfer(m_Type, "m_Type");
+    transfer.Transfer(m_Index, "m_Index");
+}
+
+template<class TransferFunction>
+void ValueArrayConstant::Transfer(TransferFunction& transfer)
+{
+    KINEMOR_TRANSFER_BLOB_ONLY(m_Count);
+    KINEMOR_TRANSFER_ARRAY(m_ValueArray, m_Count);
+}
+
+template<class TransferFunction>
+void ValueArray::Transfer(TransferFunction& transfer)
+{
+    KINEMOR_TRANSFER_BLOB_ONLY(m_BoolCount);
+    KINEMOR_TRANSFER_ARRAY(m_BoolValues, m_BoolCount);
+    transfer.Align();
+    KINEMOR_TRANSFER_BLOB_ONLY(m_IntCount);
+    KINEMOR_TRANSFER_ARRAY(m_IntValues, m_IntCount);
+    KINEMOR_TRANSFER_BLOB_ONLY(m_FloatCount);
+    KINEMOR_TRANSFER_ARRAY(m_FloatValues, m_FloatCount);
+    KINEMOR_TRANSFER_BLOB_ONLY(m_PositionCount);
+    KINEMOR_TRANSFER_ARRAY(m_PositionValues, m_PositionCount);
+    KINEMOR_TRANSFER_BLOB_ONLY(m_QuaternionCount);
+    KINEMOR_TRANSFER_ARRAY(m_QuaternionValues, m_QuaternionCount);
+    KINEMOR_TRANSFER_BLOB_ONLY(m_ScaleCount);
+    KINEMOR_TRANSFER_ARRAY(m_ScaleValues, m_ScaleCount);
+}
 } // namespace kinemor

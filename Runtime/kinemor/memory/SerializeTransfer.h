@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -73,27 +74,33 @@ public:
     OffsetPtrArrayTransfer(OffsetPtr<T>& data, uint32_t& count, memory::Allocator* allocator)
         : m_Data(data), m_Count(count), m_Allocator(allocator) {}
 
-    size_t size() const { return m_Scratch.empty() ? m_Count : m_Scratch.size(); }
-    T* begin() { return m_Scratch.empty() ? m_Data.Get() : m_Scratch.data(); }
+    size_t size() const { return m_Scratch ? m_ScratchCount : m_Count; }
+    T* begin() { return m_Scratch ? m_Scratch.get() : m_Data.Get(); }
     T* end() { return begin() + size(); }
     T& operator[](size_t index) { return begin()[index]; }
 
     // Replaces the array by `count` default elements.
     void resize(size_t count)
     {
-        m_Scratch.clear();
+        m_Scratch.reset();
+        m_ScratchCount = 0;
         T* elements = m_Allocator ? m_Allocator->ConstructArray<T>(count, alignof(T)) : nullptr;
         m_Data = elements;
         m_Count = elements ? static_cast<uint32_t>(count) : 0;
         if (elements == nullptr && count > 0)
-            m_Scratch.resize(count);
+        {
+            // A plain block: elements need not be movable, and bools stay addressable.
+            m_Scratch.reset(new T[count]());
+            m_ScratchCount = count;
+        }
     }
 
 private:
     OffsetPtr<T>& m_Data;
     uint32_t& m_Count;
     memory::Allocator* m_Allocator;
-    std::vector<T> m_Scratch;
+    std::unique_ptr<T[]> m_Scratch;
+    size_t m_ScratchCount = 0;
 };
 
 // A fixed array of N seen as a container by the write, describe and remap passes.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Runtime/kinemor/animation/MotionBlend.h"
+#include "Runtime/kinemor/math/LinearScaleBlend.h"
 #include "Runtime/kinemor/math/XformOps.h"
 #include "Tests/Runtime/kinemor/PoseExpect.h"
 #include "Tests/Runtime/kinemor/RigFixture.h"
