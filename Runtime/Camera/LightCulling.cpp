@@ -267,10 +267,10 @@ void FindAndCullActiveLights(const LightCullingInput& input, ActiveLights& out)
     }
     out.hasMainLight = mainIndex >= 0;
     if (mainIndex >= 0)
-        SetupDirectional(out.lights.push_back(), *directional[size_t(mainIndex)]);
+        SetupDirectional((out.lights.push_back() = ActiveLight()), *directional[size_t(mainIndex)]);
     for (size_t i = 0; i < directional.size(); ++i)
         if (int(i) != mainIndex)
-            SetupDirectional(out.lights.push_back(), *directional[i]);
+            SetupDirectional((out.lights.push_back() = ActiveLight()), *directional[i]);
     out.counts[ActiveLights::kDirectional] = directional.size();
 
     // Spot lights first, then point lights; lights without a screen rectangle join the fading ones.
@@ -293,7 +293,7 @@ void FindAndCullActiveLights(const LightCullingInput& input, ActiveLights& out)
                 continue;
             }
             if (rect.width > 1e-5f && rect.height > 1e-5f)
-                SetupActiveLocalLight(input, *l.light, l, rect, true, out.lights.push_back());
+                SetupActiveLocalLight(input, *l.light, l, rect, true, (out.lights.push_back() = ActiveLight()));
         }
         out.counts[ActiveLights::kOnScreenSpot + pass] = out.lights.size() - before;
     }
@@ -302,7 +302,7 @@ void FindAndCullActiveLights(const LightCullingInput& input, ActiveLights& out)
         const size_t before = out.lights.size();
         for (const LocalLight& l : fading)
             if (l.light->GetType() == kinds[pass])
-                SetupActiveLocalLight(input, *l.light, l, Rectf(0, 0, 0, 0), false, out.lights.push_back());
+                SetupActiveLocalLight(input, *l.light, l, Rectf(0, 0, 0, 0), false, (out.lights.push_back() = ActiveLight()));
         out.counts[ActiveLights::kOffScreenSpot + pass] = out.lights.size() - before;
     }
 }
