@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightingServices.h"
