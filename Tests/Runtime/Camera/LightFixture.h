@@ -86,6 +86,7 @@ protected:
     void SetUp() override
     {
         CameraFixture::SetUp();
+        m_PreviousServices = &GetLightingServices();
         SetLightingServices(&m_Services);
     }
     void TearDown() override
@@ -93,7 +94,7 @@ protected:
         SetManagerPtrInContext(kRenderSettings, nullptr);
         SetManagerPtrInContext(kHaloManager, nullptr);
         CameraFixture::TearDown();
-        SetLightingServices(nullptr);
+        SetLightingServices(m_PreviousServices);
         g_ShaderKeywords.Reset();
     }
 
@@ -117,4 +118,5 @@ protected:
     Object* ProduceObject(int classID) { return Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread); }
 
     FakeLightingServices m_Services;
+    LightingServices* m_PreviousServices = nullptr;
 };

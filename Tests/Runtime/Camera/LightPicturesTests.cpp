@@ -27,9 +27,11 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Math/Quaternion.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -108,30 +110,6 @@ int ToByteValue(float v)
     return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-gles::EGLContextHost* GetLitContext(std::string* whyNot)
-{
-    static gles::EGLContextHost* s_Host = nullptr;
-    static std::string s_Error;
-    static bool s_Tried = false;
-    if (!s_Tried)
-    {
-        s_Tried = true;
-        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
-        auto* host = new gles::EGLContextHost();
-        if (override != nullptr && std::strncmp(override, "2", 1) == 0)
-            s_Error = "this run is held to OpenGL ES 2.0";
-        else if (!host->Create(3, kLitSize, kLitSize))
-            s_Error = host->GetLastError();
-        else
-        {
-            s_Host = host;
-            host = nullptr;
-        }
-        delete host;
-    }
-    *whyNot = s_Error;
-    return s_Host;
-}
 
 class LightPictures : public ObjectModelFixture
 {
@@ -139,12 +117,20 @@ protected:
     void SetUp() override
     {
         std::string whyNot;
-        m_Context = GetLitContext(&whyNot);
+        m_Context = GetPictureContext(3, kLitSize, &whyNot);
         if (m_Context == nullptr)
             GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
         gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The context outlives each test's device: put back the state a fresh device takes for granted.
+        gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gles::gGL->glDepthMask(GL_TRUE);
+        gles::gGL->glDisable(GL_SCISSOR_TEST);
+        gles::gGL->glDisable(GL_BLEND);
+        gles::gGL->glDisable(GL_STENCIL_TEST);
+        gles::gGL->glDisable(GL_CULL_FACE);
+        gles::gGL->glDepthFunc(GL_LESS);
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
         {

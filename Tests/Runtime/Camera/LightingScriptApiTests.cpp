@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         ScriptApiFixture::SetUp();
+        m_PreviousServices = &GetLightingServices();
         SetLightingServices(&m_Services);
         m_Settings = Create<RenderSettings>();
         m_Settings->Reset();
@@ -41,11 +42,12 @@ protected:
     {
         SetManagerPtrInContext(kRenderSettings, nullptr);
         SetManagerPtrInContext(kHaloManager, nullptr);
-        SetLightingServices(nullptr);
+        SetLightingServices(m_PreviousServices);
         ScriptApiFixture::TearDown();
     }
 
     LinearServices m_Services;
+    LightingServices* m_PreviousServices = nullptr;
     RenderSettings* m_Settings = nullptr;
     HaloManager* m_Halos = nullptr;
 };
