@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -253,4 +258,70 @@ TEST_F(HaloTest, FlaresFadeInTwiceAsFastAsOut)
     Flare::GetCell(3, 3, 0.0f, 0.0f, cell);
     EXPECT_FLOAT_EQ(0.5f, cell[0]);
     EXPECT_FLOAT_EQ(0.5f, cell[1]);
+}
+
+namespace
+{
+// Answers a pass count and records which passes the skybox sets.
+class SkyboxServices : public FakeLightingServices
+{
+public:
+    int GetActivePassCount(Velto::Material&) override { return passCount; }
+    const ChannelAssigns* SetMaterialPass(Velto::Material&, int pass) override
+    {
+        passes.push_back(pass);
+        return &channels;
+    }
+    int passCount = 1;
+    std::vector<int> passes;
+    ChannelAssigns channels;
+};
+
+class SkyboxTest : public LightFixture
+{
+protected:
+    void SetUp() override
+    {
+        LightFixture::SetUp();
+        SetLightingServices(&m_Sky);
+    }
+    SkyboxServices m_Sky;
+};
+} // namespace
+
+TEST_F(SkyboxTest, SixPassMaterialsDrawAFacePerPassAndOthersTheWholeCubePerPass)
+{
+    Camera* camera = MakeCamera();
+    Velto::Material* material = Create<Velto::Material>();
+    m_Sky.passCount = 6;
+    m_Device.ClearCallLog();
+    RenderSkyboxMaterial(material, *camera);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), m_Sky.passes);
+    EXPECT_EQ(6, m_Device.CountCalls("DrawChunk"));
+    EXPECT_EQ(0, m_Device.CountCalls("ImmediateEnd"));
+
+    m_Sky.passCount = 1;
+    m_Sky.passes.clear();
+    m_Device.ClearCallLog();
+    RenderSkyboxMaterial(material, *camera);
+    EXPECT_EQ(std::vector<int>{0}, m_Sky.passes);
+    EXPECT_EQ(std::vector<std::string>{"ImmediateEnd 24"}, m_Device.GetCalls("ImmediateEnd"));
+}
+
+TEST_F(SkyboxTest, OnlyASkyboxClearingCameraDrawsTheSettingsSkybox)
+{
+    RenderMaterials* materials = GetRenderMaterials();
+    if (materials == nullptr)
+        GTEST_SKIP() << "no material lookup registered";
+    Camera* camera = MakeCamera();
+    Object* material = ProduceObject(kMaterialClassID);
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetSkyboxMaterialInstanceID(material->GetInstanceID());
+    ASSERT_NE(nullptr, settings->GetSkyboxMaterial());
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->RenderSkybox();
+    EXPECT_TRUE(m_Sky.passes.empty());
+    camera->SetClearFlags(Camera::kSkybox);
+    camera->RenderSkybox();
+    EXPECT_EQ(std::vector<int>{0}, m_Sky.passes);
 }
