@@ -1,6 +1,8 @@
 // The engine's own shader texts.
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 
+#include "Runtime/Camera/LightingShaderTexts.h"
+
 namespace builtinshaders
 {
 namespace
@@ -194,6 +196,10 @@ const std::string& GetFontShaderText()
 
 std::vector<std::string> GetProgramTexts()
 {
-    return {kErrorProgramES2, kErrorProgramES3, kColorProgramES2, kColorProgramES3, kFontProgramES2, kFontProgramES3};
+    std::vector<std::string> texts = {kErrorProgramES2, kErrorProgramES3, kColorProgramES2,
+                                      kColorProgramES3, kFontProgramES2,  kFontProgramES3};
+    for (const std::string& text : GetLightingProgramTexts())
+        texts.push_back(text);
+    return texts;
 }
 } // namespace builtinshaders

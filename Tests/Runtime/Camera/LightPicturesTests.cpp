@@ -16,6 +16,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -28,7 +29,9 @@
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Math/Quaternion.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
@@ -337,4 +340,38 @@ TEST_F(LightPictures, TheVertexLitPathLightsTheSameSceneThroughFixedFunctionLigh
     picture::Image picture(kLitSize, kLitSize);
     FillRGB(picture, 32, 32, 96, 96, expected, 255);
     ExpectPicture("lit-vertex", picture, actual);
+}
+
+TEST_F(LightPictures, TheLightingShadersParseAndAHaloGlowsAroundItsLight)
+{
+    Shader* six = Create<Shader>();
+    six->SetShaderScript(builtinshaders::GetSixSidedSkyboxShaderText());
+    Shader* cube = Create<Shader>();
+    cube->SetShaderScript(builtinshaders::GetCubemapSkyboxShaderText());
+    Shader* halo = Create<Shader>();
+    halo->SetShaderScript(builtinshaders::GetHaloShaderText());
+    for (Shader* shader : {six, cube, halo})
+        ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    EXPECT_EQ(6, six->GetRuntimeShader()->GetActiveSubShader().GetTotalPassCount());
+    EXPECT_EQ(1, cube->GetRuntimeShader()->GetActiveSubShader().GetTotalPassCount());
+
+    HaloManager* halos = Create<HaloManager>();
+    halos->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetManagerPtrInContext(kHaloManager, halos);
+    m_Settings->SetHaloStrength(1.0f);
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    MakeCamera(1);
+    Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+    lamp->SetRange(0.5f);
+    lamp->SetDrawHalo(true);
+    ASSERT_EQ(1u, halos->GetHalos().size());
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-halo-actual.png", actual);
+    SetManagerPtrInContext(kHaloManager, nullptr);
+    // Bright in the middle, fading towards the rim of its square, nothing outside.
+    EXPECT_GT(int(actual.At(64, 64)[0]), 100);
+    EXPECT_LT(int(actual.At(64 + 30, 64)[0]), int(actual.At(64 + 5, 64)[0]));
+    EXPECT_EQ(0, int(actual.At(64 + 40, 64)[0]));
+    EXPECT_EQ(0, int(actual.At(5, 5)[0]));
 }
