@@ -284,3 +284,43 @@ TEST_F(LightTest, TheManagerListsLightsEnabledOnActiveObjectsInActivationOrder)
     DestroyObjectHighLevel(&c->GetGameObject());
     EXPECT_EQ(std::vector<int>{a->GetInstanceID()}, ListedLightIDs());
 }
+
+TEST_F(LightTest, StoredOutOfRangeValuesAreClampedAndDamagedDataDoesNotCrash)
+{
+    Light* light = MakeLight(kLightSpot);
+    light->SetSpotAngle(500.0f);
+    light->SetRange(-2.0f);
+    light->GetShadowsWritable().m_Softness = 100.0f;
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*light, &data);
+
+    Light* loaded = Create<Light>();
+    ReadObjectFromVector(loaded, data);
+    loaded->CheckConsistency();
+    EXPECT_EQ(179.0f, loaded->GetSpotAngle());
+    EXPECT_EQ(0.0f, loaded->GetRange());
+    EXPECT_EQ(8.0f, loaded->GetShadows().m_Softness);
+    // A zero range leaves a spot light out of real-time lighting rather than dividing by it.
+    EXPECT_FALSE(loaded->IsValidToRender());
+
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetFogDensity(7.0f);
+    settings->SetHaloStrength(-3.0f);
+    WriteObjectToVector(*settings, &data);
+    RenderSettings* loadedSettings = Create<RenderSettings>();
+    ReadObjectFromVector(loadedSettings, data);
+    loadedSettings->CheckConsistency();
+    EXPECT_EQ(1.0f, loadedSettings->GetFogDensity());
+    EXPECT_EQ(0.0f, loadedSettings->GetHaloStrength());
+
+    // Cut short: the reader reports the damage, the light keeps working.
+    WriteObjectToVector(*light, &data);
+    data.resize(data.size() / 2);
+    Light* cut = Create<Light>();
+    LogCapture log;
+    ReadObjectFromVector(cut, data);
+    cut->CheckConsistency();
+    cut->Precalc();
+    EXPECT_GT(log.Count(), 0u);
+    EXPECT_GE(cut->GetSpotAngle(), 1.0f);
+}
