@@ -3,9 +3,16 @@
 #include "Runtime/Camera/FlareManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "External/tintforge/Library/ShaderEnums.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Interfaces/IRaycast.h"
 
@@ -50,6 +57,64 @@ void Flare::GetCell(int layout, int k, float hx, float hy, float out[4])
     out[0] = u0, out[1] = v0, out[2] = u1, out[3] = v1;
 }
 
+void Flare::BuildQuads(const Vector3f& p, float brightness, const ColorRGBAf& lightColor, std::vector<Vertex>& out)
+{
+    if (halfTexel[0] == -1.0f)
+    {
+        halfTexel[0] = texture != nullptr && textureWidth > 0 ? 0.5f / float(textureWidth) : 0.0f;
+        halfTexel[1] = texture != nullptr && textureHeight > 0 ? 0.5f / float(textureHeight) : 0.0f;
+    }
+    float dx = 1.0f, dy = 0.0f;
+    const float lengthSq = p.x * p.x + p.y * p.y;
+    if (lengthSq > 1e-5f)
+    {
+        const float length = std::sqrt(lengthSq);
+        dx = p.x / length;
+        dy = p.y / length;
+    }
+    if (useFog)
+        if (const RenderSettings* settings = GetRenderSettingsPtr())
+            brightness *= 1.0f - settings->CalcFogFactor(p.z);
+    for (const Element& e : elements)
+    {
+        float cell[4];
+        GetCell(textureLayout, e.cellIndex, halfTexel[0], halfTexel[1], cell);
+        const float u0 = cell[0], v0 = cell[1], u1 = cell[2], v1 = cell[3];
+        const float h = e.size * p.z * (e.scaleWithBrightness ? brightness * 0.01f : 0.01f);
+        const float ex = e.rotateToCentre ? dx * h * 1.4f : h;
+        const float ey = e.rotateToCentre ? dy * h * 1.4f : h;
+        ColorRGBAf c = e.color * brightness;
+        if (e.tintByLight)
+        {
+            c = e.color * lightColor;
+            if (e.fadeWithBrightness)
+                c = c * brightness;
+        }
+        const ColorRGBA32 colour(c);
+        const float cx = (1.0f - e.lineOffset) * p.x, cy = (1.0f - e.lineOffset) * p.y;
+        out.push_back(Vertex{Vector3f(cx - ex, cy - ey, p.z), colour, {u1, 1.0f - v0}});
+        out.push_back(Vertex{Vector3f(cx + ey, cy - ex, p.z), colour, {u0, 1.0f - v0}});
+        out.push_back(Vertex{Vector3f(cx + ex, cy + ey, p.z), colour, {u0, 1.0f - v1}});
+        out.push_back(Vertex{Vector3f(cx - ey, cy + ex, p.z), colour, {u1, 1.0f - v1}});
+    }
+}
+
+void Flare::Render(const Vector3f& p, float brightness, const ColorRGBAf& lightColor, const ChannelAssigns& channels)
+{
+    std::vector<Vertex> vertices;
+    BuildQuads(p, brightness, lightColor, vertices);
+    if (vertices.empty())
+        return;
+    DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    void* data = nullptr;
+    if (!vbo.GetChunk(mask, uint32_t(vertices.size()), 0, DynamicVBO::kDrawQuads, &data, nullptr))
+        return;
+    std::copy(vertices.begin(), vertices.end(), static_cast<Vertex*>(data));
+    vbo.ReleaseChunk(uint32_t(vertices.size()), 0);
+    vbo.DrawChunk(channels);
+}
+
 FlareManager& FlareManager::Get()
 {
     if (s_FlareManager == nullptr)
@@ -80,7 +145,7 @@ int FlareManager::AddFlare()
     return int(m_Entries.size() - 1);
 }
 
-void FlareManager::UpdateFlare(int handle, const Flare* flare, const Vector3f& position, bool isDirectional,
+void FlareManager::UpdateFlare(int handle, Flare* flare, const Vector3f& position, bool isDirectional,
                                float brightness, const ColorRGBAf& color, float fadeSpeed, uint32_t layers,
                                uint32_t ignoreLayers)
 {
@@ -159,4 +224,49 @@ void FlareManager::Update(const Camera& camera, float deltaTime)
         }
         (*visibility)[i] = StepVisibility((*visibility)[i], target, step);
     }
+}
+
+void FlareManager::RenderFlares(float deltaTime)
+{
+    LightingServices& services = GetLightingServices();
+    Velto::Material* material = services.GetHiddenMaterial("Hidden/Internal-Flare");
+    RenderManager* manager = GetRenderManagerPtr();
+    const Camera* camera = manager != nullptr ? manager->GetCurrentCameraPtr() : nullptr;
+    if (material == nullptr || camera == nullptr)
+        return;
+    Update(*camera, deltaTime);
+    const std::vector<float>* visibility = GetVisibilities(*camera);
+    if (visibility == nullptr)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    Matrix4x4f view, world;
+    std::copy(device.GetViewMatrix(), device.GetViewMatrix() + 16, view.GetPtr());
+    std::copy(device.GetWorldMatrix(), device.GetWorldMatrix() + 16, world.GetPtr());
+    device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
+    const float nearPlane = camera->GetNear();
+    const Matrix4x4f& worldToCamera = camera->GetWorldToCameraMatrix();
+    const Object* lastTexture = nullptr;
+    const ChannelAssigns* channels = nullptr;
+    for (size_t i = 0; i < m_Entries.size() && i < visibility->size(); ++i)
+    {
+        const FlareEntry& e = m_Entries[i];
+        const float v = (*visibility)[i];
+        if (!e.inUse || v <= 0.0f || e.flare == nullptr)
+            continue;
+        const Vector3f p = e.isDirectional ? worldToCamera.MultiplyVector3(e.position) * (-2.0f * nearPlane)
+                                           : worldToCamera.MultiplyPoint3(e.position);
+        Flare& flare = *e.flare;
+        if (flare.texture == nullptr)
+            continue;
+        if (flare.texture != lastTexture)
+        {
+            services.SetGlobalTexture("_FlareTexture", flare.texture);
+            channels = services.SetMaterialPass(*material, 0);
+            lastTexture = flare.texture;
+        }
+        if (channels != nullptr)
+            flare.Render(p, v * e.brightness, e.color, *channels);
+    }
+    device.SetViewMatrix(view.GetPtr());
+    device.SetWorldMatrix(world.GetPtr());
 }

@@ -39,6 +39,17 @@ public:
 
     // UV cell (u0, v0, u1, v1) of a cell index for the layout and half-texel.
     static void GetCell(int layout, int cellIndex, float hx, float hy, float out[4]);
+
+    struct Vertex
+    {
+        Vector3f position;
+        ColorRGBA32 color;
+        float uv[2];
+    };
+    // The quads of every element for a flare at view position p (four vertices per element).
+    void BuildQuads(const Vector3f& p, float brightness, const ColorRGBAf& lightColor, std::vector<Vertex>& out);
+    // Draws the quads through the device's dynamic buffer with the channels of the set pass.
+    void Render(const Vector3f& p, float brightness, const ColorRGBAf& lightColor, const ChannelAssigns& channels);
 };
 
 class FlareManager
@@ -48,7 +59,7 @@ public:
     {
         ColorRGBAf color;
         Vector3f position;
-        const Flare* flare;
+        Flare* flare;
         uint32_t layers;
         uint32_t ignoreLayers;
         float brightness;
@@ -63,7 +74,7 @@ public:
 
     // Reuses the first free entry, else appends one; every camera's visibility of it starts at 0.
     int AddFlare();
-    void UpdateFlare(int handle, const Flare* flare, const Vector3f& position, bool isDirectional, float brightness,
+    void UpdateFlare(int handle, Flare* flare, const Vector3f& position, bool isDirectional, float brightness,
                      const ColorRGBAf& color, float fadeSpeed, uint32_t layers, uint32_t ignoreLayers);
     void DeleteFlare(int handle);
 
@@ -77,6 +88,9 @@ public:
     // Updates the camera's visibilities: targets from the viewport position and a ray cast (no ray-cast
     // interface: nothing blocks), step = fade speed × delta time.
     void Update(const Camera& camera, float deltaTime);
+
+    // Draws the visible flares of the render manager's current camera ("Hidden/Internal-Flare").
+    void RenderFlares(float deltaTime);
 
     const std::vector<FlareEntry>& GetEntries() const { return m_Entries; }
 

@@ -484,7 +484,7 @@ void Light::SetupHalo()
 void Light::SetupFlare()
 {
     // No flare asset can be loaded in this build: a stored flare reference never resolves.
-    const Flare* flare = nullptr;
+    Flare* flare = nullptr;
     if (flare != nullptr && IsEnabledOnActiveObject())
     {
         const RenderSettings* settings = GetRenderSettingsPtr();

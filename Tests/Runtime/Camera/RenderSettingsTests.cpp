@@ -325,3 +325,63 @@ TEST_F(SkyboxTest, OnlyASkyboxClearingCameraDrawsTheSettingsSkybox)
     camera->RenderSkybox();
     EXPECT_EQ(std::vector<int>{0}, m_Sky.passes);
 }
+
+namespace
+{
+// A flare material and a record of the global textures and passes the flares set.
+class FlareServices : public FakeLightingServices
+{
+public:
+    Velto::Material* GetHiddenMaterial(const char*) override { return material; }
+    const ChannelAssigns* SetMaterialPass(Velto::Material&, int pass) override
+    {
+        passes.push_back(pass);
+        return &channels;
+    }
+    Velto::Material* material = nullptr;
+    std::vector<int> passes;
+    ChannelAssigns channels;
+};
+} // namespace
+
+TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
+{
+    Flare flare;
+    flare.texture = ProduceObject(kTexture2DClassID);
+    flare.textureWidth = flare.textureHeight = 64;
+    Flare::Element element;
+    element.size = 10.0f;
+    element.color = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+    element.tintByLight = true;
+    element.fadeWithBrightness = true;
+    flare.elements.push_back(element);
+    std::vector<Flare::Vertex> quads;
+    flare.BuildQuads(Vector3f(0, 0, 10), 0.5f, ColorRGBAf(1, 1, 1, 1), quads);
+    ASSERT_EQ(4u, quads.size());
+    // Half size 10 × 10 × 0.01 = 1 around the centre, colour × light × brightness.
+    EXPECT_FLOAT_EQ(-1.0f, quads[0].position.x);
+    EXPECT_FLOAT_EQ(1.0f, quads[2].position.y);
+    EXPECT_EQ(ColorRGBA32(ColorRGBAf(0.5f, 0.25f, 0.125f, 0.5f)), quads[0].color);
+    EXPECT_FLOAT_EQ(0.5f / 64.0f, flare.halfTexel[0]);
+
+    FlareServices services;
+    services.material = Create<Velto::Material>();
+    SetLightingServices(&services);
+    Camera* camera = MakeCamera();
+    GetRenderManager().SetCurrentCamera(camera);
+    FlareManager& flares = FlareManager::Get();
+    const int handle = flares.AddFlare();
+    flares.AddCamera(*camera);
+    flares.UpdateFlare(handle, &flare, Vector3f(0, 0, 10), false, 1.0f, ColorRGBAf(1, 1, 1, 1), 3.0f, 1u, 6u);
+    m_Device.ClearCallLog();
+    flares.RenderFlares(1.0f);
+    EXPECT_EQ(std::vector<int>{0}, services.passes);
+    EXPECT_EQ(1, m_Device.CountCalls("DrawChunk"));
+    // A camera without a visibility list draws none.
+    flares.RemoveCamera(*camera);
+    m_Device.ClearCallLog();
+    flares.RenderFlares(1.0f);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    GetRenderManager().SetCurrentCamera(nullptr);
+    SetLightingServices(&m_Services);
+}
