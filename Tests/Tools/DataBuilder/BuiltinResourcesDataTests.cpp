@@ -68,6 +68,10 @@ TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)
     const uint8_t* corner = soft->GetRawImageData();
     EXPECT_GT(centre[0], 200);
     EXPECT_EQ(0, corner[0]);
+    // A spot cookie: its whole border is zero.
+    for (int i = 0; i < 16; ++i)
+        for (const int texel : {i, 15 * 16 + i, i * 16, i * 16 + 15})
+            EXPECT_EQ(0, soft->GetRawImageData()[texel * 4]) << texel;
 }
 }  // namespace
 
