@@ -14,6 +14,10 @@ const std::string& GetHaloShaderText();
 const std::string& GetSixSidedSkyboxShaderText();
 // One pass sampling a cube map in the direction of each corner.
 const std::string& GetCubemapSkyboxShaderText();
+extern const char* const kDiffuseShaderName; // "Diffuse"
+// The default diffuse material's shader: a forward base pass (spherical harmonics, main light and four
+// vertex lights), a forward add pass for each light keyword and the fixed-function vertex-lit passes.
+const std::string& GetDiffuseShaderText();
 // Every GLSL program text of the shaders above.
 std::vector<std::string> GetLightingProgramTexts();
 } // namespace builtinshaders

@@ -192,7 +192,8 @@ protected:
         mesh->SetVertices(corners, 4);
         mesh->SetNormals(normals, 4);
         mesh->SetSubMeshCount(1);
-        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        // Wound to face the camera, so passes that cull back faces draw it.
+        const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
         mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
         mesh->RecalculateBounds();
         return mesh;
@@ -374,4 +375,32 @@ TEST_F(LightPictures, TheLightingShadersParseAndAHaloGlowsAroundItsLight)
     EXPECT_LT(int(actual.At(64 + 30, 64)[0]), int(actual.At(64 + 5, 64)[0]));
     EXPECT_EQ(0, int(actual.At(64 + 40, 64)[0]));
     EXPECT_EQ(0, int(actual.At(5, 5)[0]));
+}
+
+TEST_F(LightPictures, TheDefaultDiffuseShaderIsLitByADirectionalAndAPointLight)
+{
+    Shader* diffuse = Create<Shader>();
+    diffuse->SetShaderScript(builtinshaders::GetDiffuseShaderText());
+    ASSERT_NE(nullptr, diffuse->GetRuntimeShader());
+    MakeCamera(1);
+    MakeSun(kSunDirection, kSunColour);
+    MakeQuad(builtinshaders::GetDiffuseShaderText(), kAlbedo, Vector3f(-0.5f, 0, 0), 0.8f);
+    MakeQuad(builtinshaders::GetDiffuseShaderText(), kAlbedo, Vector3f(0.5f, 0, 0), 0.8f);
+    Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    go->GetTransform().SetPosition(Vector3f(-0.5f, 0.0f, -0.3f));
+    Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+    lamp->SetType(kLightPoint);
+    lamp->SetRange(0.5f);
+    lamp->SetIntensity(0.25f);
+    lamp->SetRenderMode(kLightRenderModeImportant);
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-diffuse-actual.png", actual);
+    const ColorRGBAf base = LitColour(kAlbedo, 0.5f, kSunColour, 0.2f);
+    // The right quad has its base pass only (sun and ambient); the lamp brightens the left one, most under it.
+    ExpectNear(actual.At(96, 64), base, "right quad");
+    ExpectNear(actual.At(110, 40), base, "right quad corner");
+    const uint8_t* under = actual.At(32, 64);
+    const uint8_t* edge = actual.At(10, 64);
+    EXPECT_GT(int(under[0]), ToByteValue(base.r) + 20) << "left quad under the lamp";
+    EXPECT_GT(int(under[0]), int(edge[0])) << "the lamp's falloff";
 }
