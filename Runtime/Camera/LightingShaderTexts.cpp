@@ -1,6 +1,8 @@
 // The lighting area's shader texts: the halo glow and the two test skyboxes, in GLSL ES 1.00 and 3.00.
 #include "Runtime/Camera/LightingShaderTexts.h"
 
+#include <cstring>
+
 namespace builtinshaders
 {
 namespace
@@ -267,12 +269,29 @@ void main()
 #endif
 )";
 
+// Each stage's block opens with the version and the variant's defines, as the other programs do.
 std::string DiffuseVariant(const std::vector<const char*>& defines)
 {
-    std::string text = "!!GLES3#version 300 es\n";
+    std::string preamble = "#version 300 es\n";
     for (const char* name : defines)
-        text += std::string("#define ") + name + " 1\n";
-    return text + kDiffuseProgramES3;
+        preamble += std::string("#define ") + name + " 1\n";
+    std::string text = "!!GLES3\n";
+    text.append(kDiffuseProgramES3);
+    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
+    {
+        const size_t at = text.find(stage);
+        text.insert(at + std::strlen(stage), preamble);
+    }
+    return text;
+}
+
+// Base (with and without vertex lights), then one add variant per light keyword.
+const std::vector<std::vector<const char*>>& DiffuseVariantDefines()
+{
+    static const std::vector<std::vector<const char*>> s_Defines = {
+        {}, {"VERTEXLIGHT_ON"}, {"ADD", "POINT"}, {"ADD", "DIRECTIONAL"}, {"ADD", "SPOT"}, {"ADD", "POINT_COOKIE"},
+        {"ADD", "DIRECTIONAL_COOKIE"}};
+    return s_Defines;
 }
 
 std::string QuotedProgram(const char* program)
@@ -378,6 +397,10 @@ const std::string& GetDiffuseShaderText()
 
 std::vector<std::string> GetLightingProgramTexts()
 {
-    return {kHaloProgramES2, kHaloProgramES3, kFaceProgramES2, kFaceProgramES3, kCubeProgramES2, kCubeProgramES3};
+    std::vector<std::string> texts = {kHaloProgramES2, kHaloProgramES3, kFaceProgramES2,
+                                      kFaceProgramES3, kCubeProgramES2, kCubeProgramES3};
+    for (const std::vector<const char*>& defines : DiffuseVariantDefines())
+        texts.push_back(DiffuseVariant(defines));
+    return texts;
 }
 } // namespace builtinshaders
