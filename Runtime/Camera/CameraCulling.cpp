@@ -41,7 +41,7 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
 {
     if (m_IsCulling)
     {
-        ErrorStringObject("Recursive culling with the same camera is not possible.", this);
+        VELTO_LOG("Recursive culling with the same camera is not possible.", kError, GetInstanceID());
         return;
     }
     if (!IsValidToRender())

@@ -103,9 +103,9 @@ void Camera::Render(CullResults& results, int renderFlags)
         return;
     if (m_IsRendering)
     {
-        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the "
+        VELTO_LOG("Attempting to render from a camera that is currently rendering. Create a copy of the "
                             "camera (Camear.CopyFrom) if you wish to do this.",
-                            this);
+                            kScriptingWarning, GetInstanceID());
         return;
     }
     m_IsRendering = 1;
