@@ -737,14 +737,14 @@ void Camera::CalculateFrustumPlanes(Plane planes[6], const Matrix4x4f& worldToCl
 void Camera::DisplayHDRWarnings() const
 {
     if (GetQualityAntiAliasing() >= 1 && CalculateRenderingPath() == kRenderPathForward)
-        WarningStringObject("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This "
+        VELTO_LOG("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This "
                             "camera will render without HDR buffers. Disable Antialiasing in the Quality settings "
                             "if you want to use HDR.",
-                            this);
+                            kScriptingWarning, GetInstanceID());
     if (!DeviceSupportsHDRRenderTexture())
-        WarningStringObject(
+        VELTO_LOG(
             "HDR RenderTexture format is not supported on this platform. This camera will render without HDR buffers.",
-            this);
+            kScriptingWarning, GetInstanceID());
 }
 
 void RegisterClass_Camera()

@@ -2,9 +2,13 @@
 // sources) and the scene pass that fills the cull results.
 #include "Runtime/Camera/CameraCulling.h"
 
+#include <algorithm>
+
 #include "External/tintforge/Library/TintforgeRuntime.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -37,7 +41,7 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
 {
     if (m_IsCulling)
     {
-        ErrorStringObject("Recursive culling with the same camera is not possible.", this);
+        VELTO_LOG("Recursive culling with the same camera is not possible.", kError, GetInstanceID());
         return;
     }
     if (!IsValidToRender())
@@ -121,6 +125,20 @@ void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parame
         scp.computePerObjectLights = 1;
     }
     scp.renderPath = renderingPath;
+
+    LightCullingInput& lights = results.lightCullingInput;
+    lights.cullingPlanes = scp.cullingPlanes;
+    lights.cullingPlaneCount = scp.cullingPlaneCount;
+    lights.cullingMask = m_CullingMask;
+    lights.nearClip = m_NearClip;
+    lights.farClip = m_FarClip;
+    lights.viewPosition = GetPosition();
+    const Vector3f forward = GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0.0f, 0.0f, -1.0f));
+    const float length = Magnitude(forward);
+    lights.viewDirection = length > 1e-6f ? forward / length : Vector3f(0.0f, 0.0f, 1.0f);
+    lights.worldToClip = scp.worldToClipMatrix;
+    lights.shadowDistance = std::min(m_FarClip, GetLightingServices().GetQualityShadowDistance());
+    lights.useShadowSphere = false;
     // No LOD groups exist yet: the masks stay empty.
     scp.lodMasks = results.lodMasks.data();
     scp.lodGroupCount = results.lodMasks.size();
@@ -202,16 +220,28 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
 
 void CullLights(const SceneCullingParameters& parameters, CullResults& results)
 {
-    // Finding the active lights comes with light selection; until then none are found.
+    FindAndCullActiveLights(results.lightCullingInput, results.activeLights);
     CacheTransformInfo(results.nodes);
     const size_t count = results.nodes.size();
     results.forwardLightIndices.clear();
     results.forwardLightOffsets.resize_initialized(count + 1, 0u);
+    // Shadowed lights come with the shadows.
+    results.shadowedLights.clear();
     if (!parameters.computePerObjectLights)
         return;
     results.forwardLightIndices.reserve(count * 3);
-    for (size_t i = 0; i <= count; ++i)
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmapsMode;
+    for (size_t i = 0; i < count; ++i)
+    {
         results.forwardLightOffsets[i] = uint32_t(results.forwardLightIndices.size());
-    // Without active lights there is no shadowed light either.
-    results.shadowedLights.clear();
+        const VisibleNode& node = results.nodes[i];
+        const BaseRenderer& renderer = *node.renderer;
+        // No light probe set can be loaded, so only lightmapped objects count as baked-lit.
+        const bool bakedLit = renderer.IsLightmappedForRendering();
+        CullPerObjectLights(results.activeLights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
+                            renderer.GetRendererType(), 1u << renderer.GetLayer(), bakedLit, dual,
+                            results.forwardLightIndices);
+    }
+    results.forwardLightOffsets[count] = uint32_t(results.forwardLightIndices.size());
 }

@@ -5,6 +5,9 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -15,6 +18,9 @@ void RegisterCameraClasses(ClassRegistrationContext&)
     RegisterClass_LightmapSettings();
     RegisterClass_GraphicsSettings();
     RegisterClass_Camera();
+    RegisterClass_Light();
+    RegisterClass_RenderSettings();
+    RegisterClass_HaloManager();
 }
 
 // Off-screen cameras first, so that on-screen cameras can show what they drew.

@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraServices.h"
 #include "Runtime/Camera/ViewportUtility.h"
@@ -46,13 +48,6 @@ void SetBuiltinVector(GfxDevice& device, const char* name, const Vector4f& value
     int slot = -1;
     if (IsVectorBuiltinParam(name, &slot))
         device.GetBuiltinParamValues().SetVectorParam(slot, value);
-}
-
-void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
-{
-    int slot = -1;
-    if (IsMatrixBuiltinParam(name, &slot))
-        device.GetBuiltinParamValues().SetMatrixParam(slot, value);
 }
 
 Matrix4x4f TransformMatrix(const Camera& camera, bool worldToLocal)
@@ -108,9 +103,9 @@ void Camera::Render(CullResults& results, int renderFlags)
         return;
     if (m_IsRendering)
     {
-        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the "
+        VELTO_LOG("Attempting to render from a camera that is currently rendering. Create a copy of the "
                             "camera (Camear.CopyFrom) if you wish to do this.",
-                            this);
+                            kScriptingWarning, GetInstanceID());
         return;
     }
     m_IsRendering = 1;
@@ -351,7 +346,11 @@ void Camera::ClearNoSkybox(bool clearColorOnly)
 
 void Camera::RenderSkybox()
 {
-    // Only a skybox-clearing camera draws one; the skybox material comes with the render settings.
+    // No skybox component can be loaded, so the material always comes from the render settings.
+    if (m_ClearFlags != kSkybox)
+        return;
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        RenderSkyboxMaterial(settings->GetSkyboxMaterial(), *this);
 }
 
 // ---- Depth textures -------------------------------------------------------------------------------------

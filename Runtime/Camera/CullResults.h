@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/ActiveLights.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Containers/dynamic_array.h"
 
@@ -20,12 +22,6 @@ struct ShaderReplaceData
     Shader* replacementShader = nullptr;
     int32_t replacementTagID = 0;
     uint8_t replacementTagSet = 0;
-};
-
-// The lights a cull found; light selection fills it, until then it stays empty (no lights, no ambient).
-struct ActiveLights
-{
-    int32_t numLights = 0;
 };
 
 struct ShadowedLight
@@ -56,6 +52,8 @@ struct CullResults
     dynamic_array<SceneNode> treeSceneNodes;
     dynamic_array<AABB> treeBoundingBoxes;
     ShadowCullData* shadowCullData = nullptr;
+    // The camera values the light culling reads (the planes point into sceneCullParameters).
+    LightCullingInput lightCullingInput;
     ShaderReplaceData shaderReplaceData;
     uint8_t isCulled = 0;
 };

@@ -1,6 +1,8 @@
 // The engine's own shader texts.
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 
+#include "Runtime/Camera/LightingShaderTexts.h"
+
 namespace builtinshaders
 {
 namespace
@@ -260,7 +262,11 @@ const std::string& GetSpriteShaderText()
 
 std::vector<std::string> GetProgramTexts()
 {
-    return {kErrorProgramES2,  kErrorProgramES3,  kColorProgramES2,  kColorProgramES3,
-            kFontProgramES2,   kFontProgramES3,   kSpriteProgramES2, kSpriteProgramES3};
+    std::vector<std::string> texts = {kErrorProgramES2, kErrorProgramES3, kColorProgramES2,
+                                      kColorProgramES3, kFontProgramES2,  kFontProgramES3,
+                                      kSpriteProgramES2, kSpriteProgramES3};
+    for (const std::string& text : GetLightingProgramTexts())
+        texts.push_back(text);
+    return texts;
 }
 } // namespace builtinshaders

@@ -2,12 +2,17 @@
 // shaders, the settings and the lightmaps (the render-materials interface of the camera folder).
 #include "Runtime/Shaders/ShaderRenderMaterials.h"
 
+#include <map>
 #include <string>
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
@@ -227,15 +232,113 @@ public:
 };
 
 ShaderRenderMaterials s_RenderMaterials;
+
+// What lights, render settings, halos and the skybox ask of textures, materials and settings.
+class ShaderLightingServices : public LightingServices
+{
+public:
+    Object* GetAttenuationTexture() override { return builtintex::GetAttenuationTexture(); }
+    Object* GetHaloTexture() override { return builtintex::GetHaloTexture(); }
+    void GenerateBuiltinTextures() override { builtintex::GenerateBuiltinTextures(); }
+    Object* FindBuiltinSpotCookie() override
+    {
+        return GetBuiltinResourceManager().GetResource(kTexture2DClassID, "Soft.psd");
+    }
+    bool GetTextureDataSize(Object& texture, int& width, int& height) override
+    {
+        if (!texture.IsDerivedFrom(kTextureClassID))
+            return false;
+        const Texture& t = static_cast<const Texture&>(texture);
+        width = t.GetDataWidth();
+        height = t.GetDataHeight();
+        return true;
+    }
+    void SetGlobalTexture(const char* name, Object* texture) override
+    {
+        if (texture == nullptr || !texture->IsDerivedFrom(kTextureClassID))
+            return;
+        Tintforge::GetGlobalProperties().SetTexture(Tintforge::FastPropertyName(name), static_cast<Texture*>(texture));
+    }
+    void SetGlobalFogMode(int mode) override { Tintforge::g_GlobalFogMode = mode; }
+    int GetGlobalFogMode() override { return Tintforge::g_GlobalFogMode; }
+    int GetActiveColorSpace() override { return ::GetActiveColorSpace(); }
+    int GetValidatedColorSpace() override
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        return settings != nullptr ? settings->GetValidatedColorSpace() : kGammaColorSpace;
+    }
+    int GetPixelLightCount() override
+    {
+        const QualitySettings* quality = CurrentQuality();
+        return quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    }
+    int GetQualityShadowResolution() override
+    {
+        const QualitySettings* quality = CurrentQuality();
+        return quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
+    }
+    float GetQualityShadowDistance() override
+    {
+        const QualitySettings* quality = CurrentQuality();
+        return quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    }
+    Velto::Material* GetHiddenMaterial(const char* shaderName) override
+    {
+        const std::string name(shaderName);
+        auto it = m_HiddenMaterials.find(name);
+        if (it != m_HiddenMaterials.end())
+            if (Object* material = PPtrToObject(it->second))
+                return static_cast<Velto::Material*>(material);
+        Shader* shader = FindShaderInRegistry(name);
+        if (shader == nullptr)
+            return nullptr;
+        Velto::Material* material = Velto::Material::CreateMaterial(shader, 13);
+        if (material != nullptr)
+            m_HiddenMaterials[name] = material->GetInstanceID();
+        return material;
+    }
+    int GetActivePassCount(Velto::Material& material) override
+    {
+        Shader* shader = material.GetShader();
+        Tintforge::IntShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        return runtime != nullptr && runtime->GetSubShaderCount() > 0 ? runtime->GetActiveSubShader().GetTotalPassCount()
+                                                                      : 0;
+    }
+    const ChannelAssigns* SetMaterialPass(Velto::Material& material, int pass) override
+    {
+        Shader* shader = material.GetShader();
+        Tintforge::IntShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+            return nullptr;
+        return material.SetPassWithShader(pass, shader, runtime->GetActiveSubShaderIndex());
+    }
+
+private:
+    static const QualitySettings* CurrentQuality()
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        if (quality == nullptr || quality->GetQualitySettingsCount() == 0 || quality->GetCurrentIndex() < 0 ||
+            quality->GetCurrentIndex() >= quality->GetQualitySettingsCount())
+            return nullptr;
+        return quality;
+    }
+
+    std::map<std::string, int> m_HiddenMaterials;
+};
+
+ShaderLightingServices s_LightingServices;
 } // namespace
 
 void RegisterShaderRenderMaterials()
 {
     SetRenderMaterials(&s_RenderMaterials);
+    SetLightingServices(&s_LightingServices);
 }
 
 void UnregisterShaderRenderMaterials()
 {
     if (GetRenderMaterials() == &s_RenderMaterials)
         SetRenderMaterials(nullptr);
+    if (&GetLightingServices() == &s_LightingServices)
+        SetLightingServices(nullptr);
 }

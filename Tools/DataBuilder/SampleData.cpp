@@ -17,6 +17,10 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -285,6 +289,26 @@ std::vector<uint8_t> MakeSampleToneWav()
 }
 } // namespace
 
+namespace
+{
+// The directional light of the main scene, and every level's render settings and halo manager.
+void DescribeSampleLighting(DataFileBuilder& builder, Transform& sun)
+{
+    sun.SetLocalRotationSafe(EulerToQuaternion(Vector3f(50.0f, -30.0f, 0.0f) * (3.14159265f / 180.0f)));
+    Light* light = AddComponent<Light>(builder, "mainData", sun);
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBAf(1.0f, 0.96f, 0.84f, 1.0f));
+    light->SetIntensity(0.5f);
+    for (const char* level : {"mainData", "level0", "level1", "level2", "level3", "level4", "level5"})
+    {
+        RenderSettings* settings = Make<RenderSettings>("RenderSettings");
+        settings->Reset();
+        builder.AddObject(level, *settings);
+        builder.AddObject(level, *Make<HaloManager>("HaloManager"));
+    }
+}
+} // namespace
+
 void RegisterSampleDataClasses()
 {
     RegisterClass_EdgeCollider2D();
@@ -371,7 +395,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     Transform* root = AddGameObject(builder, "mainData", "Game Root", nullptr);
     Transform* camera = AddGameObject(builder, "mainData", "Main Camera", root);
     camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1, -10));
-    AddGameObject(builder, "mainData", "Directional Light", nullptr);
+    Transform* sun = AddGameObject(builder, "mainData", "Directional Light", nullptr);
     // The settings managers: the player reads them from the main data before anything else.
     PlayerSettings* player = Make<PlayerSettings>("PlayerSettings");
     player->companyName = "Velto";
@@ -480,6 +504,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     ParticleSystemRenderer* sparkRenderer = AddComponent<ParticleSystemRenderer>(builder, "mainData", *sparks);
     sparkRenderer->SetMaterialCount(1);
     sparkRenderer->SetMaterial(PPtr<Velto::Material>(sampleMaterial), 0);
+    DescribeSampleLighting(builder, *sun);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

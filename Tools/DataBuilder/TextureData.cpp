@@ -109,9 +109,13 @@ void FillBuiltinTexturePicture(Texture2D& texture, const std::string& fileName)
         {
             if (soft)
             {
-                const float dx = (x + 0.5f) / size * 2 - 1, dy = (y + 0.5f) / size * 2 - 1;
+                // A radial falloff that reaches 0 on the outermost texels, so a clamped spot cookie lights
+                // nothing outside its cone.
+                const float half = (size - 2) * 0.5f;
+                const float dx = (x + 0.5f - size * 0.5f) / half, dy = (y + 0.5f - size * 0.5f) / half;
                 const float r = std::sqrt(dx * dx + dy * dy);
-                p[0] = uint8_t(255.0f * std::fmax(0.0f, 1.0f - r));
+                const bool border = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+                p[0] = border ? 0 : uint8_t(255.0f * std::fmax(0.0f, 1.0f - r));
                 p[1] = p[2] = p[3] = 255;
                 continue;
             }

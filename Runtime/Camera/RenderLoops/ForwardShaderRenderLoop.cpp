@@ -8,7 +8,14 @@
 
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopCamera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
@@ -28,18 +35,6 @@ enum
 
 const uint32_t kFirstPassFlag = 1u << 24;
 const uint32_t kMultiPassFlag = 1u << 25;
-
-// The lights that reach one object; light selection fills it. Until it exists every block is empty: no
-// main light, no additive or vertex lights, zero ambient.
-struct ForwardLightsBlock
-{
-    const void* mainLight = nullptr;
-    int32_t addLightCount = 0;
-    int32_t vertexLightCount = 0;
-    float sh[27] = {};
-    float lastAddLightBlend = 1.0f;
-    float lastVertexLightBlend = 1.0f;
-};
 
 struct RenderObjectDataCold
 {
@@ -93,6 +88,9 @@ struct ForwardShaderRenderState
         const ForwardLightsBlock& a = *lightsData;
         const ForwardLightsBlock& b = *o.lightsData;
         if (a.mainLight != b.mainLight || a.vertexLightCount != b.vertexLightCount || a.addLightCount != b.addLightCount)
+            return false;
+        const int lightCount = a.addLightCount + a.vertexLightCount;
+        if (std::memcmp(a.GetLights(), b.GetLights(), size_t(lightCount) * sizeof(const ActiveLight*)) != 0)
             return false;
         if (std::memcmp(a.sh, b.sh, sizeof(a.sh)) != 0)
             return false;
@@ -163,7 +161,7 @@ public:
     {
     }
 
-    void Gather(RenderMaterials& materials);
+    void Gather(RenderMaterials& materials, const ActiveLights& lights);
     void Sort(bool opaque);
     void PerformRendering(RenderMaterials& materials, bool noBatching, bool sRGBWrite, bool clear);
 
@@ -186,8 +184,17 @@ private:
     BatchRenderer m_BatchRenderer;
 };
 
-void ForwardShaderRenderLoop::Gather(RenderMaterials& materials)
+void ForwardShaderRenderLoop::Gather(RenderMaterials& materials, const ActiveLights& lights)
 {
+    const int pixelLightCount = GetLightingServices().GetPixelLightCount();
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmapsMode;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    const ColorRGBAf ambient =
+        settings != nullptr ? settings->GetAmbientLightInActiveColorSpace() : ColorRGBAf(0, 0, 0, 0);
+    const CullResults* cull = m_Context.m_CullResults;
+    const bool hasLists = cull != nullptr && !cull->forwardLightOffsets.empty();
+    const VisibleNode* firstNode = cull != nullptr && !cull->nodes.empty() ? cull->nodes.data() : nullptr;
     // No device of this platform reports the RGBM-lightmap capability.
     const bool rgbm = false;
     const size_t count = m_Objects.size();
@@ -224,12 +231,23 @@ void ForwardShaderRenderLoop::Gather(RenderMaterials& materials)
             continue;
         cold.subShaderIndex = subShader;
 
-        // Light selection appends the object's block here; until it exists the block is empty.
+        const bool noAdd = vertexLit || !materials.HasForwardAddPass(*entry.shader, subShader);
+        const uint32_t* lightIndices = nullptr;
+        int lightCount = 0;
+        if (hasLists && firstNode != nullptr && entry.visibleNode >= firstNode &&
+            size_t(entry.visibleNode - firstNode) + 1 < cull->forwardLightOffsets.size())
+        {
+            const size_t nodeIndex = size_t(entry.visibleNode - firstNode);
+            const uint32_t begin = cull->forwardLightOffsets[nodeIndex];
+            lightCount = int(cull->forwardLightOffsets[nodeIndex + 1] - begin);
+            lightIndices = cull->forwardLightIndices.data() + begin;
+        }
         cold.lightsDataOffset = m_RenderObjectsLightData.size();
-        const size_t blockBytes = sizeof(ForwardLightsBlock);
-        m_RenderObjectsLightData.resize_uninitialized(cold.lightsDataOffset + blockBytes);
-        new (m_RenderObjectsLightData.data() + cold.lightsDataOffset) ForwardLightsBlock();
-        const bool hasAdd = false;
+        LightManager::FindForwardLightsForObject(m_RenderObjectsLightData, lightIndices, lightCount, lights, node,
+                                                 lightmapped, dual, vertexLit, pixelLightCount, noAdd, ambient);
+        const bool hasAdd =
+            reinterpret_cast<const ForwardLightsBlock*>(m_RenderObjectsLightData.data() + cold.lightsDataOffset)
+                ->addLightCount != 0;
 
         const int passCount = materials.GetPassCount(*entry.shader, subShader);
         int suitable = 0;
@@ -315,6 +333,10 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
     device.SetViewMatrix(m_Context.m_CurCameraMatrix.GetPtr());
     ForwardShaderRenderState previous;
     const ChannelAssigns* channels = nullptr;
+    int savedScissor[4] = {0, 0, 0, 0};
+    const bool scissorWasOn = device.IsScissorEnabled();
+    device.GetScissorRect(savedScissor);
+    const RenderSettings* settings = GetRenderSettingsPtr();
     device.SetSRGBWrite(sRGBWrite);
     if (clear)
         RenderLoopClearCamera(m_Context);
@@ -375,12 +397,35 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
             previous = state;
         }
 
+        if (settings != nullptr)
+            settings->SetupAmbient();
         SetObjectScale(device, cold.lodFade, cold.invScale);
         renderer.ApplyCustomProperties(*entry.material, entry.shader, cold.subShaderIndex);
 
         if (state.passType == kPassForwardAdd)
         {
-            // One draw per additive light; light selection hands out none yet.
+            // One draw per additive light, never batched.
+            const ActiveLight* const* addLights = block->GetAddLights();
+            for (int j = 0; j < block->addLightCount; ++j)
+            {
+                const ActiveLight& active = *addLights[j];
+                const float fade = j == block->addLightCount - 1 ? block->lastAddLightBlend : 1.0f;
+                LightManager::SetupForwardAddLight(*active.light, fade);
+                const bool local = active.light->GetType() != kLightDirectional;
+                if (local)
+                    SetLightScissorRect(active.screenRect, m_Context.m_CameraViewport, false, device);
+                const ChannelAssigns* addChannels =
+                    materials.SetPassWithShader(*entry.material, state.passIndex, entry.shader, cold.subShaderIndex);
+                if (addChannels != nullptr)
+                {
+                    SetupObjectMatrix(node.worldMatrix, node.transformType);
+                    renderer.Render(entry.subsetIndex, *addChannels);
+                }
+                if (local)
+                    ClearScissorRect(scissorWasOn, savedScissor, device);
+            }
+            // The next record sets its pass up again.
+            previous = ForwardShaderRenderState();
             continue;
         }
         if (setUp)
@@ -392,16 +437,21 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
                 case kPassVertexLMRGBM:
                     device.SetWorldMatrix(kIdentityMatrixData);
                     materials.SetupObjectLightmaps(entry.lightmapIndex, state.lightmapST, true);
-                    device.DisableLights(block->vertexLightCount);
+                    LightManager::SetupVertexLights(block->vertexLightCount, block->GetVertexLights());
                     break;
                 case kPassForwardBase:
                     device.SetWorldMatrix(kIdentityMatrixData);
+                    LightManager::SetupForwardBaseLights(*block);
                     materials.SetupObjectLightmaps(entry.lightmapIndex, state.lightmapST, false);
                     break;
                 default:
+                {
                     device.DisableLights(0);
+                    const float zero[9][3] = {};
+                    LightManager::SetSHConstants(zero);
                     materials.SetupObjectLightmaps(entry.lightmapIndex, state.lightmapST, false);
                     break;
+                }
             }
             channels = materials.SetPassWithShader(*entry.material, state.passIndex, entry.shader, cold.subShaderIndex);
             ++s_Stats.passSetups;
@@ -410,6 +460,7 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
             m_BatchRenderer.Add(&renderer, entry.subsetIndex, channels, node.worldMatrix, node.transformType);
     }
     m_BatchRenderer.Flush();
+    ClearScissorRect(scissorWasOn, savedScissor, device);
     if (!m_Context.m_DontRenderRenderables)
         renderables.RenderRest();
     device.SetSRGBWrite(false);
@@ -440,14 +491,14 @@ bool ForwardPassSorts(const RenderObjectData& a, const RenderObjectData& b, bool
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects, bool opaque,
-                               bool noBatching, RenderTexture*, ActiveLights&, bool linearLighting,
+                               bool noBatching, RenderTexture*, ActiveLights& activeLights, bool linearLighting,
                                bool clearFrameBuffer)
 {
     RenderMaterials* materials = GetRenderMaterials();
     if (materials == nullptr)
         return;
     ForwardShaderRenderLoop loop(context, objects);
-    loop.Gather(*materials);
+    loop.Gather(*materials, activeLights);
     loop.Sort(opaque);
     const bool sRGBWrite = linearLighting && RenderLoopTargetIsSRGB(context);
     loop.PerformRendering(*materials, noBatching, sRGBWrite, clearFrameBuffer);

@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopCamera.h"
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -79,9 +80,11 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
 
     loop.m_RenderQueueStart = kQueueIndexMinOpaque;
     loop.m_RenderQueueEnd = kQueueIndexMaxOpaque + 1;
-    // Only the forward loop exists yet: the vertex-lit and light pre-pass paths draw through it too.
-    (void)renderingPath;
-    DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, nullptr, lights, linear, true);
+    // The light pre-pass loop does not exist yet: that path draws through the forward loop.
+    if (renderingPath == 0)
+        DoForwardVertexRenderLoop(loop, loop.m_Objects[0], true, lights, linear, true);
+    else
+        DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, nullptr, lights, linear, true);
 
     device.SetSRGBWrite(linear);
     if (loop.m_Camera != nullptr)
@@ -90,7 +93,10 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
 
     loop.m_RenderQueueStart = kQueueIndexMinTransparent;
     loop.m_RenderQueueEnd = kQueueIndexMaxTransparent;
-    DoForwardShaderRenderLoop(loop, loop.m_Objects[1], false, false, nullptr, lights, linear, false);
+    if (renderingPath == 0)
+        DoForwardVertexRenderLoop(loop, loop.m_Objects[1], false, lights, linear, false);
+    else
+        DoForwardShaderRenderLoop(loop, loop.m_Objects[1], false, false, nullptr, lights, linear, false);
 }
 
 void RenderLoopClearCamera(RenderLoopContext& context)

@@ -3,22 +3,11 @@
 
 #include "Runtime/Camera/Scene.h"
 
-// Slots 17 to 19: the per-level managers (20 and 21 are the lightmap and navigation settings).
-const int kPlaceholderLevelManagerClassIDs[3] = {
+// Slot 17: the scene settings (18 and 19 are the render settings and the halo manager, 20 and 21 the
+// lightmap and navigation settings).
+const int kPlaceholderLevelManagerClassIDs[1] = {
     kSceneSettingsClassID,
-    kRenderSettingsClassID,
-    kHaloManagerClassID,
 };
-
-namespace
-{
-template<int ClassID>
-void RegisterLevel()
-{
-    RegisterInitializeClassCallback(ClassID, &RegisterClassWithSuper<PlaceholderLevelManager<ClassID>>, nullptr,
-                                    nullptr, nullptr);
-}
-}  // namespace
 
 void RegisterClass_PlaceholderManagers()
 {
@@ -26,6 +15,4 @@ void RegisterClass_PlaceholderManagers()
     RegisterInitializeClassCallback(kSceneSettingsClassID,
                                     &RegisterClassWithSuper<PlaceholderLevelManager<kSceneSettingsClassID>>,
                                     &Velto::Scene::InitializeClass, nullptr, &Velto::Scene::CleanupClass);
-    RegisterLevel<kRenderSettingsClassID>();
-    RegisterLevel<kHaloManagerClassID>();
 }

@@ -26,6 +26,6 @@ public:
 };
 
 // The class identifiers that have a placeholder (every global manager has its real class now).
-extern const int kPlaceholderLevelManagerClassIDs[3];
+extern const int kPlaceholderLevelManagerClassIDs[1];
 
 void RegisterClass_PlaceholderManagers();

@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -77,31 +78,7 @@ uint8_t ToByte(float v)
 // The shared context of one OpenGL ES generation, or null with the reason.
 gles::EGLContextHost* GetContext(int major, std::string* whyNot)
 {
-    static gles::EGLContextHost* s_Hosts[2] = {nullptr, nullptr};
-    static std::string s_Errors[2];
-    static bool s_Tried[2] = {false, false};
-    const int slot = major == 3 ? 1 : 0;
-    if (!s_Tried[slot])
-    {
-        s_Tried[slot] = true;
-        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
-        const bool heldTo2 = override != nullptr && std::strncmp(override, "2", 1) == 0;
-        auto* host = new gles::EGLContextHost();
-        if (major == 3 && heldTo2)
-            s_Errors[slot] = "this run is held to OpenGL ES 2.0";
-        else if (major == 2 && !heldTo2)
-            s_Errors[slot] = "the OpenGL ES 2 pictures run on a context held to 2.0";
-        else if (!host->Create(major, kSize, kSize))
-            s_Errors[slot] = host->GetLastError();
-        else
-        {
-            s_Hosts[slot] = host;
-            host = nullptr;
-        }
-        delete host;
-    }
-    *whyNot = s_Errors[slot];
-    return s_Hosts[slot];
+    return GetPictureContext(major, kSize, whyNot);
 }
 
 class CameraPictures : public ObjectModelFixture, public ::testing::WithParamInterface<int>

@@ -1,6 +1,7 @@
 // The render loop on the recording device: gathering and the queue split, the default material for
 // empty slots, skipped degenerate nodes, transparent order, pass set-ups skipped for equal state, the
 // sorters with distances that are not numbers, and the borrowed temporary textures.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -249,4 +250,31 @@ TEST_F(RenderableLoopTest, CameraRenderablesDrawAtTheirQueuePositions)
     Draws().clear();
     DoRenderLoop(m_Loop, 1, m_Results, true);
     EXPECT_EQ((std::vector<std::string>{"stone:0"}), Draws());
+}
+
+// The vertex-lit path: only the vertex passes fitting the lightmapping state and "ALWAYS" passes draw; a
+// lightmap index without a lightmap texture counts as not lightmapped; a shader without a vertex-lit
+// sub-shader draws nothing.
+TEST_F(RenderLoopTest, VertexLitPathDrawsVertexAndAlwaysPassesOnly)
+{
+    Shader* vertexLit = MakeShader("Shader \"Test/VertexPasses\" { SubShader {"
+                                   " Pass { Tags { \"LightMode\" = \"Vertex\" } Lighting On }"
+                                   " Pass { Tags { \"LightMode\" = \"VertexLM\" } }"
+                                   " Pass { Tags { \"LightMode\" = \"VertexLMRGBM\" } }"
+                                   " Pass { } } }");
+    Shader* forwardOnly = MakeShader("Shader \"Test/ForwardOnly\" { SubShader {"
+                                     " Pass { Tags { \"LightMode\" = \"ForwardBase\" } } } }");
+    LoggingRenderer plain("plain", Vector3f(0, 0, -3)), mapped("mapped", Vector3f(0, 0, -4)),
+        forward("forward", Vector3f(0, 0, -5));
+    plain.materials = {MakeMaterial(vertexLit)};
+    mapped.materials = {MakeMaterial(vertexLit)};
+    mapped.SetLightmapIndexIntNoDirty(0);
+    forward.materials = {MakeMaterial(forwardOnly)};
+    for (LoggingRenderer* r : {&plain, &mapped, &forward})
+        AddNode(*r);
+    DoRenderLoop(m_Loop, 0, m_Results, false);
+    std::vector<std::string> draws = Draws();
+    EXPECT_EQ(2, std::count(draws.begin(), draws.end(), "plain:0")) << "VERTEX and ALWAYS";
+    EXPECT_EQ(2, std::count(draws.begin(), draws.end(), "mapped:0")) << "no lightmap texture: not lightmapped";
+    EXPECT_EQ(0, std::count(draws.begin(), draws.end(), "forward:0"));
 }

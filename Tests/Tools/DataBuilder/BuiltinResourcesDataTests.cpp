@@ -68,6 +68,10 @@ TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)
     const uint8_t* corner = soft->GetRawImageData();
     EXPECT_GT(centre[0], 200);
     EXPECT_EQ(0, corner[0]);
+    // A spot cookie: its whole border is zero.
+    for (int i = 0; i < 16; ++i)
+        for (const int texel : {i, 15 * 16 + i, i * 16, i * 16 + 15})
+            EXPECT_EQ(0, soft->GetRawImageData()[texel * 4]) << texel;
 }
 }  // namespace
 
@@ -96,11 +100,15 @@ TEST_F(BuiltinResourcesDataTest, BuiltinShadersLoadParsedAndABrokenWrittenShader
     EXPECT_TRUE(error->GetShaderIsBaked()) << "written shaders look names up among their dependencies";
     Shader::SetDefaultShaderForTests(error);
 
+    Shader* flare = manager.GetResource<Shader>("Internal-Flare.shader");
+    ASSERT_NE(nullptr, flare);
+    EXPECT_TRUE(flare->IsSupported()) << "its fallback is found among its dependencies";
+    ASSERT_EQ(1u, flare->GetDependencies().size());
+    EXPECT_EQ(error, flare->GetDependencies()[0].Resolve());
     Shader* halo = manager.GetResource<Shader>("Internal-Halo.shader");
     ASSERT_NE(nullptr, halo);
-    EXPECT_TRUE(halo->IsSupported()) << "its fallback is found among its dependencies";
-    ASSERT_EQ(1u, halo->GetDependencies().size());
-    EXPECT_EQ(error, halo->GetDependencies()[0].Resolve());
+    EXPECT_STREQ("Hidden/Internal-Halo", halo->GetName());
+    EXPECT_EQ(1, halo->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
     Shader* clear = manager.GetResource<Shader>("Internal-Clear.shader");
     ASSERT_NE(nullptr, clear);
     EXPECT_EQ(8, clear->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());

@@ -2,6 +2,8 @@
 // lazily, and the sample Data folder holds what the player expects.
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/Light.h"
+
 #include <cmath>
 
 #include "Runtime/Input/InputManager.h"
@@ -226,9 +228,9 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 42}, {"level0", 39}, {"level1", 5}, {"level2", 8}, {"level3", 18},
+    } const cases[] = {{"mainData", 45}, {"level0", 41}, {"level1", 7}, {"level2", 10}, {"level3", 20},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
-                       {"level4", 46}, {"level5", 74}};
+                       {"level4", 48}, {"level5", 76}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -308,11 +310,19 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         ASSERT_NE(nullptr, gameObject) << s.name;
         EXPECT_STREQ(s.name, gameObject->GetName());
         // The level's player and ground carry their physics components after the transform, then their
-        // mesh filter and renderer. The camera carries the listener and the camera.
+        // mesh filter and renderer. The camera carries the listener and the camera, the light its light.
         const bool physics = std::string(s.file) == "level0";
         const bool listener = std::string(s.name) == "Main Camera";
-        ASSERT_EQ(physics ? (s.localIdentifier == 1 ? 5 : 4) : listener ? 3 : 1, gameObject->GetComponentCount())
+        const bool light = std::string(s.name) == "Directional Light";
+        ASSERT_EQ(physics ? (s.localIdentifier == 1 ? 5 : 4) : listener ? 3 : light ? 2 : 1,
+                  gameObject->GetComponentCount())
             << s.name;
+        if (light)
+        {
+            Object* component = gameObject->QueryComponentImplementation(kLightClassID);
+            ASSERT_NE(nullptr, component);
+            EXPECT_EQ(int(kLightDirectional), static_cast<Light*>(component)->GetType());
+        }
         if (listener)
         {
             EXPECT_EQ(5, gameObject->GetTag()) << "MainCamera";

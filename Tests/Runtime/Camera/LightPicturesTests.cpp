@@ -1,0 +1,406 @@
+// Lit pictures on the OpenGL ES 3 device (Mesa's software renderer, headless): quads lit by a directional
+// light and the scene's ambient through the forward loop's base pass and additive passes, and through the
+// vertex-lit loop's fixed-function lights, read back and compared with the lighting formula.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightingShaderTexts.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Math/Quaternion.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+
+namespace
+{
+const int kLitSize = 128;
+
+// Base pass: albedo × (2 × N·L × light colour + ambient), the ambient read back from the SH constant term.
+// Additive pass: albedo × 2 × N·L × light colour × the range falloff, added.
+const char* const kLitProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 _Object2World;
+out vec3 worldNormal;
+out vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  worldNormal = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+  worldPos = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform mediump vec4 _LightColor0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp mat4 _LightMatrix0;
+uniform mediump vec4 velto_SHAr;
+uniform mediump vec4 velto_SHAg;
+uniform mediump vec4 velto_SHAb;
+in vec3 worldNormal;
+in highp vec3 worldPos;
+out mediump vec4 fragColor;
+void main() {
+#ifdef ADD
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec3 lp = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+  highp float t = dot(lp, lp);
+  highp float atten = t < 1.0 ? 1.0 / (1.0 + 25.0 * t) : 0.0;
+  float ndotl = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  fragColor = vec4(_Color.rgb * 2.0 * ndotl * _LightColor0.rgb * atten, 0.0);
+#else
+  float ndotl = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
+  vec3 ambient = vec3(velto_SHAr.w, velto_SHAg.w, velto_SHAb.w);
+  fragColor = vec4(_Color.rgb * (2.0 * ndotl * _LightColor0.rgb + ambient), 1.0);
+#endif
+}
+#endif
+)";
+
+std::string LitShader()
+{
+    const std::string base = std::string("\"!!GLES3") + kLitProgram + "\"";
+    std::string add = std::string(kLitProgram);
+    add.insert(add.find('\n') + 1, "#define ADD 1\n");
+    return "Shader \"Test/Lit\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\n"
+           "SubShader { Tags { \"Queue\"=\"Geometry\" }\n"
+           " Pass { Tags { \"LightMode\"=\"ForwardBase\" } Cull Off\n"
+           "  Program \"vp\" { SubProgram \"gles3 \" { " + base + " } } }\n"
+           " Pass { Tags { \"LightMode\"=\"ForwardAdd\" } Cull Off ZWrite Off Blend One One\n"
+           "  Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3" + add + "\" } } } } }";
+}
+
+// The fixed-function form: vertex lighting with the colour as ambient and diffuse, doubled.
+std::string VertexLitShader()
+{
+    return "Shader \"Test/VertexLit\" { Properties { _Color (\"c\", Color) = (1,1,1,1) _MainTex (\"t\", 2D) = "
+           "\"white\" {} }\n"
+           "SubShader { Pass { Cull Off Material { Diffuse [_Color] Ambient [_Color] } Lighting On\n"
+           " SetTexture [_MainTex] { combine texture * primary double } } } }";
+}
+
+int ToByteValue(float v)
+{
+    return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+
+class LightPictures : public ObjectModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        std::string whyNot;
+        m_Context = GetPictureContext(3, kLitSize, &whyNot);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        gles::gGL = &m_Context->GetFunctions();
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The context outlives each test's device: put back the state a fresh device takes for granted.
+        gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gles::gGL->glDepthMask(GL_TRUE);
+        gles::gGL->glDisable(GL_SCISSOR_TEST);
+        gles::gGL->glDisable(GL_BLEND);
+        gles::gGL->glDisable(GL_STENCIL_TEST);
+        gles::gGL->glDisable(GL_CULL_FACE);
+        gles::gGL->glDepthFunc(GL_LESS);
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        {
+            LogCapture quiet;
+            m_Device = CreateGLES30GfxDevice();
+        }
+        ASSERT_NE(nullptr, m_Device);
+        SetGfxDevice(m_Device);
+        SetRealGfxDevice(m_Device);
+        RegisterGlslGpuProgramsGLES();
+        Tintforge::InitShaderRuntime();
+        ObjectModelFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kLitSize, kLitSize));
+        m_Settings = Create<RenderSettings>();
+        m_Settings->Reset();
+        m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        m_Quad = MakeQuadMesh();
+        // The fixed-function passes bind the white texture by name.
+        builtintex::GenerateBuiltinTextures();
+    }
+
+    void TearDown() override
+    {
+        if (m_Context == nullptr)
+            return;
+        SetManagerPtrInContext(kRenderSettings, nullptr);
+        builtintex::ResetBuiltinTexturesForTests();
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroyObjectHighLevel(object);
+        all.clear();
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+        ObjectModelFixture::TearDown();
+        SetGfxDevice(m_PreviousDevice);
+        SetRealGfxDevice(nullptr);
+        delete m_Device;
+        m_Device = nullptr;
+        gExtFuncGLES = nullptr;
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    Mesh* MakeQuadMesh()
+    {
+        Mesh* mesh = Create<Mesh>();
+        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                     Vector3f(-0.5f, 0.5f, 0)};
+        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
+        mesh->SetVertices(corners, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetSubMeshCount(1);
+        // Wound to face the camera, so passes that cull back faces draw it.
+        const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
+        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    // An orthographic camera of size 1 at z = -5 looking down +z, clearing to black.
+    Camera* MakeCamera(int renderingPath)
+    {
+        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
+        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 0));
+        camera->SetRenderingPath(renderingPath);
+        return camera;
+    }
+
+    void MakeQuad(const std::string& shader, const ColorRGBAf& colour, const Vector3f& position, float scale)
+    {
+        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        go->GetTransform().SetPosition(position);
+        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
+        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(m_Quad);
+        Velto::Material* material = Velto::Material::CreateMaterial(shader.c_str(), 0);
+        material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
+        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material, 0);
+    }
+
+    // A directional light shining along `direction`.
+    Light* MakeSun(const Vector3f& direction, const ColorRGBAf& colour)
+    {
+        Velto::GameObject* go = CreateGameObject("Sun", "Transform", "Light", nullptr);
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(direction), Vector3f(0, 1, 0), &rotation);
+        go->GetTransform().SetRotation(rotation);
+        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        light->SetType(kLightDirectional);
+        light->SetColor(colour);
+        return light;
+    }
+
+    picture::Image RenderFrame()
+    {
+        m_Device->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        GetRenderManager().RenderCameras();
+        m_Device->EndFrame();
+        picture::Image image(kLitSize, kLitSize);
+        gles::gGL->glReadPixels(0, 0, kLitSize, kLitSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        return image;
+    }
+
+    // The whole picture compared with the expected one (quads as the formula's colours) and written out.
+    void ExpectPicture(const char* name, const picture::Image& expected, const picture::Image& actual)
+    {
+        const picture::Result result = picture::Compare(std::string("es3-") + name, expected, actual);
+        EXPECT_TRUE(result.matches) << result.message;
+    }
+
+    static void FillRGB(picture::Image& image, int x0, int y0, int x1, int y1, const ColorRGBAf& c, int alpha)
+    {
+        const uint8_t colour[4] = {uint8_t(ToByteValue(c.r)), uint8_t(ToByteValue(c.g)), uint8_t(ToByteValue(c.b)),
+                                   uint8_t(alpha)};
+        image.Fill(x0, y0, x1, y1, colour);
+    }
+
+    static void ExpectNear(const uint8_t* pixel, const ColorRGBAf& c, const char* where)
+    {
+        EXPECT_NEAR(ToByteValue(c.r), pixel[0], 2) << where;
+        EXPECT_NEAR(ToByteValue(c.g), pixel[1], 2) << where;
+        EXPECT_NEAR(ToByteValue(c.b), pixel[2], 2) << where;
+    }
+
+    gles::EGLContextHost* m_Context = nullptr;
+    GfxDevice* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+    RenderSettings* m_Settings = nullptr;
+    Mesh* m_Quad = nullptr;
+};
+
+// albedo × (2 × N·L × light + ambient)
+ColorRGBAf LitColour(const ColorRGBAf& albedo, float ndotl, const ColorRGBAf& light, float ambient)
+{
+    return ColorRGBAf(albedo.r * (2 * ndotl * light.r + ambient), albedo.g * (2 * ndotl * light.g + ambient),
+                      albedo.b * (2 * ndotl * light.b + ambient), 1.0f);
+}
+
+const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
+const ColorRGBAf kSunColour(0.5f, 0.4f, 0.3f, 1.0f);
+// Shining into the quad at 60 degrees from its normal: N·L = 0.5.
+const Vector3f kSunDirection(0.0f, -0.8660254f, 0.5f);
+} // namespace
+
+TEST_F(LightPictures, ADirectionalLightAndAmbientLightAQuadByTheFormula)
+{
+    MakeCamera(1);
+    MakeSun(kSunDirection, kSunColour);
+    MakeQuad(LitShader(), kAlbedo, Vector3f(0, 0, 0), 1.0f);
+    const picture::Image actual = RenderFrame();
+    const ColorRGBAf expected = LitColour(kAlbedo, 0.5f, kSunColour, 0.2f);
+    ExpectNear(actual.At(64, 64), expected, "centre");
+    ExpectNear(actual.At(40, 90), expected, "interior");
+    picture::Image picture(kLitSize, kLitSize);
+    FillRGB(picture, 32, 32, 96, 96, expected, 255);
+    ExpectPicture("lit-directional", picture, actual);
+}
+
+TEST_F(LightPictures, APointLightAddsItsPassOnlyToTheQuadItReaches)
+{
+    MakeCamera(1);
+    MakeSun(kSunDirection, kSunColour);
+    MakeQuad(LitShader(), kAlbedo, Vector3f(-0.5f, 0, 0), 0.8f);
+    MakeQuad(LitShader(), kAlbedo, Vector3f(0.5f, 0, 0), 0.8f);
+    Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    go->GetTransform().SetPosition(Vector3f(-0.5f, 0.0f, -0.3f));
+    Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+    lamp->SetType(kLightPoint);
+    lamp->SetRange(0.5f);
+    lamp->SetRenderMode(kLightRenderModeImportant);
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-lit-point-actual.png", actual);
+    const ColorRGBAf base = LitColour(kAlbedo, 0.5f, kSunColour, 0.2f);
+    // The right quad has only its base pass; the left one is brighter where the lamp reaches it.
+    ExpectNear(actual.At(96, 64), base, "right quad");
+    const uint8_t* lit = actual.At(32, 64);
+    EXPECT_GT(int(lit[0]), ToByteValue(base.r) + 20) << "left quad under the lamp";
+}
+
+TEST_F(LightPictures, TheVertexLitPathLightsTheSameSceneThroughFixedFunctionLights)
+{
+    MakeCamera(0);
+    MakeSun(kSunDirection, kSunColour);
+    MakeQuad(VertexLitShader(), kAlbedo, Vector3f(0, 0, 0), 1.0f);
+    const picture::Image actual = RenderFrame();
+    const ColorRGBAf expected = LitColour(kAlbedo, 0.5f, kSunColour, 0.2f);
+    ExpectNear(actual.At(64, 64), expected, "centre");
+    ExpectNear(actual.At(40, 90), expected, "interior");
+    picture::Image picture(kLitSize, kLitSize);
+    FillRGB(picture, 32, 32, 96, 96, expected, 255);
+    ExpectPicture("lit-vertex", picture, actual);
+}
+
+TEST_F(LightPictures, TheLightingShadersParseAndAHaloGlowsAroundItsLight)
+{
+    Shader* six = Create<Shader>();
+    six->SetShaderScript(builtinshaders::GetSixSidedSkyboxShaderText());
+    Shader* cube = Create<Shader>();
+    cube->SetShaderScript(builtinshaders::GetCubemapSkyboxShaderText());
+    Shader* halo = Create<Shader>();
+    halo->SetShaderScript(builtinshaders::GetHaloShaderText());
+    for (Shader* shader : {six, cube, halo})
+        ASSERT_NE(nullptr, shader->GetRuntimeShader());
+    EXPECT_EQ(6, six->GetRuntimeShader()->GetActiveSubShader().GetTotalPassCount());
+    EXPECT_EQ(1, cube->GetRuntimeShader()->GetActiveSubShader().GetTotalPassCount());
+
+    HaloManager* halos = Create<HaloManager>();
+    halos->AwakeFromLoad(kDefaultAwakeFromLoad);
+    SetManagerPtrInContext(kHaloManager, halos);
+    m_Settings->SetHaloStrength(1.0f);
+    m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    MakeCamera(1);
+    Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+    lamp->SetRange(0.5f);
+    lamp->SetDrawHalo(true);
+    ASSERT_EQ(1u, halos->GetHalos().size());
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-halo-actual.png", actual);
+    SetManagerPtrInContext(kHaloManager, nullptr);
+    // Bright in the middle, fading towards the rim of its square, nothing outside.
+    EXPECT_GT(int(actual.At(64, 64)[0]), 100);
+    EXPECT_LT(int(actual.At(64 + 30, 64)[0]), int(actual.At(64 + 5, 64)[0]));
+    EXPECT_EQ(0, int(actual.At(64 + 40, 64)[0]));
+    EXPECT_EQ(0, int(actual.At(5, 5)[0]));
+}
+
+TEST_F(LightPictures, TheDefaultDiffuseShaderIsLitByADirectionalAndAPointLight)
+{
+    Shader* diffuse = Create<Shader>();
+    diffuse->SetShaderScript(builtinshaders::GetDiffuseShaderText());
+    ASSERT_NE(nullptr, diffuse->GetRuntimeShader());
+    MakeCamera(1);
+    MakeSun(kSunDirection, kSunColour);
+    MakeQuad(builtinshaders::GetDiffuseShaderText(), kAlbedo, Vector3f(-0.5f, 0, 0), 0.8f);
+    MakeQuad(builtinshaders::GetDiffuseShaderText(), kAlbedo, Vector3f(0.5f, 0, 0), 0.8f);
+    Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    go->GetTransform().SetPosition(Vector3f(-0.5f, 0.0f, -0.3f));
+    Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+    lamp->SetType(kLightPoint);
+    lamp->SetRange(0.5f);
+    lamp->SetIntensity(0.25f);
+    lamp->SetRenderMode(kLightRenderModeImportant);
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-diffuse-actual.png", actual);
+    const ColorRGBAf base = LitColour(kAlbedo, 0.5f, kSunColour, 0.2f);
+    // The right quad has its base pass only (sun and ambient); the lamp brightens the left one, most under it.
+    ExpectNear(actual.At(96, 64), base, "right quad");
+    ExpectNear(actual.At(110, 40), base, "right quad corner");
+    const uint8_t* under = actual.At(32, 64);
+    const uint8_t* edge = actual.At(10, 64);
+    EXPECT_GT(int(under[0]), ToByteValue(base.r) + 20) << "left quad under the lamp";
+    EXPECT_GT(int(under[0]), int(edge[0])) << "the lamp's falloff";
+}

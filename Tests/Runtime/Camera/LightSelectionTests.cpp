@@ -1,0 +1,303 @@
+// Forward and vertex-lit light selection per object, the device values the chosen lights set, and the light
+// culling that builds a camera's active lights and each object's light list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "External/tintforge/Library/FastPropertyName.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/ViewportUtility.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Tests/Runtime/Camera/LightFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class LightSelectionTest : public LightFixture
+{
+protected:
+    void SetUp() override
+    {
+        LightFixture::SetUp();
+        m_SavedCaps = gGraphicsCaps;
+    }
+    void TearDown() override
+    {
+        gGraphicsCaps = m_SavedCaps;
+        LightFixture::TearDown();
+    }
+
+    // Every listed light as an active light, in list order; the first directional one main when asked.
+    void Activate(const std::vector<Light*>& lights, bool hasMain = false)
+    {
+        m_Active.Clear();
+        m_Indices.clear();
+        for (Light* light : lights)
+        {
+            ActiveLight& a = m_Active.lights.push_back() = ActiveLight();
+            a.light = light;
+            a.kind = light->GetType();
+            a.renderMode = light->GetRenderMode();
+            a.cullingMask = light->GetCullingMask();
+            a.lightmapMode = light->GetLightmappingForRender();
+            a.onScreen = true;
+            m_Indices.push_back(uint32_t(m_Indices.size()));
+        }
+        m_Active.hasMainLight = hasMain;
+    }
+
+    const ForwardLightsBlock& Select(LitTestRenderer& renderer, int pixelLights, bool lightmapped = false,
+                                     bool vertexOnly = false, bool noAdd = false,
+                                     const ColorRGBAf& ambient = ColorRGBAf(0, 0, 0, 0))
+    {
+        m_Node = renderer.Node();
+        m_Data.clear();
+        LightManager::FindForwardLightsForObject(m_Data, m_Indices.data(), int(m_Indices.size()), m_Active, m_Node,
+                                                 lightmapped, false, vertexOnly, pixelLights, noAdd, ambient);
+        return *reinterpret_cast<const ForwardLightsBlock*>(m_Data.data());
+    }
+
+    Vector4f Builtin(const char* name)
+    {
+        const Tintforge::FastPropertyName property(name);
+        return m_Device.GetBuiltinParamValues().GetVectorParam(property.BuiltinIndex());
+    }
+
+    GraphicsCaps m_SavedCaps;
+    ActiveLights m_Active;
+    dynamic_array<uint32_t> m_Indices{kMemTempAlloc};
+    dynamic_array<uint8_t> m_Data{kMemTempAlloc};
+    VisibleNode m_Node;
+};
+
+LightCullingInput ViewAlongZ(const Camera& camera, Plane planes[6])
+{
+    LightCullingInput input;
+    const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix();
+    ExtractProjectionPlanes(worldToClip, planes);
+    input.cullingPlanes = planes;
+    input.cullingPlaneCount = 6;
+    input.nearClip = camera.GetNear();
+    input.farClip = camera.GetFar();
+    input.viewPosition = camera.GetPosition();
+    input.viewDirection = Vector3f(0, 0, 1);
+    input.worldToClip = worldToClip;
+    return input;
+}
+} // namespace
+
+TEST_F(LightSelectionTest, ForwardSelectionTable)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+
+    // Five equal automatic point lights, two pixel lights, an additive pass.
+    std::vector<Light*> points;
+    for (int i = 0; i < 5; ++i)
+        points.push_back(MakeLight(kLightPoint, Vector3f(0, 1, 0)));
+    Activate(points);
+    {
+        const ForwardLightsBlock& block = Select(object, 2);
+        EXPECT_EQ(2, block.addLightCount);
+        EXPECT_EQ(4, block.vertexLightCount);
+        EXPECT_FLOAT_EQ(0.0f, block.lastAddLightBlend);
+        EXPECT_FLOAT_EQ(1.0f, block.lastVertexLightBlend);
+        // The last add light is also the first vertex light, at full weight.
+        EXPECT_EQ(block.GetAddLights()[1], block.GetVertexLights()[0]);
+    }
+
+    // A shadow-casting directional light of intensity 1 outranks one of 10 without shadows.
+    Light* weak = MakeLight(kLightDirectional);
+    weak->GetShadowsWritable().m_Type = 1;
+    Light* strong = MakeLight(kLightDirectional);
+    strong->SetIntensity(10.0f);
+    Activate({strong, weak});
+    EXPECT_EQ(weak, Select(object, 0).mainLight->light);
+
+    // A lightmapped object keeps only main and add lights.
+    Light* realtime = MakeLight(kLightDirectional);
+    Activate({realtime, points[0], points[1]});
+    {
+        const ForwardLightsBlock& block = Select(object, 1, true);
+        EXPECT_EQ(nullptr, block.mainLight);
+        EXPECT_EQ(1, block.addLightCount);
+        EXPECT_EQ(0, block.vertexLightCount);
+        for (int k = 1; k < 9; ++k)
+            EXPECT_EQ(0.0f, block.sh[k][0]) << k;
+    }
+
+    // An empty list: only the ambient term.
+    Activate({});
+    {
+        const ForwardLightsBlock& block = Select(object, 4, false, false, false, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+        EXPECT_FLOAT_EQ(0.2f * 3.5449078f, block.sh[0][0]);
+        EXPECT_FLOAT_EQ(0.6f * 3.5449078f, block.sh[0][2]);
+        EXPECT_EQ(nullptr, block.mainLight);
+        EXPECT_EQ(0, block.addLightCount + block.vertexLightCount);
+    }
+
+    // The vertex-lit path takes at most the device's light limit.
+    gGraphicsCaps.maxLights = 4;
+    std::vector<Light*> eight;
+    for (int i = 0; i < 8; ++i)
+        eight.push_back(MakeLight(kLightPoint, Vector3f(float(i), 0, 0)));
+    Activate(eight);
+    {
+        const ForwardLightsBlock& block = Select(object, 0, false, true);
+        EXPECT_EQ(4, block.vertexLightCount);
+        // Nearest first.
+        EXPECT_EQ(eight[0], block.GetVertexLights()[0]->light);
+        m_Data.clear();
+        LightManager::FindVertexLightsForObject(m_Data, m_Indices.data(), 8, m_Active, m_Node);
+        uint32_t count = 0;
+        std::memcpy(&count, m_Data.data(), sizeof(count));
+        EXPECT_EQ(4u, count);
+    }
+}
+
+TEST_F(LightSelectionTest, OffScreenLightsLightOnlyTheVertexLitPathAndImportantOnesAlwaysAdd)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+    Light* important = MakeLight(kLightPoint, Vector3f(0, 2, 0));
+    important->SetRenderMode(kLightRenderModeImportant);
+    Light* outside = MakeLight(kLightPoint, Vector3f(0, 1, 0));
+    Activate({important, outside});
+    m_Active.lights[1].offScreen = true;
+    const ForwardLightsBlock& block = Select(object, 0);
+    EXPECT_EQ(1, block.addLightCount);
+    EXPECT_EQ(0, block.vertexLightCount);
+    EXPECT_EQ(2, Select(object, 0, false, true).vertexLightCount);
+    // Without an additive pass the important light goes per vertex.
+    EXPECT_EQ(1, Select(object, 0, false, false, true).vertexLightCount);
+}
+
+TEST_F(LightSelectionTest, BaseLightsWriteSlotsVertexKeywordAndMainLight)
+{
+    LitTestRenderer object(Vector3f(0, 0, 0));
+    std::vector<Light*> three;
+    for (int i = 0; i < 3; ++i)
+        three.push_back(MakeLight(kLightPoint, Vector3f(float(i + 1), 0, 0)));
+    Light* sun = MakeLight(kLightDirectional);
+    sun->SetColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 1.0f));
+    Activate({sun, three[0], three[1], three[2]}, true);
+    const ForwardLightsBlock& block = Select(object, 0);
+    ASSERT_EQ(3, block.vertexLightCount);
+    ASSERT_EQ(sun, block.mainLight->light);
+    LightManager::SetupForwardBaseLights(block);
+    EXPECT_EQ(1.0f, Builtin("velto_4LightAtten0").w);
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), Builtin("velto_LightColor3"));
+    EXPECT_FLOAT_EQ(0.25f, Builtin("velto_4LightAtten0").x);
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keywords::Create("VERTEXLIGHT_ON")));
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(keywords::Create("DIRECTIONAL")));
+    EXPECT_FLOAT_EQ(0.25f, Builtin("_LightColor0").y);
+    // The direction towards the light: the transform's -Z.
+    EXPECT_FLOAT_EQ(-1.0f, Builtin("_WorldSpaceLightPos0").z);
+
+    Activate({});
+    LightManager::SetupForwardBaseLights(Select(object, 0));
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(keywords::Create("VERTEXLIGHT_ON")));
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), Builtin("_LightColor0"));
+}
+
+TEST_F(LightSelectionTest, VertexLightsGoToTheDeviceUpToItsLimit)
+{
+    gGraphicsCaps.maxLights = 2;
+    std::vector<Light*> lights = {MakeLight(kLightPoint), MakeLight(kLightPoint), MakeLight(kLightPoint)};
+    Activate(lights);
+    const ActiveLight* pointers[3] = {&m_Active.lights[0], &m_Active.lights[1], &m_Active.lights[2]};
+    m_Device.ClearCallLog();
+    LightManager::SetupVertexLights(3, pointers);
+    EXPECT_EQ(2, m_Device.CountCalls("SetLight"));
+    EXPECT_EQ(std::vector<std::string>{"DisableLights 2"}, m_Device.GetCalls("DisableLights"));
+}
+
+TEST_F(LightSelectionTest, CullingTable)
+{
+    Camera* camera = MakeCamera();
+    camera->SetFar(100.0f);
+    Plane planes[6];
+    const LightCullingInput input = ViewAlongZ(*camera, planes);
+
+    // The view's left plane passes through the origin region; a point light sits outside it.
+    const float radius = 1.0f;
+    const Plane& left = planes[0];
+    const Vector3f inside(0, 0, 10);
+    const float insideDistance = left.GetDistanceToPoint(inside);
+    auto outsideBy = [&](float d) { return inside - left.GetNormal() * (insideDistance + d); };
+
+    Light* fading = MakeLight(kLightPoint, outsideBy(1.5f * radius));
+    fading->SetRange(radius);
+    Light* gone = MakeLight(kLightPoint, outsideBy(2.0f * radius + 0.01f));
+    gone->SetRange(radius);
+    Light* dim = MakeLight(kLightPoint, inside);
+    dim->SetIntensity(0.009f);
+    Light* area = MakeLight(kLightPoint, inside);
+    area->SetType(kLightArea);
+    Light* first = MakeLight(kLightDirectional);
+    Light* second = MakeLight(kLightDirectional);
+    Light* notImportant = MakeLight(kLightDirectional);
+    notImportant->SetRenderMode(kLightRenderModeNotImportant);
+    notImportant->SetIntensity(100.0f);
+
+    ActiveLights active;
+    FindAndCullActiveLights(input, active);
+    ASSERT_EQ(3u, active.counts[ActiveLights::kDirectional]);
+    EXPECT_TRUE(active.hasMainLight);
+    EXPECT_EQ(first, active.lights[0].light);
+    EXPECT_EQ(second, active.lights[1].light);
+    EXPECT_EQ(0u, active.counts[ActiveLights::kOnScreenPoint]);
+    ASSERT_EQ(1u, active.counts[ActiveLights::kOffScreenPoint]);
+    const ActiveLight& off = active.lights[3];
+    EXPECT_EQ(fading, off.light);
+    EXPECT_TRUE(off.offScreen);
+    EXPECT_NEAR(0.5f, off.fade, 1e-4f);
+    EXPECT_EQ(4u, active.lights.size()) << "the far, dim and area lights are not active";
+
+    // A not-important directional light is never main, even alone.
+    first->SetEnabled(false);
+    second->SetEnabled(false);
+    FindAndCullActiveLights(input, active);
+    EXPECT_FALSE(active.hasMainLight);
+    EXPECT_EQ(notImportant, active.lights[0].light);
+
+    // An unknown kind is reported and skipped.
+    Light* odd = MakeLight(kLightPoint, inside);
+    odd->SetType(9);
+    LogCapture log;
+    FindAndCullActiveLights(input, active);
+    EXPECT_TRUE(log.Contains("Unsupported light type"));
+    for (const ActiveLight& a : active.lights)
+        EXPECT_NE(odd, a.light);
+}
+
+TEST_F(LightSelectionTest, PerObjectListsKeepLightsThatReachTheObject)
+{
+    Camera* camera = MakeCamera();
+    Plane planes[6];
+    const LightCullingInput input = ViewAlongZ(*camera, planes);
+    Light* sun = MakeLight(kLightDirectional);
+    Light* near = MakeLight(kLightPoint, Vector3f(0, 0, 10));
+    near->SetRange(2.0f);
+    Light* masked = MakeLight(kLightPoint, Vector3f(0, 0, 10));
+    masked->SetCullingMask(1u << 5);
+    ActiveLights active;
+    FindAndCullActiveLights(input, active);
+    ASSERT_EQ(3u, active.lights.size());
+
+    struct Case
+    {
+        Vector3f centre;
+        int layer;
+        size_t expected;
+    } cases[] = {{Vector3f(0, 0, 11), 0, 2}, {Vector3f(0, 0, 11), 5, 3}, {Vector3f(0, 0, 40), 0, 1}};
+    for (const Case& c : cases)
+    {
+        LitTestRenderer object(c.centre);
+        dynamic_array<uint32_t> list(kMemTempAlloc);
+        CullPerObjectLights(active, object.Node().worldAABB, object.Node().localAABB, object.Node().worldMatrix, 1.0f,
+                            object.GetRendererType(), 1u << c.layer, false, false, list);
+        EXPECT_EQ(c.expected, list.size()) << c.centre.z << " layer " << c.layer;
+    }
+    (void)sun;
+}

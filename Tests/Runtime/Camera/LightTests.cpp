@@ -1,0 +1,326 @@
+// The light component: stored layout, defaults and clamps, derived values per kind, attenuation, the
+// final colour in linear space, cookies, the fixed-function record and the manager's list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Runtime/Camera/LightFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+class LightTest : public LightFixture
+{
+};
+
+std::vector<std::string> FieldNames(Object& object)
+{
+    TypeTree layout;
+    GenerateTypeTree(object, &layout);
+    std::vector<std::string> names;
+    for (const TypeTree& child : layout.m_Children)
+        names.push_back(child.m_FieldName);
+    return names;
+}
+
+std::vector<int> ListedLightIDs()
+{
+    std::vector<int> ids;
+    for (Light* l = GetLightManager().GetFirstLight(); l != nullptr; l = LightManager::GetNextLight(*l))
+        ids.push_back(l->GetInstanceID());
+    return ids;
+}
+} // namespace
+
+TEST_F(LightTest, RoundTripKeepsEveryStoredFieldInTheStoredOrder)
+{
+    Light* light = MakeLight(kLightSpot);
+    light->SetColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    light->SetIntensity(2.5f);
+    light->SetRange(7.0f);
+    light->SetSpotAngle(45.0f);
+    light->SetCookieSize(3.0f);
+    light->GetShadowsWritable().m_Type = 2;
+    light->GetShadowsWritable().m_Bias = 0.3f;
+    light->SetDrawHalo(true);
+    light->SetActuallyLightmapped(true);
+    light->SetRenderMode(kLightRenderModeImportant);
+    light->SetCullingMask(0x00F0u);
+    light->SetLightmappingMode(kLightmappingBakedOnly);
+
+    const std::vector<std::string> expected = {"m_GameObject", "m_Enabled", "m_Type", "m_Color", "m_Intensity",
+                                               "m_Range", "m_SpotAngle", "m_CookieSize", "m_Shadows", "m_Cookie",
+                                               "m_DrawHalo", "m_ActuallyLightmapped", "m_Flare", "m_RenderMode",
+                                               "m_CullingMask", "m_Lightmapping"};
+    std::vector<std::string> names = FieldNames(*light);
+    ASSERT_GE(names.size(), expected.size());
+    names.erase(names.begin(), names.end() - std::ptrdiff_t(expected.size() - 2));
+    EXPECT_EQ(std::vector<std::string>(expected.begin() + 2, expected.end()), names);
+
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*light, &data);
+    Light* copy = Create<Light>();
+    ReadObjectFromVector(copy, data);
+    EXPECT_EQ(kLightSpot, copy->GetType());
+    EXPECT_FLOAT_EQ(0.3f, copy->GetColor().b);
+    EXPECT_FLOAT_EQ(2.5f, copy->GetIntensity());
+    EXPECT_FLOAT_EQ(7.0f, copy->GetRange());
+    EXPECT_FLOAT_EQ(45.0f, copy->GetSpotAngle());
+    EXPECT_FLOAT_EQ(3.0f, copy->GetCookieSize());
+    EXPECT_EQ(2, copy->GetShadows().m_Type);
+    EXPECT_FLOAT_EQ(0.3f, copy->GetShadows().m_Bias);
+    EXPECT_TRUE(copy->GetDrawHalo());
+    EXPECT_TRUE(copy->GetActuallyLightmapped());
+    EXPECT_EQ(int(kLightRenderModeImportant), copy->GetRenderMode());
+    EXPECT_EQ(0x00F0u, copy->GetCullingMask());
+    EXPECT_EQ(int(kLightmappingBakedOnly), copy->GetLightmappingMode());
+}
+
+TEST_F(LightTest, SpotTermsAndClampsAfterCheckConsistency)
+{
+    Light* light = MakeLight(kLightSpot);
+    EXPECT_FLOAT_EQ(3.7320507f, light->GetSpotCotangent());
+    EXPECT_FLOAT_EQ(1.0352762f, light->GetSpotInvCosine());
+
+    struct Case
+    {
+        float angle, expected;
+    } cases[] = {{0.0f, 1.0f}, {200.0f, 179.0f}, {90.0f, 90.0f}};
+    for (const Case& c : cases)
+    {
+        light->SetSpotAngle(c.angle);
+        light->CheckConsistency();
+        EXPECT_FLOAT_EQ(c.expected, light->GetSpotAngle()) << c.angle;
+    }
+    light->SetRange(-3.0f);
+    light->SetCookieSize(-1.0f);
+    light->GetShadowsWritable().m_Bias = 20.0f;
+    light->GetShadowsWritable().m_Softness = 0.0f;
+    light->GetShadowsWritable().m_SoftnessFade = 9.0f;
+    light->CheckConsistency();
+    EXPECT_EQ(0.0f, light->GetRange());
+    EXPECT_EQ(0.0f, light->GetCookieSize());
+    EXPECT_EQ(10.0f, light->GetShadows().m_Bias);
+    EXPECT_EQ(1.0f, light->GetShadows().m_Softness);
+    EXPECT_EQ(5.0f, light->GetShadows().m_SoftnessFade);
+}
+
+TEST_F(LightTest, AttenuationCurve)
+{
+    EXPECT_FLOAT_EQ(1.0f, Light::AttenuateNormalized(0.0f));
+    const float below = std::nextafter(0.64000005f, 0.0f);
+    EXPECT_NEAR(1.0f / 17.0f, Light::AttenuateNormalized(below), 1e-6f);
+    const float above = 0.7f;
+    EXPECT_NEAR(1.0f / (1.0f + 25.0f * above) * (1.0f - (above - 0.64000005f) / 0.35999995f),
+                Light::AttenuateNormalized(above), 1e-6f);
+    EXPECT_EQ(0.0f, Light::AttenuateNormalized(1.0f));
+    EXPECT_EQ(0.0f, Light::AttenuateNormalized(3.0f));
+    Light* light = MakeLight(kLightPoint);
+    light->SetRange(5.0f);
+    EXPECT_FLOAT_EQ(1.0f / (1.0f + 1.0f * 4.0f), light->AttenuateApprox(4.0f));
+}
+
+TEST_F(LightTest, FinalColourIsLinearisedExceptAlphaAndScaledByIntensity)
+{
+    m_Services.colorSpace = 1;
+    Light* light = MakeLight(kLightPoint);
+    light->SetIntensity(2.0f);
+    light->SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_NEAR(0.428f, light->GetFinalColor().r, 0.001f);
+    EXPECT_NEAR(0.428f, light->GetFinalColor().b, 0.001f);
+    EXPECT_FLOAT_EQ(2.0f, light->GetFinalColor().a);
+    // The stored colour stays as authored.
+    EXPECT_FLOAT_EQ(0.5f, light->GetColor().r);
+
+    m_Services.colorSpace = 0;
+    light->SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(1.0f, light->GetFinalColor().r);
+}
+
+TEST_F(LightTest, CookieTextureMatrixAndKeywordPerKind)
+{
+    Object* attenuation = ProduceObject(kTexture2DClassID);
+    Object* soft = ProduceObject(kTexture2DClassID);
+    Object* square = ProduceObject(kTexture2DClassID);
+    Object* cube = ProduceObject(kCubemapClassID);
+    m_Services.attenuation = attenuation;
+    m_Services.softCookie = soft;
+    m_Services.sizes[square->GetInstanceID()] = {64, 64};
+    MakeRenderSettings();
+
+    struct Case
+    {
+        int type;
+        Object* cookie;
+        int texture, matrixKind, keyword;
+        const char* keywordName;
+    } cases[] = {
+        {kLightSpot, square, square->GetInstanceID(), Light::kMatrixSpot, 0, "SPOT"},
+        {kLightSpot, nullptr, soft->GetInstanceID(), Light::kMatrixSpot, 0, "SPOT"},
+        {kLightDirectional, square, square->GetInstanceID(), Light::kMatrixDirectionalCookie, 2, "DIRECTIONAL_COOKIE"},
+        {kLightDirectional, nullptr, 0, Light::kMatrixNone, 1, "DIRECTIONAL"},
+        {kLightPoint, cube, cube->GetInstanceID(), Light::kMatrixPoint, 4, "POINT_COOKIE"},
+        {kLightPoint, nullptr, attenuation->GetInstanceID(), Light::kMatrixPoint, 3, "POINT"},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = MakeLight(c.type);
+        light->SetCookieInstanceID(c.cookie != nullptr ? c.cookie->GetInstanceID() : 0);
+        light->CheckConsistency();
+        light->Precalc();
+        EXPECT_EQ(c.texture, light->GetLightTextureInstanceID()) << c.keywordName;
+        EXPECT_EQ(c.matrixKind, light->GetMatrixKind()) << c.keywordName;
+        EXPECT_EQ(c.keyword, light->GetKeywordIndex()) << c.keywordName;
+        g_ShaderKeywords.SetMask(kLightKeywordMask | (uint64_t(1) << 20));
+        light->SetLightKeyword();
+        EXPECT_EQ((uint64_t(1) << keywords::Create(c.keywordName)) | (uint64_t(1) << 20), g_ShaderKeywords.GetMask());
+    }
+}
+
+TEST_F(LightTest, WrongCookiesAreDroppedAndANonSquareSpotCookieIsReported)
+{
+    Object* wide = ProduceObject(kTexture2DClassID);
+    Object* cube = ProduceObject(kCubemapClassID);
+    m_Services.sizes[wide->GetInstanceID()] = {128, 64};
+
+    Light* spot = MakeLight(kLightSpot);
+    spot->SetCookieInstanceID(wide->GetInstanceID());
+    {
+        LogCapture log;
+        spot->CheckConsistency();
+        EXPECT_TRUE(log.Contains("Spotlight cookies must be square (width and height must be equal)"));
+    }
+    EXPECT_EQ(0, spot->GetCookieInstanceID());
+
+    struct Case
+    {
+        int type;
+        Object* cookie;
+    } silent[] = {{kLightSpot, cube}, {kLightDirectional, cube}, {kLightPoint, wide}};
+    for (const Case& c : silent)
+    {
+        Light* light = MakeLight(c.type);
+        light->SetCookieInstanceID(c.cookie->GetInstanceID());
+        LogCapture log;
+        light->CheckConsistency();
+        EXPECT_EQ(0u, log.Count()) << c.type;
+        EXPECT_EQ(0, light->GetCookieInstanceID()) << c.type;
+    }
+}
+
+TEST_F(LightTest, MatricesMapTheConeEdgeAndTheCookieTile)
+{
+    Light* spot = MakeLight(kLightSpot);
+    spot->SetRange(4.0f);
+    spot->SetSpotAngle(60.0f);
+    Matrix4x4f m;
+    m.SetIdentity();
+    spot->GetMatrix(Matrix4x4f::identity, m);
+    for (float z : {1.0f, 3.0f})
+    {
+        const float edge = z * std::tan(30.0f * 3.14159265f / 180.0f);
+        Vector3f out;
+        m.PerspectiveMultiplyPoint3(Vector3f(edge, 0.0f, z), out);
+        EXPECT_NEAR(0.5f, out.x, 1e-5f) << z;
+    }
+
+    Object* cookie = ProduceObject(kTexture2DClassID);
+    Light* sun = MakeLight(kLightDirectional);
+    sun->SetCookieInstanceID(cookie->GetInstanceID());
+    sun->SetCookieSize(10.0f);
+    sun->Precalc();
+    sun->GetMatrix(Matrix4x4f::identity, m);
+    EXPECT_NEAR(1.5f, m.MultiplyPoint3(Vector3f(10.0f, 0.0f, 0.0f)).x, 1e-5f);
+
+    Light* plain = MakeLight(kLightDirectional);
+    Matrix4x4f untouched;
+    untouched.SetZero();
+    plain->GetMatrix(Matrix4x4f::identity, untouched);
+    EXPECT_TRUE(CompareApproximately(untouched, Matrix4x4f().SetZero()));
+}
+
+TEST_F(LightTest, VertexLightRecordAndUnsupportedKind)
+{
+    Light* spot = MakeLight(kLightSpot, Vector3f(1, 2, 3));
+    spot->SetRange(5.0f);
+    GfxVertexLight record;
+    spot->ComputeGfxLight(record);
+    EXPECT_EQ(kLightSpot, record.type);
+    EXPECT_FLOAT_EQ(1.0f, record.position[0]);
+    EXPECT_FLOAT_EQ(1.0f, record.position[3]);
+    EXPECT_FLOAT_EQ(1.0f, record.spotDirection[2]);
+    EXPECT_FLOAT_EQ(30.0f, record.spotAngle);
+    EXPECT_FLOAT_EQ(1.0f, record.quadAtten);
+
+    Light* odd = MakeLight(kLightPoint);
+    odd->SetType(7);
+    LogCapture log;
+    GfxVertexLight oddRecord;
+    odd->ComputeGfxLight(oddRecord);
+    EXPECT_TRUE(log.Contains("Unsupported light type"));
+    EXPECT_FLOAT_EQ(10.0f, oddRecord.range);
+    EXPECT_FLOAT_EQ(1.0f, oddRecord.color[0]);
+}
+
+TEST_F(LightTest, TheManagerListsLightsEnabledOnActiveObjectsInActivationOrder)
+{
+    Light* a = MakeLight(kLightPoint, Vector3f(0, 0, 0), "a");
+    Light* b = MakeLight(kLightPoint, Vector3f(0, 0, 0), "b");
+    Light* c = MakeLight(kLightDirectional, Vector3f(0, 0, 0), "c");
+    EXPECT_EQ((std::vector<int>{a->GetInstanceID(), b->GetInstanceID(), c->GetInstanceID()}), ListedLightIDs());
+    a->SetEnabled(false);
+    EXPECT_EQ((std::vector<int>{b->GetInstanceID(), c->GetInstanceID()}), ListedLightIDs());
+    b->GetGameObject().SetSelfActive(false);
+    a->SetEnabled(true);
+    EXPECT_EQ((std::vector<int>{c->GetInstanceID(), a->GetInstanceID()}), ListedLightIDs());
+    // An inactive light still answers its colour.
+    EXPECT_FLOAT_EQ(1.0f, b->GetColor().r);
+    EXPECT_EQ(std::vector<Light*>{c}, GetLightManager().GetLights(kLightDirectional, 33));
+    DestroyObjectHighLevel(&c->GetGameObject());
+    EXPECT_EQ(std::vector<int>{a->GetInstanceID()}, ListedLightIDs());
+}
+
+TEST_F(LightTest, StoredOutOfRangeValuesAreClampedAndDamagedDataDoesNotCrash)
+{
+    Light* light = MakeLight(kLightSpot);
+    light->SetSpotAngle(500.0f);
+    light->SetRange(-2.0f);
+    light->GetShadowsWritable().m_Softness = 100.0f;
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*light, &data);
+
+    Light* loaded = Create<Light>();
+    ReadObjectFromVector(loaded, data);
+    loaded->CheckConsistency();
+    EXPECT_EQ(179.0f, loaded->GetSpotAngle());
+    EXPECT_EQ(0.0f, loaded->GetRange());
+    EXPECT_EQ(8.0f, loaded->GetShadows().m_Softness);
+    // A zero range leaves a spot light out of real-time lighting rather than dividing by it.
+    EXPECT_FALSE(loaded->IsValidToRender());
+
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetFogDensity(7.0f);
+    settings->SetHaloStrength(-3.0f);
+    WriteObjectToVector(*settings, &data);
+    RenderSettings* loadedSettings = Create<RenderSettings>();
+    ReadObjectFromVector(loadedSettings, data);
+    loadedSettings->CheckConsistency();
+    EXPECT_EQ(1.0f, loadedSettings->GetFogDensity());
+    EXPECT_EQ(0.0f, loadedSettings->GetHaloStrength());
+
+    // Cut short: the reader reports the damage, the light keeps working.
+    WriteObjectToVector(*light, &data);
+    data.resize(data.size() / 2);
+    Light* cut = Create<Light>();
+    LogCapture log;
+    ReadObjectFromVector(cut, data);
+    cut->CheckConsistency();
+    cut->Precalc();
+    EXPECT_GT(log.Count(), 0u);
+    EXPECT_GE(cut->GetSpotAngle(), 1.0f);
+}

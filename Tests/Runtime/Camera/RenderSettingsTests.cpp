@@ -1,0 +1,387 @@
+// Render settings (stored order, clamps, fog and ambient reaching the device, the fog factor) and the halo
+// and flare managers (handles, halo fading and culling, flare visibility).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Camera/FlareManager.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/Camera/Skybox.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
+#include "Runtime/Serialize/NameConversion.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Tests/Runtime/Camera/LightFixture.h"
+
+namespace
+{
+class RenderSettingsTest : public LightFixture
+{
+protected:
+    float Vec(int slot) { return m_Device.GetBuiltinParamValues().GetVectorParam(slot).x; }
+};
+
+class HaloTest : public LightFixture
+{
+protected:
+    void TearDown() override
+    {
+        FlareManager::Cleanup();
+        LightFixture::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(RenderSettingsTest, RoundTripInTheStoredOrderAndTheOldAmbientName)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetUseFog(true);
+    settings->SetFogColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    settings->SetFogMode(1);
+    settings->SetFogDensity(0.25f);
+    settings->SetLinearFogStart(5.0f);
+    settings->SetLinearFogEnd(50.0f);
+    settings->SetAmbientLight(ColorRGBAf(0.3f, 0.2f, 0.1f, 1.0f));
+    settings->SetHaloStrength(0.75f);
+    settings->SetFlareStrength(2.0f);
+    settings->SetFlareFadeSpeed(6.0f);
+
+    TypeTree layout;
+    GenerateTypeTree(*settings, &layout);
+    std::vector<std::string> names;
+    for (const TypeTree& child : layout.m_Children)
+        names.push_back(child.m_FieldName);
+    EXPECT_EQ((std::vector<std::string>{"m_Fog", "m_FogColor", "m_FogMode", "m_FogDensity", "m_LinearFogStart",
+                                        "m_LinearFogEnd", "m_AmbientLight", "m_SkyboxMaterial", "m_HaloStrength",
+                                        "m_FlareStrength", "m_FlareFadeSpeed", "m_HaloTexture", "m_SpotCookie"}),
+              names);
+
+    std::vector<uint8_t> data;
+    WriteObjectToVector(*settings, &data);
+    RenderSettings* copy = Create<RenderSettings>();
+    ReadObjectFromVector(copy, data);
+    EXPECT_TRUE(copy->GetUseFog());
+    EXPECT_FLOAT_EQ(0.3f, copy->GetFogColor().b);
+    EXPECT_EQ(1, copy->GetFogMode());
+    EXPECT_FLOAT_EQ(0.25f, copy->GetFogDensity());
+    EXPECT_FLOAT_EQ(5.0f, copy->GetLinearFogStart());
+    EXPECT_FLOAT_EQ(50.0f, copy->GetLinearFogEnd());
+    EXPECT_FLOAT_EQ(0.3f, copy->GetAmbientLight().r);
+    EXPECT_FLOAT_EQ(0.75f, copy->GetHaloStrength());
+    EXPECT_FLOAT_EQ(2.0f, copy->GetFlareStrength());
+    EXPECT_FLOAT_EQ(6.0f, copy->GetFlareFadeSpeed());
+
+    const AllowNameConversions::OldNames* old = GetGlobalNameConversions()->Find("RenderSettings", "m_AmbientLight");
+    ASSERT_NE(nullptr, old);
+    EXPECT_EQ(1u, old->count("m_Ambient"));
+}
+
+TEST_F(RenderSettingsTest, ClampsAndResetKeepsReferences)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetFogDensity(-1.0f);
+    settings->SetHaloStrength(4.0f);
+    settings->CheckConsistency();
+    EXPECT_EQ(0.0f, settings->GetFogDensity());
+    EXPECT_EQ(1.0f, settings->GetHaloStrength());
+    settings->SetSkyboxMaterialInstanceID(42);
+    settings->SetHaloTextureInstanceID(44);
+    settings->SetSpotCookieInstanceID(46);
+    settings->Reset();
+    EXPECT_EQ(42, settings->GetSkyboxMaterialInstanceID());
+    EXPECT_EQ(44, settings->GetHaloTextureInstanceID());
+    EXPECT_EQ(46, settings->GetSpotCookieInstanceID());
+    EXPECT_FLOAT_EQ(0.5f, settings->GetHaloStrength());
+    EXPECT_FLOAT_EQ(0.2f, settings->GetAmbientLight().g);
+}
+
+TEST_F(RenderSettingsTest, FogReachesTheDeviceOnlyWhileOn)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetFogColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(0, m_Services.fogMode);
+    EXPECT_EQ(10000.0f, Vec(kShaderVecFogStart));
+    EXPECT_EQ(20000.0f, Vec(kShaderVecFogEnd));
+    EXPECT_EQ(0.0f, Vec(kShaderVecFogDensity));
+    EXPECT_EQ(0.25f, Vec(kShaderVecFogColor));
+    settings->SetLinearFogEnd(70.0f);
+    EXPECT_EQ(20000.0f, Vec(kShaderVecFogEnd));
+
+    settings->SetUseFog(true);
+    settings->SetFogMode(2);
+    settings->ApplyFog();
+    EXPECT_EQ(2, m_Services.fogMode);
+    settings->SetLinearFogEnd(90.0f);
+    EXPECT_EQ(90.0f, Vec(kShaderVecFogEnd));
+    EXPECT_FLOAT_EQ(0.01f, Vec(kShaderVecFogDensity));
+}
+
+TEST_F(RenderSettingsTest, AmbientIsLinearisedAndHalvedAndFogFactorIsExponentialSquared)
+{
+    m_Services.colorSpace = 1;
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetAmbientLight(ColorRGBAf(1, 1, 1, 1));
+    m_Device.ClearCallLog();
+    settings->SetupAmbient();
+    EXPECT_EQ(std::vector<std::string>{"SetAmbient 0.5 0.5 0.5 0.5"}, m_Device.GetCalls("SetAmbient"));
+    settings->SetAmbientLight(ColorRGBAf(0.04045f, 2.0f, 0.5f, 1.0f));
+    const ColorRGBAf linear = settings->GetAmbientLightInActiveColorSpace();
+    EXPECT_FLOAT_EQ(0.04045f / 12.92f, linear.r);
+    EXPECT_FLOAT_EQ(std::pow(2.0f, 2.4f), linear.g);
+
+    EXPECT_EQ(0.0f, settings->CalcFogFactor(10.0f));
+    settings->SetUseFog(true);
+    settings->SetFogDensity(0.1f);
+    for (int mode : {1, 2, 3})
+    {
+        settings->SetFogMode(mode);
+        EXPECT_FLOAT_EQ(1.0f - std::exp(-1.0f), settings->CalcFogFactor(10.0f)) << mode;
+    }
+}
+
+TEST_F(RenderSettingsTest, AwakeSetsTheTexturesAndTheDefaultSpotCookieFallsBack)
+{
+    Object* attenuation = ProduceObject(kTexture2DClassID);
+    Object* halo = ProduceObject(kTexture2DClassID);
+    Object* soft = ProduceObject(kTexture2DClassID);
+    m_Services.attenuation = attenuation;
+    m_Services.halo = halo;
+    m_Services.softCookie = soft;
+    RenderSettings* settings = MakeRenderSettings();
+    settings->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(attenuation->GetInstanceID(), m_Services.globalTextures["_LightTextureB0"]);
+    EXPECT_EQ(halo->GetInstanceID(), m_Services.globalTextures["_HaloFalloff"]);
+    EXPECT_EQ(soft, settings->GetDefaultSpotCookie());
+    Object* own = ProduceObject(kTexture2DClassID);
+    settings->SetSpotCookieInstanceID(own->GetInstanceID());
+    EXPECT_EQ(own, settings->GetDefaultSpotCookie());
+}
+
+TEST_F(HaloTest, HandlesFadingAndCulling)
+{
+    HaloManager* halos = Create<HaloManager>();
+    EXPECT_EQ(1, halos->AddHalo());
+    EXPECT_EQ(2, halos->AddHalo());
+    EXPECT_EQ(3, halos->AddHalo());
+    halos->DeleteHalo(3);
+    EXPECT_EQ(3, halos->AddHalo());
+    halos->DeleteHalo(2);
+    halos->UpdateHalo(99, Vector3f(0, 0, 0), ColorRGBA32(1, 1, 1, 1), 1.0f, 1u);
+    ASSERT_EQ(2u, halos->GetHalos().size());
+    EXPECT_EQ(3, halos->GetHalos()[1].handle);
+
+    struct Case
+    {
+        float depth;
+        uint32_t layers;
+        bool drawn;
+        uint8_t channel;
+    } cases[] = {{-3.0f, 1u, true, 200}, {-1.5f, 1u, true, uint8_t(200 * 129 / 256)}, {-0.5f, 1u, false, 0},
+                 {-3.0f, 2u, false, 0}};
+    for (const Case& c : cases)
+    {
+        std::vector<HaloManager::Halo> one = {
+            {Vector3f(0, 0, c.depth), ColorRGBA32(200, 200, 200, 200), 1.0f, 1, c.layers}};
+        std::vector<HaloManager::HaloVertex> vertices;
+        HaloManager::BuildHaloVertices(one, 1u, Matrix4x4f::identity, vertices);
+        ASSERT_EQ(c.drawn ? 21u : 0u, vertices.size()) << c.depth;
+        if (c.drawn)
+        {
+            EXPECT_EQ(c.channel, vertices[0].color.r) << c.depth;
+            EXPECT_EQ(c.channel, vertices[0].color.a) << c.depth;
+            EXPECT_FLOAT_EQ(c.depth + 0.333f, vertices[0].position.z);
+        }
+    }
+}
+
+TEST_F(HaloTest, ALightKeepsItsHaloWhileItDrawsOne)
+{
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetHaloStrength(0.5f);
+    HaloManager* halos = Create<HaloManager>();
+    SetManagerPtrInContext(kHaloManager, halos);
+    Light* light = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    light->SetColor(ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+    light->SetRange(4.0f);
+    light->SetDrawHalo(true);
+    ASSERT_EQ(1u, halos->GetHalos().size());
+    const HaloManager::Halo& halo = halos->GetHalos()[0];
+    EXPECT_EQ(light->GetHaloHandle(), halo.handle);
+    EXPECT_FLOAT_EQ(2.0f, halo.size);
+    EXPECT_FLOAT_EQ(2.0f, halo.position.y);
+    EXPECT_EQ(ColorRGBA32(ColorRGBAf(0.5f, 0.25f, 0.0f, 0.5f)).r, halo.color.r);
+    light->SetEnabled(false);
+    EXPECT_TRUE(halos->GetHalos().empty());
+    EXPECT_EQ(0, light->GetHaloHandle());
+}
+
+TEST_F(HaloTest, FlaresFadeInTwiceAsFastAsOut)
+{
+    // A hidden flare at fade speed 3 goes from 1 to 0 in 2/3 s, and back in 1/3 s.
+    const float dt = 1.0f / 60.0f;
+    float v = 1.0f;
+    int frames = 0;
+    while (v > 0.0f && frames < 1000)
+    {
+        v = FlareManager::StepVisibility(v, 0.0f, 3.0f * dt);
+        ++frames;
+    }
+    EXPECT_NEAR(40, frames, 1);
+    frames = 0;
+    while (v < 1.0f && frames < 1000)
+    {
+        v = FlareManager::StepVisibility(v, 1.0f, 3.0f * dt);
+        ++frames;
+    }
+    EXPECT_NEAR(20, frames, 1);
+
+    FlareManager& flares = FlareManager::Get();
+    Camera* camera = MakeCamera();
+    EXPECT_EQ(0, flares.AddFlare());
+    EXPECT_EQ(1, flares.AddFlare());
+    flares.AddCamera(*camera);
+    Flare flare;
+    flares.UpdateFlare(0, &flare, Vector3f(0, 0, 10), false, 1.0f, ColorRGBAf(1, 1, 1, 1), 3.0f, 1u, 6u);
+    // Straight ahead with no ray-cast interface: nothing hides it.
+    flares.Update(*camera, 0.1f);
+    EXPECT_NEAR(0.3f, (*flares.GetVisibilities(*camera))[0], 1e-5f);
+    flares.DeleteFlare(0);
+    EXPECT_EQ(0, flares.AddFlare());
+    EXPECT_EQ(0.0f, (*flares.GetVisibilities(*camera))[0]);
+
+    float cell[4];
+    Flare::GetCell(3, 3, 0.0f, 0.0f, cell);
+    EXPECT_FLOAT_EQ(0.5f, cell[0]);
+    EXPECT_FLOAT_EQ(0.5f, cell[1]);
+}
+
+namespace
+{
+// Answers a pass count and records which passes the skybox sets.
+class SkyboxServices : public FakeLightingServices
+{
+public:
+    int GetActivePassCount(Velto::Material&) override { return passCount; }
+    const ChannelAssigns* SetMaterialPass(Velto::Material&, int pass) override
+    {
+        passes.push_back(pass);
+        return &channels;
+    }
+    int passCount = 1;
+    std::vector<int> passes;
+    ChannelAssigns channels;
+};
+
+class SkyboxTest : public LightFixture
+{
+protected:
+    void SetUp() override
+    {
+        LightFixture::SetUp();
+        SetLightingServices(&m_Sky);
+    }
+    SkyboxServices m_Sky;
+};
+} // namespace
+
+TEST_F(SkyboxTest, SixPassMaterialsDrawAFacePerPassAndOthersTheWholeCubePerPass)
+{
+    Camera* camera = MakeCamera();
+    Velto::Material* material = Create<Velto::Material>();
+    m_Sky.passCount = 6;
+    m_Device.ClearCallLog();
+    RenderSkyboxMaterial(material, *camera);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5}), m_Sky.passes);
+    EXPECT_EQ(6, m_Device.CountCalls("DrawChunk"));
+    EXPECT_EQ(0, m_Device.CountCalls("ImmediateEnd"));
+
+    m_Sky.passCount = 1;
+    m_Sky.passes.clear();
+    m_Device.ClearCallLog();
+    RenderSkyboxMaterial(material, *camera);
+    EXPECT_EQ(std::vector<int>{0}, m_Sky.passes);
+    EXPECT_EQ(std::vector<std::string>{"ImmediateEnd 24"}, m_Device.GetCalls("ImmediateEnd"));
+}
+
+TEST_F(SkyboxTest, OnlyASkyboxClearingCameraDrawsTheSettingsSkybox)
+{
+    RenderMaterials* materials = GetRenderMaterials();
+    if (materials == nullptr)
+        GTEST_SKIP() << "no material lookup registered";
+    Camera* camera = MakeCamera();
+    Object* material = ProduceObject(kMaterialClassID);
+    RenderSettings* settings = MakeRenderSettings();
+    settings->SetSkyboxMaterialInstanceID(material->GetInstanceID());
+    ASSERT_NE(nullptr, settings->GetSkyboxMaterial());
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->RenderSkybox();
+    EXPECT_TRUE(m_Sky.passes.empty());
+    camera->SetClearFlags(Camera::kSkybox);
+    camera->RenderSkybox();
+    EXPECT_EQ(std::vector<int>{0}, m_Sky.passes);
+}
+
+namespace
+{
+// A flare material and a record of the global textures and passes the flares set.
+class FlareServices : public FakeLightingServices
+{
+public:
+    Velto::Material* GetHiddenMaterial(const char*) override { return material; }
+    const ChannelAssigns* SetMaterialPass(Velto::Material&, int pass) override
+    {
+        passes.push_back(pass);
+        return &channels;
+    }
+    Velto::Material* material = nullptr;
+    std::vector<int> passes;
+    ChannelAssigns channels;
+};
+} // namespace
+
+TEST_F(HaloTest, FlareQuadsAndTheirDrawForTheCurrentCamera)
+{
+    Flare flare;
+    flare.texture = ProduceObject(kTexture2DClassID);
+    flare.textureWidth = flare.textureHeight = 64;
+    Flare::Element element;
+    element.size = 10.0f;
+    element.color = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+    element.tintByLight = true;
+    element.fadeWithBrightness = true;
+    flare.elements.push_back(element);
+    std::vector<Flare::Vertex> quads;
+    flare.BuildQuads(Vector3f(0, 0, 10), 0.5f, ColorRGBAf(1, 1, 1, 1), quads);
+    ASSERT_EQ(4u, quads.size());
+    // Half size 10 × 10 × 0.01 = 1 around the centre, colour × light × brightness.
+    EXPECT_FLOAT_EQ(-1.0f, quads[0].position.x);
+    EXPECT_FLOAT_EQ(1.0f, quads[2].position.y);
+    EXPECT_EQ(ColorRGBA32(ColorRGBAf(0.5f, 0.25f, 0.125f, 0.5f)), quads[0].color);
+    EXPECT_FLOAT_EQ(0.5f / 64.0f, flare.halfTexel[0]);
+
+    FlareServices services;
+    services.material = Create<Velto::Material>();
+    SetLightingServices(&services);
+    Camera* camera = MakeCamera();
+    GetRenderManager().SetCurrentCamera(camera);
+    FlareManager& flares = FlareManager::Get();
+    const int handle = flares.AddFlare();
+    flares.AddCamera(*camera);
+    flares.UpdateFlare(handle, &flare, Vector3f(0, 0, 10), false, 1.0f, ColorRGBAf(1, 1, 1, 1), 3.0f, 1u, 6u);
+    m_Device.ClearCallLog();
+    flares.RenderFlares(1.0f);
+    EXPECT_EQ(std::vector<int>{0}, services.passes);
+    EXPECT_EQ(1, m_Device.CountCalls("DrawChunk"));
+    // A camera without a visibility list draws none.
+    flares.RemoveCamera(*camera);
+    m_Device.ClearCallLog();
+    flares.RenderFlares(1.0f);
+    EXPECT_EQ(0, m_Device.CountCalls("DrawChunk"));
+    GetRenderManager().SetCurrentCamera(nullptr);
+    SetLightingServices(&m_Services);
+}
