@@ -7,6 +7,7 @@
 #include "External/tintforge/Library/TintforgeRuntime.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Scene.h"
@@ -97,7 +98,14 @@ void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parame
                                  size_t(scene.GetStaticObjectCount())};
     sources[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(),
                                   size_t(scene.GetDynamicObjectCount())};
-    // One-frame renderers of the scene and of this camera, and terrain trees, come with their modules.
+    IntermediateRenderers& sceneIntermediate = scene.GetIntermediateRenderers();
+    sources[kSceneIntermediate] = {sceneIntermediate.GetBoundingBoxes(), sceneIntermediate.GetSceneNodes(),
+                                   sceneIntermediate.GetRendererCount()};
+    if (m_IntermediateRenderers != nullptr)
+        sources[kCameraIntermediate] = {m_IntermediateRenderers->GetBoundingBoxes(),
+                                        m_IntermediateRenderers->GetSceneNodes(),
+                                        m_IntermediateRenderers->GetRendererCount()};
+    // Terrain trees come with their module.
     results.Init(occlusion, sources);
     for (int i = 0; i < kVisibleListCount; ++i)
         scp.renderers[i] = sources[i];
