@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Scene.h"
@@ -147,7 +148,7 @@ void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parame
     lights.worldToClip = scp.worldToClipMatrix;
     lights.shadowDistance = std::min(m_FarClip, GetLightingServices().GetQualityShadowDistance());
     lights.useShadowSphere = false;
-    // No LOD groups exist yet: the masks stay empty.
+    GetLODGroupManager().CalculateLODMasks(scp, results.lodMasks, results.lodFades);
     scp.lodMasks = results.lodMasks.data();
     scp.lodGroupCount = results.lodMasks.size();
 }
@@ -213,7 +214,7 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
             const SceneNode& node = nodes[list.indices[i]];
             VisibleNode visible;
             visible.renderer = node.renderer;
-            visible.lodFade = 0.0f;
+            visible.lodFade = node.lodGroupIndex < results.lodFades.size() ? results.lodFades[node.lodGroupIndex] : 0.0f;
             results.nodes.push_back(visible);
             if (node.wantsWillRender)
                 willRender.push_back(node.renderer);
