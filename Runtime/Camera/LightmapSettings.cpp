@@ -1,7 +1,11 @@
 // LightmapSettings: stored form, mode names and the appending of another level's lightmaps.
 #include "Runtime/Camera/LightmapSettings.h"
 
+#include <algorithm>
+
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
 const char* const LightmapSettings::kLightmapsModeNames[kLightmapsModeCount] = {
@@ -14,15 +18,54 @@ const char* LightmapSettings::GetLightmapsModeName(int mode)
 
 void LightmapSettings::AppendLightmaps(const std::vector<LightmapData>& lightmaps)
 {
-    m_Lightmaps.insert(m_Lightmaps.end(), lightmaps.begin(), lightmaps.end());
+    const int current = int(m_Lightmaps.size());
+    const int asked = int(lightmaps.size());
+    int count = asked;
+    if (current + asked > kMaxLightmaps)
+    {
+        count = std::max(kMaxLightmaps - current, 0);
+        ErrorString(Format("Can't append %i lightmaps, since that would exceed the %i lightmaps limit. Appending only "
+                           "%i lightmaps. Objects that use lightmaps past that limit won't get proper lightmaps.",
+                           asked, kMaxLightmaps, count));
+    }
+    if (count == 0)
+        return;
+    m_Lightmaps.insert(m_Lightmaps.end(), lightmaps.begin(), lightmaps.begin() + count);
+    Rebuild();
+}
+
+void LightmapSettings::Rebuild()
+{
+    m_TextureIDs.assign(m_Lightmaps.size() * 3, TextureID());
+    for (size_t i = 0; i < m_Lightmaps.size(); ++i)
+    {
+        const PPtr<Object> references[2] = {m_Lightmaps[i].m_Lightmap, m_Lightmaps[i].m_IndirectLightmap};
+        for (int k = 0; k < 2; ++k)
+        {
+            Object* object = references[k].Resolve();
+            if (object != nullptr && object->IsDerivedFrom(kTextureClassID))
+                m_TextureIDs[i * 3 + size_t(k)] = static_cast<Texture*>(object)->GetTextureID();
+        }
+        // The third texture is never stored: always none.
+    }
+}
+
+void LightmapSettings::AwakeFromLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeFromLoad(mode);
+    Rebuild();
 }
 
 template<class TransferFunction>
 void LightmapSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.Transfer(m_LightProbes, "m_LightProbes");
     transfer.Transfer(m_Lightmaps, "m_Lightmaps");
     transfer.Transfer(m_LightmapsMode, "m_LightmapsMode");
+    transfer.Transfer(m_BakedColorSpace, "m_BakedColorSpace");
+    transfer.Transfer(m_UseDualLightmapsInForward, "m_UseDualLightmapsInForward");
+    transfer.Align();
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(LightmapSettings)
