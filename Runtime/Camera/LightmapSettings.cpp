@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
@@ -32,22 +31,6 @@ void LightmapSettings::AppendLightmaps(const std::vector<LightmapData>& lightmap
         return;
     m_Lightmaps.insert(m_Lightmaps.end(), lightmaps.begin(), lightmaps.begin() + count);
     Rebuild();
-}
-
-void LightmapSettings::Rebuild()
-{
-    m_TextureIDs.assign(m_Lightmaps.size() * 3, TextureID());
-    for (size_t i = 0; i < m_Lightmaps.size(); ++i)
-    {
-        const PPtr<Object> references[2] = {m_Lightmaps[i].m_Lightmap, m_Lightmaps[i].m_IndirectLightmap};
-        for (int k = 0; k < 2; ++k)
-        {
-            Object* object = references[k].Resolve();
-            if (object != nullptr && object->IsDerivedFrom(kTextureClassID))
-                m_TextureIDs[i * 3 + size_t(k)] = static_cast<Texture*>(object)->GetTextureID();
-        }
-        // The third texture is never stored: always none.
-    }
 }
 
 void LightmapSettings::AwakeFromLoad(AwakeFromLoadMode mode)

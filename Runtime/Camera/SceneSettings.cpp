@@ -8,8 +8,13 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/OcclusionKit.h"
 #include "Runtime/Camera/Scene.h"
-#include "Runtime/Filters/Renderer.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+template<>
+const char* PPtrTypeString<Renderer>()
+{
+    return "PPtr<Renderer>";
+}
 
 template<>
 const char* PPtrTypeString<OcclusionPortal>()

@@ -13,6 +13,8 @@ class Renderer;
 class OcclusionPortal;
 
 template<>
+const char* PPtrTypeString<Renderer>();
+template<>
 const char* PPtrTypeString<OcclusionPortal>();
 
 class SceneSettings : public LevelGameManager

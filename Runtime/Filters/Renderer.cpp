@@ -12,7 +12,6 @@
 #include "Runtime/Camera/LocalAABB.h"
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Camera/Scene.h"
-#include "Runtime/Filters/RendererAnimationBinding.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TransferMathTypes.h"
@@ -541,7 +540,6 @@ void Renderer::InitializeClass()
                                               kMessageInt);
     Velto::GameObject::RegisterMessageHandler(kRendererClassID, kLayerChanged, &RendererLayerChanged, 0);
     SetRendererLocalBoundsQuery(&RendererLocalBounds);
-    InitializeRendererAnimationBindingInterface();
 }
 
 void Renderer::PostInitializeClass()
@@ -553,7 +551,6 @@ void Renderer::CleanupClass()
 {
     s_IdentityTransform = 0;
     SetRendererLocalBoundsQuery(nullptr);
-    CleanupRendererAnimationBindingInterface();
 }
 
 void RegisterClass_Renderer()

@@ -2,6 +2,8 @@
 // awakening, the rebuild notice and class registration.
 #include "Runtime/Filters/Misc/Font.h"
 
+#include "Runtime/Shaders/Material.h"
+
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"

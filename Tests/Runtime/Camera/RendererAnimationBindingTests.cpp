@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
-#include "Runtime/Filters/RendererAnimationBinding.h"
+#include "Runtime/Animation/RendererAnimationBinding.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
 

@@ -1,5 +1,5 @@
 // Renderer curve bindings: path parsing, binding, and reading and writing through the property block.
-#include "Runtime/Filters/RendererAnimationBinding.h"
+#include "Runtime/Animation/RendererAnimationBinding.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Shaders/Material.h"
@@ -235,3 +236,8 @@ RendererMaterialAnimationBinding* GetRendererMaterialAnimationBinding()
 {
     return s_MaterialBinding;
 }
+
+// The animation module registers the renderer's bindings at start-up: the renderer module sits below
+// animation and does not reach up into it.
+static RegisterRuntimeInitializeAndCleanup s_RendererBindingCallbacks(InitializeRendererAnimationBindingInterface,
+                                                                      CleanupRendererAnimationBindingInterface);
