@@ -2,8 +2,6 @@
 // awakening, the rebuild notice and class registration.
 #include "Runtime/Filters/Misc/Font.h"
 
-#include "Runtime/Shaders/Material.h"
-
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
