@@ -1,6 +1,7 @@
 // Camera: construction, the stored form, registration with the render manager, the pixel rectangle,
 // the cached matrices, the point conversions and the frustum planes.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,9 +80,18 @@ Camera::Camera(ObjectMemLabel label, ObjectCreationMode mode) : Behaviour(label,
 
 Camera::~Camera()
 {
+    delete m_IntermediateRenderers;
+    m_IntermediateRenderers = nullptr;
     CleanupDepthTextures();
     DeleteRenderLoop(m_RenderLoop);
     m_RenderLoop = nullptr;
+}
+
+IntermediateRenderers& Camera::GetOrCreateIntermediateRenderers()
+{
+    if (m_IntermediateRenderers == nullptr)
+        m_IntermediateRenderers = new IntermediateRenderers();
+    return *m_IntermediateRenderers;
 }
 
 void Camera::Reset()

@@ -162,6 +162,7 @@ public:
     bool IsCulling() const { return m_IsCulling != 0; }
     RenderLoop* GetRenderLoop() const { return m_RenderLoop; }
     IntermediateRenderers* GetIntermediateRenderers() const { return m_IntermediateRenderers; }
+    IntermediateRenderers& GetOrCreateIntermediateRenderers();
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
 

@@ -7,6 +7,8 @@
 #include "External/tintforge/Library/TintforgeRuntime.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Scene.h"
@@ -97,7 +99,14 @@ void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parame
                                  size_t(scene.GetStaticObjectCount())};
     sources[kDynamicRenderers] = {scene.GetDynamicBoundingBoxes(), scene.GetDynamicSceneNodes(),
                                   size_t(scene.GetDynamicObjectCount())};
-    // One-frame renderers of the scene and of this camera, and terrain trees, come with their modules.
+    IntermediateRenderers& sceneIntermediate = scene.GetIntermediateRenderers();
+    sources[kSceneIntermediate] = {sceneIntermediate.GetBoundingBoxes(), sceneIntermediate.GetSceneNodes(),
+                                   sceneIntermediate.GetRendererCount()};
+    if (m_IntermediateRenderers != nullptr)
+        sources[kCameraIntermediate] = {m_IntermediateRenderers->GetBoundingBoxes(),
+                                        m_IntermediateRenderers->GetSceneNodes(),
+                                        m_IntermediateRenderers->GetRendererCount()};
+    // Terrain trees come with their module.
     results.Init(occlusion, sources);
     for (int i = 0; i < kVisibleListCount; ++i)
         scp.renderers[i] = sources[i];
@@ -139,7 +148,7 @@ void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parame
     lights.worldToClip = scp.worldToClipMatrix;
     lights.shadowDistance = std::min(m_FarClip, GetLightingServices().GetQualityShadowDistance());
     lights.useShadowSphere = false;
-    // No LOD groups exist yet: the masks stay empty.
+    GetLODGroupManager().CalculateLODMasks(scp, results.lodMasks, results.lodFades);
     scp.lodMasks = results.lodMasks.data();
     scp.lodGroupCount = results.lodMasks.size();
 }
@@ -205,7 +214,7 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
             const SceneNode& node = nodes[list.indices[i]];
             VisibleNode visible;
             visible.renderer = node.renderer;
-            visible.lodFade = 0.0f;
+            visible.lodFade = node.lodGroupIndex < results.lodFades.size() ? results.lodFades[node.lodGroupIndex] : 0.0f;
             results.nodes.push_back(visible);
             if (node.wantsWillRender)
                 willRender.push_back(node.renderer);

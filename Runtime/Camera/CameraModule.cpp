@@ -8,6 +8,7 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -21,6 +22,7 @@ void RegisterCameraClasses(ClassRegistrationContext&)
     RegisterClass_Light();
     RegisterClass_RenderSettings();
     RegisterClass_HaloManager();
+    RegisterClass_SceneSettings();
 }
 
 // Off-screen cameras first, so that on-screen cameras can show what they drew.

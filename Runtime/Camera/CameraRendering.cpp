@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -131,7 +132,8 @@ void Camera::Render(CullResults& results, int renderFlags)
     const bool explicitReplace = (renderFlags & kRenderFlagExplicitShaderReplace) != 0;
     if ((renderFlags & kRenderFlagStandalone) ? !explicitReplace : (GetEnabled() && !explicitReplace))
         DoRenderGUILayer();
-    // One-frame renderers of this camera are cleared here once they exist (unless flag 0x40).
+    if (m_IntermediateRenderers != nullptr && (renderFlags & kRenderFlagDontClearIntermediate) == 0)
+        m_IntermediateRenderers->Clear(0);
     if (m_RenderLoop != nullptr)
         CleanupAfterRenderLoop(*m_RenderLoop);
     CleanupDepthTextures();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Containers/dynamic_array.h"
 
@@ -51,8 +52,9 @@ public:
     void InitializeUmbra();
     void CleanupUmbra();
     void CleanupPVSAndRequestRebuild();
-    // Empties the scene-wide one-frame renderers (none exist yet).
-    void ClearIntermediateRenderers() {}
+    // Empties the scene-wide one-frame renderers.
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
     // ---- Node access ----
     int GetNodeCount() const { return int(m_Nodes.size()); }
@@ -76,6 +78,7 @@ private:
     void RemoveRendererNow(int index);
 
     dynamic_array<int32_t> m_PendingRemovals;
+    IntermediateRenderers m_IntermediateRenderers;
     dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_NodeBounds;
     dynamic_array<uint8_t> m_NodeVisibility;

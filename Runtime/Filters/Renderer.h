@@ -105,6 +105,9 @@ public:
     PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
     void SetLightProbeAnchor(PPtr<Transform> anchor) { m_LightProbeAnchor = anchor; }
     Vector3f GetLightProbeInterpolationPosition(const AABB& worldBounds) const;
+    // The probe tetrahedron the last interpolation ended in, where the next walk starts.
+    int GetLastLightProbeTetIndex() const { return m_LastLightProbeTetIndex; }
+    void SetLastLightProbeTetIndex(int index) { m_LastLightProbeTetIndex = index; }
 
     // ---- Sorting ----
     int GetSortingLayerUserID() const;

@@ -1,6 +1,7 @@
 // The graphics module's record: the texture classes, and where a quality level's texture and screen
 // settings take effect.
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -32,8 +33,7 @@ void RegisterGraphicsClasses(ClassRegistrationContext&)
     RegisterClass_SpriteRenderer();
 }
 
-// Textures and the screen answer here. This build has no LOD group manager, so the level-of-detail
-// values reach nothing, as the quality settings expect while that manager is absent.
+// Textures, the screen and the LOD group manager answer here.
 class GraphicsQualityTargets : public IQualityTargets
 {
 public:
@@ -42,8 +42,8 @@ public:
     {
         Texture::SetMasterTextureLimit(limit, updateTextures);
     }
-    void SetLODBias(float) override {}
-    void SetMaximumLODLevel(int) override {}
+    void SetLODBias(float bias) override { GetLODGroupManager().SetLODBias(bias); }
+    void SetMaximumLODLevel(int level) override { GetLODGroupManager().SetMaximumLODLevel(level); }
     void RequestCurrentResolution() override
     {
         if (ScreenManager* screen = GetScreenManagerPtr())

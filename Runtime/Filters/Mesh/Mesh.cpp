@@ -622,4 +622,6 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 void Mesh::NotifyObjectUsers(const MessageIdentifier& message)
 {
     m_UserList.SendMessage(message);
+    if (&message != &kDidDeleteMesh)
+        m_IntermediateUsers.Notify(IntermediateUser::kAssetBoundsChanged);
 }

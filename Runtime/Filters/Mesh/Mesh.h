@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/Camera/IntermediateUsers.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Filters/Mesh/BlendShapes.h"
 #include "Runtime/Filters/Mesh/CollisionMeshData.h"
@@ -140,6 +141,7 @@ public:
     void SetOwnerID(int owner) { m_OwnerID = owner; }
     CollisionMeshData& GetCollisionMesh() { return m_CollisionMesh; }
     UserList& GetUserList() { return m_UserList; }
+    IntermediateUsers& GetIntermediateUsers() { return m_IntermediateUsers; }
 
     // ---- Device side ----
     // The device buffer with the wanted channels up to date; null when the mesh has no indices.
@@ -203,6 +205,7 @@ private:
     int32_t m_MeshUsageFlags = 0;
 
     UserList m_UserList;
+    IntermediateUsers m_IntermediateUsers;
     CollisionMeshData m_CollisionMesh;
     VBO* m_VBO = nullptr;
     uint32_t m_ChannelsInVBO = 0;

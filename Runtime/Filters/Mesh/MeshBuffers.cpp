@@ -262,6 +262,7 @@ bool Mesh::MainThreadCleanup()
     WaitOnRenderThreadUse();
     NotifyObjectUsers(kDidDeleteMesh);
     m_UserList.Clear();
+    m_IntermediateUsers.Notify(IntermediateUser::kAssetDeleted);
     m_CollisionMesh.Cleanup();
     DestroySharedVBO();
     if (m_SmallID != 0)

@@ -3,6 +3,8 @@
 // every slot filled. An owning module replaces its placeholder by removing it from the list below.
 #pragma once
 
+#include <array>
+
 #include "Runtime/BaseClasses/GameManager.h"
 
 template<int ClassID>
@@ -25,7 +27,7 @@ public:
     int GetClassIDVirtualInternal() const override { return ClassID; }
 };
 
-// The class identifiers that have a placeholder (every global manager has its real class now).
-extern const int kPlaceholderLevelManagerClassIDs[1];
+// The class identifiers that have a placeholder (every manager has its real class now).
+extern const std::array<int, 0> kPlaceholderLevelManagerClassIDs;
 
 void RegisterClass_PlaceholderManagers();

@@ -1,0 +1,187 @@
+// One-frame renderers: which cameras see them, how long they live, a deleted mesh, clamped sub-mesh and
+// layer, partial clears of a list, and canvas-style sort priorities.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Tests/Runtime/Camera/CameraFixture.h"
+
+namespace
+{
+class IntermediateRendererTest : public CameraFixture
+{
+protected:
+    void SetUp() override
+    {
+        CameraFixture::SetUp();
+        if (Velto::GetScenePtr() == nullptr)
+        {
+            Velto::Scene::InitializeClass();
+            m_OwnsScene = true;
+        }
+        m_Identity.SetIdentity();
+    }
+    void TearDown() override
+    {
+        Velto::GetScene().ClearIntermediateRenderers();
+        if (m_OwnsScene)
+            Velto::Scene::CleanupClass();
+        CameraFixture::TearDown();
+    }
+
+    // A camera at z = -5 looking down +z.
+    Camera* MakeViewer(const char* name)
+    {
+        Camera* camera = MakeCamera(name);
+        camera->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, -5));
+        return camera;
+    }
+
+    // A quad mesh with `subMeshes` sub-meshes, each the same two triangles.
+    Mesh* MakeMesh(int subMeshes)
+    {
+        Mesh* mesh = Create<Mesh>();
+        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                     Vector3f(-0.5f, 0.5f, 0)};
+        mesh->SetVertices(corners, 4);
+        mesh->SetSubMeshCount(unsigned(subMeshes));
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < subMeshes; ++i)
+            mesh->SetIndicesComplex(indices, 6, unsigned(i), kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    static bool Sees(Camera& camera, const BaseRenderer* renderer)
+    {
+        CullResults results;
+        camera.Cull(results);
+        return std::any_of(results.nodes.begin(), results.nodes.end(),
+                           [renderer](const VisibleNode& node) { return node.renderer == renderer; });
+    }
+
+    Matrix4x4f m_Identity;
+    bool m_OwnsScene = false;
+};
+} // namespace
+
+TEST_F(IntermediateRendererTest, CameraListIsOwnAndSceneListIsSharedForOneFrame)
+{
+    Camera* a = MakeViewer("A");
+    Camera* b = MakeViewer("B");
+    Mesh* mesh = MakeMesh(1);
+    IntermediateRenderer* onlyA = AddMeshIntermediateRenderer(m_Identity, mesh, PPtr<Velto::Material>(), 0, false,
+                                                              false, 0, a);
+    IntermediateRenderer* everyone = AddMeshIntermediateRenderer(m_Identity, mesh, PPtr<Velto::Material>(), 0, false,
+                                                                 false, 0, nullptr);
+    EXPECT_TRUE(Sees(*a, onlyA));
+    EXPECT_FALSE(Sees(*b, onlyA));
+    EXPECT_TRUE(Sees(*a, everyone));
+    EXPECT_TRUE(Sees(*b, everyone));
+
+    // A camera's render empties its own list unless asked to keep it; the player loop empties the scene's.
+    CullResults results;
+    a->Cull(results);
+    a->Render(results, kRenderFlagDontClearIntermediate);
+    EXPECT_EQ(1u, a->GetIntermediateRenderers()->GetRendererCount());
+    a->Render(results, 0);
+    EXPECT_EQ(0u, a->GetIntermediateRenderers()->GetRendererCount());
+    Velto::GetScene().ClearIntermediateRenderers();
+    EXPECT_EQ(0u, Velto::GetScene().GetIntermediateRenderers().GetRendererCount());
+    CullResults next;
+    b->Cull(next);
+    EXPECT_TRUE(next.nodes.empty());
+    EXPECT_TRUE(mesh->GetIntermediateUsers().IsEmpty());
+}
+
+TEST_F(IntermediateRendererTest, DeletedMeshDrawsNothingAndFreesNormally)
+{
+    Mesh* mesh = MakeMesh(1);
+    auto* renderer = static_cast<MeshIntermediateRenderer*>(
+        AddMeshIntermediateRenderer(m_Identity, mesh, PPtr<Velto::Material>(), 0, false, false, 0, nullptr));
+    EXPECT_EQ(mesh, renderer->GetMesh());
+    DestroySingleObject(mesh);
+    EXPECT_EQ(nullptr, renderer->GetMesh());
+    ChannelAssigns channels;
+    renderer->Render(0, channels);
+    EXPECT_EQ(1u, Velto::GetScene().GetIntermediateRenderers().GetRendererCount());
+    Velto::GetScene().ClearIntermediateRenderers();
+    EXPECT_EQ(0u, Velto::GetScene().GetIntermediateRenderers().GetRendererCount());
+}
+
+TEST_F(IntermediateRendererTest, OutOfRangeSubMeshLayerAndNullMesh)
+{
+    Camera* camera = MakeViewer("Camera");
+    Mesh* mesh = MakeMesh(2);
+    IntermediateRenderer* clamped =
+        AddMeshIntermediateRenderer(m_Identity, mesh, PPtr<Velto::Material>(), 40, false, false, 5, camera);
+    EXPECT_EQ(0, clamped->GetSubsetIndex(3));
+    EXPECT_EQ(0, clamped->GetLayer());
+    EXPECT_EQ(1u, clamped->GetLayerMask());
+    EXPECT_EQ(0, camera->GetIntermediateRenderers()->GetSceneNodes()[0].layer);
+    // The stored sub-mesh is drawn whatever subset is asked for.
+    IntermediateRenderer* second =
+        AddMeshIntermediateRenderer(m_Identity, mesh, PPtr<Velto::Material>(), 3, false, false, 1, camera);
+    EXPECT_EQ(1, second->GetSubsetIndex(0));
+    EXPECT_EQ(3, second->GetLayer());
+    camera->SetCullingMask(1u);
+    EXPECT_TRUE(Sees(*camera, clamped));
+    EXPECT_FALSE(Sees(*camera, second));
+
+    IntermediateRenderer* empty =
+        AddMeshIntermediateRenderer(m_Identity, nullptr, PPtr<Velto::Material>(), 0, false, false, 0, nullptr);
+    AABB bounds;
+    empty->GetWorldAABB(bounds);
+    EXPECT_EQ(Vector3f(0, 0, 0), bounds.GetExtent());
+    ChannelAssigns channels;
+    empty->Render(0, channels);
+}
+
+TEST_F(IntermediateRendererTest, ClearFromIndexKeepsEarlierEntriesWithBounds)
+{
+    Camera* camera = MakeViewer("Camera");
+    Mesh* mesh = MakeMesh(1);
+    for (int i = 0; i < 6; ++i)
+    {
+        Matrix4x4f matrix;
+        matrix.SetTranslate(Vector3f(float(i), 0, 0));
+        AddMeshIntermediateRenderer(matrix, mesh, PPtr<Velto::Material>(), 0, false, false, 0, camera);
+    }
+    IntermediateRenderers& list = *camera->GetIntermediateRenderers();
+    list.Clear(3);
+    ASSERT_EQ(3u, list.GetRendererCount());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Vector3f(float(i), 0, 0), list.GetBoundingBoxes()[i].GetCenter());
+        EXPECT_EQ(Vector3f(float(i), 0, 0), list.GetSceneNodes()[i].renderer->GetTransformInfo().worldAABB.GetCenter());
+    }
+    list.Clear(5);
+    EXPECT_EQ(3u, list.GetRendererCount());
+}
+
+TEST_F(IntermediateRendererTest, SortPrioritiesOrderTransparentEntriesAtEqualDistance)
+{
+    Mesh* mesh = MakeMesh(1);
+    const AABB bounds = mesh->GetBounds();
+    IntermediateRenderer* second = AddMeshIntermediateRendererWithDistanceSortOrder(
+        m_Identity, mesh, 2, bounds, PPtr<Velto::Material>(), 5, false, false, 0, nullptr);
+    IntermediateRenderer* first = AddMeshIntermediateRendererWithDistanceSortOrder(
+        m_Identity, mesh, 1, bounds, PPtr<Velto::Material>(), 5, false, false, 0, nullptr);
+    EXPECT_EQ(2, second->GetDistanceSortPriority());
+    EXPECT_EQ(1, first->GetDistanceSortPriority());
+
+    RenderObjectData a {}, b {};
+    a.distanceSortPriority = uint16_t(second->GetDistanceSortPriority());
+    b.distanceSortPriority = uint16_t(first->GetDistanceSortPriority());
+    a.queueIndex = b.queueIndex = 3000;
+    a.distance = b.distance = -4.0f;
+    EXPECT_TRUE(ForwardPassSorts(b, a, false));
+    EXPECT_FALSE(ForwardPassSorts(a, b, false));
+}

@@ -1,0 +1,272 @@
+// Scene settings and LOD selection: occlusion bytes against the null kit (warning, frustum culling),
+// the stored form with its aligned byte image, damaged stored forms, and per-camera LOD masks and fades.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/OcclusionKit.h"
+#include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+const char kDeprecatedOcclusion[] =
+    "Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion culling data.";
+
+// A kit that accepts every buffer, keeping a copy as its data, and counts what reaches it.
+class CopyingOcclusionKit : public OcclusionKit
+{
+public:
+    const void* LoadFromBuffer(const uint8_t* bytes, size_t size, int& status) override
+    {
+        ++loads;
+        status = 0;
+        m_Data.assign(bytes, bytes + size);
+        return m_Data.data();
+    }
+    size_t GetSize(const void*) const override { return m_Data.size(); }
+    void Free(const void*) override { ++frees; }
+
+    int loads = 0;
+    int frees = 0;
+
+private:
+    std::vector<uint8_t> m_Data;
+};
+
+class SceneSettingsTest : public CameraFixture
+{
+protected:
+    void TearDown() override
+    {
+        SetOcclusionKit(nullptr);
+        CameraFixture::TearDown();
+    }
+
+    // The stored form of settings whose occlusion data is `bytes`, written through a kit that keeps them.
+    std::vector<uint8_t> StoredWithBytes(const std::vector<uint8_t>& bytes)
+    {
+        CopyingOcclusionKit kit;
+        SetOcclusionKit(&kit);
+        SceneSettings* source = Create<SceneSettings>();
+        std::vector<uint8_t> withBytes;
+        {
+            // Load the bytes into the source through its own read pass.
+            SceneSettings* empty = Create<SceneSettings>();
+            std::vector<uint8_t> image;
+            WriteObjectToVector(*empty, &image);
+            DestroySingleObject(empty);
+            // An empty settings' image is the byte count 0 and two empty arrays.
+            EXPECT_EQ(12u, image.size());
+            std::vector<uint8_t> patched(4, 0);
+            const uint32_t count = uint32_t(bytes.size());
+            std::memcpy(patched.data(), &count, 4);
+            patched.insert(patched.end(), bytes.begin(), bytes.end());
+            while (patched.size() % 4 != 0)
+                patched.push_back(0);
+            patched.insert(patched.end(), image.begin() + 4, image.end());
+            ReadObjectFromVector(source, patched);
+        }
+        WriteObjectToVector(*source, &withBytes);
+        DestroySingleObject(source);
+        SetOcclusionKit(nullptr);
+        return withBytes;
+    }
+};
+} // namespace
+
+TEST_F(SceneSettingsTest, StoredFormRoundTripsWithItsByteImageAligned)
+{
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+    const std::vector<uint8_t> stored = StoredWithBytes(bytes);
+    // Count, five bytes padded to eight, then the two empty arrays.
+    ASSERT_EQ(4u + 8u + 4u + 4u, stored.size());
+    EXPECT_EQ(5u, stored[0]);
+    EXPECT_EQ(std::vector<uint8_t>(bytes), std::vector<uint8_t>(stored.begin() + 4, stored.begin() + 9));
+    EXPECT_EQ(0u, stored[9] | stored[10] | stored[11]);
+
+    CopyingOcclusionKit kit;
+    SetOcclusionKit(&kit);
+    SceneSettings* copy = Create<SceneSettings>();
+    ReadObjectFromVector(copy, stored);
+    EXPECT_EQ(1, kit.loads);
+    ASSERT_NE(nullptr, copy->GetUmbraTome().tome);
+    std::vector<uint8_t> again;
+    WriteObjectToVector(*copy, &again);
+    EXPECT_EQ(stored, again);
+    DestroySingleObject(copy);
+    EXPECT_EQ(1, kit.frees);
+}
+
+TEST_F(SceneSettingsTest, OcclusionBytesGetTheWarningAndTheLevelCullsByFrustum)
+{
+    const std::vector<uint8_t> stored = StoredWithBytes({9, 9, 9, 9});
+    Velto::Scene& scene = Velto::GetScene();
+    {
+        LogCapture log;
+        SceneSettings* settings = Create<SceneSettings>();
+        ReadObjectFromVector(settings, stored);
+        EXPECT_EQ(1u, log.CountContaining(kDeprecatedOcclusion));
+        EXPECT_EQ(nullptr, settings->GetUmbraTome().tome);
+        settings->AwakeFromLoad(kDidLoadFromDisk);
+        scene.BeginCameraRender();
+        EXPECT_EQ(0, scene.GetStaticObjectCount());
+        EXPECT_EQ(nullptr, scene.GetUmbraTome().tome);
+        scene.EndCameraRender();
+        DestroySingleObject(settings);
+    }
+    // No bytes: no warning, every node dynamic.
+    LogCapture log;
+    SceneSettings* plain = Create<SceneSettings>();
+    std::vector<uint8_t> image;
+    WriteObjectToVector(*plain, &image);
+    ReadObjectFromVector(plain, image);
+    EXPECT_FALSE(log.Contains(kDeprecatedOcclusion));
+    EXPECT_EQ(0, scene.GetStaticObjectCount());
+}
+
+TEST_F(SceneSettingsTest, DamagedStoredFormsLoadNoOcclusionData)
+{
+    CopyingOcclusionKit kit;
+    SetOcclusionKit(&kit);
+    const std::vector<uint8_t> stored = StoredWithBytes({1, 2, 3, 4, 5, 6, 7, 8});
+    SetOcclusionKit(&kit);
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> data;
+    };
+    std::vector<uint8_t> huge = stored;
+    const uint32_t hugeCount = 0x7FFFFFF0u;
+    std::memcpy(huge.data(), &hugeCount, 4);
+    const Case cases[] = {
+        {"cut inside the bytes", std::vector<uint8_t>(stored.begin(), stored.begin() + 7)},
+        {"byte count past the end", huge},
+    };
+    for (const Case& c : cases)
+    {
+        kit.loads = 0;
+        LogCapture log;
+        SceneSettings* settings = Create<SceneSettings>();
+        ReadObjectFromVector(settings, c.data);
+        EXPECT_EQ(0, kit.loads) << c.name;
+        EXPECT_EQ(nullptr, settings->GetUmbraTome().tome) << c.name;
+        EXPECT_GT(log.Count(), 0u) << c.name;
+        DestroySingleObject(settings);
+    }
+}
+
+// ---- LOD selection ---------------------------------------------------------------------------------------
+
+namespace
+{
+class LODSelectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Parameters.lodFieldOfView = 90.0f;  // tan(45°) = 1, so the fudge is 2 / bias
+        m_Parameters.lodPosition = Vector3f(0, 0, 0);
+        m_Manager.SetLODBias(2.0f);  // fudge 1: relative distance = world distance
+    }
+
+    // A group at distance `distance` with switch distances 10, 20, 30, 40.
+    LODSelectionData Group(float distance, float fade = 0.0f, int force = 0)
+    {
+        LODSelectionData group;
+        group.worldReferencePoint = Vector3f(0, 0, distance);
+        group.maxDistanceSqr = 1e6f;
+        group.lodCount = 4;
+        for (int i = 0; i < 4; ++i)
+            group.lodDistances[i] = 10.0f * float(i + 1);
+        group.fadeDistance = fade;
+        group.forceLODMask = force;
+        return group;
+    }
+
+    void Calculate()
+    {
+        m_Manager.CalculateLODMasks(m_Parameters, m_Masks, m_Fades);
+    }
+
+    LODGroupManager m_Manager;
+    CullingParameters m_Parameters;
+    dynamic_array<uint8_t> m_Masks;
+    dynamic_array<float> m_Fades;
+};
+} // namespace
+
+TEST_F(LODSelectionTest, OnlyTheReservedEntryGetsZeroMaskAndFade)
+{
+    m_Masks.push_back(7);
+    m_Masks.push_back(7);
+    Calculate();
+    ASSERT_EQ(1u, m_Masks.size());
+    EXPECT_EQ(0, m_Masks[0]);
+    EXPECT_EQ(0.0f, m_Fades[0]);
+}
+
+TEST_F(LODSelectionTest, LevelsFadesForcedMasksAndTheMaximumLevel)
+{
+    struct Case
+    {
+        const char* name;
+        LODSelectionData group;
+        int maximumLevel;
+        bool orthographic;
+        uint8_t mask;
+        float fade;
+    };
+    LODSelectionData far = Group(15.0f);
+    far.maxDistanceSqr = 100.0f;
+    const Case cases[] = {
+        {"near: level 0", Group(5.0f), 0, false, 1, 1.0f},
+        {"between 10 and 20: level 1", Group(15.0f), 0, false, 2, 1.0f},
+        {"fade 0 never cross-fades", Group(19.9f, 0.0f), 0, false, 2, 1.0f},
+        {"inside the fade band: levels 1 and 2", Group(18.0f, 4.0f), 0, false, 6, 0.5f},
+        {"forced mask 5", Group(25.0f, 0.0f, 5), 0, false, 5, 1.0f},
+        {"forced mask keeps its low byte", Group(25.0f, 0.0f, 0x105), 0, false, 5, 1.0f},
+        {"beyond every level: culled", Group(45.0f), 0, false, 0, 0.0f},
+        {"beyond the maximum distance", far, 0, false, 0, 0.0f},
+        {"maximum level 1 never draws level 0", Group(5.0f), 1, false, 2, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        m_Manager.RemoveAllLODGroups();
+        EXPECT_EQ(1u, m_Manager.AddLODGroup(c.group));
+        m_Manager.SetMaximumLODLevel(c.maximumLevel);
+        m_Parameters.isOrthographic = c.orthographic;
+        Calculate();
+        ASSERT_EQ(2u, m_Masks.size()) << c.name;
+        EXPECT_EQ(0, m_Masks[0]) << c.name;
+        EXPECT_EQ(c.mask, m_Masks[1]) << c.name;
+        EXPECT_NEAR(c.fade, m_Fades[1], 1e-4f) << c.name;
+    }
+}
+
+TEST_F(LODSelectionTest, OrthographicCamerasCompareTheirSize)
+{
+    m_Parameters.isOrthographic = 1;
+    m_Parameters.orthoSize = 7.5f;  // fudge 2 × 7.5 / 2 = 7.5
+    m_Manager.AddLODGroup(Group(1000.0f, 5.0f));
+    Calculate();
+    EXPECT_EQ(3, m_Masks[1]);
+    EXPECT_NEAR(0.5f, m_Fades[1], 1e-5f);
+}
+
+TEST(LODGroupTest, RendererListedInLevelsZeroAndTwoAnswersMaskFive)
+{
+    LODGroup group;
+    group.levels = {{11, 12}, {13}, {12, 14}};
+    group.managerIndex = 3;
+    uint32_t index = 0, mask = 0;
+    group.GetLODGroupIndexAndMask(12, index, mask);
+    EXPECT_EQ(3u, index);
+    EXPECT_EQ(5u, mask);
+    group.GetLODGroupIndexAndMask(99, index, mask);
+    EXPECT_EQ(0u, mask);
+}
