@@ -20,7 +20,6 @@ struct PlaceholderClass
 // Classes whose bodies come with later subsystems.
 const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Resolution", false, {}},
-    {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "TextGenerator", false, {}},
     {"VeltoEngine", "Keyframe", false, {}},
