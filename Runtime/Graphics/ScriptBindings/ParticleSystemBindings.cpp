@@ -22,5 +22,5 @@ void ParticleSystem_CUSTOM_Internal_Stop(ParticleSystemSelf self) { SyncedSystem
 } // namespace
 
 #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION
-#include "Runtime/Graphics/ParticleSystem/ScriptBindings/ParticleSystemInternalCalls.inc"
+#include "Runtime/Graphics/ScriptBindings/ParticleSystemInternalCalls.inc"
 #undef INTERNAL_CALL
