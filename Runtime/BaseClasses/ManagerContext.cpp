@@ -226,3 +226,8 @@ bool IsWorldPlaying()
 {
     return s_IsWorldPlaying;
 }
+
+void SetIsWorldPlaying(bool playing)
+{
+    s_IsWorldPlaying = playing;
+}

@@ -70,3 +70,5 @@ std::string ResetManagerContextFromLoaded();
 void LoadManagers(AwakeFromLoadQueue& queue);
 
 bool IsWorldPlaying();
+// Tests switch play mode off to check what happens only while the world plays.
+void SetIsWorldPlaying(bool playing);

@@ -19,7 +19,6 @@ struct PlaceholderClass
 
 // Classes whose bodies come with later subsystems.
 const PlaceholderClass kPlaceholders[] = {
-    {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "AnimatorStateInfo", false, {}},
     {"VeltoEngine", "AnimatorTransitionInfo", false, {}},

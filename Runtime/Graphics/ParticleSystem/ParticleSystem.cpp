@@ -207,7 +207,7 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     transfer.Transfer(*m_SubModule, "SubModule");
     if (transfer.IsReading())
     {
-        m_State->supportsProcedural = false;
+        m_State->supportsProcedural = DetermineSupportsProcedural(*this);
         m_State->proceduralBlocked = true;
     }
 }
@@ -261,10 +261,11 @@ void ParticleSystem::Deactivate(Velto::DeactivateOperation operation)
     RemoveFromManager();
 }
 
-void ParticleSystem::Restart(bool)
+void ParticleSystem::Restart(bool autoPrewarm)
 {
     ParticleSystemState& state = *m_State;
-    // Prewarming is procedural simulation, which this build leaves out: the delay applies as without it.
+    if (autoPrewarm)
+        AutoPrewarm(); // the prewarmed particles stay; the clock starts again below
     state.delayRemaining = m_ReadOnlyState->startDelay;
     state.time = 0.0f;
     state.numLoops = 0;
@@ -290,8 +291,14 @@ void ParticleSystem::Play(bool autoPrewarm)
     state.stopEmitting = false;
     state.playing = true;
     if (state.needRestart)
+    {
         Restart(autoPrewarm);
-    AddToManager();
+        state.playing = true; // a prewarm leaves the system paused
+    }
+    if (state.culled && CheckSupportsProcedural(*this))
+        Cull(); // still out of view
+    else
+        AddToManager();
 }
 
 void ParticleSystem::Stop()

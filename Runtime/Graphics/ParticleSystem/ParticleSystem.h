@@ -61,8 +61,18 @@ public:
     void GetNumTiles(int& x, int& y) const;
     void SetUsesRotationalSpeed();
     void SetUsesAxisOfRotation();
-    void RendererBecameVisible() {}
-    void RendererBecameInvisible() {}
+    // Culling and catching up (ParticleSystemProcedural.cpp).
+    void RendererBecameVisible();
+    void RendererBecameInvisible();
+    void Cull();
+    // Advances the system at once by t and leaves it paused with its particles (restart: from its start).
+    void Simulate(float t, bool restart);
+    void AutoPrewarm();
+    bool ComputePrewarmStartParameters(float& duration, float t);
+    // Longest start lifetime along the sub-emitter chains below this system, each system visited once.
+    float CalculateSubEmitterMaximumLifeTime(float lifetime) const;
+    // The direct update on the calling thread (Update0, Update1, Update2 in a row).
+    static void Update(ParticleSystem& system, float dt, bool fixedTimeStep, bool useProcedural, int rayBudget = 0);
 
     // The frame a sub-emission starts its particles in: turned towards the velocity with the up hint
     // (0, t, 1 - t), t = |direction.z|, placed at the position.
@@ -77,8 +87,9 @@ public:
     static void BeginUpdateAll(float deltaTime);
     static void EndUpdateAll(float deltaTime);
     static void SyncJobs();
-    // Procedural simulation is not built: no system simulates in closed form or is culled.
-    static bool CheckSupportsProcedural(const ParticleSystem&) { return false; }
+    // Whether the settings allow closed-form simulation (and so culling and fast prewarm).
+    static bool DetermineSupportsProcedural(const ParticleSystem& system);
+    static bool CheckSupportsProcedural(const ParticleSystem& system);
 
     // ---- Simulation (job thread, or the main thread for a direct update) ----
     void Update0(float dt, bool fixedTimeStep);
