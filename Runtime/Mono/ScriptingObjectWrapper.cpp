@@ -128,8 +128,11 @@ ScriptingObjectPtr TrackedReferenceBaseToScriptingObjectImpl(void* reference, Sc
     }
     ScriptingObjectPtr object = scripting_object_new(klass);
     handle = scripting_gchandle_new(object);
-    // The tracked-reference class keeps its native pointer (`m_Ptr`) as its first field.
-    ScriptingFieldPtr field = scripting_class_get_field_from_name(klass, "m_Ptr");
+    // The tracked-reference class keeps its native pointer (`m_Ptr`) as its first field; script classes
+    // derive from it, so the field is found along the class chain.
+    ScriptingFieldPtr field = nullptr;
+    for (ScriptingClassPtr c = klass; c && !field; c = scripting_class_get_parent(c))
+        field = scripting_class_get_field_from_name(c, "m_Ptr");
     if (field)
         *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + scripting_field_get_offset(field)) = reference;
     return object;

@@ -1,10 +1,13 @@
-// Animation clips built in code for the data builder, written through the clip's own transfer routine.
+// Animation clips and legacy animation components built in code for the data builder, written through their
+// own transfer routines.
 // The player's class list names no clip class, so callers register them first (RegisterAnimationClipClasses).
 #pragma once
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 
 struct AnimationClipRecipe
@@ -45,4 +48,22 @@ inline AnimationClip* MakeAnimationClip(const AnimationClipRecipe& recipe)
     }
     clip->AwakeFromLoad(kDefaultAwakeFromLoad);
     return clip;
+}
+
+// A legacy animation component over the clips (the first is the default clip), written like any component
+// through its own routine (stored layout version 3).
+inline Animation* MakeLegacyAnimation(const std::vector<AnimationClip*>& clips, int wrapMode = 0,
+                                      bool playAutomatically = true)
+{
+    Animation* animation =
+        static_cast<Animation*>(Object::Produce(kAnimationClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    if (animation == nullptr)
+        return nullptr;
+    animation->Reset();
+    for (AnimationClip* clip : clips)
+        animation->GetClips().push_back(PPtr<AnimationClip>(clip));
+    animation->SetClip(clips.empty() ? nullptr : clips.front());
+    animation->SetWrapMode(wrapMode);
+    animation->SetPlayAutomatically(playAutomatically);
+    return animation;
 }

@@ -23,7 +23,6 @@ const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Particle", false, {}},
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
     {"VeltoEngine", "TextGenerator", false, {}},
-    {"VeltoEngine", "Keyframe", false, {}},
     {"VeltoEngine", "AnimatorStateInfo", false, {}},
     {"VeltoEngine", "AnimatorTransitionInfo", false, {}},
     {"VeltoEngine", "AnimationInfo", false, {}},

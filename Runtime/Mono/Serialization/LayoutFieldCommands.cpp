@@ -33,7 +33,10 @@ template<ScriptFieldKind K>
 void DescribeBuiltin(ProxyTransfer& transfer, const char* name, char* address, uint32_t metaFlags)
 {
     typedef typename KindTraits<K>::Value V;
-    V value{};
+    // With a target the field itself is described, so its members (a vector's x) carry their addresses
+    // inside the instance and bind by dotted path; the pass reads no value either way.
+    V local{};
+    V& value = address ? *reinterpret_cast<V*>(address) : local;
     if constexpr (K == kFieldKindRect)
     {
         transfer.BeginTransfer(name, "Rectf", address, metaFlags);

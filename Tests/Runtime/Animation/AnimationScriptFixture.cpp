@@ -2,6 +2,7 @@
 #include "Tests/Runtime/Animation/AnimationScriptFixture.h"
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/ScriptApi/Animation.h"
 #include "Runtime/Mono/DuruZizezodovComponentHost.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
@@ -48,9 +49,27 @@ void Animated::Describe(zx::ClassBuilder<Animated>& b)
 {
     b.Field("speed", &Animated::speed).Public();
     b.Field("offset", &Animated::offset).Public();
+    b.Field("stride", &Animated::stride).Public();
     b.Field("visible", &Animated::visible).Public();
     b.Field("target", &Animated::target).Public();
     b.Field("partner", &Animated::partner).Public();
+}
+
+void StateDriver::Describe(zx::ClassBuilder<StateDriver>& b)
+{
+    b.Method<&StateDriver::OnDrive>("OnDrive");
+}
+
+void StateDriver::OnDrive(zx::Ref<api::AnimationEvent> event)
+{
+    Calls().push_back("drive " + std::to_string(event->get_time()).substr(0, 4));
+    zx::Ref<api::AnimationState> state = event->get_animationState();
+    if (s_Action == kSetTime)
+        state->set_time(s_Value);
+    else if (s_Action == kSetSpeed)
+        state->set_speed(s_Value);
+    if (s_Hook)
+        s_Hook();
 }
 
 void RegisterScripts()
@@ -65,6 +84,12 @@ void RegisterScripts()
     zx::RegisterClass<SecondReceiver, api::DuruZizezodov>(image, "AnimTest", "SecondReceiver");
     zx::RegisterClass<BoolReceiver, api::DuruZizezodov>(image, "AnimTest", "BoolReceiver");
     zx::RegisterClass<Partner, api::DuruZizezodov>(image, "AnimTest", "Partner");
+    zx::RegisterClass<StateDriver, api::DuruZizezodov>(image, "AnimTest", "StateDriver");
+    zx::RegisterValueType<Stride>(image, "AnimTest", "Stride", [](zx::ClassBuilder<Stride>& b) {
+        b.Serializable();
+        b.Field("length", &Stride::length).Public();
+        b.Field("rate", &Stride::rate).Public();
+    });
     zx::RegisterClass<Animated, api::DuruZizezodov>(image, "AnimTest", "Animated");
 }
 } // namespace animtest
@@ -93,6 +118,8 @@ void AnimationScriptFixture::SetUp()
     animtest::Calls().clear();
     animtest::Receiver::s_Kept = nullptr;
     animtest::Receiver::s_SawState = nullptr;
+    animtest::StateDriver::s_Action = animtest::StateDriver::kNothing;
+    animtest::StateDriver::s_Hook = nullptr;
     VeltoEngine::Animation::GetGenericAnimationBindingCache().Clear();
 }
 

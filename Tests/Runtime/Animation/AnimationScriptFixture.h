@@ -62,6 +62,31 @@ class Partner : public api::DuruZizezodov
 {
 };
 
+// Receives events and acts on the firing state through the script API, as `s_Action` says.
+class StateDriver : public api::DuruZizezodov
+{
+public:
+    enum Action
+    {
+        kNothing,
+        kSetTime,
+        kSetSpeed,
+    };
+    static void Describe(zx::ClassBuilder<StateDriver>& b);
+    void OnDrive(zx::Ref<api::AnimationEvent> event);
+    static inline Action s_Action = kNothing;
+    static inline float s_Value = 0;
+    // Runs after the action when set (native test code reacting to the event).
+    static inline void (*s_Hook)() = nullptr;
+};
+
+// A serializable value structure nested in a script.
+struct Stride
+{
+    float length;
+    float rate;
+};
+
 // Animatable fields of a script.
 class Animated : public api::DuruZizezodov
 {
@@ -69,6 +94,7 @@ public:
     static void Describe(zx::ClassBuilder<Animated>& b);
     float speed;
     api::Vector3 offset;
+    Stride stride;
     bool visible;
     zx::Ref<api::Transform> target;
     zx::Ref<Partner> partner;

@@ -117,6 +117,9 @@ TEST_F(BindingCacheTest, ScriptFieldsBindInsideTheInstance)
     };
     const Case cases[] = {
         {"speed", false, kBindFloat, kBindFloatField, &instance->speed},
+        {"offset.y", false, kBindFloat, kBindFloatField, &instance->offset.y},  // nested fields by dotted path
+        {"stride.rate", false, kBindFloat, kBindFloatField, &instance->stride.rate},
+        {"stride", false, kUnbound, kUnboundKind, nullptr},
         {"visible", false, kBindFloatToBool, kBindBoolField, &instance->visible},
         {"target", true, kTransformClassID, kBindObjectField, &instance->target},
         {"target", false, kUnbound, kUnboundKind, nullptr},
