@@ -26,7 +26,11 @@ void GenericBindingDestroyed(void* userData, void* sender, int eventType)
     if (eventType != kWillDestroyEvent)
         return;
     AnimatorGenericBindingConstant* constant = static_cast<AnimatorGenericBindingConstant*>(userData);
-    for (std::vector<BoundCurve>* list : {&constant->transformBindings, &constant->genericBindings, &constant->genericPPtrBindings})
+    // Transform curves keep their kind: the write-back numbers values per kind across all of them.
+    for (BoundCurve& curve : constant->transformBindings)
+        if (curve.targetObject == sender)
+            curve.targetObject = nullptr;
+    for (std::vector<BoundCurve>* list : {&constant->genericBindings, &constant->genericPPtrBindings})
         for (BoundCurve& curve : *list)
             if (curve.targetObject == sender)
                 curve = BoundCurve();
@@ -54,29 +58,17 @@ const float* TransformValue(const kinemor::ValueArray& values, int bindType, int
     return list[index].v;
 }
 
-void WriteTransformValue(Transform& t, int bindType, const float* v, bool compare)
+// Stores without notifying and marks the change pending; the animator notifies the hierarchy once after.
+// The comparing setters are the transform's only non-notifying stores, so an unchanged value leaves no
+// pending bit (the same notification follows either way).
+void WriteTransformValue(Transform& t, int bindType, const float* v)
 {
     if (bindType == 1)
-    {
-        const Vector3f p(v[0], v[1], v[2]);
-        compare ? t.SetLocalPositionOnCompareWithoutNotification(p) : t.StoreLocalPositionPending(p);
-    }
+        t.SetLocalPositionOnCompareWithoutNotification(Vector3f(v[0], v[1], v[2]));
     else if (bindType == 2)
-    {
-        const Quaternionf q = Normalize(Quaternionf(v[0], v[1], v[2], v[3]));
-        compare ? t.SetLocalRotationOnCompareWithoutNotification(q) : t.StoreLocalRotationPending(q);
-    }
+        t.SetLocalRotationOnCompareWithoutNotification(Normalize(Quaternionf(v[0], v[1], v[2], v[3])));
     else
-    {
-        const Vector3f s(v[0], v[1], v[2]);
-        if (compare)
-            t.SetLocalScaleOnCompareWithoutNotification(s);
-        else
-        {
-            t.StoreLocalScalePending(s);
-            t.RecalculateTransformType();
-        }
-    }
+        t.SetLocalScaleOnCompareWithoutNotification(Vector3f(v[0], v[1], v[2]));
 }
 
 bool DiffersFromConstant(const float* current, const float* constant, int n)
@@ -234,7 +226,7 @@ void SetGenericTransformPropertyValues(const AnimatorGenericBindingConstant& con
         if (t == nullptr || t == skip)
             continue;
         if (const float* v = TransformValue(values, curve.targetType, position))
-            WriteTransformValue(*t, curve.targetType, v, constant.hasRectTransform);
+            WriteTransformValue(*t, curve.targetType, v);
     }
 }
 
@@ -250,7 +242,7 @@ void SetGenericRootTransformPropertyValues(const AnimatorGenericBindingConstant&
     for (int type = 1; type <= 3; ++type)
         if (indices[type - 1] != -1)
             if (const float* v = TransformValue(values, type, indices[type - 1]))
-                WriteTransformValue(root, type, v, constant.hasRectTransform);
+                WriteTransformValue(root, type, v);
     root.SendTransformChangedToModifiedTransforms();
 }
 
@@ -262,8 +254,8 @@ void SetHumanTransformPropertyValues(Transform* const* slots, uint32_t count, co
         if (Transform* t = slots[i])
         {
             const ::math::xform& x = pose.m_X[i];
-            t->StoreLocalPositionPending(Vector3f(x.t.v[0], x.t.v[1], x.t.v[2]));
-            t->StoreLocalRotationPending(Normalize(Quaternionf(x.q.v[0], x.q.v[1], x.q.v[2], x.q.v[3])));
+            t->SetLocalPositionOnCompareWithoutNotification(Vector3f(x.t.v[0], x.t.v[1], x.t.v[2]));
+            t->SetLocalRotationOnCompareWithoutNotification(Normalize(Quaternionf(x.q.v[0], x.q.v[1], x.q.v[2], x.q.v[3])));
         }
 }
 

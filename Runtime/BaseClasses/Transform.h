@@ -74,11 +74,6 @@ public:
     void SetLocalPositionOnCompareWithoutNotification(const Vector3f& position);
     void SetLocalRotationOnCompareWithoutNotification(const Quaternionf& rotation);
     void SetLocalScaleOnCompareWithoutNotification(const Vector3f& scale);
-    // Stores a local value and marks it pending, nothing else: for the animator's write jobs, which send
-    // one notification for the whole hierarchy afterwards.
-    void StoreLocalPositionPending(const Vector3f& position) { m_LocalPosition = position; m_PendingChanges |= kChangedPosition; }
-    void StoreLocalRotationPending(const Quaternionf& rotation) { m_LocalRotation = rotation; m_PendingChanges |= kChangedRotation; }
-    void StoreLocalScalePending(const Vector3f& scale) { m_LocalScale = scale; m_PendingChanges |= kChangedScale; }
     int GetLocalTransformType() const { return m_LocalTransformType; }
     int GetPendingChanges() const { return m_PendingChanges; }
     bool GetHasChanged() const { return m_HasChanged; }

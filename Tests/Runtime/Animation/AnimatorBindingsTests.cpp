@@ -169,20 +169,22 @@ TEST_F(AnimatorBindingsTest, FloatWriteBackWakesEachRunOfOneTargetOnce)
 
 TEST_F(AnimatorBindingsTest, DestroyedTargetsClearTheirCurvesAndAreSkipped)
 {
-    AnimationSetBindings table = MakeTable({{H("A"), 1}, {H("B"), 1}}, 2, {});
+    AnimationSetBindings table = MakeTable({{H("B"), 1}, {H("A"), 1}}, 2, {});
     m_Constant = CreateAnimatorGenericBindings(table, *m_Root, nullptr, false, false);
-    ASSERT_EQ(m_B, m_Constant->transformBindings[1].targetObject);
+    ASSERT_EQ(m_B, m_Constant->transformBindings[0].targetObject);
     m_B->InvokeEvent(kWillDestroyEvent);
-    EXPECT_EQ(nullptr, m_Constant->transformBindings[1].targetObject);
-    EXPECT_EQ(0, m_Constant->transformBindings[1].targetType);
-    EXPECT_EQ(m_A, m_Constant->transformBindings[0].targetObject);
+    EXPECT_EQ(nullptr, m_Constant->transformBindings[0].targetObject);
+    EXPECT_EQ(m_A, m_Constant->transformBindings[1].targetObject);
     kinemor::ValueArray& v = Values(2, 0, 0);
-    v.m_PositionValues[1] = math::float4(5, 5, 5, 0);
+    v.m_PositionValues[0] = math::float4(5, 5, 5, 0);
+    v.m_PositionValues[1] = math::float4(7, 7, 7, 0);
     SetGenericTransformPropertyValues(*m_Constant, v, nullptr);
     EXPECT_EQ(Vector3f(0, 0, 0), m_B->GetLocalPosition());
+    // The curves after the cleared one still read their own values.
+    EXPECT_EQ(Vector3f(7, 7, 7), m_A->GetLocalPosition());
     // Other events are ignored.
     m_A->InvokeEvent(kWillDestroyEvent + 1);
-    EXPECT_EQ(m_A, m_Constant->transformBindings[0].targetObject);
+    EXPECT_EQ(m_A, m_Constant->transformBindings[1].targetObject);
 }
 
 TEST_F(AnimatorBindingsTest, OptimizedBindingOutsideTheSkeletonStaysUnbound)
@@ -206,7 +208,8 @@ TEST_F(AnimatorBindingsTest, HumanoidWriteSkipsTheRootNode)
     math::xform x[3];
     x[0].t = math::float4(9, 9, 9, 0);
     x[1].t = math::float4(1, 0, 0, 0);
-    x[2].q = math::float4(0, 0, 0, 3);
+    x[2].t = math::float4(0, 2, 0, 0);
+    x[2].q = math::float4(0, 0, 3, 0);
     kinemor::skeleton::SkeletonPose pose;
     pose.m_Count = 3;
     pose.m_X = x;
@@ -216,7 +219,7 @@ TEST_F(AnimatorBindingsTest, HumanoidWriteSkipsTheRootNode)
     EXPECT_EQ(Vector3f(0, 0, 0), m_Root->GetLocalPosition());
     EXPECT_EQ(0, m_Root->GetPendingChanges());
     EXPECT_EQ(Vector3f(1, 0, 0), m_A->GetLocalPosition());
-    EXPECT_FLOAT_EQ(1.0f, m_B->GetLocalRotation().w);
+    EXPECT_FLOAT_EQ(1.0f, m_B->GetLocalRotation().z);
     EXPECT_EQ(Transform::kChangedPosition | Transform::kChangedRotation, m_B->GetPendingChanges());
     SetHumanTransformPropertyValues(slots, 1, pose);  // fewer than two nodes: nothing
 }
