@@ -17,6 +17,8 @@
 
 #include <time.h>
 
+#include <benchmark/benchmark.h>
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 
@@ -28,6 +30,19 @@ inline void StartMemoryManagerAsPlayer()
 {
     Thread::mainThreadId = Thread::GetCurrentThreadID();
     MemoryManager::StaticInitialize();
+}
+
+// The main of a benchmark program of engine code: the memory manager started as the player starts
+// it, then the registered benchmarks.
+inline int RunAsPlayer(int argc, char** argv)
+{
+    StartMemoryManagerAsPlayer();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 // One timed variant: `run` does one round's work and returns what bench::Seconds() measured of

@@ -123,6 +123,16 @@ VeltoAppController* GetAppController()
     return s_Controller;
 }
 
+VeltoView* VeltoGetGLView()
+{
+    return s_Controller != nullptr ? &s_Controller->GetVeltoView() : nullptr;
+}
+
+int VeltoCurrentOrientation()
+{
+    return s_Controller != nullptr ? s_Controller->GetVeltoView().GetContentOrientation() : 0;
+}
+
 const void* VeltoGetGLViewController()
 {
     return s_Controller != nullptr ? s_Controller->rootViewController : nullptr;
@@ -166,7 +176,7 @@ void AppController_SendMainViewControllerNotification(const char* name)
 }
 
 VeltoAppController::VeltoAppController(IVeltoEngine& engine, IShellDisplay& display, ios::RunLoop& runLoop)
-    : m_Engine(engine), m_Display(display), m_RunLoop(runLoop)
+    : m_Engine(engine), m_Display(display), m_RunLoop(runLoop), m_VeltoView(engine)
 {
     s_Controller = this;
 }
@@ -227,7 +237,7 @@ void VeltoAppController::StartVelto()
     m_Engine.LoadApplication();
     if (Ended())
         return;
-    // The game view replaces the splash screen and the first frame is drawn without presenting.
+    // The game view is ready; until the views draw a first frame of their own, the display link draws them all.
     flags.veltoAppReady = true;
     CreateDisplayLink();
     m_Engine.SetPlayerFocus(true);

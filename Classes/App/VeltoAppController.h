@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Classes/App/VeltoEngineInterface.h"
+#include "Classes/UI/VeltoView.h"
 #include "Platform/iOS/RunLoop.h"
 
 class RenderPluginDelegate;
@@ -96,6 +97,9 @@ public:
     // Display-link ticks whose queued frame block has run (skipped frames included).
     int GetHandledTicks() const { return m_HandledTicks; }
 
+    // The main rendering view.
+    VeltoView& GetVeltoView() { return m_VeltoView; }
+
     RenderPluginDelegate* renderDelegate = nullptr;
     // The window's root view controller, the object of its notifications; null until the view
     // hierarchy exists.
@@ -114,6 +118,7 @@ private:
     IShellDisplay& m_Display;
     ios::RunLoop& m_RunLoop;
     std::unique_ptr<ios::DisplayLink> m_DisplayLink;
+    VeltoView m_VeltoView;
     int m_HandledTicks = 0;
 };
 
@@ -121,6 +126,10 @@ private:
 VeltoAppController* GetAppController();
 
 // ---- C functions plug-ins and engine code reach the delegate through ----
+// The delegate's main rendering view; null without a delegate.
+VeltoView* VeltoGetGLView();
+// The main view's content orientation (engine code 1 to 4); 0 without a delegate or before layout.
+int VeltoCurrentOrientation();
 // The root view controller of the delegate in use; null without one.
 const void* VeltoGetGLViewController();
 // Sends the event to the render delegate when it answers it; nothing otherwise.

@@ -6,6 +6,16 @@
 #include <string>
 
 #include "Platform/iOS/NotificationRecord.h"
+#include "Platform/iOS/UITouchRecord.h"
+
+// Which of the platform's touch events a hand-off carries.
+enum VeltoTouchEvent
+{
+    kVeltoTouchesBegan,
+    kVeltoTouchesMoved,
+    kVeltoTouchesEnded,
+    kVeltoTouchesCancelled,
+};
 
 // The engine's entry points the shell calls, in the shell's words.
 class IVeltoEngine
@@ -35,6 +45,8 @@ public:
     // A notification the application was launched with, handed over before the engine starts.
     virtual void SendLocalNotification(const NotificationRecord&) {}
     virtual void SendRemoteNotification(const NotificationRecord&) {}
+    // A touch event of the main view: the changed touches and the event's complete set.
+    virtual void SendTouches(VeltoTouchEvent, const UITouchSet& /*touches*/, const UITouchSet& /*event*/) {}
 };
 
 // The platform's side of the main display.

@@ -88,3 +88,17 @@ void EntryPointEngine::SendRemoteNotification(const NotificationRecord& payload)
 {
     VeltoSendRemoteNotification(const_cast<NotificationRecord*>(&payload));
 }
+
+void EntryPointEngine::SendTouches(VeltoTouchEvent kind, const UITouchSet& touches, const UITouchSet& event)
+{
+    // The entry points take the sets as the platform hands them over, untyped.
+    void* changed = const_cast<UITouchSet*>(&touches);
+    void* all = const_cast<UITouchSet*>(&event);
+    switch (kind)
+    {
+    case kVeltoTouchesBegan: VeltoSendTouchesBegin(changed, all); return;
+    case kVeltoTouchesMoved: VeltoSendTouchesMoved(changed, all); return;
+    case kVeltoTouchesEnded: VeltoSendTouchesEnded(changed, all); return;
+    case kVeltoTouchesCancelled: VeltoSendTouchesCancelled(changed, all); return;
+    }
+}

@@ -231,9 +231,14 @@ public:
     void InitRendering(int api) override
     {
         m_API = api;
-        m_View.boundsWidth = static_cast<float>(m_Options.width);
-        m_View.boundsHeight = static_cast<float>(m_Options.height);
+        // The main view fills the surface; on the desktop a point is a pixel.
         const ScreenOrientation orientation = m_Options.width > m_Options.height ? kLandscapeLeft : kPortrait;
+        if (VeltoView* view = VeltoGetGLView())
+        {
+            view->GetRecord().boundsWidth = static_cast<float>(m_Options.width);
+            view->GetRecord().boundsHeight = static_cast<float>(m_Options.height);
+            view->SetContentOrientation(orientation);
+        }
         VeltoReportResizeView(m_Options.width, m_Options.height, orientation);
         const bool gl = m_GL.IsValid();
         const VeltoRenderBufferDesc colorDesc = {m_Options.width, m_Options.height, 1, int(kGLRGBA8), 0,
@@ -266,14 +271,11 @@ public:
     }
 
     ShellGLES& GL() { return m_GL; }
-    UIViewRecord& View() { return m_View; }
     int GetPresentedFrames() const { return m_PresentedFrames; }
 
 private:
     const PlayerOptions& m_Options;
     ShellGLES m_GL;
-    // The engine's view; on the desktop a point is a pixel.
-    UIViewRecord m_View;
     VeltoRenderSurface* m_Color = nullptr;
     VeltoRenderSurface* m_Depth = nullptr;
     int m_API = 3;
@@ -370,7 +372,11 @@ public:
             cleanup();
     }
     int SelectedRenderingAPI() override { return GetShellFlags().selectedRenderingAPI; }
-    const UIViewRecord* GetGLView() override { return &m_Display.View(); }
+    const UIViewRecord* GetGLView() override
+    {
+        const VeltoView* view = VeltoGetGLView();
+        return view != nullptr ? &view->GetRecord() : nullptr;
+    }
 
     void* GetDataContextEAGL() override { return GL() != nullptr ? GL()->DataContext() : nullptr; }
     void InitMainScreenRendering(int* width, int* height) override
@@ -763,8 +769,7 @@ private:
     // The device's accelerometer reading, turned to the interface orientation by the accelerometer.
     void Accelerate(float x, float y, float z)
     {
-        const ScreenManager* screen = GetScreenManagerPtr();
-        m_Shell.GetAccelerometer().SetOrientation(screen != nullptr ? screen->GetScreenOrientation() : kPortrait);
+        m_Shell.GetAccelerometer().SetOrientation(VeltoCurrentOrientation());
         m_Shell.GetAccelerometer().SetReading(x, y, z);
     }
 
@@ -804,7 +809,8 @@ private:
         const bool began = phase == kUITouchPhaseBegan;
         const double now = GetTimeSinceStartup();
         touch.identity = &m_FingerIds[finger];
-        touch.view = &m_Display.View();
+        VeltoView& view = m_Controller->GetVeltoView();
+        touch.view = &view.GetRecord();
         touch.phase = phase;
         touch.timestamp = now;
         if (began)
@@ -828,11 +834,11 @@ private:
         UITouchSet changed{&touch, 1};
         UITouchSet event{all.data(), all.size()};
         if (began)
-            VeltoSendTouchesBegin(&changed, &event);
+            view.TouchesBegan(changed, event);
         else if (phase == kUITouchPhaseMoved)
-            VeltoSendTouchesMoved(&changed, &event);
+            view.TouchesMoved(changed, event);
         else
-            VeltoSendTouchesEnded(&changed, &event);
+            view.TouchesEnded(changed, event);
         if (phase == kUITouchPhaseEnded)
             m_Down[finger] = false;
     }

@@ -2,6 +2,8 @@
 // rotation curves of 300 keys, and a native field bind on a cached class against its first use.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <cstring>
 #include <vector>
 
@@ -151,4 +153,7 @@ void BM_BindGenericFirstUse(benchmark::State& state)
 BENCHMARK(BM_BindGenericFirstUse);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

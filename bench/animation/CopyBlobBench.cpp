@@ -2,6 +2,8 @@
 // block copy) against a memcpy of the same number of bytes.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <cstring>
 #include <vector>
 
@@ -58,4 +60,7 @@ void BM_MemcpyHumanoidConstantBytes(benchmark::State& state)
 BENCHMARK(BM_MemcpyHumanoidConstantBytes);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

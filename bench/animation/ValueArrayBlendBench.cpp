@@ -2,6 +2,8 @@
 // loop over the same floats, for float values and for four-lane position values.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <vector>
 
 #include "Runtime/Misc/Player/Player.h"
@@ -136,4 +138,7 @@ void BM_PlainWeightedSumPositions(benchmark::State& state)
 BENCHMARK(BM_PlainWeightedSumPositions);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

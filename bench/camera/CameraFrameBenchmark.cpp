@@ -4,6 +4,8 @@
 // device's draw calls, the pass set-ups made and those skipped (one per visible renderer otherwise).
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <cmath>
 #include <vector>
 
@@ -174,4 +176,7 @@ void BM_PlainSixPlaneLoop(benchmark::State& state)
 BENCHMARK(BM_PlainSixPlaneLoop)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

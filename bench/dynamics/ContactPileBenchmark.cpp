@@ -3,6 +3,8 @@
 // messages delivered per step.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <vector>
 
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -137,4 +139,7 @@ void BM_PileStep(benchmark::State& state)
 BENCHMARK(BM_PileStep)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

@@ -3,6 +3,8 @@
 // bodies made directly in a kit scene.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -143,4 +145,7 @@ void BM_KitStep(benchmark::State& state)
 BENCHMARK(BM_KitStep)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

@@ -3,6 +3,8 @@
 // 10,000-triangle mesh through the engine against the kit's cook of the already extracted arrays.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
@@ -172,4 +174,7 @@ void BM_CookExtractedArraysInKit(benchmark::State& state)
 BENCHMARK(BM_CookExtractedArraysInKit)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

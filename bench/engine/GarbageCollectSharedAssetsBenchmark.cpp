@@ -2,6 +2,8 @@
 // unload, and of unloading a batch of loaded assets that nothing refers to.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <vector>
 
 #include "Runtime/Mono/DuruZizezodov.h"
@@ -109,4 +111,7 @@ void UnloadUnreferencedAssets(benchmark::State& state)
 BENCHMARK(UnloadUnreferencedAssets)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

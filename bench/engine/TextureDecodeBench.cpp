@@ -2,6 +2,8 @@
 // same output size), mip-map generation and a format-converting blit.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <cstring>
 #include <vector>
 
@@ -98,4 +100,7 @@ void BM_BlitRGB24ToRGBA32(benchmark::State& state)
 BENCHMARK(BM_BlitRGB24ToRGBA32);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

@@ -5,6 +5,8 @@
 // 2,000-vertex 4-bone mesh, the vector kernels against the generic loops.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -274,4 +276,7 @@ void BM_Skin2000Vertices4BonesGenericLoops(benchmark::State& state) { RunSkinnin
 BENCHMARK(BM_Skin2000Vertices4BonesGenericLoops);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

@@ -2,6 +2,8 @@
 // test of every fixture.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <limits>
 #include <vector>
 
@@ -131,4 +133,7 @@ void BM_RaycastBruteForce(benchmark::State& state)
 BENCHMARK(BM_RaycastBruteForce);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

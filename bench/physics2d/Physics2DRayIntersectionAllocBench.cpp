@@ -5,6 +5,8 @@
 // query allocates.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +136,7 @@ BENCHMARK(BM_GetRayIntersectionIntoCallerBuffer);
 
 int main(int argc, char** argv)
 {
+    bench::StartMemoryManagerAsPlayer();
     StartScene();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

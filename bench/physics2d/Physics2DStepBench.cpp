@@ -3,6 +3,8 @@
 // 1,000 bodies.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <memory>
 #include <vector>
 
@@ -196,4 +198,7 @@ void BM_Interpolate1000(benchmark::State& state)
 BENCHMARK(BM_Interpolate1000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

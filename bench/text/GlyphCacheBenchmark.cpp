@@ -3,6 +3,8 @@
 // load-and-render calls for the same distinct glyphs on the same face, size and flags.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -128,4 +130,7 @@ void BM_FreeTypeLoadAndRender(benchmark::State& state)
 BENCHMARK(BM_FreeTypeLoadAndRender);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

@@ -1,6 +1,8 @@
 // A 16 MiB loopback download through the engine's web request against a bare libcurl transfer of the
 // same body; both report bytes per second, so their ratio is the request's overhead.
 #include <benchmark/benchmark.h>
+
+#include "bench/RatioRounds.h"
 #include <curl/curl.h>
 
 #include "Platform/iOS/URLConnection.h"
@@ -64,4 +66,7 @@ void BareCurlDownload(benchmark::State& state)
 BENCHMARK(BareCurlDownload)->Unit(benchmark::kMillisecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

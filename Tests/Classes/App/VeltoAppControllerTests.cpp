@@ -60,6 +60,12 @@ public:
     void SendLocalNotification(const NotificationRecord& n) override { Log("local " + n.values.at(0).second); }
     void SendRemoteNotification(const NotificationRecord& n) override { Log("remote " + n.values.at(0).second); }
     void StopVideoIfPlaying() override { Log("stop video"); }
+    void SendTouches(VeltoTouchEvent kind, const UITouchSet& touches, const UITouchSet& event) override
+    {
+        Log("touches " + std::to_string(int(kind)) + " " + std::to_string(touches.count) + " of " +
+            std::to_string(event.count) + (touches.count != 0 && touches.touches[0].view == seenView ? " on view" : ""));
+    }
+    const UIViewRecord* seenView = nullptr;
     void Cleanup() override { Log("cleanup"); }
 
     void Log(const std::string& text) { calls.push_back(text); }
@@ -392,3 +398,33 @@ TEST_F(VeltoAppControllerTest, TheTrampolinePointsTheConfigurationFolderAtTheDoc
         unsetenv("XDG_CONFIG_HOME");
 }
 } // namespace
+
+TEST_F(VeltoAppControllerTest, TheMainViewIsTheGLViewAndHandsItsTouchEventsToTheEngine)
+{
+    EXPECT_EQ(&m_Controller.GetVeltoView(), VeltoGetGLView());
+    // The orientation is the view's content orientation: unknown until the display lays it out.
+    EXPECT_EQ(0, VeltoCurrentOrientation());
+    m_Controller.GetVeltoView().SetContentOrientation(4);
+    EXPECT_EQ(4, VeltoCurrentOrientation());
+
+    // Two fingers down, the second one moves, ends, then the first is cancelled: each event carries the
+    // changed touch and every touch of the event.
+    VeltoView& view = m_Controller.GetVeltoView();
+    m_Engine.seenView = &view.GetRecord();
+    UITouchRecord fingers[2];
+    fingers[0].view = fingers[1].view = &view.GetRecord();
+    const UITouchSet both{fingers, 2};
+    view.TouchesBegan(UITouchSet{fingers, 2}, both);
+    view.TouchesMoved(UITouchSet{fingers + 1, 1}, both);
+    view.TouchesEnded(UITouchSet{fingers + 1, 1}, both);
+    view.TouchesCancelled(UITouchSet{fingers, 1}, UITouchSet{fingers, 1});
+    EXPECT_EQ((std::vector<std::string>{"touches 0 2 of 2 on view", "touches 1 1 of 2 on view",
+                                        "touches 2 1 of 2 on view", "touches 3 1 of 1 on view"}),
+              m_Engine.calls);
+}
+
+TEST(VeltoGLView, NoneWithoutADelegate)
+{
+    EXPECT_EQ(nullptr, VeltoGetGLView());
+    EXPECT_EQ(0, VeltoCurrentOrientation());
+}

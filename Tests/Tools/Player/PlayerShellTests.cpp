@@ -17,10 +17,13 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "Runtime/Input/Sensors.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Utilities/UserDefaults.h"
+#include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
 
 namespace
 {
@@ -100,6 +103,35 @@ TEST_F(PlayerShellTest, TheShellsScriptWordsAreTheApplicationsLifeCycle)
     // Ticks 10-19 and 24-25 run no pass; each resign draws one forced frame, which is presented.
     EXPECT_NE(std::string::npos, out.find("30 ticks, 18 player-loop passes, 20 frames presented")) << out;
     EXPECT_EQ(20, Seen().passes);
+}
+
+// A preference set by a pass, and whether the store's file held it when the resign's forced frame ran.
+std::string& PreferenceOnDiskAtTheForcedFrame()
+{
+    static std::string s_Seen;
+    return s_Seen;
+}
+
+void SetAPreferenceThenWatchTheFile()
+{
+    if (api::Time::get_frameCount() == 3)
+        PlayerPrefs::SetString("resign-test", "kept");
+    if (VeltoIsPaused() == 0)
+        return;
+    std::ifstream file(UserDefaults::GetStandardFilePath());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    PreferenceOnDiskAtTheForcedFrame() = text.find("resign-test") != std::string::npos ? "on disk" : "not on disk";
+}
+
+TEST_F(PlayerShellTest, ResigningFlushesThePreferencesBeforeTheForcedFrame)
+{
+    RegisterAllInternalCalls();
+    PreferenceOnDiskAtTheForcedFrame().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &SetAPreferenceThenWatchTheFile;
+    const std::string script = WriteScript("6 resign\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "8", "--script", script}, out));
+    EXPECT_EQ("on disk", PreferenceOnDiskAtTheForcedFrame());
 }
 
 TEST_F(PlayerShellTest, AccelerometerReadingsTurnWithTheInterfaceOrientation)
@@ -188,6 +220,53 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "6", "--script", record}, out));
     EXPECT_EQ(windowed, TouchesSeen());
+}
+
+// The window's life-cycle events, pushed once during the second frame.
+void PushTheWindowsLifeCycle()
+{
+    static bool s_Pushed = false;
+    if (api::Time::get_frameCount() != 2)
+        s_Pushed = false;
+    else if (!s_Pushed)
+    {
+        s_Pushed = true;
+        for (const Uint8 change : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_MINIMIZED,
+                                   SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_CLOSE})
+        {
+            SDL_Event event{};
+            event.type = SDL_WINDOWEVENT;
+            event.window.event = change;
+            SDL_PushEvent(&event);
+        }
+    }
+}
+
+TEST_F(PlayerShellTest, TheWindowsFocusMinimiseAndCloseAreTheApplicationsLifeCycle)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &PushTheWindowsLifeCycle;
+    LogCapture cap;
+    testing::internal::CaptureStdout();
+    const int code = Run({"--data", m_DataFolder, "--frames", "10"}, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    EXPECT_EQ(0, code);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    EXPECT_NE(std::string::npos,
+              out.find("-> applicationWillResignActive()\n-> applicationDidBecomeActive()\n"
+                       "-> applicationWillResignActive()\n-> applicationDidEnterBackground()\n"
+                       "-> applicationWillEnterForeground()\n-> applicationDidBecomeActive()\n"
+                       "-> applicationWillTerminate()\n"))
+        << out;
+    // Closed at the second frame's tick: the run never reached its tenth.
+    EXPECT_TRUE(cap.Contains("velto-player: 2 ticks"));
 }
 
 TEST_F(PlayerShellTest, AClickOnAServicesScreenClosesItAndNeverReachesTheGame)

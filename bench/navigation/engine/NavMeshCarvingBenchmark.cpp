@@ -2,6 +2,8 @@
 // carving obstacles, each against restoring the same baked tiles alone.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <vector>
 
 #include "External/Recast/Detour/DetourNavMesh.h"
@@ -137,4 +139,7 @@ void BM_RestoreAllTiles(benchmark::State& state)
 BENCHMARK(BM_RestoreAllTiles)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}

@@ -3,6 +3,8 @@
 // layer's share is the difference.
 #include <benchmark/benchmark.h>
 
+#include "bench/RatioRounds.h"
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -164,4 +166,7 @@ void BM_BareCrowdUpdate(benchmark::State& state)
 BENCHMARK(BM_BareCrowdUpdate)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}
