@@ -3,6 +3,7 @@
 #include "PlatformDependent/CommonWebPlugin/VeltoWebStream.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Misc/Settings/CameraSettingsPlayer.h"
 #include "Runtime/Misc/Player/EngineInitialization.h"
 #include "Runtime/Misc/Loading/AssetBundle.h"
@@ -76,4 +77,5 @@ void RegisterEngineModule_Misc()
     InstallMeshRenderingSettingsQuery();
     RegisterMeshGarbageCollectorPaths();
     InstallCameraSettings();
+    hooks.engineSteps[kEngineStepFinishPendingScreenshots] = &FinishAllCaptureScreenshot;
 }
