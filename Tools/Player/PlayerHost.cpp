@@ -42,6 +42,7 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -254,6 +255,9 @@ public:
 
     void Present() override
     {
+        // The frame is complete in the shell's framebuffer: a queued capture reads it before it is shown.
+        if (m_GL.IsValid() && VeltoIsCaptureScreenshotRequested())
+            VeltoCaptureScreenshot();
         ++m_PresentedFrames;
         m_GL.Show();
     }
@@ -631,6 +635,8 @@ private:
                 services::Store::Get().SetLoadSucceeds(scripted.key != 0);
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
+            else if (scripted.command == kHostScreenshot)
+                RequestCaptureScreenshot(scripted.path, scripted.key);
             else
                 Apply(scripted.command);
         }
@@ -653,7 +659,7 @@ private:
         SDL_Event event;
         while (!s_ExitRequested && SDL_PollEvent(&event))
         {
-            ScriptedCommand command{tick, kHostQuit};
+            ScriptedCommand command{tick, kHostQuit, 0, 0.0f, 0.0f, 0.0f, 0, 0, {}};
             bool known = true;
             if (event.type == SDL_QUIT ||
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
@@ -701,6 +707,16 @@ private:
             }
             else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP)
                 known = FingerCommand(event.tfinger, event.type, command);
+            else if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F12)
+            {
+                // F12 keeps the window's frame: the next present writes it beside the working folder.
+                command.command = kHostScreenshot;
+                command.path = "velto-screenshot-" + std::to_string(++m_WindowScreenshots) + ".png";
+                RequestCaptureScreenshot(command.path, 0);
+                printf_console("velto-player: screenshot %s\n", command.path.c_str());
+                Record(command);
+                continue;
+            }
             else if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.repeat == 0)
             {
                 std::string name = SDL_GetKeyName(event.key.keysym.sym);
@@ -762,6 +778,8 @@ private:
             m_Record << ' ' << command.finger << ' ' << command.x << ' ' << command.y;
         else if (command.command == kHostKeyDown || command.command == kHostKeyUp)
             m_Record << ' ' << m_KeyName;
+        else if (command.command == kHostScreenshot)
+            m_Record << ' ' << command.path;
         m_Record << '\n';
         m_Record.flush();
     }
@@ -915,6 +933,7 @@ private:
     ios::TapCounter m_TapCounter;
     std::ofstream m_Record;
     std::string m_KeyName;
+    int m_WindowScreenshots = 0;
     bool m_MouseDown = false;
     bool m_ClickClosedScreen = false;  // its button-up is the closing click's too
     int64_t m_FingerIdentities[kScriptedFingerCount] = {};

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -77,10 +78,12 @@ bool CaptureSuperSized(int n, int x, int y, int w, int h, Image& result)
     Image scratch(w, h, kTexFormatRGBA32);
 
     std::vector<SavedCameraData> cameras;
-    for (const PPtr<Camera>& handle : GetRenderManager().GetOnscreenCameras())
-        if (Camera* camera = handle.Resolve())
-            cameras.push_back({camera->GetInstanceID(), camera->GetNormalizedViewportRect(),
-                               !camera->IsImplicitProjectionMatrix(), camera->GetProjectionMatrix()});
+    RenderManager* renderManager = GetRenderManagerPtr();
+    if (renderManager != nullptr)
+        for (const PPtr<Camera>& handle : renderManager->GetOnscreenCameras())
+            if (Camera* camera = handle.Resolve())
+                cameras.push_back({camera->GetInstanceID(), camera->GetNormalizedViewportRect(),
+                                   !camera->IsImplicitProjectionMatrix(), camera->GetProjectionMatrix()});
 
     std::vector<Object*> textureObjects;
     Object::FindObjectsOfType(kTextureClassID, &textureObjects, true);
@@ -131,7 +134,8 @@ bool CaptureSuperSized(int n, int x, int y, int w, int h, Image& result)
                 }
                 camera->SetProjectionMatrix(projection);
             }
-            GetRenderManager().RenderCameras();
+            if (renderManager != nullptr)
+                renderManager->RenderCameras();
             CallPlayerLoopHook(kPlayerLoopHookRepaintGUI);
             CallPlayerLoopHook(kPlayerLoopHookCanvasManagerRenderOverlays);
             ok = ReadScreen(x, y, w, h, scratch);
@@ -179,7 +183,12 @@ void UpdateCaptureScreenshot()
     if (!s_CaptureQueued)
         return;
     const int n = s_CaptureSuperSize;
-    const Rectf window = GetRenderManager().GetWindowRect();
+    // Before any camera class exists there is no render manager: the screen is the whole surface.
+    Rectf window;
+    if (const RenderManager* renderManager = GetRenderManagerPtr())
+        window = renderManager->GetWindowRect();
+    else if (const ScreenManager* screen = GetScreenManagerPtr())
+        window = Rectf(0, 0, float(screen->GetWidth()), float(screen->GetHeight()));
     const int x = int(window.x), y = int(window.y), w = int(window.width), h = int(window.height);
 
     Image* image = nullptr;

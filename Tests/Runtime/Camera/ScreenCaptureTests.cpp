@@ -350,6 +350,9 @@ TEST(ScreenCaptureReadBack, AFailedReadBackIsLoggedAndConsumesTheRequest)
     NullGfxDevice device;
     GfxDevice* previous = GetUncheckedGfxDevice();
     SetGfxDevice(&device);
+    const bool ownsRenderManager = GetRenderManagerPtr() == nullptr;
+    if (ownsRenderManager)
+        RenderManager::InitializeClass();
     const Rectf window = GetRenderManager().GetWindowRect();
     GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 32));
     const std::string path = TempPath("capture-never.png");
@@ -365,5 +368,7 @@ TEST(ScreenCaptureReadBack, AFailedReadBackIsLoggedAndConsumesTheRequest)
     FinishAllCaptureScreenshot();
     EXPECT_FALSE(std::ifstream(path).good());
     GetRenderManager().SetWindowRect(window);
+    if (ownsRenderManager)
+        RenderManager::CleanupClass();
     SetGfxDevice(previous);
 }

@@ -79,6 +79,22 @@ TEST(HostControls, StoreLinesCarryTheirScriptedOutcome)
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 
+TEST(HostControls, ScreenshotLinesCarryTheirPathAndFactor)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 screenshot shot.png\n2 screenshot /tmp/big.png 2\n", commands, error)) << error;
+    ASSERT_EQ(2u, commands.size());
+    EXPECT_EQ(kHostScreenshot, commands[0].command);
+    EXPECT_EQ("shot.png", commands[0].path);
+    EXPECT_EQ(0, commands[0].key);
+    EXPECT_EQ("/tmp/big.png", commands[1].path);
+    EXPECT_EQ(2, commands[1].key);
+    for (const char* bad : {"1 screenshot\n", "1 screenshot a.png -1\n", "1 screenshot a.png 9\n",
+                            "1 screenshot a.png 2x\n", "1 screenshot a.png 2 3\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+}
+
 TEST(HostControls, CommandsArriveByCompleteLinesWithoutBlocking)
 {
     int fds[2];

@@ -339,3 +339,33 @@ TEST_F(PlayerShellTest, TheBundlesInfoPlistIsReadAtLaunchAndADamagedOneIsEmpty)
     EXPECT_EQ("", Seen().launchScreen);
 }
 } // namespace
+
+TEST_F(PlayerShellTest, AScriptedScreenshotIsWrittenAsAnRGBPNGOfTheFrame)
+{
+    const std::string path = ::testing::TempDir() + "velto-shot.png";
+    const std::string big = ::testing::TempDir() + "velto-shot-2.png";
+    std::remove(path.c_str());
+    std::remove(big.c_str());
+    const std::string script = WriteScript("2 screenshot " + path + "\n3 screenshot " + big + " 2\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "5", "--script", script}, out));
+    // The clean-up waited for the writes.
+    for (const auto& [file, expected] : {std::pair{path, std::string("640 1136 srgb")},
+                                         std::pair{big, std::string("1280 2272 srgb")}})
+    {
+        const std::string info = file + ".txt";
+        ASSERT_EQ(0, std::system(("identify -format '%w %h %[channels]' '" + file + "' >'" + info + "'").c_str()))
+            << file;
+        std::ifstream in(info);
+        std::string identity;
+        std::getline(in, identity);
+        EXPECT_EQ(expected, identity);
+        // The sample scene, not an empty frame: more than one colour.
+        ASSERT_EQ(0, std::system(("identify -format '%k' '" + file + "' >'" + info + "'").c_str()));
+        std::ifstream colours(info);
+        int count = 0;
+        colours >> count;
+        EXPECT_GT(count, 1) << file;
+        std::remove(info.c_str());
+    }
+}
