@@ -110,6 +110,8 @@ const char* HostCommandName(HostCommand command)
     case kHostStoreBuy: return "store buy";
     case kHostStoreLoad: return "store load";
     case kHostScreenshot: return "screenshot";
+    case kHostConnectDisplay: return "connect-display";
+    case kHostDisconnectDisplay: return "disconnect-display";
     default: return "?";
     }
 }
@@ -197,6 +199,29 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         if (*end != '\0' || n < 0 || n > 8)
             return false;
         command.key = int(n);
+        return true;
+    }
+    if (verb == "connect-display" || verb == "disconnect-display")
+    {
+        const bool connect = verb == "connect-display";
+        command.command = connect ? kHostConnectDisplay : kHostDisconnectDisplay;
+        std::string a, b, rest;
+        if (!(words >> a) || (connect && !(words >> b)) || (words >> rest))
+            return false;
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const long first = std::strtol(a.c_str(), &endA, 10);
+        const long second = connect ? std::strtol(b.c_str(), &endB, 10) : 1;
+        // Sizes a display could have; screen 0 is the main one and cannot go.
+        if (*endA != '\0' || (connect && *endB != '\0') || first < 1 || second < 1 || first > 16384 || second > 16384)
+            return false;
+        if (connect)
+        {
+            command.x = float(first);
+            command.y = float(second);
+        }
+        else
+            command.key = int(first);
         return true;
     }
     if (verb == "tap")

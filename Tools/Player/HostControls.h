@@ -36,6 +36,9 @@ enum HostCommand
     kHostStoreLoad,
     // "screenshot PATH [N]": a capture of the next presented frame at N times its size (control script only).
     kHostScreenshot,
+    // "connect-display W H" (x, y the size in pixels) and "disconnect-display N" (key the screen's number).
+    kHostConnectDisplay,
+    kHostDisconnectDisplay,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

@@ -19,6 +19,7 @@
 #include "Platform/GLES/SDLWindowHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/VeltoAppController.h"
+#include "Classes/Velto/DisplayManager.h"
 #include "Classes/Sensors/Accelerometer.h"
 #include "Classes/Sensors/GameControllerMapping.h"
 #include "Platform/iOS/Application.h"
@@ -33,6 +34,7 @@
 #include "Platform/iOS/URLConnection.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
@@ -530,6 +532,57 @@ struct DeviceProfileGuard
     }
 };
 
+// The shell's display manager over the platform's screen list; external screens reach the engine's
+// display queries through it, and the present fans out to them.
+class PlayerDisplays : public IDisplayEngine
+{
+public:
+    PlayerDisplays()
+        : m_Manager(*this, ios::ScreenList::Shared().GetScreens(), ios::ScreenList::Shared().GetMain())
+    {
+        s_Current = this;
+        ios::ScreenList::Shared().SetObserver([this](ios::ScreenRecord& screen, bool connected) {
+            if (connected)
+                m_Manager.ScreenDidConnect(&screen);
+            else
+                m_Manager.ScreenDidDisconnect(&screen);
+        });
+        iphone::DisplayServices services;
+        services.externalCount = [] { return s_Current->m_Manager.DisplayCount() - 1; };
+        services.externalAt = [](int index) -> void* { return s_Current->m_Manager.GetScreens()[size_t(index) + 1]; };
+        services.systemResolution = [](void* screen, int* w, int* h) {
+            s_Current->m_Manager.GetSystemResolution(screen, w, h);
+        };
+        services.renderingBuffers = [](void* screen, void** color, void** depth) {
+            s_Current->m_Manager.GetRenderingBuffers(screen, color, depth);
+        };
+        services.setRenderingResolution = [](void* screen, int w, int h) {
+            s_Current->m_Manager.SetRenderingResolution(screen, w, h);
+        };
+        iphone::SetDisplayServices(&services);
+    }
+    ~PlayerDisplays() override
+    {
+        iphone::SetDisplayServices(nullptr);
+        ios::ScreenList::Shared().Reset();
+        s_Current = nullptr;
+    }
+
+    void RequestRenderingResolution(int width, int height) override
+    {
+        if (width > 0 && height > 0)
+            VeltoRequestRenderingResolution(unsigned(width), unsigned(height));
+    }
+    void UpdateDisplayList() override { VeltoUpdateDisplayList(nullptr); }
+    void DisableRenderBuffers(void*, void*) override {}
+
+    DisplayManager& Manager() { return m_Manager; }
+
+private:
+    static inline PlayerDisplays* s_Current = nullptr;
+    DisplayManager m_Manager;
+};
+
 class PlayerHost
 {
 public:
@@ -637,6 +690,17 @@ private:
                 Accelerate(scripted.x, scripted.y, scripted.z);
             else if (scripted.command == kHostScreenshot)
                 RequestCaptureScreenshot(scripted.path, scripted.key);
+            else if (scripted.command == kHostConnectDisplay)
+            {
+                const ios::ScreenRecord* screen = ios::ScreenList::Shared().Connect(int(scripted.x), int(scripted.y));
+                printf_console("velto-player: display %d connected, %dx%d\n", screen->number, int(scripted.x),
+                               int(scripted.y));
+            }
+            else if (scripted.command == kHostDisconnectDisplay)
+            {
+                if (!ios::ScreenList::Shared().Disconnect(scripted.key))
+                    printf_console("velto-player: no display %d to disconnect\n", scripted.key);
+            }
             else
                 Apply(scripted.command);
         }
@@ -926,6 +990,7 @@ private:
     size_t m_NextScripted = 0;
     CommandLineReader m_Reader;
     HeadlessDisplay m_Display;
+    PlayerDisplays m_Displays;
     HostShell m_Shell;
     EntryPointEngine m_Engine;
     VeltoAppController* m_Controller = nullptr;

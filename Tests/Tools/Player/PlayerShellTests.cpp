@@ -14,6 +14,8 @@
 #include <SDL2/SDL.h>
 
 #include "Platform/iOS/InfoDictionary.h"
+#include "Platform/iOS/Screen.h"
+#include "PlatformDependent/iPhonePlayer/DisplayManager.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
@@ -368,4 +370,45 @@ TEST_F(PlayerShellTest, AScriptedScreenshotIsWrittenAsAnRGBPNGOfTheFrame)
         EXPECT_GT(count, 1) << file;
         std::remove(info.c_str());
     }
+}
+
+// Each pass: the engine's display count and, once seen, the first external screen's system resolution.
+std::vector<std::string>& DisplaysSeen()
+{
+    static std::vector<std::string> s_Seen;
+    return s_Seen;
+}
+
+void WatchTheDisplays()
+{
+    static void* s_External = nullptr;
+    if (api::Time::get_frameCount() <= 1)
+        s_External = nullptr;
+    const int count = VeltoDisplayManager_DisplayCount();
+    if (count > 1 && s_External == nullptr)
+        s_External = ios::ScreenList::Shared().GetScreens()[1];
+    int w = -1, h = -1;
+    void* color = nullptr;
+    if (s_External != nullptr)
+    {
+        VeltoDisplayManager_DisplaySystemResolution(s_External, &w, &h);
+        VeltoDisplayManager_DisplayRenderingBuffers(s_External, &color, nullptr);
+    }
+    const std::string line = std::to_string(count) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                             (color != nullptr ? " buffers" : " none");
+    if (DisplaysSeen().empty() || DisplaysSeen().back() != line)
+        DisplaysSeen().push_back(line);
+}
+
+TEST_F(PlayerShellTest, ScriptedDisplaysConnectAndDisconnectAndAGoneOneAnswersZero)
+{
+    RegisterAllInternalCalls();
+    DisplaysSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchTheDisplays;
+    const std::string script = WriteScript("2 connect-display 1280 720\n4 disconnect-display 1\n5 disconnect-display 1\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "7", "--script", script}, out));
+    EXPECT_NE(std::string::npos, out.find("velto-player: display 1 connected, 1280x720")) << out;
+    EXPECT_NE(std::string::npos, out.find("velto-player: no display 1 to disconnect")) << out;
+    EXPECT_EQ((std::vector<std::string>{"1 -1x-1 none", "2 1280x720 buffers", "1 0x0 none"}), DisplaysSeen());
 }
