@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 
 bool IsRotatingSplash(const LaunchImageQuery& q)
 {
@@ -51,4 +53,33 @@ std::string LaunchImageName(const LaunchImageQuery& q)
     }
     std::snprintf(name, sizeof(name), "LaunchImage%s%s%s%s", version, orientation, size, scaleSuffix);
     return name;
+}
+
+SplashImage LoadLaunchImage(const std::string& bundlePath, const std::string& name)
+{
+    const std::string path = bundlePath + "/" + name + ".png";
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        std::fprintf(stderr, "Splash: no launch image '%s'\n", path.c_str());
+        return {};
+    }
+    // The signature and the header chunk: what the platform's decoder needs to size the view.
+    unsigned char head[24] = {};
+    file.read(reinterpret_cast<char*>(head), sizeof(head));
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto big32 = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
+               uint32_t(head[at + 3]);
+    };
+    const uint32_t width = big32(16);
+    const uint32_t height = big32(20);
+    // A launch image is at most a screen's size; anything else is damaged.
+    if (file.gcount() != sizeof(head) || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0 ||
+        width == 0 || height == 0 || width > 8192 || height > 8192)
+    {
+        std::fprintf(stderr, "Splash: the launch image '%s' cannot be decoded; the splash stays empty\n", path.c_str());
+        return {};
+    }
+    return {true, int(width), int(height)};
 }

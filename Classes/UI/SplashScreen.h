@@ -22,3 +22,15 @@ struct LaunchImageQuery
 bool IsRotatingSplash(const LaunchImageQuery& query);
 // The bundle resource name (without ".png") of the launch image.
 std::string LaunchImageName(const LaunchImageQuery& query);
+
+// The splash's image view: the launch image's pixel size, or empty when there is none to show.
+struct SplashImage
+{
+    bool loaded = false;
+    int width = 0;
+    int height = 0;
+};
+
+// Reads "<bundle>/<name>.png". A missing file or one that is not a PNG image leaves the view empty and
+// says so in one line on standard error.
+SplashImage LoadLaunchImage(const std::string& bundlePath, const std::string& name);
