@@ -1,0 +1,43 @@
+// A display's OpenGL ES surface: the system colour buffer (the layer's storage, a renderbuffer of the
+// system size), and where the engine renders when that differs: a target texture of the rendering size,
+// a multisample buffer, a shared depth buffer. Rebuilt piecewise by the surface rule; the present
+// resolves the samples and discards what the GPU need not keep.
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include "Classes/Velto/SurfaceRules.h"
+
+struct DisplaySurfaceGLES
+{
+    SurfaceShape shape;
+    int api = kVeltoAPIOpenGLES3;
+    GLuint systemFB = 0;
+    GLuint systemColorRB = 0;
+    GLuint targetFB = 0;
+    GLuint targetRT = 0;
+    GLuint msaaFB = 0;
+    GLuint msaaColorRB = 0;
+    GLuint depthRB = 0;
+    GLenum colorFormat = 0;
+    GLenum depthFormat = 0;
+};
+
+// The shell's capabilities on the current context: all true on OpenGL ES 3.
+struct GLESCapabilities
+{
+    bool supportsDiscard = true;
+    bool supportsMSAA = true;
+    bool supportsPackedStencil = true;
+};
+
+// Applies the parameters for a screen of this pixel size, rebuilding what the rule says in its order
+// (system surface, rendering surface, depth). Needs the surface's context current.
+SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& surface, const RenderingSurfaceParams& params, float screenW,
+                                   float screenH, const GLESCapabilities& caps);
+// The frame buffer the engine renders into.
+GLuint GetEngineFramebufferGLES(const DisplaySurfaceGLES& surface);
+// Resolves samples into the target (or system) buffer and discards depth and stencil; a target of another
+// size is left for the engine's scaled draw onto the system buffer.
+void PreparePresentGLES(DisplaySurfaceGLES& surface, const GLESCapabilities& caps);
+void DestroySurfaceGLES(DisplaySurfaceGLES& surface);
