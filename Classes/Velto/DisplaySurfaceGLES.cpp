@@ -140,7 +140,7 @@ SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& s, const RenderingSurface
     return rebuild;
 }
 
-void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps)
+void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps, const BlitToSystemFramebuffer& blit)
 {
     const gles::GLFunctions& gl = *gles::gGL;
     const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
@@ -154,12 +154,29 @@ void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps)
         gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         GLES_CHK();
     }
+    if (s.targetRT != 0)
+    {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB);
+        if (blit)
+            blit(s.targetRT, int(s.shape.targetW), int(s.shape.targetH), int(s.shape.systemW), int(s.shape.systemH));
+    }
     if (caps.supportsDiscard)
     {
+        const GLenum all[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+        if (s.msaaFB != 0)
+        {
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFB);
+            gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 3, all);
+        }
+        if (s.targetFB != 0)
+        {
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB);
+            gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 3, all);
+        }
         gl.glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB);
         gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, depthStencil);
     }
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB != 0 ? s.targetFB : s.systemFB);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB);
 }
 
 void DestroySurfaceGLES(DisplaySurfaceGLES& s)

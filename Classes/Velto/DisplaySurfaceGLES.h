@@ -6,6 +6,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <functional>
+
 #include "Classes/Velto/SurfaceRules.h"
 
 struct DisplaySurfaceGLES
@@ -37,7 +39,10 @@ SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& surface, const RenderingS
                                    float screenH, const GLESCapabilities& caps);
 // The frame buffer the engine renders into.
 GLuint GetEngineFramebufferGLES(const DisplaySurfaceGLES& surface);
-// Resolves samples into the target (or system) buffer and discards depth and stencil; a target of another
-// size is left for the engine's scaled draw onto the system buffer.
-void PreparePresentGLES(DisplaySurfaceGLES& surface, const GLESCapabilities& caps);
+// The engine's scaled draw of the target texture over the whole system buffer.
+using BlitToSystemFramebuffer = std::function<void(GLuint texture, int targetW, int targetH, int systemW, int systemH)>;
+// Resolves samples into the target (or system) buffer, has a target of another size drawn onto the
+// system buffer, and discards what the GPU need not keep.
+void PreparePresentGLES(DisplaySurfaceGLES& surface, const GLESCapabilities& caps,
+                        const BlitToSystemFramebuffer& blit = nullptr);
 void DestroySurfaceGLES(DisplaySurfaceGLES& surface);

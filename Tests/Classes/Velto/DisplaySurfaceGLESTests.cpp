@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "Classes/Velto/DisplaySurfaceGLES.h"
 #include "Platform/GLES/EGLContextHost.h"
@@ -144,4 +145,28 @@ TEST_F(DisplaySurfaceGLESTest, PresentResolvesTheSamplesIntoTheSystemBuffer)
     EXPECT_NEAR(128, pixel[1], 1);
     EXPECT_EQ(0, pixel[2]);
     EXPECT_EQ(GLenum(GL_NO_ERROR), s_Real.glGetError());
+}
+
+TEST_F(DisplaySurfaceGLESTest, TargetResolutionThreeOnAnIPhone4RendersSmallerWithOneBlitPerPresent)
+{
+    RenderingSurfaceParams params;
+    QueryTargetResolution(3, kTargetResolutionGenerationiPhone4, 640, 960, &params.renderW, &params.renderH);
+    Apply(params, 640, 960);
+    EXPECT_EQ(384u, m_Surface.shape.targetW);
+    EXPECT_EQ(576u, m_Surface.shape.targetH);
+    EXPECT_EQ(m_Surface.targetFB, GetEngineFramebufferGLES(m_Surface));
+    std::vector<std::vector<int>> blits;
+    const BlitToSystemFramebuffer blit = [&](GLuint texture, int tw, int th, int sw, int sh) {
+        blits.push_back({int(texture == m_Surface.targetRT), tw, th, sw, sh});
+    };
+    for (int frame = 0; frame < 3; ++frame)
+        PreparePresentGLES(m_Surface, m_Caps, blit);
+    EXPECT_EQ(3u, blits.size());
+    EXPECT_EQ((std::vector<int>{1, 384, 576, 640, 960}), blits.front());
+
+    // At the system size nothing is blitted.
+    blits.clear();
+    Apply(RenderingSurfaceParams(), 640, 960);
+    PreparePresentGLES(m_Surface, m_Caps, blit);
+    EXPECT_TRUE(blits.empty());
 }
