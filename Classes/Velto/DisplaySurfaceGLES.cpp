@@ -140,7 +140,7 @@ SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& s, const RenderingSurface
     return rebuild;
 }
 
-void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps, const BlitToSystemFramebuffer& blit)
+void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps, const PresentHooksGLES& hooks)
 {
     const gles::GLFunctions& gl = *gles::gGL;
     const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
@@ -154,11 +154,17 @@ void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps, con
         gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         GLES_CHK();
     }
+    if (s.allowScreenshot && hooks.isCaptureRequested && hooks.capture && hooks.isCaptureRequested())
+    {
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB != 0 ? s.targetFB : s.systemFB);
+        hooks.capture();
+    }
     if (s.targetRT != 0)
     {
         gl.glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB);
-        if (blit)
-            blit(s.targetRT, int(s.shape.targetW), int(s.shape.targetH), int(s.shape.systemW), int(s.shape.systemH));
+        if (hooks.blitToSystem)
+            hooks.blitToSystem(s.targetRT, int(s.shape.targetW), int(s.shape.targetH), int(s.shape.systemW),
+                               int(s.shape.systemH));
     }
     if (caps.supportsDiscard)
     {

@@ -23,6 +23,8 @@ struct DisplaySurfaceGLES
     GLuint depthRB = 0;
     GLenum colorFormat = 0;
     GLenum depthFormat = 0;
+    // Screen captures may read this surface (the main display's, once the graphics device exists).
+    bool allowScreenshot = false;
 };
 
 // The shell's capabilities on the current context: all true on OpenGL ES 3.
@@ -39,10 +41,16 @@ SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& surface, const RenderingS
                                    float screenH, const GLESCapabilities& caps);
 // The frame buffer the engine renders into.
 GLuint GetEngineFramebufferGLES(const DisplaySurfaceGLES& surface);
-// The engine's scaled draw of the target texture over the whole system buffer.
-using BlitToSystemFramebuffer = std::function<void(GLuint texture, int targetW, int targetH, int systemW, int systemH)>;
-// Resolves samples into the target (or system) buffer, has a target of another size drawn onto the
-// system buffer, and discards what the GPU need not keep.
+// The engine's side of the present: the scaled draw of the target texture over the whole system buffer,
+// and the queued screen capture (read from the bound frame buffer).
+struct PresentHooksGLES
+{
+    std::function<void(GLuint texture, int targetW, int targetH, int systemW, int systemH)> blitToSystem;
+    std::function<bool()> isCaptureRequested;
+    std::function<void()> capture;
+};
+// Resolves samples into the target (or system) buffer, serves a queued capture when the surface allows
+// it, has a target of another size drawn onto the system buffer, and discards what the GPU need not keep.
 void PreparePresentGLES(DisplaySurfaceGLES& surface, const GLESCapabilities& caps,
-                        const BlitToSystemFramebuffer& blit = nullptr);
+                        const PresentHooksGLES& hooks = PresentHooksGLES());
 void DestroySurfaceGLES(DisplaySurfaceGLES& surface);

@@ -156,7 +156,8 @@ TEST_F(DisplaySurfaceGLESTest, TargetResolutionThreeOnAnIPhone4RendersSmallerWit
     EXPECT_EQ(576u, m_Surface.shape.targetH);
     EXPECT_EQ(m_Surface.targetFB, GetEngineFramebufferGLES(m_Surface));
     std::vector<std::vector<int>> blits;
-    const BlitToSystemFramebuffer blit = [&](GLuint texture, int tw, int th, int sw, int sh) {
+    PresentHooksGLES blit;
+    blit.blitToSystem = [&](GLuint texture, int tw, int th, int sw, int sh) {
         blits.push_back({int(texture == m_Surface.targetRT), tw, th, sw, sh});
     };
     for (int frame = 0; frame < 3; ++frame)
@@ -169,4 +170,30 @@ TEST_F(DisplaySurfaceGLESTest, TargetResolutionThreeOnAnIPhone4RendersSmallerWit
     Apply(RenderingSurfaceParams(), 640, 960);
     PreparePresentGLES(m_Surface, m_Caps, blit);
     EXPECT_TRUE(blits.empty());
+}
+
+TEST_F(DisplaySurfaceGLESTest, OnlyASurfaceThatAllowsCaptureServesOneFromTheRenderedBuffer)
+{
+    RenderingSurfaceParams params;
+    params.renderW = 24;
+    params.renderH = 36;
+    Apply(params, 32, 48);
+    bool requested = true;
+    std::vector<GLint> boundAtCapture;
+    PresentHooksGLES hooks;
+    hooks.isCaptureRequested = [&] { return requested; };
+    hooks.capture = [&] {
+        GLint bound = 0;
+        s_Real.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        boundAtCapture.push_back(bound);
+        requested = false;
+    };
+    PreparePresentGLES(m_Surface, m_Caps, hooks);
+    EXPECT_TRUE(boundAtCapture.empty());
+    EXPECT_TRUE(requested);
+    m_Surface.allowScreenshot = true;
+    PreparePresentGLES(m_Surface, m_Caps, hooks);
+    EXPECT_EQ((std::vector<GLint>{GLint(m_Surface.targetFB)}), boundAtCapture);
+    PreparePresentGLES(m_Surface, m_Caps, hooks);
+    EXPECT_EQ(1u, boundAtCapture.size());
 }
