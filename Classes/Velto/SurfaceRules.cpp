@@ -43,6 +43,16 @@ SurfaceRebuild ApplySurfaceParams(SurfaceShape& shape, const RenderingSurfacePar
     return rebuild;
 }
 
+bool SurfaceNeedsRecreate(const SurfaceShape& shape, const SurfaceSettings& settings, bool supportsMSAA,
+                          bool recreateView)
+{
+    const bool same = shape.use32bitColor == settings.use32bitColor && shape.use24bitDepth == settings.use24bitDepth &&
+                      int(shape.targetW) == settings.renderW && int(shape.targetH) == settings.renderH &&
+                      int(shape.systemW) == settings.systemW && int(shape.systemH) == settings.systemH &&
+                      (!supportsMSAA || shape.msaaSamples == settings.desiredSamples);
+    return !same || recreateView;
+}
+
 SurfaceEngineTarget GetSurfaceEngineTarget(const SurfaceShape& shape, bool supportsMSAA)
 {
     if (supportsMSAA && shape.msaaSamples > 1)

@@ -54,6 +54,23 @@ struct SurfaceRebuild
 SurfaceRebuild ApplySurfaceParams(SurfaceShape& shape, const RenderingSurfaceParams& params, float screenW,
                                   float screenH, bool supportsMSAA);
 
+// What the per-frame surface check reads from the engine: the rendering and system resolutions, the
+// desired sample count and the display-buffer settings.
+struct SurfaceSettings
+{
+    int renderW = 0;
+    int renderH = 0;
+    int systemW = 0;
+    int systemH = 0;
+    int desiredSamples = 0;
+    bool use32bitColor = true;
+    bool use24bitDepth = true;
+};
+// Whether the main surface must be rebuilt this frame: a setting differs from the surface (samples only
+// where multisampling exists) or the view's bounds changed.
+bool SurfaceNeedsRecreate(const SurfaceShape& shape, const SurfaceSettings& settings, bool supportsMSAA,
+                          bool recreateView);
+
 // Where the engine renders: straight into the system buffer, into a target texture of another size (or
 // from the video texture cache) scaled onto it at present, or into a multisample buffer resolved first.
 enum SurfaceEngineTarget

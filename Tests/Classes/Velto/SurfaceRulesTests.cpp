@@ -120,3 +120,33 @@ TEST(SurfaceRules, TargetResolutionSettings)
         EXPECT_EQ(c.height, height);
     }
 }
+
+TEST(SurfaceRules, ThePerFrameCheckRebuildsOnlyForAChangedSettingOrBounds)
+{
+    const SurfaceShape shape = BuiltPortrait();
+    SurfaceSettings settings;
+    settings.renderW = settings.systemW = 640;
+    settings.renderH = settings.systemH = 1136;
+    EXPECT_FALSE(SurfaceNeedsRecreate(shape, settings, true, false));
+    EXPECT_TRUE(SurfaceNeedsRecreate(shape, settings, true, true));
+    // A main-screen rendering-resolution request applies at the next check.
+    SurfaceSettings requested = settings;
+    requested.renderW = 480;
+    requested.renderH = 852;
+    EXPECT_TRUE(SurfaceNeedsRecreate(shape, requested, true, false));
+    // Samples count only where multisampling exists.
+    SurfaceSettings samples = settings;
+    samples.desiredSamples = 4;
+    EXPECT_TRUE(SurfaceNeedsRecreate(shape, samples, true, false));
+    EXPECT_FALSE(SurfaceNeedsRecreate(shape, samples, false, false));
+    SurfaceSettings depth = settings;
+    depth.use24bitDepth = false;
+    EXPECT_TRUE(SurfaceNeedsRecreate(shape, depth, true, false));
+    // Applying what the check saw settles it.
+    SurfaceShape rebuilt = shape;
+    RenderingSurfaceParams params;
+    params.renderW = requested.renderW;
+    params.renderH = requested.renderH;
+    ApplySurfaceParams(rebuilt, params, 640, 1136, true);
+    EXPECT_FALSE(SurfaceNeedsRecreate(rebuilt, requested, true, false));
+}
