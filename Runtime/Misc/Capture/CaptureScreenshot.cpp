@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "Runtime/BaseClasses/PPtr.h"
