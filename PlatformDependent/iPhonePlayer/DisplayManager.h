@@ -14,6 +14,20 @@ void VeltoDisplayManager_SetRenderingResolution(void* nativeDisplay, int width, 
 
 namespace iphone
 {
+// The shell's display manager as the engine reaches it. Screens other than the host's view go to it; the
+// host's view stays the main display. Without services the host's view is the only display.
+struct DisplayServices
+{
+    // External screens, in the shell's order.
+    int (*externalCount)() = nullptr;
+    void* (*externalAt)(int index) = nullptr;
+    // Answers for a screen the shell may not know: 0 and null then.
+    void (*systemResolution)(void* screen, int* width, int* height) = nullptr;
+    void (*renderingBuffers)(void* screen, void** color, void** depth) = nullptr;
+    void (*setRenderingResolution)(void* screen, int width, int height) = nullptr;
+};
+void SetDisplayServices(const DisplayServices* services);
+
 // The native pointer the display list hands to scripts for the host's view.
 void* GetHostDisplay();
 // Marks the displays-updated event for the next platform-event delivery.

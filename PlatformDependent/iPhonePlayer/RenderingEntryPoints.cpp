@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
@@ -203,7 +204,6 @@ VeltoRenderSurface* UpdateMetalSurface(VeltoRenderSurface* surface, bool isColor
     surface->metalSurface = record;
     return surface;
 }
-bool s_ScreenshotLogged = false;
 } // namespace
 
 extern "C" {
@@ -450,12 +450,12 @@ void PresentContextGLES()
 
 void VeltoCaptureScreenshot()
 {
-    LogUnavailableOnce(s_ScreenshotLogged, "VeltoCaptureScreenshot", "screen capture");
+    UpdateCaptureScreenshot();
 }
 
 int VeltoIsCaptureScreenshotRequested()
 {
-    return 0;
+    return IsScreenshotQueued() ? 1 : 0;
 }
 
 int VeltoGetDesiredMSAASampleCount(int defaultSampleCount)
@@ -484,7 +484,6 @@ void ResetUnavailableEntryPointLogsForTests()
     s_MetalLogged = false;
     s_MetalFrame = 0;
     s_BlitLogged = false;
-    s_ScreenshotLogged = false;
 }
 
 VeltoRenderSurface* GetDefaultColorSurface()

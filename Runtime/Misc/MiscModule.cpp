@@ -3,6 +3,7 @@
 #include "PlatformDependent/CommonWebPlugin/VeltoWebStream.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
+#include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Misc/Settings/CameraSettingsPlayer.h"
 #include "Runtime/Misc/Player/EngineInitialization.h"
 #include "Runtime/Misc/Loading/AssetBundle.h"
@@ -82,4 +83,5 @@ void RegisterEngineModule_Misc()
     SpriteRenderer::SetBuiltinResourceLookup(
         [](int classID, const char* name) { return GetBuiltinResourceManager().GetResource(classID, name); });
     InstallParticleSettingsQuery();
+    hooks.engineSteps[kEngineStepFinishPendingScreenshots] = &FinishAllCaptureScreenshot;
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Platform/iOS/InfoDictionary.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -18,7 +20,7 @@ void PrintHelp()
     std::printf("usage: velto-data COMMAND [ARGS]\n"
                 "commands:\n"
                 "  sample OUT   write the sample Data folder into OUT (created when missing) and the\n"
-                "               application's Info.plist beside it\n"
+                "               application's Info.plist and launch images beside it\n"
                 "  container OUT [--raw] FILE...\n"
                 "               pack the files (named by their last path component) into a web-stream\n"
                 "               container, LZMA-compressed unless --raw, and print their CRC-32\n"
@@ -90,6 +92,38 @@ bool WriteSampleBundleInfo(std::string dataFolder)
     {
         std::fprintf(stderr, "velto-data: %s\n", error.c_str());
         return false;
+    }
+    // Small launch images under the names the splash looks for, one per screen family, each the screen's
+    // shape at a sixteenth of its points.
+    struct LaunchImage
+    {
+        const char* name;
+        int width, height;
+    };
+    const LaunchImage kLaunchImages[] = {
+        {"LaunchImage@2x", 20, 30},
+        {"LaunchImage-700-568h@2x", 20, 36},
+        {"LaunchImage-800-667h@2x", 23, 42},
+        {"LaunchImage-800-Portrait-736h@3x", 26, 46},
+        {"LaunchImage-800-Landscape-736h@3x", 46, 26},
+        {"LaunchImage-700-Portrait@2x~ipad", 48, 64},
+        {"LaunchImage-700-Landscape@2x~ipad", 64, 48},
+    };
+    for (const LaunchImage& launch : kLaunchImages)
+    {
+        Image image(launch.width, launch.height, kTexFormatRGB24);
+        uint8_t* pixels = image.GetImageData();
+        for (int i = 0; i < launch.width * launch.height; ++i)
+        {
+            pixels[i * 3 + 0] = 49;
+            pixels[i * 3 + 1] = 77;
+            pixels[i * 3 + 2] = 121;
+        }
+        if (!ConvertImageToPNGFile(image, bundle + "/" + launch.name + ".png"))
+        {
+            std::fprintf(stderr, "velto-data: cannot write %s.png\n", launch.name);
+            return false;
+        }
     }
     return true;
 }

@@ -109,6 +109,9 @@ const char* HostCommandName(HostCommand command)
     case kHostGameCenterAuth: return "gc auth";
     case kHostStoreBuy: return "store buy";
     case kHostStoreLoad: return "store load";
+    case kHostScreenshot: return "screenshot";
+    case kHostConnectDisplay: return "connect-display";
+    case kHostDisconnectDisplay: return "disconnect-display";
     default: return "?";
     }
 }
@@ -182,6 +185,45 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
             }
         return false;
     }
+    if (verb == "screenshot")
+    {
+        command.command = kHostScreenshot;
+        std::string factor, rest;
+        if (!(words >> command.path) || (words >> factor && (words >> rest)))
+            return false;
+        if (factor.empty())
+            return true;
+        char* end = nullptr;
+        const long n = std::strtol(factor.c_str(), &end, 10);
+        // Each step of the factor renders the scene n x n times; beyond 8 the image is too big to hold.
+        if (*end != '\0' || n < 0 || n > 8)
+            return false;
+        command.key = int(n);
+        return true;
+    }
+    if (verb == "connect-display" || verb == "disconnect-display")
+    {
+        const bool connect = verb == "connect-display";
+        command.command = connect ? kHostConnectDisplay : kHostDisconnectDisplay;
+        std::string a, b, rest;
+        if (!(words >> a) || (connect && !(words >> b)) || (words >> rest))
+            return false;
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const long first = std::strtol(a.c_str(), &endA, 10);
+        const long second = connect ? std::strtol(b.c_str(), &endB, 10) : 1;
+        // Sizes a display could have; screen 0 is the main one and cannot go.
+        if (*endA != '\0' || (connect && *endB != '\0') || first < 1 || second < 1 || first > 16384 || second > 16384)
+            return false;
+        if (connect)
+        {
+            command.x = float(first);
+            command.y = float(second);
+        }
+        else
+            command.key = int(first);
+        return true;
+    }
     if (verb == "tap")
     {
         command.command = kHostTap;
@@ -235,7 +277,7 @@ bool ParseControlScript(const std::string& text, std::vector<ScriptedCommand>& c
         const std::string tickText = content.substr(0, blank);
         char* end = nullptr;
         const long tick = std::strtol(tickText.c_str(), &end, 10);
-        ScriptedCommand command{0, kHostQuit};
+        ScriptedCommand command{0, kHostQuit, 0, 0.0f, 0.0f, 0.0f, 0, 0, {}};
         command.line = lineNumber;
         const bool tickOk = !tickText.empty() && *end == '\0' && tick >= 0 && tick <= 1000000000L;
         if (!tickOk || blank == std::string::npos ||

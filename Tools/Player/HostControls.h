@@ -34,6 +34,11 @@ enum HostCommand
     // purchase outcome) and "store load ok|fail" (`key` 1 for ok).
     kHostStoreBuy,
     kHostStoreLoad,
+    // "screenshot PATH [N]": a capture of the next presented frame at N times its size (control script only).
+    kHostScreenshot,
+    // "connect-display W H" (x, y the size in pixels) and "disconnect-display N" (key the screen's number).
+    kHostConnectDisplay,
+    kHostDisconnectDisplay,
 };
 
 // False for an unknown word (surrounding blanks are ignored).
@@ -50,6 +55,7 @@ struct ScriptedCommand
     float z = 0.0f;  // the accelerometer's third axis
     int key = 0;
     int line = 0;
+    std::string path;  // the screenshot's file
 };
 
 const int kScriptedFingerCount = 10;

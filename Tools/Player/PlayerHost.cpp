@@ -19,6 +19,7 @@
 #include "Platform/GLES/SDLWindowHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/VeltoAppController.h"
+#include "Classes/Velto/DisplayManager.h"
 #include "Classes/Sensors/Accelerometer.h"
 #include "Classes/Sensors/GameControllerMapping.h"
 #include "Platform/iOS/Application.h"
@@ -33,6 +34,7 @@
 #include "Platform/iOS/URLConnection.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
@@ -42,6 +44,7 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -254,6 +257,9 @@ public:
 
     void Present() override
     {
+        // The frame is complete in the shell's framebuffer: a queued capture reads it before it is shown.
+        if (m_GL.IsValid() && VeltoIsCaptureScreenshotRequested())
+            VeltoCaptureScreenshot();
         ++m_PresentedFrames;
         m_GL.Show();
     }
@@ -526,6 +532,57 @@ struct DeviceProfileGuard
     }
 };
 
+// The shell's display manager over the platform's screen list; external screens reach the engine's
+// display queries through it, and the present fans out to them.
+class PlayerDisplays : public IDisplayEngine
+{
+public:
+    PlayerDisplays()
+        : m_Manager(*this, ios::ScreenList::Shared().GetScreens(), ios::ScreenList::Shared().GetMain())
+    {
+        s_Current = this;
+        ios::ScreenList::Shared().SetObserver([this](ios::ScreenRecord& screen, bool connected) {
+            if (connected)
+                m_Manager.ScreenDidConnect(&screen);
+            else
+                m_Manager.ScreenDidDisconnect(&screen);
+        });
+        iphone::DisplayServices services;
+        services.externalCount = [] { return s_Current->m_Manager.DisplayCount() - 1; };
+        services.externalAt = [](int index) -> void* { return s_Current->m_Manager.GetScreens()[size_t(index) + 1]; };
+        services.systemResolution = [](void* screen, int* w, int* h) {
+            s_Current->m_Manager.GetSystemResolution(screen, w, h);
+        };
+        services.renderingBuffers = [](void* screen, void** color, void** depth) {
+            s_Current->m_Manager.GetRenderingBuffers(screen, color, depth);
+        };
+        services.setRenderingResolution = [](void* screen, int w, int h) {
+            s_Current->m_Manager.SetRenderingResolution(screen, w, h);
+        };
+        iphone::SetDisplayServices(&services);
+    }
+    ~PlayerDisplays() override
+    {
+        iphone::SetDisplayServices(nullptr);
+        ios::ScreenList::Shared().Reset();
+        s_Current = nullptr;
+    }
+
+    void RequestRenderingResolution(int width, int height) override
+    {
+        if (width > 0 && height > 0)
+            VeltoRequestRenderingResolution(unsigned(width), unsigned(height));
+    }
+    void UpdateDisplayList() override { VeltoUpdateDisplayList(nullptr); }
+    void DisableRenderBuffers(void*, void*) override {}
+
+    DisplayManager& Manager() { return m_Manager; }
+
+private:
+    static inline PlayerDisplays* s_Current = nullptr;
+    DisplayManager m_Manager;
+};
+
 class PlayerHost
 {
 public:
@@ -631,6 +688,19 @@ private:
                 services::Store::Get().SetLoadSucceeds(scripted.key != 0);
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
+            else if (scripted.command == kHostScreenshot)
+                RequestCaptureScreenshot(scripted.path, scripted.key);
+            else if (scripted.command == kHostConnectDisplay)
+            {
+                const ios::ScreenRecord* screen = ios::ScreenList::Shared().Connect(int(scripted.x), int(scripted.y));
+                printf_console("velto-player: display %d connected, %dx%d\n", screen->number, int(scripted.x),
+                               int(scripted.y));
+            }
+            else if (scripted.command == kHostDisconnectDisplay)
+            {
+                if (!ios::ScreenList::Shared().Disconnect(scripted.key))
+                    printf_console("velto-player: no display %d to disconnect\n", scripted.key);
+            }
             else
                 Apply(scripted.command);
         }
@@ -653,7 +723,7 @@ private:
         SDL_Event event;
         while (!s_ExitRequested && SDL_PollEvent(&event))
         {
-            ScriptedCommand command{tick, kHostQuit};
+            ScriptedCommand command{tick, kHostQuit, 0, 0.0f, 0.0f, 0.0f, 0, 0, {}};
             bool known = true;
             if (event.type == SDL_QUIT ||
                 (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
@@ -701,6 +771,16 @@ private:
             }
             else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP)
                 known = FingerCommand(event.tfinger, event.type, command);
+            else if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F12)
+            {
+                // F12 keeps the window's frame: the next present writes it beside the working folder.
+                command.command = kHostScreenshot;
+                command.path = "velto-screenshot-" + std::to_string(++m_WindowScreenshots) + ".png";
+                RequestCaptureScreenshot(command.path, 0);
+                printf_console("velto-player: screenshot %s\n", command.path.c_str());
+                Record(command);
+                continue;
+            }
             else if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.repeat == 0)
             {
                 std::string name = SDL_GetKeyName(event.key.keysym.sym);
@@ -762,6 +842,8 @@ private:
             m_Record << ' ' << command.finger << ' ' << command.x << ' ' << command.y;
         else if (command.command == kHostKeyDown || command.command == kHostKeyUp)
             m_Record << ' ' << m_KeyName;
+        else if (command.command == kHostScreenshot)
+            m_Record << ' ' << command.path;
         m_Record << '\n';
         m_Record.flush();
     }
@@ -908,6 +990,7 @@ private:
     size_t m_NextScripted = 0;
     CommandLineReader m_Reader;
     HeadlessDisplay m_Display;
+    PlayerDisplays m_Displays;
     HostShell m_Shell;
     EntryPointEngine m_Engine;
     VeltoAppController* m_Controller = nullptr;
@@ -915,6 +998,7 @@ private:
     ios::TapCounter m_TapCounter;
     std::ofstream m_Record;
     std::string m_KeyName;
+    int m_WindowScreenshots = 0;
     bool m_MouseDown = false;
     bool m_ClickClosedScreen = false;  // its button-up is the closing click's too
     int64_t m_FingerIdentities[kScriptedFingerCount] = {};

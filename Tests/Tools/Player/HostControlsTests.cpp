@@ -79,6 +79,35 @@ TEST(HostControls, StoreLinesCarryTheirScriptedOutcome)
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 
+TEST(HostControls, ScreenshotLinesCarryTheirPathAndFactor)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 screenshot shot.png\n2 screenshot /tmp/big.png 2\n", commands, error)) << error;
+    ASSERT_EQ(2u, commands.size());
+    EXPECT_EQ(kHostScreenshot, commands[0].command);
+    EXPECT_EQ("shot.png", commands[0].path);
+    EXPECT_EQ(0, commands[0].key);
+    EXPECT_EQ("/tmp/big.png", commands[1].path);
+    EXPECT_EQ(2, commands[1].key);
+    for (const char* bad : {"1 screenshot\n", "1 screenshot a.png -1\n", "1 screenshot a.png 9\n",
+                            "1 screenshot a.png 2x\n", "1 screenshot a.png 2 3\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+
+    commands.clear();
+    ASSERT_TRUE(ParseControlScript("1 connect-display 1280 720\n2 disconnect-display 1\n", commands, error)) << error;
+    ASSERT_EQ(2u, commands.size());
+    EXPECT_EQ(kHostConnectDisplay, commands[0].command);
+    EXPECT_EQ(1280.0f, commands[0].x);
+    EXPECT_EQ(720.0f, commands[0].y);
+    EXPECT_EQ(kHostDisconnectDisplay, commands[1].command);
+    EXPECT_EQ(1, commands[1].key);
+    for (const char* bad : {"1 connect-display 1280\n", "1 connect-display 0 720\n", "1 connect-display 1280 x\n",
+                            "1 connect-display 99999 720\n", "1 disconnect-display 0\n", "1 disconnect-display\n",
+                            "1 disconnect-display 1 2\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+}
+
 TEST(HostControls, CommandsArriveByCompleteLinesWithoutBlocking)
 {
     int fds[2];

@@ -14,6 +14,8 @@
 #include <SDL2/SDL.h>
 
 #include "Platform/iOS/InfoDictionary.h"
+#include "Platform/iOS/Screen.h"
+#include "PlatformDependent/iPhonePlayer/DisplayManager.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
@@ -339,3 +341,74 @@ TEST_F(PlayerShellTest, TheBundlesInfoPlistIsReadAtLaunchAndADamagedOneIsEmpty)
     EXPECT_EQ("", Seen().launchScreen);
 }
 } // namespace
+
+TEST_F(PlayerShellTest, AScriptedScreenshotIsWrittenAsAnRGBPNGOfTheFrame)
+{
+    const std::string path = ::testing::TempDir() + "velto-shot.png";
+    const std::string big = ::testing::TempDir() + "velto-shot-2.png";
+    std::remove(path.c_str());
+    std::remove(big.c_str());
+    const std::string script = WriteScript("2 screenshot " + path + "\n3 screenshot " + big + " 2\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "5", "--script", script}, out));
+    // The clean-up waited for the writes.
+    for (const auto& [file, expected] : {std::pair{path, std::string("640 1136 srgb")},
+                                         std::pair{big, std::string("1280 2272 srgb")}})
+    {
+        const std::string info = file + ".txt";
+        ASSERT_EQ(0, std::system(("identify -format '%w %h %[channels]' '" + file + "' >'" + info + "'").c_str()))
+            << file;
+        std::ifstream in(info);
+        std::string identity;
+        std::getline(in, identity);
+        EXPECT_EQ(expected, identity);
+        // The sample scene, not an empty frame: more than one colour.
+        ASSERT_EQ(0, std::system(("identify -format '%k' '" + file + "' >'" + info + "'").c_str()));
+        std::ifstream colours(info);
+        int count = 0;
+        colours >> count;
+        EXPECT_GT(count, 1) << file;
+        std::remove(info.c_str());
+    }
+}
+
+// Each pass: the engine's display count and, once seen, the first external screen's system resolution.
+std::vector<std::string>& DisplaysSeen()
+{
+    static std::vector<std::string> s_Seen;
+    return s_Seen;
+}
+
+void WatchTheDisplays()
+{
+    static void* s_External = nullptr;
+    if (api::Time::get_frameCount() <= 1)
+        s_External = nullptr;
+    const int count = VeltoDisplayManager_DisplayCount();
+    if (count > 1 && s_External == nullptr)
+        s_External = ios::ScreenList::Shared().GetScreens()[1];
+    int w = -1, h = -1;
+    void* color = nullptr;
+    if (s_External != nullptr)
+    {
+        VeltoDisplayManager_DisplaySystemResolution(s_External, &w, &h);
+        VeltoDisplayManager_DisplayRenderingBuffers(s_External, &color, nullptr);
+    }
+    const std::string line = std::to_string(count) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                             (color != nullptr ? " buffers" : " none");
+    if (DisplaysSeen().empty() || DisplaysSeen().back() != line)
+        DisplaysSeen().push_back(line);
+}
+
+TEST_F(PlayerShellTest, ScriptedDisplaysConnectAndDisconnectAndAGoneOneAnswersZero)
+{
+    RegisterAllInternalCalls();
+    DisplaysSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchTheDisplays;
+    const std::string script = WriteScript("2 connect-display 1280 720\n4 disconnect-display 1\n5 disconnect-display 1\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "7", "--script", script}, out));
+    EXPECT_NE(std::string::npos, out.find("velto-player: display 1 connected, 1280x720")) << out;
+    EXPECT_NE(std::string::npos, out.find("velto-player: no display 1 to disconnect")) << out;
+    EXPECT_EQ((std::vector<std::string>{"1 -1x-1 none", "2 1280x720 buffers", "1 0x0 none"}), DisplaysSeen());
+}

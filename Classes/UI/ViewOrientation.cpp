@@ -1,0 +1,145 @@
+#include "Classes/UI/ViewOrientation.h"
+
+#include <tuple>
+#include <utility>
+
+const char* const kVeltoViewWillRotate = "kVeltoViewWillRotate";
+const char* const kVeltoViewDidRotate = "kVeltoViewDidRotate";
+const char* const kVeltoMainViewWillAppear = "kVeltoMainViewWillAppear";
+const char* const kVeltoMainViewDidAppear = "kVeltoMainViewDidAppear";
+const char* const kVeltoMainViewWillDisappear = "kVeltoMainViewWillDisappear";
+const char* const kVeltoMainViewDidDisappear = "kVeltoMainViewDidDisappear";
+
+int ConvertToIosScreenOrientation(int orientation)
+{
+    return orientation >= 1 && orientation <= 4 ? orientation : kVeltoPortrait;
+}
+
+int ConvertToVeltoScreenOrientation(int platformOrientation, int* enabledBit)
+{
+    const int orientation = platformOrientation >= 1 && platformOrientation <= 4 ? platformOrientation : kVeltoPortrait;
+    if (enabledBit != nullptr)
+        *enabledBit = 1 << (orientation - 1);
+    return orientation;
+}
+
+int InterfaceOrientationMask(int orientation)
+{
+    return orientation >= 1 && orientation <= 4 ? 1 << orientation : 2;
+}
+
+int VeltoViewController::SupportedInterfaceOrientations(int requested, int enabledMask) const
+{
+    if (m_Fixed != 0)
+        return InterfaceOrientationMask(m_Fixed);
+    if (requested == kVeltoAutoRotation)
+    {
+        int mask = 0;
+        for (int o = 1; o <= 4; ++o)
+            if (enabledMask & (1 << (o - 1)))
+                mask |= InterfaceOrientationMask(o);
+        return mask;
+    }
+    return InterfaceOrientationMask(requested);
+}
+
+void ViewOrientation::LayoutSubviews(float width, float height)
+{
+    if (m_SurfaceW != width || m_SurfaceH != height)
+        m_RecreateView = true;
+    OnUpdateSurfaceSize(width, height);
+}
+
+void ViewOrientation::OnUpdateSurfaceSize(float width, float height)
+{
+    m_SurfaceW = m_Width = width;
+    m_SurfaceH = m_Height = height;
+    const int pixelsW = int(width * m_Scale);
+    const int pixelsH = int(height * m_Scale);
+    if (m_Hooks.reportResize)
+        m_Hooks.reportResize(pixelsW, pixelsH,
+                             m_CurOrientation == kVeltoOrientationUnknown ? kVeltoPortrait : m_CurOrientation);
+}
+
+void ViewOrientation::WillRotateTo(int orientation)
+{
+    m_CurOrientation = orientation;
+    ios::NotificationCenter::Default().Post(kVeltoViewWillRotate, this);
+}
+
+void ViewOrientation::DidRotate()
+{
+    if (m_RecreateView)
+    {
+        m_RecreateView = false;
+        if (m_Hooks.recreateSurface)
+            m_Hooks.recreateSurface();
+        if (m_AppReady && !m_Paused && m_Hooks.repaint)
+            m_Hooks.repaint();
+    }
+    ios::NotificationCenter::Default().Post(kVeltoViewDidRotate, this);
+}
+
+std::unique_ptr<VeltoViewController> ViewOrientation::CreateRootViewController(int requested)
+{
+    ++m_ControllersBuilt;
+    if (m_OSVersion < 8.0f || requested == kVeltoAutoRotation)
+        return std::make_unique<VeltoViewController>(0);
+    return std::make_unique<VeltoViewController>(ConvertToIosScreenOrientation(requested));
+}
+
+void ViewOrientation::CheckOrientationRequest(int requested, bool appReady, bool paused)
+{
+    m_AppReady = appReady;
+    m_Paused = paused;
+    if (requested == kVeltoAutoRotation)
+    {
+        if (!m_AutoRotation)
+            m_Root = CreateRootViewController(requested);
+        m_AutoRotation = true;
+        return;
+    }
+    if (requested != m_CurOrientation)
+        OrientVelto(requested, appReady, paused);
+    m_AutoRotation = false;
+}
+
+void ViewOrientation::OrientVelto(int orientation, bool, bool)
+{
+    // The platform turns the view: between the portrait and landscape families its axes swap.
+    const bool landscape = orientation == kVeltoLandscapeLeft || orientation == kVeltoLandscapeRight;
+    const bool swap = landscape ? m_Width < m_Height : m_Width > m_Height;
+    WillRotateTo(orientation);
+    m_Root = CreateRootViewController(orientation);
+    if (swap)
+        LayoutSubviews(m_Height, m_Width);
+    DidRotate();
+    m_StatusBar = ConvertToIosScreenOrientation(orientation);
+}
+
+void VeltoRegisterMainViewControllerListener(MainViewControllerListener* listener)
+{
+    if (listener == nullptr)
+        return;
+    using Answers = bool (MainViewControllerListener::*)() const;
+    using Method = void (MainViewControllerListener::*)(const ios::Notification&);
+    const std::tuple<Answers, const char*, Method> kPairs[] = {
+        {&MainViewControllerListener::RespondsToViewWillAppear, kVeltoMainViewWillAppear,
+         &MainViewControllerListener::ViewWillAppear},
+        {&MainViewControllerListener::RespondsToViewDidAppear, kVeltoMainViewDidAppear,
+         &MainViewControllerListener::ViewDidAppear},
+        {&MainViewControllerListener::RespondsToViewWillDisappear, kVeltoMainViewWillDisappear,
+         &MainViewControllerListener::ViewWillDisappear},
+        {&MainViewControllerListener::RespondsToViewDidDisappear, kVeltoMainViewDidDisappear,
+         &MainViewControllerListener::ViewDidDisappear},
+    };
+    for (const auto& [answers, name, method] : kPairs)
+        if ((listener->*answers)())
+            ios::NotificationCenter::Default().AddObserver(
+                listener, name, [listener, method = method](const ios::Notification& n) { (listener->*method)(n); });
+}
+
+void VeltoUnregisterMainViewControllerListener(MainViewControllerListener* listener)
+{
+    ios::NotificationCenter::Default().RemoveObserver(listener);
+}

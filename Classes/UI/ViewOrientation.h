@@ -1,0 +1,118 @@
+// The main view's rotation and the view controllers that decide which interface orientations the platform
+// may rotate to: automatic rotation among the enabled orientations, or one orientation the engine fixes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Platform/iOS/NotificationCenter.h"
+
+// The engine's orientation codes; 1 to 4 equal the platform's interface orientations.
+enum VeltoOrientation
+{
+    kVeltoOrientationUnknown = 0,
+    kVeltoPortrait = 1,
+    kVeltoPortraitUpsideDown = 2,
+    kVeltoLandscapeLeft = 3,
+    kVeltoLandscapeRight = 4,
+    kVeltoAutoRotation = 5,
+};
+
+extern const char* const kVeltoViewWillRotate;
+extern const char* const kVeltoViewDidRotate;
+extern const char* const kVeltoMainViewWillAppear;
+extern const char* const kVeltoMainViewDidAppear;
+extern const char* const kVeltoMainViewWillDisappear;
+extern const char* const kVeltoMainViewDidDisappear;
+
+// Engine code 1 to 4 unchanged, anything else portrait.
+int ConvertToIosScreenOrientation(int orientation);
+// Platform code 1 to 4 unchanged with its enabled bit (1, 2, 4, 8), anything else portrait with bit 1.
+int ConvertToVeltoScreenOrientation(int platformOrientation, int* enabledBit = nullptr);
+// The platform's mask of one orientation (2, 4, 8, 16); portrait's for anything else.
+int InterfaceOrientationMask(int orientation);
+
+// A root view controller: autorotating (it answers what the engine requests) or fixed to one orientation.
+class VeltoViewController
+{
+public:
+    // 0: the autorotating controller; 1 to 4: the one-orientation controller.
+    explicit VeltoViewController(int fixedOrientation) : m_Fixed(fixedOrientation) {}
+    int GetFixedOrientation() const { return m_Fixed; }
+    bool ShouldAutorotate() const { return true; }
+    // `requested` the engine's request, `enabledMask` its enabled orientations (bits 1, 2, 4, 8).
+    int SupportedInterfaceOrientations(int requested, int enabledMask) const;
+
+private:
+    int m_Fixed;
+};
+
+// What the orientation logic asks of the view's surroundings.
+struct ViewOrientationHooks
+{
+    std::function<void()> recreateSurface;
+    std::function<void()> repaint;
+    // The size in pixels and the orientation reported to the engine.
+    std::function<void(int width, int height, int orientation)> reportResize;
+};
+
+// The main view's size tracking and rotation hooks, and the enforcement of the engine's request.
+class ViewOrientation
+{
+public:
+    ViewOrientation(ViewOrientationHooks hooks, float osVersion) : m_Hooks(std::move(hooks)), m_OSVersion(osVersion) {}
+
+    // The platform laid the view out at this size in points.
+    void LayoutSubviews(float width, float height);
+    void OnUpdateSurfaceSize(float width, float height);
+    void SetContentScale(float scale) { m_Scale = scale; }
+    void WillRotateTo(int orientation);
+    void DidRotate();
+    int GetContentOrientation() const { return m_CurOrientation; }
+    bool IsRecreatePending() const { return m_RecreateView; }
+    // Size of the view in points: a rotation that swaps the orientation's axes swaps them.
+    float GetWidth() const { return m_Width; }
+    float GetHeight() const { return m_Height; }
+
+    // Once per frame: the engine's requested orientation.
+    void CheckOrientationRequest(int requested, bool appReady, bool paused);
+    VeltoViewController* GetRootController() const { return m_Root.get(); }
+    int GetControllersBuilt() const { return m_ControllersBuilt; }
+    int GetStatusBarOrientation() const { return m_StatusBar; }
+
+private:
+    std::unique_ptr<VeltoViewController> CreateRootViewController(int requested);
+    void OrientVelto(int orientation, bool appReady, bool paused);
+
+    ViewOrientationHooks m_Hooks;
+    float m_OSVersion;
+    float m_Scale = 1.0f;
+    float m_Width = 0.0f, m_Height = 0.0f;
+    float m_SurfaceW = 0.0f, m_SurfaceH = 0.0f;
+    int m_CurOrientation = kVeltoOrientationUnknown;
+    bool m_RecreateView = false;
+    bool m_AutoRotation = false;
+    bool m_AppReady = false;
+    bool m_Paused = false;
+    std::unique_ptr<VeltoViewController> m_Root;
+    int m_ControllersBuilt = 0;
+    int m_StatusBar = 0;
+};
+
+// A main-view listener answers some of the four appearance methods; only those are subscribed.
+class MainViewControllerListener
+{
+public:
+    virtual ~MainViewControllerListener() = default;
+    virtual bool RespondsToViewWillAppear() const { return false; }
+    virtual bool RespondsToViewDidAppear() const { return false; }
+    virtual bool RespondsToViewWillDisappear() const { return false; }
+    virtual bool RespondsToViewDidDisappear() const { return false; }
+    virtual void ViewWillAppear(const ios::Notification&) {}
+    virtual void ViewDidAppear(const ios::Notification&) {}
+    virtual void ViewWillDisappear(const ios::Notification&) {}
+    virtual void ViewDidDisappear(const ios::Notification&) {}
+};
+void VeltoRegisterMainViewControllerListener(MainViewControllerListener* listener);
+void VeltoUnregisterMainViewControllerListener(MainViewControllerListener* listener);

@@ -1,0 +1,182 @@
+#include "Classes/Velto/DisplayManager.h"
+
+#include <algorithm>
+
+DisplayConnection::DisplayConnection(ios::ScreenRecord* screen) : m_Screen(screen)
+{
+    m_ScreenW = screen->bounds.width * screen->scale;
+    m_ScreenH = screen->bounds.height * screen->scale;
+}
+
+void DisplayConnection::CreateView()
+{
+    if (m_HasView)
+        return;
+    m_HasView = true;
+    UpdateScreenSize();
+}
+
+void DisplayConnection::UpdateScreenSize()
+{
+    m_ScreenW = m_Screen->bounds.width * m_Screen->scale;
+    m_ScreenH = m_Screen->bounds.height * m_Screen->scale;
+}
+
+void DisplayConnection::InitRendering(int api)
+{
+    if (m_Surface != nullptr)
+        return;
+    m_Surface = std::make_unique<DisplaySurface>();
+    m_Surface->api = api;
+}
+
+SurfaceRebuild DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params, bool supportsMSAA)
+{
+    InitRendering(m_Surface != nullptr ? m_Surface->api : kVeltoAPIOpenGLES3);
+    UpdateScreenSize();
+    DisplaySurface& surface = *m_Surface;
+    const SurfaceRebuild rebuild = ApplySurfaceParams(surface.shape, params, m_ScreenW, m_ScreenH, supportsMSAA);
+    surface.lastRebuild = rebuild;
+    surface.systemBuilds += rebuild.system ? 1 : 0;
+    // Without GL objects of its own the record's fields stand for the engine's colour and depth wrappers.
+    if (rebuild.wrappers)
+    {
+        surface.veltoColorBuffer = &surface.shape;
+        surface.veltoDepthBuffer = &surface.lastRebuild;
+    }
+    return rebuild;
+}
+
+void DisplayConnection::RequestRenderingResolution(int width, int height)
+{
+    m_RequestedW = width;
+    m_RequestedH = height;
+    m_NeedRecreateSurface = true;
+}
+
+void DisplayConnection::Present(bool supportsMSAA)
+{
+    if (m_Surface == nullptr || !m_NeedRecreateSurface)
+        return;
+    RenderingSurfaceParams params;
+    params.msaaSamples = m_Surface->shape.msaaSamples;
+    params.renderW = m_RequestedW;
+    params.renderH = m_RequestedH;
+    params.use32bitColor = m_Surface->shape.use32bitColor;
+    params.use24bitDepth = m_Surface->shape.use24bitDepth;
+    params.useCVTextureCache = m_Surface->shape.useCVTextureCache;
+    RecreateSurface(params, supportsMSAA);
+    m_RequestedW = int(m_Surface->shape.targetW);
+    m_RequestedH = int(m_Surface->shape.targetH);
+    m_NeedRecreateSurface = false;
+}
+
+DisplayManager::DisplayManager(IDisplayEngine& engine, const std::vector<ios::ScreenRecord*>& listed,
+                               ios::ScreenRecord* main, int api, bool supportsMSAA)
+    : m_Engine(engine), m_API(api), m_SupportsMSAA(supportsMSAA)
+{
+    if (listed.empty())
+        Register(main);
+    for (ios::ScreenRecord* screen : listed)
+        Register(screen);
+    m_Main = GetDisplay(main);
+}
+
+DisplayConnection* DisplayManager::GetDisplay(const void* screen) const
+{
+    for (const auto& connection : m_Connections)
+        if (connection->GetScreen() == screen)
+            return connection.get();
+    return nullptr;
+}
+
+std::vector<ios::ScreenRecord*> DisplayManager::GetScreens() const
+{
+    std::vector<ios::ScreenRecord*> screens;
+    for (const auto& connection : m_Connections)
+        screens.push_back(connection->GetScreen());
+    return screens;
+}
+
+void DisplayManager::Register(ios::ScreenRecord* screen)
+{
+    if (screen == nullptr || GetDisplay(screen) != nullptr)
+        return;
+    m_Connections.push_back(std::make_unique<DisplayConnection>(screen));
+}
+
+void DisplayManager::ScreenDidConnect(ios::ScreenRecord* screen)
+{
+    Register(screen);
+    m_Engine.UpdateDisplayList();
+}
+
+void DisplayManager::ScreenDidDisconnect(ios::ScreenRecord* screen)
+{
+    auto found = std::find_if(m_Connections.begin(), m_Connections.end(),
+                              [screen](const auto& connection) { return connection->GetScreen() == screen; });
+    if (found == m_Connections.end() || found->get() == m_Main)
+        return;
+    if (const DisplaySurface* surface = (*found)->GetSurface())
+        m_Engine.DisableRenderBuffers(surface->veltoColorBuffer, surface->veltoDepthBuffer);
+    m_Connections.erase(found);
+    m_Engine.UpdateDisplayList();
+}
+
+void DisplayManager::Present()
+{
+    for (const auto& connection : m_Connections)
+        connection->Present(m_SupportsMSAA);
+}
+
+void DisplayManager::InitializeDisplay(DisplayConnection& connection)
+{
+    connection.CreateView();
+    const DisplaySurface* surface = connection.GetSurface();
+    if (surface != nullptr && surface->shape.hasSystemSurface)
+        return;
+    connection.InitRendering(m_API);
+    RenderingSurfaceParams params;
+    params.msaaSamples = 0;
+    params.renderW = -1;
+    params.renderH = -1;
+    params.use32bitColor = m_Engine.Use32bitDisplayBuffer();
+    params.use24bitDepth = m_Engine.Use24bitDepthBuffer();
+    connection.RecreateSurface(params, m_SupportsMSAA);
+}
+
+void DisplayManager::GetSystemResolution(const void* screen, int* width, int* height)
+{
+    DisplayConnection* connection = GetDisplay(screen);
+    if (connection != nullptr)
+        InitializeDisplay(*connection);
+    const DisplaySurface* surface = connection != nullptr ? connection->GetSurface() : nullptr;
+    if (width != nullptr)
+        *width = surface != nullptr ? int(surface->shape.systemW) : 0;
+    if (height != nullptr)
+        *height = surface != nullptr ? int(surface->shape.systemH) : 0;
+}
+
+void DisplayManager::GetRenderingBuffers(const void* screen, void** color, void** depth)
+{
+    DisplayConnection* connection = GetDisplay(screen);
+    if (connection != nullptr)
+        InitializeDisplay(*connection);
+    const DisplaySurface* surface = connection != nullptr ? connection->GetSurface() : nullptr;
+    if (color != nullptr)
+        *color = surface != nullptr ? surface->veltoColorBuffer : nullptr;
+    if (depth != nullptr)
+        *depth = surface != nullptr ? surface->veltoDepthBuffer : nullptr;
+}
+
+void DisplayManager::SetRenderingResolution(const void* screen, int width, int height)
+{
+    DisplayConnection* connection = GetDisplay(screen);
+    if (connection == nullptr)
+        return;
+    InitializeDisplay(*connection);
+    if (connection == m_Main)
+        m_Engine.RequestRenderingResolution(width, height);
+    else
+        connection->RequestRenderingResolution(width, height);
+}

@@ -1,0 +1,108 @@
+// The shell's displays: one connection per attached screen, each owning the screen's surface record. The
+// manager follows screens connecting and disconnecting, fans the present out to every display and answers
+// the engine's display queries.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Classes/Velto/SurfaceRules.h"
+#include "Platform/iOS/Screen.h"
+
+// What the display manager asks of the engine.
+class IDisplayEngine
+{
+public:
+    virtual ~IDisplayEngine() = default;
+    // The main screen's rendering size, applied by the next per-frame surface check.
+    virtual void RequestRenderingResolution(int width, int height) = 0;
+    // The engine rebuilds its display list from the manager.
+    virtual void UpdateDisplayList() = 0;
+    // The engine stops rendering into a disconnected display's buffers.
+    virtual void DisableRenderBuffers(void* colorBuffer, void* depthBuffer) = 0;
+    // The player's buffer settings.
+    virtual bool Use32bitDisplayBuffer() { return true; }
+    virtual bool Use24bitDepthBuffer() { return true; }
+};
+
+// A display's surface record as this shell keeps it: its shape, the engine's buffer handles and how often
+// each part was rebuilt.
+struct DisplaySurface
+{
+    SurfaceShape shape;
+    int api = kVeltoAPIOpenGLES3;
+    bool allowScreenshot = false;
+    void* veltoColorBuffer = nullptr;
+    void* veltoDepthBuffer = nullptr;
+    SurfaceRebuild lastRebuild;
+    int systemBuilds = 0;
+};
+
+class DisplayConnection
+{
+public:
+    explicit DisplayConnection(ios::ScreenRecord* screen);
+
+    ios::ScreenRecord* GetScreen() const { return m_Screen; }
+    // The screen's size in pixels.
+    float GetScreenWidth() const { return m_ScreenW; }
+    float GetScreenHeight() const { return m_ScreenH; }
+    bool HasView() const { return m_HasView; }
+    DisplaySurface* GetSurface() const { return m_Surface.get(); }
+
+    void CreateView();
+    void UpdateScreenSize();
+    // Creates the record when missing.
+    void InitRendering(int api);
+    SurfaceRebuild RecreateSurface(const RenderingSurfaceParams& params, bool supportsMSAA);
+    // Stores a size to apply after the next present.
+    void RequestRenderingResolution(int width, int height);
+    bool IsRecreatePending() const { return m_NeedRecreateSurface; }
+    void Present(bool supportsMSAA);
+
+private:
+    ios::ScreenRecord* m_Screen;
+    bool m_HasView = false;
+    bool m_NeedRecreateSurface = false;
+    int m_RequestedW = -1;
+    int m_RequestedH = -1;
+    float m_ScreenW = 0.0f;
+    float m_ScreenH = 0.0f;
+    std::unique_ptr<DisplaySurface> m_Surface;
+};
+
+class DisplayManager
+{
+public:
+    // Registers every listed screen, or the main one alone when none is listed.
+    DisplayManager(IDisplayEngine& engine, const std::vector<ios::ScreenRecord*>& listed, ios::ScreenRecord* main,
+                   int api = kVeltoAPIOpenGLES3, bool supportsMSAA = true);
+
+    int DisplayCount() const { return int(m_Connections.size()); }
+    DisplayConnection* GetMainDisplay() const { return m_Main; }
+    DisplayConnection* GetDisplay(const void* screen) const;
+    bool IsDisplayAvailable(const void* screen) const { return GetDisplay(screen) != nullptr; }
+    // The screens in registration order (main first).
+    std::vector<ios::ScreenRecord*> GetScreens() const;
+
+    void ScreenDidConnect(ios::ScreenRecord* screen);
+    void ScreenDidDisconnect(ios::ScreenRecord* screen);
+    void Present();
+
+    // The engine's queries. A screen without a connection answers 0 and null.
+    void GetSystemResolution(const void* screen, int* width, int* height);
+    void GetRenderingBuffers(const void* screen, void** color, void** depth);
+    void SetRenderingResolution(const void* screen, int width, int height);
+
+private:
+    void Register(ios::ScreenRecord* screen);
+    // Builds the view and a system-size surface when missing.
+    void InitializeDisplay(DisplayConnection& connection);
+
+    IDisplayEngine& m_Engine;
+    int m_API;
+    bool m_SupportsMSAA;
+    std::vector<std::unique_ptr<DisplayConnection>> m_Connections;
+    DisplayConnection* m_Main = nullptr;
+};

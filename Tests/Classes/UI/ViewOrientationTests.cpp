@@ -1,0 +1,156 @@
+// Rotation of the main view, the root controllers the engine's orientation request builds, and the
+// main-view listeners.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/UI/ViewOrientation.h"
+
+namespace
+{
+struct Watch
+{
+    std::vector<std::string> events;
+    ViewOrientationHooks Hooks()
+    {
+        ViewOrientationHooks hooks;
+        hooks.recreateSurface = [this] { events.push_back("recreate"); };
+        hooks.repaint = [this] { events.push_back("repaint"); };
+        hooks.reportResize = [this](int w, int h, int o) {
+            events.push_back("resize " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(o));
+        };
+        return hooks;
+    }
+};
+
+class ViewOrientationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ios::NotificationCenter::Default().AddObserver(this, kVeltoViewWillRotate,
+                                                       [this](const ios::Notification&) { m_Watch.events.push_back("will rotate"); });
+        ios::NotificationCenter::Default().AddObserver(this, kVeltoViewDidRotate,
+                                                       [this](const ios::Notification&) { m_Watch.events.push_back("did rotate"); });
+    }
+    void TearDown() override { ios::NotificationCenter::Default().RemoveObserver(this); }
+
+    Watch m_Watch;
+};
+} // namespace
+
+TEST_F(ViewOrientationTest, AutoRotationBuildsOneAutorotatingControllerOnTheFirstFrame)
+{
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    for (int frame = 0; frame < 3; ++frame)
+        view.CheckOrientationRequest(kVeltoAutoRotation, true, false);
+    EXPECT_EQ(1, view.GetControllersBuilt());
+    ASSERT_NE(nullptr, view.GetRootController());
+    EXPECT_EQ(0, view.GetRootController()->GetFixedOrientation());
+    // Portrait and landscape right enabled (bits 1 and 8): masks 2 and 16.
+    EXPECT_EQ(18, view.GetRootController()->SupportedInterfaceOrientations(kVeltoAutoRotation, 1 | 8));
+    EXPECT_TRUE(view.GetRootController()->ShouldAutorotate());
+}
+
+TEST_F(ViewOrientationTest, AFixedLandscapeLeftRequestTurnsTheViewAndInstallsItsOwnController)
+{
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    view.SetContentScale(2.0f);
+    view.OnUpdateSurfaceSize(320, 568);
+    view.WillRotateTo(kVeltoPortrait);
+    m_Watch.events.clear();
+
+    view.CheckOrientationRequest(kVeltoLandscapeLeft, true, false);
+    ASSERT_NE(nullptr, view.GetRootController());
+    EXPECT_EQ(kVeltoLandscapeLeft, view.GetRootController()->GetFixedOrientation());
+    EXPECT_EQ(8, view.GetRootController()->SupportedInterfaceOrientations(kVeltoLandscapeLeft, 15));
+    EXPECT_EQ(3, view.GetStatusBarOrientation());
+    EXPECT_EQ(568.0f, view.GetWidth());
+    EXPECT_EQ(320.0f, view.GetHeight());
+    EXPECT_EQ((std::vector<std::string>{"will rotate", "resize 1136x640 3", "recreate", "repaint", "did rotate"}),
+              m_Watch.events);
+
+    // The same request on later frames changes nothing.
+    m_Watch.events.clear();
+    view.CheckOrientationRequest(kVeltoLandscapeLeft, true, false);
+    EXPECT_TRUE(m_Watch.events.empty());
+    EXPECT_EQ(1, view.GetControllersBuilt());
+}
+
+TEST_F(ViewOrientationTest, BeforeEightTheAutorotatingControllerAnswersTheRequestAlone)
+{
+    ViewOrientation view(m_Watch.Hooks(), 7.1f);
+    view.OnUpdateSurfaceSize(320, 568);
+    view.CheckOrientationRequest(kVeltoLandscapeRight, false, false);
+    ASSERT_NE(nullptr, view.GetRootController());
+    EXPECT_EQ(0, view.GetRootController()->GetFixedOrientation());
+    EXPECT_EQ(16, view.GetRootController()->SupportedInterfaceOrientations(kVeltoLandscapeRight, 15));
+    // Not ready yet: the surface is rebuilt, nothing is repainted.
+    EXPECT_EQ(0, std::count(m_Watch.events.begin(), m_Watch.events.end(), "repaint"));
+    EXPECT_EQ(1, std::count(m_Watch.events.begin(), m_Watch.events.end(), "recreate"));
+}
+
+TEST_F(ViewOrientationTest, DidRotateRebuildsOnlyAfterABoundsChange)
+{
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    view.OnUpdateSurfaceSize(320, 568);
+    view.LayoutSubviews(320, 568);
+    view.DidRotate();
+    EXPECT_EQ(0, std::count(m_Watch.events.begin(), m_Watch.events.end(), "recreate"));
+    view.LayoutSubviews(568, 320);
+    EXPECT_TRUE(view.IsRecreatePending());
+    view.DidRotate();
+    EXPECT_EQ(1, std::count(m_Watch.events.begin(), m_Watch.events.end(), "recreate"));
+    EXPECT_FALSE(view.IsRecreatePending());
+}
+
+TEST_F(ViewOrientationTest, TheFirstSizeReportBeforeAnyRotationSaysPortrait)
+{
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    view.SetContentScale(3.0f);
+    view.OnUpdateSurfaceSize(414, 736);
+    EXPECT_EQ((std::vector<std::string>{"resize 1242x2208 1"}), m_Watch.events);
+}
+
+TEST(OrientationConversions, UnknownCodesArePortrait)
+{
+    EXPECT_EQ(3, ConvertToIosScreenOrientation(3));
+    EXPECT_EQ(1, ConvertToIosScreenOrientation(5));
+    EXPECT_EQ(1, ConvertToIosScreenOrientation(0));
+    int bit = 0;
+    EXPECT_EQ(4, ConvertToVeltoScreenOrientation(4, &bit));
+    EXPECT_EQ(8, bit);
+    EXPECT_EQ(1, ConvertToVeltoScreenOrientation(6, &bit));
+    EXPECT_EQ(1, bit);
+    EXPECT_EQ(2, InterfaceOrientationMask(9));
+}
+
+namespace
+{
+struct AppearsOnly : MainViewControllerListener
+{
+    int seen = 0;
+    bool RespondsToViewDidAppear() const override { return true; }
+    void ViewDidAppear(const ios::Notification&) override { ++seen; }
+};
+} // namespace
+
+TEST(MainViewControllerListener, AListenerAnsweringOnlyDidAppearObservesThatAlone)
+{
+    ios::NotificationCenter& center = ios::NotificationCenter::Default();
+    const size_t before[4] = {center.ObserverCount(kVeltoMainViewWillAppear), center.ObserverCount(kVeltoMainViewDidAppear),
+                              center.ObserverCount(kVeltoMainViewWillDisappear),
+                              center.ObserverCount(kVeltoMainViewDidDisappear)};
+    AppearsOnly listener;
+    VeltoRegisterMainViewControllerListener(&listener);
+    EXPECT_EQ(before[0], center.ObserverCount(kVeltoMainViewWillAppear));
+    EXPECT_EQ(before[1] + 1, center.ObserverCount(kVeltoMainViewDidAppear));
+    EXPECT_EQ(before[2], center.ObserverCount(kVeltoMainViewWillDisappear));
+    EXPECT_EQ(before[3], center.ObserverCount(kVeltoMainViewDidDisappear));
+    center.Post(kVeltoMainViewDidAppear);
+    center.Post(kVeltoMainViewWillAppear);
+    EXPECT_EQ(1, listener.seen);
+    VeltoUnregisterMainViewControllerListener(&listener);
+    EXPECT_EQ(before[1], center.ObserverCount(kVeltoMainViewDidAppear));
+}

@@ -1,0 +1,160 @@
+// The shell's display manager: registration, connection and disconnection, the engine's queries (also
+// for screens without a connection) and rendering-resolution requests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Classes/Velto/DisplayManager.h"
+
+namespace
+{
+struct RecordingEngine : IDisplayEngine
+{
+    std::vector<std::string> calls;
+    void RequestRenderingResolution(int width, int height) override
+    {
+        calls.push_back("request " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void UpdateDisplayList() override { calls.push_back("update list"); }
+    void DisableRenderBuffers(void* color, void* depth) override
+    {
+        calls.push_back(color != nullptr && depth != nullptr ? "disable buffers" : "disable nothing");
+    }
+};
+
+ios::ScreenRecord MakeScreen(int number, float w, float h, float scale)
+{
+    ios::ScreenRecord screen;
+    screen.number = number;
+    screen.bounds = {w, h};
+    screen.scale = scale;
+    return screen;
+}
+} // namespace
+
+TEST(DisplayManager, NoListedScreenRegistersTheMainOneAlone)
+{
+    RecordingEngine engine;
+    ios::ScreenRecord main = MakeScreen(0, 320, 568, 2);
+    DisplayManager manager(engine, {}, &main);
+    EXPECT_EQ(1, manager.DisplayCount());
+    ASSERT_NE(nullptr, manager.GetMainDisplay());
+    EXPECT_EQ(&main, manager.GetMainDisplay()->GetScreen());
+    EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST(DisplayManager, ScreensConnectAndDisconnectAndAnUnknownOneDoesNothing)
+{
+    RecordingEngine engine;
+    ios::ScreenRecord main = MakeScreen(0, 320, 568, 2);
+    ios::ScreenRecord tv = MakeScreen(1, 1280, 720, 1);
+    ios::ScreenRecord stranger = MakeScreen(2, 800, 600, 1);
+    DisplayManager manager(engine, {&main}, &main);
+    manager.ScreenDidConnect(&tv);
+    EXPECT_EQ(2, manager.DisplayCount());
+    EXPECT_EQ((std::vector<ios::ScreenRecord*>{&main, &tv}), manager.GetScreens());
+
+    manager.ScreenDidDisconnect(&stranger);
+    EXPECT_EQ(2, manager.DisplayCount());
+    EXPECT_EQ((std::vector<std::string>{"update list"}), engine.calls);
+
+    int w = -1, h = -1;
+    manager.GetSystemResolution(&tv, &w, &h);
+    manager.ScreenDidDisconnect(&tv);
+    EXPECT_EQ(1, manager.DisplayCount());
+    EXPECT_EQ((std::vector<std::string>{"update list", "disable buffers", "update list"}), engine.calls);
+    EXPECT_FALSE(manager.IsDisplayAvailable(&tv));
+}
+
+TEST(DisplayManager, QueriesForAScreenWithoutAConnectionAnswerZeroAndNull)
+{
+    RecordingEngine engine;
+    ios::ScreenRecord main = MakeScreen(0, 320, 568, 2);
+    ios::ScreenRecord gone = MakeScreen(1, 1280, 720, 1);
+    DisplayManager manager(engine, {}, &main);
+    manager.ScreenDidConnect(&gone);
+    manager.ScreenDidDisconnect(&gone);
+    for (const void* screen : {static_cast<const void*>(&gone), static_cast<const void*>(nullptr)})
+    {
+        int w = 7, h = 7;
+        void* color = &w;
+        void* depth = &h;
+        manager.GetSystemResolution(screen, &w, &h);
+        manager.GetRenderingBuffers(screen, &color, &depth);
+        manager.SetRenderingResolution(screen, 100, 100);
+        EXPECT_EQ(0, w);
+        EXPECT_EQ(0, h);
+        EXPECT_EQ(nullptr, color);
+        EXPECT_EQ(nullptr, depth);
+    }
+    EXPECT_EQ(0, std::count(engine.calls.begin(), engine.calls.end(), "request 100x100"));
+}
+
+TEST(DisplayManager, TheSystemResolutionQueryBuildsAMissingSurfaceFirst)
+{
+    RecordingEngine engine;
+    ios::ScreenRecord main = MakeScreen(0, 320, 568, 2);
+    DisplayManager manager(engine, {}, &main);
+    DisplayConnection& display = *manager.GetMainDisplay();
+    EXPECT_EQ(nullptr, display.GetSurface());
+    int w = 0, h = 0;
+    manager.GetSystemResolution(&main, &w, &h);
+    EXPECT_EQ(640, w);
+    EXPECT_EQ(1136, h);
+    ASSERT_NE(nullptr, display.GetSurface());
+    EXPECT_TRUE(display.HasView());
+    EXPECT_EQ(0, display.GetSurface()->shape.msaaSamples);
+    EXPECT_EQ(640u, display.GetSurface()->shape.targetW);
+    // A second query finds it built.
+    manager.GetSystemResolution(&main, &w, &h);
+    EXPECT_EQ(1, display.GetSurface()->systemBuilds);
+    void* color = nullptr;
+    manager.GetRenderingBuffers(&main, &color, nullptr);
+    EXPECT_NE(nullptr, color);
+}
+
+TEST(DisplayManager, ResolutionRequestsGoToTheEngineForTheMainScreenAndApplyAfterAnExternalPresent)
+{
+    RecordingEngine engine;
+    ios::ScreenRecord main = MakeScreen(0, 320, 568, 2);
+    ios::ScreenRecord tv = MakeScreen(1, 1280, 720, 1);
+    DisplayManager manager(engine, {&main, &tv}, &main);
+    manager.SetRenderingResolution(&main, 480, 852);
+    EXPECT_EQ("request 480x852", engine.calls.back());
+
+    manager.SetRenderingResolution(&tv, 640, 360);
+    DisplayConnection& external = *manager.GetDisplay(&tv);
+    EXPECT_EQ(1280u, external.GetSurface()->shape.targetW);
+    EXPECT_TRUE(external.IsRecreatePending());
+    manager.Present();
+    EXPECT_FALSE(external.IsRecreatePending());
+    EXPECT_EQ(640u, external.GetSurface()->shape.targetW);
+    EXPECT_EQ(360u, external.GetSurface()->shape.targetH);
+    EXPECT_EQ((SurfaceRebuild{false, true, true, true}), external.GetSurface()->lastRebuild);
+    // The request became the display's target: nothing more happens at the next present.
+    manager.Present();
+    EXPECT_EQ((SurfaceRebuild{false, true, true, true}), external.GetSurface()->lastRebuild);
+    EXPECT_EQ(640u, external.GetSurface()->shape.targetW);
+}
+
+TEST(ScreenList, ConnectedScreensAreListedAfterTheMainOneAndObserved)
+{
+    ios::ScreenList& list = ios::ScreenList::Shared();
+    list.Reset();
+    std::vector<std::string> heard;
+    list.SetObserver([&](ios::ScreenRecord& screen, bool connected) {
+        heard.push_back(std::to_string(screen.number) + (connected ? " on" : " off"));
+    });
+    ios::ScreenRecord* tv = list.Connect(1280, 720);
+    EXPECT_EQ(1, tv->number);
+    EXPECT_EQ(2u, list.GetScreens().size());
+    EXPECT_EQ(0, list.GetScreens().front()->number);
+    EXPECT_FALSE(list.Disconnect(0));
+    EXPECT_FALSE(list.Disconnect(5));
+    EXPECT_TRUE(list.Disconnect(1));
+    EXPECT_FALSE(list.Disconnect(1));
+    EXPECT_EQ(1u, list.GetScreens().size());
+    EXPECT_EQ((std::vector<std::string>{"1 on", "1 off"}), heard);
+    list.Reset();
+}

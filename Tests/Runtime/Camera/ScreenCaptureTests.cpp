@@ -1,0 +1,374 @@
+// Screen capture to PNG on the OpenGL ES 3 device (Mesa's software renderer, headless): the frame the
+// cameras rendered is read back, written by the writer thread as an RGB PNG and decoded again by
+// ImageMagick; super-size captures interleave their shifted passes and give cameras back as they were.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Misc/Capture/CaptureScreenshot.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+
+namespace
+{
+const int kSurfaceW = 640;
+const int kSurfaceH = 1136;
+
+const char* const kCaptureShader = R"(Shader "Test/CaptureUnlit" { Properties { _Color ("c", Color) = (1,1,1,1) }
+SubShader { Tags { "Queue"="Geometry" } Pass { Cull Off
+ Program "vp" {
+  SubProgram "gles3 " { "!!GLES3#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+" }
+} } } })";
+
+gles::EGLContextHost* CaptureContext(std::string* whyNot)
+{
+    static gles::EGLContextHost* s_Host = nullptr;
+    static std::string s_Error;
+    static bool s_Tried = false;
+    if (!s_Tried)
+    {
+        s_Tried = true;
+        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
+        auto* host = new gles::EGLContextHost();
+        if (override != nullptr && override[0] == '2')
+            s_Error = "this run is held to OpenGL ES 2.0";
+        else if (!host->Create(3, kSurfaceW, kSurfaceH))
+            s_Error = host->GetLastError();
+        else
+        {
+            s_Host = host;
+            host = nullptr;
+        }
+        delete host;
+    }
+    *whyNot = s_Error;
+    return s_Host;
+}
+
+std::string TempPath(const char* name)
+{
+    return picture::OutputFolder() + "/" + name;
+}
+
+// The PNG decoded by ImageMagick into bottom-row-first RGBA, or an empty image.
+picture::Image DecodeWithImageMagick(const std::string& path, std::string* identity)
+{
+    picture::Image image;
+    const std::string info = path + ".identify.txt";
+    const std::string raw = path + ".rgba";
+    if (std::system(("identify -format '%w %h %[channels]' '" + path + "' >'" + info + "' 2>&1").c_str()) != 0)
+        return image;
+    std::ifstream in(info);
+    std::getline(in, *identity);
+    int w = 0, h = 0;
+    if (std::sscanf(identity->c_str(), "%d %d", &w, &h) != 2 ||
+        std::system(("convert '" + path + "' -depth 8 rgba:'" + raw + "'").c_str()) != 0)
+        return image;
+    std::ifstream bytes(raw, std::ios::binary);
+    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(bytes)), std::istreambuf_iterator<char>());
+    std::remove(raw.c_str());
+    std::remove(info.c_str());
+    if (data.size() != size_t(w) * size_t(h) * 4)
+        return image;
+    image = picture::Image(w, h);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(data.data() + size_t(h - 1 - y) * size_t(w) * 4, size_t(w) * 4, image.At(0, y));
+    return image;
+}
+
+class ScreenCapture : public ObjectModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        std::string whyNot;
+        m_Context = CaptureContext(&whyNot);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        gles::gGL = &m_Context->GetFunctions();
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        {
+            LogCapture quiet;
+            m_Device = CreateGLES30GfxDevice();
+        }
+        ASSERT_NE(nullptr, m_Device);
+        SetGfxDevice(m_Device);
+        SetRealGfxDevice(m_Device);
+        RegisterGlslGpuProgramsGLES();
+        Tintforge::InitShaderRuntime();
+        ObjectModelFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        SetWindow(kSurfaceW, kSurfaceH);
+    }
+
+    void TearDown() override
+    {
+        if (m_Context == nullptr)
+            return;
+        FinishAllCaptureScreenshot();
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroyObjectHighLevel(object);
+        all.clear();
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+        ObjectModelFixture::TearDown();
+        SetGfxDevice(m_PreviousDevice);
+        SetRealGfxDevice(nullptr);
+        delete m_Device;
+        m_Device = nullptr;
+        gExtFuncGLES = nullptr;
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    void SetWindow(int w, int h)
+    {
+        m_W = w;
+        m_H = h;
+        GetRenderManager().SetWindowRect(Rectf(0, 0, float(w), float(h)));
+    }
+
+    // A background, a red quad off centre and a green one partly over it, seen by an orthographic camera.
+    Camera* MakeScene()
+    {
+        Mesh* mesh = Create<Mesh>();
+        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                     Vector3f(-0.5f, 0.5f, 0)};
+        mesh->SetVertices(corners, 4);
+        mesh->SetSubMeshCount(1);
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        AddQuad(*mesh, ColorRGBAf(0.9f, 0.1f, 0.1f, 1), Vector3f(0.13f, 0.21f, 0), 0.77f);
+        AddQuad(*mesh, ColorRGBAf(0.1f, 0.8f, 0.2f, 1), Vector3f(-0.31f, -0.17f, -1), 0.53f);
+
+        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
+        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 1));
+        return camera;
+    }
+
+    void AddQuad(Mesh& mesh, const ColorRGBAf& colour, const Vector3f& position, float scale)
+    {
+        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        go->GetTransform().SetPosition(position);
+        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
+        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(&mesh);
+        Velto::Material* material = Velto::Material::CreateMaterial(kCaptureShader, 0);
+        material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
+        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material, 0);
+    }
+
+    // One frame of the cameras; with a capture queued, the present's capture step runs after it.
+    picture::Image RenderFrame()
+    {
+        m_Device->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        GetRenderManager().RenderCameras();
+        picture::Image image(m_W, m_H);
+        gles::gGL->glReadPixels(0, 0, m_W, m_H, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        if (IsScreenshotQueued())
+            UpdateCaptureScreenshot();
+        m_Device->EndFrame();
+        return image;
+    }
+
+    gles::EGLContextHost* m_Context = nullptr;
+    GfxDevice* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+    int m_W = 0;
+    int m_H = 0;
+};
+
+void ExpectSamePicture(const char* name, const picture::Image& expected, const picture::Image& actual)
+{
+    const picture::Result result = picture::Compare(name, expected, actual);
+    EXPECT_TRUE(result.matches) << result.message;
+}
+
+// The pixels of `image` at (x * step + dx, y * step + dy).
+picture::Image Subsample(const picture::Image& image, int step, int dx, int dy)
+{
+    picture::Image out(image.width / step, image.height / step);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x)
+            std::copy_n(image.At(x * step + dx, y * step + dy), 4, out.At(x, y));
+    return out;
+}
+} // namespace
+
+TEST_F(ScreenCapture, APlainCaptureWritesTheRenderedFrameAsAnRGBPNG)
+{
+    MakeScene();
+    const std::string path = TempPath("capture-plain.png");
+    std::remove(path.c_str());
+    for (const int factor : {0, 1})
+    {
+        SCOPED_TRACE(factor);
+        RequestCaptureScreenshot(path, factor);
+        EXPECT_TRUE(IsScreenshotQueued());
+        const int writesBefore = GetFinishedScreenshotWriteCount();
+        const picture::Image frame = RenderFrame();
+        EXPECT_FALSE(IsScreenshotQueued());
+        FinishAllCaptureScreenshot();
+        EXPECT_EQ(writesBefore + 1, GetFinishedScreenshotWriteCount());
+
+        std::string identity;
+        const picture::Image png = DecodeWithImageMagick(path, &identity);
+        EXPECT_EQ("640 1136 srgb", identity);
+        ExpectSamePicture("capture-plain", frame, png);
+        // The scene is there: background, red and green.
+        const uint8_t* background = png.At(5, 5);
+        EXPECT_NEAR(49, background[0], 2);
+        EXPECT_NEAR(121, background[2], 2);
+        const uint8_t* red = png.At(320 + int(0.13f * 568) + 10, 568 + int(0.21f * 568) + 10);
+        EXPECT_NEAR(230, red[0], 2);
+    }
+}
+
+TEST_F(ScreenCapture, SuperSizeInterleavesShiftedPassesAndKeepsAScriptSetProjection)
+{
+    SetWindow(640, 960);
+    Camera* camera = MakeScene();
+    const picture::Image plain = RenderFrame();
+
+    // The first pass shifts the projection half a pixel towards negative x and y.
+    Matrix4x4f shifted = camera->GetProjectionMatrix();
+    shifted[12] -= -0.5f / (640 * 0.5f);
+    shifted[13] -= -0.5f / (960 * 0.5f);
+    camera->SetProjectionMatrix(shifted);
+    const picture::Image firstPass = RenderFrame();
+    camera->ResetProjectionMatrix();
+    // The shift moves the quads' edges: the two passes are told apart.
+    EXPECT_GT(picture::CountDiffering(plain, firstPass, 2), 0);
+
+    const std::string path = TempPath("capture-super.png");
+    RequestCaptureScreenshot(path, 2);
+    RenderFrame();
+    FinishAllCaptureScreenshot();
+    EXPECT_TRUE(camera->IsImplicitProjectionMatrix());
+
+    std::string identity;
+    const picture::Image png = DecodeWithImageMagick(path, &identity);
+    EXPECT_EQ("1280 1920 srgb", identity);
+    ASSERT_EQ(1280, png.width);
+    ExpectSamePicture("capture-super-first-pass", firstPass, Subsample(png, 2, 0, 0));
+    // The last pass (i = o = 1) has no shift: the plain frame.
+    ExpectSamePicture("capture-super-last-pass", plain, Subsample(png, 2, 1, 1));
+
+    // A projection a script set survives the capture, and so does the viewport.
+    Matrix4x4f scripted = camera->GetProjectionMatrix();
+    scripted[0] *= 0.75f;
+    camera->SetProjectionMatrix(scripted);
+    camera->SetNormalizedViewportRect(Rectf(0.25f, 0, 0.75f, 1));
+    RequestCaptureScreenshot(TempPath("capture-super-scripted.png"), 2);
+    RenderFrame();
+    FinishAllCaptureScreenshot();
+    EXPECT_FALSE(camera->IsImplicitProjectionMatrix());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(scripted[i], camera->GetProjectionMatrix()[i]) << i;
+    EXPECT_EQ(0.25f, camera->GetNormalizedViewportRect().x);
+}
+
+TEST_F(ScreenCapture, AnUnwritablePathIsLoggedByTheWriter)
+{
+    MakeScene();
+    LogCapture log;
+    RequestCaptureScreenshot("/nonexistent-folder/shot.png", 1);
+    RenderFrame();
+    FinishAllCaptureScreenshot();
+    EXPECT_EQ(1u, log.CountContaining("Failed to store screen shot"));
+    EXPECT_FALSE(IsScreenshotQueued());
+}
+
+TEST_F(ScreenCapture, ARequestWaitsForTheRunningWrite)
+{
+    MakeScene();
+    const int before = GetFinishedScreenshotWriteCount();
+    RequestCaptureScreenshot(TempPath("capture-first.png"), 1);
+    RenderFrame();
+    // The second capture joins the first write before it starts its own.
+    RequestCaptureScreenshot(TempPath("capture-second.png"), 1);
+    RenderFrame();
+    EXPECT_GE(GetFinishedScreenshotWriteCount(), before + 1);
+    FinishAllCaptureScreenshot();
+    EXPECT_EQ(before + 2, GetFinishedScreenshotWriteCount());
+}
+
+TEST(ScreenCaptureReadBack, AFailedReadBackIsLoggedAndConsumesTheRequest)
+{
+    NullGfxDevice device;
+    GfxDevice* previous = GetUncheckedGfxDevice();
+    SetGfxDevice(&device);
+    const bool ownsRenderManager = GetRenderManagerPtr() == nullptr;
+    if (ownsRenderManager)
+        RenderManager::InitializeClass();
+    const Rectf window = GetRenderManager().GetWindowRect();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 64, 32));
+    const std::string path = TempPath("capture-never.png");
+    std::remove(path.c_str());
+    for (const int factor : {1, 2})
+    {
+        LogCapture log;
+        RequestCaptureScreenshot(path, factor);
+        UpdateCaptureScreenshot();
+        EXPECT_EQ(1u, log.CountContaining("Failed to capture screen shot"));
+        EXPECT_FALSE(IsScreenshotQueued());
+    }
+    FinishAllCaptureScreenshot();
+    EXPECT_FALSE(std::ifstream(path).good());
+    GetRenderManager().SetWindowRect(window);
+    if (ownsRenderManager)
+        RenderManager::CleanupClass();
+    SetGfxDevice(previous);
+}
