@@ -19,6 +19,7 @@
 #include "Platform/GLES/SDLWindowHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/VeltoAppController.h"
+#include "Classes/UI/ActivityIndicator.h"
 #include "Classes/Sensors/Accelerometer.h"
 #include "Classes/Sensors/GameControllerMapping.h"
 #include "Platform/iOS/Application.h"
@@ -372,6 +373,12 @@ public:
             cleanup();
     }
     int SelectedRenderingAPI() override { return GetShellFlags().selectedRenderingAPI; }
+    // The loading spinner over the engine's view, in the style the player settings keep.
+    void StartActivityIndicator() override
+    {
+        ShowActivityIndicator(GetGLView(), VeltoGetShowActivityIndicatorOnLoading(), ios::Screen::Main().GetScale());
+    }
+    void StopActivityIndicator() override { HideActivityIndicator(); }
     const UIViewRecord* GetGLView() override
     {
         const VeltoView* view = VeltoGetGLView();

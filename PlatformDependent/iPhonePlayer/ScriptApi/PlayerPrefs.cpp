@@ -9,15 +9,15 @@ namespace
 {
 using Str = zx::String*;
 
-ScriptCall s_TrySetInt("VeltoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)");
-ScriptCall s_TrySetFloat("VeltoEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)");
-ScriptCall s_TrySetSetString("VeltoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)");
-ScriptCall s_GetInt("VeltoEngine.PlayerPrefs::GetInt(System.String,System.Int32)");
-ScriptCall s_GetFloat("VeltoEngine.PlayerPrefs::GetFloat(System.String,System.Single)");
-ScriptCall s_GetString("VeltoEngine.PlayerPrefs::GetString(System.String,System.String)");
-ScriptCall s_HasKey("VeltoEngine.PlayerPrefs::HasKey(System.String)");
-ScriptCall s_DeleteKey("VeltoEngine.PlayerPrefs::DeleteKey(System.String)");
-ScriptCall s_Save("VeltoEngine.PlayerPrefs::Save()");
+ScriptCall s_PrefsTrySetInt("VeltoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)");
+ScriptCall s_PrefsTrySetFloat("VeltoEngine.PlayerPrefs::TrySetFloat(System.String,System.Single)");
+ScriptCall s_PrefsTrySetSetString("VeltoEngine.PlayerPrefs::TrySetSetString(System.String,System.String)");
+ScriptCall s_PrefsGetInt("VeltoEngine.PlayerPrefs::GetInt(System.String,System.Int32)");
+ScriptCall s_PrefsGetFloat("VeltoEngine.PlayerPrefs::GetFloat(System.String,System.Single)");
+ScriptCall s_PrefsGetString("VeltoEngine.PlayerPrefs::GetString(System.String,System.String)");
+ScriptCall s_PrefsHasKey("VeltoEngine.PlayerPrefs::HasKey(System.String)");
+ScriptCall s_PrefsDeleteKey("VeltoEngine.PlayerPrefs::DeleteKey(System.String)");
+ScriptCall s_PrefsSave("VeltoEngine.PlayerPrefs::Save()");
 
 void ThrowIfNotStored(bool stored)
 {
@@ -35,15 +35,15 @@ void PlayerPrefsException::Ctor(zx::Ref<zx::String> message) { _message = messag
 
 bool PlayerPrefs::TrySetInt(zx::Ref<zx::String> key, int32_t value)
 {
-    return s_TrySetInt.Get<bool (*)(Str, int32_t)>()(key.Get(), value);
+    return s_PrefsTrySetInt.Get<bool (*)(Str, int32_t)>()(key.Get(), value);
 }
 bool PlayerPrefs::TrySetFloat(zx::Ref<zx::String> key, float value)
 {
-    return s_TrySetFloat.Get<bool (*)(Str, float)>()(key.Get(), value);
+    return s_PrefsTrySetFloat.Get<bool (*)(Str, float)>()(key.Get(), value);
 }
 bool PlayerPrefs::TrySetSetString(zx::Ref<zx::String> key, zx::Ref<zx::String> value)
 {
-    return s_TrySetSetString.Get<bool (*)(Str, Str)>()(key.Get(), value.Get());
+    return s_PrefsTrySetSetString.Get<bool (*)(Str, Str)>()(key.Get(), value.Get());
 }
 
 void PlayerPrefs::SetInt(zx::Ref<zx::String> key, int32_t value) { ThrowIfNotStored(TrySetInt(key, value)); }
@@ -55,20 +55,20 @@ void PlayerPrefs::SetString(zx::Ref<zx::String> key, zx::Ref<zx::String> value)
 
 int32_t PlayerPrefs::GetInt(zx::Ref<zx::String> key, int32_t defaultValue)
 {
-    return s_GetInt.Get<int32_t (*)(Str, int32_t)>()(key.Get(), defaultValue);
+    return s_PrefsGetInt.Get<int32_t (*)(Str, int32_t)>()(key.Get(), defaultValue);
 }
 float PlayerPrefs::GetFloat(zx::Ref<zx::String> key, float defaultValue)
 {
-    return s_GetFloat.Get<float (*)(Str, float)>()(key.Get(), defaultValue);
+    return s_PrefsGetFloat.Get<float (*)(Str, float)>()(key.Get(), defaultValue);
 }
 zx::Ref<zx::String> PlayerPrefs::GetString(zx::Ref<zx::String> key, zx::Ref<zx::String> defaultValue)
 {
-    return zx::Ref<zx::String>(s_GetString.Get<Str (*)(Str, Str)>()(key.Get(), defaultValue.Get()));
+    return zx::Ref<zx::String>(s_PrefsGetString.Get<Str (*)(Str, Str)>()(key.Get(), defaultValue.Get()));
 }
 zx::Ref<zx::String> PlayerPrefs::GetString(zx::Ref<zx::String> key) { return GetString(key, zx::Str("")); }
-bool PlayerPrefs::HasKey(zx::Ref<zx::String> key) { return s_HasKey.Get<bool (*)(Str)>()(key.Get()); }
-void PlayerPrefs::DeleteKey(zx::Ref<zx::String> key) { s_DeleteKey.Get<void (*)(Str)>()(key.Get()); }
-void PlayerPrefs::Save() { s_Save.Get<void (*)()>()(); }
+bool PlayerPrefs::HasKey(zx::Ref<zx::String> key) { return s_PrefsHasKey.Get<bool (*)(Str)>()(key.Get()); }
+void PlayerPrefs::DeleteKey(zx::Ref<zx::String> key) { s_PrefsDeleteKey.Get<void (*)(Str)>()(key.Get()); }
+void PlayerPrefs::Save() { s_PrefsSave.Get<void (*)()>()(); }
 
 void PlayerPrefs::Describe(zx::ClassBuilder<PlayerPrefs>& b)
 {
