@@ -109,6 +109,11 @@ const char* HostCommandName(HostCommand command)
     case kHostGameCenterAuth: return "gc auth";
     case kHostStoreBuy: return "store buy";
     case kHostStoreLoad: return "store load";
+    case kHostPush: return "push";
+    case kHostLocalNotification: return "local-notification";
+    case kHostDeviceToken: return "device-token";
+    case kHostRegisterError: return "register-error";
+    case kHostOpenURL: return "open-url";
     default: return "?";
     }
 }
@@ -181,6 +186,30 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
                 return true;
             }
         return false;
+    }
+    const std::pair<const char*, HostCommand> textCommands[] = {
+        {"push", kHostPush}, {"local-notification", kHostLocalNotification}, {"device-token", kHostDeviceToken},
+        {"register-error", kHostRegisterError}, {"open-url", kHostOpenURL},
+    };
+    for (const auto& [word, kind] : textCommands)
+    {
+        if (verb != word)
+            continue;
+        command.command = kind;
+        std::getline(words, command.text);
+        command.text = Trim(command.text);
+        if (kind == kHostDeviceToken)
+        {
+            // Pairs of hex digits, decoded into the token's bytes.
+            const std::string hex = command.text;
+            if (hex.empty() || hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                return false;
+            command.text.clear();
+            for (size_t i = 0; i < hex.size(); i += 2)
+                command.text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
+        // The payload's JSON is read when it is delivered, where a damaged one is logged and dropped.
+        return kind == kHostRegisterError || !command.text.empty();
     }
     if (verb == "tap")
     {

@@ -34,6 +34,15 @@ enum HostCommand
     // purchase outcome) and "store load ok|fail" (`key` 1 for ok).
     kHostStoreBuy,
     kHostStoreLoad,
+    // Notifications and opened URLs (control script only), `text` the rest of the line: "push JSON"
+    // (a remote payload), "local-notification JSON", "device-token HEX" (`text` the bytes),
+    // "register-error TEXT" (no text: an error without description), "open-url URL". A push or local
+    // notification stamped at tick 0 is one the application is launched with.
+    kHostPush,
+    kHostLocalNotification,
+    kHostDeviceToken,
+    kHostRegisterError,
+    kHostOpenURL,
 };
 
 // False for an unknown word (surrounding blanks are ignored).
@@ -50,6 +59,7 @@ struct ScriptedCommand
     float z = 0.0f;  // the accelerometer's third axis
     int key = 0;
     int line = 0;
+    std::string text{};
 };
 
 const int kScriptedFingerCount = 10;

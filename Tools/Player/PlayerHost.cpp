@@ -18,6 +18,7 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/SDLWindowHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Classes/App/NotificationDelegate.h"
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/Sensors/Accelerometer.h"
@@ -577,8 +578,19 @@ public:
         SetLaunchScreenXib(launchScreen.empty() ? nullptr : launchScreen.c_str());
         VeltoAppController controller(m_Engine, m_Display);
         m_Controller = &controller;
+        // Notifications stamped at tick 0 are the ones the application is launched with.
+        VeltoLaunchOptions launchOptions;
+        NotificationRecord launchLocal, launchRemote;
+        for (const ScriptedCommand& scripted : m_Script)
+        {
+            if (!IsLaunchNotification(scripted))
+                continue;
+            NotificationRecord& record = scripted.command == kHostPush ? launchRemote : launchLocal;
+            if (ReadNotification(scripted, record))
+                (scripted.command == kHostPush ? launchOptions.remoteNotification : launchOptions.localNotification) = &record;
+        }
         // A failed start-up has said why in its own console line.
-        if (controller.DidFinishLaunching(bundlePath))
+        if (controller.DidFinishLaunching(bundlePath, launchOptions))
         {
             if (GetShellFlags().selectedRenderingAPI == 0)
             {
@@ -638,6 +650,11 @@ private:
                 services::Store::Get().SetLoadSucceeds(scripted.key != 0);
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
+            else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
+            {
+                if (!IsLaunchNotification(scripted))
+                    Deliver(scripted);
+            }
             else
                 Apply(scripted.command);
         }
@@ -910,6 +927,50 @@ private:
         }
     }
 
+    static bool IsLaunchNotification(const ScriptedCommand& scripted)
+    {
+        return scripted.tick == 0 && (scripted.command == kHostPush || scripted.command == kHostLocalNotification);
+    }
+
+    // A payload's JSON as the platform's record; a damaged one is logged and the line is dropped.
+    static bool ReadNotification(const ScriptedCommand& scripted, NotificationRecord& record)
+    {
+        std::string error;
+        if (!ios::PlistFromJSON(scripted.text, &record.payload, &error))
+        {
+            printf_console("velto-player: ignoring the %s on script line %d: %s\n", HostCommandName(scripted.command),
+                           scripted.line, error.c_str());
+            return false;
+        }
+        // The local notification's own entries, as text, for the input backend's copy.
+        for (const auto& [key, value] : record.payload.dictionary)
+            if (value.type == ios::PlistValue::kString)
+                record.values.emplace_back(key, value.string);
+        return true;
+    }
+
+    void Deliver(const ScriptedCommand& scripted)
+    {
+        NotificationRecord record;
+        switch (scripted.command)
+        {
+        case kHostPush:
+            if (ReadNotification(scripted, record))
+                m_Notifications.DidReceiveRemoteNotification(record);
+            return;
+        case kHostLocalNotification:
+            if (ReadNotification(scripted, record))
+                m_Notifications.DidReceiveLocalNotification(record);
+            return;
+        case kHostDeviceToken: m_Notifications.DidRegisterForRemoteNotifications(scripted.text); return;
+        case kHostRegisterError:
+            m_Notifications.DidFailToRegisterForRemoteNotifications(scripted.text.empty() ? nullptr : scripted.text.c_str());
+            return;
+        case kHostOpenURL: m_Notifications.OpenURL(scripted.text, nullptr, nullptr); return;
+        default: return;
+        }
+    }
+
     PlayerOptions m_Options;
     std::vector<ScriptedCommand> m_Script;
     size_t m_NextScripted = 0;
@@ -917,6 +978,7 @@ private:
     HeadlessDisplay m_Display;
     HostShell m_Shell;
     EntryPointEngine m_Engine;
+    NotificationDelegate m_Notifications{m_Engine};
     VeltoAppController* m_Controller = nullptr;
     VirtualClock m_VirtualClock;
     ios::TapCounter m_TapCounter;
