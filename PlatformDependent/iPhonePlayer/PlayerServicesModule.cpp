@@ -1,6 +1,7 @@
 // The iOS player's services as an engine module: the hardware report's start-up and shutdown steps, and
 // Game Center (its internal calls, its end-of-frame result drain) and the store, whose completions come on
 // the main run loop.
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/RunLoop.h"
@@ -30,6 +31,7 @@ void RegisterEngineModule_PlayerServices()
     ModuleHooks& hooks = GetModuleHooks();
     hooks.engineSteps[kEngineStepReportHardwareInfo] = &ReportHardwareInfoStep;
     hooks.engineSteps[kEngineStepShutdownHardwareReporter] = &ShutdownHardwareReporterStep;
+    hooks.engineSteps[kEngineStepHideKeyboard] = &KeyboardOnScreen::Hide;
     if (hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] != &EndOfFrameWithGameCenter)
     {
         s_NextEndOfFrame = hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance];

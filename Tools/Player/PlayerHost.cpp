@@ -20,6 +20,7 @@
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/NotificationDelegate.h"
 #include "Classes/App/VeltoAppController.h"
+#include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/Sensors/Accelerometer.h"
 #include "Classes/Sensors/GameControllerMapping.h"
@@ -36,6 +37,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
@@ -286,6 +288,23 @@ private:
 
 // The engine's host interface: the callbacks go to the application delegate, the process decisions to
 // the exit hook, the contexts to the display.
+// The shell's keyboard functions for the engine; a request's editor sits over the engine's view, sized
+// from the device profile.
+void ShowShellKeyboard(unsigned type, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
+                       const char* placeholder)
+{
+    const VeltoView* view = VeltoGetGLView();
+    KeyboardDelegate::Instance().SetEnvironment(view != nullptr ? &view->GetRecord() : nullptr,
+                                                float(iphone::GetDeviceDPI()), 0.0f,
+                                                ios::GetCurrentDeviceProfile().keyboardHeight, &ios::RunLoop::Main());
+    VeltoKeyboard_Show(type, autocorrection, multiline, secure, alert, text, placeholder);
+}
+
+const KeyboardFunctions kShellKeyboard = {
+    &ShowShellKeyboard,     &VeltoKeyboard_Hide,   &VeltoKeyboard_SetText,     &VeltoKeyboard_GetText,
+    &VeltoKeyboard_IsActive, &VeltoKeyboard_IsDone, &VeltoKeyboard_WasCanceled, &VeltoKeyboard_SetInputHidden,
+};
+
 class HostShell : public IVeltoHost
 {
 public:
@@ -578,6 +597,7 @@ public:
         SetLaunchScreenXib(launchScreen.empty() ? nullptr : launchScreen.c_str());
         VeltoAppController controller(m_Engine, m_Display);
         m_Controller = &controller;
+        SetKeyboardFunctions(&kShellKeyboard);
         // Notifications stamped at tick 0 are the ones the application is launched with.
         VeltoLaunchOptions launchOptions;
         NotificationRecord launchLocal, launchRemote;
@@ -606,6 +626,8 @@ public:
         m_Shell.GetAccelerometer().Stop();
         m_Shell.CloseControllers();
         m_Display.Release();
+        SetKeyboardFunctions(nullptr);
+        KeyboardDelegate::Reset();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
             printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d\n",
