@@ -114,6 +114,7 @@ const char* HostCommandName(HostCommand command)
     case kHostDeviceToken: return "device-token";
     case kHostRegisterError: return "register-error";
     case kHostOpenURL: return "open-url";
+    case kHostText: return "text";
     default: return "?";
     }
 }
@@ -210,6 +211,17 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         }
         // The payload's JSON is read when it is delivered, where a damaged one is logged and dropped.
         return kind == kHostRegisterError || !command.text.empty();
+    }
+    if (verb == "text")
+    {
+        command.command = kHostText;
+        std::string rest;
+        std::getline(words, rest);
+        rest = Trim(rest);
+        if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
+            return false;
+        command.text = rest.substr(1, rest.size() - 2);
+        return true;
     }
     if (verb == "tap")
     {

@@ -43,6 +43,8 @@ enum HostCommand
     kHostDeviceToken,
     kHostRegisterError,
     kHostOpenURL,
+    // Text typed into the on-screen keyboard's editor, `text "…"` (control script only).
+    kHostText,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

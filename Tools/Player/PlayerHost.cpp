@@ -672,6 +672,11 @@ private:
                 services::Store::Get().SetLoadSucceeds(scripted.key != 0);
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
+            else if (scripted.command == kHostText)
+            {
+                if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
+                    keyboard->TypeText(scripted.text);
+            }
             else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
             {
                 if (!IsLaunchNotification(scripted))
@@ -840,6 +845,8 @@ private:
             return;
         case kHostKeyDown:
         case kHostKeyUp:
+            if (EditorTakesKey(command.key, command.command == kHostKeyDown))
+                return;
             VeltoSetKeyState(command.key, command.command == kHostKeyDown ? 1 : 0);
             return;
         default:
@@ -947,6 +954,24 @@ private:
         default:
             return;
         }
+    }
+
+    // While a keyboard request is up, its editor takes Return, Escape and Backspace (down and up); they
+    // reach no key state.
+    static bool EditorTakesKey(int key, bool down)
+    {
+        const int kBackspace = 8, kReturn = 13, kEscape = 27;
+        KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+        if (keyboard == nullptr || !keyboard->IsActive() || keyboard->IsDone() ||
+            (key != kBackspace && key != kReturn && key != kEscape))
+            return false;
+        if (down && key == kBackspace)
+            keyboard->Backspace();
+        else if (down && key == kReturn)
+            keyboard->Return((SDL_GetModState() & KMOD_CTRL) != 0);
+        else if (down)
+            keyboard->Escape();
+        return true;
     }
 
     static bool IsLaunchNotification(const ScriptedCommand& scripted)

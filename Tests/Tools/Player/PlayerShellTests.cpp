@@ -21,6 +21,9 @@
 #include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Sensors.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -392,6 +395,40 @@ TEST_F(PlayerShellTest, ScriptedNotificationsReachTheDelegateAndLaunchOnesComeFi
     iphone::gLocalNotifications.clear();
     iphone::gRemoteNotifications.clear();
     iPhoneRemoteNotification::SetDeviceToken("");
+}
+
+// A keyboard request opened by the third pass, and what the last pass reads of it.
+std::string& KeyboardSeen()
+{
+    static std::string s_Seen;
+    return s_Seen;
+}
+
+void OpenAKeyboardThenWatchIt()
+{
+    static std::unique_ptr<KeyboardOnScreen> s_Request;
+    const int frame = api::Time::get_frameCount();
+    if (frame == 3)
+        s_Request = std::make_unique<KeyboardOnScreen>("", 0, true, false, false, false, "");
+    if (s_Request && GetInputManagerPtr() != nullptr && GetInputManagerPtr()->GetKey(13))
+        KeyboardSeen() += "return reached the key state; ";
+    if (frame == 9 && s_Request)
+    {
+        KeyboardSeen() += std::string(s_Request->isDone() ? "done" : "open") + " '" + s_Request->getText() + "'";
+        s_Request.reset();
+    }
+}
+
+TEST_F(PlayerShellTest, ScriptedTextAndReturnEndASingleLineKeyboardRequest)
+{
+    RegisterAllInternalCalls();
+    KeyboardSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &OpenAKeyboardThenWatchIt;
+    const std::string script = WriteScript("5 text \"abcd\"\n6 key down backspace\n6 key up backspace\n"
+                                           "7 key down return\n8 key up return\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "12", "--script", script}, out));
+    EXPECT_EQ(KeyboardSeen(), "done 'abc'") << out;
 }
 
 } // namespace
