@@ -25,9 +25,30 @@ void EndOfFrameWithGameCenter()
 }
 } // namespace
 
+// The player's script bindings (preferences, the spinner and device generation, the on-screen keyboard)
+// register with the module, the layer that may name them.
+#define INTERNAL_CALL(klass, member, function) void Register_VeltoEngine_##klass##_##member();
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/PlayerPrefsInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/HandheldInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/TouchScreenKeyboardInternalCalls.inc"
+#undef INTERNAL_CALL
+
+namespace
+{
+void RegisterPlayerServicesInternalCalls()
+{
+    GameCenter::RegisterGameCenterInternalCalls();
+#define INTERNAL_CALL(klass, member, function) Register_VeltoEngine_##klass##_##member();
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/PlayerPrefsInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/HandheldInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/TouchScreenKeyboardInternalCalls.inc"
+#undef INTERNAL_CALL
+}
+} // namespace
+
 void RegisterEngineModule_PlayerServices()
 {
-    RegisterModuleInfo({nullptr, &GameCenter::RegisterGameCenterInternalCalls});
+    RegisterModuleInfo({nullptr, &RegisterPlayerServicesInternalCalls});
     ModuleHooks& hooks = GetModuleHooks();
     hooks.engineSteps[kEngineStepReportHardwareInfo] = &ReportHardwareInfoStep;
     hooks.engineSteps[kEngineStepShutdownHardwareReporter] = &ShutdownHardwareReporterStep;

@@ -89,13 +89,9 @@ TEST_F(PlayerPrefsScriptTest, SaveWritesTheStoreThatARestartReads)
 
 TEST_F(PlayerPrefsScriptTest, MembersResolveByTheirSignatures)
 {
-    const std::vector<std::string> names = GetInternalCallNames();
     for (const char* name : {"TrySetInt", "TrySetFloat", "TrySetSetString", "GetInt", "GetFloat", "GetString",
                              "HasKey", "DeleteKey", "Save"})
-    {
-        SCOPED_TRACE(name);
-        EXPECT_NE(std::find(names.begin(), names.end(), std::string("VeltoEngine.PlayerPrefs::") + name), names.end());
-    }
+        EXPECT_NE(zx::ResolveInternalCall((std::string("VeltoEngine.PlayerPrefs::") + name).c_str()), nullptr) << name;
     EXPECT_NE(zx::ResolveInternalCall("VeltoEngine.PlayerPrefs::TrySetInt(System.String,System.Int32)"), nullptr);
 }
 } // namespace
