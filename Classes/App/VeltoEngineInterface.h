@@ -47,6 +47,10 @@ public:
     virtual void SendRemoteNotification(const NotificationRecord&) {}
     // A touch event of the main view: the changed touches and the event's complete set.
     virtual void SendTouches(VeltoTouchEvent, const UITouchSet& /*touches*/, const UITouchSet& /*event*/) {}
+    // The push registration's device token (its bytes) and failure (the error's description, null
+    // when it has none).
+    virtual void SendDeviceToken(const std::string&) {}
+    virtual void SendRemoteNotificationError(const char*) {}
 };
 
 // The platform's side of the main display.

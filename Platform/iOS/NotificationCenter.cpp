@@ -37,9 +37,9 @@ void NotificationCenter::RemoveObserver(const void* observer)
             m_Entries.end());
 }
 
-void NotificationCenter::Post(const std::string& name, const void* object)
+void NotificationCenter::Post(const std::string& name, const void* object, const void* userInfo)
 {
-    const Notification notification{name, object};
+    const Notification notification{name, object, userInfo};
     ++m_Posting;
     const size_t count = m_Entries.size();
     for (size_t i = 0; i < count; ++i)

@@ -13,6 +13,7 @@ struct Notification
 {
     std::string name;
     const void* object = nullptr; // the sender, may be null
+    const void* userInfo = nullptr; // what the poster attaches, may be null
 };
 
 extern const char* const kApplicationDidFinishLaunchingNotification;
@@ -35,7 +36,7 @@ public:
     void AddObserver(const void* observer, const std::string& name, Handler handler, const void* sender = nullptr);
     // Drops every subscription of the observer.
     void RemoveObserver(const void* observer);
-    void Post(const std::string& name, const void* object = nullptr);
+    void Post(const std::string& name, const void* object = nullptr, const void* userInfo = nullptr);
     size_t ObserverCount(const std::string& name) const;
 
 private:

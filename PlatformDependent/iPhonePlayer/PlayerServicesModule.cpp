@@ -1,6 +1,7 @@
 // The iOS player's services as an engine module: the hardware report's start-up and shutdown steps, the
 // platform events (the displays-updated event), Game Center (its internal calls, its end-of-frame result
 // drain) and the store, whose completions come on the main run loop.
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/RunLoop.h"
@@ -25,13 +26,35 @@ void EndOfFrameWithGameCenter()
 }
 } // namespace
 
+// The player's script bindings (preferences, the spinner and device generation, the on-screen keyboard)
+// register with the module, the layer that may name them.
+#define INTERNAL_CALL(klass, member, function) void Register_VeltoEngine_##klass##_##member();
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/PlayerPrefsInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/HandheldInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/TouchScreenKeyboardInternalCalls.inc"
+#undef INTERNAL_CALL
+
+namespace
+{
+void RegisterPlayerServicesInternalCalls()
+{
+    GameCenter::RegisterGameCenterInternalCalls();
+#define INTERNAL_CALL(klass, member, function) Register_VeltoEngine_##klass##_##member();
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/PlayerPrefsInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/HandheldInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/TouchScreenKeyboardInternalCalls.inc"
+#undef INTERNAL_CALL
+}
+} // namespace
+
 void RegisterEngineModule_PlayerServices()
 {
-    RegisterModuleInfo({nullptr, &GameCenter::RegisterGameCenterInternalCalls});
+    RegisterModuleInfo({nullptr, &RegisterPlayerServicesInternalCalls});
     ModuleHooks& hooks = GetModuleHooks();
     hooks.engineSteps[kEngineStepReportHardwareInfo] = &ReportHardwareInfoStep;
     hooks.engineSteps[kEngineStepShutdownHardwareReporter] = &ShutdownHardwareReporterStep;
     hooks.playerLoop[kPlayerLoopHookDeliverPlatformEvents] = &iphone::DeliverPlatformEvents;
+    hooks.engineSteps[kEngineStepHideKeyboard] = &KeyboardOnScreen::Hide;
     if (hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance] != &EndOfFrameWithGameCenter)
     {
         s_NextEndOfFrame = hooks.playerLoop[kPlayerLoopHookEndOfFrameMaintenance];

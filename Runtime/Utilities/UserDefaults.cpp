@@ -5,6 +5,8 @@
 //   i <key length> <key> <integer>\n
 //   f <key length> <key> <float>\n
 //   s <key length> <key> <value length> <value>\n
+//   n <type code length> <type code> <key length> <key> <integer>\n   (numbers of other type codes)
+// 'i' holds type code "q" and 'f' type code "f", so files written before type codes load as they were.
 #include "Runtime/Utilities/UserDefaults.h"
 
 #include <cerrno>
@@ -114,6 +116,25 @@ void UserDefaults::SetInt(const std::string& key, int64_t value)
     stored = Value();
     stored.kind = kIntValue;
     stored.intValue = value;
+    stored.typeCode = "q";
+    m_Dirty = true;
+}
+
+void UserDefaults::SetNumber(const std::string& key, const std::string& typeCode, int64_t value)
+{
+    if (typeCode == "f" || typeCode == "d")
+    {
+        SetFloat(key, static_cast<float>(value));
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Values[key].typeCode = typeCode;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    Value& stored = m_Values[key];
+    stored = Value();
+    stored.kind = kIntValue;
+    stored.intValue = value;
+    stored.typeCode = typeCode;
     m_Dirty = true;
 }
 
@@ -124,6 +145,7 @@ void UserDefaults::SetFloat(const std::string& key, float value)
     stored = Value();
     stored.kind = kFloatValue;
     stored.floatValue = value;
+    stored.typeCode = "f";
     m_Dirty = true;
 }
 
@@ -168,9 +190,16 @@ std::string UserDefaults::Serialize() const
     std::string out = kHeader;
     for (const auto& [key, value] : m_Values)
     {
+        const bool otherInteger = value.kind == kIntValue && value.typeCode != "q";
+        if (otherInteger)
+        {
+            out += "n ";
+            AppendSized(out, value.typeCode);
+            out += ' ';
+        }
         switch (value.kind)
         {
-        case kIntValue: out += "i "; break;
+        case kIntValue: out += otherInteger ? "" : "i "; break;
         case kFloatValue: out += "f "; break;
         case kStringValue: out += "s "; break;
         default: continue;
@@ -206,20 +235,25 @@ bool UserDefaults::Parse(const std::string& text, std::map<std::string, Value>& 
         char kind = 0;
         std::string key;
         Value value;
-        if (!reader.TakeChar(kind) || !reader.Char(' ') || !reader.Sized(key) || !reader.Char(' '))
+        std::string typeCode;
+        if (!reader.TakeChar(kind) || !reader.Char(' ') ||
+            (kind == 'n' && (!reader.Sized(typeCode) || typeCode.empty() || !reader.Char(' '))) ||
+            !reader.Sized(key) || !reader.Char(' '))
         {
             error = "malformed entry";
             return false;
         }
         bool read = false;
-        if (kind == 'i')
+        if (kind == 'i' || kind == 'n')
         {
             value.kind = kIntValue;
+            value.typeCode = kind == 'i' ? "q" : typeCode;
             read = reader.Number(value.intValue);
         }
         else if (kind == 'f')
         {
             value.kind = kFloatValue;
+            value.typeCode = "f";
             read = reader.Number(value.floatValue);
         }
         else if (kind == 's')

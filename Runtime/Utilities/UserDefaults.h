@@ -17,6 +17,8 @@ public:
         kNoValue = 0,
         kIntValue = 1,    // a 64-bit integer number
         kFloatValue = 2,  // a single-precision number
+        // Numbers carry the platform's type code: "q" from SetInt, "f" from SetFloat, others (such
+        // as "c" for booleans) from SetNumber.
         kStringValue = 3, // UTF-8 bytes
     };
 
@@ -25,6 +27,7 @@ public:
         ValueKind kind = kNoValue;
         int64_t intValue = 0;
         float floatValue = 0.0f;
+        std::string typeCode;
         std::string stringValue;
     };
 
@@ -38,6 +41,8 @@ public:
     void SetInt(const std::string& key, int64_t value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
+    // An integer-valued number of any type code; "f" and "d" store a float number.
+    void SetNumber(const std::string& key, const std::string& typeCode, int64_t value);
     // The stored value, kind kNoValue when there is none.
     Value GetValue(const std::string& key) const;
     bool HasKey(const std::string& key) const;

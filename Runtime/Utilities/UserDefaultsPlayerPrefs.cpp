@@ -3,6 +3,8 @@
 
 #include "Runtime/Utilities/UserDefaults.h"
 
+#include <cstring>
+
 namespace
 {
 std::string UpToNul(const std::string& text)
@@ -42,7 +44,9 @@ bool PlayerPrefs::SetString(const std::string& key, const std::string& value)
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue)
 {
     const UserDefaults::Value value = UserDefaults::GetStandard().GetValue(GetPreferencesKey(key));
-    if (value.kind != UserDefaults::kIntValue)
+    // Integer type codes only: a boolean ("c") reads as 0 or 1, a C99 bool ("B") does not.
+    if (value.kind != UserDefaults::kIntValue || value.typeCode.empty() ||
+        std::strchr("cCiIsSlLqQ", value.typeCode[0]) == nullptr)
         return defaultValue;
     return static_cast<int>(static_cast<uint32_t>(value.intValue));
 }
@@ -50,7 +54,8 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue)
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue)
 {
     const UserDefaults::Value value = UserDefaults::GetStandard().GetValue(GetPreferencesKey(key));
-    return value.kind == UserDefaults::kFloatValue ? value.floatValue : defaultValue;
+    const bool accepted = value.kind == UserDefaults::kFloatValue && (value.typeCode == "f" || value.typeCode == "d");
+    return accepted ? value.floatValue : defaultValue;
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue)

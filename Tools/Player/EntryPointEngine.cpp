@@ -89,6 +89,16 @@ void EntryPointEngine::SendRemoteNotification(const NotificationRecord& payload)
     VeltoSendRemoteNotification(const_cast<NotificationRecord*>(&payload));
 }
 
+void EntryPointEngine::SendDeviceToken(const std::string& token)
+{
+    VeltoSendDeviceToken(const_cast<char*>(token.c_str()));
+}
+
+void EntryPointEngine::SendRemoteNotificationError(const char* description)
+{
+    VeltoSendRemoteNotificationError(const_cast<char*>(description));
+}
+
 void EntryPointEngine::SendTouches(VeltoTouchEvent kind, const UITouchSet& touches, const UITouchSet& event)
 {
     // The entry points take the sets as the platform hands them over, untyped.

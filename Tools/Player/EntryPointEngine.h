@@ -23,6 +23,8 @@ public:
     void Cleanup() override;
     void SendLocalNotification(const NotificationRecord& notification) override;
     void SendRemoteNotification(const NotificationRecord& payload) override;
+    void SendDeviceToken(const std::string& token) override;
+    void SendRemoteNotificationError(const char* description) override;
     void SendTouches(VeltoTouchEvent kind, const UITouchSet& touches, const UITouchSet& event) override;
 
     int GetPasses() const { return m_Passes; }

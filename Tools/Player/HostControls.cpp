@@ -112,6 +112,12 @@ const char* HostCommandName(HostCommand command)
     case kHostScreenshot: return "screenshot";
     case kHostConnectDisplay: return "connect-display";
     case kHostDisconnectDisplay: return "disconnect-display";
+    case kHostPush: return "push";
+    case kHostLocalNotification: return "local-notification";
+    case kHostDeviceToken: return "device-token";
+    case kHostRegisterError: return "register-error";
+    case kHostOpenURL: return "open-url";
+    case kHostText: return "text";
     default: return "?";
     }
 }
@@ -222,6 +228,41 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         }
         else
             command.key = int(first);
+        return true;
+    }
+    const std::pair<const char*, HostCommand> textCommands[] = {
+        {"push", kHostPush}, {"local-notification", kHostLocalNotification}, {"device-token", kHostDeviceToken},
+        {"register-error", kHostRegisterError}, {"open-url", kHostOpenURL},
+    };
+    for (const auto& [word, kind] : textCommands)
+    {
+        if (verb != word)
+            continue;
+        command.command = kind;
+        std::getline(words, command.text);
+        command.text = Trim(command.text);
+        if (kind == kHostDeviceToken)
+        {
+            // Pairs of hex digits, decoded into the token's bytes.
+            const std::string hex = command.text;
+            if (hex.empty() || hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                return false;
+            command.text.clear();
+            for (size_t i = 0; i < hex.size(); i += 2)
+                command.text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        }
+        // The payload's JSON is read when it is delivered, where a damaged one is logged and dropped.
+        return kind == kHostRegisterError || !command.text.empty();
+    }
+    if (verb == "text")
+    {
+        command.command = kHostText;
+        std::string rest;
+        std::getline(words, rest);
+        rest = Trim(rest);
+        if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
+            return false;
+        command.text = rest.substr(1, rest.size() - 2);
         return true;
     }
     if (verb == "tap")

@@ -39,6 +39,17 @@ enum HostCommand
     // "connect-display W H" (x, y the size in pixels) and "disconnect-display N" (key the screen's number).
     kHostConnectDisplay,
     kHostDisconnectDisplay,
+    // Notifications and opened URLs (control script only), `text` the rest of the line: "push JSON"
+    // (a remote payload), "local-notification JSON", "device-token HEX" (`text` the bytes),
+    // "register-error TEXT" (no text: an error without description), "open-url URL". A push or local
+    // notification stamped at tick 0 is one the application is launched with.
+    kHostPush,
+    kHostLocalNotification,
+    kHostDeviceToken,
+    kHostRegisterError,
+    kHostOpenURL,
+    // Text typed into the on-screen keyboard's editor, `text "…"` (control script only).
+    kHostText,
 };
 
 // False for an unknown word (surrounding blanks are ignored).
@@ -56,6 +67,7 @@ struct ScriptedCommand
     int key = 0;
     int line = 0;
     std::string path;  // the screenshot's file
+    std::string text{};
 };
 
 const int kScriptedFingerCount = 10;

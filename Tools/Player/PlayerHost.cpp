@@ -18,8 +18,11 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/SDLWindowHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Classes/App/NotificationDelegate.h"
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Velto/DisplayManager.h"
+#include "Classes/Keyboard/KeyboardDelegate.h"
+#include "Classes/UI/ActivityIndicator.h"
 #include "Classes/Sensors/Accelerometer.h"
 #include "Classes/Sensors/GameControllerMapping.h"
 #include "Platform/iOS/Application.h"
@@ -36,6 +39,7 @@
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
@@ -290,6 +294,23 @@ private:
 
 // The engine's host interface: the callbacks go to the application delegate, the process decisions to
 // the exit hook, the contexts to the display.
+// The shell's keyboard functions for the engine; a request's editor sits over the engine's view, sized
+// from the device profile.
+void ShowShellKeyboard(unsigned type, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
+                       const char* placeholder)
+{
+    const VeltoView* view = VeltoGetGLView();
+    KeyboardDelegate::Instance().SetEnvironment(view != nullptr ? &view->GetRecord() : nullptr,
+                                                float(iphone::GetDeviceDPI()), 0.0f,
+                                                ios::GetCurrentDeviceProfile().keyboardHeight, &ios::RunLoop::Main());
+    VeltoKeyboard_Show(type, autocorrection, multiline, secure, alert, text, placeholder);
+}
+
+const KeyboardFunctions kShellKeyboard = {
+    &ShowShellKeyboard,     &VeltoKeyboard_Hide,   &VeltoKeyboard_SetText,     &VeltoKeyboard_GetText,
+    &VeltoKeyboard_IsActive, &VeltoKeyboard_IsDone, &VeltoKeyboard_WasCanceled, &VeltoKeyboard_SetInputHidden,
+};
+
 class HostShell : public IVeltoHost
 {
 public:
@@ -378,6 +399,12 @@ public:
             cleanup();
     }
     int SelectedRenderingAPI() override { return GetShellFlags().selectedRenderingAPI; }
+    // The loading spinner over the engine's view, in the style the player settings keep.
+    void StartActivityIndicator() override
+    {
+        ShowActivityIndicator(GetGLView(), VeltoGetShowActivityIndicatorOnLoading(), ios::Screen::Main().GetScale());
+    }
+    void StopActivityIndicator() override { HideActivityIndicator(); }
     const UIViewRecord* GetGLView() override
     {
         const VeltoView* view = VeltoGetGLView();
@@ -627,8 +654,20 @@ public:
         SetLaunchScreenXib(launchScreen.empty() ? nullptr : launchScreen.c_str());
         VeltoAppController controller(m_Engine, m_Display);
         m_Controller = &controller;
+        SetKeyboardFunctions(&kShellKeyboard);
+        // Notifications stamped at tick 0 are the ones the application is launched with.
+        VeltoLaunchOptions launchOptions;
+        NotificationRecord launchLocal, launchRemote;
+        for (const ScriptedCommand& scripted : m_Script)
+        {
+            if (!IsLaunchNotification(scripted))
+                continue;
+            NotificationRecord& record = scripted.command == kHostPush ? launchRemote : launchLocal;
+            if (ReadNotification(scripted, record))
+                (scripted.command == kHostPush ? launchOptions.remoteNotification : launchOptions.localNotification) = &record;
+        }
         // A failed start-up has said why in its own console line.
-        if (controller.DidFinishLaunching(bundlePath))
+        if (controller.DidFinishLaunching(bundlePath, launchOptions))
         {
             if (GetShellFlags().selectedRenderingAPI == 0)
             {
@@ -644,6 +683,8 @@ public:
         m_Shell.GetAccelerometer().Stop();
         m_Shell.CloseControllers();
         m_Display.Release();
+        SetKeyboardFunctions(nullptr);
+        KeyboardDelegate::Reset();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
             printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d\n",
@@ -700,6 +741,16 @@ private:
             {
                 if (!ios::ScreenList::Shared().Disconnect(scripted.key))
                     printf_console("velto-player: no display %d to disconnect\n", scripted.key);
+            }
+            else if (scripted.command == kHostText)
+            {
+                if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
+                    keyboard->TypeText(scripted.text);
+            }
+            else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
+            {
+                if (!IsLaunchNotification(scripted))
+                    Deliver(scripted);
             }
             else
                 Apply(scripted.command);
@@ -876,6 +927,8 @@ private:
             return;
         case kHostKeyDown:
         case kHostKeyUp:
+            if (EditorTakesKey(command.key, command.command == kHostKeyDown))
+                return;
             VeltoSetKeyState(command.key, command.command == kHostKeyDown ? 1 : 0);
             return;
         default:
@@ -985,6 +1038,68 @@ private:
         }
     }
 
+    // While a keyboard request is up, its editor takes Return, Escape and Backspace (down and up); they
+    // reach no key state.
+    static bool EditorTakesKey(int key, bool down)
+    {
+        const int kBackspace = 8, kReturn = 13, kEscape = 27;
+        KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+        if (keyboard == nullptr || !keyboard->IsActive() || keyboard->IsDone() ||
+            (key != kBackspace && key != kReturn && key != kEscape))
+            return false;
+        if (down && key == kBackspace)
+            keyboard->Backspace();
+        else if (down && key == kReturn)
+            keyboard->Return((SDL_GetModState() & KMOD_CTRL) != 0);
+        else if (down)
+            keyboard->Escape();
+        return true;
+    }
+
+    static bool IsLaunchNotification(const ScriptedCommand& scripted)
+    {
+        return scripted.tick == 0 && (scripted.command == kHostPush || scripted.command == kHostLocalNotification);
+    }
+
+    // A payload's JSON as the platform's record; a damaged one is logged and the line is dropped.
+    static bool ReadNotification(const ScriptedCommand& scripted, NotificationRecord& record)
+    {
+        std::string error;
+        if (!ios::PlistFromJSON(scripted.text, &record.payload, &error))
+        {
+            printf_console("velto-player: ignoring the %s on script line %d: %s\n", HostCommandName(scripted.command),
+                           scripted.line, error.c_str());
+            return false;
+        }
+        // The local notification's own entries, as text, for the input backend's copy.
+        for (const auto& [key, value] : record.payload.dictionary)
+            if (value.type == ios::PlistValue::kString)
+                record.values.emplace_back(key, value.string);
+        return true;
+    }
+
+    void Deliver(const ScriptedCommand& scripted)
+    {
+        NotificationRecord record;
+        switch (scripted.command)
+        {
+        case kHostPush:
+            if (ReadNotification(scripted, record))
+                m_Notifications.DidReceiveRemoteNotification(record);
+            return;
+        case kHostLocalNotification:
+            if (ReadNotification(scripted, record))
+                m_Notifications.DidReceiveLocalNotification(record);
+            return;
+        case kHostDeviceToken: m_Notifications.DidRegisterForRemoteNotifications(scripted.text); return;
+        case kHostRegisterError:
+            m_Notifications.DidFailToRegisterForRemoteNotifications(scripted.text.empty() ? nullptr : scripted.text.c_str());
+            return;
+        case kHostOpenURL: m_Notifications.OpenURL(scripted.text, nullptr, nullptr); return;
+        default: return;
+        }
+    }
+
     PlayerOptions m_Options;
     std::vector<ScriptedCommand> m_Script;
     size_t m_NextScripted = 0;
@@ -993,6 +1108,7 @@ private:
     PlayerDisplays m_Displays;
     HostShell m_Shell;
     EntryPointEngine m_Engine;
+    NotificationDelegate m_Notifications{m_Engine};
     VeltoAppController* m_Controller = nullptr;
     VirtualClock m_VirtualClock;
     ios::TapCounter m_TapCounter;

@@ -369,8 +369,8 @@ TEST(ShellVersions, CompareNumericallyPartByPart)
 
 TEST_F(VeltoAppControllerTest, LaunchNotificationsReachTheEngineBeforeItStarts)
 {
-    const NotificationRecord local{{{"alertBody", "wake up"}}};
-    const NotificationRecord remote{{{"aps", "ping"}}};
+    const NotificationRecord local{{{"alertBody", "wake up"}}, {}};
+    const NotificationRecord remote{{{"aps", "ping"}}, {}};
     VeltoLaunchOptions options;
     options.localNotification = &local;
     options.remoteNotification = &remote;

@@ -6,6 +6,8 @@
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/StringUtility.h"
 #include "Tests/PlatformDependent/iPhonePlayer/EntryPointFixture.h"
+#include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
+#include "Tests/Runtime/Utilities/UserDefaultsTestHome.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -64,6 +66,32 @@ TEST_F(ApplicationEntryPointsTest, PauseAndFocusReachThePlayerAndItsScripts)
     EXPECT_EQ((std::vector<std::string>{"OnApplicationPause(1)", "OnApplicationPause(0)", "OnApplicationFocus(0)",
                                         "OnApplicationFocus(1)"}),
               Messages());
+}
+
+TEST_F(ApplicationEntryPointsTest, PausingAndResumingEachWriteThePreferencesAtomically)
+{
+    UserDefaultsTestHome home;
+    InstallBuildSettings();
+    UserDefaults& store = UserDefaults::GetStandard();
+    std::vector<std::string> replaced;
+    store.SetBeforeReplaceHook([&](const std::string& temporary) {
+        replaced.push_back(temporary);
+        return true;
+    });
+    PlayerPrefs::SetInt("before pause", 1);
+    VeltoPause(1);
+    PlayerPrefs::SetInt("while paused", 2);
+    VeltoPause(0);
+    PlayerPrefs::SetInt("never flushed", 3);
+    store.SetBeforeReplaceHook(nullptr);
+
+    // Each flush wrote a complete temporary file and renamed it over the store's file.
+    EXPECT_EQ(2u, replaced.size());
+    for (const std::string& temporary : replaced)
+        EXPECT_NE(temporary, store.GetFilePath());
+    UserDefaults restarted(store.GetFilePath());
+    EXPECT_TRUE(restarted.HasKey("before pause") && restarted.HasKey("while paused"));
+    EXPECT_FALSE(restarted.HasKey("never flushed"));
 }
 
 TEST_F(ApplicationEntryPointsTest, AQuitRequestedDuringAPassCleansUpAndEndsWithZeroAfterThePass)

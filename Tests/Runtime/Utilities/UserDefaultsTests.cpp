@@ -191,4 +191,49 @@ TEST(PlayerPrefs, StandardStoreFollowsTheHomeFolder)
         EXPECT_EQ(PlayerPrefs::GetInt("VeltoGraphicsQuality", 3), 2);
     }
 }
+TEST(PlayerPrefs, NumbersOfOtherTypeCodesFollowTheReadRules)
+{
+    UserDefaultsTestHome home;
+    UserDefaults& store = UserDefaults::GetStandard();
+    store.SetNumber("bool", "c", 1);
+    store.SetNumber("cbool", "B", 1);
+    store.SetNumber("short", "s", -3);
+    store.SetNumber("double", "d", 4);
+    const struct
+    {
+        const char* key;
+        int asInt;
+        float asFloat;
+    } cases[] = {
+        {"bool", 1, 9.5f},
+        {"cbool", 7, 9.5f},
+        {"short", -3, 9.5f},
+        {"double", 7, 4.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(PlayerPrefs::GetInt(c.key, 7), c.asInt);
+        EXPECT_EQ(PlayerPrefs::GetFloat(c.key, 9.5f), c.asFloat);
+        EXPECT_TRUE(PlayerPrefs::HasKey(c.key));
+    }
+
+    // The codes survive the file; "d" is kept as a float number, which reads the same.
+    ASSERT_TRUE(store.Synchronize());
+    UserDefaults reread(store.GetFilePath());
+    EXPECT_EQ(reread.GetValue("bool").typeCode, "c");
+    EXPECT_EQ(reread.GetValue("cbool").typeCode, "B");
+    EXPECT_EQ(reread.GetValue("short").intValue, -3);
+    EXPECT_EQ(reread.GetValue("double").kind, UserDefaults::kFloatValue);
+}
+
+TEST(UserDefaults, FilesWrittenBeforeTypeCodesLoadWithTheSetterCodes)
+{
+    TemporaryFolder folder;
+    UserDefaults old(folder.WriteFile("old", "VeltoUserDefaults 1\ni 1 a 5\nf 1 b 1.5\n"));
+    EXPECT_EQ(old.GetValue("a").typeCode, "q");
+    EXPECT_EQ(old.GetValue("a").intValue, 5);
+    EXPECT_EQ(old.GetValue("b").typeCode, "f");
+}
+
 } // namespace

@@ -64,6 +64,26 @@ TEST(HostControls, InputLinesCarryFingersPointsAndKeyNames)
     EXPECT_NE(std::string::npos, error.find("line 1")) << error;
 }
 
+TEST(HostControls, NotificationLinesCarryTheRestOfTheLine)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 push {\"aps\": {\"alert\": \"a b\"}}\n2 device-token 0aFF\n3 register-error\n"
+                                   "4 register-error offline now\n5 open-url velto://x?y=1\n6 local-notification {}\n",
+                                   commands, error))
+        << error;
+    ASSERT_EQ(6u, commands.size());
+    EXPECT_EQ(kHostPush, commands[0].command);
+    EXPECT_EQ("{\"aps\": {\"alert\": \"a b\"}}", commands[0].text);
+    EXPECT_EQ(std::string("\x0a\xff", 2), commands[1].text);
+    EXPECT_EQ("", commands[2].text);
+    EXPECT_EQ("offline now", commands[3].text);
+    EXPECT_EQ("velto://x?y=1", commands[4].text);
+    EXPECT_EQ(kHostLocalNotification, commands[5].command);
+    for (const char* bad : {"1 device-token 0a0\n", "1 device-token xyz1\n", "1 push\n", "1 open-url\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+}
+
 TEST(HostControls, StoreLinesCarryTheirScriptedOutcome)
 {
     std::vector<ScriptedCommand> commands;

@@ -13,14 +13,19 @@
 
 #include <SDL2/SDL.h>
 
+#include "Classes/App/NotificationDelegate.h"
 #include "Platform/iOS/InfoDictionary.h"
 #include "Platform/iOS/Screen.h"
 #include "PlatformDependent/iPhonePlayer/DisplayManager.h"
+#include "Platform/iOS/NotificationCenter.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Sensors.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -340,6 +345,94 @@ TEST_F(PlayerShellTest, TheBundlesInfoPlistIsReadAtLaunchAndADamagedOneIsEmpty)
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("read as empty"));
     EXPECT_EQ("", Seen().launchScreen);
 }
+// What the first pass finds in the notification queues.
+std::string& NotificationsAtTheFirstPass()
+{
+    static std::string s_Seen;
+    return s_Seen;
+}
+
+void WatchTheNotificationQueues()
+{
+    if (!NotificationsAtTheFirstPass().empty())
+        return;
+    NotificationsAtTheFirstPass() = std::to_string(iphone::gLocalNotifications.size()) + " local, " +
+                                    std::to_string(iphone::gRemoteNotifications.size()) + " remote";
+    if (!iphone::gRemoteNotifications.empty())
+        NotificationsAtTheFirstPass() += " '" + iphone::gRemoteNotifications[0]->m_AlertBody + "'";
+}
+
+TEST_F(PlayerShellTest, ScriptedNotificationsReachTheDelegateAndLaunchOnesComeFirst)
+{
+    NotificationsAtTheFirstPass().clear();
+    iphone::gLocalNotifications.clear();
+    iphone::gRemoteNotifications.clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchTheNotificationQueues;
+    std::vector<std::string> urls;
+    ios::NotificationCenter::Default().AddObserver(this, kVeltoOnOpenURL, [&](const ios::Notification& n) {
+        urls.push_back(static_cast<const ios::PlistValue*>(n.userInfo)->Find("url")->string);
+    });
+    const std::string script = WriteScript("0 push {\"aps\":{\"alert\":\"launch\"}}\n"
+                                           "0 local-notification {\"alertBody\":\"wake\"}\n"
+                                           "2 push {\"aps\":\n"
+                                           "3 push {\"aps\":{\"alert\":\"later\",\"badge\":\"7\"},\"k\":1}\n"
+                                           "4 device-token 0a0b\n"
+                                           "5 device-token FF\n"
+                                           "6 register-error\n"
+                                           "7 open-url velto://level/2\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "10", "--script", script}, out));
+    ios::NotificationCenter::Default().RemoveObserver(this);
+
+    EXPECT_EQ(NotificationsAtTheFirstPass(), "1 local, 1 remote 'launch'");
+    EXPECT_NE(std::string::npos, out.find("velto-player: ignoring the push on script line 3: not JSON")) << out;
+    ASSERT_EQ(iphone::gRemoteNotifications.size(), 2u);
+    EXPECT_EQ(iphone::gRemoteNotifications[1]->m_AlertBody, "later");
+    EXPECT_EQ(iphone::gRemoteNotifications[1]->m_Badge, 0);
+    EXPECT_EQ(iphone::gLocalNotifications[0]->Get().values,
+              (std::vector<std::pair<std::string, std::string>>{{"alertBody", "wake"}}));
+    EXPECT_EQ(iPhoneRemoteNotification::GetDeviceToken(), "\xff");
+    EXPECT_EQ(iPhoneRemoteNotification::GetError(), "unknown error");
+    EXPECT_EQ(urls, std::vector<std::string>{"velto://level/2"});
+    iphone::gLocalNotifications.clear();
+    iphone::gRemoteNotifications.clear();
+    iPhoneRemoteNotification::SetDeviceToken("");
+}
+
+// A keyboard request opened by the third pass, and what the last pass reads of it.
+std::string& KeyboardSeen()
+{
+    static std::string s_Seen;
+    return s_Seen;
+}
+
+void OpenAKeyboardThenWatchIt()
+{
+    static std::unique_ptr<KeyboardOnScreen> s_Request;
+    const int frame = api::Time::get_frameCount();
+    if (frame == 3)
+        s_Request = std::make_unique<KeyboardOnScreen>("", 0, true, false, false, false, "");
+    if (s_Request && GetInputManagerPtr() != nullptr && GetInputManagerPtr()->GetKey(13))
+        KeyboardSeen() += "return reached the key state; ";
+    if (frame == 9 && s_Request)
+    {
+        KeyboardSeen() += std::string(s_Request->isDone() ? "done" : "open") + " '" + s_Request->getText() + "'";
+        s_Request.reset();
+    }
+}
+
+TEST_F(PlayerShellTest, ScriptedTextAndReturnEndASingleLineKeyboardRequest)
+{
+    RegisterAllInternalCalls();
+    KeyboardSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &OpenAKeyboardThenWatchIt;
+    const std::string script = WriteScript("5 text \"abcd\"\n6 key down backspace\n6 key up backspace\n"
+                                           "7 key down return\n8 key up return\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "12", "--script", script}, out));
+    EXPECT_EQ(KeyboardSeen(), "done 'abc'") << out;
+}
+
 } // namespace
 
 TEST_F(PlayerShellTest, AScriptedScreenshotIsWrittenAsAnRGBPNGOfTheFrame)
