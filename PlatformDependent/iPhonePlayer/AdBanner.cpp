@@ -87,20 +87,5 @@ void ADBannerView_CUSTOM_Native_DestroyBanner(void* banner)
 } // namespace
 
 #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION
-INTERNAL_CALL(ADBannerView, Native_CreateBanner, ADBannerView_CUSTOM_Native_CreateBanner)
-INTERNAL_CALL(ADBannerView, Native_ShowBanner, ADBannerView_CUSTOM_Native_ShowBanner)
-INTERNAL_CALL(ADBannerView, INTERNAL_CALL_Native_MoveBanner, ADBannerView_CUSTOM_INTERNAL_CALL_Native_MoveBanner)
-INTERNAL_CALL(ADBannerView, Native_BannerTypeAvailable, ADBannerView_CUSTOM_Native_BannerTypeAvailable)
-INTERNAL_CALL(ADBannerView, Native_BannerAdLoaded, ADBannerView_CUSTOM_Native_BannerAdLoaded)
-INTERNAL_CALL(ADBannerView, Native_DestroyBanner, ADBannerView_CUSTOM_Native_DestroyBanner)
+#include "PlatformDependent/iPhonePlayer/AdBannerInternalCalls.inc"
 #undef INTERNAL_CALL
-
-void iphone::RegisterAdBannerInternalCalls()
-{
-    Register_VeltoEngine_ADBannerView_Native_CreateBanner();
-    Register_VeltoEngine_ADBannerView_Native_ShowBanner();
-    Register_VeltoEngine_ADBannerView_INTERNAL_CALL_Native_MoveBanner();
-    Register_VeltoEngine_ADBannerView_Native_BannerTypeAvailable();
-    Register_VeltoEngine_ADBannerView_Native_BannerAdLoaded();
-    Register_VeltoEngine_ADBannerView_Native_DestroyBanner();
-}

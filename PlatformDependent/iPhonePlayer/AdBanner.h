@@ -14,8 +14,6 @@ struct AdBannerServices
 };
 // Null (or an incomplete table) leaves the engine without banners: none is made, only Banner is available.
 void SetAdBannerServices(const AdBannerServices* services);
-// The script class's six internal calls.
-void RegisterAdBannerInternalCalls();
 } // namespace iphone
 
 bool VeltoAD_BannerTypeAvailable(int type);

@@ -4,7 +4,6 @@
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/RunLoop.h"
-#include "PlatformDependent/iPhonePlayer/AdBanner.h"
 #include "PlatformDependent/iPhonePlayer/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/FontMetadataTable.h"
 #include "PlatformDependent/iPhonePlayer/GameCenter.h"
@@ -29,7 +28,6 @@ void EndOfFrameWithGameCenter()
 void RegisterEngineModule_PlayerServices()
 {
     RegisterModuleInfo({nullptr, &GameCenter::RegisterGameCenterInternalCalls});
-    RegisterModuleInfo({nullptr, &iphone::RegisterAdBannerInternalCalls});
     ModuleHooks& hooks = GetModuleHooks();
     hooks.engineSteps[kEngineStepReportHardwareInfo] = &ReportHardwareInfoStep;
     hooks.engineSteps[kEngineStepShutdownHardwareReporter] = &ShutdownHardwareReporterStep;

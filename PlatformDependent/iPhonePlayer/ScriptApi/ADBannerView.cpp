@@ -119,12 +119,12 @@ void ADBannerView::Describe(zx::ClassBuilder<ADBannerView>& b)
 void RegisterScriptClasses_ADBannerView()
 {
     const char* image = zx::kEngineImageName;
-    zx::RegisterClass<ADBannerView, zx::Object>(image, kEngineNamespace, "ADBannerView");
     zx::RegisterEnum<ADBannerView::Type>(image, kEngineNamespace, "ADBannerView/Type", {{"Banner", 0}, {"MediumRect", 1}});
     zx::RegisterEnum<ADBannerView::Layout>(
         image, kEngineNamespace, "ADBannerView/Layout",
         {{"Top", 0}, {"Bottom", 1}, {"TopLeft", 0}, {"TopRight", 4}, {"TopCenter", 8}, {"BottomLeft", 1},
          {"BottomRight", 5}, {"BottomCenter", 9}, {"CenterLeft", 2}, {"CenterRight", 6}, {"Center", 10},
          {"Manual", -1}});
+    zx::RegisterClass<ADBannerView, zx::Object>(image, kEngineNamespace, "ADBannerView");
 }
 } // namespace api
