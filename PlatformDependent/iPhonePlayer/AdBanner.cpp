@@ -1,11 +1,8 @@
-// Banner functions over the shell's services, and the script class's native bindings.
+// Banner functions over the shell's services.
 #include "PlatformDependent/iPhonePlayer/AdBanner.h"
 
 #include <string>
 
-#include "Runtime/Export/InternalCallRegistration.h"
-#include "Runtime/Export/ScriptingObjectOfType.h"
-#include "Runtime/Math/Vector2.h"
 
 namespace
 {
@@ -56,36 +53,3 @@ bool VeltoAD_BannerAdLoaded(void* banner)
 {
     return s_HasAdBannerServices && banner != nullptr && s_AdBannerServices.loaded(banner);
 }
-
-namespace
-{
-void* ADBannerView_CUSTOM_Native_CreateBanner(int type, int layout)
-{
-    return VeltoAD_CreateBanner(type, layout);
-}
-ScriptingBool ADBannerView_CUSTOM_Native_BannerTypeAvailable(int type)
-{
-    return VeltoAD_BannerTypeAvailable(type);
-}
-ScriptingBool ADBannerView_CUSTOM_Native_BannerAdLoaded(void* banner)
-{
-    return VeltoAD_BannerAdLoaded(banner);
-}
-void ADBannerView_CUSTOM_Native_ShowBanner(void* banner, ScriptingBool show)
-{
-    VeltoAD_ShowBanner(banner, show != 0);
-}
-// The fractions of the screen the script worked out.
-void ADBannerView_CUSTOM_INTERNAL_CALL_Native_MoveBanner(void* banner, const Vector2f& fractions)
-{
-    VeltoAD_MoveBanner(banner, fractions.x, fractions.y);
-}
-void ADBannerView_CUSTOM_Native_DestroyBanner(void* banner)
-{
-    VeltoAD_DestroyBanner(banner);
-}
-} // namespace
-
-#define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION
-#include "PlatformDependent/iPhonePlayer/AdBannerInternalCalls.inc"
-#undef INTERNAL_CALL
