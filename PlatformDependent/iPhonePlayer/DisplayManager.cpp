@@ -14,7 +14,6 @@ struct HostDisplay
     int unused;
 };
 HostDisplay s_HostDisplay;
-bool s_DisplaysUpdatedPending = false;
 iphone::DisplayServices s_DisplayServices;
 bool s_HasDisplayServices = false;
 
@@ -90,28 +89,5 @@ void SetDisplayServices(const DisplayServices* services)
 void* GetHostDisplay()
 {
     return &s_HostDisplay;
-}
-
-void ShouldFireDisplaysUpdated()
-{
-    s_DisplaysUpdatedPending = true;
-}
-
-bool IsDisplaysUpdatedPending()
-{
-    return s_DisplaysUpdatedPending;
-}
-
-void DeliverPlatformEvents()
-{
-    if (!s_DisplaysUpdatedPending)
-        return;
-    s_DisplaysUpdatedPending = false;
-    MonoManager* manager = GetMonoManagerPtr();
-    if (manager != nullptr && manager->GetCommonClasses().fireDisplaysUpdated.IsValid())
-    {
-        ScriptingInvocation invocation(manager->GetCommonClasses().fireDisplaysUpdated);
-        invocation.Invoke();
-    }
 }
 } // namespace iphone

@@ -1,11 +1,10 @@
 // InputEntryPoints: the shell's input events forwarded to the touch table, the sensors and the input
-// manager; advertising events are logged once and dropped.
+// manager; advertising events raise their platform events.
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
-
-#include <atomic>
 
 #include "Platform/iOS/NotificationRecord.h"
 #include "Platform/iOS/UITouchRecord.h"
+#include "PlatformDependent/iPhonePlayer/PlatformEvents.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Sensors.h"
@@ -14,15 +13,6 @@
 
 namespace
 {
-std::atomic<bool> s_AdvertisingLogged{false};
-
-void DropAdvertising(const char* entryPoint)
-{
-    if (s_AdvertisingLogged.exchange(true))
-        return;
-    LogString(Format("%s: no advertising layer in this build receives it; dropped", entryPoint));
-}
-
 void SendTouches(void* touches, void* event)
 {
     if (touches == nullptr)
@@ -152,16 +142,16 @@ void VeltoSendRemoteNotificationError(void* error)
 
 void VeltoADBannerViewWasClicked()
 {
-    DropAdvertising("VeltoADBannerViewWasClicked");
+    iphone::ShouldFireAdBannerWasClicked();
 }
 
 void VeltoADBannerViewWasLoaded()
 {
-    DropAdvertising("VeltoADBannerViewWasLoaded");
+    iphone::ShouldFireAdBannerWasLoaded();
 }
 
 void VeltoADInterstitialADWasLoaded()
 {
-    DropAdvertising("VeltoADInterstitialADWasLoaded");
+    iphone::ShouldFireAdInterstitialWasLoaded();
 }
 }

@@ -1,0 +1,195 @@
+// The advertisement stand-in: views report loads and failures on the main thread from the frame tick.
+#include "Platform/Services/AdNetwork.h"
+
+#include <algorithm>
+
+namespace services
+{
+namespace
+{
+AdNetworkConfig s_AdConfig;
+AdPresenter s_AdPresenter;
+std::vector<AdBannerView*> s_AdBanners;
+std::vector<AdInterstitial*> s_AdInterstitials;
+} // namespace
+
+AdBannerView::AdBannerView(AdBannerType type) : m_Type(type)
+{
+    s_AdBanners.push_back(this);
+}
+
+AdBannerView::~AdBannerView()
+{
+    s_AdBanners.erase(std::remove(s_AdBanners.begin(), s_AdBanners.end(), this), s_AdBanners.end());
+}
+
+AdSize AdBannerView::SizeThatFits(AdSize parent) const
+{
+    if (m_Type == kAdBannerTypeMediumRect)
+        return {300.0f, 250.0f};
+    if (std::min(parent.width, parent.height) >= 768.0f)
+        return {768.0f, 66.0f};
+    if (parent.width > parent.height)
+        return {480.0f, 32.0f};
+    return {320.0f, 50.0f};
+}
+
+void AdBannerView::Load()
+{
+    m_Frames = -1;
+    m_Loaded = true;
+    if (m_Delegate != nullptr)
+        m_Delegate->BannerDidLoad();
+}
+
+void AdBannerView::Fail(const std::string& error)
+{
+    m_Frames = -1;
+    m_Loaded = false;
+    if (m_Delegate != nullptr)
+        m_Delegate->BannerDidFail(error);
+}
+
+void AdBannerView::Click(bool willLeaveApplication)
+{
+    if (!m_Loaded || m_InAction)
+        return;
+    if (m_Delegate != nullptr && !m_Delegate->BannerActionShouldBegin(willLeaveApplication))
+        return;
+    m_InAction = true;
+}
+
+void AdBannerView::FinishAction()
+{
+    if (!m_InAction)
+        return;
+    m_InAction = false;
+    if (m_Delegate != nullptr)
+        m_Delegate->BannerActionDidFinish();
+}
+
+void AdBannerView::Tick()
+{
+    if (m_Frames < 0 || ++m_Frames < s_AdConfig.loadAfterFrames)
+        return;
+    if (s_AdConfig.fail)
+        Fail(s_AdConfig.failureText);
+    else
+        Load();
+}
+
+AdInterstitial::AdInterstitial()
+{
+    s_AdInterstitials.push_back(this);
+}
+
+AdInterstitial::~AdInterstitial()
+{
+    s_AdInterstitials.erase(std::remove(s_AdInterstitials.begin(), s_AdInterstitials.end(), this),
+                            s_AdInterstitials.end());
+}
+
+bool AdInterstitial::Present()
+{
+    if (!m_Loaded || m_Presented)
+        return false;
+    m_Presented = true;
+    if (s_AdPresenter.present != nullptr)
+        s_AdPresenter.present(s_AdPresenter.context);
+    return true;
+}
+
+void AdInterstitial::Dismiss()
+{
+    if (!m_Presented)
+        return;
+    m_Presented = false;
+    m_Loaded = false;
+    if (s_AdPresenter.dismiss != nullptr)
+        s_AdPresenter.dismiss(s_AdPresenter.context);
+    if (m_Delegate != nullptr)
+        m_Delegate->InterstitialActionDidFinish();
+}
+
+void AdInterstitial::Load()
+{
+    m_Frames = -1;
+    m_Loaded = true;
+    if (m_Delegate != nullptr)
+        m_Delegate->InterstitialDidLoad();
+}
+
+void AdInterstitial::Fail(const std::string& error)
+{
+    m_Frames = -1;
+    m_Loaded = false;
+    if (m_Delegate != nullptr)
+        m_Delegate->InterstitialDidFail(error);
+}
+
+void AdInterstitial::Tick()
+{
+    if (m_Frames < 0 || ++m_Frames < s_AdConfig.loadAfterFrames)
+        return;
+    if (s_AdConfig.fail)
+        Fail(s_AdConfig.failureText);
+    else
+        Load();
+}
+
+void SetAdNetworkConfig(const AdNetworkConfig& config)
+{
+    s_AdConfig = config;
+}
+
+const AdNetworkConfig& GetAdNetworkConfig()
+{
+    return s_AdConfig;
+}
+
+void SetAdPresenter(const AdPresenter& presenter)
+{
+    s_AdPresenter = presenter;
+}
+
+void TickAdNetwork()
+{
+    // A delegate may release a view while it reports: walk a copy and skip the ones gone.
+    const std::vector<AdBannerView*> banners = s_AdBanners;
+    for (AdBannerView* banner : banners)
+        if (std::find(s_AdBanners.begin(), s_AdBanners.end(), banner) != s_AdBanners.end())
+            banner->Tick();
+    const std::vector<AdInterstitial*> interstitials = s_AdInterstitials;
+    for (AdInterstitial* ad : interstitials)
+        if (std::find(s_AdInterstitials.begin(), s_AdInterstitials.end(), ad) != s_AdInterstitials.end())
+            ad->Tick();
+}
+
+bool AdNetworkCommand(const std::string& words)
+{
+    if (words == "banner load" || words == "banner fail")
+    {
+        const std::vector<AdBannerView*> banners = s_AdBanners;
+        for (AdBannerView* banner : banners)
+            if (std::find(s_AdBanners.begin(), s_AdBanners.end(), banner) != s_AdBanners.end())
+                words == "banner load" ? banner->Load() : banner->Fail(s_AdConfig.failureText);
+        return true;
+    }
+    if (words == "click")
+    {
+        for (AdBannerView* banner : s_AdBanners)
+            if (banner->IsActionInProgress())
+                return banner->FinishAction(), true;
+        for (AdBannerView* banner : s_AdBanners)
+            if (banner->IsBannerLoaded() && !banner->hidden)
+                return banner->Click(false), true;
+        return true;
+    }
+    return false;
+}
+
+const std::vector<AdBannerView*>& AdBannerViews()
+{
+    return s_AdBanners;
+}
+} // namespace services
