@@ -21,12 +21,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 template<>
-const char* PPtrTypeString<Texture>()
-{
-    return "PPtr<Texture>";
-}
-
-template<>
 const char* PPtrTypeString<Flare>()
 {
     return "PPtr<Flare>";

@@ -18,7 +18,7 @@ class Flare;
 class GfxDevice;
 
 // Textures and flares build above this folder (flares are not loadable at all): the references name their
-// classes without the definitions.
+// classes without the definitions (the texture's name is defined beside the font's, which needs it too).
 template<>
 const char* PPtrTypeString<Texture>();
 template<>

@@ -214,8 +214,13 @@ TEST_F(BindingCacheTest, CustomBindingsGetAPreparedCurve)
     binding.attribute = 0;  // the binding refuses: the curve stays cleared
     EXPECT_EQ(kUnbound, Bind(binding, go, bound));
     EXPECT_EQ(nullptr, bound.customBinding);
-    binding.customType = 21;  // an empty slot (23 holds the sprite renderers' binding)
+    // An empty slot binds nothing: slot 21 (the renderers' binding) emptied for the check.
+    IAnimationBinding* renderers = cache.GetCustomBinding(21);
+    cache.RegisterIAnimationBinding(kAnimatedProbeClassID, 21, nullptr);
+    binding.customType = 21;
     binding.attribute = 5;
     EXPECT_EQ(kUnbound, Bind(binding, go, bound));
-    cache.RegisterIAnimationBinding(kAnimatedProbeClassID, 22, previous);
+    // Both slots belong to the renderers' bindings when the animation module has started.
+    cache.RegisterIAnimationBinding(kRendererClassID, 21, renderers);
+    cache.RegisterIAnimationBinding(kRendererClassID, 22, previous);
 }

@@ -74,8 +74,9 @@ TEST_F(RendererAnimationBindingTest, PathParsing)
     {
         GenericBinding binding {};
         EXPECT_EQ(c.binds, m_Properties.GenerateBinding(c.path, c.pptr, binding)) << c.path;
-        if (c.binds)
+        if (c.binds) {
             EXPECT_EQ(c.kindAndComponent, binding.attribute & 0xF0000000u) << c.path;
+        }
     }
     GenericBinding shininess {};
     ASSERT_TRUE(m_Properties.GenerateBinding("material._Shininess", false, shininess));
@@ -97,8 +98,9 @@ TEST_F(RendererAnimationBindingTest, PathParsing)
     {
         GenericBinding binding {};
         EXPECT_EQ(c.binds, m_Slots.GenerateBinding(c.path, c.pptr, binding)) << c.path;
-        if (c.binds)
+        if (c.binds) {
             EXPECT_EQ(c.kindAndComponent, binding.attribute) << c.path;
+        }
     }
 }
 

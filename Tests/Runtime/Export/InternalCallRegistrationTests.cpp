@@ -66,16 +66,20 @@ TEST_F(InternalCallRegistrationTest, EveryScriptStubSignatureResolvesToARegister
 {
     const std::vector<std::string> names = GetInternalCallNames();
     const std::set<std::string> registered(names.begin(), names.end());
+    std::set<std::string> centralClasses;
+    for (const std::string& name : names)
+        centralClasses.insert(ClassOf(name));
     int stubs = 0;
     for (const api::ScriptCall* call = api::ScriptCall::GetFirst(); call; call = call->GetNext(), ++stubs)
     {
         const std::string signature = call->GetSignature();
         ASSERT_NE(std::string::npos, signature.find('(')) << signature;
-        // Names outside the central list come from a module record's own registration (full names with
-        // a namespace, as the social platform's).
+        // Names outside the central list come from a module record's own registration: full names with a
+        // namespace, as the social platform's, or whole classes the player's services module registers.
         const std::string name = signature.substr(0, signature.find('('));
-        if (name.find('.', std::string("VeltoEngine.").size()) == std::string::npos ||
-            name.find("::") < name.find('.', std::string("VeltoEngine.").size()))
+        const bool centralClass = centralClasses.count(ClassOf(name)) != 0;
+        if (centralClass && (name.find('.', std::string("VeltoEngine.").size()) == std::string::npos ||
+                             name.find("::") < name.find('.', std::string("VeltoEngine.").size())))
         {
             EXPECT_EQ(1u, registered.count(name)) << signature;
         }
