@@ -41,5 +41,5 @@ GraphicsSettings* GetGraphicsSettingsPtr()
 void RegisterClass_GraphicsSettings()
 {
     RegisterInitializeClassCallback(kGraphicsSettingsClassID, &RegisterClassWithSuper<GraphicsSettings>,
-                                    &GraphicsSettings::InitializeClass, &GraphicsSettings::CleanupClass, nullptr);
+                                    &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass);
 }
