@@ -760,5 +760,5 @@ void Camera::DisplayHDRWarnings() const
 void RegisterClass_Camera()
 {
     RegisterInitializeClassCallback(kCameraClassID, &RegisterClassWithSuper<Camera>, &Camera::InitializeClass,
-                                    &Camera::CleanupClass, nullptr);
+                                    nullptr, &Camera::CleanupClass);
 }

@@ -584,5 +584,5 @@ void Cloth::ProcessMeshForRenderer()
 void RegisterClass_Cloth()
 {
     RegisterInitializeClassCallback(kClothClassID, &RegisterClassWithSuper<Velto::Cloth>, &Velto::Cloth::InitializeClass,
-                                    &Velto::Cloth::CleanupClass, nullptr);
+                                    nullptr, &Velto::Cloth::CleanupClass);
 }

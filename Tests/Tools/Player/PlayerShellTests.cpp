@@ -3,6 +3,7 @@
 // Info.plist.
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
+#include "Platform/GLES/GLFunctions.h"
 #include "Platform/Services/GameCenter.h"
 
 #include "Tests/Support/LogCapture.h"
@@ -299,6 +300,51 @@ TEST_F(PlayerShellTest, AClickOnAServicesScreenClosesItAndNeverReachesTheGame)
     EXPECT_TRUE(closed);
     EXPECT_FALSE(shown);
     EXPECT_TRUE(TouchesSeen().empty());
+}
+
+// What the window's own framebuffer held at the fourth frame's behaviour step: a corner pixel, after
+// three frames were shown.
+std::vector<int>& WindowCornerSeen()
+{
+    static std::vector<int> s_Seen;
+    return s_Seen;
+}
+
+void ReadTheWindowsCorner()
+{
+    if (api::Time::get_frameCount() != 4 || gles::gGL == nullptr)
+        return;
+    GLint bound = 0;
+    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    uint8_t pixel[4] = {};
+    gles::gGL->glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
+    WindowCornerSeen().assign(pixel, pixel + 3);
+}
+
+TEST_F(PlayerShellTest, TheWindowShowsTheMainCamerasFrame)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    WindowCornerSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsCorner;
+    LogCapture cap;
+    const int code = Run({"--data", m_DataFolder, "--frames", "6"}, false);
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    ASSERT_EQ(0, code);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    // The sample's camera clears to its default background, blue-grey; a window left black means no
+    // camera drew.
+    ASSERT_EQ(3u, WindowCornerSeen().size());
+    const int expected[3] = {49, 77, 121};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(expected[c], WindowCornerSeen()[c], 3) << "channel " << c;
 }
 
 TEST_F(PlayerShellTest, DeviceProfilesItCannotUseEndWithTwoNamingThem)
