@@ -171,7 +171,8 @@ TEST_F(CameraScriptApiTest, ADestroyedCameraRaisesTheNullReferenceExceptionForEv
 
 TEST_F(CameraScriptApiTest, AnUnregisteredCallFailsWithItsNameInsteadOfCallingNull)
 {
-    api::ScriptCall missing("VeltoEngine.Camera::get_velocityOfLight()");
+    // Static: a slot joins the process-wide list of slots for good.
+    static api::ScriptCall missing("VeltoEngine.Camera::get_velocityOfLight()");
     const std::string raised = ScriptExceptionOf([&] { missing.Get<float (*)(zx::Object*)>(); });
     EXPECT_NE(std::string::npos, raised.find("MissingMethodException")) << raised;
     EXPECT_NE(std::string::npos, raised.find("VeltoEngine.Camera::get_velocityOfLight()")) << raised;
