@@ -50,7 +50,7 @@ class MetalVBO : public BufferedVBO
 {
 public:
     // At most 64,000 scratch indices (128,000 bytes) per draw.
-    static const uint32_t kMaxScratchIndices = 64000;
+    static constexpr uint32_t kMaxScratchIndices = 64000;
 
     MetalVBO() = default;
     ~MetalVBO() override;
@@ -102,7 +102,7 @@ class DynamicMetalVBO : public DynamicVBO
 {
 public:
     // Quads drawn from the shared quads index buffer: 16,380 of them (65,520 vertices).
-    static const uint32_t kQuadsIndexBufferQuads = 16380;
+    static constexpr uint32_t kQuadsIndexBufferQuads = 16380;
 
     DynamicMetalVBO(size_t vertexBytes, size_t indexBytes);
     ~DynamicMetalVBO() override;

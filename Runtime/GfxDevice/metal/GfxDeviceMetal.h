@@ -84,7 +84,7 @@ void ApplyMaterialPropertyBlockValuesMetal(const MaterialPropertyBlock& block, c
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
-    static const int kMaxTextureUnits = 8;
+    static constexpr int kMaxTextureUnits = 8;
 
     explicit GfxDeviceMetal(MTLDevice* device);
     ~GfxDeviceMetal() override;
