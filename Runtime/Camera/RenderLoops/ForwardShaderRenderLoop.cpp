@@ -140,18 +140,6 @@ int16_t OrderOf(uint32_t layering)
     return int16_t(layering >> 16);
 }
 
-// -1 when a sorts first, 1 when b does, 0 when the rule does not decide. A distance that is not a number
-// sorts after every number, so the comparators stay strict weak orders.
-int CompareDistance(float a, float b, bool largerFirst)
-{
-    const bool nanA = std::isnan(a), nanB = std::isnan(b);
-    if (nanA || nanB)
-        return nanA == nanB ? 0 : (nanA ? 1 : -1);
-    if (a == b)
-        return 0;
-    return (largerFirst ? a > b : a < b) ? -1 : 1;
-}
-
 class ForwardShaderRenderLoop
 {
 public:
@@ -288,7 +276,7 @@ bool ForwardShaderRenderLoop::Before(const RenderPassData& pa, const RenderPassD
     const bool firstA = (pa.data & kFirstPassFlag) != 0, firstB = (pb.data & kFirstPassFlag) != 0;
     if (!opaque)
     {
-        if (const int d = CompareDistance(a.distance, b.distance, false))
+        if (const int d = CompareRenderDistance(a.distance, b.distance, false))
             return d < 0;
         if (a.distanceSortPriority != b.distanceSortPriority)
             return a.distanceSortPriority < b.distanceSortPriority;
@@ -311,7 +299,7 @@ bool ForwardShaderRenderLoop::Before(const RenderPassData& pa, const RenderPassD
         return pa.PassIndex() < pb.PassIndex();
     if (opaque)
     {
-        if (const int d = CompareDistance(a.distance, b.distance, true))
+        if (const int d = CompareRenderDistance(a.distance, b.distance, true))
             return d < 0;
         if (a.distanceSortPriority != b.distanceSortPriority)
             return a.distanceSortPriority > b.distanceSortPriority;

@@ -105,16 +105,6 @@ bool HasLightmapTexture(int index)
     return settings->GetLightmaps()[size_t(index)].m_Lightmap.GetInstanceID() != 0;
 }
 
-int CompareVLitDistance(float a, float b, bool largerFirst)
-{
-    const bool nanA = std::isnan(a), nanB = std::isnan(b);
-    if (nanA || nanB)
-        return nanA == nanB ? 0 : (nanA ? 1 : -1);
-    if (a == b)
-        return 0;
-    return (largerFirst ? a > b : a < b) ? -1 : 1;
-}
-
 class ForwardVertexRenderLoop
 {
 public:
@@ -223,7 +213,7 @@ bool ForwardVertexRenderLoop::Before(const RPDataVLit& pa, const RPDataVLit& pb,
     const bool firstA = (pa.data & kVLitFirstPassFlag) != 0, firstB = (pb.data & kVLitFirstPassFlag) != 0;
     if (!opaque)
     {
-        if (const int d = CompareVLitDistance(a.distance, b.distance, false))
+        if (const int d = CompareRenderDistance(a.distance, b.distance, false))
             return d < 0;
         if (a.distanceSortPriority != b.distanceSortPriority)
             return a.distanceSortPriority < b.distanceSortPriority;
@@ -243,7 +233,7 @@ bool ForwardVertexRenderLoop::Before(const RPDataVLit& pa, const RPDataVLit& pb,
         return pa.PassIndex() < pb.PassIndex();
     if (opaque)
     {
-        if (const int d = CompareVLitDistance(a.distance, b.distance, true))
+        if (const int d = CompareRenderDistance(a.distance, b.distance, true))
             return d < 0;
         if (a.distanceSortPriority != b.distanceSortPriority)
             return a.distanceSortPriority > b.distanceSortPriority;

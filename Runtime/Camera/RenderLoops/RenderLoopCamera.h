@@ -2,6 +2,8 @@
 // tests of the loops alone) clears nothing and draws to the screen.
 #pragma once
 
+#include <cmath>
+
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
 // Camera::ClearNoSkybox (false).
@@ -23,3 +25,15 @@ private:
     RenderLoopContext& m_Context;
     int m_Cursor = 0;
 };
+
+// -1 when a sorts first, 1 when b does, 0 when the rule does not decide. A distance that is not a number
+// sorts after every number, so the forward loops' comparators stay strict weak orders.
+inline int CompareRenderDistance(float a, float b, bool largerFirst)
+{
+    const bool nanA = std::isnan(a), nanB = std::isnan(b);
+    if (nanA || nanB)
+        return nanA == nanB ? 0 : (nanA ? 1 : -1);
+    if (a == b)
+        return 0;
+    return (largerFirst ? a > b : a < b) ? -1 : 1;
+}
