@@ -10,6 +10,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
@@ -241,13 +242,15 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
     results.forwardLightIndices.reserve(count * 3);
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmapsMode;
+    const bool probesLightForward =
+        parameters.renderPath != kRenderPathVertex && !dual && GetLevelLightProbes() != nullptr;
     for (size_t i = 0; i < count; ++i)
     {
         results.forwardLightOffsets[i] = uint32_t(results.forwardLightIndices.size());
         const VisibleNode& node = results.nodes[i];
         const BaseRenderer& renderer = *node.renderer;
-        // No light probe set can be loaded, so only lightmapped objects count as baked-lit.
-        const bool bakedLit = renderer.IsLightmappedForRendering();
+        const bool bakedLit = renderer.IsLightmappedForRendering() ||
+                              (probesLightForward && RendererUsesLightProbes(renderer));
         CullPerObjectLights(results.activeLights, node.worldAABB, node.localAABB, node.worldMatrix, node.invScale,
                             renderer.GetRendererType(), 1u << renderer.GetLayer(), bakedLit, dual,
                             results.forwardLightIndices);

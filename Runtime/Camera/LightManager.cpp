@@ -12,6 +12,7 @@
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightingServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -187,8 +188,8 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
                                               int maxAutoAddLights, bool disableAddLights, const ColorRGBAf& ambient)
 {
     const uint32_t layerBit = 1u << node.renderer->GetLayer();
-    // No light probe set can be loaded in this build, so probe lighting is never in use.
-    const bool probeLighting = false;
+    const LightProbes* probes = GetLevelLightProbes();
+    const bool probeLighting = probes != nullptr && RendererUsesLightProbes(*node.renderer);
 
     int n = lightCount;
     if (!vertexLightsOnly)
@@ -301,6 +302,9 @@ void LightManager::FindForwardLightsForObject(dynamic_array<uint8_t>& dest, cons
             block->lastVertexLightBlend = BlendOf(sorted, j, n);
         }
     }
+
+    if (probeLighting && !vertexLightsOnly)
+        AddLightProbeLighting(*probes, *node.renderer, node.worldAABB, block->sh);
 
     block->addLightCount = addCount;
     block->vertexLightCount = vertexCount;

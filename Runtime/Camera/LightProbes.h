@@ -7,6 +7,8 @@
 
 #include "Runtime/Math/Vector3.h"
 
+class AABB;
+class BaseRenderer;
 class Renderer;
 
 struct LightProbeCoefficients
@@ -48,3 +50,13 @@ public:
     void GetInterpolatedLightProbe(const Vector3f& position, Renderer* renderer, float coefficients[27], int& index,
                                    float weights[4], float& t) const;
 };
+
+// The current level's probe set when it has at least one tetrahedron, else null.
+const LightProbes* GetLevelLightProbes();
+// Component renderers with light probes switched on take probe light; one-frame renderers never do.
+// Defined beside the interpolation, where the renderer class is known.
+bool RendererUsesLightProbes(const BaseRenderer& renderer);
+// Adds the probe lighting at the renderer's interpolation position for these world bounds to nine r, g, b
+// coefficients, walking from (and updating) the renderer's remembered tetrahedron.
+void AddLightProbeLighting(const LightProbes& probes, BaseRenderer& renderer, const AABB& worldBounds,
+                           float sh[9][3]);

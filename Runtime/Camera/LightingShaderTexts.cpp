@@ -154,6 +154,11 @@ uniform highp vec4 _MainTex_ST;
 out mediump vec2 xlv_TEXCOORD0;
 out mediump vec3 xlv_NORMAL;
 out highp vec3 xlv_WORLDPOS;
+#ifdef LIGHTMAP_ON
+in vec4 _glesMultiTexCoord1;
+uniform highp vec4 velto_LightmapST;
+out mediump vec2 xlv_TEXCOORD1;
+#endif
 #ifndef ADD
 uniform mediump vec4 velto_SHAr;
 uniform mediump vec4 velto_SHAg;
@@ -182,6 +187,9 @@ void main()
     highp vec3 p = (_Object2World * _glesVertex).xyz;
     xlv_NORMAL = n;
     xlv_WORLDPOS = p;
+#ifdef LIGHTMAP_ON
+    xlv_TEXCOORD1 = _glesMultiTexCoord1.xy * velto_LightmapST.xy + velto_LightmapST.zw;
+#endif
 #ifndef ADD
     // Ambient and the lights folded into spherical harmonics, evaluated at the normal.
     vec4 n1 = vec4(n, 1.0);
@@ -233,6 +241,10 @@ uniform sampler2D _LightTexture0;
 #else
 in mediump vec3 xlv_VERTEXLIGHT;
 #endif
+#ifdef LIGHTMAP_ON
+uniform sampler2D velto_Lightmap;
+in mediump vec2 xlv_TEXCOORD1;
+#endif
 void main()
 {
     mediump vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;
@@ -261,6 +273,9 @@ void main()
 #endif
     mediump float ndotl = max(0.0, dot(n, toLight));
     _glesFragColor = vec4(albedo.rgb * _LightColor0.rgb * (ndotl * atten * 2.0), 0.0);
+#elif defined(LIGHTMAP_ON)
+    // Baked light in place of the lights, doubled as the vertex-lit lightmap passes double it.
+    _glesFragColor = vec4(albedo.rgb * texture(velto_Lightmap, xlv_TEXCOORD1).rgb * 2.0, albedo.a);
 #else
     mediump float ndotl = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
     _glesFragColor = vec4(albedo.rgb * (_LightColor0.rgb * (ndotl * 2.0) + xlv_VERTEXLIGHT), albedo.a);
@@ -289,7 +304,7 @@ std::string DiffuseVariant(const std::vector<const char*>& defines)
 const std::vector<std::vector<const char*>>& DiffuseVariantDefines()
 {
     static const std::vector<std::vector<const char*>> s_Defines = {
-        {}, {"VERTEXLIGHT_ON"}, {"ADD", "POINT"}, {"ADD", "DIRECTIONAL"}, {"ADD", "SPOT"}, {"ADD", "POINT_COOKIE"},
+        {}, {"VERTEXLIGHT_ON"}, {"LIGHTMAP_ON"}, {"ADD", "POINT"}, {"ADD", "DIRECTIONAL"}, {"ADD", "SPOT"}, {"ADD", "POINT_COOKIE"},
         {"ADD", "DIRECTIONAL_COOKIE"}};
     return s_Defines;
 }
@@ -384,6 +399,7 @@ const std::string& GetDiffuseShaderText()
         text += " Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n  Program \"vp\" {\n" +
                 sub("\"DIRECTIONAL\" \"LIGHTMAP_OFF\" \"SHADOWS_OFF\"", {}) +
                 sub("\"DIRECTIONAL\" \"LIGHTMAP_OFF\" \"SHADOWS_OFF\" \"VERTEXLIGHT_ON\"", {"VERTEXLIGHT_ON"}) +
+                sub("\"DIRECTIONAL\" \"LIGHTMAP_ON\" \"DIRLIGHTMAP_OFF\" \"SHADOWS_OFF\"", {"LIGHTMAP_ON"}) +
                 "  }\n }\n";
         text += " Pass { Tags { \"LightMode\" = \"ForwardAdd\" } ZWrite Off Blend One One Fog { Color (0,0,0,0) }\n"
                 "  Program \"vp\" {\n";

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 
@@ -59,6 +60,13 @@ LightmapSettings* GetLightmapSettingsPtr()
     return manager != nullptr && manager->IsDerivedFrom(kLightmapSettingsClassID)
                ? static_cast<LightmapSettings*>(manager)
                : nullptr;
+}
+
+const LightProbes* GetLevelLightProbes()
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    const LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+    return probes != nullptr && !probes->data.tetrahedra.empty() ? probes : nullptr;
 }
 
 void RegisterClass_LightmapSettings()

@@ -176,3 +176,25 @@ void LightProbes::GetInterpolatedLightProbe(const Vector3f& position, Renderer* 
             coefficients[i] += weights[k] * c.sh[i];
     }
 }
+
+bool RendererUsesLightProbes(const BaseRenderer& renderer)
+{
+    if (renderer.GetRendererType() == kRendererIntermediate)
+        return false;
+    const Renderer* component = dynamic_cast<const Renderer*>(&renderer);
+    return component != nullptr && component->GetUseLightProbes();
+}
+
+void AddLightProbeLighting(const LightProbes& probes, BaseRenderer& renderer, const AABB& worldBounds, float sh[9][3])
+{
+    Renderer* component = dynamic_cast<Renderer*>(&renderer);
+    if (component == nullptr)
+        return;
+    float coefficients[27], weights[4], t = 0.0f;
+    int index = -1;
+    probes.GetInterpolatedLightProbe(component->GetLightProbeInterpolationPosition(worldBounds), component,
+                                     coefficients, index, weights, t);
+    for (int k = 0; k < 9; ++k)
+        for (int channel = 0; channel < 3; ++channel)
+            sh[k][channel] += coefficients[k * 3 + channel];
+}

@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 
 namespace
 {
@@ -49,6 +50,20 @@ void SetBuiltinVectorValue(const char* name, const Vector4f& value)
         GetGfxDevice().GetBuiltinParamValues().SetVectorParam(property.BuiltinIndex(), value);
     else
         Tintforge::GetGlobalProperties().SetVector(property, value);
+}
+
+// The lightmap names are built-in texture slots: passes read those, never the global sheet.
+void BindLightmapSlot(const char* name, Texture* texture)
+{
+    const Tintforge::FastPropertyName property(name);
+    if (!property.IsBuiltinTexEnv())
+    {
+        Tintforge::GetGlobalProperties().SetTexture(property, texture);
+        return;
+    }
+    const Tintforge::FastPropertyName texelSize((std::string(name) + "_TexelSize").c_str());
+    Tintforge::FillBuiltinTexEnvSlot(property.BuiltinIndex(), texture,
+                                     texelSize.IsBuiltinVector() ? texelSize.BuiltinIndex() : -1);
 }
 
 void SetKeyword(const char* name, bool on)
@@ -198,15 +213,13 @@ public:
                 const bool directional = settings->GetLightmapsMode() == 2;
                 SetKeyword("DIRLIGHTMAP_ON", directional);
                 SetKeyword("DIRLIGHTMAP_OFF", !directional);
-                Tintforge::PropertySheet& globals = Tintforge::GetGlobalProperties();
                 Object* second = data.m_IndirectLightmap.Resolve();
                 Texture* black = builtintex::GetBlackTexture();
-                globals.SetTexture(Tintforge::FastPropertyName("velto_Lightmap"), static_cast<Texture*>(first));
-                globals.SetTexture(Tintforge::FastPropertyName("velto_LightmapInd"),
-                                   second != nullptr && second->IsDerivedFrom(kTextureClassID)
-                                       ? static_cast<Texture*>(second)
-                                       : black);
-                globals.SetTexture(Tintforge::FastPropertyName("velto_LightmapThird"), black);
+                BindLightmapSlot("velto_Lightmap", static_cast<Texture*>(first));
+                BindLightmapSlot("velto_LightmapInd", second != nullptr && second->IsDerivedFrom(kTextureClassID)
+                                                          ? static_cast<Texture*>(second)
+                                                          : black);
+                BindLightmapSlot("velto_LightmapThird", black);
                 SetBuiltinVectorValue("velto_LightmapST", Vector4f(st[0], st[1], st[2], st[3]));
                 if (setMatrix)
                 {

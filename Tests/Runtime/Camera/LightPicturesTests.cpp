@@ -17,6 +17,8 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
@@ -215,7 +218,7 @@ protected:
         return camera;
     }
 
-    void MakeQuad(const std::string& shader, const ColorRGBAf& colour, const Vector3f& position, float scale)
+    MeshRenderer* MakeQuad(const std::string& shader, const ColorRGBAf& colour, const Vector3f& position, float scale)
     {
         Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
         go->GetTransform().SetPosition(position);
@@ -226,6 +229,7 @@ protected:
         auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
         renderer->SetMaterialCount(1);
         renderer->SetMaterial(material, 0);
+        return renderer;
     }
 
     // A directional light shining along `direction`.
@@ -403,4 +407,112 @@ TEST_F(LightPictures, TheDefaultDiffuseShaderIsLitByADirectionalAndAPointLight)
     const uint8_t* edge = actual.At(10, 64);
     EXPECT_GT(int(under[0]), ToByteValue(base.r) + 20) << "left quad under the lamp";
     EXPECT_GT(int(under[0]), int(edge[0])) << "the lamp's falloff";
+}
+
+// ---- Lightmaps ----------------------------------------------------------------------------------------------
+
+namespace
+{
+// An 8 × 8 lightmap with a colour per quarter (rows 0-3 are v below 0.5), point-filtered so each quarter
+// is flat up to its edges.
+const ColorRGBAf kLightmapQuarters[4] = {
+    ColorRGBAf(0.40f, 0.10f, 0.10f, 1), // u < 0.5, v < 0.5
+    ColorRGBAf(0.10f, 0.40f, 0.10f, 1), // u >= 0.5, v < 0.5
+    ColorRGBAf(0.10f, 0.10f, 0.40f, 1), // u < 0.5, v >= 0.5
+    ColorRGBAf(0.30f, 0.30f, 0.05f, 1), // u >= 0.5, v >= 0.5
+};
+} // namespace
+
+class LightmapPictures : public LightPictures
+{
+protected:
+    void SetUp() override
+    {
+        LightPictures::SetUp();
+        if (m_Context == nullptr)
+            return;
+        Texture2D* lightmap = Create<Texture2D>();
+        ASSERT_TRUE(lightmap->InitTexture(8, 8, kTexFormatRGBA32, 0, 1));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                lightmap->SetPixel(0, x, y, kLightmapQuarters[(x >= 4 ? 1 : 0) + (y >= 4 ? 2 : 0)]);
+        lightmap->SetFilterMode(kTexFilterNearest);
+        lightmap->Apply(false, false);
+        m_Lightmaps = Create<LightmapSettings>();
+        std::vector<LightmapData> three(3);
+        for (LightmapData& data : three)
+            data.m_Lightmap = PPtr<Object>(lightmap);
+        m_Lightmaps->SetLightmaps(three);
+        m_Lightmaps->SetLightmapsMode(LightmapSettings::kSingleLightmapsMode);
+        m_Lightmaps->AwakeFromLoad(kDefaultAwakeFromLoad);
+        SetManagerPtrInContext(kLightmapSettings, m_Lightmaps);
+        // The quad's second UV set covers the whole unit square.
+        const Vector2f uv[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+        m_Quad->SetUv(1, uv, 4);
+    }
+    void TearDown() override
+    {
+        if (m_Context != nullptr)
+            SetManagerPtrInContext(kLightmapSettings, nullptr);
+        LightPictures::TearDown();
+    }
+
+    MeshRenderer* MakeLightmappedQuad(const Vector3f& position, float scale, int index, const Vector4f& st)
+    {
+        MeshRenderer* renderer =
+            MakeQuad(builtinshaders::GetDiffuseShaderText(), ColorRGBAf(1, 1, 1, 1), position, scale);
+        renderer->SetLightmapIndexIntNoDirty(index);
+        renderer->SetLightmapST(st);
+        return renderer;
+    }
+
+    LightmapSettings* m_Lightmaps = nullptr;
+};
+
+TEST_F(LightmapPictures, TilingShowsTheMatchingQuarterOfTheLightmapInBothPaths)
+{
+    // Scale and offset (0.5, 0.5, 0.5, 0): u in [0.5, 1], v in [0, 0.5], the second quarter, doubled.
+    MakeLightmappedQuad(Vector3f(0, 0, 0), 1.0f, 0, Vector4f(0.5f, 0.5f, 0.5f, 0.0f));
+    const ColorRGBAf& quarter = kLightmapQuarters[1];
+    const ColorRGBAf expected(2 * quarter.r, 2 * quarter.g, 2 * quarter.b, 1);
+    picture::Image picture(kLitSize, kLitSize);
+    FillRGB(picture, 32, 32, 96, 96, expected, 255);
+    // Forward: the base pass's "LIGHTMAP_ON" variant; vertex-lit: the VertexLM pass.
+    for (int path : {1, 0})
+    {
+        Camera* camera = MakeCamera(path);
+        const picture::Image actual = RenderFrame();
+        const std::string name = path == 1 ? "lightmap-tiling-forward" : "lightmap-tiling-vertex";
+        picture::WritePNG(picture::OutputFolder() + "/es3-" + name + "-actual.png", actual);
+        for (int y : {36, 64, 92})
+            for (int x : {36, 64, 92})
+                ExpectNear(actual.At(x, y), expected, (name + " " + std::to_string(x) + "," + std::to_string(y)).c_str());
+        ExpectPicture(name.c_str(), picture, actual);
+        DestroyObjectHighLevel(&camera->GetGameObject());
+    }
+}
+
+TEST_F(LightmapPictures, AnIndexPastTheLightmapsDrawsWithLightmapOff)
+{
+    // Three lightmaps: index 2 binds one, index 3 selects "LIGHTMAP_OFF" and the object is ambient-lit only.
+    RenderMaterials* materials = GetRenderMaterials();
+    ASSERT_NE(nullptr, materials);
+    const float st[4] = {1, 1, 0, 0};
+    const int on = keywords::Create("LIGHTMAP_ON"), off = keywords::Create("LIGHTMAP_OFF");
+    EXPECT_TRUE(materials->SetupObjectLightmaps(2, st, false));
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(on));
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(off));
+    EXPECT_FALSE(materials->SetupObjectLightmaps(3, st, false));
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(on));
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(off));
+
+    MakeCamera(1);
+    MakeLightmappedQuad(Vector3f(-0.5f, 0, 0), 0.8f, 2, Vector4f(1, 1, 0, 0));
+    MakeLightmappedQuad(Vector3f(0.5f, 0, 0), 0.8f, 3, Vector4f(1, 1, 0, 0));
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-lightmap-off-actual.png", actual);
+    // Left: the lightmap's first quarter at its lower-left corner; right: the ambient 0.2 alone.
+    const ColorRGBAf& quarter = kLightmapQuarters[0];
+    ExpectNear(actual.At(20, 50), ColorRGBAf(2 * quarter.r, 2 * quarter.g, 2 * quarter.b, 1), "lightmapped quad");
+    ExpectNear(actual.At(96, 64), ColorRGBAf(0.2f, 0.2f, 0.2f, 1), "index past the lightmaps");
 }

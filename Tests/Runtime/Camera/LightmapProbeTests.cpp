@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -241,4 +242,53 @@ TEST_F(LightmapSettingsTest, RendererRemembersItsTetrahedronAndNoProbesGiveZero)
     probes.GetInterpolatedLightProbe(Vector3f(-5, -5, -5), nullptr, sh, index, weights, t);
     for (float value : sh)
         EXPECT_EQ(0.0f, value);
+}
+
+TEST_F(LightmapSettingsTest, ForwardSelectionAddsTheProbeCoefficientsOfProbeLitRenderers)
+{
+    LightProbes probes;
+    probes.data = TwoCells();
+    LightmapSettings* settings = Create<LightmapSettings>();
+    SetManagerPtrInContext(kLightmapSettings, settings);
+    auto* renderer = static_cast<Renderer*>(
+        Object::Produce(kMeshRendererClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    VisibleNode node;
+    node.renderer = renderer;
+    node.worldAABB = AABB(Vector3f(0.5f, 0.5f, 0.5f), Vector3f(0.1f, 0.1f, 0.1f));
+    const ActiveLights none;
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    const ColorRGBAf ambient(0.1f, 0.0f, 0.0f, 0.0f);
+    auto select = [&](bool vertexOnly) -> const ForwardLightsBlock& {
+        data.clear();
+        LightManager::FindForwardLightsForObject(data, nullptr, 0, none, node, false, false, vertexOnly, 4, false,
+                                                 ambient);
+        return *reinterpret_cast<const ForwardLightsBlock*>(data.data());
+    };
+    const float ambientSH = 0.1f * 3.5449078f;
+
+    // The field at the bounds' centre (1 + 2x + 3y + 5z = 6) joins the ambient term; its double lands in
+    // the last blue coefficient; the renderer remembers the cell.
+    struct Case
+    {
+        const char* name;
+        bool probeSet, useProbes;
+        float first, last;
+    };
+    const Case cases[] = {
+        {"no probe set", false, true, ambientSH, 0.0f},
+        {"probes off on the renderer", true, false, ambientSH, 0.0f},
+        {"probe lit", true, true, ambientSH + 6.0f, 12.0f},
+    };
+    for (const Case& c : cases)
+    {
+        settings->SetLightProbes(c.probeSet ? &probes : nullptr);
+        renderer->SetUseLightProbes(c.useProbes);
+        const ForwardLightsBlock& block = select(false);
+        EXPECT_NEAR(c.first, block.sh[0][0], 1e-4f) << c.name;
+        EXPECT_NEAR(c.last, block.sh[8][2], 1e-4f) << c.name;
+    }
+    EXPECT_EQ(1, renderer->GetLastLightProbeTetIndex());
+    // A vertex-lit pass takes no SH at all.
+    EXPECT_EQ(0.0f, select(true).sh[0][0]);
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
 }
