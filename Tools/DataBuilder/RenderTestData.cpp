@@ -1,6 +1,7 @@
 // The render-test recipe: the picture scenes written as level files over one shared asset file.
 #include "Tools/DataBuilder/RenderTestData.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -8,6 +9,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightingShaderTexts.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -79,7 +83,7 @@ T& AddRecipeComponent(DataFileBuilder& builder, const char* file, Transform& tra
 }
 
 // An orthographic camera of size 1 at z = -5 looking down +z, clearing to `background`.
-void AddRecipeCamera(DataFileBuilder& builder, const char* file, const Rectf& viewport, const ColorRGBAf& background)
+Camera& AddRecipeCamera(DataFileBuilder& builder, const char* file, const Rectf& viewport, const ColorRGBAf& background)
 {
     Transform& transform = AddRecipeRoot(builder, file, "Camera", Vector3f(0, 0, -5));
     Camera& camera = AddRecipeComponent<Camera>(builder, file, transform);
@@ -90,6 +94,7 @@ void AddRecipeCamera(DataFileBuilder& builder, const char* file, const Rectf& vi
     camera.SetClearFlags(Camera::kSolidColor);
     camera.SetBackgroundColor(background);
     camera.SetNormalizedViewportRect(viewport);
+    return camera;
 }
 
 struct RecipeAssets
@@ -157,6 +162,76 @@ void AddRecipeSprite(DataFileBuilder& builder, const char* file)
     renderer.SetColor(GetRenderTestSpriteTint());
 }
 
+// The lightmapped scene: two lightmaps and the built-in diffuse shader in the shared assets; the level's
+// scene and lightmap settings, a forward-path camera and two quads with lightmap indices and tilings in
+// the scene file.
+void AddRecipeLightmappedScene(DataFileBuilder& builder, const char* file)
+{
+    std::vector<LightmapData> lightmaps(2);
+    for (int index = 0; index < 2; ++index)
+    {
+        Texture2D* texture = MakeRecipeObject<Texture2D>(index == 0 ? "Lightmap 0" : "Lightmap 1");
+        texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                GetRenderTestLightmapTexel(index, x, y, texture->GetRawImageData() + (y * 8 + x) * 4);
+        texture->SetFilterMode(0);
+        texture->SetWrapMode(1);
+        builder.AddObject(kRenderTestAssetsFile, *texture);
+        lightmaps[size_t(index)].m_Lightmap = PPtr<Object>(texture);
+    }
+
+    // The unit quad facing the camera (the lit passes cull back faces), with its second UV set over the
+    // unit square.
+    Mesh* mesh = MakeRecipeObject<Mesh>("Lightmapped Quad");
+    const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                 Vector3f(-0.5f, 0.5f, 0)};
+    const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
+    const Vector2f uv[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+    mesh->SetVertices(corners, 4);
+    mesh->SetNormals(normals, 4);
+    mesh->SetUv(0, uv, 4);
+    mesh->SetUv(1, uv, 4);
+    mesh->SetSubMeshCount(1);
+    const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
+    mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
+    mesh->RecalculateBounds();
+    builder.AddObject(kRenderTestAssetsFile, *mesh);
+
+    Shader* diffuse = MakeRecipeObject<Shader>("");
+    diffuse->SetShaderScript(builtinshaders::GetDiffuseShaderText());
+    builder.AddObject(kRenderTestAssetsFile, *diffuse);
+    // A white base texture of its own, so the picture does not depend on the built-in textures.
+    Texture2D* white = MakeRecipeObject<Texture2D>("White");
+    white->InitTexture(1, 1, kTexFormatRGBA32, 0, 1);
+    std::fill_n(white->GetRawImageData(), 4, uint8_t(255));
+    builder.AddObject(kRenderTestAssetsFile, *white);
+
+    SceneSettings* scene = MakeRecipeObject<SceneSettings>("");
+    builder.AddObject(file, *scene);
+    LightmapSettings* settings = MakeRecipeObject<LightmapSettings>("");
+    settings->SetLightmaps(lightmaps);
+    settings->SetLightmapsMode(LightmapSettings::kSingleLightmapsMode);
+    builder.AddObject(file, *settings);
+
+    AddRecipeCamera(builder, file, Rectf(0, 0, 1, 1), GetRenderTestBackground()).SetRenderingPath(1);
+    for (int index = 0; index < 2; ++index)
+    {
+        Transform& transform = AddRecipeRoot(builder, file, "Lightmapped Quad", GetRenderTestLightmappedQuadPosition(index));
+        transform.SetLocalScaleOnCompareWithoutNotification(Vector3f(0.8f, 0.8f, 0.8f));
+        AddRecipeComponent<MeshFilter>(builder, file, transform).SetSharedMesh(mesh);
+        Velto::Material* material = MakeRecipeObject<Velto::Material>("Lightmapped Diffuse");
+        material->SetShader(diffuse);
+        material->SetTexture(Tintforge::FastPropertyName("_MainTex"), white);
+        builder.AddObject(file, *material);
+        MeshRenderer& renderer = AddRecipeComponent<MeshRenderer>(builder, file, transform);
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Velto::Material>(material), 0);
+        renderer.SetLightmapIndexIntNoDirty(index);
+        renderer.SetLightmapST(GetRenderTestLightmapST(index));
+    }
+}
+
 Shader* AddRecipeShader(DataFileBuilder& builder, bool transparent)
 {
     Shader* shader = MakeRecipeObject<Shader>("");
@@ -173,7 +248,7 @@ const std::vector<RenderTestScene>& GetRenderTestScenes()
         {"rendertest0", "background"},       {"rendertest1", "unit quad"}, {"rendertest2", "depth far first"},
         {"rendertest3", "depth near first"}, {"rendertest4", "blend"},     {"rendertest5", "half cameras"},
         {"rendertest6", "tinted sprite"},
-        {"rendertest7", "particle billboards"}};
+        {"rendertest7", "particle billboards"}, {"rendertest8", "lightmapped quads"}};
     return s_Scenes;
 }
 
@@ -264,6 +339,26 @@ void DescribeParticleBillboards(DataFileBuilder& builder, const char* file, Shad
     renderer.SetMaterial(PPtr<Velto::Material>(material), 0);
 }
 
+void GetRenderTestLightmapTexel(int lightmap, int x, int y, uint8_t out[4])
+{
+    static const uint8_t kQuarters[4][3] = {{100, 25, 25}, {25, 100, 25}, {25, 25, 100}, {80, 80, 10}};
+    const uint8_t* colour = lightmap == 0 ? kQuarters[(x >= 4 ? 1 : 0) + (y >= 4 ? 2 : 0)] : kQuarters[3];
+    out[0] = colour[0];
+    out[1] = colour[1];
+    out[2] = colour[2];
+    out[3] = 255;
+}
+
+Vector4f GetRenderTestLightmapST(int quad)
+{
+    return quad == 0 ? Vector4f(0.5f, 0.5f, 0.5f, 0.0f) : Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+}
+
+Vector3f GetRenderTestLightmappedQuadPosition(int quad)
+{
+    return Vector3f(quad == 0 ? -0.5f : 0.5f, 0.0f, 0.0f);
+}
+
 ColorRGBAf GetRenderTestBackground()
 {
     return ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f);
@@ -322,6 +417,8 @@ void DescribeRenderTestScenes(DataFileBuilder& builder)
     builder.AddObject(kRenderTestAssetsFile, *particleShader);
     AddRecipeCamera(builder, scenes[7].file, full, ColorRGBAf(0, 0, 0, 1));
     DescribeParticleBillboards(builder, scenes[7].file, *particleShader);
+
+    AddRecipeLightmappedScene(builder, scenes[8].file);
 }
 
 bool BuildRenderTestFolder(const std::string& folder)

@@ -8,6 +8,7 @@
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 
 class DataFileBuilder;
 class Mesh;
@@ -23,7 +24,7 @@ struct RenderTestScene
     const char* name;
 };
 // The scenes in the order the recipe writes them: "background", "unit quad", "depth far first",
-// "depth near first", "blend", "half cameras", "tinted sprite", "particle billboards".
+// "depth near first", "blend", "half cameras", "tinted sprite", "particle billboards", "lightmapped quads".
 const std::vector<RenderTestScene>& GetRenderTestScenes();
 
 // The unlit test programs: GLSL ES 1.00 (version 100) for OpenGL ES 2.0, 3.00 (version 300) for OpenGL ES
@@ -47,6 +48,14 @@ ColorRGBAf GetRenderTestBackground();
 // tint. Texel (x, y), row 0 at the bottom:
 void GetRenderTestSpriteTexel(int x, int y, uint8_t out[4]);
 ColorRGBAf GetRenderTestSpriteTint();
+
+// The lightmapped scene: the level's scene and lightmap settings (single lightmaps, two 8 x 8 point-filtered
+// lightmaps), a forward-path camera and two quads of scale 0.8 through the built-in diffuse shader. Quad 0
+// takes lightmap 0 with the tiling (0.5, 0.5, 0.5, 0), the quarter u >= 0.5, v < 0.5; quad 1 lightmap 1
+// whole. Lightmap 0 has a colour per quarter, lightmap 1 one colour. Texel (x, y), row 0 at the bottom:
+void GetRenderTestLightmapTexel(int lightmap, int x, int y, uint8_t out[4]);
+Vector4f GetRenderTestLightmapST(int quad);
+Vector3f GetRenderTestLightmappedQuadPosition(int quad);
 
 // Fills `mesh` with one quad (two triangles) over the four corners in order.
 void BuildQuadMesh(Mesh& mesh, const Vector3f corners[4]);

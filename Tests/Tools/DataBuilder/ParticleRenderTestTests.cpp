@@ -118,7 +118,7 @@ protected:
 
 TEST_P(ParticleRenderTestScene, SixteenBuilderMadeBillboardsRenderToThePictureOfTheirPositions)
 {
-    const RenderTestScene& scene = GetRenderTestScenes().back();
+    const RenderTestScene& scene = GetRenderTestScenes()[7];
     ASSERT_STREQ("particle billboards", scene.name);
     {
         DataFileBuilder builder;

@@ -12,7 +12,10 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -277,4 +280,75 @@ TEST_P(RenderTestScenes, ABuilderMadeSceneRendersToItsPicture)
 }
 
 INSTANTIATE_TEST_SUITE_P(ES3, RenderTestScenes, ::testing::Range(0, 7));
+
+class LightmappedRenderTestScene : public RenderTestScenes
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Context != nullptr)
+        {
+            SetManagerPtrInContext(kLightmapSettings, nullptr);
+            SetManagerPtrInContext(kSceneSettings, nullptr);
+        }
+        RenderTestScenes::TearDown();
+    }
+};
+
+// The level's lightmap settings (two lightmaps) and scene settings load back and become the level's; each
+// quad shows its lightmap through the tiling, doubled, in the diffuse shader's lightmapped base pass.
+TEST_F(LightmappedRenderTestScene, LightmapsAndTheirTilingsDrawFromTheLoadedLevel)
+{
+    const RenderTestScene& scene = GetRenderTestScenes()[8];
+    {
+        DataFileBuilder builder;
+        DescribeRenderTestScenes(builder);
+        WriteAndForget(builder);
+    }
+    LoadScene(scene.file);
+    std::vector<Object*> lightmapSettings, sceneSettings, renderers;
+    Object::FindObjectsOfType(kLightmapSettingsClassID, &lightmapSettings, false);
+    Object::FindObjectsOfType(kSceneSettingsClassID, &sceneSettings, false);
+    ASSERT_EQ(1u, lightmapSettings.size());
+    ASSERT_EQ(1u, sceneSettings.size());
+    auto* settings = static_cast<LightmapSettings*>(lightmapSettings[0]);
+    SetManagerPtrInContext(kLightmapSettings, settings);
+    SetManagerPtrInContext(kSceneSettings, sceneSettings[0]);
+    ASSERT_EQ(2u, settings->GetLightmaps().size());
+    EXPECT_EQ(LightmapSettings::kSingleLightmapsMode, settings->GetLightmapsMode());
+    EXPECT_EQ(2, settings->GetTextureIDLightmapCount());
+    for (const LightmapData& data : settings->GetLightmaps())
+        EXPECT_NE(nullptr, data.m_Lightmap.Resolve());
+    Object::FindObjectsOfType(kMeshRendererClassID, &renderers, false);
+    ASSERT_EQ(2u, renderers.size());
+    for (Object* object : renderers)
+    {
+        const MeshRenderer& renderer = *static_cast<MeshRenderer*>(object);
+        const int index = renderer.GetLightmapIndexInt();
+        ASSERT_TRUE(index == 0 || index == 1);
+        const Vector4f st = GetRenderTestLightmapST(index);
+        EXPECT_EQ(st.x, renderer.GetLightmapST().x);
+        EXPECT_EQ(st.z, renderer.GetLightmapST().z);
+    }
+
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/builder-" + scene.file + "-actual.png", actual);
+    picture::Image expected(kSize, kSize);
+    uint8_t background[4];
+    ToBytes(GetRenderTestBackground(), background);
+    expected.Fill(0, 0, kSize, kSize, background);
+    // Quad 0: lightmap 0's quarter at texel (4, 0); quad 1: lightmap 1; both doubled. Scale 0.8 at x = -/+0.5.
+    for (int quad = 0; quad < 2; ++quad)
+    {
+        uint8_t texel[4], lit[4];
+        GetRenderTestLightmapTexel(quad, quad == 0 ? 4 : 0, 0, texel);
+        for (int i = 0; i < 3; ++i)
+            lit[i] = uint8_t(std::min(255, 2 * texel[i]));
+        lit[3] = 255;
+        const int left = quad == 0 ? 6 : 70;
+        expected.Fill(left, 38, left + 52, 90, lit);
+    }
+    const picture::Result result = picture::Compare(std::string("builder-") + scene.file, expected, actual);
+    EXPECT_TRUE(result.matches) << scene.name << ": " << result.message;
+}
 } // namespace
