@@ -9,6 +9,7 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
+#include "Runtime/Animation/RendererAnimationBinding.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -515,4 +516,62 @@ TEST_F(LightmapPictures, AnIndexPastTheLightmapsDrawsWithLightmapOff)
     const ColorRGBAf& quarter = kLightmapQuarters[0];
     ExpectNear(actual.At(20, 50), ColorRGBAf(2 * quarter.r, 2 * quarter.g, 2 * quarter.b, 1), "lightmapped quad");
     ExpectNear(actual.At(96, 64), ColorRGBAf(0.2f, 0.2f, 0.2f, 1), "index past the lightmaps");
+}
+
+// ---- Animated material properties --------------------------------------------------------------------------
+
+namespace
+{
+const char* const kFlatProgram = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+)";
+
+std::string FlatShader()
+{
+    return std::string("Shader \"Test/Flat\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\n"
+                       "SubShader { Pass { Cull Off\n  Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3") +
+           kFlatProgram + "\" } } } } }";
+}
+} // namespace
+
+// "material._Color" channels bound on two renderers sharing one material: each draws its own red and the
+// shared material keeps its colour.
+TEST_F(LightPictures, AnimatedColourChangesEachRenderersDrawnColourAndLeavesTheMaterialAlone)
+{
+    MakeCamera(1);
+    MeshRenderer* left = MakeQuad(FlatShader(), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f), Vector3f(-0.5f, 0, 0), 0.8f);
+    MeshRenderer* right = MakeQuad(FlatShader(), ColorRGBAf(1, 1, 1, 1), Vector3f(0.5f, 0, 0), 0.8f);
+    Velto::Material* shared = left->GetMaterial(0).Resolve();
+    right->SetMaterial(shared, 0);
+    // A clip animating the colour drives all four channels; only red differs between the two renderers.
+    RendererMaterialAnimationBinding binding;
+    const char* const paths[4] = {"material._Color.r", "material._Color.g", "material._Color.b", "material._Color.a"};
+    const float values[2][4] = {{0.9f, 0.5f, 0.75f, 1.0f}, {0.1f, 0.5f, 0.75f, 1.0f}};
+    MeshRenderer* renderers[2] = {left, right};
+    for (int i = 0; i < 2; ++i)
+        for (int channel = 0; channel < 4; ++channel)
+        {
+            VeltoEngine::Animation::GenericBinding generic {};
+            ASSERT_TRUE(binding.GenerateBinding(paths[channel], false, generic));
+            VeltoEngine::Animation::BoundCurve bound;
+            bound.targetObject = renderers[i];
+            ASSERT_EQ(VeltoEngine::Animation::kBindFloat, binding.BindValue(*renderers[i], generic, bound));
+            binding.SetFloatValue(bound, values[i][channel]);
+        }
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-animated-colour-actual.png", actual);
+    ExpectNear(actual.At(32, 64), ColorRGBAf(0.9f, 0.5f, 0.75f, 1), "left renderer");
+    ExpectNear(actual.At(96, 64), ColorRGBAf(0.1f, 0.5f, 0.75f, 1), "right renderer");
+    const ColorRGBAf kept = shared->GetColor(Tintforge::FastPropertyName("_Color"));
+    EXPECT_FLOAT_EQ(0.25f, kept.r);
+    EXPECT_FLOAT_EQ(0.5f, kept.g);
 }
