@@ -350,8 +350,16 @@ void MemoryManager::Deallocate(void* block, MemLabelId label)
     // (Temporary blocks ask the temporary allocator first.)
     if (label.label != kMemTempAllocId)
     {
+        // The label's own heap, read before the lookup ends: when it is the owner (the usual case)
+        // the release does not wait on the heap table to find the thread's cache.
+        SmallBlockHeap* expected = label.label < kMemLabelCount ? m_SmallHeapOfLabel[label.label] : nullptr;
         uint32_t classIndex;
         SmallBlockHeap* heap = SmallBlockHeap::LiveOwner(block, classIndex);
+        if (heap && heap == expected)
+        {
+            expected->Deallocate(block, classIndex);
+            return;
+        }
         if (heap && heap->GetOwner() == this)
         {
             heap->Deallocate(block, classIndex);
