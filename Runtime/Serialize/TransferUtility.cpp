@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -68,6 +69,21 @@ void ReadObjectFromVector(Object* object, const std::vector<uint8_t>& data, uint
     const size_t position = readCache.End();
     if (position > data.size())
         ErrorString("Error while reading serialized data.");
+}
+
+bool ReadObjectFromStoredLayout(Object* object, const TypeTree& storedTree, const std::vector<uint8_t>& data,
+                                uint32_t flags)
+{
+    TypeTree currentTree;
+    GenerateTypeTree(*object, &currentTree, flags);
+    if (!IsStreamedBinaryCompatbile(storedTree, currentTree, GetGlobalNameConversions()))
+    {
+        ErrorString(Format("The stored layout of '%s' does not match the current one; the object was not read.",
+                           currentTree.m_TypeName.c_str()));
+        return false;
+    }
+    ReadObjectFromVector(object, data, flags);
+    return true;
 }
 
 void CopySerialized(Object& source, Object& destination)

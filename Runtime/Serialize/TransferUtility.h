@@ -18,6 +18,11 @@ const TypeTree* FindAttributeInTypeTreeNoArrays(const TypeTree& tree, const char
 
 void WriteObjectToVector(Object& object, std::vector<uint8_t>* data, uint32_t flags = 0);
 void ReadObjectFromVector(Object* object, const std::vector<uint8_t>& data, uint32_t flags = 0);
+// Reads bytes written under an earlier layout `storedTree` of the object's class. Layouts that differ
+// only by field renames registered with RegisterAllowNameConversion read as they are; any other
+// difference is logged and leaves the object untouched (false).
+bool ReadObjectFromStoredLayout(Object* object, const TypeTree& storedTree, const std::vector<uint8_t>& data,
+                                uint32_t flags = 0);
 
 // Copies the stored state of `source` into `destination` of the same class (and layout).
 void CopySerialized(Object& source, Object& destination);

@@ -1,6 +1,7 @@
 // TypeTree copying, diagnostics text and layout comparison.
 #include "Runtime/Serialize/TypeTree.h"
 
+#include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -42,18 +43,34 @@ std::string TypeTree::DebugString(int level) const
     return out;
 }
 
-bool IsStreamedBinaryCompatbile(const TypeTree& lhs, const TypeTree& rhs)
+namespace
 {
-    if (lhs.m_ByteSize != rhs.m_ByteSize || lhs.m_Version != rhs.m_Version || lhs.m_FieldName != rhs.m_FieldName ||
-        lhs.m_TypeName != rhs.m_TypeName)
+// A stored field name stands for the current one when it is the same or a registered earlier name of it
+// in the enclosing type.
+bool StoredNameMatches(const TypeTree& stored, const TypeTree& current, const AllowNameConversions* renames)
+{
+    if (stored.m_FieldName == current.m_FieldName)
+        return true;
+    if (renames == nullptr || current.m_Parent == nullptr)
         return false;
-    if (((lhs.m_MetaFlags ^ rhs.m_MetaFlags) & kMetaAlignBytes) != 0)
+    const AllowNameConversions::OldNames* oldNames =
+        renames->Find(current.m_Parent->m_TypeName.c_str(), current.m_FieldName.c_str());
+    return oldNames != nullptr && oldNames->count(stored.m_FieldName.c_str()) != 0;
+}
+} // namespace
+
+bool IsStreamedBinaryCompatbile(const TypeTree& stored, const TypeTree& current, const AllowNameConversions* renames)
+{
+    if (stored.m_ByteSize != current.m_ByteSize || stored.m_Version != current.m_Version ||
+        stored.m_TypeName != current.m_TypeName || !StoredNameMatches(stored, current, renames))
         return false;
-    if (lhs.m_Children.size() != rhs.m_Children.size())
+    if (((stored.m_MetaFlags ^ current.m_MetaFlags) & kMetaAlignBytes) != 0)
         return false;
-    auto r = rhs.m_Children.begin();
-    for (const TypeTree& child : lhs.m_Children)
-        if (!IsStreamedBinaryCompatbile(child, *r++))
+    if (stored.m_Children.size() != current.m_Children.size())
+        return false;
+    auto c = current.m_Children.begin();
+    for (const TypeTree& child : stored.m_Children)
+        if (!IsStreamedBinaryCompatbile(child, *c++, renames))
             return false;
     return true;
 }

@@ -37,5 +37,10 @@ public:
     std::string DebugString(int level = 0) const;
 };
 
-// Two layouts read the same bytes: sizes, names, types, versions, alignment markers and children match.
-bool IsStreamedBinaryCompatbile(const TypeTree& lhs, const TypeTree& rhs);
+class AllowNameConversions;
+
+// Bytes stored under the layout `stored` read straight into `current`: sizes, names, types, versions,
+// alignment markers and children match. With `renames`, a stored field may carry an earlier name that is
+// registered for the current field of the enclosing type (renaming a field moves no bytes).
+bool IsStreamedBinaryCompatbile(const TypeTree& stored, const TypeTree& current,
+                                const AllowNameConversions* renames = nullptr);

@@ -493,6 +493,17 @@ void DescribeSampleData(DataFileBuilder& builder)
     DescribeSampleLevelLooks(builder, *playerObject, *ground, *cube);
     DescribeSampleSprite(builder);
     DescribeSampleTitle(builder);
+    // A looping billboard effect above the cube, drawn with the sample material.
+    Transform* sparks = AddGameObject(builder, "mainData", "Sparks", nullptr);
+    sparks->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 2, 0));
+    ParticleSystem* sparkSystem = AddComponent<ParticleSystem>(builder, "mainData", *sparks);
+    sparkSystem->GetReadOnlyState().lengthInSec = 2.0f;
+    sparkSystem->GetInitialModule().startLifetime.scalar = 1.5f;
+    sparkSystem->GetInitialModule().startSize.scalar = 0.2f;
+    sparkSystem->GetEmissionModule().GetEmissionData().rate.scalar = 20.0f;
+    ParticleSystemRenderer* sparkRenderer = AddComponent<ParticleSystemRenderer>(builder, "mainData", *sparks);
+    sparkRenderer->SetMaterialCount(1);
+    sparkRenderer->SetMaterial(PPtr<Velto::Material>(sampleMaterial), 0);
     DescribeSampleLighting(builder, *sun);
 }
 

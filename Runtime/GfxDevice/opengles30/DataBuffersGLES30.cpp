@@ -41,7 +41,7 @@ void DeleteBufferGLES30(DataBufferGLES30* buffer)
 // ---- Buffer ------------------------------------------------------------------------------------------------
 
 DataBufferGLES30::DataBufferGLES30(BufferManagerGLES30& manager, int size, int usage)
-    : m_Manager(manager), m_Size(size), m_Usage(usage)
+    : m_Manager(manager), m_ContextGeneration(manager.GetContextGeneration()), m_Size(size), m_Usage(usage)
 {
     if (usage >= 0 && usage < kBufferUsageCount)
     {
@@ -217,6 +217,13 @@ void BufferManagerGLES30::ReleaseBuffer(DataBufferGLES30* buffer)
 {
     if (buffer == nullptr)
         return;
+    if (buffer->GetContextGeneration() != m_ContextGeneration)
+    {
+        // Its context is gone: the name may already stand for another object of the current one.
+        buffer->Disown();
+        DeleteBufferGLES30(buffer);
+        return;
+    }
     if (MayBeInUse(m_Frame, buffer->GetRenderFrame()))
         m_Pending.push_back(buffer);
     else
@@ -284,6 +291,20 @@ void BufferManagerGLES30::InvalidateAll()
         }
         pool.clear();
     }
+}
+
+void BufferManagerGLES30::ForgetContext()
+{
+    for (DataBufferGLES30* buffer : m_Pending)
+        DeleteBufferGLES30(buffer);
+    m_Pending.clear();
+    for (std::multimap<int, DataBufferGLES30*>& pool : m_Free)
+    {
+        for (auto& entry : pool)
+            DeleteBufferGLES30(entry.second);
+        pool.clear();
+    }
+    ++m_ContextGeneration;
 }
 
 size_t BufferManagerGLES30::GetFreeCount(int usage) const

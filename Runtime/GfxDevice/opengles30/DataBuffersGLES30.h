@@ -58,10 +58,13 @@ public:
     uint32_t GetUpdateFrame() const { return m_UpdateFrame; }
     uint32_t GetRenderFrame() const { return m_RenderFrame; }
     const BufferManagerGLES30& GetManager() const { return m_Manager; }
+    // The manager's context generation when the buffer's name was made.
+    uint32_t GetContextGeneration() const { return m_ContextGeneration; }
 
 private:
     BufferManagerGLES30& m_Manager;
     GLuint m_Name = 0;
+    uint32_t m_ContextGeneration = 0;
     int m_Size;
     int m_Usage;
     GLenum m_Target;
@@ -90,6 +93,11 @@ public:
     void PruneFreeBuffers();
     // After a lost context: every pooled and pending record goes, its GL name unused.
     void InvalidateAll();
+    // The device that owns the context shuts down (its context still current): pooled and pending buffers
+    // are deleted with their names, and buffers of this context handed back later are dropped without a
+    // GL call. A pooled name must never reach the next context, where it may name another object.
+    void ForgetContext();
+    uint32_t GetContextGeneration() const { return m_ContextGeneration; }
 
     uint32_t GetFrame() const { return m_Frame; }
     size_t GetPendingCount() const { return m_Pending.size(); }
@@ -99,6 +107,7 @@ private:
     void InsertFree(DataBufferGLES30* buffer);
 
     uint32_t m_Frame = 0;
+    uint32_t m_ContextGeneration = 0;
     std::vector<DataBufferGLES30*> m_Pending;
     std::multimap<int, DataBufferGLES30*> m_Free[DataBufferGLES30::kBufferUsageCount];
 };

@@ -67,6 +67,8 @@ GfxDeviceGLES30::~GfxDeviceGLES30()
     TransformFeedbackSkinningInfo::CleanupTransformFeedbackShaders();
     ImmediateVerticesDrawn();
     m_DynamicVBO3.reset();
+    // The pool outlives the device; its names die with this context.
+    GetBufferManagerGLES30().ForgetContext();
     ShutdownFramebuffersGLES30();
     delete AsGLES30(m_BackBufferColor);
     delete AsGLES30(m_BackBufferDepth);

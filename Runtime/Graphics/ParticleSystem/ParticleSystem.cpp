@@ -311,6 +311,7 @@ void ParticleSystem::Clear(bool updateRenderer)
 {
     m_Particles.array_resize(0);
     m_StagingParticles.array_resize(0);
+    m_EmitReplay.clear();
     if (m_State->stopEmitting)
     {
         m_State->playing = false;

@@ -118,6 +118,14 @@ public:
                                                        size_t fromIndex, float dt);
     static void SimulateParticles(const ParticleSystemReadOnlyState& roState, ParticleSystemState& state,
                                   ParticleSystemParticles& ps, size_t fromIndex, float dt);
+    // Closed form (ParticleSystemProcedural.cpp): a step's emission is remembered instead of started, and
+    // the particles are rebuilt from the remembered emissions at once.
+    static void StartParticlesProcedural(ParticleSystem& system, ParticleSystemParticles& ps, float t, float dt,
+                                         size_t rateSpreadCount, size_t amount);
+    static void UpdateProcedural(ParticleSystem& system, const ParticleSystemReadOnlyState& roState,
+                                 ParticleSystemState& state, ParticleSystemParticles& ps);
+    // The remembered emissions of the last closed-form simulation (tests read them).
+    const std::vector<ParticleSystemEmitReplay>& GetEmitReplay() const { return m_EmitReplay; }
     // Render-time modules on copies: colour, size and sheet index of [fromIndex, toIndex).
     static void UpdateModulesNonIncremental(const ParticleSystem& system, const ParticleSystemParticles& ps,
                                             ParticleSystemParticlesTempData& temp, size_t fromIndex, size_t toIndex);
@@ -141,6 +149,7 @@ public:
     InitialModule& GetInitialModule() { return m_InitialModule; }
     const InitialModule& GetInitialModule() const { return m_InitialModule; }
     ShapeModule& GetShapeModule() { return m_ShapeModule; }
+    const ShapeModule& GetShapeModule() const { return m_ShapeModule; }
     EmissionModule& GetEmissionModule() { return m_EmissionModule; }
     const EmissionModule& GetEmissionModule() const { return m_EmissionModule; }
     SizeModule& GetSizeModule() { return *m_SizeModule; }
@@ -148,7 +157,9 @@ public:
     ColorModule& GetColorModule() { return *m_ColorModule; }
     UVModule& GetUVModule() { return *m_UVModule; }
     VelocityModule& GetVelocityModule() { return *m_VelocityModule; }
+    const VelocityModule& GetVelocityModule() const { return *m_VelocityModule; }
     ForceModule& GetForceModule() { return *m_ForceModule; }
+    const ForceModule& GetForceModule() const { return *m_ForceModule; }
     ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForcesModule; }
     ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocityModule; }
     SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeedModule; }
@@ -216,6 +227,7 @@ private:
     // job, read these instead of the game object's component list.
     bool m_BoundsStretched = false;
     float m_BoundsVelocityScale = 0.0f;
+    std::vector<ParticleSystemEmitReplay> m_EmitReplay;
     float m_BoundsLengthScale = 0.0f;
 
     int m_ManagerIndex = -1;

@@ -1,6 +1,7 @@
 // Culling and catching up: which systems may be simulated without keeping their particles, culling them
 // while their renderer is out of view, and advancing a system at once (prewarm, Simulate, catching up
-// after a cull) from a start time worked out so that every particle alive at the end has been born.
+// after a cull) from a start time worked out so that every particle alive at the end has been born. A
+// closed-form system remembers its emissions during that advance and rebuilds its particles from them once.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -168,6 +169,71 @@ void ParticleSystem::Simulate(float t, bool restart)
     state.playing = false;
     state.needRestart = false;
     RemoveFromManager();
+}
+
+void ParticleSystem::StartParticlesProcedural(ParticleSystem& system, ParticleSystemParticles&, float t, float dt,
+                                              size_t rateSpreadCount, size_t amount)
+{
+    size_t existing = 0;
+    for (const ParticleSystemEmitReplay& emit : system.m_EmitReplay)
+        existing += size_t(emit.particleCount);
+    const size_t limit = size_t(std::max(system.m_InitialModule.GetMaxNumParticles(), 0));
+    const size_t total = std::min(limit, existing + amount);
+    if (total <= existing)
+        return;
+    const ParticleSystemEmissionState& emission = system.m_State->emissionState;
+    ParticleSystemEmitReplay emit;
+    emit.emissionTime = t;
+    emit.aliveTime = 0.0f;
+    emit.emissionCarry = emission.carry;
+    emit.rateSpacing = emission.inverseAmount * dt;
+    emit.particleCount = int(total - existing);
+    emit.rateSpreadCount = rateSpreadCount;
+    system.m_EmitReplay.push_back(emit);
+}
+
+void ParticleSystem::UpdateProcedural(ParticleSystem& system, const ParticleSystemReadOnlyState& roState,
+                                      ParticleSystemState& state, ParticleSystemParticles& ps)
+{
+    ps.array_resize(0);
+    InitialModule& initial = system.m_InitialModule;
+    const Vector3f g = initial.GetGravity(roState, state);
+    std::vector<ParticleSystemEmitReplay>& replay = system.m_EmitReplay;
+    for (size_t e = 0; e < replay.size();)
+    {
+        const ParticleSystemEmitReplay emit = replay[e];
+        const size_t from = ps.array_size();
+        initial.GenerateProcedural(roState, state, ps, emit);
+        const size_t to = ps.array_size();
+        if (to == from)
+        {
+            // Every particle of this emission has died: it is forgotten.
+            replay[e] = replay.back();
+            replay.pop_back();
+            continue;
+        }
+        if (system.m_ShapeModule.GetEnabled())
+            system.m_ShapeModule.Start(roState, state, ps, Matrix4x4f::identity, from, emit.emissionTime);
+        const float tn = emit.emissionTime / roState.lengthInSec;
+        for (size_t i = from; i < to; ++i)
+        {
+            const size_t k = i - from;
+            Rand rand(ps.randomSeed[i] + 0x96aa4de3u);
+            ps.velocity[i] *= EvaluateMinMaxCurve(initial.startSpeed, tn, rand.GetFloat());
+            float age = emit.aliveTime;
+            if (uint64_t(k) < emit.rateSpreadCount)
+                age += (float(k) + emit.emissionCarry) * emit.rateSpacing;
+            ps.position[i] += ps.velocity[i] * age + g * (0.5f * age * age);
+            ps.velocity[i] += g * age;
+        }
+        ++e;
+    }
+    if (system.m_RotationModule->GetEnabled())
+        system.m_RotationModule->UpdateProcedural(state, ps);
+    if (system.m_VelocityModule->GetEnabled())
+        system.m_VelocityModule->UpdateProcedural(roState, state, ps);
+    if (system.m_ForceModule->GetEnabled())
+        system.m_ForceModule->UpdateProcedural(roState, state, ps);
 }
 
 float ParticleSystem::CalculateSubEmitterMaximumLifeTime(float lifetime) const

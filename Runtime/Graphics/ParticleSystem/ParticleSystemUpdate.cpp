@@ -49,13 +49,15 @@ void ParticleSystem::Update1(ParticleSystem& system, ParticleSystemParticles& ps
             }
         }
         Update1Incremental(system, roState, state, ps, 0, step, useProcedural);
+        if (useProcedural)
+            UpdateProcedural(system, roState, state, ps);
     }
     UpdateBounds(system, ps, state);
 }
 
 void ParticleSystem::Update1Incremental(ParticleSystem& system, const ParticleSystemReadOnlyState& roState,
                                         ParticleSystemState& state, ParticleSystemParticles& ps, size_t fromIndex,
-                                        float dt, bool)
+                                        float dt, bool useProcedural)
 {
     if (state.delayRemaining > 0.0f)
     {
@@ -83,18 +85,28 @@ void ParticleSystem::Update1Incremental(ParticleSystem& system, const ParticleSy
             state.needRestart = true;
             state.stopEmitting = true;
         }
-        UpdateModulesIncremental(system, roState, state, ps, fromIndex, dt);
+        if (useProcedural)
+        {
+            // The particles are rebuilt from the remembered emissions afterwards: only their age moves.
+            for (ParticleSystemEmitReplay& emit : system.m_EmitReplay)
+                emit.aliveTime += dt;
+        }
+        else
+            UpdateModulesIncremental(system, roState, state, ps, fromIndex, dt);
         if (!distance && !state.stopEmitting && system.m_EmissionModule.GetEnabled())
         {
             size_t amount = 0, rateSpread = 0;
             EmissionModule::Emit(state.emissionState, amount, rateSpread, system.m_EmissionModule.GetEmissionDataRef(),
                                  state.emitterVelocity, from, to, dt, roState.lengthInSec);
-            StartParticles(system, ps, to, dt, rateSpread, amount, float(n - i));
+            if (useProcedural)
+                StartParticlesProcedural(system, ps, to, dt, rateSpread, amount);
+            else
+                StartParticles(system, ps, to, dt, rateSpread, amount, float(n - i));
         }
         state.accumulatedDt -= dt;
         ++system.m_LastStepCount;
         system.AddStagingBuffer();
-        if (state.accumulatedDt >= dt && system.m_ExternalForcesModule->GetEnabled())
+        if (!useProcedural && state.accumulatedDt >= dt && system.m_ExternalForcesModule->GetEnabled())
             UpdateBounds(system, ps, state);
     }
 }
@@ -254,6 +266,43 @@ void ParticleSystem::UpdateModulesNonIncremental(const ParticleSystem& system, c
         std::fill(temp.sheetIndex + fromIndex, temp.sheetIndex + toIndex, 0.0f);
 }
 
+namespace
+{
+// Where any particle of a closed-form system can be, from its settings alone: travel along z at the start
+// speeds for the longest lifetime, the shape's spread, gravity, and the velocity and force modules' extents.
+void ProceduralBounds(const ParticleSystem& system, const ParticleSystemState& state, Vector3f& lo, Vector3f& hi)
+{
+    const ParticleSystemReadOnlyState& roState = system.GetReadOnlyState();
+    const InitialModule& initial = system.GetInitialModule();
+    const float L = initial.startLifetime.FindMinMax().y;
+    const Vector2f speed = initial.startSpeed.FindMinMax();
+    MinMaxAABB box(Vector3f::zero, Vector3f::zero);
+    box.Encapsulate(Vector3f(0.0f, 0.0f, L * speed.x));
+    box.Encapsulate(Vector3f(0.0f, 0.0f, L * speed.y));
+    if (system.GetShapeModule().GetEnabled())
+        system.GetShapeModule().CalculateProceduralBounds(box, state.emitterScale, Vector2f(L * speed.x, L * speed.y));
+    lo = box.GetMin();
+    hi = box.GetMax();
+    const Vector3f fall = initial.GetGravity(roState, state) * (0.5f * L * L);
+    for (int k = 0; k < 3; ++k)
+        (fall[k] > 0.0f ? hi[k] : lo[k]) += fall[k];
+    if (system.GetVelocityModule().GetEnabled())
+    {
+        MinMaxAABB extent;
+        system.GetVelocityModule().CalculateProceduralBounds(extent, state.localToWorld, L);
+        lo += extent.GetMin();
+        hi += extent.GetMax();
+    }
+    if (system.GetForceModule().GetEnabled())
+    {
+        MinMaxAABB extent;
+        system.GetForceModule().CalculateProceduralBounds(extent, state.localToWorld, L);
+        lo += extent.GetMin();
+        hi += extent.GetMax();
+    }
+}
+} // namespace
+
 void ParticleSystem::UpdateBounds(const ParticleSystem& system, const ParticleSystemParticles& ps,
                                   ParticleSystemState& state)
 {
@@ -263,11 +312,18 @@ void ParticleSystem::UpdateBounds(const ParticleSystem& system, const ParticleSy
         state.bounds = MinMaxAABB(Vector3f::zero, Vector3f::zero);
         return;
     }
-    Vector3f lo = ps.position[0], hi = ps.position[0];
-    for (size_t i = 1; i < count; ++i)
+    Vector3f lo, hi;
+    // The renderer's mode as copied on the main thread: the job does not walk the game object.
+    if (state.supportsProcedural && !state.proceduralBlocked && !system.m_BoundsStretched)
+        ProceduralBounds(system, state, lo, hi);
+    else
     {
-        lo = Min(lo, ps.position[i]);
-        hi = Max(hi, ps.position[i]);
+        lo = hi = ps.position[0];
+        for (size_t i = 1; i < count; ++i)
+        {
+            lo = Min(lo, ps.position[i]);
+            hi = Max(hi, ps.position[i]);
+        }
     }
     if (system.m_BoundsStretched)
     {

@@ -30,14 +30,20 @@ protected:
     }
     void TearDown() override
     {
-        SetAnimationSetBindingsBuilder(nullptr, nullptr);
         std::vector<Object*> all;
         Object::FindObjectsOfType(kObjectClassID, &all, false);
-        // Wrappers before what they wrap, so nothing is told about an object already gone.
+        // Wrappers before what they wrap, so nothing is told about an object already gone. A destroyed
+        // object's slot is emptied: the second pass must not ask a freed object for its class.
         for (int pass = 0; pass < 2; ++pass)
-            for (Object* object : all)
+            for (Object*& object : all)
                 if (object && (pass == 1) == (object->GetClassID() != kAnimatorOverrideControllerClassID))
+                {
                     DestroySingleObject(object);
+                    object = nullptr;
+                }
+        // Only now: the tables still alive were made by the test's builder and go back through its
+        // destroyer, not the default one.
+        SetAnimationSetBindingsBuilder(nullptr, nullptr);
         ObjectModelFixture::TearDown();
     }
 

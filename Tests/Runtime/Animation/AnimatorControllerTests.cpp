@@ -6,6 +6,7 @@
 
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/ProxyTransfer.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Animation/AnimatorControllerFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tests/Support/LogCapture.h"
@@ -140,14 +141,53 @@ TEST_F(AnimatorControllerTest, StoredLayoutAndTypeTree)
     EXPECT_NE(nullptr, FindField(typeTree, "m_AnimationClips"));
 }
 
-TEST_F(AnimatorControllerTest, OlderStatePathFieldIsRegisteredAsARename)
+// Older controllers stored a state's path hash as "m_ID": bytes written under that layout read into
+// m_PathID, and only a registered rename is taken for one.
+TEST_F(AnimatorControllerTest, StatesStoredWithTheOlderPathFieldNameFillThePathID)
 {
-    AnimatorController::InitializeClass();
     const AllowNameConversions* conversions = GetGlobalNameConversions();
     ASSERT_NE(nullptr, conversions);
     const AllowNameConversions::OldNames* names = conversions->Find("StateConstant", "m_PathID");
     ASSERT_NE(nullptr, names);
     EXPECT_EQ(1u, names->count("m_ID"));
+
+    AnimatorController* original = MakeController(SevenClips());
+    StateOf(Edit(*original), 0).m_PathID = 0xA11CE;
+    StateOf(Edit(*original), 1).m_PathID = 0xB0B;
+    const Bytes stored = WriteToBytes(*original);
+
+    // The stored file's layout: the current one with every state's path field under its older name.
+    TypeTree current;
+    GenerateTypeTree(*original, &current);
+    auto renamed = [&](const char* oldName) {
+        TypeTree older = current;
+        int renames = 0;
+        std::function<void(TypeTree&)> walk = [&](TypeTree& node) {
+            if (node.m_FieldName == "m_PathID" && node.m_Parent && node.m_Parent->m_TypeName == "StateConstant")
+                node.m_FieldName = oldName, ++renames;
+            for (TypeTree& child : node.m_Children)
+                walk(child);
+        };
+        walk(older);
+        EXPECT_EQ(1, renames);  // one StateConstant layout inside the state array's element
+        return older;
+    };
+
+    LogCapture cap;
+    AnimatorController* back = Create<AnimatorController>();
+    ASSERT_TRUE(ReadObjectFromStoredLayout(back, renamed("m_ID"), stored));
+    EXPECT_EQ(0u, cap.Count()) << cap.All();
+    ASSERT_NE(nullptr, back->GetAsset());
+    EXPECT_EQ(0xA11CEu, StateOf(Edit(*back), 0).m_PathID);
+    EXPECT_EQ(0xB0Bu, StateOf(Edit(*back), 1).m_PathID);
+    EXPECT_EQ(stored, WriteToBytes(*back));
+
+    // An unregistered older name is a layout this build cannot read: logged, the object left as it was.
+    AnimatorController* untouched = Create<AnimatorController>();
+    EXPECT_FALSE(ReadObjectFromStoredLayout(untouched, renamed("m_Path"), stored));
+    EXPECT_EQ(1u, cap.Count());
+    const animation::ControllerConstant* left = untouched->GetAsset();
+    EXPECT_TRUE(left == nullptr || left->m_StateMachineCount == 0);
 }
 
 TEST_F(AnimatorControllerTest, LoadRegistersWithResolvingClipsAndBuildsTheTableOnce)

@@ -228,7 +228,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 41}, {"level0", 41}, {"level1", 7}, {"level2", 10}, {"level3", 20},
+    } const cases[] = {{"mainData", 45}, {"level0", 41}, {"level1", 7}, {"level2", 10}, {"level3", 20},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
                        {"level4", 48}, {"level5", 76}};
     for (const Case& c : cases)

@@ -121,7 +121,7 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"})) << Dump(cap);
     EXPECT_EQ(6, m_Systems.passes);
     EXPECT_EQ("Sample", m_Systems.productName);
-    EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light", "Music", "Cube", "Diamond", "Title"}),
+    EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light", "Music", "Cube", "Diamond", "Title", "Sparks"}),
               m_Systems.sceneObjects);
     // The music started on awake (on the no-sound output when there is no device).
     EXPECT_EQ((std::map<std::string, bool>{{"Music", true}}), m_Systems.playingSources);

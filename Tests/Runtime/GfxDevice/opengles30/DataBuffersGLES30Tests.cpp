@@ -221,6 +221,38 @@ TEST_F(GLES30BufferPoolTest, InvalidateAllDeletesNothingAndTheNextRequestIsFresh
     fresh->Release();
 }
 
+// A device shutting down takes its context's names with it: what the pool holds is deleted while the
+// context is current, and a buffer of the old context handed back later is dropped without a GL call (in
+// the next context its name may stand for another object), so no request is ever served an old name.
+TEST_F(GLES30BufferPoolTest, ForgettingTheContextDeletesThePoolAndDropsLateReturnsUntouched)
+{
+    AdvanceTo(4);
+    Pooled({100, 200});
+    DataBufferGLES30* drawn = m_Pool->AcquireBuffer(400, kVertex);
+    drawn->RecordRender();
+    drawn->Release();
+    DataBufferGLES30* held = m_Pool->AcquireBuffer(300, kVertex);  // a mesh still holding its buffer
+    held->RecreateStorage(300);
+    m_Decorator->ClearLog();
+    m_Pool->ForgetContext();
+    EXPECT_EQ(3, m_Decorator->CountCalls("glDeleteBuffers"));
+    EXPECT_EQ(0u, m_Pool->GetPendingCount());
+    EXPECT_EQ(0u, m_Pool->GetFreeCount(kVertex));
+
+    m_Decorator->ClearLog();
+    held->Release();
+    EXPECT_EQ(0, m_Decorator->CountCalls("glDeleteBuffers"));
+    EXPECT_EQ(0u, m_Pool->GetPendingCount());
+    EXPECT_EQ(0u, m_Pool->GetFreeCount(kVertex));
+    DataBufferGLES30* fresh = m_Pool->AcquireBuffer(300, kVertex);
+    EXPECT_EQ(1, m_Decorator->CountCalls("glGenBuffers"));
+    EXPECT_FALSE(fresh->HasStorage());
+    fresh->Release();
+    AdvanceTo(8);
+    EXPECT_EQ(1u, m_Pool->GetFreeCount(kVertex));  // buffers of the new context pool as before
+    EXPECT_EQ("", Errors());
+}
+
 TEST_F(GLES30BufferPoolTest, AnInvalidUsageIsReportedAndBecomesACopyBuffer)
 {
     LogCapture log;

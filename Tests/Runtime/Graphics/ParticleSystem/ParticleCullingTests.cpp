@@ -225,6 +225,7 @@ TEST_F(ParticleCullingTest, ACulledSystemCostsNothingAndCatchesUpWithItsNeverCul
     Run(10.0f);
     EXPECT_EQ(0u, culled->GetParticleCount()) << "nothing ran while culled";
     culled->GetRenderer()->RendererBecameVisible();
+    EXPECT_FALSE(culled->GetEmitReplay().empty()) << "caught up in closed form";
     EXPECT_FALSE(culled->GetState().culled);
     EXPECT_TRUE(Listed(culled));
     EXPECT_TRUE(culled->IsPlaying());
@@ -233,6 +234,88 @@ TEST_F(ParticleCullingTest, ACulledSystemCostsNothingAndCatchesUpWithItsNeverCul
     const double count = double(twin->GetParticleCount());
     EXPECT_NEAR(count, double(culled->GetParticleCount()), 0.05 * count);
     EXPECT_NEAR(MeanZ(twin), MeanZ(culled), 0.05f * std::fabs(MeanZ(twin)));
+}
+
+// Within one lifetime nothing has died, so the closed form must give what stepping gives: the same
+// particles (same draws, same order), each aged by its emission's time alive plus its rate-spread share.
+TEST_F(ParticleCullingTest, ClosedFormSimulationRebuildsWhatSteppingGives)
+{
+    ParticleSystem* closed = MakeMoving("Closed");
+    ParticleSystem* stepped = MakeMoving("Stepped");
+    stepped->GetState().supportsProcedural = false;
+    for (ParticleSystem* s : {closed, stepped})
+    {
+        MinMaxCurve& speed = s->GetInitialModule().startSpeed; // 0.5 to 2: the speed draw matters
+        speed.minMaxState = kMMCTwoConstants;
+        speed.GetMinCurve().GetKeysForWriting()[0].value = 0.25f;
+        speed.scalar = 2.0f;
+        speed.isOptimizedCurve = speed.BuildCurves();
+        SetBurst(s, 0.0f, 7);
+        s->Simulate(1.0f, true);
+    }
+    EXPECT_FALSE(closed->GetEmitReplay().empty());
+    EXPECT_TRUE(stepped->GetEmitReplay().empty());
+    const ParticleSystemParticles& a = closed->GetParticles();
+    const ParticleSystemParticles& b = stepped->GetParticles();
+    ASSERT_GT(b.array_size(), 90u);
+    ASSERT_EQ(b.array_size(), a.array_size());
+    for (size_t i = 0; i < a.array_size(); ++i)
+    {
+        ASSERT_EQ(b.randomSeed[i], a.randomSeed[i]) << i;
+        EXPECT_NEAR(b.lifetime[i], a.lifetime[i], 1e-3f) << i;
+        EXPECT_NEAR(b.position[i].z, a.position[i].z, 1e-3f) << i;
+        EXPECT_NEAR(b.velocity[i].z, a.velocity[i].z, 1e-5f) << i;
+    }
+    EXPECT_EQ(stepped->GetState().time, closed->GetState().time);
+}
+
+// An emission is remembered with the capacity left; once all of its particles have died it is forgotten.
+TEST_F(ParticleCullingTest, RememberedEmissionsRespectTheCapacityAndGoWhenTheirParticlesHaveDied)
+{
+    ParticleSystem* system = MakeMoving("Bursts");
+    system->GetEmissionModule().GetEmissionData().rate.scalar = 0.0f;
+    system->GetInitialModule().startLifetime.scalar = 1.0f;
+    system->GetInitialModule().maxNumParticles = 12;
+    SetBurst(system, 0.0f, 10);
+    SetBurst(system, 0.3f, 10);
+    system->Play();
+    ParticleSystem::Update(*system, 0.5f, true, true);
+    const std::vector<ParticleSystemEmitReplay>& replay = system->GetEmitReplay();
+    ASSERT_EQ(2u, replay.size());
+    EXPECT_EQ(10, replay[0].particleCount);
+    EXPECT_EQ(2, replay[1].particleCount) << "only what the capacity leaves";
+    EXPECT_NEAR(0.02f * float(system->GetLastStepCount() - 1), replay[0].aliveTime, 1e-4f)
+        << "aged by every step after its own";
+    EXPECT_EQ(12u, system->GetParticleCount());
+
+    // A further step fills nothing new; past the first burst's lifetime its entry goes.
+    ParticleSystem::Update(*system, 0.6f, true, true);
+    ASSERT_EQ(1u, replay.size());
+    EXPECT_EQ(2, replay[0].particleCount);
+    EXPECT_EQ(2u, system->GetParticleCount());
+    ParticleSystem::Update(*system, 0.5f, true, true);
+    EXPECT_TRUE(replay.empty());
+    EXPECT_EQ(0u, system->GetParticleCount());
+}
+
+// A closed-form system is bounded by its settings: travel along z at the start speed for the longest
+// lifetime plus the size margin, whatever its particles are doing; otherwise by the particles.
+TEST_F(ParticleCullingTest, ClosedFormSystemsAreBoundedByTheirSettings)
+{
+    ParticleSystem* system = MakeMoving("Bounded");
+    system->GetInitialModule().startLifetime.scalar = 3.0f;
+    system->GetInitialModule().startSpeed.scalar = 2.0f;
+    system->Play();
+    Frame(0.1f);
+    ASSERT_GT(system->GetParticleCount(), 0u);
+    const MinMaxAABB& box = system->GetState().bounds;
+    EXPECT_NEAR(-0.71f, box.GetMin().z, 1e-5f);
+    EXPECT_NEAR(6.71f, box.GetMax().z, 1e-5f);
+    EXPECT_NEAR(0.71f, box.GetMax().x, 1e-5f);
+
+    system->GetState().proceduralBlocked = true;
+    Frame(0.1f);
+    EXPECT_LT(box.GetMax().z, 2.0f) << "the particles, at most 0.2 s at speed 2 plus the margin";
 }
 
 TEST_F(ParticleCullingTest, OutsidePlayNothingIsCulled)

@@ -285,6 +285,7 @@ TEST_F(ParticleRendererTest, AChildWithoutARendererIsMergedAndBoundedOneWithItsO
     Fill(own, 4);
     for (ParticleSystem* s : {parent, merged, own})
     {
+        s->GetState().supportsProcedural = false; // bounded by its particles, not by its settings
         s->Play();
         s->Update0(0.1f, false);
         ParticleSystem::UpdateBounds(*s, s->GetParticles(), s->GetState());
@@ -317,6 +318,7 @@ TEST_F(ParticleRendererTest, AMergedWorldSpaceChildIsBoundedInTheDrawingRenderer
     child->GetParticles().position[0] = Vector3f(103, 0, 0); // world space
     for (ParticleSystem* s : {parent, child})
     {
+        s->GetState().supportsProcedural = false; // bounded by its particles, not by its settings
         s->Update0(0.1f, false);
         ParticleSystem::UpdateBounds(*s, s->GetParticles(), s->GetState());
     }
