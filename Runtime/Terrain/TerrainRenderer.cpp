@@ -39,10 +39,20 @@ const TerrainRenderer::Side kHeightmapSideToRendererSide[4] = {TerrainRenderer::
 
 // ---- QuadTreeNodeRenderer -------------------------------------------------------------------------------
 
+QuadTreeNodeRenderer::~QuadTreeNodeRenderer()
+{
+    if (m_Terrain != nullptr)
+        m_Terrain->Forget(*this);
+}
+
 void QuadTreeNodeRenderer::Setup(TerrainRenderer* terrain, QuadTreeNode* node)
 {
+    if (m_Terrain != nullptr)
+        m_Terrain->Forget(*this);
     m_Terrain = terrain;
     m_Node = node;
+    if (m_Terrain != nullptr)
+        m_Terrain->Track(*this);
 }
 
 void QuadTreeNodeRenderer::Render(int, const ChannelAssigns& channels)
@@ -84,6 +94,7 @@ TerrainRenderer::TerrainRenderer(int, PPtr<TerrainData> terrainData, const Vecto
 
 TerrainRenderer::~TerrainRenderer()
 {
+    DetachSubmitted();
     delete m_SplatMaterials;
     m_SplatMaterials = nullptr;
     for (QuadTreeNode& node : m_Nodes)
@@ -160,6 +171,8 @@ void TerrainRenderer::CleanupMeshes()
 
 void TerrainRenderer::ReloadAll()
 {
+    // The node array is rebuilt: renderers still pointing into it draw nothing this frame.
+    DetachSubmitted();
     CleanupMeshes();
     // Buffers of nodes that were not drawn this frame still sit on them; they go to the spare list too.
     for (QuadTreeNode& node : m_Nodes)
@@ -562,6 +575,34 @@ void TerrainRenderer::SubmitNode(QuadTreeNode& node)
     }
     else
         submit(m_BasemapMaterial);
+}
+
+void TerrainRenderer::Track(QuadTreeNodeRenderer& renderer)
+{
+    renderer.m_SubmittedIndex = int(m_Submitted.size());
+    m_Submitted.push_back(&renderer);
+}
+
+void TerrainRenderer::Forget(QuadTreeNodeRenderer& renderer)
+{
+    const int index = renderer.m_SubmittedIndex;
+    if (index < 0 || size_t(index) >= m_Submitted.size() || m_Submitted[size_t(index)] != &renderer)
+        return;
+    m_Submitted[size_t(index)] = m_Submitted.back();
+    m_Submitted[size_t(index)]->m_SubmittedIndex = index;
+    m_Submitted.pop_back();
+    renderer.m_SubmittedIndex = -1;
+}
+
+void TerrainRenderer::DetachSubmitted()
+{
+    for (QuadTreeNodeRenderer* renderer : m_Submitted)
+    {
+        renderer->m_Terrain = nullptr;
+        renderer->m_Node = nullptr;
+        renderer->m_SubmittedIndex = -1;
+    }
+    m_Submitted.clear();
 }
 
 QuadTreeNodeRenderer* TerrainRenderer::AddQuadTreeNodeRenderer(const Matrix4x4f& matrix, const AABB& localBounds,

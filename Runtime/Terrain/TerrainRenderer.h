@@ -57,6 +57,8 @@ class QuadTreeNodeRenderer : public MeshIntermediateRenderer
 {
 public:
     QuadTreeNodeRenderer() = default;
+    ~QuadTreeNodeRenderer() override;
+    // Links to the terrain renderer, which detaches it should it go before the frame is drawn.
     void Setup(TerrainRenderer* terrain, QuadTreeNode* node);
     void Render(int subsetIndex, const ChannelAssigns& channels) override;
     void Destroy() override;
@@ -68,8 +70,10 @@ public:
     static void StaticDestroy();
 
 private:
+    friend class TerrainRenderer;
     TerrainRenderer* m_Terrain = nullptr;
     QuadTreeNode* m_Node = nullptr;
+    int m_SubmittedIndex = -1;
 };
 
 class TerrainRenderer : public TerrainRendererNeighbors
@@ -135,6 +139,7 @@ public:
     void SetLightmapIndex(int index) { m_LightmapIndex = index; }
 
 private:
+    friend class QuadTreeNodeRenderer;
     void SetupNodes();
     void SelectLevel(QuadTreeNode& node);
     void HideDescendants(QuadTreeNode& node);
@@ -145,6 +150,9 @@ private:
     void ReleaseSubtree(QuadTreeNode& node);
     void ReleaseChildren(QuadTreeNode& node);
     void SubmitNode(QuadTreeNode& node);
+    void Track(QuadTreeNodeRenderer& renderer);
+    void Forget(QuadTreeNodeRenderer& renderer);
+    void DetachSubmitted();
     QuadTreeNode* GetParent(const QuadTreeNode& node);
 
     TerrainRenderer* m_Neighbors[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -168,4 +176,7 @@ private:
     PPtr<TerrainData> m_TerrainData;
     int m_LightmapIndex = -1;
     std::vector<VBO*> m_SpareBuffers;
+    // Patch renderers handed to cameras and not yet dropped: a renderer that goes (or rebuilds its nodes)
+    // before a camera draws them detaches them, so they draw nothing rather than read freed nodes.
+    std::vector<QuadTreeNodeRenderer*> m_Submitted;
 };

@@ -516,3 +516,27 @@ TEST_F(TerrainSurfaceTest, BuffersPersistAcrossFramesAndAreReused)
     RemoveTerrainObject(terrain);
     EXPECT_EQ(0, LiveBuffers());
 }
+
+TEST_F(TerrainSurfaceTest, PatchRenderersOfAFlushedTerrainDrawNothing)
+{
+    MakeStandInShaders();
+    TerrainInstance* terrain = AddTerrainObject(SineTerrain());
+    Camera* camera = AddCamera(Vector3f(5, 25, 5), Vector3f(64, 0, 64));
+    std::vector<QuadTreeNodeRenderer*> renderers = Cull(camera);
+    ASSERT_FALSE(renderers.empty());
+    // Something flushes the terrain between the camera's cull and its drawing.
+    terrain->OnTerrainChanged(TerrainData::kFlushEverythingImmediately);
+    EXPECT_TRUE(terrain->GetRenderers().empty());
+    m_Device.ClearCallLog();
+    ChannelAssigns channels;
+    for (QuadTreeNodeRenderer* renderer : renderers)
+    {
+        EXPECT_EQ(nullptr, renderer->GetTerrainRenderer());
+        renderer->Render(0, channels);
+    }
+    EXPECT_EQ(0, Uploads("DrawVBO"));
+    camera->GetIntermediateRenderers()->Clear(0);
+    // The next frame draws again.
+    EXPECT_FALSE(Frame(camera).empty());
+    EXPECT_GT(Uploads("DrawVBO"), 0);
+}
