@@ -107,7 +107,13 @@ void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parame
         sources[kCameraIntermediate] = {m_IntermediateRenderers->GetBoundingBoxes(),
                                         m_IntermediateRenderers->GetSceneNodes(),
                                         m_IntermediateRenderers->GetRendererCount()};
-    // Terrain trees come with their module.
+    // Terrain trees: the terrain module appends the current camera's tree renderers.
+    results.treeSceneNodes.resize_uninitialized(0);
+    results.treeBoundingBoxes.resize_uninitialized(0);
+    if (ITerrainManager* terrain = GetITerrainManager())
+        terrain->CollectTreeRenderers(results.treeSceneNodes, results.treeBoundingBoxes);
+    sources[kTreeRenderers] = {results.treeBoundingBoxes.data(), results.treeSceneNodes.data(),
+                               results.treeSceneNodes.size()};
     results.Init(occlusion, sources);
     for (int i = 0; i < kVisibleListCount; ++i)
         scp.renderers[i] = sources[i];

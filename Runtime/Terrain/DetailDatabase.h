@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/TransferMathTypes.h"
 #include "Runtime/Terrain/TreeDatabase.h"
 
+class Mesh;
 class TerrainData;
 
 enum DetailRenderMode
@@ -91,6 +92,18 @@ void DetailPatch::Transfer(TransferFunction& transfer)
     transfer.Align();
 }
 
+namespace detailmesh
+{
+// The most vertices one patch mesh (of one render mode) holds.
+const int kMaxPatchVertices = 50000;
+// The ordered-dither threshold (1 to 64) of sample column x and row y.
+int DitherThreshold(int x, int y);
+// Objects a stored count n ≥ 1 yields at a sample under the density.
+int DitheredCount(int n, float density, int x, int y);
+// destination[first + i] = template colour × (tint + 1) / 256 per channel, for i < count.
+void CopyColor(const std::vector<ColorRGBA32>& source, ColorRGBA32* destination, ColorRGBA32 tint, int first, int count);
+} // namespace detailmesh
+
 class DetailDatabase
 {
 public:
@@ -129,6 +142,18 @@ public:
     float GetWavingGrassAmount() const { return m_WavingGrassAmount; }
     float GetWavingGrassSpeed() const { return m_WavingGrassSpeed; }
     Rand& GetRandom() { return m_Random; }
+
+    // ---- Patch meshes (DetailPatchMesh.cpp) ----
+    // A new mesh of the patch's objects of one render mode, or null when it has none. The lightmap index
+    // is not used.
+    Mesh* BuildMesh(int patchX, int patchY, const Vector3f& size, int lightmapIndex, DetailRenderMode mode,
+                    float density);
+    // The vertex and index counts the patch's mesh of one mode needs.
+    void ComputeVertexAndTriangleCount(const DetailPatch& patch, DetailRenderMode mode, float density,
+                                       int* vertexCount, int* indexCount) const;
+    // Fills the mesh; never writes more than the given counts.
+    void GenerateMesh(Mesh& mesh, int patchX, int patchY, const Vector3f& size, int lightmapIndex,
+                      DetailRenderMode mode, float density, int vertexCount, int indexCount);
 
 private:
     // Builds one prototype's template; returns the texture it draws with (null when none).

@@ -3,16 +3,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-
-namespace
-{
-TerrainManagerLifecycle s_ManagerLifecycle;
-} // namespace
-
-void SetTerrainManagerLifecycle(const TerrainManagerLifecycle& lifecycle)
-{
-    s_ManagerLifecycle = lifecycle;
-}
+#include "Runtime/Terrain/TerrainManager.h"
 
 TerrainData::TerrainData(ObjectMemLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode)
@@ -104,14 +95,12 @@ void TerrainData::CheckConsistency()
 
 void TerrainData::InitializeClass()
 {
-    if (s_ManagerLifecycle.create != nullptr)
-        s_ManagerLifecycle.create();
+    TerrainManager::InitializeClass();
 }
 
 void TerrainData::CleanupClass()
 {
-    if (s_ManagerLifecycle.destroy != nullptr)
-        s_ManagerLifecycle.destroy();
+    TerrainManager::CleanupClass();
 }
 
 template<class TransferFunction>

@@ -68,13 +68,4 @@ private:
     bool m_Validated = false;
 };
 
-// The terrain manager's life: the class steps of TerrainData create and destroy it through these, which
-// the terrain manager fills when it joins the build (both may be null).
-struct TerrainManagerLifecycle
-{
-    void (*create)() = nullptr;
-    void (*destroy)() = nullptr;
-};
-void SetTerrainManagerLifecycle(const TerrainManagerLifecycle& lifecycle);
-
 void RegisterClass_TerrainData();

@@ -1,5 +1,5 @@
 // The terrain module's record: the engine's class list registers TerrainData only; the Tree component
-// joins through the module's own class function (RegisterTerrainModuleClasses), which is not run here.
+// joins through the module's own class function (RegisterTerrainClasses), which is not run here.
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 #include "Runtime/Terrain/TerrainData.h"

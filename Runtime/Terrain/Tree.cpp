@@ -54,7 +54,7 @@ void RegisterClass_Tree()
                                     &Tree::CleanupClass);
 }
 
-void RegisterTerrainModuleClasses()
+void RegisterTerrainClasses()
 {
     RegisterClass_TerrainData();
     RegisterClass_Tree();

@@ -27,4 +27,4 @@ public:
 
 void RegisterClass_Tree();
 // The terrain module's own class function: TerrainData, then Tree. The module table does not run it.
-void RegisterTerrainModuleClasses();
+void RegisterTerrainClasses();

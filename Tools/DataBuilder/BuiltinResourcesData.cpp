@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Terrain/TerrainShaderTexts.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
@@ -55,6 +56,10 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             entry.second->SetShaderScript(builtinshaders::GetSpriteShaderText());
         else if (entry.first == "Internal-Halo.shader")
             entry.second->SetShaderScript(builtinshaders::GetHaloShaderText());
+        else if (entry.first == "TerrainEngine/Splatmap/Lightmap-FirstPass.shader")
+            entry.second->SetShaderScript(terrainshaders::GetSplatFirstPassShaderText());
+        else if (entry.first == "TerrainEngine/Splatmap/Lightmap-AddPass.shader")
+            entry.second->SetShaderScript(terrainshaders::GetSplatAddPassShaderText());
         else
             entry.second->SetShaderScript(builtinshaders::MakeFallbackShaderText("Hidden/" + ObjectNameForFile(entry.first)));
     }

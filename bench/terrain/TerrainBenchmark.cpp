@@ -1,6 +1,7 @@
 // The terrain's load-time work: the base map of four splats at 512 x 512 in 16.16 fixed point against a
 // plain per-pixel float blend of the same texels, and recomputing every patch error and height range of a
-// 513 x 513 heightmap.
+// 513 x 513 heightmap. Per frame: the surface cull of the 513 x 513 terrain for a moving camera on the
+// recording device against a plain recursive walk testing the same node distances.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,8 +10,19 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainInstance.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -30,6 +42,12 @@ Texture2D* MakeTexture(int side, uint32_t seed)
     return texture;
 }
 
+NullGfxDevice& BenchDevice()
+{
+    static NullGfxDevice s_Device;
+    return s_Device;
+}
+
 struct Inputs
 {
     TerrainData* terrain = nullptr;
@@ -47,8 +65,7 @@ Inputs& GetInputs()
     BaseObjectManager::StaticInitialize();
     RegisterAllClasses();
     Object::InitializeAllClasses();
-    static NullGfxDevice s_Device;
-    SetGfxDevice(&s_Device);
+    SetGfxDevice(&BenchDevice());
     s_Inputs.terrain =
         static_cast<TerrainData*>(Object::Produce(kTerrainDataClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
     s_Inputs.terrain->GetHeightmap().SetHeights(0, {});
@@ -137,6 +154,131 @@ void BM_RecomputePatchErrors513(benchmark::State& state)
     state.counters["patches"] = double(changed.size());
 }
 BENCHMARK(BM_RecomputePatchErrors513)->Unit(benchmark::kMillisecond);
+// ---- The per-frame surface cull ----
+
+struct CullScene
+{
+    TerrainInstance* terrain = nullptr;
+    Camera* camera = nullptr;
+    int frame = 0;
+};
+
+CullScene& GetCullScene()
+{
+    static CullScene s_Scene;
+    if (s_Scene.camera != nullptr)
+        return s_Scene;
+    Inputs& in = GetInputs();
+    // The class steps that make the render manager and the terrain manager, as the player runs them.
+    Velto::GameObject::InitializeMessageIdentifiers();
+    Object::CallInitializeClass();
+    Velto::GameObject::InitializeMessageHandlers();
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 1024, 768));
+    (void)in;
+    // Fixed-function stand-ins under the splat and base-map names: the recording device runs no programs.
+    for (const char* text :
+         {"Shader \"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass\" { Properties { _Control (\"c\", 2D) = "
+          "\"black\" {} _Splat0 (\"s0\", 2D) = \"white\" {} _MainTex (\"m\", 2D) = \"white\" {} } SubShader { "
+          "Tags { \"SplatCount\" = \"4\" } Pass { Color (1,1,1,1) } } }",
+          "Shader \"Hidden/TerrainEngine/Splatmap/Lightmap-AddPass\" { Properties { _Control (\"c\", 2D) = "
+          "\"black\" {} } SubShader { Tags { \"SplatCount\" = \"4\" } Pass { Color (1,1,1,1) } } }",
+          "Shader \"Diffuse\" { Properties { _MainTex (\"m\", 2D) = \"white\" {} } SubShader { Pass { Color "
+          "(1,1,1,1) } } }"})
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        shader->SetShaderScript(text);
+    }
+    // Rolling hills: a sum of sines, so the levels vary over the view.
+    TerrainData* hills =
+        static_cast<TerrainData*>(Object::Produce(kTerrainDataClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    std::vector<SInt16> heights(513 * 513);
+    for (int x = 0; x < 513; ++x)
+        for (int z = 0; z < 513; ++z)
+            heights[size_t(x) * 513 + size_t(z)] =
+                SInt16(16000.0f + 8000.0f * std::sin(float(x) * 0.037f) + 8000.0f * std::sin(float(z) * 0.029f));
+    hills->GetHeightmap().SetScale(Vector3f(1, 120, 1));
+    hills->GetHeightmap().SetHeights(5, heights);
+    Velto::GameObject* ground = CreateGameObject("Terrain", "Transform", nullptr);
+    s_Scene.terrain = new TerrainInstance(ground);
+    s_Scene.terrain->SetTerrainData(PPtr<TerrainData>(hills));
+    s_Scene.terrain->OnEnable();
+    GetTerrainManager()->AddTerrainAndSetActive(s_Scene.terrain);
+    Velto::GameObject* eye = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+    s_Scene.camera = static_cast<Camera*>(eye->QueryComponentImplementation(kCameraClassID));
+    s_Scene.camera->SetFar(2000.0f);
+    return s_Scene;
+}
+
+// A slow circle over the terrain, looking ahead and down.
+void MoveCamera(Camera& camera, int frame)
+{
+    const float angle = float(frame) * 0.01f;
+    const Vector3f position(256.0f + 150.0f * std::cos(angle), 140.0f, 256.0f + 150.0f * std::sin(angle));
+    const Vector3f forward = Normalize(Vector3f(-std::sin(angle), -0.5f, std::cos(angle)));
+    Quaternionf rotation;
+    LookRotationToQuaternion(forward, Vector3f(0, 1, 0), &rotation);
+    camera.GetGameObject().GetTransform().SetPosition(position);
+    camera.GetGameObject().GetTransform().SetRotation(rotation);
+}
+
+// What a plain walk does with the same inputs: the same distance test at every node, recursing where it
+// fails, with no transitions, buffers or submission.
+int PlainWalk(TerrainRenderer& renderer, const QuadTreeNode& node, const Vector3f& eye, float factor)
+{
+    const float d2 = TerrainRenderer::CalculateSqrDistance(eye, node.bounds);
+    const float allowed = factor * node.error;
+    if (d2 > allowed * allowed || node.level == 0)
+        return 1;
+    int drawn = 0;
+    for (int i = 0; i < 4; ++i)
+        drawn += PlainWalk(renderer, *renderer.FindChild(node, i), eye, factor);
+    return drawn;
+}
+
+void BM_CullAllTerrains513(benchmark::State& state)
+{
+    CullScene& scene = GetCullScene();
+    NullGfxDevice& device = BenchDevice();
+    ChannelAssigns channels;
+    int64_t drawn = 0, uploads = 0, frames = 0;
+    for (auto _ : state)
+    {
+        MoveCamera(*scene.camera, scene.frame++);
+        GetRenderManager().SetCurrentCamera(scene.camera);
+        device.ClearCallLog();
+        GetTerrainManager()->CullAllTerrains(int(scene.camera->GetCullingMask()));
+        IntermediateRenderers& list = scene.camera->GetOrCreateIntermediateRenderers();
+        for (size_t i = 0; i < list.GetRendererCount(); ++i)
+            static_cast<BaseRenderer*>(list.GetSceneNodes()[i].renderer)->Render(0, channels);
+        drawn += int64_t(list.GetRendererCount());
+        uploads += device.CountCalls("UpdateVertexData");
+        ++frames;
+        list.Clear(0);
+    }
+    state.counters["patches/frame"] = double(drawn) / double(frames);
+    state.counters["uploads/frame"] = double(uploads) / double(frames);
+    state.counters["uploads avoided/frame"] = double(drawn - uploads) / double(frames);
+}
+BENCHMARK(BM_CullAllTerrains513)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainRecursiveWalk513(benchmark::State& state)
+{
+    CullScene& scene = GetCullScene();
+    GetRenderManager().SetCurrentCamera(scene.camera);
+    GetTerrainManager()->CullAllTerrains(int(scene.camera->GetCullingMask()));
+    scene.camera->GetOrCreateIntermediateRenderers().Clear(0);
+    TerrainRenderer* renderer = scene.terrain->GetRenderers()[0].terrain;
+    int64_t drawn = 0, frames = 0;
+    for (auto _ : state)
+    {
+        MoveCamera(*scene.camera, scene.frame++);
+        drawn += PlainWalk(*renderer, renderer->GetRoot(), scene.camera->GetPosition(),
+                           renderer->GetLevelOfDetailFactor());
+        ++frames;
+    }
+    state.counters["patches/frame"] = double(drawn) / double(frames);
+}
+BENCHMARK(BM_PlainRecursiveWalk513)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -107,6 +107,8 @@ const BuiltinEntry kBuiltinEntries[] = {
     {11999, "UserAuthorizationDialog", "MonoScript"},
     {12000, "Terrain", "MonoScript"},
     {12001, "GUISkin", "MonoScript"},
+    {12100, "TerrainEngine/Splatmap/Lightmap-FirstPass.shader", "Shader"},
+    {12101, "TerrainEngine/Splatmap/Lightmap-AddPass.shader", "Shader"},
 };
 }  // namespace
 

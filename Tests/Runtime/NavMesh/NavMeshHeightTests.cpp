@@ -15,9 +15,9 @@ namespace
 class FakeTerrainManager : public ITerrainManager
 {
 public:
-    NxHeightField* Heightmap_GetNxHeightField(void*) override { return nullptr; }
-    int Heightmap_GetMaterialIndex(void*) override { return 0; }
-    Vector3f Heightmap_GetSize(void*) override { return Vector3f(0, 0, 0); }
+    NxHeightField* Heightmap_GetNxHeightField(Heightmap&) override { return nullptr; }
+    int Heightmap_GetMaterialIndex(Heightmap&) override { return 0; }
+    Vector3f Heightmap_GetSize(Heightmap&) override { return Vector3f(0, 0, 0); }
     bool GetInterpolatedHeight(const Object*, const Vector3f& terrainPosition, const Vector3f&, float& h) override
     {
         ++questions;
@@ -26,17 +26,17 @@ public:
     }
     void CullAllTerrains(int) override {}
     void SetLightmapIndexOnAllTerrains(int) override {}
-    void AddTerrainAndSetActive(Terrain*) override {}
-    void RemoveTerrain(Terrain*) override {}
-    Terrain* GetActiveTerrain() override { return nullptr; }
-    const std::vector<Terrain*>& GetActiveTerrains() override { return terrains; }
+    void AddTerrainAndSetActive(TerrainInstance*) override {}
+    void RemoveTerrain(TerrainInstance*) override {}
+    TerrainInstance* GetActiveTerrain() override { return nullptr; }
+    const std::vector<TerrainInstance*>& GetActiveTerrains() override { return terrains; }
     void UnloadTerrainsFromGfxDevice() override {}
     void ReloadTerrainsToGfxDevice() override {}
-    void CollectTreeRenderers(std::vector<Renderer*>&) override {}
+    void CollectTreeRenderers(TerrainSceneNodes&, TerrainBoundingBoxes&) override {}
 
     float height = 0.0f;
     int questions = 0;
-    std::vector<Terrain*> terrains;
+    std::vector<TerrainInstance*> terrains;
 };
 
 navbuild::Settings OneTileSettings()

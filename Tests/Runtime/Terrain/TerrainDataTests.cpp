@@ -6,6 +6,7 @@
 
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Tests/Runtime/Terrain/TerrainFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -173,16 +174,13 @@ TEST_F(TerrainDataTest, ThreadedLoadComputesTheBasemapOnceAndUploadsOnAwake)
     EXPECT_TRUE(onMain->GetSplatDatabase().GetBasemap()->IsUploaded());
 }
 
-TEST_F(TerrainDataTest, ClassStepsCreateAndDestroyTheManagerThroughTheSeam)
+TEST_F(TerrainDataTest, ClassStepsCreateAndDestroyTheManager)
 {
-    static int s_Created, s_Destroyed;
-    s_Created = s_Destroyed = 0;
-    SetTerrainManagerLifecycle({[] { ++s_Created; }, [] { ++s_Destroyed; }});
-    TerrainData::InitializeClass();
     TerrainData::CleanupClass();
-    SetTerrainManagerLifecycle({});
-    EXPECT_EQ(1, s_Created);
-    EXPECT_EQ(1, s_Destroyed);
+    EXPECT_EQ(nullptr, GetITerrainManager());
+    TerrainData::InitializeClass();
+    ASSERT_NE(nullptr, GetITerrainManager());
+    EXPECT_EQ(GetTerrainManager(), GetITerrainManager());
 }
 
 TEST_F(TerrainDataTest, DamagedStoredAssetsLoadSafely)

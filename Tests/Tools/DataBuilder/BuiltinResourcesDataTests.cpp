@@ -121,6 +121,15 @@ TEST_F(BuiltinResourcesDataTest, BuiltinShadersLoadParsedAndABrokenWrittenShader
     ASSERT_NE(nullptr, spriteShader);
     EXPECT_STREQ("Sprites/Default", spriteShader->GetName());
     EXPECT_EQ(1, spriteShader->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
+    // The terrain's splat passes, with the tag the splat materials look for.
+    for (const char* file : {"TerrainEngine/Splatmap/Lightmap-FirstPass.shader",
+                             "TerrainEngine/Splatmap/Lightmap-AddPass.shader"})
+    {
+        Shader* splat = manager.GetResource<Shader>(file);
+        ASSERT_NE(nullptr, splat) << file;
+        EXPECT_EQ(0u, std::string(splat->GetName()).find("Hidden/TerrainEngine/Splatmap/Lightmap-")) << file;
+        EXPECT_EQ(1, splat->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount()) << file;
+    }
     Velto::Material* spriteMaterial = manager.GetResource<Velto::Material>("Sprites-Default.mat");
     ASSERT_NE(nullptr, spriteMaterial);
     EXPECT_EQ(spriteShader, spriteMaterial->GetShaderPPtr().Resolve());

@@ -1,0 +1,245 @@
+// TerrainInstance: renderer-set upkeep (per camera, collection, dirty flags), settings that reach the
+// renderers, tree edits and height samples.
+#include "Runtime/Terrain/TerrainInstance.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/TerrainRenderer.h"
+
+namespace
+{
+// Sets older than this many frames are dropped at the terrain's next cull.
+const unsigned kRendererSetLifetime = 100;
+} // namespace
+
+int GetTerrainFrameCount()
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetFrameCount() : 0;
+}
+
+TerrainInstance::TerrainInstance(Velto::GameObject* gameObject) : m_GameObject(gameObject) {}
+
+TerrainInstance::~TerrainInstance()
+{
+    Flush();
+}
+
+int TerrainInstance::GetOwnerInstanceID() const
+{
+    if (m_OwnerInstanceID != 0)
+        return m_OwnerInstanceID;
+    return m_GameObject != nullptr ? m_GameObject->GetInstanceID() : 0;
+}
+
+int TerrainInstance::GetLayer() const
+{
+    return m_GameObject != nullptr ? int(m_GameObject->GetLayer()) : 0;
+}
+
+void TerrainInstance::OnEnable()
+{
+    if (TerrainData* terrain = m_TerrainData.Resolve())
+        terrain->AddUser(m_GameObject);
+}
+
+void TerrainInstance::OnDisable()
+{
+    if (TerrainData* terrain = m_TerrainData.Resolve())
+        terrain->RemoveUser(m_GameObject);
+}
+
+Vector3f TerrainInstance::GetPosition() const
+{
+    if (m_GameObject == nullptr || m_GameObject->QueryComponentTransform() == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return m_GameObject->GetTransform().GetPosition();
+}
+
+// ---- Renderer sets --------------------------------------------------------------------------------------
+
+void TerrainInstance::DestroyRendererSet(Renderer& set)
+{
+    // Trees and details join with their renderers; the surface goes last of the three.
+    set.trees = nullptr;
+    delete set.terrain;
+    set.terrain = nullptr;
+    set.details = nullptr;
+}
+
+void TerrainInstance::Flush()
+{
+    for (Renderer& set : m_Renderers)
+        DestroyRendererSet(set);
+    m_Renderers.clear();
+}
+
+void TerrainInstance::GarbageCollectRenderers()
+{
+    const unsigned frame = unsigned(GetTerrainFrameCount());
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    {
+        Renderer& set = m_Renderers[i];
+        const bool cameraGone = set.cameraID == 0 || InstanceIDToObjectThreadSafe(set.cameraID) == nullptr;
+        if (cameraGone || frame - unsigned(set.lastUsedFrame) > kRendererSetLifetime)
+        {
+            DestroyRendererSet(set);
+            continue;
+        }
+        m_Renderers[kept++] = set;
+    }
+    m_Renderers.resize(kept);
+}
+
+void TerrainInstance::FlushDirty()
+{
+    if (m_DirtyFlags & TerrainData::kDelayedHeightmapUpdate)
+        for (Renderer& set : m_Renderers)
+            set.terrain->ReloadPrecomputedError();
+    // Tree and detail renderers reload here once they exist.
+    if (m_DirtyFlags & TerrainData::kHeightmap)
+        for (Renderer& set : m_Renderers)
+            set.terrain->ReloadAll();
+    m_DirtyFlags = 0;
+}
+
+TerrainInstance::Renderer* TerrainInstance::GetRenderer()
+{
+    Camera* camera = GetRenderManager().GetCurrentCameraPtr();
+    if (camera == nullptr || (camera->GetCullingMask() & (1u << uint32_t(GetLayer()))) == 0)
+        return nullptr;
+    const int frame = GetTerrainFrameCount();
+    const int cameraID = camera->GetInstanceID();
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+    {
+        Renderer& set = m_Renderers[i];
+        if (set.cameraID != cameraID)
+            continue;
+        if (set.terrain->GetTerrainData() != nullptr)
+        {
+            set.lastUsedFrame = frame;
+            return &set;
+        }
+        Flush();
+        break;
+    }
+    TerrainData* terrain = m_TerrainData.Resolve();
+    if (terrain == nullptr)
+        return nullptr;
+    Renderer set;
+    set.cameraID = cameraID;
+    set.terrain = new TerrainRenderer(GetOwnerInstanceID(), m_TerrainData, GetPosition(), m_LightmapIndex);
+    set.lastUsedFrame = frame;
+    m_Renderers.push_back(set);
+    return &m_Renderers.back();
+}
+
+TerrainRenderer* TerrainInstance::GetTerrainRendererDontCreate()
+{
+    Camera* camera = GetRenderManager().GetCurrentCameraPtr();
+    if (camera == nullptr || (camera->GetCullingMask() & (1u << uint32_t(GetLayer()))) == 0)
+        return nullptr;
+    const int cameraID = camera->GetInstanceID();
+    for (Renderer& set : m_Renderers)
+        if (set.cameraID == cameraID)
+        {
+            if (set.terrain->GetTerrainData() != nullptr)
+            {
+                set.lastUsedFrame = GetTerrainFrameCount();
+                return set.terrain;
+            }
+            Flush();
+            return nullptr;
+        }
+    return nullptr;
+}
+
+// ---- Settings -------------------------------------------------------------------------------------------
+
+void TerrainInstance::SetLightmapIndex(int index)
+{
+    m_LightmapIndex = index;
+    for (Renderer& set : m_Renderers)
+        set.terrain->SetLightmapIndex(index);
+}
+
+void TerrainInstance::SetDetailObjectDensity(float density)
+{
+    density = std::clamp(density, 0.0f, 1.0f);
+    if (density == m_DetailObjectDensity)
+        return;
+    m_DetailObjectDensity = density;
+    // The detail renderers reload all details here once they exist.
+}
+
+void TerrainInstance::SetNeighbors(TerrainInstance* left, TerrainInstance* top, TerrainInstance* right,
+                                   TerrainInstance* bottom)
+{
+    TerrainInstance* sides[4] = {left, top, right, bottom};
+    for (int i = 0; i < 4; ++i)
+        m_NeighborIDs[i] = sides[i] != nullptr ? sides[i]->GetOwnerInstanceID() : 0;
+}
+
+// ---- Changes --------------------------------------------------------------------------------------------
+
+void TerrainInstance::ApplyDelayedHeightmapModification()
+{
+    TerrainData* terrain = m_TerrainData.Resolve();
+    if (terrain == nullptr)
+        return;
+    std::vector<int> changed;
+    terrain->GetHeightmap().RecomputeInvalidPatches(changed);
+    if (changed.empty())
+        return;
+    terrain->GetTreeDatabase().RecalculateTreePositions();
+    for (Renderer& set : m_Renderers)
+    {
+        set.terrain->ReloadPrecomputedError();
+        set.terrain->ReloadBounds();
+    }
+}
+
+void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
+{
+    TerrainData* terrain = m_TerrainData.Resolve();
+    if (terrain == nullptr)
+        return;
+    // The tree renderers take the new tree in once they exist.
+    terrain->GetTreeDatabase().AddTree(tree);
+}
+
+void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
+{
+    TerrainData* terrain = m_TerrainData.Resolve();
+    if (terrain == nullptr)
+        return;
+    terrain->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex);
+}
+
+void TerrainInstance::OnTerrainChanged(TerrainData::ChangedFlags flags)
+{
+    // Detail renderers reload their dirty details at once for kRemoveDirtyDetailsImmediately once they exist.
+    if (flags & TerrainData::kFlushEverythingImmediately)
+    {
+        Flush();
+        return;
+    }
+    m_DirtyFlags |= int(flags);
+}
+
+float TerrainInstance::SampleHeight(const Vector3f& worldPosition) const
+{
+    TerrainData* terrain = m_TerrainData.Resolve();
+    if (terrain == nullptr)
+        return 0.0f;
+    const Heightmap& heightmap = terrain->GetHeightmap();
+    const Vector3f p = GetPosition();
+    const Vector3f size = heightmap.GetSize();
+    return heightmap.GetInterpolatedHeight((worldPosition.x - p.x) / size.x, (worldPosition.z - p.z) / size.z);
+}

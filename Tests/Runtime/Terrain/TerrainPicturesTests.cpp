@@ -1,0 +1,356 @@
+// Terrain pictures on the OpenGL ES 3 device (Mesa's software renderer, headless): a flat terrain's two
+// splats through the splat passes and through the base map, lit by a directional light and the ambient as
+// the default diffuse shader lights, and sloped terrains, alone and as neighbours, without cracks.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/Camera/LightingShaderTexts.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Image.h"
+#include "Runtime/Terrain/TerrainShaderTexts.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+
+namespace
+{
+const int kPictureSize = 128;
+const ColorRGBAf kSplatA(0.8f, 0.3f, 0.2f, 1.0f);
+const ColorRGBAf kSplatB(0.2f, 0.6f, 0.8f, 1.0f);
+const ColorRGBAf kSun(0.5f, 0.4f, 0.3f, 1.0f);
+const float kAmbient = 0.2f;
+// N·L = 0.5 on level ground.
+const Vector3f kSunDirection(0.0f, -0.5f, 0.8660254f);
+const ColorRGBAf kBackground(1.0f, 0.0f, 1.0f, 1.0f);
+
+uint32_t PackRGBA(const ColorRGBAf& c)
+{
+    auto b = [](float v) { return uint32_t(std::lround(v * 255.0f)); };
+    return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+// The byte the texture holds for a colour, lit as the default diffuse shader lights: albedo × (2 N·L light + ambient).
+ColorRGBAf Lit(const ColorRGBAf& albedo, float ndotl)
+{
+    auto q = [](float v) { return float(std::lround(v * 255.0f)) / 255.0f; };
+    return ColorRGBAf(q(albedo.r) * (2 * ndotl * kSun.r + kAmbient), q(albedo.g) * (2 * ndotl * kSun.g + kAmbient),
+                      q(albedo.b) * (2 * ndotl * kSun.b + kAmbient), 1.0f);
+}
+
+uint8_t Byte(float v)
+{
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// One stage of a program text ("!!GLES" or "!!GLES3", stages in #ifdef VERTEX / FRAGMENT blocks) through
+// glslangValidator; true when it accepts it.
+bool ValidatorAccepts(const std::string& program, const char* stage)
+{
+    const bool es3 = program.compare(0, 8, "!!GLES3\n") == 0;
+    const std::string open = std::string("#ifdef ") + stage + "\n";
+    const size_t begin = program.find(open) + open.size();
+    const size_t end = std::strcmp(stage, "VERTEX") == 0 ? program.find("#endif\n#ifdef FRAGMENT") : program.rfind("#endif");
+    const char* tmp = std::getenv("VELTO_TEST_TMP");
+    const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_terrain_" + std::to_string(getpid()) +
+                             (std::strcmp(stage, "VERTEX") == 0 ? ".vert" : ".frag");
+    {
+        std::ofstream out(file);
+        out << (es3 ? "" : "#version 100\n") << program.substr(begin, end - begin);
+    }
+    const bool ok = std::system(("glslangValidator '" + file + "' > /dev/null 2>&1").c_str()) == 0;
+    std::remove(file.c_str());
+    return ok;
+}
+
+// The picture as written for viewing: the splat passes leave alpha 0, which viewers show as empty.
+picture::Image Opaque(picture::Image image)
+{
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = 255;
+    return image;
+}
+
+class TerrainPictures : public TerrainSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        std::string whyNot;
+        m_Context = GetPictureContext(3, kPictureSize, &whyNot);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        gles::gGL = &m_Context->GetFunctions();
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The context outlives each test's device: put back the state a fresh device takes for granted.
+        gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gles::gGL->glDepthMask(GL_TRUE);
+        gles::gGL->glDisable(GL_SCISSOR_TEST);
+        gles::gGL->glDisable(GL_BLEND);
+        gles::gGL->glDisable(GL_STENCIL_TEST);
+        gles::gGL->glDisable(GL_CULL_FACE);
+        gles::gGL->glDepthFunc(GL_LESS);
+        m_SavedCaps = gGraphicsCaps;
+        {
+            LogCapture quiet;
+            m_GLDevice = CreateGLES30GfxDevice();
+        }
+        ASSERT_NE(nullptr, m_GLDevice);
+        RegisterGlslGpuProgramsGLES();
+        TerrainSceneFixture::SetUp();
+        SetGfxDevice(m_GLDevice);
+        SetRealGfxDevice(m_GLDevice);
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kPictureSize, kPictureSize));
+        m_Settings = Create<RenderSettings>();
+        m_Settings->Reset();
+        m_Settings->SetAmbientLight(ColorRGBAf(kAmbient, kAmbient, kAmbient, 1.0f));
+        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        builtintex::GenerateBuiltinTextures();
+        MakeShader(builtinshaders::GetDiffuseShaderText());
+        MakeShader(terrainshaders::GetSplatFirstPassShaderText());
+        MakeShader(terrainshaders::GetSplatAddPassShaderText());
+        MakeSun();
+    }
+
+    void TearDown() override
+    {
+        if (m_Context == nullptr)
+            return;
+        SetManagerPtrInContext(kRenderSettings, nullptr);
+        builtintex::ResetBuiltinTexturesForTests();
+        TerrainSceneFixture::TearDown();
+        SetRealGfxDevice(nullptr);
+        delete m_GLDevice;
+        m_GLDevice = nullptr;
+        gExtFuncGLES = nullptr;
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    void MakeSun()
+    {
+        Velto::GameObject* go = CreateGameObject("Sun", "Transform", "Light", nullptr);
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(kSunDirection), Vector3f(0, 1, 0), &rotation);
+        go->GetTransform().SetRotation(rotation);
+        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        light->SetType(kLightDirectional);
+        light->SetColor(kSun);
+    }
+
+    Camera* PictureCamera(const Vector3f& position, const Vector3f& target, float orthographicSize = 0.0f)
+    {
+        Camera* camera = AddCamera(position, target);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(kBackground);
+        camera->SetRenderingPath(1);
+        if (orthographicSize > 0.0f)
+        {
+            camera->SetOrthographic(true);
+            camera->SetOrthographicSize(orthographicSize);
+        }
+        return camera;
+    }
+
+    picture::Image RenderFrame()
+    {
+        m_GLDevice->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        GetRenderManager().RenderCameras();
+        m_GLDevice->EndFrame();
+        picture::Image image(kPictureSize, kPictureSize);
+        gles::gGL->glReadPixels(0, 0, kPictureSize, kPictureSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        return image;
+    }
+
+    Texture2D* UploadedSolid(const ColorRGBAf& colour)
+    {
+        Texture2D* texture = Solid(4, PackRGBA(colour));
+        texture->UpdateImageData();
+        return texture;
+    }
+
+    // A 33 x 33 flat terrain (32 units a side) whose alpha map gives splat A to x < 0.5 and splat B beyond.
+    TerrainData* SplitTerrain()
+    {
+        TerrainData* data = NewTerrain(1, std::vector<SInt16>(33 * 33, 8000), Vector3f(1, 10, 1));
+        SplatDatabase& splats = data->GetSplatDatabase();
+        for (const ColorRGBAf& colour : {kSplatA, kSplatB})
+        {
+            splats.GetSplatPrototypes().emplace_back();
+            splats.GetSplatPrototypes().back().texture = UploadedSolid(colour);
+        }
+        splats.SetAlphamapResolution(16);
+        splats.SetBaseMapResolution(16);
+        Texture2D* alpha = splats.AllocateAlphamap(ColorRGBAf(1, 0, 0, 0));
+        ImageReference image;
+        EXPECT_TRUE(alpha->GetWriteImageReference(&image, 0, 0));
+        // Alpha maps are ARGB: the first control channel is the second byte.
+        for (int y = 0; y < image.GetHeight(); ++y)
+        {
+            UInt8* row = image.GetImageData() + size_t(y) * image.GetRowBytes();
+            for (int x = 0; x < image.GetWidth(); ++x)
+            {
+                const bool left = x < image.GetWidth() / 2;
+                const UInt8 texel[4] = {0, UInt8(left ? 255 : 0), UInt8(left ? 0 : 255), 0};
+                std::copy(texel, texel + 4, row + x * 4);
+            }
+        }
+        alpha->UpdateImageData();
+        splats.GetAlphaTextures().push_back(PPtr<Texture2D>(alpha));
+        data->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return data;
+    }
+
+    // A sloped terrain with one splat, so its surface is never the background's colour.
+    TerrainData* SineTerrain()
+    {
+        TerrainData* data = NewTerrain(3, SineHeights(129, 3.0f), Vector3f(1, 60, 1));
+        data->GetSplatDatabase().GetSplatPrototypes().emplace_back();
+        data->GetSplatDatabase().GetSplatPrototypes().back().texture = UploadedSolid(kSplatB);
+        data->GetSplatDatabase().SetAlphamapResolution(16);
+        data->GetSplatDatabase().SetBaseMapResolution(16);
+        data->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return data;
+    }
+
+    // The two halves of the flat terrain seen from above, filling the picture; the alpha map's blend
+    // around the split and the outermost pixels are left out.
+    void ExpectSplitHalves(const picture::Image& actual, const char* name)
+    {
+        const ColorRGBAf a = Lit(kSplatA, 0.5f), b = Lit(kSplatB, 0.5f);
+        picture::Image expected(kPictureSize, kPictureSize);
+        picture::Image masked = actual;
+        for (int y = 0; y < kPictureSize; ++y)
+            for (int x = 0; x < kPictureSize; ++x)
+            {
+                const ColorRGBAf& c = x < kPictureSize / 2 ? a : b;
+                const uint8_t colour[4] = {Byte(c.r), Byte(c.g), Byte(c.b), actual.At(x, y)[3]};
+                std::copy(colour, colour + 4, expected.At(x, y));
+                if (std::abs(x - kPictureSize / 2) < 12 || x < 2 || y < 2 || x >= kPictureSize - 2 || y >= kPictureSize - 2)
+                    std::copy(colour, colour + 4, masked.At(x, y));
+            }
+        picture::WritePNG(picture::OutputFolder() + "/es3-terrain-" + name + "-actual.png", Opaque(actual));
+        const picture::Result result = picture::Compare(std::string("es3-terrain-") + name, expected, masked, 2, 0.0);
+        EXPECT_TRUE(result.matches) << result.message;
+    }
+
+    int BackgroundPixels(const picture::Image& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                count += image.At(x, y)[0] == 255 && image.At(x, y)[1] == 0 && image.At(x, y)[2] == 255;
+        return count;
+    }
+
+    gles::EGLContextHost* m_Context = nullptr;
+    GfxDevice* m_GLDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+    RenderSettings* m_Settings = nullptr;
+};
+} // namespace
+
+TEST_F(TerrainPictures, TheFlatTerrainsHalvesShowTheirSplatsLit)
+{
+    TerrainInstance* terrain = AddTerrainObject(SplitTerrain());
+    PictureCamera(Vector3f(16, 50, 16), Vector3f(16, 0, 16), 16.0f);
+    terrain->m_BasemapDistance = 1000.0f;
+    ExpectSplitHalves(RenderFrame(), "splats");
+}
+
+TEST_F(TerrainPictures, BeyondTheBasemapDistanceTheHalvesShowThroughTheBaseMap)
+{
+    TerrainInstance* terrain = AddTerrainObject(SplitTerrain());
+    Camera* camera = PictureCamera(Vector3f(16, 50, 16), Vector3f(16, 0, 16), 16.0f);
+    terrain->m_BasemapDistance = 5.0f;
+    const picture::Image actual = RenderFrame();
+    TerrainRenderer* surface = SurfaceOf(terrain, camera);
+    ASSERT_NE(nullptr, surface);
+    for (const QuadTreeNode* node : DrawnNodes(*surface))
+        EXPECT_FALSE(node->flags & QuadTreeNode::kNear);
+    ExpectSplitHalves(actual, "basemap");
+}
+
+TEST_F(TerrainPictures, SlopedTerrainsShowNoCracksAtStitchedEdges)
+{
+    TerrainInstance* terrain = AddTerrainObject(SineTerrain());
+    Camera* camera = PictureCamera(Vector3f(64, 90, 30), Vector3f(64, 0, 63.0f));
+    for (float pixelError : {1.0f, 50.0f})
+    {
+        terrain->m_HeightmapPixelError = pixelError;
+        const picture::Image actual = RenderFrame();
+        const std::string name = "es3-terrain-sine-" + std::to_string(int(pixelError)) + "-actual.png";
+        picture::WritePNG(picture::OutputFolder() + "/" + name, Opaque(actual));
+        TerrainRenderer* surface = SurfaceOf(terrain, camera);
+        ASSERT_NE(nullptr, surface);
+        std::set<int> levels;
+        int stitched = 0;
+        for (const QuadTreeNode* node : DrawnNodes(*surface))
+        {
+            levels.insert(node->level);
+            stitched += node->edgeMask != 15;
+        }
+        if (pixelError == 1.0f)
+        {
+            EXPECT_GT(levels.size(), 1u);
+            EXPECT_GT(stitched, 0);
+        }
+        EXPECT_EQ(0, BackgroundPixels(actual)) << "see " << name;
+    }
+}
+
+TEST_F(TerrainPictures, NeighbouringTerrainsShowNoCracksAlongTheirBorder)
+{
+    TerrainInstance* left = AddTerrainObject(SineTerrain(), Vector3f(-128, 0, 0));
+    TerrainInstance* right = AddTerrainObject(SineTerrain(), Vector3f(0, 0, 0));
+    left->SetNeighbors(nullptr, nullptr, right, nullptr);
+    right->SetNeighbors(left, nullptr, nullptr, nullptr);
+    Camera* camera = PictureCamera(Vector3f(0, 90, 30), Vector3f(0, 0, 63.0f));
+    for (float pixelError : {1.0f, 50.0f})
+    {
+        left->m_HeightmapPixelError = right->m_HeightmapPixelError = pixelError;
+        const picture::Image actual = RenderFrame();
+        const std::string name = "es3-terrain-pair-" + std::to_string(int(pixelError)) + "-actual.png";
+        picture::WritePNG(picture::OutputFolder() + "/" + name, Opaque(actual));
+        TerrainRenderer* r = SurfaceOf(right, camera);
+        ASSERT_NE(nullptr, r);
+        EXPECT_EQ(SurfaceOf(left, camera), r->GetNeighbor(TerrainRenderer::kLeft));
+        EXPECT_EQ(0, BackgroundPixels(actual)) << "see " << name;
+    }
+}
+
+TEST(TerrainShaders, SplatProgramsPassTheValidatorAsGlslEs100And300)
+{
+    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "glslangValidator is not installed";
+    const std::vector<std::string> programs = terrainshaders::GetProgramTexts();
+    ASSERT_EQ(2u, programs.size());
+    for (const std::string& program : programs)
+        for (const char* stage : {"VERTEX", "FRAGMENT"})
+            EXPECT_TRUE(ValidatorAccepts(program, stage)) << program.substr(0, 7) << " " << stage;
+    // Both shaders carry both generations and the tag the splat materials look for; the add pass blends.
+    for (const std::string* text : {&terrainshaders::GetSplatFirstPassShaderText(), &terrainshaders::GetSplatAddPassShaderText()})
+    {
+        EXPECT_NE(std::string::npos, text->find("!!GLES\n"));
+        EXPECT_NE(std::string::npos, text->find("!!GLES3\n"));
+        EXPECT_NE(std::string::npos, text->find("\"SplatCount\" = \"4\""));
+    }
+    EXPECT_NE(std::string::npos, terrainshaders::GetSplatAddPassShaderText().find("Blend One One"));
+}
