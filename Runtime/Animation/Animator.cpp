@@ -28,6 +28,8 @@ namespace ka = kinemor::animation;
 namespace
 {
 constexpr int kOnAnimatorMoveMessageBit = 0x40;
+// Meta flag bit 23 of the two stored bools that animation never drives.
+constexpr TransferMetaFlags kMetaNotAnimatable = static_cast<TransferMetaFlags>(0x800000u);
 
 void HandleTransformChanged(Object* receiver, int, MessageData& data)
 {

@@ -37,7 +37,6 @@ enum TransferMetaFlags : uint32_t
     kMetaAnyChildAligns = 0x8000,   // some descendant aligns; never inherited
     kMetaCompactValue = 0x200000,   // a small value type (vectors, rotations, colours) shown as one unit
     kMetaEditAsMask = 0x400000,     // a bit mask
-    kMetaNotAnimatable = 0x800000,  // animation never drives the field
 };
 
 inline TransferMetaFlags operator|(TransferMetaFlags a, TransferMetaFlags b)

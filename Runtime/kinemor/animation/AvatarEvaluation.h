@@ -8,6 +8,7 @@
 #include "Runtime/kinemor/animation/AnimationSet.h"
 #include "Runtime/kinemor/animation/ClipMuscle.h"
 #include "Runtime/kinemor/animation/ControllerConstant.h"
+#include "Runtime/kinemor/human/Human.h"
 #include "Runtime/kinemor/human/HumanPose.h"
 #include "Runtime/kinemor/skeleton/Skeleton.h"
 #include "Runtime/kinemor/statemachine/StateMachine.h"
