@@ -2,6 +2,7 @@
 // and the avatar), and the module's own full class list for tests and tools.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Modules/ModuleRegistration.h"
@@ -12,6 +13,7 @@ void RegisterAnimationAssetClasses(ClassRegistrationContext&)
 {
     RegisterClass_Animation();
     RegisterClass_Avatar();
+    RegisterClass_Animator();
 }
 } // namespace
 
@@ -21,6 +23,7 @@ void RegisterAnimationClasses()
     RegisterClass_AnimationClip();
     RegisterClass_Avatar();
     RegisterClass_Motion();
+    RegisterClass_Animator();
 }
 
 void RegisterEngineModule_Animation()

@@ -6,9 +6,14 @@
 #include "Runtime/Animation/AnimationPathHash.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/kinemor/Crc32.h"
+#include "Runtime/kinemor/animation/AnimationSet.h"
 #include "Runtime/kinemor/animation/AvatarConstant.h"
+#include "Runtime/kinemor/animation/ControllerBinding.h"
+#include "Runtime/kinemor/animation/ControllerConstant.h"
 #include "Runtime/kinemor/animation/ValueArray.h"
 #include "Runtime/kinemor/skeleton/Skeleton.h"
 #include "Runtime/kinemor/skeleton/SkeletonPoseOps.h"
@@ -20,6 +25,19 @@ namespace Animation
 namespace
 {
 constexpr int kRectTransformID = 224;
+
+// The object is going away: forget it, so that unregistering later does not reach freed memory.
+void ForgetRegistered(std::vector<Object*>& registered, Object* object, EventEntry::Callback* callback, void* userData)
+{
+    for (size_t i = 0; i < registered.size(); ++i)
+        if (registered[i] == object)
+        {
+            registered[i] = registered.back();
+            registered.pop_back();
+            object->RemoveEvent(callback, userData);
+            return;
+        }
+}
 
 void GenericBindingDestroyed(void* userData, void* sender, int eventType)
 {
@@ -34,6 +52,36 @@ void GenericBindingDestroyed(void* userData, void* sender, int eventType)
         for (BoundCurve& curve : *list)
             if (curve.targetObject == sender)
                 curve = BoundCurve();
+    ForgetRegistered(constant->registeredObjects, static_cast<Object*>(sender), &GenericBindingDestroyed, constant);
+}
+
+void AvatarBindingDestroyed(void* userData, void* sender, int eventType)
+{
+    if (eventType != kWillDestroyEvent)
+        return;
+    AvatarBindingConstant* constant = static_cast<AvatarBindingConstant*>(userData);
+    for (Transform*& slot : constant->skeletonBindings)
+        if (slot == sender)
+            slot = nullptr;
+    for (FlattenedSkeletonTransform& record : constant->flattenedSkeletonTransforms)
+        if (record.transform == sender)
+            record.transform = nullptr;
+    ForgetRegistered(constant->registeredObjects, static_cast<Object*>(sender), &AvatarBindingDestroyed, constant);
+}
+
+void RegisterOnce(std::vector<Object*>& registered, Object& object, EventEntry::Callback* callback, void* userData)
+{
+    if (object.HasEvent(callback, userData))
+        return;
+    object.AddEvent(callback, userData);
+    registered.push_back(&object);
+}
+
+void UnregisterAll(std::vector<Object*>& registered, EventEntry::Callback* callback, void* userData)
+{
+    for (Object* object : registered)
+        object->RemoveEvent(callback, userData);
+    registered.clear();
 }
 
 template<class F>
@@ -99,61 +147,286 @@ void GenerateTransformBindingMapRecursive(Transform& transform, uint32_t reg, st
     }
 }
 
-size_t CalculateTransformBindingSizeBasedOnConstantOptimization(const AnimationSetBindings& table,
-                                                                const std::vector<Transform*>& matched)
+namespace
+{
+// Reads the current value of constant transform binding `i` into `out`; false when it has no transform.
+typedef bool (*CurrentValueFn)(const void* context, size_t i, float* out);
+
+size_t KeptTransformBindings(const AnimationSetBindings& table, CurrentValueFn current, const void* context)
 {
     size_t count = table.transformBindingsNonConstantSize;
     size_t offset = 0;
     for (size_t i = table.transformBindingsNonConstantSize; i < table.transformBindingsSize; ++i)
     {
-        const int type = static_cast<int>(table.transformBindings[i].bindType);
-        const int n = GetCurveCountForBindingType(static_cast<uint32_t>(type));
+        const int n = GetCurveCountForBindingType(table.transformBindings[i].bindType);
         const float* constant = table.constantCurveValues + offset;
         offset += static_cast<size_t>(n);
-        const Transform* t = i < matched.size() ? matched[i] : nullptr;
-        if (t == nullptr)
+        float values[4] = {};
+        if (!current(context, i, values))
             continue;
-        float current[4] = {};
-        if (type == 1)
-            current[0] = t->GetLocalPosition().x, current[1] = t->GetLocalPosition().y, current[2] = t->GetLocalPosition().z;
-        else if (type == 2)
-        {
-            const Quaternionf& q = t->GetLocalRotation();
-            current[0] = q.x, current[1] = q.y, current[2] = q.z, current[3] = q.w;
-        }
-        else
-            current[0] = t->GetLocalScale().x, current[1] = t->GetLocalScale().y, current[2] = t->GetLocalScale().z;
-        if (offset <= table.constantCurveValueCount && DiffersFromConstant(current, constant, n))
+        if (offset <= table.constantCurveValueCount && DiffersFromConstant(values, constant, n))
             count = i + 1;
     }
     return count;
 }
 
+void ReadTransformValue(const Transform& t, uint32_t type, float* out)
+{
+    if (type == 1)
+        out[0] = t.GetLocalPosition().x, out[1] = t.GetLocalPosition().y, out[2] = t.GetLocalPosition().z;
+    else if (type == 2)
+    {
+        const Quaternionf& q = t.GetLocalRotation();
+        out[0] = q.x, out[1] = q.y, out[2] = q.z, out[3] = q.w;
+    }
+    else
+        out[0] = t.GetLocalScale().x, out[1] = t.GetLocalScale().y, out[2] = t.GetLocalScale().z;
+}
+
+struct MatchedTransforms
+{
+    const AnimationSetBindings* table;
+    const std::vector<Transform*>* matched;
+};
+
+bool CurrentFromTransform(const void* context, size_t i, float* out)
+{
+    const MatchedTransforms& m = *static_cast<const MatchedTransforms*>(context);
+    const Transform* t = i < m.matched->size() ? (*m.matched)[i] : nullptr;
+    if (t == nullptr)
+        return false;
+    ReadTransformValue(*t, m.table->transformBindings[i].bindType, out);
+    return true;
+}
+
+struct SkeletonDefaults
+{
+    const AnimationSetBindings* table;
+    const kinemor::animation::AvatarConstant* avatar;
+};
+
+bool CurrentFromSkeletonPose(const void* context, size_t i, float* out)
+{
+    const SkeletonDefaults& d = *static_cast<const SkeletonDefaults*>(context);
+    if (d.avatar == nullptr || d.avatar->m_AvatarSkeleton.IsNull() || d.avatar->m_AvatarSkeletonPose.IsNull())
+        return false;
+    const int node = kinemor::skeleton::SkeletonFindNode(d.avatar->m_AvatarSkeleton.Get(), d.table->transformBindings[i].path);
+    const kinemor::skeleton::SkeletonPose& pose = *d.avatar->m_AvatarSkeletonPose.Get();
+    if (node < 0 || static_cast<uint32_t>(node) >= pose.m_Count)
+        return false;
+    const uint32_t type = d.table->transformBindings[i].bindType;
+    const ::math::float4& v = type == 1 ? pose.m_X[node].t : type == 2 ? pose.m_X[node].q : pose.m_X[node].s;
+    for (int k = 0; k < 4; ++k)
+        out[k] = v.v[k];
+    return true;
+}
+
+::math::float4* ValueSlot(kinemor::ValueArray& values, int bindType, int index)
+{
+    const uint32_t count = bindType == 1 ? values.m_PositionCount : bindType == 2 ? values.m_QuaternionCount : values.m_ScaleCount;
+    kinemor::OffsetPtr<::math::float4>& list = bindType == 1 ? values.m_PositionValues : bindType == 2 ? values.m_QuaternionValues : values.m_ScaleValues;
+    if (index < 0 || static_cast<uint32_t>(index) >= count || list.IsNull())
+        return nullptr;
+    return &list.Get()[index];
+}
+
+// Per kept transform binding, its position within its bind type goes into its node's entry of the map.
+void BindControllerTQSMap(kinemor::animation::ControllerBindingConstant& binding, const AnimationSetBindings& table,
+                          size_t kept, const std::vector<int>& nodes)
+{
+    if (binding.m_SkeletonTQSMap == nullptr)
+        return;
+    int perType[3] = {};
+    for (size_t i = 0; i < kept; ++i)
+    {
+        const int type = static_cast<int>(table.transformBindings[i].bindType);
+        const int position = perType[SlotOfBindType(type)]++;
+        const int node = nodes[i];
+        if (node < 0 || static_cast<uint32_t>(node) >= binding.m_SkeletonTQSMapCount)
+            continue;
+        kinemor::animation::SkeletonTQSMap& entry = binding.m_SkeletonTQSMap[node];
+        (type == 1 ? entry.m_TIndex : type == 2 ? entry.m_QIndex : entry.m_SIndex) = position;
+    }
+}
+
+// The values the animator starts from and falls back to: the hierarchy's current state, the bound
+// properties' current values, and the controller's parameter defaults for the curves that drive them.
+void InitializeDefaultValues(AnimatorGenericBindingConstant& constant, const kinemor::animation::AvatarConstant* avatar,
+                             bool optimized)
+{
+    kinemor::animation::ControllerBindingConstant* binding = constant.controllerBindingConstant;
+    if (binding == nullptr || binding->m_DynamicValuesDefault == nullptr)
+        return;
+    kinemor::ValueArray& values = *binding->m_DynamicValuesDefault;
+    if (!optimized)
+    {
+        int perType[3] = {};
+        for (const BoundCurve& curve : constant.transformBindings)
+        {
+            const int position = perType[SlotOfBindType(curve.targetType)]++;
+            const Transform* t = static_cast<const Transform*>(curve.targetObject);
+            ::math::float4* slot = t ? ValueSlot(values, curve.targetType, position) : nullptr;
+            if (slot == nullptr)
+                continue;
+            float v[4] = {0, 0, 0, 0};
+            ReadTransformValue(*t, static_cast<uint32_t>(curve.targetType), v);
+            *slot = ::math::float4(v[0], v[1], v[2], v[3]);
+        }
+    }
+    else if (avatar && !avatar->m_AvatarSkeleton.IsNull() && !avatar->m_AvatarSkeletonPose.IsNull())
+        kinemor::animation::ValueFromSkeletonPose(*avatar->m_AvatarSkeleton.Get(), *avatar->m_AvatarSkeletonPose.Get(),
+                                                  binding->m_SkeletonTQSMap, values);
+    for (size_t i = 0; i < constant.genericBindings.size() && i < values.m_FloatCount; ++i)
+        if (constant.genericBindings[i].targetType != kUnboundKind)
+            values.m_FloatValues[i] = GetBoundCurveFloatValue(constant.genericBindings[i]);
+    for (size_t i = 0; i < constant.genericPPtrBindings.size() && i < values.m_IntCount; ++i)
+        if (constant.genericPPtrBindings[i].targetType != kUnboundKind)
+            values.m_IntValues[i] = GetBoundCurveIntValue(constant.genericPPtrBindings[i]);
+
+    const kinemor::animation::ControllerConstant* controller = binding->m_Controller;
+    const kinemor::animation::AnimationSet* set = binding->m_AnimationSet;
+    if (controller && set && set->m_AdditionalIndexArray && !controller->m_Values.IsNull() &&
+        !controller->m_DefaultValues.IsNull() && set->m_AdditionalCount >= controller->m_Values->m_Count)
+        kinemor::ValueArrayReverseCopy(controller->m_Values.Get(), controller->m_DefaultValues.Get(),
+                                       binding->m_DynamicValuesConstant, &values, set->m_AdditionalIndexArray);
+}
+} // namespace
+
+size_t CalculateTransformBindingSizeBasedOnConstantOptimization(const AnimationSetBindings& table,
+                                                                const std::vector<Transform*>& matched)
+{
+    const MatchedTransforms context{&table, &matched};
+    return KeptTransformBindings(table, &CurrentFromTransform, &context);
+}
+
+// ---- Avatar binding constant ----------------------------------------------------------------------------
+
+AvatarBindingConstant* CreateAvatarBindingConstant(Transform& avatarRoot, const kinemor::animation::AvatarConstant* avatar)
+{
+    AvatarBindingConstant* constant = new AvatarBindingConstant();
+    const kinemor::skeleton::Skeleton* skeleton =
+        avatar && !avatar->m_AvatarSkeleton.IsNull() ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    const uint32_t count = skeleton ? skeleton->m_Count : 0;
+    constant->skeletonBindings.assign(count, nullptr);
+    if (count > 0 && avatar->m_HumanSkeletonIndexCount > 0 && !avatar->m_HumanSkeletonIndexArray.IsNull())
+    {
+        // Only human bones and the ancestors of the first (the hips' chain up to the root) may be bound.
+        std::vector<bool> marked(count, false);
+        const int32_t* human = avatar->m_HumanSkeletonIndexArray.Get();
+        for (int32_t n = human[0], guard = 0; n >= 0 && static_cast<uint32_t>(n) < count && guard <= static_cast<int32_t>(count);
+             n = skeleton->m_Node[n].m_ParentId, ++guard)
+            marked[static_cast<size_t>(n)] = true;
+        for (uint32_t k = 1; k < avatar->m_HumanSkeletonIndexCount; ++k)
+            if (human[k] >= 0 && static_cast<uint32_t>(human[k]) < count)
+                marked[static_cast<size_t>(human[k])] = true;
+        std::vector<TransformMapEntry> map;
+        GenerateTransformBindingMapRecursive(avatarRoot, kEmptyPathRegister, map, avatar, true);
+        for (const TransformMapEntry& e : map)
+            if (e.index >= 0 && marked[static_cast<size_t>(e.index)] && constant->skeletonBindings[static_cast<size_t>(e.index)] == nullptr)
+            {
+                constant->skeletonBindings[static_cast<size_t>(e.index)] = e.transform;
+                constant->transformChangedMask = 3;
+            }
+    }
+    RegisterAvatarBindingObjects(*constant);
+    return constant;
+}
+
+AvatarBindingConstant* CreateAvatarBindingConstantOpt(Transform& avatarRoot, const kinemor::animation::AvatarConstant* avatar)
+{
+    AvatarBindingConstant* constant = new AvatarBindingConstant();
+    const kinemor::skeleton::Skeleton* skeleton =
+        avatar && !avatar->m_AvatarSkeleton.IsNull() ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    std::vector<TransformMapEntry> map;
+    GenerateTransformBindingMapRecursive(avatarRoot, kEmptyPathRegister, map, avatar, false);
+    for (const TransformMapEntry& e : map)
+    {
+        if (e.transform->GetParent() != &avatarRoot)
+            continue;
+        FlattenedSkeletonTransform record{e.transform, e.index, e.index};
+        // A skinned mesh exposed here follows its root bone rather than its own name.
+        if (skeleton)
+            if (Velto::GameObject* go = e.transform->GetGameObjectPtr())
+                if (SkinnedMeshRenderer* skin = static_cast<SkinnedMeshRenderer*>(go->QueryComponentImplementation(kSkinnedMeshRendererClassID)))
+                    if (Mesh* mesh = skin->GetMesh())
+                        if (mesh->GetRootBoneNameHash() != 0)
+                        {
+                            const int node = kinemor::skeleton::SkeletonFindNode(skeleton, mesh->GetRootBoneNameHash());
+                            if (node >= 0)
+                                record.skeletonIndex = node;
+                        }
+        if (record.skeletonIndex != -1)
+            constant->flattenedSkeletonTransforms.push_back(record);
+    }
+    RegisterAvatarBindingObjects(*constant);
+    return constant;
+}
+
+void RegisterAvatarBindingObjects(AvatarBindingConstant& constant)
+{
+    for (Transform* t : constant.skeletonBindings)
+        if (t)
+            RegisterOnce(constant.registeredObjects, *t, &AvatarBindingDestroyed, &constant);
+    for (const FlattenedSkeletonTransform& record : constant.flattenedSkeletonTransforms)
+        if (record.transform)
+            RegisterOnce(constant.registeredObjects, *record.transform, &AvatarBindingDestroyed, &constant);
+}
+
+void UnregisterAvatarBindingObjects(AvatarBindingConstant& constant)
+{
+    UnregisterAll(constant.registeredObjects, &AvatarBindingDestroyed, &constant);
+}
+
+void DestroyAvatarBindingConstant(AvatarBindingConstant* constant)
+{
+    if (constant == nullptr)
+        return;
+    UnregisterAvatarBindingObjects(*constant);
+    delete constant;
+}
+
+// ---- Generic binding constant ---------------------------------------------------------------------------
+
 AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSetBindings& table, Transform& avatarRoot,
                                                               const kinemor::animation::AvatarConstant* avatar,
-                                                              bool allowConstantOptimization, bool optimized)
+                                                              const kinemor::animation::ControllerConstant* controller,
+                                                              bool allowConstantOptimization, bool optimized,
+                                                              kinemor::memory::Allocator& alloc)
 {
     AnimatorGenericBindingConstant* constant = new AnimatorGenericBindingConstant();
     std::vector<TransformMapEntry> map;
     GenerateTransformBindingMapRecursive(avatarRoot, kEmptyPathRegister, map, avatar, !optimized);
-    const auto findPath = [&map](uint32_t path) -> Transform* {
+    const auto findEntry = [&map](uint32_t path) -> const TransformMapEntry* {
         for (const TransformMapEntry& e : map)
             if (e.path == path)
-                return e.transform;
+                return &e;
         return nullptr;
     };
+    const kinemor::skeleton::Skeleton* skeleton =
+        avatar && !avatar->m_AvatarSkeleton.IsNull() ? avatar->m_AvatarSkeleton.Get() : nullptr;
+
+    // Per transform binding: the matched transform (hierarchy kept) and its skeleton node.
+    std::vector<Transform*> matched(table.transformBindingsSize, nullptr);
+    std::vector<int> nodes(table.transformBindingsSize, -1);
+    for (size_t i = 0; i < table.transformBindingsSize; ++i)
+    {
+        if (optimized)
+            nodes[i] = skeleton ? kinemor::skeleton::SkeletonFindNode(skeleton, table.transformBindings[i].path) : -1;
+        else if (const TransformMapEntry* e = findEntry(table.transformBindings[i].path))
+            matched[i] = e->transform, nodes[i] = e->index;
+    }
 
     size_t kept = table.transformBindingsSize;
+    if (allowConstantOptimization)
+    {
+        const MatchedTransforms fromTransforms{&table, &matched};
+        const SkeletonDefaults fromPose{&table, avatar};
+        kept = optimized ? KeptTransformBindings(table, &CurrentFromSkeletonPose, &fromPose)
+                         : KeptTransformBindings(table, &CurrentFromTransform, &fromTransforms);
+        constant->constantCurvesAtDefault = kept == table.transformBindingsNonConstantSize;
+    }
     if (!optimized)
     {
-        std::vector<Transform*> matched(table.transformBindingsSize);
-        for (size_t i = 0; i < table.transformBindingsSize; ++i)
-            matched[i] = findPath(table.transformBindings[i].path);
-        if (allowConstantOptimization)
-        {
-            kept = CalculateTransformBindingSizeBasedOnConstantOptimization(table, matched);
-            constant->constantCurvesAtDefault = kept == table.transformBindingsNonConstantSize;
-        }
         int perType[3] = {};
         constant->transformBindings.resize(kept);
         for (size_t i = 0; i < kept; ++i)
@@ -176,10 +449,11 @@ AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSet
     // name index (the avatar root), which would receive values meant for another object.
     const auto targetOf = [&](uint32_t path) -> Transform* {
         if (!optimized)
-            return findPath(path);
-        const int node = avatar && !avatar->m_AvatarSkeleton.IsNull()
-                             ? kinemor::skeleton::SkeletonFindNode(avatar->m_AvatarSkeleton.Get(), path)
-                             : -1;
+        {
+            const TransformMapEntry* e = findEntry(path);
+            return e ? e->transform : nullptr;
+        }
+        const int node = skeleton ? kinemor::skeleton::SkeletonFindNode(skeleton, path) : -1;
         if (node < 0)
             return nullptr;
         for (const TransformMapEntry& e : map)
@@ -197,21 +471,36 @@ AnimatorGenericBindingConstant* CreateAnimatorGenericBindings(const AnimationSet
         if (Transform* t = targetOf(table.genericPPtrBindings[i].path))
             cache.BindPPtrGeneric(table.genericPPtrBindings[i], *t, constant->genericPPtrBindings[i]);
 
-    const size_t cut = optimized ? 0 : table.transformBindingsSize - kept;
+    const size_t cut = table.transformBindingsSize - kept;
     constant->valueCount = static_cast<uint32_t>(table.genericBindingsSize + table.genericPPtrBindingsSize +
                                                  table.transformBindingsSize - cut);
-    ForEachTarget(*constant, [constant](Object& o) {
-        if (!o.HasEvent(&GenericBindingDestroyed, constant))
-            o.AddEvent(&GenericBindingDestroyed, constant);
-    });
+    constant->controllerBindingConstant =
+        kinemor::animation::CreateControllerBindingConstant(controller, table.animationSet, constant->valueCount, avatar, alloc);
+    if (constant->controllerBindingConstant)
+        BindControllerTQSMap(*constant->controllerBindingConstant, table, kept, nodes);
+    RegisterGenericBindingObjects(*constant);
+    InitializeDefaultValues(*constant, avatar, optimized);
     return constant;
 }
 
-void DestroyAnimatorGenericBindings(AnimatorGenericBindingConstant* constant)
+void RegisterGenericBindingObjects(AnimatorGenericBindingConstant& constant)
+{
+    ForEachTarget(constant, [&constant](Object& o) {
+        RegisterOnce(constant.registeredObjects, o, &GenericBindingDestroyed, &constant);
+    });
+}
+
+void UnregisterGenericBindingObjects(AnimatorGenericBindingConstant& constant)
+{
+    UnregisterAll(constant.registeredObjects, &GenericBindingDestroyed, &constant);
+}
+
+void DestroyAnimatorGenericBindings(AnimatorGenericBindingConstant* constant, kinemor::memory::Allocator& alloc)
 {
     if (constant == nullptr)
         return;
-    ForEachTarget(*constant, [constant](Object& o) { o.RemoveEvent(&GenericBindingDestroyed, constant); });
+    UnregisterGenericBindingObjects(*constant);
+    kinemor::animation::DestroyControllerBindingConstant(constant->controllerBindingConstant, alloc);
     delete constant;
 }
 
@@ -246,8 +535,10 @@ void SetGenericRootTransformPropertyValues(const AnimatorGenericBindingConstant&
     root.SendTransformChangedToModifiedTransforms();
 }
 
-void SetHumanTransformPropertyValues(Transform* const* slots, uint32_t count, const kinemor::skeleton::SkeletonPose& pose)
+void SetHumanTransformPropertyValues(const AvatarBindingConstant& constant, const kinemor::skeleton::SkeletonPose& pose)
 {
+    Transform* const* slots = constant.skeletonBindings.data();
+    const uint32_t count = static_cast<uint32_t>(constant.skeletonBindings.size());
     if (count < 2)
         return;
     for (uint32_t i = 1; i < count && i < pose.m_Count; ++i)
@@ -257,6 +548,19 @@ void SetHumanTransformPropertyValues(Transform* const* slots, uint32_t count, co
             t->SetLocalPositionOnCompareWithoutNotification(Vector3f(x.t.v[0], x.t.v[1], x.t.v[2]));
             t->SetLocalRotationOnCompareWithoutNotification(Normalize(Quaternionf(x.q.v[0], x.q.v[1], x.q.v[2], x.q.v[3])));
         }
+}
+
+void SetFlattenedSkeletonTransformsMainThread(const AvatarBindingConstant& constant,
+                                              const kinemor::skeleton::SkeletonPose& globalPose)
+{
+    for (const FlattenedSkeletonTransform& record : constant.flattenedSkeletonTransforms)
+    {
+        if (record.transform == nullptr || record.skeletonIndex < 0 || static_cast<uint32_t>(record.skeletonIndex) >= globalPose.m_Count)
+            continue;
+        const ::math::xform& x = globalPose.m_X[record.skeletonIndex];
+        record.transform->SetPositionAndRotationSafe(Vector3f(x.t.v[0], x.t.v[1], x.t.v[2]),
+                                                     Normalize(Quaternionf(x.q.v[0], x.q.v[1], x.q.v[2], x.q.v[3])));
+    }
 }
 
 void SetTransformPropertyApplyMainThread(Transform& transform, uint32_t genericMask, uint32_t avatarMask)

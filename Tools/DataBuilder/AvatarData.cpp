@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -260,4 +261,26 @@ void DescribeAvatarTestLevel(DataFileBuilder& builder, const std::string& levelF
     stage->Activate();
     builder.AddObject(levelFile, *stage);
     builder.AddObject(levelFile, *transform);
+}
+
+void DescribeUnresolvedAnimator(DataFileBuilder& builder, const std::string& levelFile, Avatar* avatar)
+{
+    // The game's case: no controller class is in the class list, so the stored controller reference
+    // names a location of the shared asset file where no object is.
+    constexpr int kMissingControllerInstanceID = 0x7FFF0001;
+    builder.AddDanglingLocation(kMissingControllerInstanceID, "sharedassets0.assets", kMissingControllerLocalIdentifier);
+    Velto::GameObject* hero = static_cast<Velto::GameObject*>(
+        Object::Produce(kGameObjectClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    hero->SetName("Animated Hero");
+    Transform* transform = static_cast<Transform*>(Object::Produce(kTransformClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    Velto::GameObject::AddComponentInternal(*hero, *transform);
+    Animator* animator = static_cast<Animator*>(Object::Produce(kAnimatorClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    animator->Reset();
+    animator->SetAvatar(avatar);
+    animator->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>::FromInstanceID(kMissingControllerInstanceID));
+    Velto::GameObject::AddComponentInternal(*hero, *animator);
+    hero->Activate();
+    builder.AddObject(levelFile, *hero);
+    builder.AddObject(levelFile, *transform);
+    builder.AddObject(levelFile, *animator);
 }

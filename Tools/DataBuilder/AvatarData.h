@@ -13,3 +13,9 @@ Avatar* MakeHumanoidRigAvatar();
 
 // Adds both avatars and a scene object to the level file `levelFile`.
 void DescribeAvatarTestLevel(DataFileBuilder& builder, const std::string& levelFile);
+
+// The shared asset file's local identifier that the sample animator's controller reference names.
+constexpr int kMissingControllerLocalIdentifier = 9001;
+// Adds, to `levelFile`, a game object with an animator over `avatar` whose controller reference names an
+// object no file holds.
+void DescribeUnresolvedAnimator(DataFileBuilder& builder, const std::string& levelFile, Avatar* avatar);

@@ -85,6 +85,14 @@ void DataFileBuilder::SetResourceImage(const std::string& fileName, ResourceImag
     m_Files[fileName].images[slot] = bytes;
 }
 
+void DataFileBuilder::AddDanglingLocation(int instanceID, const std::string& fileName, int localIdentifier)
+{
+    Location location;
+    location.fileName = fileName;
+    location.localIdentifier = localIdentifier;
+    m_Locations[instanceID] = location;
+}
+
 void DataFileBuilder::MakeObjectUnpersistent(int instanceID, UnpersistMode)
 {
     m_Locations.erase(instanceID);

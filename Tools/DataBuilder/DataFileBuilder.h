@@ -26,6 +26,9 @@ public:
     // or the identifier is already taken.
     int AddObject(const std::string& fileName, Object& object, int localIdentifier = 0);
     void SetFileOptions(const std::string& fileName, const FileOptions& options);
+    // Stores references to `instanceID` as the location (`fileName`, `localIdentifier`) without any object
+    // there: a reference that names an object no file holds.
+    void AddDanglingLocation(int instanceID, const std::string& fileName, int localIdentifier);
     // Bytes of one resource image of a file, written beside it as fileName + "." + extension.
     void SetResourceImage(const std::string& fileName, ResourceImageSlot slot, const std::vector<uint8_t>& bytes);
 

@@ -44,6 +44,7 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Animation/Avatar.h"
 #include "Tools/DataBuilder/AvatarData.h"
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
@@ -505,6 +506,14 @@ void DescribeSampleData(DataFileBuilder& builder)
     sparkRenderer->SetMaterialCount(1);
     sparkRenderer->SetMaterial(PPtr<Velto::Material>(sampleMaterial), 0);
     DescribeSampleLighting(builder, *sun);
+    // The avatar scene's animated hero over the humanoid avatar, with a controller no file holds.
+    std::vector<Object*> avatars;
+    Object::FindObjectsOfType(kAvatarClassID, &avatars, false);
+    Avatar* humanoid = nullptr;
+    for (Object* o : avatars)
+        if (std::string(static_cast<Avatar*>(o)->GetName()) == "Humanoid Rig")
+            humanoid = static_cast<Avatar*>(o);
+    DescribeUnresolvedAnimator(builder, "level1", humanoid);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

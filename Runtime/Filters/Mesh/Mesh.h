@@ -123,6 +123,8 @@ public:
     const IndexContainer& GetIndexBuffer() const { return m_IndexBuffer; }
     const SubMeshContainer& GetSubMeshes() const { return m_SubMeshes; }
     const BlendShapeData& GetBlendShapeData() const { return m_Shapes; }
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     const dynamic_array<Matrix4x4f>& GetBindPose() const { return m_BindPose; }
     const dynamic_array<BoneInfluence>& GetSkin() const { return m_Skin; }
     const AABB& GetBounds() const { return m_LocalAABB; }

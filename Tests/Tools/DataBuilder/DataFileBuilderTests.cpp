@@ -2,6 +2,7 @@
 // lazily, and the sample Data folder holds what the player expects.
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Camera/Light.h"
 
 #include <cmath>
@@ -228,7 +229,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         const char* file;
         size_t objects;
-    } const cases[] = {{"mainData", 45}, {"level0", 41}, {"level1", 7}, {"level2", 10}, {"level3", 20},
+    } const cases[] = {{"mainData", 45}, {"level0", 41}, {"level1", 10}, {"level2", 10}, {"level3", 20},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
                        {"level4", 48}, {"level5", 76}};
     for (const Case& c : cases)
@@ -366,6 +367,16 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     ASSERT_NE(nullptr, material);
     EXPECT_STREQ("Ground", material->GetName());
     EXPECT_FLOAT_EQ(0.6f, material->dynamicFriction);
+
+    // The avatar scene's hero: an animator over the humanoid avatar whose controller reference names an
+    // object no file holds, so it loads without ever evaluating.
+    Animator* hero = Load<Animator>("level1", 10);
+    ASSERT_NE(nullptr, hero);
+    ASSERT_NE(nullptr, hero->GetAvatar());
+    EXPECT_STREQ("Humanoid Rig", hero->GetAvatar()->GetName());
+    EXPECT_TRUE(hero->IsValid());
+    EXPECT_EQ(nullptr, hero->GetRuntimeAnimatorController());
+    EXPECT_FALSE(hero->Prepare());
 
     PlayerSettings* player = Load<PlayerSettings>("mainData", 7);
     ASSERT_NE(nullptr, player);
