@@ -63,6 +63,8 @@ public:
     virtual void FinishedMetalFrame(unsigned /*frame*/) {}
     virtual void SetAsDefaultFBOMetal(void* /*color*/, void* /*depth*/) {}
     virtual void SetFBOMetal(void* /*color*/, void* /*depth*/) {}
+    // The command buffer of the frame being rendered (not a new reference), or null.
+    virtual MTLCommandBuffer* CurrentCommandBufferMTL() { return nullptr; }
     virtual void BlitToSystemFBOMetal(void* /*texture*/, unsigned /*width*/, unsigned /*height*/, unsigned /*systemW*/,
                                       unsigned /*systemH*/)
     {
