@@ -117,6 +117,23 @@ void ViewOrientation::OrientVelto(int orientation, bool, bool)
     m_StatusBar = ConvertToIosScreenOrientation(orientation);
 }
 
+bool ViewOrientation::DeviceDidRotate(int orientation, int requested, int enabledMask)
+{
+    if (orientation < kVeltoPortrait || orientation > kVeltoLandscapeRight || orientation == m_CurOrientation)
+        return false;
+    if (m_Root != nullptr &&
+        (m_Root->SupportedInterfaceOrientations(requested, enabledMask) & InterfaceOrientationMask(orientation)) == 0)
+        return false;
+    const bool landscape = orientation == kVeltoLandscapeLeft || orientation == kVeltoLandscapeRight;
+    const bool swap = landscape ? m_Width < m_Height : m_Width > m_Height;
+    WillRotateTo(orientation);
+    if (swap)
+        LayoutSubviews(m_Height, m_Width);
+    DidRotate();
+    m_StatusBar = orientation;
+    return true;
+}
+
 void VeltoRegisterMainViewControllerListener(MainViewControllerListener* listener)
 {
     if (listener == nullptr)

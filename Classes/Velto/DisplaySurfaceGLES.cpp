@@ -158,8 +158,12 @@ GLESCapabilities QueryGLESCapabilities(int api)
     GLESCapabilities caps;
     if (api > kVeltoAPIOpenGLES2)
         return caps;
-    caps.supportsDiscard = HasGLExtension("GL_EXT_discard_framebuffer");
-    caps.supportsMSAA = HasGLExtension("GL_APPLE_framebuffer_multisample");
+    // The extensions' calls are reached through the 3.0 entry points, which a 2.0 context does not load:
+    // without them an advertised extension cannot be used.
+    const gles::GLFunctions& gl = *gles::gGL;
+    caps.supportsDiscard = HasGLExtension("GL_EXT_discard_framebuffer") && gl.glInvalidateFramebuffer != nullptr;
+    caps.supportsMSAA = HasGLExtension("GL_APPLE_framebuffer_multisample") &&
+                        gl.glRenderbufferStorageMultisample != nullptr && gl.glBlitFramebuffer != nullptr;
     caps.supportsPackedStencil = HasGLExtension("GL_OES_packed_depth_stencil");
     return caps;
 }
