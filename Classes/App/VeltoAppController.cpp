@@ -270,9 +270,8 @@ void VeltoAppController::CallbackGfxInited()
     m_Display.InitRendering(GetShellFlags().selectedRenderingAPI);
     GetShellFlags().glesContextCreated = true;
     ShouldAttachRenderDelegate();
-    // The main display's surface record comes with the display connections; until then there is none.
     if (renderDelegate != nullptr)
-        renderDelegate->MainDisplayInited(nullptr);
+        renderDelegate->MainDisplayInited(m_Display.GetMainDisplaySurface());
 }
 
 // ---- Frame loop ----

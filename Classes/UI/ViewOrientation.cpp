@@ -92,6 +92,9 @@ void ViewOrientation::CheckOrientationRequest(int requested, bool appReady, bool
 {
     m_AppReady = appReady;
     m_Paused = paused;
+    // An engine that has asked for nothing leaves the view as the device turned it.
+    if (requested == kVeltoOrientationUnknown)
+        return;
     if (requested == kVeltoAutoRotation)
     {
         if (!m_AutoRotation)

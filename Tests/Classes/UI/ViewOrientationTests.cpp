@@ -172,6 +172,11 @@ TEST_F(ViewOrientationTest, ATurnedDeviceRotatesTheViewOnlyWhereTheRootControlle
     // Already there, or not an orientation: no change.
     EXPECT_FALSE(view.DeviceDidRotate(kVeltoLandscapeRight, kVeltoAutoRotation, 1 | 8));
     EXPECT_FALSE(view.DeviceDidRotate(7, kVeltoAutoRotation, 15));
+    // An engine without a request keeps what the device did.
+    m_Watch.events.clear();
+    view.CheckOrientationRequest(kVeltoOrientationUnknown, true, false);
+    EXPECT_TRUE(m_Watch.events.empty());
+    EXPECT_EQ(kVeltoLandscapeRight, view.GetContentOrientation());
 
     // A controller fixed to portrait keeps the interface there.
     ViewOrientation fixed(m_Watch.Hooks(), 8.1f);

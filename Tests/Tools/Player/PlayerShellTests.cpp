@@ -551,3 +551,35 @@ TEST_F(PlayerShellTest, ScriptedDisplaysConnectAndDisconnectAndAGoneOneAnswersZe
     EXPECT_NE(std::string::npos, out.find("velto-player: no display 1 to disconnect")) << out;
     EXPECT_EQ((std::vector<std::string>{"1 -1x-1 none", "2 1280x720 buffers", "1 0x0 none"}), DisplaysSeen());
 }
+
+// The identity ImageMagick reads from a written PNG: "W H channels".
+std::string IdentifyImage(const std::string& file)
+{
+    const std::string info = file + ".id";
+    if (std::system(("identify -format '%w %h %[channels]' '" + file + "' >'" + info + "' 2>/dev/null").c_str()) != 0)
+        return "unreadable";
+    std::ifstream in(info);
+    std::string identity;
+    std::getline(in, identity);
+    std::remove(info.c_str());
+    return identity;
+}
+
+TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)
+{
+    const std::string before = ::testing::TempDir() + "velto-orient-0.png";
+    const std::string turned = ::testing::TempDir() + "velto-orient-1.png";
+    const std::string back = ::testing::TempDir() + "velto-orient-2.png";
+    for (const std::string& file : {before, turned, back})
+        std::remove(file.c_str());
+    const std::string script = WriteScript("2 screenshot " + before + "\n3 orient landscape-left\n4 screenshot " +
+                                           turned + "\n5 orient landscape-right\n6 orient portrait\n7 screenshot " +
+                                           back + "\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "9", "--script", script}, out));
+    // The engine's buffers follow the turned view: the landscape frame is 1136 x 640.
+    EXPECT_EQ("640 1136 srgb", IdentifyImage(before));
+    EXPECT_EQ("1136 640 srgb", IdentifyImage(turned));
+    EXPECT_EQ("640 1136 srgb", IdentifyImage(back));
+    EXPECT_EQ(std::string::npos, out.find("does not turn")) << out;
+}
