@@ -583,3 +583,27 @@ TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)
     EXPECT_EQ("640 1136 srgb", IdentifyImage(back));
     EXPECT_EQ(std::string::npos, out.find("does not turn")) << out;
 }
+
+// On the second pass a script asks for a smaller rendering size on the main screen.
+void AskForASmallerMainRendering()
+{
+    if (api::Time::get_frameCount() == 2)
+        VeltoDisplayManager_SetRenderingResolution(iphone::GetHostDisplay(), 320, 568);
+}
+
+TEST_F(PlayerShellTest, AMainScreenRenderingRequestAppliesAtTheNextSurfaceCheck)
+{
+    RegisterAllInternalCalls();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &AskForASmallerMainRendering;
+    const std::string early = ::testing::TempDir() + "velto-rendering-0.png";
+    const std::string later = ::testing::TempDir() + "velto-rendering-1.png";
+    for (const std::string& file : {early, later})
+        std::remove(file.c_str());
+    const std::string script = WriteScript("1 screenshot " + early + "\n4 screenshot " + later + "\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "6", "--script", script}, out));
+    EXPECT_NE(std::string::npos, out.find("Requesting Resolution: 320x568")) << out;
+    // The engine renders into a target of the requested size from the next frame on; captures read it.
+    EXPECT_EQ("640 1136 srgb", IdentifyImage(early));
+    EXPECT_EQ("320 568 srgb", IdentifyImage(later));
+}
