@@ -261,6 +261,14 @@ public:
             m_Surface.context = host->GetMainContext();
         }
         m_Caps = QueryGLESCapabilities(api);
+        if (m_Contexts != nullptr && m_External != nullptr)
+        {
+            // External displays build their buffers in contexts of their own from now on.
+            m_ExternalGLES.contexts = m_Contexts.get();
+            m_ExternalGLES.engine = &m_Bridge;
+            m_ExternalGLES.caps = m_Caps;
+            m_External->SetGLES(&m_ExternalGLES);
+        }
         RecreateGLESSurface();
         // Captures may read the main display once the graphics device exists.
         m_Surface.allowScreenshot = true;
@@ -308,7 +316,13 @@ public:
             PreparePresentGLES(m_Surface, m_Caps, m_Bridge);
         ++m_PresentedFrames;
         m_GL.Show(m_Surface.systemFB, int(m_Surface.shape.systemW), int(m_Surface.shape.systemH));
+        // Every other display presents too; a rendering size requested for one applies now.
+        if (m_External != nullptr)
+            m_External->Present();
     }
+
+    // The shell's display manager, whose external displays present with the main one.
+    void SetExternalDisplays(DisplayManager* displays) { m_External = displays; }
 
     // After the device is gone: the surface records, then the display's buffers and context.
     void Release()
@@ -319,6 +333,8 @@ public:
         VeltoDestroyExternalColorSurfaceGLES(m_API, m_Color);
         VeltoDestroyExternalDepthSurfaceGLES(m_API, m_Depth);
         m_Color = m_Depth = nullptr;
+        if (m_External != nullptr)
+            m_External->ReleaseGLES();
         if (m_GL.IsValid())
             DestroySurfaceGLES(m_Surface, m_Bridge);
         m_Surface = DisplaySurfaceGLES();
@@ -413,6 +429,8 @@ private:
     GLESCapabilities m_Caps;
     SurfaceEngineBridge m_Bridge;
     std::unique_ptr<EGLContexts> m_Contexts;
+    DisplayManager* m_External = nullptr;
+    DisplayGLES m_ExternalGLES;
     VeltoRenderSurface* m_Color = nullptr;
     VeltoRenderSurface* m_Depth = nullptr;
     int m_API = 3;
@@ -728,7 +746,10 @@ public:
             VeltoRequestRenderingResolution(unsigned(width), unsigned(height));
     }
     void UpdateDisplayList() override { VeltoUpdateDisplayList(nullptr); }
-    void DisableRenderBuffers(void*, void*) override {}
+    void DisableRenderBuffers(void* color, void* depth) override
+    {
+        VeltoDisableRenderBuffers(static_cast<VeltoRenderSurface*>(color), static_cast<VeltoRenderSurface*>(depth));
+    }
 
     DisplayManager& Manager() { return m_Manager; }
 
@@ -744,6 +765,7 @@ public:
         : m_Options(options), m_Script(std::move(script)), m_Reader(controlFd), m_Display(m_Options),
           m_Shell(m_Display, ownsRuntime)
     {
+        m_Display.SetExternalDisplays(&m_Displays.Manager());
     }
 
     int Run(int argc, char** argv)

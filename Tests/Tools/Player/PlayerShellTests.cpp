@@ -24,6 +24,7 @@
 #include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "Runtime/Input/InputManager.h"
@@ -533,8 +534,11 @@ void WatchTheDisplays()
         VeltoDisplayManager_DisplaySystemResolution(s_External, &w, &h);
         VeltoDisplayManager_DisplayRenderingBuffers(s_External, &color, nullptr);
     }
-    const std::string line = std::to_string(count) + " " + std::to_string(w) + "x" + std::to_string(h) +
-                             (color != nullptr ? " buffers" : " none");
+    std::string line = std::to_string(count) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                       (color != nullptr ? " buffers" : " none");
+    // The external display's colour wrapper covers a frame buffer of its own.
+    if (const auto* wrapper = static_cast<const VeltoRenderSurface*>(color))
+        line += " " + std::to_string(wrapper->width) + (wrapper->framebuffer != 0 ? " fb" : " no fb");
     if (DisplaysSeen().empty() || DisplaysSeen().back() != line)
         DisplaysSeen().push_back(line);
 }
@@ -549,7 +553,7 @@ TEST_F(PlayerShellTest, ScriptedDisplaysConnectAndDisconnectAndAGoneOneAnswersZe
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "7", "--script", script}, out));
     EXPECT_NE(std::string::npos, out.find("velto-player: display 1 connected, 1280x720")) << out;
     EXPECT_NE(std::string::npos, out.find("velto-player: no display 1 to disconnect")) << out;
-    EXPECT_EQ((std::vector<std::string>{"1 -1x-1 none", "2 1280x720 buffers", "1 0x0 none"}), DisplaysSeen());
+    EXPECT_EQ((std::vector<std::string>{"1 -1x-1 none", "2 1280x720 buffers 1280 fb", "1 0x0 none"}), DisplaysSeen());
 }
 
 // The identity ImageMagick reads from a written PNG: "W H channels".
