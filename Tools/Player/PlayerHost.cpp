@@ -22,6 +22,8 @@
 #include "Classes/Velto/DisplayManager.h"
 #include "Classes/Velto/DisplaySurfaceGLES.h"
 #include "Classes/UI/ViewOrientation.h"
+#include "Classes/UI/ViewOverlay.h"
+#include "Classes/UI/SplashScreen.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
@@ -162,8 +164,23 @@ public:
             gl.glBindFramebuffer(kGLDrawFramebuffer, 0);
             gl.glBlitFramebuffer(0, 0, w, h, 0, 0, drawableW, drawableH, kGLColorBufferBit,
                                  drawableW == w && drawableH == h ? kGLNearest : kGLLinear);
+            // The platform's image and colour views lie over the frame.
+            DrawOverlayViews(0, drawableW, drawableH, SplashOverlayViews(drawableW, drawableH));
             gl.glBindFramebuffer(kGLFramebuffer, systemFB);
         }
+        m_Window.SwapBuffers();
+    }
+
+    // The splash alone in the window, until the first frame replaces it.
+    void ShowSplash()
+    {
+        if (!m_Windowed || !IsValid())
+            return;
+        MakeCurrent();
+        int drawableW = 0, drawableH = 0;
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+            SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        DrawOverlayViews(0, drawableW, drawableH, SplashOverlayViews(drawableW, drawableH));
         m_Window.SwapBuffers();
     }
 
@@ -653,6 +670,7 @@ struct ProcessStateGuard
         ios::Application::Shared().Reset();
         ios::GetMainBundleInfo().Clear();
         SetLaunchScreenXib(nullptr);
+        HideSplashScreen();
         GetShellFlags() = VeltoShellFlags();
         SetPlatformClock(nullptr);
         SetupArgv(0, nullptr);
@@ -818,6 +836,7 @@ public:
         // A failed start-up has said why in its own console line.
         if (controller.DidFinishLaunching(bundlePath, launchOptions))
         {
+            m_Display.GL().ShowSplash();
             if (GetShellFlags().selectedRenderingAPI == 0)
             {
                 // No context at all: the engine's null device still runs the frames.
