@@ -1,6 +1,8 @@
 // The application delegate's start-up, frame loop and activity changes.
 #include "Classes/App/VeltoAppController.h"
 
+#include "Classes/UI/SplashScreen.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -202,6 +204,8 @@ bool VeltoAppController::DidFinishLaunching(const std::string& bundlePath, const
     if (Ended())
         return false;
     SelectRenderingAPI();
+    // The launch image again while the engine starts.
+    ShowSplashScreenForDevice(bundlePath);
     PreStartVelto();
     return true;
 }
@@ -237,7 +241,9 @@ void VeltoAppController::StartVelto()
     m_Engine.LoadApplication();
     if (Ended())
         return;
-    // The game view is ready; until the views draw a first frame of their own, the display link draws them all.
+    // The game view replaces the splash; until the views draw a first frame of their own, the display link
+    // draws them all.
+    HideSplashScreen();
     flags.veltoAppReady = true;
     CreateDisplayLink();
     m_Engine.SetPlayerFocus(true);
@@ -270,9 +276,8 @@ void VeltoAppController::CallbackGfxInited()
     m_Display.InitRendering(GetShellFlags().selectedRenderingAPI);
     GetShellFlags().glesContextCreated = true;
     ShouldAttachRenderDelegate();
-    // The main display's surface record comes with the display connections; until then there is none.
     if (renderDelegate != nullptr)
-        renderDelegate->MainDisplayInited(nullptr);
+        renderDelegate->MainDisplayInited(m_Display.GetMainDisplaySurface());
 }
 
 // ---- Frame loop ----

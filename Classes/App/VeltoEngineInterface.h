@@ -53,6 +53,8 @@ public:
     virtual void SendRemoteNotificationError(const char*) {}
 };
 
+struct VeltoDisplaySurfaceBase;
+
 // The platform's side of the main display.
 class IShellDisplay
 {
@@ -71,4 +73,7 @@ public:
     virtual void PrepareFrameRendering() {}
     virtual void TeardownRendering() {}
     virtual void Present() = 0;
+    // The main display's surface record once rendering is set up (render plug-ins receive it); null
+    // without one.
+    virtual VeltoDisplaySurfaceBase* GetMainDisplaySurface() { return nullptr; }
 };

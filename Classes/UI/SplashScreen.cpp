@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include <png.h>
+
+#include "Platform/iOS/DeviceProfile.h"
+#include "Platform/iOS/InfoDictionary.h"
 
 bool IsRotatingSplash(const LaunchImageQuery& q)
 {
@@ -81,5 +87,73 @@ SplashImage LoadLaunchImage(const std::string& bundlePath, const std::string& na
         std::fprintf(stderr, "Splash: the launch image '%s' cannot be decoded; the splash stays empty\n", path.c_str());
         return {};
     }
-    return {true, int(width), int(height)};
+    // The whole image, decoded to RGBA rows; a damaged body leaves the view empty.
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    SplashImage splash;
+    if (png_image_begin_read_from_file(&image, path.c_str()) != 0)
+    {
+        image.format = PNG_FORMAT_RGBA;
+        splash.rgba.resize(PNG_IMAGE_SIZE(image));
+        if (png_image_finish_read(&image, nullptr, splash.rgba.data(), 0, nullptr) != 0)
+        {
+            splash.loaded = true;
+            splash.width = int(image.width);
+            splash.height = int(image.height);
+            return splash;
+        }
+    }
+    std::fprintf(stderr, "Splash: the launch image '%s' cannot be decoded (%s); the splash stays empty\n", path.c_str(),
+                 image.message);
+    png_image_free(&image);
+    return {};
+}
+
+namespace
+{
+SplashScreenState& SplashState()
+{
+    static SplashScreenState s_Splash;
+    return s_Splash;
+}
+} // namespace
+
+void ShowSplashScreen(const std::string& bundlePath, const LaunchImageQuery& query, bool useLaunchScreenFile)
+{
+    SplashScreenState& splash = SplashState();
+    splash.shown = true;
+    splash.imageName = useLaunchScreenFile ? "LaunchScreen" : LaunchImageName(query);
+    splash.image = LoadLaunchImage(bundlePath, splash.imageName);
+}
+
+void ShowSplashScreenForDevice(const std::string& bundlePath)
+{
+    const ios::DeviceProfile& device = ios::GetCurrentDeviceProfile();
+    const ios::InfoDictionary& info = ios::GetMainBundleInfo();
+    LaunchImageQuery query;
+    query.phone = device.idiom == ios::UserInterfaceIdiom::Phone;
+    query.osVersion = std::strtof(device.systemVersion.c_str(), nullptr);
+    query.screenW = device.pointsWidth;
+    query.screenH = device.pointsHeight;
+    query.scale = device.scale;
+    query.orientation = 1;
+    const std::vector<std::string> allowed = info.GetStringArray("UISupportedInterfaceOrientations");
+    const auto has = [&](const char* name) { return std::find(allowed.begin(), allowed.end(), name) != allowed.end(); };
+    query.portraitAllowed = allowed.empty() || has("UIInterfaceOrientationPortrait") ||
+                            has("UIInterfaceOrientationPortraitUpsideDown");
+    query.landscapeAllowed = has("UIInterfaceOrientationLandscapeLeft") || has("UIInterfaceOrientationLandscapeRight");
+    const bool launchScreenFile =
+        query.osVersion >= 8.0f && query.phone && info.GetString("UILaunchStoryboardName") == "LaunchScreen";
+    ShowSplashScreen(bundlePath, query, launchScreenFile);
+}
+
+void HideSplashScreen()
+{
+    SplashState() = SplashScreenState();
+}
+
+const SplashScreenState& GetSplashScreen()
+{
+    return SplashState();
 }

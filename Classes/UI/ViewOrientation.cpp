@@ -92,6 +92,9 @@ void ViewOrientation::CheckOrientationRequest(int requested, bool appReady, bool
 {
     m_AppReady = appReady;
     m_Paused = paused;
+    // An engine that has asked for nothing leaves the view as the device turned it.
+    if (requested == kVeltoOrientationUnknown)
+        return;
     if (requested == kVeltoAutoRotation)
     {
         if (!m_AutoRotation)
@@ -115,6 +118,23 @@ void ViewOrientation::OrientVelto(int orientation, bool, bool)
         LayoutSubviews(m_Height, m_Width);
     DidRotate();
     m_StatusBar = ConvertToIosScreenOrientation(orientation);
+}
+
+bool ViewOrientation::DeviceDidRotate(int orientation, int requested, int enabledMask)
+{
+    if (orientation < kVeltoPortrait || orientation > kVeltoLandscapeRight || orientation == m_CurOrientation)
+        return false;
+    if (m_Root != nullptr &&
+        (m_Root->SupportedInterfaceOrientations(requested, enabledMask) & InterfaceOrientationMask(orientation)) == 0)
+        return false;
+    const bool landscape = orientation == kVeltoLandscapeLeft || orientation == kVeltoLandscapeRight;
+    const bool swap = landscape ? m_Width < m_Height : m_Width > m_Height;
+    WillRotateTo(orientation);
+    if (swap)
+        LayoutSubviews(m_Height, m_Width);
+    DidRotate();
+    m_StatusBar = orientation;
+    return true;
 }
 
 void VeltoRegisterMainViewControllerListener(MainViewControllerListener* listener)

@@ -77,6 +77,10 @@ public:
 
     // Once per frame: the engine's requested orientation.
     void CheckOrientationRequest(int requested, bool appReady, bool paused);
+    // The device turned to `orientation` (1 to 4): the interface follows when the root controller
+    // supports it (`requested` and `enabledMask` as for its answer); without a root controller it always
+    // does. False when the interface stays as it is.
+    bool DeviceDidRotate(int orientation, int requested, int enabledMask);
     VeltoViewController* GetRootController() const { return m_Root.get(); }
     int GetControllersBuilt() const { return m_ControllersBuilt; }
     int GetStatusBarOrientation() const { return m_StatusBar; }

@@ -2,10 +2,28 @@
 
 #include <algorithm>
 
-DisplayConnection::DisplayConnection(ios::ScreenRecord* screen) : m_Screen(screen)
+DisplayConnection::DisplayConnection(ios::ScreenRecord* screen, const DisplayGLES* gl) : m_Screen(screen), m_GL(gl)
 {
     m_ScreenW = screen->bounds.width * screen->scale;
     m_ScreenH = screen->bounds.height * screen->scale;
+}
+
+DisplayConnection::~DisplayConnection()
+{
+    ReleaseGLES();
+}
+
+void DisplayConnection::ReleaseGLES()
+{
+    if (m_GLES != nullptr)
+    {
+        DestroySurfaceGLES(*m_GLES, *m_GL->engine);
+        m_GL->contexts->DestroyContext(m_GLES->context);
+        m_GLES.reset();
+        if (m_Surface != nullptr)
+            *m_Surface = DisplaySurface();
+    }
+    m_GL = nullptr;
 }
 
 void DisplayConnection::CreateView()
@@ -35,6 +53,23 @@ SurfaceRebuild DisplayConnection::RecreateSurface(const RenderingSurfaceParams& 
     InitRendering(m_Surface != nullptr ? m_Surface->api : kVeltoAPIOpenGLES3);
     UpdateScreenSize();
     DisplaySurface& surface = *m_Surface;
+    if (m_GL != nullptr && m_GL->contexts != nullptr && m_GL->engine != nullptr)
+    {
+        if (m_GLES == nullptr)
+        {
+            m_GLES = std::make_unique<DisplaySurfaceGLES>();
+            m_GLES->api = surface.api;
+            m_GLES->contexts = m_GL->contexts;
+            m_GLES->context = m_GL->contexts->CreateContext();
+        }
+        const SurfaceRebuild rebuild = RecreateSurfaceGLES(*m_GLES, params, m_ScreenW, m_ScreenH, m_GL->caps, *m_GL->engine);
+        surface.shape = m_GLES->shape;
+        surface.lastRebuild = rebuild;
+        surface.systemBuilds += rebuild.system ? 1 : 0;
+        surface.veltoColorBuffer = m_GLES->veltoColorBuffer;
+        surface.veltoDepthBuffer = m_GLES->veltoDepthBuffer;
+        return rebuild;
+    }
     const SurfaceRebuild rebuild = ApplySurfaceParams(surface.shape, params, m_ScreenW, m_ScreenH, supportsMSAA);
     surface.lastRebuild = rebuild;
     surface.systemBuilds += rebuild.system ? 1 : 0;
@@ -56,6 +91,8 @@ void DisplayConnection::RequestRenderingResolution(int width, int height)
 
 void DisplayConnection::Present(bool supportsMSAA)
 {
+    if (m_GLES != nullptr)
+        PreparePresentGLES(*m_GLES, m_GL->caps, *m_GL->engine);
     if (m_Surface == nullptr || !m_NeedRecreateSurface)
         return;
     RenderingSurfaceParams params;
@@ -102,7 +139,7 @@ void DisplayManager::Register(ios::ScreenRecord* screen)
 {
     if (screen == nullptr || GetDisplay(screen) != nullptr)
         return;
-    m_Connections.push_back(std::make_unique<DisplayConnection>(screen));
+    m_Connections.push_back(std::make_unique<DisplayConnection>(screen, m_GL));
 }
 
 void DisplayManager::ScreenDidConnect(ios::ScreenRecord* screen)
@@ -121,6 +158,18 @@ void DisplayManager::ScreenDidDisconnect(ios::ScreenRecord* screen)
         m_Engine.DisableRenderBuffers(surface->veltoColorBuffer, surface->veltoDepthBuffer);
     m_Connections.erase(found);
     m_Engine.UpdateDisplayList();
+}
+
+void DisplayManager::ReleaseGLES()
+{
+    for (const auto& connection : m_Connections)
+    {
+        const DisplaySurface* surface = connection->GetSurface();
+        if (connection->GetSurfaceGLES() != nullptr && surface != nullptr)
+            m_Engine.DisableRenderBuffers(surface->veltoColorBuffer, surface->veltoDepthBuffer);
+        connection->ReleaseGLES();
+    }
+    m_GL = nullptr;
 }
 
 void DisplayManager::Present()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Classes/Velto/DisplaySurfaceGLES.h"
 #include "Classes/Velto/SurfaceRules.h"
 #include "Platform/iOS/Screen.h"
 
@@ -26,8 +27,17 @@ public:
     virtual bool Use24bitDepthBuffer() { return true; }
 };
 
+// What a display's OpenGL ES surface is built with: the shell's contexts (each display gets one of its
+// own, sharing the data context's objects), the engine's side and the capabilities.
+struct DisplayGLES
+{
+    IGLESContexts* contexts = nullptr;
+    ISurfaceEngine* engine = nullptr;
+    GLESCapabilities caps;
+};
+
 // A display's surface record as this shell keeps it: its shape, the engine's buffer handles and how often
-// each part was rebuilt.
+// each part was rebuilt. Without OpenGL ES the handles are the record's own fields.
 struct DisplaySurface
 {
     SurfaceShape shape;
@@ -42,7 +52,10 @@ struct DisplaySurface
 class DisplayConnection
 {
 public:
-    explicit DisplayConnection(ios::ScreenRecord* screen);
+    explicit DisplayConnection(ios::ScreenRecord* screen, const DisplayGLES* gl = nullptr);
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
 
     ios::ScreenRecord* GetScreen() const { return m_Screen; }
     // The screen's size in pixels.
@@ -50,6 +63,8 @@ public:
     float GetScreenHeight() const { return m_ScreenH; }
     bool HasView() const { return m_HasView; }
     DisplaySurface* GetSurface() const { return m_Surface.get(); }
+    // The OpenGL ES objects behind the record, when the display was built with them.
+    DisplaySurfaceGLES* GetSurfaceGLES() const { return m_GLES.get(); }
 
     void CreateView();
     void UpdateScreenSize();
@@ -60,9 +75,14 @@ public:
     void RequestRenderingResolution(int width, int height);
     bool IsRecreatePending() const { return m_NeedRecreateSurface; }
     void Present(bool supportsMSAA);
+    // Destroys the OpenGL ES objects, wrappers and context before the contexts go; the record forgets
+    // its buffers.
+    void ReleaseGLES();
 
 private:
     ios::ScreenRecord* m_Screen;
+    const DisplayGLES* m_GL;
+    std::unique_ptr<DisplaySurfaceGLES> m_GLES;
     bool m_HasView = false;
     bool m_NeedRecreateSurface = false;
     int m_RequestedW = -1;
@@ -86,6 +106,13 @@ public:
     // The screens in registration order (main first).
     std::vector<ios::ScreenRecord*> GetScreens() const;
 
+    // Displays registered from now on build OpenGL ES surfaces with their own contexts (null: records
+    // only). The manager keeps the pointer.
+    void SetGLES(const DisplayGLES* gl) { m_GL = gl; }
+    // Every display lets its OpenGL ES objects go (the engine stops rendering into them first), and
+    // later ones are records only.
+    void ReleaseGLES();
+
     void ScreenDidConnect(ios::ScreenRecord* screen);
     void ScreenDidDisconnect(ios::ScreenRecord* screen);
     void Present();
@@ -101,6 +128,7 @@ private:
     void InitializeDisplay(DisplayConnection& connection);
 
     IDisplayEngine& m_Engine;
+    const DisplayGLES* m_GL = nullptr;
     int m_API;
     bool m_SupportsMSAA;
     std::vector<std::unique_ptr<DisplayConnection>> m_Connections;

@@ -1,8 +1,10 @@
 #include "Classes/Velto/DisplaySurfaceGLES.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Platform/GLES/GLFunctions.h"
+#include "Platform/iOS/PlatformAssert.h"
 
 namespace
 {
@@ -119,7 +121,105 @@ void CreateSharedDepthbuffer(DisplaySurfaceGLES& s, const GLESCapabilities& caps
         gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depthRB);
     GLES_CHK();
 }
+bool HasGLExtension(const char* name)
+{
+    const char* list = reinterpret_cast<const char*>(gles::gGL->glGetString(GL_EXTENSIONS));
+    if (list == nullptr)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name))
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
+// The engine surface's description of one of the surface's buffers.
+SurfaceBufferDesc BufferDesc(uint32_t w, uint32_t h, int samples, GLenum format, GLuint texture, GLuint renderBuffer)
+{
+    SurfaceBufferDesc desc;
+    desc.width = w;
+    desc.height = h;
+    desc.samples = samples;
+    desc.format = int(format);
+    desc.glTexture = texture;
+    desc.glRenderBuffer = renderBuffer;
+    return desc;
+}
+
+ISurfaceEngine& NoEngine()
+{
+    static ISurfaceEngine s_NoSurfaceEngine;
+    return s_NoSurfaceEngine;
+}
 } // namespace
+
+GLESCapabilities QueryGLESCapabilities(int api)
+{
+    GLESCapabilities caps;
+    if (api > kVeltoAPIOpenGLES2)
+        return caps;
+    // The extensions' calls are reached through the 3.0 entry points, which a 2.0 context does not load:
+    // without them an advertised extension cannot be used.
+    const gles::GLFunctions& gl = *gles::gGL;
+    caps.supportsDiscard = HasGLExtension("GL_EXT_discard_framebuffer") && gl.glInvalidateFramebuffer != nullptr;
+    caps.supportsMSAA = HasGLExtension("GL_APPLE_framebuffer_multisample") &&
+                        gl.glRenderbufferStorageMultisample != nullptr && gl.glBlitFramebuffer != nullptr;
+    caps.supportsPackedStencil = HasGLExtension("GL_OES_packed_depth_stencil");
+    return caps;
+}
+
+void CreateVeltoRenderBuffersGLES(DisplaySurfaceGLES& s, ISurfaceEngine& engine)
+{
+    EAGLContextSetCurrentAutoRestore scope(s.contexts, s.context);
+    const int samples = s.shape.msaaSamples;
+    GLuint framebuffer = s.systemFB;
+    SurfaceBufferDesc color = BufferDesc(s.shape.targetW, s.shape.targetH, samples, s.colorFormat, 0, s.systemColorRB);
+    if (s.msaaFB != 0)
+    {
+        framebuffer = s.msaaFB;
+        color.glRenderBuffer = s.msaaColorRB;
+    }
+    else if (s.targetFB != 0)
+    {
+        framebuffer = s.targetFB;
+        color.glRenderBuffer = 0;
+        color.glTexture = s.targetRT;
+    }
+    const SurfaceBufferDesc depth = BufferDesc(s.shape.targetW, s.shape.targetH, samples, s.depthFormat, 0, s.depthRB);
+    s.veltoColorBuffer = engine.CreateUpdateColorSurfaceGLES(s.api, s.veltoColorBuffer, color);
+    s.veltoDepthBuffer = engine.CreateUpdateDepthSurfaceGLES(s.api, s.veltoDepthBuffer, depth);
+    engine.RegisterFBO(s.api, s.veltoColorBuffer, s.veltoDepthBuffer, framebuffer);
+
+    if (s.msaaFB == 0 && s.targetFB == 0)
+    {
+        // The engine renders into the system buffer itself: no second pair.
+        engine.DestroyColorSurfaceGLES(s.api, s.systemColorBuffer);
+        engine.DestroyDepthSurfaceGLES(s.api, s.systemDepthBuffer);
+        s.systemColorBuffer = s.systemDepthBuffer = nullptr;
+        return;
+    }
+    const SurfaceBufferDesc systemColor =
+        BufferDesc(s.shape.systemW, s.shape.systemH, 1, s.colorFormat, 0, s.systemColorRB);
+    const SurfaceBufferDesc systemDepth = BufferDesc(s.shape.systemW, s.shape.systemH, 1, 0, 0, 0);
+    s.systemColorBuffer = engine.CreateUpdateColorSurfaceGLES(s.api, s.systemColorBuffer, systemColor);
+    s.systemDepthBuffer = engine.CreateUpdateDepthSurfaceGLES(s.api, s.systemDepthBuffer, systemDepth);
+    engine.RegisterFBO(s.api, s.systemColorBuffer, s.systemDepthBuffer, s.systemFB);
+}
+
+void DestroyVeltoRenderBuffersGLES(DisplaySurfaceGLES& s, ISurfaceEngine& engine)
+{
+    EAGLContextSetCurrentAutoRestore scope(s.contexts, s.context);
+    engine.DestroyColorSurfaceGLES(s.api, s.veltoColorBuffer);
+    engine.DestroyDepthSurfaceGLES(s.api, s.veltoDepthBuffer);
+    engine.DestroyColorSurfaceGLES(s.api, s.systemColorBuffer);
+    engine.DestroyDepthSurfaceGLES(s.api, s.systemDepthBuffer);
+    s.veltoColorBuffer = s.veltoDepthBuffer = s.systemColorBuffer = s.systemDepthBuffer = nullptr;
+}
+
+void PrepareFrameRenderingGLES(DisplaySurfaceGLES& s, ISurfaceEngine& engine)
+{
+    engine.SetDefaultFBO(s.api, s.veltoColorBuffer, s.veltoDepthBuffer);
+}
 
 GLuint GetEngineFramebufferGLES(const DisplaySurfaceGLES& s)
 {
@@ -129,6 +229,13 @@ GLuint GetEngineFramebufferGLES(const DisplaySurfaceGLES& s)
 SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& s, const RenderingSurfaceParams& params, float screenW,
                                    float screenH, const GLESCapabilities& caps)
 {
+    return RecreateSurfaceGLES(s, params, screenW, screenH, caps, NoEngine());
+}
+
+SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& s, const RenderingSurfaceParams& params, float screenW,
+                                   float screenH, const GLESCapabilities& caps, ISurfaceEngine& engine)
+{
+    EAGLContextSetCurrentAutoRestore scope(s.contexts, s.context);
     s.shape.hasSystemSurface = s.systemFB != 0;
     const SurfaceRebuild rebuild = ApplySurfaceParams(s.shape, params, screenW, screenH, caps.supportsMSAA);
     if (rebuild.system)
@@ -137,11 +244,19 @@ SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& s, const RenderingSurface
         CreateRenderingSurface(s, caps);
     if (rebuild.depth)
         CreateSharedDepthbuffer(s, caps);
+    if (rebuild.wrappers)
+        CreateVeltoRenderBuffersGLES(s, engine);
     return rebuild;
 }
 
-void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps, const PresentHooksGLES& hooks)
+void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps)
 {
+    PreparePresentGLES(s, caps, NoEngine());
+}
+
+void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps, ISurfaceEngine& engine)
+{
+    EAGLContextSetCurrentAutoRestore scope(s.contexts, s.context);
     const gles::GLFunctions& gl = *gles::gGL;
     const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
     if (s.msaaFB != 0 && caps.supportsMSAA)
@@ -154,17 +269,21 @@ void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps, con
         gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         GLES_CHK();
     }
-    if (s.allowScreenshot && hooks.isCaptureRequested && hooks.capture && hooks.isCaptureRequested())
+    if (s.allowScreenshot && engine.IsCaptureScreenshotRequested())
     {
         gl.glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB != 0 ? s.targetFB : s.systemFB);
-        hooks.capture();
+        engine.CaptureScreenshot();
     }
+    engine.FrameResolved();
     if (s.targetRT != 0)
     {
+        // The engine draws through the system wrappers: without them it would draw into its own target.
+        // Without an engine nothing draws, so nothing needs them.
+        if (&engine != &NoEngine() && (s.systemColorBuffer == nullptr || s.systemDepthBuffer == nullptr))
+            ios::AssertionFailure("surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
         gl.glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB);
-        if (hooks.blitToSystem)
-            hooks.blitToSystem(s.targetRT, int(s.shape.targetW), int(s.shape.targetH), int(s.shape.systemW),
-                               int(s.shape.systemH));
+        engine.SetDefaultFBO(s.api, s.systemColorBuffer, s.systemDepthBuffer);
+        engine.BlitToSystemFB(s.targetRT, s.shape.targetW, s.shape.targetH, s.shape.systemW, s.shape.systemH);
     }
     if (caps.supportsDiscard)
     {
@@ -187,6 +306,13 @@ void PreparePresentGLES(DisplaySurfaceGLES& s, const GLESCapabilities& caps, con
 
 void DestroySurfaceGLES(DisplaySurfaceGLES& s)
 {
+    DestroySurfaceGLES(s, NoEngine());
+}
+
+void DestroySurfaceGLES(DisplaySurfaceGLES& s, ISurfaceEngine& engine)
+{
+    DestroyVeltoRenderBuffersGLES(s, engine);
+    EAGLContextSetCurrentAutoRestore scope(s.contexts, s.context);
     DestroyRenderingSurface(s);
     DeleteRenderbuffer(s.depthRB);
     DestroySystemSurface(s);

@@ -6,14 +6,16 @@
 
 #include <GLES3/gl3.h>
 
-#include <functional>
-
+#include "Classes/Velto/ContextScopeGLES.h"
+#include "Classes/Velto/SurfaceEngine.h"
 #include "Classes/Velto/SurfaceRules.h"
 
-struct DisplaySurfaceGLES
+struct DisplaySurfaceGLES : VeltoDisplaySurfaceBase
 {
-    SurfaceShape shape;
-    int api = kVeltoAPIOpenGLES3;
+    // The display's own context (sharing the data context's objects) and who makes it current; with
+    // none the GL steps run on whatever context is current.
+    IGLESContexts* contexts = nullptr;
+    void* context = nullptr;
     GLuint systemFB = 0;
     GLuint systemColorRB = 0;
     GLuint targetFB = 0;
@@ -23,8 +25,6 @@ struct DisplaySurfaceGLES
     GLuint depthRB = 0;
     GLenum colorFormat = 0;
     GLenum depthFormat = 0;
-    // Screen captures may read this surface (the main display's, once the graphics device exists).
-    bool allowScreenshot = false;
 };
 
 // The shell's capabilities on the current context: all true on OpenGL ES 3.
@@ -35,22 +35,30 @@ struct GLESCapabilities
     bool supportsPackedStencil = true;
 };
 
+// The capability flags on the current context: all on OpenGL ES 3; on 2 the discard, Apple multisample
+// and packed depth-stencil extensions.
+GLESCapabilities QueryGLESCapabilities(int api);
+
 // Applies the parameters for a screen of this pixel size, rebuilding what the rule says in its order
-// (system surface, rendering surface, depth). Needs the surface's context current.
+// (system surface, rendering surface, depth, then the engine's wrappers when the system or rendering
+// surface was rebuilt), each with the surface's context current.
+SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& surface, const RenderingSurfaceParams& params, float screenW,
+                                   float screenH, const GLESCapabilities& caps, ISurfaceEngine& engine);
 SurfaceRebuild RecreateSurfaceGLES(DisplaySurfaceGLES& surface, const RenderingSurfaceParams& params, float screenW,
                                    float screenH, const GLESCapabilities& caps);
 // The frame buffer the engine renders into.
 GLuint GetEngineFramebufferGLES(const DisplaySurfaceGLES& surface);
-// The engine's side of the present: the scaled draw of the target texture over the whole system buffer,
-// and the queued screen capture (read from the bound frame buffer).
-struct PresentHooksGLES
-{
-    std::function<void(GLuint texture, int targetW, int targetH, int systemW, int systemH)> blitToSystem;
-    std::function<bool()> isCaptureRequested;
-    std::function<void()> capture;
-};
+// The engine's wrappers of the buffer it renders into (and of the system buffer when that is another),
+// registered with their frame buffers; and their removal.
+void CreateVeltoRenderBuffersGLES(DisplaySurfaceGLES& surface, ISurfaceEngine& engine);
+void DestroyVeltoRenderBuffersGLES(DisplaySurfaceGLES& surface, ISurfaceEngine& engine);
+// Per frame: the engine's buffers of this surface become the default render target.
+void PrepareFrameRenderingGLES(DisplaySurfaceGLES& surface, ISurfaceEngine& engine);
 // Resolves samples into the target (or system) buffer, serves a queued capture when the surface allows
-// it, has a target of another size drawn onto the system buffer, and discards what the GPU need not keep.
-void PreparePresentGLES(DisplaySurfaceGLES& surface, const GLESCapabilities& caps,
-                        const PresentHooksGLES& hooks = PresentHooksGLES());
+// it, has a target of another size drawn onto the system buffer through the system wrappers, and
+// discards what the GPU need not keep.
+void PreparePresentGLES(DisplaySurfaceGLES& surface, const GLESCapabilities& caps, ISurfaceEngine& engine);
+void PreparePresentGLES(DisplaySurfaceGLES& surface, const GLESCapabilities& caps);
+// Destroys the wrappers (with an engine) and every GL object; the record keeps its context.
+void DestroySurfaceGLES(DisplaySurfaceGLES& surface, ISurfaceEngine& engine);
 void DestroySurfaceGLES(DisplaySurfaceGLES& surface);

@@ -38,6 +38,22 @@ struct SurfaceShape
     bool hasSystemSurface = false;
 };
 
+// The common head of every display's surface record (OpenGL ES and Metal): the engine's wrappers of the
+// buffers it renders into, the system buffer's wrappers when the engine renders elsewhere, the sizes and
+// wishes, and whether captures may read it. Render plug-ins receive the main display's.
+struct VeltoDisplaySurfaceBase
+{
+    void* veltoColorBuffer = nullptr;
+    void* veltoDepthBuffer = nullptr;
+    // Only while the engine renders into a target texture or a multisample buffer.
+    void* systemColorBuffer = nullptr;
+    void* systemDepthBuffer = nullptr;
+    SurfaceShape shape;
+    // Set for the main display once the graphics device exists.
+    bool allowScreenshot = false;
+    int api = kVeltoAPIOpenGLES3;
+};
+
 // Which buffers to rebuild, in the order they are rebuilt.
 struct SurfaceRebuild
 {

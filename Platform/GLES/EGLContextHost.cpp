@@ -98,6 +98,39 @@ bool EGLContextHost::MakeDataContextCurrent()
     return m_Display != nullptr && eglMakeCurrent(m_Display, m_Surface, m_Surface, m_DataContext) == EGL_TRUE;
 }
 
+void* EGLContextHost::CreateSharedContext()
+{
+    if (m_Display == nullptr)
+        return nullptr;
+    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, m_ESVersion, EGL_NONE};
+    EGLContext context = eglCreateContext(m_Display, m_Config, m_DataContext, contextAttribs);
+    return context == EGL_NO_CONTEXT ? nullptr : context;
+}
+
+void EGLContextHost::DestroySharedContext(void* context)
+{
+    if (m_Display == nullptr || context == nullptr)
+        return;
+    if (eglGetCurrentContext() == context)
+        eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(m_Display, context);
+}
+
+bool EGLContextHost::MakeContextCurrent(void* context)
+{
+    if (m_Display == nullptr)
+        return false;
+    if (context == nullptr)
+        return eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+    return eglMakeCurrent(m_Display, m_Surface, m_Surface, context) == EGL_TRUE;
+}
+
+void* EGLContextHost::GetCurrentContext()
+{
+    EGLContext context = eglGetCurrentContext();
+    return context == EGL_NO_CONTEXT ? nullptr : context;
+}
+
 void EGLContextHost::ReleaseCurrent()
 {
     EGLDisplay display = eglGetCurrentDisplay();

@@ -25,6 +25,14 @@ public:
     bool MakeDataContextCurrent();
     static void ReleaseCurrent();
 
+    // A further context sharing the data context's objects, on the same pbuffer (a display's own
+    // context); null when none can be made. The caller destroys it before the host goes.
+    void* CreateSharedContext();
+    void DestroySharedContext(void* context);
+    // Makes one of this host's contexts (or one it shared) current; null releases the current one.
+    bool MakeContextCurrent(void* context);
+    static void* GetCurrentContext();
+
     void* GetMainContext() const { return m_Context; }
     void* GetDataContext() const { return m_DataContext; }
     GLFunctions& GetFunctions() { return m_Functions; }

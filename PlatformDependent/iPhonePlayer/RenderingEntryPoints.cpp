@@ -147,7 +147,6 @@ void SetDefaultTarget(VeltoRenderSurface* color, VeltoRenderSurface* depth)
 
 bool s_MetalLogged = false;
 bool s_BlitLogged = false;
-int s_MetalFrame = 0;
 
 bool MetalDeviceOrLog(const char* entryPoint)
 {
@@ -314,31 +313,25 @@ void VeltoDestroyExternalSurfaceMTL(VeltoRenderSurface* surface)
     DestroySurface(surface);
 }
 
-void VeltoStartMetalFrame()
+void VeltoStartMetalFrame(unsigned frame, VeltoRenderSurface* color, VeltoRenderSurface* depth)
 {
     if (!MetalDeviceOrLog("VeltoStartMetalFrame"))
         return;
-    metal::StartFrame(MetalRecord(s_DefaultColor), MetalRecord(s_DefaultDepth), ++s_MetalFrame);
+    SetDefaultTarget(color, depth);
+    metal::StartFrame(MetalRecord(color), MetalRecord(depth), int(frame));
 }
 
-void VeltoPrepareEndMetalFrame()
+MTLCommandBuffer* VeltoPrepareEndMetalFrame()
 {
     if (!MetalDeviceOrLog("VeltoPrepareEndMetalFrame"))
-        return;
-    // The shell commits the buffer and tells the engine when it completed.
-    MTLCommandBuffer* buffer = metal::PrepareEndFrame();
-    if (buffer == nullptr)
-        return;
-    const int frame = s_MetalFrame;
-    buffer->addCompletedHandler([frame](MTLCommandBuffer*) { metal::FinishedFrame(frame); });
-    buffer->commit();
-    buffer->release();
+        return nullptr;
+    return metal::PrepareEndFrame();
 }
 
-void VeltoFinishedMetalFrame()
+void VeltoFinishedMetalFrame(unsigned frame)
 {
     if (MetalDeviceOrLog("VeltoFinishedMetalFrame"))
-        metal::FinishedFrame(s_MetalFrame);
+        metal::FinishedFrame(int(frame));
 }
 
 void VeltoSetAsDefaultFBOMetal(VeltoRenderSurface* color, VeltoRenderSurface* depth)
@@ -482,7 +475,6 @@ void* VeltoDisplayManager_GetDisplayDeviceAt(int)
 void ResetUnavailableEntryPointLogsForTests()
 {
     s_MetalLogged = false;
-    s_MetalFrame = 0;
     s_BlitLogged = false;
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 
 struct RenderSurfaceBase;
+class MTLCommandBuffer;
 
 // The shell's description of a render buffer it made. `format` is the buffer's GL internal format: 0
 // or an 8-bit-per-channel one is 32-bit colour (GL_RGB565 is 16-bit), and for depth 0 or a packed
@@ -67,9 +68,11 @@ VeltoRenderSurface* VeltoCreateExternalDepthSurfaceMTL(VeltoRenderSurface* surfa
 VeltoRenderSurface* VeltoCreateDummySurfaceMTL(VeltoRenderSurface* surface, int isColor,
                                                 const VeltoRenderBufferDesc* desc);
 void VeltoDestroyExternalSurfaceMTL(VeltoRenderSurface* surface);
-void VeltoStartMetalFrame();
-void VeltoPrepareEndMetalFrame();
-void VeltoFinishedMetalFrame();
+// The shell counts frames: a frame starts with its count and the pair it renders into; its command buffer
+// goes to the shell (one reference), which commits it and reports the count when it completed.
+void VeltoStartMetalFrame(unsigned frame, VeltoRenderSurface* color, VeltoRenderSurface* depth);
+MTLCommandBuffer* VeltoPrepareEndMetalFrame();
+void VeltoFinishedMetalFrame(unsigned frame);
 void VeltoSetAsDefaultFBOMetal(VeltoRenderSurface* color, VeltoRenderSurface* depth);
 void VeltoSetFBOMetal(VeltoRenderSurface* color, VeltoRenderSurface* depth);
 

@@ -118,6 +118,7 @@ const char* HostCommandName(HostCommand command)
     case kHostRegisterError: return "register-error";
     case kHostOpenURL: return "open-url";
     case kHostText: return "text";
+    case kHostOrient: return "orient";
     default: return "?";
     }
 }
@@ -253,6 +254,18 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         }
         // The payload's JSON is read when it is delivered, where a damaged one is logged and dropped.
         return kind == kHostRegisterError || !command.text.empty();
+    }
+    if (verb == "orient")
+    {
+        command.command = kHostOrient;
+        static const char* const kOrientations[] = {"portrait", "upside-down", "landscape-left", "landscape-right"};
+        std::string which, rest;
+        if (!(words >> which) || (words >> rest))
+            return false;
+        for (int i = 0; i < 4; ++i)
+            if (which == kOrientations[i])
+                command.key = i + 1;
+        return command.key != 0;
     }
     if (verb == "text")
     {

@@ -50,6 +50,9 @@ enum HostCommand
     kHostOpenURL,
     // Text typed into the on-screen keyboard's editor, `text "…"` (control script only).
     kHostText,
+    // "orient portrait|upside-down|landscape-left|landscape-right": the device turns (control script only;
+    // `key` the orientation code 1 to 4).
+    kHostOrient,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

@@ -17,10 +17,14 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/SDLWindowHost.h"
-#include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/NotificationDelegate.h"
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Velto/DisplayManager.h"
+#include "Classes/Velto/DisplaySurfaceGLES.h"
+#include "Classes/UI/ViewOrientation.h"
+#include "Classes/UI/ViewOverlay.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/Sensors/Accelerometer.h"
@@ -58,6 +62,7 @@
 #include "Tools/Player/EntryPointEngine.h"
 #include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
+#include "Tools/Player/SurfaceEngineBridge.h"
 
 namespace
 {
@@ -96,12 +101,12 @@ int SelectedAPISource()
 }
 
 // The shell's OpenGL ES side: an SDL2 window's context when there is a display and the run asks for
-// one, else a headless EGL context; in both the engine draws into the shell's framebuffer, which the
-// window shows at each present.
+// one, else a headless EGL context; in both the engine draws into the main display's surface, whose
+// system buffer the window shows at each present.
 class ShellGLES
 {
 public:
-    // A context of exactly this generation with the shell's framebuffer; false when none can be made.
+    // A context of exactly this generation; false when none can be made.
     // A window that cannot be made leaves the run headless.
     // The window is sized in points (pixels over `scale`); the framebuffer the engine draws into keeps
     // its pixels.
@@ -128,23 +133,12 @@ public:
         if (generation == 3 && !gles::HasES3Functions(Functions()))
             return Fail(generation, "no OpenGL ES 3.0 entry points");
         gles::gGL = &Functions();
-        if (!m_Framebuffer.Create(int(width), int(height), gles::ShellFramebuffer::kRGBA8, 1))
-        {
-            printf_console("velto-player: the shell framebuffer could not be made\n");
-            Destroy();
-            return false;
-        }
         m_Generation = generation;
         return true;
     }
 
     void Destroy()
     {
-        if (MainContext() != nullptr)
-        {
-            MakeCurrent();
-            m_Framebuffer.Destroy();
-        }
         if (m_Controllers)
             SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         m_Controllers = false;
@@ -153,27 +147,40 @@ public:
         m_Generation = 0;
     }
 
-    // The frame the engine drew, shown in the window (OpenGL ES 3 copies it; 2 has no blit).
-    void Show()
+    // The system buffer of the frame, shown in the window (OpenGL ES 3 copies it; 2 has no blit).
+    void Show(GLuint systemFB, int w, int h)
     {
         if (!m_Windowed || !IsValid())
             return;
         const gles::GLFunctions& gl = Functions();
         if (gl.glBlitFramebuffer != nullptr)
         {
-            const int w = m_Framebuffer.GetWidth();
-            const int h = m_Framebuffer.GetHeight();
             // The window's drawable is as many pixels as the display gives its points.
             int drawableW = w;
             int drawableH = h;
             if (SDL_Window* window = SDL_GL_GetCurrentWindow())
                 SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
-            gl.glBindFramebuffer(kGLReadFramebuffer, m_Framebuffer.GetResolvedFramebuffer());
+            gl.glBindFramebuffer(kGLReadFramebuffer, systemFB);
             gl.glBindFramebuffer(kGLDrawFramebuffer, 0);
             gl.glBlitFramebuffer(0, 0, w, h, 0, 0, drawableW, drawableH, kGLColorBufferBit,
                                  drawableW == w && drawableH == h ? kGLNearest : kGLLinear);
-            gl.glBindFramebuffer(kGLFramebuffer, m_Framebuffer.GetFramebuffer());
+            // The platform's image and colour views lie over the frame.
+            DrawOverlayViews(0, drawableW, drawableH, SplashOverlayViews(drawableW, drawableH));
+            gl.glBindFramebuffer(kGLFramebuffer, systemFB);
         }
+        m_Window.SwapBuffers();
+    }
+
+    // The splash alone in the window, until the first frame replaces it.
+    void ShowSplash()
+    {
+        if (!m_Windowed || !IsValid())
+            return;
+        MakeCurrent();
+        int drawableW = 0, drawableH = 0;
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+            SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+        DrawOverlayViews(0, drawableW, drawableH, SplashOverlayViews(drawableW, drawableH));
         m_Window.SwapBuffers();
     }
 
@@ -193,7 +200,17 @@ public:
         gles::gGL = &Functions();
     }
     gles::GLFunctions& Functions() { return m_Windowed ? m_Window.GetFunctions() : m_Context.GetFunctions(); }
-    gles::ShellFramebuffer& Framebuffer() { return m_Framebuffer; }
+    // The headless host's contexts (null when windowed: the window has one context).
+    gles::EGLContextHost* Headless() { return m_Windowed ? nullptr : &m_Context; }
+    // Turns the window to the new point size after a rotation.
+    void ResizeWindow(int width, int height)
+    {
+        if (!m_Windowed)
+            return;
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+            SDL_SetWindowSize(window, std::max(1, int(float(width) / m_Scale + 0.5f)),
+                              std::max(1, int(float(height) / m_Scale + 0.5f)));
+    }
 
 private:
     static constexpr unsigned kGLReadFramebuffer = 0x8CA8;
@@ -213,7 +230,6 @@ private:
 
     gles::SDLWindowHost m_Window;
     gles::EGLContextHost m_Context;
-    gles::ShellFramebuffer m_Framebuffer;
     bool m_WantWindow = false;
     bool m_Windowed = false;
     bool m_Controllers = false;
@@ -221,12 +237,16 @@ private:
     float m_Scale = 1.0f;
 };
 
-// The main display on Linux, headless: the rendering API candidates' contexts (`--gles 2` refuses the
-// version 3 one), the shell's framebuffer as the engine's default one, and presents counted.
+// The main display on Linux: the rendering API candidates' contexts (`--gles 2` refuses the version 3
+// one), the main display's surface record (its system buffer shown in the window, presents counted), the
+// main view's size and rotation, and the per-frame surface check.
 class HeadlessDisplay : public IShellDisplay
 {
 public:
-    explicit HeadlessDisplay(const PlayerOptions& options) : m_Options(options) {}
+    explicit HeadlessDisplay(const PlayerOptions& options)
+        : m_Options(options), m_ViewW(options.width), m_ViewH(options.height), m_Orientation(OrientationHooks(), 8.1f)
+    {
+    }
 
     bool CreateGLESContext(int version) override
     {
@@ -239,36 +259,89 @@ public:
     {
         m_API = api;
         // The main view fills the surface; on the desktop a point is a pixel.
-        const ScreenOrientation orientation = m_Options.width > m_Options.height ? kLandscapeLeft : kPortrait;
-        if (VeltoView* view = VeltoGetGLView())
+        m_Orientation.OnUpdateSurfaceSize(float(m_ViewW), float(m_ViewH));
+        if (!m_GL.IsValid())
         {
-            view->GetRecord().boundsWidth = static_cast<float>(m_Options.width);
-            view->GetRecord().boundsHeight = static_cast<float>(m_Options.height);
-            view->SetContentOrientation(orientation);
+            // The null device: records of the size without GL buffers.
+            const VeltoRenderBufferDesc colorDesc = {m_ViewW, m_ViewH, 1, int(kGLRGBA8), 0, 0};
+            const VeltoRenderBufferDesc depthDesc = {m_ViewW, m_ViewH, 1, int(kGLDepth24Stencil8), 0, 0};
+            m_Color = VeltoCreateUpdateExternalColorSurfaceGLES(api, nullptr, &colorDesc);
+            m_Depth = VeltoCreateUpdateExternalDepthSurfaceGLES(api, nullptr, &depthDesc);
+            VeltoReportBackbufferChange(m_Color, m_Depth);
+            return;
         }
-        VeltoReportResizeView(m_Options.width, m_Options.height, orientation);
-        const bool gl = m_GL.IsValid();
-        const VeltoRenderBufferDesc colorDesc = {m_Options.width, m_Options.height, 1, int(kGLRGBA8), 0,
-                                                 gl ? m_GL.Framebuffer().GetColorRenderbuffer() : 0};
-        const VeltoRenderBufferDesc depthDesc = {m_Options.width, m_Options.height, 1, int(kGLDepth24Stencil8), 0,
-                                                 gl ? m_GL.Framebuffer().GetDepthRenderbuffer() : 0};
-        m_Color = VeltoCreateUpdateExternalColorSurfaceGLES(api, nullptr, &colorDesc);
-        m_Depth = VeltoCreateUpdateExternalDepthSurfaceGLES(api, nullptr, &depthDesc);
-        if (gl)
-            VeltoRegisterFBO(api, m_Color, m_Depth, m_GL.Framebuffer().GetFramebuffer());
-        VeltoReportBackbufferChange(m_Color, m_Depth);
+        m_Surface.api = api;
+        if (gles::EGLContextHost* host = m_GL.Headless())
+        {
+            m_Contexts = std::make_unique<EGLContexts>(*host);
+            m_Surface.contexts = m_Contexts.get();
+            m_Surface.context = host->GetMainContext();
+        }
+        m_Caps = QueryGLESCapabilities(api);
+        if (m_Contexts != nullptr && m_External != nullptr)
+        {
+            // External displays build their buffers in contexts of their own from now on.
+            m_ExternalGLES.contexts = m_Contexts.get();
+            m_ExternalGLES.engine = &m_Bridge;
+            m_ExternalGLES.caps = m_Caps;
+            m_External->SetGLES(&m_ExternalGLES);
+        }
+        RecreateGLESSurface();
+        // Captures may read the main display once the graphics device exists.
+        m_Surface.allowScreenshot = true;
+    }
+
+    VeltoDisplaySurfaceBase* GetMainDisplaySurface() override { return m_GL.IsValid() ? &m_Surface : nullptr; }
+
+    // The engine's orientation request, once per frame.
+    void CheckOrientationRequest() override
+    {
+        VeltoAppController* controller = GetAppController();
+        m_Orientation.CheckOrientationRequest(VeltoRequestedScreenOrientation(), GetShellFlags().veltoAppReady,
+                                              controller != nullptr && controller->IsPaused());
+    }
+
+    // The device turned: the view follows where the root controller allows it.
+    bool RotateDevice(int orientation)
+    {
+        int enabled = 0;
+        for (int bit : {1, 2, 4, 8})
+            enabled |= VeltoIsOrientationEnabled(bit) != 0 ? bit : 0;
+        return m_Orientation.DeviceDidRotate(orientation, VeltoRequestedScreenOrientation(), enabled);
+    }
+
+    // A changed setting or bounds rebuilds the main surface before the frame.
+    void RecreateSurfaceIfNeeded() override
+    {
+        if (!m_GL.IsValid() || !GetShellFlags().glesContextCreated)
+            return;
+        const SurfaceSettings settings = ReadSurfaceSettings();
+        if (SurfaceNeedsRecreate(m_Surface.shape, settings, m_Caps.supportsMSAA, m_Orientation.IsRecreatePending()))
+            RecreateGLESSurface();
+    }
+
+    void PrepareFrameRendering() override
+    {
+        if (m_GL.IsValid())
+            PrepareFrameRenderingGLES(m_Surface, m_Bridge);
     }
 
     void Present() override
     {
-        // The frame is complete in the shell's framebuffer: a queued capture reads it before it is shown.
-        if (m_GL.IsValid() && VeltoIsCaptureScreenshotRequested())
-            VeltoCaptureScreenshot();
+        // The frame is complete: the samples resolve, a queued capture reads it, then the window shows it.
+        if (m_GL.IsValid())
+            PreparePresentGLES(m_Surface, m_Caps, m_Bridge);
         ++m_PresentedFrames;
-        m_GL.Show();
+        m_GL.Show(m_Surface.systemFB, int(m_Surface.shape.systemW), int(m_Surface.shape.systemH));
+        // Every other display presents too; a rendering size requested for one applies now.
+        if (m_External != nullptr)
+            m_External->Present();
     }
 
-    // After the device is gone: the surface records, then the shell's framebuffer and context.
+    // The shell's display manager, whose external displays present with the main one.
+    void SetExternalDisplays(DisplayManager* displays) { m_External = displays; }
+
+    // After the device is gone: the surface records, then the display's buffers and context.
     void Release()
     {
         if (m_GL.IsValid())
@@ -277,15 +350,104 @@ public:
         VeltoDestroyExternalColorSurfaceGLES(m_API, m_Color);
         VeltoDestroyExternalDepthSurfaceGLES(m_API, m_Depth);
         m_Color = m_Depth = nullptr;
+        if (m_External != nullptr)
+            m_External->ReleaseGLES();
+        if (m_GL.IsValid())
+            DestroySurfaceGLES(m_Surface, m_Bridge);
+        m_Surface = DisplaySurfaceGLES();
+        m_Contexts.reset();
         m_GL.Destroy();
     }
 
     ShellGLES& GL() { return m_GL; }
     int GetPresentedFrames() const { return m_PresentedFrames; }
+    unsigned GetViewWidth() const { return m_ViewW; }
+    unsigned GetViewHeight() const { return m_ViewH; }
 
 private:
+    ViewOrientationHooks OrientationHooks()
+    {
+        ViewOrientationHooks hooks;
+        hooks.recreateSurface = [this] { RecreateGLESSurface(); };
+        hooks.repaint = [] {
+            if (VeltoAppController* controller = GetAppController())
+                controller->RepaintImpl(false);
+        };
+        hooks.reportResize = [this](int width, int height, int orientation) { ResizeView(width, height, orientation); };
+        return hooks;
+    }
+
+    // The view's new size in pixels: its record, the window and the engine follow.
+    void ResizeView(int width, int height, int orientation)
+    {
+        const bool resized = unsigned(width) != m_ViewW || unsigned(height) != m_ViewH;
+        m_ViewW = unsigned(width);
+        m_ViewH = unsigned(height);
+        // Until the first rotation the content follows the view's shape.
+        const int content = m_Orientation.GetContentOrientation() != 0 ? orientation
+                            : width > height                            ? int(kLandscapeLeft)
+                                                                        : int(kPortrait);
+        if (VeltoView* view = VeltoGetGLView())
+        {
+            view->GetRecord().boundsWidth = float(width);
+            view->GetRecord().boundsHeight = float(height);
+            view->SetContentOrientation(content);
+        }
+        if (resized)
+            m_GL.ResizeWindow(width, height);
+        VeltoReportResizeView(unsigned(width), unsigned(height), ScreenOrientation(content));
+    }
+
+    SurfaceSettings ReadSurfaceSettings() const
+    {
+        SurfaceSettings settings;
+        VeltoGetRenderingResolution(&settings.renderW, &settings.renderH);
+        VeltoGetSystemResolution(&settings.systemW, &settings.systemH);
+        settings.desiredSamples = VeltoGetDesiredMSAASampleCount(0);
+        settings.use32bitColor = VeltoUse32bitDisplayBuffer() != 0;
+        settings.use24bitDepth = VeltoUse24bitDepthBuffer() != 0;
+        return settings;
+    }
+
+    // The main surface rebuilt for the engine's settings; the engine's buffers are reported and, while
+    // the game runs, one frame is drawn without being shown.
+    void RecreateGLESSurface()
+    {
+        if (!m_GL.IsValid())
+            return;
+        const SurfaceSettings settings = ReadSurfaceSettings();
+        RenderingSurfaceParams params;
+        params.msaaSamples = settings.desiredSamples;
+        params.renderW = settings.renderW;
+        params.renderH = settings.renderH;
+        params.use32bitColor = settings.use32bitColor;
+        params.use24bitDepth = settings.use24bitDepth;
+        AppController_RenderPluginMethodWithArg(RenderPluginSelector::OnBeforeMainDisplaySurfaceRecreate, &params);
+        RecreateSurfaceGLES(m_Surface, params, float(m_ViewW), float(m_ViewH), m_Caps, m_Bridge);
+        VeltoReportBackbufferChange(static_cast<VeltoRenderSurface*>(m_Surface.veltoColorBuffer),
+                                    static_cast<VeltoRenderSurface*>(m_Surface.veltoDepthBuffer));
+        AppController_RenderPluginMethod(RenderPluginSelector::OnAfterMainDisplaySurfaceRecreate);
+        VeltoShellFlags& flags = GetShellFlags();
+        VeltoAppController* controller = GetAppController();
+        if (flags.veltoAppReady && controller != nullptr && !controller->IsPaused())
+        {
+            flags.skipPresent = true;
+            controller->RepaintImpl(false);
+            flags.skipPresent = false;
+        }
+    }
+
     const PlayerOptions& m_Options;
     ShellGLES m_GL;
+    unsigned m_ViewW;
+    unsigned m_ViewH;
+    ViewOrientation m_Orientation;
+    DisplaySurfaceGLES m_Surface;
+    GLESCapabilities m_Caps;
+    SurfaceEngineBridge m_Bridge;
+    std::unique_ptr<EGLContexts> m_Contexts;
+    DisplayManager* m_External = nullptr;
+    DisplayGLES m_ExternalGLES;
     VeltoRenderSurface* m_Color = nullptr;
     VeltoRenderSurface* m_Depth = nullptr;
     int m_API = 3;
@@ -414,8 +576,8 @@ public:
     void* GetDataContextEAGL() override { return GL() != nullptr ? GL()->DataContext() : nullptr; }
     void InitMainScreenRendering(int* width, int* height) override
     {
-        *width = GL() != nullptr ? GL()->Framebuffer().GetWidth() : 0;
-        *height = GL() != nullptr ? GL()->Framebuffer().GetHeight() : 0;
+        *width = GL() != nullptr ? int(m_Display.GetViewWidth()) : 0;
+        *height = GL() != nullptr ? int(m_Display.GetViewHeight()) : 0;
     }
     void* GetMainScreenContextGLES() override { return GL() != nullptr ? GL()->MainContext() : nullptr; }
     void MakeCurrentContextEAGL(void* context) override
@@ -508,6 +670,7 @@ struct ProcessStateGuard
         ios::Application::Shared().Reset();
         ios::GetMainBundleInfo().Clear();
         SetLaunchScreenXib(nullptr);
+        HideSplashScreen();
         GetShellFlags() = VeltoShellFlags();
         SetPlatformClock(nullptr);
         SetupArgv(0, nullptr);
@@ -601,7 +764,10 @@ public:
             VeltoRequestRenderingResolution(unsigned(width), unsigned(height));
     }
     void UpdateDisplayList() override { VeltoUpdateDisplayList(nullptr); }
-    void DisableRenderBuffers(void*, void*) override {}
+    void DisableRenderBuffers(void* color, void* depth) override
+    {
+        VeltoDisableRenderBuffers(static_cast<VeltoRenderSurface*>(color), static_cast<VeltoRenderSurface*>(depth));
+    }
 
     DisplayManager& Manager() { return m_Manager; }
 
@@ -617,6 +783,7 @@ public:
         : m_Options(options), m_Script(std::move(script)), m_Reader(controlFd), m_Display(m_Options),
           m_Shell(m_Display, ownsRuntime)
     {
+        m_Display.SetExternalDisplays(&m_Displays.Manager());
     }
 
     int Run(int argc, char** argv)
@@ -669,6 +836,7 @@ public:
         // A failed start-up has said why in its own console line.
         if (controller.DidFinishLaunching(bundlePath, launchOptions))
         {
+            m_Display.GL().ShowSplash();
             if (GetShellFlags().selectedRenderingAPI == 0)
             {
                 // No context at all: the engine's null device still runs the frames.
@@ -741,6 +909,12 @@ private:
             {
                 if (!ios::ScreenList::Shared().Disconnect(scripted.key))
                     printf_console("velto-player: no display %d to disconnect\n", scripted.key);
+            }
+            else if (scripted.command == kHostOrient)
+            {
+                if (!m_Display.RotateDevice(scripted.key))
+                    printf_console("velto-player: the interface does not turn to orientation %d (script line %d)\n",
+                                   scripted.key, scripted.line);
             }
             else if (scripted.command == kHostText)
             {

@@ -9,6 +9,7 @@
 
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/Velto/SurfaceRules.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/NotificationCenter.h"
 #include "Runtime/Utilities/PlatformFolders.h"
@@ -91,7 +92,9 @@ public:
     }
     void InitRendering(int api) override { m_Engine.Log("init rendering " + std::to_string(api)); }
     void Present() override { ++presents; }
+    VeltoDisplaySurfaceBase* GetMainDisplaySurface() override { return surface; }
 
+    VeltoDisplaySurfaceBase* surface = nullptr;
     bool hasMetal = false;
     int maxGLES = 3;
     int presents = 0;
@@ -427,4 +430,24 @@ TEST(VeltoGLView, NoneWithoutADelegate)
 {
     EXPECT_EQ(nullptr, VeltoGetGLView());
     EXPECT_EQ(0, VeltoCurrentOrientation());
+}
+
+// Keeps the surface the shell hands over when graphics start.
+class SurfaceKeepingDelegate : public RenderPluginDelegate
+{
+public:
+    void MainDisplayInited(VeltoDisplaySurfaceBase* surface) override { received.push_back(surface); }
+    std::vector<VeltoDisplaySurfaceBase*> received;
+};
+
+TEST_F(VeltoAppControllerTest, TheRenderDelegateReceivesTheMainDisplaysSurfaceWhenGraphicsStart)
+{
+    VeltoDisplaySurfaceBase surface;
+    surface.api = kVeltoAPIOpenGLES3;
+    m_Display.surface = &surface;
+    SurfaceKeepingDelegate delegate;
+    m_Controller.renderDelegate = &delegate;
+    Start();
+    m_Controller.renderDelegate = nullptr;
+    EXPECT_EQ((std::vector<VeltoDisplaySurfaceBase*>{&surface}), delegate.received);
 }

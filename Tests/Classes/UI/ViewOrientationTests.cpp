@@ -154,3 +154,34 @@ TEST(MainViewControllerListener, AListenerAnsweringOnlyDidAppearObservesThatAlon
     VeltoUnregisterMainViewControllerListener(&listener);
     EXPECT_EQ(before[1], center.ObserverCount(kVeltoMainViewDidAppear));
 }
+
+TEST_F(ViewOrientationTest, ATurnedDeviceRotatesTheViewOnlyWhereTheRootControllerAllowsIt)
+{
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    view.OnUpdateSurfaceSize(320, 480);
+    view.CheckOrientationRequest(kVeltoAutoRotation, true, false);
+    m_Watch.events.clear();
+    // Portrait and landscape right enabled: landscape left is refused, nothing happens.
+    EXPECT_FALSE(view.DeviceDidRotate(kVeltoLandscapeLeft, kVeltoAutoRotation, 1 | 8));
+    EXPECT_TRUE(m_Watch.events.empty());
+    EXPECT_TRUE(view.DeviceDidRotate(kVeltoLandscapeRight, kVeltoAutoRotation, 1 | 8));
+    EXPECT_EQ((std::vector<std::string>{"will rotate", "resize 480x320 4", "recreate", "repaint", "did rotate"}),
+              m_Watch.events);
+    EXPECT_EQ(kVeltoLandscapeRight, view.GetContentOrientation());
+    EXPECT_EQ(4, view.GetStatusBarOrientation());
+    // Already there, or not an orientation: no change.
+    EXPECT_FALSE(view.DeviceDidRotate(kVeltoLandscapeRight, kVeltoAutoRotation, 1 | 8));
+    EXPECT_FALSE(view.DeviceDidRotate(7, kVeltoAutoRotation, 15));
+    // An engine without a request keeps what the device did.
+    m_Watch.events.clear();
+    view.CheckOrientationRequest(kVeltoOrientationUnknown, true, false);
+    EXPECT_TRUE(m_Watch.events.empty());
+    EXPECT_EQ(kVeltoLandscapeRight, view.GetContentOrientation());
+
+    // A controller fixed to portrait keeps the interface there.
+    ViewOrientation fixed(m_Watch.Hooks(), 8.1f);
+    fixed.OnUpdateSurfaceSize(320, 480);
+    fixed.CheckOrientationRequest(kVeltoPortrait, true, false);
+    EXPECT_FALSE(fixed.DeviceDidRotate(kVeltoLandscapeRight, kVeltoPortrait, 15));
+    EXPECT_EQ(320.0f, fixed.GetWidth());
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Velto/DisplayManager.h"
+#include "Platform/GLES/EGLContextHost.h"
 
 namespace
 {
@@ -157,4 +158,92 @@ TEST(ScreenList, ConnectedScreensAreListedAfterTheMainOneAndObserved)
     EXPECT_EQ(1u, list.GetScreens().size());
     EXPECT_EQ((std::vector<std::string>{"1 on", "1 off"}), heard);
     list.Reset();
+}
+
+namespace
+{
+// Wrappers as counted tokens.
+struct CountingSurfaceEngine : ISurfaceEngine
+{
+    int live = 0;
+    std::vector<int> tokens = std::vector<int>(16);
+    void* CreateUpdateColorSurfaceGLES(int, void* previous, const SurfaceBufferDesc&) override { return Make(previous); }
+    void* CreateUpdateDepthSurfaceGLES(int, void* previous, const SurfaceBufferDesc&) override { return Make(previous); }
+    void DestroyColorSurfaceGLES(int, void* s) override { live -= s != nullptr ? 1 : 0; }
+    void DestroyDepthSurfaceGLES(int, void* s) override { live -= s != nullptr ? 1 : 0; }
+    void* Make(void* previous)
+    {
+        if (previous != nullptr)
+            return previous;
+        return &tokens[size_t(live++)];
+    }
+};
+} // namespace
+
+TEST(DisplayManager, AnExternalDisplayBuildsItsBuffersInAContextOfItsOwn)
+{
+    gles::GLFunctions* previous = gles::gGL;
+    gles::EGLContextHost host;
+    if (!host.Create(3, 16, 16) || !gles::HasES3Functions(host.GetFunctions()))
+    {
+        gles::gGL = previous;
+        GTEST_SKIP() << "no OpenGL ES 3 context";
+    }
+    EGLContexts contexts(host);
+    CountingSurfaceEngine surfaces;
+    DisplayGLES gl;
+    gl.contexts = &contexts;
+    gl.engine = &surfaces;
+    gl.caps = QueryGLESCapabilities(kVeltoAPIOpenGLES3);
+    RecordingEngine engine;
+    ios::ScreenRecord main = MakeScreen(0, 320, 568, 2);
+    ios::ScreenRecord tv = MakeScreen(1, 1280, 720, 1);
+    {
+        DisplayManager manager(engine, {&main}, &main);
+        manager.SetGLES(&gl);
+        manager.ScreenDidConnect(&tv);
+        int w = 0, h = 0;
+        manager.GetSystemResolution(&tv, &w, &h);
+        EXPECT_EQ(1280, w);
+        EXPECT_EQ(720, h);
+        const DisplaySurfaceGLES* surface = manager.GetDisplay(&tv)->GetSurfaceGLES();
+        ASSERT_NE(nullptr, surface);
+        // Its own context, sharing the data context's objects; the engine's context is current again.
+        EXPECT_NE(nullptr, surface->context);
+        EXPECT_NE(host.GetMainContext(), surface->context);
+        EXPECT_EQ(host.GetMainContext(), gles::EGLContextHost::GetCurrentContext());
+        EXPECT_NE(0u, surface->systemFB);
+        void* color = nullptr;
+        void* depth = nullptr;
+        manager.GetRenderingBuffers(&tv, &color, &depth);
+        EXPECT_EQ(surface->veltoColorBuffer, color);
+        EXPECT_NE(nullptr, depth);
+        EXPECT_EQ(2, surfaces.live);
+        // A requested size applies after the display's present, in its own context.
+        manager.SetRenderingResolution(&tv, 640, 360);
+        manager.Present();
+        EXPECT_EQ(640u, surface->shape.targetW);
+        EXPECT_NE(0u, surface->targetFB);
+        EXPECT_EQ(host.GetMainContext(), gles::EGLContextHost::GetCurrentContext());
+        // Gone: its wrappers and objects go with it.
+        manager.ScreenDidDisconnect(&tv);
+        EXPECT_EQ(0, surfaces.live);
+        // The main display was registered before: it keeps the record of sizes only.
+        manager.GetSystemResolution(&main, &w, &h);
+        EXPECT_EQ(nullptr, manager.GetMainDisplay()->GetSurfaceGLES());
+
+        // Before the contexts go every display lets its objects go; the engine stops rendering first.
+        manager.ScreenDidConnect(&tv);
+        manager.GetSystemResolution(&tv, &w, &h);
+        EXPECT_EQ(2, surfaces.live);
+        engine.calls.clear();
+        manager.ReleaseGLES();
+        EXPECT_EQ(0, surfaces.live);
+        EXPECT_EQ((std::vector<std::string>{"disable buffers"}), engine.calls);
+        manager.GetSystemResolution(&tv, &w, &h);
+        EXPECT_EQ(nullptr, manager.GetDisplay(&tv)->GetSurfaceGLES());
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), host.GetFunctions().glGetError());
+    host.Destroy();
+    gles::gGL = previous;
 }

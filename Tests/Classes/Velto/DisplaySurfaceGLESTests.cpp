@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "Classes/Velto/DisplaySurfaceGLES.h"
@@ -18,10 +20,13 @@ struct GenCounts
 };
 GenCounts s_Gens;
 gles::GLFunctions s_Real;
+// The context current at each frame-buffer generation.
+std::vector<void*> s_ContextsAtGen;
 
 void GL_APIENTRY CountFramebuffers(GLsizei n, GLuint* names)
 {
     s_Gens.framebuffers += n;
+    s_ContextsAtGen.push_back(gles::EGLContextHost::GetCurrentContext());
     s_Real.glGenFramebuffers(n, names);
 }
 void GL_APIENTRY CountRenderbuffers(GLsizei n, GLuint* names)
@@ -34,6 +39,90 @@ void GL_APIENTRY CountTextures(GLsizei n, GLuint* names)
     s_Gens.textures += n;
     s_Real.glGenTextures(n, names);
 }
+
+// The engine's side, recorded: each wrapper is a record of the description it last got.
+struct WrapperRecord
+{
+    bool color = false;
+    SurfaceBufferDesc desc;
+    unsigned framebuffer = 0;
+};
+
+class RecordingSurfaceEngine : public ISurfaceEngine
+{
+public:
+    void* CreateUpdateColorSurfaceGLES(int, void* previous, const SurfaceBufferDesc& desc) override
+    {
+        return Update(previous, true, desc);
+    }
+    void* CreateUpdateDepthSurfaceGLES(int, void* previous, const SurfaceBufferDesc& desc) override
+    {
+        return Update(previous, false, desc);
+    }
+    void DestroyColorSurfaceGLES(int, void* surface) override { Destroy(surface); }
+    void DestroyDepthSurfaceGLES(int, void* surface) override { Destroy(surface); }
+    void RegisterFBO(int, void* color, void* depth, unsigned framebuffer) override
+    {
+        for (void* s : {color, depth})
+            static_cast<WrapperRecord*>(s)->framebuffer = framebuffer;
+        log.push_back("register");
+    }
+    void SetDefaultFBO(int, void* color, void* depth) override
+    {
+        defaultColor = color;
+        defaultDepth = depth;
+        log.push_back("default");
+    }
+    void BlitToSystemFB(unsigned texture, unsigned w, unsigned h, unsigned sw, unsigned sh) override
+    {
+        GLint bound = 0;
+        s_Real.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        blits.push_back({int(texture), int(w), int(h), int(sw), int(sh), bound});
+        log.push_back("blit");
+    }
+    bool IsCaptureScreenshotRequested() override { return captureRequested; }
+    void CaptureScreenshot() override
+    {
+        GLint bound = 0;
+        s_Real.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        boundAtCapture.push_back(bound);
+        captureRequested = false;
+    }
+
+    static const WrapperRecord& Of(void* wrapper) { return *static_cast<WrapperRecord*>(wrapper); }
+
+    std::vector<std::unique_ptr<WrapperRecord>> live;
+    std::vector<std::string> log;
+    std::vector<std::vector<int>> blits;
+    std::vector<GLint> boundAtCapture;
+    void* defaultColor = nullptr;
+    void* defaultDepth = nullptr;
+    int made = 0;
+    bool captureRequested = false;
+
+private:
+    void* Update(void* previous, bool color, const SurfaceBufferDesc& desc)
+    {
+        WrapperRecord* record = static_cast<WrapperRecord*>(previous);
+        if (record == nullptr)
+        {
+            live.push_back(std::make_unique<WrapperRecord>());
+            record = live.back().get();
+            ++made;
+        }
+        record->color = color;
+        record->desc = desc;
+        log.push_back(color ? "color" : "depth");
+        return record;
+    }
+    void Destroy(void* surface)
+    {
+        if (surface == nullptr)
+            return;
+        std::erase_if(live, [surface](const auto& r) { return r.get() == surface; });
+        log.push_back("destroy");
+    }
+};
 
 class DisplaySurfaceGLESTest : public ::testing::Test
 {
@@ -60,7 +149,7 @@ protected:
     {
         if (gles::gGL == &m_Counting)
         {
-            DestroySurfaceGLES(m_Surface);
+            DestroySurfaceGLES(m_Surface, m_Engine);
             gles::gGL = m_Previous;
         }
     }
@@ -68,7 +157,7 @@ protected:
     GenCounts Apply(const RenderingSurfaceParams& params, float w, float h)
     {
         s_Gens = GenCounts();
-        RecreateSurfaceGLES(m_Surface, params, w, h, m_Caps);
+        RecreateSurfaceGLES(m_Surface, params, w, h, m_Caps, m_Engine);
         EXPECT_EQ(GLenum(GL_NO_ERROR), s_Real.glGetError());
         s_Real.glBindFramebuffer(GL_FRAMEBUFFER, GetEngineFramebufferGLES(m_Surface));
         EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), s_Real.glCheckFramebufferStatus(GL_FRAMEBUFFER));
@@ -80,6 +169,7 @@ protected:
     gles::GLFunctions* m_Previous = nullptr;
     DisplaySurfaceGLES m_Surface;
     GLESCapabilities m_Caps;
+    RecordingSurfaceEngine m_Engine;
 };
 } // namespace
 
@@ -155,21 +245,19 @@ TEST_F(DisplaySurfaceGLESTest, TargetResolutionThreeOnAnIPhone4RendersSmallerWit
     EXPECT_EQ(384u, m_Surface.shape.targetW);
     EXPECT_EQ(576u, m_Surface.shape.targetH);
     EXPECT_EQ(m_Surface.targetFB, GetEngineFramebufferGLES(m_Surface));
-    std::vector<std::vector<int>> blits;
-    PresentHooksGLES blit;
-    blit.blitToSystem = [&](GLuint texture, int tw, int th, int sw, int sh) {
-        blits.push_back({int(texture == m_Surface.targetRT), tw, th, sw, sh});
-    };
     for (int frame = 0; frame < 3; ++frame)
-        PreparePresentGLES(m_Surface, m_Caps, blit);
-    EXPECT_EQ(3u, blits.size());
-    EXPECT_EQ((std::vector<int>{1, 384, 576, 640, 960}), blits.front());
+        PreparePresentGLES(m_Surface, m_Caps, m_Engine);
+    ASSERT_EQ(3u, m_Engine.blits.size());
+    // The target texture onto the system buffer, bound through the system wrappers.
+    EXPECT_EQ((std::vector<int>{int(m_Surface.targetRT), 384, 576, 640, 960, int(m_Surface.systemFB)}),
+              m_Engine.blits.front());
+    EXPECT_EQ(m_Surface.systemColorBuffer, m_Engine.defaultColor);
 
     // At the system size nothing is blitted.
-    blits.clear();
+    m_Engine.blits.clear();
     Apply(RenderingSurfaceParams(), 640, 960);
-    PreparePresentGLES(m_Surface, m_Caps, blit);
-    EXPECT_TRUE(blits.empty());
+    PreparePresentGLES(m_Surface, m_Caps, m_Engine);
+    EXPECT_TRUE(m_Engine.blits.empty());
 }
 
 TEST_F(DisplaySurfaceGLESTest, OnlyASurfaceThatAllowsCaptureServesOneFromTheRenderedBuffer)
@@ -178,22 +266,143 @@ TEST_F(DisplaySurfaceGLESTest, OnlyASurfaceThatAllowsCaptureServesOneFromTheRend
     params.renderW = 24;
     params.renderH = 36;
     Apply(params, 32, 48);
-    bool requested = true;
-    std::vector<GLint> boundAtCapture;
-    PresentHooksGLES hooks;
-    hooks.isCaptureRequested = [&] { return requested; };
-    hooks.capture = [&] {
-        GLint bound = 0;
-        s_Real.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        boundAtCapture.push_back(bound);
-        requested = false;
-    };
-    PreparePresentGLES(m_Surface, m_Caps, hooks);
-    EXPECT_TRUE(boundAtCapture.empty());
-    EXPECT_TRUE(requested);
+    m_Engine.captureRequested = true;
+    PreparePresentGLES(m_Surface, m_Caps, m_Engine);
+    EXPECT_TRUE(m_Engine.boundAtCapture.empty());
+    EXPECT_TRUE(m_Engine.captureRequested);
     m_Surface.allowScreenshot = true;
-    PreparePresentGLES(m_Surface, m_Caps, hooks);
-    EXPECT_EQ((std::vector<GLint>{GLint(m_Surface.targetFB)}), boundAtCapture);
-    PreparePresentGLES(m_Surface, m_Caps, hooks);
-    EXPECT_EQ(1u, boundAtCapture.size());
+    PreparePresentGLES(m_Surface, m_Caps, m_Engine);
+    EXPECT_EQ((std::vector<GLint>{GLint(m_Surface.targetFB)}), m_Engine.boundAtCapture);
+    PreparePresentGLES(m_Surface, m_Caps, m_Engine);
+    EXPECT_EQ(1u, m_Engine.boundAtCapture.size());
+}
+
+TEST_F(DisplaySurfaceGLESTest, TheEngineWrapsTheBufferItRendersIntoAndTheSystemBufferOnlyWhenThatIsAnother)
+{
+    RenderingSurfaceParams params;
+    Apply(params, 64, 96);
+    // Straight into the system buffer: one pair over its render buffers, registered with systemFB.
+    ASSERT_NE(nullptr, m_Surface.veltoColorBuffer);
+    const WrapperRecord& color = RecordingSurfaceEngine::Of(m_Surface.veltoColorBuffer);
+    const WrapperRecord& depth = RecordingSurfaceEngine::Of(m_Surface.veltoDepthBuffer);
+    EXPECT_EQ(m_Surface.systemColorRB, color.desc.glRenderBuffer);
+    EXPECT_EQ(0u, color.desc.glTexture);
+    EXPECT_EQ(int(GL_RGBA8), color.desc.format);
+    EXPECT_EQ(m_Surface.depthRB, depth.desc.glRenderBuffer);
+    EXPECT_EQ(int(GL_DEPTH24_STENCIL8), depth.desc.format);
+    EXPECT_EQ(m_Surface.systemFB, color.framebuffer);
+    EXPECT_EQ(nullptr, m_Surface.systemColorBuffer);
+    EXPECT_EQ(nullptr, m_Surface.systemDepthBuffer);
+    EXPECT_EQ(2, m_Engine.made);
+
+    // The depth wish alone touches no wrapper.
+    m_Engine.log.clear();
+    params.use24bitDepth = false;
+    Apply(params, 64, 96);
+    EXPECT_TRUE(m_Engine.log.empty());
+
+    // Four samples: the same pair now wraps the multisample buffer; the system buffer gets its own pair
+    // at the system size with one sample and no depth.
+    params.msaaSamples = 4;
+    Apply(params, 64, 96);
+    EXPECT_EQ(m_Surface.msaaColorRB, color.desc.glRenderBuffer);
+    EXPECT_EQ(4, color.desc.samples);
+    EXPECT_EQ(m_Surface.msaaFB, color.framebuffer);
+    ASSERT_NE(nullptr, m_Surface.systemColorBuffer);
+    const WrapperRecord& systemColor = RecordingSurfaceEngine::Of(m_Surface.systemColorBuffer);
+    const WrapperRecord& systemDepth = RecordingSurfaceEngine::Of(m_Surface.systemDepthBuffer);
+    EXPECT_EQ(m_Surface.systemColorRB, systemColor.desc.glRenderBuffer);
+    EXPECT_EQ(1, systemColor.desc.samples);
+    EXPECT_EQ((std::vector<unsigned>{64, 96}), (std::vector<unsigned>{systemColor.desc.width, systemColor.desc.height}));
+    EXPECT_EQ(0u, systemDepth.desc.glRenderBuffer);
+    EXPECT_EQ(m_Surface.systemFB, systemColor.framebuffer);
+    EXPECT_EQ(4, m_Engine.made);
+
+    // A smaller size without samples: the colour wrapper is the target texture.
+    params.msaaSamples = 0;
+    params.renderW = 32;
+    params.renderH = 48;
+    Apply(params, 64, 96);
+    EXPECT_EQ(m_Surface.targetRT, color.desc.glTexture);
+    EXPECT_EQ(0u, color.desc.glRenderBuffer);
+    EXPECT_EQ(m_Surface.targetFB, color.framebuffer);
+    EXPECT_EQ(4, m_Engine.made);
+
+    // Back at the system size the system pair goes.
+    params.renderW = params.renderH = 0;
+    Apply(params, 64, 96);
+    EXPECT_EQ(nullptr, m_Surface.systemColorBuffer);
+    EXPECT_EQ(2u, m_Engine.live.size());
+
+    // The frame's default target is the engine's pair; destruction removes every wrapper.
+    PrepareFrameRenderingGLES(m_Surface, m_Engine);
+    EXPECT_EQ(m_Surface.veltoColorBuffer, m_Engine.defaultColor);
+    DestroySurfaceGLES(m_Surface, m_Engine);
+    EXPECT_TRUE(m_Engine.live.empty());
+    EXPECT_EQ(nullptr, m_Surface.veltoColorBuffer);
+}
+
+TEST_F(DisplaySurfaceGLESTest, EachDisplayBuildsWithItsOwnSharedContextAndTheCurrentOneComesBack)
+{
+    EGLContexts contexts(m_Host);
+    void* main = m_Host.GetMainContext();
+    void* external = contexts.CreateContext();
+    ASSERT_NE(nullptr, external);
+    DisplaySurfaceGLES other;
+    other.contexts = &contexts;
+    other.context = external;
+    s_ContextsAtGen.clear();
+    RenderingSurfaceParams params;
+    params.renderW = 16;
+    params.renderH = 24;
+    RecreateSurfaceGLES(other, params, 32, 48, m_Caps, m_Engine);
+    // Every frame buffer of the display was made in its context; the engine's context is current again.
+    EXPECT_EQ((std::vector<void*>{external, external}), s_ContextsAtGen);
+    EXPECT_EQ(main, gles::EGLContextHost::GetCurrentContext());
+    // Frame buffers belong to the context that made them: complete there.
+    {
+        EAGLContextSetCurrentAutoRestore scope(&contexts, external);
+        s_Real.glBindFramebuffer(GL_FRAMEBUFFER, other.targetFB);
+        EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), s_Real.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        EXPECT_EQ(external, gles::EGLContextHost::GetCurrentContext());
+    }
+    EXPECT_EQ(main, gles::EGLContextHost::GetCurrentContext());
+    // The shared texture is usable from the engine's context.
+    GLuint probe = 0;
+    s_Real.glGenFramebuffers(1, &probe);
+    s_Real.glBindFramebuffer(GL_FRAMEBUFFER, probe);
+    s_Real.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, other.targetRT, 0);
+    EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), s_Real.glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    s_Real.glDeleteFramebuffers(1, &probe);
+    PreparePresentGLES(other, m_Caps, m_Engine);
+    EXPECT_EQ(main, gles::EGLContextHost::GetCurrentContext());
+    DestroySurfaceGLES(other, m_Engine);
+    EXPECT_EQ(main, gles::EGLContextHost::GetCurrentContext());
+    contexts.DestroyContext(external);
+}
+
+// Mesa's OpenGL ES 2.0 has no Apple multisample extension: the surface stores no samples there.
+TEST(DisplaySurfaceGLES2, WithoutTheMultisampleExtensionNoSamplesAreStored)
+{
+    gles::GLFunctions* previous = gles::gGL;
+    gles::EGLContextHost host;
+    if (!host.Create(2, 16, 16))
+    {
+        gles::gGL = previous;
+        GTEST_SKIP() << "no OpenGL ES 2 context";
+    }
+    const GLESCapabilities caps = QueryGLESCapabilities(kVeltoAPIOpenGLES2);
+    EXPECT_FALSE(caps.supportsMSAA);
+    EXPECT_TRUE(QueryGLESCapabilities(kVeltoAPIOpenGLES3).supportsMSAA);
+    DisplaySurfaceGLES surface;
+    surface.api = kVeltoAPIOpenGLES2;
+    RenderingSurfaceParams params;
+    params.msaaSamples = 4;
+    RecreateSurfaceGLES(surface, params, 32, 48, caps);
+    EXPECT_EQ(0, surface.shape.msaaSamples);
+    EXPECT_EQ(0u, surface.msaaFB);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), host.GetFunctions().glGetError());
+    DestroySurfaceGLES(surface);
+    host.Destroy();
+    gles::gGL = previous;
 }

@@ -40,16 +40,22 @@ TEST(MetalFrameEntryPoints, AFrameRendersIntoTheDrawableAndCompletes)
     const VeltoRenderBufferDesc desc = {8, 8, 1, 0, 0, 0};
     VeltoRenderSurface* color = VeltoCreateExternalColorSurfaceMTL(nullptr, drawable->texture(), nullptr, &desc);
     VeltoRenderSurface* depth = VeltoCreateDummySurfaceMTL(nullptr, 0, &desc);
-    VeltoSetAsDefaultFBOMetal(color, depth);
-    VeltoStartMetalFrame();
+    VeltoStartMetalFrame(7, color, depth);
     device->BeginFrame();
     const float blue[4] = {0, 0, 1, 1};
     device->Clear(1, blue, 1.0f, 0);
     device->EndFrame();
     device->PresentFrame();
     EXPECT_EQ(drawable->texture()->FakeImage(0, 0)[0], 0xFF); // BGRA blue
-    VeltoPrepareEndMetalFrame();
+    // The shell commits the frame and reports its count once the buffer completed.
+    MTLCommandBuffer* buffer = VeltoPrepareEndMetalFrame();
+    ASSERT_NE(nullptr, buffer);
+    buffer->addCompletedHandler([](MTLCommandBuffer*) { VeltoFinishedMetalFrame(7); });
+    buffer->commit();
+    buffer->release();
+    EXPECT_NE(7, device->GetConstantBuffers().GetSafeFrame());
     shell.device->FakeTimeline().CompleteAll();
+    EXPECT_EQ(7, device->GetConstantBuffers().GetSafeFrame());
     EXPECT_EQ(device->GetConstantBuffers().GetSafeFrame(), device->GetCurrentFrame());
 
     VeltoDestroyExternalSurfaceMTL(color);

@@ -229,7 +229,7 @@ TEST_F(SettingsEntryPointsTest, ThePlatformsMissingPartsAreLoggedOnceAndAnswerNo
     for (int i = 0; i < 2; ++i)
     {
         EXPECT_EQ(nullptr, VeltoCreateDummySurfaceMTL(nullptr, 1, nullptr));
-        VeltoStartMetalFrame();
+        VeltoStartMetalFrame(1, nullptr, nullptr);
         VeltoUpdateDisplayList(nullptr);
     }
     EXPECT_EQ(nullptr, VeltoDisplayManager_ActivateDisplay(1, 640, 480));

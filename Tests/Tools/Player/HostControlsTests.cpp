@@ -198,3 +198,21 @@ TEST(HostControls, AFolderIsNotAControlScript)
     EXPECT_EQ("the control script '" + folder + "' is a folder", error);
 }
 } // namespace
+
+TEST(HostControls, OrientLinesNameOneOfTheFourOrientations)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 orient portrait\n2 orient upside-down\n3 orient landscape-left\n"
+                                   "4 orient landscape-right\n",
+                                   commands, error))
+        << error;
+    ASSERT_EQ(4u, commands.size());
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(kHostOrient, commands[size_t(i)].command);
+        EXPECT_EQ(i + 1, commands[size_t(i)].key);
+    }
+    for (const char* bad : {"1 orient\n", "1 orient sideways\n", "1 orient portrait now\n", "1 orient 3\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+}

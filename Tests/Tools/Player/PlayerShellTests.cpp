@@ -24,6 +24,7 @@
 #include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "Runtime/Input/InputManager.h"
@@ -533,8 +534,11 @@ void WatchTheDisplays()
         VeltoDisplayManager_DisplaySystemResolution(s_External, &w, &h);
         VeltoDisplayManager_DisplayRenderingBuffers(s_External, &color, nullptr);
     }
-    const std::string line = std::to_string(count) + " " + std::to_string(w) + "x" + std::to_string(h) +
-                             (color != nullptr ? " buffers" : " none");
+    std::string line = std::to_string(count) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                       (color != nullptr ? " buffers" : " none");
+    // The external display's colour wrapper covers a frame buffer of its own.
+    if (const auto* wrapper = static_cast<const VeltoRenderSurface*>(color))
+        line += " " + std::to_string(wrapper->width) + (wrapper->framebuffer != 0 ? " fb" : " no fb");
     if (DisplaysSeen().empty() || DisplaysSeen().back() != line)
         DisplaysSeen().push_back(line);
 }
@@ -549,5 +553,61 @@ TEST_F(PlayerShellTest, ScriptedDisplaysConnectAndDisconnectAndAGoneOneAnswersZe
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "7", "--script", script}, out));
     EXPECT_NE(std::string::npos, out.find("velto-player: display 1 connected, 1280x720")) << out;
     EXPECT_NE(std::string::npos, out.find("velto-player: no display 1 to disconnect")) << out;
-    EXPECT_EQ((std::vector<std::string>{"1 -1x-1 none", "2 1280x720 buffers", "1 0x0 none"}), DisplaysSeen());
+    EXPECT_EQ((std::vector<std::string>{"1 -1x-1 none", "2 1280x720 buffers 1280 fb", "1 0x0 none"}), DisplaysSeen());
+}
+
+// The identity ImageMagick reads from a written PNG: "W H channels".
+std::string IdentifyImage(const std::string& file)
+{
+    const std::string info = file + ".id";
+    if (std::system(("identify -format '%w %h %[channels]' '" + file + "' >'" + info + "' 2>/dev/null").c_str()) != 0)
+        return "unreadable";
+    std::ifstream in(info);
+    std::string identity;
+    std::getline(in, identity);
+    std::remove(info.c_str());
+    return identity;
+}
+
+TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)
+{
+    const std::string before = ::testing::TempDir() + "velto-orient-0.png";
+    const std::string turned = ::testing::TempDir() + "velto-orient-1.png";
+    const std::string back = ::testing::TempDir() + "velto-orient-2.png";
+    for (const std::string& file : {before, turned, back})
+        std::remove(file.c_str());
+    const std::string script = WriteScript("2 screenshot " + before + "\n3 orient landscape-left\n4 screenshot " +
+                                           turned + "\n5 orient landscape-right\n6 orient portrait\n7 screenshot " +
+                                           back + "\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "9", "--script", script}, out));
+    // The engine's buffers follow the turned view: the landscape frame is 1136 x 640.
+    EXPECT_EQ("640 1136 srgb", IdentifyImage(before));
+    EXPECT_EQ("1136 640 srgb", IdentifyImage(turned));
+    EXPECT_EQ("640 1136 srgb", IdentifyImage(back));
+    EXPECT_EQ(std::string::npos, out.find("does not turn")) << out;
+}
+
+// On the second pass a script asks for a smaller rendering size on the main screen.
+void AskForASmallerMainRendering()
+{
+    if (api::Time::get_frameCount() == 2)
+        VeltoDisplayManager_SetRenderingResolution(iphone::GetHostDisplay(), 320, 568);
+}
+
+TEST_F(PlayerShellTest, AMainScreenRenderingRequestAppliesAtTheNextSurfaceCheck)
+{
+    RegisterAllInternalCalls();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &AskForASmallerMainRendering;
+    const std::string early = ::testing::TempDir() + "velto-rendering-0.png";
+    const std::string later = ::testing::TempDir() + "velto-rendering-1.png";
+    for (const std::string& file : {early, later})
+        std::remove(file.c_str());
+    const std::string script = WriteScript("1 screenshot " + early + "\n4 screenshot " + later + "\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "6", "--script", script}, out));
+    EXPECT_NE(std::string::npos, out.find("Requesting Resolution: 320x568")) << out;
+    // The engine renders into a target of the requested size from the next frame on; captures read it.
+    EXPECT_EQ("640 1136 srgb", IdentifyImage(early));
+    EXPECT_EQ("320 568 srgb", IdentifyImage(later));
 }
