@@ -8,6 +8,9 @@
 
 #include "Classes/Loop/FrameInterval.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/UI/ActivityIndicator.h"
+#include "Platform/iOS/InfoDictionary.h"
+#include "Platform/iOS/Screen.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/PlatformAssert.h"
@@ -187,6 +190,8 @@ VeltoAppController::~VeltoAppController()
         m_RunLoop.RemoveDisplayLink(m_DisplayLink.get());
     if (s_Controller == this)
         s_Controller = nullptr;
+    // Releasing the view hierarchy takes the splash's spinner with it.
+    HideActivityIndicator();
 }
 
 // ---- Start-up ----
@@ -203,6 +208,9 @@ bool VeltoAppController::DidFinishLaunching(const std::string& bundlePath, const
         return false;
     SelectRenderingAPI();
     PreStartVelto();
+    // The splash screen's spinner, in the bundle's loading style, until the game's interface shows.
+    ShowActivityIndicator(&m_VeltoView.GetRecord(), LoadingActivityIndicatorStyle(ios::GetMainBundleInfo()),
+                          ios::Screen::Main().GetScale());
     return true;
 }
 
@@ -239,6 +247,7 @@ void VeltoAppController::StartVelto()
         return;
     // The game view is ready; until the views draw a first frame of their own, the display link draws them all.
     flags.veltoAppReady = true;
+    HideActivityIndicator();
     CreateDisplayLink();
     m_Engine.SetPlayerFocus(true);
 }

@@ -58,6 +58,7 @@
 #include "Tools/Player/EntryPointEngine.h"
 #include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
+#include "Tools/Player/PlayerOverlay.h"
 
 namespace
 {
@@ -172,7 +173,21 @@ public:
             gl.glBindFramebuffer(kGLDrawFramebuffer, 0);
             gl.glBlitFramebuffer(0, 0, w, h, 0, 0, drawableW, drawableH, kGLColorBufferBit,
                                  drawableW == w && drawableH == h ? kGLNearest : kGLLinear);
+            // The platform's own views lie over the game.
+            gl.glBindFramebuffer(kGLFramebuffer, 0);
+            const VeltoView* view = VeltoGetGLView();
+            const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
+            DrawOverlay(gl, CollectShellOverlay(m_ShownFrames), bounds ? view->GetRecord().boundsWidth : float(w) / m_Scale,
+                        bounds ? view->GetRecord().boundsHeight : float(h) / m_Scale, drawableW, drawableH);
             gl.glBindFramebuffer(kGLFramebuffer, m_Framebuffer.GetFramebuffer());
+        }
+        ++m_ShownFrames;
+        const std::string title = OverlayWindowTitle();
+        if (title != m_Title)
+        {
+            m_Title = title;
+            if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+                SDL_SetWindowTitle(window, title.c_str());
         }
         m_Window.SwapBuffers();
     }
@@ -219,6 +234,8 @@ private:
     bool m_Controllers = false;
     int m_Generation = 0;
     float m_Scale = 1.0f;
+    int m_ShownFrames = 0;
+    std::string m_Title = "velto-player";
 };
 
 // The main display on Linux, headless: the rendering API candidates' contexts (`--gles 2` refuses the
@@ -305,6 +322,9 @@ void ShowShellKeyboard(unsigned type, bool autocorrection, bool multiline, bool 
                                                 ios::GetCurrentDeviceProfile().keyboardHeight, &ios::RunLoop::Main());
     VeltoKeyboard_Show(type, autocorrection, multiline, secure, alert, text, placeholder);
 }
+
+// The keyboard's field toolbar as the view its touches land in (touch policy 0: the engine ignores them).
+UIViewRecord s_FieldToolbarView;
 
 const KeyboardFunctions kShellKeyboard = {
     &ShowShellKeyboard,     &VeltoKeyboard_Hide,   &VeltoKeyboard_SetText,     &VeltoKeyboard_GetText,
@@ -655,6 +675,7 @@ public:
         VeltoAppController controller(m_Engine, m_Display);
         m_Controller = &controller;
         SetKeyboardFunctions(&kShellKeyboard);
+        VeltoSetViewTouchProcessing(&s_FieldToolbarView, 0);
         // Notifications stamped at tick 0 are the ones the application is launched with.
         VeltoLaunchOptions launchOptions;
         NotificationRecord launchLocal, launchRemote;
@@ -684,6 +705,7 @@ public:
         m_Shell.CloseControllers();
         m_Display.Release();
         SetKeyboardFunctions(nullptr);
+        VeltoSetViewTouchProcessing(&s_FieldToolbarView, -1);
         KeyboardDelegate::Reset();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
@@ -820,6 +842,18 @@ private:
                 m_Shell.OnControllerEvent(event);
                 known = false;
             }
+            else if (event.type == SDL_TEXTINPUT)
+            {
+                // Typed text goes to the keyboard request's editor, and nowhere while none is up.
+                KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+                if (keyboard == nullptr || !keyboard->IsActive() || keyboard->IsDone())
+                    continue;
+                command.command = kHostText;
+                command.text = event.text.text;
+                keyboard->TypeText(command.text);
+                Record(command);
+                continue;
+            }
             else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP)
                 known = FingerCommand(event.tfinger, event.type, command);
             else if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F12)
@@ -895,6 +929,8 @@ private:
             m_Record << ' ' << m_KeyName;
         else if (command.command == kHostScreenshot)
             m_Record << ' ' << command.path;
+        else if (command.command == kHostText)
+            m_Record << " \"" << command.text << '"';
         m_Record << '\n';
         m_Record.flush();
     }
@@ -945,7 +981,14 @@ private:
         const double now = GetTimeSinceStartup();
         touch.identity = &m_FingerIds[finger];
         VeltoView& view = m_Controller->GetVeltoView();
-        touch.view = &view.GetRecord();
+        // A finger that comes down on the keyboard's field toolbar belongs to the toolbar, whose touches
+        // the engine ignores.
+        if (began)
+        {
+            const KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+            m_OnToolbar[finger] = keyboard != nullptr && keyboard->FieldToolbarContains(x, y);
+        }
+        touch.view = m_OnToolbar[finger] ? &s_FieldToolbarView : &view.GetRecord();
         touch.phase = phase;
         touch.timestamp = now;
         if (began)
@@ -1121,6 +1164,7 @@ private:
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};
     bool m_Down[kScriptedFingerCount + 1] = {};
+    bool m_OnToolbar[kScriptedFingerCount + 1] = {};
 };
 } // namespace
 

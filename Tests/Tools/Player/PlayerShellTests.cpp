@@ -28,6 +28,7 @@
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Sensors.h"
+#include "Runtime/Input/TouchTable.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/UserDefaults.h"
@@ -550,4 +551,41 @@ TEST_F(PlayerShellTest, ScriptedDisplaysConnectAndDisconnectAndAGoneOneAnswersZe
     EXPECT_NE(std::string::npos, out.find("velto-player: display 1 connected, 1280x720")) << out;
     EXPECT_NE(std::string::npos, out.find("velto-player: no display 1 to disconnect")) << out;
     EXPECT_EQ((std::vector<std::string>{"1 -1x-1 none", "2 1280x720 buffers", "1 0x0 none"}), DisplaysSeen());
+}
+
+namespace
+{
+// The touches the engine saw, by the height it measured them at, while a keyboard request is up.
+std::string& ToolbarTouchesSeen()
+{
+    static std::string s_Seen;
+    return s_Seen;
+}
+
+void OpenAKeyboardAndWatchTouches()
+{
+    static std::unique_ptr<KeyboardOnScreen> s_Request;
+    const int frame = api::Time::get_frameCount();
+    if (frame == 3)
+        s_Request = std::make_unique<KeyboardOnScreen>("", 0, true, false, false, false, "");
+    Touch touch;
+    for (unsigned i = 0; i < GetTouchCount(); ++i)
+        if (GetTouch(i, touch) && touch.phase == kUITouchPhaseBegan)
+            ToolbarTouchesSeen() += std::to_string(int(touch.position.y)) + " ";
+    if (frame == 11)
+        s_Request.reset();
+}
+} // namespace
+
+// The field toolbar lies above the keyboard (872 to 920 on the 1136-pixel view): a tap there never reaches
+// the engine, one above it does.
+TEST_F(PlayerShellTest, TouchesInTheKeyboardsFieldToolbarNeverReachTheEngine)
+{
+    RegisterAllInternalCalls();
+    ToolbarTouchesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &OpenAKeyboardAndWatchTouches;
+    const std::string script = WriteScript("6 tap 100 900\n8 tap 100 400\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "12", "--script", script}, out));
+    EXPECT_EQ(ToolbarTouchesSeen(), "736 ") << out;
 }
