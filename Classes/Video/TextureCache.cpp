@@ -1,0 +1,160 @@
+// The video texture cache stand-in: each cache texture is a GL texture the buffer is uploaded into.
+#include "Classes/Video/TextureCache.h"
+
+#include <cstdio>
+
+#include "Classes/App/VeltoAppController.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Platform/iOS/PlatformAssert.h"
+
+struct CVTextureCacheRecord
+{
+    int api = 0;
+    int flushes = 0;
+};
+
+struct CVCacheTextureRecord
+{
+    GLuint name = 0;
+};
+
+namespace
+{
+bool s_CacheAvailable = true;
+int s_LiveCacheTextures = 0;
+const GLenum kGLBGRA = 0x80E1;
+
+bool IsMetal()
+{
+    return GetShellFlags().selectedRenderingAPI == apiMetal;
+}
+} // namespace
+
+bool CanUseCVTextureCache()
+{
+    return s_CacheAvailable;
+}
+
+void SetCVTextureCacheAvailable(bool available)
+{
+    s_CacheAvailable = available;
+}
+
+CVTextureCacheRecord* CreateCVTextureCache()
+{
+    if (!CanUseCVTextureCache())
+        return nullptr;
+    // Metal's textures are not made here; a cache under Metal, or without a GL context, cannot be made.
+    if (IsMetal() || gles::gGL == nullptr)
+    {
+        std::printf("Error at CVOpenGLESTextureCacheCreate: %d\n", -6661);
+        return nullptr;
+    }
+    CVTextureCacheRecord* cache = new CVTextureCacheRecord();
+    cache->api = GetShellFlags().selectedRenderingAPI;
+    return cache;
+}
+
+void FlushCVTextureCache(CVTextureCacheRecord* cache)
+{
+    if (cache != nullptr && CanUseCVTextureCache())
+        ++cache->flushes;
+}
+
+void ReleaseCVTextureCache(CVTextureCacheRecord* cache)
+{
+    delete cache;
+}
+
+CVCacheTextureRecord* CreateTextureFromCVTextureCache(CVTextureCacheRecord* cache, const PixelBuffer& buffer, int width,
+                                                      int height)
+{
+    if (cache == nullptr || buffer == nullptr || !CanUseCVTextureCache() || gles::gGL == nullptr)
+        return nullptr;
+    if (width != buffer->width || height != buffer->height ||
+        buffer->pixels.size() != size_t(width) * size_t(height) * 4)
+    {
+        std::printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", -6661);
+        return nullptr;
+    }
+    const gles::GLFunctions& gl = *gles::gGL;
+    gl.glGetError();
+    CVCacheTextureRecord* texture = new CVCacheTextureRecord();
+    gl.glGenTextures(1, &texture->name);
+    gl.glBindTexture(GL_TEXTURE_2D, texture->name);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kGLBGRA, GL_UNSIGNED_BYTE, buffer->pixels.data());
+    const GLenum error = gl.glGetError();
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    if (error != GL_NO_ERROR)
+    {
+        std::printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", int(error));
+        gl.glDeleteTextures(1, &texture->name);
+        delete texture;
+        return nullptr;
+    }
+    ++s_LiveCacheTextures;
+    return texture;
+}
+
+void ReleaseCVCacheTexture(CVCacheTextureRecord* texture)
+{
+    if (texture == nullptr)
+        return;
+    if (gles::gGL != nullptr && texture->name != 0)
+        gles::gGL->glDeleteTextures(1, &texture->name);
+    --s_LiveCacheTextures;
+    delete texture;
+}
+
+unsigned GetGLTextureFromCVTextureCache(CVCacheTextureRecord* texture)
+{
+    if (IsMetal())
+    {
+        ios::AssertionFailure("VeltoSelectedRenderingAPI() != apiMetal");
+        return 0;
+    }
+    return texture != nullptr && CanUseCVTextureCache() ? texture->name : 0;
+}
+
+void* GetMetalTextureFromCVTextureCache(CVCacheTextureRecord*)
+{
+    if (!IsMetal())
+        ios::AssertionFailure("VeltoSelectedRenderingAPI() == apiMetal");
+    return nullptr;
+}
+
+intptr_t GetTextureFromCVTextureCache(CVCacheTextureRecord* texture)
+{
+    if (IsMetal())
+        return reinterpret_cast<intptr_t>(GetMetalTextureFromCVTextureCache(texture));
+    return intptr_t(GetGLTextureFromCVTextureCache(texture));
+}
+
+bool IsCVTextureFlipped(CVCacheTextureRecord* texture)
+{
+    // The buffer's top row is uploaded first, into the texture's bottom row.
+    return texture != nullptr;
+}
+
+PixelBuffer CreatePixelBufferForCVTextureCache(int width, int height)
+{
+    auto buffer = std::make_shared<ios::MediaFrame>();
+    if (width <= 0 || height <= 0)
+        return buffer;
+    buffer->width = width;
+    buffer->height = height;
+    buffer->pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    return buffer;
+}
+
+CVCacheTextureRecord* CreateReadableRTFromCVTextureCache(CVTextureCacheRecord* cache, int width, int height,
+                                                        PixelBuffer* pixelBuffer)
+{
+    *pixelBuffer = CreatePixelBufferForCVTextureCache(width, height);
+    return CreateTextureFromCVTextureCache(cache, *pixelBuffer, width, height);
+}
+
+int GetLiveCVCacheTextureCount()
+{
+    return s_LiveCacheTextures;
+}
