@@ -19,6 +19,7 @@
 #include "Platform/GLES/SDLWindowHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/NotificationDelegate.h"
+#include "Classes/Camera/CameraCaptureController.h"
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Velto/DisplayManager.h"
 #include "Classes/Keyboard/KeyboardDelegate.h"
@@ -676,6 +677,8 @@ public:
         m_Controller = &controller;
         SetKeyboardFunctions(&kShellKeyboard);
         VeltoSetViewTouchProcessing(&s_FieldToolbarView, 0);
+        // The synthetic cameras' frames reach the engine's camera textures.
+        SetCameraCaptureFrameSink(&VeltoDidCaptureVideoFrame);
         // Notifications stamped at tick 0 are the ones the application is launched with.
         VeltoLaunchOptions launchOptions;
         NotificationRecord launchLocal, launchRemote;
@@ -706,6 +709,7 @@ public:
         m_Display.Release();
         SetKeyboardFunctions(nullptr);
         VeltoSetViewTouchProcessing(&s_FieldToolbarView, -1);
+        SetCameraCaptureFrameSink(nullptr);
         KeyboardDelegate::Reset();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
