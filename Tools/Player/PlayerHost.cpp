@@ -20,6 +20,7 @@
 #include "Platform/GLES/ShellFramebuffer.h"
 #include "Classes/App/NotificationDelegate.h"
 #include "Classes/Camera/CameraCaptureController.h"
+#include "Classes/Movie/MoviePlayerContext.h"
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Velto/DisplayManager.h"
 #include "Classes/Keyboard/KeyboardDelegate.h"
@@ -174,8 +175,12 @@ public:
             gl.glBindFramebuffer(kGLDrawFramebuffer, 0);
             gl.glBlitFramebuffer(0, 0, w, h, 0, 0, drawableW, drawableH, kGLColorBufferBit,
                                  drawableW == w && drawableH == h ? kGLNearest : kGLLinear);
-            // The platform's own views lie over the game.
+            // The platform's own views lie over the game: a full-screen movie, the editor bar, the spinner.
             gl.glBindFramebuffer(kGLFramebuffer, 0);
+            if (MoviePlayerContext* movie = MoviePlayerContext::CurrentPlayingContext())
+                if (VeltoVideoViewController* controller = movie->GetMovieController())
+                    if (const std::shared_ptr<ios::MediaFrame>& frame = controller->CurrentFrame())
+                        DrawMovieFrame(gl, *frame, controller->backgroundColor, drawableW, drawableH);
             const VeltoView* view = VeltoGetGLView();
             const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
             DrawOverlay(gl, CollectShellOverlay(m_ShownFrames), bounds ? view->GetRecord().boundsWidth : float(w) / m_Scale,
@@ -677,8 +682,11 @@ public:
         m_Controller = &controller;
         SetKeyboardFunctions(&kShellKeyboard);
         VeltoSetViewTouchProcessing(&s_FieldToolbarView, 0);
-        // The synthetic cameras' frames reach the engine's camera textures.
+        // The synthetic cameras' frames reach the engine's camera textures; a movie pauses the player.
         SetCameraCaptureFrameSink(&VeltoDidCaptureVideoFrame);
+        MovieHooks movieHooks;
+        movieHooks.pause = &VeltoPause;
+        SetMovieHooks(movieHooks);
         // Notifications stamped at tick 0 are the ones the application is launched with.
         VeltoLaunchOptions launchOptions;
         NotificationRecord launchLocal, launchRemote;
@@ -710,6 +718,7 @@ public:
         SetKeyboardFunctions(nullptr);
         VeltoSetViewTouchProcessing(&s_FieldToolbarView, -1);
         SetCameraCaptureFrameSink(nullptr);
+        MoviePlayerContext::Reset();
         KeyboardDelegate::Reset();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
@@ -980,6 +989,9 @@ private:
     // after it, raises the tap count.
     void SendTouch(int finger, int phase, float x, float y)
     {
+        // A full-screen movie takes the window's touches (its cancel view or its controls).
+        if (MovieTakesWindowTouch(phase == kUITouchPhaseEnded))
+            return;
         UITouchRecord& touch = m_Fingers[finger];
         const bool began = phase == kUITouchPhaseBegan;
         const double now = GetTimeSinceStartup();

@@ -7,6 +7,7 @@
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Platform/GLES/GLFunctions.h"
+#include "Platform/iOS/MediaReader.h"
 
 namespace
 {
@@ -107,6 +108,46 @@ void DrawOverlay(const gles::GLFunctions& gl, const std::vector<OverlayRect>& re
     gl.glScissor(box[0], box[1], box[2], box[3]);
     if (scissorOn == 0)
         gl.glDisable(kGLScissorTest);
+    gl.glColorMask(GLboolean(mask[0] != 0), GLboolean(mask[1] != 0), GLboolean(mask[2] != 0), GLboolean(mask[3] != 0));
+}
+
+void DrawMovieFrame(const gles::GLFunctions& gl, const ios::MediaFrame& frame, const float background[4],
+                    int targetWidth, int targetHeight)
+{
+    if (gl.glBlitFramebuffer == nullptr || frame.width <= 0 || frame.height <= 0 ||
+        frame.pixels.size() != size_t(frame.width) * size_t(frame.height) * 4)
+        return;
+    GLint drawFramebuffer = 0, readFramebuffer = 0, scissorOn = 0, mask[4] = {}, boundTexture = 0;
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    gl.glGetIntegerv(kGLScissorTest, &scissorOn);
+    gl.glGetIntegerv(kGLColorWritemask, mask);
+    gl.glDisable(kGLScissorTest);
+    gl.glColorMask(1, 1, 1, 1);
+    gl.glClearColor(background[0], background[1], background[2], 1.0f);
+    gl.glClear(kGLColorBufferBit);
+    // The frame in a texture of its own, read through a frame buffer of its own.
+    GLuint texture = 0, source = 0;
+    gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.width, frame.height, 0, 0x80E1, GL_UNSIGNED_BYTE,
+                    frame.pixels.data());
+    gl.glBindTexture(GL_TEXTURE_2D, GLuint(boundTexture));
+    gl.glGenFramebuffers(1, &source);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    // Fitted whole and centred; its top row (the texture's first) at the top of the target.
+    const float fit = std::min(float(targetWidth) / float(frame.width), float(targetHeight) / float(frame.height));
+    const int w = int(std::lround(float(frame.width) * fit)), h = int(std::lround(float(frame.height) * fit));
+    const int x0 = (targetWidth - w) / 2, y0 = (targetHeight - h) / 2;
+    gl.glBlitFramebuffer(0, 0, frame.width, frame.height, x0, y0 + h, x0 + w, y0, kGLColorBufferBit, GL_LINEAR);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    gl.glDeleteFramebuffers(1, &source);
+    gl.glDeleteTextures(1, &texture);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+    if (scissorOn != 0)
+        gl.glEnable(kGLScissorTest);
     gl.glColorMask(GLboolean(mask[0] != 0), GLboolean(mask[1] != 0), GLboolean(mask[2] != 0), GLboolean(mask[3] != 0));
 }
 

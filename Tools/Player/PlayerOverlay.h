@@ -10,6 +10,10 @@ namespace gles
 {
 struct GLFunctions;
 }
+namespace ios
+{
+struct MediaFrame;
+}
 
 // A rectangle in the main view's points (origin top left) and its colour.
 struct OverlayRect
@@ -24,5 +28,9 @@ std::vector<OverlayRect> CollectShellOverlay(int frame);
 // view of `viewWidth` x `viewHeight` points; the scissor and colour-mask state the engine caches is put back.
 void DrawOverlay(const gles::GLFunctions& gl, const std::vector<OverlayRect>& rects, float viewWidth,
                  float viewHeight, int targetWidth, int targetHeight);
+// The full-screen movie's frame (BGRA, top row first), fitted into the bound draw framebuffer over its
+// background colour; the frame buffers and texture bound stay bound. OpenGL ES 3 only (a blit).
+void DrawMovieFrame(const gles::GLFunctions& gl, const ios::MediaFrame& frame, const float background[4],
+                    int targetWidth, int targetHeight);
 // "velto-player", with the editor's text while a keyboard request is up (secure text as dots).
 std::string OverlayWindowTitle();

@@ -7,6 +7,7 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Platform/iOS/MediaReader.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tools/Player/PlayerOverlay.h"
@@ -105,5 +106,48 @@ TEST_F(PlayerOverlayTest, TheTitleCarriesTheRequestsTextAndSecureTextAsStars)
     EXPECT_EQ(OverlayWindowTitle(), "velto-player: **");
     VeltoKeyboard_Hide();
     EXPECT_EQ(OverlayWindowTitle(), "velto-player");
+}
+} // namespace
+
+namespace
+{
+// A 4 x 2 frame fitted into a 64 x 64 target: 64 x 32 centred, its top row at the top, the background around.
+TEST_F(PlayerOverlayTest, AMovieFrameIsFittedOverItsBackground)
+{
+    gles::EGLContextHost context;
+    if (!context.Create(3, 16, 16) || !gles::HasES3Functions(context.GetFunctions()))
+        GTEST_SKIP() << "no OpenGL ES 3 context";
+    gles::gGL = &context.GetFunctions();
+    const gles::GLFunctions& gl = *gles::gGL;
+    gles::ShellFramebuffer target;
+    ASSERT_TRUE(target.Create(64, 64, gles::ShellFramebuffer::kRGBA8, 1));
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.GetFramebuffer());
+    ios::MediaFrame frame;
+    frame.width = 4;
+    frame.height = 2;
+    // BGRA: the top row blue, the bottom row red.
+    for (int i = 0; i < 8; ++i)
+    {
+        const bool top = i < 4;
+        frame.pixels.insert(frame.pixels.end(), {uint8_t(top ? 255 : 0), 0, uint8_t(top ? 0 : 255), 255});
+    }
+    const float background[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    DrawMovieFrame(gl, frame, background, 64, 64);
+    GLint bound = 0;
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(target.GetFramebuffer()), bound);
+    picture::Image shown(64, 64);
+    gl.glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, shown.rgba.data());
+    picture::WritePNG(picture::OutputFolder() + "/player-movie-frame.png", shown);
+    const auto at = [&](int x, int yFromTop) {
+        const uint8_t* p = shown.At(x, 63 - yFromTop);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(32, 4), (std::vector<int>{0, 255, 0})) << "background above";
+    EXPECT_EQ(at(32, 20), (std::vector<int>{0, 0, 255})) << "top row";
+    EXPECT_EQ(at(32, 43), (std::vector<int>{255, 0, 0})) << "bottom row";
+    EXPECT_EQ(at(32, 60), (std::vector<int>{0, 255, 0})) << "background below";
+    target.Destroy();
+    context.Destroy();
 }
 } // namespace
