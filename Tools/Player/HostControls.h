@@ -50,6 +50,11 @@ enum HostCommand
     kHostOpenURL,
     // Text typed into the on-screen keyboard's editor, `text "…"` (control script only).
     kHostText,
+    // The advertisement network (control script only), `text` its words: "ad banner load", "ad banner fail",
+    // "ad click" (begins an action on the first loaded banner, or ends the one in progress).
+    kHostAd,
+    // The audio route changes (headphones unplugged), "audio-route-change".
+    kHostAudioRouteChange,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

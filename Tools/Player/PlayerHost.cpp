@@ -18,6 +18,7 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/SDLWindowHost.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Classes/Ads/VeltoAdvertising.h"
 #include "Classes/App/NotificationDelegate.h"
 #include "Classes/Camera/CameraCaptureController.h"
 #include "Classes/Movie/MoviePlayerContext.h"
@@ -30,13 +31,17 @@
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/InfoDictionary.h"
+#include "Platform/iOS/NotificationCenter.h"
+#include "Platform/iOS/MediaPlayer.h"
 #include "Platform/iOS/RunLoop.h"
+#include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TapCounter.h"
 #include "Platform/iOS/UITouchRecord.h"
 #include "Platform/iOS/URLConnection.h"
+#include "PlatformDependent/iPhonePlayer/AdBanner.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/DisplayManager.h"
@@ -327,6 +332,74 @@ void ShowShellKeyboard(unsigned type, bool autocorrection, bool multiline, bool 
                                                 float(iphone::GetDeviceDPI()), 0.0f,
                                                 ios::GetCurrentDeviceProfile().keyboardHeight, &ios::RunLoop::Main());
     VeltoKeyboard_Show(type, autocorrection, multiline, secure, alert, text, placeholder);
+}
+
+// The advertisement banners live in the engine's view: their parent is its bounds, refreshed each tick.
+AdParentView s_AdParent;
+
+void UpdateAdParent()
+{
+    if (const VeltoView* view = VeltoGetGLView())
+    {
+        s_AdParent.width = view->GetRecord().boundsWidth;
+        s_AdParent.height = view->GetRecord().boundsHeight;
+    }
+}
+
+float ProfileOSVersion()
+{
+    return std::strtof(ios::GetCurrentDeviceProfile().systemVersion.c_str(), nullptr);
+}
+
+iphone::AdBannerServices MakeAdBannerServices()
+{
+    iphone::AdBannerServices services;
+    services.typeAvailable = [](int type) { return VeltoAD_BannerTypeAvailable(type, ProfileOSVersion()); };
+    services.create = [](int type, int layout) -> void* {
+        UpdateAdParent();
+        return new VeltoADBanner(&s_AdParent, layout, type);
+    };
+    services.destroy = [](void* banner) { delete static_cast<VeltoADBanner*>(banner); };
+    services.show = [](void* banner, bool show) { static_cast<VeltoADBanner*>(banner)->ShowBanner(show); };
+    services.move = [](void* banner, float x, float y) { static_cast<VeltoADBanner*>(banner)->MoveBanner(x, y); };
+    services.loaded = [](void* banner) { return static_cast<VeltoADBanner*>(banner)->GetView().IsBannerLoaded(); };
+    return services;
+}
+
+AdvertisingHooks MakeAdvertisingHooks()
+{
+    AdvertisingHooks hooks;
+    hooks.pause = [](bool pause) { VeltoPause(pause ? 1 : 0); };
+    // The view controller keeps the orientation the engine asks for; nothing to bring back here.
+    hooks.updateOrientationFromController = [] {};
+    hooks.bannerWasClicked = &VeltoADBannerViewWasClicked;
+    hooks.bannerWasLoaded = &VeltoADBannerViewWasLoaded;
+    hooks.interstitialWasLoaded = &VeltoADInterstitialADWasLoaded;
+    hooks.contentOrientation = &VeltoCurrentOrientation;
+    return hooks;
+}
+
+// A click on a loaded banner begins its action; while an action runs, the next click ends it. Either
+// way the game does not see it. False when the point hits no banner and no action runs.
+bool AdBannersTakeClick(float x, float y)
+{
+    for (services::AdBannerView* view : services::AdBannerViews())
+        if (view->IsActionInProgress())
+        {
+            view->FinishAction();
+            return true;
+        }
+    for (services::AdBannerView* view : services::AdBannerViews())
+    {
+        const float left = view->centerX - view->bounds.width / 2.0f, top = view->centerY - view->bounds.height / 2.0f;
+        if (!view->hidden && view->IsBannerLoaded() && x >= left && x < left + view->bounds.width && y >= top &&
+            y < top + view->bounds.height)
+        {
+            view->Click(false);
+            return true;
+        }
+    }
+    return false;
 }
 
 // The keyboard's field toolbar as the view its touches land in (touch policy 0: the engine ignores them).
@@ -682,6 +755,10 @@ public:
         m_Controller = &controller;
         SetKeyboardFunctions(&kShellKeyboard);
         VeltoSetViewTouchProcessing(&s_FieldToolbarView, 0);
+        // Advertisement banners in the engine's view, pausing the player while an action runs.
+        const iphone::AdBannerServices adServices = MakeAdBannerServices();
+        iphone::SetAdBannerServices(&adServices);
+        SetAdvertisingHooks(MakeAdvertisingHooks());
         // The synthetic cameras' frames reach the engine's camera textures; a movie pauses the player.
         SetCameraCaptureFrameSink(&VeltoDidCaptureVideoFrame);
         MovieHooks movieHooks;
@@ -719,6 +796,8 @@ public:
         VeltoSetViewTouchProcessing(&s_FieldToolbarView, -1);
         SetCameraCaptureFrameSink(nullptr);
         MoviePlayerContext::Reset();
+        iphone::SetAdBannerServices(nullptr);
+        SetAdvertisingHooks(AdvertisingHooks());
         KeyboardDelegate::Reset();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
@@ -742,6 +821,9 @@ private:
             ApplyControls(ticks);
             if (m_Display.GL().IsWindowed())
                 PollWindow(ticks);
+            // The advertisement network's views report once their frames are up.
+            UpdateAdParent();
+            services::TickAdNetwork();
             if (!loop.IsStopped())
                 loop.RunOnce();
         }
@@ -782,6 +864,10 @@ private:
                 if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
                     keyboard->TypeText(scripted.text);
             }
+            else if (scripted.command == kHostAd)
+                services::AdNetworkCommand(scripted.text);
+            else if (scripted.command == kHostAudioRouteChange)
+                ios::NotificationCenter::Default().Post(ios::kAudioSessionRouteChangeNotification);
             else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
             {
                 if (!IsLaunchNotification(scripted))
@@ -989,9 +1075,20 @@ private:
     // after it, raises the tap count.
     void SendTouch(int finger, int phase, float x, float y)
     {
-        // A full-screen movie takes the window's touches (its cancel view or its controls).
+        // A full-screen movie takes the window's touches (its cancel view or its controls); a banner takes
+        // the touch that begins on it, and the next one ends its action.
         if (MovieTakesWindowTouch(phase == kUITouchPhaseEnded))
             return;
+        if (phase == kUITouchPhaseBegan && AdBannersTakeClick(x, y))
+        {
+            m_FingerOnBanner[finger] = true;
+            return;
+        }
+        if (m_FingerOnBanner[finger])
+        {
+            m_FingerOnBanner[finger] = phase != kUITouchPhaseEnded;
+            return;
+        }
         UITouchRecord& touch = m_Fingers[finger];
         const bool began = phase == kUITouchPhaseBegan;
         const double now = GetTimeSinceStartup();
@@ -1181,6 +1278,7 @@ private:
     char m_FingerIds[kScriptedFingerCount + 1] = {};
     bool m_Down[kScriptedFingerCount + 1] = {};
     bool m_OnToolbar[kScriptedFingerCount + 1] = {};
+    bool m_FingerOnBanner[kScriptedFingerCount + 1] = {};
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Platform/GLES/GLFunctions.h"
+#include "Platform/Services/AdNetwork.h"
 #include "Platform/iOS/MediaReader.h"
 
 namespace
@@ -69,11 +70,29 @@ void AddSpinner(std::vector<OverlayRect>& rects, int frame)
                                     level});
     }
 }
+
+void AddBanners(std::vector<OverlayRect>& rects)
+{
+    // A loaded advertisement dark blue with a lighter band, one still loading grey.
+    for (const services::AdBannerView* view : services::AdBannerViews())
+    {
+        if (view->hidden)
+            continue;
+        const float x = view->centerX - view->bounds.width / 2.0f, y = view->centerY - view->bounds.height / 2.0f;
+        const bool loaded = view->IsBannerLoaded();
+        rects.push_back(OverlayRect{x, y, view->bounds.width, view->bounds.height, loaded ? 0.05f : 0.5f,
+                                    loaded ? 0.1f : 0.5f, loaded ? 0.45f : 0.5f});
+        if (loaded)
+            rects.push_back(OverlayRect{x + 4.0f, y + view->bounds.height / 3.0f, view->bounds.width / 2.0f,
+                                        view->bounds.height / 3.0f, 0.6f, 0.75f, 1.0f});
+    }
+}
 } // namespace
 
 std::vector<OverlayRect> CollectShellOverlay(int frame)
 {
     std::vector<OverlayRect> rects;
+    AddBanners(rects);
     AddKeyboard(rects);
     AddSpinner(rects, frame);
     return rects;
