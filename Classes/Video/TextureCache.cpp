@@ -2,20 +2,46 @@
 #include "Classes/Video/TextureCache.h"
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "Classes/App/VeltoAppController.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/iOS/PlatformAssert.h"
 
+// Textures given back to a cache are kept for the next buffer of their size (the upload then reuses the
+// storage); the pool outlives the cache while its textures are out.
+struct CacheTexturePool
+{
+    struct Entry
+    {
+        GLuint name;
+        int width, height;
+    };
+    std::vector<Entry> free;
+    bool open = true;
+
+    ~CacheTexturePool()
+    {
+        for (const Entry& entry : free)
+            if (gles::gGL != nullptr)
+                gles::gGL->glDeleteTextures(1, &entry.name);
+    }
+};
+
 struct CVTextureCacheRecord
 {
     int api = 0;
     int flushes = 0;
+    std::shared_ptr<CacheTexturePool> pool = std::make_shared<CacheTexturePool>();
+    ~CVTextureCacheRecord() { pool->open = false; }
 };
 
 struct CVCacheTextureRecord
 {
     GLuint name = 0;
+    int width = 0, height = 0;
+    std::shared_ptr<CacheTexturePool> pool;
 };
 
 namespace
@@ -80,9 +106,25 @@ CVCacheTextureRecord* CreateTextureFromCVTextureCache(CVTextureCacheRecord* cach
     const gles::GLFunctions& gl = *gles::gGL;
     gl.glGetError();
     CVCacheTextureRecord* texture = new CVCacheTextureRecord();
-    gl.glGenTextures(1, &texture->name);
+    texture->width = width;
+    texture->height = height;
+    texture->pool = cache->pool;
+    std::vector<CacheTexturePool::Entry>& free = cache->pool->free;
+    bool reused = false;
+    for (size_t i = 0; i < free.size() && !reused; ++i)
+        if (free[i].width == width && free[i].height == height)
+        {
+            texture->name = free[i].name;
+            free.erase(free.begin() + long(i));
+            reused = true;
+        }
+    if (!reused)
+        gl.glGenTextures(1, &texture->name);
     gl.glBindTexture(GL_TEXTURE_2D, texture->name);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kGLBGRA, GL_UNSIGNED_BYTE, buffer->pixels.data());
+    if (reused)
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, kGLBGRA, GL_UNSIGNED_BYTE, buffer->pixels.data());
+    else
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, kGLBGRA, GL_UNSIGNED_BYTE, buffer->pixels.data());
     const GLenum error = gl.glGetError();
     gl.glBindTexture(GL_TEXTURE_2D, 0);
     if (error != GL_NO_ERROR)
@@ -100,7 +142,9 @@ void ReleaseCVCacheTexture(CVCacheTextureRecord* texture)
 {
     if (texture == nullptr)
         return;
-    if (gles::gGL != nullptr && texture->name != 0)
+    if (texture->pool != nullptr && texture->pool->open && texture->name != 0)
+        texture->pool->free.push_back({texture->name, texture->width, texture->height});
+    else if (gles::gGL != nullptr && texture->name != 0)
         gles::gGL->glDeleteTextures(1, &texture->name);
     --s_LiveCacheTextures;
     delete texture;
