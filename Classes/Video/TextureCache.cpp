@@ -7,6 +7,7 @@
 
 #include "Classes/App/VeltoAppController.h"
 #include "Platform/GLES/GLFunctions.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/iOS/PlatformAssert.h"
 
 // Textures given back to a cache are kept for the next buffer of their size (the upload then reuses the
@@ -40,6 +41,7 @@ struct CVTextureCacheRecord
 struct CVCacheTextureRecord
 {
     GLuint name = 0;
+    MTLTexture* metal = nullptr; // under Metal: BGRA8Unorm, one reference held
     int width = 0, height = 0;
     std::shared_ptr<CacheTexturePool> pool;
 };
@@ -47,6 +49,7 @@ struct CVCacheTextureRecord
 namespace
 {
 bool s_CacheAvailable = true;
+MTLDevice* s_MetalDevice = nullptr;
 int s_LiveCacheTextures = 0;
 const GLenum kGLBGRA = 0x80E1;
 
@@ -55,6 +58,34 @@ bool IsMetal()
     return GetShellFlags().selectedRenderingAPI == apiMetal;
 }
 } // namespace
+
+void SetCVTextureCacheMetalDevice(MTLDevice* device)
+{
+    s_MetalDevice = device;
+}
+
+// Under Metal the buffer's plane is written into a BGRA8 texture on the shell's device.
+CVCacheTextureRecord* CreateMetalCacheTexture(const PixelBuffer& buffer, int width, int height)
+{
+    MTLTextureDescriptor descriptor;
+    descriptor.pixelFormat = MTLPixelFormatBGRA8Unorm;
+    descriptor.width = size_t(width);
+    descriptor.height = size_t(height);
+    MTLTexture* metal = s_MetalDevice->newTextureWithDescriptor(&descriptor);
+    if (metal == nullptr)
+    {
+        std::printf("Error at CVMetalTextureCacheCreateTextureFromImage: %d\n", -6661);
+        return nullptr;
+    }
+    metal->replaceRegion(MTLRegionMake2D(0, 0, size_t(width), size_t(height)), 0, buffer->pixels.data(),
+                         size_t(width) * 4);
+    CVCacheTextureRecord* texture = new CVCacheTextureRecord();
+    texture->metal = metal;
+    texture->width = width;
+    texture->height = height;
+    ++s_LiveCacheTextures;
+    return texture;
+}
 
 bool CanUseCVTextureCache()
 {
@@ -70,8 +101,8 @@ CVTextureCacheRecord* CreateCVTextureCache()
 {
     if (!CanUseCVTextureCache())
         return nullptr;
-    // Metal's textures are not made here; a cache under Metal, or without a GL context, cannot be made.
-    if (IsMetal() || gles::gGL == nullptr)
+    // Under Metal the cache needs the shell's device; otherwise a GL context.
+    if (IsMetal() ? s_MetalDevice == nullptr : gles::gGL == nullptr)
     {
         std::printf("Error at CVOpenGLESTextureCacheCreate: %d\n", -6661);
         return nullptr;
@@ -95,14 +126,18 @@ void ReleaseCVTextureCache(CVTextureCacheRecord* cache)
 CVCacheTextureRecord* CreateTextureFromCVTextureCache(CVTextureCacheRecord* cache, const PixelBuffer& buffer, int width,
                                                       int height)
 {
-    if (cache == nullptr || buffer == nullptr || !CanUseCVTextureCache() || gles::gGL == nullptr)
+    if (cache == nullptr || buffer == nullptr || !CanUseCVTextureCache())
         return nullptr;
-    if (width != buffer->width || height != buffer->height ||
+    if (width <= 0 || height <= 0 || width != buffer->width || height != buffer->height ||
         buffer->pixels.size() != size_t(width) * size_t(height) * 4)
     {
         std::printf("Error at CVOpenGLESTextureCacheCreateTextureFromImage: %d\n", -6661);
         return nullptr;
     }
+    if (IsMetal())
+        return s_MetalDevice != nullptr ? CreateMetalCacheTexture(buffer, width, height) : nullptr;
+    if (gles::gGL == nullptr)
+        return nullptr;
     const gles::GLFunctions& gl = *gles::gGL;
     gl.glGetError();
     CVCacheTextureRecord* texture = new CVCacheTextureRecord();
@@ -142,7 +177,9 @@ void ReleaseCVCacheTexture(CVCacheTextureRecord* texture)
 {
     if (texture == nullptr)
         return;
-    if (texture->pool != nullptr && texture->pool->open && texture->name != 0)
+    if (texture->metal != nullptr)
+        texture->metal->release();
+    else if (texture->pool != nullptr && texture->pool->open && texture->name != 0)
         texture->pool->free.push_back({texture->name, texture->width, texture->height});
     else if (gles::gGL != nullptr && texture->name != 0)
         gles::gGL->glDeleteTextures(1, &texture->name);
@@ -160,11 +197,11 @@ unsigned GetGLTextureFromCVTextureCache(CVCacheTextureRecord* texture)
     return texture != nullptr && CanUseCVTextureCache() ? texture->name : 0;
 }
 
-void* GetMetalTextureFromCVTextureCache(CVCacheTextureRecord*)
+void* GetMetalTextureFromCVTextureCache(CVCacheTextureRecord* texture)
 {
     if (!IsMetal())
         ios::AssertionFailure("VeltoSelectedRenderingAPI() == apiMetal");
-    return nullptr;
+    return texture != nullptr ? texture->metal : nullptr;
 }
 
 intptr_t GetTextureFromCVTextureCache(CVCacheTextureRecord* texture)
@@ -176,8 +213,8 @@ intptr_t GetTextureFromCVTextureCache(CVCacheTextureRecord* texture)
 
 bool IsCVTextureFlipped(CVCacheTextureRecord* texture)
 {
-    // The buffer's top row is uploaded first, into the texture's bottom row.
-    return texture != nullptr;
+    // GL: the buffer's top row is uploaded first, into the texture's bottom row; Metal's rows run top down.
+    return texture != nullptr && texture->metal == nullptr;
 }
 
 PixelBuffer CreatePixelBufferForCVTextureCache(int width, int height)

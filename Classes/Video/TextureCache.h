@@ -13,6 +13,10 @@ using PixelBuffer = std::shared_ptr<ios::MediaFrame>;
 
 struct CVTextureCacheRecord;
 struct CVCacheTextureRecord;
+class MTLDevice;
+
+// The shell's Metal device, which the cache makes its textures on under Metal (null: none made).
+void SetCVTextureCacheMetalDevice(MTLDevice* device);
 
 bool CanUseCVTextureCache();
 // Tests: false makes CanUseCVTextureCache answer false.
