@@ -10,6 +10,9 @@
 
 #include "Classes/Loop/FrameInterval.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Classes/UI/ActivityIndicator.h"
+#include "Platform/iOS/InfoDictionary.h"
+#include "Platform/iOS/Screen.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/PlatformAssert.h"
@@ -189,6 +192,8 @@ VeltoAppController::~VeltoAppController()
         m_RunLoop.RemoveDisplayLink(m_DisplayLink.get());
     if (s_Controller == this)
         s_Controller = nullptr;
+    // Releasing the view hierarchy takes the splash's spinner with it.
+    HideActivityIndicator();
 }
 
 // ---- Start-up ----
@@ -207,6 +212,9 @@ bool VeltoAppController::DidFinishLaunching(const std::string& bundlePath, const
     // The launch image again while the engine starts.
     ShowSplashScreenForDevice(bundlePath);
     PreStartVelto();
+    // The splash screen's spinner, in the bundle's loading style, until the game's interface shows.
+    ShowActivityIndicator(&m_VeltoView.GetRecord(), LoadingActivityIndicatorStyle(ios::GetMainBundleInfo()),
+                          ios::Screen::Main().GetScale());
     return true;
 }
 
@@ -245,6 +253,7 @@ void VeltoAppController::StartVelto()
     // draws them all.
     HideSplashScreen();
     flags.veltoAppReady = true;
+    HideActivityIndicator();
     CreateDisplayLink();
     m_Engine.SetPlayerFocus(true);
 }

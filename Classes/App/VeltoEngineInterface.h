@@ -40,7 +40,8 @@ public:
     virtual bool IsPaused() = 0;
     virtual void Pause(bool pause) = 0;
     virtual void SetPlayerFocus(bool focus) = 0;
-    virtual void StopVideoIfPlaying() {}
+    // The full-screen movie, when one plays, stops.
+    virtual void StopVideoIfPlaying();
     virtual void Cleanup() = 0;
     // A notification the application was launched with, handed over before the engine starts.
     virtual void SendLocalNotification(const NotificationRecord&) {}

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "Classes/UI/ViewOrientation.h"
+#include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/RunLoop.h"
 
 namespace
@@ -31,6 +33,15 @@ KeyboardDelegate::KeyboardDelegate()
     m_ViewToolbar.hidden = false;
     m_TextField.frame.height = kFieldHeight;
     m_TextField.hidden = false;
+    // The view controller's rotation takes the editor down before it turns and brings it back after.
+    ios::NotificationCenter& center = ios::NotificationCenter::Default();
+    center.AddObserver(this, kVeltoViewWillRotate, [](const ios::Notification&) { StartReorientation(); });
+    center.AddObserver(this, kVeltoViewDidRotate, [](const ios::Notification&) { FinishReorientation(); });
+}
+
+KeyboardDelegate::~KeyboardDelegate()
+{
+    ios::NotificationCenter::Default().RemoveObserver(this);
 }
 
 void KeyboardDelegate::Initialize()
@@ -270,6 +281,14 @@ void KeyboardDelegate::FinishReorientation()
         return;
     s_Keyboard->ShowUI();
     s_Keyboard->m_Rotating = false;
+}
+
+bool KeyboardDelegate::FieldToolbarContains(double x, double y) const
+{
+    if (!m_Active || m_Multiline || m_FieldToolbar.hidden)
+        return false;
+    const KeyboardRect& r = m_FieldToolbar.frame;
+    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
 
 void KeyboardDelegate::TypeText(const std::string& utf8)

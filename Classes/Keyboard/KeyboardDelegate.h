@@ -86,6 +86,8 @@ public:
     void KeyboardDidChangeFrame(const KeyboardRect& endFrame);
     static void StartReorientation();
     static void FinishReorientation();
+    // The field toolbar is up and holds this point of the main view (points); the engine ignores touches in it.
+    bool FieldToolbarContains(double x, double y) const;
 
     // The editor stand-in's keys: typed text, Backspace (one code point), Return (ends a single-line
     // request; a line feed in the multi-line editor, where Ctrl+Return is Done), Escape (Cancel).
@@ -109,6 +111,8 @@ public:
 
     // The requested input-hidden flag (process-wide; kept before the instance exists).
     static void SetRequestedInputHidden(bool hidden);
+
+    ~KeyboardDelegate();
 
 private:
     KeyboardDelegate();

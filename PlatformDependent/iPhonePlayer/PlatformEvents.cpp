@@ -2,6 +2,7 @@
 #include "PlatformDependent/iPhonePlayer/PlatformEvents.h"
 
 #include "PlatformDependent/iPhonePlayer/DisplayManager.h"
+#include "PlatformDependent/iPhonePlayer/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
@@ -33,8 +34,11 @@ void DeliverPlatformEvent(int event)
         return s_PlatformEventDelivery[event]();
     if (event == iphone::kPlatformEventCaptureAuthorization)
     {
+        // The camera layer may install its own; by default the reply completes the waiting operation.
         if (s_CaptureAuthorizationDelivery != nullptr)
             s_CaptureAuthorizationDelivery();
+        else
+            FireAVCaptureAuth();
         return;
     }
     // A script class without the method (no handlers anywhere) makes the delivery a no-op.

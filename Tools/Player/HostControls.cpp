@@ -119,6 +119,8 @@ const char* HostCommandName(HostCommand command)
     case kHostOpenURL: return "open-url";
     case kHostText: return "text";
     case kHostOrient: return "orient";
+    case kHostAd: return "ad";
+    case kHostAudioRouteChange: return "audio-route-change";
     default: return "?";
     }
 }
@@ -230,6 +232,19 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         else
             command.key = int(first);
         return true;
+    }
+    if (verb == "ad")
+    {
+        command.command = kHostAd;
+        std::getline(words, command.text);
+        command.text = Trim(command.text);
+        return command.text == "banner load" || command.text == "banner fail" || command.text == "click";
+    }
+    if (verb == "audio-route-change")
+    {
+        command.command = kHostAudioRouteChange;
+        std::string rest;
+        return !(words >> rest);
     }
     const std::pair<const char*, HostCommand> textCommands[] = {
         {"push", kHostPush}, {"local-notification", kHostLocalNotification}, {"device-token", kHostDeviceToken},

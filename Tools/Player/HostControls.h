@@ -53,6 +53,11 @@ enum HostCommand
     // "orient portrait|upside-down|landscape-left|landscape-right": the device turns (control script only;
     // `key` the orientation code 1 to 4).
     kHostOrient,
+    // The advertisement network (control script only), `text` its words: "ad banner load", "ad banner fail",
+    // "ad click" (begins an action on the first loaded banner, or ends the one in progress).
+    kHostAd,
+    // The audio route changes (headphones unplugged), "audio-route-change".
+    kHostAudioRouteChange,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

@@ -17,7 +17,11 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/SDLWindowHost.h"
+#include "Platform/GLES/ShellFramebuffer.h"
+#include "Classes/Ads/VeltoAdvertising.h"
 #include "Classes/App/NotificationDelegate.h"
+#include "Classes/Camera/CameraCaptureController.h"
+#include "Classes/Movie/MoviePlayerContext.h"
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/Velto/DisplayManager.h"
 #include "Classes/Velto/DisplaySurfaceGLES.h"
@@ -32,13 +36,17 @@
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/InfoDictionary.h"
+#include "Platform/iOS/NotificationCenter.h"
+#include "Platform/iOS/MediaPlayer.h"
 #include "Platform/iOS/RunLoop.h"
+#include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TapCounter.h"
 #include "Platform/iOS/UITouchRecord.h"
 #include "Platform/iOS/URLConnection.h"
+#include "PlatformDependent/iPhonePlayer/AdBanner.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/DisplayManager.h"
@@ -63,6 +71,7 @@
 #include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
 #include "Tools/Player/SurfaceEngineBridge.h"
+#include "Tools/Player/PlayerOverlay.h"
 
 namespace
 {
@@ -166,7 +175,25 @@ public:
                                  drawableW == w && drawableH == h ? kGLNearest : kGLLinear);
             // The platform's image and colour views lie over the frame.
             DrawOverlayViews(0, drawableW, drawableH, SplashOverlayViews(drawableW, drawableH));
+            // The platform's own views lie over the game: a full-screen movie, the editor bar, the spinner.
+            gl.glBindFramebuffer(kGLFramebuffer, 0);
+            if (MoviePlayerContext* movie = MoviePlayerContext::CurrentPlayingContext())
+                if (VeltoVideoViewController* controller = movie->GetMovieController())
+                    if (const std::shared_ptr<ios::MediaFrame>& frame = controller->CurrentFrame())
+                        DrawMovieFrame(gl, *frame, controller->backgroundColor, drawableW, drawableH);
+            const VeltoView* view = VeltoGetGLView();
+            const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
+            DrawOverlay(gl, CollectShellOverlay(m_ShownFrames), bounds ? view->GetRecord().boundsWidth : float(w) / m_Scale,
+                        bounds ? view->GetRecord().boundsHeight : float(h) / m_Scale, drawableW, drawableH);
             gl.glBindFramebuffer(kGLFramebuffer, systemFB);
+        }
+        ++m_ShownFrames;
+        const std::string title = OverlayWindowTitle();
+        if (title != m_Title)
+        {
+            m_Title = title;
+            if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+                SDL_SetWindowTitle(window, title.c_str());
         }
         m_Window.SwapBuffers();
     }
@@ -235,6 +262,8 @@ private:
     bool m_Controllers = false;
     int m_Generation = 0;
     float m_Scale = 1.0f;
+    int m_ShownFrames = 0;
+    std::string m_Title = "velto-player";
 };
 
 // The main display on Linux: the rendering API candidates' contexts (`--gles 2` refuses the version 3
@@ -467,6 +496,77 @@ void ShowShellKeyboard(unsigned type, bool autocorrection, bool multiline, bool 
                                                 ios::GetCurrentDeviceProfile().keyboardHeight, &ios::RunLoop::Main());
     VeltoKeyboard_Show(type, autocorrection, multiline, secure, alert, text, placeholder);
 }
+
+// The advertisement banners live in the engine's view: their parent is its bounds, refreshed each tick.
+AdParentView s_AdParent;
+
+void UpdateAdParent()
+{
+    if (const VeltoView* view = VeltoGetGLView())
+    {
+        s_AdParent.width = view->GetRecord().boundsWidth;
+        s_AdParent.height = view->GetRecord().boundsHeight;
+    }
+}
+
+float ProfileOSVersion()
+{
+    return std::strtof(ios::GetCurrentDeviceProfile().systemVersion.c_str(), nullptr);
+}
+
+iphone::AdBannerServices MakeAdBannerServices()
+{
+    iphone::AdBannerServices services;
+    services.typeAvailable = [](int type) { return VeltoAD_BannerTypeAvailable(type, ProfileOSVersion()); };
+    services.create = [](int type, int layout) -> void* {
+        UpdateAdParent();
+        return new VeltoADBanner(&s_AdParent, layout, type);
+    };
+    services.destroy = [](void* banner) { delete static_cast<VeltoADBanner*>(banner); };
+    services.show = [](void* banner, bool show) { static_cast<VeltoADBanner*>(banner)->ShowBanner(show); };
+    services.move = [](void* banner, float x, float y) { static_cast<VeltoADBanner*>(banner)->MoveBanner(x, y); };
+    services.loaded = [](void* banner) { return static_cast<VeltoADBanner*>(banner)->GetView().IsBannerLoaded(); };
+    return services;
+}
+
+AdvertisingHooks MakeAdvertisingHooks()
+{
+    AdvertisingHooks hooks;
+    hooks.pause = [](bool pause) { VeltoPause(pause ? 1 : 0); };
+    // The view controller keeps the orientation the engine asks for; nothing to bring back here.
+    hooks.updateOrientationFromController = [] {};
+    hooks.bannerWasClicked = &VeltoADBannerViewWasClicked;
+    hooks.bannerWasLoaded = &VeltoADBannerViewWasLoaded;
+    hooks.interstitialWasLoaded = &VeltoADInterstitialADWasLoaded;
+    hooks.contentOrientation = &VeltoCurrentOrientation;
+    return hooks;
+}
+
+// A click on a loaded banner begins its action; while an action runs, the next click ends it. Either
+// way the game does not see it. False when the point hits no banner and no action runs.
+bool AdBannersTakeClick(float x, float y)
+{
+    for (services::AdBannerView* view : services::AdBannerViews())
+        if (view->IsActionInProgress())
+        {
+            view->FinishAction();
+            return true;
+        }
+    for (services::AdBannerView* view : services::AdBannerViews())
+    {
+        const float left = view->centerX - view->bounds.width / 2.0f, top = view->centerY - view->bounds.height / 2.0f;
+        if (!view->hidden && view->IsBannerLoaded() && x >= left && x < left + view->bounds.width && y >= top &&
+            y < top + view->bounds.height)
+        {
+            view->Click(false);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The keyboard's field toolbar as the view its touches land in (touch policy 0: the engine ignores them).
+UIViewRecord s_FieldToolbarView;
 
 const KeyboardFunctions kShellKeyboard = {
     &ShowShellKeyboard,     &VeltoKeyboard_Hide,   &VeltoKeyboard_SetText,     &VeltoKeyboard_GetText,
@@ -822,6 +922,16 @@ public:
         VeltoAppController controller(m_Engine, m_Display);
         m_Controller = &controller;
         SetKeyboardFunctions(&kShellKeyboard);
+        VeltoSetViewTouchProcessing(&s_FieldToolbarView, 0);
+        // Advertisement banners in the engine's view, pausing the player while an action runs.
+        const iphone::AdBannerServices adServices = MakeAdBannerServices();
+        iphone::SetAdBannerServices(&adServices);
+        SetAdvertisingHooks(MakeAdvertisingHooks());
+        // The synthetic cameras' frames reach the engine's camera textures; a movie pauses the player.
+        SetCameraCaptureFrameSink(&VeltoDidCaptureVideoFrame);
+        MovieHooks movieHooks;
+        movieHooks.pause = &VeltoPause;
+        SetMovieHooks(movieHooks);
         // Notifications stamped at tick 0 are the ones the application is launched with.
         VeltoLaunchOptions launchOptions;
         NotificationRecord launchLocal, launchRemote;
@@ -852,6 +962,11 @@ public:
         m_Shell.CloseControllers();
         m_Display.Release();
         SetKeyboardFunctions(nullptr);
+        VeltoSetViewTouchProcessing(&s_FieldToolbarView, -1);
+        SetCameraCaptureFrameSink(nullptr);
+        MoviePlayerContext::Reset();
+        iphone::SetAdBannerServices(nullptr);
+        SetAdvertisingHooks(AdvertisingHooks());
         KeyboardDelegate::Reset();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
@@ -875,6 +990,9 @@ private:
             ApplyControls(ticks);
             if (m_Display.GL().IsWindowed())
                 PollWindow(ticks);
+            // The advertisement network's views report once their frames are up.
+            UpdateAdParent();
+            services::TickAdNetwork();
             if (!loop.IsStopped())
                 loop.RunOnce();
         }
@@ -921,6 +1039,10 @@ private:
                 if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
                     keyboard->TypeText(scripted.text);
             }
+            else if (scripted.command == kHostAd)
+                services::AdNetworkCommand(scripted.text);
+            else if (scripted.command == kHostAudioRouteChange)
+                ios::NotificationCenter::Default().Post(ios::kAudioSessionRouteChangeNotification);
             else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
             {
                 if (!IsLaunchNotification(scripted))
@@ -993,6 +1115,18 @@ private:
             {
                 m_Shell.OnControllerEvent(event);
                 known = false;
+            }
+            else if (event.type == SDL_TEXTINPUT)
+            {
+                // Typed text goes to the keyboard request's editor, and nowhere while none is up.
+                KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+                if (keyboard == nullptr || !keyboard->IsActive() || keyboard->IsDone())
+                    continue;
+                command.command = kHostText;
+                command.text = event.text.text;
+                keyboard->TypeText(command.text);
+                Record(command);
+                continue;
             }
             else if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERMOTION || event.type == SDL_FINGERUP)
                 known = FingerCommand(event.tfinger, event.type, command);
@@ -1069,6 +1203,8 @@ private:
             m_Record << ' ' << m_KeyName;
         else if (command.command == kHostScreenshot)
             m_Record << ' ' << command.path;
+        else if (command.command == kHostText)
+            m_Record << " \"" << command.text << '"';
         m_Record << '\n';
         m_Record.flush();
     }
@@ -1114,12 +1250,33 @@ private:
     // after it, raises the tap count.
     void SendTouch(int finger, int phase, float x, float y)
     {
+        // A full-screen movie takes the window's touches (its cancel view or its controls); a banner takes
+        // the touch that begins on it, and the next one ends its action.
+        if (MovieTakesWindowTouch(phase == kUITouchPhaseEnded))
+            return;
+        if (phase == kUITouchPhaseBegan && AdBannersTakeClick(x, y))
+        {
+            m_FingerOnBanner[finger] = true;
+            return;
+        }
+        if (m_FingerOnBanner[finger])
+        {
+            m_FingerOnBanner[finger] = phase != kUITouchPhaseEnded;
+            return;
+        }
         UITouchRecord& touch = m_Fingers[finger];
         const bool began = phase == kUITouchPhaseBegan;
         const double now = GetTimeSinceStartup();
         touch.identity = &m_FingerIds[finger];
         VeltoView& view = m_Controller->GetVeltoView();
-        touch.view = &view.GetRecord();
+        // A finger that comes down on the keyboard's field toolbar belongs to the toolbar, whose touches
+        // the engine ignores.
+        if (began)
+        {
+            const KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
+            m_OnToolbar[finger] = keyboard != nullptr && keyboard->FieldToolbarContains(x, y);
+        }
+        touch.view = m_OnToolbar[finger] ? &s_FieldToolbarView : &view.GetRecord();
         touch.phase = phase;
         touch.timestamp = now;
         if (began)
@@ -1295,6 +1452,8 @@ private:
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};
     bool m_Down[kScriptedFingerCount + 1] = {};
+    bool m_OnToolbar[kScriptedFingerCount + 1] = {};
+    bool m_FingerOnBanner[kScriptedFingerCount + 1] = {};
 };
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "Platform/iOS/DeviceServices.h"
 #include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
+#include "PlatformDependent/iPhonePlayer/UserAuthorizationManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptingObjectOfType.h"
@@ -134,11 +135,12 @@ void Application_CUSTOM_SetLogCallbackDefined(ScriptingBool defined, ScriptingBo
 void Application_CUSTOM_ReplyToUserAuthorizationRequest(ScriptingBool reply, ScriptingBool remember)
 {
     ios::ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
+    GetUserAuthorizationManager().ReplyToUserAuthorizationRequest(reply != 0, remember != 0);
 }
 
 int Application_CUSTOM_GetUserAuthorizationRequestMode_Internal()
 {
-    return ios::GetUserAuthorizationRequestMode();
+    return GetUserAuthorizationManager().GetAuthorizationRequest() | ios::GetUserAuthorizationRequestMode();
 }
 
 ScriptingStringPtr SystemInfo_Get_Custom_PropOperatingSystem()

@@ -10,6 +10,8 @@
 #include "Classes/App/VeltoAppController.h"
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Velto/SurfaceRules.h"
+#include "Classes/UI/ActivityIndicator.h"
+#include "Platform/iOS/InfoDictionary.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Platform/iOS/NotificationCenter.h"
 #include "Runtime/Utilities/PlatformFolders.h"
@@ -451,3 +453,32 @@ TEST_F(VeltoAppControllerTest, TheRenderDelegateReceivesTheMainDisplaysSurfaceWh
     m_Controller.renderDelegate = nullptr;
     EXPECT_EQ((std::vector<VeltoDisplaySurfaceBase*>{&surface}), delegate.received);
 }
+namespace
+{
+// The splash's spinner: the bundle's style from launch until the game view is ready; a script's start in
+// between keeps it; no key, no spinner.
+TEST_F(VeltoAppControllerTest, TheSplashSpinnerShowsInTheBundlesStyleUntilTheGameIsReady)
+{
+    ios::GetMainBundleInfo().SetInteger("Velto_LoadingActivityIndicatorStyle", 2);
+    ASSERT_TRUE(m_Controller.DidFinishLaunching("/bundle"));
+    ios::GetMainBundleInfo().Clear();
+    ActivityIndicator* spinner = ActivityIndicatorInstance();
+    ASSERT_NE(nullptr, spinner);
+    EXPECT_EQ(2, spinner->style);
+    EXPECT_EQ(&m_Controller.GetVeltoView().GetRecord(), spinner->parent);
+    UIViewRecord other{10.0f, 10.0f};
+    ShowActivityIndicator(&other, 0, 1.0f);
+    EXPECT_EQ(2, ActivityIndicatorInstance()->style);
+    m_Controller.DidBecomeActive();
+    ios::RunLoop::Main().RunOnce();
+    ASSERT_TRUE(GetShellFlags().veltoAppReady);
+    EXPECT_EQ(nullptr, ActivityIndicatorInstance());
+}
+
+TEST_F(VeltoAppControllerTest, WithoutTheStyleKeyTheSplashHasNoSpinner)
+{
+    ios::GetMainBundleInfo().Clear();
+    ASSERT_TRUE(m_Controller.DidFinishLaunching("/bundle"));
+    EXPECT_EQ(nullptr, ActivityIndicatorInstance());
+}
+} // namespace

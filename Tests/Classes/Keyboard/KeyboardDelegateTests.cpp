@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/Keyboard/KeyboardDelegate.h"
+#include "Classes/UI/ViewOrientation.h"
+#include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/RunLoop.h"
 
 namespace
@@ -123,6 +125,10 @@ TEST_F(KeyboardDelegateTest, EditorsArePlacedAboveTheKeyboardFromTheProfile)
     EXPECT_EQ(k.TextField().frame.width, 320 - 154);
     EXPECT_FALSE(k.FieldToolbar().hidden);
     EXPECT_EQ(k.QueryArea(), (KeyboardRect{0, 284, 320, 284}));
+    // Touches there belong to the toolbar, not the game; the multi-line editor has none.
+    EXPECT_TRUE(k.FieldToolbarContains(10, 290));
+    EXPECT_FALSE(k.FieldToolbarContains(10, 283));
+    EXPECT_FALSE(k.FieldToolbarContains(10, 332));
 
     const struct
     {
@@ -134,6 +140,7 @@ TEST_F(KeyboardDelegateTest, EditorsArePlacedAboveTheKeyboardFromTheProfile)
         KeyboardDelegate& m = Open(0, true, "", d.dpi);
         Turns();
         EXPECT_EQ(m.TextView().frame, (KeyboardRect{0, 352 - d.height, 320, d.height})) << d.dpi;
+        EXPECT_FALSE(m.FieldToolbarContains(10, 290));
     }
 }
 
@@ -154,13 +161,14 @@ TEST_F(KeyboardDelegateTest, ARotationTakesTheEditorDownAndBringsItBack)
 {
     KeyboardDelegate& k = Open(0, false, "");
     Turns();
-    KeyboardDelegate::StartReorientation();
+    // The view controller's rotation announces itself; the keyboard follows.
+    ios::NotificationCenter::Default().Post(kVeltoViewWillRotate);
     EXPECT_TRUE(k.IsRotating());
     EXPECT_FALSE(k.FieldToolbar().inMainView);
     EXPECT_FALSE(k.TextField().firstResponder);
     VeltoKeyboard_SetInputHidden(true); // reaches the return key at once, the views after the rotation
     EXPECT_EQ(k.TextField().returnKeyType, 9);
-    KeyboardDelegate::FinishReorientation();
+    ios::NotificationCenter::Default().Post(kVeltoViewDidRotate);
     Turns(1);
     EXPECT_TRUE(k.FieldToolbar().inMainView && k.TextField().firstResponder);
     EXPECT_TRUE(k.FieldToolbar().hidden);

@@ -84,6 +84,23 @@ TEST(HostControls, NotificationLinesCarryTheRestOfTheLine)
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 
+TEST(HostControls, AdvertisementAndAudioRouteLines)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 ad banner load\n2 ad banner fail\n3 ad  click \n4 audio-route-change\n", commands,
+                                   error))
+        << error;
+    ASSERT_EQ(4u, commands.size());
+    EXPECT_EQ(kHostAd, commands[0].command);
+    EXPECT_EQ("banner load", commands[0].text);
+    EXPECT_EQ("banner fail", commands[1].text);
+    EXPECT_EQ("click", commands[2].text);
+    EXPECT_EQ(kHostAudioRouteChange, commands[3].command);
+    for (const char* bad : {"1 ad\n", "1 ad banner\n", "1 ad tap\n", "1 audio-route-change now\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+}
+
 TEST(HostControls, StoreLinesCarryTheirScriptedOutcome)
 {
     std::vector<ScriptedCommand> commands;

@@ -29,6 +29,10 @@
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Sensors.h"
+#include "Runtime/Input/TouchTable.h"
+#include "Platform/Services/AdNetwork.h"
+#include "PlatformDependent/iPhonePlayer/AdBanner.h"
+#include "PlatformDependent/iPhonePlayer/PlatformEvents.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/UserDefaults.h"
@@ -610,4 +614,92 @@ TEST_F(PlayerShellTest, AMainScreenRenderingRequestAppliesAtTheNextSurfaceCheck)
     // The engine renders into a target of the requested size from the next frame on; captures read it.
     EXPECT_EQ("640 1136 srgb", IdentifyImage(early));
     EXPECT_EQ("320 568 srgb", IdentifyImage(later));
+}
+
+namespace
+{
+// The touches the engine saw, by the height it measured them at, while a keyboard request is up.
+std::string& ToolbarTouchesSeen()
+{
+    static std::string s_Seen;
+    return s_Seen;
+}
+
+void OpenAKeyboardAndWatchTouches()
+{
+    static std::unique_ptr<KeyboardOnScreen> s_Request;
+    const int frame = api::Time::get_frameCount();
+    if (frame == 3)
+        s_Request = std::make_unique<KeyboardOnScreen>("", 0, true, false, false, false, "");
+    Touch touch;
+    for (unsigned i = 0; i < GetTouchCount(); ++i)
+        if (GetTouch(i, touch) && touch.phase == kUITouchPhaseBegan)
+            ToolbarTouchesSeen() += std::to_string(int(touch.position.y)) + " ";
+    if (frame == 11)
+        s_Request.reset();
+}
+} // namespace
+
+// The field toolbar lies above the keyboard (872 to 920 on the 1136-pixel view): a tap there never reaches
+// the engine, one above it does.
+TEST_F(PlayerShellTest, TouchesInTheKeyboardsFieldToolbarNeverReachTheEngine)
+{
+    RegisterAllInternalCalls();
+    ToolbarTouchesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &OpenAKeyboardAndWatchTouches;
+    const std::string script = WriteScript("6 tap 100 900\n8 tap 100 400\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "12", "--script", script}, out));
+    EXPECT_EQ(ToolbarTouchesSeen(), "736 ") << out;
+}
+
+namespace
+{
+// What the engine saw of a bottom banner: the passes that ran, the loaded and clicked events delivered.
+std::string& BannerSeen()
+{
+    static std::string s_Seen;
+    return s_Seen;
+}
+
+void MakeABannerThenWatchIt()
+{
+    static void* s_Banner = nullptr;
+    const int frame = api::Time::get_frameCount();
+    if (frame == 2)
+    {
+        s_Banner = VeltoAD_CreateBanner(0, 9); // BottomCenter
+        VeltoAD_ShowBanner(s_Banner, true);
+    }
+    BannerSeen() += std::to_string(frame) + " ";
+    if (frame == 12 && s_Banner != nullptr)
+    {
+        const services::AdBannerView& view = *services::AdBannerViews().front();
+        BannerSeen() += "bottom " + std::to_string(int(view.centerY + view.bounds.height / 2.0f)) + " ";
+        VeltoAD_DestroyBanner(s_Banner);
+        s_Banner = nullptr;
+    }
+}
+} // namespace
+
+// A banner in the player's view loads by itself and sits on the view's bottom edge; "ad click" begins its
+// action (the passes stop: the player is paused), the second ends it, and the clicked event reaches the
+// engine in the next pass.
+TEST_F(PlayerShellTest, AdBannersLoadPauseThePlayerWhileClickedAndReportTheClick)
+{
+    RegisterAllInternalCalls();
+    BannerSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &MakeABannerThenWatchIt;
+    iphone::SetPlatformEventDelivery(iphone::kPlatformEventAdBannerWasLoaded, [] { BannerSeen() += "loaded "; });
+    iphone::SetPlatformEventDelivery(iphone::kPlatformEventAdBannerWasClicked, [] { BannerSeen() += "clicked "; });
+    const std::string script = WriteScript("6 ad click\n9 ad click\n");
+    std::string out;
+    const int code = RunCapturing({"--data", m_DataFolder, "--frames", "16", "--script", script}, out);
+    iphone::SetPlatformEventDelivery(iphone::kPlatformEventAdBannerWasLoaded, nullptr);
+    iphone::SetPlatformEventDelivery(iphone::kPlatformEventAdBannerWasClicked, nullptr);
+    ASSERT_EQ(0, code) << out;
+    // Loaded a pass after it was made; passes stop for the ticks the action ran (pass numbers count passes
+    // only: 16 ticks, 13 passes); the click is delivered first thing in the pass after the resume.
+    EXPECT_EQ(BannerSeen(), "1 2 loaded 3 4 5 6 clicked 7 8 9 10 11 12 bottom 1136 13 ") << out;
+    EXPECT_TRUE(services::AdBannerViews().empty());
 }

@@ -1,0 +1,153 @@
+// The platform views drawn over a window's frame: the keyboard's field toolbar and the spinner land where
+// their records say, nothing else of the frame changes, and the engine's cached GL state comes back.
+#include <gtest/gtest.h>
+
+#include "Classes/Keyboard/KeyboardDelegate.h"
+#include "Classes/UI/ActivityIndicator.h"
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Platform/GLES/ShellFramebuffer.h"
+#include "Platform/iOS/MediaReader.h"
+#include "Platform/iOS/RunLoop.h"
+#include "Tests/Support/PictureCompare.h"
+#include "Tools/Player/PlayerOverlay.h"
+
+namespace
+{
+class PlayerOverlayTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardDelegate::Reset();
+        HideActivityIndicator();
+        m_PreviousGL = gles::gGL;
+    }
+    void TearDown() override
+    {
+        KeyboardDelegate::Reset();
+        HideActivityIndicator();
+        gles::gGL = m_PreviousGL;
+    }
+    gles::GLFunctions* m_PreviousGL = nullptr;
+};
+
+TEST_F(PlayerOverlayTest, TheFieldToolbarAndTheSpinnerAreDrawnOverTheFrameAndTheStateComesBack)
+{
+    // A 160 x 320-point view shown at 2 pixels a point.
+    const int w = 320, h = 640;
+    gles::EGLContextHost context;
+    if (!context.Create(3, 16, 16) && !context.Create(2, 16, 16))
+        GTEST_SKIP() << "no OpenGL ES context: " << context.GetLastError();
+    gles::gGL = &context.GetFunctions();
+    const gles::GLFunctions& gl = *gles::gGL;
+    gles::ShellFramebuffer target;
+    ASSERT_TRUE(target.Create(w, h, gles::ShellFramebuffer::kRGBA8, 1));
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.GetFramebuffer());
+    gl.glViewport(0, 0, w, h);
+    gl.glClearColor(0.2f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    // What the engine left: scissor on over a corner, blue writes masked.
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(1, 2, 3, 4);
+    gl.glColorMask(1, 1, 0, 1);
+
+    UIViewRecord view{160.0f, 320.0f};
+    ios::RunLoop loop;
+    KeyboardDelegate& keyboard = KeyboardDelegate::Instance();
+    keyboard.SetEnvironment(&view, 163.0f, 0.0f, 100.0f, &loop);
+    VeltoKeyboard_Show(0, true, false, false, false, "hi", "");
+    loop.RunOnce();
+    loop.RunOnce();
+    ASSERT_EQ(keyboard.FieldToolbar().frame, (KeyboardRect{0, 172, 160, 48}));
+    ShowActivityIndicator(&view, kActivityIndicatorWhiteLarge, 2.0f);
+    const std::vector<OverlayRect> rects = CollectShellOverlay(0);
+    DrawOverlay(gl, rects, 160.0f, 320.0f, w, h);
+
+    GLint scissorOn = 0, box[4] = {}, mask[4] = {};
+    gl.glGetIntegerv(GL_SCISSOR_TEST, &scissorOn);
+    gl.glGetIntegerv(GL_SCISSOR_BOX, box);
+    gl.glGetIntegerv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(1, scissorOn);
+    EXPECT_EQ((std::vector<GLint>{1, 2, 3, 4}), std::vector<GLint>(box, box + 4));
+    EXPECT_EQ((std::vector<GLint>{1, 1, 0, 1}), std::vector<GLint>(mask, mask + 4));
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glColorMask(1, 1, 1, 1);
+
+    picture::Image frame(w, h);
+    gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    picture::WritePNG(picture::OutputFolder() + "/player-overlay.png", frame);
+    // Pixels bottom up: the toolbar spans points 172-220, pixels 344-440 from the top; the field (6 points
+    // wide beside the buttons' 154) starts 6 points in.
+    const auto at = [&](int x, int yFromTop) {
+        const uint8_t* p = frame.At(x, h - 1 - yFromTop);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(2, 350), (std::vector<int>{209, 212, 219})) << "toolbar";
+    EXPECT_EQ(at(16, 392), (std::vector<int>{255, 255, 255})) << "field";
+    EXPECT_EQ(at(2, 342), (std::vector<int>{51, 0, 0})) << "above the toolbar";
+    EXPECT_EQ(at(2, 460), (std::vector<int>{51, 0, 0})) << "the keyboard's place";
+    // The spinner round the view's centre (160, 320 pixels): the lit spoke straight up, 28 pixels out.
+    EXPECT_EQ(at(160, 320 - 28), (std::vector<int>{255, 255, 255})) << "lit spoke";
+    EXPECT_EQ(at(160, 320), (std::vector<int>{51, 0, 0})) << "the centre";
+    target.Destroy();
+    context.Destroy();
+}
+
+TEST_F(PlayerOverlayTest, TheTitleCarriesTheRequestsTextAndSecureTextAsStars)
+{
+    EXPECT_EQ(OverlayWindowTitle(), "velto-player");
+    UIViewRecord view{160.0f, 240.0f};
+    ios::RunLoop loop;
+    KeyboardDelegate::Instance().SetEnvironment(&view, 163.0f, 0.0f, 100.0f, &loop);
+    VeltoKeyboard_Show(0, true, false, false, false, "h\xC3\xA9", "");
+    EXPECT_EQ(OverlayWindowTitle(), "velto-player: h\xC3\xA9");
+    VeltoKeyboard_Show(0, true, false, true, false, "h\xC3\xA9", "");
+    EXPECT_EQ(OverlayWindowTitle(), "velto-player: **");
+    VeltoKeyboard_Hide();
+    EXPECT_EQ(OverlayWindowTitle(), "velto-player");
+}
+} // namespace
+
+namespace
+{
+// A 4 x 2 frame fitted into a 64 x 64 target: 64 x 32 centred, its top row at the top, the background around.
+TEST_F(PlayerOverlayTest, AMovieFrameIsFittedOverItsBackground)
+{
+    gles::EGLContextHost context;
+    if (!context.Create(3, 16, 16) || !gles::HasES3Functions(context.GetFunctions()))
+        GTEST_SKIP() << "no OpenGL ES 3 context";
+    gles::gGL = &context.GetFunctions();
+    const gles::GLFunctions& gl = *gles::gGL;
+    gles::ShellFramebuffer target;
+    ASSERT_TRUE(target.Create(64, 64, gles::ShellFramebuffer::kRGBA8, 1));
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.GetFramebuffer());
+    ios::MediaFrame frame;
+    frame.width = 4;
+    frame.height = 2;
+    // BGRA: the top row blue, the bottom row red.
+    for (int i = 0; i < 8; ++i)
+    {
+        const bool top = i < 4;
+        frame.pixels.insert(frame.pixels.end(), {uint8_t(top ? 255 : 0), 0, uint8_t(top ? 0 : 255), 255});
+    }
+    const float background[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    DrawMovieFrame(gl, frame, background, 64, 64);
+    GLint bound = 0;
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(target.GetFramebuffer()), bound);
+    picture::Image shown(64, 64);
+    gl.glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, shown.rgba.data());
+    picture::WritePNG(picture::OutputFolder() + "/player-movie-frame.png", shown);
+    const auto at = [&](int x, int yFromTop) {
+        const uint8_t* p = shown.At(x, 63 - yFromTop);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(32, 4), (std::vector<int>{0, 255, 0})) << "background above";
+    EXPECT_EQ(at(32, 20), (std::vector<int>{0, 0, 255})) << "top row";
+    EXPECT_EQ(at(32, 43), (std::vector<int>{255, 0, 0})) << "bottom row";
+    EXPECT_EQ(at(32, 60), (std::vector<int>{0, 255, 0})) << "background below";
+    target.Destroy();
+    context.Destroy();
+}
+} // namespace

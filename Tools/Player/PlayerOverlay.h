@@ -1,0 +1,36 @@
+// PlayerOverlay: what the platform's own views would show over the game in a window (the keyboard's
+// editor bar, the loading spinner), as flat rectangles drawn after the frame is blitted, and the window
+// title that carries the editor's text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gles
+{
+struct GLFunctions;
+}
+namespace ios
+{
+struct MediaFrame;
+}
+
+// A rectangle in the main view's points (origin top left) and its colour.
+struct OverlayRect
+{
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+};
+
+// The platform views up now; `frame` turns the spinner.
+std::vector<OverlayRect> CollectShellOverlay(int frame);
+// Fills the rectangles into the bound draw framebuffer of `targetWidth` x `targetHeight` pixels showing a
+// view of `viewWidth` x `viewHeight` points; the scissor and colour-mask state the engine caches is put back.
+void DrawOverlay(const gles::GLFunctions& gl, const std::vector<OverlayRect>& rects, float viewWidth,
+                 float viewHeight, int targetWidth, int targetHeight);
+// The full-screen movie's frame (BGRA, top row first), fitted into the bound draw framebuffer over its
+// background colour; the frame buffers and texture bound stay bound. OpenGL ES 3 only (a blit).
+void DrawMovieFrame(const gles::GLFunctions& gl, const ios::MediaFrame& frame, const float background[4],
+                    int targetWidth, int targetHeight);
+// "velto-player", with the editor's text while a keyboard request is up (secure text as dots).
+std::string OverlayWindowTitle();
