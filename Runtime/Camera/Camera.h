@@ -225,6 +225,9 @@ public:
     bool GetStereoEnabled() const;
     void RenderStereo(int renderFlags);
     void UpdateDepthTextures(const CullResults& results);
+    // ---- Image filters (kept by the camera's render loop) ----
+    void AddImageFilter(const struct ImageFilter& filter);
+    void RemoveImageFilter(const struct ImageFilter& filter);
     void CleanupDepthTextures();
 
 private:

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -124,7 +125,8 @@ void Camera::Render(CullResults& results, int renderFlags)
     {
         if (results.shaderReplaceData.replacementShader == nullptr)
             DoRenderPostLayers();
-        // The image filters after the transparent queue run here once image filters exist.
+        if (m_RenderLoop != nullptr)
+            RenderImageFilters(*m_RenderLoop, GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = 0;
@@ -189,8 +191,7 @@ bool Camera::CalculateNeedsToRenderIntoRT() const
         return true;
     if (DeviceSupportsMultisampledRT() && QualityAntiAliasing() > 1)
         return false;
-    // True exactly when image filters are attached; none exist yet.
-    return false;
+    return m_RenderLoop != nullptr && GetRenderLoopImageFilters(*m_RenderLoop).HasImageFilter();
 }
 
 int Camera::CalculateAntiAliasingForRT() const
@@ -216,11 +217,29 @@ void Camera::SetupRender(int renderFlags)
     GfxDevice& device = GetGfxDevice();
     m_UsingHDR = CalculateUsingHDR() ? 1 : 0;
     const bool needsRT = CalculateNeedsToRenderIntoRT();
-    // Image filters prepare their chain here (flag 0x04) once they exist; without one no chain target is
-    // taken, so the camera draws into its own target.
+    const int antiAliasing = CalculateAntiAliasingForRT();
+    ImageFilters* filters = m_RenderLoop != nullptr ? &GetRenderLoopImageFilters(*m_RenderLoop) : nullptr;
+    if ((renderFlags & kRenderFlagPrepareImageFilters) && filters != nullptr)
+        filters->Prepare(needsRT, m_UsingHDR != 0, antiAliasing);
     m_CurrentTargetTexture = nullptr;
-    (void)needsRT;
-    m_CurrentTargetTexture = GetTargetTexture();
+    bool tookChainTarget = false;
+    if (filters != nullptr && !GetUsesScreenForCompositing(needsRT))
+    {
+        if (renderFlags & kRenderFlagSetRenderTargetFinal)
+            m_CurrentTargetTexture = filters->GetTargetFinal();
+        else
+        {
+            m_CurrentTargetTexture = filters->GetTargetBeforeOpaque();
+            RenderTexture* own = GetTargetTexture();
+            // A camera that keeps what is in its target starts its chain from that picture.
+            if (m_CurrentTargetTexture != nullptr && own != nullptr &&
+                (m_ClearFlags == kDepthOnly || m_ClearFlags == kDontClear))
+                ImageFilters::Blit(own, m_CurrentTargetTexture);
+        }
+        tookChainTarget = m_CurrentTargetTexture != nullptr;
+    }
+    if (!tookChainTarget)
+        m_CurrentTargetTexture = GetTargetTexture();
 
     int* viewport = GetRenderManager().GetCurrentViewPortWriteable();
     RectfToViewport(GetCameraRect(false), viewport);
@@ -524,4 +543,18 @@ void Camera::RenderStereo(int renderFlags)
     SetWorldToCameraMatrix(savedView);
     SetProjectionMatrix(savedProjection);
     SetImplicitMatrixFlags(implicitView, implicitProjection);
+}
+
+// ---- Image filters --------------------------------------------------------------------------------------
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    if (m_RenderLoop != nullptr)
+        GetRenderLoopImageFilters(*m_RenderLoop).AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    if (m_RenderLoop != nullptr)
+        GetRenderLoopImageFilters(*m_RenderLoop).RemoveImageFilter(filter);
 }

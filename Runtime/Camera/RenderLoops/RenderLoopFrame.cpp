@@ -2,9 +2,12 @@
 // by rendering path, the skybox, then the transparent list.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopCamera.h"
@@ -91,6 +94,9 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
         loop.m_Camera->RenderSkybox();
     device.SetSRGBWrite(false);
 
+    if (loop.m_Camera != nullptr)
+        RenderImageFilters(loop, loop.m_Camera->GetTargetTexture(), true);
+
     loop.m_RenderQueueStart = kQueueIndexMinTransparent;
     loop.m_RenderQueueEnd = kQueueIndexMaxTransparent;
     if (renderingPath == 0)
@@ -151,4 +157,39 @@ void RenderLoopRenderablesCursor::RenderRest()
         if (entry->first >= m_Context.m_RenderQueueStart)
             entry->second->RenderRenderable(*m_Context.m_CullResults);
     }
+}
+
+ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop)
+{
+    return loop.m_ImageFilters;
+}
+
+void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque)
+{
+    Camera* camera = loop.m_Camera;
+    if (camera == nullptr)
+        return;
+    ImageFilters& filters = loop.m_ImageFilters;
+    const bool needsRT = camera->CalculateNeedsToRenderIntoRT();
+    const bool usesScreen = filters.HasImageFilter() && camera->GetUsesScreenForCompositing(needsRT);
+    if (usesScreen)
+    {
+        RenderTexture* grab =
+            afterOpaque ? filters.GetTargetBeforeOpaque() : filters.GetTargetAfterOpaque(needsRT, true);
+        if (grab != nullptr)
+        {
+            CameraEffectServices& services = GetCameraEffectServices();
+            GetGfxDevice().IgnoreNextUnresolveOnCurrentRenderTarget();
+            int rect[4];
+            RectfToViewport(camera->GetCameraRect(false), rect);
+            int deviceWidth = 0, deviceHeight = 0;
+            services.GetDeviceSize(*grab, deviceWidth, deviceHeight);
+            services.GrabPixels(*grab, rect[0], rect[1], std::min(deviceWidth, rect[2]), std::min(deviceHeight, rect[3]));
+            services.CorrectVerticalTexelSize(*grab, false);
+        }
+    }
+    filters.DoRender(targetTexture, needsRT, afterOpaque, usesScreen, camera->GetUsingHDR());
+    // Without a prepared chain the camera keeps drawing into its own target.
+    if (afterOpaque && !usesScreen && filters.GetTargetBeforeOpaque() != nullptr)
+        camera->SetCurrentTargetTexture(filters.GetTargetAfterOpaque(needsRT, false));
 }
