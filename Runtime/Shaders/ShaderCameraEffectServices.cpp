@@ -2,6 +2,9 @@
 // ask of render textures, the render-buffer pool, materials and the built-in resources.
 #include "Runtime/Shaders/ShaderCameraEffectServices.h"
 
+#include <map>
+#include <string>
+
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/LightingServices.h"
@@ -21,6 +24,7 @@
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 
 namespace
 {
@@ -87,7 +91,25 @@ public:
 
     Velto::Material* GetHiddenMaterial(const char* shaderName) override
     {
-        return GetLightingServices().GetHiddenMaterial(shaderName);
+        const std::string name(shaderName);
+        // Instance identifiers can come back for other objects (a registry restarted by tests): the cached
+        // one counts only while it is still a material over the shader of that name.
+        auto it = m_Materials.find(name);
+        if (it != m_Materials.end())
+        {
+            PPtr<Object> cached;
+            cached.SetInstanceID(it->second);
+            if (auto* material = dynamic_cast<Velto::Material*>(cached.Resolve()))
+                if (material->GetShader() != nullptr && name == material->GetShader()->GetName())
+                    return material;
+        }
+        Shader* shader = FindShaderInRegistry(name);
+        if (shader == nullptr)
+            return nullptr;
+        Velto::Material* material = Velto::Material::CreateMaterial(shader, 13);
+        if (material != nullptr)
+            m_Materials[name] = material->GetInstanceID();
+        return material;
     }
     int GetPassCount(Velto::Material& material) override
     {
@@ -150,6 +172,9 @@ public:
     }
     RenderTexture* AsRenderTexture(Object* object) override { return dynamic_cast<RenderTexture*>(object); }
     Object* AsObject(RenderTexture* texture) override { return texture; }
+
+private:
+    std::map<std::string, int> m_Materials;
 };
 
 ShaderCameraEffectServices s_ShaderCameraEffectServices;
