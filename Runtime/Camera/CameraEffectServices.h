@@ -62,6 +62,8 @@ public:
     virtual void Clear(unsigned /*flags*/, const float* /*color*/, float /*depth*/, int /*stencil*/) {}
 
     // Materials and textures.
+    // The named shader when it is loaded and can run on the device, else null.
+    virtual Shader* FindSupportedShader(const char* /*name*/) { return nullptr; }
     // A process-wide material (hide flags 13) over the named shader; null while the shader is missing.
     virtual Velto::Material* GetHiddenMaterial(const char* /*shaderName*/) { return nullptr; }
     virtual int GetPassCount(Velto::Material& /*material*/) { return 0; }

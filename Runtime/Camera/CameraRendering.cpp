@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -27,6 +29,8 @@
 namespace
 {
 const float kPi = 3.14159265358979323846f;
+// The render-texture format of depth (code 1).
+const int kCameraDepthRTFormat = 1;
 
 int QualityAntiAliasing()
 {
@@ -376,7 +380,7 @@ void Camera::RenderSkybox()
 
 // ---- Depth textures -------------------------------------------------------------------------------------
 
-void Camera::UpdateDepthTextures(const CullResults&)
+void Camera::UpdateDepthTextures(const CullResults& results)
 {
     const int keyword = keywords::Create("SOFTPARTICLES_ON");
     g_ShaderKeywords.Disable(keyword);
@@ -389,12 +393,50 @@ void Camera::UpdateDepthTextures(const CullResults&)
         mode = gGraphicsCaps.hasNativeDepthTexture ? (mode & ~kDepthTexDepthBit) : (mode | kDepthTexDepthBit);
         mode &= ~kDepthTexDepthNormalsBit;
     }
-    // Depth and depth-normals textures are drawn by replacement rendering, which is not there yet: a camera
-    // asking for one gets the keyword state only.
-    if (mode == 0 || gGraphicsCaps.shaderCaps < 20 || !gGraphicsCaps.hasRenderToTexture)
+    if (mode == 0 || gGraphicsCaps.shaderCaps < 20 || !gGraphicsCaps.hasRenderToTexture ||
+        !gGraphicsCaps.supportsRenderTextureFormat[kCameraDepthRTFormat])
         return;
     if ((mode & kDepthTexDepthBit) && QualitySoftParticles())
         g_ShaderKeywords.Enable(keyword);
+    if (!IsValidToRender())
+        return;
+    bool rendered = false;
+    if (mode & kDepthTexDepthBit)
+        rendered |= RenderDepthTexture(results, m_DepthTexture, kCameraDepthRTFormat, "Hidden/Camera-DepthTexture",
+                                       ColorRGBAf(1, 1, 1, 1), "_CameraDepthTexture");
+    if (mode & kDepthTexDepthNormalsBit)
+        rendered |= RenderDepthTexture(results, m_DepthNormalsTexture, 0, "Hidden/Camera-DepthNormalTexture",
+                                       ColorRGBAf(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
+    const int renderer = GetGfxDevice().GetRenderer();
+    if (rendered && (renderer == kGfxRendererOpenGLES20Mobile || renderer == kGfxRendererOpenGLES20Desktop ||
+                     renderer == kGfxRendererOpenGLES30))
+        if (CameraRenderTargets* targets = GetCameraRenderTargets())
+            targets->SetActive(m_CurrentTargetTexture, -1);
+}
+
+bool Camera::RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, const char* shaderName,
+                                const ColorRGBAf& clearColor, const char* property)
+{
+    CameraEffectServices& services = GetCameraEffectServices();
+    Shader* shader = services.FindSupportedShader(shaderName);
+    if (shader == nullptr)
+        return false;
+    if (slot != nullptr)
+        services.ReleaseTempBuffer(slot);
+    slot = services.GetTempBuffer(-1, -1, 1, format, 0, 1, 1);
+    if (slot == nullptr)
+        return false;
+    services.SetPointFiltering(*slot);
+    if (!services.IsCreated(*slot))
+        services.Create(*slot);
+    services.SetActive(services.GetColorSurface(*slot), services.GetDepthSurface(*slot), slot, 0, false);
+    const float color[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    services.Clear(kGfxClearAll, color, 1.0f, 0);
+    SetupRender(0);
+    RenderSceneShaderReplacement(results.nodes, shader, "RenderType");
+    GetGfxDevice().SetNormalizationBackface(kNormalizationDisabled, false);
+    services.SetGlobalTexture(property, slot);
+    return true;
 }
 
 void Camera::CleanupDepthTextures()

@@ -89,6 +89,11 @@ public:
         GetGfxDevice().Clear(flags, color, depth, stencil);
     }
 
+    Shader* FindSupportedShader(const char* name) override
+    {
+        Shader* shader = FindShaderInRegistry(name);
+        return shader != nullptr && shader->IsSupported() ? shader : nullptr;
+    }
     Velto::Material* GetHiddenMaterial(const char* shaderName) override
     {
         const std::string name(shaderName);
