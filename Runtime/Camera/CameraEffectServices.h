@@ -91,6 +91,8 @@ public:
     virtual Mesh* GetBuiltinMesh(const char* /*name*/) { return nullptr; }
     // Draws the whole mesh with the vertex positions in channel 0.
     virtual void DrawMesh(Mesh& /*mesh*/, const float* /*matrix*/) {}
+    // Passes apply their own stencil settings only while this is on (the pre-pass owns the stencil).
+    virtual void SetGlobalAllowShaderStencil(bool /*allow*/) {}
     // The object is a render texture (script objects hand their textures back as plain objects).
     virtual RenderTexture* AsRenderTexture(Object* /*object*/) { return nullptr; }
     virtual Object* AsObject(RenderTexture* /*texture*/) { return nullptr; }

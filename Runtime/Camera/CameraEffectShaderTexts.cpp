@@ -133,7 +133,8 @@ void main()
     gl_Position = glstate_matrix_mvp * _glesVertex;
     xlv_SCREEN = gl_Position;
     highp vec3 viewPos = (glstate_matrix_modelview0 * _glesVertex).xyz;
-    xlv_RAY = mix(viewPos, _glesNormal, _LightAsQuad);
+    // The quad's normals are camera points looking down +z; view space looks down -z.
+    xlv_RAY = mix(viewPos, _glesNormal * vec3(1.0, 1.0, -1.0), _LightAsQuad);
 }
 #endif
 #ifdef FRAGMENT
@@ -169,7 +170,7 @@ void main()
 #endif
 #ifdef SPOT
     highp vec4 sp = _LightMatrix0 * vec4(worldPos, 1.0);
-    atten *= float(sp.w > 0.0) * texture2D(_LightTexture0, sp.xy / sp.w).a;
+    atten *= float(sp.w < 0.0) * texture2D(_LightTexture0, sp.xy / sp.w).a;
 #endif
     mediump vec3 light = _LightColor.rgb * (max(0.0, dot(n, toLight)) * atten);
 #ifdef HDR

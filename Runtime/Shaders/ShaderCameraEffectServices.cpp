@@ -25,6 +25,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderState.h"
 
 namespace
 {
@@ -174,6 +175,13 @@ public:
         for (int i = 0; i < 16; ++i)
             m.GetPtr()[i] = matrix[i];
         DrawUtil::DrawMesh(channels, mesh, m, -1);
+    }
+    void SetGlobalAllowShaderStencil(bool allow) override { Tintforge::g_GlobalAllowShaderStencil = allow; }
+    void SetMaterialTextureMipBias(Velto::Material& material, const char* name, float bias) override
+    {
+        (void)material;
+        (void)name;
+        (void)bias;
     }
     RenderTexture* AsRenderTexture(Object* object) override { return dynamic_cast<RenderTexture*>(object); }
     Object* AsObject(RenderTexture* texture) override { return texture; }

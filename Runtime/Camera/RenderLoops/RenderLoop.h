@@ -120,5 +120,9 @@ ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop);
 // The render loop's side of the image-filter chain: grabs the screen when the camera composites on it,
 // runs the chain's pass and, after the opaque pass, points the camera at the chain's next target.
 void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque);
+// Adds the objects of a list to the camera's depth textures, for cameras whose depth texture mode asks.
+void UpdateCameraDepthTextures(Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                               RenderObjectDataContainer& objects, bool depthHasOwnSurface, bool depthComplete,
+                               bool afterOpaqueOnly);
 // The object's inverse scale and LOD fade for the next draws.
 void SetObjectScale(GfxDevice& device, float lodFade, float invScale);

@@ -10,6 +10,9 @@
 #include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopCamera.h"
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -83,8 +86,24 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
 
     loop.m_RenderQueueStart = kQueueIndexMinOpaque;
     loop.m_RenderQueueEnd = kQueueIndexMaxOpaque + 1;
-    // The light pre-pass loop does not exist yet: that path draws through the forward loop.
-    if (renderingPath == 0)
+    RenderTexture* depthTexture = nullptr;
+    RenderTexture* depthNormalsTexture = nullptr;
+    bool depthHasOwnSurface = false;
+    if (renderingPath == 2)
+    {
+        RenderObjectDataContainer leftover(kMemDynamicArray);
+        RenderTexture* mainShadow = nullptr;
+        DoPrePassRenderLoop(loop, loop.m_Objects[0], leftover, depthTexture, depthNormalsTexture, mainShadow, lights,
+                            linear, depthHasOwnSurface);
+        if (!leftover.empty())
+        {
+            DoForwardShaderRenderLoop(loop, leftover, true, true, mainShadow, lights, linear, false);
+            if (loop.m_Camera != nullptr)
+                UpdateCameraDepthTextures(*loop.m_Camera, depthTexture, depthNormalsTexture, leftover,
+                                          depthHasOwnSurface, true, true);
+        }
+    }
+    else if (renderingPath == 0)
         DoForwardVertexRenderLoop(loop, loop.m_Objects[0], true, lights, linear, true);
     else
         DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, nullptr, lights, linear, true);
@@ -103,6 +122,39 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
         DoForwardVertexRenderLoop(loop, loop.m_Objects[1], false, lights, linear, false);
     else
         DoForwardShaderRenderLoop(loop, loop.m_Objects[1], false, false, nullptr, lights, linear, false);
+    if (loop.m_Camera != nullptr)
+        UpdateCameraDepthTextures(*loop.m_Camera, depthTexture, depthNormalsTexture, loop.m_Objects[1],
+                                  depthHasOwnSurface, false, false);
+}
+
+void UpdateCameraDepthTextures(Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                               RenderObjectDataContainer& objects, bool depthHasOwnSurface, bool depthComplete,
+                               bool afterOpaqueOnly)
+{
+    if (depthTexture == nullptr || objects.empty())
+        return;
+    CameraEffectServices& services = GetCameraEffectServices();
+    const int setupFlags = afterOpaqueOnly ? kRenderFlagSetRenderTarget
+                                           : kRenderFlagSetRenderTarget | kRenderFlagSetRenderTargetFinal;
+    RenderTexture* current = camera.GetCurrentTargetTexture();
+    const RenderSurfaceHandle currentDepth = current != nullptr ? services.GetDepthSurface(*current) : RenderSurfaceHandle();
+    if (gGraphicsCaps.hasNativeDepthTexture && !depthComplete && (camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit))
+        if (Shader* shader = services.FindSupportedShader("Hidden/Camera-DepthTexture"))
+        {
+            services.SetActive(services.GetColorSurface(*depthTexture),
+                               depthHasOwnSurface ? services.GetDepthSurface(*depthTexture) : currentDepth, depthTexture,
+                               0, false);
+            RenderSceneShaderReplacement(objects, shader, "RenderType");
+            camera.SetupRender(setupFlags);
+        }
+    if (depthNormalsTexture != nullptr && (camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormalsBit))
+        if (Shader* shader = services.FindSupportedShader("Hidden/Camera-DepthNormalTexture"))
+        {
+            services.SetActive(services.GetColorSurface(*depthNormalsTexture), currentDepth, depthNormalsTexture, 0,
+                               false);
+            RenderSceneShaderReplacement(objects, shader, "RenderType");
+            camera.SetupRender(setupFlags);
+        }
 }
 
 void RenderLoopClearCamera(RenderLoopContext& context)

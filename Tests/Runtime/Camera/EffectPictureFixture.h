@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -64,6 +65,84 @@ inline int ToByte(float v)
     return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+
+// The real services with the light-volume meshes the data builder puts in the built-in resource file
+// (tests have no such file): spheres holding the unit sphere, the spot pyramid from the origin to z = 1.
+class VolumeMeshServices : public CameraEffectServices
+{
+public:
+    CameraEffectServices* inner = nullptr;
+    Mesh* sphere = nullptr;
+    Mesh* pyramid = nullptr;
+    Mesh* GetBuiltinMesh(const char* name) override
+    {
+        const std::string file(name);
+        if (file == "icosphere.fbx" || file == "icosahedron.fbx")
+            return sphere;
+        if (file == "pyramid.fbx")
+            return pyramid;
+        return inner->GetBuiltinMesh(name);
+    }
+    bool CanUseRenderTextures() override { return inner->CanUseRenderTextures(); }
+    bool IsLinearColorSpace() override { return inner->IsLinearColorSpace(); }
+    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned flags, int readWrite, int antiAliasing) override { return inner->GetTempBuffer(width, height, depthFormat, colorFormat, flags, readWrite, antiAliasing); }
+    void ReleaseTempBuffer(RenderTexture* texture) override { inner->ReleaseTempBuffer(texture); }
+    void CorrectVerticalTexelSize(RenderTexture& texture, bool flipped) override { inner->CorrectVerticalTexelSize(texture, flipped); }
+    void SetPointFiltering(RenderTexture& texture) override { inner->SetPointFiltering(texture); }
+    bool IsCreated(RenderTexture& texture) override { return inner->IsCreated(texture); }
+    void Create(RenderTexture& texture) override { inner->Create(texture); }
+    RenderSurfaceHandle GetColorSurface(RenderTexture& texture) override { return inner->GetColorSurface(texture); }
+    RenderSurfaceHandle GetDepthSurface(RenderTexture& texture) override { return inner->GetDepthSurface(texture); }
+    void GetSize(RenderTexture& texture, int& width, int& height) override { inner->GetSize(texture, width, height); }
+    void GetDeviceSize(RenderTexture& texture, int& width, int& height) override { inner->GetDeviceSize(texture, width, height); }
+    int GetAntiAliasing(RenderTexture& texture) override { return inner->GetAntiAliasing(texture); }
+    int GetDimension(RenderTexture& texture) override { return inner->GetDimension(texture); }
+    float GetTexelSizeX(RenderTexture& texture) override { return inner->GetTexelSizeX(texture); }
+    float GetTexelSizeY(RenderTexture& texture) override { return inner->GetTexelSizeY(texture); }
+    float GetUVScaleX(RenderTexture& texture) override { return inner->GetUVScaleX(texture); }
+    float GetUVScaleY(RenderTexture& texture) override { return inner->GetUVScaleY(texture); }
+    TextureID GetTextureID(RenderTexture& texture) override { return inner->GetTextureID(texture); }
+    bool IsSRGB(RenderTexture& texture) override { return inner->IsSRGB(texture); }
+    void SetActive(RenderSurfaceHandle color, RenderSurfaceHandle depth, RenderTexture* texture, int flags, bool findSRGB) override { inner->SetActive(color, depth, texture, flags, findSRGB); }
+    void GrabPixels(RenderTexture& texture, int x, int y, int width, int height) override { inner->GrabPixels(texture, x, y, width, height); }
+    void Clear(unsigned flags, const float* color, float depth, int stencil) override { inner->Clear(flags, color, depth, stencil); }
+    Shader* FindSupportedShader(const char* name) override { return inner->FindSupportedShader(name); }
+    Velto::Material* GetHiddenMaterial(const char* shaderName) override { return inner->GetHiddenMaterial(shaderName); }
+    int GetPassCount(Velto::Material& material) override { return inner->GetPassCount(material); }
+    bool SetPass(Velto::Material& material, int pass) override { return inner->SetPass(material, pass); }
+    bool SetMaterialTexture(Velto::Material& material, const char* name, Object* texture) override { return inner->SetMaterialTexture(material, name, texture); }
+    void SetMaterialTextureMipBias(Velto::Material& material, const char* name, float bias) override { inner->SetMaterialTextureMipBias(material, name, bias); }
+    void SetGlobalTexture(const char* name, RenderTexture* texture) override { inner->SetGlobalTexture(name, texture); }
+    void SetGlobalRectTexture(const char* name, TextureID id, int width, int height, float texelX, float texelY, float uvScaleX, float uvScaleY) override { inner->SetGlobalRectTexture(name, id, width, height, texelX, texelY, uvScaleX, uvScaleY); }
+    void SetGlobalBuiltinTexture(const char* name, bool black) override { inner->SetGlobalBuiltinTexture(name, black); }
+    void SetGlobalFloat(const char* name, float value) override { inner->SetGlobalFloat(name, value); }
+    void SetGlobalVector(const char* name, const float* value) override { inner->SetGlobalVector(name, value); }
+    Object* GetAttenuationTexture() override { return inner->GetAttenuationTexture(); }
+    Object* GetDefaultSpotCookie() override { return inner->GetDefaultSpotCookie(); }
+    void DrawMesh(Mesh& mesh, const float* matrix) override { inner->DrawMesh(mesh, matrix); }
+    void SetGlobalAllowShaderStencil(bool allow) override { inner->SetGlobalAllowShaderStencil(allow); }
+    RenderTexture* AsRenderTexture(Object* object) override { return inner->AsRenderTexture(object); }
+    Object* AsObject(RenderTexture* texture) override { return inner->AsObject(texture); }
+};
+
+// Triangles wound to face away from the origin-side point `inside`.
+inline void FillOutwardMesh(Mesh& mesh, const std::vector<Vector3f>& positions, std::vector<uint32_t> indices,
+                            const Vector3f& inside)
+{
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+    {
+        const Vector3f& a = positions[indices[t]];
+        const Vector3f n = Cross(positions[indices[t + 1]] - a, positions[indices[t + 2]] - a);
+        const Vector3f centre = (a + positions[indices[t + 1]] + positions[indices[t + 2]]) / 3.0f;
+        if (Dot(n, centre - inside) < 0.0f)
+            std::swap(indices[t + 1], indices[t + 2]);
+    }
+    mesh.SetVertices(positions.data(), positions.size());
+    mesh.SetSubMeshCount(1);
+    mesh.SetIndicesComplex(indices.data(), indices.size(), 0, kPrimitiveTriangles, 0);
+    mesh.RecalculateBounds();
+}
+
 class EffectPictureFixture : public ObjectModelFixture
 {
 protected:
@@ -109,6 +188,10 @@ protected:
         builtintex::GenerateBuiltinTextures();
         m_Quad = MakeQuadMesh();
         ImageFilters::ResetWarningForTests();
+        m_VolumeServices.inner = &GetCameraEffectServices();
+        m_VolumeServices.sphere = MakeVolumeSphere();
+        m_VolumeServices.pyramid = MakeVolumePyramid();
+        SetCameraEffectServices(&m_VolumeServices);
     }
 
     void TearDown() override
@@ -116,6 +199,7 @@ protected:
         if (m_Context == nullptr || m_Device == nullptr)
             return;
         SetManagerPtrInContext(kRenderSettings, nullptr);
+        SetCameraEffectServices(m_VolumeServices.inner);
         std::vector<Object*> all;
         Object::FindObjectsOfType(kGameObjectClassID, &all, false);
         for (Object* object : all)
@@ -149,6 +233,43 @@ protected:
         const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
         mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
         mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    Mesh* MakeVolumeSphere()
+    {
+        std::vector<Vector3f> positions;
+        std::vector<uint32_t> indices;
+        const int rings = 16, segments = 24;
+        const float radius = 1.1f;
+        for (int r = 0; r <= rings; ++r)
+            for (int g = 0; g < segments; ++g)
+            {
+                const float theta = 3.14159265f * float(r) / rings, phi = 6.2831853f * float(g) / segments;
+                positions.push_back(Vector3f(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)) *
+                                    radius);
+            }
+        for (int r = 0; r < rings; ++r)
+            for (int g = 0; g < segments; ++g)
+            {
+                const uint32_t a = uint32_t(r * segments + g), b = uint32_t(r * segments + (g + 1) % segments);
+                const uint32_t c = a + segments, d = b + segments;
+                if (r > 0)
+                    indices.insert(indices.end(), {a, b, c});
+                if (r < rings - 1)
+                    indices.insert(indices.end(), {b, d, c});
+            }
+        Mesh* mesh = Create<Mesh>();
+        FillOutwardMesh(*mesh, positions, indices, Vector3f(0, 0, 0));
+        return mesh;
+    }
+
+    Mesh* MakeVolumePyramid()
+    {
+        const std::vector<Vector3f> positions = {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1),
+                                                 Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
+        Mesh* mesh = Create<Mesh>();
+        FillOutwardMesh(*mesh, positions, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 3, 2, 1, 4, 3}, Vector3f(0, 0, 0.5f));
         return mesh;
     }
 
@@ -214,5 +335,6 @@ protected:
     GraphicsCaps m_SavedCaps;
     RenderSettings* m_Settings = nullptr;
     Mesh* m_Quad = nullptr;
+    VolumeMeshServices m_VolumeServices;
 };
 } // namespace effectpictures
