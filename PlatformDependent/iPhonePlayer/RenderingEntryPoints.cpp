@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Runtime/Camera/CameraEffectServices.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -15,6 +17,8 @@
 #include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
@@ -354,9 +358,40 @@ void VeltoSetFBOMetal(VeltoRenderSurface* color, VeltoRenderSurface* depth)
     device->SetRenderTargets(1, &colorHandle, RenderSurfaceHandle(MetalRecord(depth)), 0, kCubeFacePX);
 }
 
-void VeltoBlitToSystemFB(unsigned, unsigned, unsigned, unsigned, unsigned)
+void VeltoBlitToSystemFB(unsigned sourceTexture, unsigned sourceWidth, unsigned sourceHeight, unsigned targetWidth,
+                         unsigned targetHeight)
 {
-    LogUnavailableOnce(s_BlitLogged, "VeltoBlitToSystemFB", "drawing to the system frame buffer");
+    GfxDevice* device = GetUncheckedGfxDevice();
+    ScreenManager* screen = GetScreenManagerPtr();
+    LowerResBlitTexture* blit = screen != nullptr ? screen->GetBlitTexture() : nullptr;
+    Velto::Material* material = GetCameraEffectServices().GetHiddenMaterial("Hidden/BlitCopy");
+    if (device == nullptr || blit == nullptr || material == nullptr || sourceWidth == 0 || sourceHeight == 0)
+    {
+        LogUnavailableOnce(s_BlitLogged, "VeltoBlitToSystemFB", "drawing to the system frame buffer");
+        return;
+    }
+    RenderManager& manager = GetRenderManager();
+    const Rectf savedWindow = manager.GetWindowRect();
+    int savedViewport[4];
+    device->GetViewport(savedViewport);
+    manager.SetWindowRect(Rectf(0.0f, 0.0f, float(targetWidth), float(targetHeight)));
+    device->SetViewport(0, 0, int(targetWidth), int(targetHeight));
+
+    blit->SetDataSize(int(sourceWidth), int(sourceHeight));
+    blit->SetTexelSize(1.0f / float(sourceWidth), 1.0f / float(sourceHeight));
+    TextureIdMap::UpdateTexture(blit->GetTextureID(), intptr_t(sourceTexture));
+
+    const float clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    device->Clear(kGfxClearColor, clearColor, 1.0f, 0);
+    GfxDepthState depth;
+    depth.depthWrite = false;
+    depth.depthFunc = kFuncAlways;
+    device->SetDepthState(device->CreateDepthState(depth));
+    GetCameraEffectServices().SetMaterialTexture(*material, "_MainTex", blit);
+    ImageFilters::Blit(nullptr, nullptr, material, -1, false);
+
+    manager.SetWindowRect(savedWindow);
+    device->SetViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
 }
 
 void VeltoBlitToSystemFBOMetal(void*, unsigned, unsigned, unsigned, unsigned)

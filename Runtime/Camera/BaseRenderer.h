@@ -77,6 +77,8 @@ public:
     // The drawn mesh's small number, 0 without one.
     virtual int GetMeshIDSmall() const { return 0; }
     virtual int GetDistanceSortPriority() const { return 0; }
+    // The renderer takes its lighting from light probes when the scene has them.
+    virtual bool UsesLightProbes() const { return false; }
     // Particle renderers: their render mode (4 is never batched).
     virtual int GetRenderMode() const { return 0; }
     // The scene moved or dropped this renderer's node; component renderers keep the index.

@@ -225,6 +225,13 @@ public:
     bool GetStereoEnabled() const;
     void RenderStereo(int renderFlags);
     void UpdateDepthTextures(const CullResults& results);
+    // Draws the visible nodes into a temporary texture with the shader replacing theirs by "RenderType" and
+    // publishes it as a global texture; false when the shader or the texture cannot be had.
+    bool RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, const char* shaderName,
+                            const ColorRGBAf& clearColor, const char* property);
+    // ---- Image filters (kept by the camera's render loop) ----
+    void AddImageFilter(const struct ImageFilter& filter);
+    void RemoveImageFilter(const struct ImageFilter& filter);
     void CleanupDepthTextures();
 
 private:

@@ -8,6 +8,9 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraEffectServices.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Skybox.h"
@@ -26,6 +29,8 @@
 namespace
 {
 const float kPi = 3.14159265358979323846f;
+// The render-texture format of depth (code 1).
+const int kCameraDepthRTFormat = 1;
 
 int QualityAntiAliasing()
 {
@@ -124,7 +129,8 @@ void Camera::Render(CullResults& results, int renderFlags)
     {
         if (results.shaderReplaceData.replacementShader == nullptr)
             DoRenderPostLayers();
-        // The image filters after the transparent queue run here once image filters exist.
+        if (m_RenderLoop != nullptr)
+            RenderImageFilters(*m_RenderLoop, GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = 0;
@@ -189,8 +195,7 @@ bool Camera::CalculateNeedsToRenderIntoRT() const
         return true;
     if (DeviceSupportsMultisampledRT() && QualityAntiAliasing() > 1)
         return false;
-    // True exactly when image filters are attached; none exist yet.
-    return false;
+    return m_RenderLoop != nullptr && GetRenderLoopImageFilters(*m_RenderLoop).HasImageFilter();
 }
 
 int Camera::CalculateAntiAliasingForRT() const
@@ -216,11 +221,29 @@ void Camera::SetupRender(int renderFlags)
     GfxDevice& device = GetGfxDevice();
     m_UsingHDR = CalculateUsingHDR() ? 1 : 0;
     const bool needsRT = CalculateNeedsToRenderIntoRT();
-    // Image filters prepare their chain here (flag 0x04) once they exist; without one no chain target is
-    // taken, so the camera draws into its own target.
+    const int antiAliasing = CalculateAntiAliasingForRT();
+    ImageFilters* filters = m_RenderLoop != nullptr ? &GetRenderLoopImageFilters(*m_RenderLoop) : nullptr;
+    if ((renderFlags & kRenderFlagPrepareImageFilters) && filters != nullptr)
+        filters->Prepare(needsRT, m_UsingHDR != 0, antiAliasing);
     m_CurrentTargetTexture = nullptr;
-    (void)needsRT;
-    m_CurrentTargetTexture = GetTargetTexture();
+    bool tookChainTarget = false;
+    if (filters != nullptr && !GetUsesScreenForCompositing(needsRT))
+    {
+        if (renderFlags & kRenderFlagSetRenderTargetFinal)
+            m_CurrentTargetTexture = filters->GetTargetFinal();
+        else
+        {
+            m_CurrentTargetTexture = filters->GetTargetBeforeOpaque();
+            RenderTexture* own = GetTargetTexture();
+            // A camera that keeps what is in its target starts its chain from that picture.
+            if (m_CurrentTargetTexture != nullptr && own != nullptr &&
+                (m_ClearFlags == kDepthOnly || m_ClearFlags == kDontClear))
+                ImageFilters::Blit(own, m_CurrentTargetTexture);
+        }
+        tookChainTarget = m_CurrentTargetTexture != nullptr;
+    }
+    if (!tookChainTarget)
+        m_CurrentTargetTexture = GetTargetTexture();
 
     int* viewport = GetRenderManager().GetCurrentViewPortWriteable();
     RectfToViewport(GetCameraRect(false), viewport);
@@ -357,7 +380,7 @@ void Camera::RenderSkybox()
 
 // ---- Depth textures -------------------------------------------------------------------------------------
 
-void Camera::UpdateDepthTextures(const CullResults&)
+void Camera::UpdateDepthTextures(const CullResults& results)
 {
     const int keyword = keywords::Create("SOFTPARTICLES_ON");
     g_ShaderKeywords.Disable(keyword);
@@ -370,12 +393,50 @@ void Camera::UpdateDepthTextures(const CullResults&)
         mode = gGraphicsCaps.hasNativeDepthTexture ? (mode & ~kDepthTexDepthBit) : (mode | kDepthTexDepthBit);
         mode &= ~kDepthTexDepthNormalsBit;
     }
-    // Depth and depth-normals textures are drawn by replacement rendering, which is not there yet: a camera
-    // asking for one gets the keyword state only.
-    if (mode == 0 || gGraphicsCaps.shaderCaps < 20 || !gGraphicsCaps.hasRenderToTexture)
+    if (mode == 0 || gGraphicsCaps.shaderCaps < 20 || !gGraphicsCaps.hasRenderToTexture ||
+        !gGraphicsCaps.supportsRenderTextureFormat[kCameraDepthRTFormat])
         return;
     if ((mode & kDepthTexDepthBit) && QualitySoftParticles())
         g_ShaderKeywords.Enable(keyword);
+    if (!IsValidToRender())
+        return;
+    bool rendered = false;
+    if (mode & kDepthTexDepthBit)
+        rendered |= RenderDepthTexture(results, m_DepthTexture, kCameraDepthRTFormat, "Hidden/Camera-DepthTexture",
+                                       ColorRGBAf(1, 1, 1, 1), "_CameraDepthTexture");
+    if (mode & kDepthTexDepthNormalsBit)
+        rendered |= RenderDepthTexture(results, m_DepthNormalsTexture, 0, "Hidden/Camera-DepthNormalTexture",
+                                       ColorRGBAf(0.5f, 0.5f, 1, 1), "_CameraDepthNormalsTexture");
+    const int renderer = GetGfxDevice().GetRenderer();
+    if (rendered && (renderer == kGfxRendererOpenGLES20Mobile || renderer == kGfxRendererOpenGLES20Desktop ||
+                     renderer == kGfxRendererOpenGLES30))
+        if (CameraRenderTargets* targets = GetCameraRenderTargets())
+            targets->SetActive(m_CurrentTargetTexture, -1);
+}
+
+bool Camera::RenderDepthTexture(const CullResults& results, RenderTexture*& slot, int format, const char* shaderName,
+                                const ColorRGBAf& clearColor, const char* property)
+{
+    CameraEffectServices& services = GetCameraEffectServices();
+    Shader* shader = services.FindSupportedShader(shaderName);
+    if (shader == nullptr)
+        return false;
+    if (slot != nullptr)
+        services.ReleaseTempBuffer(slot);
+    slot = services.GetTempBuffer(-1, -1, 1, format, 0, 1, 1);
+    if (slot == nullptr)
+        return false;
+    services.SetPointFiltering(*slot);
+    if (!services.IsCreated(*slot))
+        services.Create(*slot);
+    services.SetActive(services.GetColorSurface(*slot), services.GetDepthSurface(*slot), slot, 0, false);
+    const float color[4] = {clearColor.r, clearColor.g, clearColor.b, clearColor.a};
+    services.Clear(kGfxClearAll, color, 1.0f, 0);
+    SetupRender(0);
+    RenderSceneShaderReplacement(results.nodes, shader, "RenderType");
+    GetGfxDevice().SetNormalizationBackface(kNormalizationDisabled, false);
+    services.SetGlobalTexture(property, slot);
+    return true;
 }
 
 void Camera::CleanupDepthTextures()
@@ -524,4 +585,18 @@ void Camera::RenderStereo(int renderFlags)
     SetWorldToCameraMatrix(savedView);
     SetProjectionMatrix(savedProjection);
     SetImplicitMatrixFlags(implicitView, implicitProjection);
+}
+
+// ---- Image filters --------------------------------------------------------------------------------------
+
+void Camera::AddImageFilter(const ImageFilter& filter)
+{
+    if (m_RenderLoop != nullptr)
+        GetRenderLoopImageFilters(*m_RenderLoop).AddImageFilter(filter);
+}
+
+void Camera::RemoveImageFilter(const ImageFilter& filter)
+{
+    if (m_RenderLoop != nullptr)
+        GetRenderLoopImageFilters(*m_RenderLoop).RemoveImageFilter(filter);
 }

@@ -284,6 +284,96 @@ void main()
 #endif
 )";
 
+// Light pre-pass base: the world normal into the normals buffer (n * 0.5 + 0.5, alpha 1).
+const char* const kDiffusePrePassBaseES3 = R"(!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+out mediump vec3 xlv_NORMAL;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_NORMAL = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+in mediump vec3 xlv_NORMAL;
+out mediump vec4 _glesFragColor;
+void main() { _glesFragColor = vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 1.0); }
+#endif
+)";
+
+// Light pre-pass final: albedo times (the light buffer's light + ambient and probes in spherical harmonics).
+// The LDR buffer holds exp2(-light); the HDR one the light itself.
+const char* const kDiffusePrePassFinalES3 = R"(#ifdef VERTEX
+in vec4 _glesVertex;
+in vec3 _glesNormal;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 _MainTex_ST;
+uniform mediump vec4 velto_SHAr;
+uniform mediump vec4 velto_SHAg;
+uniform mediump vec4 velto_SHAb;
+uniform mediump vec4 velto_SHBr;
+uniform mediump vec4 velto_SHBg;
+uniform mediump vec4 velto_SHBb;
+uniform mediump vec4 velto_SHC;
+out mediump vec2 xlv_TEXCOORD0;
+out highp vec4 xlv_SCREEN;
+out mediump vec3 xlv_SH;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_SCREEN = gl_Position;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
+    vec4 n1 = vec4(n, 1.0);
+    vec3 sh = vec3(dot(velto_SHAr, n1), dot(velto_SHAg, n1), dot(velto_SHAb, n1));
+    vec4 nn = n.xyzz * n.yzzx;
+    sh += vec3(dot(velto_SHBr, nn), dot(velto_SHBg, nn), dot(velto_SHBb, nn));
+    sh += velto_SHC.rgb * (n.x * n.x - n.y * n.y);
+    xlv_SH = sh;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform sampler2D _LightBuffer;
+uniform mediump vec4 _Color;
+in mediump vec2 xlv_TEXCOORD0;
+in highp vec4 xlv_SCREEN;
+in mediump vec3 xlv_SH;
+out mediump vec4 _glesFragColor;
+void main()
+{
+    mediump vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;
+    highp vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
+    highp vec3 light = texture(_LightBuffer, uv).rgb;
+#ifndef HDR_LIGHT_PREPASS_ON
+    light = -log2(max(light, vec3(0.0001)));
+#endif
+    _glesFragColor = vec4(albedo.rgb * (light + xlv_SH), albedo.a);
+}
+#endif
+)";
+
+std::string DiffusePrePassFinal(bool hdr)
+{
+    std::string text = "!!GLES3\n";
+    text.append(kDiffusePrePassFinalES3);
+    const std::string preamble = std::string("#version 300 es\n") + (hdr ? "#define HDR_LIGHT_PREPASS_ON 1\n" : "");
+    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
+    {
+        const size_t at = text.find(stage);
+        text.insert(at + std::strlen(stage), preamble);
+    }
+    return text;
+}
+
 // Each stage's block opens with the version and the variant's defines, as the other programs do.
 std::string DiffuseVariant(const std::vector<const char*>& defines)
 {
@@ -406,6 +496,14 @@ const std::string& GetDiffuseShaderText()
         for (const char* light : {"POINT", "DIRECTIONAL", "SPOT", "POINT_COOKIE", "DIRECTIONAL_COOKIE"})
             text += sub((std::string("\"") + light + "\" \"SHADOWS_OFF\"").c_str(), {"ADD", light});
         text += "  }\n }\n";
+        // The light pre-pass: normals in the base pass, the light buffer read in the final pass.
+        text += " Pass { Tags { \"LightMode\" = \"PrePassBase\" } Fog { Mode Off }\n  Program \"vp\" {\n"
+                "    SubProgram \"gles3 \" { \"" + std::string(kDiffusePrePassBaseES3) + "\" }\n  }\n }\n";
+        text += " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } ZWrite Off\n  Program \"vp\" {\n"
+                "    SubProgram \"gles3 \" { Keywords { \"LIGHTMAP_OFF\" \"HDR_LIGHT_PREPASS_OFF\" } \"" +
+                DiffusePrePassFinal(false) + "\" }\n"
+                "    SubProgram \"gles3 \" { Keywords { \"LIGHTMAP_OFF\" \"HDR_LIGHT_PREPASS_ON\" } \"" +
+                DiffusePrePassFinal(true) + "\" }\n  }\n }\n";
         return text + "}\n}\n";
     }();
     return s_Text;
@@ -417,6 +515,9 @@ std::vector<std::string> GetLightingProgramTexts()
                                       kFaceProgramES3, kCubeProgramES2, kCubeProgramES3};
     for (const std::vector<const char*>& defines : DiffuseVariantDefines())
         texts.push_back(DiffuseVariant(defines));
+    texts.push_back(kDiffusePrePassBaseES3);
+    texts.push_back(DiffusePrePassFinal(false));
+    texts.push_back(DiffusePrePassFinal(true));
     return texts;
 }
 } // namespace builtinshaders

@@ -101,6 +101,7 @@ public:
 
     // ---- Light probes ----
     bool GetUseLightProbes() const { return m_UseLightProbes; }
+    bool UsesLightProbes() const override { return m_UseLightProbes; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use; }
     PPtr<Transform> GetLightProbeAnchor() const { return m_LightProbeAnchor; }
     void SetLightProbeAnchor(PPtr<Transform> anchor) { m_LightProbeAnchor = anchor; }

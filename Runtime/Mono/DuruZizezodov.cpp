@@ -3,8 +3,11 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -220,7 +223,33 @@ void DuruZizezodov::AddToManager()
     if (IAudio* audio = GetIAudio())
         if (FMOD::DSP* dsp = GetOrCreateDSP())
             audio->SetBypassOnDSP(dsp, false);
-    // Image filters join here once cameras exist.
+    AddImageFilterToCamera();
+}
+
+Camera* DuruZizezodov::GetFilterCamera() const
+{
+    Velto::GameObject* go = GetGameObjectPtr();
+    return go != nullptr ? static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID)) : nullptr;
+}
+
+void DuruZizezodov::AddImageFilterToCamera()
+{
+    if (!HasMethod(kSlotOnRenderImage))
+        return;
+    Camera* camera = GetFilterCamera();
+    if (camera == nullptr)
+        return;
+    // The attribute classes are optional: a script library without them marks no filter.
+    bool toLDR = false, opaque = false;
+    if (MonoManager* mono = GetMonoManagerPtr())
+    {
+        const CommonScriptingClasses& classes = mono->GetCommonClasses();
+        const ScriptingMethodZentrix method = GetMethod(kSlotOnRenderImage);
+        toLDR = classes.imageEffectTransformsToLDR != nullptr &&
+                scripting_method_has_attribute(method, classes.imageEffectTransformsToLDR);
+        opaque = classes.imageEffectOpaque != nullptr && scripting_method_has_attribute(method, classes.imageEffectOpaque);
+    }
+    camera->AddImageFilter(ImageFilter(this, &DuruZizezodov::RenderImageFilter, toLDR, opaque));
 }
 
 void DuruZizezodov::AddBehaviourCallbacksToManagers()
@@ -242,6 +271,8 @@ void DuruZizezodov::AddBehaviourCallbacksToManagers()
 
 void DuruZizezodov::RemoveFromManager()
 {
+    if (Camera* camera = GetFilterCamera())
+        camera->RemoveImageFilter(ImageFilter(this, &DuruZizezodov::RenderImageFilter, false, false));
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
@@ -310,7 +341,7 @@ void DuruZizezodov::InvokeOnRenderObject()
         InvokeSlot(kSlotOnRenderObject, instance);
 }
 
-void DuruZizezodov::RenderImageFilter(Object* component, Object* source, Object* destination)
+void DuruZizezodov::RenderImageFilter(Object* component, RenderTexture* source, RenderTexture* destination)
 {
     DuruZizezodov* self = static_cast<DuruZizezodov*>(component);
     ScriptingObjectPtr instance = self ? self->GetInstance() : nullptr;

@@ -19,6 +19,8 @@
 // Declared only: the cache's registry and locks stay out of every file that names the behaviour.
 struct MonoScriptCache;
 class AudioCustomFilter;
+class Camera;
+class RenderTexture;
 namespace FMOD
 {
 class DSP;
@@ -64,7 +66,7 @@ public:
     // Called for each behaviour of the render manager's OnRenderObject list.
     void InvokeOnRenderObject();
     // The image-filter callback a camera calls with the source and destination render textures.
-    static void RenderImageFilter(Object* component, Object* source, Object* destination);
+    static void RenderImageFilter(Object* component, RenderTexture* source, RenderTexture* destination);
     // Called before unused script-defined assets are unloaded.
     void WillUnloadScriptableObject();
     // Joins the update managers for the filled update slots, with the script asset's execution order.
@@ -161,6 +163,10 @@ public:
     bool GetUseGUILayout() const { return m_UseGUILayout; }
 
 private:
+    // The camera on this behaviour's game object, whose chain takes the script's "OnRenderImage".
+    Camera* GetFilterCamera() const;
+    void AddImageFilterToCamera();
+
     // Ends the script audio filter and its unit (through the audio module).
     void DestroyAudioCustomFilter();
     void DoStopCoroutine(Coroutine* coroutine);

@@ -1,6 +1,7 @@
 // The engine's own shader texts.
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 
+#include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 
 namespace builtinshaders
@@ -266,6 +267,8 @@ std::vector<std::string> GetProgramTexts()
                                       kColorProgramES3, kFontProgramES2,  kFontProgramES3,
                                       kSpriteProgramES2, kSpriteProgramES3};
     for (const std::string& text : GetLightingProgramTexts())
+        texts.push_back(text);
+    for (const std::string& text : GetCameraEffectProgramTexts())
         texts.push_back(text);
     return texts;
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRenderMaterials.h"
+#include "Runtime/Shaders/ShaderCameraEffectServices.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 
 namespace
@@ -69,6 +70,7 @@ void RegisterEngineModule_Shaders()
 {
     RegisterSubProgramAccess();
     RegisterShaderRenderMaterials();
+    RegisterShaderCameraEffectServices();
     RegisterModuleInfo({&RegisterShadersClasses, nullptr});
     ModuleHooks& hooks = GetModuleHooks();
     hooks.engineSteps[kEngineStepInitializeShaderSystem] = &InitializeShaderSystem;

@@ -203,6 +203,19 @@ void Icosahedron(std::vector<Vector3f>& corners, std::vector<uint32_t>& faces)
              3, 9, 4, 3, 4, 2,   3, 2, 6,   3, 6, 8,  3, 8, 9,   4, 9, 5, 2, 4, 11,  6, 2, 10,  8, 6, 7, 9, 8, 1};
 }
 
+// The smallest distance from the origin to the plane of a face.
+float InnerRadius(const std::vector<Vector3f>& corners, const std::vector<uint32_t>& faces)
+{
+    float inner = 1.0f;
+    for (size_t f = 0; f < faces.size(); f += 3)
+    {
+        const Vector3f& a = corners[faces[f]];
+        const Vector3f n = Normalize(Cross(corners[faces[f + 1]] - a, corners[faces[f + 2]] - a));
+        inner = std::min(inner, std::fabs(Dot(n, a)));
+    }
+    return inner;
+}
+
 void Icosphere(ShapeBuilder& s, int subdivisions)
 {
     std::vector<Vector3f> corners;
@@ -228,8 +241,10 @@ void Icosphere(ShapeBuilder& s, int subdivisions)
         }
         faces.swap(finer);
     }
+    // Light volumes: every face lies at distance 1 or more, so the mesh holds the whole unit sphere.
+    const float scale = 1.0f / InnerRadius(corners, faces);
     for (const Vector3f& p : corners)
-        s.Vertex(p * 0.5f, p, Vector2f(0.5f + std::atan2(p.z, p.x) / kTwoPI, 0.5f + std::asin(p.y) / kPI));
+        s.Vertex(p * scale, p, Vector2f(0.5f + std::atan2(p.z, p.x) / kTwoPI, 0.5f + std::asin(p.y) / kPI));
     for (size_t f = 0; f < faces.size(); f += 3)
         s.Triangle(faces[f], faces[f + 1], faces[f + 2]);
 }
@@ -239,22 +254,24 @@ void FlatIcosahedron(ShapeBuilder& s)
     std::vector<Vector3f> corners;
     std::vector<uint32_t> faces;
     Icosahedron(corners, faces);
+    // The coarse light volume: its faces touch the unit sphere from outside (inner radius 1).
+    const float scale = 1.0f / InnerRadius(corners, faces);
     for (size_t f = 0; f < faces.size(); f += 3)
-        s.FlatTriangle(corners[faces[f]] * 0.5f, corners[faces[f + 1]] * 0.5f, corners[faces[f + 2]] * 0.5f);
+        s.FlatTriangle(corners[faces[f]] * scale, corners[faces[f + 1]] * scale, corners[faces[f + 2]] * scale);
 }
 
 void Pyramid(ShapeBuilder& s)
 {
-    const Vector3f apex(0, 0.5f, 0);
-    const Vector3f base[4] = {Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, -0.5f, -0.5f), Vector3f(0.5f, -0.5f, 0.5f),
-                              Vector3f(-0.5f, -0.5f, 0.5f)};
+    // The spot-light volume: apex at the origin, the base square (±1, ±1) at z = 1.
+    const Vector3f apex(0, 0, 0);
+    const Vector3f base[4] = {Vector3f(-1, -1, 1), Vector3f(1, -1, 1), Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
     for (int i = 0; i < 4; ++i)
         s.FlatTriangle(base[i], apex, base[(i + 1) % 4]);
-    const Vector3f down(0, -1, 0);
-    const uint32_t a = s.Vertex(base[0], down, Vector2f(0, 0));
-    s.Vertex(base[1], down, Vector2f(1, 0));
-    s.Vertex(base[2], down, Vector2f(1, 1));
-    s.Vertex(base[3], down, Vector2f(0, 1));
+    const Vector3f back(0, 0, 1);
+    const uint32_t a = s.Vertex(base[0], back, Vector2f(0, 0));
+    s.Vertex(base[1], back, Vector2f(1, 0));
+    s.Vertex(base[2], back, Vector2f(1, 1));
+    s.Vertex(base[3], back, Vector2f(0, 1));
     s.Triangle(a, a + 1, a + 2);
     s.Triangle(a, a + 2, a + 3);
 }

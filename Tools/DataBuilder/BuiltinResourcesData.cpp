@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainShaderTexts.h"
@@ -60,6 +61,8 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             entry.second->SetShaderScript(terrainshaders::GetSplatFirstPassShaderText());
         else if (entry.first == "TerrainEngine/Splatmap/Lightmap-AddPass.shader")
             entry.second->SetShaderScript(terrainshaders::GetSplatAddPassShaderText());
+        else if (!builtinshaders::GetCameraEffectShaderTextForFile(entry.first).empty())
+            entry.second->SetShaderScript(builtinshaders::GetCameraEffectShaderTextForFile(entry.first));
         else
             entry.second->SetShaderScript(builtinshaders::MakeFallbackShaderText("Hidden/" + ObjectNameForFile(entry.first)));
     }

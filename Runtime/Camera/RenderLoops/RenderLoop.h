@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -92,6 +93,7 @@ public:
     RenderObjectDataContainer m_Objects[2];
     RenderTexture* m_TempBuffers[kMaxTempBuffers] = {};
     int32_t m_TempBufferCount = 0;
+    ImageFilters m_ImageFilters;
 };
 
 // The render-buffer pool the borrowed textures go back to; the graphics module answers it when it
@@ -113,5 +115,14 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
 void AddRenderLoopTempBuffer(RenderLoop* loop, RenderTexture* texture);
 // Hands every borrowed texture back and resets the frame's grab-pass state.
 void CleanupAfterRenderLoop(RenderLoop& loop);
+// The camera's image filters.
+ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop);
+// The render loop's side of the image-filter chain: grabs the screen when the camera composites on it,
+// runs the chain's pass and, after the opaque pass, points the camera at the chain's next target.
+void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque);
+// Adds the objects of a list to the camera's depth textures, for cameras whose depth texture mode asks.
+void UpdateCameraDepthTextures(Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                               RenderObjectDataContainer& objects, bool depthHasOwnSurface, bool depthComplete,
+                               bool afterOpaqueOnly);
 // The object's inverse scale and LOD fade for the next draws.
 void SetObjectScale(GfxDevice& device, float lodFade, float invScale);

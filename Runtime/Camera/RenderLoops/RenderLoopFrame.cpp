@@ -2,11 +2,17 @@
 // by rendering path, the skybox, then the transparent list.
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardVertexRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopCamera.h"
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -80,8 +86,24 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
 
     loop.m_RenderQueueStart = kQueueIndexMinOpaque;
     loop.m_RenderQueueEnd = kQueueIndexMaxOpaque + 1;
-    // The light pre-pass loop does not exist yet: that path draws through the forward loop.
-    if (renderingPath == 0)
+    RenderTexture* depthTexture = nullptr;
+    RenderTexture* depthNormalsTexture = nullptr;
+    bool depthHasOwnSurface = false;
+    if (renderingPath == 2)
+    {
+        RenderObjectDataContainer leftover(kMemDynamicArray);
+        RenderTexture* mainShadow = nullptr;
+        DoPrePassRenderLoop(loop, loop.m_Objects[0], leftover, depthTexture, depthNormalsTexture, mainShadow, lights,
+                            linear, depthHasOwnSurface);
+        if (!leftover.empty())
+        {
+            DoForwardShaderRenderLoop(loop, leftover, true, true, mainShadow, lights, linear, false);
+            if (loop.m_Camera != nullptr)
+                UpdateCameraDepthTextures(*loop.m_Camera, depthTexture, depthNormalsTexture, leftover,
+                                          depthHasOwnSurface, true, true);
+        }
+    }
+    else if (renderingPath == 0)
         DoForwardVertexRenderLoop(loop, loop.m_Objects[0], true, lights, linear, true);
     else
         DoForwardShaderRenderLoop(loop, loop.m_Objects[0], true, false, nullptr, lights, linear, true);
@@ -91,12 +113,48 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& cullResults,
         loop.m_Camera->RenderSkybox();
     device.SetSRGBWrite(false);
 
+    if (loop.m_Camera != nullptr)
+        RenderImageFilters(loop, loop.m_Camera->GetTargetTexture(), true);
+
     loop.m_RenderQueueStart = kQueueIndexMinTransparent;
     loop.m_RenderQueueEnd = kQueueIndexMaxTransparent;
     if (renderingPath == 0)
         DoForwardVertexRenderLoop(loop, loop.m_Objects[1], false, lights, linear, false);
     else
         DoForwardShaderRenderLoop(loop, loop.m_Objects[1], false, false, nullptr, lights, linear, false);
+    if (loop.m_Camera != nullptr)
+        UpdateCameraDepthTextures(*loop.m_Camera, depthTexture, depthNormalsTexture, loop.m_Objects[1],
+                                  depthHasOwnSurface, false, false);
+}
+
+void UpdateCameraDepthTextures(Camera& camera, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                               RenderObjectDataContainer& objects, bool depthHasOwnSurface, bool depthComplete,
+                               bool afterOpaqueOnly)
+{
+    if (depthTexture == nullptr || objects.empty())
+        return;
+    CameraEffectServices& services = GetCameraEffectServices();
+    const int setupFlags = afterOpaqueOnly ? kRenderFlagSetRenderTarget
+                                           : kRenderFlagSetRenderTarget | kRenderFlagSetRenderTargetFinal;
+    RenderTexture* current = camera.GetCurrentTargetTexture();
+    const RenderSurfaceHandle currentDepth = current != nullptr ? services.GetDepthSurface(*current) : RenderSurfaceHandle();
+    if (gGraphicsCaps.hasNativeDepthTexture && !depthComplete && (camera.GetDepthTextureMode() & Camera::kDepthTexDepthBit))
+        if (Shader* shader = services.FindSupportedShader("Hidden/Camera-DepthTexture"))
+        {
+            services.SetActive(services.GetColorSurface(*depthTexture),
+                               depthHasOwnSurface ? services.GetDepthSurface(*depthTexture) : currentDepth, depthTexture,
+                               0, false);
+            RenderSceneShaderReplacement(objects, shader, "RenderType");
+            camera.SetupRender(setupFlags);
+        }
+    if (depthNormalsTexture != nullptr && (camera.GetDepthTextureMode() & Camera::kDepthTexDepthNormalsBit))
+        if (Shader* shader = services.FindSupportedShader("Hidden/Camera-DepthNormalTexture"))
+        {
+            services.SetActive(services.GetColorSurface(*depthNormalsTexture), currentDepth, depthNormalsTexture, 0,
+                               false);
+            RenderSceneShaderReplacement(objects, shader, "RenderType");
+            camera.SetupRender(setupFlags);
+        }
 }
 
 void RenderLoopClearCamera(RenderLoopContext& context)
@@ -151,4 +209,39 @@ void RenderLoopRenderablesCursor::RenderRest()
         if (entry->first >= m_Context.m_RenderQueueStart)
             entry->second->RenderRenderable(*m_Context.m_CullResults);
     }
+}
+
+ImageFilters& GetRenderLoopImageFilters(RenderLoop& loop)
+{
+    return loop.m_ImageFilters;
+}
+
+void RenderImageFilters(RenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque)
+{
+    Camera* camera = loop.m_Camera;
+    if (camera == nullptr)
+        return;
+    ImageFilters& filters = loop.m_ImageFilters;
+    const bool needsRT = camera->CalculateNeedsToRenderIntoRT();
+    const bool usesScreen = filters.HasImageFilter() && camera->GetUsesScreenForCompositing(needsRT);
+    if (usesScreen)
+    {
+        RenderTexture* grab =
+            afterOpaque ? filters.GetTargetBeforeOpaque() : filters.GetTargetAfterOpaque(needsRT, true);
+        if (grab != nullptr)
+        {
+            CameraEffectServices& services = GetCameraEffectServices();
+            GetGfxDevice().IgnoreNextUnresolveOnCurrentRenderTarget();
+            int rect[4];
+            RectfToViewport(camera->GetCameraRect(false), rect);
+            int deviceWidth = 0, deviceHeight = 0;
+            services.GetDeviceSize(*grab, deviceWidth, deviceHeight);
+            services.GrabPixels(*grab, rect[0], rect[1], std::min(deviceWidth, rect[2]), std::min(deviceHeight, rect[3]));
+            services.CorrectVerticalTexelSize(*grab, false);
+        }
+    }
+    filters.DoRender(targetTexture, needsRT, afterOpaque, usesScreen, camera->GetUsingHDR());
+    // Without a prepared chain the camera keeps drawing into its own target.
+    if (afterOpaque && !usesScreen && filters.GetTargetBeforeOpaque() != nullptr)
+        camera->SetCurrentTargetTexture(filters.GetTargetAfterOpaque(needsRT, false));
 }

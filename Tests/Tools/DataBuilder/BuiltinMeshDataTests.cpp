@@ -2,7 +2,10 @@
 // and they survive the built-in resource file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
@@ -24,8 +27,8 @@ TEST_F(BuiltinMeshDataTest, EveryShapeHasItsSizeAndOutwardFacingTriangles)
         {"Cube.fbx", Vector3f(0.5f, 0.5f, 0.5f)},     {"New-Cube.fbx", Vector3f(0.5f, 0.5f, 0.5f)},
         {"Sphere.fbx", Vector3f(0.5f, 0.5f, 0.5f)},   {"Capsule.fbx", Vector3f(0.5f, 1.0f, 0.5f)},
         {"Cylinder.fbx", Vector3f(0.5f, 1.0f, 0.5f)}, {"Plane.fbx", Vector3f(5.0f, 0.0f, 5.0f)},
-        {"Quad.fbx", Vector3f(0.5f, 0.5f, 0.0f)},     {"icosphere.fbx", Vector3f(0.5f, 0.5f, 0.5f)},
-        {"icosahedron.fbx", Vector3f(0.0f, 0.0f, 0.0f)}, {"pyramid.fbx", Vector3f(0.5f, 0.5f, 0.5f)},
+        {"Quad.fbx", Vector3f(0.5f, 0.5f, 0.0f)},     {"icosphere.fbx", Vector3f(0.0f, 0.0f, 0.0f)},
+        {"icosahedron.fbx", Vector3f(0.0f, 0.0f, 0.0f)}, {"pyramid.fbx", Vector3f(1.0f, 1.0f, 0.5f)},
     };
     for (const auto& shape : shapes)
     {
@@ -38,7 +41,8 @@ TEST_F(BuiltinMeshDataTest, EveryShapeHasItsSizeAndOutwardFacingTriangles)
                   mesh->GetAvailableChannels());
         for (int k = 0; k < 3 && shape.extent != Vector3f(0, 0, 0); ++k)
             EXPECT_NEAR(shape.extent[k], mesh->GetBounds().GetExtent()[k], 1e-4f) << shape.file << " " << k;
-        EXPECT_NEAR(0.0f, Magnitude(mesh->GetBounds().GetCenter()), 1e-4f) << shape.file;
+        const Vector3f centre = std::string(shape.file) == "pyramid.fbx" ? Vector3f(0, 0, 0.5f) : Vector3f(0, 0, 0);
+        EXPECT_NEAR(0.0f, Magnitude(mesh->GetBounds().GetCenter() - centre), 1e-4f) << shape.file;
 
         // Normals recalculated from the winding point the way the built normals do.
         std::vector<Vector3f> built(n), recalculated(n);
@@ -59,5 +63,55 @@ TEST_F(BuiltinMeshDataTest, EveryShapeHasItsSizeAndOutwardFacingTriangles)
     EXPECT_FALSE(BuildBuiltinMesh("Teapot.fbx", *mesh));
     EXPECT_EQ(0u, mesh->GetVertexCount());
     DestroySingleObject(mesh);
+}
+
+// The light volumes: both spheres hold the unit sphere (the coarse one touches it with every face), and the
+// pyramid has its apex at the origin and its base corners at (±1, ±1, 1).
+TEST_F(BuiltinMeshDataTest, TheLightVolumesHoldTheUnitSphereAndTheSpotPyramid)
+{
+    for (const char* file : {"icosphere.fbx", "icosahedron.fbx"})
+    {
+        Mesh* mesh = Create<Mesh>();
+        ASSERT_TRUE(BuildBuiltinMesh(file, *mesh));
+        std::vector<Vector3f> positions(mesh->GetVertexCount());
+        mesh->ExtractVertexArray(positions.data());
+        std::vector<uint32_t> indices;
+        mesh->GetTriangles(indices);
+        float inner = 1e9f;
+        for (size_t t = 0; t + 2 < indices.size(); t += 3)
+        {
+            const Vector3f& a = positions[indices[t]];
+            const Vector3f n = Normalize(Cross(positions[indices[t + 1]] - a, positions[indices[t + 2]] - a));
+            inner = std::min(inner, Dot(n, a));
+        }
+        EXPECT_GE(inner, 1.0f - 1e-4f) << file << ": every face lies outside the unit sphere, facing out";
+        if (std::string(file) == "icosahedron.fbx")
+        {
+            EXPECT_NEAR(1.0f, inner, 1e-4f);
+        }
+        DestroySingleObject(mesh);
+    }
+    Mesh* pyramid = Create<Mesh>();
+    ASSERT_TRUE(BuildBuiltinMesh("pyramid.fbx", *pyramid));
+    std::vector<Vector3f> positions(pyramid->GetVertexCount());
+    pyramid->ExtractVertexArray(positions.data());
+    int apex = 0;
+    int corners[4] = {0, 0, 0, 0};
+    for (const Vector3f& p : positions)
+    {
+        if (p == Vector3f(0, 0, 0))
+            ++apex;
+        else
+        {
+            EXPECT_EQ(1.0f, p.z);
+            EXPECT_EQ(1.0f, std::fabs(p.x));
+            EXPECT_EQ(1.0f, std::fabs(p.y));
+            ++corners[(p.x > 0 ? 1 : 0) + (p.y > 0 ? 2 : 0)];
+        }
+    }
+    EXPECT_EQ(4, apex);
+    for (int count : corners)
+        EXPECT_GT(count, 0);
+    DestroySingleObject(pyramid);
 }
 } // namespace

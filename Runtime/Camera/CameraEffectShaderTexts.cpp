@@ -1,0 +1,382 @@
+// Built-in shaders of image filters, depth textures and the light pre-pass (see the header for encodings).
+#include "Runtime/Camera/CameraEffectShaderTexts.h"
+
+#include <cstring>
+
+namespace builtinshaders
+{
+namespace
+{
+// ---- Programs (GLSL ES 1.00) ----------------------------------------------------------------------------
+
+const char* const kBlitProgram = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying mediump vec2 xlv_TEXCOORD0;
+void main() { gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0); }
+#endif
+)";
+
+// Linear 0..1 depth into the colour as well, for devices that cannot sample the depth buffer.
+const char* const kDepthProgram = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform highp vec4 _ProjectionParams;
+varying highp float xlv_DEPTH;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_DEPTH = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
+}
+#endif
+#ifdef FRAGMENT
+varying highp float xlv_DEPTH;
+void main()
+{
+    highp float d = clamp(xlv_DEPTH, 0.0, 1.0);
+    highp vec4 enc = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    enc -= enc.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+    gl_FragColor = d >= 1.0 ? vec4(1.0) : enc;
+}
+#endif
+)";
+
+const char* const kDepthNormalsProgram = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform mat4 glstate_matrix_invtrans_modelview0;
+uniform highp vec4 _ProjectionParams;
+varying highp vec4 xlv_NORMALDEPTH;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_NORMALDEPTH.xyz = (glstate_matrix_invtrans_modelview0 * vec4(_glesNormal, 0.0)).xyz;
+    xlv_NORMALDEPTH.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;
+}
+#endif
+#ifdef FRAGMENT
+varying highp vec4 xlv_NORMALDEPTH;
+void main()
+{
+    highp vec3 n = normalize(xlv_NORMALDEPTH.xyz);
+    highp vec2 enc = n.xy / (n.z + 1.0) * 0.5 + 0.5;
+    highp float d = clamp(xlv_NORMALDEPTH.w, 0.0, 1.0);
+    highp float hi = floor(d * 255.0) / 255.0;
+    gl_FragColor = vec4(enc, hi, fract(d * 255.0));
+}
+#endif
+)";
+
+// The pre-pass depth (the raw depth buffer) and world normals turned into the depth-and-normals encoding.
+const char* const kCombineProgram = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _WorldToCamera;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    highp float raw = texture2D(_CameraDepthTexture, xlv_TEXCOORD0).r;
+    highp float d = clamp(1.0 / (_ZBufferParams.x * raw + _ZBufferParams.y), 0.0, 1.0);
+    highp vec3 world = texture2D(_CameraNormalsTexture, xlv_TEXCOORD0).rgb * 2.0 - 1.0;
+    // The camera's own axes look down +z; view space looks down -z.
+    highp vec3 n = normalize((_WorldToCamera * vec4(world, 0.0)).xyz * vec3(1.0, 1.0, -1.0));
+    highp vec2 enc = n.xy / (n.z + 1.0) * 0.5 + 0.5;
+    highp float hi = floor(d * 255.0) / 255.0;
+    gl_FragColor = raw >= 1.0 ? vec4(0.5, 0.5, 1.0, 1.0) : vec4(enc, hi, fract(d * 255.0));
+}
+#endif
+)";
+
+// One light volume: position from the depth buffer along the view ray, the normal from the normals
+// buffer, the light's falloff (and cookie for spot lights). The ray comes in as the camera-space point of
+// the vertex (mesh volumes) or of the near-plane corner (screen quads, in the normal).
+const char* const kLightingProgram = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform highp float _LightAsQuad;
+varying highp vec4 xlv_SCREEN;
+varying highp vec3 xlv_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_SCREEN = gl_Position;
+    highp vec3 viewPos = (glstate_matrix_modelview0 * _glesVertex).xyz;
+    // The quad's normals are camera points looking down +z; view space looks down -z.
+    xlv_RAY = mix(viewPos, _glesNormal * vec3(1.0, 1.0, -1.0), _LightAsQuad);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraNormalsTexture;
+uniform sampler2D _LightTextureB0;
+uniform sampler2D _LightTexture0;
+uniform highp vec4 _ZBufferParams;
+uniform highp vec4 _ProjectionParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightPos;
+uniform highp vec4 _LightDir;
+uniform mediump vec4 _LightColor;
+varying highp vec4 xlv_SCREEN;
+varying highp vec3 xlv_RAY;
+void main()
+{
+    highp vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
+    highp float raw = texture2D(_CameraDepthTexture, uv).r;
+    highp float d = 1.0 / (_ZBufferParams.x * raw + _ZBufferParams.y);
+    highp vec3 ray = xlv_RAY * (_ProjectionParams.z / -xlv_RAY.z);
+    highp vec3 viewPos = ray * d;
+    highp vec3 worldPos = (_CameraToWorld * vec4(viewPos.xy, -viewPos.z, 1.0)).xyz;
+    mediump vec3 n = normalize(texture2D(_CameraNormalsTexture, uv).rgb * 2.0 - 1.0);
+    mediump float atten = 1.0;
+#if defined(DIRECTIONAL) || defined(DIRECTIONAL_COOKIE)
+    highp vec3 toLight = -_LightDir.xyz;
+#else
+    highp vec3 toLight = _LightPos.xyz - worldPos;
+    atten = texture2D(_LightTextureB0, vec2(dot(toLight, toLight) * _LightPos.w)).a;
+    toLight = normalize(toLight);
+#endif
+#ifdef SPOT
+    highp vec4 sp = _LightMatrix0 * vec4(worldPos, 1.0);
+    atten *= float(sp.w < 0.0) * texture2D(_LightTexture0, sp.xy / sp.w).a;
+#endif
+    mediump vec3 light = _LightColor.rgb * (max(0.0, dot(n, toLight)) * atten);
+#ifdef HDR
+    gl_FragColor = vec4(light, 0.0);
+#else
+    gl_FragColor = vec4(exp2(-light), 1.0);
+#endif
+}
+#endif
+)";
+
+// Directional shadows collected into screen space: without a shadow map every pixel is lit (1).
+const char* const kCollectShadowsProgram = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() { gl_FragColor = vec4(1.0); }
+#endif
+)";
+
+// ---- 1.00 to 3.00 -------------------------------------------------------------------------------------
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+std::string WithDefines(const std::string& program, const std::vector<const char*>& defines)
+{
+    std::string text = program;
+    std::string preamble;
+    for (const char* name : defines)
+        preamble += std::string("#define ") + name + " 1\n";
+    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
+    {
+        const size_t at = text.find(stage);
+        if (at != std::string::npos)
+            text.insert(at + std::strlen(stage), preamble);
+    }
+    return text;
+}
+
+std::string ToES3(const std::string& es2)
+{
+    std::string text = es2;
+    const size_t fragment = text.find("#ifdef FRAGMENT");
+    std::string vertex = text.substr(0, fragment), frag = text.substr(fragment);
+    ReplaceAll(vertex, "attribute ", "in ");
+    ReplaceAll(vertex, "varying ", "out ");
+    ReplaceAll(frag, "varying ", "in ");
+    ReplaceAll(frag, "texture2D(", "texture(");
+    ReplaceAll(frag, "gl_FragColor", "_glesFragColor");
+    ReplaceAll(vertex, "#ifdef VERTEX\n", "#ifdef VERTEX\n#version 300 es\n");
+    ReplaceAll(frag, "#ifdef FRAGMENT\n", "#ifdef FRAGMENT\n#version 300 es\nout mediump vec4 _glesFragColor;\n");
+    text = vertex + frag;
+    ReplaceAll(text, "!!GLES\n", "!!GLES3\n");
+    // The version line must come first in each stage, ahead of the defines.
+    ReplaceAll(text, "#ifdef VERTEX\n#version 300 es\n", "#ifdef VERTEX\n");
+    ReplaceAll(text, "#ifdef FRAGMENT\n#version 300 es\n", "#ifdef FRAGMENT\n");
+    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
+    {
+        const size_t at = text.find(stage);
+        text.insert(at + std::strlen(stage), "#version 300 es\n");
+    }
+    return text;
+}
+
+std::string Quoted(const std::string& program)
+{
+    return "\"" + program + "\"";
+}
+
+// Both generations of one program, with keywords and defines.
+std::string SubPrograms(const char* program, const std::vector<const char*>& defines = {},
+                        const std::string& keywords = "")
+{
+    const std::string es2 = WithDefines(program, defines);
+    const std::string es3WithDefines = ToES3(es2);
+    const std::string kw = keywords.empty() ? "" : "Keywords { " + keywords + " } ";
+    return "    SubProgram \"gles \" { " + kw + Quoted(es2) + " }\n    SubProgram \"gles3 \" { " + kw +
+           Quoted(es3WithDefines) + " }\n";
+}
+
+std::string ProgramBlock(const char* program)
+{
+    return "  Program \"vp\" {\n" + SubPrograms(program) + "  }\n";
+}
+
+const std::vector<const char*>& LightKeywords()
+{
+    static const std::vector<const char*> s_Keywords = {"POINT", "DIRECTIONAL", "SPOT", "POINT_COOKIE",
+                                                        "DIRECTIONAL_COOKIE"};
+    return s_Keywords;
+}
+} // namespace
+
+const std::string& GetBlitCopyShaderText()
+{
+    static const std::string s_Text = "Shader \"Hidden/BlitCopy\" {\n"
+                                      "Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
+                                      "SubShader { Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n"
+                                      "  BindChannels { Bind \"vertex\", vertex Bind \"texcoord\", texcoord }\n" +
+                                      ProgramBlock(kBlitProgram) + " } }\nFallback Off\n}\n";
+    return s_Text;
+}
+
+const std::string& GetCameraDepthTextureShaderText()
+{
+    static const std::string s_Text = "Shader \"Hidden/Camera-DepthTexture\" {\n"
+                                      "SubShader { Tags { \"RenderType\" = \"Opaque\" }\n"
+                                      " Pass { Fog { Mode Off }\n" +
+                                      ProgramBlock(kDepthProgram) + " } }\nFallback Off\n}\n";
+    return s_Text;
+}
+
+const std::string& GetCameraDepthNormalTextureShaderText()
+{
+    static const std::string s_Text = "Shader \"Hidden/Camera-DepthNormalTexture\" {\n"
+                                      "SubShader { Tags { \"RenderType\" = \"Opaque\" }\n"
+                                      " Pass { Fog { Mode Off }\n" +
+                                      ProgramBlock(kDepthNormalsProgram) + " } }\nFallback Off\n}\n";
+    return s_Text;
+}
+
+const std::string& GetCombineDepthNormalsShaderText()
+{
+    static const std::string s_Text = "Shader \"Hidden/Internal-CombineDepthNormals\" {\n"
+                                      "SubShader { Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n" +
+                                      ProgramBlock(kCombineProgram) + " } }\nFallback Off\n}\n";
+    return s_Text;
+}
+
+const std::string& GetPrePassLightingShaderText()
+{
+    static const std::string s_Text = [] {
+        std::string text = "Shader \"Hidden/Internal-PrePassLighting\" {\n"
+                           "Properties { _LightTexture0 (\"\", any) = \"\" {} _LightTextureB0 (\"\", 2D) = \"\" {}\n"
+                           " _ShadowMapTexture (\"\", any) = \"\" {} }\n"
+                           "SubShader {\n";
+        // Pass 0 multiplies exp2(-light) into the LDR buffer; pass 1 adds the light into the HDR one.
+        for (int hdr = 0; hdr < 2; ++hdr)
+        {
+            text += std::string(" Pass { ZWrite Off Fog { Mode Off } ") +
+                    (hdr ? "Blend One One\n" : "Blend DstColor Zero\n") + "  Program \"vp\" {\n";
+            for (const char* light : LightKeywords())
+            {
+                std::vector<const char*> defines = {light};
+                if (hdr)
+                    defines.push_back("HDR");
+                text += SubPrograms(kLightingProgram, defines, std::string("\"") + light + "\"");
+            }
+            text += "  }\n }\n";
+        }
+        return text + "}\nFallback Off\n}\n";
+    }();
+    return s_Text;
+}
+
+const std::string& GetPrePassCollectShadowsShaderText()
+{
+    static const std::string s_Text = "Shader \"Hidden/Internal-PrePassCollectShadows\" {\n"
+                                      "Properties { _ShadowMapTexture (\"\", any) = \"\" {} }\n"
+                                      "SubShader { Pass { ZWrite Off ZTest Always Cull Off Fog { Mode Off }\n" +
+                                      ProgramBlock(kCollectShadowsProgram) + " } }\nFallback Off\n}\n";
+    return s_Text;
+}
+
+std::string GetCameraEffectShaderTextForFile(const std::string& file)
+{
+    if (file == "Internal-BlitCopy.shader")
+        return GetBlitCopyShaderText();
+    if (file == "Camera-DepthTexture.shader")
+        return GetCameraDepthTextureShaderText();
+    if (file == "Camera-DepthNormalTexture.shader")
+        return GetCameraDepthNormalTextureShaderText();
+    if (file == "Internal-CombineDepthNormals.shader")
+        return GetCombineDepthNormalsShaderText();
+    if (file == "Internal-PrePassLighting.shader")
+        return GetPrePassLightingShaderText();
+    if (file == "Internal-PrePassCollectShadows.shader")
+        return GetPrePassCollectShadowsShaderText();
+    return std::string();
+}
+
+std::vector<std::string> GetCameraEffectProgramTexts()
+{
+    std::vector<std::string> texts;
+    for (const char* program : {kBlitProgram, kDepthProgram, kDepthNormalsProgram, kCombineProgram,
+                                kCollectShadowsProgram})
+    {
+        texts.push_back(program);
+        texts.push_back(ToES3(program));
+    }
+    for (const char* light : LightKeywords())
+        for (int hdr = 0; hdr < 2; ++hdr)
+        {
+            std::vector<const char*> defines = {light};
+            if (hdr)
+                defines.push_back("HDR");
+            texts.push_back(WithDefines(kLightingProgram, defines));
+            texts.push_back(ToES3(WithDefines(kLightingProgram, defines)));
+        }
+    return texts;
+}
+} // namespace builtinshaders

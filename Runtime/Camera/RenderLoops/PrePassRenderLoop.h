@@ -1,0 +1,52 @@
+// The light pre-pass render loop: the opaque list is drawn in three steps. The base pass draws every
+// object's "PREPASSBASE" passes into a screen-sized normals buffer sharing the camera target's depth and
+// marks each pixel in the stencil buffer (pre-pass object, fully real-time lit, beyond the shadow distance,
+// lighting layer); the lighting pass draws one volume per light into a light buffer, limited by those marks;
+// the final pass draws every object again with its "PREPASSFINAL" passes reading the light buffer. Objects
+// without a pre-pass sub-shader are handed back for the forward loop.
+#pragma once
+
+#include <cstdint>
+
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+
+struct ActiveLights;
+
+// The stencil bits of the layers that some light does not light: the first four such layers in layer order
+// get bits 3, 2, 1 and 0; further ones get none.
+struct LightingLayers
+{
+    explicit LightingLayers(uint32_t mask);
+
+    uint32_t layerMask;
+    int32_t layerToStencilBit[32];
+    int32_t layerCount;
+};
+
+// Stencil marks of the base pass.
+enum
+{
+    kPrePassStencilObject = 128,
+    kPrePassStencilRealtimeLit = 64,
+    kPrePassStencilBeyondShadowDistance = 32,
+    kPrePassStencilScratch = 16,
+};
+
+void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects,
+                         RenderObjectDataContainer& leftover, RenderTexture*& depthTexture,
+                         RenderTexture*& depthNormalsTexture, RenderTexture*& mainShadowTexture, ActiveLights& lights,
+                         bool linear, bool& depthHasOwnSurface);
+
+bool RenderPrePassObjectSorter(const RenderObjectData& a, const RenderObjectData& b);
+
+// What the pre-pass asks of shadows, which build beside it: the shadow distance of the frame and, for a
+// light with a shadow entry, its shadow texture (null: drawn without shadows). Until shadows install
+// theirs, the distance is the quality level's and no light has a shadow texture.
+struct PrePassShadowHooks
+{
+    float (*shadowDistance)(const RenderLoopContext& context) = nullptr;
+    RenderTexture* (*renderLightShadows)(const RenderLoopContext& context, const struct ActiveLight& light,
+                                         bool isMain) = nullptr;
+};
+void SetPrePassShadowHooks(const PrePassShadowHooks& hooks);
+const PrePassShadowHooks& GetPrePassShadowHooks();

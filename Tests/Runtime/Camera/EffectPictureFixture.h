@@ -1,0 +1,340 @@
+// Pictures of image filters and the light pre-pass on an OpenGL ES device (Mesa's software renderer,
+// headless): a 128 x 128 window, the render-buffer pool, an orthographic or perspective camera, flat and
+// lit quads, and the frame read back from the default frame buffer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraEffectServices.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+
+namespace effectpictures
+{
+const int kEffectPictureSize = 128;
+
+// An unlit colour; `queue` picks the queue tag.
+inline std::string FlatShader(const char* name, const char* queue)
+{
+    return std::string("Shader \"") + name + "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\n"
+           "SubShader { Tags { \"Queue\"=\"" + queue + "\" \"RenderType\"=\"Opaque\" } Pass { Cull Off\n"
+           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\n"
+           "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+           "#ifdef FRAGMENT\nuniform lowp vec4 _Color;\nvoid main() { gl_FragColor = _Color; }\n#endif\n\" }\n"
+           " SubProgram \"gles3 \" { \"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin vec4 _glesVertex;\n"
+           "uniform mat4 glstate_matrix_mvp;\nvoid main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+           "#ifdef FRAGMENT\n#version 300 es\nuniform lowp vec4 _Color;\nout mediump vec4 fragColor;\n"
+           "void main() { fragColor = _Color; }\n#endif\n\" } } } } }";
+}
+
+inline int ToByte(float v)
+{
+    return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+
+// The real services with the light-volume meshes the data builder puts in the built-in resource file
+// (tests have no such file): spheres holding the unit sphere, the spot pyramid from the origin to z = 1.
+class VolumeMeshServices : public CameraEffectServices
+{
+public:
+    CameraEffectServices* inner = nullptr;
+    Mesh* sphere = nullptr;
+    Mesh* pyramid = nullptr;
+    Mesh* GetBuiltinMesh(const char* name) override
+    {
+        const std::string file(name);
+        if (file == "icosphere.fbx" || file == "icosahedron.fbx")
+            return sphere;
+        if (file == "pyramid.fbx")
+            return pyramid;
+        return inner->GetBuiltinMesh(name);
+    }
+    bool CanUseRenderTextures() override { return inner->CanUseRenderTextures(); }
+    bool IsLinearColorSpace() override { return inner->IsLinearColorSpace(); }
+    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned flags, int readWrite, int antiAliasing) override { return inner->GetTempBuffer(width, height, depthFormat, colorFormat, flags, readWrite, antiAliasing); }
+    void ReleaseTempBuffer(RenderTexture* texture) override { inner->ReleaseTempBuffer(texture); }
+    void CorrectVerticalTexelSize(RenderTexture& texture, bool flipped) override { inner->CorrectVerticalTexelSize(texture, flipped); }
+    void SetPointFiltering(RenderTexture& texture) override { inner->SetPointFiltering(texture); }
+    bool IsCreated(RenderTexture& texture) override { return inner->IsCreated(texture); }
+    void Create(RenderTexture& texture) override { inner->Create(texture); }
+    RenderSurfaceHandle GetColorSurface(RenderTexture& texture) override { return inner->GetColorSurface(texture); }
+    RenderSurfaceHandle GetDepthSurface(RenderTexture& texture) override { return inner->GetDepthSurface(texture); }
+    void GetSize(RenderTexture& texture, int& width, int& height) override { inner->GetSize(texture, width, height); }
+    void GetDeviceSize(RenderTexture& texture, int& width, int& height) override { inner->GetDeviceSize(texture, width, height); }
+    int GetAntiAliasing(RenderTexture& texture) override { return inner->GetAntiAliasing(texture); }
+    int GetDimension(RenderTexture& texture) override { return inner->GetDimension(texture); }
+    float GetTexelSizeX(RenderTexture& texture) override { return inner->GetTexelSizeX(texture); }
+    float GetTexelSizeY(RenderTexture& texture) override { return inner->GetTexelSizeY(texture); }
+    float GetUVScaleX(RenderTexture& texture) override { return inner->GetUVScaleX(texture); }
+    float GetUVScaleY(RenderTexture& texture) override { return inner->GetUVScaleY(texture); }
+    TextureID GetTextureID(RenderTexture& texture) override { return inner->GetTextureID(texture); }
+    bool IsSRGB(RenderTexture& texture) override { return inner->IsSRGB(texture); }
+    void SetActive(RenderSurfaceHandle color, RenderSurfaceHandle depth, RenderTexture* texture, int flags, bool findSRGB) override { inner->SetActive(color, depth, texture, flags, findSRGB); }
+    void GrabPixels(RenderTexture& texture, int x, int y, int width, int height) override { inner->GrabPixels(texture, x, y, width, height); }
+    void Clear(unsigned flags, const float* color, float depth, int stencil) override { inner->Clear(flags, color, depth, stencil); }
+    Shader* FindSupportedShader(const char* name) override { return inner->FindSupportedShader(name); }
+    Velto::Material* GetHiddenMaterial(const char* shaderName) override { return inner->GetHiddenMaterial(shaderName); }
+    int GetPassCount(Velto::Material& material) override { return inner->GetPassCount(material); }
+    bool SetPass(Velto::Material& material, int pass) override { return inner->SetPass(material, pass); }
+    bool SetMaterialTexture(Velto::Material& material, const char* name, Object* texture) override { return inner->SetMaterialTexture(material, name, texture); }
+    void SetMaterialTextureMipBias(Velto::Material& material, const char* name, float bias) override { inner->SetMaterialTextureMipBias(material, name, bias); }
+    void SetGlobalTexture(const char* name, RenderTexture* texture) override { inner->SetGlobalTexture(name, texture); }
+    void SetGlobalRectTexture(const char* name, TextureID id, int width, int height, float texelX, float texelY, float uvScaleX, float uvScaleY) override { inner->SetGlobalRectTexture(name, id, width, height, texelX, texelY, uvScaleX, uvScaleY); }
+    void SetGlobalBuiltinTexture(const char* name, bool black) override { inner->SetGlobalBuiltinTexture(name, black); }
+    void SetGlobalFloat(const char* name, float value) override { inner->SetGlobalFloat(name, value); }
+    void SetGlobalVector(const char* name, const float* value) override { inner->SetGlobalVector(name, value); }
+    Object* GetAttenuationTexture() override { return inner->GetAttenuationTexture(); }
+    Object* GetDefaultSpotCookie() override { return inner->GetDefaultSpotCookie(); }
+    void DrawMesh(Mesh& mesh, const float* matrix) override { inner->DrawMesh(mesh, matrix); }
+    void SetGlobalAllowShaderStencil(bool allow) override { inner->SetGlobalAllowShaderStencil(allow); }
+    RenderTexture* AsRenderTexture(Object* object) override { return inner->AsRenderTexture(object); }
+    Object* AsObject(RenderTexture* texture) override { return inner->AsObject(texture); }
+};
+
+// Triangles wound to face away from the origin-side point `inside`.
+inline void FillOutwardMesh(Mesh& mesh, const std::vector<Vector3f>& positions, std::vector<uint32_t> indices,
+                            const Vector3f& inside)
+{
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+    {
+        const Vector3f& a = positions[indices[t]];
+        const Vector3f n = Cross(positions[indices[t + 1]] - a, positions[indices[t + 2]] - a);
+        const Vector3f centre = (a + positions[indices[t + 1]] + positions[indices[t + 2]]) / 3.0f;
+        if (Dot(n, centre - inside) < 0.0f)
+            std::swap(indices[t + 1], indices[t + 2]);
+    }
+    mesh.SetVertices(positions.data(), positions.size());
+    mesh.SetSubMeshCount(1);
+    mesh.SetIndicesComplex(indices.data(), indices.size(), 0, kPrimitiveTriangles, 0);
+    mesh.RecalculateBounds();
+}
+
+class EffectPictureFixture : public ObjectModelFixture
+{
+protected:
+    // major 3: the OpenGL ES 3 device; 2: the OpenGL ES 2 one (runs held to 2.0 only).
+    void SetUpDevice(int major)
+    {
+        std::string whyNot;
+        m_Context = GetPictureContext(major, kEffectPictureSize, &whyNot);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES " << major << " context: " << whyNot;
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        gles::gGL = &m_Context->GetFunctions();
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gles::gGL->glDepthMask(GL_TRUE);
+        gles::gGL->glStencilMask(0xFF);
+        gles::gGL->glDisable(GL_SCISSOR_TEST);
+        gles::gGL->glDisable(GL_BLEND);
+        gles::gGL->glDisable(GL_STENCIL_TEST);
+        gles::gGL->glDisable(GL_CULL_FACE);
+        gles::gGL->glDepthFunc(GL_LESS);
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        {
+            LogCapture quiet;
+            m_Device = major == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
+        }
+        ASSERT_NE(nullptr, m_Device);
+        SetGfxDevice(m_Device);
+        SetRealGfxDevice(m_Device);
+        RegisterGlslGpuProgramsGLES();
+        Tintforge::InitShaderRuntime();
+        ObjectModelFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kEffectPictureSize, kEffectPictureSize));
+        RenderBufferManager::InitRenderBufferManager();
+        m_Settings = Create<RenderSettings>();
+        m_Settings->Reset();
+        m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        builtintex::GenerateBuiltinTextures();
+        m_Quad = MakeQuadMesh();
+        ImageFilters::ResetWarningForTests();
+        m_VolumeServices.inner = &GetCameraEffectServices();
+        m_VolumeServices.sphere = MakeVolumeSphere();
+        m_VolumeServices.pyramid = MakeVolumePyramid();
+        SetCameraEffectServices(&m_VolumeServices);
+    }
+
+    void TearDown() override
+    {
+        if (m_Context == nullptr || m_Device == nullptr)
+            return;
+        SetManagerPtrInContext(kRenderSettings, nullptr);
+        SetCameraEffectServices(m_VolumeServices.inner);
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroyObjectHighLevel(object);
+        RenderBufferManager::CleanupRenderBufferManager();
+        builtintex::ResetBuiltinTexturesForTests();
+        all.clear();
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+        ObjectModelFixture::TearDown();
+        SetGfxDevice(m_PreviousDevice);
+        SetRealGfxDevice(nullptr);
+        delete m_Device;
+        m_Device = nullptr;
+        gExtFuncGLES = nullptr;
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGraphicsCaps = m_SavedCaps;
+        ImageFilters::ResetWarningForTests();
+    }
+
+    Mesh* MakeQuadMesh()
+    {
+        Mesh* mesh = Create<Mesh>();
+        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                     Vector3f(-0.5f, 0.5f, 0)};
+        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
+        mesh->SetVertices(corners, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetSubMeshCount(1);
+        const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
+        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    Mesh* MakeVolumeSphere()
+    {
+        std::vector<Vector3f> positions;
+        std::vector<uint32_t> indices;
+        const int rings = 16, segments = 24;
+        const float radius = 1.1f;
+        for (int r = 0; r <= rings; ++r)
+            for (int g = 0; g < segments; ++g)
+            {
+                const float theta = 3.14159265f * float(r) / rings, phi = 6.2831853f * float(g) / segments;
+                positions.push_back(Vector3f(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)) *
+                                    radius);
+            }
+        for (int r = 0; r < rings; ++r)
+            for (int g = 0; g < segments; ++g)
+            {
+                const uint32_t a = uint32_t(r * segments + g), b = uint32_t(r * segments + (g + 1) % segments);
+                const uint32_t c = a + segments, d = b + segments;
+                if (r > 0)
+                    indices.insert(indices.end(), {a, b, c});
+                if (r < rings - 1)
+                    indices.insert(indices.end(), {b, d, c});
+            }
+        Mesh* mesh = Create<Mesh>();
+        FillOutwardMesh(*mesh, positions, indices, Vector3f(0, 0, 0));
+        return mesh;
+    }
+
+    Mesh* MakeVolumePyramid()
+    {
+        const std::vector<Vector3f> positions = {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1),
+                                                 Vector3f(1, 1, 1), Vector3f(-1, 1, 1)};
+        Mesh* mesh = Create<Mesh>();
+        FillOutwardMesh(*mesh, positions, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 3, 2, 1, 4, 3}, Vector3f(0, 0, 0.5f));
+        return mesh;
+    }
+
+    // A camera at z = -5 looking down +z, clearing to the colour; orthographic of size 1 unless a field
+    // of view is given.
+    Camera* MakeCamera(int renderingPath, const ColorRGBAf& background, float fov = 0.0f)
+    {
+        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
+        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+        camera->SetOrthographic(fov == 0.0f);
+        camera->SetOrthographicSize(1.0f);
+        if (fov != 0.0f)
+            camera->SetFov(fov);
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(background);
+        camera->SetRenderingPath(renderingPath);
+        return camera;
+    }
+
+    MeshRenderer* MakeQuad(Velto::Material* material, const Vector3f& position, float scale)
+    {
+        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        go->GetTransform().SetPosition(position);
+        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
+        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(m_Quad);
+        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material, 0);
+        return renderer;
+    }
+
+    Velto::Material* MakeMaterial(const std::string& shader, const ColorRGBAf& colour)
+    {
+        Velto::Material* material = Velto::Material::CreateMaterial(shader.c_str(), 0);
+        material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
+        return material;
+    }
+
+    picture::Image RenderFrame()
+    {
+        m_Device->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        GetRenderManager().RenderCameras();
+        m_Device->EndFrame();
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        picture::Image image(kEffectPictureSize, kEffectPictureSize);
+        gles::gGL->glReadPixels(0, 0, kEffectPictureSize, kEffectPictureSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        return image;
+    }
+
+    static void ExpectNear(const uint8_t* pixel, const uint8_t* expected, int tolerance, const char* where)
+    {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(int(expected[c]), int(pixel[c]), tolerance) << where << " channel " << c;
+    }
+
+    gles::EGLContextHost* m_Context = nullptr;
+    GfxDevice* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+    RenderSettings* m_Settings = nullptr;
+    Mesh* m_Quad = nullptr;
+    VolumeMeshServices m_VolumeServices;
+};
+} // namespace effectpictures

@@ -1,0 +1,127 @@
+// Image filters on the OpenGL ES 3 device: an inverting filter's picture is the inverse of the unfiltered
+// one, and a filter marked opaque runs before the transparent objects are drawn.
+#include "Tests/Runtime/Camera/EffectPictureFixture.h"
+
+#include "Runtime/Camera/CameraEffectShaderTexts.h"
+
+namespace
+{
+using namespace effectpictures;
+
+const char* const kInvertShader = R"(Shader "Test/Invert" { Properties { _MainTex ("t", 2D) = "white" {} }
+SubShader { Pass { ZTest Always Cull Off ZWrite Off
+ Program "vp" { SubProgram "gles3 " { "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+out mediump vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+in mediump vec2 uv;
+out mediump vec4 fragColor;
+void main() { fragColor = vec4(1.0 - texture(_MainTex, uv).rgb, 1.0); }
+#endif
+" } } } } })";
+
+Velto::Material* s_InvertMaterial = nullptr;
+int s_InvertCalls = 0;
+
+void InvertFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    ++s_InvertCalls;
+    ImageFilters::Blit(source, destination, s_InvertMaterial, 0, true);
+}
+
+const ColorRGBAf kBackground(0.2f, 0.4f, 0.6f, 1.0f);
+const ColorRGBAf kQuadColour(0.8f, 0.1f, 0.3f, 1.0f);
+const ColorRGBAf kGlassColour(0.1f, 0.9f, 0.5f, 1.0f);
+
+class ImageFilterPictures : public EffectPictureFixture
+{
+protected:
+    void SetUp() override
+    {
+        SetUpDevice(3);
+        if (m_Device == nullptr)
+            return;
+        Shader* blit = Create<Shader>();
+        blit->SetShaderScript(builtinshaders::GetBlitCopyShaderText());
+        ASSERT_STREQ("Hidden/BlitCopy", blit->GetName());
+        s_InvertMaterial = Velto::Material::CreateMaterial(kInvertShader, 0);
+        s_InvertCalls = 0;
+    }
+    void TearDown() override
+    {
+        s_InvertMaterial = nullptr;
+        EffectPictureFixture::TearDown();
+    }
+};
+
+picture::Image Inverted(const picture::Image& image)
+{
+    picture::Image out = image;
+    for (size_t i = 0; i < out.rgba.size(); ++i)
+        out.rgba[i] = i % 4 == 3 ? 255 : uint8_t(255 - out.rgba[i]);
+    return out;
+}
+
+void FillColour(picture::Image& image, int x0, int y0, int x1, int y1, const ColorRGBAf& c)
+{
+    const uint8_t colour[4] = {uint8_t(ToByte(c.r)), uint8_t(ToByte(c.g)), uint8_t(ToByte(c.b)), 255};
+    image.Fill(x0, y0, x1, y1, colour);
+}
+} // namespace
+
+TEST_F(ImageFilterPictures, AnInvertingFilterGivesTheInverseOfTheUnfilteredPicture)
+{
+    Camera* camera = MakeCamera(1, kBackground);
+    MakeQuad(MakeMaterial(FlatShader("Test/FlatOpaque", "Geometry"), kQuadColour), Vector3f(0, 0, 0), 1.0f);
+    const picture::Image plain = RenderFrame();
+    picture::Image expectedPlain(kEffectPictureSize, kEffectPictureSize);
+    FillColour(expectedPlain, 0, 0, kEffectPictureSize, kEffectPictureSize, kBackground);
+    FillColour(expectedPlain, 32, 32, 96, 96, kQuadColour);
+    const picture::Result plainResult = picture::Compare("es3-filter-plain", expectedPlain, plain);
+    EXPECT_TRUE(plainResult.matches) << plainResult.message;
+
+    camera->AddImageFilter(ImageFilter(camera, &InvertFilter, false, false));
+    const picture::Image filtered = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-filter-inverted-actual.png", filtered);
+    EXPECT_EQ(1, s_InvertCalls);
+    const picture::Result result = picture::Compare("es3-filter-inverted", Inverted(expectedPlain), filtered);
+    EXPECT_TRUE(result.matches) << result.message;
+    for (const auto& point : {std::pair<int, int>(64, 64), std::pair<int, int>(5, 5), std::pair<int, int>(120, 40)})
+        ExpectNear(filtered.At(point.first, point.second), Inverted(plain).At(point.first, point.second), 2, "flat area");
+    // Every temporary target went back to the pool.
+    ASSERT_NE(nullptr, GetRenderBufferManagerPtr());
+    EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount());
+
+    // Removed again, the camera draws straight into the screen.
+    camera->RemoveImageFilter(ImageFilter(camera, &InvertFilter, false, false));
+    const picture::Image again = RenderFrame();
+    EXPECT_EQ(1, s_InvertCalls);
+    ExpectNear(again.At(64, 64), plain.At(64, 64), 2, "unfiltered again");
+}
+
+TEST_F(ImageFilterPictures, AnOpaqueFilterRunsBeforeTheTransparentObjectsAreDrawn)
+{
+    Camera* camera = MakeCamera(1, kBackground);
+    MakeQuad(MakeMaterial(FlatShader("Test/FlatOpaque", "Geometry"), kQuadColour), Vector3f(0, 0, 0), 1.0f);
+    // A transparent quad over the left part of the opaque one, nearer to the camera.
+    MakeQuad(MakeMaterial(FlatShader("Test/FlatGlass", "Transparent"), kGlassColour), Vector3f(-0.5f, 0, -1), 0.5f);
+    camera->AddImageFilter(ImageFilter(camera, &InvertFilter, false, true));
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-filter-opaque-actual.png", actual);
+    EXPECT_EQ(1, s_InvertCalls);
+    picture::Image expected(kEffectPictureSize, kEffectPictureSize);
+    FillColour(expected, 0, 0, kEffectPictureSize, kEffectPictureSize, ColorRGBAf(1 - kBackground.r, 1 - kBackground.g, 1 - kBackground.b, 1));
+    FillColour(expected, 32, 32, 96, 96, ColorRGBAf(1 - kQuadColour.r, 1 - kQuadColour.g, 1 - kQuadColour.b, 1));
+    FillColour(expected, 16, 48, 48, 80, kGlassColour);
+    const picture::Result result = picture::Compare("es3-filter-opaque", expected, actual);
+    EXPECT_TRUE(result.matches) << result.message;
+    EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount());
+}

@@ -1,0 +1,231 @@
+// The image-filter chain over fake render textures: which buffer each filter reads and writes, how many
+// temporary buffers are taken and handed back, the low-dynamic-range switch, the order by component index,
+// removal, the blit's pass check and the once-per-run message when render textures are unavailable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/CameraEffectServices.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Tests/Runtime/Shaders/MaterialFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+// Hands out distinct addresses that stand for render textures; nothing dereferences them.
+class FakeEffectServices : public CameraEffectServices
+{
+public:
+    bool CanUseRenderTextures() override { return renderTextures; }
+    RenderTexture* GetTempBuffer(int, int, int depthFormat, int colorFormat, unsigned, int, int) override
+    {
+        RenderTexture* rt = reinterpret_cast<RenderTexture*>(&m_Storage[taken.size()]);
+        taken.push_back(rt);
+        formats.push_back(colorFormat);
+        depths.push_back(depthFormat);
+        Log().push_back("take " + Name(rt));
+        return rt;
+    }
+    void ReleaseTempBuffer(RenderTexture* texture) override
+    {
+        released.push_back(texture);
+        Log().push_back("release " + Name(texture));
+    }
+    bool IsCreated(RenderTexture&) override { return true; }
+    void GetSize(RenderTexture&, int& width, int& height) override { width = height = 64; }
+
+    std::string Name(RenderTexture* rt) const
+    {
+        if (rt == nullptr)
+            return "screen";
+        if (rt == finalTarget)
+            return "final";
+        const auto it = std::find(taken.begin(), taken.end(), rt);
+        return it == taken.end() ? "?" : "T" + std::to_string(it - taken.begin());
+    }
+    static std::vector<std::string>& Log()
+    {
+        static std::vector<std::string> s_Log;
+        return s_Log;
+    }
+
+    bool renderTextures = true;
+    RenderTexture* finalTarget = nullptr;
+    std::vector<RenderTexture*> taken, released;
+    std::vector<int> formats, depths;
+
+private:
+    long long m_Storage[32] = {};
+};
+
+FakeEffectServices* s_Fake = nullptr;
+
+// Filters log "name: source -> destination".
+template<int N>
+void NamedFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    static const char* const kNames[] = {"A", "B", "C", "D"};
+    FakeEffectServices::Log().push_back(std::string(kNames[N]) + ": " + s_Fake->Name(source) + " -> " +
+                                        s_Fake->Name(destination));
+}
+
+class ImageFilterTest : public MaterialFixture
+{
+protected:
+    void SetUp() override
+    {
+        MaterialFixture::SetUp();
+        m_Saved = &GetCameraEffectServices();
+        FakeEffectServices::Log().clear();
+        ImageFilters::ResetWarningForTests();
+        s_Fake = &m_Fake;
+        SetCameraEffectServices(&m_Fake);
+        m_Fake.finalTarget = reinterpret_cast<RenderTexture*>(&m_FinalStorage);
+    }
+    void TearDown() override
+    {
+        SetCameraEffectServices(m_Saved);
+        s_Fake = nullptr;
+        ImageFilters::ResetWarningForTests();
+        FakeEffectServices::Log().clear();
+        MaterialFixture::TearDown();
+    }
+    std::vector<std::string> Filtered() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& line : FakeEffectServices::Log())
+            if (line.find(':') != std::string::npos)
+                out.push_back(line);
+        return out;
+    }
+
+    CameraEffectServices* m_Saved = nullptr;
+    FakeEffectServices m_Fake;
+    long long m_FinalStorage = 0;
+    ImageFilters m_Filters;
+};
+} // namespace
+
+TEST_F(ImageFilterTest, OneFinalFilterReadsTheFirstTargetAndWritesTheCameraTarget)
+{
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, false));
+    m_Filters.Prepare(false, false, 1);
+    ASSERT_EQ(2u, m_Fake.taken.size());
+    EXPECT_EQ(2, m_Fake.depths[0]) << "the first target has a depth buffer";
+    EXPECT_EQ(0, m_Fake.depths[1]);
+    m_Filters.DoRender(m_Fake.finalTarget, false, true, false, false);
+    m_Filters.DoRender(m_Fake.finalTarget, false, false, false, false);
+    EXPECT_EQ((std::vector<std::string>{"A: T0 -> final"}), Filtered());
+    EXPECT_EQ(2u, m_Fake.taken.size()) << "no extra temporary buffer";
+    EXPECT_EQ(2u, m_Fake.released.size());
+    EXPECT_EQ(nullptr, m_Filters.GetTargetBeforeOpaque());
+}
+
+TEST_F(ImageFilterTest, ThreeFinalFiltersPingPongThroughOneExtraBuffer)
+{
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, false));
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, false, false));
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<2>, false, false));
+    m_Filters.Prepare(false, false, 1);
+    m_Filters.DoRender(m_Fake.finalTarget, false, true, false, false);
+    m_Filters.DoRender(m_Fake.finalTarget, false, false, false, false);
+    EXPECT_EQ((std::vector<std::string>{"A: T0 -> T2", "B: T2 -> T0", "C: T0 -> final"}), Filtered());
+    ASSERT_EQ(3u, m_Fake.taken.size());
+    // Every buffer taken goes back exactly once.
+    std::vector<RenderTexture*> released = m_Fake.released, taken = m_Fake.taken;
+    std::sort(released.begin(), released.end());
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, released);
+}
+
+TEST_F(ImageFilterTest, ATransformsToLDRFilterGivesTheFiltersAfterItLowDynamicRangeTargets)
+{
+    const int hdrFormat = GetGfxDevice().GetDefaultHDRRTFormat();
+    const int ldrFormat = GetGfxDevice().GetDefaultRTFormat();
+    ASSERT_NE(hdrFormat, ldrFormat);
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, false));
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<1>, true, false));
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<2>, false, false));
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<3>, false, false));
+    m_Filters.Prepare(false, true, 1);
+    m_Filters.DoRender(m_Fake.finalTarget, false, true, false, true);
+    m_Filters.DoRender(m_Fake.finalTarget, false, false, false, true);
+    // A writes an HDR buffer (T2); B (to LDR) swaps its spare T0 for an LDR T3 and, having read the HDR T2,
+    // hands T2 back at once; C then needs a fresh LDR buffer (T4).
+    const std::vector<std::string> expected = {"take T0", "take T1", "take T2", "A: T0 -> T2", "take T3",
+                                               "release T0", "B: T2 -> T3", "release T2", "take T4",
+                                               "C: T3 -> T4", "D: T4 -> final"};
+    const std::vector<std::string>& log = FakeEffectServices::Log();
+    ASSERT_GE(log.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(log.begin(), log.begin() + std::ptrdiff_t(expected.size())));
+    EXPECT_EQ(hdrFormat, m_Fake.formats[2]);
+    EXPECT_EQ(ldrFormat, m_Fake.formats[3]);
+    EXPECT_EQ(ldrFormat, m_Fake.formats[4]);
+    std::vector<RenderTexture*> released = m_Fake.released, taken = m_Fake.taken;
+    std::sort(released.begin(), released.end());
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, released);
+}
+
+TEST_F(ImageFilterTest, FiltersRunInComponentOrderAndRemovalTakesEveryCopy)
+{
+    Velto::GameObject* go = CreateGameObject("Filtered", "Transform", "MeshFilter", "MeshRenderer", "Camera", nullptr);
+    Object* third = go->GetComponentPtrAtIndex(3);
+    Object* first = go->GetComponentPtrAtIndex(1);
+    m_Filters.AddImageFilter(ImageFilter(third, &NamedFilter<0>, false, false));
+    m_Filters.AddImageFilter(ImageFilter(first, &NamedFilter<1>, false, false));
+    ASSERT_EQ(2u, m_Filters.GetAfterEverythingFilters().size());
+    EXPECT_EQ(first, m_Filters.GetAfterEverythingFilters()[0].component);
+    EXPECT_EQ(third, m_Filters.GetAfterEverythingFilters()[1].component);
+
+    // An equal index joins after the existing one; the same filter twice is removed in one go.
+    m_Filters.AddImageFilter(ImageFilter(first, &NamedFilter<1>, false, false));
+    m_Filters.AddImageFilter(ImageFilter(first, &NamedFilter<2>, false, true));
+    m_Filters.RemoveImageFilter(ImageFilter(first, &NamedFilter<1>, false, false));
+    ASSERT_EQ(1u, m_Filters.GetAfterEverythingFilters().size());
+    EXPECT_EQ(third, m_Filters.GetAfterEverythingFilters()[0].component);
+    EXPECT_EQ(1u, m_Filters.GetAfterOpaqueFilters().size()) << "another callback of the same component stays";
+}
+
+TEST_F(ImageFilterTest, ForcedIntoATextureWithoutFiltersTheImageIsBlittedOnce)
+{
+    m_Filters.Prepare(true, false, 1);
+    ASSERT_EQ(2u, m_Fake.taken.size());
+    m_Filters.DoRender(m_Fake.finalTarget, true, true, false, false);
+    EXPECT_EQ(nullptr, m_Filters.GetTargetFinal());
+    m_Filters.DoRender(m_Fake.finalTarget, true, false, false, false);
+    EXPECT_EQ(m_Fake.finalTarget, m_Filters.GetTargetFinal());
+    EXPECT_EQ(2u, m_Fake.released.size());
+}
+
+TEST_F(ImageFilterTest, WithoutRenderTexturesTheMessageComesOncePerRunAndNoFilterRuns)
+{
+    m_Fake.renderTextures = false;
+    m_Filters.AddImageFilter(ImageFilter(nullptr, &NamedFilter<0>, false, false));
+    LogCapture log;
+    m_Filters.Prepare(false, false, 1);
+    m_Filters.Prepare(false, false, 1);
+    m_Filters.DoRender(nullptr, false, false, false, false);
+    EXPECT_EQ(1, int(log.CountContaining("can't use image filters (npot-RT are not supported or RT are disabled completely)")));
+    EXPECT_TRUE(Filtered().empty());
+    EXPECT_TRUE(m_Fake.taken.empty());
+}
+
+TEST_F(ImageFilterTest, BlitWithAPassBeyondTheMaterialsPassesIsRefused)
+{
+    SetCameraEffectServices(m_Saved);
+    Shader* shader = MakeShader("Shader \"Test/TwoPasses\" { SubShader { Pass { Color (1,0,0,1) } Pass { Color (0,1,0,1) } } }");
+    Velto::Material* material = MakeMaterial(shader);
+    ASSERT_EQ(2, GetCameraEffectServices().GetPassCount(*material));
+    LogCapture log;
+    ImageFilters::Blit(nullptr, nullptr, material, 5, false);
+    EXPECT_EQ(1, int(log.CountContaining("Invalid pass number for Graphics.Blit")));
+    ImageFilters::Blit(nullptr, nullptr, material, 1, false);
+    EXPECT_EQ(1, int(log.CountContaining("Invalid pass number for Graphics.Blit")));
+    EXPECT_FALSE(GetGfxDevice().IsInsideFrame()) << "the frame the blit began is ended";
+}
