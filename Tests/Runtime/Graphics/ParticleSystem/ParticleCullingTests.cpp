@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
@@ -267,6 +268,71 @@ TEST_F(ParticleCullingTest, ClosedFormSimulationRebuildsWhatSteppingGives)
         EXPECT_NEAR(b.velocity[i].z, a.velocity[i].z, 1e-5f) << i;
     }
     EXPECT_EQ(stepped->GetState().time, closed->GetState().time);
+}
+
+// The velocity, force and rotation modules add their closed-form integrals; stepping integrates the same
+// constants one step at a time (the force one step behind: half a step's travel per second of age).
+TEST_F(ParticleCullingTest, ClosedFormModulesAgreeWithSteppedOnes)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ParticleSystem&)> enable;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"velocity over lifetime",
+         [](ParticleSystem& s) {
+             s.GetVelocityModule().SetEnabled(true);
+             s.GetVelocityModule().x.scalar = 0.0f;
+             s.GetVelocityModule().y.scalar = 1.5f;
+             s.GetVelocityModule().z.scalar = 0.0f;
+         },
+         1e-3f},
+        {"force over lifetime",
+         [](ParticleSystem& s) {
+             s.GetForceModule().SetEnabled(true);
+             s.GetForceModule().x.scalar = 2.0f;
+             s.GetForceModule().y.scalar = 0.0f;
+             s.GetForceModule().z.scalar = 0.0f;
+         },
+         0.025f},
+        {"rotation over lifetime",
+         [](ParticleSystem& s) {
+             s.GetRotationModule().SetEnabled(true);
+             s.GetRotationModule().curve.scalar = 3.0f;
+         },
+         1e-3f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* closed = MakeMoving("Closed");
+        ParticleSystem* stepped = MakeMoving("Stepped");
+        stepped->GetState().supportsProcedural = false;
+        for (ParticleSystem* s : {closed, stepped})
+        {
+            c.enable(*s);
+            s->Simulate(1.0f, true);
+        }
+        ASSERT_FALSE(closed->GetEmitReplay().empty()) << c.what;
+        const ParticleSystemParticles& a = closed->GetParticles();
+        const ParticleSystemParticles& b = stepped->GetParticles();
+        ASSERT_EQ(b.array_size(), a.array_size()) << c.what;
+        ASSERT_GT(a.array_size(), 0u) << c.what;
+        float worst = 0.0f, worstTurn = 0.0f;
+        for (size_t i = 0; i < a.array_size(); ++i)
+        {
+            worst = std::max(worst, Magnitude(a.position[i] - b.position[i]));
+            worstTurn = std::max(worstTurn, std::fabs(a.rotation[i] - b.rotation[i]));
+        }
+        EXPECT_LT(worst, c.tolerance) << c.what;
+        EXPECT_LT(worstTurn, c.tolerance) << c.what;
+        // The oldest particle moved or turned at all (a module that did nothing would pass the above).
+        EXPECT_GT(Magnitude(a.position[0] - Vector3f(0, 0, a.position[0].z)) + std::fabs(a.rotation[0]), 0.5f)
+            << c.what;
+        DestroyObjectHighLevel(&closed->GetGameObject());
+        DestroyObjectHighLevel(&stepped->GetGameObject());
+    }
 }
 
 // An emission is remembered with the capacity left; once all of its particles have died it is forgotten.
