@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "Runtime/Serialize/NameConversion.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 
@@ -285,4 +286,24 @@ TEST(TypeTree, CompatibilityIgnoresOffsetsAndIndicesButNotNamesSizesOrAlignment)
         EXPECT_EQ(c.compatible, IsStreamedBinaryCompatbile(base, changed)) << c.what;
     }
 }
-}  // namespace
+
+// A stored field under an earlier name reads into the current field only when that rename is registered
+// for the enclosing type, in the stored → current direction, and it excuses nothing else.
+TEST(TypeTree, RegisteredRenamesOfTheEnclosingTypeKeepALayoutReadable)
+{
+    IntAndFloat value;
+    const TypeTree current = Describe(value);
+    TypeTree older = current;
+    Child(older, 1).m_FieldName = "mass";
+    AllowNameConversions renames(true);
+    EXPECT_FALSE(IsStreamedBinaryCompatbile(older, current, &renames));
+    renames.Register("OtherType", "mass", "weight");
+    EXPECT_FALSE(IsStreamedBinaryCompatbile(older, current, &renames)) << "another type's rename";
+    renames.Register(current.m_TypeName.c_str(), "mass", "weight");
+    EXPECT_TRUE(IsStreamedBinaryCompatbile(older, current, &renames));
+    EXPECT_FALSE(IsStreamedBinaryCompatbile(current, older, &renames)) << "current data is not older data";
+    EXPECT_FALSE(IsStreamedBinaryCompatbile(older, current)) << "without the table";
+    Child(older, 1).m_TypeName = "int";
+    EXPECT_FALSE(IsStreamedBinaryCompatbile(older, current, &renames)) << "a rename with another type";
+}
+} // namespace

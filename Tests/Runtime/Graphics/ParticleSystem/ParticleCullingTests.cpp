@@ -5,9 +5,11 @@
 #include <cmath>
 #include <functional>
 
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Graphics/ParticleSystem/ParticleSystemFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -267,6 +269,104 @@ TEST_F(ParticleCullingTest, ClosedFormSimulationRebuildsWhatSteppingGives)
         EXPECT_NEAR(b.velocity[i].z, a.velocity[i].z, 1e-5f) << i;
     }
     EXPECT_EQ(stepped->GetState().time, closed->GetState().time);
+}
+
+// Gravity only (world -y at 10): the rest of the physics interface does nothing.
+class CullingGravityPhysics : public IPhysics
+{
+public:
+    void SetRigidBodyState(Rigidbody&, const RigidBodyState&) override {}
+    void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
+    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f(); }
+    Vector3f GetGravity() override { return Vector3f(0, -10, 0); }
+    void* CreateNxMeshFromNxStream(bool, const MemoryStream&) override { return nullptr; }
+    void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
+    void ReleaseNxConvexMesh(NxConvexMesh&) override {}
+    void CapsuleColliderSetHeight(CapsuleCollider&, float) override {}
+    ScriptingObject* ConvertContactToMono(void*) override { return nullptr; }
+    int GetColliderMaterialInstanceID(Collider&) override { return 0; }
+    int GetColliderSharedMeshInstanceID(Collider&) override { return 0; }
+    bool CreateNxStreamFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
+    void* CreateNxMeshFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int) override { return nullptr; }
+    MemoryStream* CreateNxStreamFromVeltoMesh(Mesh*, bool) override { return nullptr; }
+    void DeleteMemoryStream(MemoryStream*) override {}
+    void ReleaseHeightField(NxHeightField&) override {}
+    NxHeightField* CreateNxHeightField(void*) override { return nullptr; }
+    void SetUpSkinnedBuffersOnSkinnedCloth(SkinnedCloth&, void*, void*, void*, size_t) override {}
+};
+
+// Gravity and the velocity, force and rotation modules in closed form; stepping integrates the same
+// constants one step at a time (accelerations one step behind: half a step's travel per second of age).
+TEST_F(ParticleCullingTest, ClosedFormModulesAgreeWithSteppedOnes)
+{
+    CullingGravityPhysics physics;
+    // Put back even when an assertion ends the test early.
+    struct Restore
+    {
+        IPhysics* previous = GetIPhysics();
+        ~Restore() { SetIPhysics(previous); }
+    } restore;
+    SetIPhysics(&physics);
+    struct Case
+    {
+        const char* what;
+        std::function<void(ParticleSystem&)> enable;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {"velocity over lifetime",
+         [](ParticleSystem& s) {
+             s.GetVelocityModule().SetEnabled(true);
+             s.GetVelocityModule().x.scalar = 0.0f;
+             s.GetVelocityModule().y.scalar = 1.5f;
+             s.GetVelocityModule().z.scalar = 0.0f;
+         },
+         1e-3f},
+        {"force over lifetime",
+         [](ParticleSystem& s) {
+             s.GetForceModule().SetEnabled(true);
+             s.GetForceModule().x.scalar = 2.0f;
+             s.GetForceModule().y.scalar = 0.0f;
+             s.GetForceModule().z.scalar = 0.0f;
+         },
+         0.025f},
+        {"rotation over lifetime",
+         [](ParticleSystem& s) {
+             s.GetRotationModule().SetEnabled(true);
+             s.GetRotationModule().curve.scalar = 3.0f;
+         },
+         1e-3f},
+        {"gravity", [](ParticleSystem& s) { s.GetInitialModule().gravityModifier = 0.2f; }, 0.025f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* closed = MakeMoving("Closed");
+        ParticleSystem* stepped = MakeMoving("Stepped");
+        stepped->GetState().supportsProcedural = false;
+        for (ParticleSystem* s : {closed, stepped})
+        {
+            c.enable(*s);
+            s->Simulate(1.0f, true);
+        }
+        ASSERT_FALSE(closed->GetEmitReplay().empty()) << c.what;
+        const ParticleSystemParticles& a = closed->GetParticles();
+        const ParticleSystemParticles& b = stepped->GetParticles();
+        ASSERT_EQ(b.array_size(), a.array_size()) << c.what;
+        ASSERT_GT(a.array_size(), 0u) << c.what;
+        float worst = 0.0f, worstTurn = 0.0f;
+        for (size_t i = 0; i < a.array_size(); ++i)
+        {
+            worst = std::max(worst, Magnitude(a.position[i] - b.position[i]));
+            worstTurn = std::max(worstTurn, std::fabs(a.rotation[i] - b.rotation[i]));
+        }
+        EXPECT_LT(worst, c.tolerance) << c.what;
+        EXPECT_LT(worstTurn, c.tolerance) << c.what;
+        // The oldest particle moved or turned at all (a module that did nothing would pass the above).
+        EXPECT_GT(Magnitude(a.position[0] - Vector3f(0, 0, a.position[0].z)) + std::fabs(a.rotation[0]), 0.5f)
+            << c.what;
+        DestroyObjectHighLevel(&closed->GetGameObject());
+        DestroyObjectHighLevel(&stepped->GetGameObject());
+    }
 }
 
 // An emission is remembered with the capacity left; once all of its particles have died it is forgotten.
