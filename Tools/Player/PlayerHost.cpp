@@ -68,6 +68,7 @@
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tools/Player/EntryPointEngine.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
 #include "Tools/Player/SurfaceEngineBridge.h"
@@ -903,6 +904,9 @@ public:
             if (!m_Record)
                 printf_console("velto-player: cannot write the record file '%s'\n", m_Options.recordFile.c_str());
         }
+        // Each run starts from a fresh view state, as a new process would: no rendering size or orientation
+        // asked for by an earlier run in this process carries over.
+        g_ViewInfo = ViewInfo();
         VeltoInitTrampoline();
         if (!ios::IsStandardOutputConsole())
         {
