@@ -7,6 +7,7 @@
 #include "Runtime/kinemor/animation/AvatarConstant.h"
 #include "Runtime/kinemor/animation/ClipMuscle.h"
 #include "Runtime/kinemor/animation/ClipSampling.h"
+#include "Runtime/kinemor/animation/FootStabilization.h"
 #include "Runtime/kinemor/animation/MotionBlend.h"
 #include "Runtime/kinemor/math/LinearScaleBlend.h"
 #include "Runtime/kinemor/math/XformOps.h"
@@ -247,6 +248,9 @@ uint32_t EvaluateOneLayer(LayerContext& c, uint32_t i, const LayerConstant& laye
         if (keep && !kept.m_HumanPoseBlending.IsNull())
             human::HumanPoseCopy(*kept.m_HumanPoseBlending, *result.m_HumanPoseBlending);
     }
+    if (c.human && c.input.m_DeltaTime != 0 && slots.m_MotionBlending && slots.m_HumanPoseBlending)
+        for (uint32_t k = 0; k < n; ++k)
+            UpdateFootSpeeds(c.workspace, *slots.m_MotionBlending[k], *slots.m_HumanPoseBlending[k], c.input.m_DeltaTime);
     return n;
 }
 } // namespace
@@ -484,6 +488,8 @@ void EvaluateAvatarLayers(const ControllerBindingConstant& binding, const Avatar
             }
         }
     }
+    if (human)
+        EvaluateFeetPivot(*avatar->m_Human, input, output, memory, workspace);
     // What no layer wrote falls back to its default; then the curves that drive parameters update them.
     ValueArrayCopy(&c.defaults, output.m_Values, cw->m_UnwrittenMask);
     if (c.set && c.set->m_AdditionalIndexArray && !cm.m_Values.IsNull() && !controller->m_Values.IsNull() &&
