@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "Runtime/kinemor/animation/AvatarConstant.h"
+#include "Runtime/kinemor/animation/FootStabilization.h"
 #include "Runtime/kinemor/animation/MotionBlend.h"
+#include "Runtime/kinemor/human/FullBodyIK.h"
 #include "Runtime/kinemor/human/HumanPoseOps.h"
 #include "Runtime/kinemor/math/XformOps.h"
 #include "Runtime/kinemor/skeleton/SkeletonPoseOps.h"
@@ -16,7 +18,7 @@ namespace animation
 {
 namespace
 {
-FullBodySolveFunction* s_FullBodySolve = nullptr;
+FullBodySolveFunction* s_FullBodySolve = &human::FullBodySolve;
 
 const skeleton::Skeleton* AvatarSkeleton(const AvatarConstant* avatar)
 {
@@ -501,9 +503,14 @@ void EvaluateAvatarRetarget(const AvatarConstant* avatar, const AvatarInput* inp
     }
     human::RetargetTo(human, *output->m_RootLayersPose, second, memory->m_AvatarX, *output->m_LayeredPose,
                       workspace->m_BodyPose, workspace->m_BodyPoseGlobal);
+    if (workspace->m_IKOnFeet)
+    {
+        SetIKOnFeet(true, *avatar, *input, *memory, *workspace, *output);
+        SetIKOnFeet(false, *avatar, *input, *memory, *workspace, *output);
+    }
 }
 
-void SetFullBodySolver(FullBodySolveFunction* solve) { s_FullBodySolve = solve; }
+void SetFullBodySolver(FullBodySolveFunction* solve) { s_FullBodySolve = solve ? solve : &human::FullBodySolve; }
 
 void EvaluateAvatarIK(const AvatarConstant* avatar, const AvatarInput*, AvatarOutput* output, AvatarMemory* memory,
                       AvatarWorkspace* workspace, const ControllerConstant* controller)
@@ -546,6 +553,7 @@ void EvaluateAvatarEnd(const AvatarConstant* avatar, const AvatarInput*, AvatarO
     skeleton::SkeletonPose& out = *output->m_SkeletonPose;
     skeleton::SkeletonPose& bodyGlobal = *workspace->m_BodyPoseGlobal;
     skeleton::SkeletonPoseCopy(workspace->m_BodyPose, &bodyGlobal);
+    human::TwistSolve(HumanOf(avatar), &bodyGlobal, workspace->m_BodyPoseScratch);
     skeleton::SkeletonPoseCopy(avatar->m_AvatarSkeletonPose.Get(), &out);
     if (c < 0 || static_cast<uint32_t>(c) >= out.m_Count)
         return;

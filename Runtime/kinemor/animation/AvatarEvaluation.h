@@ -163,7 +163,7 @@ void EvaluateAvatarX(const AvatarConstant* avatar, const AvatarInput* input, Ava
                      AvatarWorkspace* workspace);
 void EvaluateAvatarRetarget(const AvatarConstant* avatar, const AvatarInput* input, AvatarOutput* output,
                             AvatarMemory* memory, AvatarWorkspace* workspace, const ControllerConstant* controller);
-// The solver is replaceable: the full-body solve is built apart from this chain. Null solvers do nothing.
+// The full-body solver the IK step runs; replaceable so tests can watch it. Null restores the real one.
 typedef void FullBodySolveFunction(const human::Human* human, human::HumanPose& pose, skeleton::SkeletonPose* local,
                                    skeleton::SkeletonPose* global, skeleton::SkeletonPose* scratch);
 void SetFullBodySolver(FullBodySolveFunction* solve);

@@ -7,9 +7,11 @@
 #include "Runtime/kinemor/animation/AvatarConstant.h"
 #include "Runtime/kinemor/animation/ClipMuscle.h"
 #include "Runtime/kinemor/animation/ClipSampling.h"
+#include "Runtime/kinemor/animation/FootStabilization.h"
 #include "Runtime/kinemor/animation/MotionBlend.h"
 #include "Runtime/kinemor/math/LinearScaleBlend.h"
 #include "Runtime/kinemor/math/XformOps.h"
+#include "Runtime/kinemor/skeleton/SkeletonPoseOps.h"
 
 namespace kinemor
 {
@@ -125,6 +127,8 @@ void EvaluateBlendNode(LayerContext& c, uint32_t layerIndex, const LayerConstant
             }
             else if (additive)
                 MotionOutputClear(*motion);
+            else
+                ComputeRootMotion(c.binding, *motion, values, c.workspace);
             const int32_t gravity = c.set->m_GravityWeightIndex;
             if (gravity != -1 && static_cast<uint32_t>(gravity) < cw.m_ClipWriteMask->m_FloatCount &&
                 cw.m_ClipWriteMask->m_FloatValues[gravity])
@@ -247,6 +251,9 @@ uint32_t EvaluateOneLayer(LayerContext& c, uint32_t i, const LayerConstant& laye
         if (keep && !kept.m_HumanPoseBlending.IsNull())
             human::HumanPoseCopy(*kept.m_HumanPoseBlending, *result.m_HumanPoseBlending);
     }
+    if (c.human && c.input.m_DeltaTime != 0 && slots.m_MotionBlending && slots.m_HumanPoseBlending)
+        for (uint32_t k = 0; k < n; ++k)
+            UpdateFootSpeeds(c.workspace, *slots.m_MotionBlending[k], *slots.m_HumanPoseBlending[k], c.input.m_DeltaTime);
     return n;
 }
 } // namespace
@@ -406,6 +413,42 @@ void AddHumanLayer(const human::Human& human, const human::HumanPose& layer, con
         apply(rootLayersPose);
 }
 
+void AdjustPoseForMotion(const ControllerBindingConstant& binding, const math::xform& motionX, ValueArray& values,
+                         skeleton::SkeletonPose& local, skeleton::SkeletonPose& global)
+{
+    const AvatarConstant* avatar = binding.m_Avatar;
+    if (avatar == nullptr || avatar->m_RootMotionSkeleton.IsNull() || avatar->m_AvatarSkeletonPose.IsNull() ||
+        avatar->m_RootMotionSkeletonIndexArray.IsNull() || binding.m_SkeletonTQSMap == nullptr)
+        return;
+    const skeleton::Skeleton& rs = *avatar->m_RootMotionSkeleton;
+    if (rs.m_Count < 2 || local.m_Count < rs.m_Count || global.m_Count < rs.m_Count)
+        return;
+    const int32_t c = static_cast<int32_t>(rs.m_Count) - 1;
+    const int32_t* index = avatar->m_RootMotionSkeletonIndexArray.Get();
+    SkeletonPoseFromValue(rs, *avatar->m_AvatarSkeletonPose, values, binding.m_SkeletonTQSMap, index, local, c, 0);
+    skeleton::SkeletonPoseComputeGlobal(&rs, &local, &global);
+    local.m_X[0] = motionX;
+    if (avatar->m_RootMotionBoneIndex > 0)
+        skeleton::SkeletonPoseComputeGlobal(&rs, &local, &global, c - 1, 0);
+    // The bone keeps its place in the world while the root takes the motion: its values carry the motion.
+    skeleton::SkeletonPoseComputeLocal(&rs, &global, &local, c, c);
+    local.m_X[0] = math::xform();
+    ValueFromSkeletonPose(rs, local, binding.m_SkeletonTQSMap, index, values, c, 0);
+}
+
+void ComputeRootMotion(const ControllerBindingConstant& binding, const MotionOutput& motion, ValueArray& values,
+                       AvatarWorkspace& workspace)
+{
+    ControllerWorkspace* cw = workspace.m_ControllerWorkspace;
+    if (cw == nullptr || workspace.m_RootMotionPose == nullptr || workspace.m_RootMotionPoseGlobal == nullptr)
+        return;
+    skeleton::SkeletonPose& local = *workspace.m_RootMotionPose;
+    skeleton::SkeletonPose& global = *workspace.m_RootMotionPoseGlobal;
+    AdjustPoseForMotion(binding, motion.m_MotionStartX, *cw->m_ClipFirstValues, local, global);
+    AdjustPoseForMotion(binding, motion.m_MotionStopX, *cw->m_ClipLastValues, local, global);
+    AdjustPoseForMotion(binding, motion.m_MotionX, values, local, global);
+}
+
 void EvaluateAvatarLayers(const ControllerBindingConstant& binding, const AvatarInput& input, AvatarOutput& output,
                           AvatarMemory& memory, AvatarWorkspace& workspace, AnimationSetMemory& setMemory)
 {
@@ -484,6 +527,8 @@ void EvaluateAvatarLayers(const ControllerBindingConstant& binding, const Avatar
             }
         }
     }
+    if (human)
+        EvaluateFeetPivot(*avatar->m_Human, input, output, memory, workspace);
     // What no layer wrote falls back to its default; then the curves that drive parameters update them.
     ValueArrayCopy(&c.defaults, output.m_Values, cw->m_UnwrittenMask);
     if (c.set && c.set->m_AdditionalIndexArray && !cm.m_Values.IsNull() && !controller->m_Values.IsNull() &&

@@ -29,6 +29,14 @@ void AddHumanLayer(const human::Human& human, const human::HumanPose& layer, con
                    int index, bool additive, human::HumanPose& layeredPose, human::HumanPose& rootLayersPose,
                    float weight);
 
+// Generic rig with a root-motion bone: bakes the motion transform `motionX` into the bone's values (through
+// the root-motion skeleton, its node map to the avatar and the binding's value map).
+void AdjustPoseForMotion(const ControllerBindingConstant& binding, const math::xform& motionX, ValueArray& values,
+                         skeleton::SkeletonPose& local, skeleton::SkeletonPose& global);
+// The clip's start, stop and current motion into its first-frame, last-frame and sampled values.
+void ComputeRootMotion(const ControllerBindingConstant& binding, const MotionOutput& motion, ValueArray& values,
+                       AvatarWorkspace& workspace);
+
 // The whole layer step over one animator's records; returns nothing, fills the output.
 void EvaluateAvatarLayers(const ControllerBindingConstant& binding, const AvatarInput& input, AvatarOutput& output,
                           AvatarMemory& memory, AvatarWorkspace& workspace, AnimationSetMemory& setMemory);

@@ -3,6 +3,7 @@
 // root and the hands the avatar has.
 #include <gtest/gtest.h>
 
+#include "Runtime/kinemor/animation/AvatarConstant.h"
 #include "Runtime/kinemor/animation/LayerEvaluation.h"
 #include "Tests/Runtime/kinemor/ClipFixture.h"
 #include "Tests/Runtime/kinemor/ControllerFixture.h"
@@ -143,4 +144,49 @@ TEST(LayerEvaluation, HumanLayersKeepTheRootLayersPoseWithoutTheRootBitAndIgnore
     human.m_HasLeftHand = true;
     AddHumanLayer(human, layer, mask, 2, false, layered, root, 1);
     EXPECT_EQ(1.0f, layered.m_LeftHandPose.m_DoFArray[0]);
+}
+
+TEST(LayerEvaluation, RootMotionIsBakedIntoTheRootMotionBonesValues)
+{
+    // Root (0) and the root-motion bone (1) one unit along x, driven by position value 0.
+    skeleton::Node nodes[2];
+    nodes[1].m_ParentId = 0;
+    uint32_t ids[2] = {11, 22};
+    skeleton::Skeleton sk;
+    sk.m_Count = 2;
+    sk.m_Node = nodes;
+    sk.m_ID = ids;
+    math::xform defaults[2];
+    skeleton::SkeletonPose defaultPose;
+    defaultPose.m_Count = 2;
+    defaultPose.m_X = defaults;
+    int32_t index[2] = {0, 1};
+    AvatarConstant avatar;
+    avatar.m_AvatarSkeleton = &sk;
+    avatar.m_AvatarSkeletonPose = &defaultPose;
+    avatar.m_RootMotionSkeleton = &sk;
+    avatar.m_RootMotionSkeletonIndexArray = index;
+    avatar.m_RootMotionSkeletonIndexCount = 2;
+    avatar.m_RootMotionBoneIndex = 1;
+    SkeletonTQSMap map[2];
+    map[1].m_TIndex = 0;
+    ControllerBindingConstant binding;
+    binding.m_Avatar = &avatar;
+    binding.m_SkeletonTQSMap = map;
+    binding.m_SkeletonTQSMapCount = 2;
+    math::float4 positions[1] = {math::float4(1, 0, 0, 0)};
+    ValueArray values;
+    values.m_PositionCount = 1;
+    values.m_PositionValues = positions;
+    math::xform lx[2], gx[2];
+    skeleton::SkeletonPose local, global;
+    local.m_Count = global.m_Count = 2;
+    local.m_X = lx;
+    global.m_X = gx;
+    math::xform motion;
+    motion.t = math::float4(0, 0, 2, 0);
+    AdjustPoseForMotion(binding, motion, values, local, global);
+    // The bone keeps its world place while the root moves by the motion: its value carries the motion back.
+    EXPECT_FLOAT_EQ(1.0f, positions[0].v[0]);
+    EXPECT_FLOAT_EQ(-2.0f, positions[0].v[2]);
 }

@@ -1,0 +1,150 @@
+// Full-body IK on the humanoid T-pose rig: the look-at target clamp, the head turning to its target, hand
+// goals by rotation and out of reach, and twist distribution.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Runtime/kinemor/human/FullBodyIK.h"
+#include "Runtime/kinemor/human/HumanPoseOps.h"
+#include "Runtime/kinemor/skeleton/SkeletonPoseOps.h"
+#include "Tests/Runtime/kinemor/RigFixture.h"
+
+using namespace kinemor;
+using namespace kinemor::human;
+using math::float4;
+
+namespace
+{
+struct Poses
+{
+    explicit Poses(rigtest::HumanRig& r) : rig(r), lx(r.rig.reference), gx(lx.size()), wx(lx.size())
+    {
+        for (SkeletonPoseRef p : {SkeletonPoseRef{&local, &lx}, SkeletonPoseRef{&global, &gx}, SkeletonPoseRef{&work, &wx}})
+        {
+            p.pose->m_Count = static_cast<uint32_t>(p.storage->size());
+            p.pose->m_X = p.storage->data();
+        }
+        HumanPoseClear(pose);
+    }
+    struct SkeletonPoseRef
+    {
+        skeleton::SkeletonPose* pose;
+        std::vector<math::xform>* storage;
+    };
+    void Global() { skeleton::SkeletonPoseComputeGlobal(&rig.rig.skeleton, &local, &global); }
+    void Solve()
+    {
+        Global();
+        FullBodySolve(&rig.human, pose, &local, &global, &work);
+        Global();
+    }
+    int32_t Node(int bone) const { return rig.human.m_HumanBoneIndex[bone]; }
+
+    rigtest::HumanRig& rig;
+    std::vector<math::xform> lx, gx, wx;
+    skeleton::SkeletonPose local, global, work;
+    HumanPose pose;
+};
+
+float Dot3(const float4& a, const float4& b) { return a.v[0] * b.v[0] + a.v[1] * b.v[1] + a.v[2] * b.v[2]; }
+float Length3(const float4& a) { return std::sqrt(Dot3(a, a)); }
+} // namespace
+
+TEST(FullBodyIK, TheLookAtClampPullsATargetOutsideTheConeOntoIt)
+{
+    const float4 moved = ClampLookAtTarget(float4(0, 0, 0, 0), math::quatIdentity(), float4(2, -0.05f, -0.58f, 0), 1);
+    EXPECT_NEAR(2.0f, moved.v[0], 1e-3f);
+    EXPECT_NEAR(-2.083f, moved.v[1], 1e-3f);
+    EXPECT_NEAR(-0.58f, moved.v[2], 1e-3f);
+    // Inside the cone (straight along the line of sight) the target is kept.
+    const float4 kept = ClampLookAtTarget(float4(0, 0, 0, 0), math::quatIdentity(), float4(0.1f, -3, 0, 0), 0.5f);
+    EXPECT_EQ(0.1f, kept.v[0]);
+    EXPECT_EQ(-3.0f, kept.v[1]);
+}
+
+TEST(FullBodyIK, WithoutWeightsNothingMoves)
+{
+    rigtest::HumanRig rig;
+    Poses p(rig);
+    p.pose.m_LookAtPosition = float4(3, 3, 3, 0);
+    p.pose.m_GoalArray[kLeftHandGoal].m_X.t = float4(5, 5, 5, 0);
+    const std::vector<math::xform> before = p.lx;
+    p.Solve();
+    for (size_t n = 0; n < before.size(); ++n)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(before[n].q.v[k], p.lx[n].q.v[k]) << n;
+}
+
+TEST(FullBodyIK, TheHeadTurnsToItsTargetWithTheNeckTakingAShare)
+{
+    rigtest::HumanRig rig;
+    Poses p(rig);
+    p.Global();
+    const int32_t head = p.Node(kHead), neck = p.Node(kNeck);
+    const float4 eye = p.gx[head].t;
+    // The head looks along -y of its axis frame; put the target off that line.
+    const float4 sight = math::quatMulVec(AddAxis(rig.human, head, p.gx[head].q), float4(0, -1, 0, 0));
+    const float4 side = math::quatMulVec(AddAxis(rig.human, head, p.gx[head].q), float4(0, 0, 1, 0));
+    p.pose.m_LookAtPosition = eye + sight * math::float1(2) + side * math::float1(0.8f);
+    p.pose.m_LookAtWeight = float4(0, 0, 1, 0);
+    const math::xform neckBefore = p.lx[neck];
+    p.Solve();
+    EXPECT_GT(std::fabs(p.lx[neck].q.v[0] - neckBefore.q.v[0]) + std::fabs(p.lx[neck].q.v[1] - neckBefore.q.v[1]) +
+                  std::fabs(p.lx[neck].q.v[2] - neckBefore.q.v[2]),
+              1e-3f);
+    const float4 now = math::quatMulVec(AddAxis(rig.human, head, p.gx[head].q), float4(0, -1, 0, 0));
+    const float4 toTarget = p.pose.m_LookAtPosition - p.gx[head].t;
+    EXPECT_GT(Dot3(now, toTarget) / (Length3(now) * Length3(toTarget)), 0.999f);
+}
+
+TEST(FullBodyIK, AHandGoalRotationIsReachedExactlyWithTheForearmTakingTheTwist)
+{
+    rigtest::HumanRig rig;
+    Poses p(rig);
+    const int32_t hand = p.Node(kLeftHand), forearm = p.Node(kLeftLowerArm);
+    const float4 goalQ = math::normalize(float4(std::sin(0.3f), 0.1f, 0, std::cos(0.3f)));
+    p.pose.m_GoalArray[kLeftHandGoal].m_X.q = goalQ;
+    p.pose.m_GoalArray[kLeftHandGoal].m_WeightR = 1;
+    const float4 forearmBefore = p.lx[forearm].q;
+    p.Solve();
+    const float4 reached = AddAxis(rig.human, hand, p.gx[hand].q);
+    const float d = std::fabs(math::dot(reached, goalQ).tofloat());
+    EXPECT_NEAR(1.0f, d, 1e-4f);
+    EXPECT_GT(std::fabs(math::dot(forearmBefore, p.lx[forearm].q).tofloat() - 1.0f), 1e-5f);
+}
+
+TEST(FullBodyIK, AnUnreachableHandGoalStretchesTheArmByAtMostItsStretch)
+{
+    rigtest::HumanRig rig;
+    Poses p(rig);
+    p.Global();
+    const int32_t top = p.Node(kLeftUpperArm), middle = p.Node(kLeftLowerArm), hand = p.Node(kLeftHand);
+    // The arm's full length, its two segments laid straight.
+    const float before = Length3(p.gx[middle].t - p.gx[top].t) + Length3(p.gx[hand].t - p.gx[middle].t);
+    const float4 goal = p.gx[top].t + float4(-10, 2, 1, 0);
+    p.pose.m_GoalArray[kLeftHandGoal].m_X.t = goal;
+    p.pose.m_GoalArray[kLeftHandGoal].m_WeightT = 1;
+    p.Solve();
+    const float4 arm = p.gx[hand].t - p.gx[top].t;
+    EXPECT_LE(Length3(arm), before * (1 + rig.human.m_ArmStretch) + 1e-4f);
+    EXPECT_GT(Length3(arm), before);
+    const float4 toGoal = goal - p.gx[top].t;
+    EXPECT_GT(Dot3(arm, toGoal) / (Length3(arm) * Length3(toGoal)), 0.999f);
+}
+
+TEST(FullBodyIK, FixTwistWithFactorOneChangesNothing)
+{
+    rigtest::HumanRig rig;
+    Poses p(rig);
+    const int32_t forearm = p.Node(kLeftLowerArm), hand = p.Node(kLeftHand);
+    p.lx[forearm].q = math::normalize(float4(0.2f, 0.1f, 0.05f, 1));
+    p.lx[hand].q = math::normalize(float4(0.1f, -0.1f, 0.2f, 1));
+    const math::xform f = p.lx[forearm], h = p.lx[hand];
+    HumanFixTwist(rig.human, &p.local, &p.work, kLeftLowerArm, kLeftHand, 1);
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_NEAR(f.q.v[k], p.lx[forearm].q.v[k], 1e-4f);
+        EXPECT_NEAR(h.q.v[k], p.lx[hand].q.v[k], 1e-4f);
+    }
+}
