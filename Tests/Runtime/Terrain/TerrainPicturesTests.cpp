@@ -22,6 +22,8 @@
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainShaderTexts.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
@@ -334,6 +336,16 @@ TEST_F(TerrainPictures, NeighbouringTerrainsShowNoCracksAlongTheirBorder)
         EXPECT_EQ(SurfaceOf(left, camera), r->GetNeighbor(TerrainRenderer::kLeft));
         EXPECT_EQ(0, BackgroundPixels(actual)) << "see " << name;
     }
+}
+
+TEST_F(TerrainPictures, TheImposterTextureHasNoMipMapsOnTheOpenGLESDevice)
+{
+    ASSERT_TRUE(RenderTexture::IsEnabled());
+    TerrainData* data = NewTerrain();
+    ImposterRenderTexture imposters(data->GetTreeDatabase());
+    ASSERT_NE(nullptr, imposters.GetTexture());
+    EXPECT_FALSE(imposters.GetTexture()->GetMipMap());
+    EXPECT_EQ(256, imposters.GetTexture()->GetHeight());
 }
 
 TEST(TerrainShaders, SplatProgramsPassTheValidatorAsGlslEs100And300)
