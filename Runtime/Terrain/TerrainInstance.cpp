@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/TreeRenderer.h"
 
@@ -66,11 +67,11 @@ Vector3f TerrainInstance::GetPosition() const
 
 void TerrainInstance::DestroyRendererSet(Renderer& set)
 {
-    // Details join with their renderer.
     delete set.trees;
     set.trees = nullptr;
     delete set.terrain;
     set.terrain = nullptr;
+    delete set.details;
     set.details = nullptr;
 }
 
@@ -107,10 +108,12 @@ void TerrainInstance::FlushDirty()
     if (m_DirtyFlags & (TerrainData::kHeightmap | TerrainData::kTreeInstances))
         for (Renderer& set : m_Renderers)
             set.trees->ReloadTrees();
-    // Detail renderers reload here once they exist.
     if (m_DirtyFlags & TerrainData::kHeightmap)
         for (Renderer& set : m_Renderers)
+        {
+            set.details->ReloadAllDetails();
             set.terrain->ReloadAll();
+        }
     m_DirtyFlags = 0;
 }
 
@@ -141,6 +144,7 @@ TerrainInstance::Renderer* TerrainInstance::GetRenderer()
     set.cameraID = cameraID;
     set.terrain = new TerrainRenderer(GetOwnerInstanceID(), m_TerrainData, GetPosition(), m_LightmapIndex);
     set.trees = new TreeRenderer(terrain->GetTreeDatabase(), GetPosition(), m_LightmapIndex);
+    set.details = new DetailRenderer(m_TerrainData, GetPosition(), m_LightmapIndex);
     set.lastUsedFrame = frame;
     m_Renderers.push_back(set);
     return &m_Renderers.back();
@@ -181,6 +185,7 @@ void TerrainInstance::SetLightmapIndex(int index)
     {
         set.terrain->SetLightmapIndex(index);
         set.trees->SetLightmapIndex(index);
+        set.details->SetLightmapIndex(index);
     }
 }
 
@@ -190,7 +195,8 @@ void TerrainInstance::SetDetailObjectDensity(float density)
     if (density == m_DetailObjectDensity)
         return;
     m_DetailObjectDensity = density;
-    // The detail renderers reload all details here once they exist.
+    for (Renderer& set : m_Renderers)
+        set.details->ReloadAllDetails();
 }
 
 void TerrainInstance::SetNeighbors(TerrainInstance* left, TerrainInstance* top, TerrainInstance* right,
@@ -217,6 +223,7 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     {
         set.terrain->ReloadPrecomputedError();
         set.terrain->ReloadBounds();
+        set.details->ReloadAllDetails();
     }
 }
 
@@ -254,7 +261,9 @@ void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int pr
 
 void TerrainInstance::OnTerrainChanged(TerrainData::ChangedFlags flags)
 {
-    // Detail renderers reload their dirty details at once for kRemoveDirtyDetailsImmediately once they exist.
+    if (flags & TerrainData::kRemoveDirtyDetailsImmediately)
+        for (Renderer& set : m_Renderers)
+            set.details->ReloadDirtyDetails();
     if (flags & TerrainData::kFlushEverythingImmediately)
     {
         Flush();

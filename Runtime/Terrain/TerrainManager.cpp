@@ -14,6 +14,7 @@
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 
@@ -221,7 +222,10 @@ void TerrainManager::CullAllTerrains(int cullingMask)
             lights = manager->GetLights(kLightDirectional, layer);
         if (terrain->m_RenderFlags & kRenderHeightmap)
             set->terrain->RenderStep3(*camera, layer, terrain->m_CastShadows, terrain->m_MaterialTemplate.Resolve());
-        // Details (render flag 4) render here once their renderer exists.
+        if ((terrain->m_RenderFlags & kRenderDetails) && terrain->m_DrawTreesAndFoliage &&
+            DrawsAtDistance(terrain->m_DetailObjectDistance))
+            set->details->Render(camera, terrain->m_DetailObjectDistance, layer, terrain->GetDetailObjectDensity(),
+                                 terrain->m_CollectDetailPatches);
         if ((terrain->m_RenderFlags & kRenderTrees) && terrain->m_DrawTreesAndFoliage &&
             DrawsAtDistance(terrain->m_TreeDistance))
             set->trees->Render(*camera, lights, terrain->m_TreeBillboardDistance, terrain->m_TreeDistance,
