@@ -348,12 +348,25 @@ TEST_F(TerrainPictures, TheImposterTextureHasNoMipMapsOnTheOpenGLESDevice)
     EXPECT_EQ(256, imposters.GetTexture()->GetHeight());
 }
 
-TEST(TerrainShaders, SplatProgramsPassTheValidatorAsGlslEs100And300)
+TEST_F(TerrainPictures, EveryTerrainShaderRunsOnTheDevice)
+{
+    for (const std::string* text :
+         {&terrainshaders::GetBillboardTreeShaderText(), &terrainshaders::GetDetailBillboardShaderText(),
+          &terrainshaders::GetDetailVertexLitShaderText(), &terrainshaders::GetDetailGrassShaderText(),
+          &terrainshaders::GetTestTreeBillboardShaderText(), &terrainshaders::GetTestTreeShaderText()})
+    {
+        Shader* shader = MakeShader(*text);
+        EXPECT_TRUE(shader->IsSupported()) << shader->GetName();
+    }
+    EXPECT_NE(nullptr, MakeShader(terrainshaders::GetTestTreeShaderText())->GetDependency("BillboardShader"));
+}
+
+TEST(TerrainShaders, ProgramsPassTheValidatorAsGlslEs100And300)
 {
     if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "glslangValidator is not installed";
     const std::vector<std::string> programs = terrainshaders::GetProgramTexts();
-    ASSERT_EQ(2u, programs.size());
+    ASSERT_EQ(14u, programs.size());
     for (const std::string& program : programs)
         for (const char* stage : {"VERTEX", "FRAGMENT"})
             EXPECT_TRUE(ValidatorAccepts(program, stage)) << program.substr(0, 7) << " " << stage;
