@@ -363,7 +363,7 @@ const std::string& GetTestTreeShaderText()
             "Terrain/TestTree",
             "_Color (\"Tint\", Color) = (1,1,1,1) _Cutoff (\"Cut-off\", Range(0,1)) = 0.5 _MainTex (\"Base\", 2D) = "
             "\"white\" {}",
-            "\"Queue\" = \"Geometry\"", "", kTestTreeTemplate);
+            "\"Queue\" = \"Geometry\"", "Cull Off", kTestTreeTemplate);
         // The imposter draws the prototype with its billboard shader.
         text.insert(text.rfind('}'), "Dependency \"BillboardShader\" = \"Terrain/TestTreeBillboard\"\n");
         return text;
