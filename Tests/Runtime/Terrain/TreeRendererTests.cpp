@@ -7,7 +7,9 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Terrain/Wind.h"
 #include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
 
 namespace
@@ -236,4 +238,42 @@ TEST_F(TreeRendererTest, ANewTreeJoinsThroughTheInstanceAndARendererWithoutMater
     EXPECT_TRUE(inert.IsInert());
     Render(inert, camera, 10, 40, 0);
     EXPECT_TRUE(inert.GetFullTrees().empty());
+}
+
+TEST_F(TreeRendererTest, WithoutDirectionalWindTheBendIsTheTurbulenceRotation)
+{
+    Plant(80, 75);
+    TreeRenderer renderer(Trees(), Vector3f(0, 0, 0), -1);
+    Camera* camera = AddCamera(Vector3f(80, 5, 70), Vector3f(80, 0, 120));
+    // A zone with turbulence and no main strength: no bend axis, only the turbulence rotation.
+    WindZone zone;
+    zone.mainStrength = 0.0f;
+    zone.turbulence = 40.0f;
+    WindManager::GetInstance().AddZone(zone);
+    Render(renderer, camera, 10, 40, 0);
+    WindManager::GetInstance().RemoveZone(zone);
+    ASSERT_EQ(std::vector<int>{0}, renderer.GetFullTrees());
+    const TreeDatabase::Prototype& prototype = Trees().GetPrototypes()[0];
+    const Vector3f p(80, 0, 75), e = prototype.bounds.GetExtent();
+    const Vector4f w = zone.ComputeWindForce(AABB(p, e), WindManager::GetWindTime());
+    ASSERT_EQ(0.0f, w.x);
+    ASSERT_GT(w.w, 0.0f);
+    const float t = WindManager::GetWindTime();
+    const float a = PerlinNoise::Noise(p.x * 0.22f - t * 4.7f, p.x * 9.005f);
+    const float b = PerlinNoise::Noise(p.z * 0.22f - t * 4.3f, p.z * 9.005f);
+    const float k = prototype.bendFactor * float(M_PI) / 180.0f * w.w;
+    Matrix4x4f expected;
+    QuaternionToMatrix(EulerToQuaternion(Vector3f(k * ((a + 0.69f) / 1.483f) * 0.7f, 0.0f, k * ((b + 0.69f) / 1.483f) * 0.5f)),
+                       expected);
+    const float* bend = renderer.GetMeshRenderer(renderer.GetRange(0).first)
+                            ->GetCustomProperties()
+                            ->Find(PropertyName("_TerrainEngineBendTree"), 4, 4);
+    ASSERT_NE(nullptr, bend);
+    float offIdentity = 0.0f;
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(expected.GetPtr()[i], bend[i], 1e-5f) << i;
+        offIdentity = std::max(offIdentity, std::fabs(bend[i] - (i % 5 == 0 ? 1.0f : 0.0f)));
+    }
+    EXPECT_GT(offIdentity, 1e-4f) << "turbulence bends";
 }
