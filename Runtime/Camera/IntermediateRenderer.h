@@ -30,6 +30,8 @@ public:
     int GetMaterialCount() const override { return 1; }
     PPtr<Velto::Material> GetMaterial(int) const override { return m_Material; }
     uint32_t GetLayerMask() const { return 1u << uint32_t(m_Layer); }
+    // Layers outside 0..31 become 0 (renderers reconfigured every frame, such as terrain trees).
+    void SetLayer(int layer) { m_Layer = (layer < 0 || layer > 31) ? 0 : layer; }
     void OnAssetBoundsChanged() override {}
 
     // Callers fill the property block before the frame renders (then recompute its hash).

@@ -9,7 +9,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Terrain/TerrainManager.h"
+#include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
 
 namespace
 {
@@ -65,10 +67,11 @@ Vector3f TerrainInstance::GetPosition() const
 
 void TerrainInstance::DestroyRendererSet(Renderer& set)
 {
-    // Trees and details join with their renderers; the surface goes last of the three.
+    delete set.trees;
     set.trees = nullptr;
     delete set.terrain;
     set.terrain = nullptr;
+    delete set.details;
     set.details = nullptr;
 }
 
@@ -102,10 +105,15 @@ void TerrainInstance::FlushDirty()
     if (m_DirtyFlags & TerrainData::kDelayedHeightmapUpdate)
         for (Renderer& set : m_Renderers)
             set.terrain->ReloadPrecomputedError();
-    // Tree and detail renderers reload here once they exist.
+    if (m_DirtyFlags & (TerrainData::kHeightmap | TerrainData::kTreeInstances))
+        for (Renderer& set : m_Renderers)
+            set.trees->ReloadTrees();
     if (m_DirtyFlags & TerrainData::kHeightmap)
         for (Renderer& set : m_Renderers)
+        {
+            set.details->ReloadAllDetails();
             set.terrain->ReloadAll();
+        }
     m_DirtyFlags = 0;
 }
 
@@ -135,12 +143,20 @@ TerrainInstance::Renderer* TerrainInstance::GetRenderer()
     Renderer set;
     set.cameraID = cameraID;
     set.terrain = new TerrainRenderer(GetOwnerInstanceID(), m_TerrainData, GetPosition(), m_LightmapIndex);
+    set.trees = new TreeRenderer(terrain->GetTreeDatabase(), GetPosition(), m_LightmapIndex);
+    set.details = new DetailRenderer(m_TerrainData, GetPosition(), m_LightmapIndex);
     set.lastUsedFrame = frame;
     m_Renderers.push_back(set);
     return &m_Renderers.back();
 }
 
 TerrainRenderer* TerrainInstance::GetTerrainRendererDontCreate()
+{
+    Renderer* set = GetRendererDontCreate();
+    return set != nullptr ? set->terrain : nullptr;
+}
+
+TerrainInstance::Renderer* TerrainInstance::GetRendererDontCreate()
 {
     Camera* camera = GetRenderManager().GetCurrentCameraPtr();
     if (camera == nullptr || (camera->GetCullingMask() & (1u << uint32_t(GetLayer()))) == 0)
@@ -152,7 +168,7 @@ TerrainRenderer* TerrainInstance::GetTerrainRendererDontCreate()
             if (set.terrain->GetTerrainData() != nullptr)
             {
                 set.lastUsedFrame = GetTerrainFrameCount();
-                return set.terrain;
+                return &set;
             }
             Flush();
             return nullptr;
@@ -166,7 +182,11 @@ void TerrainInstance::SetLightmapIndex(int index)
 {
     m_LightmapIndex = index;
     for (Renderer& set : m_Renderers)
+    {
         set.terrain->SetLightmapIndex(index);
+        set.trees->SetLightmapIndex(index);
+        set.details->SetLightmapIndex(index);
+    }
 }
 
 void TerrainInstance::SetDetailObjectDensity(float density)
@@ -175,7 +195,8 @@ void TerrainInstance::SetDetailObjectDensity(float density)
     if (density == m_DetailObjectDensity)
         return;
     m_DetailObjectDensity = density;
-    // The detail renderers reload all details here once they exist.
+    for (Renderer& set : m_Renderers)
+        set.details->ReloadAllDetails();
 }
 
 void TerrainInstance::SetNeighbors(TerrainInstance* left, TerrainInstance* top, TerrainInstance* right,
@@ -202,6 +223,7 @@ void TerrainInstance::ApplyDelayedHeightmapModification()
     {
         set.terrain->ReloadPrecomputedError();
         set.terrain->ReloadBounds();
+        set.details->ReloadAllDetails();
     }
 }
 
@@ -210,8 +232,20 @@ void TerrainInstance::AddTreeInstance(const TreeInstance& tree)
     TerrainData* terrain = m_TerrainData.Resolve();
     if (terrain == nullptr)
         return;
-    // The tree renderers take the new tree in once they exist.
-    terrain->GetTreeDatabase().AddTree(tree);
+    TreeDatabase& database = terrain->GetTreeDatabase();
+    const bool hadTrees = !database.GetInstances().empty();
+    if (!database.AddTree(tree) || m_Renderers.empty())
+        return;
+    for (Renderer& set : m_Renderers)
+    {
+        if (hadTrees)
+        {
+            set.trees->InjectTree(database.GetInstances().back());
+            continue;
+        }
+        delete set.trees;
+        set.trees = new TreeRenderer(database, GetPosition(), m_LightmapIndex);
+    }
 }
 
 void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int prototypeIndex)
@@ -219,12 +253,17 @@ void TerrainInstance::RemoveTrees(const Vector2f& position, float radius, int pr
     TerrainData* terrain = m_TerrainData.Resolve();
     if (terrain == nullptr)
         return;
-    terrain->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex);
+    if (terrain->GetTreeDatabase().RemoveTrees(position, radius, prototypeIndex) == 0)
+        return;
+    for (Renderer& set : m_Renderers)
+        set.trees->RemoveTrees(Vector3f(position.x, position.y, 0.0f), radius, prototypeIndex);
 }
 
 void TerrainInstance::OnTerrainChanged(TerrainData::ChangedFlags flags)
 {
-    // Detail renderers reload their dirty details at once for kRemoveDirtyDetailsImmediately once they exist.
+    if (flags & TerrainData::kRemoveDirtyDetailsImmediately)
+        for (Renderer& set : m_Renderers)
+            set.details->ReloadDirtyDetails();
     if (flags & TerrainData::kFlushEverythingImmediately)
     {
         Flush();

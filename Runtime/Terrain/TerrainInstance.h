@@ -68,6 +68,8 @@ public:
     // the terrain's layer or the asset is gone.
     Renderer* GetRenderer();
     TerrainRenderer* GetTerrainRendererDontCreate();
+    // The current camera's set, or null; makes none.
+    Renderer* GetRendererDontCreate();
     const std::vector<Renderer>& GetRenderers() const { return m_Renderers; }
 
     // ---- Settings pushed by the script side ----

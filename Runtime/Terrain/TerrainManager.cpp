@@ -13,6 +13,10 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Terrain/DetailRenderer.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 
 namespace
 {
@@ -131,15 +135,15 @@ void TerrainManager::ReloadTerrainsToGfxDevice()
             set.terrain->ReloadVBOToGfxDevice();
 }
 
-void TerrainManager::CollectTreeRenderers(TerrainSceneNodes&, TerrainBoundingBoxes&)
+void TerrainManager::CollectTreeRenderers(TerrainSceneNodes& sceneNodes, TerrainBoundingBoxes& boundingBoxes)
 {
     for (TerrainInstance* terrain : m_ActiveTerrains)
     {
         if ((terrain->m_RenderFlags & kRenderTrees) == 0 || !terrain->m_DrawTreesAndFoliage ||
             !DrawsAtDistance(terrain->m_TreeDistance))
             continue;
-        // The set's tree renderer appends its renderers here once tree renderers exist.
-        terrain->GetRenderer();
+        if (TerrainInstance::Renderer* set = terrain->GetRenderer())
+            set->trees->CollectTreeRenderers(sceneNodes, boundingBoxes);
     }
 }
 
@@ -209,12 +213,22 @@ void TerrainManager::CullAllTerrains(int cullingMask)
 
     for (TerrainInstance* terrain : m_CulledTerrains)
     {
-        TerrainRenderer* own = terrain->GetTerrainRendererDontCreate();
-        if (own == nullptr)
+        TerrainInstance::Renderer* set = terrain->GetRendererDontCreate();
+        if (set == nullptr)
             continue;
+        const int layer = terrain->GetLayer();
+        std::vector<Light*> lights;
+        if (LightManager* manager = GetLightManagerPtr())
+            lights = manager->GetLights(kLightDirectional, layer);
         if (terrain->m_RenderFlags & kRenderHeightmap)
-            own->RenderStep3(*camera, terrain->GetLayer(), terrain->m_CastShadows,
-                             terrain->m_MaterialTemplate.Resolve());
-        // Details (render flag 4) and trees (render flag 2) render here once their renderers exist.
+            set->terrain->RenderStep3(*camera, layer, terrain->m_CastShadows, terrain->m_MaterialTemplate.Resolve());
+        if ((terrain->m_RenderFlags & kRenderDetails) && terrain->m_DrawTreesAndFoliage &&
+            DrawsAtDistance(terrain->m_DetailObjectDistance))
+            set->details->Render(camera, terrain->m_DetailObjectDistance, layer, terrain->GetDetailObjectDensity(),
+                                 terrain->m_CollectDetailPatches);
+        if ((terrain->m_RenderFlags & kRenderTrees) && terrain->m_DrawTreesAndFoliage &&
+            DrawsAtDistance(terrain->m_TreeDistance))
+            set->trees->Render(*camera, lights, terrain->m_TreeBillboardDistance, terrain->m_TreeDistance,
+                               terrain->m_TreeCrossFadeLength, terrain->m_TreeMaximumFullLODCount, layer);
     }
 }

@@ -33,6 +33,8 @@ public:
     int sortCell = 0;
     // 0: no valid billboard mesh; 1: built and used this frame; -1: built, not yet used this frame.
     int meshState = 0;
+    // How often the billboard indices were ordered (for the renderer's checks).
+    int sortCount = 0;
     Plane splitPlane;
     std::vector<int> supportedPrototypes;
     std::unique_ptr<TreeBinaryTree> left;  // the trees in front of the plane

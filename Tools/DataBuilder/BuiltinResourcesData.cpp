@@ -63,6 +63,14 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             entry.second->SetShaderScript(terrainshaders::GetSplatAddPassShaderText());
         else if (!builtinshaders::GetCameraEffectShaderTextForFile(entry.first).empty())
             entry.second->SetShaderScript(builtinshaders::GetCameraEffectShaderTextForFile(entry.first));
+        else if (entry.first == "TerrainEngine/BillboardTree.shader")
+            entry.second->SetShaderScript(terrainshaders::GetBillboardTreeShaderText());
+        else if (entry.first == "TerrainEngine/Details/BillboardWavingDoublePass.shader")
+            entry.second->SetShaderScript(terrainshaders::GetDetailBillboardShaderText());
+        else if (entry.first == "TerrainEngine/Details/Vertexlit.shader")
+            entry.second->SetShaderScript(terrainshaders::GetDetailVertexLitShaderText());
+        else if (entry.first == "TerrainEngine/Details/WavingDoublePass.shader")
+            entry.second->SetShaderScript(terrainshaders::GetDetailGrassShaderText());
         else
             entry.second->SetShaderScript(builtinshaders::MakeFallbackShaderText("Hidden/" + ObjectNameForFile(entry.first)));
     }

@@ -13,15 +13,12 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainShaderTexts.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
-const char* const kTerrainTreeShaderText =
-    "Shader \"Terrain/TestTree\" { Properties { _Color (\"Tint\", Color) = (1,1,1,1) _Cutoff (\"Cut-off\", "
-    "Range(0,1)) = 0.5 _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { Pass { Color [_Color] } } "
-    "Dependency \"BillboardShader\" = \"Terrain/TestTreeBillboard\" }";
-const char* const kTerrainBillboardShaderText =
-    "Shader \"Terrain/TestTreeBillboard\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { "
-    "Pass { Color (1,1,1,1) } } }";
+// The terrain module's own test tree pair (programs reading what the tree renderer sets).
+const char* const kTerrainTreeShaderText = terrainshaders::GetTestTreeShaderText().c_str();
+const char* const kTerrainBillboardShaderText = terrainshaders::GetTestTreeBillboardShaderText().c_str();
 
 namespace
 {

@@ -1,5 +1,5 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, --help.
+// rendertests OUT, terraintests OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +11,7 @@
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/TerrainTestData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
 
 namespace
@@ -26,6 +27,9 @@ void PrintHelp()
                 "               container, LZMA-compressed unless --raw, and print their CRC-32\n"
                 "  rendertests OUT\n"
                 "               write the picture scenes (rendertest0 ... rendertest7 over rendertest.assets)\n"
+                "               into OUT\n"
+                "  terraintests OUT\n"
+                "               write the terrain test assets (terraintest-flat, -sine, -pair and -forest.assets)\n"
                 "               into OUT\n"
                 "  --help       list the commands\n");
 }
@@ -140,6 +144,8 @@ int main(int argc, char** argv)
         return BuildSampleDataFolder(argv[2]) && WriteSampleBundleInfo(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "rendertests") == 0)
         return BuildRenderTestFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
+        return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
         return BuildContainer(argc, argv);
     PrintHelp();

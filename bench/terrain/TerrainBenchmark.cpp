@@ -1,7 +1,9 @@
 // The terrain's load-time work: the base map of four splats at 512 x 512 in 16.16 fixed point against a
 // plain per-pixel float blend of the same texels, and recomputing every patch error and height range of a
 // 513 x 513 heightmap. Per frame: the surface cull of the 513 x 513 terrain for a moving camera on the
-// recording device against a plain recursive walk testing the same node distances.
+// recording device against a plain recursive walk testing the same node distances; the tree renderer over
+// 10,000 trees for a moving camera against a plain loop of the same distance and frustum tests; building one
+// detail patch mesh of four layers.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,6 +25,14 @@
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Camera/ViewportUtility.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -279,6 +289,162 @@ void BM_PlainRecursiveWalk513(benchmark::State& state)
     state.counters["patches/frame"] = double(drawn) / double(frames);
 }
 BENCHMARK(BM_PlainRecursiveWalk513)->Unit(benchmark::kMicrosecond);
+// ---- Trees ----
+
+struct TreeScene
+{
+    TerrainData* terrain = nullptr;
+    TreeRenderer* renderer = nullptr;
+};
+
+TreeScene& GetTreeScene()
+{
+    static TreeScene s_Scene;
+    if (s_Scene.renderer != nullptr)
+        return s_Scene;
+    GetCullScene();
+    gGraphicsCaps.hasRenderToTexture = true;
+    gGraphicsCaps.supportsRenderTextureFormat[0] = true;
+    auto makeShader = [](const char* text) {
+        Shader* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        shader->SetShaderScript(text);
+        return shader;
+    };
+    makeShader("Shader \"Bench/Billboard\" { SubShader { Pass { Color (1,1,1,1) } } }");
+    makeShader("Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} } "
+               "SubShader { Pass { Color (1,1,1,1) } } }");
+    Shader* treeShader = makeShader("Shader \"Bench/Tree\" { Properties { _Color (\"c\", Color) = (1,1,1,1) } SubShader { "
+                                    "Pass { Color [_Color] } } Dependency \"BillboardShader\" = \"Bench/Billboard\" }");
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(kMeshClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    const Vector3f p[3] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 6, 0)};
+    mesh->SetVertices(p, 3);
+    const uint32_t tri[3] = {0, 1, 2};
+    mesh->SetIndices(tri, 3, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    Velto::GameObject* prefab = CreateGameObject("TreePrefab", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    static_cast<MeshFilter*>(prefab->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
+    MeshRenderer* renderer = static_cast<MeshRenderer*>(prefab->QueryComponentImplementation(kMeshRendererClassID));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(Velto::Material::CreateMaterial(treeShader, 0), 0);
+
+    s_Scene.terrain =
+        static_cast<TerrainData*>(Object::Produce(kTerrainDataClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    s_Scene.terrain->GetHeightmap().SetScale(Vector3f(2, 50, 2));
+    s_Scene.terrain->GetHeightmap().SetHeights(4, {});
+    TreeDatabase& trees = s_Scene.terrain->GetTreeDatabase();
+    trees.GetTreePrototypes().resize(1);
+    trees.GetTreePrototypes()[0].prefab = prefab;
+    trees.RefreshPrototypes();
+    uint32_t state = 7;
+    for (int i = 0; i < 10000; ++i)
+    {
+        TreeInstance tree;
+        state = state * 1103515245u + 12345u;
+        tree.position.x = float((state >> 8) & 0xFFFF) / 65536.0f;
+        state = state * 1103515245u + 12345u;
+        tree.position.z = float((state >> 8) & 0xFFFF) / 65536.0f;
+        trees.GetInstances().push_back(tree);
+    }
+    s_Scene.renderer = new TreeRenderer(trees, Vector3f(0, 0, 0), -1);
+    return s_Scene;
+}
+
+void MoveTreeCamera(Camera& camera, int frame)
+{
+    const Vector3f position(100.0f + float(frame % 400), 8.0f, 150.0f + float(frame % 300) * 0.5f);
+    Quaternionf rotation;
+    LookRotationToQuaternion(Normalize(Vector3f(0.6f, -0.05f, 1.0f)), Vector3f(0, 1, 0), &rotation);
+    camera.GetGameObject().GetTransform().SetPosition(position);
+    camera.GetGameObject().GetTransform().SetRotation(rotation);
+}
+
+void BM_TreeRender10000(benchmark::State& state)
+{
+    CullScene& cull = GetCullScene();
+    TreeScene& scene = GetTreeScene();
+    Camera& camera = *cull.camera;
+    GetRenderManager().SetCurrentCamera(&camera);
+    const std::vector<Light*> lights;
+    int64_t full = 0, billboards = 0, frames = 0;
+    for (auto _ : state)
+    {
+        MoveTreeCamera(camera, cull.frame++);
+        scene.renderer->Render(camera, lights, 50.0f, 400.0f, 5.0f, 50, 0);
+        full += int64_t(scene.renderer->GetFullTrees().size());
+        billboards += int64_t(scene.renderer->GetRenderedBatches().size());
+        ++frames;
+        camera.GetOrCreateIntermediateRenderers().Clear(0);
+    }
+    state.counters["full trees/frame"] = double(full) / double(frames);
+    state.counters["leaf batches/frame"] = double(billboards) / double(frames);
+}
+BENCHMARK(BM_TreeRender10000)->Unit(benchmark::kMicrosecond);
+
+// The same per-tree work done plainly: horizontal distance and a frustum test of every tree's box.
+void BM_TreePlainLoop10000(benchmark::State& state)
+{
+    CullScene& cull = GetCullScene();
+    TreeScene& scene = GetTreeScene();
+    Camera& camera = *cull.camera;
+    const std::vector<TreeInstance>& trees = scene.terrain->GetTreeDatabase().GetInstances();
+    const Vector3f size = scene.terrain->GetHeightmap().GetSize();
+    const AABB bounds = scene.terrain->GetTreeDatabase().GetPrototypes()[0].bounds;
+    int64_t near = 0, frames = 0;
+    for (auto _ : state)
+    {
+        MoveTreeCamera(camera, cull.frame++);
+        const Vector3f eye = camera.GetPosition();
+        Plane planes[6];
+        ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
+        for (const TreeInstance& tree : trees)
+        {
+            const Vector3f p(tree.position.x * size.x, tree.position.y * size.y, tree.position.z * size.z);
+            const float d = (p.x - eye.x) * (p.x - eye.x) + (p.z - eye.z) * (p.z - eye.z);
+            if (d < 400.0f * 400.0f && IntersectAABBFrustum(AABB(p + bounds.GetCenter(), bounds.GetExtent()), planes, 0x3F))
+                near += d < 55.0f * 55.0f;
+        }
+        ++frames;
+    }
+    state.counters["full trees/frame"] = double(near) / double(frames);
+}
+BENCHMARK(BM_TreePlainLoop10000)->Unit(benchmark::kMicrosecond);
+
+// ---- Details ----
+
+void BM_DetailPatchFourLayers(benchmark::State& state)
+{
+    GetCullScene();
+    TerrainData* terrain =
+        static_cast<TerrainData*>(Object::Produce(kTerrainDataClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    terrain->GetHeightmap().SetScale(Vector3f(4, 30, 4));
+    terrain->GetHeightmap().SetHeights(2, {});
+    DetailDatabase& details = terrain->GetDetailDatabase();
+    details.SetPatchCount(1);
+    details.SetPatchSamples(8);
+    details.GetPatches().resize(1);
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        DetailPrototype prototype;
+        prototype.vertices = {Vector3f(-0.5f, 0, 0), Vector3f(-0.5f, 1, 0), Vector3f(0.5f, 1, 0), Vector3f(0.5f, 0, 0)};
+        prototype.colors.assign(4, ColorRGBA32(255, 255, 255, 255));
+        prototype.uvs = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)};
+        prototype.triangles = {0, 1, 2, 2, 3, 0};
+        details.GetDetailPrototypes().push_back(prototype);
+        details.GetPatches()[0].layerIndices.push_back(UInt8(layer));
+        details.GetPatches()[0].numberOfObjects.insert(details.GetPatches()[0].numberOfObjects.end(), 64, UInt8(3));
+    }
+    const Vector3f size = terrain->GetHeightmap().GetSize();
+    int vertices = 0;
+    for (auto _ : state)
+    {
+        Mesh* mesh = details.BuildMesh(0, 0, size, -1, kDetailRenderGrass, 1.0f);
+        vertices = int(mesh->GetVertexCount());
+        DestroySingleObject(mesh);
+    }
+    state.counters["vertices"] = double(vertices);
+    DestroySingleObject(terrain);
+}
+BENCHMARK(BM_DetailPatchFourLayers)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

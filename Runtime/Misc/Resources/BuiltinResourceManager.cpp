@@ -109,6 +109,10 @@ const BuiltinEntry kBuiltinEntries[] = {
     {12001, "GUISkin", "MonoScript"},
     {12100, "TerrainEngine/Splatmap/Lightmap-FirstPass.shader", "Shader"},
     {12101, "TerrainEngine/Splatmap/Lightmap-AddPass.shader", "Shader"},
+    {12102, "TerrainEngine/BillboardTree.shader", "Shader"},
+    {12103, "TerrainEngine/Details/BillboardWavingDoublePass.shader", "Shader"},
+    {12104, "TerrainEngine/Details/Vertexlit.shader", "Shader"},
+    {12105, "TerrainEngine/Details/WavingDoublePass.shader", "Shader"},
 };
 }  // namespace
 

@@ -22,6 +22,11 @@
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Terrain/TreeRenderer.h"
+#include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainShaderTexts.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
@@ -53,7 +58,7 @@ ColorRGBAf Lit(const ColorRGBAf& albedo, float ndotl)
                       q(albedo.b) * (2 * ndotl * kSun.b + kAmbient), 1.0f);
 }
 
-uint8_t Byte(float v)
+uint8_t Channel(float v)
 {
     return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -241,7 +246,7 @@ protected:
             for (int x = 0; x < kPictureSize; ++x)
             {
                 const ColorRGBAf& c = x < kPictureSize / 2 ? a : b;
-                const uint8_t colour[4] = {Byte(c.r), Byte(c.g), Byte(c.b), actual.At(x, y)[3]};
+                const uint8_t colour[4] = {Channel(c.r), Channel(c.g), Channel(c.b), actual.At(x, y)[3]};
                 std::copy(colour, colour + 4, expected.At(x, y));
                 if (std::abs(x - kPictureSize / 2) < 12 || x < 2 || y < 2 || x >= kPictureSize - 2 || y >= kPictureSize - 2)
                     std::copy(colour, colour + 4, masked.At(x, y));
@@ -336,12 +341,97 @@ TEST_F(TerrainPictures, NeighbouringTerrainsShowNoCracksAlongTheirBorder)
     }
 }
 
-TEST(TerrainShaders, SplatProgramsPassTheValidatorAsGlslEs100And300)
+TEST_F(TerrainPictures, TheImposterTextureHasNoMipMapsOnTheOpenGLESDevice)
+{
+    ASSERT_TRUE(RenderTexture::IsEnabled());
+    TerrainData* data = NewTerrain();
+    ImposterRenderTexture imposters(data->GetTreeDatabase());
+    ASSERT_NE(nullptr, imposters.GetTexture());
+    EXPECT_FALSE(imposters.GetTexture()->GetMipMap());
+    EXPECT_EQ(256, imposters.GetTexture()->GetHeight());
+}
+
+TEST_F(TerrainPictures, NearMeshTreesAndFarBillboardsShowTheTreesColour)
+{
+    MakeShader(terrainshaders::GetBillboardTreeShaderText());
+    MakeShader(terrainshaders::GetTestTreeBillboardShaderText());
+    Shader* treeShader = MakeShader(terrainshaders::GetTestTreeShaderText());
+    // The prototype: a vertical 2 x 6 quad standing on its root, in one colour.
+    const ColorRGBAf colour(0.9f, 0.2f, 0.1f, 1.0f);
+    Mesh* mesh = Create<Mesh>();
+    const Vector3f corners[4] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 6, 0), Vector3f(-1, 6, 0)};
+    mesh->SetVertices(corners, 4);
+    const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+    mesh->SetIndices(quad, 6, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    Velto::Material* material = Velto::Material::CreateMaterial(treeShader, 0);
+    material->SetColor(Velto::Material::PropertyName("_Color"), colour);
+    Velto::GameObject* prefab = CreateGameObject("TreePrefab", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    static_cast<MeshFilter*>(prefab->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
+    MeshRenderer* prefabRenderer = static_cast<MeshRenderer*>(prefab->QueryComponentImplementation(kMeshRendererClassID));
+    prefabRenderer->SetMaterialCount(1);
+    prefabRenderer->SetMaterial(material, 0);
+
+    // A flat 128 x 128 terrain at height 0 with a near tree (20 ahead) and a far one (80 ahead, to the right).
+    TerrainData* data = NewTerrain(3, std::vector<SInt16>(129 * 129, 0), Vector3f(1, 10, 1));
+    TreeDatabase& trees = data->GetTreeDatabase();
+    trees.GetTreePrototypes().resize(1);
+    trees.GetTreePrototypes()[0].prefab = prefab;
+    trees.RefreshPrototypes();
+    for (const Vector3f& at : {Vector3f(64, 0, 20), Vector3f(80, 0, 80)})
+    {
+        TreeInstance tree;
+        tree.position = Vector3f(at.x / 128.0f, 0.0f, at.z / 128.0f);
+        trees.GetInstances().push_back(tree);
+    }
+    TerrainInstance* terrain = AddTerrainObject(data);
+    terrain->m_TreeBillboardDistance = 50.0f;
+    terrain->m_TreeCrossFadeLength = 0.0f;
+    terrain->m_TreeDistance = 300.0f;
+    Camera* camera = PictureCamera(Vector3f(64, 3, 0), Vector3f(64, 3, 100));
+    camera->SetFar(500.0f);
+    RenderFrame();
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-terrain-trees-actual.png", Opaque(actual));
+
+    TreeRenderer* renderer = terrain->GetRenderers()[0].trees;
+    ASSERT_NE(nullptr, renderer);
+    EXPECT_EQ(std::vector<int>{0}, renderer->GetFullTrees());
+    EXPECT_EQ(1u, renderer->GetRenderedBatches().size() + renderer->GetSingleBillboards().size());
+    // The near tree at the middle of the picture; the far one at x = 64 + 16 / (80 tan 30°) × 64 ≈ 86.
+    auto expectColour = [&](int x, int y, const char* what) {
+        const uint8_t* p = actual.At(x, y);
+        EXPECT_NEAR(Channel(colour.r), p[0], 3) << what;
+        EXPECT_NEAR(Channel(colour.g), p[1], 3) << what;
+        EXPECT_NEAR(Channel(colour.b), p[2], 3) << what;
+    };
+    expectColour(64, 64, "near mesh tree");
+    expectColour(64, 75, "near mesh tree, higher");
+    expectColour(86, 64, "far billboard");
+    // Beside them: not the tree.
+    EXPECT_GT(std::abs(int(actual.At(76, 64)[2]) - int(Channel(colour.b))), 30);
+    EXPECT_GT(std::abs(int(actual.At(96, 64)[2]) - int(Channel(colour.b))), 30);
+}
+
+TEST_F(TerrainPictures, EveryTerrainShaderRunsOnTheDevice)
+{
+    for (const std::string* text :
+         {&terrainshaders::GetBillboardTreeShaderText(), &terrainshaders::GetDetailBillboardShaderText(),
+          &terrainshaders::GetDetailVertexLitShaderText(), &terrainshaders::GetDetailGrassShaderText(),
+          &terrainshaders::GetTestTreeBillboardShaderText(), &terrainshaders::GetTestTreeShaderText()})
+    {
+        Shader* shader = MakeShader(*text);
+        EXPECT_TRUE(shader->IsSupported()) << shader->GetName();
+    }
+    EXPECT_NE(nullptr, MakeShader(terrainshaders::GetTestTreeShaderText())->GetDependency("BillboardShader"));
+}
+
+TEST(TerrainShaders, ProgramsPassTheValidatorAsGlslEs100And300)
 {
     if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "glslangValidator is not installed";
     const std::vector<std::string> programs = terrainshaders::GetProgramTexts();
-    ASSERT_EQ(2u, programs.size());
+    ASSERT_EQ(14u, programs.size());
     for (const std::string& program : programs)
         for (const char* stage : {"VERTEX", "FRAGMENT"})
             EXPECT_TRUE(ValidatorAccepts(program, stage)) << program.substr(0, 7) << " " << stage;

@@ -128,7 +128,7 @@ protected:
         go.GetTransform().SetRotation(rotation);
     }
 
-    // Culls every terrain for the camera and returns its patch renderers of this frame.
+    // Culls every terrain for the camera and returns its surface patch renderers of this frame.
     std::vector<QuadTreeNodeRenderer*> Cull(Camera* camera)
     {
         if (camera->GetIntermediateRenderers() != nullptr)
@@ -138,7 +138,8 @@ protected:
         std::vector<QuadTreeNodeRenderer*> out;
         if (IntermediateRenderers* list = camera->GetIntermediateRenderers())
             for (size_t i = 0; i < list->GetRendererCount(); ++i)
-                out.push_back(static_cast<QuadTreeNodeRenderer*>(list->GetSceneNodes()[i].renderer));
+                if (auto* patch = dynamic_cast<QuadTreeNodeRenderer*>(list->GetSceneNodes()[i].renderer))
+                    out.push_back(patch);
         return out;
     }
 

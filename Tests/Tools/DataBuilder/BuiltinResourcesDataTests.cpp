@@ -121,14 +121,16 @@ TEST_F(BuiltinResourcesDataTest, BuiltinShadersLoadParsedAndABrokenWrittenShader
     ASSERT_NE(nullptr, spriteShader);
     EXPECT_STREQ("Sprites/Default", spriteShader->GetName());
     EXPECT_EQ(1, spriteShader->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
-    // The terrain's splat passes, with the tag the splat materials look for.
+    // The terrain's splat passes, billboard trees and detail modes, each under its hidden name.
     for (const char* file : {"TerrainEngine/Splatmap/Lightmap-FirstPass.shader",
-                             "TerrainEngine/Splatmap/Lightmap-AddPass.shader"})
+                             "TerrainEngine/Splatmap/Lightmap-AddPass.shader", "TerrainEngine/BillboardTree.shader",
+                             "TerrainEngine/Details/BillboardWavingDoublePass.shader",
+                             "TerrainEngine/Details/Vertexlit.shader", "TerrainEngine/Details/WavingDoublePass.shader"})
     {
-        Shader* splat = manager.GetResource<Shader>(file);
-        ASSERT_NE(nullptr, splat) << file;
-        EXPECT_EQ(0u, std::string(splat->GetName()).find("Hidden/TerrainEngine/Splatmap/Lightmap-")) << file;
-        EXPECT_EQ(1, splat->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount()) << file;
+        Shader* terrain = manager.GetResource<Shader>(file);
+        ASSERT_NE(nullptr, terrain) << file;
+        EXPECT_EQ("Hidden/" + std::string(file).substr(0, std::string(file).size() - 7), std::string(terrain->GetName()));
+        EXPECT_EQ(1, terrain->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount()) << file;
     }
     Velto::Material* spriteMaterial = manager.GetResource<Velto::Material>("Sprites-Default.mat");
     ASSERT_NE(nullptr, spriteMaterial);
