@@ -52,6 +52,7 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/VeltoHost.h"
@@ -671,6 +672,8 @@ struct ProcessStateGuard
         ios::GetMainBundleInfo().Clear();
         SetLaunchScreenXib(nullptr);
         HideSplashScreen();
+        // The view's size, orientation and a requested rendering size belong to this run's display.
+        g_ViewInfo = ViewInfo();
         GetShellFlags() = VeltoShellFlags();
         SetPlatformClock(nullptr);
         SetupArgv(0, nullptr);
