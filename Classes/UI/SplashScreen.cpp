@@ -124,6 +124,13 @@ void ShowSplashScreen(const std::string& bundlePath, const LaunchImageQuery& que
     SplashScreenState& splash = SplashState();
     splash.shown = true;
     splash.imageName = useLaunchScreenFile ? "LaunchScreen" : LaunchImageName(query);
+    // The launch-screen file's picture is optional: without one the splash is black, quietly.
+    std::ifstream picture(bundlePath + "/" + splash.imageName + ".png");
+    if (useLaunchScreenFile && !picture)
+    {
+        splash.image = SplashImage();
+        return;
+    }
     splash.image = LoadLaunchImage(bundlePath, splash.imageName);
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-DisplayConnection::DisplayConnection(ios::ScreenRecord* screen, const DisplayGLES* gl) : m_Screen(screen), m_GL(gl)
+DisplayConnection::DisplayConnection(ios::ScreenRecord* screen, const DisplayGLES* gl, const DisplayMetal* metal)
+    : m_Screen(screen), m_GL(gl), m_Metal(metal)
 {
     m_ScreenW = screen->bounds.width * screen->scale;
     m_ScreenH = screen->bounds.height * screen->scale;
@@ -11,6 +12,8 @@ DisplayConnection::DisplayConnection(ios::ScreenRecord* screen, const DisplayGLE
 DisplayConnection::~DisplayConnection()
 {
     ReleaseGLES();
+    if (m_MTL != nullptr)
+        DestroySurfaceMTL(*m_MTL, *m_Metal->engine);
 }
 
 void DisplayConnection::ReleaseGLES()
@@ -53,6 +56,22 @@ SurfaceRebuild DisplayConnection::RecreateSurface(const RenderingSurfaceParams& 
     InitRendering(m_Surface != nullptr ? m_Surface->api : kVeltoAPIOpenGLES3);
     UpdateScreenSize();
     DisplaySurface& surface = *m_Surface;
+    if (surface.api == kVeltoAPIMetal && m_Metal != nullptr && m_Metal->device != nullptr && m_Metal->engine != nullptr)
+    {
+        if (m_MTL == nullptr)
+        {
+            // The display's view brings its own layer.
+            m_MTL = std::make_unique<DisplaySurfaceMTL>();
+            InitSurfaceMTL(*m_MTL, NSRef<CAMetalLayer>::Adopt(new CAMetalLayer()).get(), m_Metal->device);
+        }
+        const SurfaceRebuild rebuild = RecreateSurfaceMTL(*m_MTL, params, m_ScreenW, m_ScreenH, *m_Metal->engine);
+        surface.shape = m_MTL->shape;
+        surface.lastRebuild = rebuild;
+        surface.systemBuilds += rebuild.system ? 1 : 0;
+        surface.veltoColorBuffer = m_MTL->veltoColorBuffer;
+        surface.veltoDepthBuffer = m_MTL->veltoDepthBuffer;
+        return rebuild;
+    }
     if (m_GL != nullptr && m_GL->contexts != nullptr && m_GL->engine != nullptr)
     {
         if (m_GLES == nullptr)
@@ -93,6 +112,11 @@ void DisplayConnection::Present(bool supportsMSAA)
 {
     if (m_GLES != nullptr)
         PreparePresentGLES(*m_GLES, m_GL->caps, *m_GL->engine);
+    if (m_MTL != nullptr)
+    {
+        PreparePresentMTL(*m_MTL, *m_Metal->engine);
+        PresentMTL(*m_MTL, *m_Metal->engine);
+    }
     if (m_Surface == nullptr || !m_NeedRecreateSurface)
         return;
     RenderingSurfaceParams params;
@@ -109,8 +133,8 @@ void DisplayConnection::Present(bool supportsMSAA)
 }
 
 DisplayManager::DisplayManager(IDisplayEngine& engine, const std::vector<ios::ScreenRecord*>& listed,
-                               ios::ScreenRecord* main, int api, bool supportsMSAA)
-    : m_Engine(engine), m_API(api), m_SupportsMSAA(supportsMSAA)
+                               ios::ScreenRecord* main, int api, bool supportsMSAA, const DisplayMetal* metal)
+    : m_Engine(engine), m_Metal(metal), m_API(api), m_SupportsMSAA(supportsMSAA)
 {
     if (listed.empty())
         Register(main);
@@ -139,7 +163,7 @@ void DisplayManager::Register(ios::ScreenRecord* screen)
 {
     if (screen == nullptr || GetDisplay(screen) != nullptr)
         return;
-    m_Connections.push_back(std::make_unique<DisplayConnection>(screen, m_GL));
+    m_Connections.push_back(std::make_unique<DisplayConnection>(screen, m_GL, m_Metal));
 }
 
 void DisplayManager::ScreenDidConnect(ios::ScreenRecord* screen)
@@ -176,6 +200,36 @@ void DisplayManager::Present()
 {
     for (const auto& connection : m_Connections)
         connection->Present(m_SupportsMSAA);
+}
+
+void DisplayManager::PrepareFrameRendering()
+{
+    if (m_Main == nullptr)
+        return;
+    if (DisplaySurfaceMTL* surface = m_Main->GetSurfaceMTL())
+        PrepareFrameRenderingMTL(*surface, *m_Metal->engine);
+    else if (DisplaySurfaceGLES* gles = m_Main->GetSurfaceGLES())
+        PrepareFrameRenderingGLES(*gles, *m_GL->engine);
+}
+
+void DisplayManager::StartFrameRendering()
+{
+    for (const auto& connection : m_Connections)
+        if (DisplaySurfaceMTL* surface = connection->GetSurfaceMTL())
+            PrepareRenderingMTL(*surface, *m_Metal->engine);
+}
+
+void DisplayManager::TeardownRendering()
+{
+    bool metal = false;
+    for (const auto& connection : m_Connections)
+        if (DisplaySurfaceMTL* surface = connection->GetSurfaceMTL())
+        {
+            TeardownRenderingMTL(*surface);
+            metal = true;
+        }
+    if (metal)
+        TeardownFrameRenderingMTL(*m_Metal->engine);
 }
 
 void DisplayManager::InitializeDisplay(DisplayConnection& connection)

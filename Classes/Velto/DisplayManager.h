@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/Velto/DisplaySurfaceGLES.h"
+#include "Classes/Velto/DisplaySurfaceMTL.h"
 #include "Classes/Velto/SurfaceRules.h"
 #include "Platform/iOS/Screen.h"
 
@@ -36,6 +37,14 @@ struct DisplayGLES
     GLESCapabilities caps;
 };
 
+// What a display's Metal surface is built with: the shell's device (each display's layer and queue come
+// from it) and the engine's side.
+struct DisplayMetal
+{
+    MTLDevice* device = nullptr;
+    ISurfaceEngine* engine = nullptr;
+};
+
 // A display's surface record as this shell keeps it: its shape, the engine's buffer handles and how often
 // each part was rebuilt. Without OpenGL ES the handles are the record's own fields.
 struct DisplaySurface
@@ -52,7 +61,8 @@ struct DisplaySurface
 class DisplayConnection
 {
 public:
-    explicit DisplayConnection(ios::ScreenRecord* screen, const DisplayGLES* gl = nullptr);
+    explicit DisplayConnection(ios::ScreenRecord* screen, const DisplayGLES* gl = nullptr,
+                               const DisplayMetal* metal = nullptr);
     ~DisplayConnection();
     DisplayConnection(const DisplayConnection&) = delete;
     DisplayConnection& operator=(const DisplayConnection&) = delete;
@@ -65,6 +75,8 @@ public:
     DisplaySurface* GetSurface() const { return m_Surface.get(); }
     // The OpenGL ES objects behind the record, when the display was built with them.
     DisplaySurfaceGLES* GetSurfaceGLES() const { return m_GLES.get(); }
+    // The Metal record, when the display renders with Metal.
+    DisplaySurfaceMTL* GetSurfaceMTL() const { return m_MTL.get(); }
 
     void CreateView();
     void UpdateScreenSize();
@@ -83,6 +95,8 @@ private:
     ios::ScreenRecord* m_Screen;
     const DisplayGLES* m_GL;
     std::unique_ptr<DisplaySurfaceGLES> m_GLES;
+    const DisplayMetal* m_Metal;
+    std::unique_ptr<DisplaySurfaceMTL> m_MTL;
     bool m_HasView = false;
     bool m_NeedRecreateSurface = false;
     int m_RequestedW = -1;
@@ -96,8 +110,9 @@ class DisplayManager
 {
 public:
     // Registers every listed screen, or the main one alone when none is listed.
+    // With `metal` (and the Metal API) every display renders through a Metal layer of its own.
     DisplayManager(IDisplayEngine& engine, const std::vector<ios::ScreenRecord*>& listed, ios::ScreenRecord* main,
-                   int api = kVeltoAPIOpenGLES3, bool supportsMSAA = true);
+                   int api = kVeltoAPIOpenGLES3, bool supportsMSAA = true, const DisplayMetal* metal = nullptr);
 
     int DisplayCount() const { return int(m_Connections.size()); }
     DisplayConnection* GetMainDisplay() const { return m_Main; }
@@ -116,6 +131,12 @@ public:
     void ScreenDidConnect(ios::ScreenRecord* screen);
     void ScreenDidDisconnect(ios::ScreenRecord* screen);
     void Present();
+    // The frame on Metal: the main display starts the engine's frame, every display acquires its
+    // drawable as the engine begins, and at the end lets it go before the frame is committed. On OpenGL
+    // ES the main display's buffers become the default target.
+    void PrepareFrameRendering();
+    void StartFrameRendering();
+    void TeardownRendering();
 
     // The engine's queries. A screen without a connection answers 0 and null.
     void GetSystemResolution(const void* screen, int* width, int* height);
@@ -129,6 +150,7 @@ private:
 
     IDisplayEngine& m_Engine;
     const DisplayGLES* m_GL = nullptr;
+    const DisplayMetal* m_Metal = nullptr;
     int m_API;
     bool m_SupportsMSAA;
     std::vector<std::unique_ptr<DisplayConnection>> m_Connections;

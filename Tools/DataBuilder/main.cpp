@@ -112,6 +112,8 @@ bool WriteSampleBundleInfo(std::string dataFolder)
         {"LaunchImage-800-Landscape-736h@3x", 46, 26},
         {"LaunchImage-700-Portrait@2x~ipad", 48, 64},
         {"LaunchImage-700-Landscape@2x~ipad", 64, 48},
+        // The launch-screen file's picture (Info.plist names "LaunchScreen"): what phones on OS 8 show.
+        {"LaunchScreen", 20, 36},
     };
     for (const LaunchImage& launch : kLaunchImages)
     {

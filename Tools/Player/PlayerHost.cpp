@@ -60,6 +60,7 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/VeltoHost.h"
@@ -772,6 +773,8 @@ struct ProcessStateGuard
         ios::GetMainBundleInfo().Clear();
         SetLaunchScreenXib(nullptr);
         HideSplashScreen();
+        // The view's size, orientation and a requested rendering size belong to this run's display.
+        g_ViewInfo = ViewInfo();
         GetShellFlags() = VeltoShellFlags();
         SetPlatformClock(nullptr);
         SetupArgv(0, nullptr);
@@ -904,9 +907,6 @@ public:
             if (!m_Record)
                 printf_console("velto-player: cannot write the record file '%s'\n", m_Options.recordFile.c_str());
         }
-        // Each run starts from a fresh view state, as a new process would: no rendering size or orientation
-        // asked for by an earlier run in this process carries over.
-        g_ViewInfo = ViewInfo();
         VeltoInitTrampoline();
         if (!ios::IsStandardOutputConsole())
         {

@@ -1,7 +1,8 @@
-// The display surface's present on Mesa's OpenGL ES 3 (headless): a 640 x 1136 system buffer with the
-// engine rendering at 0.75 of it into a 4-sample buffer (resolve into the target texture, the scaled blit
-// onto the system buffer, the discards) against the engine rendering straight into the system buffer.
-// Each frame clears the engine's buffer and ends with glFinish, which stands for the swap.
+// The display surface's present on Mesa's OpenGL ES 3 (headless), through the surface's own build and
+// present: a 640 x 1136 system buffer with the engine rendering at 0.75 of it into a 4-sample buffer
+// (resolve into the target texture, the scaled draw onto the system buffer, the discards) against the
+// engine rendering straight into the system buffer. Each frame clears the engine's buffer and ends with
+// glFinish, which stands for the swap.
 // The capture pair runs the real player on the sample Data: a screenshot on every frame at super-size 2
 // against plain ones, per capture, from the child's CPU time less a run without captures.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Velto/DisplaySurfaceGLES.h"
 #include "Classes/Velto/SurfaceRules.h"
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
@@ -27,14 +29,6 @@ namespace
 {
 const int kSystemW = 640;
 const int kSystemH = 1136;
-
-struct PresentSurfaces
-{
-    GLuint systemFB = 0, systemRB = 0, systemDepth = 0;
-    GLuint targetFB = 0, targetRT = 0;
-    GLuint msaaFB = 0, msaaRB = 0, msaaDepth = 0;
-    int targetW = 0, targetH = 0;
-};
 
 gles::EGLContextHost* BenchContext()
 {
@@ -50,56 +44,38 @@ gles::EGLContextHost* BenchContext()
     return s_Host;
 }
 
-GLuint Renderbuffer(const gles::GLFunctions& gl, int samples, GLenum format, int w, int h)
+// The engine's side of the present: its scaled draw stands as a linear blit onto the bound system buffer.
+class BlittingSurfaceEngine : public ISurfaceEngine
 {
-    GLuint name = 0;
-    gl.glGenRenderbuffers(1, &name);
-    gl.glBindRenderbuffer(GL_RENDERBUFFER, name);
-    gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
-    return name;
-}
-
-PresentSurfaces MakeSurfaces(const gles::GLFunctions& gl, bool scaled)
-{
-    PresentSurfaces s;
-    s.systemRB = Renderbuffer(gl, 0, GL_RGBA8, kSystemW, kSystemH);
-    gl.glGenFramebuffers(1, &s.systemFB);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.systemRB);
-    if (!scaled)
+public:
+    void* CreateUpdateColorSurfaceGLES(int, void* previous, const SurfaceBufferDesc&) override { return Wrapper(previous); }
+    void* CreateUpdateDepthSurfaceGLES(int, void* previous, const SurfaceBufferDesc&) override { return Wrapper(previous); }
+    void BlitToSystemFB(unsigned texture, unsigned w, unsigned h, unsigned systemW, unsigned systemH) override
     {
-        s.systemDepth = Renderbuffer(gl, 0, GL_DEPTH24_STENCIL8, kSystemW, kSystemH);
-        gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.systemDepth);
-        return s;
+        const gles::GLFunctions& gl = *gles::gGL;
+        GLint system = 0;
+        gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &system);
+        if (m_Source == 0)
+            gl.glGenFramebuffers(1, &m_Source);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Source);
+        gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(system));
+        gl.glBlitFramebuffer(0, 0, GLint(w), GLint(h), 0, 0, GLint(systemW), GLint(systemH), GL_COLOR_BUFFER_BIT,
+                             GL_LINEAR);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, GLuint(system));
     }
-    // The rendering size of target-resolution setting 3 on a current phone.
-    QueryTargetResolution(3, 22, kSystemW, kSystemH, &s.targetW, &s.targetH);
-    gl.glGenTextures(1, &s.targetRT);
-    gl.glBindTexture(GL_TEXTURE_2D, s.targetRT);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, s.targetW, s.targetH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.glGenFramebuffers(1, &s.targetFB);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.targetRT, 0);
-    s.msaaRB = Renderbuffer(gl, 4, GL_RGBA8, s.targetW, s.targetH);
-    s.msaaDepth = Renderbuffer(gl, 4, GL_DEPTH24_STENCIL8, s.targetW, s.targetH);
-    gl.glGenFramebuffers(1, &s.msaaFB);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFB);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.msaaRB);
-    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.msaaDepth);
-    return s;
-}
+    ~BlittingSurfaceEngine() override
+    {
+        if (m_Source != 0 && gles::gGL != nullptr)
+            gles::gGL->glDeleteFramebuffers(1, &m_Source);
+    }
 
-void DestroySurfaces(const gles::GLFunctions& gl, PresentSurfaces& s)
-{
-    const GLuint framebuffers[] = {s.systemFB, s.targetFB, s.msaaFB};
-    const GLuint renderbuffers[] = {s.systemRB, s.systemDepth, s.msaaRB, s.msaaDepth};
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.glDeleteFramebuffers(3, framebuffers);
-    gl.glDeleteRenderbuffers(4, renderbuffers);
-    gl.glDeleteTextures(1, &s.targetRT);
-}
+private:
+    void* Wrapper(void* previous) { return previous != nullptr ? previous : &m_Wrappers[m_Made++ % 4]; }
+    int m_Wrappers[4] = {};
+    int m_Made = 0;
+    GLuint m_Source = 0;
+};
 
 // The engine's frame: its buffer cleared.
 void DrawFrame(const gles::GLFunctions& gl, GLuint framebuffer, int w, int h)
@@ -110,59 +86,45 @@ void DrawFrame(const gles::GLFunctions& gl, GLuint framebuffer, int w, int h)
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void BM_PresentSystemFramebuffer(benchmark::State& state)
+// Frames of the display surface built with these parameters: the engine clears its buffer, the surface's
+// present runs (resolve, scaled draw, discards), glFinish stands for the swap.
+void PresentFrames(benchmark::State& state, const RenderingSurfaceParams& params)
 {
     gles::EGLContextHost* host = BenchContext();
     if (host == nullptr || !host->MakeCurrent())
         return state.SkipWithError("no OpenGL ES 3 context");
     const gles::GLFunctions& gl = host->GetFunctions();
-    PresentSurfaces s = MakeSurfaces(gl, false);
-    const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    gles::gGL = &host->GetFunctions();
+    BlittingSurfaceEngine engine;
+    DisplaySurfaceGLES surface;
+    const GLESCapabilities caps = QueryGLESCapabilities(kVeltoAPIOpenGLES3);
+    RecreateSurfaceGLES(surface, params, float(kSystemW), float(kSystemH), caps, engine);
     for (auto _ : state)
     {
-        DrawFrame(gl, s.systemFB, kSystemW, kSystemH);
-        gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, depthStencil);
+        DrawFrame(gl, GetEngineFramebufferGLES(surface), int(surface.shape.targetW), int(surface.shape.targetH));
+        PreparePresentGLES(surface, caps, engine);
         gl.glFinish();
     }
-    DestroySurfaces(gl, s);
     state.SetItemsProcessed(state.iterations());
+    state.counters["targetW"] = surface.shape.targetW;
+    state.counters["targetH"] = surface.shape.targetH;
+    state.counters["samples"] = surface.shape.msaaSamples;
+    DestroySurfaceGLES(surface, engine);
+}
+
+void BM_PresentSystemFramebuffer(benchmark::State& state)
+{
+    PresentFrames(state, RenderingSurfaceParams());
 }
 BENCHMARK(BM_PresentSystemFramebuffer)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentScaledMultisampledSurface(benchmark::State& state)
 {
-    gles::EGLContextHost* host = BenchContext();
-    if (host == nullptr || !host->MakeCurrent())
-        return state.SkipWithError("no OpenGL ES 3 context");
-    const gles::GLFunctions& gl = host->GetFunctions();
-    PresentSurfaces s = MakeSurfaces(gl, true);
-    const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
-    const GLenum all[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
-    for (auto _ : state)
-    {
-        DrawFrame(gl, s.msaaFB, s.targetW, s.targetH);
-        // Resolve into the target texture.
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, s.msaaFB);
-        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.targetFB);
-        gl.glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, depthStencil);
-        gl.glBlitFramebuffer(0, 0, s.targetW, s.targetH, 0, 0, s.targetW, s.targetH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        // The target scaled over the system buffer.
-        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targetFB);
-        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.systemFB);
-        gl.glBlitFramebuffer(0, 0, s.targetW, s.targetH, 0, 0, kSystemW, kSystemH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        // What the GPU need not keep.
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, s.msaaFB);
-        gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 3, all);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, s.targetFB);
-        gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 3, all);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, s.systemFB);
-        gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, depthStencil);
-        gl.glFinish();
-    }
-    DestroySurfaces(gl, s);
-    state.SetItemsProcessed(state.iterations());
-    state.counters["targetW"] = s.targetW;
-    state.counters["targetH"] = s.targetH;
+    // The rendering size of target-resolution setting 3 on a current phone, with 4 samples.
+    RenderingSurfaceParams params;
+    params.msaaSamples = 4;
+    QueryTargetResolution(3, 22, kSystemW, kSystemH, &params.renderW, &params.renderH);
+    PresentFrames(state, params);
 }
 BENCHMARK(BM_PresentScaledMultisampledSurface)->Unit(benchmark::kMicrosecond);
 

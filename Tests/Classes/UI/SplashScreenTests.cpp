@@ -76,9 +76,10 @@ TEST(SplashScreen, AMissingOrUndecodableLaunchImageLeavesTheViewEmptyWithOneLine
     EXPECT_TRUE(GetSplashScreen().shown);
     EXPECT_EQ("LaunchImage-700-568h@2x", GetSplashScreen().imageName);
     EXPECT_TRUE(GetSplashScreen().image.loaded);
+    // The launch-screen file's picture is optional: its absence is not worth a line.
     ::testing::internal::CaptureStderr();
     ShowSplashScreen(folder, query, true);
-    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
     EXPECT_EQ("LaunchScreen", GetSplashScreen().imageName);
     EXPECT_FALSE(GetSplashScreen().image.loaded);
     HideSplashScreen();

@@ -130,9 +130,7 @@ TEST_F(ViewOverlayTest, TheSplashCoversTheTargetWithItsImageUntilHidden)
     EXPECT_EQ((std::vector<int>{0, 255, 0}), At(0, 0));
     EXPECT_EQ((std::vector<int>{0, 255, 0}), At(kW - 1, kH - 1));
     // Without its image the splash is black.
-    ::testing::internal::CaptureStderr();
     ShowSplashScreen(folder + "/nowhere", LaunchImageQuery(), true);
-    ::testing::internal::GetCapturedStderr();
     DrawOverlayViews(m_Framebuffer, kW, kH, SplashOverlayViews(kW, kH));
     EXPECT_EQ((std::vector<int>{0, 0, 0}), At(kW / 2, kH / 2));
     HideSplashScreen();

@@ -1,8 +1,10 @@
 // The shell's display manager: registration, connection and disconnection, the engine's queries (also
-// for screens without a connection) and rendering-resolution requests.
+// for screens without a connection), rendering-resolution requests, OpenGL ES displays in contexts of their
+// own and the Metal frame across displays.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Classes/Velto/DisplayManager.h"
@@ -246,4 +248,72 @@ TEST(DisplayManager, AnExternalDisplayBuildsItsBuffersInAContextOfItsOwn)
     EXPECT_EQ(GLenum(GL_NO_ERROR), host.GetFunctions().glGetError());
     host.Destroy();
     gles::gGL = previous;
+}
+
+namespace
+{
+// The engine's Metal side: wrappers as tokens, the frame's command buffer from the main display's queue.
+struct FrameSurfaceEngine : ISurfaceEngine
+{
+    std::vector<int> tokens = std::vector<int>(32);
+    int made = 0;
+    MTLCommandQueue* queue = nullptr;
+    MTLCommandBuffer* buffer = nullptr;
+    std::vector<unsigned> started, finished;
+    void* Make(void* previous) { return previous != nullptr ? previous : &tokens[size_t(made++)]; }
+    void* CreateExternalColorSurfaceMTL(void* p, void*, void*, const SurfaceBufferDesc&) override { return Make(p); }
+    void* CreateExternalDepthSurfaceMTL(void* p, void*, void*, const SurfaceBufferDesc&) override { return Make(p); }
+    void* CreateDummySurfaceMTL(void* p, bool, const SurfaceBufferDesc&) override { return Make(p); }
+    void StartMetalFrame(unsigned frame, void*, void*) override
+    {
+        started.push_back(frame);
+        buffer = queue->commandBuffer();
+    }
+    MTLCommandBuffer* PrepareEndMetalFrame() override { return std::exchange(buffer, nullptr); }
+    void FinishedMetalFrame(unsigned frame) override { finished.push_back(frame); }
+    MTLCommandBuffer* CurrentCommandBufferMTL() override { return buffer; }
+};
+} // namespace
+
+TEST(DisplayManager, OnMetalEveryDisplayPresentsItsOwnDrawableInTheMainDisplaysFrame)
+{
+    NSRef<MTLDevice> device = NSRef<MTLDevice>::Adopt(FakeCreateDevice());
+    FrameSurfaceEngine surfaces;
+    DisplayMetal metal;
+    metal.device = device.get();
+    metal.engine = &surfaces;
+    RecordingEngine engine;
+    ios::ScreenRecord main = MakeScreen(0, 320, 568, 2);
+    ios::ScreenRecord tv = MakeScreen(1, 1280, 720, 1);
+    DisplayManager manager(engine, {&main}, &main, kVeltoAPIMetal, true, &metal);
+    manager.ScreenDidConnect(&tv);
+    int w = 0, h = 0;
+    manager.GetSystemResolution(&main, &w, &h);
+    manager.GetSystemResolution(&tv, &w, &h);
+    DisplaySurfaceMTL* mainSurface = manager.GetMainDisplay()->GetSurfaceMTL();
+    DisplaySurfaceMTL* tvSurface = manager.GetDisplay(&tv)->GetSurfaceMTL();
+    ASSERT_NE(nullptr, mainSurface);
+    ASSERT_NE(nullptr, tvSurface);
+    EXPECT_NE(mainSurface->layer.get(), tvSurface->layer.get());
+    surfaces.queue = mainSurface->commandQueue.get();
+
+    const uint32_t before = GetMetalFrameCounter();
+    manager.PrepareFrameRendering();
+    manager.StartFrameRendering();
+    // Each display has a drawable of its own size for this frame.
+    ASSERT_TRUE(mainSurface->drawable);
+    ASSERT_TRUE(tvSurface->drawable);
+    EXPECT_EQ(640u, mainSurface->drawable->texture()->width());
+    EXPECT_EQ(1280u, tvSurface->drawable->texture()->width());
+    MTLCommandBuffer* frame = surfaces.buffer;
+    manager.Present();
+    ASSERT_EQ(2u, frame->FakePresentedDrawables().size());
+    EXPECT_EQ(mainSurface->drawable.get(), frame->FakePresentedDrawables()[0].get());
+    EXPECT_EQ(tvSurface->drawable.get(), frame->FakePresentedDrawables()[1].get());
+    manager.TeardownRendering();
+    EXPECT_FALSE(mainSurface->drawable);
+    EXPECT_FALSE(tvSurface->drawable);
+    EXPECT_EQ((std::vector<unsigned>{before + 1}), surfaces.started);
+    device->FakeTimeline().CompleteAll();
+    EXPECT_EQ((std::vector<unsigned>{before + 1}), surfaces.finished);
 }

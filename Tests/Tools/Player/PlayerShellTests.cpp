@@ -702,4 +702,40 @@ TEST_F(PlayerShellTest, AdBannersLoadPauseThePlayerWhileClickedAndReportTheClick
     // only: 16 ticks, 13 passes); the click is delivered first thing in the pass after the resume.
     EXPECT_EQ(BannerSeen(), "1 2 loaded 3 4 5 6 clicked 7 8 9 10 11 12 bottom 1136 13 ") << out;
     EXPECT_TRUE(services::AdBannerViews().empty());
+// The window's corner at the first frame's behaviour step: what the launch left shown.
+void ReadTheWindowBeforeTheFirstFrame()
+{
+    if (api::Time::get_frameCount() != 1 || gles::gGL == nullptr)
+        return;
+    GLint bound = 0;
+    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    uint8_t pixel[4] = {};
+    gles::gGL->glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
+    WindowCornerSeen().assign(pixel, pixel + 3);
+}
+
+TEST_F(PlayerShellTest, TheWindowShowsTheLaunchImageUntilTheFirstFrame)
+{
+    // The default profile (a 568-point phone on 8.1) looks for this image.
+    ASSERT_EQ(0, std::system(("convert -size 20x36 xc:'#ff0000' PNG24:'" + m_Bundle.Path() +
+                              "/LaunchImage-700-568h@2x.png'")
+                                 .c_str()));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    WindowCornerSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowBeforeTheFirstFrame;
+    LogCapture cap;
+    const int code = Run({"--data", m_DataFolder, "--frames", "2"}, false);
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    ASSERT_EQ(0, code);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    ASSERT_EQ(3u, WindowCornerSeen().size());
+    EXPECT_EQ((std::vector<int>{255, 0, 0}), WindowCornerSeen());
 }
