@@ -69,7 +69,6 @@
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tools/Player/EntryPointEngine.h"
-#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
 #include "Tools/Player/SurfaceEngineBridge.h"
