@@ -233,6 +233,58 @@ uniform sampler2D _LightTexture0;
 #else
 in mediump vec3 xlv_VERTEXLIGHT;
 #endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+#endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+uniform highp mat4 _World2Shadow;
+#ifdef SHADOWS_NATIVE
+uniform highp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+// 1 lit, 0 in shadow: the map holds the casters' depth seen from the light.
+mediump float ShadowTap(highp vec3 sc)
+{
+#ifdef SHADOWS_NATIVE
+    return texture(_ShadowMapTexture, sc);
+#else
+    return texture(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;
+#endif
+}
+mediump float ShadowAttenuation(highp vec3 worldPos)
+{
+    highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
+    sc.xyz /= sc.w;
+#ifdef SHADOWS_SOFT
+    mediump float s = 0.25 * (ShadowTap(sc.xyz + _ShadowOffsets0.xyz) + ShadowTap(sc.xyz + _ShadowOffsets1.xyz) +
+                              ShadowTap(sc.xyz + _ShadowOffsets2.xyz) + ShadowTap(sc.xyz + _ShadowOffsets3.xyz));
+#else
+    mediump float s = ShadowTap(sc.xyz);
+#endif
+    return mix(_LightShadowData.x, 1.0, s);
+}
+#endif
+#ifdef SHADOWS_CUBE
+uniform highp vec4 _LightPositionRange;
+uniform highp samplerCube _ShadowMapTexture;
+// The caster pass stores distance / range packed into four bytes.
+highp float DecodeShadowDistance(highp vec4 rgba)
+{
+    return dot(rgba, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+}
+mediump float ShadowAttenuation(highp vec3 worldPos)
+{
+    highp vec3 v = worldPos - _LightPositionRange.xyz;
+    highp float mine = length(v) * _LightPositionRange.w * 0.97;
+    highp float stored = DecodeShadowDistance(texture(_ShadowMapTexture, v));
+    return stored < mine ? _LightShadowData.x : 1.0;
+}
+#endif
 void main()
 {
     mediump vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;
@@ -259,24 +311,67 @@ void main()
 #ifdef DIRECTIONAL_COOKIE
     atten = texture(_LightTexture0, (_LightMatrix0 * vec4(xlv_WORLDPOS, 1.0)).xy).a;
 #endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    atten *= ShadowAttenuation(xlv_WORLDPOS);
+#endif
     mediump float ndotl = max(0.0, dot(n, toLight));
     _glesFragColor = vec4(albedo.rgb * _LightColor0.rgb * (ndotl * atten * 2.0), 0.0);
 #else
     mediump float ndotl = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+#ifdef SHADOWS_SCREEN
+    ndotl *= ShadowAttenuation(xlv_WORLDPOS);
+#endif
     _glesFragColor = vec4(albedo.rgb * (_LightColor0.rgb * (ndotl * 2.0) + xlv_VERTEXLIGHT), albedo.a);
 #endif
 }
 #endif
 )";
 
+// The shadow-caster pass: depth maps keep the rasterised depth pushed back by the bias; cube maps of point
+// lights store distance / range packed into the four colour bytes.
+const char* const kShadowCasterProgramES3 = R"(#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velto_LightShadowBias;
+out highp vec3 xlv_WORLDPOS;
+void main()
+{
+    highp vec4 clip = glstate_matrix_mvp * _glesVertex;
+#ifndef SHADOWS_CUBE
+    // Directional maps (y = 1) take the bias in clip units; spot maps a share of w.
+    clip.z += velto_LightShadowBias.y > 0.5 ? velto_LightShadowBias.x : velto_LightShadowBias.x * 0.05 * clip.w;
+#endif
+    gl_Position = clip;
+    xlv_WORLDPOS = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _LightPositionRange;
+in highp vec3 xlv_WORLDPOS;
+out highp vec4 _glesFragColor;
+void main()
+{
+#ifdef SHADOWS_CUBE
+    highp float d = min(length(xlv_WORLDPOS - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+    highp vec4 enc = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    enc -= enc.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+    _glesFragColor = enc;
+#else
+    _glesFragColor = vec4(0.0);
+#endif
+}
+#endif
+)";
+
 // Each stage's block opens with the version and the variant's defines, as the other programs do.
-std::string DiffuseVariant(const std::vector<const char*>& defines)
+std::string ProgramVariant(const char* program, const std::vector<const char*>& defines)
 {
     std::string preamble = "#version 300 es\n";
     for (const char* name : defines)
         preamble += std::string("#define ") + name + " 1\n";
     std::string text = "!!GLES3\n";
-    text.append(kDiffuseProgramES3);
+    text.append(program);
     for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
     {
         const size_t at = text.find(stage);
@@ -285,12 +380,101 @@ std::string DiffuseVariant(const std::vector<const char*>& defines)
     return text;
 }
 
-// Base (with and without vertex lights), then one add variant per light keyword.
-const std::vector<std::vector<const char*>>& DiffuseVariantDefines()
+std::string DiffuseVariant(const std::vector<const char*>& defines)
 {
-    static const std::vector<std::vector<const char*>> s_Defines = {
-        {}, {"VERTEXLIGHT_ON"}, {"ADD", "POINT"}, {"ADD", "DIRECTIONAL"}, {"ADD", "SPOT"}, {"ADD", "POINT_COOKIE"},
-        {"ADD", "DIRECTIONAL_COOKIE"}};
+    return ProgramVariant(kDiffuseProgramES3, defines);
+}
+
+// Shadow keyword sets the receiving variants are made for: the main light's (screen space: the map itself
+// on devices without collection), spot lights' depth maps and point lights' cube maps.
+const std::vector<std::vector<const char*>>& ScreenShadowSets()
+{
+    static const std::vector<std::vector<const char*>> s_Sets = {
+        {"SHADOWS_OFF"}, {"SHADOWS_SCREEN"}, {"SHADOWS_SCREEN", "SHADOWS_NATIVE"},
+        {"SHADOWS_SCREEN", "SHADOWS_NATIVE", "SHADOWS_SOFT"}, {"SHADOWS_SCREEN", "SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"}};
+    return s_Sets;
+}
+const std::vector<std::vector<const char*>>& AddShadowSets(const char* light)
+{
+    static const std::vector<std::vector<const char*>> s_Off = {{"SHADOWS_OFF"}};
+    static const std::vector<std::vector<const char*>> s_Spot = {
+        {"SHADOWS_OFF"}, {"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_NATIVE"},
+        {"SHADOWS_DEPTH", "SHADOWS_NATIVE", "SHADOWS_SOFT"}};
+    static const std::vector<std::vector<const char*>> s_Point = {{"SHADOWS_OFF"}, {"SHADOWS_CUBE"},
+                                                                   {"SHADOWS_CUBE", "SHADOWS_SOFT"}};
+    const std::string name(light);
+    if (name == "SPOT")
+        return s_Spot;
+    if (name == "POINT")
+        return s_Point;
+    if (name == "DIRECTIONAL")
+        return ScreenShadowSets();
+    return s_Off;
+}
+
+struct DiffuseVariantEntry
+{
+    std::string keywords;
+    std::vector<const char*> defines;
+};
+
+// Base (with and without vertex lights) per shadow set, then the add variants per light keyword and
+// shadow set.
+std::vector<DiffuseVariantEntry> MakeDiffuseVariantEntries(bool add)
+{
+    auto quoted = [](const std::vector<const char*>& names) {
+        std::string out;
+        for (const char* n : names)
+            out += std::string(" \"") + n + "\"";
+        return out;
+    };
+    std::vector<DiffuseVariantEntry> entries;
+    if (!add)
+    {
+        for (const bool vertexLights : {false, true})
+            for (const std::vector<const char*>& set : ScreenShadowSets())
+            {
+                DiffuseVariantEntry e;
+                e.keywords = "\"DIRECTIONAL\" \"LIGHTMAP_OFF\"" + quoted(set);
+                if (vertexLights)
+                {
+                    e.keywords += " \"VERTEXLIGHT_ON\"";
+                    e.defines.push_back("VERTEXLIGHT_ON");
+                }
+                for (const char* k : set)
+                    if (std::string(k) != "SHADOWS_OFF")
+                        e.defines.push_back(k);
+                entries.push_back(e);
+            }
+        return entries;
+    }
+    for (const char* light : {"POINT", "DIRECTIONAL", "SPOT", "POINT_COOKIE", "DIRECTIONAL_COOKIE"})
+        for (const std::vector<const char*>& set : AddShadowSets(light))
+        {
+            DiffuseVariantEntry e;
+            e.keywords = std::string("\"") + light + "\"" + quoted(set);
+            e.defines = {"ADD", light};
+            for (const char* k : set)
+                if (std::string(k) != "SHADOWS_OFF")
+                    e.defines.push_back(k);
+            entries.push_back(e);
+        }
+    return entries;
+}
+
+// Base (with and without vertex lights) per shadow set, then the add variants per light keyword and
+// shadow set.
+const std::vector<DiffuseVariantEntry>& DiffuseVariantEntries(bool add)
+{
+    static const std::vector<DiffuseVariantEntry> s_Base = MakeDiffuseVariantEntries(false);
+    static const std::vector<DiffuseVariantEntry> s_Add = MakeDiffuseVariantEntries(true);
+    return add ? s_Add : s_Base;
+}
+
+// The caster variants: depth maps (directional and spot) and the distance cube of point lights.
+const std::vector<std::vector<const char*>>& ShadowCasterVariantDefines()
+{
+    static const std::vector<std::vector<const char*>> s_Defines = {{}, {"SHADOWS_CUBE"}};
     return s_Defines;
 }
 
@@ -381,15 +565,21 @@ const std::string& GetDiffuseShaderText()
         };
         text += lightmap("VertexLM", "constantColor [_Color] combine texture * constant");
         text += lightmap("VertexLMRGBM", "combine texture * texture alpha double");
-        text += " Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n  Program \"vp\" {\n" +
-                sub("\"DIRECTIONAL\" \"LIGHTMAP_OFF\" \"SHADOWS_OFF\"", {}) +
-                sub("\"DIRECTIONAL\" \"LIGHTMAP_OFF\" \"SHADOWS_OFF\" \"VERTEXLIGHT_ON\"", {"VERTEXLIGHT_ON"}) +
-                "  }\n }\n";
-        text += " Pass { Tags { \"LightMode\" = \"ForwardAdd\" } ZWrite Off Blend One One Fog { Color (0,0,0,0) }\n"
-                "  Program \"vp\" {\n";
-        for (const char* light : {"POINT", "DIRECTIONAL", "SPOT", "POINT_COOKIE", "DIRECTIONAL_COOKIE"})
-            text += sub((std::string("\"") + light + "\" \"SHADOWS_OFF\"").c_str(), {"ADD", light});
+        text += " Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n  Program \"vp\" {\n";
+        for (const DiffuseVariantEntry& e : DiffuseVariantEntries(false))
+            text += sub(e.keywords.c_str(), e.defines);
         text += "  }\n }\n";
+        text += " Pass { Tags { \"LightMode\" = \"ForwardAdd\" \"SHADOWSUPPORT\" = \"true\" } ZWrite Off Blend One One\n"
+                "  Fog { Color (0,0,0,0) }\n  Program \"vp\" {\n";
+        for (const DiffuseVariantEntry& e : DiffuseVariantEntries(true))
+            text += sub(e.keywords.c_str(), e.defines);
+        text += "  }\n }\n";
+        text += " Pass { Name \"ShadowCaster\" Tags { \"LightMode\" = \"ShadowCaster\" } Fog { Mode Off }\n"
+                "  ZWrite On ZTest LEqual Cull Off\n  Program \"vp\" {\n"
+                "    SubProgram \"gles3 \" { Keywords { \"SHADOWS_DEPTH\" } \"" +
+                ProgramVariant(kShadowCasterProgramES3, {}) + "\" }\n"
+                "    SubProgram \"gles3 \" { Keywords { \"SHADOWS_CUBE\" } \"" +
+                ProgramVariant(kShadowCasterProgramES3, {"SHADOWS_CUBE"}) + "\" }\n  }\n }\n";
         return text + "}\n}\n";
     }();
     return s_Text;
@@ -399,8 +589,11 @@ std::vector<std::string> GetLightingProgramTexts()
 {
     std::vector<std::string> texts = {kHaloProgramES2, kHaloProgramES3, kFaceProgramES2,
                                       kFaceProgramES3, kCubeProgramES2, kCubeProgramES3};
-    for (const std::vector<const char*>& defines : DiffuseVariantDefines())
-        texts.push_back(DiffuseVariant(defines));
+    for (const bool add : {false, true})
+        for (const DiffuseVariantEntry& e : DiffuseVariantEntries(add))
+            texts.push_back(DiffuseVariant(e.defines));
+    for (const std::vector<const char*>& defines : ShadowCasterVariantDefines())
+        texts.push_back(ProgramVariant(kShadowCasterProgramES3, defines));
     return texts;
 }
 } // namespace builtinshaders
