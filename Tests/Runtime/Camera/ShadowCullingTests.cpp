@@ -118,6 +118,7 @@ TEST(ShadowCullingTest, SphereOffsetSplitsMapSizesAndLayout)
 
 TEST(ShadowCullingTest, KeywordTableBlurFactorAndSoftSwitch)
 {
+    LightingServices* previous = &GetLightingServices();
     QualityServices services;
     SetLightingServices(&services);
     const GraphicsCaps saved = gGraphicsCaps;
@@ -154,5 +155,6 @@ TEST(ShadowCullingTest, KeywordTableBlurFactorAndSoftSwitch)
     services.distance = 0.0f;
     EXPECT_FALSE(GetSoftShadowsEnabled());
     gGraphicsCaps = saved;
-    SetLightingServices(nullptr);
+    SetNoShadowsKeywords();
+    SetLightingServices(previous);
 }

@@ -33,6 +33,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
@@ -82,6 +83,9 @@ protected:
             m_Device = CreateGLES30GfxDevice();
         }
         ASSERT_NE(nullptr, m_Device);
+        // The process-wide buffer pool may hold buffers made under another test's context (the screen
+        // capture keeps its own); their names mean nothing here.
+        GetBufferManagerGLES30().InvalidateAll();
         SetGfxDevice(m_Device);
         SetRealGfxDevice(m_Device);
         RegisterGlslGpuProgramsGLES();
@@ -384,7 +388,11 @@ ShadowComparison CompareShadow(const picture::Image& off, const picture::Image& 
             if (dark)
                 ++c.darkened;
             if (dark && inside < -2 * texel)
+            {
+                if (c.strayDarkened == 0)
+                    std::printf("DEBUG stray %d %d on %d off %d\n", x, y, on.At(x, y)[0], off.At(x, y)[0]);
                 ++c.strayDarkened;
+            }
             if (inside > 2 * texel)
             {
                 ++c.interior;
