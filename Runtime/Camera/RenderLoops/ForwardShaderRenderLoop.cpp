@@ -182,9 +182,11 @@ private:
     dynamic_array<ForwardShadowMap> m_ShadowMaps;
     dynamic_array<int32_t> m_ObjectsInShadowRange;
     dynamic_array<int32_t> m_SubShaders;
+    bool m_ShadowsOn = false;
 
     void GatherShadows(RenderMaterials& materials, size_t index, const ForwardLightsBlock& block, int subShader);
     void RenderShadowMapsBeforeDrawing(RenderTexture* preparedShadowTexture, bool soft);
+    void RecordShadowBookkeeping();
     void ReleaseShadowMaps(RenderTexture* preparedShadowTexture);
     const ForwardShadowMap* FindShadowMap(const ActiveLight* light) const
     {
@@ -246,8 +248,29 @@ void ForwardShaderRenderLoop::GatherShadows(RenderMaterials& materials, size_t i
     }
 }
 
+void ForwardShaderRenderLoop::RecordShadowBookkeeping()
+{
+    ForwardShadowBookkeeping& record = GetLastForwardShadowBookkeeping();
+    record.mainLight = m_MainShadowMap.light;
+    record.mainTexture = m_MainShadowMap.texture != nullptr;
+    record.mainBounds = m_MainShadowMap.receiverBounds;
+    record.additive.clear();
+    for (const ForwardShadowMap& map : m_ShadowMaps)
+        record.additive.push_back(ForwardShadowBookkeeping::Additive{map.light, map.receiverBounds, map.texture != nullptr});
+    record.objectsInShadowRange = int(m_ObjectsInShadowRange.size());
+}
+
 void ForwardShaderRenderLoop::RenderShadowMapsBeforeDrawing(RenderTexture* preparedShadowTexture, bool soft)
 {
+    struct Record
+    {
+        ForwardShaderRenderLoop& loop;
+        ~Record()
+        {
+            if (loop.m_ShadowsOn)
+                loop.RecordShadowBookkeeping();
+        }
+    } record{*this};
     if (m_MainShadowMap.light == nullptr && m_ShadowMaps.empty())
         return;
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
@@ -300,6 +323,7 @@ void ForwardShaderRenderLoop::ReleaseShadowMaps(RenderTexture* preparedShadowTex
 void ForwardShaderRenderLoop::Gather(RenderMaterials& materials, const ActiveLights& lights, bool shadowsOn)
 {
     shadowsOn = shadowsOn && m_Context.m_ShadowCullData != nullptr;
+    m_ShadowsOn = shadowsOn;
     const int pixelLightCount = GetLightingServices().GetPixelLightCount();
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmapsMode;

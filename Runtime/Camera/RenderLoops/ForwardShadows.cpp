@@ -24,9 +24,16 @@ struct CompactShadowCollectorSortData
     int32_t roIndex;
 };
 
-// Up to 123 records (1999 bytes) sort without the temporary allocator's help.
-const size_t kCollectorStackBytes = 1999;
+// Up to 123 records (1999 bytes with alignment slack) would fit a stack buffer; more come from the
+// temporary allocator.
+const size_t kCollectorStackRecords = 123;
 } // namespace
+
+ForwardShadowBookkeeping& GetLastForwardShadowBookkeeping()
+{
+    static ForwardShadowBookkeeping s_Bookkeeping;
+    return s_Bookkeeping;
+}
 
 ShadowCollectionStats& GetLastShadowCollectionStats()
 {
@@ -105,9 +112,13 @@ RenderTexture* CollectShadows(RenderLoopContext& context, const RenderObjectData
 
     // Records: sorted by the collector pass's values, then mesh, transform type and front to back.
     const size_t capacity = objectsInShadowRange.size();
-    s_CollectionStats.heapRecords = capacity * sizeof(CompactShadowCollectorSortData) > kCollectorStackBytes;
-    dynamic_array<CompactShadowCollectorSortData> records(kMemTempAlloc);
-    records.reserve(capacity);
+    s_CollectionStats.heapRecords = capacity > kCollectorStackRecords;
+    CompactShadowCollectorSortData stackRecords[kCollectorStackRecords];
+    dynamic_array<CompactShadowCollectorSortData> heapRecords(kMemTempAlloc);
+    if (s_CollectionStats.heapRecords)
+        heapRecords.resize_uninitialized(capacity);
+    CompactShadowCollectorSortData* const recordData = s_CollectionStats.heapRecords ? heapRecords.data() : stackRecords;
+    size_t recordCount = 0;
     const Matrix4x4f& worldToClip = camera->GetWorldToClipMatrix();
     for (size_t k = 0; k < capacity; ++k)
     {
@@ -122,17 +133,17 @@ RenderTexture* CollectShadows(RenderLoopContext& context, const RenderObjectData
         float depth = clip.w != 0.0f ? clip.z / clip.w : 0.0f;
         depth = std::max(depth, 0.0f);
         const uint64_t depthBits = depth > 1.0f ? 16383u : uint64_t(depth * 16383.0f);
-        CompactShadowCollectorSortData& record = records.push_back();
+        CompactShadowCollectorSortData& record = recordData[recordCount++];
         record.key = (uint64_t(materials->GetShadowCollectorHash(*entry.material)) << 32) |
                      (uint64_t(renderer.GetMeshIDSmall() & 0xFFFF) << 16) | (uint64_t(info.transformType & 3) << 14) |
                      depthBits;
         record.roIndex = index;
     }
-    std::sort(records.begin(), records.end(),
+    std::sort(recordData, recordData + recordCount,
               [](const CompactShadowCollectorSortData& a, const CompactShadowCollectorSortData& b) {
                   return a.key < b.key;
               });
-    s_CollectionStats.records = int(records.size());
+    s_CollectionStats.records = int(recordCount);
 
     RenderTexture* target = camera->GetCurrentTargetTexture();
     const bool useCameraDepth =
@@ -169,15 +180,16 @@ RenderTexture* CollectShadows(RenderLoopContext& context, const RenderObjectData
     device.SetInverseScale(1.0f);
     BatchRenderer batch;
 
-    if (!records.empty())
+    if (recordCount != 0)
     {
-        const RenderObjectData& first = objects[size_t(records[0].roIndex)];
+        const RenderObjectData& first = objects[size_t(recordData[0].roIndex)];
         const ChannelAssigns* channels =
-            materials->SetShadowCollectorPass(*first.material, first.shader, subShaders[records[0].roIndex]);
-        uint64_t previousKey = records[0].key >> 14;
+            materials->SetShadowCollectorPass(*first.material, first.shader, subShaders[recordData[0].roIndex]);
+        uint64_t previousKey = recordData[0].key >> 14;
         uint32_t previousHash = 0;
-        for (const CompactShadowCollectorSortData& record : records)
+        for (size_t r = 0; r < recordCount; ++r)
         {
+            const CompactShadowCollectorSortData& record = recordData[r];
             const RenderObjectData& entry = objects[size_t(record.roIndex)];
             const int subShader = subShaders[record.roIndex];
             BaseRenderer& renderer = *entry.visibleNode->renderer;

@@ -51,3 +51,21 @@ struct ShadowCollectionStats
     dynamic_array<int32_t> order;
 };
 ShadowCollectionStats& GetLastShadowCollectionStats();
+
+// What the last opaque forward loop decided about shadows: the main shadow light and its receivers' bounds
+// (as rendered, grown by 0.01), the additive maps, and the entries in shadow range.
+struct ForwardShadowBookkeeping
+{
+    const ActiveLight* mainLight = nullptr;
+    bool mainTexture = false;
+    MinMaxAABB mainBounds;
+    struct Additive
+    {
+        const ActiveLight* light;
+        MinMaxAABB bounds;
+        bool texture;
+    };
+    dynamic_array<Additive> additive;
+    int objectsInShadowRange = 0;
+};
+ForwardShadowBookkeeping& GetLastForwardShadowBookkeeping();
