@@ -252,3 +252,45 @@ TEST_F(ForwardShadowsTest, NoBlurShaderLeavesTheShadowsUnblurredAndOffsetsAreHal
         EXPECT_FLOAT_EQ(expected[i].y, v.y) << i;
     }
 }
+
+TEST_F(ForwardShadowsTest, CascadeAtlasesTheSingleCascadesInsetAndNoCasterNoMap)
+{
+    // A 200-pixel view: next power of two of 760, a 1024 map at the highest resolution.
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    gGraphicsCaps.forwardShadowFlag = true;
+    m_Quality->GetLevelsForEditing()[0].shadowResolution = 3;
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MeshRenderer* quad = MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    struct Case
+    {
+        int cascades;
+        int height;
+        int viewports[4][4];
+        int viewportCount;
+    } cases[] = {
+        {2, 512, {{0, 0, 512, 512}, {512, 0, 512, 512}}, 2},
+        {4, 1024, {{0, 0, 512, 512}, {512, 0, 512, 512}, {0, 512, 512, 512}, {512, 512, 512, 512}}, 4},
+        {1, 1024, {{1, 1, 1022, 1022}}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        m_Quality->GetLevelsForEditing()[0].shadowCascades = c.cascades;
+        RenderFrame();
+        const ShadowMapDrawStats& stats = GetLastShadowMapDrawStats();
+        EXPECT_EQ(1024, stats.width) << c.cascades;
+        EXPECT_EQ(c.height, stats.height) << c.cascades;
+        ASSERT_EQ(c.viewportCount, stats.viewportCount) << c.cascades;
+        for (int i = 0; i < c.viewportCount; ++i)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(c.viewports[i][k], stats.viewports[i][k]) << c.cascades << " cascade " << i;
+    }
+
+    // Nothing casts: no map, and the main light draws unshadowed.
+    quad->SetCastShadows(false);
+    const size_t freeBefore = GetRenderBufferManager().GetFreeCount();
+    RenderFrame();
+    EXPECT_EQ(0, GetLastShadowMapDrawStats().casterCount);
+    EXPECT_EQ(nullptr, GetLastForwardShadowBookkeeping().mainLight);
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    EXPECT_GE(GetRenderBufferManager().GetFreeCount(), freeBefore);
+}

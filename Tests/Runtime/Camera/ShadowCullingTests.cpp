@@ -158,3 +158,19 @@ TEST(ShadowCullingTest, KeywordTableBlurFactorAndSoftSwitch)
     SetNoShadowsKeywords();
     SetLightingServices(previous);
 }
+
+TEST(ShadowCullingTest, ShadowRangeByTheSphereOrTheFarPlane)
+{
+    ShadowCullData data = ShadowCullData();
+    data.useSphere = true;
+    data.sphereCentre = Vector3f(0, 0, 0);
+    data.sphereRadius = 5.0f;
+    data.sphereRadiusSquared = 25.0f;
+    // A box reaching into the sphere counts although its centre lies outside.
+    EXPECT_TRUE(IsObjectWithinShadowRange(data, AABB(Vector3f(5.4f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))));
+    EXPECT_FALSE(IsObjectWithinShadowRange(data, AABB(Vector3f(5.6f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))));
+    data.useSphere = false;
+    data.shadowFrustumPlanes[kShadowPlaneFar] = Plane(Vector3f(0, 0, -1), 10.0f);
+    EXPECT_TRUE(IsObjectWithinShadowRange(data, AABB(Vector3f(0, 0, 10.4f), Vector3f(0.5f, 0.5f, 0.5f))));
+    EXPECT_FALSE(IsObjectWithinShadowRange(data, AABB(Vector3f(0, 0, 10.6f), Vector3f(0.5f, 0.5f, 0.5f))));
+}
