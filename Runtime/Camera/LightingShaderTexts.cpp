@@ -327,6 +327,123 @@ void main()
 #endif
 )";
 
+// The screen-space shadow blur: eight taps around the pixel averaged with it; taps whose shadow term
+// differs much from the centre's count less, so edges between lit and shadowed surfaces stay. The rotated
+// form turns the tap pattern per pixel, trading banding for noise.
+const char* const kShadowBlurProgramES2 = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform mediump vec4 _BlurOffsets0;
+uniform mediump vec4 _BlurOffsets1;
+uniform mediump vec4 _BlurOffsets2;
+uniform mediump vec4 _BlurOffsets3;
+uniform mediump vec4 _BlurOffsets4;
+uniform mediump vec4 _BlurOffsets5;
+uniform mediump vec4 _BlurOffsets6;
+uniform mediump vec4 _BlurOffsets7;
+varying mediump vec2 xlv_TEXCOORD0;
+mediump vec2 Turn(mediump vec2 offset)
+{
+#ifdef ROTATED
+    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
+    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
+#else
+    return offset;
+#endif
+}
+void main()
+{
+    mediump float centre = texture2D(_MainTex, xlv_TEXCOORD0).r;
+    mediump float sum = centre;
+    mediump float weight = 1.0;
+    mediump vec2 offsets[8];
+    offsets[0] = _BlurOffsets0.xy; offsets[1] = _BlurOffsets1.xy; offsets[2] = _BlurOffsets2.xy;
+    offsets[3] = _BlurOffsets3.xy; offsets[4] = _BlurOffsets4.xy; offsets[5] = _BlurOffsets5.xy;
+    offsets[6] = _BlurOffsets6.xy; offsets[7] = _BlurOffsets7.xy;
+    for (int i = 0; i < 8; ++i)
+    {
+        mediump float s = texture2D(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
+        sum += s;
+        weight += 1.0;
+    }
+    gl_FragColor = vec4(sum / weight);
+}
+#endif
+)";
+
+const char* const kShadowBlurProgramES3 = R"(!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+out mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+uniform mediump vec4 _BlurOffsets0;
+uniform mediump vec4 _BlurOffsets1;
+uniform mediump vec4 _BlurOffsets2;
+uniform mediump vec4 _BlurOffsets3;
+uniform mediump vec4 _BlurOffsets4;
+uniform mediump vec4 _BlurOffsets5;
+uniform mediump vec4 _BlurOffsets6;
+uniform mediump vec4 _BlurOffsets7;
+in mediump vec2 xlv_TEXCOORD0;
+out mediump vec4 _glesFragColor;
+mediump vec2 Turn(mediump vec2 offset)
+{
+#ifdef ROTATED
+    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
+    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
+#else
+    return offset;
+#endif
+}
+void main()
+{
+    mediump vec2 offsets[8] = vec2[8](_BlurOffsets0.xy, _BlurOffsets1.xy, _BlurOffsets2.xy, _BlurOffsets3.xy,
+                                      _BlurOffsets4.xy, _BlurOffsets5.xy, _BlurOffsets6.xy, _BlurOffsets7.xy);
+    mediump float sum = texture(_MainTex, xlv_TEXCOORD0).r;
+    for (int i = 0; i < 8; ++i)
+        sum += texture(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
+    _glesFragColor = vec4(sum / 9.0);
+}
+#endif
+)";
+
+// A blur program with ROTATED defined in both stages.
+std::string RotatedBlurProgram(const char* program)
+{
+    std::string text(program);
+    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
+    {
+        size_t at = text.find(stage) + std::strlen(stage);
+        // The version line, where there is one, must stay first.
+        if (text.compare(at, 8, "#version") == 0)
+            at = text.find('\n', at) + 1;
+        text.insert(at, "#define ROTATED 1\n");
+    }
+    return text;
+}
+
 // The shadow-caster pass: depth maps keep the rasterised depth pushed back by the bias; cube maps of point
 // lights store distance / range packed into the four colour bytes.
 const char* const kShadowCasterProgramES3 = R"(#ifdef VERTEX
@@ -585,6 +702,20 @@ const std::string& GetDiffuseShaderText()
     return s_Text;
 }
 
+const std::string& GetShadowScreenBlurShaderText(bool rotated)
+{
+    auto make = [](bool turn) {
+        const std::string es2 = turn ? RotatedBlurProgram(kShadowBlurProgramES2) : std::string(kShadowBlurProgramES2);
+        const std::string es3 = turn ? RotatedBlurProgram(kShadowBlurProgramES3) : std::string(kShadowBlurProgramES3);
+        return std::string("Shader \"") + (turn ? "Hidden/Shadow-ScreenBlurRotated" : "Hidden/Shadow-ScreenBlur") +
+               "\" {\nSubShader { Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n" +
+               ProgramBlock(es2.c_str(), es3.c_str()) + "} }\nFallback Off\n}\n";
+    };
+    static const std::string s_Plain = make(false);
+    static const std::string s_Rotated = make(true);
+    return rotated ? s_Rotated : s_Plain;
+}
+
 std::vector<std::string> GetLightingProgramTexts()
 {
     std::vector<std::string> texts = {kHaloProgramES2, kHaloProgramES3, kFaceProgramES2,
@@ -594,6 +725,11 @@ std::vector<std::string> GetLightingProgramTexts()
             texts.push_back(DiffuseVariant(e.defines));
     for (const std::vector<const char*>& defines : ShadowCasterVariantDefines())
         texts.push_back(ProgramVariant(kShadowCasterProgramES3, defines));
+    for (const char* blur : {kShadowBlurProgramES2, kShadowBlurProgramES3})
+    {
+        texts.push_back(blur);
+        texts.push_back(RotatedBlurProgram(blur));
+    }
     return texts;
 }
 } // namespace builtinshaders

@@ -55,6 +55,9 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             entry.second->SetShaderScript(builtinshaders::GetSpriteShaderText());
         else if (entry.first == "Internal-Halo.shader")
             entry.second->SetShaderScript(builtinshaders::GetHaloShaderText());
+        else if (entry.first == "Shadow-ScreenBlur.shader" || entry.first == "Shadow-ScreenBlurRotated.shader")
+            entry.second->SetShaderScript(
+                builtinshaders::GetShadowScreenBlurShaderText(entry.first == "Shadow-ScreenBlurRotated.shader"));
         else
             entry.second->SetShaderScript(builtinshaders::MakeFallbackShaderText("Hidden/" + ObjectNameForFile(entry.first)));
     }
