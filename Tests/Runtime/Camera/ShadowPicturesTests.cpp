@@ -23,6 +23,7 @@
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowKeywords.h"
 #include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -508,3 +509,45 @@ TEST_P(ShadowPicturesLocal, ASpotOrPointLightThrowsTheCubesShadowAwayFromItself)
 }
 
 INSTANTIATE_TEST_SUITE_P(SpotAndPoint, ShadowPicturesLocal, ::testing::Values(int(kLightSpot), int(kLightPoint)));
+
+TEST_F(ShadowPictures, TheRotatedBlurSoftensAnEdgeOfCollectedShadowsAndLeavesFlatAreas)
+{
+    Shader* plain = Create<Shader>();
+    plain->SetShaderScript(builtinshaders::GetShadowScreenBlurShaderText(false));
+    Shader* rotated = Create<Shader>();
+    rotated->SetShaderScript(builtinshaders::GetShadowScreenBlurShaderText(true));
+    ASSERT_TRUE(rotated->IsSupported());
+    MakeCamera(1);
+    CameraRenderTargets& targets = *GetCameraRenderTargets();
+    // Collected shadows: the left half shadowed (0), the right half lit (1).
+    RenderTexture* collected = targets.GetTempBuffer(kLitSize, kLitSize, 0, 0, 0, 1, 1);
+    ASSERT_NE(nullptr, collected);
+    targets.EnsureCreated(collected);
+    targets.SetActive(collected, -1);
+    const float lit[4] = {1, 1, 1, 1};
+    targets.Clear(1, lit, 1.0f, 0);
+    gles::gGL->glEnable(GL_SCISSOR_TEST);
+    gles::gGL->glScissor(0, 0, kLitSize / 2, kLitSize);
+    gles::gGL->glClearColor(0, 0, 0, 0);
+    gles::gGL->glClear(GL_COLOR_BUFFER_BIT);
+    gles::gGL->glDisable(GL_SCISSOR_TEST);
+
+    RenderTexture* blurred = BlurScreenShadowMap(collected, 100.0f, 4.0f, 1.0f);
+    ASSERT_NE(collected, blurred);
+    EXPECT_TRUE(GetLastShadowBlurInfo().drawn);
+    EXPECT_TRUE(GetLastShadowBlurInfo().rotated);
+    // 128 × 128 window: the screen factor clamps to 1; the rotated shader takes 0.8 of the softness.
+    EXPECT_FLOAT_EQ(0.8f * 4.0f, GetLastShadowBlurInfo().spread);
+    targets.SetActive(blurred, -1);
+    picture::Image image(kLitSize, kLitSize);
+    gles::gGL->glReadPixels(0, 0, kLitSize, kLitSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    targets.ReleaseTempBuffer(blurred);
+    targets.SetActive(nullptr, -1);
+    picture::WritePNG(picture::OutputFolder() + "/es3-shadow-blur-actual.png", image);
+    EXPECT_EQ(0, int(image.At(20, 64)[0]));
+    EXPECT_EQ(255, int(image.At(108, 64)[0]));
+    // Across the edge the term runs between the two.
+    const int atEdge = int(image.At(kLitSize / 2, 64)[0]) + int(image.At(kLitSize / 2 - 1, 64)[0]);
+    EXPECT_GT(atEdge, 40);
+    EXPECT_LT(atEdge, 470);
+}
