@@ -240,6 +240,10 @@ uniform highp vec4 _ShadowOffsets1;
 uniform highp vec4 _ShadowOffsets2;
 uniform highp vec4 _ShadowOffsets3;
 #endif
+#ifdef SHADOWS_SCREEN
+uniform highp vec4 velto_ShadowFadeCenterAndType;
+uniform highp mat4 velto_MatrixV;
+#endif
 #if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
 uniform highp mat4 _World2Shadow;
 #ifdef SHADOWS_NATIVE
@@ -265,6 +269,13 @@ mediump float ShadowAttenuation(highp vec3 worldPos)
                               ShadowTap(sc.xyz + _ShadowOffsets2.xyz) + ShadowTap(sc.xyz + _ShadowOffsets3.xyz));
 #else
     mediump float s = ShadowTap(sc.xyz);
+#endif
+#ifdef SHADOWS_SCREEN
+    // The directional shadow fades out over the last fifth of the shadow distance, measured from the
+    // shadow sphere's centre (stable fit) or along the view.
+    highp float d = velto_ShadowFadeCenterAndType.w > 0.5 ? distance(worldPos, velto_ShadowFadeCenterAndType.xyz)
+                                                          : -(velto_MatrixV * vec4(worldPos, 1.0)).z;
+    s = max(s, clamp(d * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
 #endif
     return mix(_LightShadowData.x, 1.0, s);
 }

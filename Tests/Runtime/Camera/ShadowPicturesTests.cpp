@@ -108,7 +108,8 @@ protected:
         QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
         level.shadows = 1;
         level.shadowResolution = 3;
-        level.shadowDistance = 6.0f;
+        // The plane lies 5 along the view, well before the fade over the last fifth of the distance.
+        level.shadowDistance = 20.0f;
         // Fitted to the receivers: the plane fills the map, so its texels are a quarter of a pixel.
         level.shadowProjection = 0;
         SetManagerPtrInContext(kQualitySettings, m_Quality);
@@ -550,4 +551,25 @@ TEST_F(ShadowPictures, TheRotatedBlurSoftensAnEdgeOfCollectedShadowsAndLeavesFla
     const int atEdge = int(image.At(kLitSize / 2, 64)[0]) + int(image.At(kLitSize / 2 - 1, 64)[0]);
     EXPECT_GT(atEdge, 40);
     EXPECT_LT(atEdge, 470);
+}
+
+TEST_F(ShadowPictures, TheDirectionalShadowFadesOverTheLastFifthOfTheShadowDistance)
+{
+    MakeCamera(1);
+    const Vector3f direction = Normalize(Vector3f(1, 0, 1));
+    MakeSun(direction, kLightColour)->GetShadowsWritable().m_Type = 1;
+    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+    MakeObject(m_Cube, kAlbedo, Vector3f(-0.75f, 0.0f, -1.25f), 0.5f);
+    // The plane lies 5 along the view; at a distance of 5.5 the fade starts at 4.4 and is 6/11 done there.
+    m_Quality->GetLevelsForEditing()[0].shadowDistance = 5.5f;
+    const picture::Image actual = RenderFrame();
+    const float lit = 6.0f / 11.0f;
+    const ColorRGBAf expected(kAlbedo.r * (2 * 0.70710678f * lit * kLightColour.r + 0.2f),
+                              kAlbedo.g * (2 * 0.70710678f * lit * kLightColour.g + 0.2f),
+                              kAlbedo.b * (2 * 0.70710678f * lit * kLightColour.b + 0.2f), 1);
+    // Inside the shadow (world x 0.5, y 0).
+    const uint8_t* pixel = actual.At(96, 64);
+    EXPECT_NEAR(ToByteValue(expected.r), pixel[0], 2);
+    EXPECT_NEAR(ToByteValue(expected.g), pixel[1], 2);
+    EXPECT_NEAR(ToByteValue(expected.b), pixel[2], 2);
 }
