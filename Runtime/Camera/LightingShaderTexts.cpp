@@ -513,6 +513,45 @@ std::string DiffuseVariant(const std::vector<const char*>& defines)
     return ProgramVariant(kDiffuseProgramES3, defines);
 }
 
+bool HasDefine(const std::vector<const char*>& defines, const char* name)
+{
+    for (const char* d : defines)
+        if (std::strcmp(d, name) == 0)
+            return true;
+    return false;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The GLSL ES 1.00 form of a 3.00 template variant: attributes and varyings for ins and outs, the
+// fragment colour built in, the 1.00 texture functions, a default float precision for the fragment
+// stage. Variants that sample with comparison have no 1.00 form (Mesa's 2.0 context has no shadow
+// samplers).
+std::string ProgramVariantES2(const char* program, const std::vector<const char*>& defines)
+{
+    std::string text = ProgramVariant(program, defines);
+    ReplaceAll(text, "!!GLES3\n", "!!GLES\n");
+    ReplaceAll(text, "#version 300 es\n", "");
+    const size_t fragment = text.find("#ifdef FRAGMENT\n");
+    std::string vertex = text.substr(0, fragment), pixel = text.substr(fragment);
+    ReplaceAll(vertex, "\nin ", "\nattribute ");
+    ReplaceAll(vertex, "\nout ", "\nvarying ");
+    ReplaceAll(pixel, "\nin ", "\nvarying ");
+    for (const char* colour : {"\nout mediump vec4 _glesFragColor;", "\nout highp vec4 _glesFragColor;"})
+        ReplaceAll(pixel, colour, "");
+    ReplaceAll(pixel, "_glesFragColor", "gl_FragColor");
+    ReplaceAll(pixel, "texture(_ShadowMapTexture, v)", "textureCube(_ShadowMapTexture, v)");
+    ReplaceAll(pixel, "texture(_LightTexture0, lp)", "textureCube(_LightTexture0, lp)");
+    ReplaceAll(pixel, "texture(", "texture2D(");
+    const std::string stage = "#ifdef FRAGMENT\n";
+    pixel.insert(stage.size(), "precision highp float;\n");
+    return vertex + pixel;
+}
+
 // Shadow keyword sets the receiving variants are made for: the main light's (screen space: the map itself
 // on devices without collection), spot lights' depth maps and point lights' cube maps.
 const std::vector<std::vector<const char*>>& ScreenShadowSets()
@@ -670,8 +709,12 @@ const std::string& GetDiffuseShaderText()
 {
     static const std::string s_Text = [] {
         auto sub = [](const char* keywords, const std::vector<const char*>& defines) {
-            return "    SubProgram \"gles3 \" { Keywords { " + std::string(keywords) + " } \"" + DiffuseVariant(defines) +
-                   "\" }\n";
+            std::string out = "    SubProgram \"gles3 \" { Keywords { " + std::string(keywords) + " } \"" +
+                              DiffuseVariant(defines) + "\" }\n";
+            if (!HasDefine(defines, "SHADOWS_NATIVE"))
+                out += "    SubProgram \"gles \" { Keywords { " + std::string(keywords) + " } \"" +
+                       ProgramVariantES2(kDiffuseProgramES3, defines) + "\" }\n";
+            return out;
         };
         std::string text = "Shader \"Diffuse\" {\n"
                            "Properties { _Color (\"Main Color\", Color) = (1,1,1,1)\n"
@@ -707,7 +750,11 @@ const std::string& GetDiffuseShaderText()
                 "    SubProgram \"gles3 \" { Keywords { \"SHADOWS_DEPTH\" } \"" +
                 ProgramVariant(kShadowCasterProgramES3, {}) + "\" }\n"
                 "    SubProgram \"gles3 \" { Keywords { \"SHADOWS_CUBE\" } \"" +
-                ProgramVariant(kShadowCasterProgramES3, {"SHADOWS_CUBE"}) + "\" }\n  }\n }\n";
+                ProgramVariant(kShadowCasterProgramES3, {"SHADOWS_CUBE"}) + "\" }\n"
+                "    SubProgram \"gles \" { Keywords { \"SHADOWS_DEPTH\" } \"" +
+                ProgramVariantES2(kShadowCasterProgramES3, {}) + "\" }\n"
+                "    SubProgram \"gles \" { Keywords { \"SHADOWS_CUBE\" } \"" +
+                ProgramVariantES2(kShadowCasterProgramES3, {"SHADOWS_CUBE"}) + "\" }\n  }\n }\n";
         return text + "}\n}\n";
     }();
     return s_Text;
@@ -733,9 +780,16 @@ std::vector<std::string> GetLightingProgramTexts()
                                       kFaceProgramES3, kCubeProgramES2, kCubeProgramES3};
     for (const bool add : {false, true})
         for (const DiffuseVariantEntry& e : DiffuseVariantEntries(add))
+        {
             texts.push_back(DiffuseVariant(e.defines));
+            if (!HasDefine(e.defines, "SHADOWS_NATIVE"))
+                texts.push_back(ProgramVariantES2(kDiffuseProgramES3, e.defines));
+        }
     for (const std::vector<const char*>& defines : ShadowCasterVariantDefines())
+    {
         texts.push_back(ProgramVariant(kShadowCasterProgramES3, defines));
+        texts.push_back(ProgramVariantES2(kShadowCasterProgramES3, defines));
+    }
     for (const char* blur : {kShadowBlurProgramES2, kShadowBlurProgramES3})
     {
         texts.push_back(blur);

@@ -35,6 +35,7 @@
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
@@ -60,12 +61,14 @@ int ToByteValue(float v)
 class ShadowPictures : public ObjectModelFixture
 {
 protected:
+    virtual int Generation() const { return 3; }
+
     void SetUp() override
     {
         std::string whyNot;
-        m_Context = GetPictureContext(3, kLitSize, &whyNot);
+        m_Context = GetPictureContext(Generation(), kLitSize, &whyNot);
         if (m_Context == nullptr)
-            GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
+            GTEST_SKIP() << "no OpenGL ES " << Generation() << " context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
         gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -81,7 +84,7 @@ protected:
         m_PreviousDevice = GetUncheckedGfxDevice();
         {
             LogCapture quiet;
-            m_Device = CreateGLES30GfxDevice();
+            m_Device = Generation() == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
         }
         ASSERT_NE(nullptr, m_Device);
         // The process-wide buffer pool may hold buffers made under another test's context (the screen
@@ -439,6 +442,33 @@ TEST_F(ShadowPictures, ADirectionalLightThrowsTheCubesShadowOntoThePlaneAndNowhe
     EXPECT_GT(GetLastShadowMapDrawStats().casterCount, 0);
     EXPECT_EQ(512, GetLastShadowMapDrawStats().width);
 
+    const ColorRGBAf shadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f, 1);
+    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, true, direction), cube, 0.5f, shadowed),
+                        "directional", 2);
+}
+
+// The OpenGL ES 2 suite's names start with GLES20, so the run held to OpenGL ES 2.0 picks them up. Mesa's
+// 2.0 context has no shadow samplers: the map is a depth texture compared in the shader.
+class GLES20ShadowPictures : public ShadowPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+
+TEST_F(GLES20ShadowPictures, ADirectionalLightThrowsTheCubesShadowOntoThePlaneAndNowhereElse)
+{
+    EXPECT_FALSE(gGraphicsCaps.hasNativeShadowMap);
+    MakeCamera(1);
+    const Vector3f direction = Normalize(Vector3f(1, 0, 1));
+    MakeSun(direction, kLightColour)->GetShadowsWritable().m_Type = 1;
+    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+    const Vector3f cube(-0.75f, 0.0f, -1.25f);
+    MakeObject(m_Cube, kAlbedo, cube, 0.5f);
+    m_Quality->GetLevelsForEditing()[0].shadows = 0;
+    const picture::Image off = RenderFrame();
+    m_Quality->GetLevelsForEditing()[0].shadows = 1;
+    const picture::Image on = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es2-shadow-directional-actual.png", on);
     const ColorRGBAf shadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f, 1);
     ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, true, direction), cube, 0.5f, shadowed),
                         "directional", 2);
