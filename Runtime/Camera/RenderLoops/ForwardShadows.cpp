@@ -176,6 +176,7 @@ RenderTexture* CollectShadows(RenderLoopContext& context, const RenderObjectData
     camera->SetupRender(0);
     SetLightShadowProps(*camera, light, shadowMap, matrices[0], zeroFadeZW);
     SetCascadedShadowShaderParams(matrices, splitDistances, splitSpheres);
+    light.SetPropsToTintforge(1.0f);
     device.SetViewMatrix(context.m_CurCameraMatrix.GetPtr());
     device.SetInverseScale(1.0f);
     BatchRenderer batch;

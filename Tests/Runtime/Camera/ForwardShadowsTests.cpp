@@ -294,3 +294,16 @@ TEST_F(ForwardShadowsTest, CascadeAtlasesTheSingleCascadesInsetAndNoCasterNoMap)
     EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
     EXPECT_GE(GetRenderBufferManager().GetFreeCount(), freeBefore);
 }
+
+TEST_F(ForwardShadowsTest, TheMapHalvesUntilItFitsThirtyPercentOfTheVideoMemory)
+{
+    // 2 MB of video memory leaves about 614 KB: a 1024 depth map (2 MB) halves once, to 512 (512 KB).
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    m_Quality->GetLevelsForEditing()[0].shadowResolution = 3;
+    gGraphicsCaps.videoMemoryMB = 2.0f;
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    RenderFrame();
+    EXPECT_EQ(512, GetLastShadowMapDrawStats().width);
+    EXPECT_EQ(512, GetLastShadowMapDrawStats().height);
+}
