@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -306,4 +307,39 @@ TEST_F(ForwardShadowsTest, TheMapHalvesUntilItFitsThirtyPercentOfTheVideoMemory)
     RenderFrame();
     EXPECT_EQ(512, GetLastShadowMapDrawStats().width);
     EXPECT_EQ(512, GetLastShadowMapDrawStats().height);
+}
+
+TEST_F(ForwardShadowsTest, ALayerCullDistanceOfZeroNeverRejectsACaster)
+{
+    Light* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    RenderManager::UpdateAllRenderers();
+    CullResults results;
+    m_Camera->Cull(results);
+    ASSERT_NE(nullptr, results.shadowCullData);
+    ShadowCullData& data = *results.shadowCullData;
+    auto casterCount = [&]() {
+        CullingOutput output;
+        CreateCullingOutput(data.sceneCullParameters->renderers, output);
+        CullShadowCasters(*sun, data, false, output);
+        int count = 0;
+        for (int source = 0; source < kVisibleListCount; ++source)
+            count += output.visible[source].size;
+        DestroyCullingOutput(output);
+        return count;
+    };
+    // The quad lies 3 along the view.
+    struct Case
+    {
+        float distance;
+        bool spherical;
+        int expected;
+    } const cases[] = {{0.0f, false, 1}, {1.0f, false, 0}, {4.0f, false, 1}, {0.0f, true, 1}, {2.5f, true, 0},
+                       {3.5f, true, 1}};
+    for (const Case& c : cases)
+    {
+        data.layerCullDistances[0] = c.distance;
+        data.layerCullSpherical = c.spherical;
+        EXPECT_EQ(c.expected, casterCount()) << c.distance << (c.spherical ? " spherical" : " planar");
+    }
 }
