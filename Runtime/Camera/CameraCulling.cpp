@@ -13,6 +13,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -79,7 +80,17 @@ void Camera::CustomCull(const CameraCullingParameters& parameters, CullResults& 
         results.shaderReplaceData = parameters.explicitShaderReplace;
     else
         results.shaderReplaceData = ShaderReplaceData();
-    // Shadow-caster culling data joins here with the shadows.
+    if (results.shadowCullData == nullptr)
+        results.shadowCullData = new ShadowCullData();
+    *results.shadowCullData = ShadowCullData();
+    SetupShadowCullData(*this, GetPosition(), results.shaderReplaceData, &results.sceneCullParameters,
+                        *results.shadowCullData);
+    results.shadowCullData->cullResults = &results;
+    LightCullingInput& lights = results.lightCullingInput;
+    lights.shadowDistance = results.shadowCullData->shadowDistance;
+    lights.useShadowSphere = results.shadowCullData->useSphere;
+    lights.shadowSphereCenter = results.shadowCullData->sphereCentre;
+    lights.shadowSphereRadius = results.shadowCullData->sphereRadius;
 
     CullScene(results.sceneCullParameters, results);
     results.isCulled = 1;

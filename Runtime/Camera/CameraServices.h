@@ -30,6 +30,19 @@ public:
     // Clears the device's target inside the scissor rectangle (flags: 1 colour, 2 depth, 4 stencil).
     virtual void Clear(unsigned flags, const float color[4], float depth, int stencil) = 0;
     virtual bool IsScreenStereoscopic() = 0;
+
+    // Shadow maps and screen-space textures: a temporary texture of the pool (flags: 1 cube map; read/write
+    // 1 linear), null when it cannot be made; its filter mode (0 point, 1 bilinear); a global shader texture.
+    virtual RenderTexture* GetTempBuffer(int /*width*/, int /*height*/, int /*depthFormat*/, int /*colorFormat*/,
+                                         unsigned /*flags*/, int /*readWrite*/, int /*antiAliasing*/)
+    {
+        return nullptr;
+    }
+    virtual void SetFilterMode(RenderTexture& /*texture*/, int /*mode*/) {}
+    virtual void SetGlobalTexture(const char* /*name*/, RenderTexture* /*texture*/) {}
+    // Whether the texture has a depth buffer (and is not yet created: no surfaces).
+    virtual int GetDepthFormat(const RenderTexture& /*texture*/) { return 0; }
+    virtual bool IsCreated(const RenderTexture& /*texture*/) { return false; }
 };
 
 class CameraSettings

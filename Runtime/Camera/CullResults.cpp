@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Camera/Scene.h"
+#include "Runtime/Camera/Shadows.h"
 
 CullResults::CullResults()
     : nodes(kMemTempAlloc), forwardLightIndices(kMemTempAlloc), forwardLightOffsets(kMemTempAlloc),
@@ -15,8 +16,7 @@ CullResults::CullResults()
 CullResults::~CullResults()
 {
     DestroyCullingOutput(sceneCullingOutput);
-    // The shadow cull data belongs to shadow culling, which frees it when it arrives; until then none is
-    // ever made.
+    delete shadowCullData;
     shadowCullData = nullptr;
 }
 

@@ -40,6 +40,11 @@ public:
     virtual int GetPixelLightCount() { return 0; }
     virtual int GetQualityShadowResolution() { return 0; }
     virtual float GetQualityShadowDistance() { return 0.0f; }
+    // The quality level's shadows (0 none, 1 hard, 2 hard and soft), projection (0 fitted, 1 stable) and
+    // cascade count.
+    virtual int GetQualityShadows() { return 0; }
+    virtual int GetQualityShadowProjection() { return 1; }
+    virtual int GetQualityShadowCascades() { return 1; }
     // A process-wide material (hide flags 13) over the named hidden shader; null while the shader is missing.
     virtual Velto::Material* GetHiddenMaterial(const char* /*shaderName*/) { return nullptr; }
     // The number of passes of the active sub-shader of a material's shader (0 without one).

@@ -245,6 +245,69 @@ in mediump vec3 xlv_VERTEXLIGHT;
 uniform sampler2D velto_Lightmap;
 in mediump vec2 xlv_TEXCOORD1;
 #endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+#endif
+#ifdef SHADOWS_SCREEN
+uniform highp vec4 velto_ShadowFadeCenterAndType;
+uniform highp mat4 velto_MatrixV;
+#endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH)
+uniform highp mat4 _World2Shadow;
+#ifdef SHADOWS_NATIVE
+uniform highp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+// 1 lit, 0 in shadow: the map holds the casters' depth seen from the light.
+mediump float ShadowTap(highp vec3 sc)
+{
+#ifdef SHADOWS_NATIVE
+    return texture(_ShadowMapTexture, sc);
+#else
+    return texture(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;
+#endif
+}
+mediump float ShadowAttenuation(highp vec3 worldPos)
+{
+    highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
+    sc.xyz /= sc.w;
+#ifdef SHADOWS_SOFT
+    mediump float s = 0.25 * (ShadowTap(sc.xyz + _ShadowOffsets0.xyz) + ShadowTap(sc.xyz + _ShadowOffsets1.xyz) +
+                              ShadowTap(sc.xyz + _ShadowOffsets2.xyz) + ShadowTap(sc.xyz + _ShadowOffsets3.xyz));
+#else
+    mediump float s = ShadowTap(sc.xyz);
+#endif
+#ifdef SHADOWS_SCREEN
+    // The directional shadow fades out over the last fifth of the shadow distance, measured from the
+    // shadow sphere's centre (stable fit) or along the view.
+    highp float d = velto_ShadowFadeCenterAndType.w > 0.5 ? distance(worldPos, velto_ShadowFadeCenterAndType.xyz)
+                                                          : -(velto_MatrixV * vec4(worldPos, 1.0)).z;
+    s = max(s, clamp(d * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+#endif
+    return mix(_LightShadowData.x, 1.0, s);
+}
+#endif
+#ifdef SHADOWS_CUBE
+uniform highp vec4 _LightPositionRange;
+uniform highp samplerCube _ShadowMapTexture;
+// The caster pass stores distance / range packed into four bytes.
+highp float DecodeShadowDistance(highp vec4 rgba)
+{
+    return dot(rgba, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+}
+mediump float ShadowAttenuation(highp vec3 worldPos)
+{
+    highp vec3 v = worldPos - _LightPositionRange.xyz;
+    highp float mine = length(v) * _LightPositionRange.w * 0.97;
+    highp float stored = DecodeShadowDistance(texture(_ShadowMapTexture, v));
+    return stored < mine ? _LightShadowData.x : 1.0;
+}
+#endif
 void main()
 {
     mediump vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;
@@ -271,6 +334,9 @@ void main()
 #ifdef DIRECTIONAL_COOKIE
     atten = texture(_LightTexture0, (_LightMatrix0 * vec4(xlv_WORLDPOS, 1.0)).xy).a;
 #endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    atten *= ShadowAttenuation(xlv_WORLDPOS);
+#endif
     mediump float ndotl = max(0.0, dot(n, toLight));
     _glesFragColor = vec4(albedo.rgb * _LightColor0.rgb * (ndotl * atten * 2.0), 0.0);
 #elif defined(LIGHTMAP_ON)
@@ -278,6 +344,9 @@ void main()
     _glesFragColor = vec4(albedo.rgb * texture(velto_Lightmap, xlv_TEXCOORD1).rgb * 2.0, albedo.a);
 #else
     mediump float ndotl = max(0.0, dot(n, _WorldSpaceLightPos0.xyz));
+#ifdef SHADOWS_SCREEN
+    ndotl *= ShadowAttenuation(xlv_WORLDPOS);
+#endif
     _glesFragColor = vec4(albedo.rgb * (_LightColor0.rgb * (ndotl * 2.0) + xlv_VERTEXLIGHT), albedo.a);
 #endif
 }
@@ -374,14 +443,316 @@ std::string DiffusePrePassFinal(bool hdr)
     return text;
 }
 
+// The screen-space shadow blur: eight taps around the pixel averaged with it; taps whose shadow term
+// differs much from the centre's count less, so edges between lit and shadowed surfaces stay. The rotated
+// form turns the tap pattern per pixel, trading banding for noise.
+const char* const kShadowBlurProgramES2 = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+>>>>>>> 6a9b1e921188e9b3a42931b65e608650a8459fcd
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+<<<<<<< HEAD
+uniform sampler2D _LightBuffer;
+uniform mediump vec4 _Color;
+in mediump vec2 xlv_TEXCOORD0;
+in highp vec4 xlv_SCREEN;
+in mediump vec3 xlv_SH;
+out mediump vec4 _glesFragColor;
+void main()
+{
+    mediump vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;
+    highp vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
+    highp vec3 light = texture(_LightBuffer, uv).rgb;
+#ifndef HDR_LIGHT_PREPASS_ON
+    light = -log2(max(light, vec3(0.0001)));
+#endif
+    _glesFragColor = vec4(albedo.rgb * (light + xlv_SH), albedo.a);
+=======
+uniform mediump vec4 _BlurOffsets0;
+uniform mediump vec4 _BlurOffsets1;
+uniform mediump vec4 _BlurOffsets2;
+uniform mediump vec4 _BlurOffsets3;
+uniform mediump vec4 _BlurOffsets4;
+uniform mediump vec4 _BlurOffsets5;
+uniform mediump vec4 _BlurOffsets6;
+uniform mediump vec4 _BlurOffsets7;
+varying mediump vec2 xlv_TEXCOORD0;
+mediump vec2 Turn(mediump vec2 offset)
+{
+#ifdef ROTATED
+    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
+    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
+#else
+    return offset;
+#endif
+}
+void main()
+{
+    mediump float centre = texture2D(_MainTex, xlv_TEXCOORD0).r;
+    mediump float sum = centre;
+    mediump float weight = 1.0;
+    mediump vec2 offsets[8];
+    offsets[0] = _BlurOffsets0.xy; offsets[1] = _BlurOffsets1.xy; offsets[2] = _BlurOffsets2.xy;
+    offsets[3] = _BlurOffsets3.xy; offsets[4] = _BlurOffsets4.xy; offsets[5] = _BlurOffsets5.xy;
+    offsets[6] = _BlurOffsets6.xy; offsets[7] = _BlurOffsets7.xy;
+    for (int i = 0; i < 8; ++i)
+    {
+        mediump float s = texture2D(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
+        sum += s;
+        weight += 1.0;
+    }
+    gl_FragColor = vec4(sum / weight);
+>>>>>>> 6a9b1e921188e9b3a42931b65e608650a8459fcd
+}
+#endif
+)";
+
+<<<<<<< HEAD
+std::string DiffusePrePassFinal(bool hdr)
+{
+    std::string text = "!!GLES3\n";
+    text.append(kDiffusePrePassFinalES3);
+    const std::string preamble = std::string("#version 300 es\n") + (hdr ? "#define HDR_LIGHT_PREPASS_ON 1\n" : "");
+    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
+    {
+        const size_t at = text.find(stage);
+        text.insert(at + std::strlen(stage), preamble);
+=======
+const char* const kShadowBlurProgramES3 = R"(!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+out mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+uniform mediump vec4 _BlurOffsets0;
+uniform mediump vec4 _BlurOffsets1;
+uniform mediump vec4 _BlurOffsets2;
+uniform mediump vec4 _BlurOffsets3;
+uniform mediump vec4 _BlurOffsets4;
+uniform mediump vec4 _BlurOffsets5;
+uniform mediump vec4 _BlurOffsets6;
+uniform mediump vec4 _BlurOffsets7;
+in mediump vec2 xlv_TEXCOORD0;
+out mediump vec4 _glesFragColor;
+mediump vec2 Turn(mediump vec2 offset)
+{
+#ifdef ROTATED
+    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
+    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
+#else
+    return offset;
+#endif
+}
+void main()
+{
+    mediump vec2 offsets[8] = vec2[8](_BlurOffsets0.xy, _BlurOffsets1.xy, _BlurOffsets2.xy, _BlurOffsets3.xy,
+                                      _BlurOffsets4.xy, _BlurOffsets5.xy, _BlurOffsets6.xy, _BlurOffsets7.xy);
+    mediump float sum = texture(_MainTex, xlv_TEXCOORD0).r;
+    for (int i = 0; i < 8; ++i)
+        sum += texture(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
+    _glesFragColor = vec4(sum / 9.0);
+}
+#endif
+)";
+
+// A blur program with ROTATED defined in both stages.
+std::string RotatedBlurProgram(const char* program)
+{
+    std::string text(program);
+    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
+    {
+        size_t at = text.find(stage) + std::strlen(stage);
+        // The version line, where there is one, must stay first.
+        if (text.compare(at, 8, "#version") == 0)
+            at = text.find('\n', at) + 1;
+        text.insert(at, "#define ROTATED 1\n");
+>>>>>>> 6a9b1e921188e9b3a42931b65e608650a8459fcd
+    }
+    return text;
+}
+
+// The screen-space shadow blur: eight taps around the pixel averaged with it; taps whose shadow term
+// differs much from the centre's count less, so edges between lit and shadowed surfaces stay. The rotated
+// form turns the tap pattern per pixel, trading banding for noise.
+const char* const kShadowBlurProgramES2 = R"(!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform mediump vec4 _BlurOffsets0;
+uniform mediump vec4 _BlurOffsets1;
+uniform mediump vec4 _BlurOffsets2;
+uniform mediump vec4 _BlurOffsets3;
+uniform mediump vec4 _BlurOffsets4;
+uniform mediump vec4 _BlurOffsets5;
+uniform mediump vec4 _BlurOffsets6;
+uniform mediump vec4 _BlurOffsets7;
+varying mediump vec2 xlv_TEXCOORD0;
+mediump vec2 Turn(mediump vec2 offset)
+{
+#ifdef ROTATED
+    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
+    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
+#else
+    return offset;
+#endif
+}
+void main()
+{
+    mediump float centre = texture2D(_MainTex, xlv_TEXCOORD0).r;
+    mediump float sum = centre;
+    mediump float weight = 1.0;
+    mediump vec2 offsets[8];
+    offsets[0] = _BlurOffsets0.xy; offsets[1] = _BlurOffsets1.xy; offsets[2] = _BlurOffsets2.xy;
+    offsets[3] = _BlurOffsets3.xy; offsets[4] = _BlurOffsets4.xy; offsets[5] = _BlurOffsets5.xy;
+    offsets[6] = _BlurOffsets6.xy; offsets[7] = _BlurOffsets7.xy;
+    for (int i = 0; i < 8; ++i)
+    {
+        mediump float s = texture2D(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
+        sum += s;
+        weight += 1.0;
+    }
+    gl_FragColor = vec4(sum / weight);
+}
+#endif
+)";
+
+const char* const kShadowBlurProgramES3 = R"(!!GLES3
+#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+out mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+uniform mediump vec4 _BlurOffsets0;
+uniform mediump vec4 _BlurOffsets1;
+uniform mediump vec4 _BlurOffsets2;
+uniform mediump vec4 _BlurOffsets3;
+uniform mediump vec4 _BlurOffsets4;
+uniform mediump vec4 _BlurOffsets5;
+uniform mediump vec4 _BlurOffsets6;
+uniform mediump vec4 _BlurOffsets7;
+in mediump vec2 xlv_TEXCOORD0;
+out mediump vec4 _glesFragColor;
+mediump vec2 Turn(mediump vec2 offset)
+{
+#ifdef ROTATED
+    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
+    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
+#else
+    return offset;
+#endif
+}
+void main()
+{
+    mediump vec2 offsets[8] = vec2[8](_BlurOffsets0.xy, _BlurOffsets1.xy, _BlurOffsets2.xy, _BlurOffsets3.xy,
+                                      _BlurOffsets4.xy, _BlurOffsets5.xy, _BlurOffsets6.xy, _BlurOffsets7.xy);
+    mediump float sum = texture(_MainTex, xlv_TEXCOORD0).r;
+    for (int i = 0; i < 8; ++i)
+        sum += texture(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
+    _glesFragColor = vec4(sum / 9.0);
+}
+#endif
+)";
+
+// A blur program with ROTATED defined in both stages.
+std::string RotatedBlurProgram(const char* program)
+{
+    std::string text(program);
+    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
+    {
+        size_t at = text.find(stage) + std::strlen(stage);
+        // The version line, where there is one, must stay first.
+        if (text.compare(at, 8, "#version") == 0)
+            at = text.find('\n', at) + 1;
+        text.insert(at, "#define ROTATED 1\n");
+    }
+    return text;
+}
+
+// The shadow-caster pass: depth maps keep the rasterised depth pushed back by the bias; cube maps of point
+// lights store distance / range packed into the four colour bytes.
+const char* const kShadowCasterProgramES3 = R"(#ifdef VERTEX
+in vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp vec4 velto_LightShadowBias;
+out highp vec3 xlv_WORLDPOS;
+void main()
+{
+    highp vec4 clip = glstate_matrix_mvp * _glesVertex;
+#ifndef SHADOWS_CUBE
+    // Directional maps (y = 1) take the bias in clip units; spot maps a share of w.
+    clip.z += velto_LightShadowBias.y > 0.5 ? velto_LightShadowBias.x : velto_LightShadowBias.x * 0.05 * clip.w;
+#endif
+    gl_Position = clip;
+    xlv_WORLDPOS = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _LightPositionRange;
+in highp vec3 xlv_WORLDPOS;
+out highp vec4 _glesFragColor;
+void main()
+{
+#ifdef SHADOWS_CUBE
+    highp float d = min(length(xlv_WORLDPOS - _LightPositionRange.xyz) * _LightPositionRange.w, 0.999);
+    highp vec4 enc = fract(vec4(1.0, 255.0, 65025.0, 16581375.0) * d);
+    enc -= enc.yzww * vec4(1.0 / 255.0, 1.0 / 255.0, 1.0 / 255.0, 0.0);
+    _glesFragColor = enc;
+#else
+    _glesFragColor = vec4(0.0);
+#endif
+}
+#endif
+)";
+
 // Each stage's block opens with the version and the variant's defines, as the other programs do.
-std::string DiffuseVariant(const std::vector<const char*>& defines)
+std::string ProgramVariant(const char* program, const std::vector<const char*>& defines)
 {
     std::string preamble = "#version 300 es\n";
     for (const char* name : defines)
         preamble += std::string("#define ") + name + " 1\n";
     std::string text = "!!GLES3\n";
-    text.append(kDiffuseProgramES3);
+    text.append(program);
     for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
     {
         const size_t at = text.find(stage);
@@ -390,12 +761,144 @@ std::string DiffuseVariant(const std::vector<const char*>& defines)
     return text;
 }
 
-// Base (with and without vertex lights), then one add variant per light keyword.
-const std::vector<std::vector<const char*>>& DiffuseVariantDefines()
+std::string DiffuseVariant(const std::vector<const char*>& defines)
 {
-    static const std::vector<std::vector<const char*>> s_Defines = {
-        {}, {"VERTEXLIGHT_ON"}, {"LIGHTMAP_ON"}, {"ADD", "POINT"}, {"ADD", "DIRECTIONAL"}, {"ADD", "SPOT"}, {"ADD", "POINT_COOKIE"},
-        {"ADD", "DIRECTIONAL_COOKIE"}};
+    return ProgramVariant(kDiffuseProgramES3, defines);
+}
+
+bool HasDefine(const std::vector<const char*>& defines, const char* name)
+{
+    for (const char* d : defines)
+        if (std::strcmp(d, name) == 0)
+            return true;
+    return false;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The GLSL ES 1.00 form of a 3.00 template variant: attributes and varyings for ins and outs, the
+// fragment colour built in, the 1.00 texture functions, a default float precision for the fragment
+// stage. Variants that sample with comparison have no 1.00 form (Mesa's 2.0 context has no shadow
+// samplers).
+std::string ProgramVariantES2(const char* program, const std::vector<const char*>& defines)
+{
+    std::string text = ProgramVariant(program, defines);
+    ReplaceAll(text, "!!GLES3\n", "!!GLES\n");
+    ReplaceAll(text, "#version 300 es\n", "");
+    const size_t fragment = text.find("#ifdef FRAGMENT\n");
+    std::string vertex = text.substr(0, fragment), pixel = text.substr(fragment);
+    ReplaceAll(vertex, "\nin ", "\nattribute ");
+    ReplaceAll(vertex, "\nout ", "\nvarying ");
+    ReplaceAll(pixel, "\nin ", "\nvarying ");
+    for (const char* colour : {"\nout mediump vec4 _glesFragColor;", "\nout highp vec4 _glesFragColor;"})
+        ReplaceAll(pixel, colour, "");
+    ReplaceAll(pixel, "_glesFragColor", "gl_FragColor");
+    ReplaceAll(pixel, "texture(_ShadowMapTexture, v)", "textureCube(_ShadowMapTexture, v)");
+    ReplaceAll(pixel, "texture(_LightTexture0, lp)", "textureCube(_LightTexture0, lp)");
+    ReplaceAll(pixel, "texture(", "texture2D(");
+    const std::string stage = "#ifdef FRAGMENT\n";
+    pixel.insert(stage.size(), "precision highp float;\n");
+    return vertex + pixel;
+}
+
+// Shadow keyword sets the receiving variants are made for: the main light's (screen space: the map itself
+// on devices without collection), spot lights' depth maps and point lights' cube maps.
+const std::vector<std::vector<const char*>>& ScreenShadowSets()
+{
+    static const std::vector<std::vector<const char*>> s_Sets = {
+        {"SHADOWS_OFF"}, {"SHADOWS_SCREEN"}, {"SHADOWS_SCREEN", "SHADOWS_NATIVE"},
+        {"SHADOWS_SCREEN", "SHADOWS_NATIVE", "SHADOWS_SOFT"}, {"SHADOWS_SCREEN", "SHADOWS_NATIVE", "SHADOWS_SPLIT_SPHERES"}};
+    return s_Sets;
+}
+const std::vector<std::vector<const char*>>& AddShadowSets(const char* light)
+{
+    static const std::vector<std::vector<const char*>> s_Off = {{"SHADOWS_OFF"}};
+    static const std::vector<std::vector<const char*>> s_Spot = {
+        {"SHADOWS_OFF"}, {"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_NATIVE"},
+        {"SHADOWS_DEPTH", "SHADOWS_NATIVE", "SHADOWS_SOFT"}};
+    static const std::vector<std::vector<const char*>> s_Point = {{"SHADOWS_OFF"}, {"SHADOWS_CUBE"},
+                                                                   {"SHADOWS_CUBE", "SHADOWS_SOFT"}};
+    const std::string name(light);
+    if (name == "SPOT")
+        return s_Spot;
+    if (name == "POINT")
+        return s_Point;
+    if (name == "DIRECTIONAL")
+        return ScreenShadowSets();
+    return s_Off;
+}
+
+struct DiffuseVariantEntry
+{
+    std::string keywords;
+    std::vector<const char*> defines;
+};
+
+// Base (with and without vertex lights) per shadow set, then the add variants per light keyword and
+// shadow set.
+std::vector<DiffuseVariantEntry> MakeDiffuseVariantEntries(bool add)
+{
+    auto quoted = [](const std::vector<const char*>& names) {
+        std::string out;
+        for (const char* n : names)
+            out += std::string(" \"") + n + "\"";
+        return out;
+    };
+    std::vector<DiffuseVariantEntry> entries;
+    if (!add)
+    {
+        for (const bool vertexLights : {false, true})
+            for (const std::vector<const char*>& set : ScreenShadowSets())
+            {
+                DiffuseVariantEntry e;
+                e.keywords = "\"DIRECTIONAL\" \"LIGHTMAP_OFF\"" + quoted(set);
+                if (vertexLights)
+                {
+                    e.keywords += " \"VERTEXLIGHT_ON\"";
+                    e.defines.push_back("VERTEXLIGHT_ON");
+                }
+                for (const char* k : set)
+                    if (std::string(k) != "SHADOWS_OFF")
+                        e.defines.push_back(k);
+                entries.push_back(e);
+            }
+        DiffuseVariantEntry lightmapped;
+        lightmapped.keywords = "\"DIRECTIONAL\" \"LIGHTMAP_ON\" \"DIRLIGHTMAP_OFF\" \"SHADOWS_OFF\"";
+        lightmapped.defines = {"LIGHTMAP_ON"};
+        entries.push_back(lightmapped);
+        return entries;
+    }
+    for (const char* light : {"POINT", "DIRECTIONAL", "SPOT", "POINT_COOKIE", "DIRECTIONAL_COOKIE"})
+        for (const std::vector<const char*>& set : AddShadowSets(light))
+        {
+            DiffuseVariantEntry e;
+            e.keywords = std::string("\"") + light + "\"" + quoted(set);
+            e.defines = {"ADD", light};
+            for (const char* k : set)
+                if (std::string(k) != "SHADOWS_OFF")
+                    e.defines.push_back(k);
+            entries.push_back(e);
+        }
+    return entries;
+}
+
+// Base (with and without vertex lights) per shadow set, then the add variants per light keyword and
+// shadow set.
+const std::vector<DiffuseVariantEntry>& DiffuseVariantEntries(bool add)
+{
+    static const std::vector<DiffuseVariantEntry> s_Base = MakeDiffuseVariantEntries(false);
+    static const std::vector<DiffuseVariantEntry> s_Add = MakeDiffuseVariantEntries(true);
+    return add ? s_Add : s_Base;
+}
+
+// The caster variants: depth maps (directional and spot) and the distance cube of point lights.
+const std::vector<std::vector<const char*>>& ShadowCasterVariantDefines()
+{
+    static const std::vector<std::vector<const char*>> s_Defines = {{}, {"SHADOWS_CUBE"}};
     return s_Defines;
 }
 
@@ -463,8 +966,12 @@ const std::string& GetDiffuseShaderText()
 {
     static const std::string s_Text = [] {
         auto sub = [](const char* keywords, const std::vector<const char*>& defines) {
-            return "    SubProgram \"gles3 \" { Keywords { " + std::string(keywords) + " } \"" + DiffuseVariant(defines) +
-                   "\" }\n";
+            std::string out = "    SubProgram \"gles3 \" { Keywords { " + std::string(keywords) + " } \"" +
+                              DiffuseVariant(defines) + "\" }\n";
+            if (!HasDefine(defines, "SHADOWS_NATIVE"))
+                out += "    SubProgram \"gles \" { Keywords { " + std::string(keywords) + " } \"" +
+                       ProgramVariantES2(kDiffuseProgramES3, defines) + "\" }\n";
+            return out;
         };
         std::string text = "Shader \"Diffuse\" {\n"
                            "Properties { _Color (\"Main Color\", Color) = (1,1,1,1)\n"
@@ -486,16 +993,25 @@ const std::string& GetDiffuseShaderText()
         };
         text += lightmap("VertexLM", "constantColor [_Color] combine texture * constant");
         text += lightmap("VertexLMRGBM", "combine texture * texture alpha double");
-        text += " Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n  Program \"vp\" {\n" +
-                sub("\"DIRECTIONAL\" \"LIGHTMAP_OFF\" \"SHADOWS_OFF\"", {}) +
-                sub("\"DIRECTIONAL\" \"LIGHTMAP_OFF\" \"SHADOWS_OFF\" \"VERTEXLIGHT_ON\"", {"VERTEXLIGHT_ON"}) +
-                sub("\"DIRECTIONAL\" \"LIGHTMAP_ON\" \"DIRLIGHTMAP_OFF\" \"SHADOWS_OFF\"", {"LIGHTMAP_ON"}) +
-                "  }\n }\n";
-        text += " Pass { Tags { \"LightMode\" = \"ForwardAdd\" } ZWrite Off Blend One One Fog { Color (0,0,0,0) }\n"
-                "  Program \"vp\" {\n";
-        for (const char* light : {"POINT", "DIRECTIONAL", "SPOT", "POINT_COOKIE", "DIRECTIONAL_COOKIE"})
-            text += sub((std::string("\"") + light + "\" \"SHADOWS_OFF\"").c_str(), {"ADD", light});
+        text += " Pass { Tags { \"LightMode\" = \"ForwardBase\" }\n  Program \"vp\" {\n";
+        for (const DiffuseVariantEntry& e : DiffuseVariantEntries(false))
+            text += sub(e.keywords.c_str(), e.defines);
         text += "  }\n }\n";
+        text += " Pass { Tags { \"LightMode\" = \"ForwardAdd\" \"SHADOWSUPPORT\" = \"true\" } ZWrite Off Blend One One\n"
+                "  Fog { Color (0,0,0,0) }\n  Program \"vp\" {\n";
+        for (const DiffuseVariantEntry& e : DiffuseVariantEntries(true))
+            text += sub(e.keywords.c_str(), e.defines);
+        text += "  }\n }\n";
+        text += " Pass { Name \"ShadowCaster\" Tags { \"LightMode\" = \"ShadowCaster\" } Fog { Mode Off }\n"
+                "  ZWrite On ZTest LEqual Cull Off\n  Program \"vp\" {\n"
+                "    SubProgram \"gles3 \" { Keywords { \"SHADOWS_DEPTH\" } \"" +
+                ProgramVariant(kShadowCasterProgramES3, {}) + "\" }\n"
+                "    SubProgram \"gles3 \" { Keywords { \"SHADOWS_CUBE\" } \"" +
+                ProgramVariant(kShadowCasterProgramES3, {"SHADOWS_CUBE"}) + "\" }\n"
+                "    SubProgram \"gles \" { Keywords { \"SHADOWS_DEPTH\" } \"" +
+                ProgramVariantES2(kShadowCasterProgramES3, {}) + "\" }\n"
+                "    SubProgram \"gles \" { Keywords { \"SHADOWS_CUBE\" } \"" +
+                ProgramVariantES2(kShadowCasterProgramES3, {"SHADOWS_CUBE"}) + "\" }\n  }\n }\n";
         // The light pre-pass: normals in the base pass, the light buffer read in the final pass.
         text += " Pass { Tags { \"LightMode\" = \"PrePassBase\" } Fog { Mode Off }\n  Program \"vp\" {\n"
                 "    SubProgram \"gles3 \" { \"" + std::string(kDiffusePrePassBaseES3) + "\" }\n  }\n }\n";
@@ -509,12 +1025,41 @@ const std::string& GetDiffuseShaderText()
     return s_Text;
 }
 
+const std::string& GetShadowScreenBlurShaderText(bool rotated)
+{
+    auto make = [](bool turn) {
+        const std::string es2 = turn ? RotatedBlurProgram(kShadowBlurProgramES2) : std::string(kShadowBlurProgramES2);
+        const std::string es3 = turn ? RotatedBlurProgram(kShadowBlurProgramES3) : std::string(kShadowBlurProgramES3);
+        return std::string("Shader \"") + (turn ? "Hidden/Shadow-ScreenBlurRotated" : "Hidden/Shadow-ScreenBlur") +
+               "\" {\nSubShader { Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off }\n" +
+               ProgramBlock(es2.c_str(), es3.c_str()) + "} }\nFallback Off\n}\n";
+    };
+    static const std::string s_Plain = make(false);
+    static const std::string s_Rotated = make(true);
+    return rotated ? s_Rotated : s_Plain;
+}
+
 std::vector<std::string> GetLightingProgramTexts()
 {
     std::vector<std::string> texts = {kHaloProgramES2, kHaloProgramES3, kFaceProgramES2,
                                       kFaceProgramES3, kCubeProgramES2, kCubeProgramES3};
-    for (const std::vector<const char*>& defines : DiffuseVariantDefines())
-        texts.push_back(DiffuseVariant(defines));
+    for (const bool add : {false, true})
+        for (const DiffuseVariantEntry& e : DiffuseVariantEntries(add))
+        {
+            texts.push_back(DiffuseVariant(e.defines));
+            if (!HasDefine(e.defines, "SHADOWS_NATIVE"))
+                texts.push_back(ProgramVariantES2(kDiffuseProgramES3, e.defines));
+        }
+    for (const std::vector<const char*>& defines : ShadowCasterVariantDefines())
+    {
+        texts.push_back(ProgramVariant(kShadowCasterProgramES3, defines));
+        texts.push_back(ProgramVariantES2(kShadowCasterProgramES3, defines));
+    }
+    for (const char* blur : {kShadowBlurProgramES2, kShadowBlurProgramES3})
+    {
+        texts.push_back(blur);
+        texts.push_back(RotatedBlurProgram(blur));
+    }
     texts.push_back(kDiffusePrePassBaseES3);
     texts.push_back(DiffusePrePassFinal(false));
     texts.push_back(DiffusePrePassFinal(true));

@@ -19,5 +19,7 @@ extern const char* const kDiffuseShaderName; // "Diffuse"
 // vertex lights), a forward add pass for each light keyword and the fixed-function vertex-lit passes.
 const std::string& GetDiffuseShaderText();
 // Every GLSL program text of the shaders above.
+// "Hidden/Shadow-ScreenBlur" and "Hidden/Shadow-ScreenBlurRotated".
+const std::string& GetShadowScreenBlurShaderText(bool rotated);
 std::vector<std::string> GetLightingProgramTexts();
 } // namespace builtinshaders

@@ -76,6 +76,27 @@ public:
     virtual int GetScreenHeight() = 0;
     // Sets a built-in vector ("velto_CameraWorldClipPlanes0" ...) the shaders read.
     virtual void SetBuiltinVector(const char* name, const float value[4]) = 0;
+
+    // Shadow passes: the shader's active sub-shader, whether a sub-shader has a shadow-caster (collector)
+    // pass, setting that pass up with the material (null when it cannot run) and the material's hash of
+    // the values that pass reads.
+    virtual int GetActiveSubShaderIndex(const Shader& /*shader*/) { return 0; }
+    virtual bool HasShadowCasterPass(const Shader& /*shader*/, int /*subShader*/) { return false; }
+    virtual const ChannelAssigns* SetShadowCasterPass(Velto::Material& /*material*/, Shader* /*shader*/,
+                                                      int /*subShader*/)
+    {
+        return nullptr;
+    }
+    virtual uint32_t GetShadowCasterHash(Velto::Material& /*material*/) { return 0; }
+    virtual bool HasShadowCollectorPass(const Shader& /*shader*/, int /*subShader*/) { return false; }
+    virtual const ChannelAssigns* SetShadowCollectorPass(Velto::Material& /*material*/, Shader* /*shader*/,
+                                                         int /*subShader*/)
+    {
+        return nullptr;
+    }
+    virtual uint32_t GetShadowCollectorHash(Velto::Material& /*material*/) { return 0; }
+    // Whether the sub-shader's additive pass takes shadows ("SHADOWSUPPORT" tag or full forward shadows).
+    virtual bool ForwardAddSupportsShadows(const Shader& /*shader*/, int /*subShader*/) { return false; }
 };
 
 // Null until the shader module registers.

@@ -11,6 +11,8 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "External/tintforge/Library/FastPropertyName.h"
 
 namespace
 {
@@ -63,6 +65,26 @@ public:
         const ScreenManager* screen = GetScreenManagerPtr();
         return screen != nullptr && screen->IsStereoscopic();
     }
+    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned flags,
+                                 int readWrite, int antiAliasing) override
+    {
+        RenderBufferManager* manager = GetRenderBufferManagerPtr();
+        return manager != nullptr
+                   ? manager->GetTempBuffer(width, height, depthFormat, colorFormat, flags, readWrite, antiAliasing)
+                   : nullptr;
+    }
+    void SetFilterMode(RenderTexture& texture, int mode) override
+    {
+        texture.GetSettingsNonConst().m_FilterMode = mode;
+        texture.ApplySettings();
+    }
+    void SetGlobalTexture(const char* name, RenderTexture* texture) override
+    {
+        if (texture != nullptr)
+            Tintforge::GetGlobalProperties().SetTexture(Tintforge::FastPropertyName(name), texture);
+    }
+    int GetDepthFormat(const RenderTexture& texture) override { return texture.GetDepthFormat(); }
+    bool IsCreated(const RenderTexture& texture) override { return texture.IsCreated(); }
 };
 GraphicsCameraRenderTargets s_CameraRenderTargets;
 

@@ -199,6 +199,30 @@ public:
     {
         SetBuiltinVectorValue(name, Vector4f(value[0], value[1], value[2], value[3]));
     }
+    int GetActiveSubShaderIndex(const Shader& shader) override { return shader.GetActiveSubShaderIndex(); }
+    bool HasShadowCasterPass(const Shader& shader, int subShader) override
+    {
+        return shader.GetShadowCasterPassToUse(subShader) != nullptr;
+    }
+    const ChannelAssigns* SetShadowCasterPass(Velto::Material& material, Shader* shader, int subShader) override
+    {
+        return material.SetShadowCasterPassWithShader(shader, subShader);
+    }
+    uint32_t GetShadowCasterHash(Velto::Material& material) override { return material.GetShadowCasterHash(); }
+    bool HasShadowCollectorPass(const Shader& shader, int subShader) override
+    {
+        return shader.GetShadowCollectorPassToUse(subShader) != nullptr;
+    }
+    const ChannelAssigns* SetShadowCollectorPass(Velto::Material& material, Shader* shader, int subShader) override
+    {
+        return material.SetShadowCollectorPassWithShader(shader, subShader);
+    }
+    uint32_t GetShadowCollectorHash(Velto::Material& material) override { return material.GetShadowCollectorHash(); }
+    bool ForwardAddSupportsShadows(const Shader& shader, int subShader) override
+    {
+        const Tintforge::SubShader* sub = SubShaderOf(shader, subShader);
+        return sub != nullptr && sub->GetForwardAddFullShadows();
+    }
     bool SetupObjectLightmaps(int lightmapIndex, const float st[4], bool setMatrix) override
     {
         const LightmapSettings* settings = GetLightmapSettingsPtr();
@@ -294,6 +318,21 @@ public:
     {
         const QualitySettings* quality = CurrentQuality();
         return quality != nullptr ? quality->GetCurrent().shadowDistance : 0.0f;
+    }
+    int GetQualityShadows() override
+    {
+        const QualitySettings* quality = CurrentQuality();
+        return quality != nullptr ? quality->GetCurrent().shadows : 0;
+    }
+    int GetQualityShadowProjection() override
+    {
+        const QualitySettings* quality = CurrentQuality();
+        return quality != nullptr ? quality->GetCurrent().shadowProjection : 1;
+    }
+    int GetQualityShadowCascades() override
+    {
+        const QualitySettings* quality = CurrentQuality();
+        return quality != nullptr ? quality->GetCurrent().shadowCascades : 1;
     }
     Velto::Material* GetHiddenMaterial(const char* shaderName) override
     {

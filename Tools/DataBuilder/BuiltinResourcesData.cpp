@@ -71,6 +71,9 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             entry.second->SetShaderScript(terrainshaders::GetDetailVertexLitShaderText());
         else if (entry.first == "TerrainEngine/Details/WavingDoublePass.shader")
             entry.second->SetShaderScript(terrainshaders::GetDetailGrassShaderText());
+        else if (entry.first == "Shadow-ScreenBlur.shader" || entry.first == "Shadow-ScreenBlurRotated.shader")
+            entry.second->SetShaderScript(
+                builtinshaders::GetShadowScreenBlurShaderText(entry.first == "Shadow-ScreenBlurRotated.shader"));
         else
             entry.second->SetShaderScript(builtinshaders::MakeFallbackShaderText("Hidden/" + ObjectNameForFile(entry.first)));
     }

@@ -308,6 +308,72 @@ void DescribeSampleLighting(DataFileBuilder& builder, Transform& sun)
         builder.AddObject(level, *Make<HaloManager>("HaloManager"));
     }
 }
+// The shadow test level: a cube floating over a floor that takes shadows but casts none, lit by a
+// directional, a spot and a point light, all with hard shadows; its own render settings, halo manager and
+// navigation settings like every level.
+void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level)
+{
+    Shader* unlit = nullptr;
+    std::vector<Object*> shaders;
+    Object::FindObjectsOfType(kShaderClassID, &shaders, false);
+    for (Object* shader : shaders)
+        if (static_cast<Shader*>(shader)->GetScriptClassName() == builtinshaders::kSampleColorShaderName)
+            unlit = static_cast<Shader*>(shader);
+    Mesh* floorMesh = Make<Mesh>("Shadow Floor");
+    const Vector3f corners[4] = {Vector3f(-5, 0, -5), Vector3f(-5, 0, 5), Vector3f(5, 0, 5), Vector3f(5, 0, -5)};
+    BuildQuadMesh(*floorMesh, corners);
+    builder.AddObject(level, *floorMesh);
+    Mesh* cubeMesh = Make<Mesh>("Shadow Cube");
+    BuildCubeMesh(*cubeMesh);
+    builder.AddObject(level, *cubeMesh);
+    Velto::Material* material = Make<Velto::Material>("Shadow Test");
+    material->SetShader(unlit);
+    material->SetColor(Tintforge::FastPropertyName("_Color"), ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f));
+    builder.AddObject(level, *material);
+    struct Shape
+    {
+        const char* name;
+        Mesh* mesh;
+        Vector3f position;
+        bool casts;
+    } const shapes[] = {{"Floor", floorMesh, Vector3f(0, 0, 0), false}, {"Cube", cubeMesh, Vector3f(0, 1.5f, 0), true}};
+    for (const Shape& shape : shapes)
+    {
+        Transform* transform = AddGameObject(builder, level, shape.name, nullptr);
+        transform->SetLocalPositionOnCompareWithoutNotification(shape.position);
+        AddComponent<MeshFilter>(builder, level, *transform)->SetSharedMesh(shape.mesh);
+        MeshRenderer* renderer = AddComponent<MeshRenderer>(builder, level, *transform);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Velto::Material>(material), 0);
+        renderer->SetCastShadows(shape.casts);
+        renderer->SetReceiveShadows(true);
+    }
+    struct Lamp
+    {
+        const char* name;
+        int type;
+        Vector3f position;
+        Vector3f eulerDegrees;
+    } const lamps[] = {{"Shadow Sun", kLightDirectional, Vector3f(0, 5, 0), Vector3f(60, 30, 0)},
+                       {"Shadow Spot", kLightSpot, Vector3f(2, 4, 0), Vector3f(90, 0, 0)},
+                       {"Shadow Lamp", kLightPoint, Vector3f(-2, 3, 0), Vector3f(0, 0, 0)}};
+    for (const Lamp& lamp : lamps)
+    {
+        Transform* transform = AddGameObject(builder, level, lamp.name, nullptr);
+        transform->SetLocalPositionOnCompareWithoutNotification(lamp.position);
+        transform->SetLocalRotationSafe(EulerToQuaternion(lamp.eulerDegrees * (3.14159265f / 180.0f)));
+        Light* light = AddComponent<Light>(builder, level, *transform);
+        light->SetType(lamp.type);
+        light->SetRange(8.0f);
+        light->SetSpotAngle(60.0f);
+        light->GetShadowsWritable().m_Type = 1;
+    }
+    RenderSettings* settings = Make<RenderSettings>("RenderSettings");
+    settings->Reset();
+    builder.AddObject(level, *settings);
+    builder.AddObject(level, *Make<HaloManager>("HaloManager"));
+    builder.AddObject(level, *MakeNavMeshSettings(nullptr));
+}
 } // namespace
 
 void RegisterSampleDataClasses()
@@ -408,7 +474,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
     build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene",
-                     "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene", "Assets/SoftBody.scene"};
+                     "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene", "Assets/SoftBody.scene",
+                     "Assets/Shadows.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -514,6 +581,8 @@ void DescribeSampleData(DataFileBuilder& builder)
         if (std::string(static_cast<Avatar*>(o)->GetName()) == "Humanoid Rig")
             humanoid = static_cast<Avatar*>(o);
     DescribeUnresolvedAnimator(builder, "level1", humanoid);
+    // The eighth level: shadows of a cube over a floor from three kinds of light.
+    DescribeShadowTestLevel(builder, "level6");
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

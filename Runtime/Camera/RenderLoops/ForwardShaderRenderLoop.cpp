@@ -17,7 +17,13 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopCamera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderMaterials.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
+#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
@@ -145,13 +151,15 @@ class ForwardShaderRenderLoop
 public:
     ForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects)
         : m_Context(context), m_Objects(objects), m_RenderObjectsCold(kMemTempAlloc),
-          m_RenderObjectsLightData(kMemTempAlloc), m_PlainRenderPasses(kMemTempAlloc), m_SortIds(kMemTempAlloc)
+          m_RenderObjectsLightData(kMemTempAlloc), m_PlainRenderPasses(kMemTempAlloc), m_SortIds(kMemTempAlloc),
+          m_ShadowMaps(kMemTempAlloc), m_ObjectsInShadowRange(kMemTempAlloc), m_SubShaders(kMemTempAlloc)
     {
     }
 
-    void Gather(RenderMaterials& materials, const ActiveLights& lights);
+    void Gather(RenderMaterials& materials, const ActiveLights& lights, bool shadowsOn);
     void Sort(bool opaque);
-    void PerformRendering(RenderMaterials& materials, bool noBatching, bool sRGBWrite, bool clear);
+    void PerformRendering(RenderMaterials& materials, RenderTexture* preparedShadowTexture, bool noBatching,
+                          bool sRGBWrite, bool clear);
 
     bool Before(const RenderPassData& a, const RenderPassData& b, bool opaque) const;
     // Sorting without gathering (the comparator check): every instance identifier reads 0.
@@ -170,10 +178,152 @@ private:
     dynamic_array<RenderPassData> m_PlainRenderPasses;
     dynamic_array<SortIdentifiers> m_SortIds;
     BatchRenderer m_BatchRenderer;
+    ForwardShadowMap m_MainShadowMap;
+    dynamic_array<ForwardShadowMap> m_ShadowMaps;
+    dynamic_array<int32_t> m_ObjectsInShadowRange;
+    dynamic_array<int32_t> m_SubShaders;
+    bool m_ShadowsOn = false;
+
+    void GatherShadows(RenderMaterials& materials, size_t index, const ForwardLightsBlock& block, int subShader);
+    void RenderShadowMapsBeforeDrawing(RenderTexture* preparedShadowTexture, bool soft);
+    void RecordShadowBookkeeping();
+    void ReleaseShadowMaps(RenderTexture* preparedShadowTexture);
+    const ForwardShadowMap* FindShadowMap(const ActiveLight* light) const
+    {
+        for (const ForwardShadowMap& map : m_ShadowMaps)
+            if (map.light == light)
+                return &map;
+        return nullptr;
+    }
 };
 
-void ForwardShaderRenderLoop::Gather(RenderMaterials& materials, const ActiveLights& lights)
+void ForwardShaderRenderLoop::GatherShadows(RenderMaterials& materials, size_t index, const ForwardLightsBlock& block,
+                                            int subShader)
 {
+    const RenderObjectData& entry = m_Objects[index];
+    const VisibleNode& node = *entry.visibleNode;
+    const ShadowCullData& cull = *m_Context.m_ShadowCullData;
+    if (!IsObjectWithinShadowRange(cull, node.worldAABB))
+        return;
+    m_ObjectsInShadowRange.push_back(int32_t(index));
+    if (!node.renderer->GetReceiveShadows())
+        return;
+    const MinMaxAABB box(node.worldAABB);
+    if (block.mainLight != nullptr && block.mainLight->light->GetShadows().m_Type != 0)
+    {
+        if (m_MainShadowMap.light == nullptr)
+            m_MainShadowMap.light = block.mainLight;
+        if (block.mainLight == m_MainShadowMap.light)
+            m_MainShadowMap.receiverBounds.Encapsulate(box);
+    }
+    if (!materials.ForwardAddSupportsShadows(*entry.shader, subShader))
+        return;
+    const ActiveLight* const* addLights = block.GetAddLights();
+    for (int j = 0; j < block.addLightCount; ++j)
+    {
+        const ActiveLight* active = addLights[j];
+        const Light& light = *active->light;
+        if (light.GetShadows().m_Type == 0)
+            continue;
+        bool found = false;
+        for (ForwardShadowMap& map : m_ShadowMaps)
+            if (map.light == active)
+            {
+                map.receiverBounds.Encapsulate(box);
+                found = true;
+                break;
+            }
+        if (found)
+            continue;
+        if (light.GetType() != kLightDirectional)
+        {
+            const float depth = -m_Context.m_CurCameraMatrix.MultiplyPoint3(light.GetWorldPosition()).z;
+            if (depth - light.GetRange() > cull.shadowDistance)
+                continue;
+        }
+        ForwardShadowMap& map = m_ShadowMaps.push_back();
+        map = ForwardShadowMap();
+        map.light = active;
+        map.receiverBounds = box;
+    }
+}
+
+void ForwardShaderRenderLoop::RecordShadowBookkeeping()
+{
+    ForwardShadowBookkeeping& record = GetLastForwardShadowBookkeeping();
+    record.mainLight = m_MainShadowMap.light;
+    record.mainTexture = m_MainShadowMap.texture != nullptr;
+    record.mainBounds = m_MainShadowMap.receiverBounds;
+    record.additive.clear();
+    for (const ForwardShadowMap& map : m_ShadowMaps)
+        record.additive.push_back(ForwardShadowBookkeeping::Additive{map.light, map.receiverBounds, map.texture != nullptr});
+    record.objectsInShadowRange = int(m_ObjectsInShadowRange.size());
+}
+
+void ForwardShaderRenderLoop::RenderShadowMapsBeforeDrawing(RenderTexture* preparedShadowTexture, bool soft)
+{
+    struct Record
+    {
+        ForwardShaderRenderLoop& loop;
+        ~Record()
+        {
+            if (loop.m_ShadowsOn)
+                loop.RecordShadowBookkeeping();
+        }
+    } record{*this};
+    if (m_MainShadowMap.light == nullptr && m_ShadowMaps.empty())
+        return;
+    const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
+    const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmapsMode;
+    ShadowCameraData cameraData(*m_Context.m_ShadowCullData);
+    if (m_MainShadowMap.light != nullptr)
+    {
+        if (gGraphicsCaps.forwardShadowFlag && preparedShadowTexture != nullptr)
+            m_MainShadowMap.texture = preparedShadowTexture;
+        else
+        {
+            const Vector3f grow(0.01f, 0.01f, 0.01f);
+            m_MainShadowMap.receiverBounds.m_Min -= grow;
+            m_MainShadowMap.receiverBounds.m_Max += grow;
+            RenderLightShadowMaps(m_Context, m_Objects, m_ObjectsInShadowRange, m_SubShaders.data(), m_MainShadowMap,
+                                  cameraData, soft, dual, true);
+            if (m_MainShadowMap.texture == nullptr)
+                m_MainShadowMap.light = nullptr;
+        }
+    }
+    for (ForwardShadowMap& map : m_ShadowMaps)
+    {
+        const Vector3f grow(0.01f, 0.01f, 0.01f);
+        map.receiverBounds.m_Min -= grow;
+        map.receiverBounds.m_Max += grow;
+        RenderLightShadowMaps(m_Context, m_Objects, m_ObjectsInShadowRange, m_SubShaders.data(), map, cameraData, soft,
+                              false, true);
+    }
+    if (m_Context.m_Camera != nullptr)
+        m_Context.m_Camera->SetupRender(2);
+    SetNoShadowsKeywords();
+}
+
+void ForwardShaderRenderLoop::ReleaseShadowMaps(RenderTexture* preparedShadowTexture)
+{
+    CameraRenderTargets* targets = GetCameraRenderTargets();
+    if (targets == nullptr)
+        return;
+    if (m_MainShadowMap.texture != nullptr && m_MainShadowMap.texture != preparedShadowTexture)
+        targets->ReleaseTempBuffer(m_MainShadowMap.texture);
+    m_MainShadowMap.texture = nullptr;
+    for (ForwardShadowMap& map : m_ShadowMaps)
+    {
+        if (map.texture != nullptr)
+            targets->ReleaseTempBuffer(map.texture);
+        map.texture = nullptr;
+    }
+}
+
+void ForwardShaderRenderLoop::Gather(RenderMaterials& materials, const ActiveLights& lights, bool shadowsOn)
+{
+    shadowsOn = shadowsOn && m_Context.m_ShadowCullData != nullptr;
+    m_ShadowsOn = shadowsOn;
     const int pixelLightCount = GetLightingServices().GetPixelLightCount();
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmapsMode;
@@ -189,6 +339,7 @@ void ForwardShaderRenderLoop::Gather(RenderMaterials& materials, const ActiveLig
     m_RenderObjectsCold.reserve(count);
     m_RenderObjectsLightData.reserve(count * 160);
     m_SortIds.resize_uninitialized(count);
+    m_SubShaders.resize_initialized(count, -1);
     const uint32_t renderOptions = materials.GetCurrentRenderOptions();
 
     for (size_t i = 0; i < count; ++i)
@@ -218,6 +369,7 @@ void ForwardShaderRenderLoop::Gather(RenderMaterials& materials, const ActiveLig
         if (subShader == -1)
             continue;
         cold.subShaderIndex = subShader;
+        m_SubShaders[i] = subShader;
 
         const bool noAdd = vertexLit || !materials.HasForwardAddPass(*entry.shader, subShader);
         const uint32_t* lightIndices = nullptr;
@@ -233,9 +385,11 @@ void ForwardShaderRenderLoop::Gather(RenderMaterials& materials, const ActiveLig
         cold.lightsDataOffset = m_RenderObjectsLightData.size();
         LightManager::FindForwardLightsForObject(m_RenderObjectsLightData, lightIndices, lightCount, lights, node,
                                                  lightmapped, dual, vertexLit, pixelLightCount, noAdd, ambient);
-        const bool hasAdd =
-            reinterpret_cast<const ForwardLightsBlock*>(m_RenderObjectsLightData.data() + cold.lightsDataOffset)
-                ->addLightCount != 0;
+        const ForwardLightsBlock& lightsBlock =
+            *reinterpret_cast<const ForwardLightsBlock*>(m_RenderObjectsLightData.data() + cold.lightsDataOffset);
+        const bool hasAdd = lightsBlock.addLightCount != 0;
+        if (shadowsOn)
+            GatherShadows(materials, i, lightsBlock, subShader);
 
         const int passCount = materials.GetPassCount(*entry.shader, subShader);
         int suitable = 0;
@@ -313,9 +467,12 @@ void ForwardShaderRenderLoop::Sort(bool opaque)
               [this, opaque](const RenderPassData& a, const RenderPassData& b) { return Before(a, b, opaque); });
 }
 
-void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool noBatching, bool sRGBWrite, bool clear)
+void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, RenderTexture* preparedShadowTexture,
+                                               bool noBatching, bool sRGBWrite, bool clear)
 {
     GfxDevice& device = GetGfxDevice();
+    SetNoShadowsKeywords();
+    const bool soft = GetSoftShadowsEnabled();
     int queue = m_Context.m_RenderQueueStart;
     RenderLoopRenderablesCursor renderables(m_Context);
     device.SetViewMatrix(m_Context.m_CurCameraMatrix.GetPtr());
@@ -325,6 +482,9 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
     const bool scissorWasOn = device.IsScissorEnabled();
     device.GetScissorRect(savedScissor);
     const RenderSettings* settings = GetRenderSettingsPtr();
+    RenderShadowMapsBeforeDrawing(preparedShadowTexture, soft);
+    device.SetViewMatrix(m_Context.m_CurCameraMatrix.GetPtr());
+    const bool anyShadows = m_MainShadowMap.light != nullptr || !m_ShadowMaps.empty();
     device.SetSRGBWrite(sRGBWrite);
     if (clear)
         RenderLoopClearCamera(m_Context);
@@ -360,7 +520,8 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
         state.passType = pass.PassType();
         state.passIndex = pass.PassIndex();
         state.lightsData = block;
-        state.receiveShadows = 0;
+        state.receiveShadows = anyShadows && renderer.GetReceiveShadows() && m_Context.m_ShadowCullData != nullptr &&
+                               IsObjectWithinShadowRange(*m_Context.m_ShadowCullData, node.worldAABB);
         state.lightmapIndex = entry.lightmapIndex;
         const bool staticBatched = entry.staticBatchIndex != 0;
         const Vector4f st = staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapST();
@@ -370,7 +531,9 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
         state.lightmapST[3] = st.w;
         state.customPropertiesHash = renderer.GetCustomPropertiesHash();
 
-        const bool mustFlush = !staticBatched && ((pass.data & kMultiPassFlag) != 0 || noBatching);
+        const bool mustFlush =
+            !staticBatched && ((pass.data & kMultiPassFlag) != 0 || noBatching ||
+                               (m_MainShadowMap.light != nullptr && renderer.GetCastShadows()));
         bool setUp = true;
         if (state.passType != kPassForwardAdd && state == previous)
         {
@@ -402,6 +565,17 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
                 const bool local = active.light->GetType() != kLightDirectional;
                 if (local)
                     SetLightScissorRect(active.screenRect, m_Context.m_CameraViewport, false, device);
+                bool shadowed = false;
+                if (state.receiveShadows && active.light->GetShadows().m_Type != 0 && m_Context.m_Camera != nullptr)
+                    if (const ForwardShadowMap* map = FindShadowMap(&active))
+                        if (map->texture != nullptr)
+                        {
+                            SetLightShadowProps(*m_Context.m_Camera, *active.light, map->texture, map->shadowMatrix,
+                                                false);
+                            SetShadowsKeywords(active.light->GetType(), active.light->GetShadows().m_Type,
+                                               active.light->GetType() == kLightDirectional, soft);
+                            shadowed = true;
+                        }
                 const ChannelAssigns* addChannels =
                     materials.SetPassWithShader(*entry.material, state.passIndex, entry.shader, cold.subShaderIndex);
                 if (addChannels != nullptr)
@@ -409,6 +583,8 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
                     SetupObjectMatrix(node.worldMatrix, node.transformType);
                     renderer.Render(entry.subsetIndex, *addChannels);
                 }
+                if (shadowed)
+                    SetNoShadowsKeywords();
                 if (local)
                     ClearScissorRect(scissorWasOn, savedScissor, device);
             }
@@ -431,6 +607,14 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
                     device.SetWorldMatrix(kIdentityMatrixData);
                     LightManager::SetupForwardBaseLights(*block);
                     materials.SetupObjectLightmaps(entry.lightmapIndex, state.lightmapST, false);
+                    if (state.receiveShadows && m_MainShadowMap.light != nullptr &&
+                        m_MainShadowMap.light == block->mainLight && m_Context.m_Camera != nullptr)
+                    {
+                        const Light& light = *m_MainShadowMap.light->light;
+                        SetLightShadowProps(*m_Context.m_Camera, light, m_MainShadowMap.texture,
+                                            m_MainShadowMap.shadowMatrix, false);
+                        SetShadowsKeywords(light.GetType(), light.GetShadows().m_Type, true, soft);
+                    }
                     break;
                 default:
                 {
@@ -446,13 +630,17 @@ void ForwardShaderRenderLoop::PerformRendering(RenderMaterials& materials, bool 
         }
         if (channels != nullptr)
             m_BatchRenderer.Add(&renderer, entry.subsetIndex, channels, node.worldMatrix, node.transformType);
+        if (state.passType == kPassForwardBase)
+            SetNoShadowsKeywords();
     }
     m_BatchRenderer.Flush();
+    SetNoShadowsKeywords();
     ClearScissorRect(scissorWasOn, savedScissor, device);
     if (!m_Context.m_DontRenderRenderables)
         renderables.RenderRest();
     device.SetSRGBWrite(false);
     device.SetViewMatrix(m_Context.m_CurCameraMatrix.GetPtr());
+    ReleaseShadowMaps(preparedShadowTexture);
 }
 } // namespace
 
@@ -479,15 +667,18 @@ bool ForwardPassSorts(const RenderObjectData& a, const RenderObjectData& b, bool
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& objects, bool opaque,
-                               bool noBatching, RenderTexture*, ActiveLights& activeLights, bool linearLighting,
-                               bool clearFrameBuffer)
+                               bool noBatching, RenderTexture* preparedShadowTexture, ActiveLights& activeLights,
+                               bool linearLighting, bool clearFrameBuffer)
 {
     RenderMaterials* materials = GetRenderMaterials();
     if (materials == nullptr)
         return;
     ForwardShaderRenderLoop loop(context, objects);
-    loop.Gather(*materials, activeLights);
+    const ShadowQuality quality = GetShadowQuality();
+    const bool shadowsOn =
+        opaque && CheckPlatformSupportsShadows() && quality.shadows != 0 && quality.distance > 0.0f;
+    loop.Gather(*materials, activeLights, shadowsOn);
     loop.Sort(opaque);
     const bool sRGBWrite = linearLighting && RenderLoopTargetIsSRGB(context);
-    loop.PerformRendering(*materials, noBatching, sRGBWrite, clearFrameBuffer);
+    loop.PerformRendering(*materials, preparedShadowTexture, noBatching, sRGBWrite, clearFrameBuffer);
 }

@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Shaders/Material.h"
@@ -156,6 +157,8 @@ protected:
         SetGfxDevice(m_PreviousDevice);
         SetRealGfxDevice(nullptr);
         delete m_Device;
+        // This fixture draws in its own context: pooled buffers named there must not reach the shared one.
+        GetBufferManagerGLES30().InvalidateAll();
         m_Device = nullptr;
         gExtFuncGLES = nullptr;
         gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -190,7 +190,9 @@ void CheckBuiltinPrograms(GfxDevice& device)
     for (const std::string& program : builtinshaders::GetProgramTexts())
         ofThisGeneration += CheckGpuProgramUsable(program.c_str()) ? 1 : 0;
     EXPECT_EQ(ofThisGeneration, compiled);
-    EXPECT_GE(compiled, int(builtinshaders::GetProgramTexts().size()) / 3);
+    // Not a vacuous match: both generations have at least the error, clear, halo and skybox programs (the
+    // lit diffuse variants, most of the texts, exist for the newer generation only).
+    EXPECT_GE(compiled, 5);
 
     // The error shader draws magenta on this device.
     std::vector<uint8_t> pixels = DrawTwice(device, builtinshaders::GetErrorShaderText(), Vector4f(0, 0, 0, 0));

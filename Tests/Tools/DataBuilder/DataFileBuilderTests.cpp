@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 
 #include <cmath>
 
@@ -231,7 +232,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         size_t objects;
     } const cases[] = {{"mainData", 45}, {"level0", 41}, {"level1", 10}, {"level2", 10}, {"level3", 20},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
-                       {"level4", 48}, {"level5", 76}};
+                       {"level4", 48}, {"level5", 76}, {"level6", 23}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -243,6 +244,19 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     MonoScript* script = Load<MonoScript>("sharedassets0.assets", 1);
     ASSERT_NE(nullptr, script);
     EXPECT_STREQ("PlayerController", script->GetName());
+    // The shadow level: its three lights cast hard shadows; the floor takes shadows and casts none.
+    const int lightKinds[3][2] = {{14, kLightDirectional}, {17, kLightSpot}, {20, kLightPoint}};
+    for (const auto& entry : lightKinds)
+    {
+        Light* light = Load<Light>("level6", entry[0]);
+        ASSERT_NE(nullptr, light) << entry[0];
+        EXPECT_EQ(entry[1], light->GetType());
+        EXPECT_EQ(1, light->GetShadows().m_Type);
+    }
+    MeshRenderer* floorRenderer = Load<MeshRenderer>("level6", 7);
+    ASSERT_NE(nullptr, floorRenderer);
+    EXPECT_FALSE(floorRenderer->GetCastShadows());
+    EXPECT_TRUE(Load<MeshRenderer>("level6", 11)->GetCastShadows());
     AudioClip* tone = Load<AudioClip>("sharedassets0.assets", 5);
     ASSERT_NE(nullptr, tone);
     EXPECT_STREQ("Tone", tone->GetName());
@@ -389,7 +403,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     ASSERT_NE(nullptr, build);
     EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
                                         "Assets/Navigation.scene", "Assets/NavigationLinks.scene",
-                                        "Assets/SoftBody2D.scene", "Assets/SoftBody.scene"}),
+                                        "Assets/SoftBody2D.scene", "Assets/SoftBody.scene",
+                                        "Assets/Shadows.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));

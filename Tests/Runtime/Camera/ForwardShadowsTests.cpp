@@ -1,0 +1,345 @@
+// Forward shadows on the recording device: which shadow maps the forward loop renders (the main light's
+// only when a receiver has it, one additive map per shadowing light covering its receivers, none for a
+// light whose nearest point lies beyond the shadow distance), the screen-space collection with the
+// capability faked on (123 and 124 receivers drawn alike, the larger count from the temporary
+// allocator), the unblurred fallback and a shadowed light's half-texel offsets.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "External/tintforge/Library/FastPropertyName.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/Camera/CameraFixture.h"
+
+namespace
+{
+const char* const kShadowedShader =
+    "Shader \"Test/Shadowed\" { SubShader {\n"
+    " Pass { Tags { \"LightMode\" = \"ForwardBase\" } Color (1,1,1,1) }\n"
+    " Pass { Tags { \"LightMode\" = \"ForwardAdd\" \"SHADOWSUPPORT\" = \"true\" } Blend One One Color (1,1,1,1) }\n"
+    " Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Color (1,1,1,1) }\n"
+    " Pass { Tags { \"LightMode\" = \"ShadowCollector\" } Color (1,1,1,1) }\n"
+    "} }";
+
+class ForwardShadowsTest : public CameraFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = gGraphicsCaps;
+        CameraFixture::SetUp();
+        Tintforge::InitShaderRuntime();
+        gGraphicsCaps.shaderCaps = 30;
+        gGraphicsCaps.hasRenderToTexture = gGraphicsCaps.hasRenderToCubemap = true;
+        gGraphicsCaps.hasNativeDepthTexture = gGraphicsCaps.hasNativeShadowMap = true;
+        gGraphicsCaps.npotRT = 2;
+        gGraphicsCaps.maxRenderTextureSize = gGraphicsCaps.maxCubeMapSize = 4096;
+        gGraphicsCaps.videoMemoryMB = 1024.0f;
+        gGraphicsCaps.forwardShadowFlag = false;
+        for (bool& format : gGraphicsCaps.supportsRenderTextureFormat)
+            format = true;
+        m_Quality = Create<QualitySettings>();
+        m_Quality->Reset();
+        m_Quality->SetCurrentIndexForTests(0);
+        QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+        level.shadows = 1;
+        level.shadowDistance = 5.0f;
+        level.pixelLightCount = 4;
+        SetManagerPtrInContext(kQualitySettings, m_Quality);
+        m_PreviousTargets = GetCameraRenderTargets();
+        InstallCameraRenderTargets();
+        if (GetRenderBufferManagerPtr() == nullptr)
+        {
+            RenderBufferManager::InitRenderBufferManager();
+            m_OwnsPool = true;
+        }
+        m_Shader = Create<Shader>();
+        m_Shader->SetShaderScript(kShadowedShader);
+        m_Quad = MakeQuadMesh();
+        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0, 0, -3));
+        m_Camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+    }
+
+    void TearDown() override
+    {
+        SetManagerPtrInContext(kQualitySettings, nullptr);
+        if (m_OwnsPool)
+            RenderBufferManager::CleanupRenderBufferManager();
+        else if (RenderBufferManager* pool = GetRenderBufferManagerPtr())
+            pool->Cleanup();
+        SetCameraRenderTargets(m_PreviousTargets);
+        SetNoShadowsKeywords();
+        CameraFixture::TearDown();
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    Mesh* MakeQuadMesh()
+    {
+        Mesh* mesh = Create<Mesh>();
+        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                     Vector3f(-0.5f, 0.5f, 0)};
+        mesh->SetVertices(corners, 4);
+        mesh->SetSubMeshCount(1);
+        const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
+        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    MeshRenderer* MakeQuad(const Vector3f& position, float scale)
+    {
+        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        go->GetTransform().SetPosition(position);
+        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
+        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(m_Quad);
+        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(Velto::Material::CreateMaterial(m_Shader, 0), 0);
+        return renderer;
+    }
+
+    Light* MakeLight(int type, const Vector3f& position, float range = 5.0f)
+    {
+        Velto::GameObject* go = CreateGameObject("Light", "Transform", "Light", nullptr);
+        go->GetTransform().SetPosition(position);
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(Vector3f(0.3f, -0.2f, 1.0f)), Vector3f(0, 1, 0), &rotation);
+        go->GetTransform().SetRotation(rotation);
+        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        light->SetType(type);
+        light->SetRange(range);
+        light->SetRenderMode(kLightRenderModeImportant);
+        light->GetShadowsWritable().m_Type = 1;
+        return light;
+    }
+
+    void RenderFrame()
+    {
+        GetLastForwardShadowBookkeeping() = ForwardShadowBookkeeping();
+        RenderManager::UpdateAllRenderers();
+        GetRenderManager().RenderCameras();
+    }
+
+    static Vector4f BuiltinVector(const char* name)
+    {
+        const Tintforge::FastPropertyName property(name);
+        return GetGfxDevice().GetBuiltinParamValues().GetVectorParam(property.BuiltinIndex());
+    }
+
+    GraphicsCaps m_SavedCaps;
+    QualitySettings* m_Quality = nullptr;
+    CameraRenderTargets* m_PreviousTargets = nullptr;
+    bool m_OwnsPool = false;
+    Shader* m_Shader = nullptr;
+    Mesh* m_Quad = nullptr;
+    Camera* m_Camera = nullptr;
+};
+} // namespace
+
+TEST_F(ForwardShadowsTest, TheMainMapNeedsAReceiverOfTheMainLight)
+{
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MeshRenderer* quad = MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    quad->SetReceiveShadows(false);
+    RenderFrame();
+    EXPECT_EQ(nullptr, GetLastForwardShadowBookkeeping().mainLight);
+    EXPECT_EQ(1, GetLastForwardShadowBookkeeping().objectsInShadowRange);
+
+    quad->SetReceiveShadows(true);
+    RenderFrame();
+    EXPECT_NE(nullptr, GetLastForwardShadowBookkeeping().mainLight);
+    EXPECT_TRUE(GetLastForwardShadowBookkeeping().mainTexture);
+    EXPECT_GT(GetLastShadowMapDrawStats().casterCount, 0);
+}
+
+TEST_F(ForwardShadowsTest, APointLightShadowingTwoObjectsGetsOneMapOverBothPlusAHundredth)
+{
+    MakeLight(kLightPoint, Vector3f(0, 0, -1), 5.0f);
+    MeshRenderer* left = MakeQuad(Vector3f(-0.5f, 0, 0), 0.5f);
+    MeshRenderer* right = MakeQuad(Vector3f(0.75f, 0.25f, 0), 0.5f);
+    RenderFrame();
+    const ForwardShadowBookkeeping& record = GetLastForwardShadowBookkeeping();
+    ASSERT_EQ(1u, record.additive.size());
+    MinMaxAABB both(left->GetTransformInfo().worldAABB);
+    both.Encapsulate(MinMaxAABB(right->GetTransformInfo().worldAABB));
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_FLOAT_EQ(both.m_Min[axis] - 0.01f, record.additive[0].bounds.m_Min[axis]) << axis;
+        EXPECT_FLOAT_EQ(both.m_Max[axis] + 0.01f, record.additive[0].bounds.m_Max[axis]) << axis;
+    }
+    EXPECT_TRUE(record.additive[0].texture);
+}
+
+TEST_F(ForwardShadowsTest, AnAdditiveLightWhoseNearestPointLiesBeyondTheShadowDistanceGetsNoMap)
+{
+    // A long receiver reaching from inside the shadow range to the far light.
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    MeshRenderer* wall = MakeQuad(Vector3f(0, 0, 10), 1.0f);
+    wall->GetGameObject().GetTransform().SetRotation(Quaternionf(0.70710678f, 0, 0, 0.70710678f));
+    wall->GetGameObject().GetTransform().SetLocalScale(Vector3f(1, 30, 1));
+    // Camera depth 23, range 4: nearest point at 19, beyond the shadow distance of 5.
+    Light* lamp = MakeLight(kLightPoint, Vector3f(0, 0, 20), 4.0f);
+    RenderFrame();
+    EXPECT_GE(GetLastForwardShadowBookkeeping().objectsInShadowRange, 2);
+    EXPECT_EQ(0u, GetLastForwardShadowBookkeeping().additive.size());
+    // Nearer (depth 6, nearest point 2) the same light gets its map.
+    lamp->GetGameObject().GetTransform().SetPosition(Vector3f(0, 0, 3));
+    RenderFrame();
+    EXPECT_EQ(1u, GetLastForwardShadowBookkeeping().additive.size());
+}
+
+TEST_F(ForwardShadowsTest, CollectionDrawsAHundredAndTwentyFourReceiversLikeAHundredAndTwentyThree)
+{
+    gGraphicsCaps.forwardShadowFlag = true;
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    std::vector<MeshRenderer*> quads;
+    for (int i = 0; i < 124; ++i)
+        quads.push_back(MakeQuad(Vector3f(float(i % 12) * 0.2f - 1.2f, float(i / 12) * 0.2f - 1.0f, 0), 0.1f));
+    quads.back()->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    RenderFrame();
+    const ShadowCollectionStats stack = GetLastShadowCollectionStats();
+    EXPECT_EQ(123, stack.records);
+    EXPECT_FALSE(stack.heapRecords);
+    EXPECT_EQ(123, stack.draws);
+
+    quads.back()->GetGameObject().Activate();
+    RenderFrame();
+    const ShadowCollectionStats& heap = GetLastShadowCollectionStats();
+    EXPECT_EQ(124, heap.records);
+    EXPECT_TRUE(heap.heapRecords);
+    EXPECT_EQ(124, heap.draws);
+    EXPECT_TRUE(GetLastForwardShadowBookkeeping().mainTexture);
+}
+
+TEST_F(ForwardShadowsTest, NoBlurShaderLeavesTheShadowsUnblurredAndOffsetsAreHalfATexel)
+{
+    RenderTexture* texture = Create<RenderTexture>();
+    texture->SetWidth(256);
+    texture->SetHeight(128);
+    EXPECT_EQ(texture, BlurScreenShadowMap(texture, 100.0f, 4.0f, 1.0f));
+    EXPECT_FALSE(GetLastShadowBlurInfo().drawn);
+
+    Light* light = MakeLight(kLightSpot, Vector3f(0, 0, 0));
+    SetLightShadowProps(*m_Camera, *light, texture, Matrix4x4f::identity, false);
+    const float a = 0.5f / 256.0f, b = 0.5f / 128.0f;
+    const Vector4f expected[4] = {Vector4f(-a, -b, 0, 0), Vector4f(a, -b, 0, 0), Vector4f(-a, b, 0, 0),
+                                  Vector4f(a, b, 0, 0)};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector4f v = BuiltinVector(("_ShadowOffsets" + std::to_string(i)).c_str());
+        EXPECT_FLOAT_EQ(expected[i].x, v.x) << i;
+        EXPECT_FLOAT_EQ(expected[i].y, v.y) << i;
+    }
+}
+
+TEST_F(ForwardShadowsTest, CascadeAtlasesTheSingleCascadesInsetAndNoCasterNoMap)
+{
+    // A 200-pixel view: next power of two of 760, a 1024 map at the highest resolution.
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    gGraphicsCaps.forwardShadowFlag = true;
+    m_Quality->GetLevelsForEditing()[0].shadowResolution = 3;
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MeshRenderer* quad = MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    struct Case
+    {
+        int cascades;
+        int height;
+        int viewports[4][4];
+        int viewportCount;
+    } cases[] = {
+        {2, 512, {{0, 0, 512, 512}, {512, 0, 512, 512}}, 2},
+        {4, 1024, {{0, 0, 512, 512}, {512, 0, 512, 512}, {0, 512, 512, 512}, {512, 512, 512, 512}}, 4},
+        {1, 1024, {{1, 1, 1022, 1022}}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        m_Quality->GetLevelsForEditing()[0].shadowCascades = c.cascades;
+        RenderFrame();
+        const ShadowMapDrawStats& stats = GetLastShadowMapDrawStats();
+        EXPECT_EQ(1024, stats.width) << c.cascades;
+        EXPECT_EQ(c.height, stats.height) << c.cascades;
+        ASSERT_EQ(c.viewportCount, stats.viewportCount) << c.cascades;
+        for (int i = 0; i < c.viewportCount; ++i)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(c.viewports[i][k], stats.viewports[i][k]) << c.cascades << " cascade " << i;
+    }
+
+    // Nothing casts: no map, and the main light draws unshadowed.
+    quad->SetCastShadows(false);
+    const size_t freeBefore = GetRenderBufferManager().GetFreeCount();
+    RenderFrame();
+    EXPECT_EQ(0, GetLastShadowMapDrawStats().casterCount);
+    EXPECT_EQ(nullptr, GetLastForwardShadowBookkeeping().mainLight);
+    EXPECT_EQ(0u, GetRenderBufferManager().GetTakenCount());
+    EXPECT_GE(GetRenderBufferManager().GetFreeCount(), freeBefore);
+}
+
+TEST_F(ForwardShadowsTest, TheMapHalvesUntilItFitsThirtyPercentOfTheVideoMemory)
+{
+    // 2 MB of video memory leaves about 614 KB: a 1024 depth map (2 MB) halves once, to 512 (512 KB).
+    GetRenderManager().SetWindowRect(Rectf(0, 0, 200, 200));
+    m_Quality->GetLevelsForEditing()[0].shadowResolution = 3;
+    gGraphicsCaps.videoMemoryMB = 2.0f;
+    MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    RenderFrame();
+    EXPECT_EQ(512, GetLastShadowMapDrawStats().width);
+    EXPECT_EQ(512, GetLastShadowMapDrawStats().height);
+}
+
+TEST_F(ForwardShadowsTest, ALayerCullDistanceOfZeroNeverRejectsACaster)
+{
+    Light* sun = MakeLight(kLightDirectional, Vector3f(0, 0, 0));
+    MakeQuad(Vector3f(0, 0, 0), 1.0f);
+    RenderManager::UpdateAllRenderers();
+    CullResults results;
+    m_Camera->Cull(results);
+    ASSERT_NE(nullptr, results.shadowCullData);
+    ShadowCullData& data = *results.shadowCullData;
+    auto casterCount = [&]() {
+        CullingOutput output;
+        CreateCullingOutput(data.sceneCullParameters->renderers, output);
+        CullShadowCasters(*sun, data, false, output);
+        int count = 0;
+        for (int source = 0; source < kVisibleListCount; ++source)
+            count += output.visible[source].size;
+        DestroyCullingOutput(output);
+        return count;
+    };
+    // The quad lies 3 along the view.
+    struct Case
+    {
+        float distance;
+        bool spherical;
+        int expected;
+    } const cases[] = {{0.0f, false, 1}, {1.0f, false, 0}, {4.0f, false, 1}, {0.0f, true, 1}, {2.5f, true, 0},
+                       {3.5f, true, 1}};
+    for (const Case& c : cases)
+    {
+        data.layerCullDistances[0] = c.distance;
+        data.layerCullSpherical = c.spherical;
+        EXPECT_EQ(c.expected, casterCount()) << c.distance << (c.spherical ? " spherical" : " planar");
+    }
+}

@@ -1,0 +1,176 @@
+// Shadow culling, map sizes, cascades and keywords computed without a device: caster volumes of a
+// directional light along the view and of a point light inside the frustum, the sphere offset, split
+// distances, map sizes per light kind, the atlas layout, the blur's screen factor and the keyword table.
+#include <gtest/gtest.h>
+
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/Camera/ViewportUtility.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
+namespace
+{
+// A camera at the origin looking down -z, 90 degrees, near 1, far 10.
+void MakeFrustum(Plane planes[6], Matrix4x4f& clipToWorld)
+{
+    Matrix4x4f projection;
+    projection.SetPerspective(90.0f, 1.0f, 1.0f, 10.0f);
+    ExtractProjectionPlanes(projection, planes);
+    clipToWorld = projection;
+    clipToWorld.Invert_Full();
+}
+
+class QualityServices : public LightingServices
+{
+public:
+    int GetQualityShadows() override { return shadows; }
+    int GetQualityShadowProjection() override { return projection; }
+    float GetQualityShadowDistance() override { return distance; }
+    int shadows = 2;
+    int projection = 1;
+    float distance = 50.0f;
+};
+
+bool KeywordOn(const char* name)
+{
+    return g_ShaderKeywords.IsEnabled(keywords::Create(name));
+}
+} // namespace
+
+TEST(ShadowCullingTest, CasterVolumesOfADirectionalLightAlongTheViewAndAPointLightInside)
+{
+    Plane planes[6];
+    Matrix4x4f clipToWorld;
+    MakeFrustum(planes, clipToWorld);
+    const bool none[6] = {false, false, false, false, false, false};
+
+    ShadowCasterCull directional;
+    CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, kLightDirectional,
+                              Vector3f(0, 0, -1), directional, none);
+    ASSERT_EQ(5, directional.planeCount);
+    EXPECT_FLOAT_EQ(planes[5].GetNormal().z, directional.planes[0].GetNormal().z);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_NEAR(0.0f, Dot(directional.planes[i].GetNormal(), Vector3f(0, 0, -1)), 1e-5f) << "edge plane " << i;
+
+    ShadowCasterCull point;
+    CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, kLightPoint, Vector3f(0, 0, -5),
+                              point, none);
+    ASSERT_EQ(6, point.planeCount);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ(planes[i].GetDistance(), point.planes[i].GetDistance());
+
+    // 0.005 outside the near plane counts as inside: the plane moves through the light.
+    const Vector3f justOutside(0, 0, -1.0f + 0.005f);
+    ShadowCasterCull near;
+    CalculateShadowCasterCull(planes, clipToWorld, Vector3f(0, 0, 0), 1.0f, 1.0f, kLightPoint, justOutside, near, none);
+    ASSERT_EQ(6, near.planeCount);
+    EXPECT_NEAR(0.0f, near.planes[4].GetDistanceToPoint(justOutside), 1e-5f);
+}
+
+TEST(ShadowCullingTest, SphereOffsetSplitsMapSizesAndLayout)
+{
+    EXPECT_FLOAT_EQ(0.4f, CalculateShadowSphereOffset(0.0f));
+    EXPECT_FLOAT_EQ(0.4f * (1.0f - 60.0f / 180.0f), CalculateShadowSphereOffset(60.0f));
+    EXPECT_FLOAT_EQ(0.0f, CalculateShadowSphereOffset(190.0f));
+
+    float d[5], p[5];
+    CalculatePSSMDistances(0.3f, 150.3f, 4, d, p);
+    const float expected[5] = {0.3f, 10.3f, 30.3f, 70.3f, 150.3f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(expected[i], d[i], 1e-4f) << i;
+
+    struct SizeCase
+    {
+        int type;
+        float pixels;
+        int shift;
+        float memory;
+        int expected;
+    } cases[] = {
+        {kLightSpot, 100, 0, 1024, 256},  {kLightSpot, 100, 3, 1024, 32}, {kLightPoint, 10, 0, 1024, 16},
+        {kLightDirectional, 0, 0, 1024, 4096}, {kLightDirectional, 0, 0, 256, 2048}, {3, 10, 0, 1024, 128},
+    };
+    for (const SizeCase& c : cases)
+        EXPECT_EQ(c.expected, CalculateShadowMapSize(c.type, 1024, 768, c.pixels, c.shift, c.memory, 8192, 8192))
+            << c.type << " " << c.pixels << " " << c.shift;
+
+    int columns, rows;
+    GetShadowCascadeLayout(2, columns, rows);
+    EXPECT_EQ(2, columns);
+    EXPECT_EQ(1, rows);
+    GetShadowCascadeLayout(4, columns, rows);
+    EXPECT_EQ(2, columns);
+    EXPECT_EQ(2, rows);
+
+    ShadowCameraData data;
+    data.shadowDistance = 150.3f;
+    CalculateShadowSplits(data, kLightDirectional, true, true, 4, 0.3f);
+    EXPECT_EQ(1, data.splitCount) << "orthographic";
+    CalculateShadowSplits(data, kLightDirectional, false, false, 4, 0.3f);
+    EXPECT_EQ(1, data.splitCount) << "no screen-space collection";
+    CalculateShadowSplits(data, kLightDirectional, false, true, 4, 0.3f);
+    EXPECT_EQ(4, data.splitCount);
+}
+
+TEST(ShadowCullingTest, KeywordTableBlurFactorAndSoftSwitch)
+{
+    LightingServices* previous = &GetLightingServices();
+    QualityServices services;
+    SetLightingServices(&services);
+    const GraphicsCaps saved = gGraphicsCaps;
+    EXPECT_FLOAT_EQ(1.0f, CalculateShadowBlurScreenFactor(640, 480));
+    EXPECT_FLOAT_EQ(2.0f, CalculateShadowBlurScreenFactor(1280, 960));
+
+    struct KeywordCase
+    {
+        int type;
+        int shadowType;
+        bool native;
+        bool splitSpheres;
+        bool cube;
+    } cases[] = {
+        {kLightPoint, 1, false, false, true},       {kLightSpot, 1, true, false, false},
+        {kLightDirectional, 1, true, true, false},  {kLightDirectional, 0, true, false, false},
+    };
+    gGraphicsCaps.hasNativeShadowMap = true;
+    gGraphicsCaps.forwardShadowFlag = false;
+    for (const KeywordCase& c : cases)
+    {
+        SetShadowsKeywords(c.type, c.shadowType, false, true);
+        EXPECT_EQ(c.native, KeywordOn("SHADOWS_NATIVE")) << c.type;
+        EXPECT_EQ(c.splitSpheres, KeywordOn("SHADOWS_SPLIT_SPHERES")) << c.type;
+        EXPECT_EQ(c.cube, KeywordOn("SHADOWS_CUBE")) << c.type;
+        EXPECT_FALSE(KeywordOn("SHADOWS_OFF"));
+    }
+    SetNoShadowsKeywords();
+    EXPECT_TRUE(KeywordOn("SHADOWS_OFF"));
+    EXPECT_FALSE(KeywordOn("SHADOWS_DEPTH"));
+
+    gGraphicsCaps.softShadowFlag = false;
+    EXPECT_TRUE(GetSoftShadowsEnabled());
+    services.distance = 0.0f;
+    EXPECT_FALSE(GetSoftShadowsEnabled());
+    gGraphicsCaps = saved;
+    SetNoShadowsKeywords();
+    SetLightingServices(previous);
+}
+
+TEST(ShadowCullingTest, ShadowRangeByTheSphereOrTheFarPlane)
+{
+    ShadowCullData data = ShadowCullData();
+    data.useSphere = true;
+    data.sphereCentre = Vector3f(0, 0, 0);
+    data.sphereRadius = 5.0f;
+    data.sphereRadiusSquared = 25.0f;
+    // A box reaching into the sphere counts although its centre lies outside.
+    EXPECT_TRUE(IsObjectWithinShadowRange(data, AABB(Vector3f(5.4f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))));
+    EXPECT_FALSE(IsObjectWithinShadowRange(data, AABB(Vector3f(5.6f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f))));
+    data.useSphere = false;
+    data.shadowFrustumPlanes[kShadowPlaneFar] = Plane(Vector3f(0, 0, -1), 10.0f);
+    EXPECT_TRUE(IsObjectWithinShadowRange(data, AABB(Vector3f(0, 0, 10.4f), Vector3f(0.5f, 0.5f, 0.5f))));
+    EXPECT_FALSE(IsObjectWithinShadowRange(data, AABB(Vector3f(0, 0, 10.6f), Vector3f(0.5f, 0.5f, 0.5f))));
+}

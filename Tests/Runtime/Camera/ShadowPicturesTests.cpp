@@ -1,0 +1,605 @@
+// Shadows on the OpenGL ES 3 device (Mesa's software renderer, headless): a cube floating over a plane,
+// both drawn with the default diffuse shader, throws its shadow onto the plane from a directional, a spot
+// and a point light. Each scene is drawn with the quality level's shadows off and on; the pixels that
+// darken must be the cube's shadow worked out by projecting its corners onto the plane, at the colour
+// the plane has without that light.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraServices.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightingShaderTexts.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/ShadowMaps.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/Settings/QualitySettings.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+
+namespace
+{
+const int kLitSize = 128;
+
+int ToByteValue(float v)
+{
+    return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+class ShadowPictures : public ObjectModelFixture
+{
+protected:
+    virtual int Generation() const { return 3; }
+
+    void SetUp() override
+    {
+        std::string whyNot;
+        m_Context = GetPictureContext(Generation(), kLitSize, &whyNot);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES " << Generation() << " context: " << whyNot;
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        gles::gGL = &m_Context->GetFunctions();
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The context outlives each test's device: put back the state a fresh device takes for granted.
+        gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gles::gGL->glDepthMask(GL_TRUE);
+        gles::gGL->glDisable(GL_SCISSOR_TEST);
+        gles::gGL->glDisable(GL_BLEND);
+        gles::gGL->glDisable(GL_STENCIL_TEST);
+        gles::gGL->glDisable(GL_CULL_FACE);
+        gles::gGL->glDepthFunc(GL_LESS);
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        {
+            LogCapture quiet;
+            m_Device = Generation() == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
+        }
+        ASSERT_NE(nullptr, m_Device);
+        // The process-wide buffer pool may hold buffers made under another test's context (the screen
+        // capture keeps its own); their names mean nothing here.
+        GetBufferManagerGLES30().InvalidateAll();
+        SetGfxDevice(m_Device);
+        SetRealGfxDevice(m_Device);
+        RegisterGlslGpuProgramsGLES();
+        Tintforge::InitShaderRuntime();
+        ObjectModelFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, kLitSize, kLitSize));
+        m_Settings = Create<RenderSettings>();
+        m_Settings->Reset();
+        m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
+        SetManagerPtrInContext(kRenderSettings, m_Settings);
+        m_Quad = MakeQuadMesh();
+        m_Cube = MakeCubeMesh();
+        m_Quality = Create<QualitySettings>();
+        m_Quality->Reset();
+        m_Quality->SetCurrentIndexForTests(0);
+        QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
+        level.shadows = 1;
+        level.shadowResolution = 3;
+        // The plane lies 5 along the view, well before the fade over the last fifth of the distance.
+        level.shadowDistance = 20.0f;
+        // Fitted to the receivers: the plane fills the map, so its texels are a quarter of a pixel.
+        level.shadowProjection = 0;
+        SetManagerPtrInContext(kQualitySettings, m_Quality);
+        if (GetCameraRenderTargets() == nullptr)
+            InstallCameraRenderTargets();
+        if (GetRenderBufferManagerPtr() == nullptr)
+        {
+            RenderBufferManager::InitRenderBufferManager();
+            m_OwnsBufferManager = true;
+        }
+        m_Diffuse = Create<Shader>();
+        m_Diffuse->SetShaderScript(builtinshaders::GetDiffuseShaderText());
+        // The fixed-function passes bind the white texture by name.
+        builtintex::GenerateBuiltinTextures();
+    }
+
+    void TearDown() override
+    {
+        if (m_Context == nullptr)
+            return;
+        SetManagerPtrInContext(kRenderSettings, nullptr);
+        SetManagerPtrInContext(kQualitySettings, nullptr);
+        if (m_OwnsBufferManager)
+            RenderBufferManager::CleanupRenderBufferManager();
+        builtintex::ResetBuiltinTexturesForTests();
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroyObjectHighLevel(object);
+        all.clear();
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+        ObjectModelFixture::TearDown();
+        SetGfxDevice(m_PreviousDevice);
+        SetRealGfxDevice(nullptr);
+        delete m_Device;
+        m_Device = nullptr;
+        gExtFuncGLES = nullptr;
+        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    Mesh* MakeQuadMesh()
+    {
+        Mesh* mesh = Create<Mesh>();
+        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                     Vector3f(-0.5f, 0.5f, 0)};
+        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
+        mesh->SetVertices(corners, 4);
+        mesh->SetNormals(normals, 4);
+        mesh->SetSubMeshCount(1);
+        // Wound to face the camera, so passes that cull back faces draw it.
+        const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
+        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    // A unit cube with its own normals, 24 vertices.
+    Mesh* MakeCubeMesh()
+    {
+        Mesh* mesh = Create<Mesh>();
+        std::vector<Vector3f> vertices, normals;
+        std::vector<uint32_t> indices;
+        for (int axis = 0; axis < 3; ++axis)
+            for (const float side : {-1.0f, 1.0f})
+            {
+                Vector3f n(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
+                n[axis] = side;
+                u[(axis + 1) % 3] = 1.0f;
+                v[(axis + 2) % 3] = 1.0f;
+                const uint32_t base = uint32_t(vertices.size());
+                for (const auto& c : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}})
+                {
+                    vertices.push_back((n + u * float(c.first) + v * float(c.second)) * 0.5f);
+                    normals.push_back(n);
+                }
+                // Outward winding either way: the shadow pass draws both faces, the lit passes the front.
+                if (side < 0)
+                    indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+                else
+                    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            }
+        mesh->SetVertices(vertices.data(), int(vertices.size()));
+        mesh->SetNormals(normals.data(), int(normals.size()));
+        mesh->SetSubMeshCount(1);
+        mesh->SetIndicesComplex(indices.data(), int(indices.size()), 0, kPrimitiveTriangles, 0);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+
+    // An orthographic camera of size 1 at z = -5 looking down +z, clearing to black.
+    Camera* MakeCamera(int renderingPath)
+    {
+        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
+        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(1.0f);
+        camera->SetNear(0.3f);
+        camera->SetFar(100.0f);
+        camera->SetClearFlags(Camera::kSolidColor);
+        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 0));
+        camera->SetRenderingPath(renderingPath);
+        return camera;
+    }
+
+    MeshRenderer* MakeObject(Mesh* mesh, const ColorRGBAf& colour, const Vector3f& position, float scale)
+    {
+        Velto::GameObject* go = CreateGameObject("Object", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        go->GetTransform().SetPosition(position);
+        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
+        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
+        Velto::Material* material = Velto::Material::CreateMaterial(m_Diffuse, 0);
+        material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
+        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(material, 0);
+        return renderer;
+    }
+
+    // A directional light shining along `direction`.
+    Light* MakeSun(const Vector3f& direction, const ColorRGBAf& colour)
+    {
+        Velto::GameObject* go = CreateGameObject("Sun", "Transform", "Light", nullptr);
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(direction), Vector3f(0, 1, 0), &rotation);
+        go->GetTransform().SetRotation(rotation);
+        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        light->SetType(kLightDirectional);
+        light->SetColor(colour);
+        return light;
+    }
+
+    picture::Image RenderFrame()
+    {
+        m_Device->BeginFrame();
+        RenderManager::UpdateAllRenderers();
+        GetRenderManager().RenderCameras();
+        m_Device->EndFrame();
+        picture::Image image(kLitSize, kLitSize);
+        gles::gGL->glReadPixels(0, 0, kLitSize, kLitSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+        return image;
+    }
+
+    // The whole picture compared with the expected one (quads as the formula's colours) and written out.
+    void ExpectPicture(const char* name, const picture::Image& expected, const picture::Image& actual)
+    {
+        const picture::Result result = picture::Compare(std::string("es3-") + name, expected, actual);
+        EXPECT_TRUE(result.matches) << result.message;
+    }
+
+    static void FillRGB(picture::Image& image, int x0, int y0, int x1, int y1, const ColorRGBAf& c, int alpha)
+    {
+        const uint8_t colour[4] = {uint8_t(ToByteValue(c.r)), uint8_t(ToByteValue(c.g)), uint8_t(ToByteValue(c.b)),
+                                   uint8_t(alpha)};
+        image.Fill(x0, y0, x1, y1, colour);
+    }
+
+    static void ExpectNear(const uint8_t* pixel, const ColorRGBAf& c, const char* where)
+    {
+        EXPECT_NEAR(ToByteValue(c.r), pixel[0], 2) << where;
+        EXPECT_NEAR(ToByteValue(c.g), pixel[1], 2) << where;
+        EXPECT_NEAR(ToByteValue(c.b), pixel[2], 2) << where;
+    }
+
+    gles::EGLContextHost* m_Context = nullptr;
+    GfxDevice* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+    RenderSettings* m_Settings = nullptr;
+    Mesh* m_Quad = nullptr;
+    Mesh* m_Cube = nullptr;
+    Shader* m_Diffuse = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    bool m_OwnsBufferManager = false;
+};
+
+const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
+const ColorRGBAf kLightColour(0.5f, 0.4f, 0.3f, 1.0f);
+
+// World x, y of pixel centres: the camera sees [-1, 1] on both axes.
+float PixelToWorld(int p)
+{
+    return (float(p) + 0.5f) / (kLitSize / 2.0f) - 1.0f;
+}
+
+float Cross2(const Vector2f& o, const Vector2f& a, const Vector2f& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Convex hull, counter-clockwise.
+std::vector<Vector2f> ConvexHull(std::vector<Vector2f> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const Vector2f& a, const Vector2f& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<Vector2f> hull(points.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        while (k >= 2 && Cross2(hull[k - 2], hull[k - 1], points[i]) <= 0)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, t = k + 1; i > 0; --i)
+    {
+        while (k >= t && Cross2(hull[k - 2], hull[k - 1], points[i - 1]) <= 0)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+// Signed distance (world units, positive inside) of a point to a convex counter-clockwise polygon.
+float InsideDistance(const std::vector<Vector2f>& hull, const Vector2f& p)
+{
+    float nearest = 1e30f;
+    for (size_t i = 0; i < hull.size(); ++i)
+    {
+        const Vector2f& a = hull[i];
+        const Vector2f& b = hull[(i + 1) % hull.size()];
+        const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+        nearest = std::min(nearest, Cross2(a, b, p) / length);
+    }
+    return nearest;
+}
+
+// The cube's corners thrown onto the plane z = 0, along `direction` or away from the light at `position`.
+std::vector<Vector2f> ShadowOnPlane(const Vector3f& centre, float size, bool directional, const Vector3f& lightVector)
+{
+    std::vector<Vector2f> points;
+    for (int k = 0; k < 8; ++k)
+    {
+        const Vector3f p = centre + Vector3f((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f) * size;
+        Vector3f hit;
+        if (directional)
+            hit = p + lightVector * (-p.z / lightVector.z);
+        else
+            hit = lightVector + (p - lightVector) * (-lightVector.z / (p.z - lightVector.z));
+        points.push_back(Vector2f(hit.x, hit.y));
+    }
+    return ConvexHull(points);
+}
+
+struct ShadowComparison
+{
+    int expected = 0;    // plane pixels inside the analytic shadow
+    int darkened = 0;    // plane pixels darker with shadows on
+    int strayDarkened = 0; // darkened more than two pixels outside the analytic shadow
+    int interior = 0;
+    int interiorWrong = 0; // interior pixels not at the shadowed colour
+};
+
+// Plane pixels that darken between the two renders against the analytic shadow; the cube's own pixels
+// (its screen square) are left out.
+ShadowComparison CompareShadow(const picture::Image& off, const picture::Image& on, const std::vector<Vector2f>& hull,
+                               const Vector3f& cubeCentre, float cubeSize, const ColorRGBAf& shadowed)
+{
+    ShadowComparison c;
+    const float texel = 2.0f / kLitSize;
+    for (int y = 0; y < kLitSize; ++y)
+        for (int x = 0; x < kLitSize; ++x)
+        {
+            const Vector2f p(PixelToWorld(x), PixelToWorld(y));
+            const float margin = cubeSize * 0.5f + texel;
+            if (std::fabs(p.x - cubeCentre.x) <= margin && std::fabs(p.y - cubeCentre.y) <= margin)
+                continue;
+            // Only where the light reaches the plane at all.
+            if (int(off.At(x, y)[0]) <= ToByteValue(shadowed.r) + 6)
+                continue;
+            const float inside = InsideDistance(hull, p);
+            const bool dark = int(on.At(x, y)[0]) + 8 < int(off.At(x, y)[0]);
+            if (inside > 0)
+                ++c.expected;
+            if (dark)
+                ++c.darkened;
+            if (dark && inside < -2 * texel)
+            {
+                if (c.strayDarkened == 0)
+                    std::printf("DEBUG stray %d %d on %d off %d\n", x, y, on.At(x, y)[0], off.At(x, y)[0]);
+                ++c.strayDarkened;
+            }
+            if (inside > 2 * texel)
+            {
+                ++c.interior;
+                const uint8_t* px = on.At(x, y);
+                if (std::abs(px[0] - ToByteValue(shadowed.r)) > 2 || std::abs(px[1] - ToByteValue(shadowed.g)) > 2 ||
+                    std::abs(px[2] - ToByteValue(shadowed.b)) > 2)
+                    ++c.interiorWrong;
+            }
+        }
+    return c;
+}
+
+// tolerancePercent: the share of the analytic pixel count the darkened count may be off by.
+void ExpectShadowMatches(const ShadowComparison& c, const char* what, int tolerancePercent)
+{
+    EXPECT_GT(c.expected, 200) << what;
+    EXPECT_LE(std::abs(c.darkened - c.expected), c.expected * tolerancePercent / 100) << what << ": " << c.darkened << " darkened, "
+                                                                  << c.expected << " expected";
+    EXPECT_EQ(0, c.strayDarkened) << what;
+    EXPECT_GT(c.interior, 100) << what;
+    EXPECT_EQ(0, c.interiorWrong) << what << " of " << c.interior << " interior pixels";
+}
+} // namespace
+
+TEST_F(ShadowPictures, ADirectionalLightThrowsTheCubesShadowOntoThePlaneAndNowhereElse)
+{
+    MakeCamera(1);
+    const Vector3f direction = Normalize(Vector3f(1, 0, 1));
+    Light* sun = MakeSun(direction, kLightColour);
+    sun->GetShadowsWritable().m_Type = 1;
+    MeshRenderer* plane = MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f);
+    plane->SetCastShadows(false);
+    const Vector3f cube(-0.75f, 0.0f, -1.25f);
+    MakeObject(m_Cube, kAlbedo, cube, 0.5f);
+
+    m_Quality->GetLevelsForEditing()[0].shadows = 0;
+    const picture::Image off = RenderFrame();
+    m_Quality->GetLevelsForEditing()[0].shadows = 1;
+    const picture::Image on = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-shadow-directional-actual.png", on);
+    picture::WritePNG(picture::OutputFolder() + "/es3-shadow-directional-off.png", off);
+    EXPECT_GT(GetLastShadowMapDrawStats().casterCount, 0);
+    EXPECT_EQ(512, GetLastShadowMapDrawStats().width);
+
+    const ColorRGBAf shadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f, 1);
+    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, true, direction), cube, 0.5f, shadowed),
+                        "directional", 2);
+}
+
+// The OpenGL ES 2 suite's names start with GLES20, so the run held to OpenGL ES 2.0 picks them up. Mesa's
+// 2.0 context has no shadow samplers: the map is a depth texture compared in the shader.
+class GLES20ShadowPictures : public ShadowPictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+
+TEST_F(GLES20ShadowPictures, ADirectionalLightThrowsTheCubesShadowOntoThePlaneAndNowhereElse)
+{
+    EXPECT_FALSE(gGraphicsCaps.hasNativeShadowMap);
+    MakeCamera(1);
+    const Vector3f direction = Normalize(Vector3f(1, 0, 1));
+    MakeSun(direction, kLightColour)->GetShadowsWritable().m_Type = 1;
+    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+    const Vector3f cube(-0.75f, 0.0f, -1.25f);
+    MakeObject(m_Cube, kAlbedo, cube, 0.5f);
+    m_Quality->GetLevelsForEditing()[0].shadows = 0;
+    const picture::Image off = RenderFrame();
+    m_Quality->GetLevelsForEditing()[0].shadows = 1;
+    const picture::Image on = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es2-shadow-directional-actual.png", on);
+    const ColorRGBAf shadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f, 1);
+    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, true, direction), cube, 0.5f, shadowed),
+                        "directional", 2);
+}
+
+TEST_F(ShadowPictures, WithTheQualityLevelsShadowsOffNothingDarkens)
+{
+    MakeCamera(1);
+    Light* sun = MakeSun(Normalize(Vector3f(1, 0, 1)), kLightColour);
+    sun->GetShadowsWritable().m_Type = 1;
+    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+    MakeObject(m_Cube, kAlbedo, Vector3f(-0.75f, 0.0f, -1.25f), 0.5f);
+    m_Quality->GetLevelsForEditing()[0].shadows = 0;
+    const picture::Image actual = RenderFrame();
+    // The whole plane outside the cube is at the lit colour.
+    const ColorRGBAf lit(kAlbedo.r * (2 * 0.70710678f * kLightColour.r + 0.2f),
+                         kAlbedo.g * (2 * 0.70710678f * kLightColour.g + 0.2f),
+                         kAlbedo.b * (2 * 0.70710678f * kLightColour.b + 0.2f), 1);
+    int wrong = 0;
+    for (int y = 0; y < kLitSize; ++y)
+        for (int x = 0; x < kLitSize; ++x)
+        {
+            if (x < 34 && y >= 46 && y < 82)
+                continue;
+            if (std::abs(actual.At(x, y)[0] - ToByteValue(lit.r)) > 2)
+                ++wrong;
+        }
+    EXPECT_EQ(0, wrong);
+}
+
+class ShadowPicturesLocal : public ShadowPictures, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ShadowPicturesLocal, ASpotOrPointLightThrowsTheCubesShadowAwayFromItself)
+{
+    const int type = GetParam();
+    MakeCamera(1);
+    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+    const Vector3f cube(0.0f, 0.0f, -1.25f);
+    MakeObject(m_Cube, kAlbedo, cube, 0.5f);
+    const Vector3f position(0.75f, 0.0f, -3.0f);
+    Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+    go->GetTransform().SetPosition(position);
+    Quaternionf rotation;
+    LookRotationToQuaternion(Normalize(Vector3f(-0.5f, 0, 0) - position), Vector3f(0, 1, 0), &rotation);
+    go->GetTransform().SetRotation(rotation);
+    Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+    lamp->SetType(type);
+    lamp->SetColor(kLightColour);
+    lamp->SetRange(10.0f);
+    lamp->SetSpotAngle(100.0f);
+    lamp->SetRenderMode(kLightRenderModeImportant);
+    lamp->GetShadowsWritable().m_Type = 1;
+
+    m_Quality->GetLevelsForEditing()[0].shadows = 0;
+    const picture::Image off = RenderFrame();
+    m_Quality->GetLevelsForEditing()[0].shadows = 1;
+    const picture::Image on = RenderFrame();
+    const std::string name = type == kLightSpot ? "spot" : "point";
+    picture::WritePNG(picture::OutputFolder() + "/es3-shadow-" + name + "-actual.png", on);
+    picture::WritePNG(picture::OutputFolder() + "/es3-shadow-" + name + "-off.png", off);
+
+    const ColorRGBAf shadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f, 1);
+    // A point light's cube faces follow its on-screen size (128 texels for this 128-pixel view), so its
+    // shadow edges step by about two pixels: a wider margin than the spot light's map needs.
+    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, false, position), cube, 0.5f, shadowed),
+                        name.c_str(), type == kLightSpot ? 2 : 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpotAndPoint, ShadowPicturesLocal, ::testing::Values(int(kLightSpot), int(kLightPoint)));
+
+TEST_F(ShadowPictures, TheRotatedBlurSoftensAnEdgeOfCollectedShadowsAndLeavesFlatAreas)
+{
+    Shader* plain = Create<Shader>();
+    plain->SetShaderScript(builtinshaders::GetShadowScreenBlurShaderText(false));
+    Shader* rotated = Create<Shader>();
+    rotated->SetShaderScript(builtinshaders::GetShadowScreenBlurShaderText(true));
+    ASSERT_TRUE(rotated->IsSupported());
+    MakeCamera(1);
+    CameraRenderTargets& targets = *GetCameraRenderTargets();
+    // Collected shadows: the left half shadowed (0), the right half lit (1).
+    RenderTexture* collected = targets.GetTempBuffer(kLitSize, kLitSize, 0, 0, 0, 1, 1);
+    ASSERT_NE(nullptr, collected);
+    targets.EnsureCreated(collected);
+    targets.SetActive(collected, -1);
+    const float lit[4] = {1, 1, 1, 1};
+    targets.Clear(1, lit, 1.0f, 0);
+    gles::gGL->glEnable(GL_SCISSOR_TEST);
+    gles::gGL->glScissor(0, 0, kLitSize / 2, kLitSize);
+    gles::gGL->glClearColor(0, 0, 0, 0);
+    gles::gGL->glClear(GL_COLOR_BUFFER_BIT);
+    gles::gGL->glDisable(GL_SCISSOR_TEST);
+
+    RenderTexture* blurred = BlurScreenShadowMap(collected, 100.0f, 4.0f, 1.0f);
+    ASSERT_NE(collected, blurred);
+    EXPECT_TRUE(GetLastShadowBlurInfo().drawn);
+    EXPECT_TRUE(GetLastShadowBlurInfo().rotated);
+    // 128 × 128 window: the screen factor clamps to 1; the rotated shader takes 0.8 of the softness.
+    EXPECT_FLOAT_EQ(0.8f * 4.0f, GetLastShadowBlurInfo().spread);
+    targets.SetActive(blurred, -1);
+    picture::Image image(kLitSize, kLitSize);
+    gles::gGL->glReadPixels(0, 0, kLitSize, kLitSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    targets.ReleaseTempBuffer(blurred);
+    targets.SetActive(nullptr, -1);
+    picture::WritePNG(picture::OutputFolder() + "/es3-shadow-blur-actual.png", image);
+    EXPECT_EQ(0, int(image.At(20, 64)[0]));
+    EXPECT_EQ(255, int(image.At(108, 64)[0]));
+    // Across the edge the term runs between the two.
+    const int atEdge = int(image.At(kLitSize / 2, 64)[0]) + int(image.At(kLitSize / 2 - 1, 64)[0]);
+    EXPECT_GT(atEdge, 40);
+    EXPECT_LT(atEdge, 470);
+}
+
+TEST_F(ShadowPictures, TheDirectionalShadowFadesOverTheLastFifthOfTheShadowDistance)
+{
+    MakeCamera(1);
+    const Vector3f direction = Normalize(Vector3f(1, 0, 1));
+    MakeSun(direction, kLightColour)->GetShadowsWritable().m_Type = 1;
+    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+    MakeObject(m_Cube, kAlbedo, Vector3f(-0.75f, 0.0f, -1.25f), 0.5f);
+    // The plane lies 5 along the view; at a distance of 5.5 the fade starts at 4.4 and is 6/11 done there.
+    m_Quality->GetLevelsForEditing()[0].shadowDistance = 5.5f;
+    const picture::Image actual = RenderFrame();
+    const float lit = 6.0f / 11.0f;
+    const ColorRGBAf expected(kAlbedo.r * (2 * 0.70710678f * lit * kLightColour.r + 0.2f),
+                              kAlbedo.g * (2 * 0.70710678f * lit * kLightColour.g + 0.2f),
+                              kAlbedo.b * (2 * 0.70710678f * lit * kLightColour.b + 0.2f), 1);
+    // Inside the shadow (world x 0.5, y 0).
+    const uint8_t* pixel = actual.At(96, 64);
+    EXPECT_NEAR(ToByteValue(expected.r), pixel[0], 2);
+    EXPECT_NEAR(ToByteValue(expected.g), pixel[1], 2);
+    EXPECT_NEAR(ToByteValue(expected.b), pixel[2], 2);
+}
