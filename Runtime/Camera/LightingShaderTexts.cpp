@@ -456,154 +456,6 @@ void main()
 {
     gl_Position = glstate_matrix_mvp * _glesVertex;
     xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
->>>>>>> 6a9b1e921188e9b3a42931b65e608650a8459fcd
-}
-#endif
-#ifdef FRAGMENT
-uniform sampler2D _MainTex;
-<<<<<<< HEAD
-uniform sampler2D _LightBuffer;
-uniform mediump vec4 _Color;
-in mediump vec2 xlv_TEXCOORD0;
-in highp vec4 xlv_SCREEN;
-in mediump vec3 xlv_SH;
-out mediump vec4 _glesFragColor;
-void main()
-{
-    mediump vec4 albedo = texture(_MainTex, xlv_TEXCOORD0) * _Color;
-    highp vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
-    highp vec3 light = texture(_LightBuffer, uv).rgb;
-#ifndef HDR_LIGHT_PREPASS_ON
-    light = -log2(max(light, vec3(0.0001)));
-#endif
-    _glesFragColor = vec4(albedo.rgb * (light + xlv_SH), albedo.a);
-=======
-uniform mediump vec4 _BlurOffsets0;
-uniform mediump vec4 _BlurOffsets1;
-uniform mediump vec4 _BlurOffsets2;
-uniform mediump vec4 _BlurOffsets3;
-uniform mediump vec4 _BlurOffsets4;
-uniform mediump vec4 _BlurOffsets5;
-uniform mediump vec4 _BlurOffsets6;
-uniform mediump vec4 _BlurOffsets7;
-varying mediump vec2 xlv_TEXCOORD0;
-mediump vec2 Turn(mediump vec2 offset)
-{
-#ifdef ROTATED
-    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
-    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
-#else
-    return offset;
-#endif
-}
-void main()
-{
-    mediump float centre = texture2D(_MainTex, xlv_TEXCOORD0).r;
-    mediump float sum = centre;
-    mediump float weight = 1.0;
-    mediump vec2 offsets[8];
-    offsets[0] = _BlurOffsets0.xy; offsets[1] = _BlurOffsets1.xy; offsets[2] = _BlurOffsets2.xy;
-    offsets[3] = _BlurOffsets3.xy; offsets[4] = _BlurOffsets4.xy; offsets[5] = _BlurOffsets5.xy;
-    offsets[6] = _BlurOffsets6.xy; offsets[7] = _BlurOffsets7.xy;
-    for (int i = 0; i < 8; ++i)
-    {
-        mediump float s = texture2D(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
-        sum += s;
-        weight += 1.0;
-    }
-    gl_FragColor = vec4(sum / weight);
->>>>>>> 6a9b1e921188e9b3a42931b65e608650a8459fcd
-}
-#endif
-)";
-
-<<<<<<< HEAD
-std::string DiffusePrePassFinal(bool hdr)
-{
-    std::string text = "!!GLES3\n";
-    text.append(kDiffusePrePassFinalES3);
-    const std::string preamble = std::string("#version 300 es\n") + (hdr ? "#define HDR_LIGHT_PREPASS_ON 1\n" : "");
-    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
-    {
-        const size_t at = text.find(stage);
-        text.insert(at + std::strlen(stage), preamble);
-=======
-const char* const kShadowBlurProgramES3 = R"(!!GLES3
-#ifdef VERTEX
-#version 300 es
-in vec4 _glesVertex;
-in vec4 _glesMultiTexCoord0;
-uniform highp mat4 glstate_matrix_mvp;
-out mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform sampler2D _MainTex;
-uniform mediump vec4 _BlurOffsets0;
-uniform mediump vec4 _BlurOffsets1;
-uniform mediump vec4 _BlurOffsets2;
-uniform mediump vec4 _BlurOffsets3;
-uniform mediump vec4 _BlurOffsets4;
-uniform mediump vec4 _BlurOffsets5;
-uniform mediump vec4 _BlurOffsets6;
-uniform mediump vec4 _BlurOffsets7;
-in mediump vec2 xlv_TEXCOORD0;
-out mediump vec4 _glesFragColor;
-mediump vec2 Turn(mediump vec2 offset)
-{
-#ifdef ROTATED
-    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
-    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
-#else
-    return offset;
-#endif
-}
-void main()
-{
-    mediump vec2 offsets[8] = vec2[8](_BlurOffsets0.xy, _BlurOffsets1.xy, _BlurOffsets2.xy, _BlurOffsets3.xy,
-                                      _BlurOffsets4.xy, _BlurOffsets5.xy, _BlurOffsets6.xy, _BlurOffsets7.xy);
-    mediump float sum = texture(_MainTex, xlv_TEXCOORD0).r;
-    for (int i = 0; i < 8; ++i)
-        sum += texture(_MainTex, xlv_TEXCOORD0 + Turn(offsets[i])).r;
-    _glesFragColor = vec4(sum / 9.0);
-}
-#endif
-)";
-
-// A blur program with ROTATED defined in both stages.
-std::string RotatedBlurProgram(const char* program)
-{
-    std::string text(program);
-    for (const char* stage : {"#ifdef VERTEX\n", "#ifdef FRAGMENT\n"})
-    {
-        size_t at = text.find(stage) + std::strlen(stage);
-        // The version line, where there is one, must stay first.
-        if (text.compare(at, 8, "#version") == 0)
-            at = text.find('\n', at) + 1;
-        text.insert(at, "#define ROTATED 1\n");
->>>>>>> 6a9b1e921188e9b3a42931b65e608650a8459fcd
-    }
-    return text;
-}
-
-// The screen-space shadow blur: eight taps around the pixel averaged with it; taps whose shadow term
-// differs much from the centre's count less, so edges between lit and shadowed surfaces stay. The rotated
-// form turns the tap pattern per pixel, trading banding for noise.
-const char* const kShadowBlurProgramES2 = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-varying mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
 }
 #endif
 #ifdef FRAGMENT
@@ -803,6 +655,22 @@ std::string ProgramVariantES2(const char* program, const std::vector<const char*
     const std::string stage = "#ifdef FRAGMENT\n";
     pixel.insert(stage.size(), "precision highp float;\n");
     return vertex + pixel;
+}
+
+// The pre-pass programs for OpenGL ES 2 devices, so the diffuse sub-shader keeps a program for every pass
+// there too.
+std::string DiffusePrePassBaseES2()
+{
+    std::string program = kDiffusePrePassBaseES3;
+    ReplaceAll(program, "!!GLES3\n", "");
+    ReplaceAll(program, "#version 300 es\n", "");
+    return ProgramVariantES2(program.c_str(), {});
+}
+
+std::string DiffusePrePassFinalES2(bool hdr)
+{
+    return hdr ? ProgramVariantES2(kDiffusePrePassFinalES3, {"HDR_LIGHT_PREPASS_ON"})
+               : ProgramVariantES2(kDiffusePrePassFinalES3, {});
 }
 
 // Shadow keyword sets the receiving variants are made for: the main light's (screen space: the map itself
@@ -1014,12 +882,17 @@ const std::string& GetDiffuseShaderText()
                 ProgramVariantES2(kShadowCasterProgramES3, {"SHADOWS_CUBE"}) + "\" }\n  }\n }\n";
         // The light pre-pass: normals in the base pass, the light buffer read in the final pass.
         text += " Pass { Tags { \"LightMode\" = \"PrePassBase\" } Fog { Mode Off }\n  Program \"vp\" {\n"
-                "    SubProgram \"gles3 \" { \"" + std::string(kDiffusePrePassBaseES3) + "\" }\n  }\n }\n";
+                "    SubProgram \"gles3 \" { \"" + std::string(kDiffusePrePassBaseES3) + "\" }\n"
+                "    SubProgram \"gles \" { \"" + DiffusePrePassBaseES2() + "\" }\n  }\n }\n";
         text += " Pass { Tags { \"LightMode\" = \"PrePassFinal\" } ZWrite Off\n  Program \"vp\" {\n"
                 "    SubProgram \"gles3 \" { Keywords { \"LIGHTMAP_OFF\" \"HDR_LIGHT_PREPASS_OFF\" } \"" +
                 DiffusePrePassFinal(false) + "\" }\n"
                 "    SubProgram \"gles3 \" { Keywords { \"LIGHTMAP_OFF\" \"HDR_LIGHT_PREPASS_ON\" } \"" +
-                DiffusePrePassFinal(true) + "\" }\n  }\n }\n";
+                DiffusePrePassFinal(true) + "\" }\n"
+                "    SubProgram \"gles \" { Keywords { \"LIGHTMAP_OFF\" \"HDR_LIGHT_PREPASS_OFF\" } \"" +
+                DiffusePrePassFinalES2(false) + "\" }\n"
+                "    SubProgram \"gles \" { Keywords { \"LIGHTMAP_OFF\" \"HDR_LIGHT_PREPASS_ON\" } \"" +
+                DiffusePrePassFinalES2(true) + "\" }\n  }\n }\n";
         return text + "}\n}\n";
     }();
     return s_Text;
@@ -1063,6 +936,9 @@ std::vector<std::string> GetLightingProgramTexts()
     texts.push_back(kDiffusePrePassBaseES3);
     texts.push_back(DiffusePrePassFinal(false));
     texts.push_back(DiffusePrePassFinal(true));
+    texts.push_back(DiffusePrePassBaseES2());
+    texts.push_back(DiffusePrePassFinalES2(false));
+    texts.push_back(DiffusePrePassFinalES2(true));
     return texts;
 }
 } // namespace builtinshaders

@@ -702,6 +702,8 @@ TEST_F(PlayerShellTest, AdBannersLoadPauseThePlayerWhileClickedAndReportTheClick
     // only: 16 ticks, 13 passes); the click is delivered first thing in the pass after the resume.
     EXPECT_EQ(BannerSeen(), "1 2 loaded 3 4 5 6 clicked 7 8 9 10 11 12 bottom 1136 13 ") << out;
     EXPECT_TRUE(services::AdBannerViews().empty());
+}
+
 // The window's corner at the first frame's behaviour step: what the launch left shown.
 void ReadTheWindowBeforeTheFirstFrame()
 {
