@@ -186,6 +186,8 @@ protected:
         m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
         SetManagerPtrInContext(kRenderSettings, m_Settings);
         builtintex::GenerateBuiltinTextures();
+        // Awake binds the built-in falloff texture the forward passes read.
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
         m_Quad = MakeQuadMesh();
         ImageFilters::ResetWarningForTests();
         m_VolumeServices.inner = &GetCameraEffectServices();

@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
+#include "Runtime/Graphics/Texture2D.h"
 
 namespace
 {
@@ -59,8 +60,12 @@ protected:
         MakeQuad(material, Vector3f(0.7f, 0, 0), 1.2f);
         MakeLight(kLightDirectional, Vector3f(0, 0, 0), Vector3f(0.0f, -0.8660254f, 0.5f), ColorRGBAf(0.3f, 0.25f, 0.2f, 1));
         MakeLight(kLightPoint, Vector3f(-0.7f, 0.2f, -0.6f), Vector3f(0, 0, 1), ColorRGBAf(0.4f, 0.3f, 0.2f, 1), 1.5f);
-        MakeLight(kLightSpot, Vector3f(0.7f, 0.0f, -1.5f), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 0.3f, 0.4f, 1), 4.0f)
-            ->SetSpotAngle(50.0f);
+        Light* spot =
+            MakeLight(kLightSpot, Vector3f(0.7f, 0.0f, -1.5f), Vector3f(0, 0, 1), ColorRGBAf(0.2f, 0.3f, 0.4f, 1), 4.0f);
+        spot->SetSpotAngle(50.0f);
+        // Without the built-in resource file there is no default cookie: a plain one, the same for both paths.
+        spot->SetCookieInstanceID(builtintex::GetWhiteTexture()->GetInstanceID());
+        spot->Precalc();
         return camera;
     }
 
@@ -68,7 +73,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PrePassPictures, DISABLED_DiffuseQuadsUnderThreeLightsMatchTheForwardPath)
+TEST_F(PrePassPictures, DiffuseQuadsUnderThreeLightsMatchTheForwardPath)
 {
     Camera* camera = MakeLitScene(2);
     ASSERT_EQ(2, camera->CalculateRenderingPath());
