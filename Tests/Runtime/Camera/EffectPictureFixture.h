@@ -20,6 +20,7 @@
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -37,6 +38,10 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderState.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Support/LogCapture.h"
@@ -143,6 +148,17 @@ inline void FillOutwardMesh(Mesh& mesh, const std::vector<Vector3f>& positions, 
     mesh.RecalculateBounds();
 }
 
+// Borrowed textures go back to the render-buffer pool (other tests may leave the loops without a pool).
+class EffectPictureBufferPool : public RenderLoopTempBufferPool
+{
+public:
+    void ReleaseTempBuffer(RenderTexture* texture) override
+    {
+        if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+            manager->ReleaseTempBuffer(texture);
+    }
+};
+
 class EffectPictureFixture : public ObjectModelFixture
 {
 protected:
@@ -175,16 +191,20 @@ protected:
         SetRealGfxDevice(m_Device);
         RegisterGlslGpuProgramsGLES();
         Tintforge::InitShaderRuntime();
+        ResetShaderProcessState();
         ObjectModelFixture::SetUp();
         Velto::GameObject::InitializeMessageIdentifiers();
         Object::CallInitializeClass();
         Velto::GameObject::InitializeMessageHandlers();
         GetRenderManager().SetWindowRect(Rectf(0, 0, kEffectPictureSize, kEffectPictureSize));
         RenderBufferManager::InitRenderBufferManager();
+        m_SavedPool = GetRenderLoopTempBufferPool();
+        SetRenderLoopTempBufferPool(&m_Pool);
         m_Settings = Create<RenderSettings>();
         m_Settings->Reset();
         m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
         SetManagerPtrInContext(kRenderSettings, m_Settings);
+        builtintex::ResetBuiltinTexturesForTests();
         builtintex::GenerateBuiltinTextures();
         // Awake binds the built-in falloff texture the forward passes read.
         m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
@@ -206,12 +226,14 @@ protected:
         Object::FindObjectsOfType(kGameObjectClassID, &all, false);
         for (Object* object : all)
             DestroyObjectHighLevel(object);
+        SetRenderLoopTempBufferPool(m_SavedPool);
         RenderBufferManager::CleanupRenderBufferManager();
         builtintex::ResetBuiltinTexturesForTests();
         all.clear();
         Object::FindObjectsOfType(kObjectClassID, &all, false);
         for (Object* object : all)
             DestroySingleObject(object);
+        ResetShaderProcessState();
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
         SetRealGfxDevice(nullptr);
@@ -221,6 +243,18 @@ protected:
         gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
         gGraphicsCaps = m_SavedCaps;
         ImageFilters::ResetWarningForTests();
+    }
+
+    // Global textures, keywords, the default shaders and the stencil flag outlive the objects they name;
+    // every picture test starts and ends without them.
+    static void ResetShaderProcessState()
+    {
+        Shader::UnloadDefaultTintforgeShader();
+        Shader::ResetDefaultShadersForTests();
+        Tintforge::GetGlobalProperties().Clear();
+        Tintforge::ClearGrabPassFrameState();
+        g_ShaderKeywords.Reset();
+        Tintforge::g_GlobalAllowShaderStencil = true;
     }
 
     Mesh* MakeQuadMesh()
@@ -338,5 +372,7 @@ protected:
     RenderSettings* m_Settings = nullptr;
     Mesh* m_Quad = nullptr;
     VolumeMeshServices m_VolumeServices;
+    EffectPictureBufferPool m_Pool;
+    RenderLoopTempBufferPool* m_SavedPool = nullptr;
 };
 } // namespace effectpictures

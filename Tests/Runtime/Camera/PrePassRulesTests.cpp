@@ -21,6 +21,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderState.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
@@ -161,6 +162,8 @@ protected:
         Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
         for (Object* object : gameObjects)
             DestroyObjectHighLevel(object);
+        // Class start-up generated the built-in textures inside this registry.
+        builtintex::ResetBuiltinTexturesForTests();
         MaterialFixture::TearDown();
     }
 
