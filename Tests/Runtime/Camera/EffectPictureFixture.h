@@ -90,7 +90,18 @@ public:
     }
     bool CanUseRenderTextures() override { return inner->CanUseRenderTextures(); }
     bool IsLinearColorSpace() override { return inner->IsLinearColorSpace(); }
-    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned flags, int readWrite, int antiAliasing) override { return inner->GetTempBuffer(width, height, depthFormat, colorFormat, flags, readWrite, antiAliasing); }
+    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned flags,
+                                 int readWrite, int antiAliasing) override
+    {
+        requests.push_back({depthFormat, colorFormat, int(flags)});
+        return inner->GetTempBuffer(width, height, depthFormat, colorFormat, flags, readWrite, antiAliasing);
+    }
+    // Depth format, colour format and flags of every temporary texture asked for.
+    struct Request
+    {
+        int depthFormat, colorFormat, flags;
+    };
+    std::vector<Request> requests;
     void ReleaseTempBuffer(RenderTexture* texture) override { inner->ReleaseTempBuffer(texture); }
     void CorrectVerticalTexelSize(RenderTexture& texture, bool flipped) override { inner->CorrectVerticalTexelSize(texture, flipped); }
     void SetPointFiltering(RenderTexture& texture) override { inner->SetPointFiltering(texture); }

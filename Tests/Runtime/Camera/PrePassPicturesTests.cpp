@@ -18,9 +18,11 @@ const ColorRGBAf kPrePassAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
 class PrePassPictures : public EffectPictureFixture
 {
 protected:
-    void SetUp() override
+    void SetUp() override { SetUpGeneration(3); }
+
+    void SetUpGeneration(int major)
     {
-        SetUpDevice(3);
+        SetUpDevice(major);
         if (m_Device == nullptr)
             return;
         gGraphicsCaps.hasPrePassRenderLoop = true;
@@ -171,4 +173,40 @@ TEST_F(PrePassPictures, ALightCrossingBothPlanesIsDrawnAsAScreenQuad)
     const picture::Image forward = RenderFrame();
     const uint8_t background[3] = {26, 26, 26};
     EXPECT_GT(CompareInteriors(forward, prePass, background), 300);
+}
+
+namespace
+{
+// The OpenGL ES 2 device (runs held to 2.0 only).
+class PrePassPicturesES2 : public PrePassPictures
+{
+protected:
+    void SetUp() override { SetUpGeneration(2); }
+};
+
+// Whether a temporary depth texture (24-bit depth, depth format) with the flags was asked for.
+bool AskedForDepthTexture(const VolumeMeshServices& services, int flags)
+{
+    for (const VolumeMeshServices::Request& request : services.requests)
+        if (request.depthFormat == 2 && request.colorFormat == 1 && request.flags == flags)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(PrePassPictures, OnOpenGLES3TheDepthTextureIsResolvedFromTheTarget)
+{
+    MakeLitScene(2);
+    RenderFrame();
+    // Flags 4: the depth surface option of the resolve target; no separate depth pass texture.
+    EXPECT_TRUE(AskedForDepthTexture(m_VolumeServices, 4));
+    EXPECT_FALSE(AskedForDepthTexture(m_VolumeServices, 0));
+}
+
+TEST_F(PrePassPicturesES2, OnOpenGLES2TheDepthTextureHasItsOwnSurfaces)
+{
+    MakeLitScene(2);
+    RenderFrame();
+    EXPECT_TRUE(AskedForDepthTexture(m_VolumeServices, 0));
+    EXPECT_FALSE(AskedForDepthTexture(m_VolumeServices, 4));
 }
