@@ -3,7 +3,9 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
+#include "Runtime/Mono/CommonScriptingClasses.h"
 #include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Tests/Runtime/Camera/CameraScriptFixture.h"
 
 namespace filterscripts
@@ -11,6 +13,27 @@ namespace filterscripts
 class Inverter : public api::DuruZizezodov
 {
 public:
+    void OnRenderImage(zx::Ref<api::RenderTexture>, zx::Ref<api::RenderTexture>) {}
+};
+
+// Stand-ins for the engine's two attribute classes, which the script library may leave out.
+class OpaqueAttribute : public zx::Attribute
+{
+};
+class ToLDRAttribute : public zx::Attribute
+{
+};
+
+// Marked both: runs after the opaque queues and turns HDR into LDR.
+class ToneMapper : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<ToneMapper>& b)
+    {
+        b.Method<&ToneMapper::OnRenderImage>("OnRenderImage")
+            .Attribute(zx::ClassOf<OpaqueAttribute>())
+            .Attribute(zx::ClassOf<ToLDRAttribute>());
+    }
     void OnRenderImage(zx::Ref<api::RenderTexture>, zx::Ref<api::RenderTexture>) {}
 };
 
@@ -28,6 +51,9 @@ void RegisterFilterScripts()
     s_Done = true;
     zx::RegisterClass<Inverter, api::DuruZizezodov>(zx::kGameImageName, "FilterTest", "Inverter");
     zx::RegisterClass<Bystander, api::DuruZizezodov>(zx::kGameImageName, "FilterTest", "Bystander");
+    zx::RegisterClass<OpaqueAttribute, zx::Attribute>(zx::kGameImageName, "FilterTest", "OpaqueAttribute");
+    zx::RegisterClass<ToLDRAttribute, zx::Attribute>(zx::kGameImageName, "FilterTest", "ToLDRAttribute");
+    zx::RegisterClass<ToneMapper, api::DuruZizezodov>(zx::kGameImageName, "FilterTest", "ToneMapper");
 }
 } // namespace filterscripts
 
@@ -63,4 +89,22 @@ TEST_F(ImageFilterScriptTest, AnOnRenderImageScriptJoinsAndLeavesItsCamerasChain
 
     script->SetEnabled(false);
     EXPECT_FALSE(filters.HasImageFilter());
+}
+
+TEST_F(ImageFilterScriptTest, TheMethodsAttributesMarkTheFilterOpaqueAndToLDR)
+{
+    MonoManager* mono = GetMonoManagerPtr();
+    ASSERT_NE(nullptr, mono);
+    CommonScriptingClasses& classes = mono->GetCommonClasses();
+    const CommonScriptingClasses saved = classes;
+    classes.imageEffectOpaque = zx::ClassOf<filterscripts::OpaqueAttribute>();
+    classes.imageEffectTransformsToLDR = zx::ClassOf<filterscripts::ToLDRAttribute>();
+    Camera* camera = MakeCamera("Camera");
+    DuruZizezodov* script = AddScript(&camera->GetGameObject(), GameClass("FilterTest", "ToneMapper"));
+    script->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const ImageFilters& filters = GetRenderLoopImageFilters(*camera->GetRenderLoop());
+    EXPECT_EQ(1u, filters.GetAfterOpaqueFilters().size());
+    EXPECT_TRUE(!filters.GetAfterOpaqueFilters().empty() && filters.GetAfterOpaqueFilters()[0].transformsToLDR);
+    EXPECT_TRUE(filters.GetAfterEverythingFilters().empty());
+    classes = saved;
 }
