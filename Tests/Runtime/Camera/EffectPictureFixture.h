@@ -256,7 +256,7 @@ protected:
         ImageFilters::ResetWarningForTests();
     }
 
-    // Global textures, keywords, the default shaders and the stencil flag outlive the objects they name;
+    // Global textures, the default shaders and the stencil flag outlive the objects they name;
     // every picture test starts and ends without them.
     static void ResetShaderProcessState()
     {
@@ -264,7 +264,8 @@ protected:
         Shader::ResetDefaultShadersForTests();
         Tintforge::GetGlobalProperties().Clear();
         Tintforge::ClearGrabPassFrameState();
-        g_ShaderKeywords.Reset();
+        // The keyword table keeps its indices (light code caches them); only the pre-pass's own keyword goes off.
+        g_ShaderKeywords.Disable(keywords::Create("HDR_LIGHT_PREPASS_ON"));
         Tintforge::g_GlobalAllowShaderStencil = true;
     }
 

@@ -5,6 +5,8 @@
 
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 namespace
@@ -152,6 +154,8 @@ TEST_F(ImageFilterPictures, TheBlitToTheSystemFrameBufferStretchesTheShellsTextu
     picture::Image actual(kEffectPictureSize, kEffectPictureSize);
     gles::gGL->glReadPixels(0, 0, kEffectPictureSize, kEffectPictureSize, GL_RGBA, GL_UNSIGNED_BYTE, actual.rgba.data());
     picture::WritePNG(picture::OutputFolder() + "/es3-blit-system-fb-actual.png", actual);
+    // The blit texture's identifier stays mapped to the shell's name: forget it with the texture.
+    TextureIdMap::RemoveTexture(GetScreenManager().GetBlitTexture()->GetTextureID());
     gles::gGL->glDeleteTextures(1, &name);
     if (!hadScreen)
         ReleaseScreenManager();

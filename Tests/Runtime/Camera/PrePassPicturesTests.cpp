@@ -210,3 +210,4 @@ TEST_F(PrePassPicturesES2, OnOpenGLES2TheDepthTextureHasItsOwnSurfaces)
     EXPECT_TRUE(AskedForDepthTexture(m_VolumeServices, 0));
     EXPECT_FALSE(AskedForDepthTexture(m_VolumeServices, 4));
 }
+
