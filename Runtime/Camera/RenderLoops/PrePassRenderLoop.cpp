@@ -452,7 +452,8 @@ RenderTexture* PrePassRenderLoop::RenderLight(RenderTexture*& lightBuffer, Rende
     }
     Object* cookie = PPtrToObject(light.GetCookieInstanceID());
     if (cookie == nullptr && type == kLightSpot)
-        cookie = services.GetDefaultSpotCookie();
+        if (const RenderSettings* settings = GetRenderSettingsPtr())
+            cookie = settings->GetDefaultSpotCookie();
     if (cookie != nullptr)
         services.SetMaterialTexture(*material, "_LightTexture0", cookie);
     const bool asQuad = (active.crossesNearPlane && active.crossesFarPlane) || type == kLightDirectional ||

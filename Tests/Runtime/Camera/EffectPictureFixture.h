@@ -20,6 +20,7 @@
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
@@ -37,6 +38,10 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderState.h"
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Support/LogCapture.h"
@@ -85,7 +90,18 @@ public:
     }
     bool CanUseRenderTextures() override { return inner->CanUseRenderTextures(); }
     bool IsLinearColorSpace() override { return inner->IsLinearColorSpace(); }
-    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned flags, int readWrite, int antiAliasing) override { return inner->GetTempBuffer(width, height, depthFormat, colorFormat, flags, readWrite, antiAliasing); }
+    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned flags,
+                                 int readWrite, int antiAliasing) override
+    {
+        requests.push_back({depthFormat, colorFormat, int(flags)});
+        return inner->GetTempBuffer(width, height, depthFormat, colorFormat, flags, readWrite, antiAliasing);
+    }
+    // Depth format, colour format and flags of every temporary texture asked for.
+    struct Request
+    {
+        int depthFormat, colorFormat, flags;
+    };
+    std::vector<Request> requests;
     void ReleaseTempBuffer(RenderTexture* texture) override { inner->ReleaseTempBuffer(texture); }
     void CorrectVerticalTexelSize(RenderTexture& texture, bool flipped) override { inner->CorrectVerticalTexelSize(texture, flipped); }
     void SetPointFiltering(RenderTexture& texture) override { inner->SetPointFiltering(texture); }
@@ -143,6 +159,17 @@ inline void FillOutwardMesh(Mesh& mesh, const std::vector<Vector3f>& positions, 
     mesh.RecalculateBounds();
 }
 
+// Borrowed textures go back to the render-buffer pool (other tests may leave the loops without a pool).
+class EffectPictureBufferPool : public RenderLoopTempBufferPool
+{
+public:
+    void ReleaseTempBuffer(RenderTexture* texture) override
+    {
+        if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+            manager->ReleaseTempBuffer(texture);
+    }
+};
+
 class EffectPictureFixture : public ObjectModelFixture
 {
 protected:
@@ -175,17 +202,23 @@ protected:
         SetRealGfxDevice(m_Device);
         RegisterGlslGpuProgramsGLES();
         Tintforge::InitShaderRuntime();
+        ResetShaderProcessState();
         ObjectModelFixture::SetUp();
         Velto::GameObject::InitializeMessageIdentifiers();
         Object::CallInitializeClass();
         Velto::GameObject::InitializeMessageHandlers();
         GetRenderManager().SetWindowRect(Rectf(0, 0, kEffectPictureSize, kEffectPictureSize));
         RenderBufferManager::InitRenderBufferManager();
+        m_SavedPool = GetRenderLoopTempBufferPool();
+        SetRenderLoopTempBufferPool(&m_Pool);
         m_Settings = Create<RenderSettings>();
         m_Settings->Reset();
         m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
         SetManagerPtrInContext(kRenderSettings, m_Settings);
+        builtintex::ResetBuiltinTexturesForTests();
         builtintex::GenerateBuiltinTextures();
+        // Awake binds the built-in falloff texture the forward passes read.
+        m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
         m_Quad = MakeQuadMesh();
         ImageFilters::ResetWarningForTests();
         m_VolumeServices.inner = &GetCameraEffectServices();
@@ -204,12 +237,14 @@ protected:
         Object::FindObjectsOfType(kGameObjectClassID, &all, false);
         for (Object* object : all)
             DestroyObjectHighLevel(object);
+        SetRenderLoopTempBufferPool(m_SavedPool);
         RenderBufferManager::CleanupRenderBufferManager();
         builtintex::ResetBuiltinTexturesForTests();
         all.clear();
         Object::FindObjectsOfType(kObjectClassID, &all, false);
         for (Object* object : all)
             DestroySingleObject(object);
+        ResetShaderProcessState();
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
         SetRealGfxDevice(nullptr);
@@ -219,6 +254,19 @@ protected:
         gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
         gGraphicsCaps = m_SavedCaps;
         ImageFilters::ResetWarningForTests();
+    }
+
+    // Global textures, the default shaders and the stencil flag outlive the objects they name;
+    // every picture test starts and ends without them.
+    static void ResetShaderProcessState()
+    {
+        Shader::UnloadDefaultTintforgeShader();
+        Shader::ResetDefaultShadersForTests();
+        Tintforge::GetGlobalProperties().Clear();
+        Tintforge::ClearGrabPassFrameState();
+        // The keyword table keeps its indices (light code caches them); only the pre-pass's own keyword goes off.
+        g_ShaderKeywords.Disable(keywords::Create("HDR_LIGHT_PREPASS_ON"));
+        Tintforge::g_GlobalAllowShaderStencil = true;
     }
 
     Mesh* MakeQuadMesh()
@@ -336,5 +384,7 @@ protected:
     RenderSettings* m_Settings = nullptr;
     Mesh* m_Quad = nullptr;
     VolumeMeshServices m_VolumeServices;
+    EffectPictureBufferPool m_Pool;
+    RenderLoopTempBufferPool* m_SavedPool = nullptr;
 };
 } // namespace effectpictures

@@ -1,8 +1,13 @@
 // Image filters on the OpenGL ES 3 device: an inverting filter's picture is the inverse of the unfiltered
-// one, and a filter marked opaque runs before the transparent objects are drawn.
+// one, a filter marked opaque runs before the transparent objects are drawn, and the engine's blit to the
+// system frame buffer stretches the shell's texture over the target.
 #include "Tests/Runtime/Camera/EffectPictureFixture.h"
 
+#include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 namespace
 {
@@ -124,4 +129,45 @@ TEST_F(ImageFilterPictures, AnOpaqueFilterRunsBeforeTheTransparentObjectsAreDraw
     const picture::Result result = picture::Compare("es3-filter-opaque", expected, actual);
     EXPECT_TRUE(result.matches) << result.message;
     EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount());
+}
+
+// The engine's blit of a frame rendered at a lower resolution onto the system frame buffer draws the shell's
+// texture over the whole target through the image-filter blit.
+TEST_F(ImageFilterPictures, TheBlitToTheSystemFrameBufferStretchesTheShellsTexture)
+{
+    const bool hadScreen = GetScreenManagerPtr() != nullptr;
+    InitScreenManager();
+    // A 2 x 2 texture: red, green (bottom row), blue, white (top row).
+    const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    GLuint name = 0;
+    gles::gGL->glGenTextures(1, &name);
+    gles::gGL->glBindTexture(GL_TEXTURE_2D, name);
+    gles::gGL->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    gles::gGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gles::gGL->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gles::gGL->glBindTexture(GL_TEXTURE_2D, 0);
+
+    m_Device->BeginFrame();
+    VeltoBlitToSystemFB(name, 2, 2, kEffectPictureSize, kEffectPictureSize);
+    m_Device->EndFrame();
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    picture::Image actual(kEffectPictureSize, kEffectPictureSize);
+    gles::gGL->glReadPixels(0, 0, kEffectPictureSize, kEffectPictureSize, GL_RGBA, GL_UNSIGNED_BYTE, actual.rgba.data());
+    picture::WritePNG(picture::OutputFolder() + "/es3-blit-system-fb-actual.png", actual);
+    // The blit texture's identifier stays mapped to the shell's name: forget it with the texture.
+    TextureIdMap::RemoveTexture(GetScreenManager().GetBlitTexture()->GetTextureID());
+    gles::gGL->glDeleteTextures(1, &name);
+    if (!hadScreen)
+        ReleaseScreenManager();
+
+    picture::Image expected(kEffectPictureSize, kEffectPictureSize);
+    const int half = kEffectPictureSize / 2;
+    for (int quadrant = 0; quadrant < 4; ++quadrant)
+    {
+        const uint8_t* texel = texels + quadrant * 4;
+        const int x = (quadrant % 2) * half, y = (quadrant / 2) * half;
+        expected.Fill(x, y, x + half, y + half, texel);
+    }
+    const picture::Result result = picture::Compare("es3-blit-system-fb", expected, actual);
+    EXPECT_TRUE(result.matches) << result.message;
 }

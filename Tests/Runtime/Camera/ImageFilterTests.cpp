@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -190,6 +191,8 @@ TEST_F(ImageFilterTest, FiltersRunInComponentOrderAndRemovalTakesEveryCopy)
     ASSERT_EQ(1u, m_Filters.GetAfterEverythingFilters().size());
     EXPECT_EQ(third, m_Filters.GetAfterEverythingFilters()[0].component);
     EXPECT_EQ(1u, m_Filters.GetAfterOpaqueFilters().size()) << "another callback of the same component stays";
+    // Destroyed through deactivation, so the scene and the render manager forget its renderer and camera.
+    DestroyObjectHighLevel(go);
 }
 
 TEST_F(ImageFilterTest, ForcedIntoATextureWithoutFiltersTheImageIsBlittedOnce)

@@ -1,0 +1,331 @@
+// Light pre-pass rules on the recording device: the lighting layers and their stencil bits, the stencil
+// mark each object gets in the base pass (real-time lit, lightmapped or probe-lit, beyond the shadow
+// distance), the 16 x 16 light buffer when no light is drawn (LDR white, HDR black with its keyword) and the
+// base pass keeping the depth of a camera that clears nothing.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/ActiveLights.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraEffectServices.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderState.h"
+#include "Tests/Runtime/Shaders/MaterialFixture.h"
+
+namespace
+{
+std::map<std::string, int>& FirstStencilRefs()
+{
+    static std::map<std::string, int> s_Refs;
+    return s_Refs;
+}
+
+// Records, at its first draw, the stencil reference the device was last given.
+class StencilRenderer : public BaseRenderer
+{
+public:
+    StencilRenderer(const char* name, const Vector3f& center, int layer)
+        : BaseRenderer(kRendererUnknown), m_Name(name), m_Layer(layer)
+    {
+        m_TransformInfo.worldMatrix.SetIdentity();
+        m_TransformInfo.worldAABB = AABB(center, Vector3f(0.5f, 0.5f, 0.5f));
+        m_TransformDirty = m_BoundsDirty = false;
+    }
+    void Render(int, const ChannelAssigns&) override
+    {
+        if (FirstStencilRefs().count(m_Name) != 0)
+            return;
+        const auto* device = dynamic_cast<const NullGfxDevice*>(&GetGfxDevice());
+        const std::vector<std::string> calls = device->GetCalls("SetStencilState");
+        FirstStencilRefs()[m_Name] = calls.empty() ? -1 : std::stoi(calls.back().substr(calls.back().rfind(' ') + 1));
+    }
+    void UpdateTransformInfo() override {}
+    int GetLayer() const override { return m_Layer; }
+    bool UsesLightProbes() const override { return probes; }
+    int GetMaterialCount() const override { return 1; }
+    PPtr<Velto::Material> GetMaterial(int) const override { return PPtr<Velto::Material>::FromInstanceID(material); }
+
+    int material = 0;
+    bool probes = false;
+
+private:
+    std::string m_Name;
+    int m_Layer;
+};
+
+// Hands out stand-in textures and records what the pre-pass asks of them.
+class RecordingEffectServices : public CameraEffectServices
+{
+public:
+    bool CanUseRenderTextures() override { return true; }
+    RenderTexture* GetTempBuffer(int width, int height, int depthFormat, int colorFormat, unsigned flags, int,
+                                 int) override
+    {
+        RenderTexture* rt = reinterpret_cast<RenderTexture*>(&m_Storage[requests.size()]);
+        requests.push_back({width, height, depthFormat, colorFormat, int(flags), rt});
+        return rt;
+    }
+    bool IsCreated(RenderTexture&) override { return true; }
+    void SetActive(RenderSurfaceHandle, RenderSurfaceHandle, RenderTexture* texture, int flags, bool) override
+    {
+        active = texture;
+        activations.push_back({texture, flags});
+    }
+    void Clear(unsigned flags, const float* color, float, int) override { clears.push_back({active, int(flags), color[0]}); }
+    void SetGlobalTexture(const char* name, RenderTexture* texture) override { globals[name] = texture; }
+    void SetGlobalBuiltinTexture(const char* name, bool black) override { builtinGlobals[name] = black; }
+    void SetGlobalAllowShaderStencil(bool allow) override { Tintforge::g_GlobalAllowShaderStencil = allow; }
+
+    struct Request
+    {
+        int width, height, depthFormat, colorFormat, flags;
+        RenderTexture* texture;
+    };
+    struct ClearCall
+    {
+        RenderTexture* target;
+        int flags;
+        float red;
+    };
+    std::vector<Request> requests;
+    std::vector<std::pair<RenderTexture*, int>> activations;
+    std::vector<ClearCall> clears;
+    std::map<std::string, RenderTexture*> globals;
+    std::map<std::string, bool> builtinGlobals;
+    RenderTexture* active = nullptr;
+
+private:
+    long long m_Storage[32] = {};
+};
+
+class NoTempBufferPool : public RenderLoopTempBufferPool
+{
+public:
+    void ReleaseTempBuffer(RenderTexture*) override {}
+};
+
+const char* const kPrePassShaderText =
+    "Shader \"Test/PrePass\" { SubShader {"
+    " Pass { Tags { \"LightMode\"=\"PrePassBase\" } Color (1,1,1,1) }"
+    " Pass { Tags { \"LightMode\"=\"PrePassFinal\" } Color (1,1,1,1) } } }";
+
+float s_TestShadowDistance = 10.0f;
+float TestShadowDistance(const RenderLoopContext&)
+{
+    return s_TestShadowDistance;
+}
+
+class PrePassRulesTest : public MaterialFixture
+{
+protected:
+    void SetUp() override
+    {
+        MaterialFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 64.0f, 64.0f));
+        FirstStencilRefs().clear();
+        m_SavedServices = &GetCameraEffectServices();
+        SetCameraEffectServices(&m_Services);
+        m_SavedPool = GetRenderLoopTempBufferPool();
+        SetRenderLoopTempBufferPool(&m_Pool);
+        m_SavedHooks = GetPrePassShadowHooks();
+        PrePassShadowHooks hooks;
+        hooks.shadowDistance = &TestShadowDistance;
+        SetPrePassShadowHooks(hooks);
+        m_Material = MakeMaterial(MakeShader(kPrePassShaderText));
+    }
+    void TearDown() override
+    {
+        CleanupAfterRenderLoop(m_Loop);
+        SetManagerPtrInContext(kLightmapSettings, nullptr);
+        SetPrePassShadowHooks(m_SavedHooks);
+        SetRenderLoopTempBufferPool(m_SavedPool);
+        SetCameraEffectServices(m_SavedServices);
+        FirstStencilRefs().clear();
+        std::vector<Object*> gameObjects;
+        Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
+        for (Object* object : gameObjects)
+            DestroyObjectHighLevel(object);
+        // Class start-up generated the built-in textures inside this registry.
+        builtintex::ResetBuiltinTexturesForTests();
+        MaterialFixture::TearDown();
+    }
+
+    void AddNode(StencilRenderer& renderer)
+    {
+        renderer.material = m_Material->GetInstanceID();
+        VisibleNode& node = m_Results.nodes.push_back();
+        node = VisibleNode();
+        static_cast<TransformInfo&>(node) = renderer.GetTransformInfo();
+        node.renderer = &renderer;
+    }
+    Light* AddLight(uint32_t cullingMask)
+    {
+        Velto::GameObject* go = CreateGameObject("Light", "Transform", "Light", nullptr);
+        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        light->SetCullingMask(cullingMask);
+        return light;
+    }
+    Camera* AddCamera()
+    {
+        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+        return static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
+    }
+    void Run()
+    {
+        m_Loop.PrepareFrame(false);
+        m_Loop.GatherRenderObjects(m_Results);
+        RenderObjectDataContainer leftover(kMemDynamicArray);
+        RenderTexture *depth = nullptr, *depthNormals = nullptr, *shadow = nullptr;
+        bool ownSurface = false;
+        ActiveLights lights;
+        DoPrePassRenderLoop(m_Loop, m_Loop.m_Objects[0], leftover, depth, depthNormals, shadow, lights, false,
+                            ownSurface);
+        EXPECT_TRUE(leftover.empty());
+    }
+
+    RecordingEffectServices m_Services;
+    CameraEffectServices* m_SavedServices = nullptr;
+    NoTempBufferPool m_Pool;
+    RenderLoopTempBufferPool* m_SavedPool = nullptr;
+    PrePassShadowHooks m_SavedHooks;
+    Velto::Material* m_Material = nullptr;
+    CullResults m_Results;
+    RenderLoop m_Loop;
+};
+} // namespace
+
+TEST(LightingLayersTest, TheFirstFourExcludedLayersGetBitsThreeToZero)
+{
+    const LightingLayers layers((1u << 2) | (1u << 5) | (1u << 6) | (1u << 9) | (1u << 12));
+    EXPECT_EQ(5, layers.layerCount);
+    const int expected[5][2] = {{2, 3}, {5, 2}, {6, 1}, {9, 0}, {12, -1}};
+    for (const auto& pair : expected)
+        EXPECT_EQ(pair[1], layers.layerToStencilBit[pair[0]]) << "layer " << pair[0];
+    EXPECT_EQ(-1, layers.layerToStencilBit[0]);
+    EXPECT_EQ(0, LightingLayers(0).layerCount);
+}
+
+TEST_F(PrePassRulesTest, BaseStencilMarksByLayerLightmapProbesAndShadowDistance)
+{
+    // Five excluded layers; the light with mask 0 takes no part (else every layer would be excluded).
+    AddLight(~((1u << 2) | (1u << 5) | (1u << 6)));
+    AddLight(~((1u << 9) | (1u << 12)));
+    AddLight(0);
+    LightmapSettings* settings = Create<LightmapSettings>();
+    settings->SetLightmapsMode(0);
+    LightProbes probes;
+    probes.data.positions.push_back(Vector3f(0, 0, 0));
+    settings->SetLightProbes(&probes);
+    SetManagerPtrInContext(kLightmapSettings, settings);
+
+    StencilRenderer plain("plain", Vector3f(0, 0, -5), 0), layer5("layer5", Vector3f(1, 0, -5), 5),
+        layer12("layer12", Vector3f(2, 0, -5), 12), mapped("lightmapped", Vector3f(3, 0, -5), 0),
+        probeLit("probe", Vector3f(4, 0, -5), 0), far("far", Vector3f(0, 0, -50), 0),
+        straddling("straddling", Vector3f(0, 0, -10.2f), 0);
+    mapped.SetLightmapIndexIntNoDirty(0);
+    probeLit.probes = true;
+    for (StencilRenderer* r : {&plain, &layer5, &layer12, &mapped, &probeLit, &far, &straddling})
+        AddNode(*r);
+    Run();
+    std::map<std::string, int>& refs = FirstStencilRefs();
+    EXPECT_EQ(128 | 64, refs["plain"]);
+    EXPECT_EQ(128 | 64 | 4, refs["layer5"]) << "layer 5 is the second excluded layer: bit 2";
+    EXPECT_EQ(128 | 64, refs["layer12"]) << "the fifth excluded layer has no bit";
+    EXPECT_EQ(128, refs["lightmapped"]);
+    EXPECT_EQ(128, refs["probe"]);
+    EXPECT_EQ(128 | 64 | 32, refs["far"]) << "beyond the shadow distance";
+    EXPECT_EQ(128 | 64, refs["straddling"]) << "its box starts inside the shadow distance";
+    settings->SetLightProbes(nullptr);
+
+    // Dual lightmaps: probes never clear the real-time bit.
+    FirstStencilRefs().clear();
+    settings->SetLightmapsMode(LightmapSettings::kDualLightmapsMode);
+    settings->SetLightProbes(&probes);
+    CleanupAfterRenderLoop(m_Loop);
+    Run();
+    EXPECT_EQ(128 | 64, FirstStencilRefs()["probe"]);
+    settings->SetLightProbes(nullptr);
+}
+
+TEST_F(PrePassRulesTest, WithoutLightsTheSmallLightBufferIsWhiteForLDRAndBlackForHDR)
+{
+    gGraphicsCaps.supportsRenderTextureFormat[GetGfxDevice().GetDefaultHDRRTFormat()] = true;
+    Camera* camera = AddCamera();
+    m_Loop.m_Camera = camera;
+    StencilRenderer plain("plain", Vector3f(0, 0, -5), 0);
+    AddNode(plain);
+    const int keyword = keywords::Create("HDR_LIGHT_PREPASS_ON");
+    for (bool hdr : {false, true})
+    {
+        camera->SetHDR(hdr);
+        camera->SetupRender(0);
+        ASSERT_EQ(hdr, camera->GetUsingHDR());
+        m_Services.requests.clear();
+        m_Services.clears.clear();
+        m_Services.globals.clear();
+        CleanupAfterRenderLoop(m_Loop);
+        Run();
+        const RecordingEffectServices::Request* small = nullptr;
+        for (const auto& request : m_Services.requests)
+            if (request.width == 16 && request.height == 16)
+                small = &request;
+        ASSERT_NE(nullptr, small) << hdr;
+        EXPECT_EQ(0, small->colorFormat) << "ARGB32";
+        bool cleared = false;
+        for (const auto& clear : m_Services.clears)
+            if (clear.target == small->texture)
+            {
+                cleared = true;
+                EXPECT_EQ(1, clear.flags) << "colour only";
+                EXPECT_EQ(hdr ? 0.0f : 1.0f, clear.red);
+            }
+        EXPECT_TRUE(cleared);
+        EXPECT_EQ(small->texture, m_Services.globals["_LightBuffer"]);
+        EXPECT_EQ(hdr, g_ShaderKeywords.IsEnabled(keyword));
+    }
+    g_ShaderKeywords.Disable(keyword);
+}
+
+TEST_F(PrePassRulesTest, ACameraThatClearsNothingKeepsItsDepthInTheBasePass)
+{
+    Camera* camera = AddCamera();
+    m_Loop.m_Camera = camera;
+    StencilRenderer plain("plain", Vector3f(0, 0, -5), 0);
+    AddNode(plain);
+    for (uint32_t clearFlags : {uint32_t(Camera::kDontClear), uint32_t(Camera::kSolidColor)})
+    {
+        camera->SetClearFlags(clearFlags);
+        m_Services.requests.clear();
+        m_Services.clears.clear();
+        m_Services.activations.clear();
+        CleanupAfterRenderLoop(m_Loop);
+        Run();
+        // The normals buffer is the first texture taken: made active with the target's depth and cleared.
+        ASSERT_FALSE(m_Services.requests.empty());
+        RenderTexture* normals = m_Services.requests[0].texture;
+        EXPECT_EQ(0, m_Services.requests[0].depthFormat);
+        ASSERT_FALSE(m_Services.activations.empty());
+        EXPECT_EQ(normals, m_Services.activations[0].first);
+        EXPECT_EQ(clearFlags == Camera::kDontClear ? 4 : 12, m_Services.activations[0].second);
+        ASSERT_FALSE(m_Services.clears.empty());
+        EXPECT_EQ(normals, m_Services.clears[0].target);
+        EXPECT_EQ(clearFlags == Camera::kDontClear ? 1 : 7, m_Services.clears[0].flags);
+    }
+}
