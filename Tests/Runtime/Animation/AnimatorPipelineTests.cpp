@@ -1,0 +1,507 @@
+// The animator's update pipeline over a generic 3-bone rig (job workers or none, update modes), its state
+// control and queries, target matching, the recorder's frame store and the skin-matrix queries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/kinemor/Crc32.h"
+#include "Runtime/kinemor/animation/AvatarConstant.h"
+#include "Runtime/kinemor/animation/Clip.h"
+#include "Tests/Runtime/BaseClasses/SceneFixture.h"
+#include "Tests/Runtime/kinemor/ControllerFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+constexpr uint32_t kWalk = 0x100;
+constexpr uint32_t kRun = 0x200;
+constexpr uint32_t kSpeedParam = 0x51;
+constexpr uint32_t kJumpParam = 0x52;
+constexpr uint32_t kGroundedParam = 0x53;
+
+class AnimatorPipelineTest : public SceneFixture
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterAnimationClipClasses();
+        RegisterClass_RuntimeAnimatorController();
+        RegisterClass_AnimatorController();
+    }
+    void SetUp() override
+    {
+        m_WasPlaying = IsWorldPlaying();
+        SceneFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        SetIsWorldPlaying(m_WasPlaying);
+        Animator::SetJobSchedulerForTests(nullptr, false);
+        Animator::SetPipelineObserver(nullptr);
+        std::vector<Object*> animators;
+        Object::FindObjectsOfType(kAnimatorClassID, &animators, true);
+        for (Object* o : animators)
+            DestroySingleObject(o);
+        SceneFixture::TearDown();
+    }
+
+    // A one-second clip over the rig's bones A, A/B, A/B/C: bone i at (offset + t, i, 0).
+    AnimationClip* MakeClip(const char* name, float offset)
+    {
+        AnimationClip* clip = Create<AnimationClip>();
+        clip->SetName(name);
+        kinemor::memory::ChainedAllocator scratch(4096);
+        kinemor::animation::ClipMuscleConstant* muscle = scratch.Construct<kinemor::animation::ClipMuscleConstant>(16);
+        kinemor::animation::Clip* c = scratch.Construct<kinemor::animation::Clip>(16);
+        float* samples = scratch.ConstructArray<float>(18);
+        for (int frame = 0; frame < 2; ++frame)
+            for (int bone = 0; bone < 3; ++bone)
+            {
+                samples[frame * 9 + bone * 3 + 0] = offset + static_cast<float>(frame);
+                samples[frame * 9 + bone * 3 + 1] = static_cast<float>(bone);
+                samples[frame * 9 + bone * 3 + 2] = 0;
+            }
+        c->m_DenseClip.m_FrameCount = 2;
+        c->m_DenseClip.m_CurveCount = 9;
+        c->m_DenseClip.m_SampleRate = 1;
+        c->m_DenseClip.m_SampleArraySize = 18;
+        c->m_DenseClip.m_SampleArray = samples;
+        muscle->m_Clip = c;
+        muscle->m_StopTime = 1;
+        muscle->m_LoopTime = true;
+        clip->SetMuscleClip(muscle);
+        std::vector<VeltoEngine::Animation::GenericBinding>& bindings = clip->GetBindingConstant().genericBindings;
+        for (const char* path : {"A", "A/B", "A/B/C"})
+        {
+            VeltoEngine::Animation::GenericBinding b{};
+            b.path = kinemor::ComputeCRC32(path);
+            b.attribute = 1;
+            b.classID = 4;
+            bindings.push_back(b);
+        }
+        return clip;
+    }
+
+    // Walk (clip 0) goes to Run (clip 1) at exit time 0.5 over 0.25; parameters: a float, a trigger, a bool.
+    // `layers` layers share the machine's states (the second and later ones are not synchronized).
+    AnimatorController* MakeController(int layers = 1)
+    {
+        kinemor::test::ControllerBuilder b;
+        using namespace kinemor;
+        statemachine::StateConstant* walk =
+            b.State(kWalk, {b.Tree({b.Leaf(0)})}, {{0}}, {0},
+                    {b.Transition(1, {b.Condition(statemachine::kConditionExitTime, 0, 0, 0.5f)}, 0.25f)});
+        statemachine::StateConstant* run = b.State(kRun, {b.Tree({b.Leaf(1)})}, {{1}}, {1});
+        walk->m_TagID = 0x77;
+        walk->m_Loop = true;
+        std::vector<statemachine::StateMachineConstant*> machines;
+        std::vector<animation::LayerConstant*> layerConstants;
+        for (int l = 0; l < layers; ++l)
+        {
+            machines.push_back(b.Machine({walk, run}, {}));
+            layerConstants.push_back(b.Layer(static_cast<uint32_t>(l), 0, static_cast<uint32_t>(0x300 + l)));
+        }
+        ValueArrayConstant* parameters =
+            b.Parameters({{kSpeedParam, kValueFloat}, {kJumpParam, kValueTrigger}, {kGroundedParam, kValueBool}});
+        AnimatorController* controller = Create<AnimatorController>();
+        controller->SetName("Locomotion");
+        controller->SetAsset(b.Controller(layerConstants, machines, parameters));
+        controller->SetAnimationClips({PPtr<AnimationClip>(MakeClip("Walk", 0)), PPtr<AnimationClip>(MakeClip("Run", 10))});
+        controller->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return controller;
+    }
+
+    struct Rig
+    {
+        Velto::GameObject* root;
+        Transform* bones[3];
+        Animator* animator;
+    };
+    Rig MakeRig(AnimatorController* controller, int updateMode = 0)
+    {
+        Rig rig;
+        rig.root = MakeGameObject("Hero");
+        Transform* parent = &rig.root->GetTransform();
+        const char* names[3] = {"A", "B", "C"};
+        for (int i = 0; i < 3; ++i)
+            parent = rig.bones[i] = &MakeGameObject(names[i], parent)->GetTransform();
+        rig.animator = AddComponent<Animator>(rig.root);
+        rig.animator->SetUpdateMode(updateMode);
+        rig.animator->SetRuntimeAnimatorController(controller);
+        rig.animator->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return rig;
+    }
+
+    // Every bone's local position after each of `frames` 1/60 s steps.
+    std::vector<Vector3f> RunFrames(JobScheduler* scheduler, int frames)
+    {
+        Animator::SetJobSchedulerForTests(scheduler, true);
+        Rig rig = MakeRig(MakeController());
+        std::vector<Vector3f> out;
+        for (int f = 0; f < frames; ++f)
+        {
+            rig.animator->Update(1.0f / 60);
+            for (Transform* t : rig.bones)
+                out.push_back(t->GetLocalPosition());
+        }
+        DestroySingleObject(rig.animator);
+        return out;
+    }
+
+    bool m_WasPlaying = true;
+};
+
+TEST_F(AnimatorPipelineTest, TwoStateControllerWritesTheSameTransformsWithAndWithoutWorkers)
+{
+    JobScheduler none(0, JobScheduler::kDefaultGroupCount);
+    const std::vector<Vector3f> inline0 = RunFrames(&none, 60);
+    JobScheduler four(4, JobScheduler::kDefaultGroupCount);
+    const std::vector<Vector3f> workers = RunFrames(&four, 60);
+    ASSERT_EQ(inline0.size(), workers.size());
+    for (size_t i = 0; i < inline0.size(); ++i)
+        EXPECT_EQ(inline0[i], workers[i]) << "value " << i;
+    // Walk plays its clip (x = t, y = bone index) until the transition starts at half its length.
+    EXPECT_NEAR(6.0f / 60, inline0[5 * 3 + 0].x, 1e-4f);
+    EXPECT_EQ(1.0f, inline0[5 * 3 + 1].y);
+    EXPECT_EQ(2.0f, inline0[5 * 3 + 2].y);
+    // Well past the transition only Run (x = 10 + t) is left.
+    EXPECT_GT(inline0[59 * 3].x, 10.0f);
+}
+
+TEST_F(AnimatorPipelineTest, UpdateModesPickTheirDeltaTimes)
+{
+    Rig scaled = MakeRig(MakeController(), Animator::kUpdateNormal);
+    Rig unscaled = MakeRig(MakeController(), Animator::kUpdateUnscaledTime);
+    Animator* both[2] = {scaled.animator, unscaled.animator};
+    auto delta = [](Animator* a) { return a->GetDataSet().m_AvatarInput->m_DeltaTime; };
+
+    SetIsWorldPlaying(true);
+    Animator::UpdateAvatars(both, 2, 0.1f, true, true, 0.5f);
+    EXPECT_EQ(0.1f, delta(scaled.animator));
+    EXPECT_EQ(0.5f, delta(unscaled.animator));
+    // The single-animator call passes an unscaled delta of 0.
+    unscaled.animator->Update(0.3f);
+    EXPECT_EQ(0.0f, delta(unscaled.animator));
+    // Time scale 0: the scaled animator still updates, by 0; the unscaled one by the real time.
+    Animator::UpdateAvatars(both, 2, 0.0f, true, true, 0.25f);
+    EXPECT_EQ(0.0f, delta(scaled.animator));
+    EXPECT_EQ(0.25f, delta(unscaled.animator));
+
+    SetIsWorldPlaying(false);
+    Animator::UpdateAvatars(both, 2, 0.1f, true, true, 0.5f);
+    EXPECT_EQ(0.1f, delta(unscaled.animator));
+}
+
+TEST_F(AnimatorPipelineTest, FirstEvalStaysOnlyWhileTheDeltaIsZero)
+{
+    Rig rig = MakeRig(MakeController());
+    ASSERT_TRUE(rig.animator->Prepare());
+    kinemor::animation::AvatarMemory* memory = rig.animator->GetDataSet().m_AvatarMemory;
+    EXPECT_TRUE(memory->m_FirstEval);
+    rig.animator->Update(0);
+    EXPECT_TRUE(memory->m_FirstEval);
+    rig.animator->Update(0.1f);
+    EXPECT_FALSE(memory->m_FirstEval);
+}
+
+// ---- State control -------------------------------------------------------------------------------------
+
+TEST_F(AnimatorPipelineTest, GotoStateAddressesLayersAndLogsWhatItCannotFind)
+{
+    Rig rig = MakeRig(MakeController(2));
+    Animator& a = *rig.animator;
+    ASSERT_TRUE(a.Prepare());
+    kinemor::statemachine::GotoStateInfo* requests = a.GetDataSet().m_AvatarInput->m_GotoStateInfos;
+
+    // Layer -1 with id 0 addresses layer 0.
+    a.GotoState(-1, 0, 0.5f, 0, 0);
+    EXPECT_EQ(0u, requests[0].m_StateID);
+    EXPECT_EQ(0.5f, requests[0].m_NormalizedTime);
+
+    // Both layers hold Run: the first one takes the request.
+    a.GotoState(-1, static_cast<int>(kRun), 0.25f, 0.1f, 0.2f);
+    EXPECT_EQ(kRun, requests[0].m_StateID);
+    EXPECT_EQ(0.1f, requests[0].m_TransitionDuration);
+    EXPECT_EQ(0u, requests[1].m_StateID);
+
+    {
+        LogCapture log;
+        a.GotoState(-1, 0x999, 0.75f, 0, 0);
+        ASSERT_EQ(2u, log.Count());
+        EXPECT_EQ("Animator.GotoState: State could not be found\n", log.Entries()[0].text);
+        EXPECT_EQ("Invalid Layer Index\n", log.Entries()[1].text);
+        EXPECT_EQ(kRun, requests[0].m_StateID);
+        EXPECT_EQ(0.25f, requests[0].m_NormalizedTime);
+    }
+
+    // The step plays the request: Run is current. With minus infinity the state already playing keeps
+    // playing; another state starts at 0.
+    a.Update(0.1f);
+    Animator::AnimatorStateInfo info{};
+    ASSERT_TRUE(a.GetAnimatorStateInfo(0, true, info));
+    ASSERT_EQ(static_cast<int>(kRun), info.m_Name);
+    requests[0] = kinemor::statemachine::GotoStateInfo();
+    const float keep = -std::numeric_limits<float>::infinity();
+    a.GotoState(0, static_cast<int>(kRun + 1000), keep, 0, 0);  // the path
+    a.GotoState(0, static_cast<int>(kRun), keep, 0, 0);         // the short name
+    EXPECT_EQ(0u, requests[0].m_StateID);
+    a.GotoState(0, static_cast<int>(kWalk), keep, 0, 0);
+    EXPECT_EQ(kWalk, requests[0].m_StateID);
+    EXPECT_EQ(0.0f, requests[0].m_NormalizedTime);
+}
+
+TEST_F(AnimatorPipelineTest, StateInformationAndTransitions)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    a.Update(0.1f);
+    Animator::AnimatorStateInfo info{};
+    ASSERT_TRUE(a.GetAnimatorStateInfo(0, true, info));
+    EXPECT_EQ(static_cast<int>(kWalk), info.m_Name);
+    EXPECT_EQ(static_cast<int>(kWalk + 1000), info.m_Path);
+    EXPECT_EQ(0x77, info.m_Tag);
+    EXPECT_EQ(1, info.m_Loop);
+    EXPECT_GT(info.m_Length, 0.0f);
+    // No transition: no next state, and the record stays as it was.
+    Animator::AnimatorStateInfo next{};
+    next.m_Name = 42;
+    EXPECT_FALSE(a.IsInTransitionInternal(0));
+    EXPECT_FALSE(a.GetAnimatorStateInfo(0, false, next));
+    EXPECT_EQ(42, next.m_Name);
+    {
+        LogCapture log;
+        EXPECT_FALSE(a.GetAnimatorStateInfo(3, true, info));
+        EXPECT_TRUE(log.Contains("Invalid Layer Index"));
+    }
+    // Past the exit time the transition runs and the next state is Run.
+    for (int i = 0; i < 5; ++i)
+        a.Update(0.1f);
+    EXPECT_TRUE(a.IsInTransitionInternal(0));
+    ASSERT_TRUE(a.GetAnimatorStateInfo(0, false, next));
+    EXPECT_EQ(static_cast<int>(kRun), next.m_Name);
+}
+
+TEST_F(AnimatorPipelineTest, ParameterWritesReportWhatHappened)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    EXPECT_EQ(Animator::kParameterMatchesType, a.SetTrigger(static_cast<int>(kJumpParam)));
+    const kinemor::ValueArray& values = *a.GetDataSet().m_AvatarMemory->m_ControllerMemory->m_Values;
+    EXPECT_TRUE(values.m_BoolValues[0]);
+    EXPECT_EQ(Animator::kParameterMatchesType, a.ResetTrigger(static_cast<int>(kJumpParam)));
+    EXPECT_FALSE(values.m_BoolValues[0]);
+    EXPECT_EQ(Animator::kParameterMatchesType, a.SetValue(kGroundedParam, true));
+    EXPECT_TRUE(values.m_BoolValues[1]);
+    EXPECT_EQ(Animator::kParameterMismatchFailure, a.SetTrigger(static_cast<int>(kSpeedParam)));
+    EXPECT_EQ(Animator::kParameterDoesNotExist, a.SetTrigger(0x1234));
+    // A parameter a clip curve drives answers 4 whatever its type.
+    const kinemor::animation::AnimationSet* set = a.GetDataSet().m_AnimationSetBindings->animationSet;
+    ASSERT_GE(set->m_AdditionalCount, 1u);
+    set->m_AdditionalIndexArray[0] = 0;
+    EXPECT_EQ(Animator::kParameterIsControlledByCurve, a.SetTrigger(static_cast<int>(kSpeedParam)));
+    set->m_AdditionalIndexArray[0] = -1;
+    a.SetRecorderModeInternal(1);
+    EXPECT_EQ(Animator::kAnimatorInPlaybackMode, a.SetTrigger(static_cast<int>(kJumpParam)));
+    a.SetRecorderModeInternal(0);
+
+    // No controller that resolves: nothing happens, silently.
+    Velto::GameObject* go = MakeGameObject("Lost");
+    Animator* lost = AddComponent<Animator>(go);
+    lost->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>::FromInstanceID(424242));
+    lost->AwakeFromLoad(kDefaultAwakeFromLoad);
+    LogCapture log;
+    EXPECT_EQ(Animator::kAnimatorNotInitialized, lost->SetTrigger(static_cast<int>(kJumpParam)));
+    lost->GotoState(-1, static_cast<int>(kRun), 0, 0, 0);
+    Animator::AnimatorStateInfo info{};
+    EXPECT_FALSE(lost->GetAnimatorStateInfo(0, true, info));
+    lost->Update(0.1f);
+    EXPECT_EQ(0u, log.Count());
+}
+
+// ---- Target matching -----------------------------------------------------------------------------------
+
+TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)
+{
+    // Matching needs a humanoid constant: the animator's own default constant is given a human.
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    ASSERT_TRUE(a.Prepare());
+    a.Update(0.1f);
+    Animator::KinemorDataSet& d = a.GetDataSetInternal();
+    kinemor::memory::ChainedAllocator scratch(4096);
+    kinemor::human::Human* human = scratch.Construct<kinemor::human::Human>(16);
+    kinemor::skeleton::Skeleton* skeleton = scratch.Construct<kinemor::skeleton::Skeleton>(16);
+    skeleton->m_Count = 1;
+    human->m_Skeleton = skeleton;
+    human->m_Scale = 1;
+    kinemor::animation::AvatarConstant* constant = d.m_AvatarConstant;
+    constant->m_Human = human;
+    ASSERT_TRUE(constant->IsHuman());
+    kinemor::animation::MotionOutput motion;
+    kinemor::animation::MotionOutput* saved = d.m_AvatarOutput->m_Motion;
+    d.m_AvatarOutput->m_Motion = &motion;
+    d.m_AvatarMemory->m_AvatarX = ::math::xform();
+    d.m_AvatarInput->m_TargetIndex = 0;
+    d.m_AvatarInput->m_DeltaTime = 0.1f;
+    const float n = d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStatePreviousTime;
+
+    Animator::MatchTargetRequest request{n + 0.05f, static_cast<int32_t>(kWalk), Vector3f(2, 0, 0),
+                                         Quaternionf::identity(), Vector3f(1, 1, 1), 0};
+    // A start above the state's time: nothing changes.
+    a.SetMatchTargetRequestInternal(request);
+    a.TargetMatch();
+    EXPECT_EQ(0.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(n + 0.05f, a.GetMatchStartTime());
+
+    // At the stop time (remaining 0) the whole correction is applied and the match ends.
+    request.startTime = 0;
+    a.SetMatchTargetRequestInternal(request);
+    d.m_AvatarInput->m_TargetTime = n;
+    a.TargetMatch();
+    EXPECT_FLOAT_EQ(2.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(-1.0f, a.GetMatchStartTime());
+    EXPECT_EQ(-1, a.GetMatchStateID());
+
+    // Zero weights: the delta stays, yet the match completes at w = 1.
+    motion.m_DX = ::math::xform();
+    request.positionWeight = Vector3f(0, 0, 0);
+    a.SetMatchTargetRequestInternal(request);
+    a.TargetMatch();
+    EXPECT_EQ(0.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(-1.0f, a.GetMatchStartTime());
+
+    // Before the stop time a fraction of the way: (0.1 / length) / remaining of the error.
+    request.positionWeight = Vector3f(1, 1, 1);
+    a.SetMatchTargetRequestInternal(request);
+    const float length = d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStateDuration;
+    d.m_AvatarInput->m_TargetTime = n + 10;
+    a.TargetMatch();
+    EXPECT_NEAR(2.0f * (0.1f / length) / 10, motion.m_DX.t.v[0], 1e-5f);
+    EXPECT_EQ(0.0f, a.GetMatchStartTime());
+
+    // A state the match does not belong to (as after layer 0 moved on): one full correction, then over.
+    motion.m_DX = ::math::xform();
+    request.stateID = static_cast<int32_t>(kRun);
+    a.SetMatchTargetRequestInternal(request);
+    a.TargetMatch();
+    EXPECT_FLOAT_EQ(2.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(-1.0f, a.GetMatchStartTime());
+
+    d.m_AvatarOutput->m_Motion = saved;
+    constant->m_Human = nullptr;
+}
+
+// ---- Recording -----------------------------------------------------------------------------------------
+
+TEST_F(AnimatorPipelineTest, FrameStoreKeepsTheLastFramesAndFindsFramesByTime)
+{
+    Rig rig = MakeRig(MakeController());
+    ASSERT_TRUE(rig.animator->Prepare());
+    kinemor::animation::AvatarMemory* memory = rig.animator->GetDataSet().m_AvatarMemory;
+
+    AvatarPlayback store(kMemAnimation);
+    EXPECT_EQ(-1.0f, store.CursorTime());
+    EXPECT_EQ(-1.0f, store.StopTime());
+    {
+        LogCapture log;
+        store.RecordFrame(0.1f, memory);
+        EXPECT_TRUE(log.Contains("Could not record Animator. Frame allocation has failed."));
+        EXPECT_EQ(-1, store.GetStartIndex());
+    }
+    store.SetFrameCapacity(3);
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        memory->m_PivotWeight = static_cast<float>(frame);
+        store.RecordFrame(0.1f, memory);
+    }
+    // Frames 3, 4, 5 at times 0.2, 0.3, 0.4; the oldest is frame 3.
+    const AvatarFrame& oldest = store.GetFrames()[static_cast<size_t>(store.GetStartIndex())];
+    EXPECT_EQ(3.0f, oldest.m_Memory->m_PivotWeight);
+    EXPECT_FLOAT_EQ(0.4f, store.StopTime());
+    float time = 0;
+    EXPECT_EQ(3.0f, store.PlayFrame(-1, time)->m_PivotWeight);
+    EXPECT_EQ(5.0f, store.PlayFrame(9, time)->m_PivotWeight);
+    EXPECT_EQ(4.0f, store.PlayFrame(0.35f, time)->m_PivotWeight);
+    EXPECT_FLOAT_EQ(0.3f, time);
+    EXPECT_FLOAT_EQ(0.3f, store.CursorTime());
+    // The copies are whole: their controller memory came along.
+    EXPECT_FALSE(oldest.m_Memory->m_ControllerMemory.IsNull());
+}
+
+TEST_F(AnimatorPipelineTest, RecordingThenSeekingRestoresARecordedFrame)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    a.SetRecorderModeInternal(2);
+    {
+        LogCapture log;
+        a.Update(0.1f);  // no frame storage set up
+        EXPECT_TRUE(log.Contains("Could not record Animator. Frame allocation has failed."));
+    }
+    a.GetAvatarPlayback().SetFrameCapacity(0);
+    for (int i = 0; i < 4; ++i)
+        a.Update(0.1f);
+    EXPECT_FLOAT_EQ(0.3f, a.GetAvatarPlayback().StopTime());
+    const float recorded = a.GetDataSet().m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStatePreviousTime;
+
+    a.SetRecorderModeInternal(1);
+    a.SetPlaybackTimeInternal(0.25f);
+    EXPECT_NE(0u, a.GetDataSet().m_AvatarMemorySize);  // the memory is one block now
+    EXPECT_NEAR(0.05f, a.GetPlaybackDeltaTime(), 1e-6f);
+    EXPECT_EQ(0.25f, a.GetPlaybackTime());
+    EXPECT_TRUE(a.IsPrepared());
+    const float restored = a.GetDataSet().m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStatePreviousTime;
+    EXPECT_LT(restored, recorded);
+    a.Update(0.1f);  // plays the remaining 0.05 s
+    EXPECT_EQ(0.0f, a.GetPlaybackDeltaTime());
+    EXPECT_TRUE(a.IsPrepared());
+}
+
+// ---- Skin matrices -------------------------------------------------------------------------------------
+
+TEST_F(AnimatorPipelineTest, WorldMatricesWithoutAnEvaluatedPose)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    uint16_t indices[2] = {0, 0};
+    Matrix4x4f out[2];
+    // No avatar: the default constant has no skeleton.
+    EXPECT_FALSE(a.CalculateWorldSpaceMatrices(out, indices, 2));
+
+    // A two-node skeleton (child one unit up) in its default pose, placed at the game object.
+    kinemor::memory::ChainedAllocator scratch(4096);
+    kinemor::skeleton::Skeleton* skeleton = scratch.Construct<kinemor::skeleton::Skeleton>(16);
+    skeleton->m_Count = 2;
+    kinemor::skeleton::Node* nodes = scratch.ConstructArray<kinemor::skeleton::Node>(2);
+    nodes[0].m_ParentId = -1;
+    nodes[1].m_ParentId = 0;
+    skeleton->m_Node = nodes;
+    kinemor::skeleton::SkeletonPose* pose = scratch.Construct<kinemor::skeleton::SkeletonPose>(16);
+    pose->m_Count = 2;
+    ::math::xform* xs = scratch.ConstructArray<::math::xform>(2, 16);
+    xs[1].t = ::math::float4(0, 1, 0, 0);
+    pose->m_X = xs;
+    kinemor::animation::AvatarConstant* constant = a.GetDataSetInternal().m_AvatarConstant;
+    constant->m_AvatarSkeleton = skeleton;
+    constant->m_DefaultPose = pose;
+    rig.root->GetTransform().SetPosition(Vector3f(5, 0, 0));
+    uint16_t repeated[3] = {1, 0, 1};
+    Matrix4x4f world[3];
+    ASSERT_TRUE(a.CalculateWorldSpaceMatrices(world, repeated, 3));
+    EXPECT_EQ(Vector3f(5, 1, 0), world[0].GetPosition());
+    EXPECT_EQ(Vector3f(5, 0, 0), world[1].GetPosition());
+    EXPECT_EQ(world[0].GetPosition(), world[2].GetPosition());
+    constant->m_AvatarSkeleton = nullptr;
+    constant->m_DefaultPose = nullptr;
+}
+} // namespace
