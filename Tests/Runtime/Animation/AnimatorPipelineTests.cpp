@@ -13,6 +13,8 @@
 #include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/kinemor/Crc32.h"
 #include "Runtime/kinemor/animation/AvatarConstant.h"
@@ -410,5 +412,34 @@ TEST_F(AnimatorPipelineTest, WorldMatricesWithoutAnEvaluatedPose)
     EXPECT_EQ(world[0].GetPosition(), world[2].GetPosition());
     constant->m_AvatarSkeleton = nullptr;
     constant->m_DefaultPose = nullptr;
+}
+
+TEST_F(AnimatorPipelineTest, SkinningJobMultipliesBaseBoneAndBindPose)
+{
+    ASSERT_NE(nullptr, GetAnimationInterface());
+    IAnimation::CalculateSkinMatricesFunc job = GetAnimationInterface()->GetCalculateAnimatorSkinMatricesFunc();
+    ASSERT_NE(nullptr, job);
+    kinemor::memory::ChainedAllocator scratch(1024);
+    kinemor::skeleton::SkeletonPose* pose = scratch.Construct<kinemor::skeleton::SkeletonPose>(16);
+    pose->m_Count = 2;
+    ::math::xform* xs = scratch.ConstructArray<::math::xform>(2, 16);
+    xs[1].t = ::math::float4(1, 2, 3, 0);
+    pose->m_X = xs;
+    const int bones[3] = {1, 0, 1};
+    Matrix4x4f bind[3];
+    for (Matrix4x4f& m : bind)
+        m.SetTranslate(Vector3f(0, 0, 10));
+    Matrix4x4f out[3];
+    CalculateSkinMatricesTask task;
+    task.skeletonPose = pose;
+    task.boneToSkeleton = bones;
+    task.rootMatrix.SetTranslate(Vector3f(-1, 0, 0));
+    task.boneCount = 3;
+    task.bindPoses = bind;
+    task.outMatrices = out;
+    job(&task);
+    EXPECT_EQ(Vector3f(0, 2, 13), out[0].GetPosition());  // base x bone x bind pose
+    EXPECT_EQ(Vector3f(-1, 0, 10), out[1].GetPosition());
+    EXPECT_EQ(out[0].GetPosition(), out[2].GetPosition());  // a repeated bone gives the same matrix
 }
 } // namespace
