@@ -306,6 +306,18 @@ TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)
     EXPECT_FLOAT_EQ(2.0f, motion.m_DX.t.v[0]);
     EXPECT_EQ(-1.0f, a.GetMatchStartTime());
 
+    // Layer 0 enters a transition while in the match's own state: one full correction, then over.
+    motion.m_DX = ::math::xform();
+    request.stateID = static_cast<int32_t>(kWalk);
+    a.SetMatchTargetRequestInternal(request);
+    EXPECT_FALSE(a.ShouldInterruptMatchTarget());
+    d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_InTransition = true;
+    EXPECT_TRUE(a.ShouldInterruptMatchTarget());
+    a.TargetMatch();
+    EXPECT_FLOAT_EQ(2.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(-1.0f, a.GetMatchStartTime());
+    d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_InTransition = false;
+
     d.m_AvatarOutput->m_Motion = saved;
     constant->m_Human = nullptr;
 }
