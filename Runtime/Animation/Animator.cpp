@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimatorBindings.h"
 #include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Animation/AvatarPlayback.h"
 #include "Runtime/Animation/HumanTrait.h"
 #include "Runtime/Animation/KinemorAnimation.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -21,6 +22,7 @@
 #include "Runtime/kinemor/animation/AvatarConstant.h"
 #include "Runtime/kinemor/animation/ClipMuscle.h"
 #include "Runtime/kinemor/animation/ControllerBinding.h"
+#include "Runtime/kinemor/skeleton/SkeletonPoseOps.h"
 
 using namespace VeltoEngine::Animation;
 namespace ka = kinemor::animation;
@@ -58,6 +60,7 @@ Animator::~Animator()
 {
     ClearContainedRenderers();
     ClearObject();
+    delete m_AvatarPlayback;
 }
 
 template<class TransferFunction>
@@ -236,6 +239,7 @@ void Animator::SetupAvatarKinemorDataSet(const ka::AvatarConstant* constant)
     if (d.m_AvatarConstant == nullptr)
         return;
     d.m_AvatarMemorySize = 0;
+    m_AvatarTransform = &GetGameObjectPtr()->GetTransform();
     d.m_AvatarMemory = ka::CreateAvatarMemory(d.m_AvatarConstant, m_Allocator);
     d.m_AvatarInput = ka::CreateAvatarInput(d.m_AvatarConstant, m_Allocator);
     d.m_AvatarWorkspace = ka::CreateAvatarWorkspace(d.m_AvatarConstant, m_Allocator);
@@ -354,20 +358,53 @@ const kinemor::skeleton::SkeletonPose* Animator::GetGlobalSpaceSkeletonPose() co
     return d.m_AvatarOutput->m_SkeletonPose;
 }
 
-bool Animator::CalculateWorldSpaceMatrices(Matrix4x4f* outMatrices, const uint16_t* indices, int count) const
+void Animator::PoseNodeMatrix(const ::math::xform& x, Matrix4x4f& out)
 {
-    const kinemor::skeleton::SkeletonPose* pose = GetGlobalSpaceSkeletonPose();
+    const ::math::float4 q = ::math::normalize(x.q);
+    out.SetTRS(Vector3f(x.t.v[0], x.t.v[1], x.t.v[2]), Quaternionf(q.v[0], q.v[1], q.v[2], q.v[3]),
+               Vector3f(x.s.v[0], x.s.v[1], x.s.v[2]));
+}
+
+bool Animator::CalculateWorldSpaceMatrices(Matrix4x4f* outMatrices, const uint16_t* indices, int count)
+{
+    if (const kinemor::skeleton::SkeletonPose* pose = GetGlobalSpaceSkeletonPose())
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (indices[i] >= pose->m_Count)
+                return false;
+            PoseNodeMatrix(pose->m_X[indices[i]], outMatrices[i]);
+        }
+        return true;
+    }
+    const ka::AvatarConstant* constant = GetAvatarConstant();
+    if (constant == nullptr)
+        if (Avatar* avatar = m_Avatar)
+            constant = avatar->GetAsset();
+    if (constant == nullptr || constant->m_AvatarSkeleton.IsNull() || constant->m_DefaultPose.IsNull())
+        return false;
+    // The default pose placed at the game object's transform.
+    const kinemor::skeleton::Skeleton* skeleton = constant->m_AvatarSkeleton.Get();
+    KinemorAllocator temp(kMemTempAlloc);
+    kinemor::skeleton::SkeletonPose* pose = kinemor::skeleton::CreateSkeletonPose(skeleton, temp);
     if (pose == nullptr)
         return false;
-    for (int i = 0; i < count; ++i)
+    kinemor::skeleton::SkeletonPoseCopy(constant->m_DefaultPose.Get(), pose);
+    const Transform& t = GetGameObjectPtr()->GetTransform();
+    const Quaternionf r = t.GetRotation();
+    if (pose->m_Count > 0)
+        pose->m_X[0] = ::math::xform(ToFloat4(t.GetPosition(), 0), ::math::float4(r.x, r.y, r.z, r.w),
+                                     ToFloat4(t.GetWorldScaleLossy(), 1));
+    kinemor::skeleton::SkeletonPoseComputeGlobal(skeleton, pose, pose);
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i)
     {
-        if (indices[i] >= pose->m_Count)
-            return false;
-        const ::math::xform& x = pose->m_X[indices[i]];
-        outMatrices[i].SetTRS(Vector3f(x.t.v[0], x.t.v[1], x.t.v[2]), Quaternionf(x.q.v[0], x.q.v[1], x.q.v[2], x.q.v[3]),
-                              Vector3f(x.s.v[0], x.s.v[1], x.s.v[2]));
+        ok = indices[i] < pose->m_Count;
+        if (ok)
+            PoseNodeMatrix(pose->m_X[indices[i]], outMatrices[i]);
     }
-    return true;
+    kinemor::skeleton::DestroySkeletonPose(pose, temp);
+    return ok;
 }
 
 bool Animator::SupportsOnAnimatorMove() const
@@ -500,14 +537,4 @@ void Animator::SetVisibleRenderers(bool visible)
     memory.m_SkeletonPoseOutputReady = false;
     Animator* self = this;
     UpdateAvatars(&self, 1, delta, firstEval, true, 0);
-}
-
-// ---- Update ---------------------------------------------------------------------------------------------
-
-void Animator::UpdateAvatars(Animator* const*, size_t, float, bool, bool, float) {}
-
-void Animator::Update(float deltaTime)
-{
-    Animator* self = this;
-    UpdateAvatars(&self, 1, deltaTime, true, true, 0);
 }

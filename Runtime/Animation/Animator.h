@@ -18,6 +18,7 @@
 #include "Runtime/kinemor/animation/AvatarEvaluation.h"
 #include "Runtime/kinemor/memory/Allocator.h"
 
+class AvatarPlayback;
 class Renderer;
 class Transform;
 struct AnimationSetBindings;
@@ -39,6 +40,16 @@ public:
     {
         kCullAlwaysAnimate = 0,
         kCullBasedOnRenderers = 1,
+    };
+    // What a parameter write did.
+    enum GetSetValueResult
+    {
+        kParameterMatchesType = 0,
+        kParameterMismatchFailure = 1,
+        kParameterDoesNotExist = 2,
+        kAnimatorNotInitialized = 3,
+        kParameterIsControlledByCurve = 4,
+        kAnimatorInPlaybackMode = 5,
     };
     enum UpdateMode
     {
@@ -94,8 +105,10 @@ public:
     bool IsHuman() const;
     Transform& GetAvatarRoot();
     const kinemor::skeleton::SkeletonPose* GetGlobalSpaceSkeletonPose() const;
-    // World matrices of the given nodes of the global pose; false while there is none.
-    bool CalculateWorldSpaceMatrices(Matrix4x4f* outMatrices, const uint16_t* indices, int count) const;
+    // World matrices of the given nodes: of the evaluated global pose, else of the default pose placed at
+    // the game object's transform; false without an avatar skeleton.
+    bool CalculateWorldSpaceMatrices(Matrix4x4f* outMatrices, const uint16_t* indices, int count);
+    static void PoseNodeMatrix(const ::math::xform& x, Matrix4x4f& out);
     bool SupportsOnAnimatorMove() const;
     const KinemorDataSet& GetDataSet() const { return m_DataSet; }
     KinemorDataSet& GetDataSetInternal() { return m_DataSet; }
@@ -146,12 +159,96 @@ public:
     static void UpdateAvatars(Animator* const* animators, size_t count, float deltaTime, bool doFKMove,
                               bool doRetargetIKWrite, float unscaledDeltaTime);
     void Update(float deltaTime);
+    // Tests: the scheduler the pipeline's job groups go to (set false: the engine's); null runs every job on
+    // the calling thread.
+    static void SetJobSchedulerForTests(class JobScheduler* scheduler, bool set);
+    enum PipelineStep
+    {
+        kPipelineWrite = 0,      // a write job that wrote
+        kPipelineWriteBack = 1,  // the main-thread write-back
+    };
+    typedef void PipelineObserver(Animator& animator, PipelineStep step);
+    // Tests: called at the steps above (the write step from job threads).
+    static void SetPipelineObserver(PipelineObserver* observer);
+    // Job entry points: each runs its step on the animator it is given.
+    static void* FKStepStatic(void* animator);
+    static void* RetargetStepStatic(void* animator);
+    static void* AvatarIKAndEndStepStatic(void* animator);
+    static void* AvatarWriteStepStatic(void* animator);
+    bool IsHumanoidRig() const;
+    bool HasRootMotion() const;
+    Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
+    Quaternionf GetDeltaRotation() const { return m_DeltaRotation; }
+    Vector3f GetPivotPosition() const { return m_PivotPosition; }
+    Vector3f GetTargetPosition() const { return m_TargetPosition; }
+    Quaternionf GetTargetRotation() const { return m_TargetRotation; }
+    void SetSpeed(float speed) { m_Speed = speed; }
+    void SetFireEvents(bool fire) { m_FireEvents = fire; }
+
+    // ---- State control and queries ----
+    void GotoState(int layer, int stateID, float normalizedTime, float transitionDuration, float transitionTime);
+    struct AnimatorStateInfo
+    {
+        int32_t m_Name;
+        int32_t m_Path;
+        float m_NormalizedTime;
+        float m_Length;
+        int32_t m_Tag;
+        int32_t m_Loop;
+    };
+    bool GetAnimatorStateInfo(int layer, bool current, AnimatorStateInfo& info);
+    bool IsInTransitionInternal(int layer);
+    bool ValidateLayerIndex(int layer);
+    GetSetValueResult SetValue(uint32_t id, bool value);
+    GetSetValueResult SetTrigger(int id) { return SetValue(static_cast<uint32_t>(id), true); }
+    GetSetValueResult ResetTrigger(int id) { return SetValue(static_cast<uint32_t>(id), false); }
+    static bool GetLayerAndStateIndex(const kinemor::animation::ControllerConstant* controller, uint32_t id,
+                                      int& outLayer, int& outStateIndex);
+
+    // ---- Target matching (the request fields are set directly; nothing here starts a match) ----
+    void TargetMatch();
+    bool ShouldInterruptMatchTarget();
+    bool IsInMatchTargetState();
+    struct MatchTargetRequest
+    {
+        float startTime;
+        int32_t stateID;
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f positionWeight;
+        float rotationWeight;
+    };
+    void SetMatchTargetRequestInternal(const MatchTargetRequest& request);
+    float GetMatchStartTime() const { return m_MatchStartTime; }
+    int GetMatchStateID() const { return m_MatchStateID; }
+
+    // ---- Recording and playback ----
+    int GetRecorderMode() const { return m_RecorderMode; }
+    void SetRecorderModeInternal(int mode) { m_RecorderMode = mode; }
+    bool IsPlayingBack() const { return m_RecorderMode == 1 || (m_RecorderMode == 2 && m_Speed < 0); }
+    // The frame store, made on first use with no frame storage set up (capacity -1).
+    AvatarPlayback& GetAvatarPlayback();
+    void Record(float deltaTime);
+    void PrepareForPlayback();
+    void SetPlaybackTimeInternal(float time);
+    float GetPlaybackDeltaTime() const { return m_PlaybackDeltaTime; }
+    float GetPlaybackTime() const { return m_PlaybackTime; }
 
 private:
     void SetupAvatarKinemorDataSet(const kinemor::animation::AvatarConstant* constant);
     void SetupControllerKinemorDataSet(const kinemor::animation::ControllerConstant* constant,
                                        AnimationSetBindings* bindings);
     void SetAvatarXFromTransform(int changeMask);
+    void InitStep(float deltaTime);
+    void FKStep();
+    void RetargetStep();
+    void AvatarIKAndEndStep();
+    void AvatarWriteStep();
+    void FireAnimationEvents();
+    void ApplyOnAnimatorMove();
+    void ApplyBuiltinRootMotion();
+    bool ApplyOnAnimatorIK(int layer);
+    void WriteBackMainThread();
 
     int32_t m_ManagerIndex = -1;
     int32_t m_FixedManagerIndex = -1;
@@ -187,6 +284,9 @@ private:
     // Mend: a controller reference that did not resolve is not retried on every Prepare (which rebuilt the
     // avatar half several times a frame); a modify message, a load or a new reference clears this.
     bool m_ControllerSetupFailed = false;
+    AvatarPlayback* m_AvatarPlayback = nullptr;
+    // The game object's transform, which the write jobs leave to root motion.
+    Transform* m_AvatarTransform = nullptr;
 };
 
 void RegisterClass_Animator();

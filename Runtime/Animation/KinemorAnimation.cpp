@@ -3,6 +3,30 @@
 
 #include "Runtime/Animation/AnimationPathHash.h"
 #include "Runtime/Animation/Animator.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/kinemor/skeleton/Skeleton.h"
+
+// The skinning job of a renderer below an optimized animator: one matrix per bone from the global pose, then
+// base x bone x bind pose.
+void DoCalculateAnimatorSkinMatrices(void* data)
+{
+    CalculateSkinMatricesTask& task = *static_cast<CalculateSkinMatricesTask*>(data);
+    const kinemor::skeleton::SkeletonPose& pose = *static_cast<const kinemor::skeleton::SkeletonPose*>(task.skeletonPose);
+    for (int i = 0; i < task.boneCount; ++i)
+    {
+        const int node = task.boneToSkeleton[i];
+        if (node < 0 || static_cast<uint32_t>(node) >= pose.m_Count)
+            task.outMatrices[i].SetIdentity();
+        else
+            Animator::PoseNodeMatrix(pose.m_X[node], task.outMatrices[i]);
+    }
+    for (int i = 0; i < task.boneCount; ++i)
+    {
+        Matrix4x4f bone;
+        MultiplyMatrices4x4(&task.outMatrices[i], &task.bindPoses[i], &bone);
+        MultiplyMatrices4x4(&task.rootMatrix, &bone, &task.outMatrices[i]);
+    }
+}
 
 void KinemorAnimation::InitializeClass()
 {
@@ -29,9 +53,7 @@ bool KinemorAnimation::CalculateWorldSpaceMatricesMainThread(Animator& animator,
 
 IAnimation::CalculateSkinMatricesFunc KinemorAnimation::GetCalculateAnimatorSkinMatricesFunc()
 {
-    // Skin matrices from an animator's pose are computed by the skinning job of the animator's pipeline,
-    // which is not part of this build; without it skinned meshes keep their own bones.
-    return nullptr;
+    return &DoCalculateAnimatorSkinMatrices;
 }
 
 bool KinemorAnimation::PathHashesToIndices(Animator& animator, const uint32_t* hashes, int count, uint16_t* outIndices)

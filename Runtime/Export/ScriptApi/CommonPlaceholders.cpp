@@ -20,11 +20,6 @@ struct PlaceholderClass
 // Classes whose bodies come with later subsystems.
 const PlaceholderClass kPlaceholders[] = {
     {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
-    {"VeltoEngine", "AnimatorStateInfo", false, {}},
-    {"VeltoEngine", "AnimatorTransitionInfo", false, {}},
-    {"VeltoEngine", "AnimationInfo", false, {}},
-    {"VeltoEngine", "SkeletonBone", false, {}},
-    {"VeltoEngine", "HumanBone", false, {}},
     {"VeltoEngine", "GUIUtility", false, {"BeginGUI", "EndGUI"}},
     {"VeltoEngine", "GUI", false, {"CallWindowDelegate"}},
 };

@@ -1,0 +1,422 @@
+// The animator update pipeline: the FK/move half (state machines and layers on job workers, then clip events
+// and root motion on the main thread) and the retarget/IK/write half (retargeting, IK passes with the scripts'
+// IK callbacks, the write jobs and the main-thread write-back). The main thread waits for every job group
+// before it goes on, so no main-thread step overlaps a job.
+#include <algorithm>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorBindings.h"
+#include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/kinemor/animation/AvatarConstant.h"
+#include "Runtime/kinemor/animation/ControllerBinding.h"
+#include "Runtime/kinemor/animation/LayerEvaluation.h"
+#include "Runtime/kinemor/skeleton/SkeletonPoseOps.h"
+
+namespace ka = kinemor::animation;
+using namespace VeltoEngine::Animation;
+
+namespace
+{
+constexpr int kOnAnimatorIKMessageBit = 0x80;
+
+// The payload of "OnAnimatorMoveBuiltin"; the physics components read it with this layout.
+struct AnimatorRootMotionData
+{
+    Vector3f deltaPosition;
+    Quaternionf targetRotation;
+    float gravityWeight;
+    bool didApply;
+};
+
+JobScheduler* s_AnimatorJobScheduler = nullptr;
+bool s_AnimatorJobSchedulerSet = false;
+Animator::PipelineObserver* s_PipelineObserver = nullptr;
+
+JobScheduler* AnimatorJobs() { return s_AnimatorJobSchedulerSet ? s_AnimatorJobScheduler : GetJobSchedulerPtr(); }
+
+// The controller memory is tested again before every submission: a script may have cleared the animator.
+bool StillPrepared(const Animator& animator)
+{
+    const Animator::KinemorDataSet& d = animator.GetDataSet();
+    return d.m_AvatarMemory != nullptr && !d.m_AvatarMemory->m_ControllerMemory.IsNull() && d.m_AvatarWorkspace &&
+           d.m_AvatarWorkspace->m_ControllerWorkspace;
+}
+
+// One job per animator of the list; without a scheduler (or a free group) the jobs run on this thread.
+void RunAnimatorJobs(const dynamic_array<Animator*>& list, JobFunc func)
+{
+    if (list.empty())
+        return;
+    JobScheduler* jobs = AnimatorJobs();
+    const JobGroupID group = jobs ? jobs->BeginGroup(static_cast<int>(list.size())) : -1;
+    for (Animator* animator : list)
+    {
+        if (!StillPrepared(*animator))
+            continue;
+        if (group < 0 || !jobs->SubmitJob(group, func, animator, nullptr))
+            func(animator);
+    }
+    if (group >= 0)
+        jobs->WaitForGroup(group);
+}
+
+::math::float4 ToFloat4(const Vector3f& v, float w) { return ::math::float4(v.x, v.y, v.z, w); }
+Vector3f ToVector3(const ::math::float4& v) { return Vector3f(v.v[0], v.v[1], v.v[2]); }
+Quaternionf ToQuaternion(const ::math::float4& q) { return Quaternionf(q.v[0], q.v[1], q.v[2], q.v[3]); }
+
+void Observe(Animator& animator, Animator::PipelineStep step)
+{
+    if (s_PipelineObserver)
+        s_PipelineObserver(animator, step);
+}
+} // namespace
+
+void Animator::SetJobSchedulerForTests(JobScheduler* scheduler, bool set)
+{
+    s_AnimatorJobScheduler = scheduler;
+    s_AnimatorJobSchedulerSet = set;
+}
+
+void Animator::SetPipelineObserver(PipelineObserver* observer) { s_PipelineObserver = observer; }
+
+bool Animator::IsHumanoidRig() const
+{
+    const ka::AvatarConstant* c = m_DataSet.m_AvatarConstant;
+    return c != nullptr && c->IsHuman();
+}
+
+bool Animator::HasRootMotion() const
+{
+    const ka::AvatarConstant* c = m_DataSet.m_AvatarConstant;
+    return c != nullptr && (c->IsHuman() || c->m_RootMotionBoneIndex != -1);
+}
+
+// ---- The batch --------------------------------------------------------------------------------------------
+
+void Animator::UpdateAvatars(Animator* const* animators, size_t count, float deltaTime, bool doFKMove,
+                             bool doRetargetIKWrite, float unscaledDeltaTime)
+{
+    if (count == 0)
+        return;
+    const bool playing = IsWorldPlaying();
+    auto deltaOf = [&](const Animator& a) {
+        return a.m_UpdateMode == kUpdateUnscaledTime && playing ? unscaledDeltaTime : deltaTime;
+    };
+
+    if (doFKMove)
+    {
+        dynamic_array<Animator*> list(kMemTempAlloc);
+        list.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            if (animators[i]->Prepare())
+                list.push_back(animators[i]);
+        for (Animator* a : list)
+            a->InitStep(deltaOf(*a));
+        RunAnimatorJobs(list, &FKStepStatic);
+        for (Animator* a : list)
+            if (StillPrepared(*a))
+                a->FireAnimationEvents();
+        for (Animator* a : list)
+            if (StillPrepared(*a))
+                a->ApplyOnAnimatorMove();
+    }
+
+    if (!doRetargetIKWrite)
+        return;
+    dynamic_array<Animator*> writeList(kMemTempAlloc);
+    dynamic_array<Animator*> humanList(kMemTempAlloc);
+    writeList.reserve(count);
+    humanList.reserve(count);
+    uint32_t ikPasses = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        Animator* a = animators[i];
+        if (!a->Prepare() || !a->m_Visible)
+            continue;
+        writeList.push_back(a);
+        ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
+        ws.m_DoWrite = true;
+        if (a->IsHuman())
+        {
+            humanList.push_back(a);
+            ws.m_DoIK = true;
+        }
+        ikPasses = std::max(ikPasses, a->m_DataSet.m_ControllerConstant->m_LayerCount);
+    }
+    RunAnimatorJobs(humanList, &RetargetStepStatic);
+    RunAnimatorJobs(humanList, &AvatarIKAndEndStepStatic);
+    RunAnimatorJobs(humanList, &AvatarWriteStepStatic);
+    for (uint32_t pass = 0; pass < ikPasses; ++pass)
+    {
+        for (Animator* a : humanList)
+        {
+            if (!StillPrepared(*a))
+                continue;
+            const ka::ControllerConstant& c = *a->m_DataSet.m_ControllerConstant;
+            const bool did = pass < c.m_LayerCount && c.m_LayerArray.Get()[pass]->m_IKPass &&
+                             a->ApplyOnAnimatorIK(static_cast<int>(pass));
+            if (!StillPrepared(*a))
+                continue;
+            ka::ControllerWorkspace& ws = *a->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
+            ws.m_DoIK = did;
+            ws.m_DoWrite = did;
+        }
+        RunAnimatorJobs(humanList, &AvatarIKAndEndStepStatic);
+        RunAnimatorJobs(humanList, &AvatarWriteStepStatic);
+    }
+    RunAnimatorJobs(writeList, &AvatarWriteStepStatic);
+
+    for (Animator* a : writeList)
+    {
+        Velto::GameObject* go = a->GetGameObjectPtr();
+        if (go == nullptr || !go->IsActive() || !StillPrepared(*a))
+            continue;
+        a->WriteBackMainThread();
+        a->Record(deltaOf(*a));
+        if (ka::AvatarMemory* memory = a->m_DataSet.m_AvatarMemory)
+            memory->m_FirstEval = memory->m_FirstEval && deltaTime == 0;
+    }
+}
+
+void Animator::Update(float deltaTime)
+{
+    Animator* self = this;
+    UpdateAvatars(&self, 1, deltaTime, true, true, 0);
+}
+
+// ---- FK/move half ---------------------------------------------------------------------------------------
+
+void Animator::InitStep(float deltaTime)
+{
+    if (m_RecorderMode == 2 && m_Speed < 0)
+        SetPlaybackTimeInternal(GetAvatarPlayback().CursorTime() + m_Speed * deltaTime);
+    else if (m_DataSet.m_AvatarInput)
+        m_DataSet.m_AvatarInput->m_DeltaTime = m_Speed * deltaTime;
+    if (IsPlayingBack() && m_DataSet.m_AvatarInput)
+    {
+        m_DataSet.m_AvatarInput->m_DeltaTime = m_PlaybackDeltaTime;
+        m_PlaybackDeltaTime = 0;
+    }
+}
+
+void* Animator::FKStepStatic(void* animator)
+{
+    static_cast<Animator*>(animator)->FKStep();
+    return nullptr;
+}
+
+void* Animator::RetargetStepStatic(void* animator)
+{
+    static_cast<Animator*>(animator)->RetargetStep();
+    return nullptr;
+}
+
+void* Animator::AvatarIKAndEndStepStatic(void* animator)
+{
+    static_cast<Animator*>(animator)->AvatarIKAndEndStep();
+    return nullptr;
+}
+
+void* Animator::AvatarWriteStepStatic(void* animator)
+{
+    static_cast<Animator*>(animator)->AvatarWriteStep();
+    return nullptr;
+}
+
+void Animator::FKStep()
+{
+    KinemorDataSet& d = m_DataSet;
+    const ka::AvatarConstant& avatar = *d.m_AvatarConstant;
+    const bool human = avatar.IsHuman();
+    const bool rootMotion = human || avatar.m_RootMotionBoneIndex != -1;
+    m_DeltaPosition = Vector3f(0, 0, 0);
+    m_DeltaRotation = Quaternionf::identity();
+    const ka::AnimationSet* set = d.m_AnimationSetBindings ? d.m_AnimationSetBindings->animationSet : nullptr;
+    ka::EvaluateAvatarSM(d.m_AvatarConstant, d.m_AvatarInput, d.m_AvatarOutput, d.m_AvatarMemory, d.m_AvatarWorkspace,
+                         d.m_ControllerConstant, set);
+    ka::EvaluateAvatarLayers(*d.m_GenericBindings->controllerBindingConstant, *d.m_AvatarInput, *d.m_AvatarOutput,
+                             *d.m_AvatarMemory, *d.m_AvatarWorkspace, *d.m_AnimationSetMemory);
+    ka::MotionOutput* motion = d.m_AvatarOutput->m_Motion;
+    if (!rootMotion || motion == nullptr)
+        return;
+    const float humanScale = human ? avatar.m_Human->m_Scale : 1.0f;
+    if (human)
+    {
+        motion->m_TargetX.t = motion->m_TargetX.t * ::math::float4(humanScale);
+        TargetMatch();
+    }
+    const ::math::xform& x = d.m_AvatarMemory->m_AvatarX;
+    const ::math::float4 q = ::math::normalize(x.q);
+    m_DeltaPosition = ToVector3(::math::quatMulVec(q, motion->m_DX.t * x.s * ::math::float4(humanScale)));
+    m_DeltaRotation = ToQuaternion(::math::normalize(motion->m_DX.q));
+    ka::EvaluateAvatarX(d.m_AvatarConstant, d.m_AvatarInput, d.m_AvatarOutput, d.m_AvatarMemory, d.m_AvatarWorkspace);
+    if (!human)
+        return;
+    const ::math::xform& root = d.m_AvatarMemory->m_AvatarX;
+    m_TargetPosition = ToVector3(root.t + ::math::quatMulVec(root.q, motion->m_TargetX.t * root.s));
+    m_TargetRotation = ToQuaternion(::math::normalize(::math::quatMul(root.q, motion->m_TargetX.q)));
+    m_PivotPosition = ToVector3(root.t + ::math::quatMulVec(root.q, d.m_AvatarMemory->m_Pivot * root.s));
+}
+
+void Animator::FireAnimationEvents()
+{
+    if (!m_FireEvents)
+        return;
+    RuntimeAnimatorController* controller = m_Controller;
+    if (controller == nullptr)
+        return;
+    const AnimationClipVector clips = controller->GetAnimationClips();
+    // A handler may clear this animator: the records are looked up again for every entry.
+    for (uint32_t i = 0; StillPrepared(*this); ++i)
+    {
+        const ka::ControllerWorkspace& ws = *m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace;
+        if (i >= ws.m_InfoCount)
+            break;
+        const ka::ClipInfo info = ws.m_Infos[i];
+        if (info.m_ClipID < 0 || static_cast<size_t>(info.m_ClipID) >= clips.size())
+            continue;
+        AnimationClip* clip = clips[static_cast<size_t>(info.m_ClipID)];
+        if (clip == nullptr || !clip->HasAnimationEvents())
+            continue;
+        if (info.m_Reverse)
+            clip->FireAnimationEvents(info.m_Time, info.m_NormalizedTime, *this);
+        else
+            clip->FireAnimationEvents(info.m_NormalizedTime, info.m_Time, *this);
+    }
+}
+
+void Animator::ApplyOnAnimatorMove()
+{
+    Velto::GameObject& go = *GetGameObjectPtr();
+    Transform& transform = go.GetTransform();
+    KinemorDataSet& d = m_DataSet;
+    if (IsPlayingBack())
+    {
+        if (m_ApplyRootMotion && HasRootMotion())
+        {
+            const ::math::xform& x = d.m_AvatarMemory->m_AvatarX;
+            transform.SetPositionAndRotationSafe(ToVector3(x.t), ToQuaternion(::math::normalize(x.q)));
+        }
+        else if (HasGenericRootTransformPropertyValues(*d.m_GenericBindings))
+            SetGenericRootTransformPropertyValues(*d.m_GenericBindings, *d.m_AvatarOutput->m_Values, transform);
+        return;
+    }
+    if (SupportsOnAnimatorMove())
+    {
+        MessageData data;
+        go.SendMessageAny(kAnimatorMove, data);
+    }
+    else if (m_ApplyRootMotion && HasRootMotion())
+        ApplyBuiltinRootMotion();
+    else if (HasGenericRootTransformPropertyValues(*d.m_GenericBindings))
+        SetGenericRootTransformPropertyValues(*d.m_GenericBindings, *d.m_AvatarOutput->m_Values, transform);
+    // The next step starts from wherever the object ended up.
+    if (d.m_AvatarMemory)
+    {
+        d.m_AvatarMemory->m_AvatarX.t = ToFloat4(transform.GetPosition(), 0);
+        const Quaternionf r = transform.GetRotation();
+        d.m_AvatarMemory->m_AvatarX.q = ::math::float4(r.x, r.y, r.z, r.w);
+    }
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    KinemorDataSet& d = m_DataSet;
+    AnimatorRootMotionData data;
+    data.deltaPosition = m_DeltaPosition;
+    data.targetRotation = d.m_AvatarMemory ? ToQuaternion(::math::normalize(d.m_AvatarMemory->m_AvatarX.q))
+                                           : Quaternionf::identity();
+    data.gravityWeight = d.m_AvatarOutput && d.m_AvatarOutput->m_Motion ? d.m_AvatarOutput->m_Motion->m_GravityWeight : 0;
+    data.didApply = false;
+    MessageData message;
+    message.SetPointer(&data, kMessageRootMotion);
+    Velto::GameObject& go = *GetGameObjectPtr();
+    go.SendMessageAny(kAnimatorMoveBuiltin, message);
+    if (data.didApply)
+        return;
+    const Vector3f position = d.m_AvatarMemory ? ToVector3(d.m_AvatarMemory->m_AvatarX.t) : Vector3f(0, 0, 0);
+    go.GetTransform().SetPositionAndRotationSafe(position, data.targetRotation);
+}
+
+// ---- Retarget/IK/write half -------------------------------------------------------------------------------
+
+bool Animator::ApplyOnAnimatorIK(int layer)
+{
+    Velto::GameObject* go = GetGameObjectPtr();
+    if (go == nullptr || (go->GetSupportedMessages() & kOnAnimatorIKMessageBit) == 0)
+        return false;
+    MessageData data;
+    data.SetInt(layer);
+    go->SendMessageAny(kAnimatorIK, data);
+    return true;
+}
+
+void Animator::RetargetStep()
+{
+    KinemorDataSet& d = m_DataSet;
+    ka::EvaluateAvatarRetarget(d.m_AvatarConstant, d.m_AvatarInput, d.m_AvatarOutput, d.m_AvatarMemory,
+                               d.m_AvatarWorkspace, d.m_ControllerConstant);
+}
+
+void Animator::AvatarIKAndEndStep()
+{
+    KinemorDataSet& d = m_DataSet;
+    if (!d.m_AvatarWorkspace->m_ControllerWorkspace->m_DoIK)
+        return;
+    ka::EvaluateAvatarIK(d.m_AvatarConstant, d.m_AvatarInput, d.m_AvatarOutput, d.m_AvatarMemory, d.m_AvatarWorkspace,
+                         d.m_ControllerConstant);
+    ka::EvaluateAvatarEnd(d.m_AvatarConstant, d.m_AvatarInput, d.m_AvatarOutput, d.m_AvatarMemory, d.m_AvatarWorkspace,
+                          d.m_ControllerConstant);
+}
+
+void Animator::AvatarWriteStep()
+{
+    KinemorDataSet& d = m_DataSet;
+    ka::ControllerWorkspace& ws = *d.m_AvatarWorkspace->m_ControllerWorkspace;
+    if (!ws.m_DoWrite)
+        return;
+    ws.m_DoWrite = false;
+    Observe(*this, kPipelineWrite);
+    const ka::AvatarConstant& avatar = *d.m_AvatarConstant;
+    const bool human = avatar.IsHuman();
+    if (m_HasTransformHierarchy)
+    {
+        if (human && d.m_AvatarOutput->m_SkeletonPose)
+            SetHumanTransformPropertyValues(*d.m_AvatarBindings, *d.m_AvatarOutput->m_SkeletonPose);
+        SetGenericTransformPropertyValues(*d.m_GenericBindings, *d.m_AvatarOutput->m_Values, m_AvatarTransform);
+        return;
+    }
+    if (avatar.m_AvatarSkeleton.IsNull() || avatar.m_AvatarSkeleton->m_Count == 0 || d.m_AvatarOutput->m_SkeletonPose == nullptr ||
+        avatar.m_AvatarSkeletonPose.IsNull())
+        return;
+    kinemor::skeleton::SkeletonPose& pose = *d.m_AvatarOutput->m_SkeletonPose;
+    const int32_t* skip = human && !avatar.m_HumanSkeletonReverseIndexArray.IsNull()
+                              ? avatar.m_HumanSkeletonReverseIndexArray.Get()
+                              : nullptr;
+    ka::SkeletonPoseFromValue(*avatar.m_AvatarSkeleton, *avatar.m_AvatarSkeletonPose, *d.m_AvatarOutput->m_Values,
+                              d.m_GenericBindings->controllerBindingConstant->m_SkeletonTQSMap, pose, skip, 1);
+    if (!human)
+        pose.m_X[0] = d.m_AvatarMemory->m_AvatarX;
+    kinemor::skeleton::SkeletonPoseComputeGlobal(avatar.m_AvatarSkeleton.Get(), &pose, &pose);
+    d.m_AvatarMemory->m_SkeletonPoseOutputReady = true;
+}
+
+void Animator::WriteBackMainThread()
+{
+    KinemorDataSet& d = m_DataSet;
+    Observe(*this, kPipelineWriteBack);
+    if (m_HasTransformHierarchy)
+        SetTransformPropertyApplyMainThread(GetGameObjectPtr()->GetTransform(), d.m_GenericBindings->transformChangedMask,
+                                            d.m_AvatarBindings->transformChangedMask);
+    else if (d.m_AvatarConstant && d.m_AvatarMemory->m_SkeletonPoseOutputReady && d.m_AvatarOutput->m_SkeletonPose)
+        SetFlattenedSkeletonTransformsMainThread(*d.m_AvatarBindings, *d.m_AvatarOutput->m_SkeletonPose);
+    SetGenericFloatPropertyValues(*d.m_GenericBindings, *d.m_AvatarOutput->m_Values);
+    SetGenericPPtrPropertyValues(*d.m_GenericBindings, *d.m_AvatarOutput->m_Values);
+}

@@ -1,0 +1,201 @@
+// The pipeline's main-thread steps that reach scripts and other components: "OnAnimatorMove", the built-in
+// root motion, "OnAnimatorIK" over the IK passes of humanoids, the write steps, and clip events whose handler
+// clears its animator.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "Runtime/Animation/Avatar.h"
+#include "Runtime/Export/ScriptApi/Component.h"
+#include "Runtime/kinemor/animation/AvatarConstant.h"
+#include "Tests/Runtime/Animation/AnimationScriptFixture.h"
+#include "Tests/Runtime/Animation/AnimatorRigFixture.h"
+#include "Tests/Runtime/kinemor/RigFixture.h"
+
+namespace animatormsg
+{
+std::vector<std::string> s_Calls;
+Animator* s_ClearTarget = nullptr;
+
+class Mover : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<Mover>& b) { b.Method<&Mover::OnAnimatorMove>("OnAnimatorMove"); }
+    void OnAnimatorMove() { s_Calls.push_back("move"); }
+};
+
+class IKListener : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<IKListener>& b) { b.Method<&IKListener::OnAnimatorIK>("OnAnimatorIK"); }
+    void OnAnimatorIK(int32_t layer) { s_Calls.push_back("ik " + std::to_string(layer)); }
+};
+
+// Clears the animator named in s_ClearTarget at its first event.
+class Clearer : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<Clearer>& b) { b.Method<&Clearer::OnStep>("OnStep"); }
+    void OnStep()
+    {
+        s_Calls.push_back("step");
+        if (s_ClearTarget)
+            s_ClearTarget->ClearObject();
+    }
+};
+
+void RegisterMessageScripts()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    zx::RegisterClass<Mover, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "Mover");
+    zx::RegisterClass<IKListener, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "IKListener");
+    zx::RegisterClass<Clearer, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "Clearer");
+}
+
+std::map<const Animator*, int> s_Writes;
+void CountWrites(Animator& animator, Animator::PipelineStep step)
+{
+    if (step == Animator::kPipelineWrite)
+        ++s_Writes[&animator];
+}
+} // namespace animatormsg
+
+namespace
+{
+using namespace animatormsg;
+
+class AnimatorMessagesTest : public AnimatorRigFixture<AnimationScriptFixture>
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        AnimationScriptFixture::RegisterExtraClasses();
+        RegisterAnimatorControllerClasses();
+    }
+    void SetUp() override
+    {
+        AnimatorRigFixture<AnimationScriptFixture>::SetUp();
+        RegisterMessageScripts();
+        s_Calls.clear();
+        s_Writes.clear();
+        s_ClearTarget = nullptr;
+        Animator::SetJobSchedulerForTests(nullptr, true);  // every job on this thread: the observer counts
+        Animator::SetPipelineObserver(&CountWrites);
+    }
+    void TearDown() override
+    {
+        Animator::SetPipelineObserver(nullptr);
+        Animator::SetJobSchedulerForTests(nullptr, false);
+        s_ClearTarget = nullptr;
+        std::vector<Object*> animators;
+        Object::FindObjectsOfType(kAnimatorClassID, &animators, true);
+        for (Object* o : animators)
+            DestroySingleObject(o);
+        AnimatorRigFixture<AnimationScriptFixture>::TearDown();
+    }
+    // A script of the test class on the game object, loaded so that its messages count.
+    void AddTestScript(Velto::GameObject* go, const char* name)
+    {
+        AddScript(go, GameClass("AnimatorTest", name))->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+
+    // A humanoid avatar over the T-pose rig (none of its bones are in the scene's hierarchy).
+    Avatar* MakeHumanoid()
+    {
+        m_Rig = std::make_unique<rigtest::HumanRig>();
+        kinemor::memory::ChainedAllocator scratch(1 << 16);
+        kinemor::animation::AvatarConstant* constant = kinemor::animation::CreateAvatarConstant(
+            &m_Rig->rig.skeleton, &m_Rig->rig.pose, &m_Rig->rig.pose, &m_Rig->human, nullptr, -1, ::math::xform(), scratch);
+        Avatar* avatar = Create<Avatar>();
+        avatar->SetAsset(constant);
+        return avatar;
+    }
+    Rig MakeHumanoidRig(int layers, bool ikPass)
+    {
+        Rig rig = MakeRig(MakeController(layers, ikPass));
+        rig.animator->SetAvatar(MakeHumanoid());
+        EXPECT_TRUE(rig.animator->Prepare());
+        EXPECT_TRUE(rig.animator->IsHuman());
+        return rig;
+    }
+
+    std::unique_ptr<rigtest::HumanRig> m_Rig;
+};
+
+TEST_F(AnimatorMessagesTest, AMoveHandlerTakesOverAndTheAvatarRootFollowsTheTransform)
+{
+    Rig rig = MakeRig(MakeController());
+    AddTestScript(rig.root, "Mover");
+    rig.root->GetTransform().SetPosition(Vector3f(3, 0, 0));
+    ASSERT_TRUE(rig.animator->Prepare());
+    kinemor::animation::AvatarMemory* memory = rig.animator->GetDataSet().m_AvatarMemory;
+    memory->m_AvatarX.t = ::math::float4(9, 9, 9, 0);
+    rig.animator->Update(0.1f);
+    EXPECT_EQ(std::vector<std::string>{"move"}, s_Calls);
+    EXPECT_EQ(Vector3f(3, 0, 0), rig.root->GetTransform().GetPosition());
+    EXPECT_EQ(3.0f, memory->m_AvatarX.t.v[0]);
+    EXPECT_EQ(0.0f, memory->m_AvatarX.t.v[1]);
+}
+
+TEST_F(AnimatorMessagesTest, BuiltinRootMotionWithoutPhysicsPutsTheTransformOnTheAvatarRoot)
+{
+    Rig rig = MakeHumanoidRig(1, false);
+    kinemor::animation::AvatarMemory* memory = rig.animator->GetDataSet().m_AvatarMemory;
+    memory->m_AvatarX.t = ::math::float4(4, 0, 1, 0);
+    memory->m_AvatarX.q = ::math::float4(0, 0.70710677f, 0, 0.70710677f);
+    rig.animator->Update(0.1f);
+    const Vector3f p = rig.root->GetTransform().GetPosition();
+    EXPECT_NEAR(4.0f, p.x, 1e-4f);
+    EXPECT_NEAR(1.0f, p.z, 1e-4f);
+    const Quaternionf q = rig.root->GetTransform().GetRotation();
+    EXPECT_NEAR(0.70710677f, std::fabs(q.y), 1e-4f);
+}
+
+TEST_F(AnimatorMessagesTest, HumanoidsWriteOnceWithoutIKAndOncePerIKPassTheyTakePartIn)
+{
+    // No IK layer: written in the humanoid steps, not again in the final write.
+    Rig plain = MakeHumanoidRig(1, false);
+    plain.animator->Update(0.1f);
+    EXPECT_EQ(1, s_Writes[plain.animator]);
+    EXPECT_TRUE(s_Calls.empty());
+
+    // Three IK layers and one: three passes; the second animator takes part in the first only.
+    s_Writes.clear();
+    Rig three = MakeHumanoidRig(3, true);
+    Rig one = MakeHumanoidRig(1, true);
+    AddTestScript(three.root, "IKListener");
+    AddTestScript(one.root, "IKListener");
+    Animator* both[2] = {three.animator, one.animator};
+    Animator::UpdateAvatars(both, 2, 0.1f, true, true, 0);
+    EXPECT_EQ((std::vector<std::string>{"ik 0", "ik 0", "ik 1", "ik 2"}), s_Calls);
+    EXPECT_EQ(4, s_Writes[three.animator]);  // the humanoid steps, then passes 0, 1 and 2
+    EXPECT_EQ(2, s_Writes[one.animator]);    // the humanoid steps and pass 0
+    EXPECT_FALSE(one.animator->GetDataSet().m_AvatarWorkspace->m_ControllerWorkspace->m_DoIK);
+}
+
+TEST_F(AnimatorMessagesTest, AClipEventHandlerThatClearsItsAnimatorEndsItsEventLoop)
+{
+    // Two layers play Walk: two clip entries, each firing the clip's one event.
+    AnimatorController* controller = MakeController(2);
+    AnimationClip* walk = controller->GetAnimationClips()[0];
+    AnimationEvent step;
+    step.functionName = "OnStep";
+    step.time = 0.02f;
+    walk->SetEvents({step});
+    Rig rig = MakeRig(controller);
+    AddTestScript(rig.root, "Clearer");
+    rig.animator->Update(0.05f);
+    EXPECT_EQ((std::vector<std::string>{"step", "step"}), s_Calls);
+
+    s_Calls.clear();
+    Rig cleared = MakeRig(controller);
+    AddTestScript(cleared.root, "Clearer");
+    s_ClearTarget = cleared.animator;
+    cleared.animator->Update(0.05f);
+    EXPECT_EQ(std::vector<std::string>{"step"}, s_Calls);
+}
+} // namespace

@@ -1,0 +1,457 @@
+// The animator's update pipeline over a generic 3-bone rig (job workers or none, update modes), its state
+// control and queries, target matching, the recorder's frame store and the skin-matrix queries.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
+#include "Runtime/Animation/Animator.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/AvatarPlayback.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshRenderer.h"
+#include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/kinemor/Crc32.h"
+#include "Runtime/kinemor/animation/AvatarConstant.h"
+#include "Runtime/kinemor/animation/Clip.h"
+#include "Tests/Runtime/BaseClasses/SceneFixture.h"
+#include "Tests/Runtime/Animation/AnimatorRigFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using namespace animrig;
+class AnimatorPipelineTest : public AnimatorRigFixture<SceneFixture>
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        RegisterAnimationClipClasses();
+        RegisterAnimatorControllerClasses();
+    }
+    void SetUp() override
+    {
+        m_WasPlaying = IsWorldPlaying();
+        SceneFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        SetIsWorldPlaying(m_WasPlaying);
+        Animator::SetJobSchedulerForTests(nullptr, false);
+        Animator::SetPipelineObserver(nullptr);
+        std::vector<Object*> animators;
+        Object::FindObjectsOfType(kAnimatorClassID, &animators, true);
+        for (Object* o : animators)
+            DestroySingleObject(o);
+        SceneFixture::TearDown();
+    }
+
+    // Every bone's local position after each of `frames` 1/60 s steps.
+    std::vector<Vector3f> RunFrames(JobScheduler* scheduler, int frames)
+    {
+        Animator::SetJobSchedulerForTests(scheduler, true);
+        Rig rig = MakeRig(MakeController());
+        std::vector<Vector3f> out;
+        for (int f = 0; f < frames; ++f)
+        {
+            rig.animator->Update(1.0f / 60);
+            for (Transform* t : rig.bones)
+                out.push_back(t->GetLocalPosition());
+        }
+        DestroySingleObject(rig.animator);
+        return out;
+    }
+
+    bool m_WasPlaying = true;
+};
+
+TEST_F(AnimatorPipelineTest, TwoStateControllerWritesTheSameTransformsWithAndWithoutWorkers)
+{
+    JobScheduler none(0, JobScheduler::kDefaultGroupCount);
+    const std::vector<Vector3f> inline0 = RunFrames(&none, 60);
+    JobScheduler four(4, JobScheduler::kDefaultGroupCount);
+    const std::vector<Vector3f> workers = RunFrames(&four, 60);
+    ASSERT_EQ(inline0.size(), workers.size());
+    for (size_t i = 0; i < inline0.size(); ++i)
+        EXPECT_EQ(inline0[i], workers[i]) << "value " << i;
+    // Walk plays its clip (x = t, y = bone index) until the transition starts at half its length.
+    EXPECT_NEAR(6.0f / 60, inline0[5 * 3 + 0].x, 1e-4f);
+    EXPECT_EQ(1.0f, inline0[5 * 3 + 1].y);
+    EXPECT_EQ(2.0f, inline0[5 * 3 + 2].y);
+    // Well past the transition only Run (x = 10 + t) is left.
+    EXPECT_GT(inline0[59 * 3].x, 10.0f);
+}
+
+TEST_F(AnimatorPipelineTest, UpdateModesPickTheirDeltaTimes)
+{
+    Rig scaled = MakeRig(MakeController(), Animator::kUpdateNormal);
+    Rig unscaled = MakeRig(MakeController(), Animator::kUpdateUnscaledTime);
+    Animator* both[2] = {scaled.animator, unscaled.animator};
+    auto delta = [](Animator* a) { return a->GetDataSet().m_AvatarInput->m_DeltaTime; };
+
+    SetIsWorldPlaying(true);
+    Animator::UpdateAvatars(both, 2, 0.1f, true, true, 0.5f);
+    EXPECT_EQ(0.1f, delta(scaled.animator));
+    EXPECT_EQ(0.5f, delta(unscaled.animator));
+    // The single-animator call passes an unscaled delta of 0.
+    unscaled.animator->Update(0.3f);
+    EXPECT_EQ(0.0f, delta(unscaled.animator));
+    // Time scale 0: the scaled animator still updates, by 0; the unscaled one by the real time.
+    Animator::UpdateAvatars(both, 2, 0.0f, true, true, 0.25f);
+    EXPECT_EQ(0.0f, delta(scaled.animator));
+    EXPECT_EQ(0.25f, delta(unscaled.animator));
+
+    SetIsWorldPlaying(false);
+    Animator::UpdateAvatars(both, 2, 0.1f, true, true, 0.5f);
+    EXPECT_EQ(0.1f, delta(unscaled.animator));
+}
+
+TEST_F(AnimatorPipelineTest, FirstEvalStaysOnlyWhileTheDeltaIsZero)
+{
+    Rig rig = MakeRig(MakeController());
+    ASSERT_TRUE(rig.animator->Prepare());
+    kinemor::animation::AvatarMemory* memory = rig.animator->GetDataSet().m_AvatarMemory;
+    EXPECT_TRUE(memory->m_FirstEval);
+    rig.animator->Update(0);
+    EXPECT_TRUE(memory->m_FirstEval);
+    rig.animator->Update(0.1f);
+    EXPECT_FALSE(memory->m_FirstEval);
+}
+
+// ---- State control -------------------------------------------------------------------------------------
+
+TEST_F(AnimatorPipelineTest, GotoStateAddressesLayersAndLogsWhatItCannotFind)
+{
+    Rig rig = MakeRig(MakeController(2));
+    Animator& a = *rig.animator;
+    ASSERT_TRUE(a.Prepare());
+    kinemor::statemachine::GotoStateInfo* requests = a.GetDataSet().m_AvatarInput->m_GotoStateInfos;
+
+    // Layer -1 with id 0 addresses layer 0.
+    a.GotoState(-1, 0, 0.5f, 0, 0);
+    EXPECT_EQ(0u, requests[0].m_StateID);
+    EXPECT_EQ(0.5f, requests[0].m_NormalizedTime);
+
+    // Both layers hold Run: the first one takes the request.
+    a.GotoState(-1, static_cast<int>(kRun), 0.25f, 0.1f, 0.2f);
+    EXPECT_EQ(kRun, requests[0].m_StateID);
+    EXPECT_EQ(0.1f, requests[0].m_TransitionDuration);
+    EXPECT_EQ(0u, requests[1].m_StateID);
+
+    {
+        LogCapture log;
+        a.GotoState(-1, 0x999, 0.75f, 0, 0);
+        ASSERT_EQ(2u, log.Count());
+        EXPECT_EQ("Animator.GotoState: State could not be found\n", log.Entries()[0].text);
+        EXPECT_EQ("Invalid Layer Index\n", log.Entries()[1].text);
+        EXPECT_EQ(kRun, requests[0].m_StateID);
+        EXPECT_EQ(0.25f, requests[0].m_NormalizedTime);
+    }
+
+    // The step plays the request: Run is current. With minus infinity the state already playing keeps
+    // playing; another state starts at 0.
+    a.Update(0.1f);
+    Animator::AnimatorStateInfo info{};
+    ASSERT_TRUE(a.GetAnimatorStateInfo(0, true, info));
+    ASSERT_EQ(static_cast<int>(kRun), info.m_Name);
+    requests[0] = kinemor::statemachine::GotoStateInfo();
+    const float keep = -std::numeric_limits<float>::infinity();
+    a.GotoState(0, static_cast<int>(kRun + 1000), keep, 0, 0);  // the path
+    a.GotoState(0, static_cast<int>(kRun), keep, 0, 0);         // the short name
+    EXPECT_EQ(0u, requests[0].m_StateID);
+    a.GotoState(0, static_cast<int>(kWalk), keep, 0, 0);
+    EXPECT_EQ(kWalk, requests[0].m_StateID);
+    EXPECT_EQ(0.0f, requests[0].m_NormalizedTime);
+}
+
+TEST_F(AnimatorPipelineTest, StateInformationAndTransitions)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    a.Update(0.1f);
+    Animator::AnimatorStateInfo info{};
+    ASSERT_TRUE(a.GetAnimatorStateInfo(0, true, info));
+    EXPECT_EQ(static_cast<int>(kWalk), info.m_Name);
+    EXPECT_EQ(static_cast<int>(kWalk + 1000), info.m_Path);
+    EXPECT_EQ(0x77, info.m_Tag);
+    EXPECT_EQ(1, info.m_Loop);
+    EXPECT_GT(info.m_Length, 0.0f);
+    // No transition: no next state, and the record stays as it was.
+    Animator::AnimatorStateInfo next{};
+    next.m_Name = 42;
+    EXPECT_FALSE(a.IsInTransitionInternal(0));
+    EXPECT_FALSE(a.GetAnimatorStateInfo(0, false, next));
+    EXPECT_EQ(42, next.m_Name);
+    {
+        LogCapture log;
+        EXPECT_FALSE(a.GetAnimatorStateInfo(3, true, info));
+        EXPECT_TRUE(log.Contains("Invalid Layer Index"));
+    }
+    // Past the exit time the transition runs and the next state is Run.
+    for (int i = 0; i < 5; ++i)
+        a.Update(0.1f);
+    EXPECT_TRUE(a.IsInTransitionInternal(0));
+    ASSERT_TRUE(a.GetAnimatorStateInfo(0, false, next));
+    EXPECT_EQ(static_cast<int>(kRun), next.m_Name);
+}
+
+TEST_F(AnimatorPipelineTest, ParameterWritesReportWhatHappened)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    EXPECT_EQ(Animator::kParameterMatchesType, a.SetTrigger(static_cast<int>(kJumpParam)));
+    const kinemor::ValueArray& values = *a.GetDataSet().m_AvatarMemory->m_ControllerMemory->m_Values;
+    EXPECT_TRUE(values.m_BoolValues[0]);
+    EXPECT_EQ(Animator::kParameterMatchesType, a.ResetTrigger(static_cast<int>(kJumpParam)));
+    EXPECT_FALSE(values.m_BoolValues[0]);
+    EXPECT_EQ(Animator::kParameterMatchesType, a.SetValue(kGroundedParam, true));
+    EXPECT_TRUE(values.m_BoolValues[1]);
+    EXPECT_EQ(Animator::kParameterMismatchFailure, a.SetTrigger(static_cast<int>(kSpeedParam)));
+    EXPECT_EQ(Animator::kParameterDoesNotExist, a.SetTrigger(0x1234));
+    // A parameter a clip curve drives answers 4 whatever its type.
+    const kinemor::animation::AnimationSet* set = a.GetDataSet().m_AnimationSetBindings->animationSet;
+    ASSERT_GE(set->m_AdditionalCount, 1u);
+    set->m_AdditionalIndexArray[0] = 0;
+    EXPECT_EQ(Animator::kParameterIsControlledByCurve, a.SetTrigger(static_cast<int>(kSpeedParam)));
+    set->m_AdditionalIndexArray[0] = -1;
+    a.SetRecorderModeInternal(1);
+    EXPECT_EQ(Animator::kAnimatorInPlaybackMode, a.SetTrigger(static_cast<int>(kJumpParam)));
+    a.SetRecorderModeInternal(0);
+
+    // No controller that resolves: nothing happens, silently.
+    Velto::GameObject* go = MakeGameObject("Lost");
+    Animator* lost = AddComponent<Animator>(go);
+    lost->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>::FromInstanceID(424242));
+    lost->AwakeFromLoad(kDefaultAwakeFromLoad);
+    LogCapture log;
+    EXPECT_EQ(Animator::kAnimatorNotInitialized, lost->SetTrigger(static_cast<int>(kJumpParam)));
+    lost->GotoState(-1, static_cast<int>(kRun), 0, 0, 0);
+    Animator::AnimatorStateInfo info{};
+    EXPECT_FALSE(lost->GetAnimatorStateInfo(0, true, info));
+    lost->Update(0.1f);
+    EXPECT_EQ(0u, log.Count());
+}
+
+// ---- Target matching -----------------------------------------------------------------------------------
+
+TEST_F(AnimatorPipelineTest, TargetMatchingWaitsCorrectsAndCompletes)
+{
+    // Matching needs a humanoid constant: the animator's own default constant is given a human.
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    ASSERT_TRUE(a.Prepare());
+    a.Update(0.1f);
+    Animator::KinemorDataSet& d = a.GetDataSetInternal();
+    kinemor::memory::ChainedAllocator scratch(4096);
+    kinemor::human::Human* human = scratch.Construct<kinemor::human::Human>(16);
+    kinemor::skeleton::Skeleton* skeleton = scratch.Construct<kinemor::skeleton::Skeleton>(16);
+    skeleton->m_Count = 1;
+    human->m_Skeleton = skeleton;
+    human->m_Scale = 1;
+    kinemor::animation::AvatarConstant* constant = d.m_AvatarConstant;
+    constant->m_Human = human;
+    ASSERT_TRUE(constant->IsHuman());
+    kinemor::animation::MotionOutput motion;
+    kinemor::animation::MotionOutput* saved = d.m_AvatarOutput->m_Motion;
+    d.m_AvatarOutput->m_Motion = &motion;
+    d.m_AvatarMemory->m_AvatarX = ::math::xform();
+    d.m_AvatarInput->m_TargetIndex = 0;
+    d.m_AvatarInput->m_DeltaTime = 0.1f;
+    const float n = d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStatePreviousTime;
+
+    Animator::MatchTargetRequest request{n + 0.05f, static_cast<int32_t>(kWalk), Vector3f(2, 0, 0),
+                                         Quaternionf::identity(), Vector3f(1, 1, 1), 0};
+    // A start above the state's time: nothing changes.
+    a.SetMatchTargetRequestInternal(request);
+    a.TargetMatch();
+    EXPECT_EQ(0.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(n + 0.05f, a.GetMatchStartTime());
+
+    // At the stop time (remaining 0) the whole correction is applied and the match ends.
+    request.startTime = 0;
+    a.SetMatchTargetRequestInternal(request);
+    d.m_AvatarInput->m_TargetTime = n;
+    a.TargetMatch();
+    EXPECT_FLOAT_EQ(2.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(-1.0f, a.GetMatchStartTime());
+    EXPECT_EQ(-1, a.GetMatchStateID());
+
+    // Zero weights: the delta stays, yet the match completes at w = 1.
+    motion.m_DX = ::math::xform();
+    request.positionWeight = Vector3f(0, 0, 0);
+    a.SetMatchTargetRequestInternal(request);
+    a.TargetMatch();
+    EXPECT_EQ(0.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(-1.0f, a.GetMatchStartTime());
+
+    // Before the stop time a fraction of the way: (0.1 / length) / remaining of the error.
+    request.positionWeight = Vector3f(1, 1, 1);
+    a.SetMatchTargetRequestInternal(request);
+    const float length = d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStateDuration;
+    d.m_AvatarInput->m_TargetTime = n + 10;
+    a.TargetMatch();
+    EXPECT_NEAR(2.0f * (0.1f / length) / 10, motion.m_DX.t.v[0], 1e-5f);
+    EXPECT_EQ(0.0f, a.GetMatchStartTime());
+
+    // A state the match does not belong to (as after layer 0 moved on): one full correction, then over.
+    motion.m_DX = ::math::xform();
+    request.stateID = static_cast<int32_t>(kRun);
+    a.SetMatchTargetRequestInternal(request);
+    a.TargetMatch();
+    EXPECT_FLOAT_EQ(2.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(-1.0f, a.GetMatchStartTime());
+
+    // Layer 0 enters a transition while in the match's own state: one full correction, then over.
+    motion.m_DX = ::math::xform();
+    request.stateID = static_cast<int32_t>(kWalk);
+    a.SetMatchTargetRequestInternal(request);
+    EXPECT_FALSE(a.ShouldInterruptMatchTarget());
+    d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_InTransition = true;
+    EXPECT_TRUE(a.ShouldInterruptMatchTarget());
+    a.TargetMatch();
+    EXPECT_FLOAT_EQ(2.0f, motion.m_DX.t.v[0]);
+    EXPECT_EQ(-1.0f, a.GetMatchStartTime());
+    d.m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_InTransition = false;
+
+    d.m_AvatarOutput->m_Motion = saved;
+    constant->m_Human = nullptr;
+}
+
+// ---- Recording -----------------------------------------------------------------------------------------
+
+TEST_F(AnimatorPipelineTest, FrameStoreKeepsTheLastFramesAndFindsFramesByTime)
+{
+    Rig rig = MakeRig(MakeController());
+    ASSERT_TRUE(rig.animator->Prepare());
+    kinemor::animation::AvatarMemory* memory = rig.animator->GetDataSet().m_AvatarMemory;
+
+    AvatarPlayback store(kMemAnimation);
+    EXPECT_EQ(-1.0f, store.CursorTime());
+    EXPECT_EQ(-1.0f, store.StopTime());
+    {
+        LogCapture log;
+        store.RecordFrame(0.1f, memory);
+        EXPECT_TRUE(log.Contains("Could not record Animator. Frame allocation has failed."));
+        EXPECT_EQ(-1, store.GetStartIndex());
+    }
+    store.SetFrameCapacity(3);
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        memory->m_PivotWeight = static_cast<float>(frame);
+        store.RecordFrame(0.1f, memory);
+    }
+    // Frames 3, 4, 5 at times 0.2, 0.3, 0.4; the oldest is frame 3.
+    const AvatarFrame& oldest = store.GetFrames()[static_cast<size_t>(store.GetStartIndex())];
+    EXPECT_EQ(3.0f, oldest.m_Memory->m_PivotWeight);
+    EXPECT_FLOAT_EQ(0.4f, store.StopTime());
+    float time = 0;
+    EXPECT_EQ(3.0f, store.PlayFrame(-1, time)->m_PivotWeight);
+    EXPECT_EQ(5.0f, store.PlayFrame(9, time)->m_PivotWeight);
+    EXPECT_EQ(4.0f, store.PlayFrame(0.35f, time)->m_PivotWeight);
+    EXPECT_FLOAT_EQ(0.3f, time);
+    EXPECT_FLOAT_EQ(0.3f, store.CursorTime());
+    // The copies are whole: their controller memory came along.
+    EXPECT_FALSE(oldest.m_Memory->m_ControllerMemory.IsNull());
+}
+
+TEST_F(AnimatorPipelineTest, RecordingThenSeekingRestoresARecordedFrame)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    a.SetRecorderModeInternal(2);
+    {
+        LogCapture log;
+        a.Update(0.1f);  // no frame storage set up
+        EXPECT_TRUE(log.Contains("Could not record Animator. Frame allocation has failed."));
+    }
+    a.GetAvatarPlayback().SetFrameCapacity(0);
+    for (int i = 0; i < 4; ++i)
+        a.Update(0.1f);
+    EXPECT_FLOAT_EQ(0.3f, a.GetAvatarPlayback().StopTime());
+    const float recorded = a.GetDataSet().m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStatePreviousTime;
+
+    a.SetRecorderModeInternal(1);
+    a.SetPlaybackTimeInternal(0.25f);
+    EXPECT_NE(0u, a.GetDataSet().m_AvatarMemorySize);  // the memory is one block now
+    EXPECT_NEAR(0.05f, a.GetPlaybackDeltaTime(), 1e-6f);
+    EXPECT_EQ(0.25f, a.GetPlaybackTime());
+    EXPECT_TRUE(a.IsPrepared());
+    const float restored = a.GetDataSet().m_AvatarMemory->m_ControllerMemory->m_StateMachineMemory[0]->m_CurrentStatePreviousTime;
+    EXPECT_LT(restored, recorded);
+    a.Update(0.1f);  // plays the remaining 0.05 s
+    EXPECT_EQ(0.0f, a.GetPlaybackDeltaTime());
+    EXPECT_TRUE(a.IsPrepared());
+}
+
+// ---- Skin matrices -------------------------------------------------------------------------------------
+
+TEST_F(AnimatorPipelineTest, WorldMatricesWithoutAnEvaluatedPose)
+{
+    Rig rig = MakeRig(MakeController());
+    Animator& a = *rig.animator;
+    uint16_t indices[2] = {0, 0};
+    Matrix4x4f out[2];
+    // No avatar: the default constant has no skeleton.
+    EXPECT_FALSE(a.CalculateWorldSpaceMatrices(out, indices, 2));
+
+    // A two-node skeleton (child one unit up) in its default pose, placed at the game object.
+    kinemor::memory::ChainedAllocator scratch(4096);
+    kinemor::skeleton::Skeleton* skeleton = scratch.Construct<kinemor::skeleton::Skeleton>(16);
+    skeleton->m_Count = 2;
+    kinemor::skeleton::Node* nodes = scratch.ConstructArray<kinemor::skeleton::Node>(2);
+    nodes[0].m_ParentId = -1;
+    nodes[1].m_ParentId = 0;
+    skeleton->m_Node = nodes;
+    kinemor::skeleton::SkeletonPose* pose = scratch.Construct<kinemor::skeleton::SkeletonPose>(16);
+    pose->m_Count = 2;
+    ::math::xform* xs = scratch.ConstructArray<::math::xform>(2, 16);
+    xs[1].t = ::math::float4(0, 1, 0, 0);
+    pose->m_X = xs;
+    kinemor::animation::AvatarConstant* constant = a.GetDataSetInternal().m_AvatarConstant;
+    constant->m_AvatarSkeleton = skeleton;
+    constant->m_DefaultPose = pose;
+    rig.root->GetTransform().SetPosition(Vector3f(5, 0, 0));
+    uint16_t repeated[3] = {1, 0, 1};
+    Matrix4x4f world[3];
+    ASSERT_TRUE(a.CalculateWorldSpaceMatrices(world, repeated, 3));
+    EXPECT_EQ(Vector3f(5, 1, 0), world[0].GetPosition());
+    EXPECT_EQ(Vector3f(5, 0, 0), world[1].GetPosition());
+    EXPECT_EQ(world[0].GetPosition(), world[2].GetPosition());
+    constant->m_AvatarSkeleton = nullptr;
+    constant->m_DefaultPose = nullptr;
+}
+
+TEST_F(AnimatorPipelineTest, SkinningJobMultipliesBaseBoneAndBindPose)
+{
+    ASSERT_NE(nullptr, GetAnimationInterface());
+    IAnimation::CalculateSkinMatricesFunc job = GetAnimationInterface()->GetCalculateAnimatorSkinMatricesFunc();
+    ASSERT_NE(nullptr, job);
+    kinemor::memory::ChainedAllocator scratch(1024);
+    kinemor::skeleton::SkeletonPose* pose = scratch.Construct<kinemor::skeleton::SkeletonPose>(16);
+    pose->m_Count = 2;
+    ::math::xform* xs = scratch.ConstructArray<::math::xform>(2, 16);
+    xs[1].t = ::math::float4(1, 2, 3, 0);
+    pose->m_X = xs;
+    const int bones[3] = {1, 0, 1};
+    Matrix4x4f bind[3];
+    for (Matrix4x4f& m : bind)
+        m.SetTranslate(Vector3f(0, 0, 10));
+    Matrix4x4f out[3];
+    CalculateSkinMatricesTask task;
+    task.skeletonPose = pose;
+    task.boneToSkeleton = bones;
+    task.rootMatrix.SetTranslate(Vector3f(-1, 0, 0));
+    task.boneCount = 3;
+    task.bindPoses = bind;
+    task.outMatrices = out;
+    job(&task);
+    EXPECT_EQ(Vector3f(0, 2, 13), out[0].GetPosition());  // base x bone x bind pose
+    EXPECT_EQ(Vector3f(-1, 0, 10), out[1].GetPosition());
+    EXPECT_EQ(out[0].GetPosition(), out[2].GetPosition());  // a repeated bone gives the same matrix
+}
+} // namespace
