@@ -192,4 +192,11 @@ const std::vector<AdBannerView*>& AdBannerViews()
 {
     return s_AdBanners;
 }
+AdInterstitial* PresentedAdInterstitial()
+{
+    for (AdInterstitial* interstitial : s_AdInterstitials)
+        if (interstitial->IsPresented())
+            return interstitial;
+    return nullptr;
+}
 } // namespace services

@@ -132,4 +132,6 @@ void TickAdNetwork();
 bool AdNetworkCommand(const std::string& words);
 // Banners alive, oldest first.
 const std::vector<AdBannerView*>& AdBannerViews();
+// The interstitial covering the window, or null.
+AdInterstitial* PresentedAdInterstitial();
 } // namespace services

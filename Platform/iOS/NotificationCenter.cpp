@@ -17,8 +17,10 @@ const char* const kApplicationDidReceiveMemoryWarningNotification =
 
 NotificationCenter& NotificationCenter::Default()
 {
-    static NotificationCenter s_Center;
-    return s_Center;
+    // Never destroyed: observers held in other statics (the keyboard, the movie) unsubscribe from their
+    // destructors, which may run after this function's statics at exit.
+    static NotificationCenter* s_Center = new NotificationCenter();
+    return *s_Center;
 }
 
 void NotificationCenter::AddObserver(const void* observer, const std::string& name, Handler handler,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -27,7 +28,13 @@ struct Clip
     const uint8_t* Frame(int index) const { return frames.data() + size_t(index) * kWidth * kHeight * 4; }
 };
 
-// Made once per process in the test temporary folder.
+inline std::string& ClipFolder()
+{
+    static std::string s_Folder;
+    return s_Folder;
+}
+
+// Made once per process in the test temporary folder, which goes when the process ends.
 inline const Clip& TestPatternClip()
 {
     static Clip s_Clip;
@@ -36,6 +43,11 @@ inline const Clip& TestPatternClip()
         return s_Clip;
     s_Tried = true;
     const std::string folder = ::testing::TempDir() + "velto-clip-" + std::to_string(::getpid());
+    ClipFolder() = folder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(ClipFolder(), ignored);
+    });
     const std::string clip = folder + "/testsrc.mp4";
     const std::string raw = folder + "/frames.bgra";
     const std::string commands =

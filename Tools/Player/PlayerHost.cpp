@@ -184,8 +184,9 @@ public:
                         DrawMovieFrame(gl, *frame, controller->backgroundColor, drawableW, drawableH);
             const VeltoView* view = VeltoGetGLView();
             const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
-            DrawOverlay(gl, CollectShellOverlay(m_ShownFrames), bounds ? view->GetRecord().boundsWidth : float(w) / m_Scale,
-                        bounds ? view->GetRecord().boundsHeight : float(h) / m_Scale, drawableW, drawableH);
+            const float viewW = bounds ? view->GetRecord().boundsWidth : float(w) / m_Scale;
+            const float viewH = bounds ? view->GetRecord().boundsHeight : float(h) / m_Scale;
+            DrawOverlay(gl, CollectShellOverlay(m_ShownFrames, viewW, viewH), viewW, viewH, drawableW, drawableH);
             gl.glBindFramebuffer(kGLFramebuffer, systemFB);
         }
         ++m_ShownFrames;
@@ -543,10 +544,30 @@ AdvertisingHooks MakeAdvertisingHooks()
     return hooks;
 }
 
-// A click on a loaded banner begins its action; while an action runs, the next click ends it. Either
-// way the game does not see it. False when the point hits no banner and no action runs.
+// An interstitial covers the window: the main view disappears while it is up and comes back after.
+services::AdPresenter MakeAdPresenter()
+{
+    services::AdPresenter presenter;
+    presenter.present = [](void*) {
+        AppController_SendMainViewControllerNotification(kVeltoMainViewWillDisappear);
+        AppController_SendMainViewControllerNotification(kVeltoMainViewDidDisappear);
+    };
+    presenter.dismiss = [](void*) {
+        AppController_SendMainViewControllerNotification(kVeltoMainViewWillAppear);
+        AppController_SendMainViewControllerNotification(kVeltoMainViewDidAppear);
+    };
+    return presenter;
+}
+
+// A click on a loaded banner begins its action; while an action runs, the next click ends it; a click on
+// a shown interstitial closes it. The game does not see these. False when none of them takes the point.
 bool AdBannersTakeClick(float x, float y)
 {
+    if (services::AdInterstitial* interstitial = services::PresentedAdInterstitial())
+    {
+        interstitial->Dismiss();
+        return true;
+    }
     for (services::AdBannerView* view : services::AdBannerViews())
         if (view->IsActionInProgress())
         {
@@ -930,6 +951,7 @@ public:
         const iphone::AdBannerServices adServices = MakeAdBannerServices();
         iphone::SetAdBannerServices(&adServices);
         SetAdvertisingHooks(MakeAdvertisingHooks());
+        services::SetAdPresenter(MakeAdPresenter());
         // The synthetic cameras' frames reach the engine's camera textures; a movie pauses the player.
         SetCameraCaptureFrameSink(&VeltoDidCaptureVideoFrame);
         MovieHooks movieHooks;
@@ -970,6 +992,7 @@ public:
         MoviePlayerContext::Reset();
         iphone::SetAdBannerServices(nullptr);
         SetAdvertisingHooks(AdvertisingHooks());
+        services::SetAdPresenter(services::AdPresenter());
         KeyboardDelegate::Reset();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)

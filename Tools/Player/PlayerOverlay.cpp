@@ -87,12 +87,23 @@ void AddBanners(std::vector<OverlayRect>& rects)
                                         view->bounds.height / 3.0f, 0.6f, 0.75f, 1.0f});
     }
 }
+
+// A shown interstitial covers the whole view: a dark field with a lighter advertisement block.
+void AddInterstitial(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
+{
+    if (services::PresentedAdInterstitial() == nullptr)
+        return;
+    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, viewHeight, 0.08f, 0.1f, 0.2f});
+    rects.push_back(OverlayRect{viewWidth * 0.1f, viewHeight * 0.25f, viewWidth * 0.8f, viewHeight * 0.5f, 0.6f, 0.75f,
+                                1.0f});
+}
 } // namespace
 
-std::vector<OverlayRect> CollectShellOverlay(int frame)
+std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight)
 {
     std::vector<OverlayRect> rects;
     AddBanners(rects);
+    AddInterstitial(rects, viewWidth, viewHeight);
     AddKeyboard(rects);
     AddSpinner(rects, frame);
     return rects;

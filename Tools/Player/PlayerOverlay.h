@@ -22,8 +22,8 @@ struct OverlayRect
     float r = 0.0f, g = 0.0f, b = 0.0f;
 };
 
-// The platform views up now; `frame` turns the spinner.
-std::vector<OverlayRect> CollectShellOverlay(int frame);
+// The platform views up now over a view of that size (points); `frame` turns the spinner.
+std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight);
 // Fills the rectangles into the bound draw framebuffer of `targetWidth` x `targetHeight` pixels showing a
 // view of `viewWidth` x `viewHeight` points; the scissor and colour-mask state the engine caches is put back.
 void DrawOverlay(const gles::GLFunctions& gl, const std::vector<OverlayRect>& rects, float viewWidth,

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -27,6 +28,9 @@ const std::string& Clip()
         const std::string path = "/tmp/velto-bench-640x480-" + std::to_string(::getpid()) + ".mp4";
         const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=640x480:rate=30 -t 1 -c:v mpeg4 "
                                     "-q:v 3 -pix_fmt yuv420p '" + path + "'";
+        // Removed at exit through a copy that is never destroyed (this static is not built yet).
+        static const std::string* s_Made = new std::string(path);
+        std::atexit([] { std::remove(s_Made->c_str()); });
         return std::system(command.c_str()) == 0 ? path : std::string();
     }();
     return s_Path;

@@ -61,7 +61,7 @@ TEST_F(PlayerOverlayTest, TheFieldToolbarAndTheSpinnerAreDrawnOverTheFrameAndThe
     loop.RunOnce();
     ASSERT_EQ(keyboard.FieldToolbar().frame, (KeyboardRect{0, 172, 160, 48}));
     ShowActivityIndicator(&view, kActivityIndicatorWhiteLarge, 2.0f);
-    const std::vector<OverlayRect> rects = CollectShellOverlay(0);
+    const std::vector<OverlayRect> rects = CollectShellOverlay(0, 160.0f, 320.0f);
     DrawOverlay(gl, rects, 160.0f, 320.0f, w, h);
 
     GLint scissorOn = 0, box[4] = {}, mask[4] = {};

@@ -14,6 +14,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "Classes/Ads/VeltoAdvertising.h"
 #include "Classes/App/NotificationDelegate.h"
 #include "Platform/iOS/InfoDictionary.h"
 #include "Platform/iOS/Screen.h"
@@ -740,4 +741,42 @@ TEST_F(PlayerShellTest, TheWindowShowsTheLaunchImageUntilTheFirstFrame)
         GTEST_SKIP() << "no SDL window here";
     ASSERT_EQ(3u, WindowCornerSeen().size());
     EXPECT_EQ((std::vector<int>{255, 0, 0}), WindowCornerSeen());
+}
+
+namespace
+{
+std::string& InterstitialSeen()
+{
+    static std::string s_Seen;
+    return s_Seen;
+}
+
+void ShowAnInterstitialThenWatch()
+{
+    static std::unique_ptr<VeltoInterstitialAd> s_Ad;
+    const int frame = api::Time::get_frameCount();
+    if (frame == 2)
+        s_Ad = std::make_unique<VeltoInterstitialAd>(nullptr, false);
+    if (frame == 4)
+        InterstitialSeen() += s_Ad->Show() ? "shown " : "not shown ";
+    InterstitialSeen() += std::to_string(frame) + (GetTouchCount() > 0 ? "t " : " ") + (VeltoIsPaused() ? "P " : "");
+    if (frame == 8)
+        s_Ad.reset();
+}
+} // namespace
+
+// A shown interstitial covers the game: the main view disappears and the player pauses (no passes) until
+// a tap closes it, which the game never sees; then the view appears and the player resumes once.
+TEST_F(PlayerShellTest, AnInterstitialPausesThePlayerUntilATapClosesIt)
+{
+    RegisterAllInternalCalls();
+    InterstitialSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ShowAnInterstitialThenWatch;
+    const std::string script = WriteScript("8 tap 100 100\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "12", "--script", script}, out));
+    // Shown in pass 4 (paused from there: "P"), closed by the tap at tick 8; passes 5 to 8 run in ticks 9
+    // to 12 and see no touch.
+    EXPECT_EQ(InterstitialSeen(), "1 2 3 shown 4 P 5 6 7 8 ") << out;
+    EXPECT_EQ(0, VeltoInterstitialAdState());
 }
