@@ -58,6 +58,9 @@ Animator::Animator(ObjectMemLabel label, ObjectCreationMode mode) : Behaviour(la
 
 Animator::~Animator()
 {
+    // An animator deleted without going through deactivation (a replaced scene) must not stay listed.
+    if (m_ManagerIndex != -1 || m_FixedManagerIndex != -1)
+        RemoveFromManager();
     ClearContainedRenderers();
     ClearObject();
     delete m_AvatarPlayback;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "External/tintforge/Library/ShaderKeywords.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/ActiveLights.h"
