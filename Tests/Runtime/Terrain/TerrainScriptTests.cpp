@@ -38,6 +38,12 @@ protected:
                 terrain->m_TerrainInstance = nullptr;
             }
         m_Terrains.clear();
+        // Assets go while their users' components still live: the fixture's plain destruction leaves a
+        // destroyed component in its game object's list, where the asset's last message would reach it.
+        std::vector<::Object*> assets;
+        ::Object::FindObjectsOfType(kTerrainDataClassID, &assets, true);
+        for (::Object* asset : assets)
+            DestroySingleObject(asset);
         ScriptApiFixture::TearDown();
     }
 
