@@ -6,7 +6,11 @@
 #include <string>
 
 #include "Platform/Zentrix/InternalCalls.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Dynamics/TerrainCollider.h"
+#include "Runtime/Misc/Loading/LoadLevelCompletion.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Mono/DuruZizezodov.h"
@@ -220,5 +224,29 @@ TEST_F(TerrainScriptTest, CreateTerrainGameObjectMakesAStaticTerrainOfTheAsset)
     EXPECT_EQ(asset, Native(terrain)->GetTerrainData().Resolve());
     EXPECT_TRUE(asset->HasUser(&native));
     EXPECT_EQ(terrain.GetObject(), api::Terrain::get_activeTerrain().GetObject());
+}
+TEST_F(TerrainScriptTest, AnAdditiveLevelsLightmapsShiftItsTerrainsLightmapIndex)
+{
+    LightmapSettings* current = Create<LightmapSettings>();
+    current->SetLightmaps(std::vector<LightmapData>(3));
+    SetManagerPtrInContext(kLightmapSettings, current);
+    LightmapSettings* loaded = Create<LightmapSettings>();
+    loaded->SetLightmaps(std::vector<LightmapData>(2));
+
+    zx::Ref<api::Terrain> terrain = NewTerrain("Loaded");
+    terrain->set_lightmapIndex(1);
+    zx::Ref<api::Terrain> other = NewTerrain("AlreadyThere"); // not in the loaded level
+    other->set_lightmapIndex(1);
+    DuruZizezodov* behaviour = NativeOf<DuruZizezodov>(zx::Ref<api::Object>(terrain));
+    ASSERT_NE(nullptr, behaviour);
+    AwakeFromLoadQueue queue;
+    queue.Add(*loaded);
+    queue.Add(*behaviour);
+    MergeLightmapData(queue);
+    EXPECT_EQ(5u, current->GetLightmaps().size());
+    EXPECT_EQ(4, terrain->get_lightmapIndex());
+    EXPECT_EQ(4, Native(terrain)->GetLightmapIndex());
+    EXPECT_EQ(1, other->get_lightmapIndex());
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
 }
 } // namespace
