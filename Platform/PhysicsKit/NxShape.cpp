@@ -217,8 +217,9 @@ bool NxKitHeightFieldMaterials::LowBits(const btVector3& local, NxU32& bits) con
 
 bool NxKitHeightFieldMaterials::IsHole(const btVector3& local) const
 {
+    // Hole material 0 (the default material) means the field has no holes.
     NxU32 bits;
-    return LowBits(local, bits) && bits == holeMaterial;
+    return holeMaterial != 0 && LowBits(local, bits) && bits == holeMaterial;
 }
 
 NxMaterialIndex NxKitHeightFieldMaterials::Material(const btVector3& local) const

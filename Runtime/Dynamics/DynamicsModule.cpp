@@ -8,7 +8,6 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
-#include "Runtime/Dynamics/TerrainCollider.h"
 #include "Runtime/Misc/UnusedAssets/GarbageCollectSharedAssets.h"
 #include "Runtime/Modules/ModuleRegistration.h"
 
@@ -25,7 +24,6 @@ void RegisterDynamicsClasses(ClassRegistrationContext&)
     RegisterClass_MeshCollider();
     RegisterClass_Joint();
     RegisterClass_SpringJoint();
-    RegisterClass_TerrainCollider();
 }
 
 // The unused-asset pass's direct path for box colliders: they refer to their game object and material.

@@ -8,7 +8,7 @@
 
 #include "Platform/PhysicsKit/NxMeshDesc.h"
 #include "Platform/PhysicsKit/NxMeshes.h"
-#include "Runtime/Dynamics/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/GfxDevice/VBO.h"

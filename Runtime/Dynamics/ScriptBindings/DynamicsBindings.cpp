@@ -10,8 +10,6 @@
 #include "Runtime/Dynamics/RaycastHit.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/ScriptingPhysicsRecords.h"
-#include "Runtime/Dynamics/TerrainCollider.h"
-#include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptingObjectOfType.h"
 #include "Runtime/Geometry/AABB.h"
@@ -234,14 +232,6 @@ void SpringJoint_Set_Custom_PropSpring(SpringSelf self, float value) { self->Set
 void SpringJoint_Set_Custom_PropDamper(SpringSelf self, float value) { self->SetDamper(value); }
 void SpringJoint_Set_Custom_PropMinDistance(SpringSelf self, float value) { self->SetMinDistance(value); }
 void SpringJoint_Set_Custom_PropMaxDistance(SpringSelf self, float value) { self->SetMaxDistance(value); }
-// The asset by the script object's instance identifier (0 for null or an object without one).
-void TerrainCollider_Set_Custom_PropTerrainData(ReadOnlyScriptingObjectOfType<TerrainCollider> self,
-                                                ReadOnlyScriptingObjectOfType<TerrainData> value)
-{
-    TerrainCollider& collider = self.GetReference();
-    collider.SetTerrainData(PPtr<TerrainData>::FromInstanceID(value.IsNull() ? 0 : value.GetInstanceID()));
-}
-
 } // namespace
 
 #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION

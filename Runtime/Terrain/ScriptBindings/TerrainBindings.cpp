@@ -12,6 +12,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 
@@ -220,6 +221,14 @@ ScriptingBool TerrainData_CUSTOM_HasUser(ReadOnlyScriptingObjectOfType<TerrainDa
     TerrainData& terrain = self.GetReference();
     return terrain.HasUser(user.GetPtr());
 }
+// The asset by the script object's instance identifier (0 for null or an object without one).
+void TerrainCollider_Set_Custom_PropTerrainData(ReadOnlyScriptingObjectOfType<TerrainCollider> self,
+                                                ReadOnlyScriptingObjectOfType<TerrainData> value)
+{
+    TerrainCollider& collider = self.GetReference();
+    collider.SetTerrainData(PPtr<TerrainData>::FromInstanceID(value.IsNull() ? 0 : value.GetInstanceID()));
+}
+
 } // namespace
 
 #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION

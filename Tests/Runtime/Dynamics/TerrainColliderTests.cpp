@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
-#include "Runtime/Dynamics/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"

@@ -8,7 +8,7 @@
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LightmapSettings.h"
-#include "Runtime/Dynamics/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Misc/Loading/LoadLevelCompletion.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Export/InternalCallRegistration.h"

@@ -55,7 +55,7 @@ TEST_F(BuiltinResourceManagerTest, TableIsSortedByNameThenClassAndEveryClassIsKn
 {
     m_Manager.InitializeResources();
     const std::vector<BuiltinResourceManager::Resource>& resources = m_Manager.GetResources();
-    ASSERT_EQ(70u, resources.size());
+    ASSERT_EQ(72u, resources.size()); // with the terrain's two splat passes
     EXPECT_EQ(kResourcePath, m_Manager.GetResourcePath());
     for (size_t i = 0; i < resources.size(); ++i)
     {

@@ -1,6 +1,6 @@
 // TerrainCollider: the height-field shape over a terrain asset's heightmap, the tree capsules and the
 // reaction to the asset's destruction.
-#include "Runtime/Dynamics/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 
 #include <algorithm>
 #include <cmath>
