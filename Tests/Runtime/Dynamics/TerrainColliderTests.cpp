@@ -11,6 +11,7 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -23,9 +24,15 @@ protected:
     // The capsule stays out of the engine's class list; the tests register it.
     void RegisterExtraClasses() override { RegisterClass_CapsuleCollider(); }
 
+    void SetUp() override
+    {
+        DynamicsFixture::SetUp();
+        m_WasPlaying = IsWorldPlaying();
+    }
+
     void TearDown() override
     {
-        SetIsWorldPlaying(false);
+        SetIsWorldPlaying(m_WasPlaying);
         if (NxScene* scene = GetDynamicsScene())
             scene->setMaxActors(0);
         DynamicsFixture::TearDown();
@@ -58,6 +65,8 @@ protected:
         collider->SetTerrainData(terrain);
         return collider;
     }
+
+    bool m_WasPlaying = false;
 
     static NxHeightFieldShape& Field(TerrainCollider* collider) { return *collider->GetShape()->isHeightField(); }
 
@@ -259,6 +268,7 @@ TEST_F(TerrainColliderTest, TreeCapsulesTakeTheirSizeAndPlaceFromThePrefabAndThe
                             Tree(Vector3f(1, 0, 1), 0, 1, 0)};
 
     // Not playing: no tree actors.
+    SetIsWorldPlaying(false);
     TerrainCollider* collider = AddTerrainCollider(go, terrain);
     EXPECT_TRUE(collider->GetTreeShapes().empty());
 
@@ -391,5 +401,24 @@ TEST_F(TerrainColliderTest, ASphereComesToRestOnTheSlopedTerrain)
     EXPECT_GT(position.y - ground, 0.3f);
     EXPECT_LT(position.y - ground, 1.2f);
     EXPECT_LT(Magnitude(ball->GetVelocity()), 0.2f);
+}
+TEST_F(TerrainColliderTest, TheStoredFormRoundTripsAndADamagedOneIsReportedByTheReader)
+{
+    TerrainData* terrain = FlatTerrain();
+    TerrainCollider* collider = AddTerrainCollider(MakeGameObject("Terrain"), terrain);
+    collider->SetCreateTreeColliders(false);
+    std::vector<uint8_t> stored;
+    WriteObjectToVector(*collider, &stored);
+    TerrainCollider* copy = Create<TerrainCollider>();
+    ReadObjectFromVector(copy, stored);
+    EXPECT_EQ(terrain->GetInstanceID(), copy->GetTerrainData().GetInstanceID());
+    EXPECT_FALSE(copy->GetCreateTreeColliders());
+
+    LogCapture log;
+    stored.resize(stored.size() / 2);
+    TerrainCollider* damaged = Create<TerrainCollider>();
+    ReadObjectFromVector(damaged, stored);
+    EXPECT_TRUE(log.Contains("Error while reading serialized data."));
+    EXPECT_EQ(nullptr, damaged->GetShape());
 }
 } // namespace
