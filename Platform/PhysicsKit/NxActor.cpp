@@ -14,6 +14,8 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
         m_Impl->sdk->ReportError(NXE_INVALID_PARAMETER, "createActor: invalid actor description");
         return nullptr;
     }
+    if (m_Impl->maxActors && m_Impl->actors.size() >= m_Impl->maxActors)
+        return nullptr;
     NxActor* actor = new NxActor;
     NxKitActor* k = new NxKitActor;
     actor->m_Impl = k;

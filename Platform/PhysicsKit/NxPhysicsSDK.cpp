@@ -77,6 +77,11 @@ bool MaterialCallback(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
         kit = s0->impl()->actor->scene;
         i0 = s0->getMaterial();
         i1 = s1->getMaterial();
+        // A height-field triangle carries its own material.
+        if (const NxKitHeightFieldMaterials* field = NxKitHeightFieldOf(s0->impl()->btShape.get()))
+            i0 = field->Material(s0->impl()->WorldTransform().inverse() * cp.getPositionWorldOnA());
+        if (const NxKitHeightFieldMaterials* field = NxKitHeightFieldOf(s1->impl()->btShape.get()))
+            i1 = field->Material(s1->impl()->WorldTransform().inverse() * cp.getPositionWorldOnB());
     }
     const std::vector<NxMaterial*>& materials = kit->materials;
     NxMaterial* m0 = i0 < materials.size() && materials[i0] ? materials[i0] : materials[0];

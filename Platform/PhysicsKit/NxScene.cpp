@@ -399,6 +399,7 @@ NxU32 NxKitScene::ContactFlags(const NxKitActor* a, const NxKitActor* b) const
 
 NxActor** NxScene::getActors() { return m_Impl->actors.data(); }
 NxU32 NxScene::getNbActors() const { return NxU32(m_Impl->actors.size()); }
+void NxScene::setMaxActors(NxU32 maxActors) { m_Impl->maxActors = maxActors; }
 
 NxU32 NxScene::getNbStaticShapes() const
 {
@@ -449,16 +450,19 @@ NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
         return nullptr;
     }
     auto& ms = m_Impl->materials;
-    NxMaterialIndex index = 1;
-    while (index < ms.size() && ms[index])
+    // Indices whose low 7 bits are 1 are never handed out: a height field stores those 7 bits per sample,
+    // and 1 is its hole material, so such a material would make the whole field a hole.
+    size_t index = 2;
+    while (index < ms.size() && (ms[index] || (index & 0x7F) == 1))
+        ++index;
+    if ((index & 0x7F) == 1)
         ++index;
     if (index >= 0xFFFF)
         return nullptr;
-    NxMaterial* m = new NxMaterial(this, index, desc);
-    if (index < ms.size())
-        ms[index] = m;
-    else
-        ms.push_back(m);
+    NxMaterial* m = new NxMaterial(this, NxMaterialIndex(index), desc);
+    if (index >= ms.size())
+        ms.resize(index + 1, nullptr);
+    ms[index] = m;
     return m;
 }
 

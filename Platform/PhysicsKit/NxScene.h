@@ -48,6 +48,8 @@ public:
     NxActor* createActor(const NxActorDesc& desc);
     void releaseActor(NxActor& actor);
     NxU32 getNbActors() const;
+    // The scene's actor limit (0: none); creation beyond it fails.
+    void setMaxActors(NxU32 maxActors);
     NxActor** getActors();
     NxU32 getNbStaticShapes() const;
     NxU32 getNbDynamicShapes() const;

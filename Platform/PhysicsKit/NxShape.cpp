@@ -8,6 +8,12 @@
 
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
 
+namespace
+{
+// The kit's field declares the whole sample range so that reloading the samples later needs no rebuild.
+const float kHeightFieldLowest = -32768, kHeightFieldHighest = 32767;
+}
+
 NxShape* NxKitShape::Create(NxKitActor* actor, const NxShapeDesc& desc)
 {
     if (!desc.isValid())
@@ -68,6 +74,8 @@ NxShape* NxKitShape::Create(NxKitActor* actor, const NxShapeDesc& desc)
         k->heightScale = d.heightScale;
         k->rowScale = d.rowScale;
         k->columnScale = d.columnScale;
+        k->materialIndexHighBits = d.materialIndexHighBits;
+        k->holeMaterial = d.holeMaterial;
         k->meshFlags = d.meshFlags;
         ++k->heightField->m_RefCount;
         break;
@@ -158,9 +166,13 @@ void NxKitShape::BuildShape()
     {
         // The whole sample range is declared so that reloading the samples later needs no rebuild.
         NxKitHeightFieldData& d = *heightField->impl();
-        const float lowest = -32768, highest = 32767;
-        auto* hf = new btHeightfieldTerrainShape(int(d.rows), int(d.columns), d.heights.data(), 1.0f, lowest, highest,
-                                                 1, false);
+        const float lowest = kHeightFieldLowest, highest = kHeightFieldHighest;
+        NxKitHeightFieldMaterials materials;
+        materials.data = &d;
+        materials.scale = btVector3(std::fabs(rowScale), heightScale, std::fabs(columnScale));
+        materials.highBits = materialIndexHighBits;
+        materials.holeMaterial = holeMaterial;
+        auto* hf = new NxKitHeightfieldShape(d, materials);
         const btVector3 scale(std::fabs(rowScale), heightScale, std::fabs(columnScale));
         hf->setLocalScaling(scale);
         btShape.reset(hf);
@@ -183,6 +195,78 @@ void NxKitShape::BuildShape()
 btTransform NxKitShape::WorldTransform() const
 {
     return actor->body->getWorldTransform() * actor->MassFrame().inverse() * ToBt(localPose) * btOffset;
+}
+
+// ---- Height fields ----
+
+bool NxKitHeightFieldMaterials::LowBits(const btVector3& local, NxU32& bits) const
+{
+    if (!data || data->rows < 2 || data->columns < 2)
+        return false;
+    // Bullet centres the field on its bounds.
+    const float fx = local.x() / scale.x() + float(data->rows - 1) * 0.5f;
+    const float fz = local.z() / scale.z() + float(data->columns - 1) * 0.5f;
+    if (!(fx >= 0 && fz >= 0 && fx <= float(data->rows - 1) && fz <= float(data->columns - 1)))
+        return false;
+    const NxU32 x = std::min(NxU32(fx), data->rows - 2), z = std::min(NxU32(fz), data->columns - 2);
+    const NxU32 word = data->samples[size_t(x) * data->columns + z];
+    const bool second = fx - float(x) > fz - float(z);
+    bits = second ? (word >> 24) & 0x7F : (word >> 16) & 0x7F;
+    return true;
+}
+
+bool NxKitHeightFieldMaterials::IsHole(const btVector3& local) const
+{
+    // Hole material 0 (the default material) means the field has no holes.
+    NxU32 bits;
+    return holeMaterial != 0 && LowBits(local, bits) && bits == holeMaterial;
+}
+
+NxMaterialIndex NxKitHeightFieldMaterials::Material(const btVector3& local) const
+{
+    NxU32 bits = 0;
+    LowBits(local, bits);
+    return NxMaterialIndex(highBits | bits);
+}
+
+namespace
+{
+struct HoleFilter : btTriangleCallback
+{
+    btTriangleCallback* inner;
+    const NxKitHeightFieldMaterials* materials;
+    void processTriangle(btVector3* triangle, int part, int index) override
+    {
+        if (!materials->IsHole((triangle[0] + triangle[1] + triangle[2]) / 3))
+            inner->processTriangle(triangle, part, index);
+    }
+};
+}
+
+NxKitHeightfieldShape::NxKitHeightfieldShape(const NxKitHeightFieldData& data, const NxKitHeightFieldMaterials& m)
+    : btHeightfieldTerrainShape(int(data.rows), int(data.columns), data.heights.data(), 1.0f, kHeightFieldLowest,
+                                kHeightFieldHighest, 1, false),
+      materials(m)
+{
+    // Every cell is split along (x, z)-(x + 1, z + 1), the diagonal the terrain's height interpolation uses.
+    m_flipQuadEdges = true;
+    setUserIndex2(0x4e48); // marks the kit's own field for NxKitHeightFieldOf
+}
+
+void NxKitHeightfieldShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                                const btVector3& aabbMax) const
+{
+    HoleFilter filter;
+    filter.inner = callback;
+    filter.materials = &materials;
+    btHeightfieldTerrainShape::processAllTriangles(&filter, aabbMin, aabbMax);
+}
+
+const NxKitHeightFieldMaterials* NxKitHeightFieldOf(const btCollisionShape* shape)
+{
+    if (!shape || shape->getShapeType() != TERRAIN_SHAPE_PROXYTYPE || shape->getUserIndex2() != 0x4e48)
+        return nullptr;
+    return &static_cast<const NxKitHeightfieldShape*>(shape)->materials;
 }
 
 // ---- NxShape ----
@@ -294,10 +378,19 @@ namespace
 {
 struct SingleRayResult : btCollisionWorld::RayResultCallback
 {
+    SingleRayResult(const btCollisionShape* shape, const btVector3& localFrom, const btVector3& localTo)
+        : field(NxKitHeightFieldOf(shape)), from(localFrom), to(localTo)
+    {
+    }
+    const NxKitHeightFieldMaterials* field;
+    btVector3 from, to; // the ray in the shape's frame
     btVector3 normal;
     int triangle = -1;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override
     {
+        // A hole triangle is passed through: the closest hit so far stays.
+        if (field && field->IsHole(from.lerp(to, r.m_hitFraction)))
+            return m_closestHitFraction;
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         normal = normalInWorldSpace ? r.m_hitNormalLocal
@@ -321,7 +414,8 @@ bool NxShape::raycast(const NxRay& ray, float maxDist, NxU32 hintFlags, NxRaycas
     tt.setIdentity();
     tf.setOrigin(from);
     tt.setOrigin(to);
-    SingleRayResult result;
+    const btTransform shapeFrame = k.WorldTransform().inverse();
+    SingleRayResult result(k.btShape.get(), shapeFrame * from, shapeFrame * to);
     const btCollisionObject* object = k.triggerObject ? k.triggerObject.get() : k.actor->body.get();
     btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(object), k.btShape.get(),
                                     k.WorldTransform(), result);
@@ -336,7 +430,8 @@ bool NxShape::raycast(const NxRay& ray, float maxDist, NxU32 hintFlags, NxRaycas
     hit.worldNormal = ToNx(n);
     hit.faceID = hit.internalFaceID = result.triangle >= 0 ? NxU32(result.triangle) : 0;
     hit.u = hit.v = 0;
-    hit.materialIndex = k.material;
+    hit.materialIndex =
+        result.field ? result.field->Material(shapeFrame * ToBt(hit.worldImpact)) : k.material;
     hit.flags = hintFlags & (NX_RAYCAST_SHAPE | NX_RAYCAST_IMPACT | NX_RAYCAST_NORMAL | NX_RAYCAST_DISTANCE |
                              NX_RAYCAST_FACE_INDEX | NX_RAYCAST_MATERIAL);
     return true;
@@ -407,3 +502,6 @@ NxHeightField& NxHeightFieldShape::getHeightField() const { return *m_Impl->heig
 float NxHeightFieldShape::getHeightScale() const { return m_Impl->heightScale; }
 float NxHeightFieldShape::getRowScale() const { return m_Impl->rowScale; }
 float NxHeightFieldShape::getColumnScale() const { return m_Impl->columnScale; }
+NxMaterialIndex NxHeightFieldShape::getMaterialIndexHighBits() const { return m_Impl->materialIndexHighBits; }
+NxMaterialIndex NxHeightFieldShape::getHoleMaterial() const { return m_Impl->holeMaterial; }
+NxU32 NxHeightFieldShape::getMeshFlags() const { return m_Impl->meshFlags; }

@@ -119,6 +119,9 @@ public:
     float getHeightScale() const;
     float getRowScale() const;
     float getColumnScale() const;
+    NxMaterialIndex getMaterialIndexHighBits() const;
+    NxMaterialIndex getHoleMaterial() const;
+    NxU32 getMeshFlags() const;
 };
 
 // What a wheel touches after a step.

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "Platform/PhysicsKit/NxMeshDesc.h"
+#include "Platform/PhysicsKit/NxMeshes.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainIndexGenerator.h"
@@ -14,8 +18,6 @@
 
 namespace
 {
-Heightmap::PhysicsAwakeFunction* s_PhysicsAwake = nullptr;
-
 int ClampIndex(int value, int size)
 {
     return value < 0 ? 0 : (value >= size ? size - 1 : value);
@@ -24,17 +26,131 @@ int ClampIndex(int value, int size)
 
 Heightmap::Heightmap(TerrainData* owner) : m_TerrainData(owner), m_Scale(1.0f, 1.0f, 1.0f) {}
 
-Heightmap::~Heightmap() {}
-
-void Heightmap::SetPhysicsAwakeFunction(PhysicsAwakeFunction* function)
+Heightmap::~Heightmap()
 {
-    s_PhysicsAwake = function;
+    CleanupNx();
+}
+
+// ---- Physics height field -----------------------------------------------------------------------------
+
+void TerrainColliderLink::Unlink()
+{
+    if (!m_Prev)
+        return;
+    m_Prev->m_Next = m_Next;
+    m_Next->m_Prev = m_Prev;
+    m_Prev = m_Next = nullptr;
+}
+
+void TerrainColliderLink::LinkAtFront(TerrainColliderLink& sentinel)
+{
+    Unlink();
+    if (!sentinel.m_Prev)
+        sentinel.m_Prev = sentinel.m_Next = &sentinel;
+    m_Prev = &sentinel;
+    m_Next = sentinel.m_Next;
+    sentinel.m_Next->m_Prev = this;
+    sentinel.m_Next = this;
+}
+
+int Heightmap::GetMaterialIndex() const
+{
+    const PhysicMaterial* material = m_DefaultPhysicMaterial;
+    return material ? material->GetMaterialIndex() : 0;
+}
+
+void Heightmap::BuildDesc(NxHeightFieldDesc& desc, std::vector<UInt32>& samples) const
+{
+    const UInt32 material = UInt32(GetMaterialIndex()) & 0x7F;
+    // Both triangles of a cell take the heightmap's material; bit 23 splits the cell along (x, z)-(x+1, z+1).
+    const UInt32 flags = (material << 16) | (1u << 23) | (material << 24);
+    const size_t count = size_t(m_Width) * size_t(m_Height);
+    samples.resize(count);
+    for (size_t k = 0; k < count && k < m_Heights.size(); ++k)
+        samples[k] = UInt32(UInt16(m_Heights[k])) | flags;
+    desc = NxHeightFieldDesc();
+    desc.nbRows = NxU32(m_Width);
+    desc.nbColumns = NxU32(m_Height);
+    desc.format = NX_HF_S16_TM;
+    desc.sampleStride = 4;
+    desc.samples = samples.data();
+    desc.verticalExtent = 0;
+    desc.thickness = 0;
+    desc.convexEdgeThreshold = 4.0f;
+    desc.flags = 0;
+}
+
+void Heightmap::CreateNx()
+{
+    IPhysics* physics = GetIPhysics();
+    if (!physics)
+        return;
+    if (m_NxHeightField)
+    {
+        UpdateNx();
+        return;
+    }
+    NxHeightFieldDesc desc;
+    std::vector<UInt32> samples;
+    BuildDesc(desc, samples);
+    m_NxHeightField = physics->CreateNxHeightField(&desc);
+}
+
+void Heightmap::UpdateNx()
+{
+    if (!m_NxHeightField)
+        return;
+    NxHeightFieldDesc desc;
+    std::vector<UInt32> samples;
+    BuildDesc(desc, samples);
+    if (m_NxHeightField->loadFromDesc(desc))
+        return;
+    // The kit keeps a field's size while shapes use it: a grid of another size is loaded once the colliders
+    // built on it have let their shapes go (the awake step re-creates them).
+    for (TerrainColliderLink* link = m_Colliders.GetNext(); link && link != &m_Colliders;)
+    {
+        TerrainColliderLink* next = link->GetNext();
+        link->GetOwner()->Cleanup();
+        link = next;
+    }
+    m_NxHeightField->loadFromDesc(desc);
+}
+
+NxHeightField* Heightmap::GetNxHeightField()
+{
+    if (!m_NxHeightField)
+        CreateNx();
+    return m_NxHeightField;
+}
+
+void Heightmap::CleanupNx()
+{
+    // A collider still built on the field lets its shapes go first; the kit cannot release a field in use.
+    std::vector<TerrainCollider*> colliders;
+    for (TerrainColliderLink* link = m_Colliders.GetNext(); link && link != &m_Colliders; link = link->GetNext())
+        colliders.push_back(link->GetOwner());
+    for (TerrainCollider* collider : colliders)
+        collider->Cleanup();
+    while (m_Colliders.GetNext() && m_Colliders.GetNext() != &m_Colliders)
+        m_Colliders.GetNext()->Unlink();
+    if (m_NxHeightField)
+    {
+        if (IPhysics* physics = GetIPhysics())
+            physics->ReleaseHeightField(*m_NxHeightField);
+        m_NxHeightField = nullptr;
+    }
 }
 
 void Heightmap::AwakeFromLoad()
 {
-    if (s_PhysicsAwake != nullptr)
-        s_PhysicsAwake(*this);
+    // Taken before the field is rebuilt: a rebuild of another size lets the colliders' shapes go and unlinks
+    // them. A re-created collider relinks itself at the front; one that fails stays unlinked.
+    std::vector<TerrainCollider*> colliders;
+    for (TerrainColliderLink* link = m_Colliders.GetNext(); link && link != &m_Colliders; link = link->GetNext())
+        colliders.push_back(link->GetOwner());
+    CreateNx();
+    for (TerrainCollider* collider : colliders)
+        collider->Create(nullptr);
 }
 
 void Heightmap::SetHeights(int levels, const std::vector<SInt16>& heights)

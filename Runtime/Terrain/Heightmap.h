@@ -12,8 +12,11 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferMathTypes.h"
 
+class NxHeightField;
+class TerrainCollider;
 class TerrainData;
 class TerrainRendererNeighbors;
+struct NxHeightFieldDesc;
 class VBO;
 struct SubMesh;
 
@@ -34,6 +37,29 @@ public:
     // The heightmap and renderer of a neighbour (0 left, 1 right, 2 bottom, 3 top); null heightmap when
     // there is none or its asset no longer resolves.
     virtual const class Heightmap* GetNeighborHeightmap(int side, const TerrainRendererNeighbors** renderer) const = 0;
+};
+
+// A terrain collider's membership in the collider list of the heightmap it is built on. The heightmap
+// holds a sentinel; unlinked nodes have null links.
+class TerrainColliderLink
+{
+public:
+    explicit TerrainColliderLink(TerrainCollider* owner = nullptr) : m_Owner(owner) {}
+    ~TerrainColliderLink() { Unlink(); }
+    TerrainColliderLink(const TerrainColliderLink&) = delete;
+    TerrainColliderLink& operator=(const TerrainColliderLink&) = delete;
+
+    bool IsLinked() const { return m_Prev != nullptr; }
+    void Unlink();
+    // Links this node right after `sentinel` (the front of its list).
+    void LinkAtFront(TerrainColliderLink& sentinel);
+    TerrainColliderLink* GetNext() const { return m_Next; }
+    TerrainCollider* GetOwner() const { return m_Owner; }
+
+private:
+    TerrainColliderLink* m_Prev = nullptr;
+    TerrainColliderLink* m_Next = nullptr;
+    TerrainCollider* m_Owner;
 };
 
 class Heightmap
@@ -104,9 +130,18 @@ public:
     // 17 x 17 grid (logged); error and range arrays of the wrong length are recomputed.
     void ValidateLoadedData();
 
-    // What the physics module does when a heightmap wakes; empty until the terrain collider fills it.
-    typedef void PhysicsAwakeFunction(Heightmap& heightmap);
-    static void SetPhysicsAwakeFunction(PhysicsAwakeFunction* function);
+    // ---- Physics height field (through IPhysics; nothing without a physics module) ----
+    // Fills `desc` over `samples` (one 32-bit word per sample: height, material bits, tessellation bit).
+    void BuildDesc(NxHeightFieldDesc& desc, std::vector<UInt32>& samples) const;
+    void CreateNx();
+    void UpdateNx();
+    void CleanupNx();
+    // Built on first request.
+    NxHeightField* GetNxHeightField();
+    // The kit material index of the default physic material, 0 without one.
+    int GetMaterialIndex() const;
+    // The colliders built on this heightmap's field, most recent first.
+    TerrainColliderLink& GetColliderList() { return m_Colliders; }
 
 private:
     void ResetToFlat();
@@ -122,6 +157,8 @@ private:
     int m_Levels = 0;
     Vector3f m_Scale;
     PPtr<PhysicMaterial> m_DefaultPhysicMaterial;
+    NxHeightField* m_NxHeightField = nullptr;
+    TerrainColliderLink m_Colliders; // sentinel of a circular list once something links
 };
 
 template<class TransferFunction>

@@ -52,15 +52,14 @@ void TerrainManager::CleanupClass()
 
 // ---- Forwards -------------------------------------------------------------------------------------------
 
-NxHeightField* TerrainManager::Heightmap_GetNxHeightField(Heightmap&)
+NxHeightField* TerrainManager::Heightmap_GetNxHeightField(Heightmap& heightmap)
 {
-    // The physics height field arrives with the terrain collider.
-    return nullptr;
+    return heightmap.GetNxHeightField();
 }
 
-int TerrainManager::Heightmap_GetMaterialIndex(Heightmap&)
+int TerrainManager::Heightmap_GetMaterialIndex(Heightmap& heightmap)
 {
-    return 0;
+    return heightmap.GetMaterialIndex();
 }
 
 Vector3f TerrainManager::Heightmap_GetSize(Heightmap& heightmap)

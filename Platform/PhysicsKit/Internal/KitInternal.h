@@ -62,6 +62,36 @@ struct NxKitHeightFieldData
     std::vector<short> heights;   // transposed for Bullet: index column * rows + row
 };
 
+// The materials of a height field's triangles: each cell is split along (x, z)-(x + 1, z + 1); the
+// triangle on the (x, z + 1) side takes the sample's material 0, the other material 1, each the 7 bits of
+// the sample plus the shape's high bits. A triangle whose 7 bits equal the hole material does not exist.
+// Cells are found from positions in the Bullet shape's frame (centred on the field, scaled), not from
+// Bullet's triangle numbering, which its ray walk and its triangle walk do not share.
+struct NxKitHeightFieldMaterials
+{
+    const NxKitHeightFieldData* data = nullptr;
+    btVector3 scale = btVector3(1, 1, 1);
+    NxMaterialIndex highBits = 0;
+    NxMaterialIndex holeMaterial = 0;
+    // The 7-bit index of the triangle at `local`; false outside the grid.
+    bool LowBits(const btVector3& local, NxU32& bits) const;
+    bool IsHole(const btVector3& local) const;
+    NxMaterialIndex Material(const btVector3& local) const;
+};
+
+// Bullet's field with the kit's tessellation, holes and per-triangle materials. Ray casts take Bullet's own
+// grid walk, which does not come through here: the kit's ray results drop hole triangles themselves.
+class NxKitHeightfieldShape : public btHeightfieldTerrainShape
+{
+public:
+    NxKitHeightfieldShape(const NxKitHeightFieldData& data, const NxKitHeightFieldMaterials& materials);
+    void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                             const btVector3& aabbMax) const override;
+    NxKitHeightFieldMaterials materials;
+};
+// The field behind a Bullet shape, or null for any other shape.
+const NxKitHeightFieldMaterials* NxKitHeightFieldOf(const btCollisionShape* shape);
+
 struct NxKitShape
 {
     NxShape* owner = nullptr;
@@ -86,6 +116,7 @@ struct NxKitShape
     NxTriangleMesh* triMesh = nullptr;
     NxHeightField* heightField = nullptr;
     float heightScale = 1, rowScale = 1, columnScale = 1;
+    NxMaterialIndex materialIndexHighBits = 0, holeMaterial = 0;
     NxWheelShapeDesc wheel;
     NxWheelContactData wheelContact;
     bool wheelHasContact = false;
@@ -280,6 +311,7 @@ struct NxKitScene
     NxU32 lastStepCount = 0;
 
     std::vector<NxActor*> actors;
+    NxU32 maxActors = 0; // 0: no limit
     std::vector<NxJoint*> joints;
     std::vector<NxMaterial*> materials; // by index; null slots are free
     std::vector<NxController*> controllers;

@@ -12,6 +12,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -143,11 +146,40 @@ void MergeLightmapData(AwakeFromLoadQueue& queue)
                                  currentName, LightmapSettings::GetLightmapsModeName(loaded->GetLightmapsMode()),
                                  currentName));
         }
+        const int offset = static_cast<int>(current->GetLightmaps().size());
         PatchRendererLightmapIndices(queue);
         current->AppendLightmaps(loaded->GetLightmaps());
+        ShiftTerrainLightmapIndices(queue, offset);
     }
     if (loaded != current)
         DestroyObjectHighLevel(loaded);
+}
+
+void ShiftTerrainLightmapIndices(AwakeFromLoadQueue& queue, int offset)
+{
+    // Terrains are script behaviours of the engine's Terrain class: their index moves through the script.
+    MonoManager* mono = GetMonoManagerPtr();
+    ScriptingClassPtr terrainClass = mono ? mono->GetCommonClasses().terrain : nullptr;
+    if (terrainClass == nullptr)
+        return;
+    for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(AwakeFromLoadQueue::kDuruZizezodovQueue))
+    {
+        Object* object = FindLiveObject(item.instanceID);
+        if (object == nullptr || !object->IsDerivedFrom(kDuruZizezodovClassID))
+            continue;
+        DuruZizezodov& behaviour = static_cast<DuruZizezodov&>(*object);
+        if (behaviour.GetClass() != terrainClass || behaviour.GetInstance() == nullptr)
+            continue;
+        ScriptingMethodZentrix method = behaviour.FindMethod("ShiftLightmapIndex");
+        if (!method.IsValid())
+            continue;
+        ScriptingInvocation invocation(method);
+        invocation.arguments.AddInt(offset);
+        invocation.object = behaviour.GetInstance();
+        invocation.contextInstanceID = behaviour.GetInstanceID();
+        invocation.logException = true;
+        invocation.Invoke();
+    }
 }
 
 void PatchRendererLightmapIndices(AwakeFromLoadQueue& queue)

@@ -189,7 +189,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kCameraClassID, kMeshRendererClassID, kMeshFilterClassID,
                                 kRigidbody2DClassID, kRigidbodyClassID, kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
-                                kAudioListenerClassID, kAudioSourceClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
+                                kAudioListenerClassID, kAudioSourceClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
                                 kParticleSystemClassID, kParticleSystemRendererClassID, kNavMeshObstacleClassID,
                                 kSpriteRendererClassID, kSpringJoint2DClassID}),
@@ -201,7 +201,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kRendererClassID, kMeshFilterClassID, kRigidbody2DClassID,
                                 kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
-                                kAudioListenerClassID, kAudioSourceClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID,
+                                kAudioListenerClassID, kAudioSourceClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
                                 kAudioLowPassFilterClassID, kAudioBehaviourClassID, kAudioFilterClassID, kOffMeshLinkClassID,
                                 kNavMeshAgentClassID, kParticleSystemClassID, kParticleSystemRendererClassID,
                                 kNavMeshObstacleClassID, kSpriteRendererClassID, kAnchoredJoint2DClassID, kJoint2DClassID,

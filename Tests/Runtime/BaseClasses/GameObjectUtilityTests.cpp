@@ -172,7 +172,7 @@ TEST_F(AddComponentTest, ScriptRequirementsOnNativeClasses)
     std::string error;
     EXPECT_EQ(::AddComponent(*go, kDuruZizezodovClassID, H(wantsCollider), &error), nullptr);
     EXPECT_EQ(error, "Adding component failed. Add required component of type 'MeshCollider' or 'BoxCollider' or "
-                     "'SphereCollider' to the game object 'Holder' first.");
+                     "'SphereCollider' or 'TerrainCollider' to the game object 'Holder' first.");
 
     EXPECT_EQ(::AddComponent(*go, kDuruZizezodovClassID, H(wantsBoth), &error), nullptr);
     EXPECT_EQ(error, "Can't add component 'Rigidbody' to Holder because it conflicts with the 'Rigidbody2D' derived "

@@ -1,0 +1,252 @@
+// The script-facing terrain classes: every internal call resolves, the Terrain component's fields are the
+// authority over its native instance, neighbours, the module's active terrains, the component's life, and
+// the script-made terrain game object.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/Zentrix/InternalCalls.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Misc/Loading/LoadLevelCompletion.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/Interfaces/ITerrainManager.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Terrain/ScriptApi/TerrainClasses.h"
+#include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainInstance.h"
+#include "Tests/Runtime/Export/ScriptApiFixture.h"
+
+namespace
+{
+class TerrainScriptTest : public ScriptApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptApiFixture::SetUp();
+        RegisterAllInternalCalls();
+    }
+
+    void TearDown() override
+    {
+        // Instances the components still own go with their components' game objects.
+        for (zx::Ref<api::Terrain>& terrain : m_Terrains)
+            if (terrain->m_TerrainInstance)
+            {
+                if (ITerrainManager* terrains = GetITerrainManager())
+                    terrains->RemoveTerrain(Native(terrain));
+                delete Native(terrain);
+                terrain->m_TerrainInstance = nullptr;
+            }
+        m_Terrains.clear();
+        // Assets go while their users' components still live: the fixture's plain destruction leaves a
+        // destroyed component in its game object's list, where the asset's last message would reach it.
+        std::vector<::Object*> assets;
+        ::Object::FindObjectsOfType(kTerrainDataClassID, &assets, true);
+        for (::Object* asset : assets)
+            DestroySingleObject(asset);
+        ScriptApiFixture::TearDown();
+    }
+
+    zx::Ref<api::Terrain> NewTerrain(const char* name)
+    {
+        DuruZizezodov* script = AddScript(MakeGameObject(name), EngineClass("Terrain"));
+        zx::Ref<api::Terrain> terrain(static_cast<api::Terrain*>(script->GetInstance()));
+        m_Terrains.push_back(terrain);
+        return terrain;
+    }
+
+    TerrainData* NewAsset()
+    {
+        TerrainData* asset = Create<TerrainData>();
+        asset->GetHeightmap().SetHeights(0, {});
+        return asset;
+    }
+
+    template<class T>
+    static T* NativeOf(zx::Ref<api::Object> object)
+    {
+        return dynamic_cast<T*>(::Object::IDToPointerNoThreadCheck(Scripting::GetInstanceIDFromScriptingWrapper(object.GetObject())));
+    }
+    static Velto::GameObject* GameObjectOf(zx::Ref<api::Terrain> terrain)
+    {
+        return NativeOf<Velto::GameObject>(zx::Ref<api::Object>(terrain->get_gameObject()));
+    }
+
+    static TerrainInstance* Native(zx::Ref<api::Terrain> terrain)
+    {
+        return static_cast<TerrainInstance*>(terrain->m_TerrainInstance);
+    }
+
+    std::vector<zx::Ref<api::Terrain>> m_Terrains;
+};
+
+TEST_F(TerrainScriptTest, AllFiftyOneCallsResolveByFullSignatureAndBareName)
+{
+    int count = 0;
+    for (const std::string& name : GetInternalCallNames())
+        for (const char* prefix : {"VeltoEngine.Terrain::", "VeltoEngine.TerrainData::", "VeltoEngine.TerrainCollider::"})
+            if (name.rfind(prefix, 0) == 0)
+            {
+                ++count;
+                EXPECT_NE(nullptr, zx::ResolveInternalCall(name.c_str())) << name;
+            }
+    EXPECT_EQ(51, count);
+    EXPECT_NE(nullptr, zx::ResolveInternalCall("VeltoEngine.Terrain::Internal_SetTreeDistance(System.IntPtr,System.Single)"));
+    EXPECT_EQ(zx::ResolveInternalCall("VeltoEngine.Terrain::Internal_SetTreeDistance"),
+              zx::ResolveInternalCall("VeltoEngine.Terrain::Internal_SetTreeDistance(System.IntPtr,System.Single)"));
+}
+
+TEST_F(TerrainScriptTest, AFreshComponentReadsTheDefaultsAndItsFieldsStayTheAuthority)
+{
+    zx::Ref<api::Terrain> terrain = NewTerrain("Terrain");
+    EXPECT_FLOAT_EQ(5000, terrain->get_treeDistance());
+    ASSERT_NE(nullptr, terrain->m_TerrainInstance); // built by the first use (here the engine's OnEnable)
+    EXPECT_FLOAT_EQ(50, terrain->get_treeBillboardDistance());
+    EXPECT_FLOAT_EQ(5, terrain->get_treeCrossFadeLength());
+    EXPECT_EQ(50, terrain->get_treeMaximumFullLODCount());
+    EXPECT_FLOAT_EQ(80, terrain->get_detailObjectDistance());
+    EXPECT_FLOAT_EQ(1, terrain->get_detailObjectDensity());
+    EXPECT_FLOAT_EQ(5, terrain->get_heightmapPixelError());
+    EXPECT_FLOAT_EQ(1000, terrain->get_basemapDistance());
+    EXPECT_EQ(0, terrain->get_heightmapMaximumLOD());
+    EXPECT_TRUE(terrain->get_castShadows());
+    EXPECT_EQ(-1, terrain->get_lightmapIndex());
+    EXPECT_EQ(1024, terrain->get_lightmapSize());
+    EXPECT_TRUE(terrain->get_drawTreesAndFoliage());
+    EXPECT_TRUE(terrain->get_collectDetailPatches());
+    EXPECT_EQ(api::TerrainRenderFlags::all, terrain->get_editorRenderFlags());
+    EXPECT_FALSE(terrain->get_terrainData());
+
+    // The instance clamps the density; the field keeps what the script wrote.
+    terrain->set_detailObjectDensity(2);
+    EXPECT_FLOAT_EQ(2, terrain->get_detailObjectDensity());
+    EXPECT_FLOAT_EQ(1, Native(terrain)->GetDetailObjectDensity());
+    terrain->set_lightmapSize(512);
+    EXPECT_EQ(512, terrain->get_lightmapSize());
+    EXPECT_EQ(1024, Native(terrain)->GetLightmapSize());
+    terrain->set_splatmapDistance(300);
+    EXPECT_FLOAT_EQ(300, terrain->get_basemapDistance());
+    terrain->set_basemapDistance(250);
+    EXPECT_FLOAT_EQ(250, terrain->get_splatmapDistance());
+    EXPECT_FLOAT_EQ(250, Native(terrain)->m_BasemapDistance);
+
+    // A read that finds the native copy different writes the field again.
+    Native(terrain)->m_TreeDistance = 7;
+    EXPECT_FLOAT_EQ(5000, terrain->get_treeDistance());
+    EXPECT_FLOAT_EQ(5000, Native(terrain)->m_TreeDistance);
+
+    terrain->set_lightmapIndex(3);
+    terrain->ShiftLightmapIndex(2);
+    EXPECT_EQ(5, terrain->get_lightmapIndex());
+    EXPECT_EQ(5, Native(terrain)->GetLightmapIndex());
+
+    TerrainData* asset = NewAsset();
+    terrain->set_terrainData(Handle<api::TerrainData>(asset));
+    EXPECT_EQ(asset, Native(terrain)->GetTerrainData().Resolve());
+    EXPECT_EQ(Handle<api::TerrainData>(asset).GetObject(), terrain->get_terrainData().GetObject());
+}
+
+TEST_F(TerrainScriptTest, NeighboursActiveTerrainsAndTheComponentsLife)
+{
+    EXPECT_FALSE(api::Terrain::get_activeTerrain());
+    ASSERT_TRUE(api::Terrain::get_activeTerrains());
+    EXPECT_EQ(0, api::Terrain::get_activeTerrains()->GetLength());
+
+    zx::Ref<api::Terrain> centre = NewTerrain("Centre");
+    zx::Ref<api::Terrain> top = NewTerrain("Top");
+    centre->SetNeighbors(nullptr, top, nullptr, nullptr);
+    const TerrainInstance* native = Native(centre);
+    EXPECT_EQ(0, native->GetNeighborID(0));
+    EXPECT_EQ(Native(top)->GetOwnerInstanceID(), native->GetNeighborID(1));
+    EXPECT_NE(0, native->GetNeighborID(1));
+    EXPECT_EQ(0, native->GetNeighborID(2));
+    EXPECT_EQ(0, native->GetNeighborID(3));
+
+    // Both joined the module when the engine enabled them; the last one enabled is the active terrain.
+    ASSERT_EQ(2, api::Terrain::get_activeTerrains()->GetLength());
+    EXPECT_EQ(centre.GetObject(), (*api::Terrain::get_activeTerrains())[0].GetObject());
+    EXPECT_EQ(top.GetObject(), api::Terrain::get_activeTerrain().GetObject());
+
+    TerrainData* asset = NewAsset();
+    centre->set_terrainData(Handle<api::TerrainData>(asset));
+    EXPECT_FALSE(asset->HasUser(GameObjectOf(centre))); // the reference alone registers nothing
+    centre->OnEnable();
+    EXPECT_TRUE(asset->HasUser(GameObjectOf(centre)));
+    EXPECT_EQ(centre.GetObject(), api::Terrain::get_activeTerrain().GetObject());
+    EXPECT_TRUE(Handle<api::TerrainData>(asset)->HasUser(centre->get_gameObject()));
+    EXPECT_FALSE(Handle<api::TerrainData>(asset)->HasUser(nullptr));
+
+    // The reconnection disables the terrain without asset and leaves the listed one.
+    api::Terrain::ReconnectTerrainData();
+    ASSERT_EQ(1, api::Terrain::get_activeTerrains()->GetLength());
+    EXPECT_EQ(centre.GetObject(), (*api::Terrain::get_activeTerrains())[0].GetObject());
+    // One its asset does not list is registered again.
+    asset->RemoveUser(GameObjectOf(centre));
+    api::Terrain::ReconnectTerrainData();
+    EXPECT_TRUE(asset->HasUser(GameObjectOf(centre)));
+    EXPECT_EQ(1, api::Terrain::get_activeTerrains()->GetLength());
+    EXPECT_EQ(centre.GetObject(), api::Terrain::get_activeTerrain().GetObject());
+    centre->set_terrainData(nullptr);
+    api::Terrain::ReconnectTerrainData();
+    EXPECT_EQ(0, api::Terrain::get_activeTerrains()->GetLength());
+    EXPECT_FALSE(api::Terrain::get_activeTerrain());
+
+    // OnDestroy with no instance: one is made, disabled, freed, and the handle stays zero.
+    zx::Ref<api::Terrain> fresh = NewTerrain("Fresh");
+    fresh->OnDestroy();
+    EXPECT_EQ(nullptr, fresh->m_TerrainInstance);
+    fresh->OnDestroy();
+    EXPECT_EQ(nullptr, fresh->m_TerrainInstance);
+    // Operations without an asset answer zero and do nothing.
+    EXPECT_FLOAT_EQ(0, fresh->SampleHeight(api::Vector3(1, 2, 3)));
+    fresh->AddTreeInstance(api::TreeInstance{});
+    fresh->RemoveTrees(api::Vector2(0.5f, 0.5f), 1, -1);
+    fresh->ApplyDelayedHeightmapModification();
+}
+
+TEST_F(TerrainScriptTest, CreateTerrainGameObjectMakesAStaticTerrainOfTheAsset)
+{
+    TerrainData* asset = NewAsset();
+    zx::Ref<api::GameObject> go = api::Terrain::CreateTerrainGameObject(Handle<api::TerrainData>(asset));
+    ASSERT_TRUE(go);
+    Velto::GameObject& native = *NativeOf<Velto::GameObject>(zx::Ref<api::Object>(go));
+    EXPECT_STREQ("Terrain", native.GetName());
+    const TerrainCollider* collider = static_cast<const TerrainCollider*>(native.QueryComponentImplementation(kTerrainColliderClassID));
+    ASSERT_NE(nullptr, collider);
+    EXPECT_EQ(asset->GetInstanceID(), collider->GetTerrainData().GetInstanceID());
+    zx::Ref<api::Terrain> terrain = go->GetComponent<api::Terrain>();
+    ASSERT_TRUE(terrain);
+    m_Terrains.push_back(terrain);
+    EXPECT_EQ(asset, Native(terrain)->GetTerrainData().Resolve());
+    EXPECT_TRUE(asset->HasUser(&native));
+    EXPECT_EQ(terrain.GetObject(), api::Terrain::get_activeTerrain().GetObject());
+}
+TEST_F(TerrainScriptTest, AnAdditiveLevelsLightmapsShiftItsTerrainsLightmapIndex)
+{
+    LightmapSettings* current = Create<LightmapSettings>();
+    current->SetLightmaps(std::vector<LightmapData>(3));
+    SetManagerPtrInContext(kLightmapSettings, current);
+    LightmapSettings* loaded = Create<LightmapSettings>();
+    loaded->SetLightmaps(std::vector<LightmapData>(2));
+
+    zx::Ref<api::Terrain> terrain = NewTerrain("Loaded");
+    terrain->set_lightmapIndex(1);
+    zx::Ref<api::Terrain> other = NewTerrain("AlreadyThere"); // not in the loaded level
+    other->set_lightmapIndex(1);
+    DuruZizezodov* behaviour = NativeOf<DuruZizezodov>(zx::Ref<api::Object>(terrain));
+    ASSERT_NE(nullptr, behaviour);
+    AwakeFromLoadQueue queue;
+    queue.Add(*loaded);
+    queue.Add(*behaviour);
+    MergeLightmapData(queue);
+    EXPECT_EQ(5u, current->GetLightmaps().size());
+    EXPECT_EQ(4, terrain->get_lightmapIndex());
+    EXPECT_EQ(4, Native(terrain)->GetLightmapIndex());
+    EXPECT_EQ(1, other->get_lightmapIndex());
+    SetManagerPtrInContext(kLightmapSettings, nullptr);
+}
+} // namespace
