@@ -151,6 +151,45 @@ uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
 varying highp vec4 xlv_SCREEN;
 varying highp vec3 xlv_RAY;
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 velto_ShadowFadeCenterAndType;
+#endif
+#ifdef SHADOWS_SCREEN
+// The collected screen-space shadows: 1 lit, 0 in shadow.
+uniform highp sampler2D _ShadowMapTexture;
+mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv) { return texture2D(_ShadowMapTexture, uv).r; }
+#endif
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 _World2Shadow;
+#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300
+uniform highp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
+{
+    highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
+    sc.xyz /= sc.w;
+#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300
+    return texture(_ShadowMapTexture, sc.xyz);
+#else
+    return texture2D(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;
+#endif
+}
+#endif
+#ifdef SHADOWS_CUBE
+uniform highp vec4 _LightPositionRange;
+uniform highp samplerCube _ShadowMapTexture;
+// The caster pass stores distance / range packed into four bytes.
+mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
+{
+    highp vec3 v = worldPos - _LightPositionRange.xyz;
+    highp vec4 rgba = textureCube(_ShadowMapTexture, v);
+    highp float stored = dot(rgba, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));
+    return stored < length(v) * _LightPositionRange.w * 0.97 ? 0.0 : 1.0;
+}
+#endif
 void main()
 {
     highp vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
@@ -172,6 +211,15 @@ void main()
     highp vec4 sp = _LightMatrix0 * vec4(worldPos, 1.0);
     atten *= float(sp.w < 0.0) * texture2D(_LightTexture0, sp.xy / sp.w).a;
 #endif
+#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)
+    // Shadows fade out over the last fifth of the shadow distance (z, w of _LightShadowData), measured
+    // from the shadow sphere's centre (stable fit) or along the view.
+    mediump float s = PrePassShadow(worldPos, uv);
+    highp float fadeDistance = velto_ShadowFadeCenterAndType.w > 0.5
+                                   ? distance(worldPos, velto_ShadowFadeCenterAndType.xyz) : -viewPos.z;
+    s = max(s, clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0));
+    atten *= mix(_LightShadowData.x, 1.0, s);
+#endif
     mediump vec3 light = _LightColor.rgb * (max(0.0, dot(n, toLight)) * atten);
 #ifdef HDR
     gl_FragColor = vec4(light, 0.0);
@@ -182,15 +230,50 @@ void main()
 #endif
 )";
 
-// Directional shadows collected into screen space: without a shadow map every pixel is lit (1).
+// A directional light's shadow map collected into screen space: each pixel's position from the camera's
+// depth along the ray to the far plane (the quad's normal, camera space looking down +z), compared with the
+// map. 1 lit, 0 in shadow; strength and fade are applied when the light is drawn.
 const char* const kCollectShadowsProgram = R"(!!GLES
 #ifdef VERTEX
 attribute vec4 _glesVertex;
+attribute vec3 _glesNormal;
+attribute vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec3 xlv_RAY;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+    xlv_RAY = _glesNormal;
+}
 #endif
 #ifdef FRAGMENT
-void main() { gl_FragColor = vec4(1.0); }
+uniform highp sampler2D _CameraDepthTexture;
+uniform highp vec4 _ZBufferParams;
+uniform highp mat4 _CameraToWorld;
+uniform highp mat4 _World2Shadow;
+#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300
+uniform highp sampler2DShadow _ShadowMapTexture;
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#endif
+varying highp vec2 xlv_TEXCOORD0;
+varying highp vec3 xlv_RAY;
+void main()
+{
+    highp float raw = texture2D(_CameraDepthTexture, xlv_TEXCOORD0).r;
+    highp float d = 1.0 / (_ZBufferParams.x * raw + _ZBufferParams.y);
+    highp vec3 worldPos = (_CameraToWorld * vec4(xlv_RAY * d, 1.0)).xyz;
+    highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
+    sc.xyz /= sc.w;
+#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300
+    mediump float s = texture(_ShadowMapTexture, sc.xyz);
+#else
+    mediump float s = texture2D(_ShadowMapTexture, sc.xy).r < sc.z ? 0.0 : 1.0;
+#endif
+    gl_FragColor = vec4(s);
+}
 #endif
 )";
 
@@ -226,6 +309,7 @@ std::string ToES3(const std::string& es2)
     ReplaceAll(vertex, "varying ", "out ");
     ReplaceAll(frag, "varying ", "in ");
     ReplaceAll(frag, "texture2D(", "texture(");
+    ReplaceAll(frag, "textureCube(", "texture(");
     ReplaceAll(frag, "gl_FragColor", "_glesFragColor");
     ReplaceAll(vertex, "#ifdef VERTEX\n", "#ifdef VERTEX\n#version 300 es\n");
     ReplaceAll(frag, "#ifdef FRAGMENT\n", "#ifdef FRAGMENT\n#version 300 es\nout mediump vec4 _glesFragColor;\n");
@@ -263,11 +347,29 @@ std::string ProgramBlock(const char* program)
     return "  Program \"vp\" {\n" + SubPrograms(program) + "  }\n";
 }
 
-const std::vector<const char*>& LightKeywords()
+// Each light kind unshadowed and with its kind of shadow (directional lights read collected screen-space
+// shadows, spot lights their map, point lights their cube).
+const std::vector<std::vector<const char*>>& LightingVariants()
 {
-    static const std::vector<const char*> s_Keywords = {"POINT", "DIRECTIONAL", "SPOT", "POINT_COOKIE",
-                                                        "DIRECTIONAL_COOKIE"};
-    return s_Keywords;
+    static const std::vector<std::vector<const char*>> s_Variants = {
+        {"POINT"},
+        {"POINT", "SHADOWS_CUBE"},
+        {"DIRECTIONAL"},
+        {"DIRECTIONAL", "SHADOWS_SCREEN"},
+        {"SPOT"},
+        {"SPOT", "SHADOWS_DEPTH"},
+        {"SPOT", "SHADOWS_DEPTH", "SHADOWS_NATIVE"},
+        {"POINT_COOKIE"},
+        {"POINT_COOKIE", "SHADOWS_CUBE"},
+        {"DIRECTIONAL_COOKIE"},
+        {"DIRECTIONAL_COOKIE", "SHADOWS_SCREEN"}};
+    return s_Variants;
+}
+
+std::string CollectShadowsPrograms()
+{
+    return "  Program \"vp\" {\n" + SubPrograms(kCollectShadowsProgram) +
+           SubPrograms(kCollectShadowsProgram, {"SHADOWS_NATIVE"}, "\"SHADOWS_NATIVE\"") + "  }\n";
 }
 } // namespace
 
@@ -319,12 +421,15 @@ const std::string& GetPrePassLightingShaderText()
         {
             text += std::string(" Pass { ZWrite Off Fog { Mode Off } ") +
                     (hdr ? "Blend One One\n" : "Blend DstColor Zero\n") + "  Program \"vp\" {\n";
-            for (const char* light : LightKeywords())
+            for (const std::vector<const char*>& variant : LightingVariants())
             {
-                std::vector<const char*> defines = {light};
+                std::vector<const char*> defines = variant;
+                std::string keywords;
+                for (const char* name : variant)
+                    keywords += std::string(keywords.empty() ? "" : " ") + "\"" + name + "\"";
                 if (hdr)
                     defines.push_back("HDR");
-                text += SubPrograms(kLightingProgram, defines, std::string("\"") + light + "\"");
+                text += SubPrograms(kLightingProgram, defines, keywords);
             }
             text += "  }\n }\n";
         }
@@ -338,7 +443,7 @@ const std::string& GetPrePassCollectShadowsShaderText()
     static const std::string s_Text = "Shader \"Hidden/Internal-PrePassCollectShadows\" {\n"
                                       "Properties { _ShadowMapTexture (\"\", any) = \"\" {} }\n"
                                       "SubShader { Pass { ZWrite Off ZTest Always Cull Off Fog { Mode Off }\n" +
-                                      ProgramBlock(kCollectShadowsProgram) + " } }\nFallback Off\n}\n";
+                                      CollectShadowsPrograms() + " } }\nFallback Off\n}\n";
     return s_Text;
 }
 
@@ -368,10 +473,12 @@ std::vector<std::string> GetCameraEffectProgramTexts()
         texts.push_back(program);
         texts.push_back(ToES3(program));
     }
-    for (const char* light : LightKeywords())
+    texts.push_back(WithDefines(kCollectShadowsProgram, {"SHADOWS_NATIVE"}));
+    texts.push_back(ToES3(WithDefines(kCollectShadowsProgram, {"SHADOWS_NATIVE"})));
+    for (const std::vector<const char*>& variant : LightingVariants())
         for (int hdr = 0; hdr < 2; ++hdr)
         {
-            std::vector<const char*> defines = {light};
+            std::vector<const char*> defines = variant;
             if (hdr)
                 defines.push_back("HDR");
             texts.push_back(WithDefines(kLightingProgram, defines));

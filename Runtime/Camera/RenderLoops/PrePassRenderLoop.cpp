@@ -26,6 +26,8 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderMaterials.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShadowKeywords.h"
+#include "Runtime/Camera/ShadowMaps.h"
 #include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -44,6 +46,8 @@ float PrePassShadowDistance(const RenderLoopContext& context)
 {
     if (s_PrePassShadowHooks.shadowDistance != nullptr)
         return s_PrePassShadowHooks.shadowDistance(context);
+    if (context.m_ShadowCullData != nullptr)
+        return context.m_ShadowCullData->shadowDistance;
     return GetLightingServices().GetQualityShadowDistance();
 }
 
@@ -171,6 +175,8 @@ private:
                                const Vector4f& fade, const LightingLayers& layers, const ActiveLight& light,
                                bool isMain);
     void RenderLightGeom(const ActiveLight& light, const Vector3f& position, const Matrix4x4f& matrix, bool asQuad);
+    RenderTexture* RenderLightShadow(const ActiveLight& active, const MinMaxAABB& receiverBounds,
+                                     const DeviceStencilState* disabledStencil, int quality);
     RenderTexture* MakeLightBuffer(RenderTexture* target, int width, int height);
 };
 
@@ -389,6 +395,7 @@ void PrePassRenderLoop::RenderLighting(ActiveLights& lights, RenderTexture* targ
                 mainShadow = shadow;
             }
 
+        SetNoShadowsKeywords();
         const bool dual = LightmapsModeIsDual();
         SetPrePassBuiltinVector("velto_LightmapFade", dual ? fade : Vector4f(fade.x, fade.y, 1.0f, 1.0f));
         device.SetStencilState(disabledStencil, 0);
@@ -466,19 +473,29 @@ RenderTexture* PrePassRenderLoop::RenderLight(RenderTexture*& lightBuffer, Rende
     if (Object* attenuation = services.GetAttenuationTexture())
         services.SetMaterialTexture(*material, "_LightTextureB0", attenuation);
 
-    // Shadows come through their hook; without one the light draws unshadowed.
+    // A light whose map cannot be rendered draws unshadowed.
     RenderTexture* shadow = nullptr;
-    if (active.shadowEntry != nullptr && !BoundsAreEmpty(receiverBounds) &&
-        s_PrePassShadowHooks.renderLightShadows != nullptr)
+    const int quality = GetShadowQuality().shadows;
+    // The light culling marks no shadow entry on active lights; a light with a shadow type casts.
+    const bool casts = active.shadowEntry != nullptr || light.GetShadows().m_Type != 0;
+    if (casts && !BoundsAreEmpty(receiverBounds) && quality != 0 &&
+        m_Context->m_ShadowCullData != nullptr && m_Context->m_Camera != nullptr)
+        shadow = RenderLightShadow(active, receiverBounds, disabledStencil, quality);
+    else
+        SetNoShadowsKeywords();
+    if (shadow != nullptr)
     {
-        shadow = s_PrePassShadowHooks.renderLightShadows(*m_Context, active, isMain);
-        if (shadow != nullptr)
-        {
-            services.SetMaterialTexture(*material, "_ShadowMapTexture", services.AsObject(shadow));
-            services.SetActive(services.GetColorSurface(*lightBuffer),
-                               target != nullptr ? services.GetDepthSurface(*target) : RenderSurfaceHandle(),
-                               lightBuffer, 0, false);
-        }
+        int width = 1, height = 1;
+        services.GetDeviceSize(*shadow, width, height);
+        const float a = 0.5f / float(std::max(width, 1)), b = 0.5f / float(std::max(height, 1));
+        SetShadowShaderVector("_ShadowOffsets0", Vector4f(-a, -b, 0, 0));
+        SetShadowShaderVector("_ShadowOffsets1", Vector4f(a, -b, 0, 0));
+        SetShadowShaderVector("_ShadowOffsets2", Vector4f(-a, b, 0, 0));
+        SetShadowShaderVector("_ShadowOffsets3", Vector4f(a, b, 0, 0));
+        services.SetMaterialTexture(*material, "_ShadowMapTexture", services.AsObject(shadow));
+        services.SetActive(services.GetColorSurface(*lightBuffer),
+                           target != nullptr ? services.GetDepthSurface(*target) : RenderSurfaceHandle(), lightBuffer,
+                           0, false);
     }
 
     const bool dual = LightmapsModeIsDual();
@@ -577,6 +594,87 @@ RenderTexture* PrePassRenderLoop::RenderLight(RenderTexture*& lightBuffer, Rende
         return nullptr;
     }
     return isMain ? shadow : nullptr;
+}
+
+// The light's shadow map; for a directional light the map collected into a screen-space texture (and
+// blurred for soft shadows). Null when nothing could be rendered.
+RenderTexture* PrePassRenderLoop::RenderLightShadow(const ActiveLight& active, const MinMaxAABB& receiverBounds,
+                                                    const DeviceStencilState* disabledStencil, int quality)
+{
+    const Light& light = *active.light;
+    Camera& camera = *m_Context->m_Camera;
+    GfxDevice& device = GetGfxDevice();
+    CameraEffectServices& services = GetCameraEffectServices();
+    const int type = light.GetType();
+    const int shadowType = quality == 1 && light.GetShadows().m_Type != 0 ? 1 : light.GetShadows().m_Type;
+    SetShadowsKeywords(type, shadowType, false, true);
+
+    // The map and the collection draw with their own matrices; the light volumes need the camera's again.
+    DeviceMVPMatricesState saved(device);
+    device.SetViewMatrix(m_Context->m_CurCameraMatrix.GetPtr());
+    device.SetStencilState(disabledStencil, 0);
+    device.IgnoreNextUnresolveOnCurrentRenderTarget();
+    ShadowCameraData data(*m_Context->m_ShadowCullData);
+    Matrix4x4f matrices[4];
+    RenderTexture* map = RenderShadowMaps(data, active, receiverBounds, matrices);
+    if (map == nullptr)
+    {
+        SetNoShadowsKeywords();
+        return nullptr;
+    }
+    SetShadowShaderVector("_LightShadowData", Vector4f(1.0f - light.GetShadows().m_Strength, 0.0f, 0.0f, 0.0f));
+    if (type == kLightSpot)
+    {
+        SetShadowShaderMatrix("_World2Shadow", matrices[0]);
+        return map;
+    }
+    if (type == kLightPoint)
+    {
+        const Vector3f p = GetShadowLightPosition(light);
+        SetShadowShaderVector("_LightPositionRange", Vector4f(p.x, p.y, p.z, 1.0f / light.GetRange()));
+        return map;
+    }
+
+    SetShadowShaderMatrix("_World2Shadow", matrices[0]);
+    SetCascadedShadowShaderParams(matrices, data.splitDistances, data.splitSpheres);
+    SetShadowsKeywords(kLightDirectional, shadowType, false, false);
+    Velto::Material* collect = services.GetHiddenMaterial("Hidden/Internal-PrePassCollectShadows");
+    RenderTexture* screen = collect != nullptr ? services.GetTempBuffer(-1, -1, 0, kPrePassARGB32, 0, 1, 1) : nullptr;
+    if (screen == nullptr)
+    {
+        services.ReleaseTempBuffer(map);
+        SetNoShadowsKeywords();
+        return nullptr;
+    }
+    if (!services.IsCreated(*screen))
+        services.Create(*screen);
+    services.SetActive(services.GetColorSurface(*screen), services.GetDepthSurface(*screen), screen, 0, false);
+    const float clear[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+    services.Clear(kGfxClearColor, clear, 1.0f, 0);
+    LoadFullScreenOrthoMatrix(-1.0f, 100.0f, false, device);
+    services.SetMaterialTexture(*collect, "_ShadowMapTexture", services.AsObject(map));
+    services.SetPass(*collect, 0);
+    Matrix4x4f worldToCamera;
+    worldToCamera.SetIdentity();
+    if (Velto::GameObject* go = camera.GetGameObjectPtr())
+        worldToCamera = go->GetTransform().GetWorldToLocalMatrixNoScale();
+    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    device.ImmediateBegin(kPrimitiveQuads);
+    for (const auto& corner : corners)
+    {
+        const Vector3f far = worldToCamera.MultiplyPoint3(
+            camera.ViewportToWorldPoint(Vector3f(corner[0], corner[1], camera.GetProjectionFar())));
+        device.ImmediateTexCoordAll(corner[0], corner[1], 0.0f);
+        device.ImmediateNormal(far.x, far.y, far.z);
+        device.ImmediateVertex(corner[0], corner[1], 0.1f);
+    }
+    device.ImmediateEnd();
+    services.ReleaseTempBuffer(map);
+    SetShadowsKeywords(kLightDirectional, shadowType, true, true);
+    if (shadowType == 2 && GetSoftShadowsEnabled())
+        return BlurScreenShadowMap(screen, camera.GetProjectionFar(), light.GetShadows().m_Softness,
+                                   light.GetShadows().m_SoftnessFade);
+    return screen;
 }
 
 void PrePassRenderLoop::RenderLightGeom(const ActiveLight& active, const Vector3f& position, const Matrix4x4f& lightMatrix,
@@ -811,10 +909,11 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
     PrePassRenderLoop loop(context, objects);
     loop.SortAndNumber();
 
-    // The shadow fade comes with shadows; until then nothing fades.
-    const Vector4f fade(0.0f, 0.0f, 0.0f, 0.0f);
+    Vector4f fade(0.0f, 0.0f, 0.0f, 0.0f), fadeCentre(0.0f, 0.0f, 0.0f, 0.0f);
+    if (context.m_Camera != nullptr)
+        CalculateLightShadowFade(*context.m_Camera, 1.0f, fade, fadeCentre);
     SetPrePassBuiltinVector("velto_LightmapFade", fade);
-    SetPrePassBuiltinVector("velto_ShadowFadeCenterAndType", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
+    SetPrePassBuiltinVector("velto_ShadowFadeCenterAndType", fadeCentre);
     const RenderSettings* settings = GetRenderSettingsPtr();
     const ColorRGBAf ambient = PrePassLinearised(settings != nullptr ? settings->GetAmbientLight() : ColorRGBAf(0, 0, 0, 0),
                                                  linear);

@@ -39,14 +39,11 @@ void DoPrePassRenderLoop(RenderLoopContext& context, RenderObjectDataContainer& 
 
 bool RenderPrePassObjectSorter(const RenderObjectData& a, const RenderObjectData& b);
 
-// What the pre-pass asks of shadows, which build beside it: the shadow distance of the frame and, for a
-// light with a shadow entry, its shadow texture (null: drawn without shadows). Until shadows install
-// theirs, the distance is the quality level's and no light has a shadow texture.
+// The shadow distance of the frame is the context's shadow cull data's (the quality level's without
+// one); a test may answer it instead.
 struct PrePassShadowHooks
 {
     float (*shadowDistance)(const RenderLoopContext& context) = nullptr;
-    RenderTexture* (*renderLightShadows)(const RenderLoopContext& context, const struct ActiveLight& light,
-                                         bool isMain) = nullptr;
 };
 void SetPrePassShadowHooks(const PrePassShadowHooks& hooks);
 const PrePassShadowHooks& GetPrePassShadowHooks();
