@@ -605,61 +605,91 @@ TEST_F(ShadowPictures, TheDirectionalShadowFadesOverTheLastFifthOfTheShadowDista
     EXPECT_NEAR(ToByteValue(expected.b), pixel[2], 2);
 }
 
-// The same scene seen by a perspective camera through the light pre-pass: the lighting draws the sun with
-// its map collected into screen space, and the plane darkens where the forward path's picture does.
-TEST_F(ShadowPictures, ThroughTheLightPrePassTheSunsShadowDarkensWhereTheForwardPathsDoes)
+namespace
 {
-    gGraphicsCaps.hasPrePassRenderLoop = true;
-    for (const std::string& text :
-         {builtinshaders::GetBlitCopyShaderText(), builtinshaders::GetCameraDepthTextureShaderText(),
-          builtinshaders::GetCameraDepthNormalTextureShaderText(), builtinshaders::GetCombineDepthNormalsShaderText(),
-          builtinshaders::GetPrePassLightingShaderText(), builtinshaders::GetPrePassCollectShadowsShaderText()})
+class PrePassShadowPictures : public ShadowPictures
+{
+protected:
+    // A perspective camera taking the light pre-pass, with the built-in pre-pass shaders at hand.
+    Camera* MakePrePassCamera()
     {
-        Shader* shader = Create<Shader>();
-        shader->SetShaderScript(text);
-        ASSERT_TRUE(shader->IsSupported()) << shader->GetName();
+        gGraphicsCaps.hasPrePassRenderLoop = true;
+        for (const std::string& text :
+             {builtinshaders::GetBlitCopyShaderText(), builtinshaders::GetCameraDepthTextureShaderText(),
+              builtinshaders::GetCameraDepthNormalTextureShaderText(), builtinshaders::GetCombineDepthNormalsShaderText(),
+              builtinshaders::GetPrePassLightingShaderText(), builtinshaders::GetPrePassCollectShadowsShaderText()})
+        {
+            Shader* shader = Create<Shader>();
+            shader->SetShaderScript(text);
+            EXPECT_TRUE(shader->IsSupported()) << shader->GetName();
+        }
+        Camera* camera = MakeCamera(2);
+        camera->SetOrthographic(false);
+        camera->SetFov(25.0f);
+        return camera;
     }
-    Camera* camera = MakeCamera(2);
-    camera->SetOrthographic(false);
-    camera->SetFov(25.0f);
-    const Vector3f direction = Normalize(Vector3f(1, 0, 1));
-    MakeSun(direction, kLightColour)->GetShadowsWritable().m_Type = 1;
+
+    // The scene through the pre-pass with shadows off and on and through the forward path with them on:
+    // the pixels that darken agree but for a few along the shadow's edge, the rest within 2 per channel.
+    void ExpectPrePassDarkensLikeForward(Camera& camera, const std::string& name)
+    {
+        ASSERT_EQ(2, camera.CalculateRenderingPath());
+        m_Quality->GetLevelsForEditing()[0].shadows = 0;
+        const picture::Image prePassOff = RenderFrame();
+        m_Quality->GetLevelsForEditing()[0].shadows = 1;
+        const picture::Image prePass = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/es3-prepass-shadow-" + name + "-actual.png", prePass);
+        EXPECT_GT(GetLastShadowMapDrawStats().casterCount, 0);
+        camera.SetRenderingPath(1);
+        const picture::Image forward = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/es3-prepass-shadow-" + name + "-forward-reference.png", forward);
+
+        int forwardDark = 0, prePassDark = 0, disagreeing = 0, farOff = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                const int lit = prePassOff.At(x, y)[0];
+                const bool f = int(forward.At(x, y)[0]) + 8 < lit;
+                const bool p = int(prePass.At(x, y)[0]) + 8 < lit;
+                forwardDark += f;
+                prePassDark += p;
+                disagreeing += f != p;
+                for (int c = 0; c < 3; ++c)
+                    if (f == p && std::abs(int(forward.At(x, y)[c]) - int(prePass.At(x, y)[c])) > 2)
+                    {
+                        ++farOff;
+                        break;
+                    }
+            }
+        EXPECT_GT(forwardDark, 300) << name;
+        EXPECT_LE(std::abs(prePassDark - forwardDark), forwardDark * 2 / 100)
+            << name << ": " << prePassDark << " vs " << forwardDark;
+        EXPECT_LE(disagreeing, forwardDark * 4 / 100) << name << ": " << disagreeing;
+        EXPECT_LE(farOff, kLitSize * kLitSize / 100) << name << ": " << farOff;
+        EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount()) << name;
+    }
+};
+} // namespace
+
+// The directional scene seen through the light pre-pass: the sun's map is collected into screen space and
+// the plane darkens where the forward path's picture does.
+TEST_F(PrePassShadowPictures, TheSunsShadowDarkensWhereTheForwardPathsDoes)
+{
+    Camera* camera = MakePrePassCamera();
+    MakeSun(Normalize(Vector3f(1, 0, 1)), kLightColour)->GetShadowsWritable().m_Type = 1;
     MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
     MakeObject(m_Cube, kAlbedo, Vector3f(-0.75f, 0.0f, -1.25f), 0.5f);
-    ASSERT_EQ(2, camera->CalculateRenderingPath());
+    ExpectPrePassDarkensLikeForward(*camera, "directional");
+}
 
-    m_Quality->GetLevelsForEditing()[0].shadows = 0;
-    const picture::Image prePassOff = RenderFrame();
-    m_Quality->GetLevelsForEditing()[0].shadows = 1;
-    const picture::Image prePass = RenderFrame();
-    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-shadow-actual.png", prePass);
-    EXPECT_GT(GetLastShadowMapDrawStats().casterCount, 0);
-    camera->SetRenderingPath(1);
-    const picture::Image forward = RenderFrame();
-    picture::WritePNG(picture::OutputFolder() + "/es3-prepass-shadow-forward-reference.png", forward);
-
-    // Pixels darkened by the shadow in each path, against the pre-pass picture without shadows.
-    int forwardDark = 0, prePassDark = 0, disagreeing = 0, farOff = 0;
-    for (int y = 0; y < kLitSize; ++y)
-        for (int x = 0; x < kLitSize; ++x)
-        {
-            const int lit = prePassOff.At(x, y)[0];
-            const bool f = int(forward.At(x, y)[0]) + 8 < lit;
-            const bool p = int(prePass.At(x, y)[0]) + 8 < lit;
-            forwardDark += f;
-            prePassDark += p;
-            disagreeing += f != p;
-            for (int c = 0; c < 3; ++c)
-                if (f == p && std::abs(int(forward.At(x, y)[c]) - int(prePass.At(x, y)[c])) > 2)
-                {
-                    ++farOff;
-                    break;
-                }
-        }
-    EXPECT_GT(forwardDark, 300);
-    EXPECT_LE(std::abs(prePassDark - forwardDark), forwardDark * 2 / 100) << prePassDark << " vs " << forwardDark;
-    // Only along the shadow's edge may a pixel fall on different sides.
-    EXPECT_LE(disagreeing, forwardDark * 4 / 100) << disagreeing;
-    EXPECT_LE(farOff, kLitSize * kLitSize / 100) << farOff;
-    EXPECT_EQ(0u, GetRenderBufferManagerPtr()->GetTakenCount());
+// With the plane inside the last fifth of the shadow distance the shadow fades; the pre-pass lighting
+// fades it as the forward path does (the shadowed pixels agree within 2 per channel).
+TEST_F(PrePassShadowPictures, TheSunsShadowFadesAsInTheForwardPath)
+{
+    Camera* camera = MakePrePassCamera();
+    MakeSun(Normalize(Vector3f(1, 0, 1)), kLightColour)->GetShadowsWritable().m_Type = 1;
+    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+    MakeObject(m_Cube, kAlbedo, Vector3f(-0.75f, 0.0f, -1.25f), 0.5f);
+    m_Quality->GetLevelsForEditing()[0].shadowDistance = 5.6f;
+    ExpectPrePassDarkensLikeForward(*camera, "fade");
 }
