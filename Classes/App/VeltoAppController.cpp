@@ -249,13 +249,26 @@ void VeltoAppController::StartVelto()
     m_Engine.LoadApplication();
     if (Ended())
         return;
-    // The game view replaces the splash; until the views draw a first frame of their own, the display link
-    // draws them all.
-    HideSplashScreen();
-    flags.veltoAppReady = true;
-    HideActivityIndicator();
+    ShowGameUI();
     CreateDisplayLink();
     m_Engine.SetPlayerFocus(true);
+}
+
+void VeltoAppController::ShowGameUI()
+{
+    HideActivityIndicator();
+    HideSplashScreen();
+    m_Display.ShowGameView();
+    VeltoShellFlags& flags = GetShellFlags();
+    flags.veltoAppReady = true;
+    // The first frame fills the buffers unseen, so the second, the first shown, is a whole one.
+    flags.skipPresent = true;
+    if (!m_Engine.IsPaused())
+        RepaintImpl(false);
+    flags.skipPresent = false;
+    if (Ended())
+        return;
+    Repaint();
 }
 
 int VeltoAppController::SelectRenderingAPI()

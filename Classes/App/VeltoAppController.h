@@ -73,6 +73,8 @@ public:
 
     // The deferred second phase of start-up; runs once per process.
     void StartVelto();
+    // The game view replaces the splash and the spinner; one frame is drawn unseen, then one shown.
+    void ShowGameUI();
     // Picks Metal, OpenGL ES 3 or 2 (the first that both the engine and the platform allow); 0 for none.
     int SelectRenderingAPI();
     int GetRenderingAPI() const;

@@ -77,4 +77,6 @@ public:
     // The main display's surface record once rendering is set up (render plug-ins receive it); null
     // without one.
     virtual VeltoDisplaySurfaceBase* GetMainDisplaySurface() { return nullptr; }
+    // The game view is installed: it takes the root controller's orientation and rebuilds its surface.
+    virtual void ShowGameView() {}
 };

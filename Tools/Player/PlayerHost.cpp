@@ -351,6 +351,13 @@ public:
             RecreateGLESSurface();
     }
 
+    // The game view installed: its surface is rebuilt for the settings the first level left.
+    void ShowGameView() override
+    {
+        if (m_GL.IsValid() && GetShellFlags().glesContextCreated)
+            RecreateGLESSurface();
+    }
+
     void PrepareFrameRendering() override
     {
         if (m_GL.IsValid())

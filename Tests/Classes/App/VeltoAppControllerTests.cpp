@@ -158,17 +158,21 @@ TEST_F(VeltoAppControllerTest, StartsInTwoPhasesThenRunsFramesOnTheDisplayLinkGr
     ios::RunLoop::Main().RunOnce();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ("-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n", out);
+    // The game view's first two frames: one drawn unseen, one shown.
     EXPECT_EQ((std::vector<std::string>{"init graphics", "init rendering 3", "init graphics done",
-                                        "update display list", "load first level", "focus"}),
+                                        "update display list", "load first level", "input", "input", "focus"}),
               m_Engine.calls);
+    EXPECT_EQ(2, m_Engine.passes);
+    EXPECT_EQ(1, m_Display.presents);
+    EXPECT_FALSE(GetShellFlags().skipPresent);
     EXPECT_TRUE(GetShellFlags().glesContextCreated);
     EXPECT_EQ(apiOpenGLES3, m_Controller.GetRenderingAPI());
 
     ASSERT_NE(nullptr, m_Controller.GetDisplayLink());
     EXPECT_EQ(2, m_Controller.GetDisplayLink()->GetFrameInterval());
     RunTicks(6);
-    EXPECT_EQ(6, m_Engine.passes);
-    EXPECT_EQ(6, m_Display.presents);
+    EXPECT_EQ(2 + 6, m_Engine.passes);
+    EXPECT_EQ(1 + 6, m_Display.presents);
     // Interval 2 on the 60 Hz grid: the sixth frame fires at tick 11 of the loop (the first at 1).
     EXPECT_EQ(11, m_Controller.GetDisplayLink()->GetLastFireTick());
 }
@@ -258,20 +262,21 @@ TEST_F(VeltoAppControllerTest, ResigningPausesWithOneForcedPresentedFrameThenSki
     m_Controller.WillResignActive();
     EXPECT_EQ((std::vector<std::string>{"unfocus", "pause", "stop video", "input"}), m_Engine.calls);
     EXPECT_EQ(1, m_Engine.forcedPasses);
-    EXPECT_EQ(11, m_Display.presents);
+    // The game view's first shown frame, ten ticks and the forced one.
+    EXPECT_EQ(12, m_Display.presents);
     m_Engine.calls.clear();
     RunTicks(9);
-    EXPECT_EQ(10, m_Engine.passes);
-    EXPECT_EQ(11, m_Display.presents);
+    EXPECT_EQ(2 + 10, m_Engine.passes);
+    EXPECT_EQ(12, m_Display.presents);
     EXPECT_TRUE(m_Engine.calls.empty());
     // A forced frame while resigned is not presented either.
     m_Controller.RepaintImpl(true);
-    EXPECT_EQ(11, m_Display.presents);
+    EXPECT_EQ(12, m_Display.presents);
     m_Engine.calls.clear();
     m_Controller.DidBecomeActive();
     EXPECT_EQ((std::vector<std::string>{"unpause", "focus"}), m_Engine.calls);
     RunTicks(2);
-    EXPECT_EQ(12, m_Engine.passes);
+    EXPECT_EQ(2 + 12, m_Engine.passes);
     m_Controller.DidEnterBackground();
     m_Controller.WillEnterForeground();
     m_Controller.DidReceiveMemoryWarning();

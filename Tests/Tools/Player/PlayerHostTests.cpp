@@ -115,11 +115,14 @@ protected:
     ObservedSystems m_Systems;
 };
 
+// The game view draws two frames as it appears (one unseen, one shown) before the display link's first.
+constexpr int kGameViewFrames = 2;
+
 TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZero)
 {
     LogCapture cap;
     EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6"})) << Dump(cap);
-    EXPECT_EQ(6, m_Systems.passes);
+    EXPECT_EQ(kGameViewFrames + 6, m_Systems.passes);
     EXPECT_EQ("Sample", m_Systems.productName);
     EXPECT_EQ((std::set<std::string>{"Game Root", "Main Camera", "Directional Light", "Music", "Cube", "Diamond", "Title", "Sparks"}),
               m_Systems.sceneObjects);
@@ -133,7 +136,7 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     EXPECT_TRUE(cap.Contains("Creating OpenGL ES 3.0 graphics device"));
     EXPECT_EQ(0, PlayerGetLoadedLevel());
     EXPECT_TRUE(cap.Contains("Initialize engine version: 1.0.0f1"));
-    EXPECT_TRUE(cap.Contains("velto-player: 6 ticks, 6 player-loop passes")) << cap.Count();
+    EXPECT_TRUE(cap.Contains("velto-player: 6 ticks, 8 player-loop passes")) << cap.Count();
     EXPECT_TRUE(cap.Contains("exit code 0"));
     // Clean-up paused the player and let go of the device.
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
@@ -157,7 +160,7 @@ TEST_F(PlayerHostTest, HeadlessRunsOfAHundredAndTwentyFramesOnEitherOpenGLESDevi
         ForgetPreviousRun();
         LogCapture cap;
         EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "120", "--gles", c.gles})) << Dump(cap);
-        EXPECT_EQ(120, m_Systems.passes) << c.gles;
+        EXPECT_EQ(kGameViewFrames + 120, m_Systems.passes) << c.gles;
         EXPECT_EQ(c.renderer, m_Systems.renderer) << c.gles;
         EXPECT_TRUE(cap.Contains(c.banner)) << c.gles;
         EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
@@ -179,11 +182,12 @@ TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)
 
 TEST_F(PlayerHostTest, AScriptsQuitRequestEndsTheRunWithZeroAfterItsFrame)
 {
-    m_Systems.quitAtPass = 3;
+    // The display link's third frame.
+    m_Systems.quitAtPass = kGameViewFrames + 3;
     LogCapture cap;
     EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "100"})) << Dump(cap);
-    EXPECT_EQ(3, m_Systems.passes);
-    EXPECT_TRUE(cap.Contains("velto-player: 3 ticks, 3 player-loop passes"));
+    EXPECT_EQ(kGameViewFrames + 3, m_Systems.passes);
+    EXPECT_TRUE(cap.Contains("velto-player: 3 ticks, 5 player-loop passes")) << Dump(cap);
 }
 
 TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
@@ -193,13 +197,13 @@ TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
         const char* script;
         const char* frames;
         int passes; // counted by the systems, the forced pass of a pause included
-        const char* summary;
+        const char* summary; // the engine's passes include the game view's two
     };
     const Case cases[] = {
-        {"2 pause\n5 resume\n", "8", 6, "8 ticks, 5 player-loop passes"},
-        {"# a pause that never ends\n1 pause\n1 pause\n", "4", 2, "4 ticks, 1 player-loop passes"},
-        {"3 quit\n", "10", 3, "3 ticks, 3 player-loop passes"},
-        {"0 unfocus\n1 focus\n2 resume\n", "3", 3, "3 ticks, 3 player-loop passes"},
+        {"2 pause\n5 resume\n", "8", 6, "8 ticks, 7 player-loop passes"},
+        {"# a pause that never ends\n1 pause\n1 pause\n", "4", 2, "4 ticks, 3 player-loop passes"},
+        {"3 quit\n", "10", 3, "3 ticks, 5 player-loop passes"},
+        {"0 unfocus\n1 focus\n2 resume\n", "3", 3, "3 ticks, 5 player-loop passes"},
     };
     for (const Case& c : cases)
     {
@@ -207,8 +211,8 @@ TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
         const std::string script = WriteScript(c.script);
         LogCapture cap;
         EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", c.frames, "--script", script})) << c.script << Dump(cap);
-        EXPECT_EQ(c.passes, m_Systems.passes) << c.script;
-        EXPECT_TRUE(cap.Contains(c.summary)) << c.script;
+        EXPECT_EQ(kGameViewFrames + c.passes, m_Systems.passes) << c.script;
+        EXPECT_TRUE(cap.Contains(c.summary)) << c.script << Dump(cap);
     }
 }
 
@@ -263,8 +267,9 @@ TEST_F(PlayerHostTest, ScriptedTapsAndKeysReachScriptsThroughTheEntryPoints)
     const std::string script = WriteScript("2 tap 100 200\n3 key down space\n4 key up space\n");
     LogCapture cap;
     ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6", "--size", "640x960", "--script", script})) << Dump(cap);
-    // Tick T runs frame T + 1: the tap is Began in the frame after its tick's input step, Ended in the next.
-    EXPECT_EQ((std::vector<std::string>{"3 phase 0 at 100,760", "4 phase 3 at 100,760", "4 space down"}), InputSeen());
+    // Tick T runs frame T + 3 (the game view's two frames come first): the tap is Began in the frame after
+    // its tick's input step, Ended in the next.
+    EXPECT_EQ((std::vector<std::string>{"5 phase 0 at 100,760", "6 phase 3 at 100,760", "6 space down"}), InputSeen());
 }
 
 TEST_F(PlayerHostTest, InputLinesItCannotUseNameTheirLine)

@@ -68,7 +68,8 @@ void SignInAsAScriptWould()
 {
     ScriptState& s = State();
     ++s.frame;
-    if (s.frame == 3)
+    // Tick 2's frame: the game view's two frames come before the ticks'.
+    if (s.frame == 5)
     {
         s.signInFrame = s.frame;
         services::GameCenter::Get().Authenticate([](bool ok) {
@@ -78,7 +79,7 @@ void SignInAsAScriptWould()
     }
 }
 
-// Buys at frame 3; what the purchase ended as, and when, goes to the state.
+// Buys at frame 5 (tick 2's); what the purchase ended as, and when, goes to the state.
 struct Purchase
 {
     int frame = 0;
@@ -94,7 +95,7 @@ Purchase& Bought()
 
 void BuyAsAKitWould()
 {
-    if (++Bought().frame == 3)
+    if (++Bought().frame == 5)
         services::Store::Get().Purchase("game.removeads", [](const services::StoreTransaction& t) {
             Bought().state = t.state;
             Bought().endedFrame = Bought().frame;
@@ -153,9 +154,9 @@ TEST_F(PlayerServicesTest, ScriptedSignInOutcomeReachesTheSignInsCompletionOnALa
         LogCapture cap;
         ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "8", "--script", script}));
         ForgetPreviousRun();
-        EXPECT_EQ(3, State().signInFrame);
-        // It arrives on a later run-loop turn, after frame 3's behaviour step.
-        EXPECT_EQ(3, State().signedInFrame);
+        EXPECT_EQ(5, State().signInFrame);
+        // It arrives on a later run-loop turn, after frame 5's behaviour step.
+        EXPECT_EQ(5, State().signedInFrame);
         EXPECT_EQ(std::string(outcome) == "ok", State().signedIn);
         EXPECT_EQ(std::string(outcome) == "ok", services::GameCenter::Get().IsAuthenticated());
     }
@@ -175,5 +176,5 @@ TEST_F(PlayerServicesTest, ScriptedPurchaseOutcomeReachesThePurchasesCompletion)
     LogCapture cap;
     ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "8", "--script", script}));
     EXPECT_EQ(services::kStoreTransactionDeferred, Bought().state);
-    EXPECT_EQ(3, Bought().endedFrame);  // on the run-loop turn after frame 3's behaviour step
+    EXPECT_EQ(5, Bought().endedFrame);  // on the run-loop turn after frame 5's behaviour step
 }

@@ -99,8 +99,9 @@ TEST_F(PlayerShellTest, HeadlessFramesRunThroughTheApplicationDelegate)
     const size_t modules = out.find("-> registered mono modules 0x");
     EXPECT_LT(modules, out.find("-> applicationDidFinishLaunching()")) << out;
     EXPECT_NE(std::string::npos, out.find("-> applicationWillTerminate()\n")) << out;
-    EXPECT_NE(std::string::npos, out.find("velto-player: 6 ticks, 6 player-loop passes, 6 frames presented")) << out;
-    EXPECT_EQ(6, Seen().passes);
+    // The game view's two first frames come before the ticks': one unseen, one presented.
+    EXPECT_NE(std::string::npos, out.find("velto-player: 6 ticks, 8 player-loop passes, 7 frames presented")) << out;
+    EXPECT_EQ(2 + 6, Seen().passes);
 }
 
 TEST_F(PlayerShellTest, TheShellsScriptWordsAreTheApplicationsLifeCycle)
@@ -114,9 +115,10 @@ TEST_F(PlayerShellTest, TheShellsScriptWordsAreTheApplicationsLifeCycle)
                        "-> applicationDidEnterBackground()\n-> applicationWillEnterForeground()\n"
                        "-> applicationDidBecomeActive()\n-> applicationWillTerminate()\n"))
         << out;
-    // Ticks 10-19 and 24-25 run no pass; each resign draws one forced frame, which is presented.
-    EXPECT_NE(std::string::npos, out.find("30 ticks, 18 player-loop passes, 20 frames presented")) << out;
-    EXPECT_EQ(20, Seen().passes);
+    // Ticks 10-19 and 24-25 run no pass; each resign draws one forced frame, which is presented; the game
+    // view's two first frames (one presented) come before the ticks'.
+    EXPECT_NE(std::string::npos, out.find("30 ticks, 20 player-loop passes, 21 frames presented")) << out;
+    EXPECT_EQ(2 + 20, Seen().passes);
 }
 
 // A preference set by a pass, and whether the store's file held it when the resign's forced frame ran.
@@ -157,7 +159,8 @@ TEST_F(PlayerShellTest, AccelerometerReadingsTurnWithTheInterfaceOrientation)
     EXPECT_EQ((std::vector<std::string>{"0 0 0", "0 1 0", "-0.5 0 -1"}), Seen().accelerations);
 }
 
-// A window's left button, pushed as SDL events during frames 2 and 3, and what scripts see of it.
+// A window's left button, pushed as SDL events during frames 4 and 5 (ticks 1 and 2: the game view's two
+// frames come first), and what scripts see of it.
 std::vector<std::string>& TouchesSeen()
 {
     static std::vector<std::string> s_Seen;
@@ -167,10 +170,10 @@ std::vector<std::string>& TouchesSeen()
 void ClickInTheWindowAndWatch()
 {
     const int frame = api::Time::get_frameCount();
-    if (frame == 2 || frame == 3)
+    if (frame == 4 || frame == 5)
     {
         SDL_Event event{};
-        event.type = frame == 2 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.type = frame == 4 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.button = SDL_BUTTON_LEFT;
         event.button.x = 160;
         event.button.y = 284;
@@ -222,7 +225,7 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     // of the 640 x 1136 view (scripts count y from the bottom).
     EXPECT_TRUE(cap.Contains("a 320x568-point OpenGL ES 3 window"));
     const std::vector<std::string> windowed = TouchesSeen();
-    ASSERT_EQ((std::vector<std::string>{"3 phase 0 at 320,568", "4 phase 3 at 320,568"}), windowed);
+    ASSERT_EQ((std::vector<std::string>{"5 phase 0 at 320,568", "6 phase 3 at 320,568"}), windowed);
     std::ifstream file(record);
     const std::string recorded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ("2 touch down 0 320 568\n3 touch up 0 320 568\n", recorded);
@@ -236,11 +239,12 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     EXPECT_EQ(windowed, TouchesSeen());
 }
 
-// The window's life-cycle events, pushed once during the second frame.
+// The window's life-cycle events, pushed once during the second tick's frame (the game view's two come
+// first).
 void PushTheWindowsLifeCycle()
 {
     static bool s_Pushed = false;
-    if (api::Time::get_frameCount() != 2)
+    if (api::Time::get_frameCount() != 4)
         s_Pushed = false;
     else if (!s_Pushed)
     {
@@ -451,7 +455,8 @@ TEST_F(PlayerShellTest, ScriptedNotificationsReachTheDelegateAndLaunchOnesComeFi
     iPhoneRemoteNotification::SetDeviceToken("");
 }
 
-// A keyboard request opened by the third pass, and what the last pass reads of it.
+// A keyboard request opened by tick 2's pass, and what tick 8's reads of it (frames 5 and 11: the game
+// view's two frames come first).
 std::string& KeyboardSeen()
 {
     static std::string s_Seen;
@@ -462,11 +467,11 @@ void OpenAKeyboardThenWatchIt()
 {
     static std::unique_ptr<KeyboardOnScreen> s_Request;
     const int frame = api::Time::get_frameCount();
-    if (frame == 3)
+    if (frame == 5)
         s_Request = std::make_unique<KeyboardOnScreen>("", 0, true, false, false, false, "");
     if (s_Request && GetInputManagerPtr() != nullptr && GetInputManagerPtr()->GetKey(13))
         KeyboardSeen() += "return reached the key state; ";
-    if (frame == 9 && s_Request)
+    if (frame == 11 && s_Request)
     {
         KeyboardSeen() += std::string(s_Request->isDone() ? "done" : "open") + " '" + s_Request->getText() + "'";
         s_Request.reset();
@@ -593,10 +598,11 @@ TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)
     EXPECT_EQ(std::string::npos, out.find("does not turn")) << out;
 }
 
-// On the second pass a script asks for a smaller rendering size on the main screen.
+// On tick 1's pass (the fourth: the game view's two come first) a script asks for a smaller rendering size
+// on the main screen.
 void AskForASmallerMainRendering()
 {
-    if (api::Time::get_frameCount() == 2)
+    if (api::Time::get_frameCount() == 4)
         VeltoDisplayManager_SetRenderingResolution(iphone::GetHostDisplay(), 320, 568);
 }
 
@@ -630,7 +636,7 @@ void OpenAKeyboardAndWatchTouches()
 {
     static std::unique_ptr<KeyboardOnScreen> s_Request;
     const int frame = api::Time::get_frameCount();
-    if (frame == 3)
+    if (frame == 5)
         s_Request = std::make_unique<KeyboardOnScreen>("", 0, true, false, false, false, "");
     Touch touch;
     for (unsigned i = 0; i < GetTouchCount(); ++i)
@@ -667,13 +673,14 @@ void MakeABannerThenWatchIt()
 {
     static void* s_Banner = nullptr;
     const int frame = api::Time::get_frameCount();
-    if (frame == 2)
+    // Tick 1's pass and tick 13's (the game view's two passes come first).
+    if (frame == 4)
     {
         s_Banner = VeltoAD_CreateBanner(0, 9); // BottomCenter
         VeltoAD_ShowBanner(s_Banner, true);
     }
     BannerSeen() += std::to_string(frame) + " ";
-    if (frame == 12 && s_Banner != nullptr)
+    if (frame == 14 && s_Banner != nullptr)
     {
         const services::AdBannerView& view = *services::AdBannerViews().front();
         BannerSeen() += "bottom " + std::to_string(int(view.centerY + view.bounds.height / 2.0f)) + " ";
@@ -700,8 +707,9 @@ TEST_F(PlayerShellTest, AdBannersLoadPauseThePlayerWhileClickedAndReportTheClick
     iphone::SetPlatformEventDelivery(iphone::kPlatformEventAdBannerWasClicked, nullptr);
     ASSERT_EQ(0, code) << out;
     // Loaded a pass after it was made; passes stop for the ticks the action ran (pass numbers count passes
-    // only: 16 ticks, 13 passes); the click is delivered first thing in the pass after the resume.
-    EXPECT_EQ(BannerSeen(), "1 2 loaded 3 4 5 6 clicked 7 8 9 10 11 12 bottom 1136 13 ") << out;
+    // only: 16 ticks, 13 passes and the game view's two); the click is delivered first thing in the pass after
+    // the resume.
+    EXPECT_EQ(BannerSeen(), "1 2 3 4 loaded 5 6 7 8 clicked 9 10 11 12 13 14 bottom 1136 15 ") << out;
     EXPECT_TRUE(services::AdBannerViews().empty());
 }
 

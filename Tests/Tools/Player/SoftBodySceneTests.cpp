@@ -272,7 +272,8 @@ TEST_F(SoftBodySceneTest, TheQuavelLandsOnTheSlidingPlatformAndSettlesWithin2Sec
 {
     LogCapture cap;
     ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "600"}));
-    EXPECT_EQ(600, m_Watch.passes);
+    // The game view's two first frames, then the ticks'.
+    EXPECT_EQ(2 + 600, m_Watch.passes);
     ASSERT_GT(m_Watch.passesInLevel, 500) << "the level did not load";
     const softbody3d::Seen& seen = softbody3d::Record();
 
