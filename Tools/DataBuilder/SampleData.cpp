@@ -66,6 +66,8 @@
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tools/DataBuilder/TextureData.h"
+#include "Runtime/Terrain/TerrainCollider.h"
+#include "Runtime/Terrain/TerrainData.h"
 
 namespace
 {
@@ -382,6 +384,7 @@ void RegisterSampleDataClasses()
     RegisterClass_PolygonCollider2D();
     RegisterClass_DistanceJoint2D();
     RegisterClass_HingeJoint2D();
+    RegisterClass_CapsuleCollider();
 }
 
 namespace
@@ -456,6 +459,63 @@ void DescribeSampleTitle(DataFileBuilder& builder)
 }
 } // namespace
 
+namespace
+{
+// The ninth level: a ball dropped onto the slope of a valley terrain (33 x 33 samples, 32 m a side, 20 m
+// high, the valley floor along z at x = 16) whose collider carries capsules for its trees. The terrain and
+// the inactive tree prefab live in the level's own shared asset file.
+void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const char* assets)
+{
+    Velto::GameObject* tree = Make<Velto::GameObject>("Valley Tree");
+    Transform* treeTransform = static_cast<Transform*>(
+        Object::Produce(kTransformClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    Velto::GameObject::AddComponentInternal(*tree, *treeTransform);
+    CapsuleCollider* trunk = static_cast<CapsuleCollider*>(
+        Object::Produce(CapsuleCollider::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    trunk->Reset();
+    trunk->SetRadius(0.4f);
+    trunk->SetHeight(3);
+    trunk->SetCenter(Vector3f(0, 1.5f, 0));
+    Velto::GameObject::AddComponentInternal(*tree, *trunk);
+
+    TerrainData* terrain = Make<TerrainData>("Valley");
+    std::vector<SInt16> heights(33 * 33);
+    for (int x = 0; x < 33; ++x)
+        for (int z = 0; z < 33; ++z)
+            heights[size_t(x) * 33 + size_t(z)] = SInt16(std::abs(x - 16) * 1000);
+    terrain->GetHeightmap().SetScale(Vector3f(1, 20, 1));
+    terrain->GetHeightmap().SetHeights(1, heights);
+    TreeDatabase& trees = terrain->GetTreeDatabase();
+    trees.GetTreePrototypes().resize(1);
+    trees.GetTreePrototypes()[0].prefab = tree;
+    // On both slopes, clear of the ball's line at z = 16.
+    for (const Vector3f& at : {Vector3f(0.3f, 0, 0.2f), Vector3f(0.7f, 0, 0.2f), Vector3f(0.3f, 0, 0.8f),
+                               Vector3f(0.7f, 0, 0.8f)})
+    {
+        TreeInstance instance;
+        instance.position = at;
+        trees.GetInstances().push_back(instance);
+    }
+    trees.RecalculateTreePositions();
+    builder.AddObject(assets, *terrain);
+    builder.AddObject(assets, *tree);
+    builder.AddObject(assets, *treeTransform);
+    builder.AddObject(assets, *trunk);
+
+    Transform* ground = AddGameObject(builder, level, "Valley", nullptr);
+    AddComponent<TerrainCollider>(builder, level, *ground)->SetTerrainData(terrain);
+    Transform* ball = AddGameObject(builder, level, "Ball", nullptr);
+    ball->SetLocalPositionOnCompareWithoutNotification(Vector3f(10.5f, 8, 16));
+    AddComponent<Rigidbody>(builder, level, *ball);
+    AddComponent<SphereCollider>(builder, level, *ball)->SetRadius(0.5f);
+    RenderSettings* settings = Make<RenderSettings>("RenderSettings");
+    settings->Reset();
+    builder.AddObject(level, *settings);
+    builder.AddObject(level, *Make<HaloManager>("HaloManager"));
+    builder.AddObject(level, *MakeNavMeshSettings(nullptr));
+}
+} // namespace
+
 void DescribeSampleData(DataFileBuilder& builder)
 {
     // The camera rides under the game root, a step behind and above it.
@@ -475,7 +535,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
     build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene",
                      "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene", "Assets/SoftBody.scene",
-                     "Assets/Shadows.scene"};
+                     "Assets/Shadows.scene", "Assets/TerrainDrop.scene"};
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -583,6 +643,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     DescribeUnresolvedAnimator(builder, "level1", humanoid);
     // The eighth level: shadows of a cube over a floor from three kinds of light.
     DescribeShadowTestLevel(builder, "level6");
+    // The ninth level: a ball dropped onto a sloped terrain with tree capsules.
+    DescribeTerrainDropLevel(builder, "level7", "sharedassets7.assets");
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

@@ -17,6 +17,8 @@
 #include "Runtime/Terrain/ScriptApi/TerrainClasses.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainInstance.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 
 namespace
@@ -51,9 +53,11 @@ protected:
         ScriptApiFixture::TearDown();
     }
 
-    zx::Ref<api::Terrain> NewTerrain(const char* name)
+    zx::Ref<api::Terrain> NewTerrain(const char* name, DuruZizezodov** behaviour = nullptr)
     {
         DuruZizezodov* script = AddScript(MakeGameObject(name), EngineClass("Terrain"));
+        if (behaviour)
+            *behaviour = script;
         zx::Ref<api::Terrain> terrain(static_cast<api::Terrain*>(script->GetInstance()));
         m_Terrains.push_back(terrain);
         return terrain;
@@ -248,5 +252,68 @@ TEST_F(TerrainScriptTest, AnAdditiveLevelsLightmapsShiftItsTerrainsLightmapIndex
     EXPECT_EQ(4, Native(terrain)->GetLightmapIndex());
     EXPECT_EQ(1, other->get_lightmapIndex());
     SetManagerPtrInContext(kLightmapSettings, nullptr);
+}
+TEST_F(TerrainScriptTest, TheComponentsStoredFieldsRoundTripAndADamagedFormReadsSafely)
+{
+    DuruZizezodov* sourceBehaviour = nullptr;
+    zx::Ref<api::Terrain> source = NewTerrain("Source", &sourceBehaviour);
+    TerrainData* asset = NewAsset();
+    source->set_terrainData(Handle<api::TerrainData>(asset));
+    source->set_treeDistance(1234);
+    source->set_treeBillboardDistance(77);
+    source->set_treeCrossFadeLength(9);
+    source->set_treeMaximumFullLODCount(12);
+    source->set_detailObjectDistance(40);
+    source->set_detailObjectDensity(0.25f);
+    source->set_heightmapPixelError(8);
+    source->set_basemapDistance(300);
+    source->set_heightmapMaximumLOD(2);
+    source->set_castShadows(false);
+    source->set_lightmapIndex(3);
+    source->set_lightmapSize(256);
+    source->set_drawTreesAndFoliage(false);
+    source->set_collectDetailPatches(false);
+    std::vector<uint8_t> stored;
+    WriteObjectToVector(*sourceBehaviour, &stored);
+
+    DuruZizezodov* copyBehaviour = nullptr;
+    zx::Ref<api::Terrain> copy = NewTerrain("Copy", &copyBehaviour);
+    ReadObjectFromVector(copyBehaviour, stored);
+    EXPECT_EQ(Handle<api::TerrainData>(asset).GetObject(), copy->get_terrainData().GetObject());
+    EXPECT_FLOAT_EQ(1234, copy->get_treeDistance());
+    EXPECT_FLOAT_EQ(77, copy->get_treeBillboardDistance());
+    EXPECT_FLOAT_EQ(9, copy->get_treeCrossFadeLength());
+    EXPECT_EQ(12, copy->get_treeMaximumFullLODCount());
+    EXPECT_FLOAT_EQ(40, copy->get_detailObjectDistance());
+    EXPECT_FLOAT_EQ(0.25f, copy->get_detailObjectDensity());
+    EXPECT_FLOAT_EQ(8, copy->get_heightmapPixelError());
+    EXPECT_FLOAT_EQ(300, copy->get_basemapDistance());
+    EXPECT_EQ(2, copy->get_heightmapMaximumLOD());
+    EXPECT_FALSE(copy->get_castShadows());
+    EXPECT_EQ(3, copy->get_lightmapIndex());
+    EXPECT_EQ(256, copy->get_lightmapSize());
+    EXPECT_FALSE(copy->get_drawTreesAndFoliage());
+    EXPECT_FALSE(copy->get_collectDetailPatches());
+    // The read values reach the native instance on the next use.
+    ASSERT_NE(nullptr, Native(copy));
+    EXPECT_EQ(asset, Native(copy)->GetTerrainData().Resolve());
+    EXPECT_EQ(3, Native(copy)->GetLightmapIndex());
+
+    // Cut short, or emptied: an error is logged and the component stays usable.
+    for (size_t keep : {stored.size() / 2, size_t(6), size_t(0)})
+    {
+        SCOPED_TRACE(keep);
+        std::vector<uint8_t> damaged(stored.begin(), stored.begin() + std::ptrdiff_t(keep));
+        DuruZizezodov* behaviour = nullptr;
+        zx::Ref<api::Terrain> target = NewTerrain("Damaged", &behaviour);
+        LogCapture log;
+        ReadObjectFromVector(behaviour, damaged);
+        EXPECT_EQ(1u, log.CountContaining("Error while reading serialized data."));
+        // Fields before the cut keep what was read; the rest read as zeros, as for every script behaviour.
+        EXPECT_FLOAT_EQ(keep > 8 ? 1234.0f : 0.0f, target->get_treeDistance());
+        EXPECT_FLOAT_EQ(0, target->SampleHeight(api::Vector3(1, 0, 1)));
+        target->Flush();
+        ASSERT_NE(nullptr, Native(target));
+    }
 }
 } // namespace

@@ -232,7 +232,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         size_t objects;
     } const cases[] = {{"mainData", 45}, {"level0", 41}, {"level1", 10}, {"level2", 10}, {"level3", 20},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
-                       {"level4", 48}, {"level5", 76}, {"level6", 23}};
+                       {"level4", 48}, {"level5", 76}, {"level6", 23},
+                       {"level7", 10}, {"sharedassets7.assets", 4}};
     for (const Case& c : cases)
     {
         SerializedFile* file = GetPersistentManager().GetSerializedFileInternal(c.file);
@@ -404,7 +405,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
                                         "Assets/Navigation.scene", "Assets/NavigationLinks.scene",
                                         "Assets/SoftBody2D.scene", "Assets/SoftBody.scene",
-                                        "Assets/Shadows.scene"}),
+                                        "Assets/Shadows.scene", "Assets/TerrainDrop.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));

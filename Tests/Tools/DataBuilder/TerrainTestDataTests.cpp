@@ -2,7 +2,12 @@
 // terrains and the forest of 2,000 trees of two prototypes with its grass and detail mesh.
 #include <gtest/gtest.h>
 
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/TerrainTestData.h"
@@ -67,4 +72,120 @@ TEST_F(TerrainTestDataTest, TheTerrainTestAssetsLoadBack)
     EXPECT_EQ(kDetailRenderVertexLit, forest->GetDetailDatabase().GetDetailPrototypes()[1].renderMode);
     for (TerrainData* terrain : {forest, pairLeft, pairRight, sine, flat})
         DestroySingleObject(terrain);
+}
+
+namespace
+{
+// The sample data's terrain level loaded through the persistent manager into a playing world with a physics
+// manager of its own.
+class TerrainDropLevelTest : public DataFileFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataFileFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        for (int slot = 0; slot < kManagerCount; ++slot)
+            SetManagerPtrInContext(slot, nullptr);
+        m_WasPlaying = IsWorldPlaying();
+        SetIsWorldPlaying(true);
+    }
+    // After the data is written: writing destroys every object the registry holds.
+    void StartPhysics()
+    {
+        m_Physics = static_cast<PhysicsManager*>(
+            Object::Produce(kPhysicsManagerClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        m_Physics->Reset();
+        SetManagerPtrInContext(kPhysicsManager, m_Physics);
+        m_Physics->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    void TearDown() override
+    {
+        // Components before their game objects and the physics manager last, so every shape goes while the
+        // world is there.
+        std::vector<Object*> all;
+        Object::FindObjectsOfType(kObjectClassID, &all, false);
+        for (Object* object : all)
+            if (object != m_Physics && !object->IsDerivedFrom(kGameObjectClassID))
+                DestroySingleObject(object);
+        all.clear();
+        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+        for (Object* object : all)
+            DestroySingleObject(object);
+        if (m_Physics)
+            DestroySingleObject(m_Physics);
+        for (int slot = 0; slot < kManagerCount; ++slot)
+            SetManagerPtrInContext(slot, nullptr);
+        SetIsWorldPlaying(m_WasPlaying);
+        DataFileFixture::TearDown();
+    }
+    void RegisterTestAssetClasses() override {}
+
+    PhysicsManager* m_Physics = nullptr;
+    bool m_WasPlaying = false;
+};
+} // namespace
+
+TEST_F(TerrainDropLevelTest, TheBallDroppedOnTheSlopeComesToRestOnTheTerrainAmongTheTrees)
+{
+    {
+        DataFileBuilder builder;
+        DescribeSampleData(builder);
+        WriteAndForget(builder);
+    }
+    StartPhysics();
+    // Valley (1-3), ball (4-7), level settings (8-10), all loaded before any is taken out of its file
+    // (afterwards the file would load a second copy).
+    std::vector<Object*> scene;
+    for (int id = 1; id <= 7; ++id)
+    {
+        scene.push_back(Load<Object>("level7", id));
+        ASSERT_NE(nullptr, scene.back()) << id;
+    }
+    ASSERT_TRUE(scene[2]->IsDerivedFrom(kTerrainColliderClassID));
+    ASSERT_TRUE(scene[5]->IsDerivedFrom(kRigidbodyClassID));
+    ASSERT_TRUE(scene[6]->IsDerivedFrom(kSphereColliderClassID));
+    TerrainCollider* ground = static_cast<TerrainCollider*>(scene[2]);
+    Rigidbody* ball = static_cast<Rigidbody*>(scene[5]);
+    TerrainData* terrain = ground->GetTerrainData().Resolve();
+    ASSERT_NE(nullptr, terrain);
+    EXPECT_STREQ("Valley", terrain->GetName());
+    // Loaded one by one, the scene objects stay persistent (and inactive) until a level load takes them
+    // over; do its part here.
+    for (Object* object : scene)
+        GetPersistentManager().MakeObjectUnpersistent(object->GetInstanceID(), kDontDestroyFromFile);
+    ground->GetGameObject().ActivateAwakeRecursively();
+    ball->GetGameObject().ActivateAwakeRecursively();
+    ASSERT_NE(nullptr, ground->GetShape());
+    EXPECT_TRUE(ground->GetCreateTreeColliders());
+    ASSERT_EQ(4u, ground->GetTreeShapes().size());
+    for (NxShape* shape : ground->GetTreeShapes())
+    {
+        NxCapsuleShape* capsule = shape->isCapsule();
+        ASSERT_NE(nullptr, capsule);
+        EXPECT_FLOAT_EQ(0.4f, capsule->getRadius());
+    }
+
+    // The ball starts over the slope at x = 10.5 and rolls down to the valley floor at x = 16.
+    const Vector3f start = ball->GetGameObject().GetTransform().GetPosition();
+    EXPECT_EQ(Vector3f(10.5f, 8, 16), start);
+    // At rest: slower than 0.05 for 50 frames running (a turning point is slow for a frame or two).
+    int restFrame = -1, slowFrames = 0;
+    for (int frame = 1; frame <= 2000 && restFrame < 0; ++frame)
+    {
+        m_Physics->FixedUpdate();
+        slowFrames = Magnitude(ball->GetVelocity()) < 0.05f ? slowFrames + 1 : 0;
+        if (slowFrames == 50)
+            restFrame = frame;
+    }
+    ASSERT_GT(restFrame, 0) << "the ball never came to rest";
+    const Vector3f position = ball->GetGameObject().GetTransform().GetPosition();
+    EXPECT_EQ(ball->GetPosition(), position);
+    const float surface = terrain->GetHeightmap().GetInterpolatedHeight(position.x / 32, position.z / 32);
+    EXPECT_NEAR(16.0f, position.x, 0.5f);
+    EXPECT_NEAR(16.0f, position.z, 0.5f);
+    EXPECT_GT(position.y - surface, 0.3f) << "resting on the surface, not sunk into it";
+    EXPECT_LT(position.y - surface, 1.2f);
 }
