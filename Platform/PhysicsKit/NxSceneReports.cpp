@@ -318,7 +318,7 @@ void NxKitScene::RecordContacts(float dt)
     }
     const size_t orderedCount = orderCount + freshCount;
     NxKitContactBuffers& out = pendingContacts;
-    const size_t pointBase = out.points.size();
+    const size_t pointBase = out.pointCount;
     uint32_t reportedPoints = 0;
     size_t before = 0; // walks the sorted pairs of the last step alongside
     g.touching.resize(orderedCount);
@@ -356,7 +356,9 @@ void NxKitScene::RecordContacts(float dt)
         out.contacts.push_back(c);
     }
     // The points of reported pairs, grouped by shape pair in the order they were met.
-    out.points.resize(pointBase + reportedPoints);
+    out.pointCount = pointBase + reportedPoints;
+    if (out.points.size() < out.pointCount)
+        out.points.resize(out.pointCount);
     for (const NxKitContactGather::Point& p : g.points)
     {
         NxKitContactGather::Shape& sp = g.shapes[p.shape];
