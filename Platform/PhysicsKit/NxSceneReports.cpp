@@ -284,36 +284,48 @@ void NxKitScene::RecordContacts(float dt)
     const auto byKey = [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
         return WideKey(x.key) < WideKey(y.key); // one wide comparison: no branch on which half decides
     };
-    g.order.clear();
-    g.fresh.clear();
-    g.known.assign(g.pairs.size(), 0);
-    for (const NxKitPairKey& key : touching)
+    // Written through raw pointers into storage sized once: no capacity check per pair.
+    const size_t pairCount = g.pairs.size();
+    if (g.order.size() < pairCount)
+        g.order.resize(pairCount);
+    if (g.fresh.size() < pairCount)
+        g.fresh.resize(pairCount);
+    g.known.assign(pairCount, 0);
+    NxKitContactGather::Ordered* const order = g.order.data();
+    NxKitContactGather::Ordered* const fresh = g.fresh.data();
+    uint8_t* const known = g.known.data();
+    size_t orderCount = 0, freshCount = 0;
+    if (pairCount > 0)
+        for (const NxKitPairKey& key : touching)
+        {
+            const uint32_t index = g.FindPair(key);
+            if (index == NxKitContactGather::kNone)
+                continue;
+            order[orderCount++] = {key, index};
+            known[index] = 1;
+        }
+    for (uint32_t i = 0; i < pairCount; ++i)
+        if (!known[i])
+            fresh[freshCount++] = {g.pairs[i].key, i};
+    const NxKitContactGather::Ordered* ordered = order;
+    if (freshCount > 0)
     {
-        const uint32_t index = g.FindPair(key);
-        if (index == NxKitContactGather::kNone)
-            continue;
-        g.order.push_back({key, index});
-        g.known[index] = 1;
+        std::sort(fresh, fresh + freshCount, byKey);
+        if (g.merged.size() < pairCount)
+            g.merged.resize(pairCount);
+        std::merge(order, order + orderCount, fresh, fresh + freshCount, g.merged.data(), byKey);
+        ordered = g.merged.data();
     }
-    for (uint32_t i = 0; i < g.pairs.size(); ++i)
-        if (!g.known[i])
-            g.fresh.push_back({g.pairs[i].key, i});
-    if (!g.fresh.empty())
-    {
-        std::sort(g.fresh.begin(), g.fresh.end(), byKey);
-        g.merged.resize(g.order.size() + g.fresh.size());
-        std::merge(g.order.begin(), g.order.end(), g.fresh.begin(), g.fresh.end(), g.merged.begin(), byKey);
-        g.order.swap(g.merged);
-    }
+    const size_t orderedCount = orderCount + freshCount;
     NxKitContactBuffers& out = pendingContacts;
-    const size_t pointBase = out.points.size();
+    const size_t pointBase = out.pointCount;
     uint32_t reportedPoints = 0;
     size_t before = 0; // walks the sorted pairs of the last step alongside
-    g.touching.clear();
-    for (const NxKitContactGather::Ordered& ordered : g.order)
+    g.touching.resize(orderedCount);
+    for (size_t at = 0; at < orderedCount; ++at)
     {
-        const NxKitContactGather::Pair& pair = g.pairs[ordered.index];
-        g.touching.push_back(pair.key);
+        const NxKitContactGather::Pair& pair = g.pairs[ordered[at].index];
+        g.touching[at] = pair.key;
         while (before < touching.size() && touching[before] < pair.key)
             ++before;
         const bool wasTouching = before < touching.size() && touching[before] == pair.key;
@@ -344,7 +356,9 @@ void NxKitScene::RecordContacts(float dt)
         out.contacts.push_back(c);
     }
     // The points of reported pairs, grouped by shape pair in the order they were met.
-    out.points.resize(pointBase + reportedPoints);
+    out.pointCount = pointBase + reportedPoints;
+    if (out.points.size() < out.pointCount)
+        out.points.resize(out.pointCount);
     for (const NxKitContactGather::Point& p : g.points)
     {
         NxKitContactGather::Shape& sp = g.shapes[p.shape];

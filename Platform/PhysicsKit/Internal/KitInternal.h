@@ -216,18 +216,22 @@ struct NxKitContactBuffers
 {
     std::vector<NxKitRecordedContact> contacts;
     std::vector<NxKitRecordedShapePair> shapePairs;
+    // The first pointCount entries are in use. The rest stay constructed from earlier steps, so
+    // a step overwrites its points in place instead of zeroing each one before writing it.
     std::vector<NxContactPoint> points;
+    size_t pointCount = 0;
     void clear()
     {
         contacts.clear();
         shapePairs.clear();
-        points.clear();
+        pointCount = 0;
     }
     void swap(NxKitContactBuffers& o)
     {
         contacts.swap(o.contacts);
         shapePairs.swap(o.shapePairs);
         points.swap(o.points);
+        std::swap(pointCount, o.pointCount);
     }
 };
 
