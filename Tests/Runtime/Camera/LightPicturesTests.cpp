@@ -38,12 +38,15 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
 namespace
 {
+using namespace litpictures;
+
 const int kLitSize = 128;
 
 // Base pass: albedo × (2 × N·L × light colour + ambient), the ambient read back from the SH constant term.
@@ -110,11 +113,6 @@ std::string VertexLitShader()
            "\"white\" {} }\n"
            "SubShader { Pass { Cull Off Material { Diffuse [_Color] Ambient [_Color] } Lighting On\n"
            " SetTexture [_MainTex] { combine texture * primary double } } } }";
-}
-
-int ToByteValue(float v)
-{
-    return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
 
@@ -233,50 +231,7 @@ protected:
         return renderer;
     }
 
-    // A directional light shining along `direction`.
-    Light* MakeSun(const Vector3f& direction, const ColorRGBAf& colour)
-    {
-        Velto::GameObject* go = CreateGameObject("Sun", "Transform", "Light", nullptr);
-        Quaternionf rotation;
-        LookRotationToQuaternion(Normalize(direction), Vector3f(0, 1, 0), &rotation);
-        go->GetTransform().SetRotation(rotation);
-        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
-        light->SetType(kLightDirectional);
-        light->SetColor(colour);
-        return light;
-    }
-
-    picture::Image RenderFrame()
-    {
-        m_Device->BeginFrame();
-        RenderManager::UpdateAllRenderers();
-        GetRenderManager().RenderCameras();
-        m_Device->EndFrame();
-        picture::Image image(kLitSize, kLitSize);
-        gles::gGL->glReadPixels(0, 0, kLitSize, kLitSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-        return image;
-    }
-
-    // The whole picture compared with the expected one (quads as the formula's colours) and written out.
-    void ExpectPicture(const char* name, const picture::Image& expected, const picture::Image& actual)
-    {
-        const picture::Result result = picture::Compare(std::string("es3-") + name, expected, actual);
-        EXPECT_TRUE(result.matches) << result.message;
-    }
-
-    static void FillRGB(picture::Image& image, int x0, int y0, int x1, int y1, const ColorRGBAf& c, int alpha)
-    {
-        const uint8_t colour[4] = {uint8_t(ToByteValue(c.r)), uint8_t(ToByteValue(c.g)), uint8_t(ToByteValue(c.b)),
-                                   uint8_t(alpha)};
-        image.Fill(x0, y0, x1, y1, colour);
-    }
-
-    static void ExpectNear(const uint8_t* pixel, const ColorRGBAf& c, const char* where)
-    {
-        EXPECT_NEAR(ToByteValue(c.r), pixel[0], 2) << where;
-        EXPECT_NEAR(ToByteValue(c.g), pixel[1], 2) << where;
-        EXPECT_NEAR(ToByteValue(c.b), pixel[2], 2) << where;
-    }
+    picture::Image RenderFrame() { return litpictures::RenderLitFrame(*m_Device, kLitSize); }
 
     gles::EGLContextHost* m_Context = nullptr;
     GfxDevice* m_Device = nullptr;
