@@ -165,6 +165,8 @@ TEST(ForwardSortTest, DistanceThatIsNotANumberSortsAfterEveryNumber)
 TEST(RenderLoopTempBufferTest, NinthTextureIsRefusedAndReturned)
 {
     RecordingPool pool;
+    // The pool is process-wide: later tests release through the graphics module's one.
+    RenderLoopTempBufferPool* const saved = GetRenderLoopTempBufferPool();
     SetRenderLoopTempBufferPool(&pool);
     RenderLoop loop;
     std::vector<int> storage(9);
@@ -178,7 +180,7 @@ TEST(RenderLoopTempBufferTest, NinthTextureIsRefusedAndReturned)
     CleanupAfterRenderLoop(loop);
     EXPECT_EQ(0, loop.m_TempBufferCount);
     EXPECT_EQ(9u, pool.released.size());
-    SetRenderLoopTempBufferPool(nullptr);
+    SetRenderLoopTempBufferPool(saved);
 }
 
 TEST_F(RenderLoopTest, ObjectScaleSwitchesLodFadeKeyword)
