@@ -85,6 +85,10 @@ protected:
         gles::gGL->glDisable(GL_BLEND);
         gles::gGL->glDisable(GL_SCISSOR_TEST);
         gles::gGL->glUseProgram(0);
+        // A stream broken on purpose leaves the worker's last call failed; that error is not the next suite's.
+        for (int i = 0; i < 16 && gles::gGL->glGetError() != GL_NO_ERROR; ++i)
+        {
+        }
         gGraphicsCaps = m_SavedCaps;
     }
 
