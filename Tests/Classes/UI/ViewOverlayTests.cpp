@@ -124,6 +124,8 @@ TEST_F(ViewOverlayTest, TheSplashCoversTheTargetWithItsImageUntilHidden)
 {
     const std::string folder = ::testing::TempDir();
     ASSERT_EQ(0, std::system(("convert -size 4x6 xc:'#00ff00' PNG32:'" + folder + "/LaunchScreen.png'").c_str()));
+    // The splash is process-wide: an application started by an earlier test may have left it up.
+    HideSplashScreen();
     EXPECT_TRUE(SplashOverlayViews(kW, kH).empty());
     ShowSplashScreen(folder, LaunchImageQuery(), true);
     DrawOverlayViews(m_Framebuffer, kW, kH, SplashOverlayViews(kW, kH));
