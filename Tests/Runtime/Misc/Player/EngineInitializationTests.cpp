@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Misc/Cursors/Cursors.h"
@@ -174,6 +175,8 @@ protected:
         SetGfxDevice(m_PreviousDevice);
         BaseObjectManager::StaticDestroy();
         BaseObjectManager::StaticInitialize();
+        // The object table went with the built-in textures: the next start makes them again.
+        builtintex::ResetBuiltinTexturesForTests();
         SetPersistentObjectAccess(nullptr);
         SetScriptingWrapperAccess(nullptr);
         SetLowestInstanceIDForTests(-10);
@@ -251,6 +254,8 @@ TEST_F(EngineInitializationTest, GraphicsHalfRunsOnceAndAnnouncesItself)
 TEST_F(EngineInitializationTest, KeepFlagSparesDontSaveAssetsButNotScriptsOrGameObjects)
 {
     StartEngine();
+    // The start's own built-in textures are DontSave assets as well.
+    const size_t builtIn = Object::GetLoadedObjectCount();
     Velto::GameObject::RegisterDestroyedCallback(&RecordDestroyedGameObject);
     Velto::GameObject* plain = MakeGameObject("plain");
     Velto::GameObject* child = MakeGameObject("child", 0, plain->QueryComponentTransform());
@@ -287,7 +292,7 @@ TEST_F(EngineInitializationTest, KeepFlagSparesDontSaveAssetsButNotScriptsOrGame
     EXPECT_FALSE(Object::IDToPointerNoThreadCheck(behaviourID));
     EXPECT_FALSE(Object::IDToPointerNoThreadCheck(scriptID));
     EXPECT_EQ(nullptr, GetManagerPtrFromContext(kTimeManager));
-    EXPECT_EQ(2u, Object::GetLoadedObjectCount());
+    EXPECT_EQ(builtIn + 2, Object::GetLoadedObjectCount());
 }
 
 TEST_F(EngineInitializationTest, WithoutKeepFlagNothingSurvivesAndLoadedObjectsLeaveTheirFile)
