@@ -34,7 +34,13 @@
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Terrain/ScriptApi/TerrainClasses.h"
+#include "Tools/DataBuilder/ScriptData.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
@@ -513,6 +519,35 @@ void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const
     builder.AddObject(level, *settings);
     builder.AddObject(level, *Make<HaloManager>("HaloManager"));
     builder.AddObject(level, *MakeNavMeshSettings(nullptr));
+
+    // The valley's terrain component: a behaviour of the built-in "Terrain" script, which the script manager
+    // lists so that terrains added from code name the same asset.
+    MonoScript* terrainScript = nullptr;
+    std::vector<Object*> scripts;
+    Object::FindObjectsOfType(kMonoScriptClassID, &scripts, false);
+    for (Object* object : scripts)
+    {
+        MonoScript* script = static_cast<MonoScript*>(object);
+        if (script->GetScriptClassName() == "Terrain" && script->GetNameSpace() == kEngineNameSpace)
+            terrainScript = script;
+    }
+    MonoManager* scriptManager = GetMonoManagerPtr();
+    if (!terrainScript || !scriptManager)
+    {
+        ErrorString("The terrain level needs the built-in Terrain script and the script manager");
+        return;
+    }
+    scriptManager->GetMonoScriptManager().RegisterRuntimeScript(terrainScript);
+    DuruZizezodov* behaviour = AddScriptBehaviour(builder, level, *ground, *terrainScript);
+    api::Terrain* component = static_cast<api::Terrain*>(behaviour->GetInstance());
+    if (!component)
+    {
+        ErrorString("The engine's Terrain script class could not be found");
+        return;
+    }
+    component->m_TerrainData = zx::Ref<api::TerrainData>(static_cast<api::TerrainData*>(Scripting::ScriptingWrapperFor(terrain)));
+    // A coarser surface than the default, so a load shows the stored settings rather than the constructor's.
+    component->m_HeightmapPixelError = 8.0f;
 }
 } // namespace
 
@@ -540,6 +575,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
     // data lacks; their stored forms hold what Reset gives them (the navigation layers' table).
+    MonoManager* scriptManager = nullptr;
     for (int classID : {kInputManagerClassID, kGraphicsSettingsClassID, kTagManagerClassID, kAudioManagerClassID,
                         kScriptMapperClassID, kMonoManagerClassID, kDelayedCallManagerClassID,
                         kPhysicsManagerClassID, kResourceManagerClassID, kNavMeshLayersClassID,
@@ -548,7 +584,14 @@ void DescribeSampleData(DataFileBuilder& builder)
         Object* manager = Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
         manager->Reset();
         builder.AddObject("mainData", *manager);
+        if (classID == kMonoManagerClassID)
+            scriptManager = static_cast<MonoManager*>(manager);
     }
+    // The game uses the engine's own scripts (the terrain component); the script manager lists their
+    // assembly and opens it now, so the recipes below can make script behaviours with their fields.
+    InitializeScriptingBackend();
+    scriptManager->GetAssemblyNames() = {kEngineAssemblyName};
+    scriptManager->AwakeFromLoad(kDefaultAwakeFromLoad);
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})
