@@ -34,6 +34,7 @@
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -470,7 +471,7 @@ namespace
 // The ninth level: a ball dropped onto the slope of a valley terrain (33 x 33 samples, 32 m a side, 20 m
 // high, the valley floor along z at x = 16) whose collider carries capsules for its trees. The terrain and
 // the inactive tree prefab live in the level's own shared asset file.
-void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const char* assets)
+void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const char* assets, const char* preloadAssets)
 {
     Velto::GameObject* tree = Make<Velto::GameObject>("Valley Tree");
     Transform* treeTransform = static_cast<Transform*>(
@@ -548,6 +549,11 @@ void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const
     component->m_TerrainData = zx::Ref<api::TerrainData>(static_cast<api::TerrainData*>(Scripting::ScriptingWrapperFor(terrain)));
     // A coarser surface than the default, so a load shows the stored settings rather than the constructor's.
     component->m_HeightmapPixelError = 8.0f;
+    // A behaviour finds its script only when the script is already in memory: the level's preload list
+    // names the built-in script, so a level load reads it before the behaviour.
+    PreloadData* preload = Make<PreloadData>("");
+    preload->m_Assets.push_back(PPtr<Object>(terrainScript));
+    builder.AddObject(preloadAssets, *preload, 1);
 }
 } // namespace
 
@@ -687,7 +693,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The eighth level: shadows of a cube over a floor from three kinds of light.
     DescribeShadowTestLevel(builder, "level6");
     // The ninth level: a ball dropped onto a sloped terrain with tree capsules.
-    DescribeTerrainDropLevel(builder, "level7", "sharedassets7.assets");
+    // Its level loads with build index 8, whose shared-assets file holds its preload list.
+    DescribeTerrainDropLevel(builder, "level7", "sharedassets7.assets", "sharedassets8.assets");
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

@@ -12,6 +12,7 @@
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/ScriptApi/TerrainClasses.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -174,11 +175,17 @@ TEST_F(TerrainDropLevelTest, TheBallDroppedOnTheSlopeComesToRestOnTheTerrainAmon
     StartPhysics();
     MonoManager* scripts = LoadScriptManager();
     ASSERT_NE(nullptr, scripts);
-    // The built-in script is loaded before the level, as scripts are before the behaviours naming them.
+    // The level's preload list names the built-in script; reading it first, as a level load does, has the
+    // script in memory before the behaviour naming it is read.
+    PreloadData* preload = Load<PreloadData>("sharedassets8.assets", 1);
+    ASSERT_NE(nullptr, preload);
+    ASSERT_EQ(1u, preload->m_Assets.size());
+    Object* preloaded = preload->m_Assets[0].Resolve();
     BuiltinResourceManager builtins;
     builtins.InitializeResources();
     MonoScript* builtinTerrain = builtins.GetResource<MonoScript>("Terrain");
     ASSERT_NE(nullptr, builtinTerrain);
+    EXPECT_EQ(builtinTerrain, preloaded);
     // Valley (1-3), ball (4-7), level settings (8-10), the valley's terrain component (11), all loaded before
     // any is taken out of its file (afterwards the file would load a second copy).
     std::vector<Object*> scene;
