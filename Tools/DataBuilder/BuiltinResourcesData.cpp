@@ -111,7 +111,7 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
             shaders.emplace_back(resource.name, static_cast<Shader*>(object));
         else if (resource.classID == kMonoScriptClassID && std::string(resource.name) == "Terrain")
             // The engine's terrain component is a script behaviour: its behaviours name this asset.
-            static_cast<MonoScript*>(object)->SetClassIdentity("Terrain", "VeltoEngine", kEngineAssemblyName);
+            static_cast<MonoScript*>(object)->SetClassIdentity("Terrain", kEngineNameSpace, kEngineAssemblyName);
         if (std::string(resource.name) == "Arial.ttf")
         {
             if (resource.classID == kFontClassID)

@@ -596,8 +596,11 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The game uses the engine's own scripts (the terrain component); the script manager lists their
     // assembly and opens it now, so the recipes below can make script behaviours with their fields.
     InitializeScriptingBackend();
-    scriptManager->GetAssemblyNames() = {kEngineAssemblyName};
-    scriptManager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    if (scriptManager)
+    {
+        scriptManager->GetAssemblyNames() = {kEngineAssemblyName};
+        scriptManager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})
