@@ -14,6 +14,8 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
@@ -107,6 +109,9 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
             BuildBuiltinMesh(resource.name, static_cast<Mesh&>(*object));
         else if (resource.classID == kShaderClassID)
             shaders.emplace_back(resource.name, static_cast<Shader*>(object));
+        else if (resource.classID == kMonoScriptClassID && std::string(resource.name) == "Terrain")
+            // The engine's terrain component is a script behaviour: its behaviours name this asset.
+            static_cast<MonoScript*>(object)->SetClassIdentity("Terrain", kEngineNameSpace, kEngineAssemblyName);
         if (std::string(resource.name) == "Arial.ttf")
         {
             if (resource.classID == kFontClassID)

@@ -6,10 +6,12 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/File/FileUtilities.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/FileCacheWriter.h"
 
 namespace
@@ -113,11 +115,14 @@ void DataFileBuilder::InstanceIDToLocalSerializedObjectIdentifier(int instanceID
     if (found->second.fileName == m_CurrentFile)
         return;
     // Another file: its name becomes an external reference of this one when it is not one yet.
+    // The built-in resource file is known to the engine by its resource path, whatever the builder calls it.
+    const std::string fileName =
+        found->second.fileName == kBuiltinResourcesFileName ? std::string(kResourcePath) : found->second.fileName;
     std::vector<std::string>& externals = m_Files[m_CurrentFile].externals;
-    auto existing = std::find(externals.begin(), externals.end(), found->second.fileName);
+    auto existing = std::find(externals.begin(), externals.end(), fileName);
     if (existing == externals.end())
     {
-        externals.push_back(found->second.fileName);
+        externals.push_back(fileName);
         existing = externals.end() - 1;
     }
     out.localSerializedFileIndex = static_cast<int>(existing - externals.begin()) + 1;

@@ -34,7 +34,14 @@
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Terrain/ScriptApi/TerrainClasses.h"
+#include "Tools/DataBuilder/ScriptData.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
@@ -464,7 +471,7 @@ namespace
 // The ninth level: a ball dropped onto the slope of a valley terrain (33 x 33 samples, 32 m a side, 20 m
 // high, the valley floor along z at x = 16) whose collider carries capsules for its trees. The terrain and
 // the inactive tree prefab live in the level's own shared asset file.
-void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const char* assets)
+void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const char* assets, const char* preloadAssets)
 {
     Velto::GameObject* tree = Make<Velto::GameObject>("Valley Tree");
     Transform* treeTransform = static_cast<Transform*>(
@@ -513,6 +520,40 @@ void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const
     builder.AddObject(level, *settings);
     builder.AddObject(level, *Make<HaloManager>("HaloManager"));
     builder.AddObject(level, *MakeNavMeshSettings(nullptr));
+
+    // The valley's terrain component: a behaviour of the built-in "Terrain" script, which the script manager
+    // lists so that terrains added from code name the same asset.
+    MonoScript* terrainScript = nullptr;
+    std::vector<Object*> scripts;
+    Object::FindObjectsOfType(kMonoScriptClassID, &scripts, false);
+    for (Object* object : scripts)
+    {
+        MonoScript* script = static_cast<MonoScript*>(object);
+        if (script->GetScriptClassName() == "Terrain" && script->GetNameSpace() == kEngineNameSpace)
+            terrainScript = script;
+    }
+    MonoManager* scriptManager = GetMonoManagerPtr();
+    if (!terrainScript || !scriptManager)
+    {
+        ErrorString("The terrain level needs the built-in Terrain script and the script manager");
+        return;
+    }
+    scriptManager->GetMonoScriptManager().RegisterRuntimeScript(terrainScript);
+    DuruZizezodov* behaviour = AddScriptBehaviour(builder, level, *ground, *terrainScript);
+    api::Terrain* component = static_cast<api::Terrain*>(behaviour->GetInstance());
+    if (!component)
+    {
+        ErrorString("The engine's Terrain script class could not be found");
+        return;
+    }
+    component->m_TerrainData = zx::Ref<api::TerrainData>(static_cast<api::TerrainData*>(Scripting::ScriptingWrapperFor(terrain)));
+    // A coarser surface than the default, so a load shows the stored settings rather than the constructor's.
+    component->m_HeightmapPixelError = 8.0f;
+    // A behaviour finds its script only when the script is already in memory: the level's preload list
+    // names the built-in script, so a level load reads it before the behaviour.
+    PreloadData* preload = Make<PreloadData>("");
+    preload->m_Assets.push_back(PPtr<Object>(terrainScript));
+    builder.AddObject(preloadAssets, *preload, 1);
 }
 } // namespace
 
@@ -540,6 +581,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
     // data lacks; their stored forms hold what Reset gives them (the navigation layers' table).
+    MonoManager* scriptManager = nullptr;
     for (int classID : {kInputManagerClassID, kGraphicsSettingsClassID, kTagManagerClassID, kAudioManagerClassID,
                         kScriptMapperClassID, kMonoManagerClassID, kDelayedCallManagerClassID,
                         kPhysicsManagerClassID, kResourceManagerClassID, kNavMeshLayersClassID,
@@ -548,6 +590,16 @@ void DescribeSampleData(DataFileBuilder& builder)
         Object* manager = Object::Produce(classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
         manager->Reset();
         builder.AddObject("mainData", *manager);
+        if (classID == kMonoManagerClassID)
+            scriptManager = static_cast<MonoManager*>(manager);
+    }
+    // The game uses the engine's own scripts (the terrain component); the script manager lists their
+    // assembly and opens it now, so the recipes below can make script behaviours with their fields.
+    InitializeScriptingBackend();
+    if (scriptManager)
+    {
+        scriptManager->GetAssemblyNames() = {kEngineAssemblyName};
+        scriptManager->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
@@ -644,7 +696,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The eighth level: shadows of a cube over a floor from three kinds of light.
     DescribeShadowTestLevel(builder, "level6");
     // The ninth level: a ball dropped onto a sloped terrain with tree capsules.
-    DescribeTerrainDropLevel(builder, "level7", "sharedassets7.assets");
+    // Its level loads with build index 8, whose shared-assets file holds its preload list.
+    DescribeTerrainDropLevel(builder, "level7", "sharedassets7.assets", "sharedassets8.assets");
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

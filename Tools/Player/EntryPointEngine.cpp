@@ -5,6 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Misc/Player/Player.h"
 
 bool EntryPointEngine::ParseCommandLine(int argc, char** argv)
@@ -14,6 +15,9 @@ bool EntryPointEngine::ParseCommandLine(int argc, char** argv)
 
 void EntryPointEngine::InitApplicationNoGraphics(const std::string& bundlePath)
 {
+    // The player's class list is the engine's plus the capsule collider, which the sample data's tree
+    // prefabs carry; the engine registers its own list as it starts.
+    RegisterClass_CapsuleCollider();
     VeltoInitApplicationNoGraphics(bundlePath.c_str());
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Misc/Loading/LoadLevelCompletion.h"
 
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Filters/Renderer.h"
@@ -12,9 +13,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Mono/DuruZizezodov.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -157,28 +158,25 @@ void MergeLightmapData(AwakeFromLoadQueue& queue)
 
 void ShiftTerrainLightmapIndices(AwakeFromLoadQueue& queue, int offset)
 {
-    // Terrains are script behaviours of the engine's Terrain class: their index moves through the script.
-    MonoManager* mono = GetMonoManagerPtr();
-    ScriptingClassPtr terrainClass = mono ? mono->GetCommonClasses().terrain : nullptr;
-    if (terrainClass == nullptr)
-        return;
+    // Terrains are behaviours of the built-in "Terrain" script; their index moves through the script. The
+    // asset is looked up only once a behaviour is met, so levels without scripts need no built-in file.
+    int terrainScript = -1;
     for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(AwakeFromLoadQueue::kDuruZizezodovQueue))
     {
         Object* object = FindLiveObject(item.instanceID);
         if (object == nullptr || !object->IsDerivedFrom(kDuruZizezodovClassID))
             continue;
+        if (terrainScript == -1)
+        {
+            MonoScript* script = GetBuiltinResourceManager().GetResource<MonoScript>("Terrain");
+            terrainScript = script ? script->GetInstanceID() : 0;
+        }
         DuruZizezodov& behaviour = static_cast<DuruZizezodov&>(*object);
-        if (behaviour.GetClass() != terrainClass || behaviour.GetInstance() == nullptr)
+        if (terrainScript == 0 || behaviour.GetScript().GetInstanceID() != terrainScript)
             continue;
-        ScriptingMethodZentrix method = behaviour.FindMethod("ShiftLightmapIndex");
-        if (!method.IsValid())
-            continue;
-        ScriptingInvocation invocation(method);
-        invocation.arguments.AddInt(offset);
-        invocation.object = behaviour.GetInstance();
-        invocation.contextInstanceID = behaviour.GetInstanceID();
-        invocation.logException = true;
-        invocation.Invoke();
+        MessageData data;
+        data.SetInt(offset);
+        Velto::SendMessageDirect(behaviour, kShiftLightmapIndex, data);
     }
 }
 

@@ -21,7 +21,7 @@ void CleanupAfterLoad();
 // Takes the loaded level's lightmaps into the current lightmap settings and drops its settings object.
 void MergeLightmapData(AwakeFromLoadQueue& queue);
 void PatchRendererLightmapIndices(AwakeFromLoadQueue& queue);
-// Every Terrain script behaviour of the queue gets "ShiftLightmapIndex" with `offset`.
+// Every behaviour of the queue on the built-in "Terrain" script gets "ShiftLightmapIndex" with `offset`.
 void ShiftTerrainLightmapIndices(AwakeFromLoadQueue& queue, int offset);
 // Checks that no scene object of a just-loaded level claims to belong to a file.
 void VerifyNothingIsPersistentInLoadedScene(const std::string& levelPath, AwakeFromLoadQueue& queue);

@@ -10,6 +10,9 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Misc/Loading/LoadLevelCompletion.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Interfaces/ITerrainManager.h"
@@ -23,6 +26,44 @@
 
 namespace
 {
+// The built-in "Terrain" script where the built-in table expects it (a persistent manager hands out the
+// table's identifiers), listed with the runtime scripts as a game's main data lists it. Gone with the scope.
+class BuiltinTerrainScript
+{
+public:
+    BuiltinTerrainScript()
+        : m_PreviousAccess(GetPersistentObjectAccess())
+    {
+        InitPathNamePersistentManager();
+        BuiltinResourceManager& table = GetBuiltinResourceManager();
+        table.InitializeResources();
+        int instanceID = 0;
+        for (const BuiltinResourceManager::Resource& resource : table.GetResources())
+            if (resource.classID == kMonoScriptClassID && std::string(resource.name) == "Terrain")
+                instanceID = resource.instanceID;
+        m_Script = static_cast<MonoScript*>(
+            ::Object::Produce(kMonoScriptClassID, instanceID, kMemBaseObjectLabel, kCreateOnMainThread));
+        m_Script->Reset();
+        m_Script->Init(std::string(), "Terrain", kEngineNameSpace, kEngineAssemblyName, false);
+        m_Script->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    ~BuiltinTerrainScript()
+    {
+        DestroySingleObject(m_Script);
+        BuiltinResourceManager::StaticDestroy();
+        CleanupPersistentManager();
+        SetPersistentObjectAccess(m_PreviousAccess);
+    }
+    BuiltinTerrainScript(const BuiltinTerrainScript&) = delete;
+    BuiltinTerrainScript& operator=(const BuiltinTerrainScript&) = delete;
+
+    MonoScript* Get() const { return m_Script; }
+
+private:
+    IPersistentObjectAccess* m_PreviousAccess;
+    MonoScript* m_Script = nullptr;
+};
+
 class TerrainScriptTest : public ScriptApiFixture
 {
 protected:
@@ -214,6 +255,7 @@ TEST_F(TerrainScriptTest, NeighboursActiveTerrainsAndTheComponentsLife)
 
 TEST_F(TerrainScriptTest, CreateTerrainGameObjectMakesAStaticTerrainOfTheAsset)
 {
+    BuiltinTerrainScript builtin;
     TerrainData* asset = NewAsset();
     zx::Ref<api::GameObject> go = api::Terrain::CreateTerrainGameObject(Handle<api::TerrainData>(asset));
     ASSERT_TRUE(go);
@@ -228,6 +270,8 @@ TEST_F(TerrainScriptTest, CreateTerrainGameObjectMakesAStaticTerrainOfTheAsset)
     EXPECT_EQ(asset, Native(terrain)->GetTerrainData().Resolve());
     EXPECT_TRUE(asset->HasUser(&native));
     EXPECT_EQ(terrain.GetObject(), api::Terrain::get_activeTerrain().GetObject());
+    // The component is a behaviour of the built-in script, not of a script asset made up for it.
+    EXPECT_EQ(builtin.Get(), NativeOf<DuruZizezodov>(zx::Ref<api::Object>(terrain))->GetScript().Resolve());
 }
 TEST_F(TerrainScriptTest, AnAdditiveLevelsLightmapsShiftItsTerrainsLightmapIndex)
 {
@@ -237,20 +281,29 @@ TEST_F(TerrainScriptTest, AnAdditiveLevelsLightmapsShiftItsTerrainsLightmapIndex
     LightmapSettings* loaded = Create<LightmapSettings>();
     loaded->SetLightmaps(std::vector<LightmapData>(2));
 
-    zx::Ref<api::Terrain> terrain = NewTerrain("Loaded");
+    // Made before the built-in script is listed: of the Terrain class, but on no script asset.
+    DuruZizezodov* unlistedBehaviour = nullptr;
+    zx::Ref<api::Terrain> unlisted = NewTerrain("NoScriptAsset", &unlistedBehaviour);
+    unlisted->set_lightmapIndex(1);
+    ASSERT_EQ(0, unlistedBehaviour->GetScript().GetInstanceID());
+
+    BuiltinTerrainScript builtin;
+    DuruZizezodov* behaviour = nullptr;
+    zx::Ref<api::Terrain> terrain = NewTerrain("Loaded", &behaviour);
     terrain->set_lightmapIndex(1);
     zx::Ref<api::Terrain> other = NewTerrain("AlreadyThere"); // not in the loaded level
     other->set_lightmapIndex(1);
-    DuruZizezodov* behaviour = NativeOf<DuruZizezodov>(zx::Ref<api::Object>(terrain));
-    ASSERT_NE(nullptr, behaviour);
+    ASSERT_EQ(builtin.Get(), behaviour->GetScript().Resolve());
     AwakeFromLoadQueue queue;
     queue.Add(*loaded);
+    queue.Add(*unlistedBehaviour);
     queue.Add(*behaviour);
     MergeLightmapData(queue);
     EXPECT_EQ(5u, current->GetLightmaps().size());
     EXPECT_EQ(4, terrain->get_lightmapIndex());
     EXPECT_EQ(4, Native(terrain)->GetLightmapIndex());
     EXPECT_EQ(1, other->get_lightmapIndex());
+    EXPECT_EQ(1, unlisted->get_lightmapIndex());
     SetManagerPtrInContext(kLightmapSettings, nullptr);
 }
 TEST_F(TerrainScriptTest, TheComponentsStoredFieldsRoundTripAndADamagedFormReadsSafely)

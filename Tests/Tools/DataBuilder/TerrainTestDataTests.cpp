@@ -9,6 +9,17 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Terrain/TerrainCollider.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainInstance.h"
+#include "Runtime/Terrain/ScriptApi/TerrainClasses.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/TerrainTestData.h"
 
@@ -101,14 +112,40 @@ protected:
         SetManagerPtrInContext(kPhysicsManager, m_Physics);
         m_Physics->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
+    // The main data's script manager (it lists the engine's assembly and its runtime scripts), with the
+    // built-in resource path mapped to the written file as the player maps it.
+    MonoManager* LoadScriptManager()
+    {
+        GetPersistentManager().SetPathRemap(kResourcePath, m_Folder.Path() + "/" + kBuiltinResourcesFileName);
+        SerializedFile* mainData = GetPersistentManager().GetSerializedFileInternal("mainData");
+        if (!mainData)
+            return nullptr;
+        std::vector<int> ids;
+        mainData->GetAllFileIDs(ids);
+        for (int id : ids)
+            if (mainData->GetClassID(id) == kMonoManagerClassID)
+                return Load<MonoManager>("mainData", id);
+        return nullptr;
+    }
     void TearDown() override
     {
+        // Script behaviours first and the whole way, so a terrain leaves the terrain module and frees its
+        // native instance.
+        std::vector<Object*> behaviours;
+        Object::FindObjectsOfType(kDuruZizezodovClassID, &behaviours, false);
+        for (Object* behaviour : behaviours)
+            DestroyObjectHighLevel(behaviour);
         // Components before their game objects and the physics manager last, so every shape goes while the
         // world is there.
+        // By identifier: an object may take others it owns along (the terrain asset its generated textures).
         std::vector<Object*> all;
         Object::FindObjectsOfType(kObjectClassID, &all, false);
+        std::vector<int> ids;
         for (Object* object : all)
             if (object != m_Physics && !object->IsDerivedFrom(kGameObjectClassID))
+                ids.push_back(object->GetInstanceID());
+        for (int id : ids)
+            if (Object* object = Object::IDToPointerNoThreadCheck(id))
                 DestroySingleObject(object);
         all.clear();
         Object::FindObjectsOfType(kGameObjectClassID, &all, false);
@@ -136,10 +173,23 @@ TEST_F(TerrainDropLevelTest, TheBallDroppedOnTheSlopeComesToRestOnTheTerrainAmon
         WriteAndForget(builder);
     }
     StartPhysics();
-    // Valley (1-3), ball (4-7), level settings (8-10), all loaded before any is taken out of its file
-    // (afterwards the file would load a second copy).
+    MonoManager* scripts = LoadScriptManager();
+    ASSERT_NE(nullptr, scripts);
+    // The level's preload list names the built-in script; reading it first, as a level load does, has the
+    // script in memory before the behaviour naming it is read.
+    PreloadData* preload = Load<PreloadData>("sharedassets8.assets", 1);
+    ASSERT_NE(nullptr, preload);
+    ASSERT_EQ(1u, preload->m_Assets.size());
+    Object* preloaded = preload->m_Assets[0].Resolve();
+    BuiltinResourceManager builtins;
+    builtins.InitializeResources();
+    MonoScript* builtinTerrain = builtins.GetResource<MonoScript>("Terrain");
+    ASSERT_NE(nullptr, builtinTerrain);
+    EXPECT_EQ(builtinTerrain, preloaded);
+    // Valley (1-3), ball (4-7), level settings (8-10), the valley's terrain component (11), all loaded before
+    // any is taken out of its file (afterwards the file would load a second copy).
     std::vector<Object*> scene;
-    for (int id = 1; id <= 7; ++id)
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 11})
     {
         scene.push_back(Load<Object>("level7", id));
         ASSERT_NE(nullptr, scene.back()) << id;
@@ -152,12 +202,32 @@ TEST_F(TerrainDropLevelTest, TheBallDroppedOnTheSlopeComesToRestOnTheTerrainAmon
     TerrainData* terrain = ground->GetTerrainData().Resolve();
     ASSERT_NE(nullptr, terrain);
     EXPECT_STREQ("Valley", terrain->GetName());
+
+    // The terrain component: a behaviour of the built-in "Terrain" script, the one the script manager finds
+    // for the engine's Terrain class, with the stored fields on the same asset as the collider.
+    ASSERT_TRUE(scene[7]->IsDerivedFrom(kDuruZizezodovClassID));
+    DuruZizezodov* behaviour = static_cast<DuruZizezodov*>(scene[7]);
+    EXPECT_EQ(&ground->GetGameObject(), &behaviour->GetGameObject());
+    EXPECT_EQ(builtinTerrain, behaviour->GetScript().Resolve());
+    ScriptingClassPtr terrainClass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "Terrain");
+    ASSERT_NE(nullptr, terrainClass);
+    EXPECT_EQ(terrainClass, builtinTerrain->GetClass());
+    EXPECT_EQ(builtinTerrain, scripts->GetMonoScriptManager().FindRuntimeScript(terrainClass));
+    api::Terrain* component = static_cast<api::Terrain*>(behaviour->GetInstance());
+    ASSERT_NE(nullptr, component);
+    ASSERT_FALSE(component->m_TerrainData.IsNull());
+    EXPECT_EQ(terrain, Scripting::GetCachedPtrFromScriptingWrapper(component->m_TerrainData.GetObject()));
+    EXPECT_FLOAT_EQ(8.0f, component->m_HeightmapPixelError);
+    EXPECT_FLOAT_EQ(5000.0f, component->m_TreeDistance);
     // Loaded one by one, the scene objects stay persistent (and inactive) until a level load takes them
     // over; do its part here.
     for (Object* object : scene)
         GetPersistentManager().MakeObjectUnpersistent(object->GetInstanceID(), kDontDestroyFromFile);
     ground->GetGameObject().ActivateAwakeRecursively();
     ball->GetGameObject().ActivateAwakeRecursively();
+    // Woken with its game object, the component drives a native terrain over the valley.
+    ASSERT_NE(nullptr, component->m_TerrainInstance);
+    EXPECT_EQ(terrain, static_cast<TerrainInstance*>(component->m_TerrainInstance)->GetTerrainData().Resolve());
     ASSERT_NE(nullptr, ground->GetShape());
     EXPECT_TRUE(ground->GetCreateTreeColliders());
     ASSERT_EQ(4u, ground->GetTreeShapes().size());

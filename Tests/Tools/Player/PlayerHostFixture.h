@@ -67,6 +67,9 @@ protected:
     {
         if (GetScreenManagerPtr() != nullptr)
             CleanupEngine();
+        else
+            // A start that ended early leaves the shell's own class registrations behind.
+            Object::CleanupAllClasses();
         CleanupPersistentManager();
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
