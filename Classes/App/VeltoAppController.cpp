@@ -209,6 +209,7 @@ bool VeltoAppController::DidFinishLaunching(const std::string& bundlePath, const
     if (Ended())
         return false;
     SelectRenderingAPI();
+    m_Display.CreateViewHierarchy();
     // The launch image again while the engine starts.
     ShowSplashScreenForDevice(bundlePath);
     PreStartVelto();

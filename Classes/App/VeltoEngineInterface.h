@@ -79,4 +79,6 @@ public:
     virtual VeltoDisplaySurfaceBase* GetMainDisplaySurface() { return nullptr; }
     // The game view is installed: it takes the root controller's orientation and rebuilds its surface.
     virtual void ShowGameView() {}
+    // At launch, before the splash: the view hierarchy with its first root controller.
+    virtual void CreateViewHierarchy() {}
 };

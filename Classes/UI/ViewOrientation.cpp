@@ -64,6 +64,8 @@ void ViewOrientation::OnUpdateSurfaceSize(float width, float height)
 void ViewOrientation::WillRotateTo(int orientation)
 {
     m_CurOrientation = orientation;
+    if (m_Hooks.orientationChange)
+        m_Hooks.orientationChange(orientation);
     ios::NotificationCenter::Default().Post(kVeltoViewWillRotate, this);
 }
 
@@ -103,17 +105,53 @@ void ViewOrientation::CheckOrientationRequest(int requested, bool appReady, bool
         return;
     }
     if (requested != m_CurOrientation)
-        OrientVelto(requested, appReady, paused);
+        OrientVelto(requested, requested, appReady, paused);
     m_AutoRotation = false;
 }
 
-void ViewOrientation::OrientVelto(int orientation, bool, bool)
+void ViewOrientation::CreateViewHierarchy(int requested)
 {
+    if (requested != kVeltoOrientationUnknown)
+        m_Root = CreateRootViewController(requested);
+}
+
+int ViewOrientation::InterfaceOrientationOf(const VeltoViewController& controller, int requested, int enabledMask) const
+{
+    // Until the first turn the interface follows the view's shape.
+    const int current = m_StatusBar != 0 ? m_StatusBar : m_Width > m_Height ? kVeltoLandscapeLeft : kVeltoPortrait;
+    const int mask = controller.SupportedInterfaceOrientations(requested, enabledMask);
+    if ((mask & InterfaceOrientationMask(current)) != 0)
+        return current;
+    for (int o = kVeltoPortrait; o <= kVeltoLandscapeRight; ++o)
+        if ((mask & InterfaceOrientationMask(o)) != 0)
+            return o;
+    return current;
+}
+
+void ViewOrientation::UpdateOrientationFromController(const VeltoViewController* controller, int requested,
+                                                      int enabledMask, bool appReady, bool paused)
+{
+    if (controller == nullptr)
+        return;
+    const int orientation = ConvertToVeltoScreenOrientation(InterfaceOrientationOf(*controller, requested, enabledMask));
+    if (m_Hooks.orientationChange)
+        m_Hooks.orientationChange(orientation);
+    OrientVelto(orientation, requested, appReady, paused);
+}
+
+void ViewOrientation::OrientVelto(int orientation, int requested, bool appReady, bool paused)
+{
+    m_AppReady = appReady;
+    m_Paused = paused;
+    if (appReady && m_Hooks.finishRendering)
+        m_Hooks.finishRendering();
     // The platform turns the view: between the portrait and landscape families its axes swap.
     const bool landscape = orientation == kVeltoLandscapeLeft || orientation == kVeltoLandscapeRight;
     const bool swap = landscape ? m_Width < m_Height : m_Width > m_Height;
     WillRotateTo(orientation);
-    m_Root = CreateRootViewController(orientation);
+    // The new root controller answers the engine's request; one that asked for nothing keeps the old one.
+    if (requested != kVeltoOrientationUnknown)
+        m_Root = CreateRootViewController(requested);
     if (swap)
         LayoutSubviews(m_Height, m_Width);
     DidRotate();

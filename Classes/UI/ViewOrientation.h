@@ -55,6 +55,10 @@ struct ViewOrientationHooks
     std::function<void()> repaint;
     // The size in pixels and the orientation reported to the engine.
     std::function<void(int width, int height, int orientation)> reportResize;
+    // The render plug-ins hear of the content's new orientation.
+    std::function<void(int orientation)> orientationChange;
+    // Pending GPU work completes before a forced turn of a running game.
+    std::function<void()> finishRendering;
 };
 
 // The main view's size tracking and rotation hooks, and the enforcement of the engine's request.
@@ -77,6 +81,16 @@ public:
 
     // Once per frame: the engine's requested orientation.
     void CheckOrientationRequest(int requested, bool appReady, bool paused);
+    // The view hierarchy is built: the first root controller for the engine's request (none while the
+    // engine has asked for nothing).
+    void CreateViewHierarchy(int requested);
+    // The interface orientation the platform gives `controller`: the current one when the controller
+    // supports it, else the first it supports (portrait, upside down, landscape left, landscape right).
+    int InterfaceOrientationOf(const VeltoViewController& controller, int requested, int enabledMask) const;
+    // The content takes `controller`'s interface orientation: the plug-ins hear of it and the view is
+    // turned to it, with a new root controller for `requested`. Nothing without a controller.
+    void UpdateOrientationFromController(const VeltoViewController* controller, int requested, int enabledMask,
+                                         bool appReady, bool paused);
     // The device turned to `orientation` (1 to 4): the interface follows when the root controller
     // supports it (`requested` and `enabledMask` as for its answer); without a root controller it always
     // does. False when the interface stays as it is.
@@ -87,7 +101,7 @@ public:
 
 private:
     std::unique_ptr<VeltoViewController> CreateRootViewController(int requested);
-    void OrientVelto(int orientation, bool appReady, bool paused);
+    void OrientVelto(int orientation, int requested, bool appReady, bool paused);
 
     ViewOrientationHooks m_Hooks;
     float m_OSVersion;

@@ -20,6 +20,8 @@ struct Watch
         hooks.reportResize = [this](int w, int h, int o) {
             events.push_back("resize " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(o));
         };
+        hooks.orientationChange = [this](int o) { events.push_back("plug-ins " + std::to_string(o)); };
+        hooks.finishRendering = [this] { events.push_back("finish"); };
         return hooks;
     }
 };
@@ -68,7 +70,8 @@ TEST_F(ViewOrientationTest, AFixedLandscapeLeftRequestTurnsTheViewAndInstallsIts
     EXPECT_EQ(3, view.GetStatusBarOrientation());
     EXPECT_EQ(568.0f, view.GetWidth());
     EXPECT_EQ(320.0f, view.GetHeight());
-    EXPECT_EQ((std::vector<std::string>{"will rotate", "resize 1136x640 3", "recreate", "repaint", "did rotate"}),
+    EXPECT_EQ((std::vector<std::string>{"finish", "plug-ins 3", "will rotate", "resize 1136x640 3", "recreate", "repaint",
+                                        "did rotate"}),
               m_Watch.events);
 
     // The same request on later frames changes nothing.
@@ -165,7 +168,8 @@ TEST_F(ViewOrientationTest, ATurnedDeviceRotatesTheViewOnlyWhereTheRootControlle
     EXPECT_FALSE(view.DeviceDidRotate(kVeltoLandscapeLeft, kVeltoAutoRotation, 1 | 8));
     EXPECT_TRUE(m_Watch.events.empty());
     EXPECT_TRUE(view.DeviceDidRotate(kVeltoLandscapeRight, kVeltoAutoRotation, 1 | 8));
-    EXPECT_EQ((std::vector<std::string>{"will rotate", "resize 480x320 4", "recreate", "repaint", "did rotate"}),
+    EXPECT_EQ((std::vector<std::string>{"plug-ins 4", "will rotate", "resize 480x320 4", "recreate", "repaint",
+                                        "did rotate"}),
               m_Watch.events);
     EXPECT_EQ(kVeltoLandscapeRight, view.GetContentOrientation());
     EXPECT_EQ(4, view.GetStatusBarOrientation());
@@ -184,4 +188,60 @@ TEST_F(ViewOrientationTest, ATurnedDeviceRotatesTheViewOnlyWhereTheRootControlle
     fixed.CheckOrientationRequest(kVeltoPortrait, true, false);
     EXPECT_FALSE(fixed.DeviceDidRotate(kVeltoLandscapeRight, kVeltoPortrait, 15));
     EXPECT_EQ(320.0f, fixed.GetWidth());
+}
+
+// At game-view start the content takes the interface orientation the platform gives the root controller
+// built at launch: the current one where the controller supports it, else the first it does.
+TEST_F(ViewOrientationTest, TheGameViewStartsInTheRootControllersInterfaceOrientation)
+{
+    const struct
+    {
+        const char* name;
+        int requested;
+        int enabled;
+        int expected;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"fixed landscape left", kVeltoLandscapeLeft, 15, kVeltoLandscapeLeft,
+         {"plug-ins 3", "plug-ins 3", "will rotate", "resize 568x320 3", "recreate", "did rotate"}},
+        {"autorotating, portrait enabled", kVeltoAutoRotation, 1 | 8, kVeltoPortrait,
+         {"plug-ins 1", "plug-ins 1", "will rotate", "did rotate"}},
+        {"autorotating, landscape right alone", kVeltoAutoRotation, 8, kVeltoLandscapeRight,
+         {"plug-ins 4", "plug-ins 4", "will rotate", "resize 568x320 4", "recreate", "did rotate"}},
+        {"fixed upside down", kVeltoPortraitUpsideDown, 15, kVeltoPortraitUpsideDown,
+         {"plug-ins 2", "plug-ins 2", "will rotate", "did rotate"}},
+    };
+    for (const auto& c : cases)
+    {
+        ViewOrientation view(m_Watch.Hooks(), 8.1f);
+        view.OnUpdateSurfaceSize(320, 568);
+        view.CreateViewHierarchy(c.requested);
+        ASSERT_NE(nullptr, view.GetRootController()) << c.name;
+        EXPECT_EQ(1, view.GetControllersBuilt()) << c.name;
+        m_Watch.events.clear();
+        // Not ready yet: nothing is finished or repainted.
+        view.UpdateOrientationFromController(view.GetRootController(), c.requested, c.enabled, false, false);
+        EXPECT_EQ(c.events, m_Watch.events) << c.name;
+        EXPECT_EQ(c.expected, view.GetContentOrientation()) << c.name;
+        EXPECT_EQ(c.expected, view.GetStatusBarOrientation()) << c.name;
+        EXPECT_EQ(2, view.GetControllersBuilt()) << c.name << ": the turn installs a new root controller";
+    }
+
+    // Once turned, the current orientation is kept where the controller allows it.
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    view.OnUpdateSurfaceSize(320, 568);
+    EXPECT_TRUE(view.DeviceDidRotate(kVeltoLandscapeRight, kVeltoAutoRotation, 15));
+    view.CreateViewHierarchy(kVeltoAutoRotation);
+    EXPECT_EQ(kVeltoLandscapeRight, view.InterfaceOrientationOf(*view.GetRootController(), kVeltoAutoRotation, 15));
+    EXPECT_EQ(kVeltoPortrait, view.InterfaceOrientationOf(*view.GetRootController(), kVeltoAutoRotation, 1 | 2));
+
+    // An engine that asked for nothing gets no controller, and without one nothing turns.
+    ViewOrientation none(m_Watch.Hooks(), 8.1f);
+    none.OnUpdateSurfaceSize(320, 568);
+    none.CreateViewHierarchy(kVeltoOrientationUnknown);
+    EXPECT_EQ(nullptr, none.GetRootController());
+    m_Watch.events.clear();
+    none.UpdateOrientationFromController(none.GetRootController(), kVeltoOrientationUnknown, 15, true, false);
+    EXPECT_TRUE(m_Watch.events.empty());
+    EXPECT_EQ(kVeltoOrientationUnknown, none.GetContentOrientation());
 }

@@ -36,6 +36,8 @@
 #include "PlatformDependent/iPhonePlayer/AdBanner.h"
 #include "PlatformDependent/iPhonePlayer/PlatformEvents.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/UserDefaults.h"
 #include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
@@ -879,4 +881,63 @@ TEST_F(PlayerShellTest, ASmallerRenderingSizeIsDrawnScaledOntoTheWindowsSystemBu
     EXPECT_GT(lit, pixels / 4) << "the window is mostly empty";
     // Edges blur in the two scalings; the rest matches.
     EXPECT_LT(differing, pixels / 50) << differing << " of " << pixels;
+}
+
+namespace
+{
+// The screen size the engine saw at each pass, "WxH" in order.
+std::vector<std::string>& ScreenSizesSeen()
+{
+    static std::vector<std::string> s_Seen;
+    return s_Seen;
+}
+
+void ObserveTheScreenSize()
+{
+    const ScreenManager& screen = GetScreenManager();
+    ScreenSizesSeen().push_back(std::to_string(screen.GetWidth()) + "x" + std::to_string(screen.GetHeight()));
+}
+
+// The sample's Data folder with the player settings fixing the screen to landscape left.
+bool BuildLandscapeLeftDataFolder(const std::string& folder)
+{
+    BaseObjectManager::StaticInitialize();
+    RegisterAllClasses();
+    RegisterSampleDataClasses();
+    Object::InitializeAllClasses();
+    bool written = false;
+    {
+        DataFileBuilder builder;
+        DescribeSampleData(builder);
+        std::vector<Object*> settings;
+        Object::FindObjectsOfType(kPlayerSettingsClassID, &settings, false);
+        for (Object* object : settings)
+            static_cast<PlayerSettings*>(object)->defaultScreenOrientation = 3;
+        written = !settings.empty() && builder.WriteAll(folder);
+    }
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(kObjectClassID, &objects, false);
+    for (Object* object : objects)
+        DestroySingleObject(object);
+    Object::CleanupAllClasses();
+    BaseObjectManager::StaticDestroy();
+    return written;
+}
+} // namespace
+
+// The game view takes the root controller's orientation before its first frame: a game fixed to landscape
+// left draws even its first, unseen frame in landscape.
+TEST_F(PlayerShellTest, TheGameViewTakesTheRootControllersOrientationBeforeItsFirstFrame)
+{
+    ASSERT_TRUE(BuildLandscapeLeftDataFolder(m_DataFolder));
+    ScreenSizesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ObserveTheScreenSize;
+    const std::string shot = ::testing::TempDir() + "velto-landscape-start.png";
+    std::remove(shot.c_str());
+    const std::string script = WriteScript("1 screenshot " + shot + "\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "2", "--script", script}, out));
+    EXPECT_EQ((std::vector<std::string>{"1136x640", "1136x640", "1136x640", "1136x640"}), ScreenSizesSeen()) << out;
+    EXPECT_EQ("1136 640 srgb", IdentifyImage(shot));
+    EXPECT_EQ(std::string::npos, out.find("does not turn")) << out;
 }
