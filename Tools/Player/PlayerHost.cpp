@@ -329,7 +329,7 @@ public:
     {
         VeltoAppController* controller = GetAppController();
         m_Orientation.CheckOrientationRequest(VeltoRequestedScreenOrientation(), GetShellFlags().veltoAppReady,
-                                              controller != nullptr && controller->IsPaused());
+                                              controller != nullptr && controller->IsPaused(), EnabledOrientations());
     }
 
     // The device turned: the view follows where the root controller allows it.
@@ -340,6 +340,22 @@ public:
 
     // The first root controller answers the orientation the engine asked for at launch.
     void CreateViewHierarchy() override { m_Orientation.CreateViewHierarchy(VeltoRequestedScreenOrientation()); }
+
+    // Until the first turn the interface follows the view's shape.
+    int GetInterfaceOrientation() override
+    {
+        if (m_Orientation.GetStatusBarOrientation() != 0)
+            return m_Orientation.GetStatusBarOrientation();
+        return m_ViewW > m_ViewH ? int(kVeltoLandscapeLeft) : int(kVeltoPortrait);
+    }
+
+    void UpdateOrientationFromController(int supportedMask) override
+    {
+        VeltoAppController* controller = GetAppController();
+        m_Orientation.UpdateOrientationFromSupported(supportedMask, VeltoRequestedScreenOrientation(),
+                                                     GetShellFlags().veltoAppReady,
+                                                     controller != nullptr && controller->IsPaused());
+    }
 
     // A changed setting or bounds rebuilds the main surface before the frame.
     void RecreateSurfaceIfNeeded() override

@@ -245,3 +245,78 @@ TEST_F(ViewOrientationTest, TheGameViewStartsInTheRootControllersInterfaceOrient
     EXPECT_TRUE(m_Watch.events.empty());
     EXPECT_EQ(kVeltoOrientationUnknown, none.GetContentOrientation());
 }
+
+TEST(OrientationTransforms, QuarterTurnsAreExactAndOrientViewSwapsTheBoundsAcrossFamilies)
+{
+    EXPECT_EQ((ViewTransform{}), TransformForOrientation(kVeltoPortrait));
+    EXPECT_EQ((ViewTransform{-1, 0, 0, -1}), TransformForOrientation(kVeltoPortraitUpsideDown));
+    EXPECT_EQ((ViewTransform{0, 1, -1, 0}), TransformForOrientation(kVeltoLandscapeLeft));
+    EXPECT_EQ((ViewTransform{0, -1, 1, 0}), TransformForOrientation(kVeltoLandscapeRight));
+    EXPECT_EQ((ViewTransform{}), TransformForOrientation(kVeltoAutoRotation));
+    // From landscape left back to portrait: a quarter turn back; between the two landscapes a half turn.
+    EXPECT_EQ((ViewTransform{0, -1, 1, 0}), TransformBetweenOrientations(kVeltoLandscapeLeft, kVeltoPortrait));
+    EXPECT_EQ((ViewTransform{-1, 0, 0, -1}), TransformBetweenOrientations(kVeltoLandscapeRight, kVeltoLandscapeLeft));
+
+    const struct
+    {
+        const char* name;
+        int controller;
+        float os;
+        int orientation;
+        ViewTransform transform;
+        float width, height;
+    } cases[] = {
+        {"portrait content under a landscape interface", kVeltoLandscapeLeft, 8.1f, kVeltoPortrait, {0, -1, 1, 0}, 320, 568},
+        {"same orientation", kVeltoLandscapeLeft, 8.1f, kVeltoLandscapeLeft, {}, 568, 320},
+        {"half turn keeps the bounds", kVeltoLandscapeRight, 8.1f, kVeltoLandscapeLeft, {-1, 0, 0, -1}, 568, 320},
+        {"before 8 the orientation's own turn", kVeltoLandscapeLeft, 7.1f, kVeltoLandscapeLeft, {0, 1, -1, 0}, 320, 568},
+    };
+    for (const auto& c : cases)
+    {
+        ViewTransform transform;
+        float width = 568, height = 320;
+        OrientView(c.controller, c.os, transform, width, height, c.orientation);
+        EXPECT_EQ(c.transform, transform) << c.name;
+        EXPECT_EQ(c.width, width) << c.name;
+        EXPECT_EQ(c.height, height) << c.name;
+    }
+    // Orienting again from the new transform: back to the identity restores the bounds.
+    ViewTransform transform{0, -1, 1, 0};
+    float width = 320, height = 568;
+    OrientView(kVeltoPortrait, 8.1f, transform, width, height, kVeltoPortrait);
+    EXPECT_EQ((ViewTransform{}), transform);
+    EXPECT_EQ(568.0f, width);
+    EXPECT_EQ(320.0f, height);
+}
+
+// Automatic rotation's new controller makes the platform look at the device again: the interface follows
+// how the device is held (the view's first shape, or its last turn, even one a fixed controller refused).
+TEST_F(ViewOrientationTest, AutoRotationTurnsTheInterfaceToTheDeviceWhereTheNewControllerAllows)
+{
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    view.OnUpdateSurfaceSize(568, 320);
+    // A portrait-only controller (the splash's) turned the interface portrait.
+    view.UpdateOrientationFromSupported(2, kVeltoAutoRotation, false, false);
+    EXPECT_EQ(320.0f, view.GetWidth());
+    m_Watch.events.clear();
+    view.CheckOrientationRequest(kVeltoAutoRotation, true, false, 15);
+    EXPECT_EQ((std::vector<std::string>{"plug-ins 3", "will rotate", "resize 568x320 3", "recreate", "repaint",
+                                        "did rotate"}),
+              m_Watch.events);
+    EXPECT_EQ(3, view.GetStatusBarOrientation());
+    // Portrait alone enabled: the device's landscape is not followed.
+    ViewOrientation portraitOnly(m_Watch.Hooks(), 8.1f);
+    portraitOnly.OnUpdateSurfaceSize(568, 320);
+    portraitOnly.UpdateOrientationFromSupported(2, kVeltoAutoRotation, false, false);
+    portraitOnly.CheckOrientationRequest(kVeltoAutoRotation, true, false, 1);
+    EXPECT_EQ(1, portraitOnly.GetStatusBarOrientation());
+
+    // A turn a fixed controller refused is still how the device is held.
+    ViewOrientation fixed(m_Watch.Hooks(), 8.1f);
+    fixed.OnUpdateSurfaceSize(320, 568);
+    fixed.CheckOrientationRequest(kVeltoPortrait, true, false, 15);
+    EXPECT_FALSE(fixed.DeviceDidRotate(kVeltoLandscapeRight, kVeltoPortrait, 15));
+    fixed.CheckOrientationRequest(kVeltoAutoRotation, true, false, 15);
+    EXPECT_EQ(kVeltoLandscapeRight, fixed.GetContentOrientation());
+    EXPECT_EQ(568.0f, fixed.GetWidth());
+}

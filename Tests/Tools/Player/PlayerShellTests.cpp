@@ -941,3 +941,60 @@ TEST_F(PlayerShellTest, TheGameViewTakesTheRootControllersOrientationBeforeItsFi
     EXPECT_EQ("1136 640 srgb", IdentifyImage(shot));
     EXPECT_EQ(std::string::npos, out.find("does not turn")) << out;
 }
+
+namespace
+{
+// The window's left and right edges halfway up at the first frame's behaviour step.
+std::vector<int>& WindowEdgesSeen()
+{
+    static std::vector<int> s_Seen;
+    return s_Seen;
+}
+
+void ReadTheWindowsEdgesBeforeTheFirstFrame()
+{
+    if (api::Time::get_frameCount() != 1 || gles::gGL == nullptr)
+        return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    GLint bound = 0;
+    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (const int x : {width / 8, width - 1 - width / 8})
+    {
+        uint8_t pixel[4] = {};
+        gles::gGL->glReadPixels(x, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        WindowEdgesSeen().insert(WindowEdgesSeen().end(), pixel, pixel + 3);
+    }
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
+}
+} // namespace
+
+// A landscape-only game on a phone held landscape: the portrait launch image stands as the device holds
+// it, so in the landscape window its top half (red) is on the left and its bottom half (blue) on the right.
+TEST_F(PlayerShellTest, ALandscapeWindowShowsThePortraitLaunchImageTurnedWithTheDevice)
+{
+    ios::InfoDictionary info;
+    info.SetStringArray("UISupportedInterfaceOrientations",
+                        {"UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"});
+    std::string error;
+    ASSERT_TRUE(info.Save(m_Bundle.Path() + "/Info.plist", &error)) << error;
+    ASSERT_EQ(0, std::system(("convert -size 20x36 xc:'#0000ff' -fill '#ff0000' -draw 'rectangle 0,0 19,17' PNG24:'" +
+                              m_Bundle.Path() + "/LaunchImage-700-568h@2x.png'")
+                                 .c_str()));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    WindowEdgesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsEdgesBeforeTheFirstFrame;
+    LogCapture cap;
+    const int code = Run({"--data", m_DataFolder, "--frames", "2", "--size", "1136x640"}, false);
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    ASSERT_EQ(0, code) << Dump(cap);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    EXPECT_EQ((std::vector<int>{255, 0, 0, 0, 0, 255}), WindowEdgesSeen());
+}
