@@ -209,8 +209,9 @@ bool VeltoAppController::DidFinishLaunching(const std::string& bundlePath, const
     if (Ended())
         return false;
     SelectRenderingAPI();
+    m_Display.CreateViewHierarchy();
     // The launch image again while the engine starts.
-    ShowSplashScreenForDevice(bundlePath);
+    ShowSplashScreenForDevice(bundlePath, m_Display.GetInterfaceOrientation());
     PreStartVelto();
     // The splash screen's spinner, in the bundle's loading style, until the game's interface shows.
     ShowActivityIndicator(&m_VeltoView.GetRecord(), LoadingActivityIndicatorStyle(ios::GetMainBundleInfo()),
@@ -246,6 +247,9 @@ void VeltoAppController::StartVelto()
     if (Ended())
         return;
     m_Engine.UpdateDisplayList();
+    // The content starts in the orientation the splash's controller stands in.
+    if (const int splashOrientations = SplashSupportedInterfaceOrientations())
+        m_Display.UpdateOrientationFromController(splashOrientations);
     m_Engine.LoadApplication();
     if (Ended())
         return;

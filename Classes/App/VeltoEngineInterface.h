@@ -79,4 +79,11 @@ public:
     virtual VeltoDisplaySurfaceBase* GetMainDisplaySurface() { return nullptr; }
     // The game view is installed: it takes the root controller's orientation and rebuilds its surface.
     virtual void ShowGameView() {}
+    // At launch, before the splash: the view hierarchy with its first root controller.
+    virtual void CreateViewHierarchy() {}
+    // The interface orientation of the moment (engine code 1 to 4).
+    virtual int GetInterfaceOrientation() { return 1; }
+    // The content takes the interface orientation the platform gives a controller supporting the
+    // orientations of the platform mask (the splash's, as the engine starts).
+    virtual void UpdateOrientationFromController(int /*supportedMask*/) {}
 };

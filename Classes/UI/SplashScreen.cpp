@@ -119,22 +119,126 @@ SplashScreenState& SplashState()
 }
 } // namespace
 
-void ShowSplashScreen(const std::string& bundlePath, const LaunchImageQuery& query, bool useLaunchScreenFile)
+namespace
 {
-    SplashScreenState& splash = SplashState();
-    splash.shown = true;
-    splash.imageName = useLaunchScreenFile ? "LaunchScreen" : LaunchImageName(query);
-    // The launch-screen file's picture is optional: without one the splash is black, quietly.
-    std::ifstream picture(bundlePath + "/" + splash.imageName + ".png");
-    if (useLaunchScreenFile && !picture)
-    {
-        splash.image = SplashImage();
-        return;
-    }
-    splash.image = LoadLaunchImage(bundlePath, splash.imageName);
+// The image turned as the view's transform turns it on screen (a positive quarter turn is clockwise).
+SplashImage TurnedImage(const SplashImage& image, const ViewTransform& t)
+{
+    const int turns = t.b > 0.5f ? 1 : t.b < -0.5f ? 3 : t.a < -0.5f ? 2 : 0;
+    if (!image.loaded || turns == 0)
+        return image;
+    SplashImage out;
+    out.loaded = true;
+    out.width = turns == 2 ? image.width : image.height;
+    out.height = turns == 2 ? image.height : image.width;
+    out.rgba.resize(image.rgba.size());
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+        {
+            int tx = x, ty = y;
+            if (turns == 1)
+            {
+                tx = image.height - 1 - y;
+                ty = x;
+            }
+            else if (turns == 2)
+            {
+                tx = image.width - 1 - x;
+                ty = image.height - 1 - y;
+            }
+            else
+            {
+                tx = y;
+                ty = image.width - 1 - x;
+            }
+            std::memcpy(&out.rgba[(size_t(ty) * out.width + tx) * 4], &image.rgba[(size_t(y) * image.width + x) * 4], 4);
+        }
+    return out;
 }
 
-void ShowSplashScreenForDevice(const std::string& bundlePath)
+// How the view's content turns in the window, which stands in the interface orientation: from OS 8 the
+// window turns with the interface, so the view's transform says it; before, the window stays portrait.
+ViewTransform TurnInWindow(const SplashScreenState& splash)
+{
+    if (splash.query.osVersion >= 8.0f)
+        return splash.transform;
+    return ConcatTransforms(splash.transform, InvertTransform(TransformForOrientation(splash.interfaceOrientation)));
+}
+
+void UpdateSplashOrientation(SplashScreenState& splash, int orientation)
+{
+    splash.query.orientation = orientation;
+    splash.query.portraitAllowed = (splash.supportedMask & 6) != 0;
+    splash.query.landscapeAllowed = (splash.supportedMask & 24) != 0;
+    if (splash.launchScreenFile)
+    {
+        // The launch-screen file's view is made once. Its picture is optional: without one the splash is
+        // black, quietly.
+        if (!splash.imageName.empty())
+            return;
+        splash.imageName = "LaunchScreen";
+        std::ifstream picture(splash.bundlePath + "/LaunchScreen.png");
+        splash.image = picture ? LoadLaunchImage(splash.bundlePath, splash.imageName) : SplashImage();
+    }
+    else
+    {
+        splash.imageName = LaunchImageName(splash.query);
+        splash.image = LoadLaunchImage(splash.bundlePath, splash.imageName);
+    }
+    splash.drawn = TurnedImage(splash.image, TurnInWindow(splash));
+}
+
+// The splash view stands in `orientation` under the controller's current interface orientation.
+void OrientSplashView(SplashScreenState& splash, int orientation)
+{
+    OrientView(splash.interfaceOrientation, splash.query.osVersion, splash.transform, splash.boundsW, splash.boundsH,
+               orientation);
+    splash.drawn = TurnedImage(splash.image, TurnInWindow(splash));
+}
+
+int FirstSupported(int mask, int current)
+{
+    if ((mask & InterfaceOrientationMask(current)) != 0)
+        return current;
+    for (int o = 1; o <= 4; ++o)
+        if ((mask & InterfaceOrientationMask(o)) != 0)
+            return o;
+    return current;
+}
+} // namespace
+
+void ShowSplashScreen(const std::string& bundlePath, const LaunchImageQuery& query, bool useLaunchScreenFile,
+                      int allowedMask)
+{
+    SplashScreenState& splash = SplashState();
+    splash = SplashScreenState();
+    splash.shown = true;
+    splash.bundlePath = bundlePath;
+    splash.query = query;
+    int mask = allowedMask != 0 ? allowedMask : (query.portraitAllowed ? 2 | 4 : 0) | (query.landscapeAllowed ? 8 | 16 : 0);
+    // A bundle that allows nothing would leave the platform no orientation at all: portrait stands in.
+    if (mask == 0)
+        mask = 2;
+    splash.rotating = IsRotatingSplash(query);
+    splash.launchScreenFile = useLaunchScreenFile;
+    splash.landscapeOnlyLaunchScreen = useLaunchScreenFile && (mask & 6) == 0;
+    if (!splash.rotating && (mask & 6) != 0)
+        mask &= 6;
+    if (useLaunchScreenFile && (mask & 8) != 0)
+        mask &= ~16;
+    splash.supportedMask = mask;
+    splash.interfaceOrientation = FirstSupported(mask, ConvertToIosScreenOrientation(query.orientation));
+    // The view starts on the main screen's bounds, which from OS 8 stand in the interface orientation.
+    const bool landscape = splash.interfaceOrientation == 3 || splash.interfaceOrientation == 4;
+    const bool swap = query.osVersion >= 8.0f && landscape == (query.screenW < query.screenH);
+    splash.boundsW = swap ? query.screenH : query.screenW;
+    splash.boundsH = swap ? query.screenW : query.screenH;
+    const int orientation = ConvertToVeltoScreenOrientation(splash.interfaceOrientation);
+    UpdateSplashOrientation(splash, orientation);
+    OrientSplashView(splash, splash.rotating ? orientation : splash.landscapeOnlyLaunchScreen ? 3 : 1);
+}
+
+void ShowSplashScreenForDevice(const std::string& bundlePath, int interfaceOrientation)
 {
     const ios::DeviceProfile& device = ios::GetCurrentDeviceProfile();
     const ios::InfoDictionary& info = ios::GetMainBundleInfo();
@@ -144,15 +248,42 @@ void ShowSplashScreenForDevice(const std::string& bundlePath)
     query.screenW = device.pointsWidth;
     query.screenH = device.pointsHeight;
     query.scale = device.scale;
-    query.orientation = 1;
+    query.orientation = interfaceOrientation;
     const std::vector<std::string> allowed = info.GetStringArray("UISupportedInterfaceOrientations");
     const auto has = [&](const char* name) { return std::find(allowed.begin(), allowed.end(), name) != allowed.end(); };
-    query.portraitAllowed = allowed.empty() || has("UIInterfaceOrientationPortrait") ||
-                            has("UIInterfaceOrientationPortraitUpsideDown");
-    query.landscapeAllowed = has("UIInterfaceOrientationLandscapeLeft") || has("UIInterfaceOrientationLandscapeRight");
+    const int mask = (has("UIInterfaceOrientationPortrait") ? 2 : 0) | (has("UIInterfaceOrientationPortraitUpsideDown") ? 4 : 0) |
+                     (has("UIInterfaceOrientationLandscapeRight") ? 8 : 0) |
+                     (has("UIInterfaceOrientationLandscapeLeft") ? 16 : 0);
+    query.portraitAllowed = allowed.empty() || (mask & 6) != 0;
+    query.landscapeAllowed = (mask & 24) != 0;
     const bool launchScreenFile =
         query.osVersion >= 8.0f && query.phone && info.GetString("UILaunchStoryboardName") == "LaunchScreen";
-    ShowSplashScreen(bundlePath, query, launchScreenFile);
+    ShowSplashScreen(bundlePath, query, launchScreenFile, mask);
+}
+
+int SplashSupportedInterfaceOrientations()
+{
+    const SplashScreenState& splash = SplashState();
+    return splash.shown ? splash.supportedMask : 0;
+}
+
+void SplashWillRotate(int orientation)
+{
+    SplashScreenState& splash = SplashState();
+    if (!splash.shown)
+        return;
+    if (splash.rotating)
+        UpdateSplashOrientation(splash, ConvertToVeltoScreenOrientation(orientation));
+}
+
+void SplashDidRotate(int orientation)
+{
+    SplashScreenState& splash = SplashState();
+    if (!splash.shown)
+        return;
+    splash.interfaceOrientation = ConvertToIosScreenOrientation(orientation);
+    if (!splash.rotating)
+        OrientSplashView(splash, splash.landscapeOnlyLaunchScreen ? 3 : 1);
 }
 
 void HideSplashScreen()

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/UI/ViewOrientation.h"
+
 struct LaunchImageQuery
 {
     bool phone = true;
@@ -41,19 +43,45 @@ struct SplashImage
 SplashImage LoadLaunchImage(const std::string& bundlePath, const std::string& name);
 
 // The splash while it is shown: the launch image, or the launch-screen file's view (the bundle's
-// "LaunchScreen.png"), over black. Shown at launch, hidden when the game view appears.
+// "LaunchScreen.png"), over black, and its controller's orientation state. Shown at launch, hidden when
+// the game view appears.
 struct SplashScreenState
 {
     bool shown = false;
     std::string imageName;
     SplashImage image;
+    // The image as the window shows it: turned by the splash view's transform.
+    SplashImage drawn;
+    std::string bundlePath;
+    LaunchImageQuery query;
+    // The platform orientations the controller supports (portrait 2, upside down 4, the platform's
+    // landscape right 8 and landscape left 16), once the creation rules have narrowed them.
+    int supportedMask = 0;
+    bool rotating = false;
+    bool launchScreenFile = false;
+    bool landscapeOnlyLaunchScreen = false;
+    // The interface orientation the controller is in (engine code), and the splash view's transform and
+    // bounds in points.
+    int interfaceOrientation = 1;
+    ViewTransform transform;
+    float boundsW = 0.0f;
+    float boundsH = 0.0f;
 };
-// Picks and loads the image: with `useLaunchScreenFile` the bundle's "LaunchScreen.png", else the launch
-// image the query names.
-void ShowSplashScreen(const std::string& bundlePath, const LaunchImageQuery& query, bool useLaunchScreenFile);
+// Creates the splash: `query.orientation` is the interface orientation of the moment, `allowedMask` the
+// bundle's supported orientations as a platform mask (0: from the query's portrait and landscape flags).
+// Picks and loads the image (with `useLaunchScreenFile` the bundle's "LaunchScreen.png", else the launch
+// image the query names) and orients the view.
+void ShowSplashScreen(const std::string& bundlePath, const LaunchImageQuery& query, bool useLaunchScreenFile,
+                      int allowedMask = 0);
 // At launch: the query from the current device profile and the bundle's Info.plist (supported
-// orientations, the launch-screen name), shown in portrait.
-void ShowSplashScreenForDevice(const std::string& bundlePath);
+// orientations, the launch-screen name) in the current interface orientation.
+void ShowSplashScreenForDevice(const std::string& bundlePath, int interfaceOrientation = 1);
 void HideSplashScreen();
 // The splash as it is now (not shown after HideSplashScreen).
 const SplashScreenState& GetSplashScreen();
+// The splash controller's answers while it is the window's root: the orientations it supports (0 when
+// none is shown), and its rotation calls. A rotating splash picks the image of the new orientation; any
+// other keeps standing as it was created (portrait, or landscape left for a landscape-only launch screen).
+int SplashSupportedInterfaceOrientations();
+void SplashWillRotate(int orientation);
+void SplashDidRotate(int orientation);

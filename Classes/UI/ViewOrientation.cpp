@@ -1,5 +1,6 @@
 #include "Classes/UI/ViewOrientation.h"
 
+#include <cmath>
 #include <tuple>
 #include <utility>
 
@@ -28,6 +29,57 @@ int InterfaceOrientationMask(int orientation)
     return orientation >= 1 && orientation <= 4 ? 1 << orientation : 2;
 }
 
+ViewTransform ConcatTransforms(const ViewTransform& t1, const ViewTransform& t2)
+{
+    ViewTransform r;
+    r.a = t1.a * t2.a + t1.b * t2.c;
+    r.b = t1.a * t2.b + t1.b * t2.d;
+    r.c = t1.c * t2.a + t1.d * t2.c;
+    r.d = t1.c * t2.b + t1.d * t2.d;
+    return r;
+}
+
+ViewTransform InvertTransform(const ViewTransform& t)
+{
+    const float det = t.a * t.d - t.b * t.c;
+    if (det == 0.0f)
+        return t;
+    ViewTransform r;
+    r.a = t.d / det;
+    r.b = -t.b / det;
+    r.c = -t.c / det;
+    r.d = t.a / det;
+    return r;
+}
+
+ViewTransform TransformForOrientation(int orientation)
+{
+    switch (orientation)
+    {
+    case kVeltoPortraitUpsideDown: return {-1.0f, 0.0f, 0.0f, -1.0f};
+    case kVeltoLandscapeLeft: return {0.0f, 1.0f, -1.0f, 0.0f};
+    case kVeltoLandscapeRight: return {0.0f, -1.0f, 1.0f, 0.0f};
+    default: return {};
+    }
+}
+
+ViewTransform TransformBetweenOrientations(int from, int to)
+{
+    return ConcatTransforms(InvertTransform(TransformForOrientation(from)), TransformForOrientation(to));
+}
+
+void OrientView(int controllerOrientation, float osVersion, ViewTransform& transform, float& width, float& height,
+                int orientation)
+{
+    const ViewTransform t = osVersion >= 8.0f ? TransformBetweenOrientations(controllerOrientation, orientation)
+                                              : TransformForOrientation(orientation);
+    const ViewTransform m = ConcatTransforms(InvertTransform(transform), t);
+    const float w = width, h = height;
+    transform = t;
+    width = std::fabs(w * m.a + h * m.c);
+    height = std::fabs(w * m.b + h * m.d);
+}
+
 int VeltoViewController::SupportedInterfaceOrientations(int requested, int enabledMask) const
 {
     if (m_Fixed != 0)
@@ -54,6 +106,8 @@ void ViewOrientation::OnUpdateSurfaceSize(float width, float height)
 {
     m_SurfaceW = m_Width = width;
     m_SurfaceH = m_Height = height;
+    if (m_DeviceOrientation == kVeltoOrientationUnknown && width > 0.0f && height > 0.0f)
+        m_DeviceOrientation = width > height ? kVeltoLandscapeLeft : kVeltoPortrait;
     const int pixelsW = int(width * m_Scale);
     const int pixelsH = int(height * m_Scale);
     if (m_Hooks.reportResize)
@@ -64,6 +118,8 @@ void ViewOrientation::OnUpdateSurfaceSize(float width, float height)
 void ViewOrientation::WillRotateTo(int orientation)
 {
     m_CurOrientation = orientation;
+    if (m_Hooks.orientationChange)
+        m_Hooks.orientationChange(orientation);
     ios::NotificationCenter::Default().Post(kVeltoViewWillRotate, this);
 }
 
@@ -88,7 +144,7 @@ std::unique_ptr<VeltoViewController> ViewOrientation::CreateRootViewController(i
     return std::make_unique<VeltoViewController>(ConvertToIosScreenOrientation(requested));
 }
 
-void ViewOrientation::CheckOrientationRequest(int requested, bool appReady, bool paused)
+void ViewOrientation::CheckOrientationRequest(int requested, bool appReady, bool paused, int enabledMask)
 {
     m_AppReady = appReady;
     m_Paused = paused;
@@ -98,22 +154,73 @@ void ViewOrientation::CheckOrientationRequest(int requested, bool appReady, bool
     if (requested == kVeltoAutoRotation)
     {
         if (!m_AutoRotation)
+        {
             m_Root = CreateRootViewController(requested);
+            // The platform re-evaluates: the interface follows the device where the new controller allows.
+            if (m_DeviceOrientation != kVeltoOrientationUnknown && m_DeviceOrientation != CurrentInterfaceOrientation() &&
+                (m_Root->SupportedInterfaceOrientations(requested, enabledMask) &
+                 InterfaceOrientationMask(m_DeviceOrientation)) != 0)
+                TurnInterface(m_DeviceOrientation);
+        }
         m_AutoRotation = true;
         return;
     }
     if (requested != m_CurOrientation)
-        OrientVelto(requested, appReady, paused);
+        OrientVelto(requested, requested, appReady, paused);
     m_AutoRotation = false;
 }
 
-void ViewOrientation::OrientVelto(int orientation, bool, bool)
+void ViewOrientation::CreateViewHierarchy(int requested)
 {
+    if (requested != kVeltoOrientationUnknown)
+        m_Root = CreateRootViewController(requested);
+}
+
+int ViewOrientation::InterfaceOrientationOf(const VeltoViewController& controller, int requested, int enabledMask) const
+{
+    return InterfaceOrientationForMask(controller.SupportedInterfaceOrientations(requested, enabledMask));
+}
+
+int ViewOrientation::InterfaceOrientationForMask(int mask) const
+{
+    const int current = CurrentInterfaceOrientation();
+    if ((mask & InterfaceOrientationMask(current)) != 0)
+        return current;
+    for (int o = kVeltoPortrait; o <= kVeltoLandscapeRight; ++o)
+        if ((mask & InterfaceOrientationMask(o)) != 0)
+            return o;
+    return current;
+}
+
+void ViewOrientation::UpdateOrientationFromController(const VeltoViewController* controller, int requested,
+                                                      int enabledMask, bool appReady, bool paused)
+{
+    if (controller != nullptr)
+        UpdateOrientationFromSupported(controller->SupportedInterfaceOrientations(requested, enabledMask), requested,
+                                       appReady, paused);
+}
+
+void ViewOrientation::UpdateOrientationFromSupported(int supportedMask, int requested, bool appReady, bool paused)
+{
+    const int orientation = ConvertToVeltoScreenOrientation(InterfaceOrientationForMask(supportedMask));
+    if (m_Hooks.orientationChange)
+        m_Hooks.orientationChange(orientation);
+    OrientVelto(orientation, requested, appReady, paused);
+}
+
+void ViewOrientation::OrientVelto(int orientation, int requested, bool appReady, bool paused)
+{
+    m_AppReady = appReady;
+    m_Paused = paused;
+    if (appReady && m_Hooks.finishRendering)
+        m_Hooks.finishRendering();
     // The platform turns the view: between the portrait and landscape families its axes swap.
     const bool landscape = orientation == kVeltoLandscapeLeft || orientation == kVeltoLandscapeRight;
     const bool swap = landscape ? m_Width < m_Height : m_Width > m_Height;
     WillRotateTo(orientation);
-    m_Root = CreateRootViewController(orientation);
+    // The new root controller answers the engine's request; one that asked for nothing keeps the old one.
+    if (requested != kVeltoOrientationUnknown)
+        m_Root = CreateRootViewController(requested);
     if (swap)
         LayoutSubviews(m_Height, m_Width);
     DidRotate();
@@ -122,11 +229,26 @@ void ViewOrientation::OrientVelto(int orientation, bool, bool)
 
 bool ViewOrientation::DeviceDidRotate(int orientation, int requested, int enabledMask)
 {
-    if (orientation < kVeltoPortrait || orientation > kVeltoLandscapeRight || orientation == m_CurOrientation)
+    if (orientation < kVeltoPortrait || orientation > kVeltoLandscapeRight)
+        return false;
+    m_DeviceOrientation = orientation;
+    if (orientation == m_CurOrientation)
         return false;
     if (m_Root != nullptr &&
         (m_Root->SupportedInterfaceOrientations(requested, enabledMask) & InterfaceOrientationMask(orientation)) == 0)
         return false;
+    TurnInterface(orientation);
+    return true;
+}
+
+int ViewOrientation::CurrentInterfaceOrientation() const
+{
+    // Until the first turn the interface follows the view's shape.
+    return m_StatusBar != 0 ? m_StatusBar : m_Width > m_Height ? kVeltoLandscapeLeft : kVeltoPortrait;
+}
+
+void ViewOrientation::TurnInterface(int orientation)
+{
     const bool landscape = orientation == kVeltoLandscapeLeft || orientation == kVeltoLandscapeRight;
     const bool swap = landscape ? m_Width < m_Height : m_Width > m_Height;
     WillRotateTo(orientation);
@@ -134,7 +256,6 @@ bool ViewOrientation::DeviceDidRotate(int orientation, int requested, int enable
         LayoutSubviews(m_Height, m_Width);
     DidRotate();
     m_StatusBar = orientation;
-    return true;
 }
 
 void VeltoRegisterMainViewControllerListener(MainViewControllerListener* listener)

@@ -33,6 +33,27 @@ int ConvertToVeltoScreenOrientation(int platformOrientation, int* enabledBit = n
 // The platform's mask of one orientation (2, 4, 8, 16); portrait's for anything else.
 int InterfaceOrientationMask(int orientation);
 
+// A view's transform without translation, as the platform composes them: a point (x, y) maps to
+// (x·a + y·c, x·b + y·d); on screen (y down) a positive turn is clockwise.
+struct ViewTransform
+{
+    float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f;
+    bool operator==(const ViewTransform& o) const { return a == o.a && b == o.b && c == o.c && d == o.d; }
+};
+// `first` then `second`.
+ViewTransform ConcatTransforms(const ViewTransform& first, const ViewTransform& second);
+ViewTransform InvertTransform(const ViewTransform& t);
+// Identity for portrait, a half turn for upside down, a quarter turn for landscape left, a quarter turn
+// back for landscape right, identity for anything else. Exact: the quarter turns hold 0 and ±1 only.
+ViewTransform TransformForOrientation(int orientation);
+// The inverse of `from`'s transform followed by `to`'s.
+ViewTransform TransformBetweenOrientations(int from, int to);
+// Turns a view laid out under a controller in `controllerOrientation` so that its content stands in
+// `orientation`: from OS 8 the turn between the two, before it the orientation's own transform; the
+// bounds follow the change of transform.
+void OrientView(int controllerOrientation, float osVersion, ViewTransform& transform, float& width, float& height,
+                int orientation);
+
 // A root view controller: autorotating (it answers what the engine requests) or fixed to one orientation.
 class VeltoViewController
 {
@@ -55,6 +76,10 @@ struct ViewOrientationHooks
     std::function<void()> repaint;
     // The size in pixels and the orientation reported to the engine.
     std::function<void(int width, int height, int orientation)> reportResize;
+    // The render plug-ins hear of the content's new orientation.
+    std::function<void(int orientation)> orientationChange;
+    // Pending GPU work completes before a forced turn of a running game.
+    std::function<void()> finishRendering;
 };
 
 // The main view's size tracking and rotation hooks, and the enforcement of the engine's request.
@@ -75,8 +100,23 @@ public:
     float GetWidth() const { return m_Width; }
     float GetHeight() const { return m_Height; }
 
-    // Once per frame: the engine's requested orientation.
-    void CheckOrientationRequest(int requested, bool appReady, bool paused);
+    // Once per frame: the engine's requested orientation (`enabledMask` its enabled orientations, bits 1,
+    // 2, 4, 8).
+    void CheckOrientationRequest(int requested, bool appReady, bool paused, int enabledMask = 15);
+    // The view hierarchy is built: the first root controller for the engine's request (none while the
+    // engine has asked for nothing).
+    void CreateViewHierarchy(int requested);
+    // The interface orientation the platform gives `controller`: the current one when the controller
+    // supports it, else the first it supports (portrait, upside down, landscape left, landscape right).
+    int InterfaceOrientationOf(const VeltoViewController& controller, int requested, int enabledMask) const;
+    // The same for a controller that supports the orientations of the platform mask `supportedMask`.
+    int InterfaceOrientationForMask(int supportedMask) const;
+    // The content takes `controller`'s interface orientation: the plug-ins hear of it and the view is
+    // turned to it, with a new root controller for `requested`. Nothing without a controller.
+    void UpdateOrientationFromController(const VeltoViewController* controller, int requested, int enabledMask,
+                                         bool appReady, bool paused);
+    // The same for a controller that supports the orientations of the platform mask `supportedMask`.
+    void UpdateOrientationFromSupported(int supportedMask, int requested, bool appReady, bool paused);
     // The device turned to `orientation` (1 to 4): the interface follows when the root controller
     // supports it (`requested` and `enabledMask` as for its answer); without a root controller it always
     // does. False when the interface stays as it is.
@@ -87,7 +127,10 @@ public:
 
 private:
     std::unique_ptr<VeltoViewController> CreateRootViewController(int requested);
-    void OrientVelto(int orientation, bool appReady, bool paused);
+    int CurrentInterfaceOrientation() const;
+    // The interface turns to `orientation` as the platform turns it (no new controller).
+    void TurnInterface(int orientation);
+    void OrientVelto(int orientation, int requested, bool appReady, bool paused);
 
     ViewOrientationHooks m_Hooks;
     float m_OSVersion;
@@ -95,6 +138,8 @@ private:
     float m_Width = 0.0f, m_Height = 0.0f;
     float m_SurfaceW = 0.0f, m_SurfaceH = 0.0f;
     int m_CurOrientation = kVeltoOrientationUnknown;
+    // How the device is held: the view's first shape, then every turn of the device.
+    int m_DeviceOrientation = kVeltoOrientationUnknown;
     bool m_RecreateView = false;
     bool m_AutoRotation = false;
     bool m_AppReady = false;

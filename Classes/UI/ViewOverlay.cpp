@@ -66,10 +66,10 @@ std::vector<OverlayView> SplashOverlayViews(int targetW, int targetH)
     background.width = targetW;
     background.height = targetH;
     std::vector<OverlayView> views{background};
-    if (splash.image.loaded)
+    if (splash.drawn.loaded)
     {
         OverlayView image = background;
-        image.image = &splash.image;
+        image.image = &splash.drawn;
         views.push_back(image);
     }
     return views;

@@ -26,16 +26,16 @@ int TagID(const char* text)
     return GetShaderTagID(text);
 }
 
+// Tag identifiers are looked up each time, not kept: the tag table is emptied at runtime clean-up and
+// numbers the names afresh in the next run of the same process.
 int QueueTag()
 {
-    static const int s_Tag = TagID("QUEUE");
-    return s_Tag;
+    return TagID("QUEUE");
 }
 
 int LightModeTagID()
 {
-    static const int s_Tag = TagID("LIGHTMODE");
-    return s_Tag;
+    return TagID("LIGHTMODE");
 }
 
 bool TagValueIs(int value, const char* text)
@@ -199,7 +199,7 @@ void SubShader::PostLoad()
     m_PathFlags = 0;
     m_ForwardAddFullShadows = false;
     m_HasForwardAdd = false;
-    static const int s_ShadowSupportTag = TagID("SHADOWSUPPORT");
+    const int shadowSupportTag = TagID("SHADOWSUPPORT");
     bool hasAlways = false;
     for (Pass* pass : m_Passes)
     {
@@ -214,7 +214,7 @@ void SubShader::PostLoad()
         case kPassForwardAdd:
             m_HasForwardAdd = true;
             m_ForwardAddFullShadows = m_ForwardAddFullShadows || pass->GetState().GetSupportsFullForwardShadows() ||
-                                      pass->GetTag(s_ShadowSupportTag) != -1;
+                                      pass->GetTag(shadowSupportTag) != -1;
             break;
         case kPassAlways: hasAlways = true; break;
         default: break;
@@ -224,8 +224,7 @@ void SubShader::PostLoad()
         m_PathFlags = 5;
     m_ShadowCasterPass = FindLightModePass(*this, kPassShadowCaster);
     m_ShadowCollectorPass = FindLightModePass(*this, kPassShadowCollector);
-    static const int s_NoShadowTag = TagID("ForceNoShadowCasting");
-    m_CastsShadows = !TagValueIs(GetTag(s_NoShadowTag), "true");
+    m_CastsShadows = !TagValueIs(GetTag(TagID("ForceNoShadowCasting")), "true");
     m_RenderQueue = -1;
     ReadQueueTag(m_Tags, m_RenderQueue);
 }
@@ -373,8 +372,7 @@ void IntShader::PostLoad()
     if (m_SubShaders.empty())
         return;
     ReadQueueTag(GetActiveSubShader().GetTags(), m_RenderQueue);
-    static const int s_IgnoreProjector = TagID("IGNOREPROJECTOR");
-    m_IgnoreProjector = TagValueIs(GetActiveSubShader().GetTag(s_IgnoreProjector), "true");
+    m_IgnoreProjector = TagValueIs(GetActiveSubShader().GetTag(TagID("IGNOREPROJECTOR")), "true");
 }
 
 void IntShader::ResolveFallback(ShaderDependencyList& dependencies, bool useDependencies)

@@ -25,16 +25,15 @@ const char* const kPassLightModeTypeNames[kPassTypeCount] = {
 
 namespace
 {
+// Looked up each time: the tag table is emptied at runtime clean-up and renumbered in the next run.
 int LightModeTag()
 {
-    static const int s_Tag = GetShaderTagID("LIGHTMODE");
-    return s_Tag;
+    return GetShaderTagID("LIGHTMODE");
 }
 
 int RequireOptionsTag()
 {
-    static const int s_Tag = GetShaderTagID("REQUIREOPTIONS");
-    return s_Tag;
+    return GetShaderTagID("REQUIREOPTIONS");
 }
 
 bool IsOrdinaryName(int id)

@@ -72,6 +72,16 @@ int DataFileBuilder::AddObject(const std::string& fileName, Object& object, int 
     return localIdentifier;
 }
 
+std::vector<Object*> DataFileBuilder::GetObjects(const std::string& fileName) const
+{
+    std::vector<Object*> objects;
+    auto it = m_Files.find(fileName);
+    if (it != m_Files.end())
+        for (const auto& entry : it->second.objects)
+            objects.push_back(entry.second);
+    return objects;
+}
+
 void DataFileBuilder::SetFileOptions(const std::string& fileName, const FileOptions& options)
 {
     if (m_Files.count(fileName) == 0)

@@ -40,6 +40,8 @@ public:
     // The external references of a file after it was written, in stored order.
     const std::vector<std::string>& GetExternalReferences(const std::string& fileName) { return m_Files[fileName].externals; }
     std::vector<std::string> GetFileNames() const { return m_FileOrder; }
+    // The objects added to a file, by local identifier; none for a file never named.
+    std::vector<Object*> GetObjects(const std::string& fileName) const;
 
     // While writing, stored references are converted here.
     Object* ReadObject(int) override { return nullptr; }

@@ -621,6 +621,7 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The fifth level: raised platforms joined by a baked link, a dynamic link and a carving obstacle.
     DescribeNavMeshLinkTestLevel(builder, "level3");
     DescribeBuiltinResources(builder);
+    RegisterBuiltinShaders(builder);
     // A synthesized tone, decoded on load; it follows the shared assets' earlier objects.
     AudioClip* tone = Make<AudioClip>("Tone");
     tone->SetEncodedAudio(MakeSampleToneWav(), 20, AudioClip::kDecompressOnLoad, false);

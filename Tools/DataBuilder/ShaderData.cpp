@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
 namespace
@@ -35,4 +36,23 @@ void DescribeSampleShaders(DataFileBuilder& builder, const std::string& file)
         return;
     }
     registry->AddShader(shader, shader->GetScriptClassName());
+}
+
+void RegisterBuiltinShaders(DataFileBuilder& builder)
+{
+    ScriptMapper* registry = FindRegistry();
+    if (registry == nullptr)
+    {
+        ErrorString("The built-in shaders need the shader registry in the main data");
+        return;
+    }
+    // The engine's own effects (the scaled blit, depth textures, shadows, halos) find their shaders by
+    // name through the registry, so every shader of the built-in file is listed like the build's own.
+    for (Object* object : builder.GetObjects(kBuiltinResourcesFileName))
+        if (object->GetClassID() == kShaderClassID)
+        {
+            Shader* shader = static_cast<Shader*>(object);
+            if (!shader->GetScriptClassName().empty())
+                registry->AddShader(shader, shader->GetScriptClassName());
+        }
 }

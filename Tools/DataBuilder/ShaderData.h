@@ -6,6 +6,9 @@
 
 class DataFileBuilder;
 
-// Adds the sample colour shader to `file` and registers every shader of the build's level files under
-// its parsed name in the registry already added to the builder's main data (logged when there is none).
+// Adds the sample colour shader to `file` and registers it under its parsed name in the registry already
+// added to the builder's main data (logged when there is none).
 void DescribeSampleShaders(DataFileBuilder& builder, const std::string& file);
+// Registers every shader of the builder's built-in resource file under its parsed name in the main
+// data's registry (logged when there is none).
+void RegisterBuiltinShaders(DataFileBuilder& builder);

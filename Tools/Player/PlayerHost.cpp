@@ -329,16 +329,32 @@ public:
     {
         VeltoAppController* controller = GetAppController();
         m_Orientation.CheckOrientationRequest(VeltoRequestedScreenOrientation(), GetShellFlags().veltoAppReady,
-                                              controller != nullptr && controller->IsPaused());
+                                              controller != nullptr && controller->IsPaused(), EnabledOrientations());
     }
 
     // The device turned: the view follows where the root controller allows it.
     bool RotateDevice(int orientation)
     {
-        int enabled = 0;
-        for (int bit : {1, 2, 4, 8})
-            enabled |= VeltoIsOrientationEnabled(bit) != 0 ? bit : 0;
-        return m_Orientation.DeviceDidRotate(orientation, VeltoRequestedScreenOrientation(), enabled);
+        return m_Orientation.DeviceDidRotate(orientation, VeltoRequestedScreenOrientation(), EnabledOrientations());
+    }
+
+    // The first root controller answers the orientation the engine asked for at launch.
+    void CreateViewHierarchy() override { m_Orientation.CreateViewHierarchy(VeltoRequestedScreenOrientation()); }
+
+    // Until the first turn the interface follows the view's shape.
+    int GetInterfaceOrientation() override
+    {
+        if (m_Orientation.GetStatusBarOrientation() != 0)
+            return m_Orientation.GetStatusBarOrientation();
+        return m_ViewW > m_ViewH ? int(kVeltoLandscapeLeft) : int(kVeltoPortrait);
+    }
+
+    void UpdateOrientationFromController(int supportedMask) override
+    {
+        VeltoAppController* controller = GetAppController();
+        m_Orientation.UpdateOrientationFromSupported(supportedMask, VeltoRequestedScreenOrientation(),
+                                                     GetShellFlags().veltoAppReady,
+                                                     controller != nullptr && controller->IsPaused());
     }
 
     // A changed setting or bounds rebuilds the main surface before the frame.
@@ -351,9 +367,14 @@ public:
             RecreateGLESSurface();
     }
 
-    // The game view installed: its surface is rebuilt for the settings the first level left.
+    // The game view installed: it takes the root controller's orientation, then its surface is rebuilt
+    // for the settings the first level left.
     void ShowGameView() override
     {
+        VeltoAppController* controller = GetAppController();
+        m_Orientation.UpdateOrientationFromController(m_Orientation.GetRootController(), VeltoRequestedScreenOrientation(),
+                                                      EnabledOrientations(), GetShellFlags().veltoAppReady,
+                                                      controller != nullptr && controller->IsPaused());
         if (m_GL.IsValid() && GetShellFlags().glesContextCreated)
             RecreateGLESSurface();
     }
@@ -412,7 +433,20 @@ private:
                 controller->RepaintImpl(false);
         };
         hooks.reportResize = [this](int width, int height, int orientation) { ResizeView(width, height, orientation); };
+        hooks.orientationChange = [](int orientation) {
+            AppController_RenderPluginMethodWithArg(RenderPluginSelector::OnOrientationChange, &orientation);
+        };
+        hooks.finishRendering = [] { VeltoFinishRendering(); };
         return hooks;
+    }
+
+    // The engine's enabled orientations as bits 1, 2, 4, 8.
+    static int EnabledOrientations()
+    {
+        int enabled = 0;
+        for (int bit : {1, 2, 4, 8})
+            enabled |= VeltoIsOrientationEnabled(bit) != 0 ? bit : 0;
+        return enabled;
     }
 
     // The view's new size in pixels: its record, the window and the engine follow.

@@ -95,6 +95,12 @@ public:
     void InitRendering(int api) override { m_Engine.Log("init rendering " + std::to_string(api)); }
     void Present() override { ++presents; }
     VeltoDisplaySurfaceBase* GetMainDisplaySurface() override { return surface; }
+    void CreateViewHierarchy() override { m_Engine.Log("view hierarchy"); }
+    void UpdateOrientationFromController(int supportedMask) override
+    {
+        m_Engine.Log("orientation from a controller supporting " + std::to_string(supportedMask));
+    }
+    void ShowGameView() override { m_Engine.Log("game view"); }
 
     VeltoDisplaySurfaceBase* surface = nullptr;
     bool hasMetal = false;
@@ -153,14 +159,16 @@ TEST_F(VeltoAppControllerTest, StartsInTwoPhasesThenRunsFramesOnTheDisplayLinkGr
     ASSERT_TRUE(m_Controller.DidFinishLaunching("/bundle"));
     m_Controller.DidBecomeActive();
     // The second phase waits for a run-loop turn.
-    EXPECT_EQ((std::vector<std::string>{"init no graphics /bundle", "context 3"}), m_Engine.calls);
+    EXPECT_EQ((std::vector<std::string>{"init no graphics /bundle", "context 3", "view hierarchy"}), m_Engine.calls);
     m_Engine.calls.clear();
     ios::RunLoop::Main().RunOnce();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ("-> applicationDidFinishLaunching()\n-> applicationDidBecomeActive()\n", out);
-    // The game view's first two frames: one drawn unseen, one shown.
-    EXPECT_EQ((std::vector<std::string>{"init graphics", "init rendering 3", "init graphics done",
-                                        "update display list", "load first level", "input", "input", "focus"}),
+    // The content takes the splash controller's orientation (a bundle without a list: both portraits, 6)
+    // before the first level; the game view's first two frames: one drawn unseen, one shown.
+    EXPECT_EQ((std::vector<std::string>{"init graphics", "init rendering 3", "init graphics done", "update display list",
+                                        "orientation from a controller supporting 6", "load first level", "game view",
+                                        "input", "input", "focus"}),
               m_Engine.calls);
     EXPECT_EQ(2, m_Engine.passes);
     EXPECT_EQ(1, m_Display.presents);

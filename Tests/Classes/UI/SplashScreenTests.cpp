@@ -87,3 +87,104 @@ TEST(SplashScreen, AMissingOrUndecodableLaunchImageLeavesTheViewEmptyWithOneLine
     for (const char* name : {"700-568h@2x", "truncated", "bad", "huge"})
         std::remove((folder + "/LaunchImage-" + name + ".png").c_str());
 }
+
+// The splash's controller: the orientations it supports after the creation rules, the orientation it
+// stands in, the image it picks and how its view is turned in the window.
+TEST(SplashScreen, TheControllerNarrowsItsOrientationsAndTurnsTheViewAsCreated)
+{
+    const int all = 2 | 4 | 8 | 16;
+    const struct
+    {
+        const char* name;
+        LaunchImageQuery query;
+        bool launchScreenFile;
+        int allowed;
+        int mask;
+        int interface;
+        const char* image;
+        ViewTransform transform;
+        float width, height;
+    } cases[] = {
+        // A phone that is not 736 points keeps the portrait family and stands in portrait.
+        {"phone held landscape", {true, 8.1f, 320, 568, 2, 3, true, true}, false, all, 6, 1, "LaunchImage-700-568h@2x",
+         {}, 320, 568},
+        // Landscape only: the portrait launch image stands a quarter turn back in the landscape interface.
+        {"landscape-only phone", {true, 8.1f, 320, 568, 2, 3, false, true}, false, 8 | 16, 24, 3,
+         "LaunchImage-700-568h@2x", {0, -1, 1, 0}, 320, 568},
+        // A landscape-only launch-screen file drops landscape left and stands in landscape left.
+        {"landscape-only launch screen", {true, 8.1f, 320, 568, 2, 1, false, true}, true, 8 | 16, 8, 3, "LaunchScreen",
+         {}, 568, 320},
+        // A 736-point phone rotates: the image of the interface orientation, nothing turned.
+        {"rotating phone", {true, 8.1f, 414, 736, 3, 4, true, true}, false, all, all, 4,
+         "LaunchImage-800-Landscape-736h@3x", {}, 736, 414},
+        // Nothing allowed: portrait stands in.
+        {"nothing allowed", {true, 8.1f, 320, 568, 2, 3, false, false}, false, 0, 2, 1, "LaunchImage-700-568h@2x", {},
+         320, 568},
+    };
+    const std::string folder = ::testing::TempDir();
+    for (const auto& c : cases)
+    {
+        ::testing::internal::CaptureStderr();
+        ShowSplashScreen(folder + "/nowhere", c.query, c.launchScreenFile, c.allowed);
+        ::testing::internal::GetCapturedStderr();
+        const SplashScreenState& splash = GetSplashScreen();
+        EXPECT_EQ(c.mask, SplashSupportedInterfaceOrientations()) << c.name;
+        EXPECT_EQ(c.interface, splash.interfaceOrientation) << c.name;
+        EXPECT_EQ(c.image, splash.imageName) << c.name;
+        EXPECT_EQ(c.transform, splash.transform) << c.name;
+        EXPECT_EQ(c.width, splash.boundsW) << c.name;
+        EXPECT_EQ(c.height, splash.boundsH) << c.name;
+    }
+
+    // Rotation calls: the rotating splash picks the new orientation's image; the phone's stays portrait.
+    ::testing::internal::CaptureStderr();
+    ShowSplashScreen(folder + "/nowhere", {true, 8.1f, 414, 736, 3, 4, true, true}, false, all);
+    SplashWillRotate(kVeltoPortrait);
+    SplashDidRotate(kVeltoPortrait);
+    EXPECT_EQ("LaunchImage-800-Portrait-736h@3x", GetSplashScreen().imageName);
+    EXPECT_EQ((ViewTransform{}), GetSplashScreen().transform);
+    ShowSplashScreen(folder + "/nowhere", {true, 8.1f, 320, 568, 2, 1, true, false}, false, all);
+    SplashWillRotate(kVeltoPortraitUpsideDown);
+    SplashDidRotate(kVeltoPortraitUpsideDown);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ("LaunchImage-700-568h@2x", GetSplashScreen().imageName);
+    EXPECT_EQ((ViewTransform{-1, 0, 0, -1}), GetSplashScreen().transform) << "the picture stays as the device holds it";
+    HideSplashScreen();
+    EXPECT_EQ(0, SplashSupportedInterfaceOrientations());
+}
+
+// The window shows the image as the view's transform turns it: in a landscape-only phone's landscape
+// interface the portrait launch image's top row runs down its left edge.
+TEST(SplashScreen, TheWindowShowsTheImageTurnedWithItsView)
+{
+    const std::string folder = ::testing::TempDir() + "/turned-splash";
+    std::system(("mkdir -p '" + folder + "'").c_str());
+    // 2 x 3: the top row red then green, the rest blue.
+    ASSERT_EQ(0, std::system(("convert -size 2x3 xc:'#0000ff' -fill '#ff0000' -draw 'point 0,0' -fill '#00ff00' "
+                              "-draw 'point 1,0' PNG32:'" + folder + "/LaunchImage-700-568h@2x.png'")
+                                 .c_str()));
+    const auto pixel = [](const SplashImage& image, int x, int y) {
+        const uint8_t* p = &image.rgba[(size_t(y) * image.width + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    ShowSplashScreen(folder, {true, 8.1f, 320, 568, 2, 3, false, true}, false, 8 | 16);
+    const SplashImage& drawn = GetSplashScreen().drawn;
+    ASSERT_TRUE(drawn.loaded);
+    ASSERT_EQ(3, drawn.width);
+    ASSERT_EQ(2, drawn.height);
+    // A quarter turn back (counterclockwise): the top row becomes the left column, read bottom to top.
+    EXPECT_EQ(green, pixel(drawn, 0, 0));
+    EXPECT_EQ(red, pixel(drawn, 0, 1));
+    EXPECT_EQ(blue, pixel(drawn, 2, 0));
+    // Upright where the interface stands in portrait.
+    ShowSplashScreen(folder, {true, 8.1f, 320, 568, 2, 1, true, false}, false, 2);
+    EXPECT_EQ(2, GetSplashScreen().drawn.width);
+    EXPECT_EQ(red, pixel(GetSplashScreen().drawn, 0, 0));
+    // Upside down: a half turn.
+    SplashDidRotate(kVeltoPortraitUpsideDown);
+    EXPECT_EQ(blue, pixel(GetSplashScreen().drawn, 0, 0));
+    EXPECT_EQ(red, pixel(GetSplashScreen().drawn, 1, 2));
+    HideSplashScreen();
+    std::system(("rm -rf '" + folder + "'").c_str());
+}

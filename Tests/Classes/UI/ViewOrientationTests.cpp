@@ -20,6 +20,8 @@ struct Watch
         hooks.reportResize = [this](int w, int h, int o) {
             events.push_back("resize " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(o));
         };
+        hooks.orientationChange = [this](int o) { events.push_back("plug-ins " + std::to_string(o)); };
+        hooks.finishRendering = [this] { events.push_back("finish"); };
         return hooks;
     }
 };
@@ -68,7 +70,8 @@ TEST_F(ViewOrientationTest, AFixedLandscapeLeftRequestTurnsTheViewAndInstallsIts
     EXPECT_EQ(3, view.GetStatusBarOrientation());
     EXPECT_EQ(568.0f, view.GetWidth());
     EXPECT_EQ(320.0f, view.GetHeight());
-    EXPECT_EQ((std::vector<std::string>{"will rotate", "resize 1136x640 3", "recreate", "repaint", "did rotate"}),
+    EXPECT_EQ((std::vector<std::string>{"finish", "plug-ins 3", "will rotate", "resize 1136x640 3", "recreate", "repaint",
+                                        "did rotate"}),
               m_Watch.events);
 
     // The same request on later frames changes nothing.
@@ -165,7 +168,8 @@ TEST_F(ViewOrientationTest, ATurnedDeviceRotatesTheViewOnlyWhereTheRootControlle
     EXPECT_FALSE(view.DeviceDidRotate(kVeltoLandscapeLeft, kVeltoAutoRotation, 1 | 8));
     EXPECT_TRUE(m_Watch.events.empty());
     EXPECT_TRUE(view.DeviceDidRotate(kVeltoLandscapeRight, kVeltoAutoRotation, 1 | 8));
-    EXPECT_EQ((std::vector<std::string>{"will rotate", "resize 480x320 4", "recreate", "repaint", "did rotate"}),
+    EXPECT_EQ((std::vector<std::string>{"plug-ins 4", "will rotate", "resize 480x320 4", "recreate", "repaint",
+                                        "did rotate"}),
               m_Watch.events);
     EXPECT_EQ(kVeltoLandscapeRight, view.GetContentOrientation());
     EXPECT_EQ(4, view.GetStatusBarOrientation());
@@ -184,4 +188,135 @@ TEST_F(ViewOrientationTest, ATurnedDeviceRotatesTheViewOnlyWhereTheRootControlle
     fixed.CheckOrientationRequest(kVeltoPortrait, true, false);
     EXPECT_FALSE(fixed.DeviceDidRotate(kVeltoLandscapeRight, kVeltoPortrait, 15));
     EXPECT_EQ(320.0f, fixed.GetWidth());
+}
+
+// At game-view start the content takes the interface orientation the platform gives the root controller
+// built at launch: the current one where the controller supports it, else the first it does.
+TEST_F(ViewOrientationTest, TheGameViewStartsInTheRootControllersInterfaceOrientation)
+{
+    const struct
+    {
+        const char* name;
+        int requested;
+        int enabled;
+        int expected;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"fixed landscape left", kVeltoLandscapeLeft, 15, kVeltoLandscapeLeft,
+         {"plug-ins 3", "plug-ins 3", "will rotate", "resize 568x320 3", "recreate", "did rotate"}},
+        {"autorotating, portrait enabled", kVeltoAutoRotation, 1 | 8, kVeltoPortrait,
+         {"plug-ins 1", "plug-ins 1", "will rotate", "did rotate"}},
+        {"autorotating, landscape right alone", kVeltoAutoRotation, 8, kVeltoLandscapeRight,
+         {"plug-ins 4", "plug-ins 4", "will rotate", "resize 568x320 4", "recreate", "did rotate"}},
+        {"fixed upside down", kVeltoPortraitUpsideDown, 15, kVeltoPortraitUpsideDown,
+         {"plug-ins 2", "plug-ins 2", "will rotate", "did rotate"}},
+    };
+    for (const auto& c : cases)
+    {
+        ViewOrientation view(m_Watch.Hooks(), 8.1f);
+        view.OnUpdateSurfaceSize(320, 568);
+        view.CreateViewHierarchy(c.requested);
+        ASSERT_NE(nullptr, view.GetRootController()) << c.name;
+        EXPECT_EQ(1, view.GetControllersBuilt()) << c.name;
+        m_Watch.events.clear();
+        // Not ready yet: nothing is finished or repainted.
+        view.UpdateOrientationFromController(view.GetRootController(), c.requested, c.enabled, false, false);
+        EXPECT_EQ(c.events, m_Watch.events) << c.name;
+        EXPECT_EQ(c.expected, view.GetContentOrientation()) << c.name;
+        EXPECT_EQ(c.expected, view.GetStatusBarOrientation()) << c.name;
+        EXPECT_EQ(2, view.GetControllersBuilt()) << c.name << ": the turn installs a new root controller";
+    }
+
+    // Once turned, the current orientation is kept where the controller allows it.
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    view.OnUpdateSurfaceSize(320, 568);
+    EXPECT_TRUE(view.DeviceDidRotate(kVeltoLandscapeRight, kVeltoAutoRotation, 15));
+    view.CreateViewHierarchy(kVeltoAutoRotation);
+    EXPECT_EQ(kVeltoLandscapeRight, view.InterfaceOrientationOf(*view.GetRootController(), kVeltoAutoRotation, 15));
+    EXPECT_EQ(kVeltoPortrait, view.InterfaceOrientationOf(*view.GetRootController(), kVeltoAutoRotation, 1 | 2));
+
+    // An engine that asked for nothing gets no controller, and without one nothing turns.
+    ViewOrientation none(m_Watch.Hooks(), 8.1f);
+    none.OnUpdateSurfaceSize(320, 568);
+    none.CreateViewHierarchy(kVeltoOrientationUnknown);
+    EXPECT_EQ(nullptr, none.GetRootController());
+    m_Watch.events.clear();
+    none.UpdateOrientationFromController(none.GetRootController(), kVeltoOrientationUnknown, 15, true, false);
+    EXPECT_TRUE(m_Watch.events.empty());
+    EXPECT_EQ(kVeltoOrientationUnknown, none.GetContentOrientation());
+}
+
+TEST(OrientationTransforms, QuarterTurnsAreExactAndOrientViewSwapsTheBoundsAcrossFamilies)
+{
+    EXPECT_EQ((ViewTransform{}), TransformForOrientation(kVeltoPortrait));
+    EXPECT_EQ((ViewTransform{-1, 0, 0, -1}), TransformForOrientation(kVeltoPortraitUpsideDown));
+    EXPECT_EQ((ViewTransform{0, 1, -1, 0}), TransformForOrientation(kVeltoLandscapeLeft));
+    EXPECT_EQ((ViewTransform{0, -1, 1, 0}), TransformForOrientation(kVeltoLandscapeRight));
+    EXPECT_EQ((ViewTransform{}), TransformForOrientation(kVeltoAutoRotation));
+    // From landscape left back to portrait: a quarter turn back; between the two landscapes a half turn.
+    EXPECT_EQ((ViewTransform{0, -1, 1, 0}), TransformBetweenOrientations(kVeltoLandscapeLeft, kVeltoPortrait));
+    EXPECT_EQ((ViewTransform{-1, 0, 0, -1}), TransformBetweenOrientations(kVeltoLandscapeRight, kVeltoLandscapeLeft));
+
+    const struct
+    {
+        const char* name;
+        int controller;
+        float os;
+        int orientation;
+        ViewTransform transform;
+        float width, height;
+    } cases[] = {
+        {"portrait content under a landscape interface", kVeltoLandscapeLeft, 8.1f, kVeltoPortrait, {0, -1, 1, 0}, 320, 568},
+        {"same orientation", kVeltoLandscapeLeft, 8.1f, kVeltoLandscapeLeft, {}, 568, 320},
+        {"half turn keeps the bounds", kVeltoLandscapeRight, 8.1f, kVeltoLandscapeLeft, {-1, 0, 0, -1}, 568, 320},
+        {"before 8 the orientation's own turn", kVeltoLandscapeLeft, 7.1f, kVeltoLandscapeLeft, {0, 1, -1, 0}, 320, 568},
+    };
+    for (const auto& c : cases)
+    {
+        ViewTransform transform;
+        float width = 568, height = 320;
+        OrientView(c.controller, c.os, transform, width, height, c.orientation);
+        EXPECT_EQ(c.transform, transform) << c.name;
+        EXPECT_EQ(c.width, width) << c.name;
+        EXPECT_EQ(c.height, height) << c.name;
+    }
+    // Orienting again from the new transform: back to the identity restores the bounds.
+    ViewTransform transform{0, -1, 1, 0};
+    float width = 320, height = 568;
+    OrientView(kVeltoPortrait, 8.1f, transform, width, height, kVeltoPortrait);
+    EXPECT_EQ((ViewTransform{}), transform);
+    EXPECT_EQ(568.0f, width);
+    EXPECT_EQ(320.0f, height);
+}
+
+// Automatic rotation's new controller makes the platform look at the device again: the interface follows
+// how the device is held (the view's first shape, or its last turn, even one a fixed controller refused).
+TEST_F(ViewOrientationTest, AutoRotationTurnsTheInterfaceToTheDeviceWhereTheNewControllerAllows)
+{
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    view.OnUpdateSurfaceSize(568, 320);
+    // A portrait-only controller (the splash's) turned the interface portrait.
+    view.UpdateOrientationFromSupported(2, kVeltoAutoRotation, false, false);
+    EXPECT_EQ(320.0f, view.GetWidth());
+    m_Watch.events.clear();
+    view.CheckOrientationRequest(kVeltoAutoRotation, true, false, 15);
+    EXPECT_EQ((std::vector<std::string>{"plug-ins 3", "will rotate", "resize 568x320 3", "recreate", "repaint",
+                                        "did rotate"}),
+              m_Watch.events);
+    EXPECT_EQ(3, view.GetStatusBarOrientation());
+    // Portrait alone enabled: the device's landscape is not followed.
+    ViewOrientation portraitOnly(m_Watch.Hooks(), 8.1f);
+    portraitOnly.OnUpdateSurfaceSize(568, 320);
+    portraitOnly.UpdateOrientationFromSupported(2, kVeltoAutoRotation, false, false);
+    portraitOnly.CheckOrientationRequest(kVeltoAutoRotation, true, false, 1);
+    EXPECT_EQ(1, portraitOnly.GetStatusBarOrientation());
+
+    // A turn a fixed controller refused is still how the device is held.
+    ViewOrientation fixed(m_Watch.Hooks(), 8.1f);
+    fixed.OnUpdateSurfaceSize(320, 568);
+    fixed.CheckOrientationRequest(kVeltoPortrait, true, false, 15);
+    EXPECT_FALSE(fixed.DeviceDidRotate(kVeltoLandscapeRight, kVeltoPortrait, 15));
+    fixed.CheckOrientationRequest(kVeltoAutoRotation, true, false, 15);
+    EXPECT_EQ(kVeltoLandscapeRight, fixed.GetContentOrientation());
+    EXPECT_EQ(568.0f, fixed.GetWidth());
 }

@@ -167,6 +167,33 @@ TEST_F(ShaderBuildTest, QueueTextsParseWithOffsets)
     EXPECT_EQ(2000, shader->GetRuntimeShader()->GetRenderQueue());
 }
 
+// A second run in one process (runtime clean-up empties the tag table, which then numbers names afresh)
+// reads the same tags from the same text: queue, shadow casting and light mode. The clean-up runs in a
+// child process because it empties the other name tables too.
+using ShaderTagsDeathTest = ShaderFixture;
+
+TEST_F(ShaderTagsDeathTest, TagsReadTheSameAfterTheTagTableWasEmptiedAndRenumbered)
+{
+    const std::string text = "Shader \"T\" { SubShader { Tags { \"Queue\" = \"Transparent\" \"ForceNoShadowCasting\" = \"True\" }"
+                             " Pass { Tags { \"LightMode\" = \"ForwardBase\" } } } }";
+    const auto readsTheTags = [&] {
+        Shader* shader = MakeShader(text);
+        const SubShader& sub = shader->GetRuntimeShader()->GetSubShader(0);
+        return shader->GetRuntimeShader()->GetRenderQueue() == 3000 && !sub.GetCastsShadows() &&
+               sub.GetPass(0)->SetupPassOptions() == kPassForwardBase;
+    };
+    ASSERT_TRUE(readsTheTags());
+    const auto secondRunInChild = [&] {
+        const int before = GetShaderTagCount();
+        CleanupTintforge();
+        // Every name gets a number no earlier run gave it.
+        for (int i = 0; i <= before; ++i)
+            GetShaderTagID("Unrelated" + std::to_string(i));
+        std::exit(readsTheTags() ? 0 : 1);
+    };
+    EXPECT_EXIT(secondRunInChild(), testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ShaderBuildTest, TheLODLimitPicksTheActiveSubShaderAndThePathSlots)
 {
     Shader* shader = MakeShader("Shader \"Lod\" {"

@@ -31,6 +31,7 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/LogCapture.h"
@@ -40,6 +41,7 @@
 #include "Runtime/Graphics/Texture3D.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/SampleData.h"
 
 namespace
@@ -309,8 +311,26 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_TRUE(shader->GetShaderIsBaked());
     ScriptMapper* registry = Load<ScriptMapper>("mainData", 15);
     ASSERT_NE(nullptr, registry);
-    EXPECT_EQ(1u, registry->GetShaders().GetCount());
     EXPECT_EQ(shader, registry->FindShader("Sample/Unlit Color"));
+    // The engine's own shaders are listed too: its effects find them by name in a built player.
+    size_t builtinShaders = 0;
+    BuiltinResourceManager table;
+    table.InitializeResources();
+    for (const BuiltinResourceManager::Resource& resource : table.GetResources())
+        builtinShaders += resource.classID == kShaderClassID;
+    EXPECT_EQ(1u + builtinShaders, registry->GetShaders().GetCount());
+    struct Listed
+    {
+        const char* name;
+        int localIdentifier;
+    } const listed[] = {{"Hidden/BlitCopy", 66}, {"Hidden/Camera-DepthTexture", 61}, {"Hidden/Internal-Halo", 105},
+                        {"Hidden/InternalErrorShader", 17}};
+    for (const Listed& l : listed)
+    {
+        Shader* builtin = registry->FindShader(l.name);
+        ASSERT_NE(nullptr, builtin) << l.name;
+        EXPECT_EQ(builtin, Load<Shader>(kBuiltinResourcesFileName, l.localIdentifier)) << l.name;
+    }
 
     // Every scene game object comes back with its transform as its first component.
     struct Scene

@@ -7,6 +7,7 @@
 #include "Platform/Services/GameCenter.h"
 
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
 
 #include <fstream>
 #include <string>
@@ -35,6 +36,8 @@
 #include "PlatformDependent/iPhonePlayer/AdBanner.h"
 #include "PlatformDependent/iPhonePlayer/PlatformEvents.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/UserDefaults.h"
 #include "Runtime/Utilities/UserDefaultsPlayerPrefs.h"
@@ -787,4 +790,211 @@ TEST_F(PlayerShellTest, AnInterstitialPausesThePlayerUntilATapClosesIt)
     // to 12 and see no touch.
     EXPECT_EQ(InterstitialSeen(), "1 2 3 shown 4 P 5 6 7 8 ") << out;
     EXPECT_EQ(0, VeltoInterstitialAdState());
+}
+
+namespace
+{
+// The window's pixels, bottom row first, as the last present left them.
+picture::Image& WindowSeenAfterTheSmallerFrame()
+{
+    static picture::Image s_Seen;
+    return s_Seen;
+}
+
+// Tick 1's pass asks for a smaller main rendering; tick 6's reads the window, which shows tick 5's frame.
+void AskForASmallerRenderingThenReadTheWindow()
+{
+    AskForASmallerMainRendering();
+    if (api::Time::get_frameCount() != 9 || gles::gGL == nullptr)
+        return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    picture::Image& seen = WindowSeenAfterTheSmallerFrame();
+    seen = picture::Image(width, height);
+    GLint bound = 0;
+    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gles::gGL->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, seen.rgba.data());
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
+}
+
+// A PNG's pixels through ImageMagick, bottom row first; empty when it cannot be read.
+picture::Image ReadPictureFile(const std::string& file, int width, int height)
+{
+    picture::Image image(width, height);
+    const std::string raw = file + ".rgba";
+    if (std::system(("convert '" + file + "' -flip -depth 8 rgba:'" + raw + "'").c_str()) != 0)
+        return picture::Image();
+    std::ifstream in(raw, std::ios::binary);
+    in.read(reinterpret_cast<char*>(image.rgba.data()), std::streamsize(image.rgba.size()));
+    std::remove(raw.c_str());
+    return in ? image : picture::Image();
+}
+} // namespace
+
+// A smaller rendering size still fills the window: the engine draws its target scaled onto the system
+// buffer, which the window shows. The window's picture matches the capture of the same frame.
+TEST_F(PlayerShellTest, ASmallerRenderingSizeIsDrawnScaledOntoTheWindowsSystemBuffer)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    WindowSeenAfterTheSmallerFrame() = picture::Image();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &AskForASmallerRenderingThenReadTheWindow;
+    const std::string shot = ::testing::TempDir() + "velto-smaller-frame.png";
+    std::remove(shot.c_str());
+    const std::string script = WriteScript("5 screenshot " + shot + "\n");
+    LogCapture cap;
+    const int code = Run({"--data", m_DataFolder, "--frames", "8", "--script", script}, false);
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    ASSERT_EQ(0, code) << Dump(cap);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    EXPECT_FALSE(cap.Contains("VeltoBlitToSystemFB")) << Dump(cap);
+    ASSERT_EQ("320 568 srgb", IdentifyImage(shot));
+    const picture::Image& window = WindowSeenAfterTheSmallerFrame();
+    ASSERT_GT(window.width, 0);
+    picture::WritePNG(picture::OutputFolder() + "/player-smaller-frame-window.png", window);
+    // The capture is the 320 x 568 target; the window shows it scaled up to the 640 x 1136 system buffer
+    // and back down to its drawable, so each window pixel is compared with the target's at its place.
+    const picture::Image target = ReadPictureFile(shot, 320, 568);
+    ASSERT_EQ(320, target.width);
+    long differing = 0;
+    long lit = 0;
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x)
+        {
+            const uint8_t* w = window.At(x, y);
+            const uint8_t* t = target.At(x * 320 / window.width, y * 568 / window.height);
+            lit += (w[0] | w[1] | w[2]) > 16;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(w[c]) - int(t[c])) > 24)
+                {
+                    ++differing;
+                    break;
+                }
+        }
+    const long pixels = long(window.width) * window.height;
+    EXPECT_GT(lit, pixels / 4) << "the window is mostly empty";
+    // Edges blur in the two scalings; the rest matches.
+    EXPECT_LT(differing, pixels / 50) << differing << " of " << pixels;
+}
+
+namespace
+{
+// The screen size the engine saw at each pass, "WxH" in order.
+std::vector<std::string>& ScreenSizesSeen()
+{
+    static std::vector<std::string> s_Seen;
+    return s_Seen;
+}
+
+void ObserveTheScreenSize()
+{
+    const ScreenManager& screen = GetScreenManager();
+    ScreenSizesSeen().push_back(std::to_string(screen.GetWidth()) + "x" + std::to_string(screen.GetHeight()));
+}
+
+// The sample's Data folder with the player settings fixing the screen to landscape left.
+bool BuildLandscapeLeftDataFolder(const std::string& folder)
+{
+    BaseObjectManager::StaticInitialize();
+    RegisterAllClasses();
+    RegisterSampleDataClasses();
+    Object::InitializeAllClasses();
+    bool written = false;
+    {
+        DataFileBuilder builder;
+        DescribeSampleData(builder);
+        std::vector<Object*> settings;
+        Object::FindObjectsOfType(kPlayerSettingsClassID, &settings, false);
+        for (Object* object : settings)
+            static_cast<PlayerSettings*>(object)->defaultScreenOrientation = 3;
+        written = !settings.empty() && builder.WriteAll(folder);
+    }
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(kObjectClassID, &objects, false);
+    for (Object* object : objects)
+        DestroySingleObject(object);
+    Object::CleanupAllClasses();
+    BaseObjectManager::StaticDestroy();
+    return written;
+}
+} // namespace
+
+// The game view takes the root controller's orientation before its first frame: a game fixed to landscape
+// left draws even its first, unseen frame in landscape.
+TEST_F(PlayerShellTest, TheGameViewTakesTheRootControllersOrientationBeforeItsFirstFrame)
+{
+    ASSERT_TRUE(BuildLandscapeLeftDataFolder(m_DataFolder));
+    ScreenSizesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ObserveTheScreenSize;
+    const std::string shot = ::testing::TempDir() + "velto-landscape-start.png";
+    std::remove(shot.c_str());
+    const std::string script = WriteScript("1 screenshot " + shot + "\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "2", "--script", script}, out));
+    EXPECT_EQ((std::vector<std::string>{"1136x640", "1136x640", "1136x640", "1136x640"}), ScreenSizesSeen()) << out;
+    EXPECT_EQ("1136 640 srgb", IdentifyImage(shot));
+    EXPECT_EQ(std::string::npos, out.find("does not turn")) << out;
+}
+
+namespace
+{
+// The window's left and right edges halfway up at the first frame's behaviour step.
+std::vector<int>& WindowEdgesSeen()
+{
+    static std::vector<int> s_Seen;
+    return s_Seen;
+}
+
+void ReadTheWindowsEdgesBeforeTheFirstFrame()
+{
+    if (api::Time::get_frameCount() != 1 || gles::gGL == nullptr)
+        return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    GLint bound = 0;
+    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (const int x : {width / 8, width - 1 - width / 8})
+    {
+        uint8_t pixel[4] = {};
+        gles::gGL->glReadPixels(x, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        WindowEdgesSeen().insert(WindowEdgesSeen().end(), pixel, pixel + 3);
+    }
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
+}
+} // namespace
+
+// A landscape-only game on a phone held landscape: the portrait launch image stands as the device holds
+// it, so in the landscape window its top half (red) is on the left and its bottom half (blue) on the right.
+TEST_F(PlayerShellTest, ALandscapeWindowShowsThePortraitLaunchImageTurnedWithTheDevice)
+{
+    ios::InfoDictionary info;
+    info.SetStringArray("UISupportedInterfaceOrientations",
+                        {"UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"});
+    std::string error;
+    ASSERT_TRUE(info.Save(m_Bundle.Path() + "/Info.plist", &error)) << error;
+    ASSERT_EQ(0, std::system(("convert -size 20x36 xc:'#0000ff' -fill '#ff0000' -draw 'rectangle 0,0 19,17' PNG24:'" +
+                              m_Bundle.Path() + "/LaunchImage-700-568h@2x.png'")
+                                 .c_str()));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display != nullptr ? display : "";
+    setenv("DISPLAY", ":0", 1);
+    RegisterAllInternalCalls();
+    WindowEdgesSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsEdgesBeforeTheFirstFrame;
+    LogCapture cap;
+    const int code = Run({"--data", m_DataFolder, "--frames", "2", "--size", "1136x640"}, false);
+    unsetenv("SDL_VIDEODRIVER");
+    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    ASSERT_EQ(0, code) << Dump(cap);
+    if (!cap.Contains("OpenGL ES 3 window"))
+        GTEST_SKIP() << "no SDL window here";
+    EXPECT_EQ((std::vector<int>{255, 0, 0, 0, 0, 255}), WindowEdgesSeen());
 }
