@@ -312,7 +312,9 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     ScriptMapper* registry = Load<ScriptMapper>("mainData", 15);
     ASSERT_NE(nullptr, registry);
     EXPECT_EQ(shader, registry->FindShader("Sample/Unlit Color"));
-    // The engine's own shaders are listed too: its effects find them by name in a built player.
+    // The engine's own shaders are listed too: its effects find them by name in a built player, where the
+    // built-in resource path leads to the written file.
+    GetPersistentManager().SetPathRemap(kResourcePath, m_Folder.Path() + "/" + kBuiltinResourcesFileName);
     size_t builtinShaders = 0;
     BuiltinResourceManager table;
     table.InitializeResources();
