@@ -331,7 +331,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     {
         Shader* builtin = registry->FindShader(l.name);
         ASSERT_NE(nullptr, builtin) << l.name;
-        EXPECT_EQ(builtin, Load<Shader>(kBuiltinResourcesFileName, l.localIdentifier)) << l.name;
+        EXPECT_EQ(builtin, Load<Shader>(kResourcePath, l.localIdentifier)) << l.name;
     }
 
     // Every scene game object comes back with its transform as its first component.
