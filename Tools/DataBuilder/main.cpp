@@ -8,6 +8,7 @@
 #include "Platform/iOS/InfoDictionary.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -133,9 +134,8 @@ bool WriteSampleBundleInfo(std::string dataFolder)
     }
     return true;
 }
-} // namespace
 
-int main(int argc, char** argv)
+int RunCommand(int argc, char** argv)
 {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
     {
@@ -152,4 +152,14 @@ int main(int argc, char** argv)
         return BuildContainer(argc, argv);
     PrintHelp();
     return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The objects the builder makes expect the runtime's process-wide services (the event table) as in the player.
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    const int result = RunCommand(argc, argv);
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    return result;
 }
