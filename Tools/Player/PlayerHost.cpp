@@ -1199,7 +1199,7 @@ private:
                 known = FingerCommand(event.tfinger, event.type, command);
             else if (event.type == SDL_KEYDOWN && event.key.repeat == 0 && event.key.keysym.sym == SDLK_F12)
             {
-                // F12 keeps the window's frame: the next present writes it beside the working folder.
+                // F12 keeps the window's frame: the next present writes it into the working folder.
                 command.command = kHostScreenshot;
                 command.path = "velto-screenshot-" + std::to_string(++m_WindowScreenshots) + ".png";
                 RequestCaptureScreenshot(command.path, 0);

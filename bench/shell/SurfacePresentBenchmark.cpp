@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,10 +157,16 @@ double RunPlayerChild(std::vector<std::string> args)
 const std::string& CaptureBenchFolder()
 {
     static std::string s_Folder = [] {
-        char folder[] = "/tmp/velto-capture-bench-XXXXXX";
+        // A plain buffer, so the folder can still be removed after the statics are gone.
+        static char folder[] = "/tmp/velto-capture-bench-XXXXXX";
         if (mkdtemp(folder) == nullptr)
             return std::string();
         const std::string path = folder;
+        // The sample data and the shots are the run's own: they go when the program ends.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
         if (RunPlayerChild({VELTO_DATA_PROGRAM, "sample", path + "/Data"}) < 0)
             return std::string();
         return path;
