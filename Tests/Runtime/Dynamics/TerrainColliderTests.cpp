@@ -210,6 +210,10 @@ TEST_F(TerrainColliderTest, AssignmentDestructionMessagesAndAMissingAsset)
     DestroySingleObject(second);
     EXPECT_EQ(nullptr, collider->GetShape());
     EXPECT_FALSE(collider->IsLinkedToHeightmap());
+    // It still names the gone asset: building again makes no shape, quietly.
+    ASSERT_NE(0, collider->GetTerrainData().GetInstanceID());
+    collider->Create(nullptr);
+    EXPECT_EQ(nullptr, collider->GetShape());
     EXPECT_EQ(0u, log.Count());
 }
 

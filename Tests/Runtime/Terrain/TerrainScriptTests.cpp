@@ -3,6 +3,7 @@
 // the script-made terrain game object.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "Platform/Zentrix/InternalCalls.h"
@@ -252,6 +253,17 @@ TEST_F(TerrainScriptTest, NeighboursActiveTerrainsAndTheComponentsLife)
     fresh->RemoveTrees(api::Vector2(0.5f, 0.5f), 1, -1);
     fresh->ApplyDelayedHeightmapModification();
 }
+
+// Trees cross the internal calls by reference: the script value type must lay its fields out as the
+// native record does, field by field.
+static_assert(sizeof(api::TreeInstance) == sizeof(::TreeInstance));
+static_assert(offsetof(api::TreeInstance, m_Position) == offsetof(::TreeInstance, position));
+static_assert(offsetof(api::TreeInstance, m_WidthScale) == offsetof(::TreeInstance, widthScale));
+static_assert(offsetof(api::TreeInstance, m_HeightScale) == offsetof(::TreeInstance, heightScale));
+static_assert(offsetof(api::TreeInstance, m_Color) == offsetof(::TreeInstance, color));
+static_assert(offsetof(api::TreeInstance, m_LightmapColor) == offsetof(::TreeInstance, lightmapColor));
+static_assert(offsetof(api::TreeInstance, m_Index) == offsetof(::TreeInstance, index));
+static_assert(offsetof(api::TreeInstance, m_TemporaryDistance) == offsetof(::TreeInstance, temporaryDistance));
 
 TEST_F(TerrainScriptTest, CreateTerrainGameObjectMakesAStaticTerrainOfTheAsset)
 {

@@ -14,7 +14,8 @@ namespace
 class TerrainAssetDataTest : public DataFileFixture
 {
 protected:
-    void RegisterTestAssetClasses() override { RegisterClass_CapsuleCollider(); }
+    // The sample classes, registered by the fixture, hold the capsule collider the tree prefabs carry.
+    void RegisterTestAssetClasses() override {}
 };
 } // namespace
 

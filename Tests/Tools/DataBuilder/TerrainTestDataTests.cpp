@@ -28,7 +28,8 @@ namespace
 class TerrainTestDataTest : public DataFileFixture
 {
 protected:
-    void RegisterTestAssetClasses() override { RegisterClass_CapsuleCollider(); }
+    // The sample classes, registered by the fixture, hold the capsule collider the tree prefabs carry.
+    void RegisterTestAssetClasses() override {}
 };
 } // namespace
 
