@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 
 class CameraFixture : public ObjectModelFixture
@@ -30,14 +30,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroyObjectHighLevel(object);
-        all.clear();
-        Object::FindObjectsOfType(kObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroySingleObject(object);
+        DestroyEveryObject();
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
     }

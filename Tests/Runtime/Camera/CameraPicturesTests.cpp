@@ -25,8 +25,11 @@
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -75,12 +78,6 @@ uint8_t ToByte(float v)
     return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-// The shared context of one OpenGL ES generation, or null with the reason.
-gles::EGLContextHost* GetContext(int major, std::string* whyNot)
-{
-    return GetPictureContext(major, kSize, whyNot);
-}
-
 class CameraPictures : public ObjectModelFixture, public ::testing::WithParamInterface<int>
 {
 protected:
@@ -90,18 +87,15 @@ protected:
     void SetUp() override
     {
         std::string whyNot;
-        m_Context = GetContext(Generation(), &whyNot);
+        m_Context = GetPictureContext(Generation(), kSize, &whyNot);
         if (m_Context == nullptr)
             GTEST_SKIP() << "no OpenGL ES " << Generation() << " context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ResetPictureContextState();
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
-        {
-            LogCapture quiet;
-            m_Device = Generation() == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
-        }
+        m_Device = CreateQuietGLESDevice(Generation());
         ASSERT_NE(nullptr, m_Device);
         SetGfxDevice(m_Device);
         SetRealGfxDevice(m_Device);
@@ -113,57 +107,25 @@ protected:
         Velto::GameObject::InitializeMessageHandlers();
         // No quality settings: the loop renders without them.
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
-        m_Quad = MakeQuadMesh();
+        m_Quad = Create<Mesh>();
+        FillQuadMesh(*m_Quad, false, false);
     }
 
     void TearDown() override
     {
         if (m_Context == nullptr)
             return;
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroyObjectHighLevel(object);
-        all.clear();
-        Object::FindObjectsOfType(kObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroySingleObject(object);
+        DestroyEveryObject();
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(nullptr);
-        delete m_Device;
-        m_Device = nullptr;
-        gExtFuncGLES = nullptr;
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gGraphicsCaps = m_SavedCaps;
-    }
-
-    Mesh* MakeQuadMesh()
-    {
-        Mesh* mesh = Create<Mesh>();
-        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                                     Vector3f(-0.5f, 0.5f, 0)};
-        mesh->SetVertices(corners, 4);
-        mesh->SetSubMeshCount(1);
-        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
-        mesh->RecalculateBounds();
-        return mesh;
+        DeletePictureDevice(m_Device, m_SavedCaps);
     }
 
     // An orthographic camera of size 1 at z = -5 looking down +z, clearing to the colour.
     Camera* MakeCamera(const Rectf& viewport = Rectf(0, 0, 1, 1),
                        const ColorRGBAf& background = ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f))
     {
-        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
-        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
-        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetNear(0.3f);
-        camera->SetFar(100.0f);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetBackgroundColor(background);
+        Camera* camera = MakePictureCamera(background);
         camera->SetNormalizedViewportRect(viewport);
         return camera;
     }
@@ -171,14 +133,9 @@ protected:
     // A quad of the colour at (x, y, z) scaled by `scale`.
     void MakeQuad(const ColorRGBAf& colour, const Vector3f& position, float scale, bool transparent)
     {
-        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        go->GetTransform().SetPosition(position);
-        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
-        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(m_Quad);
+        MeshRenderer* renderer = MakeMeshObject("Quad", m_Quad, position, scale);
         Velto::Material* material = Velto::Material::CreateMaterial(UnlitShader(transparent).c_str(), 0);
         material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
-        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
-        renderer->SetMaterialCount(1);
         renderer->SetMaterial(material, 0);
     }
 
@@ -190,9 +147,7 @@ protected:
         GetRenderManager().RenderOffscreenCameras();
         GetRenderManager().RenderCameras();
         m_Device->EndFrame();
-        picture::Image image(kSize, kSize);
-        gles::gGL->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-        return image;
+        return ReadBackPicture(kSize);
     }
 
     picture::Image Background(const ColorRGBAf& c = ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f))

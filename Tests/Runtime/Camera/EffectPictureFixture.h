@@ -42,8 +42,11 @@
 #include "Runtime/Shaders/ShaderState.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -182,21 +185,10 @@ protected:
             GTEST_SKIP() << "no OpenGL ES " << major << " context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gles::gGL->glDepthMask(GL_TRUE);
-        gles::gGL->glStencilMask(0xFF);
-        gles::gGL->glDisable(GL_SCISSOR_TEST);
-        gles::gGL->glDisable(GL_BLEND);
-        gles::gGL->glDisable(GL_STENCIL_TEST);
-        gles::gGL->glDisable(GL_CULL_FACE);
-        gles::gGL->glDepthFunc(GL_LESS);
+        ResetPictureContextState();
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
-        {
-            LogCapture quiet;
-            m_Device = major == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
-        }
+        m_Device = CreateQuietGLESDevice(major);
         ASSERT_NE(nullptr, m_Device);
         SetGfxDevice(m_Device);
         SetRealGfxDevice(m_Device);
@@ -219,7 +211,8 @@ protected:
         builtintex::GenerateBuiltinTextures();
         // Awake binds the built-in falloff texture the forward passes read.
         m_Settings->AwakeFromLoad(kDefaultAwakeFromLoad);
-        m_Quad = MakeQuadMesh();
+        m_Quad = Create<Mesh>();
+        FillQuadMesh(*m_Quad, true);
         ImageFilters::ResetWarningForTests();
         m_VolumeServices.inner = &GetCameraEffectServices();
         m_VolumeServices.sphere = MakeVolumeSphere();
@@ -233,26 +226,15 @@ protected:
             return;
         SetManagerPtrInContext(kRenderSettings, nullptr);
         SetCameraEffectServices(m_VolumeServices.inner);
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroyObjectHighLevel(object);
+        DestroyAllGameObjects();
         SetRenderLoopTempBufferPool(m_SavedPool);
         RenderBufferManager::CleanupRenderBufferManager();
         builtintex::ResetBuiltinTexturesForTests();
-        all.clear();
-        Object::FindObjectsOfType(kObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroySingleObject(object);
+        DestroyRemainingObjects();
         ResetShaderProcessState();
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(nullptr);
-        delete m_Device;
-        m_Device = nullptr;
-        gExtFuncGLES = nullptr;
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gGraphicsCaps = m_SavedCaps;
+        DeletePictureDevice(m_Device, m_SavedCaps);
         ImageFilters::ResetWarningForTests();
     }
 
@@ -267,21 +249,6 @@ protected:
         // The keyword table keeps its indices (light code caches them); only the pre-pass's own keyword goes off.
         g_ShaderKeywords.Disable(keywords::Create("HDR_LIGHT_PREPASS_ON"));
         Tintforge::g_GlobalAllowShaderStencil = true;
-    }
-
-    Mesh* MakeQuadMesh()
-    {
-        Mesh* mesh = Create<Mesh>();
-        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                                     Vector3f(-0.5f, 0.5f, 0)};
-        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
-        mesh->SetVertices(corners, 4);
-        mesh->SetNormals(normals, 4);
-        mesh->SetSubMeshCount(1);
-        const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
-        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
-        mesh->RecalculateBounds();
-        return mesh;
     }
 
     Mesh* MakeVolumeSphere()
@@ -325,31 +292,19 @@ protected:
     // of view is given.
     Camera* MakeCamera(int renderingPath, const ColorRGBAf& background, float fov = 0.0f)
     {
-        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
-        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
-        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
-        camera->SetOrthographic(fov == 0.0f);
-        camera->SetOrthographicSize(1.0f);
+        Camera* camera = MakePictureCamera(background);
         if (fov != 0.0f)
+        {
+            camera->SetOrthographic(false);
             camera->SetFov(fov);
-        camera->SetNear(0.3f);
-        camera->SetFar(100.0f);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetBackgroundColor(background);
+        }
         camera->SetRenderingPath(renderingPath);
         return camera;
     }
 
     MeshRenderer* MakeQuad(Velto::Material* material, const Vector3f& position, float scale)
     {
-        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        go->GetTransform().SetPosition(position);
-        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
-        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(m_Quad);
-        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(material, 0);
-        return renderer;
+        return MakeMeshObject("Quad", m_Quad, position, scale, material);
     }
 
     Velto::Material* MakeMaterial(const std::string& shader, const ColorRGBAf& colour)
@@ -366,9 +321,7 @@ protected:
         GetRenderManager().RenderCameras();
         m_Device->EndFrame();
         gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        picture::Image image(kEffectPictureSize, kEffectPictureSize);
-        gles::gGL->glReadPixels(0, 0, kEffectPictureSize, kEffectPictureSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-        return image;
+        return ReadBackPicture(kEffectPictureSize);
     }
 
     static void ExpectNear(const uint8_t* pixel, const uint8_t* expected, int tolerance, const char* where)

@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 
 namespace
 {
@@ -76,7 +77,8 @@ protected:
         }
         m_Shader = Create<Shader>();
         m_Shader->SetShaderScript(kShadowedShader);
-        m_Quad = MakeQuadMesh();
+        m_Quad = Create<Mesh>();
+        FillQuadMesh(*m_Quad, false);
         Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
         go->GetTransform().SetPosition(Vector3f(0, 0, -3));
         m_Camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
@@ -95,27 +97,9 @@ protected:
         gGraphicsCaps = m_SavedCaps;
     }
 
-    Mesh* MakeQuadMesh()
-    {
-        Mesh* mesh = Create<Mesh>();
-        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                                     Vector3f(-0.5f, 0.5f, 0)};
-        mesh->SetVertices(corners, 4);
-        mesh->SetSubMeshCount(1);
-        const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
-        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
-        mesh->RecalculateBounds();
-        return mesh;
-    }
-
     MeshRenderer* MakeQuad(const Vector3f& position, float scale)
     {
-        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        go->GetTransform().SetPosition(position);
-        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
-        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(m_Quad);
-        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
-        renderer->SetMaterialCount(1);
+        MeshRenderer* renderer = MakeMeshObject("Quad", m_Quad, position, scale);
         renderer->SetMaterial(Velto::Material::CreateMaterial(m_Shader, 0), 0);
         return renderer;
     }

@@ -37,9 +37,12 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -127,21 +130,10 @@ protected:
             GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // The context outlives each test's device: put back the state a fresh device takes for granted.
-        gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gles::gGL->glDepthMask(GL_TRUE);
-        gles::gGL->glDisable(GL_SCISSOR_TEST);
-        gles::gGL->glDisable(GL_BLEND);
-        gles::gGL->glDisable(GL_STENCIL_TEST);
-        gles::gGL->glDisable(GL_CULL_FACE);
-        gles::gGL->glDepthFunc(GL_LESS);
+        ResetPictureContextState();
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
-        {
-            LogCapture quiet;
-            m_Device = CreateGLES30GfxDevice();
-        }
+        m_Device = CreateQuietGLESDevice(3);
         ASSERT_NE(nullptr, m_Device);
         SetGfxDevice(m_Device);
         SetRealGfxDevice(m_Device);
@@ -156,7 +148,8 @@ protected:
         m_Settings->Reset();
         m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
         SetManagerPtrInContext(kRenderSettings, m_Settings);
-        m_Quad = MakeQuadMesh();
+        m_Quad = Create<Mesh>();
+        FillQuadMesh(*m_Quad, true);
         // The fixed-function passes bind the white texture by name.
         builtintex::GenerateBuiltinTextures();
     }
@@ -167,66 +160,25 @@ protected:
             return;
         SetManagerPtrInContext(kRenderSettings, nullptr);
         builtintex::ResetBuiltinTexturesForTests();
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroyObjectHighLevel(object);
-        all.clear();
-        Object::FindObjectsOfType(kObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroySingleObject(object);
+        DestroyEveryObject();
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(nullptr);
-        delete m_Device;
-        m_Device = nullptr;
-        gExtFuncGLES = nullptr;
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gGraphicsCaps = m_SavedCaps;
-    }
-
-    Mesh* MakeQuadMesh()
-    {
-        Mesh* mesh = Create<Mesh>();
-        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                                     Vector3f(-0.5f, 0.5f, 0)};
-        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
-        mesh->SetVertices(corners, 4);
-        mesh->SetNormals(normals, 4);
-        mesh->SetSubMeshCount(1);
-        // Wound to face the camera, so passes that cull back faces draw it.
-        const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
-        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
-        mesh->RecalculateBounds();
-        return mesh;
+        DeletePictureDevice(m_Device, m_SavedCaps);
     }
 
     // An orthographic camera of size 1 at z = -5 looking down +z, clearing to black.
     Camera* MakeCamera(int renderingPath)
     {
-        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
-        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
-        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetNear(0.3f);
-        camera->SetFar(100.0f);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 0));
+        Camera* camera = MakePictureCamera(ColorRGBAf(0, 0, 0, 0));
         camera->SetRenderingPath(renderingPath);
         return camera;
     }
 
     MeshRenderer* MakeQuad(const std::string& shader, const ColorRGBAf& colour, const Vector3f& position, float scale)
     {
-        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        go->GetTransform().SetPosition(position);
-        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
-        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(m_Quad);
+        MeshRenderer* renderer = MakeMeshObject("Quad", m_Quad, position, scale);
         Velto::Material* material = Velto::Material::CreateMaterial(shader.c_str(), 0);
         material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
-        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
-        renderer->SetMaterialCount(1);
         renderer->SetMaterial(material, 0);
         return renderer;
     }

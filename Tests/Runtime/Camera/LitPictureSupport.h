@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Support/PictureCompare.h"
 
 namespace litpictures
@@ -44,9 +45,7 @@ inline picture::Image RenderLitFrame(GfxDevice& device, int size)
     RenderManager::UpdateAllRenderers();
     GetRenderManager().RenderCameras();
     device.EndFrame();
-    picture::Image image(size, size);
-    gles::gGL->glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    return image;
+    return ReadBackPicture(size);
 }
 
 // The whole picture compared with the expected one (quads as the formula's colours) and written out.

@@ -28,7 +28,10 @@
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -121,13 +124,10 @@ protected:
             GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ResetPictureContextState();
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
-        {
-            LogCapture quiet;
-            m_Device = CreateGLES30GfxDevice();
-        }
+        m_Device = CreateQuietGLESDevice(3);
         ASSERT_NE(nullptr, m_Device);
         SetGfxDevice(m_Device);
         SetRealGfxDevice(m_Device);
@@ -145,24 +145,12 @@ protected:
         if (m_Context == nullptr)
             return;
         FinishAllCaptureScreenshot();
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroyObjectHighLevel(object);
-        all.clear();
-        Object::FindObjectsOfType(kObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroySingleObject(object);
+        DestroyEveryObject();
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(nullptr);
-        delete m_Device;
+        DeletePictureDevice(m_Device, m_SavedCaps);
         // This fixture draws in its own context: pooled buffers named there must not reach the shared one.
         GetBufferManagerGLES30().InvalidateAll();
-        m_Device = nullptr;
-        gExtFuncGLES = nullptr;
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gGraphicsCaps = m_SavedCaps;
     }
 
     void SetWindow(int w, int h)
@@ -176,38 +164,18 @@ protected:
     Camera* MakeScene()
     {
         Mesh* mesh = Create<Mesh>();
-        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                                     Vector3f(-0.5f, 0.5f, 0)};
-        mesh->SetVertices(corners, 4);
-        mesh->SetSubMeshCount(1);
-        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
-        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
-        mesh->RecalculateBounds();
+        FillQuadMesh(*mesh, false, false);
         AddQuad(*mesh, ColorRGBAf(0.9f, 0.1f, 0.1f, 1), Vector3f(0.13f, 0.21f, 0), 0.77f);
         AddQuad(*mesh, ColorRGBAf(0.1f, 0.8f, 0.2f, 1), Vector3f(-0.31f, -0.17f, -1), 0.53f);
 
-        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
-        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
-        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetNear(0.3f);
-        camera->SetFar(100.0f);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 1));
-        return camera;
+        return MakePictureCamera(ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 1));
     }
 
     void AddQuad(Mesh& mesh, const ColorRGBAf& colour, const Vector3f& position, float scale)
     {
-        Velto::GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        go->GetTransform().SetPosition(position);
-        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
-        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(&mesh);
+        MeshRenderer* renderer = MakeMeshObject("Quad", &mesh, position, scale);
         Velto::Material* material = Velto::Material::CreateMaterial(kCaptureShader, 0);
         material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
-        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
-        renderer->SetMaterialCount(1);
         renderer->SetMaterial(material, 0);
     }
 

@@ -1,0 +1,53 @@
+// The OpenGL ES device a picture test draws with: made quietly on the current context for the test, read
+// back from, and deleted again leaving the context and the capabilities as the test found them.
+#pragma once
+
+#include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+
+// A shared context outlives each test's device: the default frame buffer and the state a fresh device
+// takes for granted.
+inline void ResetPictureContextState()
+{
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gles::gGL->glDepthMask(GL_TRUE);
+    gles::gGL->glStencilMask(0xFF);
+    gles::gGL->glDisable(GL_SCISSOR_TEST);
+    gles::gGL->glDisable(GL_BLEND);
+    gles::gGL->glDisable(GL_STENCIL_TEST);
+    gles::gGL->glDisable(GL_CULL_FACE);
+    gles::gGL->glDepthFunc(GL_LESS);
+}
+
+// The OpenGL ES 3 device, or the OpenGL ES 2 one for `major` 2, without its start-up report in the log.
+inline GfxDevice* CreateQuietGLESDevice(int major)
+{
+    LogCapture quiet;
+    return major == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
+}
+
+// Deletes the test's device (the caller has put the previous one back) and restores what it changed.
+inline void DeletePictureDevice(GfxDevice*& device, const GraphicsCaps& savedCaps)
+{
+    SetRealGfxDevice(nullptr);
+    delete device;
+    device = nullptr;
+    gExtFuncGLES = nullptr;
+    gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gGraphicsCaps = savedCaps;
+}
+
+// The bound frame buffer's lower-left square of `size` pixels.
+inline picture::Image ReadBackPicture(int size)
+{
+    picture::Image image(size, size);
+    gles::gGL->glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    return image;
+}
