@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Platform/GLES/EGLContextHost.h"
@@ -45,9 +46,12 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -56,6 +60,14 @@ namespace
 using namespace litpictures;
 
 const int kLitSize = 128;
+
+const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
+const ColorRGBAf kLightColour(0.5f, 0.4f, 0.3f, 1.0f);
+// The plane's colour where the light does not reach it: the ambient 0.2 alone.
+const ColorRGBAf kShadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f, 1);
+// The sun's scene: it shines along kSunDirection, the cube of size 0.5 floats at kCubeCentre.
+const Vector3f kSunDirection = Normalize(Vector3f(1, 0, 1));
+const Vector3f kCubeCentre(-0.75f, 0.0f, -1.25f);
 
 class ShadowPictures : public ObjectModelFixture
 {
@@ -70,21 +82,10 @@ protected:
             GTEST_SKIP() << "no OpenGL ES " << Generation() << " context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // The context outlives each test's device: put back the state a fresh device takes for granted.
-        gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gles::gGL->glDepthMask(GL_TRUE);
-        gles::gGL->glDisable(GL_SCISSOR_TEST);
-        gles::gGL->glDisable(GL_BLEND);
-        gles::gGL->glDisable(GL_STENCIL_TEST);
-        gles::gGL->glDisable(GL_CULL_FACE);
-        gles::gGL->glDepthFunc(GL_LESS);
+        ResetPictureContextState();
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
-        {
-            LogCapture quiet;
-            m_Device = Generation() == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
-        }
+        m_Device = CreateQuietGLESDevice(Generation());
         ASSERT_NE(nullptr, m_Device);
         // The process-wide buffer pool may hold buffers made under another test's context (the screen
         // capture keeps its own); their names mean nothing here.
@@ -102,7 +103,8 @@ protected:
         m_Settings->Reset();
         m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
         SetManagerPtrInContext(kRenderSettings, m_Settings);
-        m_Quad = MakeQuadMesh();
+        m_Quad = Create<Mesh>();
+        FillQuadMesh(*m_Quad, true);
         m_Cube = MakeCubeMesh();
         m_Quality = Create<QualitySettings>();
         m_Quality->Reset();
@@ -137,38 +139,10 @@ protected:
         if (m_OwnsBufferManager)
             RenderBufferManager::CleanupRenderBufferManager();
         builtintex::ResetBuiltinTexturesForTests();
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroyObjectHighLevel(object);
-        all.clear();
-        Object::FindObjectsOfType(kObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroySingleObject(object);
+        DestroyEveryObject();
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(nullptr);
-        delete m_Device;
-        m_Device = nullptr;
-        gExtFuncGLES = nullptr;
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gGraphicsCaps = m_SavedCaps;
-    }
-
-    Mesh* MakeQuadMesh()
-    {
-        Mesh* mesh = Create<Mesh>();
-        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                                     Vector3f(-0.5f, 0.5f, 0)};
-        const Vector3f normals[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1)};
-        mesh->SetVertices(corners, 4);
-        mesh->SetNormals(normals, 4);
-        mesh->SetSubMeshCount(1);
-        // Wound to face the camera, so passes that cull back faces draw it.
-        const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
-        mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
-        mesh->RecalculateBounds();
-        return mesh;
+        DeletePictureDevice(m_Device, m_SavedCaps);
     }
 
     // A unit cube with its own normals, 24 vertices.
@@ -207,34 +181,39 @@ protected:
     // An orthographic camera of size 1 at z = -5 looking down +z, clearing to black.
     Camera* MakeCamera(int renderingPath)
     {
-        Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
-        go->GetTransform().SetPosition(Vector3f(0, 0, -5));
-        Camera* camera = static_cast<Camera*>(go->QueryComponentImplementation(kCameraClassID));
-        camera->SetOrthographic(true);
-        camera->SetOrthographicSize(1.0f);
-        camera->SetNear(0.3f);
-        camera->SetFar(100.0f);
-        camera->SetClearFlags(Camera::kSolidColor);
-        camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 0));
+        Camera* camera = MakePictureCamera(ColorRGBAf(0, 0, 0, 0));
         camera->SetRenderingPath(renderingPath);
         return camera;
     }
 
     MeshRenderer* MakeObject(Mesh* mesh, const ColorRGBAf& colour, const Vector3f& position, float scale)
     {
-        Velto::GameObject* go = CreateGameObject("Object", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        go->GetTransform().SetPosition(position);
-        go->GetTransform().SetLocalScale(Vector3f(scale, scale, scale));
-        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
+        MeshRenderer* renderer = MakeMeshObject("Object", mesh, position, scale);
         Velto::Material* material = Velto::Material::CreateMaterial(m_Diffuse, 0);
         material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
-        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
-        renderer->SetMaterialCount(1);
         renderer->SetMaterial(material, 0);
         return renderer;
     }
 
+    // The plane receiving only, the cube over it and the sun casting its shadow.
+    void MakeSunCubeAndPlane()
+    {
+        MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+        MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+    }
+
     picture::Image RenderFrame() { return litpictures::RenderLitFrame(*m_Device, kLitSize); }
+
+    // The frame with the quality level's shadows off, then on.
+    std::pair<picture::Image, picture::Image> RenderShadowsOffAndOn()
+    {
+        m_Quality->GetLevelsForEditing()[0].shadows = 0;
+        picture::Image off = RenderFrame();
+        m_Quality->GetLevelsForEditing()[0].shadows = 1;
+        picture::Image on = RenderFrame();
+        return {std::move(off), std::move(on)};
+    }
 
     gles::EGLContextHost* m_Context = nullptr;
     GfxDevice* m_Device = nullptr;
@@ -247,9 +226,6 @@ protected:
     QualitySettings* m_Quality = nullptr;
     bool m_OwnsBufferManager = false;
 };
-
-const ColorRGBAf kAlbedo(0.8f, 0.6f, 0.4f, 1.0f);
-const ColorRGBAf kLightColour(0.5f, 0.4f, 0.3f, 1.0f);
 
 // World x, y of pixel centres: the camera sees [-1, 1] on both axes.
 float PixelToWorld(int p)
@@ -381,25 +357,16 @@ void ExpectShadowMatches(const ShadowComparison& c, const char* what, int tolera
 TEST_F(ShadowPictures, ADirectionalLightThrowsTheCubesShadowOntoThePlaneAndNowhereElse)
 {
     MakeCamera(1);
-    const Vector3f direction = Normalize(Vector3f(1, 0, 1));
-    Light* sun = MakeSun(direction, kLightColour);
-    sun->GetShadowsWritable().m_Type = 1;
-    MeshRenderer* plane = MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f);
-    plane->SetCastShadows(false);
-    const Vector3f cube(-0.75f, 0.0f, -1.25f);
-    MakeObject(m_Cube, kAlbedo, cube, 0.5f);
+    MakeSunCubeAndPlane();
 
-    m_Quality->GetLevelsForEditing()[0].shadows = 0;
-    const picture::Image off = RenderFrame();
-    m_Quality->GetLevelsForEditing()[0].shadows = 1;
-    const picture::Image on = RenderFrame();
+    const auto [off, on] = RenderShadowsOffAndOn();
     picture::WritePNG(picture::OutputFolder() + "/es3-shadow-directional-actual.png", on);
     picture::WritePNG(picture::OutputFolder() + "/es3-shadow-directional-off.png", off);
     EXPECT_GT(GetLastShadowMapDrawStats().casterCount, 0);
     EXPECT_EQ(512, GetLastShadowMapDrawStats().width);
 
-    const ColorRGBAf shadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f, 1);
-    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, true, direction), cube, 0.5f, shadowed),
+    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(kCubeCentre, 0.5f, true, kSunDirection), kCubeCentre, 0.5f,
+                                      kShadowed),
                         "directional", 2);
 }
 
@@ -415,28 +382,18 @@ TEST_F(GLES20ShadowPictures, ADirectionalLightThrowsTheCubesShadowOntoThePlaneAn
 {
     EXPECT_FALSE(gGraphicsCaps.hasNativeShadowMap);
     MakeCamera(1);
-    const Vector3f direction = Normalize(Vector3f(1, 0, 1));
-    MakeSun(direction, kLightColour)->GetShadowsWritable().m_Type = 1;
-    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
-    const Vector3f cube(-0.75f, 0.0f, -1.25f);
-    MakeObject(m_Cube, kAlbedo, cube, 0.5f);
-    m_Quality->GetLevelsForEditing()[0].shadows = 0;
-    const picture::Image off = RenderFrame();
-    m_Quality->GetLevelsForEditing()[0].shadows = 1;
-    const picture::Image on = RenderFrame();
+    MakeSunCubeAndPlane();
+    const auto [off, on] = RenderShadowsOffAndOn();
     picture::WritePNG(picture::OutputFolder() + "/es2-shadow-directional-actual.png", on);
-    const ColorRGBAf shadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f, 1);
-    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, true, direction), cube, 0.5f, shadowed),
+    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(kCubeCentre, 0.5f, true, kSunDirection), kCubeCentre, 0.5f,
+                                      kShadowed),
                         "directional", 2);
 }
 
 TEST_F(ShadowPictures, WithTheQualityLevelsShadowsOffNothingDarkens)
 {
     MakeCamera(1);
-    Light* sun = MakeSun(Normalize(Vector3f(1, 0, 1)), kLightColour);
-    sun->GetShadowsWritable().m_Type = 1;
-    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
-    MakeObject(m_Cube, kAlbedo, Vector3f(-0.75f, 0.0f, -1.25f), 0.5f);
+    MakeSunCubeAndPlane();
     m_Quality->GetLevelsForEditing()[0].shadows = 0;
     const picture::Image actual = RenderFrame();
     // The whole plane outside the cube is at the lit colour.
@@ -480,18 +437,14 @@ TEST_P(ShadowPicturesLocal, ASpotOrPointLightThrowsTheCubesShadowAwayFromItself)
     lamp->SetRenderMode(kLightRenderModeImportant);
     lamp->GetShadowsWritable().m_Type = 1;
 
-    m_Quality->GetLevelsForEditing()[0].shadows = 0;
-    const picture::Image off = RenderFrame();
-    m_Quality->GetLevelsForEditing()[0].shadows = 1;
-    const picture::Image on = RenderFrame();
+    const auto [off, on] = RenderShadowsOffAndOn();
     const std::string name = type == kLightSpot ? "spot" : "point";
     picture::WritePNG(picture::OutputFolder() + "/es3-shadow-" + name + "-actual.png", on);
     picture::WritePNG(picture::OutputFolder() + "/es3-shadow-" + name + "-off.png", off);
 
-    const ColorRGBAf shadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f, 1);
     // A point light's cube faces follow its on-screen size (128 texels for this 128-pixel view), so its
     // shadow edges step by about two pixels: a wider margin than the spot light's map needs.
-    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, false, position), cube, 0.5f, shadowed),
+    ExpectShadowMatches(CompareShadow(off, on, ShadowOnPlane(cube, 0.5f, false, position), cube, 0.5f, kShadowed),
                         name.c_str(), type == kLightSpot ? 2 : 4);
 }
 
@@ -526,8 +479,7 @@ TEST_F(ShadowPictures, TheRotatedBlurSoftensAnEdgeOfCollectedShadowsAndLeavesFla
     // 128 × 128 window: the screen factor clamps to 1; the rotated shader takes 0.8 of the softness.
     EXPECT_FLOAT_EQ(0.8f * 4.0f, GetLastShadowBlurInfo().spread);
     targets.SetActive(blurred, -1);
-    picture::Image image(kLitSize, kLitSize);
-    gles::gGL->glReadPixels(0, 0, kLitSize, kLitSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    const picture::Image image = ReadBackPicture(kLitSize);
     targets.ReleaseTempBuffer(blurred);
     targets.SetActive(nullptr, -1);
     picture::WritePNG(picture::OutputFolder() + "/es3-shadow-blur-actual.png", image);
@@ -542,10 +494,7 @@ TEST_F(ShadowPictures, TheRotatedBlurSoftensAnEdgeOfCollectedShadowsAndLeavesFla
 TEST_F(ShadowPictures, TheDirectionalShadowFadesOverTheLastFifthOfTheShadowDistance)
 {
     MakeCamera(1);
-    const Vector3f direction = Normalize(Vector3f(1, 0, 1));
-    MakeSun(direction, kLightColour)->GetShadowsWritable().m_Type = 1;
-    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
-    MakeObject(m_Cube, kAlbedo, Vector3f(-0.75f, 0.0f, -1.25f), 0.5f);
+    MakeSunCubeAndPlane();
     // The plane lies 5 along the view; at a distance of 5.5 the fade starts at 4.4 and is 6/11 done there.
     m_Quality->GetLevelsForEditing()[0].shadowDistance = 5.5f;
     const picture::Image actual = RenderFrame();
@@ -589,10 +538,7 @@ protected:
     void ExpectPrePassDarkensLikeForward(Camera& camera, const std::string& name)
     {
         ASSERT_EQ(2, camera.CalculateRenderingPath());
-        m_Quality->GetLevelsForEditing()[0].shadows = 0;
-        const picture::Image prePassOff = RenderFrame();
-        m_Quality->GetLevelsForEditing()[0].shadows = 1;
-        const picture::Image prePass = RenderFrame();
+        const auto [prePassOff, prePass] = RenderShadowsOffAndOn();
         picture::WritePNG(picture::OutputFolder() + "/es3-prepass-shadow-" + name + "-actual.png", prePass);
         EXPECT_GT(GetLastShadowMapDrawStats().casterCount, 0);
         camera.SetRenderingPath(1);
@@ -631,9 +577,7 @@ protected:
 TEST_F(PrePassShadowPictures, TheSunsShadowDarkensWhereTheForwardPathsDoes)
 {
     Camera* camera = MakePrePassCamera();
-    MakeSun(Normalize(Vector3f(1, 0, 1)), kLightColour)->GetShadowsWritable().m_Type = 1;
-    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
-    MakeObject(m_Cube, kAlbedo, Vector3f(-0.75f, 0.0f, -1.25f), 0.5f);
+    MakeSunCubeAndPlane();
     ExpectPrePassDarkensLikeForward(*camera, "directional");
 }
 
@@ -642,9 +586,7 @@ TEST_F(PrePassShadowPictures, TheSunsShadowDarkensWhereTheForwardPathsDoes)
 TEST_F(PrePassShadowPictures, TheSunsShadowFadesAsInTheForwardPath)
 {
     Camera* camera = MakePrePassCamera();
-    MakeSun(Normalize(Vector3f(1, 0, 1)), kLightColour)->GetShadowsWritable().m_Type = 1;
-    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
-    MakeObject(m_Cube, kAlbedo, Vector3f(-0.75f, 0.0f, -1.25f), 0.5f);
+    MakeSunCubeAndPlane();
     m_Quality->GetLevelsForEditing()[0].shadowDistance = 5.6f;
     ExpectPrePassDarkensLikeForward(*camera, "fade");
 }
