@@ -3,19 +3,15 @@
 // compared with the expected picture (per channel within 2).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/Camera/CameraScriptFixture.h"
-#include "Tests/Support/LogCapture.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Support/PictureCompare.h"
 
 namespace gltest
@@ -78,32 +74,6 @@ void RegisterPainter()
     s_Done = true;
     zx::RegisterClass<Painter, api::DuruZizezodov>(zx::kGameImageName, "GLTest", "Painter");
 }
-
-// The process's OpenGL ES 3 context, or null with the reason.
-gles::EGLContextHost* GLES3ContextForGL(std::string* whyNot)
-{
-    static gles::EGLContextHost* s_Host = nullptr;
-    static std::string s_Error;
-    static bool s_Tried = false;
-    if (!s_Tried)
-    {
-        s_Tried = true;
-        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
-        auto* host = new gles::EGLContextHost();
-        if (override != nullptr && std::strncmp(override, "2", 1) == 0)
-            s_Error = "this run is held to OpenGL ES 2.0";
-        else if (!host->Create(3, kGLPictureSize, kGLPictureSize))
-            s_Error = host->GetLastError();
-        else
-        {
-            s_Host = host;
-            host = nullptr;
-        }
-        delete host;
-    }
-    *whyNot = s_Error;
-    return s_Host;
-}
 } // namespace gltest
 
 namespace
@@ -116,18 +86,15 @@ protected:
     void SetUp() override
     {
         std::string whyNot;
-        m_Context = GLES3ContextForGL(&whyNot);
+        m_Context = GetPictureContext(3, kGLPictureSize, &whyNot);
         if (m_Context == nullptr)
             GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ResetPictureContextState();
         m_SavedCaps = gGraphicsCaps;
         CameraScriptFixture::SetUp();
-        {
-            LogCapture quiet;
-            m_GLDevice = CreateGLES30GfxDevice();
-        }
+        m_GLDevice = CreateQuietGLESDevice(3);
         ASSERT_NE(nullptr, m_GLDevice);
         SetGfxDevice(m_GLDevice);
         SetRealGfxDevice(m_GLDevice);
@@ -143,12 +110,7 @@ protected:
         Painter::PaintMaterial() = nullptr;
         CameraScriptFixture::TearDown();
         SetGfxDevice(nullptr);
-        SetRealGfxDevice(nullptr);
-        delete m_GLDevice;
-        m_GLDevice = nullptr;
-        gExtFuncGLES = nullptr;
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gGraphicsCaps = m_SavedCaps;
+        DeletePictureDevice(m_GLDevice, m_SavedCaps);
     }
 
     gles::EGLContextHost* m_Context = nullptr;
@@ -170,8 +132,7 @@ TEST_F(GLPicturesTest, LinesAndQuadsDrawnAfterTheCameraReadBackInTheirColours)
     m_GLDevice->BeginFrame();
     GetRenderManager().RenderCameras();
     m_GLDevice->EndFrame();
-    picture::Image actual(kGLPictureSize, kGLPictureSize);
-    gles::gGL->glReadPixels(0, 0, kGLPictureSize, kGLPictureSize, GL_RGBA, GL_UNSIGNED_BYTE, actual.rgba.data());
+    const picture::Image actual = ReadBackPicture(kGLPictureSize);
     picture::WritePNG(picture::OutputFolder() + "/es3-gl-post-render-actual.png", actual);
 
     picture::Image expected(kGLPictureSize, kGLPictureSize);
