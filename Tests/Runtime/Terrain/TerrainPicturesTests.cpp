@@ -28,7 +28,9 @@
 #include "Runtime/Terrain/TreeRenderer.h"
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainShaderTexts.h"
+#include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
@@ -102,20 +104,9 @@ protected:
             GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        // The context outlives each test's device: put back the state a fresh device takes for granted.
-        gles::gGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gles::gGL->glDepthMask(GL_TRUE);
-        gles::gGL->glDisable(GL_SCISSOR_TEST);
-        gles::gGL->glDisable(GL_BLEND);
-        gles::gGL->glDisable(GL_STENCIL_TEST);
-        gles::gGL->glDisable(GL_CULL_FACE);
-        gles::gGL->glDepthFunc(GL_LESS);
+        ResetPictureContextState();
         m_SavedCaps = gGraphicsCaps;
-        {
-            LogCapture quiet;
-            m_GLDevice = CreateGLES30GfxDevice();
-        }
+        m_GLDevice = CreateQuietGLESDevice(3);
         ASSERT_NE(nullptr, m_GLDevice);
         RegisterGlslGpuProgramsGLES();
         TerrainSceneFixture::SetUp();
@@ -130,7 +121,7 @@ protected:
         MakeShader(builtinshaders::GetDiffuseShaderText());
         MakeShader(terrainshaders::GetSplatFirstPassShaderText());
         MakeShader(terrainshaders::GetSplatAddPassShaderText());
-        MakeSun();
+        litpictures::MakeSun(kSunDirection, kSun);
     }
 
     void TearDown() override
@@ -140,23 +131,7 @@ protected:
         SetManagerPtrInContext(kRenderSettings, nullptr);
         builtintex::ResetBuiltinTexturesForTests();
         TerrainSceneFixture::TearDown();
-        SetRealGfxDevice(nullptr);
-        delete m_GLDevice;
-        m_GLDevice = nullptr;
-        gExtFuncGLES = nullptr;
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gGraphicsCaps = m_SavedCaps;
-    }
-
-    void MakeSun()
-    {
-        Velto::GameObject* go = CreateGameObject("Sun", "Transform", "Light", nullptr);
-        Quaternionf rotation;
-        LookRotationToQuaternion(Normalize(kSunDirection), Vector3f(0, 1, 0), &rotation);
-        go->GetTransform().SetRotation(rotation);
-        Light* light = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
-        light->SetType(kLightDirectional);
-        light->SetColor(kSun);
+        DeletePictureDevice(m_GLDevice, m_SavedCaps);
     }
 
     Camera* PictureCamera(const Vector3f& position, const Vector3f& target, float orthographicSize = 0.0f)
@@ -173,16 +148,7 @@ protected:
         return camera;
     }
 
-    picture::Image RenderFrame()
-    {
-        m_GLDevice->BeginFrame();
-        RenderManager::UpdateAllRenderers();
-        GetRenderManager().RenderCameras();
-        m_GLDevice->EndFrame();
-        picture::Image image(kPictureSize, kPictureSize);
-        gles::gGL->glReadPixels(0, 0, kPictureSize, kPictureSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-        return image;
-    }
+    picture::Image RenderFrame() { return litpictures::RenderLitFrame(*m_GLDevice, kPictureSize); }
 
     Texture2D* UploadedSolid(const ColorRGBAf& colour)
     {
