@@ -4,23 +4,18 @@
 // channel within 2 with at most 0.1 % of the pixels differing; ImageMagick's `compare` agrees.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
-#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
-#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
-#include "Tests/Support/LogCapture.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/RenderTestData.h"
@@ -28,32 +23,6 @@
 namespace
 {
 const int kBillboardPictureSize = 128;
-
-gles::EGLContextHost* BillboardContext(int major, std::string* whyNot)
-{
-    static gles::EGLContextHost* s_Hosts[2] = {nullptr, nullptr};
-    static std::string s_Errors[2];
-    static bool s_Tried[2] = {false, false};
-    const int slot = major == 3 ? 1 : 0;
-    if (!s_Tried[slot])
-    {
-        s_Tried[slot] = true;
-        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
-        const bool heldTo2 = override != nullptr && std::strncmp(override, "2", 1) == 0;
-        auto* host = new gles::EGLContextHost();
-        if (major == 3 && heldTo2)
-            s_Errors[slot] = "this run is held to OpenGL ES 2.0";
-        else if (major == 2 && !heldTo2)
-            s_Errors[slot] = "the OpenGL ES 2 pictures run on a context held to 2.0";
-        else if (!host->Create(major, kBillboardPictureSize, kBillboardPictureSize))
-            s_Errors[slot] = host->GetLastError();
-        else
-            std::swap(s_Hosts[slot], host);
-        delete host;
-    }
-    *whyNot = s_Errors[slot];
-    return s_Hosts[slot];
-}
 
 class ParticleRenderTestScene : public DataFileFixture, public ::testing::WithParamInterface<int>
 {
@@ -64,18 +33,15 @@ protected:
     void SetUp() override
     {
         std::string whyNot;
-        m_Context = BillboardContext(Generation(), &whyNot);
+        m_Context = GetPictureContext(Generation(), kBillboardPictureSize, &whyNot);
         if (m_Context == nullptr)
             GTEST_SKIP() << "no OpenGL ES " << Generation() << " context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ResetPictureContextState();
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
-        {
-            LogCapture quiet;
-            m_Device = Generation() == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
-        }
+        m_Device = CreateQuietGLESDevice(Generation());
         ASSERT_NE(nullptr, m_Device);
         SetGfxDevice(m_Device);
         SetRealGfxDevice(m_Device);
@@ -94,20 +60,12 @@ protected:
         if (m_Context == nullptr)
             return;
         ParticleSystem::SyncJobs();
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroyObjectHighLevel(object);
+        DestroyAllGameObjects();
         DataFileFixture::TearDown();
         Shader::UnloadDefaultTintforgeShader();
         Shader::ResetDefaultShadersForTests();
         SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(nullptr);
-        delete m_Device;
-        m_Device = nullptr;
-        gExtFuncGLES = nullptr;
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gGraphicsCaps = m_SavedCaps;
+        DeletePictureDevice(m_Device, m_SavedCaps);
     }
 
     gles::EGLContextHost* m_Context = nullptr;
@@ -141,9 +99,7 @@ TEST_P(ParticleRenderTestScene, SixteenBuilderMadeBillboardsRenderToThePictureOf
     GetRenderManager().RenderOffscreenCameras();
     GetRenderManager().RenderCameras();
     m_Device->EndFrame();
-    picture::Image actual(kBillboardPictureSize, kBillboardPictureSize);
-    gles::gGL->glReadPixels(0, 0, kBillboardPictureSize, kBillboardPictureSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                            actual.rgba.data());
+    const picture::Image actual = ReadBackPicture(kBillboardPictureSize);
 
     ASSERT_EQ(16u, system->GetParticleCount());
     picture::Image expected(kBillboardPictureSize, kBillboardPictureSize);

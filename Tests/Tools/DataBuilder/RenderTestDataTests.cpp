@@ -11,7 +11,6 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
-#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -19,13 +18,13 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
-#include "Tests/Support/LogCapture.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/RenderTestData.h"
@@ -138,28 +137,6 @@ picture::Image ExpectedPicture(int scene)
     return image;
 }
 
-gles::EGLContextHost* GetContext(std::string* whyNot)
-{
-    static gles::EGLContextHost* s_Host = nullptr;
-    static std::string s_Error;
-    static bool s_Tried = false;
-    if (!s_Tried)
-    {
-        s_Tried = true;
-        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
-        auto* host = new gles::EGLContextHost();
-        if (override != nullptr && std::strncmp(override, "2", 1) == 0)
-            s_Error = "this run is held to OpenGL ES 2.0";
-        else if (!host->Create(3, kSize, kSize))
-            s_Error = host->GetLastError();
-        else
-            std::swap(s_Host, host);
-        delete host;
-    }
-    *whyNot = s_Error;
-    return s_Host;
-}
-
 class RenderTestScenes : public DataFileFixture, public ::testing::WithParamInterface<int>
 {
 protected:
@@ -167,18 +144,15 @@ protected:
     void SetUp() override
     {
         std::string whyNot;
-        m_Context = GetContext(&whyNot);
+        m_Context = GetPictureContext(3, kSize, &whyNot);
         if (m_Context == nullptr)
             GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
         ASSERT_TRUE(m_Context->MakeCurrent());
         gles::gGL = &m_Context->GetFunctions();
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ResetPictureContextState();
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
-        {
-            LogCapture quiet;
-            m_Device = CreateGLES30GfxDevice();
-        }
+        m_Device = CreateQuietGLESDevice(3);
         ASSERT_NE(nullptr, m_Device);
         SetGfxDevice(m_Device);
         SetRealGfxDevice(m_Device);
@@ -195,20 +169,12 @@ protected:
     {
         if (m_Context == nullptr)
             return;
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroyObjectHighLevel(object);
+        DestroyAllGameObjects();
         DataFileFixture::TearDown();
         Shader::UnloadDefaultTintforgeShader();
         Shader::ResetDefaultShadersForTests();
         SetGfxDevice(m_PreviousDevice);
-        SetRealGfxDevice(nullptr);
-        delete m_Device;
-        m_Device = nullptr;
-        gExtFuncGLES = nullptr;
-        gles::gGL->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        gGraphicsCaps = m_SavedCaps;
+        DeletePictureDevice(m_Device, m_SavedCaps);
     }
 
     // Loads every object of the scene file as a level load does (the objects leave their file, so the
@@ -227,9 +193,7 @@ protected:
         GetRenderManager().RenderOffscreenCameras();
         GetRenderManager().RenderCameras();
         m_Device->EndFrame();
-        picture::Image image(kSize, kSize);
-        gles::gGL->glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-        return image;
+        return ReadBackPicture(kSize);
     }
 
     gles::EGLContextHost* m_Context = nullptr;
