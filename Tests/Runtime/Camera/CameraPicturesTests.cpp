@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -19,18 +18,14 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
-#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureFixture.h"
 #include "Tests/Runtime/Camera/PictureScene.h"
-#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
 namespace
@@ -78,7 +73,7 @@ uint8_t ToByte(float v)
     return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
-class CameraPictures : public ObjectModelFixture, public ::testing::WithParamInterface<int>
+class CameraPictures : public PictureFixture, public ::testing::WithParamInterface<int>
 {
 protected:
     // 3: the OpenGL ES 3 device; 2: the OpenGL ES 2 device (on a run held to OpenGL ES 2.0).
@@ -86,27 +81,11 @@ protected:
 
     void SetUp() override
     {
-        std::string whyNot;
-        m_Context = GetPictureContext(Generation(), kSize, &whyNot);
-        if (m_Context == nullptr)
-            GTEST_SKIP() << "no OpenGL ES " << Generation() << " context: " << whyNot;
-        ASSERT_TRUE(m_Context->MakeCurrent());
-        gles::gGL = &m_Context->GetFunctions();
-        ResetPictureContextState();
-        m_SavedCaps = gGraphicsCaps;
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        m_Device = CreateQuietGLESDevice(Generation());
-        ASSERT_NE(nullptr, m_Device);
-        SetGfxDevice(m_Device);
-        SetRealGfxDevice(m_Device);
-        RegisterGlslGpuProgramsGLES();
-        Tintforge::InitShaderRuntime();
-        ObjectModelFixture::SetUp();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
+        SetUpPictureDevice(Generation(), kSize);
+        if (m_Device == nullptr)
+            return;
         // No quality settings: the loop renders without them.
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
+        StartPictureScene(kSize);
         m_Quad = Create<Mesh>();
         FillQuadMesh(*m_Quad, false, false);
     }
@@ -116,9 +95,7 @@ protected:
         if (m_Context == nullptr)
             return;
         DestroyEveryObject();
-        ObjectModelFixture::TearDown();
-        SetGfxDevice(m_PreviousDevice);
-        DeletePictureDevice(m_Device, m_SavedCaps);
+        TearDownPictureDevice();
     }
 
     // An orthographic camera of size 1 at z = -5 looking down +z, clearing to the colour.
@@ -172,10 +149,6 @@ protected:
         }
     }
 
-    gles::EGLContextHost* m_Context = nullptr;
-    GfxDevice* m_Device = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GraphicsCaps m_SavedCaps;
     Mesh* m_Quad = nullptr;
 };
 

@@ -46,6 +46,7 @@
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureFixture.h"
 #include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
@@ -173,33 +174,17 @@ public:
     }
 };
 
-class EffectPictureFixture : public ObjectModelFixture
+class EffectPictureFixture : public PictureFixture
 {
 protected:
     // major 3: the OpenGL ES 3 device; 2: the OpenGL ES 2 one (runs held to 2.0 only).
     void SetUpDevice(int major)
     {
-        std::string whyNot;
-        m_Context = GetPictureContext(major, kEffectPictureSize, &whyNot);
-        if (m_Context == nullptr)
-            GTEST_SKIP() << "no OpenGL ES " << major << " context: " << whyNot;
-        ASSERT_TRUE(m_Context->MakeCurrent());
-        gles::gGL = &m_Context->GetFunctions();
-        ResetPictureContextState();
-        m_SavedCaps = gGraphicsCaps;
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        m_Device = CreateQuietGLESDevice(major);
-        ASSERT_NE(nullptr, m_Device);
-        SetGfxDevice(m_Device);
-        SetRealGfxDevice(m_Device);
-        RegisterGlslGpuProgramsGLES();
-        Tintforge::InitShaderRuntime();
+        SetUpPictureDevice(major, kEffectPictureSize);
+        if (m_Device == nullptr)
+            return;
         ResetShaderProcessState();
-        ObjectModelFixture::SetUp();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kEffectPictureSize, kEffectPictureSize));
+        StartPictureScene(kEffectPictureSize);
         RenderBufferManager::InitRenderBufferManager();
         m_SavedPool = GetRenderLoopTempBufferPool();
         SetRenderLoopTempBufferPool(&m_Pool);
@@ -232,9 +217,7 @@ protected:
         builtintex::ResetBuiltinTexturesForTests();
         DestroyRemainingObjects();
         ResetShaderProcessState();
-        ObjectModelFixture::TearDown();
-        SetGfxDevice(m_PreviousDevice);
-        DeletePictureDevice(m_Device, m_SavedCaps);
+        TearDownPictureDevice();
         ImageFilters::ResetWarningForTests();
     }
 
@@ -330,10 +313,6 @@ protected:
             EXPECT_NEAR(int(expected[c]), int(pixel[c]), tolerance) << where << " channel " << c;
     }
 
-    gles::EGLContextHost* m_Context = nullptr;
-    GfxDevice* m_Device = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GraphicsCaps m_SavedCaps;
     RenderSettings* m_Settings = nullptr;
     Mesh* m_Quad = nullptr;
     VolumeMeshServices m_VolumeServices;

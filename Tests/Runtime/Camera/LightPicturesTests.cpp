@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/Animation/RendererAnimationBinding.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
@@ -28,9 +27,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Math/Quaternion.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "Runtime/Shaders/IntShader.h"
@@ -42,8 +38,8 @@
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureFixture.h"
 #include "Tests/Runtime/Camera/PictureScene.h"
-#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
 namespace
@@ -119,31 +115,15 @@ std::string VertexLitShader()
 }
 
 
-class LightPictures : public ObjectModelFixture
+class LightPictures : public PictureFixture
 {
 protected:
     void SetUp() override
     {
-        std::string whyNot;
-        m_Context = GetPictureContext(3, kLitSize, &whyNot);
-        if (m_Context == nullptr)
-            GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
-        ASSERT_TRUE(m_Context->MakeCurrent());
-        gles::gGL = &m_Context->GetFunctions();
-        ResetPictureContextState();
-        m_SavedCaps = gGraphicsCaps;
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        m_Device = CreateQuietGLESDevice(3);
-        ASSERT_NE(nullptr, m_Device);
-        SetGfxDevice(m_Device);
-        SetRealGfxDevice(m_Device);
-        RegisterGlslGpuProgramsGLES();
-        Tintforge::InitShaderRuntime();
-        ObjectModelFixture::SetUp();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kLitSize, kLitSize));
+        SetUpPictureDevice(3, kLitSize);
+        if (m_Device == nullptr)
+            return;
+        StartPictureScene(kLitSize);
         m_Settings = Create<RenderSettings>();
         m_Settings->Reset();
         m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
@@ -161,9 +141,7 @@ protected:
         SetManagerPtrInContext(kRenderSettings, nullptr);
         builtintex::ResetBuiltinTexturesForTests();
         DestroyEveryObject();
-        ObjectModelFixture::TearDown();
-        SetGfxDevice(m_PreviousDevice);
-        DeletePictureDevice(m_Device, m_SavedCaps);
+        TearDownPictureDevice();
     }
 
     // An orthographic camera of size 1 at z = -5 looking down +z, clearing to black.
@@ -185,10 +163,6 @@ protected:
 
     picture::Image RenderFrame() { return litpictures::RenderLitFrame(*m_Device, kLitSize); }
 
-    gles::EGLContextHost* m_Context = nullptr;
-    GfxDevice* m_Device = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GraphicsCaps m_SavedCaps;
     RenderSettings* m_Settings = nullptr;
     Mesh* m_Quad = nullptr;
 };

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -34,11 +33,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
-#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
-#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
@@ -51,8 +46,8 @@
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
+#include "Tests/Runtime/Camera/PictureFixture.h"
 #include "Tests/Runtime/Camera/PictureScene.h"
-#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
 namespace
@@ -69,36 +64,20 @@ const ColorRGBAf kShadowed(kAlbedo.r * 0.2f, kAlbedo.g * 0.2f, kAlbedo.b * 0.2f,
 const Vector3f kSunDirection = Normalize(Vector3f(1, 0, 1));
 const Vector3f kCubeCentre(-0.75f, 0.0f, -1.25f);
 
-class ShadowPictures : public ObjectModelFixture
+class ShadowPictures : public PictureFixture
 {
 protected:
     virtual int Generation() const { return 3; }
 
     void SetUp() override
     {
-        std::string whyNot;
-        m_Context = GetPictureContext(Generation(), kLitSize, &whyNot);
-        if (m_Context == nullptr)
-            GTEST_SKIP() << "no OpenGL ES " << Generation() << " context: " << whyNot;
-        ASSERT_TRUE(m_Context->MakeCurrent());
-        gles::gGL = &m_Context->GetFunctions();
-        ResetPictureContextState();
-        m_SavedCaps = gGraphicsCaps;
-        m_PreviousDevice = GetUncheckedGfxDevice();
-        m_Device = CreateQuietGLESDevice(Generation());
-        ASSERT_NE(nullptr, m_Device);
+        SetUpPictureDevice(Generation(), kLitSize);
+        if (m_Device == nullptr)
+            return;
         // The process-wide buffer pool may hold buffers made under another test's context (the screen
         // capture keeps its own); their names mean nothing here.
         GetBufferManagerGLES30().InvalidateAll();
-        SetGfxDevice(m_Device);
-        SetRealGfxDevice(m_Device);
-        RegisterGlslGpuProgramsGLES();
-        Tintforge::InitShaderRuntime();
-        ObjectModelFixture::SetUp();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
-        GetRenderManager().SetWindowRect(Rectf(0, 0, kLitSize, kLitSize));
+        StartPictureScene(kLitSize);
         m_Settings = Create<RenderSettings>();
         m_Settings->Reset();
         m_Settings->SetAmbientLight(ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f));
@@ -140,9 +119,7 @@ protected:
             RenderBufferManager::CleanupRenderBufferManager();
         builtintex::ResetBuiltinTexturesForTests();
         DestroyEveryObject();
-        ObjectModelFixture::TearDown();
-        SetGfxDevice(m_PreviousDevice);
-        DeletePictureDevice(m_Device, m_SavedCaps);
+        TearDownPictureDevice();
     }
 
     // A unit cube with its own normals, 24 vertices.
@@ -215,10 +192,6 @@ protected:
         return {std::move(off), std::move(on)};
     }
 
-    gles::EGLContextHost* m_Context = nullptr;
-    GfxDevice* m_Device = nullptr;
-    GfxDevice* m_PreviousDevice = nullptr;
-    GraphicsCaps m_SavedCaps;
     RenderSettings* m_Settings = nullptr;
     Mesh* m_Quad = nullptr;
     Mesh* m_Cube = nullptr;

@@ -1,0 +1,64 @@
+// Fixture of the picture tests that draw in the shared context: the generation's device made and put in
+// place of the previous one, the object registry started on a square window, and all of it undone again.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/GLES/EGLContextHost.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
+#include "Tests/Runtime/Camera/PictureDevice.h"
+
+class PictureFixture : public ObjectModelFixture
+{
+protected:
+    // The shared context of the generation made current and a fresh device of it installed. Skips the test
+    // without the context; the caller's set-up stops when m_Device is null.
+    void SetUpPictureDevice(int major, int size)
+    {
+        std::string whyNot;
+        m_Context = GetPictureContext(major, size, &whyNot);
+        if (m_Context == nullptr)
+            GTEST_SKIP() << "no OpenGL ES " << major << " context: " << whyNot;
+        ASSERT_TRUE(m_Context->MakeCurrent());
+        gles::gGL = &m_Context->GetFunctions();
+        ResetPictureContextState();
+        m_SavedCaps = gGraphicsCaps;
+        m_PreviousDevice = GetUncheckedGfxDevice();
+        m_Device = CreateQuietGLESDevice(major);
+        ASSERT_NE(nullptr, m_Device);
+        SetGfxDevice(m_Device);
+        SetRealGfxDevice(m_Device);
+        RegisterGlslGpuProgramsGLES();
+        Tintforge::InitShaderRuntime();
+    }
+
+    // The object registry with the engine's classes and message handlers, rendering to a square window.
+    void StartPictureScene(int size)
+    {
+        ObjectModelFixture::SetUp();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+        GetRenderManager().SetWindowRect(Rectf(0, 0, float(size), float(size)));
+    }
+
+    // After the test's objects are gone: the registry stopped, the previous device back, this one deleted.
+    void TearDownPictureDevice()
+    {
+        ObjectModelFixture::TearDown();
+        SetGfxDevice(m_PreviousDevice);
+        DeletePictureDevice(m_Device, m_SavedCaps);
+    }
+
+    gles::EGLContextHost* m_Context = nullptr;
+    GfxDevice* m_Device = nullptr;
+    GfxDevice* m_PreviousDevice = nullptr;
+    GraphicsCaps m_SavedCaps;
+};
