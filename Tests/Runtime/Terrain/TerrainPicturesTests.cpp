@@ -17,9 +17,7 @@
 #include "Runtime/Camera/LightingShaderTexts.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -32,7 +30,6 @@
 #include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
-#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
 namespace
