@@ -3,13 +3,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraEffectShaderTexts.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Camera/PictureContext.h"
@@ -55,6 +58,22 @@ protected:
         ObjectModelFixture::TearDown();
         SetGfxDevice(m_PreviousDevice);
         DeletePictureDevice(m_Device, m_SavedCaps);
+    }
+
+    // The built-in shaders the light pre-pass looks up by name (tests have no built-in resource file).
+    std::vector<Shader*> MakePrePassShaders()
+    {
+        std::vector<Shader*> shaders;
+        for (const std::string& text :
+             {builtinshaders::GetBlitCopyShaderText(), builtinshaders::GetCameraDepthTextureShaderText(),
+              builtinshaders::GetCameraDepthNormalTextureShaderText(), builtinshaders::GetCombineDepthNormalsShaderText(),
+              builtinshaders::GetPrePassLightingShaderText(), builtinshaders::GetPrePassCollectShadowsShaderText()})
+        {
+            Shader* shader = Create<Shader>();
+            shader->SetShaderScript(text);
+            shaders.push_back(shader);
+        }
+        return shaders;
     }
 
     gles::EGLContextHost* m_Context = nullptr;

@@ -26,15 +26,8 @@ protected:
         if (m_Device == nullptr)
             return;
         gGraphicsCaps.hasPrePassRenderLoop = true;
-        for (const std::string& text :
-             {builtinshaders::GetBlitCopyShaderText(), builtinshaders::GetCameraDepthTextureShaderText(),
-              builtinshaders::GetCameraDepthNormalTextureShaderText(), builtinshaders::GetCombineDepthNormalsShaderText(),
-              builtinshaders::GetPrePassLightingShaderText(), builtinshaders::GetPrePassCollectShadowsShaderText()})
-        {
-            Shader* shader = Create<Shader>();
-            shader->SetShaderScript(text);
+        for (Shader* shader : MakePrePassShaders())
             ASSERT_TRUE(shader->IsSupported()) << shader->GetName();
-        }
         m_Diffuse = builtinshaders::GetDiffuseShaderText();
     }
 

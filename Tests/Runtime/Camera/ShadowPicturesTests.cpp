@@ -491,15 +491,8 @@ protected:
     Camera* MakePrePassCamera()
     {
         gGraphicsCaps.hasPrePassRenderLoop = true;
-        for (const std::string& text :
-             {builtinshaders::GetBlitCopyShaderText(), builtinshaders::GetCameraDepthTextureShaderText(),
-              builtinshaders::GetCameraDepthNormalTextureShaderText(), builtinshaders::GetCombineDepthNormalsShaderText(),
-              builtinshaders::GetPrePassLightingShaderText(), builtinshaders::GetPrePassCollectShadowsShaderText()})
-        {
-            Shader* shader = Create<Shader>();
-            shader->SetShaderScript(text);
+        for (Shader* shader : MakePrePassShaders())
             EXPECT_TRUE(shader->IsSupported()) << shader->GetName();
-        }
         Camera* camera = MakeCamera(2);
         camera->SetOrthographic(false);
         camera->SetFov(25.0f);
