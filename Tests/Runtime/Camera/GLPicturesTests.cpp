@@ -10,7 +10,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/Camera/CameraScriptFixture.h"
-#include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -85,13 +84,9 @@ class GLPicturesTest : public CameraScriptFixture
 protected:
     void SetUp() override
     {
-        std::string whyNot;
-        m_Context = GetPictureContext(3, kGLPictureSize, &whyNot);
-        if (m_Context == nullptr)
-            GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
-        ASSERT_TRUE(m_Context->MakeCurrent());
-        gles::gGL = &m_Context->GetFunctions();
-        ResetPictureContextState();
+        EnterPictureContext(3, kGLPictureSize, m_Context);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_SavedCaps = gGraphicsCaps;
         CameraScriptFixture::SetUp();
         m_GLDevice = CreateQuietGLESDevice(3);

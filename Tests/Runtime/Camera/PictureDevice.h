@@ -1,13 +1,19 @@
-// The OpenGL ES device a picture test draws with: made quietly on the current context for the test, read
-// back from, and deleted again leaving the context and the capabilities as the test found them.
+// The OpenGL ES device a picture test draws with: the shared context entered, the device made quietly on
+// it for the test, read back from, and deleted again leaving the context and the capabilities as found.
 #pragma once
 
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ExtFuncGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
+#include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 
@@ -24,6 +30,19 @@ inline void ResetPictureContextState()
     gles::gGL->glDisable(GL_STENCIL_TEST);
     gles::gGL->glDisable(GL_CULL_FACE);
     gles::gGL->glDepthFunc(GL_LESS);
+}
+
+// The shared context of the generation made current for the test, its state reset. Skips the test without
+// the context; the caller's set-up stops when the test is skipped or has failed.
+inline void EnterPictureContext(int major, int size, gles::EGLContextHost*& context)
+{
+    std::string whyNot;
+    context = GetPictureContext(major, size, &whyNot);
+    if (context == nullptr)
+        GTEST_SKIP() << "no OpenGL ES " << major << " context: " << whyNot;
+    ASSERT_TRUE(context->MakeCurrent());
+    gles::gGL = &context->GetFunctions();
+    ResetPictureContextState();
 }
 
 // The OpenGL ES 3 device, or the OpenGL ES 2 one for `major` 2, without its start-up report in the log.

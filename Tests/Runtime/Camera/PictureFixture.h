@@ -15,7 +15,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
-#include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
 
 class PictureFixture : public ObjectModelFixture
@@ -25,13 +24,9 @@ protected:
     // without the context; the caller's set-up stops when m_Device is null.
     void SetUpPictureDevice(int major, int size)
     {
-        std::string whyNot;
-        m_Context = GetPictureContext(major, size, &whyNot);
-        if (m_Context == nullptr)
-            GTEST_SKIP() << "no OpenGL ES " << major << " context: " << whyNot;
-        ASSERT_TRUE(m_Context->MakeCurrent());
-        gles::gGL = &m_Context->GetFunctions();
-        ResetPictureContextState();
+        EnterPictureContext(major, size, m_Context);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
         m_Device = CreateQuietGLESDevice(major);

@@ -27,7 +27,6 @@
 #include "Runtime/Terrain/ImposterRenderTexture.h"
 #include "Runtime/Terrain/TerrainShaderTexts.h"
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
-#include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Runtime/Terrain/TerrainSceneFixture.h"
 #include "Tests/Support/PictureCompare.h"
@@ -95,13 +94,9 @@ class TerrainPictures : public TerrainSceneFixture
 protected:
     void SetUp() override
     {
-        std::string whyNot;
-        m_Context = GetPictureContext(3, kPictureSize, &whyNot);
-        if (m_Context == nullptr)
-            GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
-        ASSERT_TRUE(m_Context->MakeCurrent());
-        gles::gGL = &m_Context->GetFunctions();
-        ResetPictureContextState();
+        EnterPictureContext(3, kPictureSize, m_Context);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_SavedCaps = gGraphicsCaps;
         m_GLDevice = CreateQuietGLESDevice(3);
         ASSERT_NE(nullptr, m_GLDevice);

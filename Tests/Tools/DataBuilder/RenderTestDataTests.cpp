@@ -23,7 +23,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
-#include "Tests/Runtime/Camera/PictureContext.h"
 #include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
@@ -143,13 +142,9 @@ protected:
     void RegisterTestAssetClasses() override {}
     void SetUp() override
     {
-        std::string whyNot;
-        m_Context = GetPictureContext(3, kSize, &whyNot);
-        if (m_Context == nullptr)
-            GTEST_SKIP() << "no OpenGL ES 3 context: " << whyNot;
-        ASSERT_TRUE(m_Context->MakeCurrent());
-        gles::gGL = &m_Context->GetFunctions();
-        ResetPictureContextState();
+        EnterPictureContext(3, kSize, m_Context);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_SavedCaps = gGraphicsCaps;
         m_PreviousDevice = GetUncheckedGfxDevice();
         m_Device = CreateQuietGLESDevice(3);
