@@ -3,7 +3,6 @@
 #include "Tools/DataBuilder/SampleData.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
@@ -703,30 +702,5 @@ void DescribeSampleData(DataFileBuilder& builder)
 
 bool BuildSampleDataFolder(const std::string& folder)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-    {
-        ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
-        return false;
-    }
-    BaseObjectManager::StaticInitialize();
-    RegisterAllClasses();
-    RegisterSampleDataClasses();
-    Object::InitializeAllClasses();
-
-    bool written = false;
-    {
-        DataFileBuilder builder;
-        DescribeSampleData(builder);
-        written = builder.WriteAll(folder);
-    }
-
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(kObjectClassID, &objects, false);
-    for (Object* object : objects)
-        DestroySingleObject(object);
-    Object::CleanupAllClasses();
-    BaseObjectManager::StaticDestroy();
-    return written;
+    return BuildDataFolder(folder, &DescribeSampleData, &RegisterSampleDataClasses);
 }
