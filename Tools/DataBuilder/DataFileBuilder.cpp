@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -257,4 +259,36 @@ bool DataFileBuilder::WriteAll(const std::string& folder)
     for (const std::string& fileName : m_FileOrder)
         all = WriteFile(fileName, folder) && all;
     return all;
+}
+
+bool BuildDataFolder(const std::string& folder, const std::function<void(DataFileBuilder&)>& describe,
+                     void (*registerMoreClasses)())
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+    {
+        ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
+        return false;
+    }
+    BaseObjectManager::StaticInitialize();
+    RegisterAllClasses();
+    if (registerMoreClasses != nullptr)
+        registerMoreClasses();
+    Object::InitializeAllClasses();
+
+    bool written = false;
+    {
+        DataFileBuilder builder;
+        describe(builder);
+        written = builder.WriteAll(folder);
+    }
+
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(kObjectClassID, &objects, false);
+    for (Object* object : objects)
+        DestroySingleObject(object);
+    Object::CleanupAllClasses();
+    BaseObjectManager::StaticDestroy();
+    return written;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,3 +77,9 @@ private:
     std::map<int, Location> m_Locations;  // instance identifier to place
     std::string m_CurrentFile;
 };
+
+// Brings up the object registry (the engine's class list, then `registerMoreClasses` when given), lets
+// `describe` create its objects and add them to a builder, writes them into `folder` (created when missing)
+// and takes the registry down again. False when the folder or a file could not be written.
+bool BuildDataFolder(const std::string& folder, const std::function<void(DataFileBuilder&)>& describe,
+                     void (*registerMoreClasses)() = nullptr);

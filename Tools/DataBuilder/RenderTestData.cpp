@@ -2,7 +2,6 @@
 #include "Tools/DataBuilder/RenderTestData.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -423,27 +422,5 @@ void DescribeRenderTestScenes(DataFileBuilder& builder)
 
 bool BuildRenderTestFolder(const std::string& folder)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-    {
-        ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
-        return false;
-    }
-    BaseObjectManager::StaticInitialize();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    bool written = false;
-    {
-        DataFileBuilder builder;
-        DescribeRenderTestScenes(builder);
-        written = builder.WriteAll(folder);
-    }
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(kObjectClassID, &objects, false);
-    for (Object* object : objects)
-        DestroySingleObject(object);
-    Object::CleanupAllClasses();
-    BaseObjectManager::StaticDestroy();
-    return written;
+    return BuildDataFolder(folder, &DescribeRenderTestScenes);
 }

@@ -3,7 +3,6 @@
 #include "Tools/DataBuilder/SampleData.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
@@ -230,16 +229,23 @@ void Describe2DJoints(DataFileBuilder& builder)
     }
 }
 
-// Written last: the level's player and ground are drawn with the sample colour shader, the player as the
-// shared cube and the ground as the top face of its box; meshes and materials join the shared assets.
-void DescribeSampleLevelLooks(DataFileBuilder& builder, Transform& player, Transform& ground, Mesh& cube)
+// The sample colour shader the built-in resources described, or null.
+Shader* FindSampleColorShader()
 {
-    Shader* unlit = nullptr;
+    Shader* found = nullptr;
     std::vector<Object*> shaders;
     Object::FindObjectsOfType(kShaderClassID, &shaders, false);
     for (Object* shader : shaders)
         if (static_cast<Shader*>(shader)->GetScriptClassName() == builtinshaders::kSampleColorShaderName)
-            unlit = static_cast<Shader*>(shader);
+            found = static_cast<Shader*>(shader);
+    return found;
+}
+
+// Written last: the level's player and ground are drawn with the sample colour shader, the player as the
+// shared cube and the ground as the top face of its box; meshes and materials join the shared assets.
+void DescribeSampleLevelLooks(DataFileBuilder& builder, Transform& player, Transform& ground, Mesh& cube)
+{
+    Shader* unlit = FindSampleColorShader();
     Mesh* top = Make<Mesh>("Ground Top");
     const Vector3f corners[4] = {Vector3f(-10, 0.5f, -10), Vector3f(-10, 0.5f, 10), Vector3f(10, 0.5f, 10),
                                  Vector3f(10, 0.5f, -10)};
@@ -322,12 +328,7 @@ void DescribeSampleLighting(DataFileBuilder& builder, Transform& sun)
 // navigation settings like every level.
 void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level)
 {
-    Shader* unlit = nullptr;
-    std::vector<Object*> shaders;
-    Object::FindObjectsOfType(kShaderClassID, &shaders, false);
-    for (Object* shader : shaders)
-        if (static_cast<Shader*>(shader)->GetScriptClassName() == builtinshaders::kSampleColorShaderName)
-            unlit = static_cast<Shader*>(shader);
+    Shader* unlit = FindSampleColorShader();
     Mesh* floorMesh = Make<Mesh>("Shadow Floor");
     const Vector3f corners[4] = {Vector3f(-5, 0, -5), Vector3f(-5, 0, 5), Vector3f(5, 0, 5), Vector3f(5, 0, -5)};
     BuildQuadMesh(*floorMesh, corners);
@@ -703,30 +704,5 @@ void DescribeSampleData(DataFileBuilder& builder)
 
 bool BuildSampleDataFolder(const std::string& folder)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-    {
-        ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
-        return false;
-    }
-    BaseObjectManager::StaticInitialize();
-    RegisterAllClasses();
-    RegisterSampleDataClasses();
-    Object::InitializeAllClasses();
-
-    bool written = false;
-    {
-        DataFileBuilder builder;
-        DescribeSampleData(builder);
-        written = builder.WriteAll(folder);
-    }
-
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(kObjectClassID, &objects, false);
-    for (Object* object : objects)
-        DestroySingleObject(object);
-    Object::CleanupAllClasses();
-    BaseObjectManager::StaticDestroy();
-    return written;
+    return BuildDataFolder(folder, &DescribeSampleData, &RegisterSampleDataClasses);
 }

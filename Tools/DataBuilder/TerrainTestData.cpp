@@ -2,7 +2,6 @@
 #include "Tools/DataBuilder/TerrainTestData.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -141,27 +140,5 @@ void DescribeTerrainTestAssets(DataFileBuilder& builder)
 
 bool BuildTerrainTestFolder(const std::string& folder)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-    {
-        ErrorString(Format("Could not create the folder '%s'", folder.c_str()));
-        return false;
-    }
-    BaseObjectManager::StaticInitialize();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    bool written = false;
-    {
-        DataFileBuilder builder;
-        DescribeTerrainTestAssets(builder);
-        written = builder.WriteAll(folder);
-    }
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(kObjectClassID, &objects, false);
-    for (Object* object : objects)
-        DestroySingleObject(object);
-    Object::CleanupAllClasses();
-    BaseObjectManager::StaticDestroy();
-    return written;
+    return BuildDataFolder(folder, &DescribeTerrainTestAssets);
 }

@@ -43,6 +43,15 @@ protected:
         RegisterClassWithSuper<OtherAsset>();
     }
 
+    // For tests that run loaded scenes: as the engine starts, messages are numbered before the classes
+    // register their handlers.
+    static void StartGameObjectMessages()
+    {
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageHandlers();
+    }
+
     static void DestroyAllObjects()
     {
         std::vector<Object*> all;

@@ -25,9 +25,7 @@ protected:
     void SetUp() override
     {
         DataFileFixture::SetUp();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
+        StartGameObjectMessages();
     }
     void TearDown() override
     {

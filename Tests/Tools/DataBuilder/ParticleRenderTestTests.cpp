@@ -43,9 +43,7 @@ protected:
         RegisterGlslGpuProgramsGLES();
         Tintforge::InitShaderRuntime();
         DataFileFixture::SetUp();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
+        StartGameObjectMessages();
         ResetGlobalRandomSeed();
         GetRenderManager().SetWindowRect(Rectf(0, 0, kBillboardPictureSize, kBillboardPictureSize));
     }

@@ -154,9 +154,7 @@ protected:
         RegisterGlslGpuProgramsGLES();
         Tintforge::InitShaderRuntime();
         DataFileFixture::SetUp();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
+        StartGameObjectMessages();
         GetRenderManager().SetWindowRect(Rectf(0, 0, kSize, kSize));
     }
 

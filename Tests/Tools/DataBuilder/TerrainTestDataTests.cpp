@@ -96,9 +96,7 @@ protected:
     void SetUp() override
     {
         DataFileFixture::SetUp();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
+        StartGameObjectMessages();
         for (int slot = 0; slot < kManagerCount; ++slot)
             SetManagerPtrInContext(slot, nullptr);
         m_WasPlaying = IsWorldPlaying();

@@ -84,6 +84,20 @@ protected:
     }
     void ForgetObservations() override { Seen() = Observed(); }
 
+    // A run in a window: SDL's offscreen video gives one without a display. The environment is left as it
+    // was.
+    int RunInAWindow(std::vector<std::string> args)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const char* display = std::getenv("DISPLAY");
+        const std::string savedDisplay = display != nullptr ? display : "";
+        setenv("DISPLAY", ":0", 1);
+        const int code = Run(std::move(args), false);
+        unsetenv("SDL_VIDEODRIVER");
+        display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+        return code;
+    }
+
     // A run with standard output captured.
     int RunCapturing(std::vector<std::string> args, std::string& out)
     {
@@ -208,19 +222,12 @@ void WatchTouches()
 
 TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHeadless)
 {
-    // SDL's offscreen video gives a window without a display.
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDisplay = display != nullptr ? display : "";
-    setenv("DISPLAY", ":0", 1);
     RegisterAllInternalCalls();
     TouchesSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ClickInTheWindowAndWatch;
     const std::string record = m_Home.Path() + "/input.txt";
     LogCapture cap;
-    const int code = Run({"--data", m_DataFolder, "--frames", "6", "--record", record}, false);
-    unsetenv("SDL_VIDEODRIVER");
-    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "6", "--record", record});
     ASSERT_EQ(0, code);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";
@@ -265,18 +272,12 @@ void PushTheWindowsLifeCycle()
 
 TEST_F(PlayerShellTest, TheWindowsFocusMinimiseAndCloseAreTheApplicationsLifeCycle)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDisplay = display != nullptr ? display : "";
-    setenv("DISPLAY", ":0", 1);
     RegisterAllInternalCalls();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &PushTheWindowsLifeCycle;
     LogCapture cap;
     testing::internal::CaptureStdout();
-    const int code = Run({"--data", m_DataFolder, "--frames", "10"}, false);
+    const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "10"});
     const std::string out = testing::internal::GetCapturedStdout();
-    unsetenv("SDL_VIDEODRIVER");
-    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
     EXPECT_EQ(0, code);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";
@@ -292,19 +293,13 @@ TEST_F(PlayerShellTest, TheWindowsFocusMinimiseAndCloseAreTheApplicationsLifeCyc
 
 TEST_F(PlayerShellTest, AClickOnAServicesScreenClosesItAndNeverReachesTheGame)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDisplay = display != nullptr ? display : "";
-    setenv("DISPLAY", ":0", 1);
     RegisterAllInternalCalls();
     TouchesSeen().clear();
     bool closed = false;
     services::GameCenter::Get().ShowLeaderboardScreen("board", 2, [&closed] { closed = true; });
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ClickInTheWindowAndWatch;
     LogCapture cap;
-    const int code = Run({"--data", m_DataFolder, "--frames", "6"}, false);
-    unsetenv("SDL_VIDEODRIVER");
-    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "6"});
     const bool shown = services::GameCenter::Get().IsScreenShown();
     services::GameCenter::Get().Reset();
     ASSERT_EQ(0, code);
@@ -315,40 +310,41 @@ TEST_F(PlayerShellTest, AClickOnAServicesScreenClosesItAndNeverReachesTheGame)
     EXPECT_TRUE(TouchesSeen().empty());
 }
 
-// What the window's own framebuffer held at the fourth frame's behaviour step: a corner pixel, after
-// three frames were shown.
+// Pixels of the window's own framebuffer, bottom row first; the read binding is left as it was.
+void ReadTheWindowsPixels(int x, int y, int width, int height, uint8_t* rgba)
+{
+    GLint bound = 0;
+    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gles::gGL->glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
+}
+
+// What the window's own framebuffer held at a frame's behaviour step: a corner pixel.
 std::vector<int>& WindowCornerSeen()
 {
     static std::vector<int> s_Seen;
     return s_Seen;
 }
 
-void ReadTheWindowsCorner()
+template<int kFrame>
+void ReadTheWindowsCornerAtFrame()
 {
-    if (api::Time::get_frameCount() != 4 || gles::gGL == nullptr)
+    if (api::Time::get_frameCount() != kFrame || gles::gGL == nullptr)
         return;
-    GLint bound = 0;
-    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
-    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     uint8_t pixel[4] = {};
-    gles::gGL->glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
+    ReadTheWindowsPixels(10, 10, 1, 1, pixel);
     WindowCornerSeen().assign(pixel, pixel + 3);
 }
 
 TEST_F(PlayerShellTest, TheWindowShowsTheMainCamerasFrame)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDisplay = display != nullptr ? display : "";
-    setenv("DISPLAY", ":0", 1);
     RegisterAllInternalCalls();
     WindowCornerSeen().clear();
-    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsCorner;
+    // After three frames were shown.
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsCornerAtFrame<4>;
     LogCapture cap;
-    const int code = Run({"--data", m_DataFolder, "--frames", "6"}, false);
-    unsetenv("SDL_VIDEODRIVER");
-    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "6"});
     ASSERT_EQ(0, code);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";
@@ -716,37 +712,18 @@ TEST_F(PlayerShellTest, AdBannersLoadPauseThePlayerWhileClickedAndReportTheClick
     EXPECT_TRUE(services::AdBannerViews().empty());
 }
 
-// The window's corner at the first frame's behaviour step: what the launch left shown.
-void ReadTheWindowBeforeTheFirstFrame()
-{
-    if (api::Time::get_frameCount() != 1 || gles::gGL == nullptr)
-        return;
-    GLint bound = 0;
-    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
-    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    uint8_t pixel[4] = {};
-    gles::gGL->glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
-    WindowCornerSeen().assign(pixel, pixel + 3);
-}
-
 TEST_F(PlayerShellTest, TheWindowShowsTheLaunchImageUntilTheFirstFrame)
 {
     // The default profile (a 568-point phone on 8.1) looks for this image.
     ASSERT_EQ(0, std::system(("convert -size 20x36 xc:'#ff0000' PNG24:'" + m_Bundle.Path() +
                               "/LaunchImage-700-568h@2x.png'")
                                  .c_str()));
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDisplay = display != nullptr ? display : "";
-    setenv("DISPLAY", ":0", 1);
     RegisterAllInternalCalls();
     WindowCornerSeen().clear();
-    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowBeforeTheFirstFrame;
+    // What the launch left shown.
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsCornerAtFrame<1>;
     LogCapture cap;
-    const int code = Run({"--data", m_DataFolder, "--frames", "2"}, false);
-    unsetenv("SDL_VIDEODRIVER");
-    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "2"});
     ASSERT_EQ(0, code);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";
@@ -811,11 +788,7 @@ void AskForASmallerRenderingThenReadTheWindow()
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
     picture::Image& seen = WindowSeenAfterTheSmallerFrame();
     seen = picture::Image(width, height);
-    GLint bound = 0;
-    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
-    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    gles::gGL->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, seen.rgba.data());
-    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
+    ReadTheWindowsPixels(0, 0, width, height, seen.rgba.data());
 }
 
 // A PNG's pixels through ImageMagick, bottom row first; empty when it cannot be read.
@@ -836,10 +809,6 @@ picture::Image ReadPictureFile(const std::string& file, int width, int height)
 // buffer, which the window shows. The window's picture matches the capture of the same frame.
 TEST_F(PlayerShellTest, ASmallerRenderingSizeIsDrawnScaledOntoTheWindowsSystemBuffer)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDisplay = display != nullptr ? display : "";
-    setenv("DISPLAY", ":0", 1);
     RegisterAllInternalCalls();
     WindowSeenAfterTheSmallerFrame() = picture::Image();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &AskForASmallerRenderingThenReadTheWindow;
@@ -847,9 +816,7 @@ TEST_F(PlayerShellTest, ASmallerRenderingSizeIsDrawnScaledOntoTheWindowsSystemBu
     std::remove(shot.c_str());
     const std::string script = WriteScript("5 screenshot " + shot + "\n");
     LogCapture cap;
-    const int code = Run({"--data", m_DataFolder, "--frames", "8", "--script", script}, false);
-    unsetenv("SDL_VIDEODRIVER");
-    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "8", "--script", script});
     ASSERT_EQ(0, code) << Dump(cap);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";
@@ -901,27 +868,19 @@ void ObserveTheScreenSize()
 // The sample's Data folder with the player settings fixing the screen to landscape left.
 bool BuildLandscapeLeftDataFolder(const std::string& folder)
 {
-    BaseObjectManager::StaticInitialize();
-    RegisterAllClasses();
-    RegisterSampleDataClasses();
-    Object::InitializeAllClasses();
-    bool written = false;
-    {
-        DataFileBuilder builder;
-        DescribeSampleData(builder);
-        std::vector<Object*> settings;
-        Object::FindObjectsOfType(kPlayerSettingsClassID, &settings, false);
-        for (Object* object : settings)
-            static_cast<PlayerSettings*>(object)->defaultScreenOrientation = 3;
-        written = !settings.empty() && builder.WriteAll(folder);
-    }
-    std::vector<Object*> objects;
-    Object::FindObjectsOfType(kObjectClassID, &objects, false);
-    for (Object* object : objects)
-        DestroySingleObject(object);
-    Object::CleanupAllClasses();
-    BaseObjectManager::StaticDestroy();
-    return written;
+    bool turned = false;
+    const bool written = BuildDataFolder(
+        folder,
+        [&turned](DataFileBuilder& builder) {
+            DescribeSampleData(builder);
+            std::vector<Object*> settings;
+            Object::FindObjectsOfType(kPlayerSettingsClassID, &settings, false);
+            for (Object* object : settings)
+                static_cast<PlayerSettings*>(object)->defaultScreenOrientation = 3;
+            turned = !settings.empty();
+        },
+        &RegisterSampleDataClasses);
+    return turned && written;
 }
 } // namespace
 
@@ -957,16 +916,12 @@ void ReadTheWindowsEdgesBeforeTheFirstFrame()
         return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &width, &height);
-    GLint bound = 0;
-    gles::gGL->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
-    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     for (const int x : {width / 8, width - 1 - width / 8})
     {
         uint8_t pixel[4] = {};
-        gles::gGL->glReadPixels(x, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        ReadTheWindowsPixels(x, height / 2, 1, 1, pixel);
         WindowEdgesSeen().insert(WindowEdgesSeen().end(), pixel, pixel + 3);
     }
-    gles::gGL->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(bound));
 }
 } // namespace
 
@@ -982,17 +937,11 @@ TEST_F(PlayerShellTest, ALandscapeWindowShowsThePortraitLaunchImageTurnedWithThe
     ASSERT_EQ(0, std::system(("convert -size 20x36 xc:'#0000ff' -fill '#ff0000' -draw 'rectangle 0,0 19,17' PNG24:'" +
                               m_Bundle.Path() + "/LaunchImage-700-568h@2x.png'")
                                  .c_str()));
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const char* display = std::getenv("DISPLAY");
-    const std::string savedDisplay = display != nullptr ? display : "";
-    setenv("DISPLAY", ":0", 1);
     RegisterAllInternalCalls();
     WindowEdgesSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsEdgesBeforeTheFirstFrame;
     LogCapture cap;
-    const int code = Run({"--data", m_DataFolder, "--frames", "2", "--size", "1136x640"}, false);
-    unsetenv("SDL_VIDEODRIVER");
-    display != nullptr ? setenv("DISPLAY", savedDisplay.c_str(), 1) : unsetenv("DISPLAY");
+    const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "2", "--size", "1136x640"});
     ASSERT_EQ(0, code) << Dump(cap);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";

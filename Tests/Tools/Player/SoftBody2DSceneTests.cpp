@@ -1,7 +1,7 @@
 // The 2D soft body end to end: velto-data's sixth level run by the player host in-process, headless. Two
 // script behaviours of this test's game image, added through the script API once the level is in, join
 // the bodies with springs, test the grounding and note the landing through the script-facing 2D classes.
-#include "Tests/Tools/Player/PlayerHostFixture.h"
+#include "Tests/Tools/Player/LevelRunFixture.h"
 
 #include <cmath>
 #include <string>
@@ -9,13 +9,6 @@
 
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Export/InternalCallRegistration.h"
-#include "Runtime/Export/ScriptApi/EngineObjects.h"
-#include "Runtime/Misc/Loading/PreloadLevelOperation.h"
-#include "Runtime/Misc/Player/LevelLoading.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/ScriptApi/Physics2DClasses.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -38,16 +31,6 @@ SceneLog& Log()
 {
     static SceneLog s_Log;
     return s_Log;
-}
-
-Velto::GameObject* FindGameObject(const char* name)
-{
-    std::vector<Object*> all;
-    Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-    for (Object* object : all)
-        if (std::string(object->GetName()) == name)
-            return static_cast<Velto::GameObject*>(object);
-    return nullptr;
 }
 
 std::string NameOf(api::Component& component) { return zx::ToUtf8(component.get_gameObject()->get_name()); }
@@ -117,75 +100,19 @@ public:
     }
 };
 
-// What the frames saw of the bodies once the level was in.
-struct Watch
-{
-    static Watch*& Current()
-    {
-        static Watch* s_Current = nullptr;
-        return s_Current;
-    }
-    PlayerLoopCallback behaviourUpdate = nullptr;
-    int passes = 0;
-    int passesInLevel = 0;
-    bool allFinite = true;
-    std::vector<Vector3f> lastPositions;  // the centre, then the ring, in hierarchy order
-};
-
-zx::Ref<api::GameObject> ScriptHandle(Velto::GameObject& gameObject)
-{
-    return zx::Ref<api::GameObject>(static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&gameObject)));
-}
-
-void WatchedBehaviourUpdate()
-{
-    Watch& watch = *Watch::Current();
-    if (watch.behaviourUpdate)
-        watch.behaviourUpdate();
-    if (++watch.passes == 1)
-    {
-        // The player does not open script images yet; this run's manager opens the engine's and the test's.
-        MonoManager& manager = GetMonoManager();
-        manager.GetAssemblyNames() = {kEngineAssemblyName, zx::kGameImageName};
-        manager.AwakeFromLoad(kDefaultAwakeFromLoad);
-        std::string levelPath, assetPath;
-        int index = -1;
-        if (GetLevelAndAssetPath("SoftBody2D", -1, &levelPath, &assetPath, &index))
-            PreloadLevelOperation::LoadLevel(levelPath, assetPath, index, PreloadLevelOperation::kLoadLevel, true)
-                ->Release();
-        return;
-    }
-    if (PlayerGetLoadedLevelName() != "SoftBody2D")
-        return;
-    ++watch.passesInLevel;
-    Velto::GameObject* quavel = FindGameObject("Quavel");
-    if (quavel == nullptr)
-        return;
-    if (watch.passesInLevel == 1)
-    {
-        ScriptHandle(*quavel)->AddComponent<SoftBody2D>();
-        for (int i = 0; i < kSoftBodyRingCount; ++i)
-            if (Velto::GameObject* point = FindGameObject(("Point" + std::to_string(i)).c_str()))
-                ScriptHandle(*point)->AddComponent<SoftBodyPoint2D>();
-    }
-    watch.lastPositions.clear();
-    Transform& root = quavel->GetTransform();
-    for (int i = 0; i < root.GetChildrenCount(); ++i)
-    {
-        const Vector3f p = root.GetChild(i).GetPosition();
-        watch.allFinite = watch.allFinite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-        watch.lastPositions.push_back(p);
-    }
-}
-
-class SoftBody2DSceneTest : public PlayerHostFixture
+class SoftBody2DSceneTest : public LevelRunFixture
 {
 protected:
+    SoftBody2DSceneTest() : LevelRunFixture("SoftBody2D", ScriptImages::kEngineAndGame) {}
+
     void SetUp() override
     {
-        PlayerHostFixture::SetUp();
-        InitializeScriptingBackend();
-        api::RegisterEngineScriptClasses();
+        LevelRunFixture::SetUp();
+        Log() = SceneLog();
+    }
+
+    void RegisterGameScriptClasses() override
+    {
         static bool s_Registered = false;
         if (!s_Registered)
         {
@@ -194,33 +121,42 @@ protected:
                                                                    "SoftBodyPoint2D");
             s_Registered = true;
         }
-        RegisterAllInternalCalls();
-        Log() = SceneLog();
     }
 
-    void TearDown() override
+    void WatchLevelPass() override
     {
-        RegisterLogPreprocessor(nullptr);
-        PlayerHostFixture::TearDown();
-        Watch::Current() = nullptr;
+        Velto::GameObject* quavel = FindGameObject("Quavel");
+        if (quavel == nullptr)
+            return;
+        if (m_PassesInLevel == 1)
+        {
+            ScriptHandleOf(*quavel)->AddComponent<SoftBody2D>();
+            for (int i = 0; i < kSoftBodyRingCount; ++i)
+                if (Velto::GameObject* point = FindGameObject("Point" + std::to_string(i)))
+                    ScriptHandleOf(*point)->AddComponent<SoftBodyPoint2D>();
+        }
+        m_LastPositions.clear();
+        Transform& root = quavel->GetTransform();
+        for (int i = 0; i < root.GetChildrenCount(); ++i)
+        {
+            const Vector3f p = root.GetChild(i).GetPosition();
+            m_AllFinite = m_AllFinite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+            m_LastPositions.push_back(p);
+        }
     }
 
-    void InstallHooks(ModuleHooks& hooks) override
-    {
-        Watch::Current() = &m_Watch;
-        m_Watch.behaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
-        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchedBehaviourUpdate;
-    }
-
-    Watch m_Watch;
+    // What the frames saw of the bodies once the level was in.
+    bool m_AllFinite = true;
+    std::vector<Vector3f> m_LastPositions;  // the centre, then the ring, in hierarchy order
 };
+
 TEST_F(SoftBody2DSceneTest, TheQuavelLandsOnThePlatformGroundsAndKeepsItsShapeOver600Frames)
 {
     LogCapture cap;
     ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "600"}));
     // The game view's two first frames, then the ticks'.
-    EXPECT_EQ(2 + 600, m_Watch.passes);
-    ASSERT_GT(m_Watch.passesInLevel, 500) << "the level did not load";
+    EXPECT_EQ(2 + 600, m_Passes);
+    ASSERT_GT(m_PassesInLevel, 500) << "the level did not load";
 
     // Two springs per ring point, made through the script API; the soft body's layer collides with
     // itself and the default layer.
@@ -228,7 +164,7 @@ TEST_F(SoftBody2DSceneTest, TheQuavelLandsOnThePlatformGroundsAndKeepsItsShapeOv
     EXPECT_FALSE(Log().ignoresItself);
     EXPECT_FALSE(Log().ignoresDefault);
 
-    EXPECT_TRUE(m_Watch.allFinite);
+    EXPECT_TRUE(m_AllFinite);
     // The ring's lowest points land on the platform, never on the floor below it.
     int platformEnters = 0;
     for (const std::string& enter : Log().collisionEnters)
@@ -241,13 +177,13 @@ TEST_F(SoftBody2DSceneTest, TheQuavelLandsOnThePlatformGroundsAndKeepsItsShapeOv
 
     // At rest the ring is back in shape: every point near its rest distance from the centre, which sits
     // above the platform.
-    ASSERT_EQ(static_cast<size_t>(1 + kSoftBodyRingCount), m_Watch.lastPositions.size());
-    const Vector3f centre = m_Watch.lastPositions[0];
+    ASSERT_EQ(static_cast<size_t>(1 + kSoftBodyRingCount), m_LastPositions.size());
+    const Vector3f centre = m_LastPositions[0];
     EXPECT_GT(centre.y, 0.25f + kSoftBodyRingRadius * 0.7f);
     EXPECT_LT(centre.y, 0.25f + kSoftBodyRingRadius + 0.6f);
     for (int i = 1; i <= kSoftBodyRingCount; ++i)
     {
-        const Vector3f& p = m_Watch.lastPositions[static_cast<size_t>(i)];
+        const Vector3f& p = m_LastPositions[static_cast<size_t>(i)];
         EXPECT_NEAR(kSoftBodyRingRadius, std::hypot(p.x - centre.x, p.y - centre.y), 0.2f * kSoftBodyRingRadius)
             << "point " << i - 1;
     }

@@ -3,7 +3,7 @@
 // Script behaviours of this test's game image, under the level's script class names and added through the
 // script API once the level is in, join the points to the centre, set gravity, ignore the centre's
 // collisions with the points, test grounding with CheckSphere and read the landing's contacts.
-#include "Tests/Tools/Player/PlayerHostFixture.h"
+#include "Tests/Tools/Player/LevelRunFixture.h"
 
 #include <cmath>
 #include <string>
@@ -13,13 +13,6 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
-#include "Runtime/Export/InternalCallRegistration.h"
-#include "Runtime/Export/ScriptApi/EngineObjects.h"
-#include "Runtime/Misc/Loading/PreloadLevelOperation.h"
-#include "Runtime/Misc/Player/LevelLoading.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingBackend.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/DataBuilder/SoftBodyData.h"
@@ -128,32 +121,9 @@ public:
     }
 };
 
-Velto::GameObject* FindSceneObject(const std::string& name)
-{
-    std::vector<Object*> all;
-    Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-    for (Object* object : all)
-        if (name == object->GetName())
-            return static_cast<Velto::GameObject*>(object);
-    return nullptr;
-}
-
-zx::Ref<api::GameObject> ScriptHandleOf(Velto::GameObject& gameObject)
-{
-    return zx::Ref<api::GameObject>(static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&gameObject)));
-}
-
 // What the frames saw of the bodies once the level was in.
 struct Watch
 {
-    static Watch*& Current()
-    {
-        static Watch* s_Current = nullptr;
-        return s_Current;
-    }
-    PlayerLoopCallback behaviourUpdate = nullptr;
-    int passes = 0;
-    int passesInLevel = 0;
     int bodiesSeen = 0;
     std::string firstNonFinite;  // "<object> at step <n>"
     int restStep = -1;           // the first step after landing with every body slower than 0.1
@@ -184,57 +154,26 @@ void WatchSoftBody(Watch& watch, Velto::GameObject& quavel)
         watch.restStep = Record().step;
     if (!bodies.empty())
         watch.centre = bodies[0]->GetPosition();
-    if (Velto::GameObject* platform = FindSceneObject("Platform"))
+    if (Velto::GameObject* platform = FindGameObject("Platform"))
         watch.platform = platform->GetTransform().GetPosition();
-}
-
-void WatchedBehaviourUpdate()
-{
-    Watch& watch = *Watch::Current();
-    if (watch.behaviourUpdate)
-        watch.behaviourUpdate();
-    if (++watch.passes == 1)
-    {
-        // The player does not open script images yet; this run's manager opens the engine's and the test's.
-        MonoManager& manager = GetMonoManager();
-        manager.GetAssemblyNames() = {kEngineAssemblyName, zx::kGameImageName};
-        manager.AwakeFromLoad(kDefaultAwakeFromLoad);
-        std::string levelPath, assetPath;
-        int index = -1;
-        if (GetLevelAndAssetPath("SoftBody", -1, &levelPath, &assetPath, &index))
-            PreloadLevelOperation::LoadLevel(levelPath, assetPath, index, PreloadLevelOperation::kLoadLevel, true)
-                ->Release();
-        return;
-    }
-    if (PlayerGetLoadedLevelName() != "SoftBody")
-        return;
-    ++watch.passesInLevel;
-    Velto::GameObject* quavel = FindSceneObject("Quavel");
-    if (quavel == nullptr)
-        return;
-    if (watch.passesInLevel == 1)
-    {
-        ScriptHandleOf(*quavel)->AddComponent<Quavel>();
-        for (int i = 0; i < kSoftBody3DPointCount; ++i)
-            if (Velto::GameObject* point = FindSceneObject("Point" + std::to_string(i)))
-                ScriptHandleOf(*point)->AddComponent<QuavelPoint>();
-        if (Velto::GameObject* platform = FindSceneObject("Platform"))
-            ScriptHandleOf(*platform)->AddComponent<SlidingPlatform>();
-    }
-    WatchSoftBody(watch, *quavel);
 }
 } // namespace softbody3d
 
 namespace
 {
-class SoftBodySceneTest : public PlayerHostFixture
+class SoftBodySceneTest : public LevelRunFixture
 {
 protected:
+    SoftBodySceneTest() : LevelRunFixture("SoftBody", ScriptImages::kEngineAndGame) {}
+
     void SetUp() override
     {
-        PlayerHostFixture::SetUp();
-        InitializeScriptingBackend();
-        api::RegisterEngineScriptClasses();
+        LevelRunFixture::SetUp();
+        softbody3d::Record() = softbody3d::Seen();
+    }
+
+    void RegisterGameScriptClasses() override
+    {
         static bool s_Registered = false;
         if (!s_Registered)
         {
@@ -247,22 +186,23 @@ protected:
                                                                               kSlidingPlatformScriptClass);
             s_Registered = true;
         }
-        RegisterAllInternalCalls();
-        softbody3d::Record() = softbody3d::Seen();
     }
 
-    void TearDown() override
+    void WatchLevelPass() override
     {
-        RegisterLogPreprocessor(nullptr);
-        PlayerHostFixture::TearDown();
-        softbody3d::Watch::Current() = nullptr;
-    }
-
-    void InstallHooks(ModuleHooks& hooks) override
-    {
-        softbody3d::Watch::Current() = &m_Watch;
-        m_Watch.behaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
-        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &softbody3d::WatchedBehaviourUpdate;
+        Velto::GameObject* quavel = FindGameObject("Quavel");
+        if (quavel == nullptr)
+            return;
+        if (m_PassesInLevel == 1)
+        {
+            ScriptHandleOf(*quavel)->AddComponent<softbody3d::Quavel>();
+            for (int i = 0; i < kSoftBody3DPointCount; ++i)
+                if (Velto::GameObject* point = FindGameObject("Point" + std::to_string(i)))
+                    ScriptHandleOf(*point)->AddComponent<softbody3d::QuavelPoint>();
+            if (Velto::GameObject* platform = FindGameObject("Platform"))
+                ScriptHandleOf(*platform)->AddComponent<softbody3d::SlidingPlatform>();
+        }
+        softbody3d::WatchSoftBody(m_Watch, *quavel);
     }
 
     softbody3d::Watch m_Watch;
@@ -273,8 +213,8 @@ TEST_F(SoftBodySceneTest, TheQuavelLandsOnTheSlidingPlatformAndSettlesWithin2Sec
     LogCapture cap;
     ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "600"}));
     // The game view's two first frames, then the ticks'.
-    EXPECT_EQ(2 + 600, m_Watch.passes);
-    ASSERT_GT(m_Watch.passesInLevel, 500) << "the level did not load";
+    EXPECT_EQ(2 + 600, m_Passes);
+    ASSERT_GT(m_PassesInLevel, 500) << "the level did not load";
     const softbody3d::Seen& seen = softbody3d::Record();
 
     EXPECT_EQ(kSoftBody3DPointCount, seen.springs);
