@@ -170,8 +170,8 @@ TEST_F(PrePassPictures, ALightCrossingBothPlanesIsDrawnAsAScreenQuad)
 
 namespace
 {
-// The OpenGL ES 2 device (runs held to 2.0 only).
-class PrePassPicturesES2 : public PrePassPictures
+// The OpenGL ES 2 device (runs held to 2.0 only: the suite name puts it in the OpenGL ES 2 test run).
+class GLES20PrePassPictures : public PrePassPictures
 {
 protected:
     void SetUp() override { SetUpGeneration(2); }
@@ -196,7 +196,7 @@ TEST_F(PrePassPictures, OnOpenGLES3TheDepthTextureIsResolvedFromTheTarget)
     EXPECT_FALSE(AskedForDepthTexture(m_VolumeServices, 0));
 }
 
-TEST_F(PrePassPicturesES2, OnOpenGLES2TheDepthTextureHasItsOwnSurfaces)
+TEST_F(GLES20PrePassPictures, OnOpenGLES2TheDepthTextureHasItsOwnSurfaces)
 {
     MakeLitScene(2);
     RenderFrame();
