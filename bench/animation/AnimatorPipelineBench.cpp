@@ -11,6 +11,7 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Runtime/Animation/AnimatorRigFixture.h"
+#include "Tests/Runtime/BaseClasses/SceneObjects.h"
 
 namespace
 {
@@ -35,28 +36,16 @@ protected:
     template<class T>
     T* Create()
     {
-        return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        return ProduceOnMainThread<T>();
     }
     Velto::GameObject* MakeGameObject(const char* name, Transform* parent = nullptr)
     {
-        Velto::GameObject* go = Create<Velto::GameObject>();
-        go->Reset();
-        go->SetName(name);
-        Transform* transform = Create<Transform>();
-        transform->Reset();
-        go->AddComponentInternal(transform);
-        if (parent)
-            transform->SetParent(parent, Transform::kLocalPositionStays);
-        go->AwakeFromLoad(kDefaultAwakeFromLoad);
-        go->Activate();
-        return go;
+        return MakeGameObjectWithTransform(name, parent);
     }
     template<class T>
     T* AddComponent(Velto::GameObject* go)
     {
-        T* component = Create<T>();
-        go->AddComponentInternal(component);
-        return component;
+        return AddNewComponent<T>(go);
     }
 };
 

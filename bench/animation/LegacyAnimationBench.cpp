@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Tests/Runtime/BaseClasses/SceneObjects.h"
 #include "Tools/DataBuilder/AnimationClipData.h"
 
 namespace
@@ -28,37 +29,15 @@ void StartEngine()
     (void)s_Started;
 }
 
-template<class T>
-T* Produce()
-{
-    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
-}
-
-Velto::GameObject* MakeObject(const std::string& name, Transform* parent)
-{
-    Velto::GameObject* go = Produce<Velto::GameObject>();
-    go->Reset();
-    go->SetName(name.c_str());
-    Transform* transform = Produce<Transform>();
-    transform->Reset();
-    go->AddComponentInternal(transform);
-    if (parent)
-        transform->SetParent(parent, Transform::kLocalPositionStays);
-    go->AwakeFromLoad(kDefaultAwakeFromLoad);
-    go->Activate();
-    return go;
-}
-
 // A root with `bones` children "Bone0" … and a component playing `clips` clips of a rotation curve per bone,
 // every state enabled with an equal weight.
 Animation* MakeRig(int bones, int clips)
 {
     StartEngine();
-    Velto::GameObject* root = MakeObject("Rig", nullptr);
+    Velto::GameObject* root = MakeGameObjectWithTransform("Rig");
     for (int b = 0; b < bones; ++b)
-        MakeObject("Bone" + std::to_string(b), &root->GetTransform());
-    Animation* animation = Produce<Animation>();
-    root->AddComponentInternal(animation);
+        MakeGameObjectWithTransform(("Bone" + std::to_string(b)).c_str(), &root->GetTransform());
+    Animation* animation = AddNewComponent<Animation>(root);
     animation->SetPlayAutomatically(false);
     for (int c = 0; c < clips; ++c)
     {

@@ -3,10 +3,11 @@
 // alone. Items are objects, so the items-per-second counter gives the time per object.
 #include <benchmark/benchmark.h>
 
+#include "bench/EngineStart.h"
+
 #include <algorithm>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BaseRenderer.h"
@@ -16,14 +17,9 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ViewportUtility.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Misc/Player/Player.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-bool QuietLog(LogType, const char*, va_list) { return false; }
-
 class BenchRenderer : public BaseRenderer
 {
 public:
@@ -57,14 +53,7 @@ LightWorld& GetLightWorld()
     static LightWorld s_World;
     if (s_World.camera != nullptr)
         return s_World;
-    RuntimeInitialize();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Velto::GameObject::InitializeMessageIdentifiers();
-    Object::CallInitializeClass();
-    Velto::GameObject::InitializeMessageHandlers();
-    SetLogEntryHandler(&QuietLog);
-    SetGfxDevice(new NullGfxDevice());
+    bench::StartQuietEngineOnNullDevice();
     GetRenderManager().SetWindowRect(Rectf(0, 0, 1024, 768));
     Velto::GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
     go->GetTransform().SetPosition(Vector3f(0, 5, -40));

@@ -4,9 +4,10 @@
 // caster planes. Items are casters, so the items-per-second counter gives the time per caster.
 #include <benchmark/benchmark.h>
 
+#include "bench/EngineStart.h"
+
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -23,21 +24,16 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/CameraRenderTargetsGraphics.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Math/Quaternion.h"
-#include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-bool QuietShadowLog(LogType, const char*, va_list) { return false; }
-
 template<class T>
 T* NewObject()
 {
@@ -62,14 +58,7 @@ ShadowWorld& GetShadowWorld()
     static ShadowWorld s_World;
     if (s_World.camera != nullptr)
         return s_World;
-    RuntimeInitialize();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Velto::GameObject::InitializeMessageIdentifiers();
-    Object::CallInitializeClass();
-    Velto::GameObject::InitializeMessageHandlers();
-    SetLogEntryHandler(&QuietShadowLog);
-    SetGfxDevice(new NullGfxDevice());
+    bench::StartQuietEngineOnNullDevice();
     Tintforge::InitShaderRuntime();
     gGraphicsCaps.shaderCaps = 30;
     gGraphicsCaps.hasRenderToTexture = gGraphicsCaps.hasRenderToCubemap = true;

@@ -136,16 +136,6 @@ bool IsPassSuitable(uint32_t options, uint32_t required, int type, bool lightmap
     return type == kPassAlways || type == kPassForwardBase;
 }
 
-int16_t LayerOf(uint32_t layering)
-{
-    return int16_t(layering & 0xFFFF);
-}
-
-int16_t OrderOf(uint32_t layering)
-{
-    return int16_t(layering >> 16);
-}
-
 class ForwardShaderRenderLoop
 {
 public:
@@ -421,10 +411,8 @@ bool ForwardShaderRenderLoop::Before(const RenderPassData& pa, const RenderPassD
 {
     const RenderObjectData& a = m_Objects[size_t(pa.roIndex)];
     const RenderObjectData& b = m_Objects[size_t(pb.roIndex)];
-    if (LayerOf(a.globalLayeringData) != LayerOf(b.globalLayeringData))
-        return LayerOf(a.globalLayeringData) < LayerOf(b.globalLayeringData);
-    if (OrderOf(a.globalLayeringData) != OrderOf(b.globalLayeringData))
-        return OrderOf(a.globalLayeringData) < OrderOf(b.globalLayeringData);
+    if (const int layering = CompareGlobalLayering(a.globalLayeringData, b.globalLayeringData))
+        return layering < 0;
     if (a.queueIndex != b.queueIndex)
         return a.queueIndex < b.queueIndex;
     const bool firstA = (pa.data & kFirstPassFlag) != 0, firstB = (pb.data & kFirstPassFlag) != 0;

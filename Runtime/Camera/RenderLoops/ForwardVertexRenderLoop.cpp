@@ -202,12 +202,8 @@ bool ForwardVertexRenderLoop::Before(const RPDataVLit& pa, const RPDataVLit& pb,
 {
     const RenderObjectData& a = m_Objects[size_t(pa.roIndex)];
     const RenderObjectData& b = m_Objects[size_t(pb.roIndex)];
-    const int16_t layerA = int16_t(a.globalLayeringData & 0xFFFF), layerB = int16_t(b.globalLayeringData & 0xFFFF);
-    if (layerA != layerB)
-        return layerA < layerB;
-    const int16_t orderA = int16_t(a.globalLayeringData >> 16), orderB = int16_t(b.globalLayeringData >> 16);
-    if (orderA != orderB)
-        return orderA < orderB;
+    if (const int layering = CompareGlobalLayering(a.globalLayeringData, b.globalLayeringData))
+        return layering < 0;
     if (a.queueIndex != b.queueIndex)
         return a.queueIndex < b.queueIndex;
     const bool firstA = (pa.data & kVLitFirstPassFlag) != 0, firstB = (pb.data & kVLitFirstPassFlag) != 0;

@@ -859,12 +859,8 @@ LightingLayers::LightingLayers(uint32_t mask) : layerMask(mask), layerCount(0)
 
 bool RenderPrePassObjectSorter(const RenderObjectData& a, const RenderObjectData& b)
 {
-    const int16_t layerA = int16_t(a.globalLayeringData & 0xFFFF), layerB = int16_t(b.globalLayeringData & 0xFFFF);
-    if (layerA != layerB)
-        return layerA < layerB;
-    const int16_t orderA = int16_t(a.globalLayeringData >> 16), orderB = int16_t(b.globalLayeringData >> 16);
-    if (orderA != orderB)
-        return orderA < orderB;
+    if (const int layering = CompareGlobalLayering(a.globalLayeringData, b.globalLayeringData))
+        return layering < 0;
     if (a.queueIndex != b.queueIndex)
         return a.queueIndex < b.queueIndex;
     if (a.lightmapIndex != b.lightmapIndex)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 
@@ -36,4 +37,17 @@ inline int CompareRenderDistance(float a, float b, bool largerFirst)
     if (a == b)
         return 0;
     return (largerFirst ? a > b : a < b) ? -1 : 1;
+}
+
+// Same sign convention: the sorting layer (low 16 bits, signed) decides first, then the order within it
+// (high 16 bits, signed).
+inline int CompareGlobalLayering(uint32_t a, uint32_t b)
+{
+    const int16_t layerA = int16_t(a & 0xFFFF), layerB = int16_t(b & 0xFFFF);
+    if (layerA != layerB)
+        return layerA < layerB ? -1 : 1;
+    const int16_t orderA = int16_t(a >> 16), orderB = int16_t(b >> 16);
+    if (orderA != orderB)
+        return orderA < orderB ? -1 : 1;
+    return 0;
 }

@@ -97,12 +97,8 @@ Velto::Material* SlotMaterial(const BaseRenderer& renderer, int slot)
 
 bool ROSorterReplacement(const RODataReplacement& a, const RODataReplacement& b)
 {
-    const int16_t layerA = int16_t(a.globalLayeringData & 0xFFFF), layerB = int16_t(b.globalLayeringData & 0xFFFF);
-    if (layerA != layerB)
-        return layerA < layerB;
-    const int16_t orderA = int16_t(a.globalLayeringData >> 16), orderB = int16_t(b.globalLayeringData >> 16);
-    if (orderA != orderB)
-        return orderA < orderB;
+    if (const int layering = CompareGlobalLayering(a.globalLayeringData, b.globalLayeringData))
+        return layering < 0;
     if (a.subShaderIndex != b.subShaderIndex)
         return a.subShaderIndex < b.subShaderIndex;
     const int distance = CompareRenderDistance(a.distance, b.distance, true);

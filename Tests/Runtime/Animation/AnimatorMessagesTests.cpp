@@ -91,10 +91,7 @@ protected:
         Animator::SetPipelineObserver(nullptr);
         Animator::SetJobSchedulerForTests(nullptr, false);
         s_ClearTarget = nullptr;
-        std::vector<Object*> animators;
-        Object::FindObjectsOfType(kAnimatorClassID, &animators, true);
-        for (Object* o : animators)
-            DestroySingleObject(o);
+        DestroyAllAnimators();
         AnimatorRigFixture<AnimationScriptFixture>::TearDown();
     }
     // A script of the test class on the game object, loaded so that its messages count.

@@ -44,10 +44,7 @@ protected:
         SetIsWorldPlaying(m_WasPlaying);
         Animator::SetJobSchedulerForTests(nullptr, false);
         Animator::SetPipelineObserver(nullptr);
-        std::vector<Object*> animators;
-        Object::FindObjectsOfType(kAnimatorClassID, &animators, true);
-        for (Object* o : animators)
-            DestroySingleObject(o);
+        DestroyAllAnimators();
         SceneFixture::TearDown();
     }
 

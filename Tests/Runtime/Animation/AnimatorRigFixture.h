@@ -1,4 +1,4 @@
-// Animator fixture pieces shared by the pipeline and script tests: a generic 3-bone rig under an animator
+// Animator fixture pieces shared by the animator tests: a generic 3-bone rig under an animator
 // whose two-state controller plays one-second clips that move every bone along x.
 #pragma once
 
@@ -26,6 +26,15 @@ inline void RegisterAnimatorControllerClasses()
 {
     RegisterClass_RuntimeAnimatorController();
     RegisterClass_AnimatorController();
+}
+
+// Animators go before a test's other objects: they leave the manager and drop their data sets first.
+inline void DestroyAllAnimators()
+{
+    std::vector<Object*> animators;
+    Object::FindObjectsOfType(kAnimatorClassID, &animators, true);
+    for (Object* o : animators)
+        DestroySingleObject(o);
 }
 
 template<class Base>

@@ -32,10 +32,7 @@ protected:
     void TearDown() override
     {
         SetIsWorldPlaying(m_WasPlaying);
-        std::vector<Object*> animators;
-        Object::FindObjectsOfType(kAnimatorClassID, &animators, true);
-        for (Object* o : animators)
-            DestroySingleObject(o);
+        DestroyAllAnimators();
         AnimatorRigFixture<AnimationScriptFixture>::TearDown();
     }
     static zx::Ref<api::Animator> ScriptOf(Animator* animator)

@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/kinemor/animation/Clip.h"
+#include "Tests/Runtime/Animation/AnimatorRigFixture.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
 #include "Tests/Runtime/kinemor/ControllerFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -33,8 +34,7 @@ protected:
         // The engine's modules bring the animator, the avatar and the renderers; controllers are outside
         // the class list.
         RegisterAnimationClipClasses();
-        RegisterClass_RuntimeAnimatorController();
-        RegisterClass_AnimatorController();
+        RegisterAnimatorControllerClasses();
     }
     void SetUp() override
     {
@@ -44,11 +44,7 @@ protected:
     void TearDown() override
     {
         SetIsWorldPlaying(m_WasPlaying);
-        // Animators first (they leave the manager and drop their data set), then the rest.
-        std::vector<Object*> animators;
-        Object::FindObjectsOfType(kAnimatorClassID, &animators, true);
-        for (Object* o : animators)
-            DestroySingleObject(o);
+        DestroyAllAnimators();
         SceneFixture::TearDown();
     }
 

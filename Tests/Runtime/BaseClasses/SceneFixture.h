@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/BaseClasses/SceneObjects.h"
 #include "Tests/Support/TestClassIDs.h"
 
 // The little-endian 32-bit word at a byte offset of a stored form.
@@ -111,28 +112,14 @@ protected:
     virtual void RegisterExtraClasses() {}
     virtual void RegisterHandlers() {}
 
-    // A named game object with a reset transform under `parent`, active unless said otherwise.
     Velto::GameObject* MakeGameObject(const char* name, Transform* parent = nullptr, bool active = true)
     {
-        Velto::GameObject* go = Create<Velto::GameObject>();
-        go->Reset();
-        go->SetName(name);
-        Transform* transform = Create<Transform>();
-        transform->Reset();
-        go->AddComponentInternal(transform);
-        if (parent)
-            transform->SetParent(parent, Transform::kLocalPositionStays);
-        go->AwakeFromLoad(kDefaultAwakeFromLoad);
-        if (active)
-            go->Activate();
-        return go;
+        return MakeGameObjectWithTransform(name, parent, active);
     }
 
     template<class T>
     T* AddComponent(Velto::GameObject* go)
     {
-        T* component = Create<T>();
-        go->AddComponentInternal(component);
-        return component;
+        return AddNewComponent<T>(go);
     }
 };

@@ -14,8 +14,12 @@
 
 #include "External/tintforge/Library/ShaderKeywords.h"
 #include "External/tintforge/Library/TintforgeRuntime.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
@@ -123,6 +127,35 @@ protected:
         Velto::GameObject* go = CreateGameObject(name, "Transform", "TerrainUserProbe", nullptr);
         static_cast<TerrainUserProbe*>(go->QueryComponentImplementation(kTerrainUserProbeClassID))->watched = watched;
         return go;
+    }
+
+    // A "TreePrefab" game object drawing `mesh` with `materials`, as tree and detail prototypes name one.
+    Velto::GameObject* MeshPrefab(Mesh* mesh, const std::vector<Velto::Material*>& materials)
+    {
+        Velto::GameObject* go = CreateGameObject("TreePrefab", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
+        renderer->SetMaterialCount(int(materials.size()));
+        for (size_t i = 0; i < materials.size(); ++i)
+            renderer->SetMaterial(materials[i], int(i));
+        return go;
+    }
+
+    // Gives `terrain` one tree prototype: a 1 x 2 x 1 box standing on the ground (one triangle spans it),
+    // drawn with a material of `shader`.
+    TreeDatabase& SetBoxTreePrototype(TerrainData& terrain, Shader* shader)
+    {
+        Mesh* mesh = Create<Mesh>();
+        const Vector3f p[3] = {Vector3f(-0.5f, 0, -0.5f), Vector3f(0.5f, 2, 0.5f), Vector3f(0.5f, 0, -0.5f)};
+        mesh->SetVertices(p, 3);
+        const uint32_t tri[3] = {0, 1, 2};
+        mesh->SetIndices(tri, 3, 0, kPrimitiveTriangles);
+        mesh->RecalculateBounds();
+        TreeDatabase& trees = terrain.GetTreeDatabase();
+        trees.GetTreePrototypes().resize(1);
+        trees.GetTreePrototypes()[0].prefab = MeshPrefab(mesh, {Velto::Material::CreateMaterial(shader, 0)});
+        trees.RefreshPrototypes();
+        return trees;
     }
 
     Texture2D* Solid(int side, uint32_t rgba)

@@ -48,17 +48,6 @@ protected:
         mesh->RecalculateBounds();
         return mesh;
     }
-
-    Velto::GameObject* Prefab(Mesh* mesh, const std::vector<Velto::Material*>& materials)
-    {
-        Velto::GameObject* go = CreateGameObject("TreePrefab", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
-        MeshRenderer* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
-        renderer->SetMaterialCount(int(materials.size()));
-        for (size_t i = 0; i < materials.size(); ++i)
-            renderer->SetMaterial(materials[i], int(i));
-        return go;
-    }
 };
 } // namespace
 
@@ -111,7 +100,7 @@ TEST_F(TreeAndDetailTest, PrototypeRenderDataComesFromThePrefab)
     leaves->SetColor(Velto::Material::PropertyName("_Color"), ColorRGBAf(0.5f, 0.25f, 1, 1));
     leaves->SetFloat(Velto::Material::PropertyName("_Cutoff"), 0.25f);
     Velto::Material* bark = Velto::Material::CreateMaterial(MakeShader(kPlainText), 0);
-    Velto::GameObject* prefab = Prefab(BoxMesh(), {leaves, bark});
+    Velto::GameObject* prefab = MeshPrefab(BoxMesh(), {leaves, bark});
 
     TerrainData* terrain = NewTerrain();
     terrain->SetName("Hills");
@@ -148,7 +137,7 @@ TEST_F(TreeAndDetailTest, PrototypeRenderDataComesFromThePrefab)
 
 TEST_F(TreeAndDetailTest, TreeComponentHandsTheWindToItsRenderer)
 {
-    Velto::GameObject* go = Prefab(BoxMesh(), {});
+    Velto::GameObject* go = MeshPrefab(BoxMesh(), {});
     AddComponent(*go, "Tree", nullptr);
     WindZone zone;
     zone.mode = kWindDirectional;
@@ -176,9 +165,9 @@ TEST_F(TreeAndDetailTest, DetailTemplatesFromMeshesAndQuads)
     DetailDatabase& details = terrain->GetDetailDatabase();
     details.GetDetailPrototypes().resize(4);
     details.GetDetailPrototypes()[0].usePrototypeMesh = 1;
-    details.GetDetailPrototypes()[0].prototype = Prefab(BoxMesh(), {material});
+    details.GetDetailPrototypes()[0].prototype = MeshPrefab(BoxMesh(), {material});
     details.GetDetailPrototypes()[1].usePrototypeMesh = 1;
-    details.GetDetailPrototypes()[1].prototype = Prefab(BoxMesh(), {material, material});
+    details.GetDetailPrototypes()[1].prototype = MeshPrefab(BoxMesh(), {material, material});
     details.GetDetailPrototypes()[2].prototypeTexture = grass;
     details.GetDetailPrototypes()[3].prototypeTexture = TextureRef(0);
     details.RefreshPrototypes();

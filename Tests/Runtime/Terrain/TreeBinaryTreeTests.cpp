@@ -4,10 +4,6 @@
 
 #include <functional>
 
-#include "Runtime/Filters/Mesh/Mesh.h"
-#include "Runtime/Filters/Mesh/MeshFilter.h"
-#include "Runtime/Filters/Mesh/MeshRenderer.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TreeBinaryTree.h"
 #include "Tests/Runtime/Terrain/TerrainFixture.h"
 
@@ -28,22 +24,7 @@ protected:
         Shader* shader = MakeShader("Shader \"Test/Tree\" { Properties { _Color (\"c\", Color) = (1,1,1,1) } "
                                     "SubShader { Pass { Color [_Color] } } Dependency \"BillboardShader\" = "
                                     "\"Test/Billboard\" }");
-        Mesh* mesh = Create<Mesh>();
-        const Vector3f p[3] = {Vector3f(-0.5f, 0, -0.5f), Vector3f(0.5f, 2, 0.5f), Vector3f(0.5f, 0, -0.5f)};
-        mesh->SetVertices(p, 3);
-        const uint32_t tri[3] = {0, 1, 2};
-        mesh->SetIndices(tri, 3, 0, kPrimitiveTriangles);
-        mesh->RecalculateBounds();
-        Velto::GameObject* go = CreateGameObject("TreePrefab", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
-        MeshRenderer* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(Velto::Material::CreateMaterial(shader, 0), 0);
-        TreeDatabase& trees = m_Terrain->GetTreeDatabase();
-        trees.GetTreePrototypes().resize(1);
-        trees.GetTreePrototypes()[0].prefab = go;
-        trees.RefreshPrototypes();
-        return trees;
+        return SetBoxTreePrototype(*m_Terrain, shader);
     }
 
     void Plant(float x, float z, float width = 1.0f)

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Math/Quaternion.h"
@@ -37,22 +36,7 @@ protected:
         if (m_Terrain != nullptr)
             return m_Terrain->GetTreeDatabase();
         m_Terrain = NewTerrain(0, {}, Vector3f(10, 10, 10));
-        Mesh* mesh = Create<Mesh>();
-        const Vector3f p[3] = {Vector3f(-0.5f, 0, -0.5f), Vector3f(0.5f, 2, 0.5f), Vector3f(0.5f, 0, -0.5f)};
-        mesh->SetVertices(p, 3);
-        const uint32_t tri[3] = {0, 1, 2};
-        mesh->SetIndices(tri, 3, 0, kPrimitiveTriangles);
-        mesh->RecalculateBounds();
-        Velto::GameObject* go = CreateGameObject("TreePrefab", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        static_cast<MeshFilter*>(go->QueryComponentImplementation(kMeshFilterClassID))->SetSharedMesh(mesh);
-        MeshRenderer* renderer = static_cast<MeshRenderer*>(go->QueryComponentImplementation(kMeshRendererClassID));
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterial(Velto::Material::CreateMaterial(m_TreeShader, 0), 0);
-        TreeDatabase& trees = m_Terrain->GetTreeDatabase();
-        trees.GetTreePrototypes().resize(1);
-        trees.GetTreePrototypes()[0].prefab = go;
-        trees.RefreshPrototypes();
-        return trees;
+        return SetBoxTreePrototype(*m_Terrain, m_TreeShader);
     }
 
     // A tree at world (x, z) of the terrain (at the origin).

@@ -9,9 +9,9 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Graphics/ParticleSystem/ParticleSystemFixture.h"
+#include "Tests/Runtime/Graphics/ParticleSystem/ParticleTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -271,42 +271,11 @@ TEST_F(ParticleCullingTest, ClosedFormSimulationRebuildsWhatSteppingGives)
     EXPECT_EQ(stepped->GetState().time, closed->GetState().time);
 }
 
-// Gravity only (world -y at 10): the rest of the physics interface does nothing.
-class CullingGravityPhysics : public IPhysics
-{
-public:
-    void SetRigidBodyState(Rigidbody&, const RigidBodyState&) override {}
-    void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
-    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f(); }
-    Vector3f GetGravity() override { return Vector3f(0, -10, 0); }
-    void* CreateNxMeshFromNxStream(bool, const MemoryStream&) override { return nullptr; }
-    void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
-    void ReleaseNxConvexMesh(NxConvexMesh&) override {}
-    void CapsuleColliderSetHeight(CapsuleCollider&, float) override {}
-    ScriptingObject* ConvertContactToMono(void*) override { return nullptr; }
-    int GetColliderMaterialInstanceID(Collider&) override { return 0; }
-    int GetColliderSharedMeshInstanceID(Collider&) override { return 0; }
-    bool CreateNxStreamFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
-    void* CreateNxMeshFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int) override { return nullptr; }
-    MemoryStream* CreateNxStreamFromVeltoMesh(Mesh*, bool) override { return nullptr; }
-    void DeleteMemoryStream(MemoryStream*) override {}
-    void ReleaseHeightField(NxHeightField&) override {}
-    NxHeightField* CreateNxHeightField(void*) override { return nullptr; }
-    void SetUpSkinnedBuffersOnSkinnedCloth(SkinnedCloth&, void*, void*, void*, size_t) override {}
-};
-
 // Gravity and the velocity, force and rotation modules in closed form; stepping integrates the same
 // constants one step at a time (accelerations one step behind: half a step's travel per second of age).
 TEST_F(ParticleCullingTest, ClosedFormModulesAgreeWithSteppedOnes)
 {
-    CullingGravityPhysics physics;
-    // Put back even when an assertion ends the test early.
-    struct Restore
-    {
-        IPhysics* previous = GetIPhysics();
-        ~Restore() { SetIPhysics(previous); }
-    } restore;
-    SetIPhysics(&physics);
+    ScopedGravityPhysics physics;
     struct Case
     {
         const char* what;

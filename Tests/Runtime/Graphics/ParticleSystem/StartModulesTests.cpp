@@ -5,7 +5,6 @@
 #include "Runtime/Graphics/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/InitialModule.h"
 #include "Runtime/Graphics/ParticleSystem/Modules/ShapeModule.h"
-#include "Runtime/Interfaces/IPhysics.h"
 #include "Tests/Runtime/Filters/Mesh/MeshFixture.h"
 #include "Tests/Runtime/Graphics/ParticleSystem/ParticleTestSupport.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
@@ -121,35 +120,9 @@ TEST(InitialModule, StepResetsAnimatedVelocityWithoutGravity)
     EXPECT_EQ(0.0f, ps.rotationalSpeed[1]);
 }
 
-// Gravity only: the rest of the physics interface does nothing.
-class GravityPhysics : public IPhysics
-{
-public:
-    void SetRigidBodyState(Rigidbody&, const RigidBodyState&) override {}
-    void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
-    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f(); }
-    Vector3f GetGravity() override { return Vector3f(0, -10, 0); }
-    void* CreateNxMeshFromNxStream(bool, const MemoryStream&) override { return nullptr; }
-    void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
-    void ReleaseNxConvexMesh(NxConvexMesh&) override {}
-    void CapsuleColliderSetHeight(CapsuleCollider&, float) override {}
-    ScriptingObject* ConvertContactToMono(void*) override { return nullptr; }
-    int GetColliderMaterialInstanceID(Collider&) override { return 0; }
-    int GetColliderSharedMeshInstanceID(Collider&) override { return 0; }
-    bool CreateNxStreamFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
-    void* CreateNxMeshFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int) override { return nullptr; }
-    MemoryStream* CreateNxStreamFromVeltoMesh(Mesh*, bool) override { return nullptr; }
-    void DeleteMemoryStream(MemoryStream*) override {}
-    void ReleaseHeightField(NxHeightField&) override {}
-    NxHeightField* CreateNxHeightField(void*) override { return nullptr; }
-    void SetUpSkinnedBuffersOnSkinnedCloth(SkinnedCloth&, void*, void*, void*, size_t) override {}
-};
-
 TEST(InitialModule, GravityIsScaledAndTurnedIntoLocalSpace)
 {
-    GravityPhysics physics;
-    IPhysics* previous = GetIPhysics();
-    SetIPhysics(&physics);
+    ScopedGravityPhysics physics;
     InitialModule initial;
     initial.gravityModifier = 0.5f;
     ParticleSystemReadOnlyState ro;
@@ -166,7 +139,6 @@ TEST(InitialModule, GravityIsScaledAndTurnedIntoLocalSpace)
     FillParticles(ps, 1);
     initial.Update(ro, state, ps, 0, 1, 0.1f);
     EXPECT_TRUE(CompareApproximately(Vector3f(0, 0.5f, 0), ps.velocity[0]));
-    SetIPhysics(previous);
 }
 
 TEST(InitialModule, ProceduralRegenerationSkipsDeadParticles)
