@@ -148,11 +148,6 @@ MoviePlayerContext* MoviePlayerContext::CurrentPlayingContext()
     return s_CurrentContext;
 }
 
-MoviePlayerContext* MoviePlayerContext::LastContext()
-{
-    return s_LastContext.get();
-}
-
 void MoviePlayerContext::Reset()
 {
     s_LastContext.reset();

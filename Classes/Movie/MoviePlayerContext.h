@@ -76,8 +76,7 @@ public:
                                            int scalingMode, bool cancelOnTouch);
     static bool IsPlaying();
     static MoviePlayerContext* CurrentPlayingContext();
-    // The last context made (tests), and dropping it.
-    static MoviePlayerContext* LastContext();
+    // Drops the last context made (tests).
     static void Reset();
 
     void Stop() { Finish(); }

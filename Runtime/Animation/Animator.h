@@ -175,7 +175,6 @@ public:
     static void* RetargetStepStatic(void* animator);
     static void* AvatarIKAndEndStepStatic(void* animator);
     static void* AvatarWriteStepStatic(void* animator);
-    bool IsHumanoidRig() const;
     bool HasRootMotion() const;
     Vector3f GetDeltaPosition() const { return m_DeltaPosition; }
     Quaternionf GetDeltaRotation() const { return m_DeltaRotation; }

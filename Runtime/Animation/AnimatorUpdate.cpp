@@ -86,12 +86,6 @@ void Animator::SetJobSchedulerForTests(JobScheduler* scheduler, bool set)
 
 void Animator::SetPipelineObserver(PipelineObserver* observer) { s_PipelineObserver = observer; }
 
-bool Animator::IsHumanoidRig() const
-{
-    const ka::AvatarConstant* c = m_DataSet.m_AvatarConstant;
-    return c != nullptr && c->IsHuman();
-}
-
 bool Animator::HasRootMotion() const
 {
     const ka::AvatarConstant* c = m_DataSet.m_AvatarConstant;

@@ -50,12 +50,6 @@ bool BlurMaterialUsable(Velto::Material* material)
 }
 } // namespace
 
-void InitializeShadowKeywords()
-{
-    for (const char* name : kShadowKeywordNames)
-        keywords::Create(name);
-}
-
 bool CheckPlatformSupportsShadows()
 {
     return gGraphicsCaps.shaderCaps >= 20 && gGraphicsCaps.hasRenderToTexture && gGraphicsCaps.hasRenderToCubemap &&

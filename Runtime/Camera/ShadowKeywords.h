@@ -8,9 +8,6 @@
 
 class RenderTexture;
 
-// Registers the seven shadow keywords in their order (once; later calls find them).
-void InitializeShadowKeywords();
-
 bool CheckPlatformSupportsShadows();
 bool GetSoftShadowsEnabled();
 void SetNoShadowsKeywords();
