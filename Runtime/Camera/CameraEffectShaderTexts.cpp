@@ -1,5 +1,6 @@
 // Built-in shaders of image filters, depth textures and the light pre-pass (see the header for encodings).
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
+#include "Runtime/Camera/GlslProgramPieces.h"
 
 #include <cstring>
 
@@ -9,19 +10,7 @@ namespace
 {
 // ---- Programs (GLSL ES 1.00) ----------------------------------------------------------------------------
 
-const char* const kBlitProgram = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-varying mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
+const char* const kBlitProgram = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_TEXCOORD0 R"(#ifdef FRAGMENT
 uniform sampler2D _MainTex;
 varying mediump vec2 xlv_TEXCOORD0;
 void main() { gl_FragColor = texture2D(_MainTex, xlv_TEXCOORD0); }
@@ -84,19 +73,7 @@ void main()
 )";
 
 // The pre-pass depth (the raw depth buffer) and world normals turned into the depth-and-normals encoding.
-const char* const kCombineProgram = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-varying mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
+const char* const kCombineProgram = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_TEXCOORD0 R"(#ifdef FRAGMENT
 uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _CameraNormalsTexture;
 uniform highp vec4 _ZBufferParams;
@@ -162,12 +139,7 @@ mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv) { return texture
 #endif
 #ifdef SHADOWS_DEPTH
 uniform highp mat4 _World2Shadow;
-#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300
-uniform highp sampler2DShadow _ShadowMapTexture;
-#else
-uniform highp sampler2D _ShadowMapTexture;
-#endif
-mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
+)" VELTO_GLSL_SHADOW_MAP_SAMPLER R"(mediump float PrePassShadow(highp vec3 worldPos, highp vec2 uv)
 {
     highp vec4 sc = _World2Shadow * vec4(worldPos, 1.0);
     sc.xyz /= sc.w;
@@ -253,12 +225,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform highp vec4 _ZBufferParams;
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
-#if defined(SHADOWS_NATIVE) && __VERSION__ >= 300
-uniform highp sampler2DShadow _ShadowMapTexture;
-#else
-uniform highp sampler2D _ShadowMapTexture;
-#endif
-varying highp vec2 xlv_TEXCOORD0;
+)" VELTO_GLSL_SHADOW_MAP_SAMPLER R"(varying highp vec2 xlv_TEXCOORD0;
 varying highp vec3 xlv_RAY;
 void main()
 {

@@ -1,5 +1,6 @@
 // The lighting area's shader texts: the halo glow and the two test skyboxes, in GLSL ES 1.00 and 3.00.
 #include "Runtime/Camera/LightingShaderTexts.h"
+#include "Runtime/Camera/GlslProgramPieces.h"
 
 #include <cstring>
 
@@ -7,22 +8,7 @@ namespace builtinshaders
 {
 namespace
 {
-const char* const kHaloProgramES2 = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesColor;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-varying lowp vec4 xlv_COLOR;
-varying mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_COLOR = _glesColor;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
+const char* const kHaloProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_COLOR_TEXCOORD0 R"(#ifdef FRAGMENT
 uniform sampler2D _HaloFalloff;
 varying lowp vec4 xlv_COLOR;
 varying mediump vec2 xlv_TEXCOORD0;
@@ -30,23 +16,7 @@ void main() { gl_FragColor = xlv_COLOR * texture2D(_HaloFalloff, xlv_TEXCOORD0).
 #endif
 )";
 
-const char* const kHaloProgramES3 = R"(!!GLES3
-#ifdef VERTEX
-#version 300 es
-in vec4 _glesVertex;
-in vec4 _glesColor;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-out lowp vec4 xlv_COLOR;
-out mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_COLOR = _glesColor;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
+const char* const kHaloProgramES3 = VELTO_GLSL_ES3 VELTO_GLSL_ES3_VERTEX_COLOR_TEXCOORD0 R"(#ifdef FRAGMENT
 #version 300 es
 uniform sampler2D _HaloFalloff;
 in lowp vec4 xlv_COLOR;
@@ -57,19 +27,7 @@ void main() { _glesFragColor = xlv_COLOR * texture(_HaloFalloff, xlv_TEXCOORD0).
 )";
 
 // One textured face of the six-sided skybox.
-const char* const kFaceProgramES2 = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-varying mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
+const char* const kFaceProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_TEXCOORD0 R"(#ifdef FRAGMENT
 uniform sampler2D _FaceTex;
 uniform lowp vec4 _Tint;
 varying mediump vec2 xlv_TEXCOORD0;
@@ -160,14 +118,7 @@ uniform highp vec4 velto_LightmapST;
 out mediump vec2 xlv_TEXCOORD1;
 #endif
 #ifndef ADD
-uniform mediump vec4 velto_SHAr;
-uniform mediump vec4 velto_SHAg;
-uniform mediump vec4 velto_SHAb;
-uniform mediump vec4 velto_SHBr;
-uniform mediump vec4 velto_SHBg;
-uniform mediump vec4 velto_SHBb;
-uniform mediump vec4 velto_SHC;
-out mediump vec3 xlv_VERTEXLIGHT;
+)" VELTO_GLSL_SH_UNIFORMS R"(out mediump vec3 xlv_VERTEXLIGHT;
 #ifdef VERTEXLIGHT_ON
 uniform highp vec4 velto_4LightPosX0;
 uniform highp vec4 velto_4LightPosY0;
@@ -192,12 +143,7 @@ void main()
 #endif
 #ifndef ADD
     // Ambient and the lights folded into spherical harmonics, evaluated at the normal.
-    vec4 n1 = vec4(n, 1.0);
-    vec3 sh = vec3(dot(velto_SHAr, n1), dot(velto_SHAg, n1), dot(velto_SHAb, n1));
-    vec4 nn = n.xyzz * n.yzzx;
-    sh += vec3(dot(velto_SHBr, nn), dot(velto_SHBg, nn), dot(velto_SHBb, nn));
-    sh += velto_SHC.rgb * (n.x * n.x - n.y * n.y);
-    xlv_VERTEXLIGHT = sh;
+)" VELTO_GLSL_SH_EVALUATE R"(    xlv_VERTEXLIGHT = sh;
 #ifdef VERTEXLIGHT_ON
     // Four point lights per vertex; their colours come doubled already.
     highp vec4 dx = velto_4LightPosX0 - p.x;
@@ -385,14 +331,7 @@ in vec4 _glesMultiTexCoord0;
 uniform mat4 glstate_matrix_mvp;
 uniform highp mat4 _Object2World;
 uniform highp vec4 _MainTex_ST;
-uniform mediump vec4 velto_SHAr;
-uniform mediump vec4 velto_SHAg;
-uniform mediump vec4 velto_SHAb;
-uniform mediump vec4 velto_SHBr;
-uniform mediump vec4 velto_SHBg;
-uniform mediump vec4 velto_SHBb;
-uniform mediump vec4 velto_SHC;
-out mediump vec2 xlv_TEXCOORD0;
+)" VELTO_GLSL_SH_UNIFORMS R"(out mediump vec2 xlv_TEXCOORD0;
 out highp vec4 xlv_SCREEN;
 out mediump vec3 xlv_SH;
 void main()
@@ -401,12 +340,7 @@ void main()
     xlv_SCREEN = gl_Position;
     xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
-    vec4 n1 = vec4(n, 1.0);
-    vec3 sh = vec3(dot(velto_SHAr, n1), dot(velto_SHAg, n1), dot(velto_SHAb, n1));
-    vec4 nn = n.xyzz * n.yzzx;
-    sh += vec3(dot(velto_SHBr, nn), dot(velto_SHBg, nn), dot(velto_SHBb, nn));
-    sh += velto_SHC.rgb * (n.x * n.x - n.y * n.y);
-    xlv_SH = sh;
+)" VELTO_GLSL_SH_EVALUATE R"(    xlv_SH = sh;
 }
 #endif
 #ifdef FRAGMENT
@@ -446,39 +380,9 @@ std::string DiffusePrePassFinal(bool hdr)
 // The screen-space shadow blur: eight taps around the pixel averaged with it; taps whose shadow term
 // differs much from the centre's count less, so edges between lit and shadowed surfaces stay. The rotated
 // form turns the tap pattern per pixel, trading banding for noise.
-const char* const kShadowBlurProgramES2 = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-varying mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
-uniform sampler2D _MainTex;
-uniform mediump vec4 _BlurOffsets0;
-uniform mediump vec4 _BlurOffsets1;
-uniform mediump vec4 _BlurOffsets2;
-uniform mediump vec4 _BlurOffsets3;
-uniform mediump vec4 _BlurOffsets4;
-uniform mediump vec4 _BlurOffsets5;
-uniform mediump vec4 _BlurOffsets6;
-uniform mediump vec4 _BlurOffsets7;
-varying mediump vec2 xlv_TEXCOORD0;
-mediump vec2 Turn(mediump vec2 offset)
-{
-#ifdef ROTATED
-    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
-    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
-#else
-    return offset;
-#endif
-}
-void main()
+const char* const kShadowBlurProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_TEXCOORD0 R"(#ifdef FRAGMENT
+)" VELTO_GLSL_BLUR_UNIFORMS R"(varying mediump vec2 xlv_TEXCOORD0;
+)" VELTO_GLSL_BLUR_TURN R"(void main()
 {
     mediump float centre = texture2D(_MainTex, xlv_TEXCOORD0).r;
     mediump float sum = centre;
@@ -513,27 +417,9 @@ void main()
 #endif
 #ifdef FRAGMENT
 #version 300 es
-uniform sampler2D _MainTex;
-uniform mediump vec4 _BlurOffsets0;
-uniform mediump vec4 _BlurOffsets1;
-uniform mediump vec4 _BlurOffsets2;
-uniform mediump vec4 _BlurOffsets3;
-uniform mediump vec4 _BlurOffsets4;
-uniform mediump vec4 _BlurOffsets5;
-uniform mediump vec4 _BlurOffsets6;
-uniform mediump vec4 _BlurOffsets7;
-in mediump vec2 xlv_TEXCOORD0;
+)" VELTO_GLSL_BLUR_UNIFORMS R"(in mediump vec2 xlv_TEXCOORD0;
 out mediump vec4 _glesFragColor;
-mediump vec2 Turn(mediump vec2 offset)
-{
-#ifdef ROTATED
-    mediump float a = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.547) * 6.2831853;
-    return vec2(offset.x * cos(a) - offset.y * sin(a), offset.x * sin(a) + offset.y * cos(a));
-#else
-    return offset;
-#endif
-}
-void main()
+)" VELTO_GLSL_BLUR_TURN R"(void main()
 {
     mediump vec2 offsets[8] = vec2[8](_BlurOffsets0.xy, _BlurOffsets1.xy, _BlurOffsets2.xy, _BlurOffsets3.xy,
                                       _BlurOffsets4.xy, _BlurOffsets5.xy, _BlurOffsets6.xy, _BlurOffsets7.xy);

@@ -2,6 +2,7 @@
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 
 #include "Runtime/Camera/CameraEffectShaderTexts.h"
+#include "Runtime/Camera/GlslProgramPieces.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
 
 namespace builtinshaders
@@ -9,52 +10,26 @@ namespace builtinshaders
 namespace
 {
 // GLSL ES 1.00 for OpenGL ES 2.0.
-const char* const kErrorProgramES2 = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
+const char* const kErrorProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_POSITION R"(#ifdef FRAGMENT
 void main() { gl_FragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 #endif
 )";
 
 // GLSL ES 3.00 for OpenGL ES 3.0.
-const char* const kErrorProgramES3 = R"(!!GLES3
-#ifdef VERTEX
-#version 300 es
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
+const char* const kErrorProgramES3 = VELTO_GLSL_ES3 VELTO_GLSL_ES3_VERTEX_POSITION R"(#ifdef FRAGMENT
 #version 300 es
 out mediump vec4 _glesFragColor;
 void main() { _glesFragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 #endif
 )";
 
-const char* const kColorProgramES2 = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
+const char* const kColorProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_POSITION R"(#ifdef FRAGMENT
 uniform lowp vec4 _Color;
 void main() { gl_FragColor = _Color; }
 #endif
 )";
 
-const char* const kColorProgramES3 = R"(!!GLES3
-#ifdef VERTEX
-#version 300 es
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
+const char* const kColorProgramES3 = VELTO_GLSL_ES3 VELTO_GLSL_ES3_VERTEX_POSITION R"(#ifdef FRAGMENT
 #version 300 es
 uniform lowp vec4 _Color;
 out mediump vec4 _glesFragColor;
@@ -63,22 +38,7 @@ void main() { _glesFragColor = _Color; }
 )";
 
 // The font shader: glyph coverage (alpha of an Alpha8 texture) times the vertex colour.
-const char* const kFontProgramES2 = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesColor;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-varying lowp vec4 xlv_COLOR;
-varying mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_COLOR = _glesColor;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
+const char* const kFontProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_COLOR_TEXCOORD0 R"(#ifdef FRAGMENT
 uniform sampler2D _MainTex;
 varying lowp vec4 xlv_COLOR;
 varying mediump vec2 xlv_TEXCOORD0;
@@ -86,23 +46,7 @@ void main() { gl_FragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture2D(_MainTe
 #endif
 )";
 
-const char* const kFontProgramES3 = R"(!!GLES3
-#ifdef VERTEX
-#version 300 es
-in vec4 _glesVertex;
-in vec4 _glesColor;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-out lowp vec4 xlv_COLOR;
-out mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_COLOR = _glesColor;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
+const char* const kFontProgramES3 = VELTO_GLSL_ES3 VELTO_GLSL_ES3_VERTEX_COLOR_TEXCOORD0 R"(#ifdef FRAGMENT
 #version 300 es
 uniform sampler2D _MainTex;
 in lowp vec4 xlv_COLOR;
@@ -113,22 +57,7 @@ void main() { _glesFragColor = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture(_MainTe
 )";
 
 // The default sprite programs: vertex colour times the sprite texture.
-const char* const kSpriteProgramES2 = R"(!!GLES
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-attribute vec4 _glesColor;
-attribute vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-varying lowp vec4 xlv_COLOR;
-varying mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_COLOR = _glesColor;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
+const char* const kSpriteProgramES2 = VELTO_GLSL_ES2 VELTO_GLSL_ES2_VERTEX_COLOR_TEXCOORD0 R"(#ifdef FRAGMENT
 uniform sampler2D _MainTex;
 varying lowp vec4 xlv_COLOR;
 varying mediump vec2 xlv_TEXCOORD0;
@@ -136,23 +65,7 @@ void main() { gl_FragColor = xlv_COLOR * texture2D(_MainTex, xlv_TEXCOORD0); }
 #endif
 )";
 
-const char* const kSpriteProgramES3 = R"(!!GLES3
-#ifdef VERTEX
-#version 300 es
-in vec4 _glesVertex;
-in vec4 _glesColor;
-in vec4 _glesMultiTexCoord0;
-uniform mat4 glstate_matrix_mvp;
-out lowp vec4 xlv_COLOR;
-out mediump vec2 xlv_TEXCOORD0;
-void main()
-{
-    gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_COLOR = _glesColor;
-    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
-}
-#endif
-#ifdef FRAGMENT
+const char* const kSpriteProgramES3 = VELTO_GLSL_ES3 VELTO_GLSL_ES3_VERTEX_COLOR_TEXCOORD0 R"(#ifdef FRAGMENT
 #version 300 es
 uniform sampler2D _MainTex;
 in lowp vec4 xlv_COLOR;

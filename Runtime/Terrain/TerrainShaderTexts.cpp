@@ -2,6 +2,8 @@
 // the additive pass.
 #include "Runtime/Terrain/TerrainShaderTexts.h"
 
+#include "Runtime/Camera/GlslProgramPieces.h"
+
 namespace terrainshaders
 {
 namespace
@@ -19,14 +21,7 @@ uniform highp vec4 _Splat0_ST;
 uniform highp vec4 _Splat1_ST;
 uniform highp vec4 _Splat2_ST;
 uniform highp vec4 _Splat3_ST;
-uniform mediump vec4 velto_SHAr;
-uniform mediump vec4 velto_SHAg;
-uniform mediump vec4 velto_SHAb;
-uniform mediump vec4 velto_SHBr;
-uniform mediump vec4 velto_SHBg;
-uniform mediump vec4 velto_SHBb;
-uniform mediump vec4 velto_SHC;
-$VOUT highp vec2 xlv_CONTROL;
+)" VELTO_GLSL_SH_UNIFORMS R"($VOUT highp vec2 xlv_CONTROL;
 $VOUT highp vec4 xlv_SPLAT01;
 $VOUT highp vec4 xlv_SPLAT23;
 $VOUT mediump vec3 xlv_NORMAL;
@@ -40,12 +35,7 @@ void main()
     xlv_SPLAT23 = vec4(uv * _Splat2_ST.xy + _Splat2_ST.zw, uv * _Splat3_ST.xy + _Splat3_ST.zw);
     highp vec3 n = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);
     xlv_NORMAL = n;
-    vec4 n1 = vec4(n, 1.0);
-    vec3 sh = vec3(dot(velto_SHAr, n1), dot(velto_SHAg, n1), dot(velto_SHAb, n1));
-    vec4 nn = n.xyzz * n.yzzx;
-    sh += vec3(dot(velto_SHBr, nn), dot(velto_SHBg, nn), dot(velto_SHBb, nn));
-    sh += velto_SHC.rgb * (n.x * n.x - n.y * n.y);
-    xlv_SH = sh;
+)" VELTO_GLSL_SH_EVALUATE R"(    xlv_SH = sh;
 }
 #endif
 #ifdef FRAGMENT
@@ -116,6 +106,22 @@ $FRAGDECLvoid main()
 #endif
 )";
 
+// The detail modes' fragment stage: the texture times the vertex colour, cut off below _Cutoff.
+#define TERRAIN_DETAIL_FRAGMENT \
+    "#ifdef FRAGMENT\n" \
+    "$VERSIONuniform sampler2D _MainTex;\n" \
+    "uniform lowp float _Cutoff;\n" \
+    "$FIN mediump vec2 xlv_TEXCOORD0;\n" \
+    "$FIN lowp vec4 xlv_COLOR;\n" \
+    "$FRAGDECLvoid main()\n" \
+    "{\n" \
+    "    lowp vec4 c = $TEX(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;\n" \
+    "    if (c.a < _Cutoff)\n" \
+    "        discard;\n" \
+    "    $FRAG = c;\n" \
+    "}\n" \
+    "#endif\n"
+
 // Grass and detail billboards: the template's colour times the waving tint, waved by the wind phase, faded out
 // toward the view distance; billboards are pushed out along the camera's right and up by their tangents.
 const char* const kDetailTemplate = R"(#ifdef VERTEX
@@ -149,20 +155,7 @@ void main()
     gl_Position = glstate_matrix_mvp * p;
 }
 #endif
-#ifdef FRAGMENT
-$VERSIONuniform sampler2D _MainTex;
-uniform lowp float _Cutoff;
-$FIN mediump vec2 xlv_TEXCOORD0;
-$FIN lowp vec4 xlv_COLOR;
-$FRAGDECLvoid main()
-{
-    lowp vec4 c = $TEX(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
-    if (c.a < _Cutoff)
-        discard;
-    $FRAG = c;
-}
-#endif
-)";
+)" TERRAIN_DETAIL_FRAGMENT;
 
 // Detail meshes lit by the main light and the ambient, as the default diffuse shader lights.
 const char* const kDetailVertexLitTemplate = R"(#ifdef VERTEX
@@ -189,20 +182,8 @@ void main()
     gl_Position = glstate_matrix_mvp * _glesVertex;
 }
 #endif
-#ifdef FRAGMENT
-$VERSIONuniform sampler2D _MainTex;
-uniform lowp float _Cutoff;
-$FIN mediump vec2 xlv_TEXCOORD0;
-$FIN lowp vec4 xlv_COLOR;
-$FRAGDECLvoid main()
-{
-    lowp vec4 c = $TEX(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
-    if (c.a < _Cutoff)
-        discard;
-    $FRAG = c;
-}
-#endif
-)";
+)" TERRAIN_DETAIL_FRAGMENT;
+#undef TERRAIN_DETAIL_FRAGMENT
 
 // The test tree: the mesh scaled, bent and squashed as the tree renderer asks, drawn unlit in its colour.
 const char* const kTestTreeTemplate = R"(#ifdef VERTEX
