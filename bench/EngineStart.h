@@ -1,5 +1,5 @@
 // Shared by the benchmark programs that build scenes: the engine's classes and message tables brought up
-// once, with the log silenced and a null graphics device.
+// once, with the log silenced, and a null graphics device for those that draw.
 #pragma once
 
 #include <cstdarg>
@@ -19,8 +19,8 @@ inline bool DropLogEntry(LogType, const char*, va_list)
 }
 
 // Runtime, every class with its initialisation, message numbering then handler tables (in the engine's
-// order), no log output, and a null device as the current graphics device. Call once per program.
-inline void StartQuietEngineOnNullDevice()
+// order) and no log output. Call once per program.
+inline void StartQuietEngine()
 {
     RuntimeInitialize();
     RegisterAllClasses();
@@ -29,6 +29,15 @@ inline void StartQuietEngineOnNullDevice()
     Object::CallInitializeClass();
     Velto::GameObject::InitializeMessageHandlers();
     SetLogEntryHandler(&DropLogEntry);
-    SetGfxDevice(new NullGfxDevice());
+}
+
+// The quiet engine with a null device as the current graphics device, returned for benchmarks that read
+// its call log. Call once per program.
+inline NullGfxDevice* StartQuietEngineOnNullDevice()
+{
+    StartQuietEngine();
+    NullGfxDevice* device = new NullGfxDevice();
+    SetGfxDevice(device);
+    return device;
 }
 } // namespace bench

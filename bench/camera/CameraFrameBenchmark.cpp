@@ -4,12 +4,12 @@
 // device's draw calls, the pass set-ups made and those skipped (one per visible renderer otherwise).
 #include <benchmark/benchmark.h>
 
+#include "bench/EngineStart.h"
 #include "bench/RatioRounds.h"
 
 #include <cmath>
 #include <vector>
 
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -22,15 +22,11 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
-#include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-bool Quiet(LogType, const char*, va_list) { return false; }
-
 const char* const kShader = "Shader \"Bench/Unlit\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\n"
                             "SubShader { Pass { Color [_Color] } } }";
 
@@ -48,15 +44,7 @@ World& GetWorld()
     static World s_World;
     if (s_World.device == nullptr)
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&Quiet);
-        s_World.device = new NullGfxDevice();
-        SetGfxDevice(s_World.device);
+        s_World.device = bench::StartQuietEngineOnNullDevice();
         auto* quality = static_cast<QualitySettings*>(
             Object::Produce(kQualitySettingsClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
         quality->Reset();

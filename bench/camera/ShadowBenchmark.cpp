@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
+#include "Tests/Runtime/Camera/ShadowSetUp.h"
 
 namespace
 {
@@ -60,24 +61,13 @@ ShadowWorld& GetShadowWorld()
         return s_World;
     bench::StartQuietEngineOnNullDevice();
     Tintforge::InitShaderRuntime();
-    gGraphicsCaps.shaderCaps = 30;
-    gGraphicsCaps.hasRenderToTexture = gGraphicsCaps.hasRenderToCubemap = true;
-    gGraphicsCaps.hasNativeDepthTexture = gGraphicsCaps.hasNativeShadowMap = true;
-    gGraphicsCaps.npotRT = 2;
-    gGraphicsCaps.maxRenderTextureSize = gGraphicsCaps.maxCubeMapSize = 4096;
-    gGraphicsCaps.videoMemoryMB = 1024.0f;
-    gGraphicsCaps.forwardShadowFlag = true;
-    for (bool& format : gGraphicsCaps.supportsRenderTextureFormat)
-        format = true;
+    FakeShadowCapableGraphics(true);
     if (GetCameraRenderTargets() == nullptr)
         InstallCameraRenderTargets();
     if (GetRenderBufferManagerPtr() == nullptr)
         RenderBufferManager::InitRenderBufferManager();
     QualitySettings* quality = NewObject<QualitySettings>();
-    quality->Reset();
-    quality->SetCurrentIndexForTests(0);
-    QualitySetting& level = quality->GetLevelsForEditing()[0];
-    level.shadows = 1;
+    QualitySetting& level = SelectShadowingLevel(*quality);
     level.shadowCascades = 4;
     level.shadowDistance = 60.0f;
     level.shadowResolution = 2;

@@ -2,27 +2,23 @@
 // test of every fixture.
 #include <benchmark/benchmark.h>
 
+#include "bench/EngineStart.h"
 #include "bench/RatioRounds.h"
 
 #include <limits>
 #include <vector>
 
 #include "External/Box2D/Box2D/Dynamics/b2Fixture.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 const int kColliders = 1000;
 const float kInf = std::numeric_limits<float>::infinity();
-
-bool Quiet(LogType, const char*, va_list) { return false; }
 
 template<class T>
 T* Make()
@@ -42,13 +38,7 @@ void StartScene()
     if (s_Started)
         return;
     s_Started = true;
-    RuntimeInitialize();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Velto::GameObject::InitializeMessageIdentifiers();
-    Object::CallInitializeClass();
-    Velto::GameObject::InitializeMessageHandlers();
-    SetLogEntryHandler(&Quiet);
+    bench::StartQuietEngine();
     SetManagerPtrInContext(kPhysics2DSettings, Make<Physics2DSettings>());
     for (int i = 0; i < kColliders; ++i)
     {

@@ -4,7 +4,6 @@
 
 #include <png.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "Classes/UI/ViewOverlay.h"
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
+#include "Tests/Classes/ES3TestContext.h"
 
 namespace
 {
@@ -21,13 +21,8 @@ protected:
     void SetUp() override
     {
         m_Previous = gles::gGL;
-        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
-        if ((override != nullptr && override[0] == '2') || !m_Host.Create(3, 16, 16) ||
-            !gles::HasES3Functions(m_Host.GetFunctions()))
-        {
-            gles::gGL = m_Previous;
+        if (!CreateES3TestContext(m_Host, m_Previous))
             GTEST_SKIP() << "no OpenGL ES 3 context";
-        }
         const gles::GLFunctions& gl = m_Host.GetFunctions();
         gl.glGenRenderbuffers(1, &m_Color);
         gl.glBindRenderbuffer(GL_RENDERBUFFER, m_Color);

@@ -2,7 +2,6 @@
 // engine renders, complete frame buffers, and the multisample resolve at present.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "Classes/Velto/DisplaySurfaceGLES.h"
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
+#include "Tests/Classes/ES3TestContext.h"
 
 namespace
 {
@@ -131,13 +131,8 @@ protected:
     {
         // Creating the context installs its table: what was there before comes back at the end.
         m_Previous = gles::gGL;
-        const char* override = std::getenv("MESA_GLES_VERSION_OVERRIDE");
-        if ((override != nullptr && override[0] == '2') || !m_Host.Create(3, 16, 16) ||
-            !gles::HasES3Functions(m_Host.GetFunctions()))
-        {
-            gles::gGL = m_Previous;
+        if (!CreateES3TestContext(m_Host, m_Previous))
             GTEST_SKIP() << "no OpenGL ES 3 context";
-        }
         s_Real = m_Host.GetFunctions();
         m_Counting = s_Real;
         m_Counting.glGenFramebuffers = &CountFramebuffers;

@@ -26,7 +26,7 @@
 namespace
 {
 using namespace animrig;
-class AnimatorPipelineTest : public AnimatorRigFixture<SceneFixture>
+class AnimatorPipelineTest : public AnimatorTestFixture<AnimatorRigFixture<SceneFixture>>
 {
 protected:
     void RegisterExtraClasses() override
@@ -34,18 +34,11 @@ protected:
         RegisterAnimationClipClasses();
         RegisterAnimatorControllerClasses();
     }
-    void SetUp() override
-    {
-        m_WasPlaying = IsWorldPlaying();
-        SceneFixture::SetUp();
-    }
     void TearDown() override
     {
-        SetIsWorldPlaying(m_WasPlaying);
         Animator::SetJobSchedulerForTests(nullptr, false);
         Animator::SetPipelineObserver(nullptr);
-        DestroyAllAnimators();
-        SceneFixture::TearDown();
+        AnimatorTestFixture::TearDown();
     }
 
     // Every bone's local position after each of `frames` 1/60 s steps.
@@ -63,8 +56,6 @@ protected:
         DestroySingleObject(rig.animator);
         return out;
     }
-
-    bool m_WasPlaying = true;
 };
 
 TEST_F(AnimatorPipelineTest, TwoStateControllerWritesTheSameTransformsWithAndWithoutWorkers)

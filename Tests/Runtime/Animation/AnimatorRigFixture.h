@@ -7,6 +7,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/kinemor/Crc32.h"
 #include "Runtime/kinemor/animation/Clip.h"
@@ -36,6 +37,27 @@ inline void DestroyAllAnimators()
     for (Object* o : animators)
         DestroySingleObject(o);
 }
+
+// Base with what every animator test puts back: the world's playing flag, and the animators destroyed
+// before the base fixture's own clean-up.
+template<class Base>
+class AnimatorTestFixture : public Base
+{
+protected:
+    void SetUp() override
+    {
+        m_WasPlaying = IsWorldPlaying();
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        SetIsWorldPlaying(m_WasPlaying);
+        DestroyAllAnimators();
+        Base::TearDown();
+    }
+
+    bool m_WasPlaying = true;
+};
 
 template<class Base>
 class AnimatorRigFixture : public Base

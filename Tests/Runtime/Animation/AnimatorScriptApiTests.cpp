@@ -16,7 +16,7 @@ namespace
 {
 using namespace animrig;
 
-class AnimatorScriptApiTest : public AnimatorRigFixture<AnimationScriptFixture>
+class AnimatorScriptApiTest : public AnimatorTestFixture<AnimatorRigFixture<AnimationScriptFixture>>
 {
 protected:
     void RegisterExtraClasses() override
@@ -24,22 +24,10 @@ protected:
         AnimationScriptFixture::RegisterExtraClasses();
         RegisterAnimatorControllerClasses();
     }
-    void SetUp() override
-    {
-        m_WasPlaying = IsWorldPlaying();
-        AnimatorRigFixture<AnimationScriptFixture>::SetUp();
-    }
-    void TearDown() override
-    {
-        SetIsWorldPlaying(m_WasPlaying);
-        DestroyAllAnimators();
-        AnimatorRigFixture<AnimationScriptFixture>::TearDown();
-    }
     static zx::Ref<api::Animator> ScriptOf(Animator* animator)
     {
         return zx::Ref<api::Animator>(static_cast<api::Animator*>(Scripting::ScriptingWrapperFor(animator)));
     }
-    bool m_WasPlaying = true;
 };
 
 TEST_F(AnimatorScriptApiTest, StringHashesAndStateInformationHelpers)

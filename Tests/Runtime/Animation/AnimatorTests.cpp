@@ -26,7 +26,7 @@
 
 namespace
 {
-class AnimatorTest : public SceneFixture
+class AnimatorTest : public AnimatorTestFixture<SceneFixture>
 {
 protected:
     void RegisterExtraClasses() override
@@ -36,18 +36,6 @@ protected:
         RegisterAnimationClipClasses();
         RegisterAnimatorControllerClasses();
     }
-    void SetUp() override
-    {
-        m_WasPlaying = IsWorldPlaying();
-        SceneFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        SetIsWorldPlaying(m_WasPlaying);
-        DestroyAllAnimators();
-        SceneFixture::TearDown();
-    }
-
     Animator* MakeAnimator(Velto::GameObject* go, RuntimeAnimatorController* controller = nullptr, int updateMode = 0)
     {
         Animator* animator = AddComponent<Animator>(go);
@@ -79,8 +67,6 @@ protected:
         controller->AwakeFromLoad(kDefaultAwakeFromLoad);
         return controller;
     }
-
-    bool m_WasPlaying = true;
 
     static void CountClears(void* userData, void*, int eventType)
     {

@@ -32,6 +32,7 @@
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 #include "Tests/Runtime/Camera/PictureScene.h"
+#include "Tests/Runtime/Camera/ShadowSetUp.h"
 
 namespace
 {
@@ -51,20 +52,9 @@ protected:
         m_SavedCaps = gGraphicsCaps;
         CameraFixture::SetUp();
         Tintforge::InitShaderRuntime();
-        gGraphicsCaps.shaderCaps = 30;
-        gGraphicsCaps.hasRenderToTexture = gGraphicsCaps.hasRenderToCubemap = true;
-        gGraphicsCaps.hasNativeDepthTexture = gGraphicsCaps.hasNativeShadowMap = true;
-        gGraphicsCaps.npotRT = 2;
-        gGraphicsCaps.maxRenderTextureSize = gGraphicsCaps.maxCubeMapSize = 4096;
-        gGraphicsCaps.videoMemoryMB = 1024.0f;
-        gGraphicsCaps.forwardShadowFlag = false;
-        for (bool& format : gGraphicsCaps.supportsRenderTextureFormat)
-            format = true;
+        FakeShadowCapableGraphics(false);
         m_Quality = Create<QualitySettings>();
-        m_Quality->Reset();
-        m_Quality->SetCurrentIndexForTests(0);
-        QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
-        level.shadows = 1;
+        QualitySetting& level = SelectShadowingLevel(*m_Quality);
         level.shadowDistance = 5.0f;
         level.pixelLightCount = 4;
         SetManagerPtrInContext(kQualitySettings, m_Quality);

@@ -403,24 +403,11 @@ TEST_F(LightmapPictures, AnIndexPastTheLightmapsDrawsWithLightmapOff)
 
 namespace
 {
-const char* const kFlatProgram = R"(#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform mediump vec4 _Color;
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
-
 std::string FlatShader()
 {
     return std::string("Shader \"Test/Flat\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\n"
                        "SubShader { Pass { Cull Off\n  Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3") +
-           kFlatProgram + "\" } } } } }";
+           kFlatColourProgram300 + "\" } } } } }";
 }
 } // namespace
 

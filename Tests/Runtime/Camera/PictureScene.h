@@ -12,6 +12,21 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 
+// The unlit test shaders' program for the OpenGL ES 3 device (GLSL ES 3.00): every fragment in the
+// material's _Color.
+inline constexpr const char* kFlatColourProgram300 = R"(#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+out mediump vec4 fragColor;
+void main() { fragColor = _Color; }
+#endif
+)";
+
 // The quad from (-0.5, -0.5) to (0.5, 0.5) in the z = 0 plane. Facing the camera (down +z) it is wound
 // so that passes culling back faces draw it; lit passes need its normals.
 inline void FillQuadMesh(Mesh& mesh, bool withNormals, bool facingCamera = true)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
@@ -38,21 +39,11 @@ namespace
 const int kSurfaceW = 640;
 const int kSurfaceH = 1136;
 
-const char* const kCaptureShader = R"(Shader "Test/CaptureUnlit" { Properties { _Color ("c", Color) = (1,1,1,1) }
+const std::string kCaptureShader =
+    std::string(R"(Shader "Test/CaptureUnlit" { Properties { _Color ("c", Color) = (1,1,1,1) }
 SubShader { Tags { "Queue"="Geometry" } Pass { Cull Off
  Program "vp" {
-  SubProgram "gles3 " { "!!GLES3#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform mediump vec4 _Color;
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-" }
+  SubProgram "gles3 " { "!!GLES3)") + kFlatColourProgram300 + R"(" }
 } } } })";
 
 gles::EGLContextHost* CaptureContext(std::string* whyNot)
@@ -172,7 +163,7 @@ protected:
     void AddQuad(Mesh& mesh, const ColorRGBAf& colour, const Vector3f& position, float scale)
     {
         MeshRenderer* renderer = MakeMeshObject("Quad", &mesh, position, scale);
-        Velto::Material* material = Velto::Material::CreateMaterial(kCaptureShader, 0);
+        Velto::Material* material = Velto::Material::CreateMaterial(kCaptureShader.c_str(), 0);
         material->SetColor(Tintforge::FastPropertyName("_Color"), colour);
         renderer->SetMaterial(material, 0);
     }

@@ -48,6 +48,7 @@
 #include "Tests/Runtime/Camera/PictureDevice.h"
 #include "Tests/Runtime/Camera/PictureFixture.h"
 #include "Tests/Runtime/Camera/PictureScene.h"
+#include "Tests/Runtime/Camera/ShadowSetUp.h"
 #include "Tests/Support/PictureCompare.h"
 
 namespace
@@ -86,10 +87,7 @@ protected:
         FillQuadMesh(*m_Quad, true);
         m_Cube = MakeCubeMesh();
         m_Quality = Create<QualitySettings>();
-        m_Quality->Reset();
-        m_Quality->SetCurrentIndexForTests(0);
-        QualitySetting& level = m_Quality->GetLevelsForEditing()[0];
-        level.shadows = 1;
+        QualitySetting& level = SelectShadowingLevel(*m_Quality);
         level.shadowResolution = 3;
         // The plane lies 5 along the view, well before the fade over the last fifth of the distance.
         level.shadowDistance = 20.0f;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Zentrix/Routine.h"
-#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Export/ScriptApi/CoroutineClasses.h"
+#include "Tests/Runtime/Interfaces/NullPhysics.h"
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -98,30 +98,13 @@ void RegisterClasses()
 }
 
 // Turns native collision records into a recognisable script object.
-class FakePhysics : public IPhysics
+class FakePhysics : public NullPhysics
 {
 public:
-    void SetRigidBodyState(Rigidbody&, const RigidBodyState&) override {}
-    void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
-    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f(); }
-    Vector3f GetGravity() override { return Vector3f(); }
-    void* CreateNxMeshFromNxStream(bool, const MemoryStream&) override { return nullptr; }
-    void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
-    void ReleaseNxConvexMesh(NxConvexMesh&) override {}
-    void CapsuleColliderSetHeight(CapsuleCollider&, float) override {}
     ScriptingObject* ConvertContactToMono(void* collision) override
     {
         return reinterpret_cast<ScriptingObject*>(zx::Str(static_cast<const char*>(collision)).GetObject());
     }
-    int GetColliderMaterialInstanceID(Collider&) override { return 0; }
-    int GetColliderSharedMeshInstanceID(Collider&) override { return 0; }
-    bool CreateNxStreamFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
-    void* CreateNxMeshFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int) override { return nullptr; }
-    MemoryStream* CreateNxStreamFromVeltoMesh(Mesh*, bool) override { return nullptr; }
-    void DeleteMemoryStream(MemoryStream*) override {}
-    void ReleaseHeightField(NxHeightField&) override {}
-    NxHeightField* CreateNxHeightField(void*) override { return nullptr; }
-    void SetUpSkinnedBuffersOnSkinnedCloth(SkinnedCloth&, void*, void*, void*, size_t) override {}
 };
 
 class FakePhysics2D : public IPhysics2D

@@ -2,44 +2,33 @@
 // carving obstacles, each against restoring the same baked tiles alone.
 #include <benchmark/benchmark.h>
 
+#include "bench/EngineStart.h"
 #include "bench/RatioRounds.h"
 
 #include <vector>
 
 #include "External/Recast/Detour/DetourNavMesh.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Misc/Player/Player.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
-#include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/NavMeshData.h"
 
 namespace
 {
-bool Quiet(LogType, const char*, va_list) { return false; }
-
 void StartEngineObjects()
 {
     static bool s_Started = false;
     if (s_Started)
         return;
     s_Started = true;
-    RuntimeInitialize();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    // Message identifiers first: the class initialisers register their message handlers by them.
-    Velto::GameObject::InitializeMessageIdentifiers();
-    Object::CallInitializeClass();
-    Velto::GameObject::InitializeMessageHandlers();
-    SetLogEntryHandler(&Quiet);
+    bench::StartQuietEngine();
 }
 
 // Obstacles of tile (0, 0) (x and z from -20 to 0), outside the hole.

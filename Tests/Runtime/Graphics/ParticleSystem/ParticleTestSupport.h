@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemParticles.h"
-#include "Runtime/Interfaces/IPhysics.h"
+#include "Tests/Runtime/Interfaces/NullPhysics.h"
 
 // n particles at the origin, at rest, white, size 1, lifetime left / start as given, seeds 1 ... n.
 inline void FillParticles(ParticleSystemParticles& ps, size_t n, float lifetime = 1.0f, float startLifetime = 1.0f)
@@ -26,7 +26,7 @@ inline void FillParticles(ParticleSystemParticles& ps, size_t n, float lifetime 
 
 // Gravity only (world -y at 10), the engine's physics while it lives; put back even when an assertion ends
 // the test early. The rest of the physics interface does nothing.
-class ScopedGravityPhysics : public IPhysics
+class ScopedGravityPhysics : public NullPhysics
 {
 public:
     ScopedGravityPhysics() : m_Previous(GetIPhysics()) { SetIPhysics(this); }
@@ -34,24 +34,7 @@ public:
     ScopedGravityPhysics(const ScopedGravityPhysics&) = delete;
     ScopedGravityPhysics& operator=(const ScopedGravityPhysics&) = delete;
 
-    void SetRigidBodyState(Rigidbody&, const RigidBodyState&) override {}
-    void GetRigidBodyState(const Rigidbody&, RigidBodyState*) override {}
-    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f(); }
     Vector3f GetGravity() override { return Vector3f(0, -10, 0); }
-    void* CreateNxMeshFromNxStream(bool, const MemoryStream&) override { return nullptr; }
-    void ReleaseNxTriangleMesh(NxTriangleMesh&) override {}
-    void ReleaseNxConvexMesh(NxConvexMesh&) override {}
-    void CapsuleColliderSetHeight(CapsuleCollider&, float) override {}
-    ScriptingObject* ConvertContactToMono(void*) override { return nullptr; }
-    int GetColliderMaterialInstanceID(Collider&) override { return 0; }
-    int GetColliderSharedMeshInstanceID(Collider&) override { return 0; }
-    bool CreateNxStreamFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int, MemoryStream&) override { return false; }
-    void* CreateNxMeshFromVeltoMesh(Mesh*, bool, const Matrix4x4f&, int) override { return nullptr; }
-    MemoryStream* CreateNxStreamFromVeltoMesh(Mesh*, bool) override { return nullptr; }
-    void DeleteMemoryStream(MemoryStream*) override {}
-    void ReleaseHeightField(NxHeightField&) override {}
-    NxHeightField* CreateNxHeightField(void*) override { return nullptr; }
-    void SetUpSkinnedBuffersOnSkinnedCloth(SkinnedCloth&, void*, void*, void*, size_t) override {}
 
 private:
     IPhysics* m_Previous;
