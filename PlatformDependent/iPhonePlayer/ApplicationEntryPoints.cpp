@@ -87,6 +87,11 @@ int VeltoParseCommandLine(int argc, char** argv)
     return 1;
 }
 
+void VeltoStartScripting()
+{
+    InitializeScriptingBackend();
+}
+
 void VeltoInitApplicationNoGraphics(const char* appPathName)
 {
     const std::string bundlePath = appPathName != nullptr ? appPathName : "";

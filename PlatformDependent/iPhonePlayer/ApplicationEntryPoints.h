@@ -5,6 +5,10 @@
 extern "C" {
 // Runs the runtime set-up once and keeps the arguments for the command-line queries. Always 1.
 int VeltoParseCommandLine(int argc, char** argv);
+// The step of the application's main after the command line and before the native modules: starts the
+// script back end (every internal call, the runtime, every linked script image) and registers the script
+// modules, of which this platform has none. Later calls change nothing.
+void VeltoStartScripting();
 // Start-up without graphics from the application bundle (its "Data" folder holds the player's files).
 // Failure prints one console line and ends the process with code 1.
 void VeltoInitApplicationNoGraphics(const char* appPathName);

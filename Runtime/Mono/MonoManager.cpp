@@ -117,6 +117,10 @@ void MonoManager::LoadAssemblies()
             continue;
         ZentrixAssembly* assembly = zentrix_domain_assembly_open(zentrix_domain_get(), m_AssemblyNames[i].c_str());
         m_ScriptImages[i] = assembly ? zentrix_assembly_get_image(assembly) : nullptr;
+        // The other assemblies still open: the scripts of this one will be reported missing one by one.
+        if (!assembly)
+            ErrorString(Format("The script assembly '%s' could not be loaded: this player does not hold it",
+                               m_AssemblyNames[i].c_str()));
     }
 }
 

@@ -23,13 +23,27 @@ void MonoScript::AwakeFromLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeFromLoad(mode);
     if ((mode & kDidLoadThreaded) == 0)
+    {
         RebuildFromAwake();
+        ReportMissingClass();
+    }
 }
 
 void MonoScript::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
     RebuildFromAwake();
+    ReportMissingClass();
+}
+
+void MonoScript::ReportMissingClass() const
+{
+    // A loaded script naming a class the script manager's assemblies do not hold: said once, by the script
+    // asset; the behaviours of it keep their game objects and do nothing. Without a manager nothing resolves.
+    if (m_ClassName.empty() || GetClass() != nullptr || GetMonoManagerPtr() == nullptr)
+        return;
+    ErrorString(Format("The script class '%s' of the assembly '%s' could not be found; its behaviours will do nothing",
+                       GetScriptFullClassName().c_str(), m_AssemblyName.c_str()));
 }
 
 void MonoScript::RebuildFromAwake()

@@ -56,6 +56,8 @@ public:
     void SetClassIdentity(const std::string& className, const std::string& nameSpace, const std::string& assemblyName);
 
 private:
+    void ReportMissingClass() const;
+
     int32_t m_ExecutionOrder = 0;
     uint32_t m_PropertiesHash = 0;
     MonoScriptCache* m_ScriptCache = nullptr;

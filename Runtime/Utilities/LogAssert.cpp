@@ -24,6 +24,7 @@ std::vector<CleanLogHandlerFunc>* s_CleanHandlers = nullptr;
 
 // 1 while this thread is inside the logging call; entries raised meanwhile are dropped.
 thread_local int t_InsideLog = 0;
+std::atomic<int> s_LoggedErrors{0};
 
 FILE* ConsoleFile()
 {
@@ -140,6 +141,8 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
     if (t_InsideLog)
         return;
     t_InsideLog = 1;
+    if (type == LogType_Error || type == LogType_Assert || type == LogType_Exception)
+        s_LoggedErrors.fetch_add(1, std::memory_order_relaxed);
     if (!message)
         message = "";
     if (!file)
@@ -150,7 +153,8 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
         callback(message, strippedStacktrace ? strippedStacktrace : "", type);
 
     std::string text(message);
-    if (stacktrace)
+    // An empty stack trace adds nothing, so an entry without one stays on one line.
+    if (stacktrace && *stacktrace)
     {
         text += '\n';
         text += stacktrace;
@@ -193,6 +197,11 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
     }
 
     t_InsideLog = 0;
+}
+
+int GetLoggedErrorCount()
+{
+    return s_LoggedErrors.load(std::memory_order_relaxed);
 }
 
 void printf_consolev(LogType type, const char* format, va_list args)

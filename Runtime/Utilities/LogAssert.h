@@ -67,6 +67,10 @@ void ReleaseLogHandlers();
 // Redirects the default console output (standard output when null); tests capture through it.
 void SetConsoleFile(FILE* file);
 
+// Entries of type error, assert or exception logged since the process started; the player reports how many
+// a run logged.
+int GetLoggedErrorCount();
+
 void printf_console(const char* format, ...);
 void printf_consolev(LogType type, const char* format, va_list args);
 void InternalLogConsole(const char* format, ...);

@@ -6,6 +6,7 @@
 
 #include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/List.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/Animation/ScriptApi/AnimationCurve.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Quaternion.h"
@@ -75,7 +76,7 @@ MonoScriptCache* StartScripts()
         return s_Cache;
     FuzzStartObjectRegistry();
     Object::CallInitializeClass();
-    InitializeScriptingBackend();
+    VeltoStartScripting();
     zx::RegisterClass<FuzzPart, zx::Object>(zx::kGameImageName, "Fuzz", "FuzzPart");
     zx::RegisterClass<FuzzFields, zx::Object>(zx::kGameImageName, "Fuzz", "FuzzFields");
     MonoManager* manager = static_cast<MonoManager*>(Object::Produce(kMonoManagerClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));

@@ -9,6 +9,9 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/StreamedBinaryWrite.h"
@@ -253,8 +256,40 @@ bool DataFileBuilder::WriteFile(const std::string& fileName, const std::string& 
     return written;
 }
 
+void DataFileBuilder::ListScriptAssemblies()
+{
+    // The images in the order the runtime registers them; the engine's always comes first, since the
+    // engine's own classes are looked up in the first assembly.
+    const char* const kImageOrder[] = {kEngineAssemblyName, zx::kEngineUIImageName, zx::kFirstpassImageName,
+                                       zx::kGameImageName};
+    std::vector<MonoManager*> managers;
+    std::vector<std::string> used = {kEngineAssemblyName};
+    for (const auto& [name, file] : m_Files)
+        for (const auto& [identifier, object] : file.objects)
+        {
+            if (object->GetClassID() == kMonoManagerClassID)
+                managers.push_back(static_cast<MonoManager*>(object));
+            else if (object->GetClassID() == kMonoScriptClassID)
+            {
+                const std::string& assembly = static_cast<MonoScript*>(object)->GetAssemblyName();
+                if (!assembly.empty() && std::find(used.begin(), used.end(), assembly) == used.end())
+                    used.push_back(assembly);
+            }
+        }
+    std::vector<std::string> ordered;
+    for (const char* image : kImageOrder)
+        if (std::find(used.begin(), used.end(), image) != used.end())
+            ordered.push_back(image);
+    for (const std::string& assembly : used)
+        if (std::find(ordered.begin(), ordered.end(), assembly) == ordered.end())
+            ordered.push_back(assembly);
+    for (MonoManager* manager : managers)
+        manager->GetAssemblyNames() = ordered;
+}
+
 bool DataFileBuilder::WriteAll(const std::string& folder)
 {
+    ListScriptAssemblies();
     bool all = true;
     for (const std::string& fileName : m_FileOrder)
         all = WriteFile(fileName, folder) && all;

@@ -35,7 +35,8 @@ public:
 
     // Writes `folder`/`fileName`; false (with a logged error) when it cannot be written.
     bool WriteFile(const std::string& fileName, const std::string& folder);
-    // Every file added, in the order of their first object.
+    // Every file added, in the order of their first object. A script manager among them lists the
+    // assemblies of the scripts the files hold: the engine's, then each other one in the images' order.
     bool WriteAll(const std::string& folder);
 
     // The external references of a file after it was written, in stored order.
@@ -53,6 +54,8 @@ public:
     int LocalSerializedObjectIdentifierToInstanceID(const LocalSerializedObjectIdentifier&) override { return 0; }
 
 private:
+    void ListScriptAssemblies();
+
     struct Location
     {
         std::string fileName;

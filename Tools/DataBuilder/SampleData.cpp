@@ -38,8 +38,11 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Terrain/ScriptApi/TerrainClasses.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
@@ -77,42 +80,9 @@
 
 namespace
 {
-template<class T>
-T* Make(const char* name)
-{
-    T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
-    object->SetName(name);
-    return object;
-}
-
-// A game object with its transform, both placed in `file`; under `parent` when one is given.
-Transform* AddGameObject(DataFileBuilder& builder, const char* file, const char* name, Transform* parent)
-{
-    Velto::GameObject* gameObject = Make<Velto::GameObject>(name);
-    Transform* transform = static_cast<Transform*>(
-        Object::Produce(kTransformClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
-    Velto::GameObject::AddComponentInternal(*gameObject, *transform);
-    if (parent)
-    {
-        transform->SetParentInternal(parent);
-        parent->GetChildrenInternal().push_back(ImmediatePtr<Transform>(transform));
-    }
-    // Scene objects load active.
-    gameObject->Activate();
-    builder.AddObject(file, *gameObject);
-    builder.AddObject(file, *transform);
-    return transform;
-}
-// A component placed in `file` on the game object of `transform`.
-template<class T>
-T* AddComponent(DataFileBuilder& builder, const char* file, Transform& transform)
-{
-    T* component = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
-    component->Reset();
-    Velto::GameObject::AddComponentInternal(transform.GetGameObject(), *component);
-    builder.AddObject(file, *component);
-    return component;
-}
+using recipe::AddComponent;
+using recipe::AddGameObject;
+using recipe::Make;
 
 // The first level's physics: the player is a ball with a body that drops onto the ground's box, whose
 // material lives in the first shared asset file.
@@ -558,26 +528,20 @@ void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const
 }
 } // namespace
 
-void DescribeSampleData(DataFileBuilder& builder)
+BuildSettings& DescribeMainDataManagers(DataFileBuilder& builder, const char* productName,
+                                        const std::vector<std::string>& levels)
 {
-    // The camera rides under the game root, a step behind and above it.
-    Transform* root = AddGameObject(builder, "mainData", "Game Root", nullptr);
-    Transform* camera = AddGameObject(builder, "mainData", "Main Camera", root);
-    camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1, -10));
-    Transform* sun = AddGameObject(builder, "mainData", "Directional Light", nullptr);
     // The settings managers: the player reads them from the main data before anything else.
     PlayerSettings* player = Make<PlayerSettings>("PlayerSettings");
     player->companyName = "Velto";
-    player->productName = "Sample";
+    player->productName = productName;
     builder.AddObject("mainData", *player);
     builder.AddObject("mainData", *Make<TimeManager>("TimeManager"));
     QualitySettings* quality = Make<QualitySettings>("QualitySettings");
     quality->Reset();
     builder.AddObject("mainData", *quality);
     BuildSettings* build = Make<BuildSettings>("BuildSettings");
-    build->levels = {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene", "Assets/Navigation.scene",
-                     "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene", "Assets/SoftBody.scene",
-                     "Assets/Shadows.scene", "Assets/TerrainDrop.scene"};
+    build->levels = levels;
     build->m_Version = "1.0.0f1";
     builder.AddObject("mainData", *build);
     // Start-up preloads these with the settings above, and makes from code any global manager the main
@@ -594,14 +558,32 @@ void DescribeSampleData(DataFileBuilder& builder)
         if (classID == kMonoManagerClassID)
             scriptManager = static_cast<MonoManager*>(manager);
     }
-    // The game uses the engine's own scripts (the terrain component); the script manager lists their
-    // assembly and opens it now, so the recipes below can make script behaviours with their fields.
-    InitializeScriptingBackend();
+    // The script runtime starts as the player starts it, and the script manager opens every script image
+    // now, so the recipes can make script behaviours with their fields; the builder stores only the
+    // assemblies the content's scripts belong to.
+    VeltoStartScripting();
     if (scriptManager)
     {
-        scriptManager->GetAssemblyNames() = {kEngineAssemblyName};
+        for (const char* image : {zx::kEngineImageName, zx::kEngineUIImageName, zx::kFirstpassImageName,
+                                  zx::kGameImageName})
+            if (zx::FindImage(image) != nullptr)
+                scriptManager->GetAssemblyNames().push_back(image);
         scriptManager->AwakeFromLoad(kDefaultAwakeFromLoad);
     }
+    return *build;
+}
+
+void DescribeSampleData(DataFileBuilder& builder)
+{
+    // The camera rides under the game root, a step behind and above it.
+    Transform* root = AddGameObject(builder, "mainData", "Game Root", nullptr);
+    Transform* camera = AddGameObject(builder, "mainData", "Main Camera", root);
+    camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1, -10));
+    Transform* sun = AddGameObject(builder, "mainData", "Directional Light", nullptr);
+    DescribeMainDataManagers(builder, "Sample",
+                             {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
+                              "Assets/Navigation.scene", "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene",
+                              "Assets/SoftBody.scene", "Assets/Shadows.scene", "Assets/TerrainDrop.scene"});
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})

@@ -5,12 +5,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+class BuildSettings;
 class DataFileBuilder;
 
 // Registers the classes the sample writes that the player's class list leaves out (the edge and polygon
 // colliders); called with the class list, before the registry initialises.
 void RegisterSampleDataClasses();
+// The main data's settings and global managers: the player settings naming `productName`, the build
+// settings listing `levels`, and every manager start-up reads. Starts the script runtime as the player does
+// and leaves the script manager open over every script image, so recipes can make script behaviours.
+BuildSettings& DescribeMainDataManagers(DataFileBuilder& builder, const char* productName,
+                                        const std::vector<std::string>& levels);
 // Creates the sample's objects and adds them to `builder` (the objects stay alive; the caller destroys
 // them after writing).
 void DescribeSampleData(DataFileBuilder& builder);

@@ -23,6 +23,17 @@ DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Tr
     return behaviour;
 }
 
+MonoScript* AddScriptAsset(DataFileBuilder& builder, const char* file, const char* className, const char* nameSpace,
+                           const char* assemblyName)
+{
+    MonoScript* script =
+        static_cast<MonoScript*>(Object::Produce(kMonoScriptClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    script->SetName(className);
+    script->Init("", className, nameSpace, assemblyName, false);
+    builder.AddObject(file, *script);
+    return script;
+}
+
 api::PersistentCall* AddPersistentListener(api::VeltoEventBase& event, Object& target, const char* method, int32_t mode)
 {
     zx::Ref<api::PersistentCall> call = zx::New<api::PersistentCall>();

@@ -21,6 +21,11 @@ class VeltoEventBase;
 // in a file by the recipe, and the script manager must list the script's assembly.
 DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script);
 
+// A script asset naming a class of a script image (`assemblyName`, e.g. "Assembly-CSharp.dll"), placed in
+// `file`. The builder lists the assemblies of the scripts it writes in the script manager.
+MonoScript* AddScriptAsset(DataFileBuilder& builder, const char* file, const char* className, const char* nameSpace,
+                           const char* assemblyName);
+
 // Appends a stored listener to an event held by a recipe's script instance: `method` of `target`'s script
 // object (the behaviour's instance for a script behaviour, else its wrapper), called in `mode` (the values of
 // `VeltoEngine.Events.PersistentListenerMode`). The result's argument cache takes the fixed argument. The

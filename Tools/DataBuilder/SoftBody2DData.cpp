@@ -10,6 +10,8 @@
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/ScriptData.h"
+#include "Platform/Zentrix/Runtime.h"
 
 namespace
 {
@@ -79,4 +81,7 @@ void DescribeSoftBody2DLevel(DataFileBuilder& builder, const std::string& levelF
     AddComponent<BoxCollider2D>(builder, levelFile, *platform)->SetSize(Vector2f(5, 0.5f));
     Transform* floor = AddObject(builder, levelFile, "Floor", Vector3f(0, -5, 0), nullptr, 0);
     AddComponent<BoxCollider2D>(builder, levelFile, *floor)->SetSize(Vector2f(30, 1));
+    // Last in the file: the game's scripts of the level, named so the script manager opens the game's image.
+    for (const char* script : {"SoftBody2D", "SoftBodyPoint2D"})
+        AddScriptAsset(builder, levelFile.c_str(), script, "SoftBodyScene", zx::kGameImageName);
 }

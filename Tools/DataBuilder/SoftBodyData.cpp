@@ -10,6 +10,8 @@
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/ScriptData.h"
+#include "Platform/Zentrix/Runtime.h"
 
 namespace
 {
@@ -84,4 +86,7 @@ void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelF
     AddSceneComponent<BoxCollider>(builder, levelFile, *platform)->SetSize(Vector3f(8, 0.5f, 8));
     Transform* floor = AddSceneObject(builder, levelFile, "Floor", Vector3f(0, -0.5f, 0), nullptr, 0);
     AddSceneComponent<BoxCollider>(builder, levelFile, *floor)->SetSize(Vector3f(60, 1, 60));
+    // Last in the file: the game's scripts of the level, named so the script manager opens the game's image.
+    for (const char* script : {kSoftBody3DScriptClass, kSoftBody3DPointScriptClass, kSlidingPlatformScriptClass})
+        AddScriptAsset(builder, levelFile.c_str(), script, kSoftBody3DScriptNamespace, zx::kGameImageName);
 }

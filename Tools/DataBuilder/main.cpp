@@ -1,5 +1,5 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, terraintests OUT, --help.
+// rendertests OUT, terraintests OUT, scripts OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +12,7 @@
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/ScriptTourData.h"
 #include "Tools/DataBuilder/TerrainTestData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
 
@@ -32,6 +33,8 @@ void PrintHelp()
                 "  terraintests OUT\n"
                 "               write the terrain test assets (terraintest-flat, -sine, -pair and -forest.assets)\n"
                 "               into OUT\n"
+                "  scripts OUT  write a Data folder whose level runs the sample's script behaviour on a box:\n"
+                "               its life in the log, a tap on the box, an exception, a quit after 10 Updates\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -146,6 +149,8 @@ int RunCommand(int argc, char** argv)
         return BuildSampleDataFolder(argv[2]) && WriteSampleBundleInfo(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "rendertests") == 0)
         return BuildRenderTestFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "scripts") == 0)
+        return BuildScriptTourFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
         return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)

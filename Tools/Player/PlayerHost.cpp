@@ -954,6 +954,8 @@ public:
     int Run(int argc, char** argv)
     {
         ProcessStateGuard guard(m_Shell);
+        // Errors and exceptions this run logs, for the closing line.
+        const int errorsBefore = GetLoggedErrorCount();
         if (m_Options.frames >= 0)
             SetPlatformClock(&m_VirtualClock);
         if (!m_Options.home.empty())
@@ -976,6 +978,7 @@ public:
         }
         if (!m_Engine.ParseCommandLine(argc, argv))
             return -1;
+        VeltoStartScripting();
         // Script modules are registered with the class lists, none separately: the section is empty.
         static const void* const kRegisteredScriptModules[1] = {nullptr};
         printf_console("-> registered mono modules %p\n", static_cast<const void*>(kRegisteredScriptModules));
@@ -1037,9 +1040,13 @@ public:
         KeyboardDelegate::Reset();
         m_Controller = nullptr;
         if (GetShellFlags().veltoAppReady || s_ExitCode == 0)
-            printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d\n",
+        {
+            const int errors = GetLoggedErrorCount() - errorsBefore;
+            printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d; "
+                           "%d error%s logged\n",
                            controller.GetHandledTicks(), m_Engine.GetPasses(), m_Display.GetPresentedFrames(),
-                           s_ExitCode);
+                           s_ExitCode, errors, errors == 1 ? "" : "s");
+        }
         return s_ExitCode;
     }
 

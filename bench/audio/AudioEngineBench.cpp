@@ -17,6 +17,7 @@
 
 #include "Platform/Zentrix/Array.h"
 #include "Platform/Zentrix/ClassBuilder.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -106,7 +107,7 @@ struct Engine
         Velto::GameObject::InitializeMessageHandlers();
         ManagerContextInitializeClasses();
         SetLogEntryHandler(&Quiet);
-        InitializeScriptingBackend();
+        VeltoStartScripting();
         zx::RegisterClass<audiobench::Doubler, api::DuruZizezodov>(zx::kGameImageName, "AudioBench", "Doubler");
         MonoManager* mono = static_cast<MonoManager*>(
             Object::Produce(kMonoManagerClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));

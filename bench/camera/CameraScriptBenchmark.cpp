@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
@@ -40,7 +41,7 @@ struct CameraScene
         Velto::GameObject::InitializeMessageHandlers();
         SetLogEntryHandler(&Quiet);
         RegisterEngineModules();
-        InitializeScriptingBackend();
+        VeltoStartScripting();
         // The script manager makes the cameras' wrappers, as in the player.
         auto* manager = static_cast<MonoManager*>(
             Object::Produce(MonoManager::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -46,7 +47,7 @@ struct PhysicsScriptScene
         Velto::GameObject::InitializeMessageHandlers();
         SetLogEntryHandler(&QuietPhysicsScriptBench);
         RegisterEngineModules();
-        InitializeScriptingBackend();
+        VeltoStartScripting();
         manager = MakeObject<PhysicsManager>();
         manager->Reset();
         SetManagerPtrInContext(kPhysicsManager, manager);

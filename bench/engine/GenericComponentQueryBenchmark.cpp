@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Zentrix/Collector.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -62,7 +63,7 @@ struct Scene
         Velto::GameObject::InitializeMessageHandlers();
         SetLogEntryHandler(&Quiet);
         RegisterEngineModules();
-        InitializeScriptingBackend();
+        VeltoStartScripting();
         zx::RegisterClass<Part, api::DuruZizezodov>(zx::kGameImageName, "Bench", "Part");
         RegisterParts(std::make_integer_sequence<int, 9>());
         MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -33,7 +34,7 @@ struct Scene
         Velto::GameObject::InitializeMessageHandlers();
         SetLogEntryHandler(&Quiet);
         RegisterEngineModules();
-        InitializeScriptingBackend();
+        VeltoStartScripting();
         native = CreateGameObject("Bench", "Transform", nullptr);
         ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
         handle = static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));

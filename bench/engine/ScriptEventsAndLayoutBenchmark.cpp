@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Platform/Zentrix/Collector.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/ScriptApi/Color.h"
@@ -116,7 +117,7 @@ struct EventScene
         Velto::GameObject::InitializeMessageHandlers();
         SetLogEntryHandler(&QuietEventBench);
         RegisterEngineModules();
-        InitializeScriptingBackend();
+        VeltoStartScripting();
         const char* image = zx::kGameImageName;
         zx::RegisterClass<BenchFloatEvent, api::VeltoEvent<float>>(image, "Bench", "BenchFloatEvent");
         zx::RegisterClass<BenchListener, api::DuruZizezodov>(image, "Bench", "BenchListener");

@@ -10,6 +10,7 @@
 
 #include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/List.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/ScriptApi/Color.h"
@@ -110,7 +111,7 @@ struct FieldScene
         Velto::GameObject::InitializeMessageHandlers();
         SetLogEntryHandler(&QuietFieldBench);
         RegisterEngineModules();
-        InitializeScriptingBackend();
+        VeltoStartScripting();
         zx::RegisterClass<BenchFields, zx::Object>(zx::kGameImageName, "Bench", "BenchFields");
         MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
         Object::AllocateAndAssignInstanceID(manager);

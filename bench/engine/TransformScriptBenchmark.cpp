@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -34,7 +35,7 @@ struct TransformScene
         Velto::GameObject::InitializeMessageHandlers();
         SetLogEntryHandler(&QuietTransformBench);
         RegisterEngineModules();
-        InitializeScriptingBackend();
+        VeltoStartScripting();
         Velto::GameObject* parent = CreateGameObject("Parent", "Transform", nullptr);
         parent->GetTransform().SetLocalPosition(Vector3f(1, 2, 3));
         Velto::GameObject* mover = CreateGameObject("Mover", "Transform", nullptr);

@@ -1,7 +1,6 @@
-// Placeholder script classes and methods of the engine image: start-up finds every common class by
-// name. A subsystem that brings a real class removes its line here.
-#include <cstring>
-
+// Placeholder script classes of the engine image: start-up finds every common class by name. A subsystem
+// that brings a real class removes its line here. They hold no methods: a start-up lookup of one of their
+// methods fails and says so, rather than finding a method that does nothing.
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 
@@ -14,17 +13,15 @@ struct PlaceholderClass
     const char* nameSpace;
     const char* name;
     bool engineObject; // derives from VeltoEngine.Object
-    const char* methods[3];
 };
 
 // Classes whose bodies come with later subsystems.
 const PlaceholderClass kPlaceholders[] = {
-    {"VeltoEngine", "Event", false, {"Internal_MakeMasterEventCurrent"}},
-    {"VeltoEngine", "GUIUtility", false, {"BeginGUI", "EndGUI"}},
-    {"VeltoEngine", "GUI", false, {"CallWindowDelegate"}},
+    {"VeltoEngine", "Event", false},
+    {"VeltoEngine", "GUIUtility", false},
+    {"VeltoEngine", "GUI", false},
 };
 
-zx::Object* DoNothing(const zx::Method&, void*, void**) { return nullptr; }
 } // namespace
 
 void RegisterCommonPlaceholders()
@@ -35,20 +32,8 @@ void RegisterCommonPlaceholders()
     for (const PlaceholderClass& p : kPlaceholders)
     {
         zx::Class* parent = p.engineObject ? engineObject : root;
-        zx::Class* klass = zx::NewClass(image, p.nameSpace, p.name, parent);
+        zx::Class* const klass = zx::NewClass(image, p.nameSpace, p.name, parent);
         klass->m_RawConstructor = parent->m_RawConstructor;
-        for (const char* name : p.methods)
-        {
-            if (!name)
-                continue;
-            zx::Method* m = new zx::Method();
-            m->name = name;
-            m->parent = klass;
-            m->returnType = &zx::Core().voidClass->m_Type;
-            m->flags = zx::kMethodPublic | zx::kMethodStatic;
-            m->invoker = &DoNothing;
-            klass->m_Methods.push_back(m);
-        }
     }
 }
 } // namespace api

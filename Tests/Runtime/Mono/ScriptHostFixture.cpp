@@ -1,6 +1,7 @@
 // The script host test fixture and the test image's script classes.
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
 namespace hosttest
@@ -49,7 +50,7 @@ void RegisterTestImage()
 void ScriptHostFixture::SetUp()
 {
     SceneFixture::SetUp();
-    InitializeScriptingBackend();
+    VeltoStartScripting();
     hosttest::RegisterTestImage();
     ResetStacktraceProjectFolderForTests();
     api::StackTraceUtility::projectFolder = zx::Str("");

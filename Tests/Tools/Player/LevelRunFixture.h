@@ -1,6 +1,7 @@
 // Test fixture for one level of the sample Data folder run end to end by the player host, in-process and
 // headless: the first behaviour-update pass loads the level, and every pass once it is in goes to the
-// test's watcher, after the pass's own behaviours.
+// test's watcher, after the pass's own behaviours. The player starts the script runtime; a test's own
+// script classes join the game's image from a registration of the test program (`zx::ScriptImageRegistration`).
 #pragma once
 
 #include "Tests/Tools/Player/PlayerHostFixture.h"
@@ -9,12 +10,9 @@
 #include <vector>
 
 #include "Platform/Zentrix/Runtime.h"
-#include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -38,25 +36,7 @@ inline zx::Ref<api::GameObject> ScriptHandleOf(Velto::GameObject& gameObject)
 class LevelRunFixture : public PlayerHostFixture
 {
 protected:
-    // Which script images the run opens before the level loads.
-    enum class ScriptImages
-    {
-        kEngineOnly,
-        // The player does not open script images yet; the run's manager opens the engine's and this test
-        // program's game image, whose behaviours the level names.
-        kEngineAndGame,
-    };
-
-    LevelRunFixture(const char* level, ScriptImages images) : m_Level(level), m_Images(images) {}
-
-    void SetUp() override
-    {
-        PlayerHostFixture::SetUp();
-        InitializeScriptingBackend();
-        api::RegisterEngineScriptClasses();
-        RegisterGameScriptClasses();
-        RegisterAllInternalCalls();
-    }
+    explicit LevelRunFixture(const char* level) : m_Level(level) {}
 
     void TearDown() override
     {
@@ -65,8 +45,6 @@ protected:
         Current() = nullptr;
     }
 
-    // The test program's behaviours, under the script class names the level gives them.
-    virtual void RegisterGameScriptClasses() {}
     // One behaviour-update pass with the level in; m_PassesInLevel counts it already.
     virtual void WatchLevelPass() = 0;
 
@@ -94,12 +72,6 @@ private:
             test.m_BehaviourUpdate();
         if (++test.m_Passes == 1)
         {
-            if (test.m_Images == ScriptImages::kEngineAndGame)
-            {
-                MonoManager& manager = GetMonoManager();
-                manager.GetAssemblyNames() = {kEngineAssemblyName, zx::kGameImageName};
-                manager.AwakeFromLoad(kDefaultAwakeFromLoad);
-            }
             std::string levelPath, assetPath;
             int index = -1;
             if (GetLevelAndAssetPath(test.m_Level, -1, &levelPath, &assetPath, &index))
@@ -114,6 +86,5 @@ private:
     }
 
     const std::string m_Level;
-    const ScriptImages m_Images;
     PlayerLoopCallback m_BehaviourUpdate = nullptr;
 };

@@ -1,6 +1,6 @@
-// The player host run in-process on a builder-made Data folder: frames, start-up failure, a script's quit,
+// The player host run in-process on a builder-made Data folder: frames, start-up failure, scripted input,
 // pause and quit controls, and the command lines it refuses.
-#include "Tests/Tools/Player/PlayerHostFixture.h"
+#include "Tests/Tools/Player/LevelRunFixture.h"
 
 #include <filesystem>
 #include <map>
@@ -14,7 +14,6 @@
 #include "Runtime/File/File.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Input/QuitRequest.h"
-#include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -59,10 +58,14 @@ public:
     void Install(ModuleHooks& hooks)
     {
         Current() = this;
+        behaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
         hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = [] { Current()->BehaviourUpdate(); };
     }
     void BehaviourUpdate()
     {
+        // The scripts' own updates run first, as in the player.
+        if (behaviourUpdate)
+            behaviourUpdate();
         ++passes;
         if (const PlayerSettings* settings = GetPlayerSettingsPtr())
             productName = settings->productName;
@@ -89,11 +92,14 @@ public:
             errorShaderReady = Shader::GetDefault() != nullptr && errorShader != nullptr &&
                                errorShader->GetSubShaderCount() > 0;
         }
-        if (passes == quitAtPass)
-            SetQuitRequested(true);
+        if (passes == 1 && attachToCamera)
+            if (Velto::GameObject* camera = FindGameObject("Main Camera"))
+                attachToCamera(*camera);
     }
+    PlayerLoopCallback behaviourUpdate = nullptr;
     int passes = 0;
-    int quitAtPass = -1;
+    // Adds a script behaviour to the main camera in the first pass.
+    void (*attachToCamera)(Velto::GameObject&) = nullptr;
     // What the frames saw of the settings read from the main data.
     std::string productName;
     // The game objects alive in the first frame.
@@ -180,16 +186,6 @@ TEST_F(PlayerHostTest, AMissingMainDataEndsStartUpWithOneAndItsConsoleLines)
     EXPECT_FALSE(cap.Contains("velto-player:"));
 }
 
-TEST_F(PlayerHostTest, AScriptsQuitRequestEndsTheRunWithZeroAfterItsFrame)
-{
-    // The display link's third frame.
-    m_Systems.quitAtPass = kGameViewFrames + 3;
-    LogCapture cap;
-    EXPECT_EQ(0, Run({"--data", m_DataFolder, "--frames", "100"})) << Dump(cap);
-    EXPECT_EQ(kGameViewFrames + 3, m_Systems.passes);
-    EXPECT_TRUE(cap.Contains("velto-player: 3 ticks, 5 player-loop passes")) << Dump(cap);
-}
-
 TEST_F(PlayerHostTest, ScriptedControlsPauseResumeAndQuitAtTheirTicks)
 {
     struct Case
@@ -244,26 +240,34 @@ std::vector<std::string>& InputSeen()
     return s_Seen;
 }
 
-void RecordInputAsAScriptWould()
+class InputReader : public api::DuruZizezodov
 {
-    char line[96];
-    for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+public:
+    void Update()
     {
-        const api::Touch touch = api::Input::GetTouch(i);
-        std::snprintf(line, sizeof(line), "%d phase %d at %g,%g", api::Time::get_frameCount(),
-                      static_cast<int>(touch.get_phase()), touch.get_position().x, touch.get_position().y);
-        InputSeen().push_back(line);
+        char line[96];
+        for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
+        {
+            const api::Touch touch = api::Input::GetTouch(i);
+            std::snprintf(line, sizeof(line), "%d phase %d at %g,%g", api::Time::get_frameCount(),
+                          static_cast<int>(touch.get_phase()), touch.get_position().x, touch.get_position().y);
+            InputSeen().push_back(line);
+        }
+        if (api::Input::GetKeyDown(static_cast<api::KeyCode>(32)))
+            InputSeen().push_back(std::to_string(api::Time::get_frameCount()) + " space down");
     }
-    if (api::Input::GetKeyDown(static_cast<api::KeyCode>(32)))
-        InputSeen().push_back(std::to_string(api::Time::get_frameCount()) + " space down");
+};
+
+void RegisterInputReader()
+{
+    zx::RegisterClass<InputReader, api::DuruZizezodov>(zx::kGameImageName, "PlayerHostTests", "InputReader");
 }
+zx::ScriptImageRegistration s_InputReaderImage(zx::kGameImageName, &RegisterInputReader);
 
 TEST_F(PlayerHostTest, ScriptedTapsAndKeysReachScriptsThroughTheEntryPoints)
 {
     InputSeen().clear();
-    // The player does not start the script runtime yet; the script-facing calls need only their bindings.
-    RegisterAllInternalCalls();
-    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &RecordInputAsAScriptWould;
+    m_Systems.attachToCamera = [](Velto::GameObject& camera) { ScriptHandleOf(camera)->AddComponent<InputReader>(); };
     const std::string script = WriteScript("2 tap 100 200\n3 key down space\n4 key up space\n");
     LogCapture cap;
     ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "6", "--size", "640x960", "--script", script})) << Dump(cap);

@@ -21,7 +21,6 @@
 #include "Platform/iOS/Screen.h"
 #include "PlatformDependent/iPhonePlayer/DisplayManager.h"
 #include "Platform/iOS/NotificationCenter.h"
-#include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
@@ -158,7 +157,6 @@ void SetAPreferenceThenWatchTheFile()
 
 TEST_F(PlayerShellTest, ResigningFlushesThePreferencesBeforeTheForcedFrame)
 {
-    RegisterAllInternalCalls();
     PreferenceOnDiskAtTheForcedFrame().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &SetAPreferenceThenWatchTheFile;
     const std::string script = WriteScript("6 resign\n");
@@ -222,7 +220,6 @@ void WatchTouches()
 
 TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHeadless)
 {
-    RegisterAllInternalCalls();
     TouchesSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ClickInTheWindowAndWatch;
     const std::string record = m_Home.Path() + "/input.txt";
@@ -241,7 +238,6 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     EXPECT_EQ("2 touch down 0 320 568\n3 touch up 0 320 568\n", recorded);
 
     ForgetPreviousRun();
-    RegisterAllInternalCalls();
     TouchesSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchTouches;
     std::string out;
@@ -272,7 +268,6 @@ void PushTheWindowsLifeCycle()
 
 TEST_F(PlayerShellTest, TheWindowsFocusMinimiseAndCloseAreTheApplicationsLifeCycle)
 {
-    RegisterAllInternalCalls();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &PushTheWindowsLifeCycle;
     LogCapture cap;
     testing::internal::CaptureStdout();
@@ -293,7 +288,6 @@ TEST_F(PlayerShellTest, TheWindowsFocusMinimiseAndCloseAreTheApplicationsLifeCyc
 
 TEST_F(PlayerShellTest, AClickOnAServicesScreenClosesItAndNeverReachesTheGame)
 {
-    RegisterAllInternalCalls();
     TouchesSeen().clear();
     bool closed = false;
     services::GameCenter::Get().ShowLeaderboardScreen("board", 2, [&closed] { closed = true; });
@@ -339,7 +333,6 @@ void ReadTheWindowsCornerAtFrame()
 
 TEST_F(PlayerShellTest, TheWindowShowsTheMainCamerasFrame)
 {
-    RegisterAllInternalCalls();
     WindowCornerSeen().clear();
     // After three frames were shown.
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsCornerAtFrame<4>;
@@ -479,7 +472,6 @@ void OpenAKeyboardThenWatchIt()
 
 TEST_F(PlayerShellTest, ScriptedTextAndReturnEndASingleLineKeyboardRequest)
 {
-    RegisterAllInternalCalls();
     KeyboardSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &OpenAKeyboardThenWatchIt;
     const std::string script = WriteScript("5 text \"abcd\"\n6 key down backspace\n6 key up backspace\n"
@@ -554,7 +546,6 @@ void WatchTheDisplays()
 
 TEST_F(PlayerShellTest, ScriptedDisplaysConnectAndDisconnectAndAGoneOneAnswersZero)
 {
-    RegisterAllInternalCalls();
     DisplaysSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchTheDisplays;
     const std::string script = WriteScript("2 connect-display 1280 720\n4 disconnect-display 1\n5 disconnect-display 1\n");
@@ -607,7 +598,6 @@ void AskForASmallerMainRendering()
 
 TEST_F(PlayerShellTest, AMainScreenRenderingRequestAppliesAtTheNextSurfaceCheck)
 {
-    RegisterAllInternalCalls();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &AskForASmallerMainRendering;
     const std::string early = ::testing::TempDir() + "velto-rendering-0.png";
     const std::string later = ::testing::TempDir() + "velto-rendering-1.png";
@@ -650,7 +640,6 @@ void OpenAKeyboardAndWatchTouches()
 // the engine, one above it does.
 TEST_F(PlayerShellTest, TouchesInTheKeyboardsFieldToolbarNeverReachTheEngine)
 {
-    RegisterAllInternalCalls();
     ToolbarTouchesSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &OpenAKeyboardAndWatchTouches;
     const std::string script = WriteScript("6 tap 100 900\n8 tap 100 400\n");
@@ -694,7 +683,6 @@ void MakeABannerThenWatchIt()
 // engine in the next pass.
 TEST_F(PlayerShellTest, AdBannersLoadPauseThePlayerWhileClickedAndReportTheClick)
 {
-    RegisterAllInternalCalls();
     BannerSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &MakeABannerThenWatchIt;
     iphone::SetPlatformEventDelivery(iphone::kPlatformEventAdBannerWasLoaded, [] { BannerSeen() += "loaded "; });
@@ -718,7 +706,6 @@ TEST_F(PlayerShellTest, TheWindowShowsTheLaunchImageUntilTheFirstFrame)
     ASSERT_EQ(0, std::system(("convert -size 20x36 xc:'#ff0000' PNG24:'" + m_Bundle.Path() +
                               "/LaunchImage-700-568h@2x.png'")
                                  .c_str()));
-    RegisterAllInternalCalls();
     WindowCornerSeen().clear();
     // What the launch left shown.
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsCornerAtFrame<1>;
@@ -757,7 +744,6 @@ void ShowAnInterstitialThenWatch()
 // a tap closes it, which the game never sees; then the view appears and the player resumes once.
 TEST_F(PlayerShellTest, AnInterstitialPausesThePlayerUntilATapClosesIt)
 {
-    RegisterAllInternalCalls();
     InterstitialSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ShowAnInterstitialThenWatch;
     const std::string script = WriteScript("8 tap 100 100\n");
@@ -809,7 +795,6 @@ picture::Image ReadPictureFile(const std::string& file, int width, int height)
 // buffer, which the window shows. The window's picture matches the capture of the same frame.
 TEST_F(PlayerShellTest, ASmallerRenderingSizeIsDrawnScaledOntoTheWindowsSystemBuffer)
 {
-    RegisterAllInternalCalls();
     WindowSeenAfterTheSmallerFrame() = picture::Image();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &AskForASmallerRenderingThenReadTheWindow;
     const std::string shot = ::testing::TempDir() + "velto-smaller-frame.png";
@@ -937,7 +922,6 @@ TEST_F(PlayerShellTest, ALandscapeWindowShowsThePortraitLaunchImageTurnedWithThe
     ASSERT_EQ(0, std::system(("convert -size 20x36 xc:'#0000ff' -fill '#ff0000' -draw 'rectangle 0,0 19,17' PNG24:'" +
                               m_Bundle.Path() + "/LaunchImage-700-568h@2x.png'")
                                  .c_str()));
-    RegisterAllInternalCalls();
     WindowEdgesSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsEdgesBeforeTheFirstFrame;
     LogCapture cap;

@@ -100,27 +100,24 @@ public:
     }
 };
 
+// The test's behaviours join the game's image when the player starts the script runtime.
+void RegisterSoftBody2DScripts()
+{
+    zx::RegisterClass<SoftBody2D, api::DuruZizezodov>(zx::kGameImageName, "SoftBodyScene", "SoftBody2D");
+    zx::RegisterClass<SoftBodyPoint2D, api::DuruZizezodov>(zx::kGameImageName, "SoftBodyScene",
+                                                           "SoftBodyPoint2D");
+}
+zx::ScriptImageRegistration s_SoftBody2DScripts(zx::kGameImageName, &RegisterSoftBody2DScripts);
+
 class SoftBody2DSceneTest : public LevelRunFixture
 {
 protected:
-    SoftBody2DSceneTest() : LevelRunFixture("SoftBody2D", ScriptImages::kEngineAndGame) {}
+    SoftBody2DSceneTest() : LevelRunFixture("SoftBody2D") {}
 
     void SetUp() override
     {
         LevelRunFixture::SetUp();
         Log() = SceneLog();
-    }
-
-    void RegisterGameScriptClasses() override
-    {
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            zx::RegisterClass<SoftBody2D, api::DuruZizezodov>(zx::kGameImageName, "SoftBodyScene", "SoftBody2D");
-            zx::RegisterClass<SoftBodyPoint2D, api::DuruZizezodov>(zx::kGameImageName, "SoftBodyScene",
-                                                                   "SoftBodyPoint2D");
-            s_Registered = true;
-        }
     }
 
     void WatchLevelPass() override

@@ -161,31 +161,28 @@ void WatchSoftBody(Watch& watch, Velto::GameObject& quavel)
 
 namespace
 {
+// The test's behaviours join the game's image when the player starts the script runtime.
+void RegisterSoftBody3DScripts()
+{
+    // Under the names the data builder's level gives the game's script classes.
+    const char* ns = kSoftBody3DScriptNamespace;
+    zx::RegisterClass<softbody3d::Quavel, api::DuruZizezodov>(zx::kGameImageName, ns, kSoftBody3DScriptClass);
+    zx::RegisterClass<softbody3d::QuavelPoint, api::DuruZizezodov>(zx::kGameImageName, ns,
+                                                                  kSoftBody3DPointScriptClass);
+    zx::RegisterClass<softbody3d::SlidingPlatform, api::DuruZizezodov>(zx::kGameImageName, ns,
+                                                                      kSlidingPlatformScriptClass);
+}
+zx::ScriptImageRegistration s_SoftBody3DScripts(zx::kGameImageName, &RegisterSoftBody3DScripts);
+
 class SoftBodySceneTest : public LevelRunFixture
 {
 protected:
-    SoftBodySceneTest() : LevelRunFixture("SoftBody", ScriptImages::kEngineAndGame) {}
+    SoftBodySceneTest() : LevelRunFixture("SoftBody") {}
 
     void SetUp() override
     {
         LevelRunFixture::SetUp();
         softbody3d::Record() = softbody3d::Seen();
-    }
-
-    void RegisterGameScriptClasses() override
-    {
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            // Under the names the data builder's level gives the game's script classes.
-            const char* ns = kSoftBody3DScriptNamespace;
-            zx::RegisterClass<softbody3d::Quavel, api::DuruZizezodov>(zx::kGameImageName, ns, kSoftBody3DScriptClass);
-            zx::RegisterClass<softbody3d::QuavelPoint, api::DuruZizezodov>(zx::kGameImageName, ns,
-                                                                          kSoftBody3DPointScriptClass);
-            zx::RegisterClass<softbody3d::SlidingPlatform, api::DuruZizezodov>(zx::kGameImageName, ns,
-                                                                              kSlidingPlatformScriptClass);
-            s_Registered = true;
-        }
     }
 
     void WatchLevelPass() override

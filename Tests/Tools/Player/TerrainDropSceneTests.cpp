@@ -19,7 +19,7 @@ namespace terraindrop
 class TerrainDropSceneTest : public LevelRunFixture
 {
 protected:
-    TerrainDropSceneTest() : LevelRunFixture("TerrainDrop", ScriptImages::kEngineOnly) {}
+    TerrainDropSceneTest() : LevelRunFixture("TerrainDrop") {}
 
     void WatchLevelPass() override
     {

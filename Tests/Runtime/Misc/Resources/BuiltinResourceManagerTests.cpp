@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Platform/Zentrix/Exception.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
@@ -130,7 +131,7 @@ TEST_F(BuiltinResourceManagerTest, MissingOrMistypedObjectGivesNullWithError)
 
 TEST_F(BuiltinResourceManagerTest, ScriptCallRefusesAnEmptyPath)
 {
-    InitializeScriptingBackend();
+    VeltoStartScripting();
     m_Manager.InitializeResources();
     std::string message;
     bool argumentException = false;

@@ -1,0 +1,125 @@
+// The script tour run in-process through the player's own start-up, as velto-player runs it: the sample's
+// behaviour on the builder's box lives through the player loop, reads its stored fields, hears a tap,
+// throws once and quits the run. check_script_tour.py runs the same folder through the two programs.
+#include "Tests/Tools/Player/PlayerHostFixture.h"
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Mono/MonoScript.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/ScriptTourData.h"
+
+namespace
+{
+class ScriptTourTest : public PlayerHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerHostFixture::SetUp();
+        m_TourData = m_TourBundle.Path() + "/Data";
+        ASSERT_TRUE(BuildScriptTourFolder(m_TourData));
+    }
+
+    // What the behaviour said, in order.
+    static std::vector<std::string> Said(const LogCapture& cap)
+    {
+        std::vector<std::string> said;
+        for (const LogCapture::Entry& entry : cap.Entries())
+        {
+            const size_t at = entry.text.find("box: ");
+            if (at == std::string::npos)
+                continue;
+            const size_t end = entry.text.find('\n', at);
+            said.push_back(entry.text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        }
+        return said;
+    }
+
+    TemporaryFolder m_TourBundle;
+    std::string m_TourData;
+};
+
+TEST_F(ScriptTourTest, TheBehaviourLivesThroughThePlayerLoopHearsATapThrowsOnceAndQuits)
+{
+    const std::string script = WriteScript("3 tap 320 568\n");
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_TourData, "--frames", "100", "--script", script})) << cap.All();
+    const std::vector<std::string> expected = {
+        "box: Awake",
+        "box: OnEnable",
+        "box: Start with speed 2.5, loud true, offset (1, 2, 3), partner Main Camera, steps 3 5 8",
+        "box: first FixedUpdate",
+        "box: first Update",
+        "box: first LateUpdate",
+        "box: Start resumed 1 frame later",
+        "box: OnMouseDown in Update 5",
+        "box: quitting after 10 Updates",
+        "box: OnDisable",
+        "box: OnDestroy",
+    };
+    EXPECT_EQ(expected, Said(cap)) << cap.All();
+    // The exception is logged with the script's stack, and the next frames still run.
+    EXPECT_EQ(1u, cap.CountContaining("InvalidOperationException: thrown on purpose in Update 4")) << cap.All();
+    EXPECT_TRUE(cap.Contains("LifeLogger.Update")) << cap.All();
+    // The quit ends the run after the frame that asked for it.
+    EXPECT_TRUE(cap.Contains("velto-player: 8 ticks, 10 player-loop passes")) << cap.All();
+    // Start-up finds every common script class and method but the immediate-mode GUI's entry points.
+    for (const LogCapture::Entry& entry : cap.Entries())
+        if (entry.text.find("Unable to find") != std::string::npos || entry.text.find("couldn't be found") != std::string::npos)
+        {
+            bool gui = false;
+            for (const char* method : {"BeginGUI in", "EndGUI in", "CallWindowDelegate in", "Internal_MakeMasterEventCurrent in"})
+                gui = gui || entry.text.find(method) != std::string::npos;
+            EXPECT_TRUE(gui) << entry.text;
+        }
+}
+} // namespace
+
+namespace
+{
+// The tour with its script renamed: a class the player does not hold, or an assembly it does not hold.
+void DescribeTourWithScript(DataFileBuilder& builder, const char* className, const char* assembly)
+{
+    DescribeScriptTourData(builder);
+    std::vector<Object*> scripts;
+    Object::FindObjectsOfType(kMonoScriptClassID, &scripts, false);
+    for (Object* object : scripts)
+    {
+        MonoScript* script = static_cast<MonoScript*>(object);
+        if (script->GetScriptClassName() == "LifeLogger")
+            script->SetClassIdentity(className, script->GetNameSpace(), assembly);
+    }
+}
+
+TEST_F(ScriptTourTest, AMissingScriptClassOrAssemblyIsNamedOnceAndTheRunGoesOn)
+{
+    struct Case
+    {
+        const char* className;
+        const char* assembly;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"NoSuchLogger", "Assembly-CSharp.dll", "The script class 'VeltoSample.NoSuchLogger' of the assembly"},
+        {"LifeLogger", "Missing.dll", "The script assembly 'Missing.dll' could not be loaded"},
+    };
+    for (const Case& c : cases)
+    {
+        ForgetPreviousRun();
+        TemporaryFolder bundle;
+        const std::string data = bundle.Path() + "/Data";
+        ASSERT_TRUE(BuildDataFolder(data, [&c](DataFileBuilder& builder) {
+            DescribeTourWithScript(builder, c.className, c.assembly);
+        }));
+        LogCapture cap;
+        ASSERT_EQ(0, Run({"--data", data, "--frames", "20"})) << cap.All();
+        EXPECT_EQ(1u, cap.CountContaining(c.error)) << cap.All();
+        EXPECT_FALSE(cap.Contains("box: ")) << cap.All();
+        // The run goes on to its last frame.
+        EXPECT_TRUE(cap.Contains("velto-player: 20 ticks, 22 player-loop passes")) << cap.All();
+    }
+}
+} // namespace

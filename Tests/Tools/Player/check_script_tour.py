@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Runs the script tour as a user would: velto-data writes the Data folder, velto-player runs it headless with
+a control script that taps the box, and the log must show the behaviour's life in the player loop's order,
+its stored fields, the tap, the exception with its script stack trace, and the quit ending the run with 0.
+Usage: check_script_tour.py VELTO_DATA VELTO_PLAYER SCRATCH"""
+import os
+import shutil
+import subprocess
+import sys
+
+EXPECTED = [
+    "box: Awake",
+    "box: OnEnable",
+    "box: Start with speed 2.5, loud true, offset (1, 2, 3), partner Main Camera, steps 3 5 8",
+    "box: first FixedUpdate",
+    "box: first Update",
+    "box: first LateUpdate",
+    "box: Start resumed 1 frame later",
+    "box: OnMouseDown in Update 5",
+    "box: quitting after 10 Updates",
+    "box: OnDisable",
+    "box: OnDestroy",
+]
+
+
+def main():
+    velto_data, velto_player, scratch = sys.argv[1:4]
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    data = os.path.join(scratch, "Tour", "Data")
+    built = subprocess.run([velto_data, "scripts", data], capture_output=True, text=True)
+    if built.returncode != 0:
+        sys.exit("velto-data scripts failed:\n" + built.stdout + built.stderr)
+    controls = os.path.join(scratch, "controls.txt")
+    with open(controls, "w") as f:
+        # The tap lands before the third tick's input step.
+        f.write("# a tap in the middle of the view, on the box\n3 tap 320 568\n")
+    run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"), "--headless",
+                          "--frames", "100", "--script", controls], capture_output=True, text=True)
+    log = run.stdout + run.stderr
+    problems = []
+    if run.returncode != 0:
+        problems.append("exit code %d, expected 0" % run.returncode)
+    said = [line.strip() for line in log.splitlines() if line.strip().startswith("box: ")]
+    if said != EXPECTED:
+        problems.append("the behaviour said:\n  " + "\n  ".join(said) + "\nexpected:\n  " + "\n  ".join(EXPECTED))
+    if "InvalidOperationException: thrown on purpose in Update 4" not in log:
+        problems.append("the exception thrown in Update 4 was not logged")
+    elif "LifeLogger.Update" not in log:
+        problems.append("the exception was logged without its script stack trace")
+    # Start-up finds every common script class and method but the immediate-mode GUI's entry points.
+    gui = ("BeginGUI in", "EndGUI in", "CallWindowDelegate in", "Internal_MakeMasterEventCurrent in")
+    for line in log.splitlines():
+        if ("Unable to find" in line or "couldn't be found" in line) and not any(m in line for m in gui):
+            problems.append("start-up says: " + line)
+    if "velto-player: 8 ticks, 10 player-loop passes" not in log:
+        problems.append("the run did not end after the tenth Update (tick 8)")
+    if problems:
+        sys.exit("\n".join(problems) + "\n---- log ----\n" + log)
+    print("script tour: %d lines in order, exit code 0" % len(said))
+
+
+if __name__ == "__main__":
+    main()
