@@ -153,8 +153,7 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
         callback(message, strippedStacktrace ? strippedStacktrace : "", type);
 
     std::string text(message);
-    // An empty stack trace adds nothing, so an entry without one stays on one line.
-    if (stacktrace && *stacktrace)
+    if (stacktrace)
     {
         text += '\n';
         text += stacktrace;

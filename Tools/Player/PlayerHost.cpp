@@ -720,6 +720,8 @@ public:
     }
     void CleanupRuntime(void (*cleanup)()) override
     {
+        // Its samples allocate through the memory manager the cleanup destroys.
+        m_Accelerometer.Stop();
         if (m_OwnsRuntime)
             cleanup();
     }
