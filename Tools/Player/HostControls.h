@@ -58,6 +58,12 @@ enum HostCommand
     kHostAd,
     // The audio route changes (headphones unplugged), "audio-route-change".
     kHostAudioRouteChange,
+    // "level N": the level of build index N replaces the loaded one, as a script's level load does
+    // (control script only; `key` the index).
+    kHostLoadLevel,
+    // "stats": the graphics device's draw calls and triangles since start-up, in the log (control script
+    // only); two of them a number of ticks apart give the calls per frame.
+    kHostStats,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

@@ -62,6 +62,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
+#include "Runtime/Misc/Loading/PreloadLevelOperation.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/CommandLine.h"
@@ -1072,6 +1073,29 @@ private:
         }
     }
 
+    // A level load as a script asks for it: the level replaces the loaded one before the next frame's
+    // behaviours run. An index the build lacks is logged by the lookup and changes nothing.
+    static void LoadScriptedLevel(int index)
+    {
+        std::string levelPath, assetPath;
+        int resolved = -1;
+        if (!GetLevelAndAssetPath("", index, &levelPath, &assetPath, &resolved))
+            return;
+        printf_console("velto-player: loading level %d (%s)\n", resolved, levelPath.c_str());
+        PreloadLevelOperation::LoadLevel(levelPath, assetPath, resolved, PreloadLevelOperation::kLoadLevel, true)
+            ->Release();
+    }
+
+    static void PrintDrawStats(int tick)
+    {
+        GfxDevice* device = GetUncheckedRealGfxDevice();
+        if (device == nullptr)
+            return;
+        const GfxDeviceStats::DrawStats& draw = device->GetFrameStats().GetDrawStats();
+        printf_console("velto-player: tick %d: %d draw calls, %d triangles since start-up\n", tick, draw.calls,
+                       draw.triangles);
+    }
+
     void ApplyControls(int tick)
     {
         while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= tick)
@@ -1115,6 +1139,10 @@ private:
             }
             else if (scripted.command == kHostAd)
                 services::AdNetworkCommand(scripted.text);
+            else if (scripted.command == kHostLoadLevel)
+                LoadScriptedLevel(scripted.key);
+            else if (scripted.command == kHostStats)
+                PrintDrawStats(tick);
             else if (scripted.command == kHostAudioRouteChange)
                 ios::NotificationCenter::Default().Post(ios::kAudioSessionRouteChangeNotification);
             else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
