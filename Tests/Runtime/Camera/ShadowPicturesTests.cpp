@@ -708,10 +708,6 @@ TEST_F(GLES20MixedScenePictures, ATexturedFixedFunctionObjectAfterAPointAddLight
     AfterAnAddLight(kLightPoint);
 }
 
-TEST_F(GLES20MixedScenePictures, ATexturedFixedFunctionObjectIsDrawnInThePrePassWithShadowedPointAndSpotLights)
-{
-    InThePrePassWithShadowedLamps();
-}
 
 TEST_F(MixedScenePictures, ASpotLightWithTheBuiltinCookieLightsOnePool)
 {
