@@ -61,8 +61,7 @@ enum HostCommand
     // "level N": the level of build index N replaces the loaded one, as a script's level load does
     // (control script only; `key` the index).
     kHostLoadLevel,
-    // "stats": the graphics device's draw calls and triangles since start-up, in the log (control script
-    // only); two of them a number of ticks apart give the calls per frame.
+    // "stats": the draw calls and triangles of the frame the tick draws, in the log (control script only).
     kHostStats,
 };
 

@@ -64,6 +64,7 @@
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -1086,14 +1087,38 @@ private:
             ->Release();
     }
 
-    static void PrintDrawStats(int tick)
+    // The frame's draw counts are read after it is drawn and before the loop resets them: the end-of-frame
+    // step is wrapped for the tick that asks.
+    static int& StatsTick()
     {
+        static int s_Tick = -1;
+        return s_Tick;
+    }
+    static PlayerLoopCallback& WrappedEndOfFrame()
+    {
+        static PlayerLoopCallback s_Wrapped = nullptr;
+        return s_Wrapped;
+    }
+    static void EndOfFrameWithStats()
+    {
+        if (WrappedEndOfFrame() != nullptr)
+            WrappedEndOfFrame()();
         GfxDevice* device = GetUncheckedRealGfxDevice();
-        if (device == nullptr)
+        if (StatsTick() < 0 || device == nullptr)
             return;
         const GfxDeviceStats::DrawStats& draw = device->GetFrameStats().GetDrawStats();
-        printf_console("velto-player: tick %d: %d draw calls, %d triangles since start-up\n", tick, draw.calls,
-                       draw.triangles);
+        printf_console("velto-player: tick %d: %d draw calls, %d triangles\n", StatsTick(), draw.calls, draw.triangles);
+        StatsTick() = -1;
+    }
+    static void PrintDrawStats(int tick)
+    {
+        PlayerLoopCallback& slot = GetModuleHooks().playerLoop[kPlayerLoopHookDelayedCallsEndOfFrame];
+        if (slot != &EndOfFrameWithStats)
+        {
+            WrappedEndOfFrame() = slot;
+            slot = &EndOfFrameWithStats;
+        }
+        StatsTick() = tick;
     }
 
     void ApplyControls(int tick)

@@ -1,7 +1,8 @@
 // The sample's lit level drawn by velto-player headless on OpenGL ES 3 (Mesa's software renderer): a
 // frame's time and draw calls through the forward path and the light pre-pass, against the sample's unlit
 // main scene. Each is the difference between a long and a short run of the real program (level load and
-// start-up cancel out) divided by the extra ticks; the draw calls come from the player's `stats` lines.
+// start-up cancel out) divided by the extra ticks; the draw calls of the last frame come from the player's
+// `stats` line.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -53,7 +54,7 @@ double RunPlayer(int level, int frames, std::string& log)
         std::ofstream controls(script);
         if (level >= 0)
             controls << "1 level " << level << "\n";
-        controls << "10 stats\n" << frames - 1 << " stats\n";
+        controls << frames - 1 << " stats\n";
     }
     const std::string command = std::string("LIBGL_ALWAYS_SOFTWARE=1 EGL_PLATFORM=surfaceless ") + VELTO_PLAYER_PROGRAM +
                                 " --data '" + bundle + "/Data' --home '" + bundle + "/home' --headless --size 480x360" +
@@ -87,13 +88,13 @@ void BM_SampleLevelFrame(benchmark::State& state)
         }
         state.SetIterationTime((longRun - shortRun) / (kLongRun - kShortRun));
         extraSeconds += longRun - shortRun;
-        extraCalls += DrawCallsAt(longLog, kLongRun - 1) - DrawCallsAt(longLog, 10);
+        extraCalls += DrawCallsAt(longLog, kLongRun - 1);
         ++rounds;
     }
     if (rounds > 0)
     {
         state.counters["ms_per_frame"] = 1000.0 * extraSeconds / (rounds * (kLongRun - kShortRun));
-        state.counters["draw_calls_per_frame"] = double(extraCalls) / (rounds * (kLongRun - 1 - 10));
+        state.counters["draw_calls_per_frame"] = double(extraCalls) / rounds;
     }
 }
 // -1: the unlit main scene; 9: the lit level drawn forward; 10: the lit level through the light pre-pass.
