@@ -8,7 +8,10 @@
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/LightingServices.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ViewportUtility.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -25,6 +28,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderState.h"
 
 namespace
@@ -191,9 +195,28 @@ private:
 };
 
 ShaderCameraEffectServices s_ShaderCameraEffectServices;
+
+// What a grab pass copies: the rendering camera's pixel size, its render rectangle on the device and its
+// projection; false while no camera renders.
+bool QueryGrabPassCamera(Tintforge::GrabPassCamera& out)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCameraPtr() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const Rectf pixels = camera->GetScreenViewportRect();
+    out.pixelWidth = pixels.width;
+    out.pixelHeight = pixels.height;
+    RectfToViewport(camera->GetRenderRectangle(), out.viewport);
+    out.projection = camera->GetProjectionMatrix();
+    out.hdr = camera->GetUsingHDR();
+    return true;
+}
 } // namespace
 
 void RegisterShaderCameraEffectServices()
 {
     SetCameraEffectServices(&s_ShaderCameraEffectServices);
+    // Grab passes copy what the current camera has drawn so far.
+    Tintforge::SetGrabPassCameraQuery(&QueryGrabPassCamera);
 }

@@ -116,6 +116,11 @@ void SetGrabPassCameraQuery(GrabPassCameraQuery query)
     s_GrabCameraQuery = query;
 }
 
+GrabPassCameraQuery GetGrabPassCameraQuery()
+{
+    return s_GrabCameraQuery;
+}
+
 const ChannelAssigns* Pass::ApplyGrabPass()
 {
     GrabPassCamera camera;

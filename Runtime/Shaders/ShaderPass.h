@@ -120,6 +120,7 @@ struct GrabPassCamera
 };
 typedef bool (*GrabPassCameraQuery)(GrabPassCamera& out);
 void SetGrabPassCameraQuery(GrabPassCameraQuery query);
+GrabPassCameraQuery GetGrabPassCameraQuery();
 
 // The light mode of a "LIGHTMODE" value (letter case ignored); -1 when it names none.
 int FindLightModeIndex(const char* value);

@@ -57,6 +57,8 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             entry.second->SetShaderScript(builtinshaders::GetFontShaderText());
         else if (entry.first == "Sprites-Default.shader")
             entry.second->SetShaderScript(builtinshaders::GetSpriteShaderText());
+        else if (entry.first == "Normal-Diffuse.shader")
+            entry.second->SetShaderScript(builtinshaders::GetDiffuseShaderText());
         else if (entry.first == "Internal-Halo.shader")
             entry.second->SetShaderScript(builtinshaders::GetHaloShaderText());
         else if (entry.first == "TerrainEngine/Splatmap/Lightmap-FirstPass.shader")

@@ -58,6 +58,7 @@
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/LitSampleData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Shader.h"
@@ -583,7 +584,8 @@ void DescribeSampleData(DataFileBuilder& builder)
     DescribeMainDataManagers(builder, "Sample",
                              {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
                               "Assets/Navigation.scene", "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene",
-                              "Assets/SoftBody.scene", "Assets/Shadows.scene", "Assets/TerrainDrop.scene"});
+                              "Assets/SoftBody.scene", "Assets/Shadows.scene", "Assets/TerrainDrop.scene",
+                              "Assets/Lit.scene", "Assets/LitPrePass.scene"});
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})
@@ -682,6 +684,9 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The ninth level: a ball dropped onto a sloped terrain with tree capsules.
     // Its level loads with build index 8, whose shared-assets file holds its preload list.
     DescribeTerrainDropLevel(builder, "level7", "sharedassets7.assets", "sharedassets8.assets");
+    // The tenth and eleventh levels: the lit level, drawn forward and through the light pre-pass.
+    DescribeLitSampleLevel(builder, "level8", false);
+    DescribeLitSampleLevel(builder, "level9", true);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

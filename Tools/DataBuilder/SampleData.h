@@ -1,5 +1,7 @@
 // The sample Data folder: "mainData", "level0", "level1" (the avatar test level), "level2" (the
-// navigation test level), "level3" (the off-mesh link level), "level4" (the 2D soft body), "level5" (the 3D soft body), "sharedassets0.assets",
+// navigation test level), "level3" (the off-mesh link level), "level4" (the 2D soft body), "level5" (the
+// 3D soft body), "level6" (shadows), "level7" (the terrain drop), "level8" and "level9" (the lit level
+// drawn forward and through the light pre-pass), "sharedassets0.assets",
 // "sharedassets1.assets" and the built-in resource file, described in code and written through the data
 // file builder.
 #pragma once

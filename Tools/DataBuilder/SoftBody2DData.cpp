@@ -16,7 +16,7 @@
 namespace
 {
 template<class T>
-T* Produce()
+T* ProduceSoftBody2DObject()
 {
     return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
 }
@@ -25,10 +25,10 @@ T* Produce()
 Transform* AddObject(DataFileBuilder& builder, const std::string& file, const char* name, const Vector3f& position,
                      Transform* parent, int layer)
 {
-    Velto::GameObject* gameObject = Produce<Velto::GameObject>();
+    Velto::GameObject* gameObject = ProduceSoftBody2DObject<Velto::GameObject>();
     gameObject->SetName(name);
     gameObject->SetLayer(static_cast<uint32_t>(layer));
-    Transform* transform = Produce<Transform>();
+    Transform* transform = ProduceSoftBody2DObject<Transform>();
     Velto::GameObject::AddComponentInternal(*gameObject, *transform);
     transform->SetLocalPositionOnCompareWithoutNotification(position);
     if (parent)
@@ -45,7 +45,7 @@ Transform* AddObject(DataFileBuilder& builder, const std::string& file, const ch
 template<class T>
 T* AddComponent(DataFileBuilder& builder, const std::string& file, Transform& transform)
 {
-    T* component = Produce<T>();
+    T* component = ProduceSoftBody2DObject<T>();
     component->Reset();
     Velto::GameObject::AddComponentInternal(transform.GetGameObject(), *component);
     builder.AddObject(file, *component);

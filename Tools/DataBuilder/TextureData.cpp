@@ -100,6 +100,10 @@ void FillBuiltinTexturePicture(Texture2D& texture, const std::string& fileName)
     texture.InitTexture(size, size, kTexFormatARGB32, 0, 1);
     uint8_t* p = texture.GetRawImageData();
     const bool soft = fileName == "Soft.psd";
+    // The soft texture is the spot lights' default cookie: repeated, its falloff would light copies of the
+    // pool outside the cone.
+    if (soft)
+        texture.GetSettingsNonConst().m_WrapMode = kTexWrapClamp;
     // Each entry gets a tint of its own from its name, so pictures can be told apart.
     uint32_t hash = 2166136261u;
     for (char c : fileName)

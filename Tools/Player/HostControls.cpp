@@ -121,6 +121,8 @@ const char* HostCommandName(HostCommand command)
     case kHostOrient: return "orient";
     case kHostAd: return "ad";
     case kHostAudioRouteChange: return "audio-route-change";
+    case kHostLoadLevel: return "level";
+    case kHostStats: return "stats";
     default: return "?";
     }
 }
@@ -239,6 +241,26 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         std::getline(words, command.text);
         command.text = Trim(command.text);
         return command.text == "banner load" || command.text == "banner fail" || command.text == "click";
+    }
+    if (verb == "level")
+    {
+        command.command = kHostLoadLevel;
+        std::string index, rest;
+        if (!(words >> index) || (words >> rest))
+            return false;
+        char* end = nullptr;
+        const long n = std::strtol(index.c_str(), &end, 10);
+        // The player checks the index against the build's levels when it loads.
+        if (*end != '\0' || n < 0 || n > 100000)
+            return false;
+        command.key = int(n);
+        return true;
+    }
+    if (verb == "stats")
+    {
+        command.command = kHostStats;
+        std::string rest;
+        return !(words >> rest);
     }
     if (verb == "audio-route-change")
     {

@@ -58,6 +58,11 @@ enum HostCommand
     kHostAd,
     // The audio route changes (headphones unplugged), "audio-route-change".
     kHostAudioRouteChange,
+    // "level N": the level of build index N replaces the loaded one, as a script's level load does
+    // (control script only; `key` the index).
+    kHostLoadLevel,
+    // "stats": the draw calls and triangles of the frame the tick draws, in the log (control script only).
+    kHostStats,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

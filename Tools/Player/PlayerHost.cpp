@@ -62,7 +62,9 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
+#include "Runtime/Misc/Loading/PreloadLevelOperation.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -1074,6 +1076,53 @@ private:
         }
     }
 
+    // A level load as a script asks for it: the level replaces the loaded one before the next frame's
+    // behaviours run. An index the build lacks is logged by the lookup and changes nothing.
+    static void LoadScriptedLevel(int index)
+    {
+        std::string levelPath, assetPath;
+        int resolved = -1;
+        if (!GetLevelAndAssetPath("", index, &levelPath, &assetPath, &resolved))
+            return;
+        printf_console("velto-player: loading level %d (%s)\n", resolved, levelPath.c_str());
+        PreloadLevelOperation::LoadLevel(levelPath, assetPath, resolved, PreloadLevelOperation::kLoadLevel, true)
+            ->Release();
+    }
+
+    // The frame's draw counts are read after it is drawn and before the loop resets them: the end-of-frame
+    // step is wrapped for the tick that asks.
+    static int& StatsTick()
+    {
+        static int s_Tick = -1;
+        return s_Tick;
+    }
+    static PlayerLoopCallback& WrappedEndOfFrame()
+    {
+        static PlayerLoopCallback s_Wrapped = nullptr;
+        return s_Wrapped;
+    }
+    static void EndOfFrameWithStats()
+    {
+        if (WrappedEndOfFrame() != nullptr)
+            WrappedEndOfFrame()();
+        GfxDevice* device = GetUncheckedRealGfxDevice();
+        if (StatsTick() < 0 || device == nullptr)
+            return;
+        const GfxDeviceStats::DrawStats& draw = device->GetFrameStats().GetDrawStats();
+        printf_console("velto-player: tick %d: %d draw calls, %d triangles\n", StatsTick(), draw.calls, draw.triangles);
+        StatsTick() = -1;
+    }
+    static void PrintDrawStats(int tick)
+    {
+        PlayerLoopCallback& slot = GetModuleHooks().playerLoop[kPlayerLoopHookDelayedCallsEndOfFrame];
+        if (slot != &EndOfFrameWithStats)
+        {
+            WrappedEndOfFrame() = slot;
+            slot = &EndOfFrameWithStats;
+        }
+        StatsTick() = tick;
+    }
+
     void ApplyControls(int tick)
     {
         while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= tick)
@@ -1117,6 +1166,10 @@ private:
             }
             else if (scripted.command == kHostAd)
                 services::AdNetworkCommand(scripted.text);
+            else if (scripted.command == kHostLoadLevel)
+                LoadScriptedLevel(scripted.key);
+            else if (scripted.command == kHostStats)
+                PrintDrawStats(tick);
             else if (scripted.command == kHostAudioRouteChange)
                 ios::NotificationCenter::Default().Post(ios::kAudioSessionRouteChangeNotification);
             else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)

@@ -171,6 +171,28 @@ std::string ExtractDefineBock(const std::string& name, const std::string& text, 
     return body;
 }
 
+std::string MoveVersionLineFirst(const std::string& stageSource)
+{
+    size_t lineStart = 0;
+    while (lineStart < stageSource.size())
+    {
+        const size_t first = stageSource.find_first_not_of(" \t", lineStart);
+        size_t lineEnd = stageSource.find('\n', lineStart);
+        lineEnd = lineEnd == std::string::npos ? stageSource.size() : lineEnd + 1;
+        if (first != std::string::npos && stageSource.compare(first, 8, "#version") == 0)
+        {
+            if (lineStart == 0 && first == 0)
+                return stageSource;
+            std::string line = stageSource.substr(first, lineEnd - first);
+            if (line.empty() || line.back() != '\n')
+                line += '\n';
+            return line + stageSource.substr(0, lineStart) + stageSource.substr(lineEnd);
+        }
+        lineStart = lineEnd;
+    }
+    return stageSource;
+}
+
 std::string AddDefaultPrecisionGLES(const std::string& fragmentSource, bool highp)
 {
     size_t pos = 0;
@@ -345,8 +367,8 @@ bool GlslGpuProgramGLES::Create(const std::string& source, ChannelAssigns& chann
     std::string common = source;
     const std::string vertexBody = ExtractDefineBock("VERTEX", source, &common);
     const std::string fragmentBody = ExtractDefineBock("FRAGMENT", common, &common);
-    const std::string vertexSource = common + vertexBody;
-    const std::string fragmentSource = common + fragmentBody;
+    const std::string vertexSource = MoveVersionLineFirst(common + vertexBody);
+    const std::string fragmentSource = MoveVersionLineFirst(common + fragmentBody);
     if (!CompileProgram(0, vertexSource, fragmentSource, channels))
     {
         ParseGlslErrors(m_Programs[0], kErrorLinkProgram, nullptr);

@@ -70,6 +70,10 @@ private:
 // The body of the block opened by "#ifdef " + name, nested "#if" blocks skipped; the remainder (when
 // given) is the text without the block. A missing or unclosed block gives "" and leaves it alone.
 std::string ExtractDefineBock(const std::string& name, const std::string& text, std::string* remainder);
+// The stage text with its "#version" line moved to the very start: a program's shared lines (blank lines,
+// variant defines) come before the stage block that declares the version, and a strict compiler takes
+// the version only as the first thing in the text. Text without that line comes back as it is.
+std::string MoveVersionLineFirst(const std::string& stageSource);
 // Binds the attributes the vertex text names to their fixed locations and components.
 bool BindVProgAttrbutes(const std::string& vertexSource, ChannelAssigns& channels, GLuint program);
 void RebindVProgAttrbutes(GLuint target, GLuint source);

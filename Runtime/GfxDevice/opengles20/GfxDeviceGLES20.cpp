@@ -805,6 +805,9 @@ void GfxDeviceGLES20::SetTextureCombinersThreadable(TextureCombinersHandle combi
         s.texGenPositionMask &= ~(1u << i);
         s.texGenNormalMask &= ~(1u << i);
     }
+    // The generated program combines the units in use and no more: units a programmable pass bound
+    // before (a light's attenuation texture, a shadow map) keep their textures but take no part.
+    s.textureCount = used;
     s.program = nullptr;
     s.programParams = nullptr;
     if (s.activeTextureUnit != 0)

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -57,6 +58,20 @@ GLuint EnsureTexture(TextureID texture)
         TextureIdMap::UpdateTexture(texture, intptr_t(name));
     }
     return name;
+}
+
+// Binds a surface's texture on unit 0 through the device, so the device's record of what each unit holds
+// stays true: a raw bind behind it would leave the next object that samples the unit's old texture
+// drawing with this one. Without a device (the shell's surfaces) directly.
+void BindSurfaceTexture(TextureID texture, TextureDimension dimension, GLenum target, GLuint name)
+{
+    if (GfxDevice* device = GetUncheckedRealGfxDevice())
+    {
+        device->SetTexture(kShaderFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
+        return;
+    }
+    SurfaceGL().glActiveTexture(GL_TEXTURE0);
+    SurfaceGL().glBindTexture(target, name);
 }
 
 bool HasStencil(GLenum format)
@@ -124,8 +139,7 @@ RenderTexture2DGLES30::RenderTexture2DGLES30(TextureID texture, GLenum format, i
     if (noStorage)
         return;
     const GLuint name = EnsureTexture(texture);
-    SurfaceGL().glActiveTexture(GL_TEXTURE0);
-    SurfaceGL().glBindTexture(GL_TEXTURE_2D, name);
+    BindSurfaceTexture(texture, kTexDim2D, GL_TEXTURE_2D, name);
     const uint64_t transfer = GetTransferFormatGLES30(format);
     SurfaceGL().glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), surfaceWidth, surfaceHeight, 0, GLenum(transfer & 0xFFFFFFFFu),
                        GLenum(transfer >> 32), nullptr);
@@ -153,8 +167,7 @@ RenderTextureCubeGLES30::RenderTextureCubeGLES30(TextureID texture, GLenum forma
 {
     textureID = texture;
     const GLuint name = EnsureTexture(texture);
-    SurfaceGL().glActiveTexture(GL_TEXTURE0);
-    SurfaceGL().glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+    BindSurfaceTexture(texture, kTexDimCUBE, GL_TEXTURE_CUBE_MAP, name);
     const uint64_t transfer = GetTransferFormatGLES30(format);
     for (int face = 0; face < 6; ++face)
         SurfaceGL().glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), 0, GLint(format), surfaceWidth,

@@ -76,6 +76,8 @@ const BuiltinEntry kBuiltinEntries[] = {
     {10411, "WarningSign.psd", "Texture2D"},
     {10753, "Sprites-Default.shader", "Shader"},
     {10754, "Sprites-Default.mat", "Material"},
+    // The default diffuse material's shader ("Diffuse"): content lit in real time needs no shader of its own.
+    {10755, "Normal-Diffuse.shader", "Shader"},
     {11000, "GameSkin/GameSkin.guiskin", "DuruZizezodov"},
     {11001, "GameSkin/box.png", "Texture2D"},
     {11002, "GameSkin/button active.png", "Texture2D"},

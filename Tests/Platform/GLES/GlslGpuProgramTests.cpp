@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParamValues.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/Utilities/GLSLUtilities.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Platform/GLES/GlslProgramFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -467,25 +468,47 @@ TEST(DeviceStateGLES, TexGenFlagsAndInvalidatedUnits)
 
 namespace
 {
-// Runs glslangValidator on one stage as GLSL ES 1.00; true when it accepts it.
+// A strict compiler takes "#version" only as the text's first line: a program's shared lines (blank
+// lines, variant defines) that come before the stage block declaring it move behind it.
+TEST(GlslStageText, TheVersionLineOpensTheStageText)
+{
+    const struct
+    {
+        const char* given;
+        const char* expected;
+    } cases[] = {
+        {"\n\n#version 300 es\nin vec4 a;\n", "#version 300 es\n\n\nin vec4 a;\n"},
+        {"#define SHADOWS_SCREEN\n\n#version 300 es\nx\n", "#version 300 es\n#define SHADOWS_SCREEN\n\nx\n"},
+        {"  #version 300 es", "#version 300 es\n"},
+        {"#version 300 es\nx\n", "#version 300 es\nx\n"},
+        {"\nattribute vec4 a;\n", "\nattribute vec4 a;\n"},
+        {"// #version in a comment\nx\n", "// #version in a comment\nx\n"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, MoveVersionLineFirst(c.given)) << c.given;
+}
+
+// Runs glslangValidator on one stage's text as it stands (GLSL ES 1.00 when it names no version); true
+// when it accepts it.
 bool ValidatesWithGlslang(const std::string& source, const char* stage)
 {
     const char* tmp = std::getenv("VELTO_TEST_TMP");
     const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/glslang-" + std::to_string(getpid()) +
                              "." + stage;
-    std::ofstream(file) << "#version 100\n" << source;
-    const std::string command = "glslangValidator -S " + std::string(stage) + " '" + file + "' > /dev/null 2>&1";
+    std::ofstream(file, std::ios::binary) << source;
+    const std::string command = "glslangValidator '" + file + "' > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     std::remove(file.c_str());
     return status == 0;
 }
 
+// The stages as the device compiles them, fog patched by the engine's own patcher.
 TEST_F(GlslPrograms, BuiltAndFogPatchedStagesPassGlslang)
 {
     if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "glslangValidator is not installed";
-    s_PatchSucceeds = true;
-    SetShaderFogPatcherGLES(&StubFogPatch, nullptr);
+    ResetShaderFogPatcherGLES();
     CreateGpuProgramOutput out;
     std::unique_ptr<GlslGpuProgramGLES> program = Make(SolidColorProgram(), out);
     ASSERT_NE(nullptr, program);
@@ -494,9 +517,9 @@ TEST_F(GlslPrograms, BuiltAndFogPatchedStagesPassGlslang)
     for (FogMode fog : {kFogLinear, kFogExp, kFogExp2})
     {
         std::string vertex = program->GetVertexSource(), fragment = program->GetFragmentSource();
-        ASSERT_TRUE(StubFogPatch(vertex, fragment, fog, false));
-        EXPECT_TRUE(ValidatesWithGlslang(vertex, "vert")) << fog;
-        EXPECT_TRUE(ValidatesWithGlslang(AddDefaultPrecisionGLES(fragment, false), "frag")) << fog;
+        ASSERT_TRUE(PatchShaderFogGLES(vertex, fragment, int(fog), false)) << fog;
+        EXPECT_TRUE(ValidatesWithGlslang(vertex, "vert")) << fog << "\n" << vertex;
+        EXPECT_TRUE(ValidatesWithGlslang(AddDefaultPrecisionGLES(fragment, false), "frag")) << fog << "\n" << fragment;
     }
     // A broken stage is refused, so the check can fail.
     EXPECT_FALSE(ValidatesWithGlslang("void main() { oops }", "frag"));

@@ -8,6 +8,8 @@
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/ShaderCameraEffectServices.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 
 namespace
@@ -49,6 +51,34 @@ TEST_F(CameraTest, PixelRectangleScalesAndClampsTheViewportToTheWindow)
         EXPECT_NEAR(c.aspect, camera->GetAspect(), 1e-4f);
     }
     EXPECT_NEAR(0.667f, 512.0f / 768.0f, 1e-3f);
+}
+
+// Grab passes ask the shader module's query what the rendering camera covers; with no camera rendering
+// there is nothing to grab.
+TEST_F(CameraTest, TheGrabPassQueryAnswersWithTheRenderingCamera)
+{
+    RegisterShaderCameraEffectServices();
+    const Tintforge::GrabPassCameraQuery query = Tintforge::GetGrabPassCameraQuery();
+    ASSERT_NE(nullptr, query);
+    Tintforge::GrabPassCamera answer;
+    Manager().SetCurrentCamera(nullptr);
+    EXPECT_FALSE(query(answer));
+
+    Manager().SetWindowRect(Rectf(0, 0, 200, 100));
+    Camera* camera = MakeCamera();
+    camera->SetNormalizedViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+    Manager().SetCurrentCamera(camera);
+    ASSERT_TRUE(query(answer));
+    Manager().SetCurrentCamera(nullptr);
+    EXPECT_FLOAT_EQ(100.0f, answer.pixelWidth);
+    EXPECT_FLOAT_EQ(100.0f, answer.pixelHeight);
+    EXPECT_EQ(100, answer.viewport[0]);
+    EXPECT_EQ(0, answer.viewport[1]);
+    EXPECT_EQ(100, answer.viewport[2]);
+    EXPECT_EQ(100, answer.viewport[3]);
+    EXPECT_EQ(camera->GetUsingHDR(), answer.hdr);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(camera->GetProjectionMatrix().GetPtr()[i], answer.projection.GetPtr()[i]) << i;
 }
 
 TEST_F(CameraTest, WindowOriginOffsetsOnlyTheNonZeroOriginRectangle)

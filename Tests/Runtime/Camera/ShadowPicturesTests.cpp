@@ -50,6 +50,8 @@
 #include "Tests/Runtime/Camera/PictureScene.h"
 #include "Tests/Runtime/Camera/ShadowSetUp.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Tools/DataBuilder/TextureData.h"
 
 namespace
 {
@@ -553,4 +555,182 @@ TEST_F(PrePassShadowPictures, TheSunsShadowFadesAsInTheForwardPath)
     MakeSunCubeAndPlane();
     m_Quality->GetLevelsForEditing()[0].shadowDistance = 5.6f;
     ExpectPrePassDarkensLikeForward(*camera, "fade");
+}
+
+// ---- Mixed scenes: unlit textured objects drawn after lit ones, and the built-in spot cookie -------------
+
+namespace
+{
+// Queued after the opaque lit objects, as the sample's tint material is.
+const char* const kFixedTextureShader =
+    "Shader \"Test/FixedTexture\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} }\n"
+    "SubShader { Tags { \"Queue\" = \"Geometry+450\" } Pass { Lighting Off SetTexture [_MainTex] { combine texture } } } }";
+// The texture's one colour: the sample's dark checker texel tinted.
+const uint8_t kTexel[4] = {8, 54, 160, 255};
+
+class MixedScenePictures : public ShadowPictures
+{
+protected:
+    // A quad in front of the plane at world (x, y), drawn with the fixed-function shader and a 2 × 2
+    // texture of kTexel that was uploaded (and so bound) before the frame starts.
+    void MakeFixedTexturedQuad(float x, float y)
+    {
+        Texture2D* texture = Create<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(texture->GetRawImageData() + i * 4, kTexel, 4);
+        texture->SetFilterMode(kTexFilterNearest);
+        texture->AwakeFromLoad(kDefaultAwakeFromLoad);
+        Shader* shader = Create<Shader>();
+        shader->SetShaderScript(kFixedTextureShader);
+        Velto::Material* material = Velto::Material::CreateMaterial(shader, 0);
+        material->SetTexture(Tintforge::FastPropertyName("_MainTex"), texture);
+        MakeMeshObject("Fixed", m_Quad, Vector3f(x, y, -0.5f), 0.4f, material)->SetCastShadows(false);
+        m_FixedPixel[0] = int((x + 1.0f) * kLitSize / 2);
+        m_FixedPixel[1] = int((y + 1.0f) * kLitSize / 2);
+    }
+
+    Light* MakeLamp(int type, const Vector3f& position, const Vector3f& target, int shadows)
+    {
+        Velto::GameObject* go = CreateGameObject("Lamp", "Transform", "Light", nullptr);
+        go->GetTransform().SetPosition(position);
+        Quaternionf rotation;
+        LookRotationToQuaternion(Normalize(target - position), Vector3f(0, 1, 0), &rotation);
+        go->GetTransform().SetRotation(rotation);
+        Light* lamp = static_cast<Light*>(go->QueryComponentImplementation(kLightClassID));
+        lamp->SetType(type);
+        lamp->SetColor(kLightColour);
+        lamp->SetRange(10.0f);
+        lamp->SetSpotAngle(60.0f);
+        lamp->SetRenderMode(kLightRenderModeImportant);
+        lamp->GetShadowsWritable().m_Type = shadows;
+        return lamp;
+    }
+
+    // Two frames (the second reuses what the first made); the quad shows its texel in the last.
+    picture::Image ExpectFixedQuadKeepsItsTexture(const std::string& name)
+    {
+        RenderFrame();
+        picture::Image actual = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/es" + std::to_string(Generation()) + "-mixed-" + name +
+                              "-actual.png",
+                          actual);
+        const uint8_t* pixel = actual.At(m_FixedPixel[0], m_FixedPixel[1]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(int(kTexel[c]), int(pixel[c]), 2) << name << " channel " << c;
+        return actual;
+    }
+
+    // The lit cube and plane, the fixed-function quad after them, through the pre-pass when asked.
+    void MakeLitScene(int renderingPath)
+    {
+        if (renderingPath == 2)
+        {
+            gGraphicsCaps.hasPrePassRenderLoop = true;
+            for (Shader* shader : MakePrePassShaders())
+                EXPECT_TRUE(shader->IsSupported()) << shader->GetName();
+        }
+        Camera* camera = MakeCamera(renderingPath);
+        if (renderingPath == 2)
+        {
+            camera->SetOrthographic(false);
+            camera->SetFov(25.0f);
+        }
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+        MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+        MakeFixedTexturedQuad(0.6f, 0.6f);
+    }
+
+    void AfterALitShadowedObject()
+    {
+        MakeLitScene(1);
+        MakeSun(kSunDirection, kLightColour)->GetShadowsWritable().m_Type = 1;
+        ExpectFixedQuadKeepsItsTexture("after-shadowed");
+    }
+
+    void AfterAnAddLight(int type)
+    {
+        MakeLitScene(1);
+        MakeSun(kSunDirection, kLightColour);
+        MakeLamp(type, Vector3f(-0.5f, 0.0f, -2.0f), Vector3f(-0.5f, 0, 0), 0);
+        ExpectFixedQuadKeepsItsTexture(type == kLightSpot ? "after-spot" : "after-point");
+    }
+
+    void InThePrePassWithShadowedLamps()
+    {
+        MakeLitScene(2);
+        MakeLamp(kLightSpot, Vector3f(0.75f, 0.0f, -3.0f), Vector3f(-0.5f, 0, 0), 1);
+        MakeLamp(kLightPoint, Vector3f(-0.75f, 0.5f, -2.5f), Vector3f(0, 0, 0), 1);
+        ExpectFixedQuadKeepsItsTexture("prepass-shadowed-lamps");
+    }
+
+    int m_FixedPixel[2] = {0, 0};
+};
+
+} // namespace
+
+TEST_F(MixedScenePictures, ATexturedFixedFunctionObjectAfterALitShadowedObjectKeepsItsTexture)
+{
+    AfterALitShadowedObject();
+}
+
+TEST_F(MixedScenePictures, ATexturedFixedFunctionObjectAfterAPointAddLightKeepsItsTexture)
+{
+    AfterAnAddLight(kLightPoint);
+}
+
+TEST_F(MixedScenePictures, ATexturedFixedFunctionObjectAfterASpotAddLightKeepsItsTexture)
+{
+    AfterAnAddLight(kLightSpot);
+}
+
+TEST_F(MixedScenePictures, ATexturedFixedFunctionObjectIsDrawnInThePrePassWithShadowedPointAndSpotLights)
+{
+    InThePrePassWithShadowedLamps();
+}
+
+namespace
+{
+class GLES20MixedScenePictures : public MixedScenePictures
+{
+protected:
+    int Generation() const override { return 2; }
+};
+} // namespace
+
+TEST_F(GLES20MixedScenePictures, ATexturedFixedFunctionObjectAfterALitShadowedObjectKeepsItsTexture)
+{
+    AfterALitShadowedObject();
+}
+
+TEST_F(GLES20MixedScenePictures, ATexturedFixedFunctionObjectAfterAPointAddLightKeepsItsTexture)
+{
+    AfterAnAddLight(kLightPoint);
+}
+
+
+TEST_F(MixedScenePictures, ASpotLightWithTheBuiltinCookieLightsOnePool)
+{
+    Texture2D* soft = Create<Texture2D>();
+    FillBuiltinTexturePicture(*soft, "Soft.psd");
+    soft->AwakeFromLoad(kDefaultAwakeFromLoad);
+    MakeCamera(1);
+    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+    // A dim sun, so the spot light's pool stands out below white.
+    const ColorRGBAf sunColour(0.25f, 0.2f, 0.15f, 1.0f);
+    MakeSun(Vector3f(0, 0, 1), sunColour);
+    // Straight at the plane from 1.5 away, 30 degrees wide: the pool's radius is 0.4 of the 2-wide view.
+    Light* spot = MakeLamp(kLightSpot, Vector3f(0, 0, -1.5f), Vector3f(0, 0, 0), 0);
+    spot->SetCookieInstanceID(soft->GetInstanceID());
+    // Setting the angle works out the light's texture again, the cookie now among it.
+    spot->SetSpotAngle(30.0f);
+    const picture::Image actual = RenderFrame();
+    picture::WritePNG(picture::OutputFolder() + "/es3-mixed-spot-cookie-actual.png", actual);
+    const ColorRGBAf sunOnly(kAlbedo.r * (2 * sunColour.r + 0.2f), kAlbedo.g * (2 * sunColour.g + 0.2f),
+                             kAlbedo.b * (2 * sunColour.b + 0.2f), 1);
+    EXPECT_GT(int(actual.At(64, 64)[0]), ToByteValue(sunOnly.r) + 10) << "the pool";
+    // Outside the cone, where a repeated cookie would light copies of the pool.
+    for (const auto& [x, y] : {std::pair{64 + 40, 64}, std::pair{64 - 40, 64}, std::pair{64, 64 + 40},
+                               std::pair{64 + 40, 64 + 40}, std::pair{8, 8}})
+        ExpectNear(actual.At(x, y), sunOnly, ("outside the cone at " + std::to_string(x) + ", " + std::to_string(y)).c_str());
 }

@@ -290,13 +290,14 @@ protected:
         for (bool& supported : gGraphicsCaps.supportsRenderTextureFormat)
             supported = true;
         RenderBufferManager::InitRenderBufferManager();
+        m_PreviousQuery = GetGrabPassCameraQuery();
         SetGrabPassCameraQuery(&FakeCamera);
         g_CameraRenders = true;
     }
     void TearDown() override
     {
         ClearGrabPassFrameState();
-        SetGrabPassCameraQuery(nullptr);
+        SetGrabPassCameraQuery(m_PreviousQuery);
         RenderBufferManager::CleanupRenderBufferManager();
         ShaderFixture::TearDown();
     }
@@ -309,6 +310,7 @@ protected:
             EXPECT_EQ(nullptr, sub.GetPass(i)->ApplyPass(0, nullptr, shader));
         return m_Device.CountCalls("GrabIntoRenderTexture") - before;
     }
+    GrabPassCameraQuery m_PreviousQuery = nullptr;
 };
 
 TEST_F(GrabPassTest, NamedGrabsCopyOncePerRenderLoopAndUnnamedOnesEachTime)

@@ -137,49 +137,95 @@ TEST_F(GLES20ShaderPixels, APassWithAProgramDrawsItsPropertyColourAndBlendState)
 
 #include <unistd.h>
 
+#include <utility>
+#include <vector>
+
+#include "Platform/GLES/GLFunctions.h"
+
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 
 namespace
 {
-// glslangValidator's verdict on one stage of a program text; true when the tool is missing.
-bool ValidatorAccepts(const std::string& program, const char* stage)
+bool HaveValidator()
 {
-    if (std::system("command -v glslangValidator > /dev/null 2>&1") != 0)
-        return true;
-    const bool es3 = program.compare(0, 7, "!!GLES3") == 0;
-    const std::string body = program.substr(es3 ? 7 : 6);
-    std::string block = ExtractDefineBock(std::string(stage) == "vert" ? "VERTEX" : "FRAGMENT", body, nullptr);
-    // "#version" must open the text the validator sees.
-    block.erase(0, block.find_first_not_of(" \r\n"));
+    return std::system("command -v glslangValidator > /dev/null 2>&1") == 0;
+}
+
+// glslangValidator's verdict on one stage's text exactly as GL was given it.
+bool ValidatorAccepts(const std::string& text, bool vertex)
+{
     const char* tmp = std::getenv("VELTO_TEST_TMP");
     // One file per process: the runs of both generations may validate at the same time.
     const std::string file = std::string(tmp != nullptr ? tmp : "/tmp") + "/velto_builtin_shader_" +
-                             std::to_string(getpid()) + "." + stage;
+                             std::to_string(getpid()) + (vertex ? ".vert" : ".frag");
     {
-        std::ofstream out(file);
-        out << (es3 ? "" : "#version 100\n") << (std::string(stage) == "frag" && !es3 ? "precision mediump float;\n" : "")
-            << block;
+        std::ofstream out(file, std::ios::binary);
+        out << text;
     }
-    const std::string command = "glslangValidator -S " + std::string(stage) + " '" + file + "' > /dev/null 2>&1";
+    const std::string command = "glslangValidator '" + file + "' > /dev/null 2>&1";
     const bool ok = std::system(command.c_str()) == 0;
     std::remove(file.c_str());
     return ok;
 }
 
+// Every stage text the device hands to glShaderSource while it is installed, with its stage.
+class ShaderSourceRecorder
+{
+public:
+    ShaderSourceRecorder() : m_Real(gles::gGL->glShaderSource)
+    {
+        Current() = this;
+        gles::gGL->glShaderSource = &Record;
+    }
+    ~ShaderSourceRecorder()
+    {
+        gles::gGL->glShaderSource = m_Real;
+        Current() = nullptr;
+    }
+    std::vector<std::pair<std::string, bool>> texts; // (text, vertex stage)
+
+private:
+    static ShaderSourceRecorder*& Current()
+    {
+        static ShaderSourceRecorder* s_Current = nullptr;
+        return s_Current;
+    }
+    static void GL_APIENTRY Record(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint* lengths)
+    {
+        ShaderSourceRecorder& self = *Current();
+        std::string text;
+        for (GLsizei i = 0; i < count; ++i)
+            text += lengths != nullptr && lengths[i] >= 0 ? std::string(strings[i], size_t(lengths[i])) : strings[i];
+        GLint type = 0;
+        gles::gGL->glGetShaderiv(shader, GL_SHADER_TYPE, &type);
+        self.texts.emplace_back(text, type == GL_VERTEX_SHADER);
+        self.m_Real(shader, count, strings, lengths);
+    }
+    decltype(gles::GLFunctions::glShaderSource) m_Real;
+};
+
 void CheckBuiltinPrograms(GfxDevice& device)
 {
     RegisterGlslGpuProgramsGLES();
     int compiled = 0;
+    const bool validate = HaveValidator();
+    int validated = 0;
     for (const std::string& program : builtinshaders::GetProgramTexts())
     {
-        EXPECT_TRUE(ValidatorAccepts(program, "vert")) << program;
-        EXPECT_TRUE(ValidatorAccepts(program, "frag")) << program;
         if (!CheckGpuProgramUsable(program.c_str()))
             continue;
         CreateGpuProgramOutput output;
         LogCapture log;
+        ShaderSourceRecorder sources;
         GpuProgram* gpu = device.CreateGpuProgram(program, output);
+        // What a strict compiler makes of the very text the driver got (the program-binary cache may
+        // have answered without any).
+        for (const auto& [text, vertex] : validate ? sources.texts : decltype(sources.texts)())
+        {
+            EXPECT_TRUE(ValidatorAccepts(text, vertex)) << text;
+            ++validated;
+        }
         ASSERT_NE(nullptr, gpu) << program;
         EXPECT_TRUE(gpu->IsSupported()) << log.All();
         device.DestroyGpuProgram(gpu);
@@ -204,6 +250,9 @@ void CheckBuiltinPrograms(GfxDevice& device)
     ASSERT_FALSE(pixels.empty());
     const int colour[3] = {64, 128, 191};
     ExpectNear(pixels, kPixels / 2, kPixels / 2, colour, "sample shader");
+    if (!validate)
+        GTEST_SKIP() << "glslangValidator is not installed: the texts given to GL were not validated";
+    EXPECT_GT(validated, 0);
 }
 
 TEST_F(ShaderPixelsES3, TheBuiltinProgramsValidateCompileAndLink)

@@ -121,6 +121,11 @@ TEST_F(BuiltinResourcesDataTest, BuiltinShadersLoadParsedAndABrokenWrittenShader
     ASSERT_NE(nullptr, spriteShader);
     EXPECT_STREQ("Sprites/Default", spriteShader->GetName());
     EXPECT_EQ(1, spriteShader->GetRuntimeShader()->GetActiveSubShader().GetValidPassCount());
+    // The default diffuse material's shader, lit in real time, under the name the registry finds it by.
+    Shader* diffuse = manager.GetResource<Shader>("Normal-Diffuse.shader");
+    ASSERT_NE(nullptr, diffuse);
+    EXPECT_STREQ("Diffuse", diffuse->GetName());
+    EXPECT_TRUE(diffuse->IsSupported());
     // The terrain's splat passes, billboard trees and detail modes, each under its hidden name.
     for (const char* file : {"TerrainEngine/Splatmap/Lightmap-FirstPass.shader",
                              "TerrainEngine/Splatmap/Lightmap-AddPass.shader", "TerrainEngine/BillboardTree.shader",

@@ -427,7 +427,8 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
     EXPECT_EQ((std::vector<std::string>{"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
                                         "Assets/Navigation.scene", "Assets/NavigationLinks.scene",
                                         "Assets/SoftBody2D.scene", "Assets/SoftBody.scene",
-                                        "Assets/Shadows.scene", "Assets/TerrainDrop.scene"}),
+                                        "Assets/Shadows.scene", "Assets/TerrainDrop.scene", "Assets/Lit.scene",
+                                        "Assets/LitPrePass.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));

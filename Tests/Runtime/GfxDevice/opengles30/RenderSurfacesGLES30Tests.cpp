@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "Platform/GLES/GLFunctions.h"
@@ -414,5 +415,24 @@ TEST_F(GLES30SurfacesTest, AScreenshotOfTheShellsMultisampledFramebufferResolves
     EXPECT_EQ(nullptr, GetDefaultFramebufferGLES30());
     shell.Destroy();
     EXPECT_EQ("", Errors());
+}
+} // namespace
+
+namespace
+{
+// A new surface's texture is bound through the device, so the device's record of unit 0 stays true: the
+// texture an object bound there before is really bound again when the next object asks for it.
+TEST_F(GLES30SurfacesTest, MakingASurfaceKeepsTheDevicesRecordOfUnitZero)
+{
+    const TextureID first = MakeColor(8).object->textureID;
+    const float noBias = std::numeric_limits<float>::infinity();
+    m_Device->SetTexture(kShaderFragment, 0, 0, first, kTexDim2D, noBias);
+    MakeColor(8);
+    m_Device->SetTexture(kShaderFragment, 0, 0, first, kTexDim2D, noBias);
+    GLint active = 0, bound = 0;
+    gles::gGL->glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    gles::gGL->glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GL_TEXTURE0, active);
+    EXPECT_EQ(GLint(TextureIdMap::QueryNativeTexture(first)), bound);
 }
 } // namespace

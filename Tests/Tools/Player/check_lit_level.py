@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Renders the sample's lit level as a user would: velto-data writes the sample Data folder, velto-player
+runs it headless with a control script that loads the lit level (forward, then through the light pre-pass)
+and takes a screenshot, on OpenGL ES 3 and 2. Each picture must show the lighting the level's numbers give
+(the floor under the sun, its shadow, the spot light's one pool), the fixed-function box and particles in
+their own colours and the grab pane inverting the floor behind it; it must match the reviewed picture of
+its path, and the two paths must agree.
+Usage: check_lit_level.py VELTO_DATA VELTO_PLAYER SCRATCH EXPECTED_DIR [--update]"""
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+WIDTH, HEIGHT = 480, 360
+# The level's layout (Tools/DataBuilder/LitSampleData.h and .cpp).
+CAMERA_POSITION = (0.0, 7.0, -9.0)
+CAMERA_FORWARD = (0.0, -7.0, 10.0)
+CAMERA_FOV = 50.0
+SUN_NDOTL, SUN_INTENSITY, AMBIENT = 0.6, 0.4, 0.2
+CHECKER = [(40, 90, 160), (230, 200, 60)]  # the sample's checker board: its dark and light texels
+TINT = (0.2, 0.6, 1.0)                      # the sample tint material's colour
+SPOT_TARGET, SPOT_HEIGHT, SPOT_ANGLE = (3.0, 0.0, 5.0), 3.0, 40.0
+# Points at the centres of the floor's checker squares (odd coordinates).
+SUNLIT_FLOOR = (-1.0, 0.0, -3.0)            # far from every light but the sun and every shadow
+SHADOWED_FLOOR = (-1.0, 0.0, 3.0)           # in the shadow of the block (x -4..-2, z 2..4, 2 high)
+TINTED_BOX_FRONT = (0.5, 0.75, -3.25)       # the centre of the box's face towards the camera
+SPARKS = (-3.0, 3.0, -2.0)
+GRAB_PANE = (4.0, 2.0, -3.0)
+# The levels' build indices.
+LEVELS = {"forward": 9, "prepass": 10}
+TOLERANCE = 2
+
+
+def read_png(path):
+    """The picture's pixels as rows (top first) of (r, g, b) tuples; 8-bit RGB or RGBA only."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + " is no PNG file")
+    pos, idat, width, height, colour = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace != 0:
+                raise ValueError(path + ": only 8-bit RGB(A) pictures are read")
+        elif kind == b"IDAT":
+            idat += body
+    channels = 4 if colour == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind = raw[at]
+        line = bytearray(raw[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return rows
+
+
+def normalize(v):
+    n = math.sqrt(sum(c * c for c in v))
+    return tuple(c / n for c in v)
+
+
+def cross(a, b):
+    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+
+def dot(a, b):
+    return sum(x * y for x, y in zip(a, b))
+
+
+def to_pixel(point):
+    """Where the camera shows a world point: (column, row from the top)."""
+    forward = normalize(CAMERA_FORWARD)
+    right = normalize(cross((0.0, 1.0, 0.0), forward))
+    up = cross(forward, right)
+    d = tuple(p - c for p, c in zip(point, CAMERA_POSITION))
+    t = math.tan(math.radians(CAMERA_FOV) / 2)
+    x = dot(d, right) / dot(d, forward) / (t * WIDTH / HEIGHT)
+    y = dot(d, up) / dot(d, forward) / t
+    return int(round((x + 1) / 2 * WIDTH - 0.5)), int(round((1 - y) / 2 * HEIGHT - 0.5))
+
+
+def byte(v):
+    return int(round(min(max(v, 0.0), 1.0) * 255))
+
+
+def lit(albedo, factor):
+    return tuple(byte(c / 255 * factor) for c in albedo)
+
+
+def near(pixel, expected, tolerance=TOLERANCE):
+    return all(abs(a - b) <= tolerance for a, b in zip(pixel, expected))
+
+
+def patch(rows, centre, radius):
+    x0, y0 = centre
+    return [rows[y][x] for y in range(y0 - radius, y0 + radius + 1) for x in range(x0 - radius, x0 + radius + 1)
+            if 0 <= x < WIDTH and 0 <= y < HEIGHT]
+
+
+def check_picture(rows, name):
+    problems = []
+    sun = 2 * SUN_NDOTL * SUN_INTENSITY + AMBIENT
+
+    def expect_one_of(point, choices, what, radius=0, share=1.0):
+        pixels = patch(rows, to_pixel(point), radius)
+        matching = [p for p in pixels if any(near(p, c) for c in choices)]
+        if len(matching) < share * len(pixels):
+            problems.append("%s: %s at %s reads %s, expected one of %s" % (name, what, to_pixel(point),
+                                                                        pixels[len(pixels) // 2], choices))
+
+    floor_lit = [lit(c, sun) for c in CHECKER]
+    expect_one_of(SUNLIT_FLOOR, floor_lit, "the floor under the sun")
+    expect_one_of(SHADOWED_FLOOR, [lit(c, AMBIENT) for c in CHECKER], "the floor in the block's shadow")
+    tinted = [tuple(byte(c / 255 * t) for c, t in zip(colour, TINT)) for colour in CHECKER]
+    expect_one_of(TINTED_BOX_FRONT, tinted, "the fixed-function box", radius=3, share=0.5)
+    expect_one_of(SPARKS, tinted, "the particles", radius=3, share=0.5)
+    # The grab pane shows the floor behind it inverted (the floor there is lit by the sun alone).
+    inverted = [tuple(255 - c for c in colour) for colour in floor_lit]
+    expect_one_of(GRAB_PANE, inverted, "the grab pane", radius=2, share=0.5)
+    # One pool under the spot light; just outside the cone the floor has the sun's light only.
+    pool = rows[to_pixel(SPOT_TARGET)[1]][to_pixel(SPOT_TARGET)[0]]
+    if not any(pool[2] > c[2] + 20 for c in floor_lit if near(pool[:2], c[:2], 80)):
+        problems.append("%s: no spot light pool at %s (reads %s)" % (name, to_pixel(SPOT_TARGET), pool))
+    # Two squares off the target: outside the cone (its radius is 1.1 there), where a repeated cookie
+    # would light copies of the pool.
+    for dx, dz in ((2, 0), (-2, 0), (0, 2)):
+        point = (SPOT_TARGET[0] + dx, 0.0, SPOT_TARGET[2] + dz)
+        expect_one_of(point, floor_lit, "the floor outside the spot light's cone")
+    return problems
+
+
+def edges(rows, radius=3, step=6):
+    """Pixels within `radius` of a colour step: polygon, checker and shadow edges, where the generations and
+    the paths may fall a pixel apart."""
+    marked = [[False] * WIDTH for _ in range(HEIGHT)]
+    for y in range(HEIGHT):
+        row, below = rows[y], rows[min(y + 1, HEIGHT - 1)]
+        for x in range(WIDTH):
+            p = row[x]
+            if not near(p, row[min(x + 1, WIDTH - 1)], step) or not near(p, below[x], step):
+                marked[y][x] = True
+    # Grown by the radius, first along the rows, then along the columns.
+    wide = [[any(r[max(0, x - radius):x + radius + 1]) for x in range(WIDTH)] for r in marked]
+    return [[any(wide[yy][x] for yy in range(max(0, y - radius), min(HEIGHT, y + radius + 1))) for x in range(WIDTH)]
+            for y in range(HEIGHT)]
+
+
+def compare(a, b, what, share=0.002):
+    """Pixels away from every edge of either picture that differ by more than the tolerance; more than
+    `share` of the picture is a failure."""
+    edge_a, edge_b = edges(a), edges(b)
+    differing = sum(1 for y in range(HEIGHT) for x in range(WIDTH)
+                    if not edge_a[y][x] and not edge_b[y][x] and not near(a[y][x], b[y][x]))
+    if differing > share * WIDTH * HEIGHT:
+        return ["%s: %d pixels away from the edges differ by more than %d/255" % (what, differing, TOLERANCE)]
+    return []
+
+
+def main():
+    velto_data, velto_player, scratch, expected_dir = sys.argv[1:5]
+    update = "--update" in sys.argv[5:]
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    data = os.path.join(scratch, "Sample", "Data")
+    built = subprocess.run([velto_data, "sample", data], capture_output=True, text=True)
+    if built.returncode != 0:
+        sys.exit("velto-data sample failed:\n" + built.stdout + built.stderr)
+    problems, pictures = [], {}
+    for gles in (3, 2):
+        for path, level in LEVELS.items():
+            # The light pre-pass on the OpenGL ES 2 device draws into an incomplete frame buffer (the frame
+            # comes out black); until that is mended only the forward path runs there.
+            if gles == 2 and path == "prepass":
+                continue
+            shot = os.path.join(scratch, "lit-%s-es%d.png" % (path, gles))
+            controls = os.path.join(scratch, "controls-%s.txt" % path)
+            with open(controls, "w") as f:
+                # The level replaces the main scene in the next frame; the particles have been emitting
+                # for a while by the shot.
+                f.write("1 level %d\n20 screenshot %s\n" % (level, shot))
+            run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
+                                  "--headless", "--gles", str(gles), "--size", "%dx%d" % (WIDTH, HEIGHT),
+                                  "--frames", "24", "--script", controls], capture_output=True, text=True)
+            log = run.stdout + run.stderr
+            if run.returncode != 0 or not os.path.exists(shot):
+                problems.append("the %s run on OpenGL ES %d failed (exit %d):\n%s" % (path, gles, run.returncode,
+                                                                                      log[-3000:]))
+                continue
+            for line in log.splitlines():
+                if "rror" in line and "shader" in line.lower():
+                    problems.append("%s on OpenGL ES %d logs: %s" % (path, gles, line))
+            rows = read_png(shot)
+            pictures[(path, gles)] = rows
+            problems += check_picture(rows, "%s on OpenGL ES %d" % (path, gles))
+            expected = os.path.join(expected_dir, "lit-%s.png" % path)
+            if update and gles == 3:
+                shutil.copyfile(shot, expected)
+            problems += compare(read_png(expected), rows, "%s on OpenGL ES %d against %s" % (path, gles, expected))
+        if ("forward", gles) in pictures and ("prepass", gles) in pictures:
+            problems += compare(pictures[("forward", gles)], pictures[("prepass", gles)],
+                                "forward against pre-pass on OpenGL ES %d" % gles)
+    if problems:
+        sys.exit("\n".join(problems))
+    print("lit level: forward and pre-pass on OpenGL ES 3, forward on OpenGL ES 2, match their pictures")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Every program text velto-player hands to OpenGL ES must pass glslangValidator exactly as given: the player
+runs the sample (its main scene, then the lit level) on OpenGL ES 3 and 2 with Mesa writing each text it
+receives to a folder (MESA_SHADER_DUMP_PATH), and each written text is validated as its stage. Exits 77
+(skipped) without glslangValidator.
+Usage: check_program_texts.py VELTO_DATA VELTO_PLAYER SCRATCH"""
+import os
+import shutil
+import subprocess
+import sys
+
+SKIPPED = 77
+
+
+def stage_of(name):
+    """The validator's stage for Mesa's file name ("VS_…", "FS_…"), or None."""
+    prefix = name.split("_", 1)[0].upper()
+    return {"VS": "vert", "FS": "frag"}.get(prefix)
+
+
+def main():
+    velto_data, velto_player, scratch = sys.argv[1:4]
+    if shutil.which("glslangValidator") is None:
+        print("glslangValidator is not installed: the program texts were not validated")
+        sys.exit(SKIPPED)
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    data = os.path.join(scratch, "Sample", "Data")
+    built = subprocess.run([velto_data, "sample", data], capture_output=True, text=True)
+    if built.returncode != 0:
+        sys.exit("velto-data sample failed:\n" + built.stdout + built.stderr)
+    controls = os.path.join(scratch, "controls.txt")
+    with open(controls, "w") as f:
+        f.write("5 level 9\n10 level 10\n")
+    problems, validated = [], 0
+    for gles in (3, 2):
+        dump = os.path.join(scratch, "texts-es%d" % gles)
+        os.makedirs(dump)
+        env = dict(os.environ, MESA_SHADER_DUMP_PATH=dump, MESA_SHADER_CACHE_DISABLE="true")
+        run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"), "--headless",
+                              "--gles", str(gles), "--size", "320x240", "--frames", "15", "--script", controls],
+                             capture_output=True, text=True, env=env)
+        if run.returncode != 0:
+            problems.append("the run on OpenGL ES %d failed (exit %d):\n%s" % (gles, run.returncode,
+                                                                              (run.stdout + run.stderr)[-3000:]))
+            continue
+        texts = sorted(n for n in os.listdir(dump) if stage_of(n))
+        if not texts:
+            problems.append("OpenGL ES %d: Mesa wrote no program texts into %s" % (gles, dump))
+        for name in texts:
+            path = os.path.join(dump, name)
+            check = subprocess.run(["glslangValidator", "-S", stage_of(name), path], capture_output=True, text=True)
+            validated += 1
+            if check.returncode != 0:
+                with open(path) as f:
+                    text = f.read()
+                problems.append("OpenGL ES %d: %s is refused:\n%s\n---- text ----\n%s" % (gles, name, check.stdout,
+                                                                                        text[:1500]))
+    if problems:
+        sys.exit("\n".join(problems))
+    print("program texts: %d stage texts the player gave OpenGL ES 3 and 2 pass glslangValidator" % validated)
+
+
+if __name__ == "__main__":
+    main()
