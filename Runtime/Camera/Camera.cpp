@@ -27,21 +27,6 @@ const char* PPtrTypeString<RenderTexture>()
     return "PPtr<RenderTexture>";
 }
 
-template<>
-struct SerializeTraits<Rectf> : SerializeTraitsValue<Rectf>
-{
-    static const char* GetTypeString(const void*) { return "Rectf"; }
-    template<class TransferFunction>
-    static void Transfer(Rectf& data, TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-        transfer.Transfer(data.width, "width");
-        transfer.Transfer(data.height, "height");
-    }
-};
-
 namespace
 {
 // The shell's display list is not there yet: one display, the main one. Zero would disable every camera.

@@ -52,6 +52,12 @@ enum RenderingPath
     kRenderPathPrePass = 2,
 };
 
+class Camera;
+// The GUI layer pass, filled by the GUI module (it builds above this folder): after the scene, the camera
+// hands itself to it.
+typedef void (*CameraGUILayerRenderer)(Camera& camera);
+void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer);
+
 class Camera : public Behaviour
 {
 public:

@@ -176,9 +176,20 @@ void Camera::DoRenderPostLayers()
     GetRenderManager().InvokeOnRenderObjectCallbacks();
 }
 
+namespace
+{
+CameraGUILayerRenderer s_GUILayerRenderer = nullptr;
+}
+
+void SetCameraGUILayerRenderer(CameraGUILayerRenderer renderer)
+{
+    s_GUILayerRenderer = renderer;
+}
+
 void Camera::DoRenderGUILayer()
 {
-    // The GUI layer component draws here once it exists.
+    if (s_GUILayerRenderer != nullptr)
+        s_GUILayerRenderer(*this);
 }
 
 // ---- Setup ----------------------------------------------------------------------------------------------

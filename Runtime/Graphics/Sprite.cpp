@@ -14,22 +14,6 @@
 #include "Runtime/Serialize/TransferMathTypes.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// A rectangle is stored as its corner, then its size (the same form the camera's viewport uses).
-template<>
-struct SerializeTraits<Rectf> : SerializeTraitsValue<Rectf>
-{
-    static const char* GetTypeString(const void*) { return "Rectf"; }
-    template<class TransferFunction>
-    static void Transfer(Rectf& data, TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-        transfer.Transfer(data.width, "width");
-        transfer.Transfer(data.height, "height");
-    }
-};
-
 // Only the position of a sprite vertex is stored; its UV is computed after loading.
 template<>
 struct SerializeTraits<SpriteVertex> : SerializeTraitsValue<SpriteVertex>

@@ -1,5 +1,6 @@
-// DrawGUITexture: draws a textured, optionally nine-sliced rectangle in screen space for the
-// immediate-mode GUI. Until that GUI's drawing exists, a call is checked and recorded, not drawn.
+// DrawGUITexture: draws a texture, or a part of it, into a screen rectangle with optional fixed pixel
+// borders (a nine-slice), for the immediate-mode GUI and Graphics.DrawTexture. The GUI module implements
+// it with the built-in GUI texture shader unless a material is given.
 #pragma once
 
 #include "Runtime/Math/Color.h"
@@ -11,23 +12,19 @@ namespace Velto
 class Material;
 }
 
-// The arguments of the last call that had a texture, and how many such calls there were.
-struct GUITextureDrawRecord
-{
-    Rectf screenRect;
-    Texture* texture = nullptr;
-    Rectf sourceRect;
-    int leftBorder = 0;
-    int rightBorder = 0;
-    int topBorder = 0;
-    int bottomBorder = 0;
-    ColorRGBA32 color;
-    Velto::Material* material = nullptr;
-    int count = 0;
-};
-
-// Without a texture: logs "DrawGUITexture: texture is null" and draws nothing.
+// The texture's first row goes to the rectangle's edge at y + height. Without a texture: logs
+// "DrawGUITexture: texture is null" and draws nothing.
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder,
                     int rightBorder, int topBorder, int bottomBorder, ColorRGBA32 color, Velto::Material* material);
 
-GUITextureDrawRecord& GetGUITextureDrawRecord();
+// The whole texture (source (0, 0, 1, 1)), without and with borders.
+inline void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA32 color, Velto::Material* material)
+{
+    DrawGUITexture(screenRect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 0, 0, 0, 0, color, material);
+}
+inline void DrawGUITexture(const Rectf& screenRect, Texture* texture, int leftBorder, int rightBorder, int topBorder,
+                           int bottomBorder, ColorRGBA32 color, Velto::Material* material)
+{
+    DrawGUITexture(screenRect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), leftBorder, rightBorder, topBorder,
+                   bottomBorder, color, material);
+}

@@ -75,6 +75,58 @@ void main() { _glesFragColor = xlv_COLOR * texture(_MainTex, xlv_TEXCOORD0); }
 #endif
 )";
 
+// The GUI texture programs: twice the vertex colour times the texture, so the default half-grey tint
+// shows the texture as it is; the texture coordinates go through "_MainTex_ST" (the share of a padded
+// non-power-of-two texture that holds its data).
+const char* const kGUITextureProgramES2 = VELTO_GLSL_ES2 R"(#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main() { gl_FragColor = 2.0 * xlv_COLOR * texture2D(_MainTex, xlv_TEXCOORD0); }
+#endif
+)";
+
+const char* const kGUITextureProgramES3 = VELTO_GLSL_ES3 R"(#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform highp vec4 _MainTex_ST;
+out lowp vec4 xlv_COLOR;
+out mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+in lowp vec4 xlv_COLOR;
+in mediump vec2 xlv_TEXCOORD0;
+out mediump vec4 _glesFragColor;
+void main() { _glesFragColor = 2.0 * xlv_COLOR * texture(_MainTex, xlv_TEXCOORD0); }
+#endif
+)";
+
 std::string Quoted(const char* program)
 {
     return std::string("\"") + program + "\"";
@@ -174,11 +226,28 @@ const std::string& GetSpriteShaderText()
     return s_Text;
 }
 
+const std::string& GetGUITextureShaderText()
+{
+    static const std::string s_Text =
+        std::string("Shader \"Hidden/Internal-GUITexture\" {\n"
+                    "Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
+                    "SubShader { Tags { \"Queue\" = \"Overlay\" }\n"
+                    "  Pass { Cull Off ZWrite Off ZTest Always Lighting Off Blend SrcAlpha OneMinusSrcAlpha\n"
+                    "  BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n"
+                    "  Program \"vp\" {\n"
+                    "    SubProgram \"gles \" { ") +
+        Quoted(kGUITextureProgramES2) + " }\n    SubProgram \"gles3 \" { " + Quoted(kGUITextureProgramES3) +
+        " }\n  }\n} }\n"
+        "Fallback Off\n}\n";
+    return s_Text;
+}
+
 std::vector<std::string> GetProgramTexts()
 {
     std::vector<std::string> texts = {kErrorProgramES2, kErrorProgramES3, kColorProgramES2,
                                       kColorProgramES3, kFontProgramES2,  kFontProgramES3,
-                                      kSpriteProgramES2, kSpriteProgramES3};
+                                      kSpriteProgramES2, kSpriteProgramES3, kGUITextureProgramES2,
+                                      kGUITextureProgramES3};
     for (const std::string& text : GetLightingProgramTexts())
         texts.push_back(text);
     for (const std::string& text : GetCameraEffectProgramTexts())

@@ -23,5 +23,8 @@ const std::string& GetFontShaderText();
 // the transparent queue.
 const std::string& GetSpriteShaderText();
 // Every GLSL program text (with its "!!GLES" or "!!GLES3" prefix) of the shaders above.
+// The GUI texture shader (GUI elements and DrawGUITexture).
+const std::string& GetGUITextureShaderText();
+
 std::vector<std::string> GetProgramTexts();
 } // namespace builtinshaders

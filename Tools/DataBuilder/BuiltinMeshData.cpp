@@ -162,7 +162,7 @@ void Cylinder(ShapeBuilder& s, int segments)
     }
 }
 
-void PlaneShape(ShapeBuilder& s, int cells, float size)
+void FlatPlane(ShapeBuilder& s, int cells, float size)
 {
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x)
@@ -297,7 +297,7 @@ bool BuildBuiltinMesh(const std::string& fileName, Mesh& mesh)
     else if (name == "Cylinder.fbx")
         Cylinder(s, 24);
     else if (name == "Plane.fbx")
-        PlaneShape(s, 10, 10.0f);
+        FlatPlane(s, 10, 10.0f);
     else if (name == "Quad.fbx")
         Quad(s);
     else if (name == "icosphere.fbx")

@@ -53,6 +53,8 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             continue;
         if (entry.first == "Internal-Clear.shader")
             entry.second->SetShaderScript(builtinshaders::GetClearShaderText());
+        else if (entry.first == "Internal-GUITexture.shader")
+            entry.second->SetShaderScript(builtinshaders::GetGUITextureShaderText());
         else if (entry.first == "Font.shader")
             entry.second->SetShaderScript(builtinshaders::GetFontShaderText());
         else if (entry.first == "Sprites-Default.shader")
@@ -96,6 +98,7 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
     Shader* fontShader = nullptr;
     Shader* spriteShader = nullptr;
     Velto::Material* spriteMaterial = nullptr;
+    Velto::Material* plainFontMaterial = nullptr;
     for (const BuiltinResourceManager::Resource& resource : table.GetResources())
     {
         Object* object = Object::Produce(resource.classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
@@ -129,6 +132,8 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
             spriteShader = static_cast<Shader*>(object);
         if (resource.classID == kMaterialClassID && std::string(resource.name) == "Sprites-Default.mat")
             spriteMaterial = static_cast<Velto::Material*>(object);
+        if (resource.classID == kMaterialClassID && std::string(resource.name) == "Font.mat")
+            plainFontMaterial = static_cast<Velto::Material*>(object);
         builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
     }
     FillBuiltinShaders(shaders);
@@ -136,6 +141,13 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
         spriteMaterial->SetShader(spriteShader);
     if (font && fontMaterial && fontTexture)
         BuildBuiltinFont(*font, *fontMaterial, *fontTexture, fontShader);
+    // "Font.mat" draws the built-in font's glyphs with the font shader.
+    if (plainFontMaterial && fontShader)
+    {
+        plainFontMaterial->SetShader(fontShader);
+        if (fontTexture)
+            plainFontMaterial->SetTexture(Velto::Material::PropertyName("_MainTex"), fontTexture);
+    }
 }
 
 // ---- The built-in font: a dynamic font named "Arial" at size 16, its ascent and line spacing from Liberation

@@ -13,26 +13,21 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "External/Recast/Detour/DetourNavMesh.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/NavMeshBuilder/NavMeshBuilder.h"
 
 namespace
 {
-template<class T>
-T* Produce()
-{
-    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
-}
-
 // A scene object with a transform at `position` and one navigation component, all placed in `file`.
 template<class T>
 T* AddNavigationObject(DataFileBuilder& builder, const std::string& file, const char* name, const Vector3f& position)
 {
-    Velto::GameObject* gameObject = Produce<Velto::GameObject>();
+    Velto::GameObject* gameObject = recipe::Produce<Velto::GameObject>();
     gameObject->SetName(name);
-    Transform* transform = Produce<Transform>();
+    Transform* transform = recipe::Produce<Transform>();
     Velto::GameObject::AddComponentInternal(*gameObject, *transform);
     transform->SetLocalPositionOnCompareWithoutNotification(position);
-    T* component = Produce<T>();
+    T* component = recipe::Produce<T>();
     component->Reset();
     Velto::GameObject::AddComponentInternal(*gameObject, *component);
     gameObject->Activate();
@@ -84,9 +79,9 @@ navbuild::Polygon PlatformPolygon(float x0, float x1, float z0, float z1, float 
 // A scene object with only its transform.
 Transform* AddLinkEnd(DataFileBuilder& builder, const std::string& file, const char* name, const Vector3f& position)
 {
-    Velto::GameObject* gameObject = Produce<Velto::GameObject>();
+    Velto::GameObject* gameObject = recipe::Produce<Velto::GameObject>();
     gameObject->SetName(name);
-    Transform* transform = Produce<Transform>();
+    Transform* transform = recipe::Produce<Transform>();
     Velto::GameObject::AddComponentInternal(*gameObject, *transform);
     transform->SetLocalPositionOnCompareWithoutNotification(position);
     gameObject->Activate();
@@ -121,7 +116,7 @@ std::vector<unsigned char> MakePlatformsTileSet()
 
 NavMesh* MakeHoleFloorNavMesh()
 {
-    NavMesh* mesh = Produce<NavMesh>();
+    NavMesh* mesh = recipe::Produce<NavMesh>();
     mesh->SetName("Hole Floor");
     const std::vector<unsigned char> blob = MakeHoleFloorTileSet();
     mesh->SetMeshData(blob.data(), blob.size());
@@ -130,7 +125,7 @@ NavMesh* MakeHoleFloorNavMesh()
 
 NavMeshSettings* MakeNavMeshSettings(NavMesh* mesh)
 {
-    NavMeshSettings* settings = Produce<NavMeshSettings>();
+    NavMeshSettings* settings = recipe::Produce<NavMeshSettings>();
     settings->Reset();
     settings->SetNavMesh(mesh);
     return settings;
@@ -148,7 +143,7 @@ void DescribeNavMeshTestLevel(DataFileBuilder& builder, const std::string& level
 
 void DescribeNavMeshLinkTestLevel(DataFileBuilder& builder, const std::string& levelFile)
 {
-    NavMesh* mesh = Produce<NavMesh>();
+    NavMesh* mesh = recipe::Produce<NavMesh>();
     mesh->SetName("Platforms Floor");
     const std::vector<unsigned char> blob = MakePlatformsTileSet();
     mesh->SetMeshData(blob.data(), blob.size());

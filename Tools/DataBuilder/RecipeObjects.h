@@ -9,9 +9,15 @@
 namespace recipe
 {
 template<class T>
+T* Produce()
+{
+    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+}
+
+template<class T>
 T* Make(const char* name)
 {
-    T* object = static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    T* object = Produce<T>();
     object->SetName(name);
     return object;
 }

@@ -11,24 +11,19 @@
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/ScriptData.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
 #include "Platform/Zentrix/Runtime.h"
 
 namespace
 {
-template<class T>
-T* ProduceSoftBody2DObject()
-{
-    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
-}
-
 // A scene object at local `position`, under `parent` when given, placed in `file`.
 Transform* AddObject(DataFileBuilder& builder, const std::string& file, const char* name, const Vector3f& position,
                      Transform* parent, int layer)
 {
-    Velto::GameObject* gameObject = ProduceSoftBody2DObject<Velto::GameObject>();
+    Velto::GameObject* gameObject = recipe::Produce<Velto::GameObject>();
     gameObject->SetName(name);
     gameObject->SetLayer(static_cast<uint32_t>(layer));
-    Transform* transform = ProduceSoftBody2DObject<Transform>();
+    Transform* transform = recipe::Produce<Transform>();
     Velto::GameObject::AddComponentInternal(*gameObject, *transform);
     transform->SetLocalPositionOnCompareWithoutNotification(position);
     if (parent)
@@ -45,7 +40,7 @@ Transform* AddObject(DataFileBuilder& builder, const std::string& file, const ch
 template<class T>
 T* AddComponent(DataFileBuilder& builder, const std::string& file, Transform& transform)
 {
-    T* component = ProduceSoftBody2DObject<T>();
+    T* component = recipe::Produce<T>();
     component->Reset();
     Velto::GameObject::AddComponentInternal(transform.GetGameObject(), *component);
     builder.AddObject(file, *component);

@@ -1,5 +1,5 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, terraintests OUT, scripts OUT, --help.
+// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +12,7 @@
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/GUISceneData.h"
 #include "Tools/DataBuilder/ScriptTourData.h"
 #include "Tools/DataBuilder/TerrainTestData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
@@ -35,6 +36,8 @@ void PrintHelp()
                 "               into OUT\n"
                 "  scripts OUT  write a Data folder whose level runs the sample's script behaviour on a box:\n"
                 "               its life in the log, a tap on the box, an exception, a quit after 10 Updates\n"
+                "  gui OUT      write a Data folder whose level shows a nine-sliced GUI texture and a GUI text\n"
+                "               on a camera's GUI layer; taps on the texture reach its behaviour\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -151,6 +154,8 @@ int RunCommand(int argc, char** argv)
         return BuildRenderTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "scripts") == 0)
         return BuildScriptTourFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "gui") == 0)
+        return BuildGUISceneFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
         return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)

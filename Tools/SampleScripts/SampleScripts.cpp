@@ -30,6 +30,7 @@ void LifeLogger::Describe(zx::ClassBuilder<LifeLogger>& b)
     b.Field("throwInUpdate", &LifeLogger::throwInUpdate).Public();
     b.Field("speed", &LifeLogger::speed).Public();
     b.Field("loud", &LifeLogger::loud).Public();
+    b.Field("reportMouseUp", &LifeLogger::reportMouseUp).Public();
     b.Field("offset", &LifeLogger::offset).Public();
     b.Field("partner", &LifeLogger::partner).Public();
     b.Field("steps", &LifeLogger::steps).Public();
@@ -98,6 +99,11 @@ void LifeLogger::LateUpdate()
 }
 
 void LifeLogger::OnMouseDown() { Say("OnMouseDown in Update " + std::to_string(m_Updates)); }
+void LifeLogger::OnMouseUpAsButton()
+{
+    if (reportMouseUp)
+        Say("OnMouseUpAsButton in Update " + std::to_string(m_Updates));
+}
 void LifeLogger::OnDisable() { Say("OnDisable"); }
 void LifeLogger::OnDestroy() { Say("OnDestroy"); }
 

@@ -15,7 +15,7 @@ const char* const kSampleScriptNamespace = "VeltoSample";
 const char* const kLifeLoggerClass = "LifeLogger";
 
 // Says in the log what reaches it: its life-cycle calls, its stored fields, a coroutine that waits one
-// frame, clicks on its collider; it throws from one chosen Update and asks the application to quit
+// frame, clicks on its collider or GUI element (the release too when `reportMouseUp` is set); it throws from one chosen Update and asks the application to quit
 // after a chosen number of its own Updates (0: never).
 class LifeLogger : public api::DuruZizezodov
 {
@@ -30,6 +30,7 @@ public:
     void FixedUpdate();
     void LateUpdate();
     void OnMouseDown();
+    void OnMouseUpAsButton();
     void OnDisable();
     void OnDestroy();
 
@@ -38,6 +39,7 @@ public:
     int32_t throwInUpdate;
     float speed;
     bool loud;
+    bool reportMouseUp;
     api::Vector3 offset;
     zx::Ref<api::GameObject> partner;
     zx::Ref<zx::List<int32_t>> steps;

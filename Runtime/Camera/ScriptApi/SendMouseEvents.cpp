@@ -8,6 +8,7 @@
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
+#include "Runtime/GUI/ScriptApi/GUIClasses.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
 
 namespace api
@@ -47,11 +48,16 @@ zx::Ref<GameObject> HitGameObject(const Hit& hit)
     return hit.m_Collider->get_gameObject();
 }
 
-// The camera's GUI layer hit test: the GUI layer comes with the immediate-mode GUI, so until then no
-// camera has one and the GUI slot keeps its reset value.
-bool HitTestGUILayer(zx::Ref<Camera>, const Vector3&, HitInfo&)
+// The camera's GUI layer hit test: with a layer, the element under the mouse (or none) fills the GUI slot.
+bool HitTestGUILayer(zx::Ref<Camera> camera, const Vector3& mousePosition, HitInfo& hit)
 {
-    return false;
+    zx::Ref<GUILayer> layer = camera->GetComponent<GUILayer>();
+    if (!layer)
+        return false;
+    zx::Ref<GUIElement> element = layer->HitTest(mousePosition);
+    hit.target = element ? element->get_gameObject() : zx::Ref<GameObject>();
+    hit.camera = element ? camera : zx::Ref<Camera>();
+    return true;
 }
 } // namespace
 

@@ -58,6 +58,7 @@ const BuiltinEntry kBuiltinEntries[] = {
     {10101, "Font.shader", "Shader"},
     {10102, "Arial.ttf", "Font"},
     {10103, "Arial.ttf", "Texture2D"},
+    {10104, "Font.mat", "Material"}, // what a GUI text without material or font shows through
     {10202, "Cube.fbx", "Mesh"},
     {10206, "New-Cylinder.fbx", "Mesh"},
     {10207, "New-Sphere.fbx", "Mesh"},

@@ -1,13 +1,15 @@
 // The script-facing Screen, Resolution, GL, Graphics, Gizmos and Display: the screen manager's size, the
-// immediate-mode calls and their refused modes, the GUI texture record, empty gizmos, and the display
+// immediate-mode calls and their refused modes, the GUI texture draw, empty gizmos, and the display
 // list with its displays-updated event as the shell's display list reaches it.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "PlatformDependent/iPhonePlayer/DisplayManager.h"
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/IMGUI/DrawGUITexture.h"
+#include "Runtime/GUI/GUITexture.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
 #include "Tests/Runtime/Camera/CameraScriptFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -24,7 +26,6 @@ protected:
         m_OwnsScreen = GetScreenManagerPtr() == nullptr;
         InitScreenManager();
         m_Device.ClearCallLog();
-        GetGUITextureDrawRecord() = GUITextureDrawRecord();
         iphone::DeliverPlatformEvents(); // nothing left marked by an earlier test
     }
     void TearDown() override
@@ -128,20 +129,23 @@ TEST_F(ScreenScriptApiTest, DrawTextureHandsItsArgumentsToTheGUITextureDraw)
     arguments.bottomBorder = 4;
     arguments.color = api::Color32(10, 20, 30, 40);
     api::Graphics::DrawTexture(arguments);
-    const GUITextureDrawRecord& record = GetGUITextureDrawRecord();
-    ASSERT_EQ(1, record.count);
-    EXPECT_EQ(texture, record.texture);
-    EXPECT_FLOAT_EQ(30.0f, record.screenRect.width);
-    EXPECT_EQ(4, record.bottomBorder);
-    EXPECT_EQ(30, record.color.b);
-    EXPECT_EQ(nullptr, record.material);
+    // Borders make the nine-slice grid: 16 vertices of 24 bytes, the first at the rectangle's top-left
+    // (the texture's first row goes to y + height) with the source's first corner and the colour.
+    const NullDynamicVBO& vbo = m_Device.GetNullDynamicVBO();
+    ASSERT_EQ(16u, vbo.GetChunkVertexCount());
+    EXPECT_EQ(54u, vbo.GetChunkIndexCount());
+    EXPECT_EQ(24u, vbo.GetChunkStride());
+    GUIVertex first;
+    std::memcpy(&first, vbo.GetVertices().data(), sizeof(first));
+    EXPECT_FLOAT_EQ(10.0f, first.position.x);
+    EXPECT_FLOAT_EQ(60.0f, first.position.y);
+    EXPECT_EQ(30, first.color.b);
 
     // A texture that is gone arrives as none: logged, not drawn.
     DestroyObjectHighLevel(texture);
     LogCapture log;
     api::Graphics::DrawTexture(arguments);
     EXPECT_EQ(1u, log.CountContaining("DrawGUITexture: texture is null"));
-    EXPECT_EQ(1, GetGUITextureDrawRecord().count);
 }
 
 TEST_F(ScreenScriptApiTest, BeforeAnyScreenReportOnePlaceholderDisplayIsMain)

@@ -1,0 +1,108 @@
+// The GUI scene run in-process through the player's own start-up on both OpenGL ES generations: the
+// camera's GUI layer draws the nine-sliced texture with its corners unstretched and the text in its place,
+// and a tap on the texture reaches the behaviour on it as a click and a release.
+#include "Tests/Tools/Player/PlayerHostFixture.h"
+
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+#include "Tools/DataBuilder/GUISceneData.h"
+
+namespace
+{
+const int kSize = 128;
+
+// The screenshot, bottom row first; empty when it cannot be read.
+picture::Image ReadScreenshot(const std::string& path)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> topDown(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, topDown.data(), 0, nullptr))
+        return {};
+    picture::Image result(int(image.width), int(image.height));
+    const size_t row = size_t(image.width) * 4;
+    for (uint32_t y = 0; y < image.height; ++y)
+        std::copy_n(topDown.data() + (image.height - 1 - y) * row, row, result.rgba.data() + y * row);
+    return result;
+}
+
+// The panel as it must look: corners of 4 x 4 red pixels, green edges stretched between them, blue inside.
+picture::Image ExpectedPanel()
+{
+    picture::Image image(kSize, kSize);
+    const uint8_t black[4] = {0, 0, 0, 255};
+    image.Fill(0, 0, kSize, kSize, black);
+    const int x0 = 32, x1 = 96, y0 = 48, y1 = 80, b = kGUIScenePanelBorder;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            // Which texel column and row the pixel's cell samples: borders one to one, the middle stretched.
+            const int tx = x < x0 + b ? x - x0 : x >= x1 - b ? 16 - (x1 - x) : 8;
+            const int ty = y < y0 + b ? y - y0 : y >= y1 - b ? 16 - (y1 - y) : 8;
+            GetGUIScenePanelTexel(tx, ty, image.At(x, y));
+        }
+    return image;
+}
+
+class GUISceneTest : public PlayerHostFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        PlayerHostFixture::SetUp();
+        m_SceneData = m_SceneBundle.Path() + "/Data";
+        ASSERT_TRUE(BuildGUISceneFolder(m_SceneData));
+    }
+
+    TemporaryFolder m_SceneBundle;
+    std::string m_SceneData;
+};
+
+TEST_P(GUISceneTest, TheLayerDrawsTheSlicedTextureAndTheTextAndATapReachesTheTexture)
+{
+    const std::string shot = m_Home.Path() + "/gui.png";
+    // Screen points from the top left: (64, 64) is inside the panel (rows 48-79 from the bottom).
+    const std::string script = WriteScript("3 screenshot " + shot + "\n5 tap 64 64\n");
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_SceneData, "--size", "128x128", "--gles", std::to_string(GetParam()), "--frames",
+                      "10", "--script", script}))
+        << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("panel: OnMouseDown")) << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("panel: OnMouseUpAsButton")) << cap.All();
+
+    const picture::Image actual = ReadScreenshot(shot);
+    ASSERT_EQ(kSize, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
+    ASSERT_EQ(kSize, actual.height);
+    // The panel's area and the black around it, away from the text.
+    picture::Image panelOnly = actual;
+    const uint8_t black[4] = {0, 0, 0, 255};
+    panelOnly.Fill(0, 80, kSize, kSize, black);
+    const std::string name = "gui-scene-gles" + std::to_string(GetParam());
+    const picture::Result result = picture::Compare(name, ExpectedPanel(), panelOnly);
+    EXPECT_TRUE(result.matches) << result.message;
+
+    // The text hangs down from (13, 115) ("Hi" at 16 pixels: at most 30 across and 24 down), in white.
+    int textPixels = 0, strayPixels = 0;
+    for (int y = 80; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const uint8_t* p = actual.At(x, y);
+            if (p[0] < 64 && p[1] < 64 && p[2] < 64)
+                continue;
+            const bool inside = x >= 13 && x < 13 + 30 && y <= 115 && y > 115 - 24;
+            (inside ? textPixels : strayPixels)++;
+        }
+    EXPECT_GT(textPixels, 10);
+    EXPECT_EQ(0, strayPixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(GLES, GUISceneTest, ::testing::Values(2, 3));
+} // namespace
