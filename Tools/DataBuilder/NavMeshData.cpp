@@ -18,7 +18,7 @@
 namespace
 {
 template<class T>
-T* Produce()
+T* ProduceNavigationObject()
 {
     return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
 }
@@ -27,12 +27,12 @@ T* Produce()
 template<class T>
 T* AddNavigationObject(DataFileBuilder& builder, const std::string& file, const char* name, const Vector3f& position)
 {
-    Velto::GameObject* gameObject = Produce<Velto::GameObject>();
+    Velto::GameObject* gameObject = ProduceNavigationObject<Velto::GameObject>();
     gameObject->SetName(name);
-    Transform* transform = Produce<Transform>();
+    Transform* transform = ProduceNavigationObject<Transform>();
     Velto::GameObject::AddComponentInternal(*gameObject, *transform);
     transform->SetLocalPositionOnCompareWithoutNotification(position);
-    T* component = Produce<T>();
+    T* component = ProduceNavigationObject<T>();
     component->Reset();
     Velto::GameObject::AddComponentInternal(*gameObject, *component);
     gameObject->Activate();
@@ -84,9 +84,9 @@ navbuild::Polygon PlatformPolygon(float x0, float x1, float z0, float z1, float 
 // A scene object with only its transform.
 Transform* AddLinkEnd(DataFileBuilder& builder, const std::string& file, const char* name, const Vector3f& position)
 {
-    Velto::GameObject* gameObject = Produce<Velto::GameObject>();
+    Velto::GameObject* gameObject = ProduceNavigationObject<Velto::GameObject>();
     gameObject->SetName(name);
-    Transform* transform = Produce<Transform>();
+    Transform* transform = ProduceNavigationObject<Transform>();
     Velto::GameObject::AddComponentInternal(*gameObject, *transform);
     transform->SetLocalPositionOnCompareWithoutNotification(position);
     gameObject->Activate();
@@ -121,7 +121,7 @@ std::vector<unsigned char> MakePlatformsTileSet()
 
 NavMesh* MakeHoleFloorNavMesh()
 {
-    NavMesh* mesh = Produce<NavMesh>();
+    NavMesh* mesh = ProduceNavigationObject<NavMesh>();
     mesh->SetName("Hole Floor");
     const std::vector<unsigned char> blob = MakeHoleFloorTileSet();
     mesh->SetMeshData(blob.data(), blob.size());
@@ -130,7 +130,7 @@ NavMesh* MakeHoleFloorNavMesh()
 
 NavMeshSettings* MakeNavMeshSettings(NavMesh* mesh)
 {
-    NavMeshSettings* settings = Produce<NavMeshSettings>();
+    NavMeshSettings* settings = ProduceNavigationObject<NavMeshSettings>();
     settings->Reset();
     settings->SetNavMesh(mesh);
     return settings;
@@ -148,7 +148,7 @@ void DescribeNavMeshTestLevel(DataFileBuilder& builder, const std::string& level
 
 void DescribeNavMeshLinkTestLevel(DataFileBuilder& builder, const std::string& levelFile)
 {
-    NavMesh* mesh = Produce<NavMesh>();
+    NavMesh* mesh = ProduceNavigationObject<NavMesh>();
     mesh->SetName("Platforms Floor");
     const std::vector<unsigned char> blob = MakePlatformsTileSet();
     mesh->SetMeshData(blob.data(), blob.size());
