@@ -6,6 +6,7 @@
 
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Collector.h"
+#include "Platform/Zentrix/BinaryFormatter.h"
 #include "Platform/Zentrix/Delegate.h"
 #include "Platform/Zentrix/Dictionary.h"
 #include "Platform/Zentrix/Routine.h"
@@ -304,6 +305,9 @@ void RegisterCoreLibrary()
     GenericDefinitionClass("System.Collections.Generic", "Stack`1");
     RegisterClass<ObjectStack, Object>(kCorlibName, "System.Collections", "Stack");
     RegisterSerializationClasses();
+    RegisterHashtableClass();
+    RegisterIOClasses();
+    RegisterBinaryFormatterClasses();
     RegisterClass<StringBuilder, Object>(kCorlibName, "System.Text", "StringBuilder");
     RegisterClass<Encoding, Object>(kCorlibName, "System.Text", "Encoding");
 

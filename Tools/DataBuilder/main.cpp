@@ -1,5 +1,5 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, --help.
+// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/File/FileUtilities.h"
+#include "Tools/DataBuilder/GameTestsData.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/GUISceneData.h"
@@ -38,6 +39,9 @@ void PrintHelp()
                 "               its life in the log, a tap on the box, an exception, a quit after 10 Updates\n"
                 "  gui OUT      write a Data folder whose level shows a nine-sliced GUI texture and a GUI text\n"
                 "               on a camera's GUI layer; taps on the texture reach its behaviour\n"
+                "  gametests OUT\n"
+                "               write a Data folder whose level holds the game's state (stored costs other than\n"
+                "               the defaults), its showroom with the skin effect bundle and a platform piece\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -156,6 +160,8 @@ int RunCommand(int argc, char** argv)
         return BuildScriptTourFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "gui") == 0)
         return BuildGUISceneFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "gametests") == 0)
+        return BuildGameTestsFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
         return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)

@@ -1,0 +1,49 @@
+// The game's script image: one list of its classes, registered when the script runtime starts.
+#include "Game/GameImage.h"
+
+#include "Game/GameState.h"
+#include "Game/Generator.h"
+#include "Game/IngameUI.h"
+#include "Game/Move.h"
+#include "Game/Showroom.h"
+#include "Platform/Zentrix/Runtime.h"
+
+namespace game
+{
+
+int ExecutionOrderOf(std::string_view className)
+{
+    for (const ScriptExecutionOrder& entry : kScriptExecutionOrders)
+        if (className == entry.className)
+            return entry.order;
+    return 0;
+}
+
+void ResetGameStatics()
+{
+    GameState::ResetStatics();
+    Generator::This = nullptr;
+    IngameUI::This = nullptr;
+    Showroom::This = nullptr;
+}
+
+void RegisterGameClasses()
+{
+    // Game classes keep their script names in the global script namespace.
+    const char* image = zx::kGameImageName;
+    zx::RegisterClass<GameInfo, zx::Object>(image, "", "GameInfo");
+    zx::RegisterClass<GameState, api::DuruZizezodov>(image, "", "GameState");
+    zx::RegisterClass<Move, api::DuruZizezodov>(image, "", "Move");
+    zx::RegisterClass<Generator, api::DuruZizezodov>(image, "", "Generator");
+    zx::RegisterClass<IngameUI, api::DuruZizezodov>(image, "", "IngameUI");
+    zx::RegisterClass<AvatarSettings, zx::Object>(image, "", "AvatarSettings");
+    zx::RegisterClass<Showroom, api::DuruZizezodov>(image, "", "Showroom");
+    ResetGameStatics();
+}
+
+namespace
+{
+zx::ScriptImageRegistration s_GameImage(zx::kGameImageName, &RegisterGameClasses);
+} // namespace
+
+} // namespace game

@@ -1,0 +1,56 @@
+// The save table and its file: every value the game keeps between launches, under short string keys,
+// read once at launch and written whole by the few moments that save.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Platform/Zentrix/ClassBuilder.h"
+#include "Platform/Zentrix/Hashtable.h"
+
+namespace game
+{
+
+class GameInfo : public zx::Object
+{
+public:
+    static void Describe(zx::ClassBuilder<GameInfo>& b);
+    // An empty table saved as "gameinfo.dat" in the persistent data folder.
+    void Ctor();
+    // The same in another folder.
+    void Ctor(zx::Ref<zx::String> folder);
+
+    bool Contains(zx::Ref<zx::String> key);
+    void SetInt(zx::Ref<zx::String> key, int32_t value);
+    void SetBool(zx::Ref<zx::String> key, bool value);
+    void SetFloat(zx::Ref<zx::String> key, float value);
+    void SetStrings(zx::Ref<zx::String> key, zx::Ref<zx::Array<zx::Ref<zx::String>>> value);
+    // 0, false or 0 when the key is absent; InvalidCastException when it holds another kind.
+    int32_t GetInt(zx::Ref<zx::String> key);
+    bool GetBool(zx::Ref<zx::String> key);
+    float GetFloat(zx::Ref<zx::String> key);
+    // The stored array itself; null when absent or not an array of strings.
+    zx::Ref<zx::Array<zx::Ref<zx::String>>> GetStrings(zx::Ref<zx::String> key);
+
+    // Writes "gameinfo.dat.tmp", syncs it, keeps the current file as "gameinfo.dat.bak" and renames
+    // the new one over it, so an interrupted save leaves the previous file whole.
+    void Save();
+    // Reads the file when there is one. A file that cannot be read is logged and moved aside as
+    // "gameinfo.dat.corrupt"; the backup is read in its place when it is good, else the table starts
+    // empty (the first-launch path).
+    void Load();
+
+    // Called once the temporary file is complete, before it replaces the file; returning false
+    // abandons the save there, as a crash at that moment would. Empty: none.
+    static void SetBeforeReplaceHook(std::function<bool(const std::string& temporaryPath)> hook);
+
+    zx::Ref<zx::Hashtable> table;
+    zx::Ref<zx::String> path;
+
+private:
+    // The table of one file, or null with `error` set.
+    zx::Ref<zx::Hashtable> ReadFile(const zx::Ref<zx::String>& file, std::string& error);
+    void MoveAside(const zx::Ref<zx::String>& file);
+};
+
+} // namespace game

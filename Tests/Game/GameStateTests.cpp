@@ -1,0 +1,333 @@
+// The game state's saved values and save file, its singleton rule, and the first members of the pieces,
+// the generator, the screen controller and the showroom, run as script behaviours over player-loop frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Game/GameImage.h"
+#include "Game/GameState.h"
+#include "Game/Generator.h"
+#include "Game/IngameUI.h"
+#include "Game/Move.h"
+#include "Game/Showroom.h"
+#include "Platform/Zentrix/Runtime.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Tests/Game/SaveFileTestSupport.h"
+#include "Tests/Platform/Zentrix/ScriptErrors.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Runtime/Mono/ScriptFrameFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+using game::GameState;
+using zx::Ref;
+using zx::Str;
+
+namespace gametest
+{
+int& CoinReaderReached()
+{
+    static int s_Reached = 0;
+    return s_Reached;
+}
+int& NeighbourUpdates()
+{
+    static int s_Updates = 0;
+    return s_Updates;
+}
+
+// Reads the coins each frame, as the game's screens do.
+class CoinReader : public api::DuruZizezodov
+{
+public:
+    void Update()
+    {
+        GameState::get_collectables();
+        ++CoinReaderReached();
+    }
+};
+class Neighbour : public api::DuruZizezodov
+{
+public:
+    void Update() { ++NeighbourUpdates(); }
+};
+
+void RegisterGameTestScripts()
+{
+    zx::RegisterClass<CoinReader, api::DuruZizezodov>(zx::kGameImageName, "GameTest", "CoinReader");
+    zx::RegisterClass<Neighbour, api::DuruZizezodov>(zx::kGameImageName, "GameTest", "Neighbour");
+}
+zx::ScriptImageRegistration s_GameTestScripts(zx::kGameImageName, &RegisterGameTestScripts);
+} // namespace gametest
+
+namespace
+{
+using Strings = zx::Array<Ref<zx::String>>;
+
+class GameStateTest : public ScriptFrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptFrameFixture::SetUp();
+        game::ResetGameStatics();
+        game::GameInfo::SetBeforeReplaceHook(nullptr);
+        gametest::CoinReaderReached() = 0;
+        gametest::NeighbourUpdates() = 0;
+    }
+    void TearDown() override
+    {
+        game::GameInfo::SetBeforeReplaceHook(nullptr);
+        game::ResetGameStatics();
+        ScriptFrameFixture::TearDown();
+    }
+
+    template <class T> Ref<T> Instance(DuruZizezodov* script) { return Ref<T>(static_cast<T*>(script->GetInstance())); }
+    template <class T> Ref<T> AddGameScript(const char* object, const char* className)
+    {
+        return Instance<T>(AddScriptObject(object, GameClass("", className)));
+    }
+    // A live game state whose save table is in the test's home folder.
+    Ref<GameState> MakeGameState()
+    {
+        Ref<GameState> state = AddGameScript<GameState>("GameState", "GameState");
+        state->info = NewInfo();
+        return state;
+    }
+    Ref<game::GameInfo> NewInfo() { return zx::New<game::GameInfo>(Str(m_Home.Path())); }
+    std::string SavePath(const char* suffix = "") { return m_Home / (std::string("gameinfo.dat") + suffix); }
+    Ref<api::GameObject> Handle(Velto::GameObject* go)
+    {
+        return Ref<api::GameObject>(static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(go)));
+    }
+
+    TemporaryFolder m_Home;
+};
+
+TEST_F(GameStateTest, AFreshHomeReadsEveryAbsentValueWithoutCreatingKeys)
+{
+    MakeGameState();
+    EXPECT_EQ(GameState::get_collectables(), 0);
+    EXPECT_FALSE(GameState::get_ads());
+    EXPECT_EQ(GameState::get_highscore(), 0);
+    EXPECT_FALSE(GameState::get_hadHighscore());
+    EXPECT_EQ(GameState::get_selectedSkin(), 0);
+    EXPECT_TRUE(GameState::get_availableSkins().IsNull());
+    EXPECT_FALSE(GameState::get_muteSounds());
+    EXPECT_FALSE(GameState::get_muteMusic());
+    EXPECT_EQ(GameState::get_quavelUnlockDelay(), 0);
+    EXPECT_EQ(GameState::get_replayCnt(), 0);
+    EXPECT_EQ(GameState::get_replayCntPerRG(), 0);
+    EXPECT_EQ(GameState::get_averageScores(), 0.0f);
+    EXPECT_FALSE(GameState::get_deviceReported());
+    EXPECT_TRUE(GameState::get_firstTimeTryToCraft());
+    EXPECT_EQ(GameState::This->info->table->Count(), 0);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+
+    // Any write marks the first crafting attempt as reported, whatever was written.
+    GameState::set_firstTimeTryToCraft(true);
+    EXPECT_FALSE(GameState::get_firstTimeTryToCraft());
+    GameState::set_firstTimeTryToCraft(false);
+    EXPECT_FALSE(GameState::get_firstTimeTryToCraft());
+    EXPECT_TRUE(GameState::This->info->GetBool(Str("anlt_firsttimetrytocraft")));
+}
+
+TEST_F(GameStateTest, ValuesOfAnotherKindGiveNullOrTheInvalidCastError)
+{
+    MakeGameState();
+    game::GameInfo& info = *GameState::This->info;
+    info.SetInt(Str("avlsk"), 3);
+    EXPECT_TRUE(GameState::get_availableSkins().IsNull());
+    info.SetBool(Str("clkt"), true);
+    EXPECT_EQ(ErrorOf([] { GameState::get_collectables(); }), "InvalidCastException: Specified cast is not valid.");
+    info.SetStrings(Str("skin"), Strings::New(0));
+    EXPECT_EQ(ErrorOf([] { GameState::get_selectedSkin(); }), "InvalidCastException: Specified cast is not valid.");
+
+    // In a handler the error is logged and stops that handler only.
+    AddScriptObject("Reader", GameClass("GameTest", "CoinReader"));
+    AddScriptObject("Neighbour", GameClass("GameTest", "Neighbour"));
+    LogCapture log;
+    RunFrames(2);
+    EXPECT_EQ(gametest::CoinReaderReached(), 0);
+    EXPECT_EQ(gametest::NeighbourUpdates(), 2);
+    EXPECT_EQ(log.CountContaining("InvalidCastException"), 2u) << log.All();
+}
+
+TEST_F(GameStateTest, OnlyTheAdsSetterWritesTheFile)
+{
+    MakeGameState();
+    GameState::set_collectables(250);
+    GameState::set_muteMusic(true);
+    GameState::set_muteSounds(true);
+    GameState::set_selectedSkin(2);
+    GameState::set_availableSkins(Strings::From({Str("Cube"), Str("Star")}));
+    GameState::set_quavelUnlockDelay(20);
+    GameState::set_replayCnt(3);
+    GameState::set_averageScores(12.5f);
+    GameState::set_deviceReported(true);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+
+    GameState::set_ads(true);
+    ASSERT_TRUE(std::filesystem::exists(SavePath()));
+    EXPECT_FALSE(std::filesystem::exists(SavePath(".tmp")));
+    Ref<game::GameInfo> again = NewInfo();
+    again->Load();
+    EXPECT_TRUE(again->GetBool(Str("rklm")));
+    EXPECT_EQ(again->GetInt(Str("clkt")), 250);
+    EXPECT_TRUE(again->GetBool(Str("mute_music")));
+    EXPECT_EQ(again->GetFloat(Str("anlt_avrg_scr")), 12.5f);
+    Ref<Strings> skins = again->GetStrings(Str("avlsk"));
+    ASSERT_TRUE(skins.GetObject());
+    EXPECT_EQ(zx::ToUtf8((*skins)[1]), "Star");
+}
+
+TEST_F(GameStateTest, ASaveKeepsTheLastFileAndAnInterruptedOneLeavesItWhole)
+{
+    Ref<game::GameInfo> info = NewInfo();
+    info->SetInt(Str("clkt"), 1);
+    info->Save();
+    info->SetInt(Str("clkt"), 2);
+    info->Save();
+    const std::vector<uint8_t> second = ReadWholeFile(SavePath());
+    EXPECT_EQ(ReadWholeFile(SavePath(".bak")).size(), second.size());
+
+    std::string interruptedAt;
+    game::GameInfo::SetBeforeReplaceHook([&](const std::string& temporary) {
+        interruptedAt = temporary;
+        return false;
+    });
+    info->SetInt(Str("clkt"), 3);
+    info->Save();
+    EXPECT_EQ(interruptedAt, SavePath(".tmp"));
+    EXPECT_EQ(ReadWholeFile(SavePath()), second);
+    Ref<game::GameInfo> after = NewInfo();
+    after->Load();
+    EXPECT_EQ(after->GetInt(Str("clkt")), 2);
+}
+
+TEST_F(GameStateTest, AnUnreadableFileIsLoggedAndMovedAsideAndTheBackupLoads)
+{
+    Ref<game::GameInfo> info = NewInfo();
+    info->SetInt(Str("clkt"), 40);
+    info->Save();
+    info->SetInt(Str("clkt"), 41);
+    info->Save();
+    std::vector<uint8_t> cut = ReadWholeFile(SavePath());
+    cut.resize(cut.size() / 2);
+    WriteWholeFile(SavePath(), cut);
+
+    LogCapture log;
+    Ref<game::GameInfo> loaded = NewInfo();
+    loaded->Load();
+    EXPECT_TRUE(log.Contains("gameinfo.dat: unexpected end of data at byte " + std::to_string(cut.size()))) << log.All();
+    EXPECT_EQ(loaded->GetInt(Str("clkt")), 40);
+    EXPECT_EQ(ReadWholeFile(SavePath(".corrupt")), cut);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+
+    // Without a good backup the table starts empty, the first-launch path; earlier bad files stay.
+    WriteWholeFile(SavePath(), {0x00, 0x01});
+    WriteWholeFile(SavePath(".bak"), {0x07});
+    log.Clear();
+    Ref<game::GameInfo> empty = NewInfo();
+    empty->Load();
+    EXPECT_EQ(empty->table->Count(), 0);
+    EXPECT_EQ(ReadWholeFile(SavePath(".corrupt")), cut);
+    EXPECT_EQ(ReadWholeFile(SavePath(".corrupt.1")), (std::vector<uint8_t>{0x00, 0x01}));
+    EXPECT_TRUE(log.Contains("gameinfo.dat.bak: no serialization header at byte 0")) << log.All();
+}
+
+TEST_F(GameStateTest, ASecondCopyDisablesAndDestroysItselfAndTheStaticsKeepTheirValues)
+{
+    Ref<GameState> first = MakeGameState();
+    RunFrames(1);
+    EXPECT_EQ(GameState::This, first);
+    EXPECT_TRUE(GameState::inMenu);
+    GameState::inMenu = false;
+    GameState::forceLevel = 3;
+    GameState::lastPlayedLevels->Add(2);
+
+    // The next scene brings its own copy.
+    DuruZizezodov* copy = AddScriptObject("GameState", GameClass("", "GameState"));
+    const int copyObject = copy->GetGameObject().GetInstanceID();
+    EXPECT_FALSE(copy->GetEnabled());
+    RunFrames(1);
+    EXPECT_EQ(Object::IDToPointerThreadSafe(copyObject), nullptr);
+    EXPECT_EQ(GameState::This, first);
+    EXPECT_FALSE(GameState::inMenu);
+    EXPECT_EQ(GameState::forceLevel, 3);
+    EXPECT_EQ(GameState::lastPlayedLevels->Count(), 1);
+}
+
+TEST_F(GameStateTest, FindMoveWalksDownThenUp)
+{
+    Velto::GameObject* piece = MakeGameObject("Piece");
+    Velto::GameObject* body = MakeGameObject("Body", &piece->GetTransform());
+    Velto::GameObject* collider = MakeGameObject("Collider", &body->GetTransform());
+    Velto::GameObject* holder = MakeGameObject("Holder");
+    MakeGameObject("Loose", &holder->GetTransform());
+    DuruZizezodov* script = AddScript(body, GameClass("", "Move"));
+    script->AwakeFromLoad(kDefaultAwakeFromLoad);
+    const Ref<game::Move> move = Instance<game::Move>(script);
+
+    EXPECT_EQ(game::Move::FindMove(Handle(collider)), move); // an ancestor's
+    EXPECT_EQ(game::Move::FindMove(Handle(body)), move);     // its own
+    EXPECT_EQ(game::Move::FindMove(Handle(piece)), move);    // a child's
+    EXPECT_TRUE(game::Move::FindMove(Handle(holder)).IsNull());
+    EXPECT_TRUE(game::Move::FindMove(nullptr).IsNull());
+}
+
+TEST_F(GameStateTest, IsRunningFollowsTheRunFlags)
+{
+    Ref<game::IngameUI> ui = AddGameScript<game::IngameUI>("UI", "IngameUI");
+    ASSERT_EQ(game::IngameUI::This, ui);
+    struct Case
+    {
+        const char* state;
+        bool started, waitForHeadStart, paused, finished, running;
+    };
+    const Case cases[] = {
+        {"menu", false, false, false, false, false},   {"head-start offer", true, true, false, false, false},
+        {"running", true, false, false, false, true},  {"paused", true, false, true, false, false},
+        {"paused in the offer", true, true, true, false, false}, {"dead", true, false, false, false, true},
+        {"finish screen", true, false, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        ui->started = c.started;
+        ui->waitForHeadStart = c.waitForHeadStart;
+        ui->paused = c.paused;
+        ui->finished = c.finished;
+        EXPECT_EQ(game::IngameUI::get_isRunning(), c.running) << c.state;
+        EXPECT_EQ(game::IngameUI::get_hasStarted(), c.started) << c.state;
+    }
+    ui->startedAt = 4.5f;
+    EXPECT_EQ(game::IngameUI::get_startedTime(), 4.5f);
+
+    // A new scene's controller reports no running game until its own start tap.
+    Ref<game::IngameUI> next = AddGameScript<game::IngameUI>("UI2", "IngameUI");
+    EXPECT_EQ(game::IngameUI::This, next);
+    EXPECT_FALSE(game::IngameUI::get_isRunning());
+}
+
+TEST_F(GameStateTest, TheShowroomAndTheGeneratorPublishTheirValues)
+{
+    Ref<game::Showroom> showroom = AddGameScript<game::Showroom>("Showroom", "Showroom");
+    ASSERT_EQ(game::Showroom::This, showroom);
+    EXPECT_TRUE(game::Showroom::get_avatar().IsNull());
+    showroom->avatarSettings = zx::New<game::AvatarSettings>();
+    EXPECT_EQ(game::Showroom::get_avatar(), showroom->avatarSettings);
+
+    Ref<game::Generator> generator = AddGameScript<game::Generator>("Generator", "Generator");
+    generator->startPoint = api::Vector3(1, 2, 3);
+    EXPECT_EQ(game::Generator::get_startPosition().y, 2.0f);
+}
+
+TEST(GameImage, TheStartOrderComesFromOneTable)
+{
+    EXPECT_EQ(game::ExecutionOrderOf("GameState"), -100);
+    EXPECT_EQ(game::ExecutionOrderOf("Showroom"), -80);
+    EXPECT_EQ(game::ExecutionOrderOf("DeathSomething"), -60);
+    EXPECT_EQ(game::ExecutionOrderOf("Scores"), -40);
+    EXPECT_EQ(game::ExecutionOrderOf("Move"), 0);
+}
+} // namespace
