@@ -495,6 +495,26 @@ TEST_F(GfxCommandStreamTest, ShadersForTwoStagesAreTheRecordThenBothStagesValues
     SetISubPrograms(previous);
 }
 
+TEST_F(GfxCommandStreamTest, ShadersWithoutProgramAccessAreSaidOnceAndBindNothing)
+{
+    ISubPrograms* previous = GetISubPrograms();
+    SetISubPrograms(nullptr);
+    Tintforge::SubProgram* programs[kShaderTypeCount] = {nullptr, FakeSubPrograms::VertexSub(),
+                                                         FakeSubPrograms::FragmentSub()};
+    LogCapture cap;
+    for (int i = 0; i < 2; ++i)
+    {
+        m_Client->SetShadersMainThread(programs, nullptr);
+        EXPECT_EQ(kGfxCmd_SetShadersMainThread, ReadId());
+        const GfxCmdSetShaders record = Queue().ReadValueType<GfxCmdSetShaders>();
+        EXPECT_EQ(nullptr, record.programs[1]);
+        EXPECT_EQ(nullptr, record.programs[2]);
+    }
+    EXPECT_EQ(1u, cap.CountContaining("no shader program access registered")) << cap.All();
+    EXPECT_FALSE(m_Client->IsShaderActive(kShaderVertex));
+    SetISubPrograms(previous);
+}
+
 TEST_F(GfxCommandStreamTest, CubeAndVolumeUploadsAreCommandsWithTheirBytes)
 {
     const uint8_t bytes[24] = {1, 2, 3, 4, 5, 6};
