@@ -52,8 +52,9 @@ TEST(LogAssert, ConsoleLineForms)
         const char* expected;
     };
     const LineCase cases[] = {
-        {"f", "", "", 0, "X\n \n(Filename: f Line: 7)\n\n"},
-        {"f", "", "", 5, "X\n \n(Error: 5 Filename: f Line: 7)\n\n"},
+        // An empty stack trace adds nothing: the entry stays on one line.
+        {"f", "", "", 0, "X (Filename: f Line: 7)\n"},
+        {"f", "", "", 5, "X (Error: 5 Filename: f Line: 7)\n"},
         {"f", nullptr, nullptr, 0, "X (Filename: f Line: 7)\n"},
         {"f", nullptr, nullptr, 5, "X (Error: 5 Filename: f Line: 7)\n"},
         {"f", "s", "at A()", 0, "X\nat A() \n(Filename: f Line: 7)\n\n"},
@@ -71,11 +72,11 @@ TEST(LogAssert, ConsoleLineForms)
         EXPECT_EQ(capture.Entries()[0].text, c.expected);
         EXPECT_EQ(capture.Entries()[0].type, LogType_Error);
     }
-    // The logging call always passes a (possibly empty) stack trace.
+    // The logging call passes an empty stack trace, which leaves the entry on one line.
     LogCapture capture;
     DebugStringToFile("X", 0, "f", 7, kLog);
     ASSERT_EQ(capture.Count(), 1u);
-    EXPECT_EQ(capture.Entries()[0].text, "X\n \n(Filename: f Line: 7)\n\n");
+    EXPECT_EQ(capture.Entries()[0].text, "X (Filename: f Line: 7)\n");
     EXPECT_EQ(capture.Entries()[0].type, LogType_Log);
 }
 
