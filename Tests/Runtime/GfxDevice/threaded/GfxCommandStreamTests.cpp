@@ -328,6 +328,9 @@ TEST_F(GfxCommandStreamTest, ColourAndDepthTargetsOfDifferentSizesAreReported)
     RenderSurfaceHandle backBuffer[1] = {RenderSurfaceHandle(m_Client->GetBackBufferColorSurface())};
     m_Client->SetRenderTargets(1, backBuffer, big, 0, kCubeFaceUnknown);
     EXPECT_EQ(0u, quiet.Count());
+    // No worker reads the commands here: the test frees the client's records itself.
+    for (RenderSurfaceHandle handle : {color, big, same})
+        delete static_cast<ClientDeviceRenderSurface*>(handle.object);
 }
 
 // Acts as the worker for the records the client handed out, so the test frees what it read.
