@@ -116,11 +116,11 @@ TEST_F(OffMeshLinkTest, ACarveInTheLinksTileKeepsItsAccessCostAndOwnerAndTheComp
     EXPECT_EQ(0u, poly->flags) << "the deactivated link opened again";
     EXPECT_EQ(4.0f, tile->offMeshCons[0].costOverride);
 
-    // Removing the box restores the baked tile; the settings stay.
+    // Removing the box restores the baked tile (under a new salt); the settings and the component follow.
     box->SetEnabled(false);
     ASSERT_TRUE(Manager().GetCarvingSystem()->Carve());
-    EXPECT_EQ(ref, link->m_DtPolyRef);
-    ASSERT_FALSE(dtStatusFailed(Mesh().getTileAndPolyByRef(ref, &tile, &poly)));
+    EXPECT_EQ(0, Mesh().GetStaticOffMeshLinkIndexFromPolyRef(link->m_DtPolyRef));
+    ASSERT_FALSE(dtStatusFailed(Mesh().getTileAndPolyByRef(link->m_DtPolyRef, &tile, &poly)));
     EXPECT_EQ(0u, poly->flags);
     EXPECT_EQ(4.0f, tile->offMeshCons[0].costOverride);
 }
