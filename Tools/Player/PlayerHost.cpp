@@ -1047,6 +1047,7 @@ public:
             if (ReadNotification(scripted, record))
                 (scripted.command == kHostPush ? launchOptions.remoteNotification : launchOptions.localNotification) = &record;
         }
+        bool badLevel = false;
         // A failed start-up has said why in its own console line.
         if (controller.DidFinishLaunching(bundlePath, launchOptions))
         {
@@ -1058,13 +1059,15 @@ public:
                 GetShellFlags().selectedRenderingAPI = apiOpenGLES2;
             }
             Activate();
-            if (m_Options.level >= 0 && !StartChosenLevel(m_Options.level))
-                s_ExitCode = 2;
-            else
+            badLevel = m_Options.level >= 0 && !StartChosenLevel(m_Options.level);
+            if (!badLevel)
                 RunLoop();
         }
         if (!s_ExitRequested)
             Terminate();
+        // A level the build list lacks is a command line the player cannot use.
+        if (badLevel)
+            s_ExitCode = 2;
         m_Shell.GetAccelerometer().Stop();
         m_Shell.CloseControllers();
         m_Display.Release();

@@ -661,9 +661,9 @@ TEST_F(PlayerShellTest, TheTerrainLevelStartedByIndexShowsItsTerrain)
 {
     const std::string shot = ::testing::TempDir() + "velto-terrain-level.png";
     std::remove(shot.c_str());
-    const std::string script = WriteScript("6 screenshot " + shot + "\n");
+    const std::string script = WriteScript("20 screenshot " + shot + "\n");
     std::string out;
-    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "8", "--level", "8", "--script", script}, out))
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "22", "--level", "8", "--script", script}, out))
         << out;
     ASSERT_EQ("640 1136 srgb", IdentifyImage(shot));
     // The lower half, sampled down to 64 x 56 RGB by ImageMagick.
