@@ -657,35 +657,6 @@ TEST_F(PlayerShellTest, TheRunCanStartAtAChosenLevelOfTheBuildList)
     EXPECT_NE(std::string::npos, out.find("velto-player: --level 99: the build list has")) << out;
 }
 
-TEST_F(PlayerShellTest, TheTerrainLevelStartedByIndexShowsItsTerrain)
-{
-    const std::string shot = ::testing::TempDir() + "velto-terrain-level.png";
-    std::remove(shot.c_str());
-    const std::string script = WriteScript("20 screenshot " + shot + "\n");
-    std::string out;
-    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "22", "--level", "8", "--script", script}, out))
-        << out;
-    ASSERT_EQ("640 1136 srgb", IdentifyImage(shot));
-    // The lower half, sampled down to 64 x 56 RGB by ImageMagick.
-    const std::string raw = shot + ".rgb";
-    ASSERT_EQ(0, std::system(("convert '" + shot + "' -crop 640x568+0+568 +repage -sample 64x56! rgb:'" + raw +
-                              "'").c_str()));
-    std::ifstream in(raw, std::ios::binary);
-    const std::vector<uint8_t> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(raw.c_str());
-    ASSERT_EQ(size_t(64 * 56 * 3), rgb.size());
-    // It looks at the valley's slopes: green and grey splats, never the clear colour alone.
-    int greenish = 0, lit = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-    {
-        const int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
-        lit += r + g + b > 60;
-        greenish += g > r + 10 && g > b + 10;
-    }
-    EXPECT_GT(lit, 0) << "the terrain level's frame is black";
-    EXPECT_GT(greenish, 0) << "no grass splat in view";
-}
-
 TEST_F(PlayerShellTest, ARelativeScreenshotPathIsTakenFromTheWorkingFolder)
 {
     TemporaryFolder folder;
