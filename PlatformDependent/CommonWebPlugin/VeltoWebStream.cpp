@@ -31,6 +31,7 @@ WebStreamGlobals& Globals()
 }
 
 const char kBadFileLength[] = "Bad file length.";
+const char kLevelTablePastPayload[] = "Invalid Velto Web File (Level table ends past the payload).";
 // The decompression thread looks for new buffers this often when nothing wakes it earlier.
 const auto kIdleWait = std::chrono::milliseconds(50);
 
@@ -347,11 +348,23 @@ void VeltoWebStream::UpdateProgress()
     const int levelCount = int(m_Header.levels.size());
     if (m_LevelsReady >= levelCount && levelCount > 0)
         return;
+    // Read before the processed count: once it is set, that count is final.
+    const bool finished = m_DecompressionFinished.load(std::memory_order_acquire);
     const uint64_t processed = m_FileStream->GetProcessedBytes();
     int n = m_LevelsReady;
     while (n < levelCount && processed >= m_Header.levels[n].second)
         ++n;
-    if (n == m_LevelsReady && !(levelCount == 0 && m_DecompressionFinished))
+    // With the whole payload decoded, a level still short ends past it: no more bytes will come to
+    // complete it, so the stream fails rather than waiting for ever.
+    if (finished && n < levelCount)
+    {
+        Fail(kLevelTablePastPayload);
+        if (m_Listed)
+            Globals().live.remove(this);
+        m_Listed = false;
+        return;
+    }
+    if (n == m_LevelsReady && !(finished && !m_Ready))
         return;
     switch (m_FileStream->GetType())
     {

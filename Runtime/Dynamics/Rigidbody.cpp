@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/DynamicsUtility.h"
 #include "Runtime/Dynamics/NxWrapperUtility.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -24,6 +27,12 @@ const int kChangedByAnimation = 16;
 void OnBodyTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(data.GetInt());
+}
+
+void OnBodyAnimatorMove(Object* receiver, int, MessageData& data)
+{
+    if (RootMotionData* motion = data.GetPointer<RootMotionData>())
+        static_cast<Rigidbody*>(receiver)->ApplyRootMotionBuiltin(*motion);
 }
 } // namespace
 
@@ -69,7 +78,8 @@ void Rigidbody::InitializeClass()
 {
     Velto::GameObject::RegisterMessageHandler(kRigidbodyClassID, kTransformChanged, &OnBodyTransformChanged,
                                               kMessageInt);
-    // "OnAnimatorMoveBuiltin" joins once the animator's root motion data exists.
+    Velto::GameObject::RegisterMessageHandler(kRigidbodyClassID, kAnimatorMoveBuiltin, &OnBodyAnimatorMove,
+                                              kMessageRootMotion);
 }
 
 void Rigidbody::CheckConsistency()
@@ -534,6 +544,33 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     }
     else
         m_Actor->setGlobalOrientation(orientation);
+}
+
+void Rigidbody::ApplyRootMotionBuiltin(RootMotionData& motion)
+{
+    if (!m_Actor || motion.didApply)
+        return;
+    if (m_IsKinematic)
+    {
+        SetPosition(GetPosition() + motion.deltaPosition);
+        SetRotation(motion.targetRotation);
+        motion.didApply = true;
+        return;
+    }
+    const float w = motion.gravityWeight;
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (m_UseGravity && manager != nullptr)
+        AddForce(-(1.0f - w) * manager->GetGravity());
+    // Horizontal motion comes from the animation; the vertical mixes the body's fall with the animation's
+    // by the gravity weight, in the body's own frame.
+    const TimeManager* time = GetTimeManagerPtr();
+    const Quaternionf toLocal = Inverse(GetRotation());
+    const Vector3f v = RotateVectorByQuat(toLocal, GetVelocity());
+    const Vector3f m = RotateVectorByQuat(toLocal, motion.deltaPosition * (time ? time->GetInvDeltaTime() : 0.0f));
+    const Vector3f local(m.x, w * v.y + (1.0f - w) * m.y, m.z);
+    SetVelocity(RotateVectorByQuat(GetRotation(), local));
+    MoveRotation(motion.targetRotation);
+    motion.didApply = true;
 }
 
 void Rigidbody::WakeUp()

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Vector3.h"
 
 class NxActor;
+struct RootMotionData;
 
 enum RigidbodyInterpolation
 {
@@ -96,6 +97,8 @@ public:
     // Makes the actor in the active or the inactive scene (moving it when it lives in the other).
     void Create(bool activeScene);
     void TransformChanged(int changeMask);
+    // An animator's root motion moves the body through physics, so the transform never runs ahead of it.
+    void ApplyRootMotionBuiltin(RootMotionData& motion);
 
     Transform& GetComponentTransform() const { return GetGameObject().GetTransform(); }
     NxActor* GetActor() const { return m_Actor; }

@@ -10,6 +10,7 @@
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/NavMesh/TileConversion.h"
 
 namespace
@@ -157,12 +158,52 @@ void NavMeshCarving::UpdateTiles(dtNavMesh& store, const unsigned char* bakedSet
         for (const ObstacleCarveInfo* info : overlapping)
             collected.push_back(info->carveData);
 
+        // The baked links' access, cost and owner live in the tile: kept across the restore and the carve.
+        const std::vector<BakedLinkState> links = SaveBakedLinks(store, i);
         if (dtStatusFailed(store.restoreTile(bakedSet, bakedSize, i)))
             continue;
         restored = true;
         if (!collected.empty())
             CarveNavMeshTile(store.getTile(i), store, static_cast<int>(collected.size()), collected.data(), bakedSet,
                              bakedSize, i);
+        RestoreBakedLinks(store, i, links);
+    }
+}
+
+std::vector<NavMeshCarving::BakedLinkState> NavMeshCarving::SaveBakedLinks(const dtNavMesh& store, int slot)
+{
+    std::vector<BakedLinkState> states;
+    const dtMeshTile* tile = store.getTile(slot);
+    if (tile->header == nullptr)
+        return states;
+    for (int i = 0; i < tile->header->offMeshConCount; ++i)
+    {
+        const dtOffMeshConnection& con = tile->offMeshCons[i];
+        const dtPolyRef ref = store.GetPolyRefFromStaticOffMeshLinkIndex(slot, i);
+        states.push_back(BakedLinkState{ref, tile->polys[con.poly].flags, con.costOverride, con.instanceID});
+    }
+    return states;
+}
+
+void NavMeshCarving::RestoreBakedLinks(dtNavMesh& store, int slot, const std::vector<BakedLinkState>& states)
+{
+    dtMeshTile* tile = store.getTile(slot);
+    if (tile->header == nullptr)
+        return;
+    const int count = std::min(static_cast<int>(states.size()), tile->header->offMeshConCount);
+    for (int i = 0; i < count; ++i)
+    {
+        const BakedLinkState& state = states[static_cast<size_t>(i)];
+        dtOffMeshConnection& con = tile->offMeshCons[i];
+        tile->polys[con.poly].flags = state.flags;
+        con.instanceID = state.instanceID;
+        const dtPolyRef ref = store.GetPolyRefFromStaticOffMeshLinkIndex(slot, i);
+        store.setOffMeshPolyCostOverride(ref, state.costOverride);
+        // The carve may move the tile's connections behind new polygons: the owner follows its link.
+        if (ref != state.ref && state.instanceID != 0)
+            if (OffMeshLink* owner = dynamic_cast<OffMeshLink*>(Object::IDToPointerNoThreadCheck(state.instanceID)))
+                if (owner->m_DtPolyRef == state.ref)
+                    owner->m_DtPolyRef = ref;
     }
 }
 

@@ -48,8 +48,19 @@ public:
     static std::vector<Plane> BuildHull(const NavMeshCarveData& data, const Vector3f& centre, float r, float h);
 
 private:
+    // A baked connection's run-time settings: its reference, access flags, cost and owning component.
+    struct BakedLinkState
+    {
+        unsigned int ref;
+        unsigned int flags;
+        float costOverride;
+        int instanceID;
+    };
+
     void UpdateTiles(dtNavMesh& store, const unsigned char* bakedSet, int bakedSize,
                      const std::vector<int>& changed, bool& restored);
+    static std::vector<BakedLinkState> SaveBakedLinks(const dtNavMesh& store, int slot);
+    static void RestoreBakedLinks(dtNavMesh& store, int slot, const std::vector<BakedLinkState>& states);
 
     std::vector<ObstacleCarveInfo> m_Obstacles;
     std::vector<MinMaxAABB> m_FreedAreas;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
@@ -111,6 +112,7 @@ SerializedFile::~SerializedFile() = default;
 bool SerializedFile::InitializeRead(const std::string& path, const ResourceImageGroup& images, size_t cacheBlockSize,
                                     size_t cacheBlockCount, uint32_t options, size_t readOffset)
 {
+    m_PathName = path;
     m_Cacher.reset(new FileCacherRead(path, cacheBlockSize, cacheBlockCount));
     m_ResourceImages = images;
     m_Options = options | kPlayerDataRead;
@@ -122,7 +124,7 @@ bool SerializedFile::InitializeRead(const std::string& path, const ResourceImage
 bool SerializedFile::InitializeMemoryBlocks(const std::string& path, uint8_t** blocks, size_t sourceLength,
                                             size_t readOffset, uint32_t options)
 {
-    (void)path;
+    m_PathName = path;
     m_Cacher.reset(new MemoryCacherReadBlocks(blocks, sourceLength, kMemoryBlockSize));
     m_IsMemoryStream = true;
     m_Options = options | kPlayerDataRead;
@@ -352,13 +354,44 @@ int SerializedFile::GetClassID(int32_t localIdentifier) const
 
 void SerializedFile::GetAllFileIDs(std::vector<int>& out) const
 {
+    // Per skipped class: its stored objects, in file order.
+    std::vector<std::pair<int, std::vector<int32_t>>> skipped;
     for (const auto& entry : m_Objects)
     {
         if (entry.second.isDestroyed)
             continue;
         const Object::RTTI* rtti = Object::ClassIDToRTTI(entry.second.classId);
         if (rtti != nullptr && rtti->factory != nullptr && !rtti->isAbstract)
+        {
             out.push_back(entry.first);
+            continue;
+        }
+        const int classID = entry.second.classId;
+        auto it = std::find_if(skipped.begin(), skipped.end(), [classID](const auto& s) { return s.first == classID; });
+        if (it == skipped.end())
+            it = skipped.insert(skipped.end(), {classID, {}});
+        it->second.push_back(entry.first);
+    }
+    for (const auto& [classID, objects] : skipped)
+    {
+        if (std::find(m_ReportedSkippedClasses.begin(), m_ReportedSkippedClasses.end(), classID) !=
+            m_ReportedSkippedClasses.end())
+            continue;
+        m_ReportedSkippedClasses.push_back(classID);
+        const Object::RTTI* rtti = Object::ClassIDToRTTI(classID);
+        const char* why = rtti == nullptr ? "this player does not register the class"
+                          : rtti->isAbstract ? "the class is abstract"
+                                             : "the class cannot be created";
+        std::string ids;
+        for (size_t i = 0; i < objects.size() && i < 8; ++i)
+            ids += (i ? ", " : "") + std::to_string(objects[i]);
+        if (objects.size() > 8)
+            ids += ", ...";
+        const ClassIDTableEntry* known = FindClassIDTableEntry(classID);
+        const std::string name = rtti != nullptr ? rtti->className : known != nullptr ? known->name : "an unknown class";
+        WarningString(Format("'%s': %d stored object%s of %s (class ID %d) skipped, %s (file IDs %s).",
+                             m_PathName.c_str(), int(objects.size()), objects.size() == 1 ? "" : "s", name.c_str(),
+                             classID, why, ids.c_str()));
     }
 }
 

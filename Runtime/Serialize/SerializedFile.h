@@ -62,6 +62,8 @@ public:
 
     bool IsAvailable(int32_t localIdentifier) const;
     int GetClassID(int32_t localIdentifier) const;
+    // The objects a load can make; objects of a class this build cannot make are left out, logged once per
+    // class for the file.
     void GetAllFileIDs(std::vector<int>& out) const;
     int32_t GetHighestID() const { return m_Objects.empty() ? 0 : m_Objects.back().first; }
     bool DestroyObject(int32_t localIdentifier);
@@ -95,4 +97,6 @@ private:
     ResourceImageGroup m_ResourceImages;
     std::unique_ptr<CacheReaderBase> m_Cacher;
     std::string m_EngineVersion;
+    std::string m_PathName;
+    mutable std::vector<int> m_ReportedSkippedClasses;
 };

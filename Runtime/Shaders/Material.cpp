@@ -222,6 +222,22 @@ Shader* Material::GetShader() const
     return Shader::GetDefault();
 }
 
+void Material::RefreshMaterialsUsing(const Shader& shader)
+{
+    std::vector<Object*> materials;
+    Object::FindObjectsOfType(kMaterialClassID, &materials, false);
+    for (Object* object : materials)
+    {
+        Material& material = *static_cast<Material*>(object);
+        // A sheet not built yet is built, with its hashes, from the new shader when first used.
+        if (material.m_Properties != nullptr && material.m_Shader.GetInstanceID() == shader.GetInstanceID())
+        {
+            material.BuildProperties();
+            material.InvalidateDisplayLists();
+        }
+    }
+}
+
 void Material::SetShader(Shader* shader)
 {
     m_Shader = shader;

@@ -120,6 +120,8 @@ public:
 
     // Drops every material's live sheet (engine shutdown).
     static void ClearAllMaterialProperties();
+    // A shader's text was parsed again: the materials using it rebuild their sheets and hashes from it.
+    static void RefreshMaterialsUsing(const Shader& shader);
 
 private:
     Tintforge::PropertySheet* EnsureProperties();

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Shaders/IntShader.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ParseShader.h"
 #include "Runtime/Shaders/ShaderNameRegistry.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
@@ -103,6 +104,7 @@ bool Shader::SetShaderScript(const std::string& text)
     m_ShadowCasterPass = m_ShadowCollectorPass = nullptr;
     Parse(m_Script.data(), m_Script.size());
     PostLoad();
+    Velto::Material::RefreshMaterialsUsing(*this);
     return m_RuntimeShader != s_DefaultRuntimeShader;
 }
 

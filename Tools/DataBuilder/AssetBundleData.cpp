@@ -2,6 +2,8 @@
 #include "Tools/DataBuilder/AssetBundleData.h"
 
 #include "Runtime/Export/ScriptObjectCreation.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Utilities/StringUtility.h"
 
@@ -36,4 +38,43 @@ AssetBundle* AddAssetBundle(DataFileBuilder& builder, const std::string& fileNam
     options.engineVersion = AssetBundleVersionText();
     builder.SetFileOptions(fileName, options);
     return bundle;
+}
+
+const char* const kSampleBundleFile = "sample.bundle";
+
+void DescribeSampleBundle(DataFileBuilder& builder)
+{
+    // An 8 x 8 checker of two blues.
+    Texture2D* checker = CreateObjectFromCode<Texture2D>();
+    checker->Reset();
+    checker->SetName("Checker");
+    checker->InitTexture(8, 8, kTexFormatRGBA32, 0, 1);
+    uint8_t* texels = checker->GetRawImageData();
+    for (int i = 0; i < 64; ++i)
+    {
+        const bool dark = ((i % 8) + (i / 8)) % 2 == 0;
+        const uint8_t texel[4] = {uint8_t(dark ? 30 : 90), uint8_t(dark ? 60 : 140), 220, 255};
+        std::copy(texel, texel + 4, texels + i * 4);
+    }
+    // A unit quad facing -z.
+    Mesh* quad = CreateObjectFromCode<Mesh>();
+    quad->SetName("Quad");
+    const Vector3f positions[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
+                                   Vector3f(-0.5f, 0.5f, 0)};
+    const Vector2f uvs[4] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)};
+    const uint32_t indices[6] = {0, 2, 1, 0, 3, 2};
+    quad->SetVertices(positions, 4);
+    quad->SetUv(0, uvs, 4);
+    quad->SetIndices(indices, 6, 0, kPrimitiveTriangles);
+    quad->RecalculateBounds();
+
+    AssetBundleRecipe recipe;
+    recipe.entries = {{"Checker", checker, {}}, {"Quad", quad, {checker}}};
+    recipe.mainAsset = checker;
+    AddAssetBundle(builder, kSampleBundleFile, recipe)->SetName("sample");
+}
+
+bool BuildSampleBundleFolder(const std::string& folder)
+{
+    return BuildDataFolder(folder, &DescribeSampleBundle);
 }

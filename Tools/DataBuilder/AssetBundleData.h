@@ -28,3 +28,11 @@ std::string AssetBundleVersionText();
 // Adds a new bundle (local identifier 1) and every asset and preload object not yet added to the file,
 // and gives the file the bundle form of the version text. Returns the bundle.
 AssetBundle* AddAssetBundle(DataFileBuilder& builder, const std::string& fileName, const AssetBundleRecipe& recipe);
+
+// The bundle `velto-data bundle OUT` writes: "sample.bundle" holding a checker texture ("checker", the main
+// asset) and a quad mesh ("quad", with the checker in its preload run).
+extern const char* const kSampleBundleFile;
+void DescribeSampleBundle(DataFileBuilder& builder);
+// Brings up the object registry, writes the bundle into `folder` (created when missing) and takes the
+// registry down again. False when the file could not be written.
+bool BuildSampleBundleFolder(const std::string& folder);

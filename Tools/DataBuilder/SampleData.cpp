@@ -1,6 +1,7 @@
 // The sample Data folder's recipe: scene objects in the main data and the first level (a ball with a body
 // over a floor), script assets and a physic material in the two shared asset files.
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/TerrainAssetData.h"
 
 #include <cmath>
 
@@ -480,6 +481,8 @@ void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const
     builder.AddObject(assets, *tree);
     builder.AddObject(assets, *treeTransform);
     builder.AddObject(assets, *trunk);
+    // What a user sees of it: splats, boxes for the trees and grass blades.
+    AddTerrainLooks(builder, assets, *terrain, tree);
 
     Transform* ground = AddGameObject(builder, level, "Valley", nullptr);
     AddComponent<TerrainCollider>(builder, level, *ground)->SetTerrainData(terrain);
@@ -526,6 +529,18 @@ void DescribeTerrainDropLevel(DataFileBuilder& builder, const char* level, const
     PreloadData* preload = Make<PreloadData>("");
     preload->m_Assets.push_back(PPtr<Object>(terrainScript));
     builder.AddObject(preloadAssets, *preload, 1);
+
+    // A camera over the valley's near end looking up it, and the sun.
+    Transform* camera = AddGameObject(builder, level, "Valley Camera", nullptr);
+    camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(16, 22, -12));
+    camera->SetLocalRotationSafe(EulerToQuaternion(Vector3f(35.0f, 0.0f, 0.0f) * (3.14159265f / 180.0f)));
+    AddComponent<Camera>(builder, level, *camera);
+    camera->GetGameObject().SetTag(kMainCameraTag);
+    Transform* sun = AddGameObject(builder, level, "Valley Sun", nullptr);
+    sun->SetLocalRotationSafe(EulerToQuaternion(Vector3f(50.0f, -30.0f, 0.0f) * (3.14159265f / 180.0f)));
+    Light* light = AddComponent<Light>(builder, level, *sun);
+    light->SetType(kLightDirectional);
+    light->SetIntensity(0.6f);
 }
 } // namespace
 

@@ -102,6 +102,40 @@ uint32_t BladeTexel(int x, int y)
 {
     return (std::abs(x - 4) * 2 < 8 - y) ? 0xFF30C030u : 0x00000000u;
 }
+
+// Grass and rock splats under one 64 x 64 alpha map, the textures added to `file`.
+void AddSplats(DataFileBuilder& builder, const std::string& file, TerrainData& terrain)
+{
+    Texture2D* grass = MakeTerrainTexture("Terrain Grass", 16, &GrassTexel);
+    Texture2D* rock = MakeTerrainTexture("Terrain Rock", 16, &RockTexel);
+    Texture2D* alpha = MakeTerrainTexture("SplatAlpha 0", 64, &AlphaTexel);
+    SplatDatabase& splats = terrain.GetSplatDatabase();
+    splats.GetSplatPrototypes().resize(2);
+    splats.GetSplatPrototypes()[0].texture = grass;
+    splats.GetSplatPrototypes()[1].texture = rock;
+    splats.GetSplatPrototypes()[1].tileSize = Vector2f(8, 8);
+    splats.GetAlphaTextures().push_back(alpha);
+    splats.SetAlphamapResolution(64);
+    for (Texture2D* texture : {grass, rock, alpha})
+        builder.AddObject(file, *texture);
+}
+
+// The tree prototype's material on the tree shader (with its billboard dependency), added to `file`.
+Velto::Material* MakeTreeMaterial(DataFileBuilder& builder, const std::string& file)
+{
+    Shader* billboard = ProduceTerrainPart<Shader>();
+    billboard->SetShaderScript(kTerrainBillboardShaderText);
+    Shader* treeShader = ProduceTerrainPart<Shader>();
+    treeShader->SetShaderScript(kTerrainTreeShaderText);
+    Velto::Material* bark = ProduceTerrainPart<Velto::Material>();
+    bark->SetName("Terrain Tree");
+    bark->SetShader(treeShader);
+    bark->SetColor(Tintforge::FastPropertyName("_Color"), ColorRGBAf(0.4f, 0.7f, 0.3f, 1));
+    bark->SetFloat(Tintforge::FastPropertyName("_Cutoff"), 0.25f);
+    for (Object* object : std::initializer_list<Object*>{billboard, treeShader, bark})
+        builder.AddObject(file, *object);
+    return bark;
+}
 } // namespace
 
 std::vector<int16_t> MakeTerrainHeights(TerrainHeightShape shape, int levels, uint32_t seed)
@@ -146,18 +180,7 @@ TerrainData* DescribeTerrainAsset(DataFileBuilder& builder, const std::string& f
     builder.AddObject(file, *terrain);
 
     // Splats and their alpha map.
-    Texture2D* grass = MakeTerrainTexture("Terrain Grass", 16, &GrassTexel);
-    Texture2D* rock = MakeTerrainTexture("Terrain Rock", 16, &RockTexel);
-    Texture2D* alpha = MakeTerrainTexture("SplatAlpha 0", 64, &AlphaTexel);
-    SplatDatabase& splats = terrain->GetSplatDatabase();
-    splats.GetSplatPrototypes().resize(2);
-    splats.GetSplatPrototypes()[0].texture = grass;
-    splats.GetSplatPrototypes()[1].texture = rock;
-    splats.GetSplatPrototypes()[1].tileSize = Vector2f(8, 8);
-    splats.GetAlphaTextures().push_back(alpha);
-    splats.SetAlphamapResolution(64);
-    for (Texture2D* texture : {grass, rock, alpha})
-        builder.AddObject(file, *texture);
+    AddSplats(builder, file, *terrain);
 
     // The tree prototype: a box prefab with a capsule collider and a material on the tree shader.
     Shader* billboard = ProduceTerrainPart<Shader>();
@@ -233,4 +256,50 @@ TerrainData* DescribeTerrainAsset(DataFileBuilder& builder, const std::string& f
         }
     details.GetPreloadTextureAtlasData().push_back(blade);
     return terrain;
+}
+
+void AddTerrainLooks(DataFileBuilder& builder, const std::string& file, TerrainData& terrain,
+                     Velto::GameObject* treePrefab)
+{
+    AddSplats(builder, file, terrain);
+    if (treePrefab != nullptr)
+    {
+        // The prefab's box, drawn with the tree material, is what each tree instance shows.
+        Velto::Material* bark = MakeTreeMaterial(builder, file);
+        Mesh* box = MakeBoxMesh();
+        MeshFilter* filter = ProduceTerrainPart<MeshFilter>();
+        MeshRenderer* renderer = ProduceTerrainPart<MeshRenderer>();
+        for (Velto::Component* component : std::initializer_list<Velto::Component*>{filter, renderer})
+        {
+            component->Reset();
+            Velto::GameObject::AddComponentInternal(*treePrefab, *component);
+        }
+        filter->SetSharedMesh(box);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(bark, 0);
+        for (Object* object : std::initializer_list<Object*>{box, filter, renderer})
+            builder.AddObject(file, *object);
+    }
+
+    // Grass blades over the whole terrain: one quad layer in 2 x 2 patches of 4 x 4 samples.
+    Texture2D* blade = MakeTerrainTexture("Terrain Blade", 8, &BladeTexel);
+    builder.AddObject(file, *blade);
+    DetailDatabase& details = terrain.GetDetailDatabase();
+    details.GetDetailPrototypes().resize(1);
+    details.GetDetailPrototypes()[0].prototypeTexture = blade;
+    details.SetPatchCount(2);
+    details.SetPatchSamples(4);
+    details.GetPatches().resize(4);
+    const Vector3f size = terrain.GetHeightmap().GetSize();
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+        {
+            DetailPatch& patch = details.GetPatches()[size_t(x + y * 2)];
+            patch.bounds = AABB(Vector3f((float(x) + 0.5f) * size.x / 2, size.y / 2, (float(y) + 0.5f) * size.z / 2),
+                                Vector3f(size.x / 4, size.y / 2, size.z / 4));
+            patch.layerIndices.push_back(0);
+            for (int s = 0; s < 16; ++s)
+                patch.numberOfObjects.push_back(UInt8(1 + s % 3));
+        }
+    details.GetPreloadTextureAtlasData().push_back(blade);
 }

@@ -9,6 +9,10 @@
 
 class DataFileBuilder;
 class TerrainData;
+namespace Velto
+{
+class GameObject;
+}
 
 enum TerrainHeightShape
 {
@@ -32,3 +36,9 @@ extern const char* const kTerrainBillboardShaderText;
 // is added to `file` after the asset.
 TerrainData* DescribeTerrainAsset(DataFileBuilder& builder, const std::string& file, const char* name,
                                   TerrainHeightShape shape, int levels);
+
+// For a terrain whose heights and tree instances a level sets itself: two checker splats under one alpha
+// map, a box look (mesh, renderer and tree material) on `treePrefab` when given, and a grass-blade detail
+// layer over the whole terrain. Every object made is added to `file`.
+void AddTerrainLooks(DataFileBuilder& builder, const std::string& file, TerrainData& terrain,
+                     Velto::GameObject* treePrefab);

@@ -1,5 +1,5 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, --help.
+// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, bundle OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +11,7 @@
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/GameTestsData.h"
+#include "Tools/DataBuilder/AssetBundleData.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/GUISceneData.h"
@@ -42,6 +43,8 @@ void PrintHelp()
                 "  gametests OUT\n"
                 "               write a Data folder whose level holds the game's state (stored costs other than\n"
                 "               the defaults), its showroom with the skin effect bundle and a platform piece\n"
+                "  bundle OUT   write an asset bundle (sample.bundle: a checker texture, the main asset, and a\n"
+                "               quad mesh) into OUT; pack it for a download with 'container'\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -164,6 +167,8 @@ int RunCommand(int argc, char** argv)
         return BuildGameTestsFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
         return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "bundle") == 0)
+        return BuildSampleBundleFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
         return BuildContainer(argc, argv);
     PrintHelp();

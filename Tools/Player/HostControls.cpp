@@ -436,6 +436,15 @@ bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& co
     return true;
 }
 
+std::string ScreenshotPathFromWorkingFolder(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
 bool CheckScriptedPoints(const std::vector<ScriptedCommand>& commands, int width, int height, std::string& error)
 {
     for (const ScriptedCommand& command : commands)

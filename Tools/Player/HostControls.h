@@ -94,6 +94,10 @@ bool LoadControlScript(const std::string& path, std::vector<ScriptedCommand>& co
 // False with `error` naming the line when a scripted point lies outside a view of this size.
 bool CheckScriptedPoints(const std::vector<ScriptedCommand>& commands, int width, int height, std::string& error);
 
+// A screenshot's file as the user named it: a relative path is taken from the working folder the player
+// was started in (the engine's own relative paths start in the Data folder).
+std::string ScreenshotPathFromWorkingFolder(const std::string& path);
+
 // Complete lines readable now from a descriptor, without blocking; keeps a partial line for later.
 class CommandLineReader
 {

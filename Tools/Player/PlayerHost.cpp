@@ -62,7 +62,9 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Misc/Capture/CaptureScreenshot.h"
+#include "PlatformDependent/iPhonePlayer/HardwareInfoReporter.h"
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/VeltoHost.h"
@@ -120,26 +122,32 @@ class ShellGLES
 public:
     // A context of exactly this generation; false when none can be made.
     // A window that cannot be made leaves the run headless.
-    // The window is sized in points (pixels over `scale`); the framebuffer the engine draws into keeps
-    // its pixels.
+    // The window has the view's pixels, or the largest size of the same shape that fits the display (said
+    // once); the framebuffer the engine draws into keeps its pixels and the window shows it scaled.
     bool Create(int generation, unsigned width, unsigned height, float scale)
     {
-        m_Scale = scale > 0.0f ? scale : 1.0f;
-        const int pointsWide = std::max(1, int(float(width) / m_Scale + 0.5f));
-        const int pointsHigh = std::max(1, int(float(height) / m_Scale + 0.5f));
-        if (m_WantWindow && !m_Window.Create("velto-player", pointsWide, pointsHigh, generation))
+        m_ScaleX = m_ScaleY = 1.0f;
+        m_PointScale = scale > 0.0f ? scale : 1.0f;
+        if (m_WantWindow && !m_Window.Create("velto-player", int(width), int(height), generation))
         {
             printf_console("velto-player: no window (%s); running headless\n", m_Window.GetLastError().c_str());
             m_WantWindow = false;
         }
         m_Windowed = m_WantWindow;
+        // Someone sees a window: the run may report its hardware; a headless one counts as automation.
+        HardwareInfoReporter::SetHeadless(!m_Windowed);
         // Game controllers come with the window's events.
         if (m_Windowed && !m_Controllers)
             m_Controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
         if (m_Windowed)
-            printf_console("velto-player: a %dx%d-point OpenGL ES %d window (%s video)\n", pointsWide, pointsHigh,
-                           generation,
+        {
+            FitWindow(int(width), int(height));
+            int shownW = int(width), shownH = int(height);
+            if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+                SDL_GetWindowSize(window, &shownW, &shownH);
+            printf_console("velto-player: a %dx%d OpenGL ES %d window (%s video)\n", shownW, shownH, generation,
                            SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "no");
+        }
         if (!m_Windowed && !m_Context.Create(generation, int(width), int(height)))
             return Fail(generation, m_Context.GetLastError());
         if (generation == 3 && !gles::HasES3Functions(Functions()))
@@ -157,6 +165,7 @@ public:
         m_Window.Destroy();
         m_Context.Destroy();
         m_Generation = 0;
+        HardwareInfoReporter::SetHeadless(true);
     }
 
     // The system buffer of the frame, shown in the window (OpenGL ES 3 copies it; 2 has no blit).
@@ -186,8 +195,8 @@ public:
                         DrawMovieFrame(gl, *frame, controller->backgroundColor, drawableW, drawableH);
             const VeltoView* view = VeltoGetGLView();
             const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
-            const float viewW = bounds ? view->GetRecord().boundsWidth : float(w) / m_Scale;
-            const float viewH = bounds ? view->GetRecord().boundsHeight : float(h) / m_Scale;
+            const float viewW = bounds ? view->GetRecord().boundsWidth : float(w) / m_PointScale;
+            const float viewH = bounds ? view->GetRecord().boundsHeight : float(h) / m_PointScale;
             DrawOverlay(gl, CollectShellOverlay(m_ShownFrames, viewW, viewH), viewW, viewH, drawableW, drawableH);
             gl.glBindFramebuffer(kGLFramebuffer, systemFB);
         }
@@ -218,8 +227,9 @@ public:
     void SetWantWindow(bool want) { m_WantWindow = want; }
     bool IsWindowed() const { return m_Windowed && IsValid(); }
     bool IsValid() const { return m_Generation != 0; }
-    // Pixels per window point: window clicks are in points, the engine's touches in pixels.
-    float Scale() const { return m_Scale; }
+    // View pixels per window pixel across and down (above 1 when the window had to shrink to fit).
+    float ScaleX() const { return m_ScaleX; }
+    float ScaleY() const { return m_ScaleY; }
     void* DataContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetDataContext(); }
     void* MainContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetMainContext(); }
     void MakeCurrent()
@@ -233,17 +243,39 @@ public:
     gles::GLFunctions& Functions() { return m_Windowed ? m_Window.GetFunctions() : m_Context.GetFunctions(); }
     // The headless host's contexts (null when windowed: the window has one context).
     gles::EGLContextHost* Headless() { return m_Windowed ? nullptr : &m_Context; }
-    // Turns the window to the new point size after a rotation.
+    // Turns the window to the view's new pixel size after a rotation.
     void ResizeWindow(int width, int height)
     {
-        if (!m_Windowed)
-            return;
-        if (SDL_Window* window = SDL_GL_GetCurrentWindow())
-            SDL_SetWindowSize(window, std::max(1, int(float(width) / m_Scale + 0.5f)),
-                              std::max(1, int(float(height) / m_Scale + 0.5f)));
+        if (m_Windowed)
+            FitWindow(width, height);
     }
 
 private:
+    // Sizes the window to `width` x `height` pixels, or smaller with the same shape when the display's
+    // usable area is smaller; window clicks then scale back to view pixels.
+    void FitWindow(int width, int height)
+    {
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        if (window == nullptr || width <= 0 || height <= 0)
+            return;
+        SDL_Rect usable{0, 0, width, height};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+            usable = SDL_Rect{0, 0, width, height};
+        const float fit = std::min({1.0f, float(usable.w) / float(width), float(usable.h) / float(height)});
+        const int shownW = std::max(1, int(float(width) * fit));
+        const int shownH = std::max(1, int(float(height) * fit));
+        if (fit < 1.0f && !m_SaidShrunk)
+        {
+            printf_console("velto-player: a %dx%d window does not fit the display's %dx%d; it is shown at %dx%d\n",
+                           width, height, usable.w, usable.h, shownW, shownH);
+            m_SaidShrunk = true;
+        }
+        SDL_SetWindowSize(window, shownW, shownH);
+        m_ScaleX = float(width) / float(shownW);
+        m_ScaleY = float(height) / float(shownH);
+    }
+
     static constexpr unsigned kGLReadFramebuffer = 0x8CA8;
     static constexpr unsigned kGLDrawFramebuffer = 0x8CA9;
     static constexpr unsigned kGLFramebuffer = 0x8D40;
@@ -265,7 +297,9 @@ private:
     bool m_Windowed = false;
     bool m_Controllers = false;
     int m_Generation = 0;
-    float m_Scale = 1.0f;
+    float m_ScaleX = 1.0f, m_ScaleY = 1.0f;
+    float m_PointScale = 1.0f;  // view pixels per point, of the device profile
+    bool m_SaidShrunk = false;
     int m_ShownFrames = 0;
     std::string m_Title = "velto-player";
 };
@@ -1016,6 +1050,7 @@ public:
             if (ReadNotification(scripted, record))
                 (scripted.command == kHostPush ? launchOptions.remoteNotification : launchOptions.localNotification) = &record;
         }
+        bool badLevel = false;
         // A failed start-up has said why in its own console line.
         if (controller.DidFinishLaunching(bundlePath, launchOptions))
         {
@@ -1027,10 +1062,15 @@ public:
                 GetShellFlags().selectedRenderingAPI = apiOpenGLES2;
             }
             Activate();
-            RunLoop();
+            badLevel = m_Options.level >= 0 && !StartChosenLevel(m_Options.level);
+            if (!badLevel)
+                RunLoop();
         }
         if (!s_ExitRequested)
             Terminate();
+        // A level the build list lacks is a command line the player cannot use.
+        if (badLevel)
+            s_ExitCode = 2;
         m_Shell.GetAccelerometer().Stop();
         m_Shell.CloseControllers();
         m_Display.Release();
@@ -1055,6 +1095,24 @@ public:
     }
 
 private:
+    // Asks for level `index` of the build list the way a script's LoadLevel does: it replaces the first
+    // level at the next pass. False, said in the log, when the build list has no such level.
+    bool StartChosenLevel(int index)
+    {
+        std::string levelPath, assetPath;
+        int resolved = -1;
+        if (index >= PlayerGetLevelCount() || !GetLevelAndAssetPath("", index, &levelPath, &assetPath, &resolved))
+        {
+            printf_console("velto-player: --level %d: the build list has %d levels\n", index, PlayerGetLevelCount());
+            return false;
+        }
+        printf_console("velto-player: starting at level %d (%s)\n", index, levelPath.c_str());
+        if (AsyncOperation* operation =
+                PreloadLevelOperation::LoadLevel(levelPath, assetPath, resolved, PreloadLevelOperation::kLoadLevel, true))
+            operation->Release();
+        return true;
+    }
+
     // Turns of the main run loop until the frame count, a quit or the exit hook ends it; the controls
     // stamped for a tick apply before that tick's frame.
     void RunLoop()
@@ -1141,7 +1199,11 @@ private:
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
             else if (scripted.command == kHostScreenshot)
-                RequestCaptureScreenshot(scripted.path, scripted.key);
+            {
+                const std::string path = ScreenshotPathFromWorkingFolder(scripted.path);
+                RequestCaptureScreenshot(path, scripted.key);
+                printf_console("velto-player: screenshot %s\n", path.c_str());
+            }
             else if (scripted.command == kHostConnectDisplay)
             {
                 const ios::ScreenRecord* screen = ios::ScreenList::Shared().Connect(int(scripted.x), int(scripted.y));
@@ -1229,15 +1291,15 @@ private:
                      event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
             {
                 command.command = event.type == SDL_MOUSEBUTTONDOWN ? kHostTouchDown : kHostTouchUp;
-                command.x = float(event.button.x) * m_Display.GL().Scale();
-                command.y = float(event.button.y) * m_Display.GL().Scale();
+                command.x = float(event.button.x) * m_Display.GL().ScaleX();
+                command.y = float(event.button.y) * m_Display.GL().ScaleY();
                 m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
             }
             else if (event.type == SDL_MOUSEMOTION && m_MouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
             {
                 command.command = kHostTouchMove;
-                command.x = float(event.motion.x) * m_Display.GL().Scale();
-                command.y = float(event.motion.y) * m_Display.GL().Scale();
+                command.x = float(event.motion.x) * m_Display.GL().ScaleX();
+                command.y = float(event.motion.y) * m_Display.GL().ScaleY();
             }
             else if (event.type == SDL_CONTROLLERDEVICEADDED || event.type == SDL_CONTROLLERDEVICEREMOVED ||
                      event.type == SDL_CONTROLLERBUTTONDOWN)
@@ -1264,8 +1326,9 @@ private:
                 // F12 keeps the window's frame: the next present writes it into the working folder.
                 command.command = kHostScreenshot;
                 command.path = "velto-screenshot-" + std::to_string(++m_WindowScreenshots) + ".png";
-                RequestCaptureScreenshot(command.path, 0);
-                printf_console("velto-player: screenshot %s\n", command.path.c_str());
+                const std::string path = ScreenshotPathFromWorkingFolder(command.path);
+                RequestCaptureScreenshot(path, 0);
+                printf_console("velto-player: screenshot %s\n", path.c_str());
                 Record(command);
                 continue;
             }

@@ -58,6 +58,7 @@ const char* GetPlayerUsage()
            "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
            "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
            "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
+           "  --level N       once the first level is up, load level N of the build list instead\n"
            "  --help          this text\n"
            "controls: resign (or pause), activate (or resume), background, foreground, memory-warning, focus,\n"
            "unfocus, quit; typed on stdin,\n"
@@ -75,7 +76,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         const bool takesValue =
             arg == "--data" || arg == "--frames" || arg == "--size" || arg == "--gles" || arg == "--home" ||
-            arg == "--script" || arg == "--device" || arg == "--record";
+            arg == "--script" || arg == "--device" || arg == "--record" || arg == "--level";
         if (takesValue && value == nullptr)
         {
             error = arg + " needs a value";
@@ -115,6 +116,15 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
                 return false;
             }
             options.sizeGiven = true;
+        }
+        else if (arg == "--level")
+        {
+            if (!ParseInt(value, 0, INT_MAX, number))
+            {
+                error = std::string("--level wants a level index of 0 or more, not '") + value + "'";
+                return false;
+            }
+            options.level = static_cast<int>(number);
         }
         else if (arg == "--gles")
         {

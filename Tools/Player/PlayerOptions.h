@@ -19,6 +19,7 @@ struct PlayerOptions
     std::string recordFile;     // --record FILE: a windowed run's input written as a control script
     bool help = false;          // --help
     bool allowNetwork = false;  // --allow-network: web requests may leave loopback
+    int level = -1;             // --level N: the level of the build list to go to once the first is up
 };
 
 // False with `error` set when the command line cannot be used.

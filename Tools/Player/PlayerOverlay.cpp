@@ -1,4 +1,5 @@
-// PlayerOverlay: the keyboard's editor bar and the loading spinner drawn over the window's frame.
+// PlayerOverlay: the keyboard's editor bar, the loading spinner, advertisements and the Game Center screen
+// drawn over the window's frame.
 #include "Tools/Player/PlayerOverlay.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "Classes/UI/ActivityIndicator.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/Services/AdNetwork.h"
+#include "Platform/Services/GameCenter.h"
 #include "Platform/iOS/MediaReader.h"
 
 namespace
@@ -97,6 +99,21 @@ void AddInterstitial(std::vector<OverlayRect>& rects, float viewWidth, float vie
     rects.push_back(OverlayRect{viewWidth * 0.1f, viewHeight * 0.25f, viewWidth * 0.8f, viewHeight * 0.5f, 0.6f, 0.75f,
                                 1.0f});
 }
+
+// A shown Game Center screen (leaderboard or achievements) covers the view: a pale sheet under a dark
+// title bar, its rows as grey bands. The click that closes it is the one the user aims at this.
+void AddGameCenterScreen(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
+{
+    if (!services::GameCenter::Get().IsScreenShown())
+        return;
+    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, viewHeight, 0.94f, 0.94f, 0.96f});
+    const float bar = std::min(64.0f, viewHeight * 0.12f);
+    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, bar, 0.15f, 0.15f, 0.2f});
+    const float row = bar * 0.75f;
+    for (int i = 0; i < 5; ++i)
+        rects.push_back(OverlayRect{viewWidth * 0.05f, bar + row * (0.5f + 1.25f * float(i)), viewWidth * 0.9f, row,
+                                    0.8f, 0.8f, 0.84f});
+}
 } // namespace
 
 std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight)
@@ -104,6 +121,7 @@ std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float v
     std::vector<OverlayRect> rects;
     AddBanners(rects);
     AddInterstitial(rects, viewWidth, viewHeight);
+    AddGameCenterScreen(rects, viewWidth, viewHeight);
     AddKeyboard(rects);
     AddSpinner(rects, frame);
     return rects;

@@ -5,6 +5,7 @@
 // links · look-ups.
 #include "External/Recast/Detour/DetourNavMesh.h"
 
+#include <cfloat>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -83,6 +84,25 @@ bool ComputeLayout(const dtMeshHeader& h, size_t dataSize, TileLayout& out)
     out.end = (size_t)at;
     return at <= dataSize;
 }
+
+// Queries turn positions inside the bounds into 16-bit tree coordinates through int: bounds and factor must
+// be finite, ordered and small enough that the conversion cannot overflow.
+bool BoundsInRange(const dtMeshHeader& h)
+{
+    const float kMaxCoordinate = 1.0e9f;
+    const float q = h.bvQuantFactor;
+    if (!(q >= 0.0f && q <= FLT_MAX))
+        return false;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (!(h.bmin[k] >= -kMaxCoordinate && h.bmin[k] <= h.bmax[k] && h.bmax[k] <= kMaxCoordinate))
+            return false;
+        // The tree's coordinates are 16 bits; a little slack for rounding of the builder's factor.
+        if (h.bvNodeCount > 0 && (double)q * ((double)h.bmax[k] - (double)h.bmin[k]) > 65536.0)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 dtStatus dtValidateTileData(const unsigned char* data, int dataSize, int polyBits)
@@ -100,6 +120,8 @@ dtStatus dtValidateTileData(const unsigned char* data, int dataSize, int polyBit
     if (!ComputeLayout(h, (size_t)dataSize, lay))
         return DT_FAILURE | DT_INVALID_PARAM;
     if (h.x < -kMaxTileCoord || h.x > kMaxTileCoord || h.y < -kMaxTileCoord || h.y > kMaxTileCoord || h.layer < 0)
+        return DT_FAILURE | DT_INVALID_PARAM;
+    if (!BoundsInRange(h))
         return DT_FAILURE | DT_INVALID_PARAM;
     // Polygon indices, and the dynamic links numbered after them, must fit in the reference.
     if (polyBits < 31 && (int64_t)h.polyCount > ((int64_t)1 << polyBits))

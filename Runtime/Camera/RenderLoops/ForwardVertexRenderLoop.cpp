@@ -300,9 +300,13 @@ void ForwardVertexRenderLoop::PerformRendering(RenderMaterials& materials, bool 
             materials.SetupObjectLightmaps(entry.lightmapIndex, state.lightmapST, true);
             uint32_t lightCount = 0;
             std::memcpy(&lightCount, block, sizeof(lightCount));
+            // The pointers follow a 32-bit count in a byte buffer, so they are copied out rather than
+            // read in place at an address that need not be aligned for a pointer.
+            const ActiveLight* vertexLights[8];
+            lightCount = std::min<uint32_t>(lightCount, 8);
+            std::memcpy(vertexLights, block + sizeof(uint32_t), lightCount * sizeof(const ActiveLight*));
             // With the world matrix still identity, light positions go to the device in world space.
-            LightManager::SetupVertexLights(int(lightCount),
-                                            reinterpret_cast<const ActiveLight* const*>(block + sizeof(uint32_t)));
+            LightManager::SetupVertexLights(int(lightCount), vertexLights);
             channels = materials.SetPassWithShader(*entry.material, state.passIndex, entry.shader, cold.subShaderIndex);
         }
         if (channels != nullptr)

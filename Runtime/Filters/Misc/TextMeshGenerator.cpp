@@ -125,6 +125,12 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16String& text, Font* font,
                            color, size, style))
         {
             entry->m_LastUsedFrame = GetFrame();
+            // The cached layout outlived its mesh: lay it out again into a new one.
+            if (entry->GetMesh() == nullptr)
+            {
+                entry->m_Mesh = nullptr;
+                entry->Generate();
+            }
             return *entry;
         }
     }
@@ -153,7 +159,7 @@ TextMeshGenerator2& TextMeshGenerator2::Get(const UTF16String& text, Font* font,
 
 void TextMeshGenerator2::Generate()
 {
-    if (m_Mesh == nullptr)
+    if (GetMesh() == nullptr)
     {
         m_Mesh = static_cast<Mesh*>(Object::Produce(kMeshClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
         m_Mesh->Reset();
@@ -212,6 +218,11 @@ void TextMeshGenerator2::Generate()
     m_Mesh->SetBounds(AABB(box));
     m_Mesh->SetChannelsDirty(m_Mesh->GetAvailableChannels(), true);
     m_CursorPositions = layout.GetCursorPositions();
+}
+
+Mesh* TextMeshGenerator2::GetMesh() const
+{
+    return m_Mesh != nullptr && Object::IDToPointerNoThreadCheck(m_MeshID) == m_Mesh ? m_Mesh : nullptr;
 }
 
 TextMeshGenerator2::~TextMeshGenerator2()
@@ -291,8 +302,8 @@ void RenderMeshWithDynamicChunk(Mesh& mesh, const ChannelAssigns& channels, uint
 
 void TextMeshGenerator2::RenderRaw(const ChannelAssigns& channels)
 {
-    if (m_Mesh != nullptr)
-        RenderMeshWithDynamicChunk(*m_Mesh, channels, kTextMeshChannels, kTextMeshStride);
+    if (Mesh* mesh = GetMesh())
+        RenderMeshWithDynamicChunk(*mesh, channels, kTextMeshChannels, kTextMeshStride);
     m_LastUsedFrame = GetFrame();
 }
 

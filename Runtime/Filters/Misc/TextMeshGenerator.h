@@ -48,7 +48,8 @@ public:
     static void SetFrameSource(int (*source)());
     static int GetFrame();
 
-    Mesh* GetMesh() const { return m_Mesh; }
+    // Null when the mesh went with the other objects (a level change, an unload) after the entry made it.
+    Mesh* GetMesh() const;
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     int GetLastUsedFrame() const { return m_LastUsedFrame; }
     int GetAnchor() const { return m_Anchor; }

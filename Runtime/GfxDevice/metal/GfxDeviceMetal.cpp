@@ -126,7 +126,8 @@ GfxDevice* CreateMetalGfxDevice()
     if (device == nullptr)
         return nullptr;
     InitMetalGraphicsCaps(device);
-    return VELTO_NEW(GfxDeviceMetal, kMemGfxDevice)(device);
+    // Plain new: the engine destroys every device with delete (DestroyRealGfxDevice).
+    return new GfxDeviceMetal(device);
 }
 
 void RegisterMetalGfxDevice()

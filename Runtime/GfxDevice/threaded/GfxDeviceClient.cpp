@@ -870,6 +870,14 @@ void GfxDeviceClient::SetShadersMainThread(Tintforge::SubProgram* programs[kShad
 {
     const int fogIndex = m_FogParams.mode >= 0 ? m_FogParams.mode : 0;
     ISubPrograms* access = GetISubPrograms();
+    if (access == nullptr && !m_SaidNoProgramAccess &&
+        std::any_of(programs, programs + kShaderTypeCount, [](Tintforge::SubProgram* p) { return p != nullptr; }))
+    {
+        // Without the shader module's access the client cannot reach the programs: nothing is bound.
+        ErrorString("The threaded graphics client has no shader program access registered; shader stages are "
+                    "not bound.");
+        m_SaidNoProgramAccess = true;
+    }
     GfxCmdSetShaders record = {};
     bool* active = m_CurrentContext->shadersActive;
     std::fill(active, active + kShaderTypeCount, false);

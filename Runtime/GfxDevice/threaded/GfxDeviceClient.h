@@ -380,6 +380,7 @@ private:
     uint32_t m_PresentFrameNumber = 0;
     bool m_PresentPending = false;
     bool m_Wireframe = false;
+    bool m_SaidNoProgramAccess = false;
     bool m_SRGBWrite = false;
     uint32_t m_TexGenPositionMask = 0;
     uint32_t m_TexGenNormalMask = 0;

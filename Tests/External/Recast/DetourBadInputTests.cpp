@@ -38,6 +38,9 @@ const BadBlob kBadBlobs[] = {
     {"detail_tri_index", 0x80000008},  {"bv_leaf_index", 0x80000008},      {"bv_leaf_offmesh", 0x80000008},
     {"bv_escape", 0x80000008},         {"connection_poly", 0x80000008},    {"connection_ground", 0x80000008},
     {"connection_side", 0x80000008},   {"offmesh_base", 0x80000008},       {"detail_count", 0x80000008},
+    // Bounds and tree factor the queries would turn into out-of-range ints.
+    {"bounds_huge", 0x80000008},       {"bounds_nan", 0x80000008},         {"bounds_inverted", 0x80000008},
+    {"quant_infinite", 0x80000008},    {"quant_past_tree_range", 0x80000008},
 };
 } // namespace
 

@@ -127,6 +127,9 @@ TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
     escaping[4] = '/';
     std::vector<uint8_t> overlong = BuildWebStreamPayload({{"a", {1, 2, 3}}});
     overlong[5 + 4 + 3] = 200; // the file's size past the payload
+    const std::vector<uint8_t> payload = BuildWebStreamPayload(files);
+    const uint32_t pastEnd = uint32_t(payload.size()) + 1;
+    const std::string pastPayload = "Invalid Velto Web File (Level table ends past the payload).";
 
     const struct
     {
@@ -153,6 +156,10 @@ TEST(VeltoWebStream, BadContainersFailWithTheirErrorText)
         {"file past the payload", WithHeader(false, {uint32_t(overlong.size())}, overlong), 0,
             "Invalid Velto Web File (Can't read Directory)."},
         {"empty download", {}, 0, "Invalid Velto Web File (Can't parse header)."},
+        // A complete download whose table cannot be met fails instead of never finishing.
+        {"level table past the payload", WithHeader(false, {ends[0], pastEnd}, payload), 0, pastPayload},
+        {"compressed, level table past the payload", WithHeader(true, {ends[0], pastEnd}, lzma), 0, pastPayload},
+        {"no level ever completes, none needed for ready", WithHeader(false, {pastEnd}, payload, 0), 0, pastPayload},
     };
     for (const auto& c : cases)
     {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -112,6 +114,45 @@ TEST_F(RigidbodyTest, KinematicBodiesIgnoreForcesAndFollowMoves)
     EXPECT_TRUE(body->GetTransformDrivesPose());
     Step(3);
     EXPECT_EQ(placed, body->GetComponentTransform().GetPosition());
+}
+
+TEST_F(RigidbodyTest, RootMotionMovesAKinematicBodyAndDrivesADynamicOne)
+{
+    Rigidbody* kinematic = MakeBody("Kinematic", Vector3f(1, 2, 3));
+    kinematic->SetIsKinematic(true);
+    const Quaternionf turned = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f);
+    RootMotionData data{Vector3f(0.5f, -1.0f, 2.0f), turned, 1.0f, false};
+    MessageData message;
+    message.SetPointer(&data, kMessageRootMotion);
+    kinematic->GetGameObject().SendMessageAny(kAnimatorMoveBuiltin, message);
+    EXPECT_TRUE(data.didApply) << "the body answers the animator's root-motion message";
+    EXPECT_NEAR(1.5f, kinematic->GetPosition().x, 1e-5f);
+    EXPECT_NEAR(1.0f, kinematic->GetPosition().y, 1e-5f);
+    EXPECT_NEAR(5.0f, kinematic->GetPosition().z, 1e-5f);
+    EXPECT_NEAR(1.0f, std::fabs(Dot(kinematic->GetRotation(), turned)), 1e-5f);
+    // Applied data are not applied twice.
+    kinematic->ApplyRootMotionBuiltin(data);
+    EXPECT_NEAR(1.5f, kinematic->GetPosition().x, 1e-5f);
+
+    // A dynamic body, turned a quarter about y: x and z of its velocity cover the delta in one frame, y
+    // mixes its fall with the animation's by the gravity weight, all in its own frame.
+    TimeManager* time = Create<TimeManager>();
+    SetManagerPtrInContext(kTimeManager, time);
+    time->ResetTime(); // a frame of 0.02 s
+    Rigidbody* dynamic = MakeBody("Dynamic", Vector3f(0, 5, 0));
+    const Quaternionf quarter = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f);
+    dynamic->SetRotation(quarter);
+    dynamic->SetVelocity(Vector3f(0, -4, 0));
+    RootMotionData move{Vector3f(0.02f, 0.04f, 0.0f), quarter, 0.25f, false};
+    dynamic->ApplyRootMotionBuiltin(move);
+    EXPECT_TRUE(move.didApply);
+    const Vector3f v = dynamic->GetVelocity();
+    EXPECT_NEAR(1.0f, v.x, 1e-4f);
+    EXPECT_NEAR(0.25f * -4.0f + 0.75f * 2.0f, v.y, 1e-4f);
+    EXPECT_NEAR(0.0f, v.z, 1e-4f);
+    // Three quarters of gravity are taken away: one step changes the vertical speed by a quarter of g dt.
+    Step();
+    EXPECT_NEAR(v.y - 0.25f * 9.81f * 0.02f, dynamic->GetVelocity().y, 2e-3f);
 }
 
 TEST_F(RigidbodyTest, DeactivationKeepsVelocityAndActivationTakesTheTransformPose)

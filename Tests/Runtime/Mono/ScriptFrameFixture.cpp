@@ -96,9 +96,11 @@ void ScriptFrameFixture::TearDown()
     SetManagerPtrInContext(kTimeManager, nullptr);
     DestroyBehaviourManagers();
     GetModuleHooks() = m_SavedHooks;
-    SetGfxDevice(nullptr);
     SetPlatformClock(nullptr);
+    // The objects go while the device is still set, so meshes and shaders give back what they made on it
+    // (as the engine's clean-up does).
     ScriptHostFixture::TearDown();
+    SetGfxDevice(nullptr);
 }
 
 void ScriptFrameFixture::RunFrames(int count)

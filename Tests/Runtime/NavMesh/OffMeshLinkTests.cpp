@@ -6,6 +6,9 @@
 
 #include "External/Recast/Detour/DetourNavMesh.h"
 #include "External/Recast/DetourCrowd/DetourCrowd.h"
+#include "Runtime/NavMesh/NavMeshCarving.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Tests/Runtime/NavMesh/NavMeshFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -81,6 +84,45 @@ TEST_F(OffMeshLinkTest, BakedLinkTakesOwnershipCostAndAccessAndStaysUsableWhenDi
     link->m_Activated = false;
     link->SetEnabled(true);
     EXPECT_EQ(poly->flags, 0u);
+}
+
+TEST_F(OffMeshLinkTest, ACarveInTheLinksTileKeepsItsAccessCostAndOwnerAndTheComponentReachesIt)
+{
+    LoadLevel(MakeBakedLinkFloor());
+    const dtPolyRef ref = Mesh().GetPolyRefFromStaticOffMeshLinkIndex(0, 0);
+    Velto::GameObject* go = CreateGameObject("Baked", "Transform", nullptr);
+    OffMeshLink* link = static_cast<OffMeshLink*>(AddComponent(*go, "OffMeshLink", nullptr));
+    link->m_DtPolyRef = ref;
+    link->m_CostOverride = 4.0f;
+    link->m_Activated = false;
+    link->AwakeFromLoad(kDefaultAwakeFromLoad);
+
+    // A carving box in the link's tile, away from its ends: the tile gains polygons, so the connection's
+    // polygon (after the ground ones) moves.
+    NavMeshObstacle* box = MakeObstacle(Vector3f(-15, 0, -15));
+    box->SetRadius(1.0f);
+    box->SetHeight(1.0f);
+    box->SetCarving(true);
+    box->AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(Manager().GetCarvingSystem()->Carve());
+
+    EXPECT_EQ(0, Mesh().GetStaticOffMeshLinkIndexFromPolyRef(link->m_DtPolyRef)) << "the component names no connection";
+    int owner = 0;
+    ASSERT_FALSE(dtStatusFailed(Mesh().getOffMeshLinkInstanceIDByRef(link->m_DtPolyRef, &owner)));
+    EXPECT_EQ(link->GetInstanceID(), owner);
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    ASSERT_FALSE(dtStatusFailed(Mesh().getTileAndPolyByRef(link->m_DtPolyRef, &tile, &poly)));
+    EXPECT_EQ(0u, poly->flags) << "the deactivated link opened again";
+    EXPECT_EQ(4.0f, tile->offMeshCons[0].costOverride);
+
+    // Removing the box restores the baked tile (under a new salt); the settings and the component follow.
+    box->SetEnabled(false);
+    ASSERT_TRUE(Manager().GetCarvingSystem()->Carve());
+    EXPECT_EQ(0, Mesh().GetStaticOffMeshLinkIndexFromPolyRef(link->m_DtPolyRef));
+    ASSERT_FALSE(dtStatusFailed(Mesh().getTileAndPolyByRef(link->m_DtPolyRef, &tile, &poly)));
+    EXPECT_EQ(0u, poly->flags);
+    EXPECT_EQ(4.0f, tile->offMeshCons[0].costOverride);
 }
 
 TEST_F(OffMeshLinkTest, BakedReferenceTheStoreRefusesLeavesCostAndAccessAlone)

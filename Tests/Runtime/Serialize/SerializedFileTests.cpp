@@ -111,6 +111,18 @@ TEST_F(SerializedFileTest, ObjectTableKeepsLowIdentifierBitsMapsClass1012AndHono
     destroyed.GetAllFileIDs(ids);
     EXPECT_TRUE(ids.empty());
 
+    // An object of a class this build cannot make is left out of a whole-file load, said once per class.
+    LogCapture cap;
+    for (int i = 0; i < 2; ++i)
+    {
+        ids.clear();
+        mapped.GetAllFileIDs(ids);
+        EXPECT_TRUE(ids.empty());
+    }
+    EXPECT_EQ(1u, cap.CountContaining("1 stored object of an unknown class (class ID 1011) skipped, this player does "
+                                      "not register the class (file IDs 2)."))
+        << cap.All();
+
     SerializedFile valid;
     ASSERT_TRUE(Open(valid, "valid.bin"));
     EXPECT_FALSE(valid.DestroyObject(7));  // not in the table: inserted as destroyed

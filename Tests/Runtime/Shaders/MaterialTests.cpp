@@ -114,6 +114,23 @@ TEST_F(MaterialTest, SettersUpdateOnlyExistingSavedEntriesAndAShaderChangeRebuil
     EXPECT_EQ(Vector2f(0.25f, 0.5f), material->GetSavedProperties().m_TexEnvs.at(mainTex).m_Offset);
 }
 
+TEST_F(MaterialTest, ReparsingAShaderRefreshesTheHashesOfItsMaterials)
+{
+    Shader* shader = MakeShader("Shader \"State\" { Properties { _Cull (\"c\", Float) = 0 }"
+                                " SubShader { Pass { Cull [_Cull] } } }");
+    Material* material = MakeMaterial(shader);
+    Material* other = MakeMaterial(MakeShader(kLitShaderText));
+    const uint32_t before = material->GetStateKeyHash(), otherBefore = other->GetStateKeyHash();
+    shader->SetShaderScript("Shader \"State\" { Properties { _Cull (\"c\", Float) = 0 _ZW (\"z\", Float) = 1 }"
+                            " SubShader { Pass { Cull [_Cull] ZWrite [_ZW] } } }");
+    // The same hash a material made on the new text gets; a material on another shader is left alone.
+    Material* fresh = MakeMaterial(shader);
+    EXPECT_EQ(fresh->GetStateKeyHash(), material->GetStateKeyHash());
+    EXPECT_NE(before, material->GetStateKeyHash());
+    EXPECT_TRUE(material->HasProperty(Tintforge::FastPropertyName("_ZW")));
+    EXPECT_EQ(otherBefore, other->GetStateKeyHash());
+}
+
 TEST_F(MaterialTest, TheSavedSheetTakesInTheShadersMissingPropertiesButNotTextureCompanions)
 {
     Material* material = MakeMaterial(MakeShader(kLitShaderText));

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/AssetBundleData.h"
@@ -73,6 +75,26 @@ TEST_F(AssetBundleDataTest, ABuiltBundleLoadsWithItsContainerRunsAndStoredCompat
     EXPECT_TRUE(Loaded(2));
     EXPECT_TRUE(Loaded(3));
     EXPECT_FALSE(Loaded(4));
+}
+
+TEST_F(AssetBundleDataTest, TheSampleBundleHoldsItsCheckerAndQuad)
+{
+    {
+        DataFileBuilder builder;
+        DescribeSampleBundle(builder);
+        WriteAndForget(builder);
+    }
+    AssetBundle* bundle = Load<AssetBundle>(kSampleBundleFile, 1);
+    ASSERT_NE(nullptr, bundle);
+    Texture2D* checker = dynamic_cast<Texture2D*>(bundle->m_MainAsset.asset.Resolve());
+    ASSERT_NE(nullptr, checker);
+    EXPECT_EQ(8, checker->GetDataWidth());
+    const AssetBundle::Range quads = bundle->GetPathRange("quad");
+    ASSERT_EQ(1, std::distance(quads.first, quads.second));
+    Mesh* quad = dynamic_cast<Mesh*>(quads.first->second.asset.Resolve());
+    ASSERT_NE(nullptr, quad);
+    EXPECT_EQ(4u, quad->GetVertexCount());
+    EXPECT_EQ(1, quads.first->second.preloadSize);
 }
 
 TEST_F(AssetBundleDataTest, ACorruptCountGetsTheReadersMessageAndTheBundleFindsNothing)

@@ -7,6 +7,7 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Platform/Services/GameCenter.h"
 #include "Platform/iOS/MediaReader.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Tests/Support/PictureCompare.h"
@@ -92,6 +93,26 @@ TEST_F(PlayerOverlayTest, TheFieldToolbarAndTheSpinnerAreDrawnOverTheFrameAndThe
     EXPECT_EQ(at(160, 320), (std::vector<int>{51, 0, 0})) << "the centre";
     target.Destroy();
     context.Destroy();
+}
+
+TEST_F(PlayerOverlayTest, AShownGameCenterScreenCoversTheViewUntilDismissed)
+{
+    EXPECT_TRUE(CollectShellOverlay(0, 160.0f, 320.0f).empty());
+    bool finished = false;
+    services::GameCenter::Get().ShowLeaderboardScreen("board", 2, [&finished] { finished = true; });
+    const std::vector<OverlayRect> rects = CollectShellOverlay(0, 160.0f, 320.0f);
+    services::GameCenter::Get().DismissScreen();
+    const bool afterDismiss = CollectShellOverlay(0, 160.0f, 320.0f).empty();
+    services::GameCenter::Get().Reset();
+    ASSERT_FALSE(rects.empty());
+    // The first rectangle is the sheet over the whole view; the rest lie inside it.
+    EXPECT_EQ(0.0f, rects[0].x);
+    EXPECT_EQ(0.0f, rects[0].y);
+    EXPECT_EQ(160.0f, rects[0].width);
+    EXPECT_EQ(320.0f, rects[0].height);
+    for (const OverlayRect& rect : rects)
+        EXPECT_LE(rect.y + rect.height, 320.0f);
+    EXPECT_TRUE(afterDismiss);
 }
 
 TEST_F(PlayerOverlayTest, TheTitleCarriesTheRequestsTextAndSecureTextAsStars)

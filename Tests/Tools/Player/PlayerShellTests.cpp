@@ -7,8 +7,10 @@
 #include "Platform/Services/GameCenter.h"
 
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/LoopbackServer.h"
 #include "Tests/Support/PictureCompare.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -34,8 +36,14 @@
 #include "Platform/Services/AdNetwork.h"
 #include "PlatformDependent/iPhonePlayer/AdBanner.h"
 #include "PlatformDependent/iPhonePlayer/PlatformEvents.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
+#include "Platform/iOS/URLConnection.h"
+#include "PlatformDependent/iPhonePlayer/HardwareInfoReporter.h"
+#include "Runtime/Export/WWW.h"
+#include "Runtime/Utilities/GlobalPreferences.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Utilities/UserDefaults.h"
@@ -190,8 +198,12 @@ void ClickInTheWindowAndWatch()
         SDL_Event event{};
         event.type = frame == 4 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = 160;
-        event.button.y = 284;
+        // The window's centre, whatever size it could have on this display.
+        int w = 0, h = 0;
+        if (SDL_Window* window = SDL_GL_GetCurrentWindow())
+            SDL_GetWindowSize(window, &w, &h);
+        event.button.x = w / 2;
+        event.button.y = h / 2;
         SDL_PushEvent(&event);
     }
     for (int32_t i = 0; i < api::Input::get_touchCount(); ++i)
@@ -228,9 +240,11 @@ TEST_F(PlayerShellTest, AWindowsClickReachesScriptsAsATouchAndItsRecordReplaysHe
     ASSERT_EQ(0, code);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";
-    // The default profile's window is 320 x 568 points; its click at point (160, 284) is pixel (320, 568)
-    // of the 640 x 1136 view (scripts count y from the bottom).
-    EXPECT_TRUE(cap.Contains("a 320x568-point OpenGL ES 3 window"));
+    // The default profile's view is 640 x 1136 pixels: the window has them, or the largest size of that
+    // shape the display takes (said once). A click at its centre is pixel (320, 568) of the view (scripts
+    // count y from the bottom).
+    const bool fits = cap.Contains("a 640x1136 OpenGL ES 3 window");
+    EXPECT_TRUE(fits || cap.CountContaining("does not fit the display") == 1) << cap.All();
     const std::vector<std::string> windowed = TouchesSeen();
     ASSERT_EQ((std::vector<std::string>{"5 phase 0 at 320,568", "6 phase 3 at 320,568"}), windowed);
     std::ifstream file(record);
@@ -284,6 +298,53 @@ TEST_F(PlayerShellTest, TheWindowsFocusMinimiseAndCloseAreTheApplicationsLifeCyc
         << out;
     // Closed at the second frame's tick: the run never reached its tenth.
     EXPECT_TRUE(cap.Contains("velto-player: 2 ticks"));
+}
+
+// Waits (bounded) in a pass for the hardware report the start-up sent, so the run sees it through.
+void WaitForTheHardwareReport()
+{
+    if (WWW* request = HardwareInfoReporter::Get().GetPendingRequest())
+        for (int i = 0; i < 3000 && !request->IsDone(); ++i)
+            ios::PumpURLConnections(0.01);
+}
+
+TEST_F(PlayerShellTest, AWindowedRunReportsItsHardwareOnceAndAHeadlessRunNever)
+{
+    testsupport::LoopbackServer server([](const testsupport::HttpRequest&) { return testsupport::HttpReply(); },
+                                       true);
+    ios::SetURLConnectionCAFile(testsupport::TestCertificates::Get().caFile);
+    const std::string before = GetApplicationHomeFolder();
+    SetApplicationHomeFolder(m_Home.Path());
+    SetGlobalPreference("HardwareReportURL", server.Url("/HWStats.cgi"));
+    UserDefaults::GetStandard().Synchronize();
+    SetApplicationHomeFolder(before);
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WaitForTheHardwareReport;
+
+    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "3"}));
+    ForgetPreviousRun();
+    EXPECT_EQ(0u, server.Requests().size()) << "a headless run is automation";
+
+    LogCapture cap;
+    const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "3"});
+    const bool windowed = cap.Contains("OpenGL ES 3 window");
+    ForgetPreviousRun();
+    if (windowed)
+    {
+        // The next windowed start-up finds the attempt stored and sends nothing.
+        ASSERT_EQ(0, RunInAWindow({"--data", m_DataFolder, "--frames", "3"}));
+        ForgetPreviousRun();
+    }
+    ios::ResetURLConnections();
+    ASSERT_EQ(0, code);
+    if (!windowed)
+        GTEST_SKIP() << "no SDL window here";
+    const auto requests = server.Requests();
+    ASSERT_EQ(1u, requests.size());
+    EXPECT_EQ("POST", requests[0].method);
+    EXPECT_EQ("/HWStats.cgi", requests[0].target);
+    std::ifstream file(m_Home.Path() + "/Library/Preferences/velto.userdefaults");
+    const std::string stored((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, stored.find("StatsDone")) << stored;
 }
 
 TEST_F(PlayerShellTest, AClickOnAServicesScreenClosesItAndNeverReachesTheGame)
@@ -567,6 +628,49 @@ std::string IdentifyImage(const std::string& file)
     std::getline(in, identity);
     std::remove(info.c_str());
     return identity;
+}
+
+// The level each pass ran in.
+std::vector<int>& LevelsSeen()
+{
+    static std::vector<int> s_Seen;
+    return s_Seen;
+}
+
+void WatchTheLevel()
+{
+    LevelsSeen().push_back(PlayerGetLoadedLevel());
+}
+
+TEST_F(PlayerShellTest, TheRunCanStartAtAChosenLevelOfTheBuildList)
+{
+    LevelsSeen().clear();
+    GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchTheLevel;
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "4", "--level", "2"}, out)) << out;
+    EXPECT_NE(std::string::npos, out.find("velto-player: starting at level 2 (")) << out;
+    ASSERT_FALSE(LevelsSeen().empty());
+    EXPECT_EQ(2, LevelsSeen().back());
+
+    ForgetPreviousRun();
+    EXPECT_EQ(2, RunCapturing({"--data", m_DataFolder, "--frames", "2", "--level", "99"}, out));
+    EXPECT_NE(std::string::npos, out.find("velto-player: --level 99: the build list has")) << out;
+}
+
+TEST_F(PlayerShellTest, ARelativeScreenshotPathIsTakenFromTheWorkingFolder)
+{
+    TemporaryFolder folder;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const std::string script = WriteScript("2 screenshot shots/../relative-shot.png\n");
+    std::string out;
+    const int code = RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "4", "--script", script}, out);
+    std::filesystem::current_path(before);
+    ASSERT_EQ(0, code) << out;
+    const std::string expected = std::filesystem::path(folder.Path()).lexically_normal().string() + "/relative-shot.png";
+    EXPECT_NE(std::string::npos, out.find("velto-player: screenshot " + expected + "\n")) << out;
+    EXPECT_EQ("640 1136 srgb", IdentifyImage(expected));
+    EXPECT_FALSE(std::filesystem::exists(m_DataFolder + "/relative-shot.png"));
 }
 
 TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)

@@ -12,14 +12,14 @@ MAX_TILES, MAX_POLYS = 4, 16  # 2 tile bits, 4 polygon bits
 def header(**kw):
     h = dict(magic=0x444E4156, version=13, x=0, y=0, layer=0, userId=0, polyCount=2, vertCount=6,
              maxLinkCount=8, detailMeshCount=1, detailVertCount=0, detailTriCount=2, bvNodeCount=1,
-             offMeshConCount=1, offMeshBase=1, flags=0)
+             offMeshConCount=1, offMeshBase=1, flags=0, bmin=(0, 0, 0), bmax=(10, 0, 10), quant=6000.0)
     h.update(kw)
     out = struct.pack("<IiiiiIiiiiiiiiiI", h["magic"], h["version"], h["x"], h["y"], h["layer"], h["userId"],
                       h["polyCount"], h["vertCount"], h["maxLinkCount"], h["detailMeshCount"],
                       h["detailVertCount"], h["detailTriCount"], h["bvNodeCount"], h["offMeshConCount"],
                       h["offMeshBase"], h["flags"])
     out += struct.pack("<fff", 2.0, 0.5, 0.9)
-    out += struct.pack("<fff", 0, 0, 0) + struct.pack("<fff", 10, 0, 10) + struct.pack("<f", 6000.0)
+    out += struct.pack("<fff", *h["bmin"]) + struct.pack("<fff", *h["bmax"]) + struct.pack("<f", h["quant"])
     assert len(out) == 104
     return out
 
@@ -90,3 +90,8 @@ write("connection_ground", tile_set([tile(con_poly=0)]))
 write("connection_side", tile_set([tile(con_side=9)]))
 write("offmesh_base", tile_set([tile(header(offMeshBase=2))]))
 write("detail_count", tile_set([tile(header(detailMeshCount=0, detailTriCount=2))]))
+write("bounds_huge", tile_set([tile(header(bmin=(-1.04e34, 0, 0)))]))
+write("bounds_nan", tile_set([tile(header(bmax=(10, float("nan"), 10)))]))
+write("bounds_inverted", tile_set([tile(header(bmin=(0, 0, 11)))]))
+write("quant_infinite", tile_set([tile(header(quant=float("inf")))]))
+write("quant_past_tree_range", tile_set([tile(header(quant=7000.0))]))

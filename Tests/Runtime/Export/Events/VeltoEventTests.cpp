@@ -79,6 +79,10 @@ public:
         b.Method<&Listener::TakesAnything>("TakesAnything");
         b.Method<&Listener::Twice>("Twice");
         b.Method<&Listener::Shared>("Shared");
+        b.Method<&Listener::OnNone>("OnNone");
+        b.Method<&Listener::OnTwo>("OnTwo");
+        b.Method<&Listener::OnThree>("OnThree");
+        b.Method<&Listener::OnFour>("OnFour");
     }
     void OnFloat(float value) { Note(Tagged("float " + Text(value))); }
     void OnInt(int32_t value) { Note(Tagged("int " + std::to_string(value))); }
@@ -90,6 +94,17 @@ public:
     void TakesAnything(zx::Ref<zx::Object> value) { Note(Tagged(value.IsNull() ? "anything null" : "anything")); }
     void Twice(int32_t) { Note(Tagged("twice")); }
     static void Shared(float) { Note("static"); }
+    void OnNone() { Note(Tagged("none")); }
+    void OnTwo(int32_t a, float b) { Note(Tagged("two " + std::to_string(a) + " " + Text(b))); }
+    void OnThree(int32_t a, float b, bool c)
+    {
+        Note(Tagged("three " + std::to_string(a) + " " + Text(b) + (c ? " true" : " false")));
+    }
+    void OnFour(int32_t a, float b, bool c, Str d)
+    {
+        Note(Tagged("four " + std::to_string(a) + " " + Text(b) + (c ? " true " : " false ") +
+                    (d.IsNull() ? std::string("null") : zx::ToUtf8(d))));
+    }
     std::string Tagged(const std::string& text) { return tag.IsNull() ? text : zx::ToUtf8(tag) + " " + text; }
     Str tag;
 };
@@ -120,6 +135,9 @@ void RuntimeA(float value) { Note("R1 " + Text(value)); }
 void RuntimeB(float value) { Note("R2 " + Text(value)); }
 void RuntimeC(float value) { Note("R3 " + Text(value)); }
 using FloatAction = api::VeltoAction<float>;
+void RuntimeNone() { Note("R none"); }
+void RuntimeTwo(int32_t a, float b) { Note("R two " + std::to_string(a) + " " + Text(b)); }
+void RuntimeFour(int32_t a, float, bool, Str d) { Note("R four " + std::to_string(a) + " " + zx::ToUtf8(d)); }
 
 class VeltoEventTest : public ScriptHostFixture
 {
@@ -186,6 +204,31 @@ TEST_F(VeltoEventTest, PersistentListenersRunFirstAndChangesDuringAnInvocationWa
     Log().clear();
     event->Invoke(3.0f);
     EXPECT_EQ((std::vector<std::string>{"P1 float 3", "P2 float 3", "R1 3", "R3 3"}), Log());
+}
+
+TEST_F(VeltoEventTest, EventsOfNoneTwoThreeAndFourParametersReachStoredAndRuntimeListeners)
+{
+    zx::Ref<api::VeltoEvent<>> none = zx::New<api::VeltoEvent<>>();
+    zx::Ref<api::VeltoEvent<int32_t, float>> two = zx::New<api::VeltoEvent<int32_t, float>>();
+    zx::Ref<api::VeltoEvent<int32_t, float, bool>> three = zx::New<api::VeltoEvent<int32_t, float, bool>>();
+    zx::Ref<api::VeltoEvent<int32_t, float, bool, Str>> four = zx::New<api::VeltoEvent<int32_t, float, bool, Str>>();
+    AddPersistent(*none, MakeListener("P0"), "OnNone", 0);
+    AddPersistent(*two, MakeListener("P2"), "OnTwo", 0);
+    AddPersistent(*three, MakeListener("P3"), "OnThree", 0);
+    AddPersistent(*four, MakeListener("P4"), "OnFour", 0);
+    // A stored listener whose parameters are not the event's is skipped.
+    AddPersistent(*two, MakeListener("X"), "OnThree", 0);
+    none->AddListener(api::VeltoAction<>::Bind<&RuntimeNone>());
+    two->AddListener(api::VeltoAction<int32_t, float>::Bind<&RuntimeTwo>());
+    four->AddListener(api::VeltoAction<int32_t, float, bool, Str>::Bind<&RuntimeFour>());
+
+    none->Invoke();
+    two->Invoke(7, 0.5f);
+    three->Invoke(1, 2.5f, true);
+    four->Invoke(3, 4.5f, false, zx::Str("x"));
+    EXPECT_EQ((std::vector<std::string>{"P0 none", "R none", "P2 two 7 0.5", "R two 7 0.5", "P3 three 1 2.5 true",
+                                        "P4 four 3 4.5 false x", "R four 3 x"}),
+              Log());
 }
 
 TEST_F(VeltoEventTest, RemovingAnActionAddedTwiceRemovesBothAndLeavesPersistentCalls)

@@ -41,6 +41,18 @@ TEST_F(TextMeshGeneratorTest, IdenticalLookupsShareAnEntryAndAlphaMakesAnother)
     EXPECT_EQ(&automatic, &Get("Hi", 5, kTextAlignRight));
 }
 
+TEST_F(TextMeshGeneratorTest, AnEntryWhoseMeshWentWithTheOtherObjectsLaysOutAgain)
+{
+    // A level change destroys every object, the cache's meshes among them; the entry stays cached.
+    TextMeshGenerator2& entry = Get("ab");
+    DestroySingleObject(entry.GetMesh());
+    EXPECT_EQ(nullptr, entry.GetMesh());
+    TextMeshGenerator2& again = Get("ab");
+    EXPECT_EQ(&entry, &again);
+    ASSERT_NE(nullptr, again.GetMesh());
+    EXPECT_EQ(12u, again.GetMesh()->GetVertexCount());
+}
+
 TEST_F(TextMeshGeneratorTest, AnyAnchorFindsEveryEntryAndMakesUpperLeft)
 {
     TextMeshGenerator2& centred = Get("x", kTextAnchorMiddleCenter, kTextAlignCenter);

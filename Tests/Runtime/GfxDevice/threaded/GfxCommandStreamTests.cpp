@@ -328,6 +328,9 @@ TEST_F(GfxCommandStreamTest, ColourAndDepthTargetsOfDifferentSizesAreReported)
     RenderSurfaceHandle backBuffer[1] = {RenderSurfaceHandle(m_Client->GetBackBufferColorSurface())};
     m_Client->SetRenderTargets(1, backBuffer, big, 0, kCubeFaceUnknown);
     EXPECT_EQ(0u, quiet.Count());
+    // No worker reads the commands here: the test frees the client's records itself.
+    for (RenderSurfaceHandle handle : {color, big, same})
+        delete static_cast<ClientDeviceRenderSurface*>(handle.object);
 }
 
 // Acts as the worker for the records the client handed out, so the test frees what it read.
@@ -492,6 +495,26 @@ TEST_F(GfxCommandStreamTest, ShadersForTwoStagesAreTheRecordThenBothStagesValues
     EXPECT_FALSE(m_Client->IsShaderActive(ShaderType(3)));
 
     globals.Clear();
+    SetISubPrograms(previous);
+}
+
+TEST_F(GfxCommandStreamTest, ShadersWithoutProgramAccessAreSaidOnceAndBindNothing)
+{
+    ISubPrograms* previous = GetISubPrograms();
+    SetISubPrograms(nullptr);
+    Tintforge::SubProgram* programs[kShaderTypeCount] = {nullptr, FakeSubPrograms::VertexSub(),
+                                                         FakeSubPrograms::FragmentSub()};
+    LogCapture cap;
+    for (int i = 0; i < 2; ++i)
+    {
+        m_Client->SetShadersMainThread(programs, nullptr);
+        EXPECT_EQ(kGfxCmd_SetShadersMainThread, ReadId());
+        const GfxCmdSetShaders record = Queue().ReadValueType<GfxCmdSetShaders>();
+        EXPECT_EQ(nullptr, record.programs[1]);
+        EXPECT_EQ(nullptr, record.programs[2]);
+    }
+    EXPECT_EQ(1u, cap.CountContaining("no shader program access registered")) << cap.All();
+    EXPECT_FALSE(m_Client->IsShaderActive(kShaderVertex));
     SetISubPrograms(previous);
 }
 
