@@ -43,7 +43,7 @@ public:
     static void BillboardParamsForPitch(float pitch, float& out1, float& out2);
 
     static const int kImposterHeight = 256;
-    static const int kMaxWidth = 2048;
+    static constexpr int kMaxWidth = 2048;
 
 private:
     const TreeDatabase& m_Database;
