@@ -57,7 +57,6 @@ function(velto_fuzz_targets)
     else()
       velto_test_options(fuzz_${name})
       velto_strip_debug(fuzz_${name})
-      velto_pch(fuzz_${name} Tests)
       target_link_libraries(fuzz_${name} PRIVATE velto_fuzz_driver)
       add_test(NAME fuzz_${name}_seeds COMMAND fuzz_${name} ${seeds})
       set_tests_properties(fuzz_${name}_seeds PROPERTIES TIMEOUT 300
