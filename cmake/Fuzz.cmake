@@ -56,6 +56,7 @@ function(velto_fuzz_targets)
       add_dependencies(velto_fuzz fuzz_${name})
     else()
       velto_test_options(fuzz_${name})
+      velto_strip_debug(fuzz_${name})
       target_link_libraries(fuzz_${name} PRIVATE velto_fuzz_driver)
       add_test(NAME fuzz_${name}_seeds COMMAND fuzz_${name} ${seeds})
       set_tests_properties(fuzz_${name}_seeds PROPERTIES TIMEOUT 300

@@ -22,10 +22,23 @@ endfunction()
 # (cmake/pch/Tests.h), the engine's object libraries one of the standard library (cmake/pch/Std.h).
 option(VELTO_PCH "Precompiled headers for the engine and the tests" ON)
 
-# Test code is optimized less than the engine it tests (-O1 where the engine has -O2): GoogleTest's
-# expansions cost a third less to compile, and the engine's own objects keep their flags.
+# Test code is not optimized (-O0 where the engine has -O2): GoogleTest's expansions compile in half the
+# time they take at -O1, test code steps line by line in a debugger, and the engine's own objects, where
+# the tests spend their time, keep their flags.
 function(velto_test_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+endfunction()
+
+# velto_strip_debug(<target>): the program is compiled and linked without debug information. For
+# benchmark programs and fuzz-seed runners, which nobody steps through: writing (and compressing) the
+# whole engine's debug information was most of their link time. Symbols stay, so profilers still name
+# functions; a crash a seed finds is debugged in a test binary or the fuzz preset. Sanitizer builds keep
+# it, for file and line in their reports.
+function(velto_strip_debug target)
+  if(NOT VELTO_SANITIZER)
+    target_compile_options(${target} PRIVATE -g0)
+    target_link_options(${target} PRIVATE LINKER:--strip-debug)
+  endif()
 endfunction()
 
 # velto_pch(<target> <Std|Tests>): the target reuses the precompiled header of that name, made once by
