@@ -1,5 +1,5 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, terraintests OUT, scripts OUT, --help.
+// rendertests OUT, terraintests OUT, scripts OUT, kittests OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/File/FileUtilities.h"
+#include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptTourData.h"
@@ -35,6 +36,8 @@ void PrintHelp()
                 "               into OUT\n"
                 "  scripts OUT  write a Data folder whose level runs the sample's script behaviour on a box:\n"
                 "               its life in the log, a tap on the box, an exception, a quit after 10 Updates\n"
+                "  kittests OUT write a Data folder of widget-kit levels: an interface root with an orthographic\n"
+                "               camera of size 1 and two anchored rectangles\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -151,6 +154,8 @@ int RunCommand(int argc, char** argv)
         return BuildRenderTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "scripts") == 0)
         return BuildScriptTourFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
+        return BuildKitTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
         return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
