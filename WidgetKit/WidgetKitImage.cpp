@@ -10,6 +10,7 @@
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit
 {
@@ -22,6 +23,9 @@ void RegisterWidgetKitClasses()
                                       {{"Flexible", 0}, {"Constrained", 1}, {"ConstrainedOnMobiles", 2}});
     zx::RegisterEnum<UIRoot::Constraint>(image, "", "UIRoot/Constraint",
                                          {{"Fit", 0}, {"Fill", 1}, {"FitWidth", 2}, {"FitHeight", 3}});
+    zx::RegisterEnum<Pivot>(image, "", "UIWidget/Pivot",
+                            {{"TopLeft", 0}, {"Top", 1}, {"TopRight", 2}, {"Left", 3}, {"Center", 4}, {"Right", 5},
+                             {"BottomLeft", 6}, {"Bottom", 7}, {"BottomRight", 8}});
     BetterListDefinition();
 
     zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
