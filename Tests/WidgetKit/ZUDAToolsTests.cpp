@@ -2,6 +2,8 @@
 // the camera geometry and lookups the rectangles rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
@@ -133,5 +135,101 @@ TEST_F(ZUDAToolsTest, SidesAndCornersOfAnOrthographicView)
     EXPECT_NEAR(-1.0f, sides->Data()[0].y, 1e-5f);
     // Without a depth: half way between the clip planes.
     EXPECT_NEAR(500.15f, ZUDATools::GetSides(cam)->Data()[1].z, 1e-3f);
+}
+
+TEST_F(ZUDAToolsTest, SetActiveSwitchesOffSubtreesOnLevelByLevel)
+{
+    struct Case
+    {
+        const char* what;
+        bool firstChildActive;
+        bool compatibilityMode;
+        std::vector<bool> expected; // root, A, A1, B
+    };
+    const Case cases[] = {
+        {"all children off: switched on down to the first active level", false, true, {true, true, true, true}},
+        {"one child already on: the others stay off", true, true, {true, true, false, false}},
+        {"without compatibility only the object itself", false, false, {true, false, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zx::Ref<api::GameObject> root = NewObject("Root");
+        zx::Ref<api::GameObject> a = NewObject("A", root);
+        zx::Ref<api::GameObject> a1 = NewObject("A1", a);
+        zx::Ref<api::GameObject> b = NewObject("B", root);
+        for (const zx::Ref<api::GameObject>& go : {a1, b, root})
+            go->SetActive(false);
+        a->SetActive(c.firstChildActive);
+        ZUDATools::SetActive(root, true, c.compatibilityMode);
+        const std::vector<bool> actual = {root->get_activeSelf(), a->get_activeSelf(), a1->get_activeSelf(), b->get_activeSelf()};
+        EXPECT_EQ(c.expected, actual);
+        ZUDATools::SetActive(root, false);
+        EXPECT_FALSE(root->get_activeSelf());
+        EXPECT_EQ(c.expected[1], a->get_activeSelf()); // the children keep their own flags
+        api::Object::DestroyImmediate(root);
+    }
+    ZUDATools::SetActive(zx::Ref<api::GameObject>(), true); // a missing object: nothing
+}
+
+TEST_F(ZUDAToolsTest, HierarchyLayersNamesAndMessages)
+{
+    zx::Ref<api::GameObject> root = NewObject("Root");
+    zx::Ref<api::GameObject> panel = NewObject("Panel", root);
+    zx::Ref<api::GameObject> button = NewObject("Button", panel);
+    EXPECT_EQ("Root\\Panel\\Button", zx::ToUtf8(ZUDATools::GetHierarchy(button)));
+    EXPECT_EQ("Root", zx::ToUtf8(ZUDATools::GetHierarchy(root)));
+    EXPECT_EQ("", zx::ToUtf8(ZUDATools::GetHierarchy(nullptr)));
+    EXPECT_EQ(root.Get(), ZUDATools::GetRoot(button).Get());
+    EXPECT_TRUE(ZUDATools::IsChild(button->get_transform(), button->get_transform()));
+    EXPECT_TRUE(ZUDATools::IsChild(root->get_transform(), button->get_transform()));
+    EXPECT_FALSE(ZUDATools::IsChild(button->get_transform(), root->get_transform()));
+    EXPECT_FALSE(ZUDATools::IsChild(nullptr, button->get_transform()));
+
+    ZUDATools::SetChildLayer(root->get_transform(), 5);
+    EXPECT_EQ(0, root->get_layer());
+    EXPECT_EQ(5, button->get_layer());
+    ZUDATools::SetLayer(root, 6);
+    EXPECT_EQ(6, root->get_layer());
+    EXPECT_EQ(6, panel->get_layer());
+
+    zx::Ref<kit::UIRoot> ui = root->AddComponent<kit::UIRoot>();
+    EXPECT_EQ("Root", zx::ToUtf8(ZUDATools::GetTypeName(zx::Ref<zx::Object>(ui))));
+    EXPECT_EQ("Null", zx::ToUtf8(ZUDATools::GetTypeName(zx::Ref<zx::Object>())));
+    EXPECT_EQ("UIRoot", zx::ToUtf8(ZUDATools::GetFuncName(ui, zx::Str(""))));
+    EXPECT_EQ("AnchorPoint/Set", zx::ToUtf8(ZUDATools::GetFuncName(zx::New<kit::AnchorPoint>(), zx::Str("Set"))));
+    EXPECT_EQ("<null>", zx::ToUtf8(ZUDATools::GetFuncName(nullptr, zx::Str("Set"))));
+
+    panel->AddComponent<kittest::MessageRecorder>();
+    button->AddComponent<kittest::MessageRecorder>();
+    TakeMessages();
+    ZUDATools::Broadcast(zx::Str("Ping"), zx::Ref<zx::Object>(zx::Str("all")));
+    std::vector<std::string> heard = TakeMessages();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ((std::vector<std::string>{"Button:Ping(all)", "Panel:Ping(all)"}), heard);
+}
+
+TEST_F(ZUDAToolsTest, DestroyDetachesAtOnceAndDestroysAtTheEndOfTheFrame)
+{
+    zx::Ref<api::GameObject> parent = NewObject("Parent");
+    zx::Ref<api::GameObject> child = NewObject("Child", parent);
+    ZUDATools::Destroy(child);
+    EXPECT_EQ(0, parent->get_transform()->get_childCount());
+    EXPECT_TRUE(child);
+    Step();
+    EXPECT_FALSE(child);
+    zx::Ref<api::GameObject> other = NewObject("Other");
+    ZUDATools::DestroyImmediate(other);
+    EXPECT_TRUE(other);
+    Step();
+    EXPECT_FALSE(other);
+    ZUDATools::Destroy(nullptr);
+
+    zx::Ref<api::GameObject> prefab = NewObject("Prefab");
+    parent->set_layer(3);
+    zx::Ref<api::GameObject> copy = ZUDATools::AddChild(parent, prefab);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(parent->get_transform().Get(), copy->get_transform()->get_parent().Get());
+    EXPECT_EQ(3, copy->get_layer());
 }
 } // namespace

@@ -4,7 +4,9 @@
 #include <set>
 #include <utility>
 
+#include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Camera/ScriptApi/ScreenClasses.h"
+#include "Runtime/Export/ScriptApi/Application.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "WidgetKit/Interaction/UICamera.h"
@@ -25,6 +27,17 @@ std::set<std::pair<const zx::Class*, std::string>>& SkippedMethods()
 bool DrawsLayer(const zx::Ref<api::Camera>& cam, int32_t bit)
 {
     return (cam->get_cullingMask() & bit) != 0;
+}
+
+// Under the parent at zero, unturned, at unit scale and on the parent's layer.
+void PlaceUnder(const zx::Ref<api::GameObject>& go, const zx::Ref<api::GameObject>& parent)
+{
+    zx::Ref<api::Transform> t = go->get_transform();
+    t->set_parent(parent->get_transform());
+    t->set_localPosition(api::Vector3::get_zero());
+    t->set_localRotation(api::Quaternion::get_identity());
+    t->set_localScale(api::Vector3::get_one());
+    go->set_layer(parent->get_layer());
 }
 } // namespace
 
@@ -54,15 +67,207 @@ zx::Ref<api::GameObject> ZUDATools::AddChild(zx::Ref<api::GameObject> parent, bo
 {
     zx::Ref<api::GameObject> go = zx::New<api::GameObject>();
     if (parent)
-    {
-        zx::Ref<api::Transform> t = go->get_transform();
-        t->set_parent(parent->get_transform());
-        t->set_localPosition(api::Vector3::get_zero());
-        t->set_localRotation(api::Quaternion::get_identity());
-        t->set_localScale(api::Vector3::get_one());
-        go->set_layer(parent->get_layer());
-    }
+        PlaceUnder(go, parent);
     return go;
+}
+
+zx::Ref<api::GameObject> ZUDATools::AddChild(zx::Ref<api::GameObject> parent, zx::Ref<api::GameObject> prefab)
+{
+    zx::Ref<api::GameObject> go = zx::As<api::GameObject>(zx::Ref<zx::Object>(api::Object::Instantiate(prefab).GetObject()));
+    if (go && parent)
+        PlaceUnder(go, parent);
+    return go;
+}
+
+// ---- Active state --------------------------------------------------------------------------------------
+
+void ZUDATools::SetActiveSelf(zx::Ref<api::GameObject> go, bool state)
+{
+    go->SetActive(state);
+}
+
+void ZUDATools::SetActive(zx::Ref<api::GameObject> go, bool state, bool compatibilityMode)
+{
+    if (!go)
+        return;
+    if (state)
+    {
+        Activate(go->get_transform(), compatibilityMode);
+        CallCreatePanel(go->get_transform());
+    }
+    else
+        Deactivate(go->get_transform());
+}
+
+void ZUDATools::Activate(zx::Ref<api::Transform> t, bool compatibilityMode)
+{
+    SetActiveSelf(t->get_gameObject(), true);
+    if (!compatibilityMode)
+        return;
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (t->GetChild(i)->get_gameObject()->get_activeSelf())
+            return;
+    for (int32_t i = 0; i < count; ++i)
+        Activate(t->GetChild(i), true);
+}
+
+void ZUDATools::Deactivate(zx::Ref<api::Transform> t)
+{
+    SetActiveSelf(t->get_gameObject(), false);
+}
+
+void ZUDATools::CallCreatePanel(zx::Ref<api::Transform> t)
+{
+    // The widget class is found by name, so the walk serves whichever widgets the kit's image holds.
+    static zx::Class* s_Widget = nullptr;
+    if (!s_Widget)
+        if (zx::Image* image = zx::FindImage(zx::kFirstpassImageName))
+            s_Widget = image->FindClass("", "UIWidget");
+    if (s_Widget)
+    {
+        zx::Ref<api::Component> widget = t->GetComponent(zx::Ref<zx::SystemType>(zx::SystemType::For(s_Widget)));
+        if (widget)
+            CallByName(widget.GetObject(), "CreatePanel");
+    }
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        CallCreatePanel(t->GetChild(i));
+}
+
+void ZUDATools::SetActiveChildren(zx::Ref<api::GameObject> go, bool state)
+{
+    zx::Ref<api::Transform> t = go->get_transform();
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (state)
+            Activate(t->GetChild(i));
+        else
+            Deactivate(t->GetChild(i));
+    }
+}
+
+// ---- Hierarchy and layers ------------------------------------------------------------------------------
+
+bool ZUDATools::IsChild(zx::Ref<api::Transform> parent, zx::Ref<api::Transform> child)
+{
+    if (!parent || !child)
+        return false;
+    for (zx::Ref<api::Transform> t = child; t; t = t->get_parent())
+        if (t == parent)
+            return true;
+    return false;
+}
+
+void ZUDATools::SetChildLayer(zx::Ref<api::Transform> t, int32_t layer)
+{
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        zx::Ref<api::Transform> child = t->GetChild(i);
+        child->get_gameObject()->set_layer(layer);
+        SetChildLayer(child, layer);
+    }
+}
+
+void ZUDATools::SetLayer(zx::Ref<api::GameObject> go, int32_t layer)
+{
+    go->set_layer(layer);
+    zx::Ref<api::Transform> t = go->get_transform();
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        SetLayer(t->GetChild(i)->get_gameObject(), layer);
+}
+
+zx::Ref<api::GameObject> ZUDATools::GetRoot(zx::Ref<api::GameObject> go)
+{
+    zx::Ref<api::Transform> t = go->get_transform();
+    while (zx::Ref<api::Transform> parent = t->get_parent())
+        t = parent;
+    return t->get_gameObject();
+}
+
+zx::Ref<zx::String> ZUDATools::GetHierarchy(zx::Ref<api::GameObject> obj)
+{
+    if (!obj)
+        return zx::Str("");
+    std::string path = zx::ToUtf8(obj->get_name());
+    for (zx::Ref<api::Transform> t = obj->get_transform()->get_parent(); t; t = t->get_parent())
+        path = zx::ToUtf8(t->get_gameObject()->get_name()) + "\\" + path;
+    return zx::Str(path);
+}
+
+// ---- Destruction, messages and names -------------------------------------------------------------------
+
+void ZUDATools::Destroy(zx::Ref<api::Object> obj)
+{
+    if (!obj)
+        return;
+    if (!api::Application::get_isPlaying())
+    {
+        api::Object::DestroyImmediate(obj);
+        return;
+    }
+    // Leaving the parent at once keeps the object out of child walks made before the frame ends.
+    if (zx::Ref<api::GameObject> go = zx::As<api::GameObject>(zx::Ref<zx::Object>(obj.GetObject())))
+        go->get_transform()->set_parent(nullptr);
+    api::Object::Destroy(obj);
+}
+
+void ZUDATools::DestroyImmediate(zx::Ref<api::Object> obj)
+{
+    if (!obj)
+        return;
+    // Only the editor destroys at once; the player waits for the end of the frame.
+    api::Object::Destroy(obj);
+}
+
+namespace
+{
+template<class Send>
+void SendToEveryGameObject(Send send)
+{
+    zx::Ref<zx::Array<zx::Ref<api::GameObject>>> all = ZUDATools::FindActive<api::GameObject>();
+    if (all.IsNull())
+        return;
+    for (int32_t i = 0; i < all->GetLength(); ++i)
+        if (all->Data()[i])
+            send(all->Data()[i]);
+}
+} // namespace
+
+void ZUDATools::Broadcast(zx::Ref<zx::String> funcName)
+{
+    SendToEveryGameObject([&](const zx::Ref<api::GameObject>& go) {
+        go->SendMessage(funcName, api::SendMessageOptions::DontRequireReceiver);
+    });
+}
+
+void ZUDATools::Broadcast(zx::Ref<zx::String> funcName, zx::Ref<zx::Object> param)
+{
+    SendToEveryGameObject([&](const zx::Ref<api::GameObject>& go) {
+        go->SendMessage(funcName, param, api::SendMessageOptions::DontRequireReceiver);
+    });
+}
+
+zx::Ref<zx::String> ZUDATools::GetTypeName(zx::Ref<zx::Object> obj)
+{
+    if (!obj)
+        return zx::Str("Null");
+    return GetTypeName(obj->GetClass());
+}
+
+zx::Ref<zx::String> ZUDATools::GetFuncName(zx::Ref<zx::Object> obj, zx::Ref<zx::String> method)
+{
+    if (!obj)
+        return zx::Str("<null>");
+    std::string type = obj->GetClass()->FullName();
+    const size_t slash = type.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        type = type.substr(slash + 1);
+    const std::string name = method.IsNull() ? std::string() : zx::ToUtf8(method);
+    return zx::Str(name.empty() ? type : type + "/" + name);
 }
 
 zx::Ref<api::Camera> ZUDATools::FindCameraForLayer(int32_t layer)

@@ -32,6 +32,43 @@ public:
     static zx::Ref<api::GameObject> AddChild(zx::Ref<api::GameObject> parent) { return AddChild(parent, false); }
     static zx::Ref<api::GameObject> AddChild(zx::Ref<api::GameObject> parent, bool undo);
 
+    // A copy of `prefab` placed under `parent` as AddChild places a new object; none when the copy is not a
+    // game object.
+    static zx::Ref<api::GameObject> AddChild(zx::Ref<api::GameObject> parent, zx::Ref<api::GameObject> prefab);
+
+    // Active state. SetActive switches go on (and, in compatibility mode, a subtree switched off as a whole,
+    // level by level) and lets its widgets find their panels; off clears go's own flag only.
+    static void SetActiveSelf(zx::Ref<api::GameObject> go, bool state);
+    static void SetActive(zx::Ref<api::GameObject> go, bool state) { SetActive(go, state, true); }
+    static void SetActive(zx::Ref<api::GameObject> go, bool state, bool compatibilityMode);
+    static void Activate(zx::Ref<api::Transform> t) { Activate(t, false); }
+    static void Activate(zx::Ref<api::Transform> t, bool compatibilityMode);
+    static void Deactivate(zx::Ref<api::Transform> t);
+    // Makes every widget at and below t find its panel, parents first.
+    static void CallCreatePanel(zx::Ref<api::Transform> t);
+    static void SetActiveChildren(zx::Ref<api::GameObject> go, bool state);
+
+    // Hierarchy and layers.
+    static bool IsChild(zx::Ref<api::Transform> parent, zx::Ref<api::Transform> child);
+    static void SetChildLayer(zx::Ref<api::Transform> t, int32_t layer);
+    static void SetLayer(zx::Ref<api::GameObject> go, int32_t layer);
+    static zx::Ref<api::GameObject> GetRoot(zx::Ref<api::GameObject> go);
+    // Names from the top-most ancestor down to obj, joined by backslashes; empty for a missing object.
+    static zx::Ref<zx::String> GetHierarchy(zx::Ref<api::GameObject> obj);
+
+    // Destroys at the end of the frame while playing (a game object leaves its parent at once).
+    static void Destroy(zx::Ref<api::Object> obj);
+    static void DestroyImmediate(zx::Ref<api::Object> obj);
+    // Sends the message to every game object, not requiring a receiver.
+    static void Broadcast(zx::Ref<zx::String> funcName);
+    static void Broadcast(zx::Ref<zx::String> funcName, zx::Ref<zx::Object> param);
+    // obj's short type name ("Null" for none); a callback's label "Type/Method" ("<null>" for none).
+    static zx::Ref<zx::String> GetTypeName(zx::Ref<zx::Object> obj);
+    static zx::Ref<zx::String> GetFuncName(zx::Ref<zx::Object> obj, zx::Ref<zx::String> method);
+    // Edit-time hooks: nothing in the player.
+    static void SetDirty(zx::Ref<api::Object>) {}
+    static void RegisterUndo(zx::Ref<api::Object>, zx::Ref<zx::String>) {}
+
     // The camera that draws `layer`: a UI camera's, else the main camera, else any enabled one; or none.
     static zx::Ref<api::Camera> FindCameraForLayer(int32_t layer);
 
