@@ -1,5 +1,5 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, bundle OUT, --help.
+// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, bundle OUT, kittests OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +12,7 @@
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/GameTestsData.h"
 #include "Tools/DataBuilder/AssetBundleData.h"
+#include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/GUISceneData.h"
@@ -45,6 +46,8 @@ void PrintHelp()
                 "               the defaults), its showroom with the skin effect bundle and a platform piece\n"
                 "  bundle OUT   write an asset bundle (sample.bundle: a checker texture, the main asset, and a\n"
                 "               quad mesh) into OUT; pack it for a download with 'container'\n"
+                "  kittests OUT write a Data folder of widget-kit levels: an interface root with an orthographic\n"
+                "               camera of size 1 and two anchored rectangles\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -165,6 +168,8 @@ int RunCommand(int argc, char** argv)
         return BuildGUISceneFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "gametests") == 0)
         return BuildGameTestsFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
+        return BuildKitTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
         return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "bundle") == 0)

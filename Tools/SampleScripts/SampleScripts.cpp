@@ -10,6 +10,7 @@
 #include "Runtime/Export/ScriptApi/Application.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "Tools/SampleScripts/AnchorProbe.h"
 
 namespace sample
 {
@@ -112,6 +113,7 @@ namespace
 void RegisterSampleScripts()
 {
     zx::RegisterClass<LifeLogger, api::DuruZizezodov>(zx::kGameImageName, kSampleScriptNamespace, kLifeLoggerClass);
+    RegisterAnchorProbe();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);

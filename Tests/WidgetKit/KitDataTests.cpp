@@ -1,0 +1,229 @@
+// Kit components in data: velto-data's kit levels run by the player host in-process, as velto-player runs
+// them (--size 1136x640, 3 frames). The stored fields come back as written, the root scales its interface to
+// 2/640, the probe follows the camera's view, and damaged kit fields load with fallbacks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/Player/LevelRunFixture.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/KitTestData.h"
+#include "Tools/SampleScripts/AnchorProbe.h"
+#include "WidgetKit/Widgets/UIRoot.h"
+
+namespace
+{
+// The script instance of type T on the live game object of that name, or null.
+template<class T>
+T* ScriptOn(const char* name)
+{
+    Velto::GameObject* go = FindGameObject(name);
+    if (!go)
+        return nullptr;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+    {
+        auto* behaviour = dynamic_cast<DuruZizezodov*>(go->GetComponentPtrAtIndex(i));
+        if (behaviour)
+            if (T* instance = dynamic_cast<T*>(static_cast<zx::Object*>(behaviour->GetInstance())))
+                return instance;
+    }
+    return nullptr;
+}
+
+// What the last player-loop pass left.
+struct Seen
+{
+    int passes = 0;
+    bool rootFound = false;
+    api::Vector3 rootScale;
+    kit::UIRoot::Scaling scalingStyle = kit::UIRoot::Scaling::Flexible;
+    int manualWidth = 0, manualHeight = 0, minimumHeight = 0, maximumHeight = 0;
+    bool fitWidth = false, fitHeight = false, adjustByDPI = false, shrinkPortraitUI = false;
+    bool viewFound = false;
+    std::string viewLeftTarget;
+    float viewLeftRelative = -1, viewBottomRelative = -1;
+    int viewLeftAbsolute = 0, viewBottomAbsolute = 0;
+    api::Vector3 viewPosition;
+    bool pairFound = false;
+    std::string pairLeftTarget;
+    float pairLeftRelative = -1, pairRightRelative = -1;
+    int pairLeftAbsolute = 0, pairRightAbsolute = 0;
+    kit::UIRect::AnchorUpdate pairMode = kit::UIRect::AnchorUpdate::OnUpdate;
+    int pairAnchors = 0;
+};
+
+std::string TargetName(const zx::Ref<kit::AnchorPoint>& anchor)
+{
+    if (anchor.IsNull() || !anchor->target)
+        return "none";
+    return zx::ToUtf8(anchor->target->get_gameObject()->get_name());
+}
+
+class KitDataRunTest : public PlayerHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerHostFixture::SetUp();
+        m_KitData = m_KitBundle.Path() + "/Data";
+    }
+    void TearDown() override
+    {
+        PlayerHostFixture::TearDown();
+        Current() = nullptr;
+    }
+
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        Current() = this;
+        m_Next = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &Watch;
+    }
+    void ForgetObservations() override { m_Seen = Seen(); }
+
+    static KitDataRunTest*& Current()
+    {
+        static KitDataRunTest* s_Current = nullptr;
+        return s_Current;
+    }
+
+    static void Watch()
+    {
+        KitDataRunTest& test = *Current();
+        if (test.m_Next)
+            test.m_Next();
+        Seen& seen = test.m_Seen;
+        ++seen.passes;
+        if (kit::UIRoot* root = ScriptOn<kit::UIRoot>(kKitRootName))
+        {
+            seen.rootFound = true;
+            seen.rootScale = root->get_transform()->get_localScale();
+            seen.scalingStyle = root->scalingStyle;
+            seen.manualWidth = root->manualWidth;
+            seen.manualHeight = root->manualHeight;
+            seen.minimumHeight = root->minimumHeight;
+            seen.maximumHeight = root->maximumHeight;
+            seen.fitWidth = root->fitWidth;
+            seen.fitHeight = root->fitHeight;
+            seen.adjustByDPI = root->adjustByDPI;
+            seen.shrinkPortraitUI = root->shrinkPortraitUI;
+        }
+        if (sample::AnchorProbe* view = ScriptOn<sample::AnchorProbe>(kKitViewProbeName))
+        {
+            seen.viewFound = true;
+            seen.viewLeftTarget = TargetName(view->leftAnchor);
+            seen.viewLeftRelative = view->leftAnchor->relative;
+            seen.viewLeftAbsolute = view->leftAnchor->absolute;
+            seen.viewBottomRelative = view->bottomAnchor->relative;
+            seen.viewBottomAbsolute = view->bottomAnchor->absolute;
+            seen.viewPosition = view->get_transform()->get_localPosition();
+        }
+        if (sample::AnchorProbe* pair = ScriptOn<sample::AnchorProbe>(kKitPairProbeName))
+        {
+            seen.pairFound = true;
+            seen.pairLeftTarget = TargetName(pair->leftAnchor);
+            seen.pairLeftRelative = pair->leftAnchor->relative;
+            seen.pairLeftAbsolute = pair->leftAnchor->absolute;
+            seen.pairRightRelative = pair->rightAnchor->relative;
+            seen.pairRightAbsolute = pair->rightAnchor->absolute;
+            seen.pairMode = pair->updateAnchors;
+            seen.pairAnchors = pair->anchorCount;
+        }
+    }
+
+    int RunKitFolder()
+    {
+        return Run({"--data", m_KitData, "--frames", "3", "--size", "1136x640"});
+    }
+
+    TemporaryFolder m_KitBundle;
+    std::string m_KitData;
+    PlayerLoopCallback m_Next = nullptr;
+    Seen m_Seen;
+};
+
+TEST_F(KitDataRunTest, StoredKitFieldsComeBackAndTheRootScalesTheInterface)
+{
+    ASSERT_TRUE(BuildKitTestFolder(m_KitData));
+    LogCapture cap;
+    ASSERT_EQ(0, RunKitFolder()) << cap.All();
+    const Seen& seen = m_Seen;
+    ASSERT_TRUE(seen.rootFound) << cap.All();
+    EXPECT_FLOAT_EQ(2.0f / 640.0f, seen.rootScale.x);
+    EXPECT_FLOAT_EQ(2.0f / 640.0f, seen.rootScale.y);
+    EXPECT_EQ(kit::UIRoot::Scaling::Flexible, seen.scalingStyle);
+    EXPECT_EQ(kKitRootManualWidth, seen.manualWidth);
+    EXPECT_EQ(kKitRootManualHeight, seen.manualHeight);
+    EXPECT_EQ(kKitRootMinimumHeight, seen.minimumHeight);
+    EXPECT_EQ(kKitRootMaximumHeight, seen.maximumHeight);
+    EXPECT_TRUE(seen.fitWidth);
+    EXPECT_FALSE(seen.fitHeight);
+    EXPECT_FALSE(seen.adjustByDPI);
+    EXPECT_TRUE(seen.shrinkPortraitUI);
+
+    ASSERT_TRUE(seen.viewFound) << cap.All();
+    EXPECT_EQ(kKitCameraName, seen.viewLeftTarget);
+    EXPECT_FLOAT_EQ(0.0f, seen.viewLeftRelative);
+    EXPECT_EQ(kKitViewProbeLeft, seen.viewLeftAbsolute);
+    EXPECT_FLOAT_EQ(0.0f, seen.viewBottomRelative);
+    EXPECT_EQ(kKitViewProbeBottom, seen.viewBottomAbsolute);
+    // The camera's view is 1136 x 640 virtual pixels around the root's origin.
+    EXPECT_NEAR(-568.0f + kKitViewProbeLeft, seen.viewPosition.x, 1e-2f);
+    EXPECT_NEAR(-320.0f + kKitViewProbeBottom, seen.viewPosition.y, 1e-2f);
+
+    ASSERT_TRUE(seen.pairFound) << cap.All();
+    EXPECT_EQ(kKitViewProbeName, seen.pairLeftTarget);
+    EXPECT_FLOAT_EQ(0.25f, seen.pairLeftRelative);
+    EXPECT_EQ(-3, seen.pairLeftAbsolute);
+    EXPECT_FLOAT_EQ(0.75f, seen.pairRightRelative);
+    EXPECT_EQ(3, seen.pairRightAbsolute);
+    EXPECT_EQ(kit::UIRect::AnchorUpdate::OnEnable, seen.pairMode);
+    EXPECT_EQ(1, seen.pairAnchors); // anchored once after being enabled
+}
+
+// The kit level with damaged kit fields: an unknown scaling style and anchor mode, negative and zero sizes,
+// a NaN relative position and an anchor target that is not a transform.
+void DescribeDamagedKitData(DataFileBuilder& builder)
+{
+    DescribeKitTestData(builder);
+    kit::UIRoot* root = ScriptOn<kit::UIRoot>(kKitRootName);
+    sample::AnchorProbe* view = ScriptOn<sample::AnchorProbe>(kKitViewProbeName);
+    sample::AnchorProbe* pair = ScriptOn<sample::AnchorProbe>(kKitPairProbeName);
+    ASSERT_TRUE(root && view && pair);
+    root->scalingStyle = static_cast<kit::UIRoot::Scaling>(7);
+    root->manualHeight = 0;
+    root->minimumHeight = -40;
+    root->maximumHeight = -1;
+    pair->updateAnchors = static_cast<kit::UIRect::AnchorUpdate>(9);
+    pair->leftAnchor->relative = std::numeric_limits<float>::quiet_NaN();
+    // The camera's script object where a transform belongs, as a damaged reference would name it.
+    Velto::GameObject* camera = FindGameObject(kKitCameraName);
+    ASSERT_TRUE(camera != nullptr);
+    zx::Object* cameraScript = static_cast<zx::Object*>(
+        Scripting::ScriptingWrapperFor(camera->QueryComponentImplementation(kCameraClassID)));
+    view->bottomAnchor->target = zx::Ref<api::Transform>(static_cast<api::Transform*>(cameraScript));
+}
+
+TEST_F(KitDataRunTest, DamagedKitFieldsLoadWithFallbacks)
+{
+    ASSERT_TRUE(BuildDataFolder(m_KitData, &DescribeDamagedKitData));
+    LogCapture cap;
+    ASSERT_EQ(0, RunKitFolder()) << cap.All();
+    const Seen& seen = m_Seen;
+    ASSERT_TRUE(seen.rootFound) << cap.All();
+    // An unknown style scales as the flexible one; the maximum below the screen height clamps nothing up.
+    EXPECT_TRUE(std::isfinite(seen.rootScale.x));
+    ASSERT_TRUE(seen.pairFound) << cap.All();
+    EXPECT_TRUE(std::isnan(seen.pairLeftRelative));
+    ASSERT_TRUE(seen.viewFound) << cap.All();
+    EXPECT_TRUE(std::isfinite(seen.viewPosition.x));
+    // The reference of the wrong class is dropped with a logged repair; the side stays unanchored.
+    EXPECT_EQ(1u, cap.CountContaining("names an object of class 'Camera', not of 'Transform'; the field is left empty"))
+        << cap.All();
+}
+} // namespace

@@ -1,0 +1,201 @@
+// Anchored rectangles through the sample's AnchorProbe: anchor offsets and nearest choices, the per-frame
+// guard (rectangles anchored to each other anchor once each a frame), the anchor modes, the camera's ray
+// distance and sides, and the parent, root and child bookkeeping.
+#include <gtest/gtest.h>
+
+#include "Tests/WidgetKit/KitFixture.h"
+#include "Tools/SampleScripts/AnchorProbe.h"
+#include "WidgetKit/Widgets/UIRoot.h"
+
+namespace
+{
+using kit::AnchorPoint;
+using kit::UIRect;
+using sample::AnchorProbe;
+
+class UIRectTest : public KitFixture
+{
+protected:
+    zx::Ref<AnchorProbe> NewProbe(const char* name, zx::Ref<api::GameObject> parent = nullptr)
+    {
+        return NewObject(name, parent)->AddComponent<AnchorProbe>();
+    }
+};
+
+TEST_F(UIRectTest, AnchorOffsetsRoundHalfUpAndTheNearestCandidateIsStrictlyTheSmallest)
+{
+    struct SetCase
+    {
+        float absolute;
+        int32_t stored;
+    };
+    const SetCase sets[] = {{-0.5f, 0}, {-1.5f, -1}, {2.5f, 3}, {0.49f, 0}, {-2.51f, -3}, {3e10f, INT32_MAX}};
+    zx::Ref<AnchorPoint> anchor = zx::New<AnchorPoint>();
+    for (const SetCase& c : sets)
+    {
+        anchor->Set(0.25f, c.absolute);
+        EXPECT_EQ(c.stored, anchor->absolute) << c.absolute;
+        EXPECT_FLOAT_EQ(0.25f, anchor->relative);
+    }
+    struct NearestCase
+    {
+        float abs0, abs1, abs2;
+        float relative;
+        int32_t absolute;
+    };
+    const NearestCase nearest[] = {
+        {2, -2, 5, 1.0f, 5}, // a tie for the smallest falls through to the third
+        {1, 2, 5, 0.0f, 1},
+        {3, -1, 5, 0.5f, -1},
+        {4, 4, 4, 1.0f, 4},
+    };
+    for (const NearestCase& c : nearest)
+    {
+        anchor->SetToNearest(c.abs0, c.abs1, c.abs2);
+        EXPECT_FLOAT_EQ(c.relative, anchor->relative) << c.abs0 << " " << c.abs1 << " " << c.abs2;
+        EXPECT_EQ(c.absolute, anchor->absolute) << c.abs0 << " " << c.abs1 << " " << c.abs2;
+    }
+}
+
+TEST_F(UIRectTest, RectanglesAnchoredToEachOtherAnchorOnceEachPerFrame)
+{
+    zx::Ref<AnchorProbe> a = NewProbe("A");
+    zx::Ref<AnchorProbe> b = NewProbe("B");
+    a->leftAnchor->target = b->get_transform();
+    b->leftAnchor->target = a->get_transform();
+    a->ResetAnchors();
+    b->ResetAnchors();
+    Step();
+    const int32_t aAnchors = a->anchorCount;
+    const int32_t bAnchors = b->anchorCount;
+    Step(3);
+    EXPECT_EQ(aAnchors + 3, a->anchorCount);
+    EXPECT_EQ(bAnchors + 3, b->anchorCount);
+
+    // A second Update in the frame runs nothing, not even OnUpdate.
+    const int32_t updates = a->updateCount;
+    a->Update();
+    EXPECT_EQ(aAnchors + 3, a->anchorCount);
+    EXPECT_EQ(updates, a->updateCount);
+    // Enabling again forgets the frame, so the same frame anchors again.
+    a->set_enabled(false);
+    a->set_enabled(true);
+    EXPECT_EQ(-1, a->UpdateFrame());
+    a->Update();
+    EXPECT_EQ(aAnchors + 4, a->anchorCount);
+    EXPECT_EQ(updates + 1, a->updateCount);
+}
+
+TEST_F(UIRectTest, AnchorModes)
+{
+    // Without targets nothing anchors and OnUpdate runs each frame.
+    zx::Ref<AnchorProbe> loose = NewProbe("Loose");
+    EXPECT_FALSE(loose->get_isAnchored());
+    Step(2);
+    EXPECT_EQ(0, loose->anchorCount);
+    EXPECT_EQ(2, loose->updateCount);
+    EXPECT_EQ(1, loose->startCount);
+
+    zx::Ref<AnchorProbe> target = NewProbe("Target");
+    zx::Ref<AnchorProbe> once = NewProbe("Once");
+    once->updateAnchors = UIRect::AnchorUpdate::OnStart;
+    once->SetAnchor(target->get_gameObject());
+    EXPECT_EQ(0, once->anchorCount); // UpdateAnchors does nothing in this mode
+    EXPECT_TRUE(once->get_isFullyAnchored());
+    Step(3);
+    EXPECT_EQ(1, once->anchorCount);
+    // Not anchoring this frame, it records no frame: every Update call runs OnUpdate.
+    const int32_t updates = once->updateCount;
+    once->Update();
+    once->Update();
+    EXPECT_EQ(updates + 2, once->updateCount);
+    once->ResetAnchors();
+    Step();
+    EXPECT_EQ(2, once->anchorCount);
+
+    zx::Ref<AnchorProbe> onEnable = NewProbe("On Enable");
+    onEnable->updateAnchors = UIRect::AnchorUpdate::OnEnable;
+    onEnable->SetAnchor(target->get_transform());
+    const int32_t direct = onEnable->anchorCount; // SetAnchor applies at once in this mode
+    EXPECT_EQ(1, direct);
+    Step(3);
+    EXPECT_EQ(direct + 1, onEnable->anchorCount);
+    onEnable->set_enabled(false);
+    onEnable->set_enabled(true);
+    Step(2);
+    EXPECT_EQ(direct + 2, onEnable->anchorCount);
+}
+
+TEST_F(UIRectTest, CameraRayDistanceAndSides)
+{
+    zx::Ref<AnchorProbe> alone = NewProbe("Alone");
+    alone->get_transform()->set_position(api::Vector3(3, 4, 5));
+    EXPECT_FLOAT_EQ(0.0f, alone->CameraRayDistance());
+    zx::Ref<api::GameObject> frame = NewObject("Frame");
+    frame->get_transform()->set_position(api::Vector3(1, 1, 1));
+    zx::Ref<zx::Array<api::Vector3>> sides = alone->GetSides(nullptr);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(api::Vector3(3, 4, 5), sides->Data()[i]) << i;
+    sides = alone->GetSides(frame->get_transform());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(api::Vector3(2, 3, 4), sides->Data()[i]) << i;
+
+    zx::Ref<api::Camera> cam = NewCamera("Camera");
+    cam->get_transform()->set_position(api::Vector3(0, 0, -5));
+    zx::Ref<AnchorProbe> drawn = NewProbe("Drawn");
+    EXPECT_NEAR(500.15f, drawn->CameraRayDistance(), 1e-3f);
+    EXPECT_EQ(cam.Get(), drawn->get_anchorCamera().Get());
+
+    zx::Ref<api::Camera> perspective = NewCamera("Perspective", nullptr, false);
+    perspective->get_transform()->set_position(api::Vector3(0, 0, -7));
+    cam->set_cullingMask(0);
+    zx::Ref<AnchorProbe> facing = NewProbe("Facing");
+    EXPECT_NEAR(7.0f, facing->CameraRayDistance(), 1e-4f);
+    // Turned away from the rectangle, the ray misses its plane: the middle of the clip range.
+    perspective->get_transform()->set_rotation(api::Quaternion::Euler(0, 180, 0));
+    EXPECT_NEAR(500.15f, facing->CameraRayDistance(), 1e-3f);
+}
+
+TEST_F(UIRectTest, ParentRootAndChildren)
+{
+    zx::Ref<kit::UIRoot> root = NewObject("Root")->AddComponent<kit::UIRoot>();
+    zx::Ref<AnchorProbe> outer = NewProbe("Outer", root->get_gameObject());
+    zx::Ref<api::GameObject> plain = NewObject("Plain", outer->get_gameObject());
+    zx::Ref<AnchorProbe> inner = NewProbe("Inner", plain);
+    Step();
+    EXPECT_EQ(outer.Get(), inner->get_parent().Get());
+    EXPECT_TRUE(outer->get_parent().IsNull());
+    EXPECT_EQ(root.Get(), inner->get_root().Get());
+    EXPECT_EQ(1, outer->ChildCount());
+
+    inner->set_enabled(false);
+    EXPECT_EQ(0, outer->ChildCount());
+    inner->set_enabled(true);
+    EXPECT_EQ(1, outer->ChildCount());
+
+    zx::Ref<AnchorProbe> other = NewProbe("Other", root->get_gameObject());
+    Step();
+    inner->get_transform()->set_parent(other->get_transform());
+    inner->ParentHasChanged();
+    EXPECT_EQ(0, outer->ChildCount());
+    EXPECT_EQ(1, other->ChildCount());
+    EXPECT_EQ(other.Get(), inner->get_parent().Get());
+}
+
+TEST_F(UIRectTest, ANewRectangleHasTheDataModelDefaults)
+{
+    zx::Ref<AnchorProbe> probe = NewProbe("Probe");
+    const zx::Ref<AnchorPoint> anchors[] = {probe->leftAnchor, probe->rightAnchor, probe->bottomAnchor, probe->topAnchor};
+    const float relatives[] = {0.0f, 1.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_FALSE(anchors[i].IsNull());
+        EXPECT_TRUE(anchors[i]->target.IsNull());
+        EXPECT_FLOAT_EQ(relatives[i], anchors[i]->relative);
+        EXPECT_EQ(0, anchors[i]->absolute);
+    }
+    EXPECT_EQ(UIRect::AnchorUpdate::OnUpdate, probe->updateAnchors);
+    EXPECT_FLOAT_EQ(1.0f, probe->finalAlpha);
+    EXPECT_EQ(-1, probe->UpdateFrame());
+}
+} // namespace

@@ -1,0 +1,235 @@
+// The toolbox's generic members (searches upward, typed children, calls by name through a hierarchy) and
+// the camera geometry and lookups the rectangles rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Tests/Support/LogCapture.h"
+#include "Tests/WidgetKit/KitFixture.h"
+#include "Tools/SampleScripts/AnchorProbe.h"
+#include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UIRoot.h"
+
+namespace
+{
+using kit::ZUDATools;
+
+class ZUDAToolsTest : public KitFixture {};
+
+TEST_F(ZUDAToolsTest, FindInParentsFromTheObjectItselfUpwardAndNoneAtTheTop)
+{
+    zx::Ref<api::GameObject> top = NewObject("Top");
+    zx::Ref<kit::UIRoot> root = top->AddComponent<kit::UIRoot>();
+    zx::Ref<api::GameObject> child = NewObject("Child", top);
+    zx::Ref<api::GameObject> grandChild = NewObject("Grandchild", child);
+
+    EXPECT_EQ(root.Get(), ZUDATools::FindInParents<kit::UIRoot>(top).Get());
+    EXPECT_EQ(root.Get(), ZUDATools::FindInParents<kit::UIRoot>(grandChild).Get());
+    EXPECT_EQ(root.Get(), ZUDATools::FindInParents<kit::UIRoot>(grandChild->get_transform()).Get());
+    EXPECT_TRUE(ZUDATools::FindInParents<kit::UIRoot>(NewObject("Loose")).IsNull());
+    EXPECT_TRUE(ZUDATools::FindInParents<kit::UIRoot>(zx::Ref<api::GameObject>()).IsNull());
+    // An abstract base finds its subclass.
+    zx::Ref<sample::AnchorProbe> probe = child->AddComponent<sample::AnchorProbe>();
+    EXPECT_EQ(probe.Get(), ZUDATools::FindInParents<kit::UIRect>(grandChild).Get());
+}
+
+TEST_F(ZUDAToolsTest, AddChildAndTypeNames)
+{
+    zx::Ref<api::Camera> cam = ZUDATools::AddChild<api::Camera>(nullptr, true);
+    ASSERT_TRUE(cam);
+    EXPECT_EQ("Camera", zx::ToUtf8(cam->get_gameObject()->get_name()));
+    EXPECT_TRUE(cam->get_transform()->get_parent().IsNull());
+
+    zx::Ref<api::GameObject> parent = NewObject("Parent");
+    parent->set_layer(5);
+    parent->get_transform()->set_localScale(api::Vector3(2, 2, 2));
+    zx::Ref<kit::UIRoot> root = ZUDATools::AddChild<kit::UIRoot>(parent);
+    zx::Ref<api::Transform> t = root->get_transform();
+    EXPECT_EQ("Root", zx::ToUtf8(root->get_gameObject()->get_name()));
+    EXPECT_EQ(parent->get_transform().Get(), t->get_parent().Get());
+    EXPECT_EQ(5, root->get_gameObject()->get_layer());
+    EXPECT_EQ(api::Vector3::get_one(), t->get_localScale());
+    EXPECT_EQ(api::Vector3::get_zero(), t->get_localPosition());
+
+    EXPECT_EQ("Root", zx::ToUtf8(ZUDATools::GetTypeName<kit::UIRoot>()));
+    EXPECT_EQ("Camera", zx::ToUtf8(ZUDATools::GetTypeName<api::Camera>()));
+    EXPECT_EQ("VeltoSample.AnchorProbe", zx::ToUtf8(ZUDATools::GetTypeName<sample::AnchorProbe>()));
+}
+
+TEST_F(ZUDAToolsTest, ExecuteAllCallsParentsFirstAndSkipsMethodsThatNeedArguments)
+{
+    zx::Ref<api::GameObject> a = NewObject("A");
+    zx::Ref<api::GameObject> b = NewObject("B", a);
+    zx::Ref<api::GameObject> c = NewObject("C", b);
+    zx::Ref<api::GameObject> b2 = NewObject("B2", a);
+    for (const zx::Ref<api::GameObject>& go : {a, b, c, b2})
+        go->AddComponent<kittest::MessageRecorder>();
+    TakeMessages();
+
+    ZUDATools::ExecuteAll<kittest::MessageRecorder>(a, zx::Str("Start"));
+    EXPECT_EQ((std::vector<std::string>{"A:Start", "B:Start", "C:Start", "B2:Start"}), TakeMessages());
+
+    LogCapture cap;
+    ZUDATools::ExecuteAll<kittest::MessageRecorder>(a, zx::Str("OnPress"));
+    ZUDATools::Execute<kittest::MessageRecorder>(a, zx::Str("NoSuchMethod"));
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(1u, cap.CountContaining("KitTest.MessageRecorder.OnPress takes arguments and is not called")) << cap.All();
+}
+
+TEST_F(ZUDAToolsTest, FindActiveAndGetActive)
+{
+    zx::Ref<api::GameObject> on = NewObject("On");
+    zx::Ref<kit::UIRoot> active = on->AddComponent<kit::UIRoot>();
+    zx::Ref<api::GameObject> off = NewObject("Off");
+    zx::Ref<kit::UIRoot> inactive = off->AddComponent<kit::UIRoot>();
+    off->SetActive(false);
+    zx::Ref<zx::Array<zx::Ref<kit::UIRoot>>> found = ZUDATools::FindActive<kit::UIRoot>();
+    ASSERT_EQ(1, found->GetLength());
+    EXPECT_EQ(active.Get(), found->Data()[0].Get());
+    EXPECT_TRUE(ZUDATools::GetActive(zx::Ref<api::Behaviour>(active)));
+    EXPECT_FALSE(ZUDATools::GetActive(zx::Ref<api::Behaviour>(inactive)));
+    active->set_enabled(false);
+    EXPECT_FALSE(ZUDATools::GetActive(zx::Ref<api::Behaviour>(active)));
+    EXPECT_TRUE(ZUDATools::GetActive(on));
+    EXPECT_FALSE(ZUDATools::GetActive(off));
+    EXPECT_FALSE(ZUDATools::GetActive(zx::Ref<api::GameObject>()));
+}
+
+TEST_F(ZUDAToolsTest, CameraForLayerTriesUICamerasThenTheMainCameraThenAnyEnabledOne)
+{
+    EXPECT_TRUE(ZUDATools::FindCameraForLayer(8).IsNull());
+    zx::Ref<api::Camera> any = NewCamera("Any");
+    any->set_cullingMask(1 << 8);
+    EXPECT_EQ(any.Get(), ZUDATools::FindCameraForLayer(8).Get());
+    EXPECT_EQ(any.Get(), ZUDATools::FindCameraForLayer(40).Get()); // layers wrap at 32
+    EXPECT_TRUE(ZUDATools::FindCameraForLayer(9).IsNull());
+
+    zx::Ref<api::Camera> main = NewCamera("Main");
+    MarkMainCamera(main);
+    EXPECT_EQ(main.Get(), ZUDATools::FindCameraForLayer(8).Get());
+
+    zx::Ref<api::Camera> ui = NewCamera("UI");
+    ui->set_cullingMask(1 << 8);
+    zx::Ref<kit::UICamera> uiCamera = ui->get_gameObject()->AddComponent<kit::UICamera>();
+    kit::UICamera::GetList().Add(uiCamera);
+    EXPECT_EQ(ui.Get(), ZUDATools::FindCameraForLayer(8).Get());
+    EXPECT_EQ(main.Get(), ZUDATools::FindCameraForLayer(3).Get());
+}
+
+TEST_F(ZUDAToolsTest, SidesAndCornersOfAnOrthographicView)
+{
+    SetScreenSize(1024, 768);
+    zx::Ref<api::Camera> cam = NewCamera("Camera");
+    zx::Ref<zx::Array<api::Vector3>> sides = ZUDATools::GetSides(cam, 0.0f);
+    const api::Vector3 expected[] = {api::Vector3(-1.333333f, 0, 0), api::Vector3(0, 1, 0), api::Vector3(1.333333f, 0, 0),
+                                     api::Vector3(0, -1, 0)};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_NEAR(expected[i].x, sides->Data()[i].x, 1e-5f) << i;
+        EXPECT_NEAR(expected[i].y, sides->Data()[i].y, 1e-5f) << i;
+    }
+    // One shared result: the corners overwrite the sides.
+    ZUDATools::GetWorldCorners(cam, 0.0f);
+    EXPECT_NEAR(-1.333333f, sides->Data()[0].x, 1e-5f);
+    EXPECT_NEAR(-1.0f, sides->Data()[0].y, 1e-5f);
+    // Without a depth: half way between the clip planes.
+    EXPECT_NEAR(500.15f, ZUDATools::GetSides(cam)->Data()[1].z, 1e-3f);
+}
+
+TEST_F(ZUDAToolsTest, SetActiveSwitchesOffSubtreesOnLevelByLevel)
+{
+    struct Case
+    {
+        const char* what;
+        bool firstChildActive;
+        bool compatibilityMode;
+        std::vector<bool> expected; // root, A, A1, B
+    };
+    const Case cases[] = {
+        {"all children off: switched on down to the first active level", false, true, {true, true, true, true}},
+        {"one child already on: the others stay off", true, true, {true, true, false, false}},
+        {"without compatibility only the object itself", false, false, {true, false, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zx::Ref<api::GameObject> root = NewObject("Root");
+        zx::Ref<api::GameObject> a = NewObject("A", root);
+        zx::Ref<api::GameObject> a1 = NewObject("A1", a);
+        zx::Ref<api::GameObject> b = NewObject("B", root);
+        for (const zx::Ref<api::GameObject>& go : {a1, b, root})
+            go->SetActive(false);
+        a->SetActive(c.firstChildActive);
+        ZUDATools::SetActive(root, true, c.compatibilityMode);
+        const std::vector<bool> actual = {root->get_activeSelf(), a->get_activeSelf(), a1->get_activeSelf(), b->get_activeSelf()};
+        EXPECT_EQ(c.expected, actual);
+        ZUDATools::SetActive(root, false);
+        EXPECT_FALSE(root->get_activeSelf());
+        EXPECT_EQ(c.expected[1], a->get_activeSelf()); // the children keep their own flags
+        api::Object::DestroyImmediate(root);
+    }
+    ZUDATools::SetActive(zx::Ref<api::GameObject>(), true); // a missing object: nothing
+}
+
+TEST_F(ZUDAToolsTest, HierarchyLayersNamesAndMessages)
+{
+    zx::Ref<api::GameObject> root = NewObject("Root");
+    zx::Ref<api::GameObject> panel = NewObject("Panel", root);
+    zx::Ref<api::GameObject> button = NewObject("Button", panel);
+    EXPECT_EQ("Root\\Panel\\Button", zx::ToUtf8(ZUDATools::GetHierarchy(button)));
+    EXPECT_EQ("Root", zx::ToUtf8(ZUDATools::GetHierarchy(root)));
+    EXPECT_EQ("", zx::ToUtf8(ZUDATools::GetHierarchy(nullptr)));
+    EXPECT_EQ(root.Get(), ZUDATools::GetRoot(button).Get());
+    EXPECT_TRUE(ZUDATools::IsChild(button->get_transform(), button->get_transform()));
+    EXPECT_TRUE(ZUDATools::IsChild(root->get_transform(), button->get_transform()));
+    EXPECT_FALSE(ZUDATools::IsChild(button->get_transform(), root->get_transform()));
+    EXPECT_FALSE(ZUDATools::IsChild(nullptr, button->get_transform()));
+
+    ZUDATools::SetChildLayer(root->get_transform(), 5);
+    EXPECT_EQ(0, root->get_layer());
+    EXPECT_EQ(5, button->get_layer());
+    ZUDATools::SetLayer(root, 6);
+    EXPECT_EQ(6, root->get_layer());
+    EXPECT_EQ(6, panel->get_layer());
+
+    zx::Ref<kit::UIRoot> ui = root->AddComponent<kit::UIRoot>();
+    EXPECT_EQ("Root", zx::ToUtf8(ZUDATools::GetTypeName(zx::Ref<zx::Object>(ui))));
+    EXPECT_EQ("Null", zx::ToUtf8(ZUDATools::GetTypeName(zx::Ref<zx::Object>())));
+    EXPECT_EQ("UIRoot", zx::ToUtf8(ZUDATools::GetFuncName(ui, zx::Str(""))));
+    EXPECT_EQ("AnchorPoint/Set", zx::ToUtf8(ZUDATools::GetFuncName(zx::New<kit::AnchorPoint>(), zx::Str("Set"))));
+    EXPECT_EQ("<null>", zx::ToUtf8(ZUDATools::GetFuncName(nullptr, zx::Str("Set"))));
+
+    panel->AddComponent<kittest::MessageRecorder>();
+    button->AddComponent<kittest::MessageRecorder>();
+    TakeMessages();
+    ZUDATools::Broadcast(zx::Str("Ping"), zx::Ref<zx::Object>(zx::Str("all")));
+    std::vector<std::string> heard = TakeMessages();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ((std::vector<std::string>{"Button:Ping(all)", "Panel:Ping(all)"}), heard);
+}
+
+TEST_F(ZUDAToolsTest, DestroyDetachesAtOnceAndDestroysAtTheEndOfTheFrame)
+{
+    zx::Ref<api::GameObject> parent = NewObject("Parent");
+    zx::Ref<api::GameObject> child = NewObject("Child", parent);
+    ZUDATools::Destroy(child);
+    EXPECT_EQ(0, parent->get_transform()->get_childCount());
+    EXPECT_TRUE(child);
+    Step();
+    EXPECT_FALSE(child);
+    zx::Ref<api::GameObject> other = NewObject("Other");
+    ZUDATools::DestroyImmediate(other);
+    EXPECT_TRUE(other);
+    Step();
+    EXPECT_FALSE(other);
+    ZUDATools::Destroy(nullptr);
+
+    zx::Ref<api::GameObject> prefab = NewObject("Prefab");
+    parent->set_layer(3);
+    zx::Ref<api::GameObject> copy = ZUDATools::AddChild(parent, prefab);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(parent->get_transform().Get(), copy->get_transform()->get_parent().Get());
+    EXPECT_EQ(3, copy->get_layer());
+}
+} // namespace

@@ -1,0 +1,92 @@
+// The kit levels' recipe.
+#include "Tools/DataBuilder/KitTestData.h"
+
+#include "Platform/Zentrix/Runtime.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
+#include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/ScriptData.h"
+#include "Tools/SampleScripts/AnchorProbe.h"
+#include "Tools/SampleScripts/SampleScripts.h"
+#include "WidgetKit/Widgets/UIRoot.h"
+
+namespace
+{
+// A script behaviour of `script` on `transform`, with its freshly constructed instance as T (null when the
+// class is missing, which is logged).
+template<class T>
+T* AddKitBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script)
+{
+    DuruZizezodov* behaviour = AddScriptBehaviour(builder, "mainData", transform, script);
+    auto* instance = static_cast<T*>(behaviour->GetInstance());
+    if (instance == nullptr)
+        ErrorString("The kit level's script class " + script.GetScriptClassName() + " could not be found");
+    return instance;
+}
+
+zx::Ref<api::Transform> ScriptTransform(Transform& transform)
+{
+    return zx::Ref<api::Transform>(static_cast<api::Transform*>(Scripting::ScriptingWrapperFor(&transform)));
+}
+} // namespace
+
+void DescribeKitTestData(DataFileBuilder& builder)
+{
+    DescribeMainDataManagers(builder, "Kit Tests", {"Assets/KitTests.scene"});
+    DescribeBuiltinResources(builder);
+
+    // Scripts go first in the level's preload list, so behaviours find them loaded.
+    PreloadData* preload = recipe::Make<PreloadData>("");
+    builder.AddObject("sharedassets0.assets", *preload, 1);
+    MonoScript* rootScript = AddScriptAsset(builder, "sharedassets0.assets", "UIRoot", "", zx::kFirstpassImageName);
+    MonoScript* probeScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kAnchorProbeClass,
+                                             sample::kSampleScriptNamespace, zx::kGameImageName);
+    preload->m_Assets.push_back(PPtr<Object>(rootScript));
+    preload->m_Assets.push_back(PPtr<Object>(probeScript));
+
+    Transform* root = recipe::AddGameObject(builder, "mainData", kKitRootName, nullptr);
+    if (kit::UIRoot* settings = AddKitBehaviour<kit::UIRoot>(builder, *root, *rootScript))
+    {
+        settings->manualWidth = kKitRootManualWidth;
+        settings->manualHeight = kKitRootManualHeight;
+        settings->minimumHeight = kKitRootMinimumHeight;
+        settings->maximumHeight = kKitRootMaximumHeight;
+        settings->fitWidth = true;
+        settings->fitHeight = false;
+        settings->shrinkPortraitUI = true;
+    }
+
+    Transform* cameraTransform = recipe::AddGameObject(builder, "mainData", kKitCameraName, root);
+    Camera* camera = recipe::AddComponent<Camera>(builder, "mainData", *cameraTransform);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+
+    Transform* viewProbe = recipe::AddGameObject(builder, "mainData", kKitViewProbeName, root);
+    Transform* pairProbe = recipe::AddGameObject(builder, "mainData", kKitPairProbeName, root);
+    if (auto* probe = AddKitBehaviour<sample::AnchorProbe>(builder, *viewProbe, *probeScript))
+    {
+        probe->leftAnchor->Set(ScriptTransform(*cameraTransform), 0.0f, static_cast<float>(kKitViewProbeLeft));
+        probe->bottomAnchor->Set(ScriptTransform(*cameraTransform), 0.0f, static_cast<float>(kKitViewProbeBottom));
+    }
+    if (auto* probe = AddKitBehaviour<sample::AnchorProbe>(builder, *pairProbe, *probeScript))
+    {
+        probe->leftAnchor->Set(ScriptTransform(*viewProbe), 0.25f, -3.0f);
+        probe->rightAnchor->Set(ScriptTransform(*viewProbe), 0.75f, 3.0f);
+        probe->updateAnchors = kit::UIRect::AnchorUpdate::OnEnable;
+    }
+}
+
+bool BuildKitTestFolder(const std::string& folder)
+{
+    return BuildDataFolder(folder, &DescribeKitTestData);
+}

@@ -1,0 +1,28 @@
+// The kit levels: a Data folder whose first level holds an interface root, an orthographic camera of size 1
+// under it and two anchor probes, one anchored to the camera's view and one to the other probe
+// (velto-data kittests OUT). The stored kit fields carry values other than their defaults, so a load that
+// lost them shows.
+#pragma once
+
+#include <string>
+
+class DataFileBuilder;
+
+const char* const kKitRootName = "UI Root";
+const char* const kKitCameraName = "Camera";
+// Anchored to the camera's view: left side + kKitViewProbeLeft, bottom side + kKitViewProbeBottom pixels.
+const char* const kKitViewProbeName = "View Probe";
+// Anchored to the view probe's rectangle, once each time it is enabled.
+const char* const kKitPairProbeName = "Pair Probe";
+const int kKitViewProbeLeft = 20;
+const int kKitViewProbeBottom = 30;
+
+// The root's stored settings: flexible scaling (so 1136 x 640 gives an active height of 640) with every other
+// field off its default.
+const int kKitRootManualWidth = 1024;
+const int kKitRootManualHeight = 768;
+const int kKitRootMinimumHeight = 300;
+const int kKitRootMaximumHeight = 1600;
+
+void DescribeKitTestData(DataFileBuilder& builder);
+bool BuildKitTestFolder(const std::string& folder);

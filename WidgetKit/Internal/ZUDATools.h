@@ -1,0 +1,170 @@
+// ZUDATools: the kit's static toolbox. Generic members (component searches upward, children that carry a
+// component, live components of a type, calling a method by name through a hierarchy) are templates here;
+// the camera geometry, activity tests and plain child creation live in ZUDATools.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/Zentrix/Array.h"
+#include "Platform/Zentrix/ClassBuilder.h"
+#include "Platform/Zentrix/String.h"
+#include "Runtime/Camera/ScriptApi/CameraClasses.h"
+#include "Runtime/Export/ScriptApi/EngineObjects.h"
+#include "Runtime/Export/ScriptApi/Vector.h"
+
+namespace kit
+{
+class ZUDATools : public zx::Object
+{
+public:
+    static void Describe(zx::ClassBuilder<ZUDATools>& b);
+
+    // (Screen.width, Screen.height) in pixels.
+    static api::Vector2 get_screenSize();
+
+    // Exists (engine null test), enabled, and its object active in the hierarchy.
+    static bool GetActive(zx::Ref<api::Behaviour> b);
+    static bool GetActive(zx::Ref<api::GameObject> go);
+
+    // A new game object; with a parent, placed under it at zero with identity rotation, unit scale and the
+    // parent's layer. `undo` is an editor notion and changes nothing in the player.
+    static zx::Ref<api::GameObject> AddChild(zx::Ref<api::GameObject> parent) { return AddChild(parent, false); }
+    static zx::Ref<api::GameObject> AddChild(zx::Ref<api::GameObject> parent, bool undo);
+
+    // A copy of `prefab` placed under `parent` as AddChild places a new object; none when the copy is not a
+    // game object.
+    static zx::Ref<api::GameObject> AddChild(zx::Ref<api::GameObject> parent, zx::Ref<api::GameObject> prefab);
+
+    // Active state. SetActive switches go on (and, in compatibility mode, a subtree switched off as a whole,
+    // level by level) and lets its widgets find their panels; off clears go's own flag only.
+    static void SetActiveSelf(zx::Ref<api::GameObject> go, bool state);
+    static void SetActive(zx::Ref<api::GameObject> go, bool state) { SetActive(go, state, true); }
+    static void SetActive(zx::Ref<api::GameObject> go, bool state, bool compatibilityMode);
+    static void Activate(zx::Ref<api::Transform> t) { Activate(t, false); }
+    static void Activate(zx::Ref<api::Transform> t, bool compatibilityMode);
+    static void Deactivate(zx::Ref<api::Transform> t);
+    // Makes every widget at and below t find its panel, parents first.
+    static void CallCreatePanel(zx::Ref<api::Transform> t);
+    static void SetActiveChildren(zx::Ref<api::GameObject> go, bool state);
+
+    // Hierarchy and layers.
+    static bool IsChild(zx::Ref<api::Transform> parent, zx::Ref<api::Transform> child);
+    static void SetChildLayer(zx::Ref<api::Transform> t, int32_t layer);
+    static void SetLayer(zx::Ref<api::GameObject> go, int32_t layer);
+    static zx::Ref<api::GameObject> GetRoot(zx::Ref<api::GameObject> go);
+    // Names from the top-most ancestor down to obj, joined by backslashes; empty for a missing object.
+    static zx::Ref<zx::String> GetHierarchy(zx::Ref<api::GameObject> obj);
+
+    // Destroys at the end of the frame while playing (a game object leaves its parent at once).
+    static void Destroy(zx::Ref<api::Object> obj);
+    static void DestroyImmediate(zx::Ref<api::Object> obj);
+    // Sends the message to every game object, not requiring a receiver.
+    static void Broadcast(zx::Ref<zx::String> funcName);
+    static void Broadcast(zx::Ref<zx::String> funcName, zx::Ref<zx::Object> param);
+    // obj's short type name ("Null" for none); a callback's label "Type/Method" ("<null>" for none).
+    static zx::Ref<zx::String> GetTypeName(zx::Ref<zx::Object> obj);
+    static zx::Ref<zx::String> GetFuncName(zx::Ref<zx::Object> obj, zx::Ref<zx::String> method);
+    // Edit-time hooks: nothing in the player.
+    static void SetDirty(zx::Ref<api::Object>) {}
+    static void RegisterUndo(zx::Ref<api::Object>, zx::Ref<zx::String>) {}
+
+    // The camera that draws `layer`: a UI camera's, else the main camera, else any enabled one; or none.
+    static zx::Ref<api::Camera> FindCameraForLayer(int32_t layer);
+
+    // Midpoints of the left, top, right and bottom sides of the camera's view at `depth` (the middle of the
+    // clip range when left out), in world space or in `relativeTo`'s local space. The result is one shared
+    // array, overwritten by the next GetSides or GetWorldCorners call.
+    static zx::Ref<zx::Array<api::Vector3>> GetSides(zx::Ref<api::Camera> cam);
+    static zx::Ref<zx::Array<api::Vector3>> GetSides(zx::Ref<api::Camera> cam, float depth);
+    static zx::Ref<zx::Array<api::Vector3>> GetSides(zx::Ref<api::Camera> cam, zx::Ref<api::Transform> relativeTo);
+    static zx::Ref<zx::Array<api::Vector3>> GetSides(zx::Ref<api::Camera> cam, float depth, zx::Ref<api::Transform> relativeTo);
+    // The view's corners (bottom-left, top-left, top-right, bottom-right) in the same shared array.
+    static zx::Ref<zx::Array<api::Vector3>> GetWorldCorners(zx::Ref<api::Camera> cam);
+    static zx::Ref<zx::Array<api::Vector3>> GetWorldCorners(zx::Ref<api::Camera> cam, float depth);
+    static zx::Ref<zx::Array<api::Vector3>> GetWorldCorners(zx::Ref<api::Camera> cam, zx::Ref<api::Transform> relativeTo);
+    static zx::Ref<zx::Array<api::Vector3>> GetWorldCorners(zx::Ref<api::Camera> cam, float depth, zx::Ref<api::Transform> relativeTo);
+
+    // The first T on the object or its ancestors, or none.
+    template <class T> static zx::Ref<T> FindInParents(zx::Ref<api::GameObject> go)
+    {
+        if (!go)
+            return nullptr;
+        zx::Ref<T> found = go->GetComponent<T>();
+        if (found)
+            return found;
+        for (zx::Ref<api::Transform> t = go->get_transform()->get_parent(); t; t = t->get_parent())
+        {
+            found = t->get_gameObject()->GetComponent<T>();
+            if (found)
+                return found;
+        }
+        return nullptr;
+    }
+    template <class T> static zx::Ref<T> FindInParents(zx::Ref<api::Transform> trans)
+    {
+        if (!trans)
+            return nullptr;
+        return trans->GetComponentInParent<T>();
+    }
+
+    // T's script name without a leading "UI" or "VeltoEngine.": UILabel gives "Label", Camera "Camera".
+    static zx::Ref<zx::String> GetTypeName(zx::Class* klass);
+    template <class T> static zx::Ref<zx::String> GetTypeName() { return GetTypeName(zx::ClassOf<T>()); }
+
+    // A child of `parent` named after T, carrying a new T.
+    template <class T> static zx::Ref<T> AddChild(zx::Ref<api::GameObject> parent) { return AddChild<T>(parent, false); }
+    template <class T> static zx::Ref<T> AddChild(zx::Ref<api::GameObject> parent, bool undo)
+    {
+        zx::Ref<api::GameObject> go = AddChild(parent, undo);
+        go->set_name(GetTypeName<T>());
+        return go->AddComponent<T>();
+    }
+
+    // Every live, loaded, active T.
+    template <class T> static zx::Ref<zx::Array<zx::Ref<T>>> FindActive()
+    {
+        zx::ClassOf<zx::Array<zx::Ref<T>>>(); // the engine's result gets this view's C++ type
+        zx::Ref<zx::ArrayBase> found = api::Object::FindObjectsOfType(api::TypeOf<T>());
+        return api::StrictArrayCast<T>(zx::Ref<zx::Object>(found.GetObject()));
+    }
+
+    // Calls the parameterless instance method `funcName` on every T of `go`, in component order. A T
+    // without one is skipped; a method that needs arguments is skipped too and named once in the log.
+    template <class T> static void Execute(zx::Ref<api::GameObject> go, zx::Ref<zx::String> funcName)
+    {
+        if (!go)
+            return;
+        zx::Ref<zx::Array<zx::Ref<T>>> components = go->GetComponents<T>();
+        if (components.IsNull())
+            return;
+        const std::string name = zx::ToUtf8(funcName);
+        for (int32_t i = 0; i < components->GetLength(); ++i)
+            if (components->Data()[i])
+                CallByName(components->Data()[i].GetObject(), name);
+    }
+    // Execute on `root`, then depth first on each child in index order.
+    template <class T> static void ExecuteAll(zx::Ref<api::GameObject> root, zx::Ref<zx::String> funcName)
+    {
+        if (!root)
+            return;
+        Execute<T>(root, funcName);
+        zx::Ref<api::Transform> t = root->get_transform();
+        const int32_t count = t->get_childCount();
+        for (int32_t i = 0; i < count; ++i)
+            ExecuteAll<T>(t->GetChild(i)->get_gameObject(), funcName);
+    }
+
+    // Forgets the shared result array and the methods already named as skipped.
+    static void ResetForTests();
+
+private:
+    static void CallByName(zx::Object* target, const std::string& name);
+    static zx::Ref<zx::Array<api::Vector3>> Sides();
+    static zx::Ref<zx::Array<api::Vector3>> ViewPoints(zx::Ref<api::Camera> cam, float depth, zx::Ref<api::Transform> relativeTo,
+                                                       bool corners);
+    static float MiddleDepth(zx::Ref<api::Camera> cam);
+
+    static zx::Ref<zx::Array<api::Vector3>> mSides;
+};
+} // namespace kit

@@ -1,0 +1,56 @@
+// The widget kit's class list and image registration.
+#include "WidgetKit/WidgetKitImage.h"
+
+#include "Platform/Zentrix/ClassBuilder.h"
+#include "Platform/Zentrix/Runtime.h"
+#include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Internal/BetterList.h"
+#include "WidgetKit/Internal/RealTime.h"
+#include "WidgetKit/Internal/ZUDAMath.h"
+#include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UIRect.h"
+#include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UIWidgetPivot.h"
+
+namespace kit
+{
+void RegisterWidgetKitClasses()
+{
+    const char* image = zx::kFirstpassImageName;
+    zx::RegisterEnum<UIRect::AnchorUpdate>(image, "", "UIRect/AnchorUpdate",
+                                           {{"OnEnable", 0}, {"OnUpdate", 1}, {"OnStart", 2}});
+    zx::RegisterEnum<UIRoot::Scaling>(image, "", "UIRoot/Scaling",
+                                      {{"Flexible", 0}, {"Constrained", 1}, {"ConstrainedOnMobiles", 2}});
+    zx::RegisterEnum<UIRoot::Constraint>(image, "", "UIRoot/Constraint",
+                                         {{"Fit", 0}, {"Fill", 1}, {"FitWidth", 2}, {"FitHeight", 3}});
+    zx::RegisterEnum<Pivot>(image, "", "UIWidget/Pivot",
+                            {{"TopLeft", 0}, {"Top", 1}, {"TopRight", 2}, {"Left", 3}, {"Center", 4}, {"Right", 5},
+                             {"BottomLeft", 6}, {"Bottom", 7}, {"BottomRight", 8}});
+    BetterListDefinition();
+
+    zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
+    zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
+    zx::RegisterClass<RealTime, api::DuruZizezodov>(image, "", "RealTime");
+    zx::RegisterClass<UICamera, api::DuruZizezodov>(image, "", "UICamera");
+    zx::RegisterClass<UIRoot, api::DuruZizezodov>(image, "", "UIRoot");
+    // The anchor and the rectangle name each other: the anchor's links to its target's rectangle and camera
+    // join it once the rectangle's class exists.
+    zx::RegisterClass<AnchorPoint, zx::Object>(image, "", "UIRect/AnchorPoint");
+    zx::RegisterClass<UIRect, api::DuruZizezodov>(image, "", "UIRect");
+    zx::ClassBuilder<AnchorPoint> anchor(zx::ClassOf<AnchorPoint>(), 0);
+    AnchorPoint::DescribeLinks(anchor);
+}
+
+void ResetWidgetKitStatics()
+{
+    UICamera::ResetForTests();
+    UIRoot::ResetForTests();
+    UIRect::ResetForTests();
+    ZUDATools::ResetForTests();
+}
+
+namespace
+{
+zx::ScriptImageRegistration s_WidgetKitImage(zx::kFirstpassImageName, &RegisterWidgetKitClasses);
+} // namespace
+} // namespace kit

@@ -1,0 +1,246 @@
+// The kit's per-frame paths with the memory manager started as the player does:
+// - the list refilled every frame, as geometry streams are: 10,000 vectors cleared and added again, against
+//   std::vector doing the same. After the first frame neither allocates; the "growths" counter shows the
+//   list's storage changes per frame;
+// - 1,000 anchored rectangles (the sample's AnchorProbe, each anchored left and bottom to a camera's view)
+//   re-anchored every frame, against a plain loop of the same interpolations over an array.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "Platform/Zentrix/Collector.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Tools/SampleScripts/AnchorProbe.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Modules/ModuleHooks.h"
+#include "Runtime/Export/ScriptApi/Vector.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "WidgetKit/Internal/BetterList.h"
+#include "bench/RatioRounds.h"
+
+namespace
+{
+constexpr int kVectors = 10000;
+constexpr int kFramesPerRound = 200;
+
+bool QuietListBench(LogType, const char*, va_list) { return false; }
+
+struct ListScene
+{
+    ListScene()
+    {
+        RuntimeInitialize();
+        RegisterAllClasses();
+        Object::InitializeAllClasses();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Velto::GameObject::InitializeMessageHandlers();
+        SetLogEntryHandler(&QuietListBench);
+        RegisterEngineModules();
+        VeltoStartScripting();
+        MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
+        Object::AllocateAndAssignInstanceID(manager);
+        manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kFirstpassImageName, zx::kGameImageName};
+        manager->AwakeFromLoad(kDidLoadFromDisk);
+        list = zx::New<kit::BetterList<api::Vector3>>();
+        zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&list));
+    }
+    zx::Ref<kit::BetterList<api::Vector3>> list;
+    std::vector<api::Vector3> reference;
+    // The rectangles and their camera, made on first use.
+    std::vector<sample::AnchorProbe*> probes;
+    api::GameObject* cameraObject = nullptr;
+};
+
+ListScene& Scene()
+{
+    static ListScene s_Scene;
+    return s_Scene;
+}
+
+api::GameObject* NewScriptObject(const char* name)
+{
+    Velto::GameObject* native = CreateGameObject(name, "Transform", nullptr);
+    ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
+    return static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));
+}
+
+constexpr int kRectangles = 1000;
+
+std::vector<sample::AnchorProbe*>& Probes()
+{
+    ListScene& scene = Scene();
+    if (scene.probes.empty())
+    {
+        scene.cameraObject = NewScriptObject("Camera");
+        zx::Ref<api::Camera> cam = scene.cameraObject->AddComponent<api::Camera>();
+        cam->set_orthographic(true);
+        cam->set_orthographicSize(1.0f);
+        api::GameObject* parent = NewScriptObject("Root");
+        for (int i = 0; i < kRectangles; ++i)
+        {
+            api::GameObject* go = NewScriptObject("Rect");
+            go->get_transform()->set_parent(parent->get_transform());
+            zx::Ref<sample::AnchorProbe> probe = go->AddComponent<sample::AnchorProbe>();
+            probe->leftAnchor->Set(scene.cameraObject->get_transform(), 0.25f, static_cast<float>(i % 7));
+            probe->bottomAnchor->Set(scene.cameraObject->get_transform(), 0.75f, static_cast<float>(i % 5));
+            probe->ResetAnchors();
+            scene.probes.push_back(probe.Get());
+        }
+    }
+    return scene.probes;
+}
+
+// What anchoring a rectangle to fixed sides computes: two interpolations and an offset per axis.
+struct PlainRect
+{
+    float left, right, bottom, top, relX, relY, absX, absY, x, y;
+};
+
+void AnchorPlain(std::vector<PlainRect>& rects)
+{
+    for (PlainRect& r : rects)
+    {
+        r.x = r.left + (r.right - r.left) * r.relX + r.absX;
+        r.y = r.bottom + (r.top - r.bottom) * r.relY + r.absY;
+    }
+}
+
+std::vector<PlainRect>& PlainRects()
+{
+    static std::vector<PlainRect> s_Rects = [] {
+        std::vector<PlainRect> rects(kRectangles);
+        for (int i = 0; i < kRectangles; ++i)
+            rects[i] = {-568, 568, -320, 320, 0.25f, 0.75f, float(i % 7), float(i % 5), 0, 0};
+        return rects;
+    }();
+    return s_Rects;
+}
+
+void AnchorProbes(std::vector<sample::AnchorProbe*>& probes)
+{
+    for (sample::AnchorProbe* probe : probes)
+        probe->UpdateAnchors();
+}
+
+void BM_AnchoredRectangles(benchmark::State& state)
+{
+    std::vector<sample::AnchorProbe*>& probes = Probes();
+    for (auto _ : state)
+        AnchorProbes(probes);
+    state.SetItemsProcessed(state.iterations() * kRectangles);
+}
+BENCHMARK(BM_AnchoredRectangles);
+
+void BM_PlainAnchorLoop(benchmark::State& state)
+{
+    std::vector<PlainRect>& rects = PlainRects();
+    for (auto _ : state)
+    {
+        AnchorPlain(rects);
+        benchmark::DoNotOptimize(rects.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kRectangles);
+}
+BENCHMARK(BM_PlainAnchorLoop);
+
+void BM_AnchorRatio(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const std::vector<bench::Variant> variants = {
+            {"plain interpolation loop", [] {
+                 return bench::Seconds([] {
+                     for (int f = 0; f < 20; ++f)
+                         AnchorPlain(PlainRects());
+                 });
+             }},
+            {"1,000 anchored rectangles", [] {
+                 return bench::Seconds([] {
+                     for (int f = 0; f < 20; ++f)
+                         AnchorProbes(Probes());
+                 });
+             }},
+        };
+        bench::RatioRounds("1,000 rectangles anchored per frame", 9, variants);
+    }
+}
+BENCHMARK(BM_AnchorRatio)->Iterations(1);
+
+void RefillList(kit::BetterList<api::Vector3>& list)
+{
+    list.Clear();
+    for (int i = 0; i < kVectors; ++i)
+        list.Add(api::Vector3(static_cast<float>(i), 1.0f, 2.0f));
+}
+
+void RefillVector(std::vector<api::Vector3>& vector)
+{
+    vector.clear();
+    for (int i = 0; i < kVectors; ++i)
+        vector.push_back(api::Vector3(static_cast<float>(i), 1.0f, 2.0f));
+}
+
+void BM_BetterListRefill(benchmark::State& state)
+{
+    kit::BetterList<api::Vector3>& list = *Scene().list;
+    RefillList(list); // warm-up: storage reaches its working size
+    int64_t growths = 0;
+    for (auto _ : state)
+    {
+        const zx::ArrayBase* before = list.buffer.Get();
+        RefillList(list);
+        growths += list.buffer.Get() != before ? 1 : 0;
+        benchmark::DoNotOptimize(list.buffer.Get());
+    }
+    state.counters["growths"] = benchmark::Counter(static_cast<double>(growths), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BetterListRefill);
+
+void BM_StdVectorRefill(benchmark::State& state)
+{
+    std::vector<api::Vector3>& vector = Scene().reference;
+    RefillVector(vector);
+    for (auto _ : state)
+    {
+        RefillVector(vector);
+        benchmark::DoNotOptimize(vector.data());
+    }
+}
+BENCHMARK(BM_StdVectorRefill);
+
+void BM_RefillRatio(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const std::vector<bench::Variant> variants = {
+            {"std::vector refill", [] {
+                 return bench::Seconds([] {
+                     for (int f = 0; f < kFramesPerRound; ++f)
+                         RefillVector(Scene().reference);
+                 });
+             }},
+            {"BetterList refill", [] {
+                 return bench::Seconds([] {
+                     for (int f = 0; f < kFramesPerRound; ++f)
+                         RefillList(*Scene().list);
+                 });
+             }},
+        };
+        bench::RatioRounds("10,000 vectors refilled per frame", 9, variants);
+    }
+}
+BENCHMARK(BM_RefillRatio)->Iterations(1);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}
