@@ -31,6 +31,22 @@ public:
         return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
                                                                numConstraints, own, debugDrawer, dispatcher);
     }
+
+protected:
+    // Bullet's joint rows have no softness of their own that stays convergent for soft springs; the
+    // spring joints rewrite theirs once Bullet has set them up.
+    void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override
+    {
+        btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+        int row = 0;
+        for (int i = 0; i < numConstraints; ++i)
+        {
+            const int rows = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+            if (rows > 0 && constraints[i]->getUserConstraintType() == kNxSoftRowsMark)
+                NxKitSoftenRows(*constraints[i], &m_tmpSolverNonContactConstraintPool[row], rows);
+            row += rows;
+        }
+    }
 };
 
 void PreTick(btDynamicsWorld* world, btScalar dt)
@@ -288,8 +304,11 @@ void NxKitScene::PreStep(float dt)
             w *= wMax / w.length();
         b.setAngularVelocity(w);
     }
+    springLoad.clear();
     for (NxJoint* j : joints)
-        j->impl()->ApplySpring(dt);
+        j->impl()->AddSpringLoad(springLoad);
+    for (NxJoint* j : joints)
+        j->impl()->PrepareSpring(dt, springLoad);
     for (NxCloth* c : cloths)
         if (c->impl()->inWorld)
             c->impl()->PreStep(dt);
