@@ -7,6 +7,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <numeric>
@@ -126,6 +127,10 @@ NxCloth* NxKitCloth::Create(NxKitScene* scene, const NxClothDesc& desc)
     b.m_cfg.kVCF = 1;
     k->ApplyMaterial();
     k->ApplyMasses();
+    // The rest lengths are the mesh's, taken now: Bullet would otherwise take them at the first step,
+    // from wherever attachments and constraint positions have pulled the particles by then.
+    b.updateConstants();
+    b.m_bUpdateRtCst = false;
     b.updateArea();
     k->restVolume = k->Volume();
     k->UpdateWorldMembership();
@@ -216,6 +221,14 @@ void NxKitCloth::ApplyMasses()
 
 void NxKitCloth::PreStep(float dt)
 {
+    // Anything that asked Bullet to refresh its constants must not reset the rest lengths to the
+    // stretched state of the moment.
+    if (body->m_bUpdateRtCst)
+    {
+        body->m_bUpdateRtCst = false;
+        body->updateLinkConstants();
+        body->updateArea();
+    }
     btVector3 a = ToBt(desc.externalAcceleration);
     if (!(desc.flags & NX_CLF_GRAVITY))
         a -= scene->softWorld->getWorldInfo().m_gravity;
@@ -255,15 +268,22 @@ void NxKitCloth::ApplyAttachments(float dt)
     {
         const NxKitClothAttachment& at = attachments[i];
         btSoftBody::Node& n = b.m_nodes[at.node];
+        btRigidBody& rb = *at.shape->impl()->actor->body;
+        const btVector3 w = rb.getWorldTransform() * at.localPivot;
         if (at.flags & NX_CLOTH_ATTACHMENT_TEARABLE)
         {
-            // The attachment lets go once a link of its particle stretches beyond the attachment tear factor.
+            // The attachment lets go once a link of its particle, held at the attachment point, stretches
+            // beyond the attachment tear factor. (A two-way particle moved with the cloth during the step:
+            // its own position would hide the strain.)
             bool tear = false;
             for (int l = 0; l < firstBendingLink && !tear; ++l)
             {
                 const btSoftBody::Link& link = b.m_links[l];
                 if ((link.m_n[0] == &n || link.m_n[1] == &n) && link.m_rl > 0)
-                    tear = (link.m_n[0]->m_x - link.m_n[1]->m_x).length() > desc.attachmentTearFactor * link.m_rl;
+                {
+                    const btVector3& other = link.m_n[0] == &n ? link.m_n[1]->m_x : link.m_n[0]->m_x;
+                    tear = (other - w).length() > desc.attachmentTearFactor * link.m_rl;
+                }
             }
             if (tear)
             {
@@ -272,8 +292,6 @@ void NxKitCloth::ApplyAttachments(float dt)
                 continue;
             }
         }
-        btRigidBody& rb = *at.shape->impl()->actor->body;
-        const btVector3 w = rb.getWorldTransform() * at.localPivot;
         if ((at.flags & NX_CLOTH_ATTACHMENT_TWOWAY) && rb.getInvMass() > 0 && dt > 0)
         {
             // The pull the cloth gave its particle during the step goes to the body.
@@ -296,17 +314,36 @@ void NxKitCloth::ApplyConstrainPositions()
     const size_t n = size_t(b.m_nodes.size());
     if (constrainPositions.size() != n || coefficients.size() != n)
         return;
+    const bool normals = constrainNormals.size() == n;
     const float isdt = body->m_sst.isdt;
     for (size_t i = 0; i < n; ++i)
     {
         btSoftBody::Node& node = b.m_nodes[int(i)];
-        const float d = std::max(coefficients[i].maxDistance, 0.0f);
-        const btVector3 offset = node.m_x - constrainPositions[i];
+        const NxClothConstrainCoefficients& c = coefficients[i];
+        const btVector3& target = constrainPositions[i];
+        const btVector3 normal = normals ? constrainNormals[i] : btVector3(0, 0, 0);
+        const btVector3 before = node.m_x;
+        // The particle stays inside a sphere of the maximum distance, its centre moved along the normal by
+        // the bias (1: the particle may only move out along the normal, -1: only in against it).
+        const float d = std::max(c.maxDistance, 0.0f);
+        const btVector3 centre = target + normal * (std::clamp(c.maxDistanceBias, -1.0f, 1.0f) * d);
+        const btVector3 offset = node.m_x - centre;
         const float len = offset.length();
-        if (len <= d)
-            continue;
-        node.m_x = len > 0 ? constrainPositions[i] + offset * (d / len) : constrainPositions[i];
-        node.m_v = (node.m_x - node.m_q) * isdt;
+        if (len > d)
+            node.m_x = len > 0 ? centre + offset * (d / len) : centre;
+        // And outside the collision sphere behind the surface: radius r, centre r + distance in against
+        // the normal, so it touches the constraint position at distance 0.
+        const float r = c.collisionSphereRadius;
+        if (normals && r > 0 && !normal.isZero())
+        {
+            const btVector3 sphere = target - normal * (r + c.collisionSphereDistance);
+            const btVector3 out = node.m_x - sphere;
+            const float away = out.length();
+            if (away < r)
+                node.m_x = sphere + (away > 1e-6f ? out / away : normal) * r;
+        }
+        if (node.m_x != before)
+            node.m_v = (node.m_x - node.m_q) * isdt;
     }
 }
 
@@ -580,11 +617,17 @@ void NxCloth::setConstrainPositions(const void* buffer, NxU32 byteStride)
 
 void NxCloth::setConstrainNormals(const void* buffer, NxU32 byteStride)
 {
+    // Skinned normals need not be of unit length; the limits measure along unit ones. (Positions are
+    // points: they are taken as they are.) A zero or broken normal gives no direction.
     auto& out = m_Impl->constrainNormals;
     out.clear();
     if (buffer)
         for (int i = 0; i < m_Impl->body->m_nodes.size(); ++i)
-            out.push_back(ReadVec(buffer, byteStride, size_t(i)));
+        {
+            const btVector3 n = ReadVec(buffer, byteStride, size_t(i));
+            const float len = n.length();
+            out.push_back(std::isfinite(len) && len > 1e-12f ? n / len : btVector3(0, 0, 0));
+        }
 }
 
 void NxCloth::setConstrainCoefficients(const NxClothConstrainCoefficients* coefficients, NxU32 byteStride)

@@ -298,6 +298,45 @@ TEST(NxCloth, SleepStaticAndSkinnedLimits)
     EXPECT_LT(buffers.positions[5].y, 2 - 0.01f) << "but free to sag within it";
 }
 
+// The skinned limits along the constraint normals, given three times too long: the bias moves the
+// allowed sphere along the normal, and the collision sphere behind the surface keeps particles out.
+// Every particle has the same limits, so the whole sheet sags to the same height under gravity.
+TEST(NxCloth, SkinnedLimitsFollowTheBiasAndTheCollisionSphere)
+{
+    struct Case
+    {
+        float bias, sphereRadius, sphereDistance;
+        float height; // where the sheet settles, the constraint positions being at 2
+    };
+    for (const Case& c : {Case{0, 0, 0, 1.8f}, Case{1, 0, 0, 2.0f}, Case{-1, 0, 0, 1.6f}, Case{-1, 0.5f, 0, 2.0f},
+                          Case{-1, 0.5f, 0.1f, 1.9f}, Case{0.5f, 0, 0, 1.9f}})
+    {
+        SCOPED_TRACE(testing::Message() << "bias " << c.bias << " sphere " << c.sphereRadius << " at "
+                                        << c.sphereDistance);
+        KitWorld w;
+        const MeshSource grid = Grid(4, 1);
+        NxClothMesh* mesh = grid.Cook(*w.sdk, false);
+        ClothBuffers buffers;
+        NxCloth* cloth =
+            w.scene->createCloth(Desc(mesh, NxVec3(0, 2, 0), buffers.Bind(16, NxU32(grid.indices.size()), 1)));
+        ASSERT_NE(cloth, nullptr);
+        std::vector<NxVec3> targets(grid.points), normals(16, NxVec3(0, 3, 0));
+        for (NxVec3& p : targets)
+            p = p + NxVec3(0, 2, 0);
+        const std::vector<NxClothConstrainCoefficients> limits(
+            16, NxClothConstrainCoefficients{0.2f, c.bias, c.sphereRadius, c.sphereDistance});
+        cloth->setConstrainPositions(targets.data());
+        cloth->setConstrainNormals(normals.data());
+        cloth->setConstrainCoefficients(limits.data());
+        w.Step(40);
+        for (int i : {0, 5, 15})
+        {
+            EXPECT_NEAR(c.height, buffers.positions[size_t(i)].y, 2e-3f) << i;
+            EXPECT_NEAR(targets[size_t(i)].x, buffers.positions[size_t(i)].x, 2e-3f) << i;
+        }
+    }
+}
+
 TEST(NxCloth, BadClothMeshesAndDescriptionsAreRefused)
 {
     KitWorld w;
