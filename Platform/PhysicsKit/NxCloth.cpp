@@ -7,10 +7,13 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <unordered_map>
 
 #include "Platform/PhysicsKit/Internal/KitCloth.h"
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
@@ -258,6 +261,101 @@ void NxKitCloth::PostStep(float dt)
     ApplyConstrainPositions();
     if ((desc.flags & NX_CLF_TEARABLE) && mesh->isTearable())
         Tear();
+    // Bullet's vertex-face collision does not handle a soft body against itself: our own pass does.
+    if ((desc.flags & NX_CLF_SELFCOLLISION) && !(desc.flags & NX_CLF_DISABLE_COLLISION))
+        SelfCollide(dt);
+}
+
+void NxKitCloth::NoteTouchedBodies()
+{
+    touched.clear();
+    for (int i = 0; i < body->m_rcontacts.size(); ++i)
+    {
+        btRigidBody* rb = btRigidBody::upcast(const_cast<btCollisionObject*>(body->m_rcontacts[i].m_cti.m_colObj));
+        if (!rb || rb->getInvMass() <= 0)
+            continue;
+        const auto same = [rb](const Touched& t) { return t.body == rb; };
+        if (std::none_of(touched.begin(), touched.end(), same))
+            touched.push_back({rb, rb->getLinearVelocity(), rb->getAngularVelocity()});
+    }
+}
+
+void NxKitCloth::ScaleCollisionResponse()
+{
+    const float k = (desc.flags & NX_CLF_COLLISION_TWOWAY) ? std::max(desc.collisionResponseCoefficient, 0.0f) : 0.0f;
+    for (const Touched& t : touched)
+    {
+        t.body->setLinearVelocity(t.linear + (t.body->getLinearVelocity() - t.linear) * k);
+        t.body->setAngularVelocity(t.angular + (t.body->getAngularVelocity() - t.angular) * k);
+    }
+    touched.clear();
+}
+
+void NxKitCloth::SelfCollide(float dt)
+{
+    btSoftBody& b = *body;
+    const float h = std::max(desc.selfCollisionThickness, 1e-4f);
+    const std::vector<NxVec3>& rest = mesh->impl()->vertices;
+    const int n = b.m_nodes.size();
+    // Particles hashed into cells of the thickness; each pair is looked at once, from its lower index.
+    auto cellOf = [h](const btVector3& x) {
+        return std::array<int64_t, 3>{int64_t(std::floor(x.x() / h)), int64_t(std::floor(x.y() / h)),
+                                       int64_t(std::floor(x.z() / h))};
+    };
+    auto key = [](int64_t x, int64_t y, int64_t z) {
+        return uint64_t(x * 73856093) ^ uint64_t(y * 19349663) ^ uint64_t(z * 83492791);
+    };
+    // A torn copy stands where its first ancestor of the mesh stood.
+    auto restOf = [&](int i) {
+        size_t p = size_t(i);
+        while (p >= rest.size() && p < parents.size() && parents[p] != p)
+            p = parents[p];
+        return std::min(p, rest.size() - 1);
+    };
+    std::unordered_multimap<uint64_t, int> cells;
+    cells.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+    {
+        const auto c = cellOf(b.m_nodes[i].m_x);
+        cells.emplace(key(c[0], c[1], c[2]), i);
+    }
+    std::vector<bool> moved(size_t(n), false);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto c = cellOf(b.m_nodes[i].m_x);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz)
+                {
+                    const auto range = cells.equal_range(key(c[0] + dx, c[1] + dy, c[2] + dz));
+                    for (auto it = range.first; it != range.second; ++it)
+                    {
+                        const int j = it->second;
+                        if (j <= i)
+                            continue;
+                        btSoftBody::Node& a = b.m_nodes[i];
+                        btSoftBody::Node& o = b.m_nodes[j];
+                        // Neighbours in the mesh (and the two sides of a tear) may be that close.
+                        const NxVec3 restGap = rest[restOf(j)] - rest[restOf(i)];
+                        if (restGap.magnitude() < h)
+                            continue;
+                        const btVector3 d = o.m_x - a.m_x;
+                        const float len = d.length();
+                        const float w = a.m_im + o.m_im;
+                        if (len >= h || w <= 0)
+                            continue;
+                        const btVector3 dir = len > 1e-9f ? d / len : btVector3(0, 1, 0);
+                        const btVector3 push = dir * (h - len);
+                        a.m_x -= push * (a.m_im / w);
+                        o.m_x += push * (o.m_im / w);
+                        moved[size_t(i)] = moved[size_t(j)] = true;
+                    }
+                }
+    }
+    if (dt > 0)
+        for (int i = 0; i < n; ++i)
+            if (moved[size_t(i)])
+                b.m_nodes[i].m_v = (b.m_nodes[i].m_x - b.m_nodes[i].m_q) / dt;
 }
 
 void NxKitCloth::ApplyAttachments(float dt)

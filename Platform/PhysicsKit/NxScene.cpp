@@ -54,6 +54,14 @@ void PreTick(btDynamicsWorld* world, btScalar dt)
     static_cast<NxKitScene*>(world->getWorldUserInfo())->PreStep(dt);
 }
 
+// After the rigid bodies' step, before the cloths': the cloths note whom their contacts will push.
+void PostRigidTick(btDynamicsWorld* world, btScalar)
+{
+    for (NxCloth* c : static_cast<NxKitScene*>(world->getWorldUserInfo())->cloths)
+        if (c->impl()->inWorld)
+            c->impl()->NoteTouchedBodies();
+}
+
 void ClearManifolds(btBroadphasePair& pair)
 {
     btManifoldArray manifolds;
@@ -157,6 +165,7 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
     s->world.reset(s->softWorld);
     s->softWorld->getWorldInfo().m_gravity = ToBt(desc.gravity);
     s->world->setInternalTickCallback(&PreTick, s, true);
+    s->world->setInternalTickCallback(&PostRigidTick, s, false);
     s->world->getSolverInfo().m_splitImpulse = 1;
     s->world->getSolverInfo().m_numIterations = 4; // the actors' default; each batch uses its actors' own
     s->gravity = desc.gravity;
@@ -332,7 +341,10 @@ void NxKitScene::PostStep(float dt)
     }
     for (NxCloth* c : cloths)
         if (c->impl()->inWorld)
+        {
+            c->impl()->ScaleCollisionResponse();
             c->impl()->PostStep(dt);
+        }
     RecordContacts(dt);
     CheckJointBreaks(dt);
 }

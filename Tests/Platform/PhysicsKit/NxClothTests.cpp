@@ -337,6 +337,95 @@ TEST(NxCloth, SkinnedLimitsFollowTheBiasAndTheCollisionSphere)
     }
 }
 
+// Two sheets of one cloth mesh, one 0.5 above the other, fall onto the ground: with self-collision the
+// upper one comes to rest on the lower one, without it passes through to the ground.
+TEST(NxCloth, SelfCollisionKeepsTwoLayersOfOneClothApart)
+{
+    for (const bool self : {true, false})
+    {
+        SCOPED_TRACE(self ? "self-collision" : "none");
+        KitWorld w;
+        w.Ground();
+        MeshSource layers = Grid(5, 1);
+        const NxU16 count = NxU16(layers.points.size());
+        for (NxU16 i = 0; i < count; ++i)
+            layers.points.push_back(layers.points[i] + NxVec3(0, 0.5f, 0));
+        const size_t lowerIndices = layers.indices.size();
+        for (size_t i = 0; i < lowerIndices; ++i)
+            layers.indices.push_back(NxU16(layers.indices[i] + count));
+        NxClothMesh* mesh = layers.Cook(*w.sdk, false);
+        ClothBuffers buffers;
+        NxClothDesc desc = Desc(mesh, NxVec3(0, 0.2f, 0), buffers.Bind(2 * count, NxU32(layers.indices.size()), 1));
+        desc.selfCollisionThickness = 0.1f;
+        if (self)
+            desc.flags |= NX_CLF_SELFCOLLISION;
+        NxCloth* cloth = w.scene->createCloth(desc);
+        ASSERT_NE(cloth, nullptr);
+        w.Step(120);
+        float gap = 1e9f;
+        for (NxU16 i = 0; i < count; ++i)
+        {
+            ASSERT_TRUE(std::isfinite(buffers.positions[i + count].y));
+            gap = std::min(gap, buffers.positions[i + count].y - buffers.positions[i].y);
+        }
+        if (self)
+        {
+            EXPECT_GT(gap, 0.09f) << "the upper sheet rests on the lower one";
+            EXPECT_LT(gap, 0.2f);
+        }
+        else
+            EXPECT_LT(gap, 0.02f) << "the upper sheet fell through to the ground";
+    }
+}
+
+// A sheet falls onto a floating box: the box feels the hit only with two-way collision, in proportion
+// to the collision response coefficient.
+TEST(NxCloth, CollisionResponsePushesBodiesOnlyTwoWayAndByItsCoefficient)
+{
+    struct Case
+    {
+        bool twoWay;
+        float coefficient;
+    };
+    float previous = 0;
+    for (const Case& c : {Case{false, 1}, Case{true, 0.2f}, Case{true, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << (c.twoWay ? "two-way " : "one-way ") << c.coefficient);
+        KitWorld w;
+        NxBoxShapeDesc shape;
+        shape.dimensions = NxVec3(0.6f, 0.1f, 0.6f);
+        NxBodyDesc body;
+        body.mass = 1;
+        body.flags |= NX_BF_DISABLE_GRAVITY;
+        NxActorDesc actor;
+        actor.body = &body;
+        actor.shapes.push_back(&shape);
+        actor.globalPose.t = NxVec3(0.5f, 1, 0.5f);
+        NxActor* box = w.scene->createActor(actor);
+        ASSERT_NE(box, nullptr);
+        const MeshSource grid = Grid(5, 1);
+        NxClothMesh* mesh = grid.Cook(*w.sdk, false);
+        ClothBuffers buffers;
+        NxClothDesc desc = Desc(mesh, NxVec3(0, 1.6f, 0), buffers.Bind(25, NxU32(grid.indices.size()), 1));
+        desc.density = 5;
+        desc.collisionResponseCoefficient = c.coefficient;
+        if (c.twoWay)
+            desc.flags |= NX_CLF_COLLISION_TWOWAY;
+        ASSERT_NE(w.scene->createCloth(desc), nullptr);
+        w.Step(30);
+        EXPECT_LT(buffers.positions[12].y, 1.3f) << "the sheet reached the box";
+        const float down = -box->getLinearVelocity().y;
+        if (!c.twoWay)
+        {
+            EXPECT_EQ(0.0f, down) << "one-way: the box is not pushed";
+            EXPECT_GT(buffers.positions[12].y, 1.0f) << "and the sheet lies on it";
+        }
+        else
+            EXPECT_GT(down, 1.3f * previous + 0.1f) << "pushed down, more with a larger coefficient";
+        previous = down;
+    }
+}
+
 TEST(NxCloth, BadClothMeshesAndDescriptionsAreRefused)
 {
     KitWorld w;
