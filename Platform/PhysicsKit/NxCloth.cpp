@@ -297,6 +297,8 @@ void NxKitCloth::SelfCollide(float dt)
     const float h = std::max(desc.selfCollisionThickness, 1e-4f);
     const std::vector<NxVec3>& rest = mesh->impl()->vertices;
     const int n = b.m_nodes.size();
+    if (rest.empty() || parents.size() < size_t(n))
+        return;
     // Particles hashed into cells of the thickness; each pair is looked at once, from its lower index.
     auto cellOf = [h](const btVector3& x) {
         return std::array<int64_t, 3>{int64_t(std::floor(x.x() / h)), int64_t(std::floor(x.y() / h)),
