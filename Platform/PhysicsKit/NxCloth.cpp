@@ -7,9 +7,13 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <unordered_map>
 
 #include "Platform/PhysicsKit/Internal/KitCloth.h"
 #include "Platform/PhysicsKit/Internal/KitInternal.h"
@@ -126,6 +130,10 @@ NxCloth* NxKitCloth::Create(NxKitScene* scene, const NxClothDesc& desc)
     b.m_cfg.kVCF = 1;
     k->ApplyMaterial();
     k->ApplyMasses();
+    // The rest lengths are the mesh's, taken now: Bullet would otherwise take them at the first step,
+    // from wherever attachments and constraint positions have pulled the particles by then.
+    b.updateConstants();
+    b.m_bUpdateRtCst = false;
     b.updateArea();
     k->restVolume = k->Volume();
     k->UpdateWorldMembership();
@@ -216,6 +224,14 @@ void NxKitCloth::ApplyMasses()
 
 void NxKitCloth::PreStep(float dt)
 {
+    // Anything that asked Bullet to refresh its constants must not reset the rest lengths to the
+    // stretched state of the moment.
+    if (body->m_bUpdateRtCst)
+    {
+        body->m_bUpdateRtCst = false;
+        body->updateLinkConstants();
+        body->updateArea();
+    }
     btVector3 a = ToBt(desc.externalAcceleration);
     if (!(desc.flags & NX_CLF_GRAVITY))
         a -= scene->softWorld->getWorldInfo().m_gravity;
@@ -245,6 +261,103 @@ void NxKitCloth::PostStep(float dt)
     ApplyConstrainPositions();
     if ((desc.flags & NX_CLF_TEARABLE) && mesh->isTearable())
         Tear();
+    // Bullet's vertex-face collision does not handle a soft body against itself: our own pass does.
+    if ((desc.flags & NX_CLF_SELFCOLLISION) && !(desc.flags & NX_CLF_DISABLE_COLLISION))
+        SelfCollide(dt);
+}
+
+void NxKitCloth::NoteTouchedBodies()
+{
+    touched.clear();
+    for (int i = 0; i < body->m_rcontacts.size(); ++i)
+    {
+        btRigidBody* rb = btRigidBody::upcast(const_cast<btCollisionObject*>(body->m_rcontacts[i].m_cti.m_colObj));
+        if (!rb || rb->getInvMass() <= 0)
+            continue;
+        const auto same = [rb](const Touched& t) { return t.body == rb; };
+        if (std::none_of(touched.begin(), touched.end(), same))
+            touched.push_back({rb, rb->getLinearVelocity(), rb->getAngularVelocity()});
+    }
+}
+
+void NxKitCloth::ScaleCollisionResponse()
+{
+    const float k = (desc.flags & NX_CLF_COLLISION_TWOWAY) ? std::max(desc.collisionResponseCoefficient, 0.0f) : 0.0f;
+    for (const Touched& t : touched)
+    {
+        t.body->setLinearVelocity(t.linear + (t.body->getLinearVelocity() - t.linear) * k);
+        t.body->setAngularVelocity(t.angular + (t.body->getAngularVelocity() - t.angular) * k);
+    }
+    touched.clear();
+}
+
+void NxKitCloth::SelfCollide(float dt)
+{
+    btSoftBody& b = *body;
+    const float h = std::max(desc.selfCollisionThickness, 1e-4f);
+    const std::vector<NxVec3>& rest = mesh->impl()->vertices;
+    const int n = b.m_nodes.size();
+    if (rest.empty() || parents.size() < size_t(n))
+        return;
+    // Particles hashed into cells of the thickness; each pair is looked at once, from its lower index.
+    auto cellOf = [h](const btVector3& x) {
+        return std::array<int64_t, 3>{int64_t(std::floor(x.x() / h)), int64_t(std::floor(x.y() / h)),
+                                       int64_t(std::floor(x.z() / h))};
+    };
+    auto key = [](int64_t x, int64_t y, int64_t z) {
+        return uint64_t(x * 73856093) ^ uint64_t(y * 19349663) ^ uint64_t(z * 83492791);
+    };
+    // A torn copy stands where its first ancestor of the mesh stood.
+    auto restOf = [&](int i) {
+        size_t p = size_t(i);
+        while (p >= rest.size() && p < parents.size() && parents[p] != p)
+            p = parents[p];
+        return std::min(p, rest.size() - 1);
+    };
+    std::unordered_multimap<uint64_t, int> cells;
+    cells.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+    {
+        const auto c = cellOf(b.m_nodes[i].m_x);
+        cells.emplace(key(c[0], c[1], c[2]), i);
+    }
+    std::vector<bool> moved(size_t(n), false);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto c = cellOf(b.m_nodes[i].m_x);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz)
+                {
+                    const auto range = cells.equal_range(key(c[0] + dx, c[1] + dy, c[2] + dz));
+                    for (auto it = range.first; it != range.second; ++it)
+                    {
+                        const int j = it->second;
+                        if (j <= i)
+                            continue;
+                        btSoftBody::Node& a = b.m_nodes[i];
+                        btSoftBody::Node& o = b.m_nodes[j];
+                        // Neighbours in the mesh (and the two sides of a tear) may be that close.
+                        const NxVec3 restGap = rest[restOf(j)] - rest[restOf(i)];
+                        if (restGap.magnitude() < h)
+                            continue;
+                        const btVector3 d = o.m_x - a.m_x;
+                        const float len = d.length();
+                        const float w = a.m_im + o.m_im;
+                        if (len >= h || w <= 0)
+                            continue;
+                        const btVector3 dir = len > 1e-9f ? d / len : btVector3(0, 1, 0);
+                        const btVector3 push = dir * (h - len);
+                        a.m_x -= push * (a.m_im / w);
+                        o.m_x += push * (o.m_im / w);
+                        moved[size_t(i)] = moved[size_t(j)] = true;
+                    }
+                }
+    }
+    if (dt > 0)
+        for (int i = 0; i < n; ++i)
+            if (moved[size_t(i)])
+                b.m_nodes[i].m_v = (b.m_nodes[i].m_x - b.m_nodes[i].m_q) / dt;
 }
 
 void NxKitCloth::ApplyAttachments(float dt)
@@ -255,15 +368,22 @@ void NxKitCloth::ApplyAttachments(float dt)
     {
         const NxKitClothAttachment& at = attachments[i];
         btSoftBody::Node& n = b.m_nodes[at.node];
+        btRigidBody& rb = *at.shape->impl()->actor->body;
+        const btVector3 w = rb.getWorldTransform() * at.localPivot;
         if (at.flags & NX_CLOTH_ATTACHMENT_TEARABLE)
         {
-            // The attachment lets go once a link of its particle stretches beyond the attachment tear factor.
+            // The attachment lets go once a link of its particle, held at the attachment point, stretches
+            // beyond the attachment tear factor. (A two-way particle moved with the cloth during the step:
+            // its own position would hide the strain.)
             bool tear = false;
             for (int l = 0; l < firstBendingLink && !tear; ++l)
             {
                 const btSoftBody::Link& link = b.m_links[l];
                 if ((link.m_n[0] == &n || link.m_n[1] == &n) && link.m_rl > 0)
-                    tear = (link.m_n[0]->m_x - link.m_n[1]->m_x).length() > desc.attachmentTearFactor * link.m_rl;
+                {
+                    const btVector3& other = link.m_n[0] == &n ? link.m_n[1]->m_x : link.m_n[0]->m_x;
+                    tear = (other - w).length() > desc.attachmentTearFactor * link.m_rl;
+                }
             }
             if (tear)
             {
@@ -272,8 +392,6 @@ void NxKitCloth::ApplyAttachments(float dt)
                 continue;
             }
         }
-        btRigidBody& rb = *at.shape->impl()->actor->body;
-        const btVector3 w = rb.getWorldTransform() * at.localPivot;
         if ((at.flags & NX_CLOTH_ATTACHMENT_TWOWAY) && rb.getInvMass() > 0 && dt > 0)
         {
             // The pull the cloth gave its particle during the step goes to the body.
@@ -296,17 +414,36 @@ void NxKitCloth::ApplyConstrainPositions()
     const size_t n = size_t(b.m_nodes.size());
     if (constrainPositions.size() != n || coefficients.size() != n)
         return;
+    const bool normals = constrainNormals.size() == n;
     const float isdt = body->m_sst.isdt;
     for (size_t i = 0; i < n; ++i)
     {
         btSoftBody::Node& node = b.m_nodes[int(i)];
-        const float d = std::max(coefficients[i].maxDistance, 0.0f);
-        const btVector3 offset = node.m_x - constrainPositions[i];
+        const NxClothConstrainCoefficients& c = coefficients[i];
+        const btVector3& target = constrainPositions[i];
+        const btVector3 normal = normals ? constrainNormals[i] : btVector3(0, 0, 0);
+        const btVector3 before = node.m_x;
+        // The particle stays inside a sphere of the maximum distance, its centre moved along the normal by
+        // the bias (1: the particle may only move out along the normal, -1: only in against it).
+        const float d = std::max(c.maxDistance, 0.0f);
+        const btVector3 centre = target + normal * (std::clamp(c.maxDistanceBias, -1.0f, 1.0f) * d);
+        const btVector3 offset = node.m_x - centre;
         const float len = offset.length();
-        if (len <= d)
-            continue;
-        node.m_x = len > 0 ? constrainPositions[i] + offset * (d / len) : constrainPositions[i];
-        node.m_v = (node.m_x - node.m_q) * isdt;
+        if (len > d)
+            node.m_x = len > 0 ? centre + offset * (d / len) : centre;
+        // And outside the collision sphere behind the surface: radius r, centre r + distance in against
+        // the normal, so it touches the constraint position at distance 0.
+        const float r = c.collisionSphereRadius;
+        if (normals && r > 0 && !normal.isZero())
+        {
+            const btVector3 sphere = target - normal * (r + c.collisionSphereDistance);
+            const btVector3 out = node.m_x - sphere;
+            const float away = out.length();
+            if (away < r)
+                node.m_x = sphere + (away > 1e-6f ? out / away : normal) * r;
+        }
+        if (node.m_x != before)
+            node.m_v = (node.m_x - node.m_q) * isdt;
     }
 }
 
@@ -580,11 +717,17 @@ void NxCloth::setConstrainPositions(const void* buffer, NxU32 byteStride)
 
 void NxCloth::setConstrainNormals(const void* buffer, NxU32 byteStride)
 {
+    // Skinned normals need not be of unit length; the limits measure along unit ones. (Positions are
+    // points: they are taken as they are.) A zero or broken normal gives no direction.
     auto& out = m_Impl->constrainNormals;
     out.clear();
     if (buffer)
         for (int i = 0; i < m_Impl->body->m_nodes.size(); ++i)
-            out.push_back(ReadVec(buffer, byteStride, size_t(i)));
+        {
+            const btVector3 n = ReadVec(buffer, byteStride, size_t(i));
+            const float len = n.length();
+            out.push_back(std::isfinite(len) && len > 1e-12f ? n / len : btVector3(0, 0, 0));
+        }
 }
 
 void NxCloth::setConstrainCoefficients(const NxClothConstrainCoefficients* coefficients, NxU32 byteStride)

@@ -47,7 +47,8 @@ btTransform JointFrame(NxActor* actor, const NxVec3& anchor, const NxVec3& axis,
 }
 
 // Keeps the distance between two anchors within limits with one solver row (three when the
-// limits pin the anchors together). The spring of a soft joint is applied as a force instead.
+// limits pin the anchors together). A spring joint's rows are soft instead: the spring and damper
+// are solved with the step's new velocities, so any stiffness and damping stays stable.
 class NxKitDistanceConstraint : public btTypedConstraint
 {
 public:
@@ -55,14 +56,23 @@ public:
                             const NxDistanceJointDesc& desc)
         : btTypedConstraint(MAX_CONSTRAINT_TYPE, a, b), m_PivotA(pivotA), m_PivotB(pivotB), m_Desc(desc)
     {
+        if (IsSpring())
+            setUserConstraintType(kNxSoftRowsMark);
     }
+
+    bool IsSpring() const { return (m_Desc.flags & NX_DJF_SPRING_ENABLED) != 0; }
+    float Stiffness() const { return std::max(0.0f, m_Desc.spring.spring); }
+    float Damping() const { return std::max(0.0f, m_Desc.spring.damper); }
 
     void getInfo1(btConstraintInfo1* info) override
     {
         info->m_numConstraintRows = 0;
         info->nub = 0;
-        m_Target = Target(Distance());
+        const float dist = Distance();
+        m_Target = IsSpring() ? SpringTarget(dist) : Target(dist);
         if (m_Target < 0)
+            return;
+        if (IsSpring() && m_Target >= 1e-4f && m_Target == dist && Damping() == 0)
             return;
         info->m_numConstraintRows = m_Target < 1e-4f ? 3 : 1;
         info->nub = 6 - info->m_numConstraintRows;
@@ -77,6 +87,7 @@ public:
         const btScalar k = info->fps * info->erp;
         const btVector3 d = pa - pb;
         const btScalar dist = d.length();
+        const bool spring = IsSpring();
         if (m_Target < 1e-4f)
         {
             for (int j = 0; j < 3; ++j)
@@ -84,12 +95,21 @@ public:
                 btVector3 n(0, 0, 0);
                 n[j] = 1;
                 Row(info, j, n, ra, rb);
-                info->m_constraintError[j * info->rowskip] = k * (pb[j] - pa[j]);
+                if (spring)
+                    SoftRow(info, j, Stiffness(), pb[j] - pa[j]);
+                else
+                    info->m_constraintError[j * info->rowskip] = k * (pb[j] - pa[j]);
             }
             return;
         }
         const btVector3 n = dist > 1e-6f ? d / dist : btVector3(0, 1, 0);
         Row(info, 0, n, ra, rb);
+        if (spring)
+        {
+            // Inside the limits only the damper acts.
+            SoftRow(info, 0, m_Target == dist ? 0.0f : Stiffness(), m_Target - dist);
+            return;
+        }
         info->m_constraintError[0] = k * (m_Target - dist);
         const bool pull = dist > m_Target;
         const bool equal = (m_Desc.flags & (NX_DJF_MIN_DISTANCE_ENABLED | NX_DJF_MAX_DISTANCE_ENABLED)) ==
@@ -115,13 +135,49 @@ public:
     // The limit being enforced at this distance, or -1 when none is.
     float Target(float dist) const
     {
-        if (m_Desc.flags & NX_DJF_SPRING_ENABLED)
-            return -1;
         if ((m_Desc.flags & NX_DJF_MAX_DISTANCE_ENABLED) && dist >= m_Desc.maxDistance)
             return m_Desc.maxDistance;
         if ((m_Desc.flags & NX_DJF_MIN_DISTANCE_ENABLED) && dist <= m_Desc.minDistance)
             return m_Desc.minDistance;
         return -1;
+    }
+
+    // The distance the spring pulls towards: the nearest one inside the enabled limits.
+    float SpringTarget(float dist) const
+    {
+        float target = dist;
+        if ((m_Desc.flags & NX_DJF_MAX_DISTANCE_ENABLED) && dist > m_Desc.maxDistance)
+            target = m_Desc.maxDistance;
+        else if ((m_Desc.flags & NX_DJF_MIN_DISTANCE_ENABLED) && dist < m_Desc.minDistance)
+            target = m_Desc.minDistance;
+        return std::max(target, 0.0f);
+    }
+
+    // How implicit the spring's position term is, from the stiffness `load` of the step (see
+    // PrepareSpring): 0 (semi-implicit, no numerical loss) while the step resolves the fastest vibration
+    // well, rising towards 1 (backward Euler) as the springs stiffen. With a = (h w)^2 of the fastest
+    // vibration the step stays stable while 4 + (2 theta - 1) a > 0; 1 - 2 / a keeps that at a.
+    void SetLoad(float dt, float load)
+    {
+        const float a = 2.0f * dt * dt * load;
+        m_Theta = a > 2.0f ? 1.0f - 2.0f / a : 0.0f;
+    }
+
+    // Rewrites Bullet's row so that the iteration solves (D + gamma) impulse = b - v for the row's
+    // effective inverse mass D, rather than Bullet's own unsoftened (D) impulse = b - v.
+    void Soften(btSolverConstraint* rows, int count) const
+    {
+        for (int j = 0; j < count && j < 3; ++j)
+        {
+            btSolverConstraint& row = rows[j];
+            const float gamma = m_Gamma[j];
+            if (gamma < 0 || row.m_jacDiagABInv <= 0)
+                continue; // an explicit row: its limits fix the impulse
+            const float D = 1.0f / row.m_jacDiagABInv;
+            row.m_rhs *= D / (D + gamma);
+            row.m_jacDiagABInv = 1.0f / (D + gamma);
+            row.m_cfm = gamma / (D + gamma);
+        }
     }
 
     btVector3 m_PivotA, m_PivotB;
@@ -140,9 +196,38 @@ private:
         }
     }
 
+    // The spring and damper over one step h: impulse = h (k (e - theta h v') - c v') for the row's
+    // error e and new velocity v', which is a soft row with velocity target b and softness gamma.
+    void SoftRow(btConstraintInfo2* info, int row, float k, float error)
+    {
+        const int s = row * info->rowskip;
+        const float h = 1.0f / info->fps;
+        const float c = Damping();
+        const float denom = m_Theta * h * k + c;
+        info->m_lowerLimit[s] = -SIMD_INFINITY;
+        info->m_upperLimit[s] = SIMD_INFINITY;
+        if (denom <= 1e-9f)
+        {
+            // No damper and a spring the step carries explicitly: a fixed impulse.
+            m_Gamma[row] = -1;
+            info->m_constraintError[s] = 0;
+            info->m_lowerLimit[s] = info->m_upperLimit[s] = h * k * error;
+            return;
+        }
+        m_Gamma[row] = 1.0f / (h * denom);
+        info->m_constraintError[s] = k * error / denom;
+    }
+
     NxDistanceJointDesc m_Desc;
     float m_Target = -1;
+    float m_Theta = 0;
+    float m_Gamma[3] = {-1, -1, -1};
 };
+
+void NxKitSoftenRows(btTypedConstraint& constraint, btSolverConstraint* rows, int count)
+{
+    static_cast<NxKitDistanceConstraint&>(constraint).Soften(rows, count);
+}
 
 NxJoint* NxKitJoint::Create(NxKitScene* scene, const NxJointDesc& desc)
 {
@@ -337,65 +422,41 @@ bool NxKitJoint::Build()
     return true;
 }
 
-void NxKitJoint::ApplySpring(float dt)
+namespace
 {
-    springForce = 0;
-    if (state != NX_JS_SIMULATING || desc->getType() != NX_JOINT_DISTANCE || dt <= 0)
-        return;
-    const auto& d = static_cast<const NxDistanceJointDesc&>(*desc);
-    if (!(d.flags & NX_DJF_SPRING_ENABLED))
-        return;
-    auto* c = static_cast<NxKitDistanceConstraint*>(constraint.get());
-    btRigidBody& a = c->getRigidBodyA();
-    btRigidBody& b = c->getRigidBodyB();
-    if (!a.isActive() && !b.isActive())
-        return;
-    const btVector3 pa = a.getCenterOfMassTransform() * c->m_PivotA;
-    const btVector3 pb = b.getCenterOfMassTransform() * c->m_PivotB;
-    const btVector3 delta = pa - pb;
-    const float dist = delta.length();
-    // The spring holds the distance inside the limits that are enabled.
-    float target = dist;
-    if ((d.flags & NX_DJF_MAX_DISTANCE_ENABLED) && dist > d.maxDistance)
-        target = d.maxDistance;
-    else if ((d.flags & NX_DJF_MIN_DISTANCE_ENABLED) && dist < d.minDistance)
-        target = d.minDistance;
-    const btVector3 n = dist > 1e-6f ? delta / dist : btVector3(0, 0, 0);
-    const btVector3 ra = pa - a.getCenterOfMassPosition(), rb = pb - b.getCenterOfMassPosition();
-    const btVector3 relVel = a.getVelocityInLocalPoint(ra) - b.getVelocityInLocalPoint(rb);
-    float k = d.spring.spring, damper = d.spring.damper;
-    // Stiff springs would blow up an explicit step: cap them at what the step can carry.
-    const float invMass = a.getInvMass() + b.getInvMass();
-    if (invMass > 0)
+NxKitDistanceConstraint* LiveSpring(const NxKitJoint& joint)
+{
+    if (joint.state != NX_JS_SIMULATING || !joint.constraint || joint.desc->getType() != NX_JOINT_DISTANCE)
+        return nullptr;
+    auto* c = static_cast<NxKitDistanceConstraint*>(joint.constraint.get());
+    return c->IsSpring() ? c : nullptr;
+}
+}
+
+void NxKitJoint::AddSpringLoad(std::map<const btRigidBody*, float>& load) const
+{
+    if (const NxKitDistanceConstraint* c = LiveSpring(*this))
     {
-        const float effMass = 1.0f / invMass;
-        k = std::min(k, effMass / (dt * dt));
-        damper = std::min(damper, effMass / dt);
+        load[&c->getRigidBodyA()] += c->Stiffness();
+        load[&c->getRigidBodyB()] += c->Stiffness();
     }
-    btVector3 f(0, 0, 0);
-    if (dist > 1e-6f)
-        f = n * (-k * (dist - target) - damper * relVel.dot(n));
-    else if (target == dist)
-        f = -relVel * damper; // pinned anchors: the damper alone
-    if (f.isZero())
+}
+
+void NxKitJoint::PrepareSpring(float dt, const std::map<const btRigidBody*, float>& load)
+{
+    NxKitDistanceConstraint* c = LiveSpring(*this);
+    if (!c || dt <= 0)
         return;
-    springForce = f.length();
-    if (a.getInvMass() > 0)
-    {
-        a.applyForce(f, ra);
-        a.activate();
-    }
-    if (b.getInvMass() > 0)
-    {
-        b.applyForce(-f, rb);
-        b.activate();
-    }
+    // A bound of the fastest vibration the springs on these bodies can make (Gershgorin on the
+    // stiffness over the masses): a light body held by many springs vibrates faster than any one of them.
+    const btRigidBody& a = c->getRigidBodyA();
+    const btRigidBody& b = c->getRigidBodyB();
+    c->SetLoad(dt, load.at(&a) * a.getInvMass() + load.at(&b) * b.getInvMass());
 }
 
 void NxKitJoint::MeasuredLoad(float, float& force, float& torque) const
 {
     force = std::max(feedback.m_appliedForceBodyA.length(), feedback.m_appliedForceBodyB.length());
-    force = std::max(force, springForce);
     // Torque at the anchor, without the moment of the joint force about the centre of mass.
     const NxJointDesc& d = *desc;
     const btRigidBody& a = constraint->getRigidBodyA();

@@ -31,11 +31,35 @@ public:
         return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
                                                                numConstraints, own, debugDrawer, dispatcher);
     }
+
+protected:
+    // Bullet's joint rows have no softness of their own that stays convergent for soft springs; the
+    // spring joints rewrite theirs once Bullet has set them up.
+    void convertJoints(btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info) override
+    {
+        btSequentialImpulseConstraintSolver::convertJoints(constraints, numConstraints, info);
+        int row = 0;
+        for (int i = 0; i < numConstraints; ++i)
+        {
+            const int rows = m_tmpConstraintSizesPool[i].m_numConstraintRows;
+            if (rows > 0 && constraints[i]->getUserConstraintType() == kNxSoftRowsMark)
+                NxKitSoftenRows(*constraints[i], &m_tmpSolverNonContactConstraintPool[row], rows);
+            row += rows;
+        }
+    }
 };
 
 void PreTick(btDynamicsWorld* world, btScalar dt)
 {
     static_cast<NxKitScene*>(world->getWorldUserInfo())->PreStep(dt);
+}
+
+// After the rigid bodies' step, before the cloths': the cloths note whom their contacts will push.
+void PostRigidTick(btDynamicsWorld* world, btScalar)
+{
+    for (NxCloth* c : static_cast<NxKitScene*>(world->getWorldUserInfo())->cloths)
+        if (c->impl()->inWorld)
+            c->impl()->NoteTouchedBodies();
 }
 
 void ClearManifolds(btBroadphasePair& pair)
@@ -141,6 +165,7 @@ NxScene* NxPhysicsSDK::createScene(const NxSceneDesc& desc)
     s->world.reset(s->softWorld);
     s->softWorld->getWorldInfo().m_gravity = ToBt(desc.gravity);
     s->world->setInternalTickCallback(&PreTick, s, true);
+    s->world->setInternalTickCallback(&PostRigidTick, s, false);
     s->world->getSolverInfo().m_splitImpulse = 1;
     s->world->getSolverInfo().m_numIterations = 4; // the actors' default; each batch uses its actors' own
     s->gravity = desc.gravity;
@@ -288,8 +313,11 @@ void NxKitScene::PreStep(float dt)
             w *= wMax / w.length();
         b.setAngularVelocity(w);
     }
+    springLoad.clear();
     for (NxJoint* j : joints)
-        j->impl()->ApplySpring(dt);
+        j->impl()->AddSpringLoad(springLoad);
+    for (NxJoint* j : joints)
+        j->impl()->PrepareSpring(dt, springLoad);
     for (NxCloth* c : cloths)
         if (c->impl()->inWorld)
             c->impl()->PreStep(dt);
@@ -313,7 +341,10 @@ void NxKitScene::PostStep(float dt)
     }
     for (NxCloth* c : cloths)
         if (c->impl()->inWorld)
+        {
+            c->impl()->ScaleCollisionResponse();
             c->impl()->PostStep(dt);
+        }
     RecordContacts(dt);
     CheckJointBreaks(dt);
 }

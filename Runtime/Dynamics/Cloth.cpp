@@ -347,6 +347,7 @@ bool Cloth::SetupMeshData(bool toWorldSpace, int flags, int tearMultiplier)
         return false;
     }
     m_NumVertices = uint32_t(weldedCount);
+    m_Split = false;
     m_NumIndices = uint32_t(indexCount);
 
     const unsigned channels = mesh->GetAvailableChannels();
@@ -560,6 +561,7 @@ void Cloth::ProcessMeshForRenderer()
         copyFromParent(m_Tangents);
         m_NumVertices = m_NumVerticesFromPhysics;
         m_NumVerticesForRendering += added;
+        m_Split = true;
     }
     if (m_Remap.empty())
     {
@@ -573,11 +575,31 @@ void Cloth::ProcessMeshForRenderer()
         m_RenderNormals[i] = m_Normals[m_Remap[i]];
     }
     if (m_NumIndicesFromPhysics > m_NumIndices)
-    {
-        for (uint32_t i = m_NumIndices; i < m_NumIndicesFromPhysics && m_NumIndicesForRendering < m_RenderIndices.size(); ++i)
-            m_RenderIndices[m_NumIndicesForRendering++] = m_Indices[i];
         m_NumIndices = m_NumIndicesFromPhysics;
+    if (m_Split)
+        FollowTornTriangles();
+}
+
+// A tear moves triangle corners over to split vertices in the simulation's index list; the render copy's
+// triangles follow, each corner keeping its own render vertex while that still stands for the same
+// simulation vertex, else taking the render copy made for the split.
+void Cloth::FollowTornTriangles()
+{
+    std::vector<int> renderOf(m_NumVertices, -1);
+    for (size_t r = 0; r < m_Remap.size(); ++r)
+        if (m_Remap[r] < renderOf.size())
+            renderOf[m_Remap[r]] = int(r); // the last copy: a split's own one
+    const uint32_t count = std::min<uint32_t>(m_NumIndices, uint32_t(m_RenderIndices.size()));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint16_t sim = m_Indices[i];
+        const uint16_t current = m_RenderIndices[i];
+        if (current < m_Remap.size() && m_Remap[current] == sim)
+            continue;
+        if (sim < renderOf.size() && renderOf[sim] >= 0)
+            m_RenderIndices[i] = uint16_t(renderOf[sim]);
     }
+    m_NumIndicesForRendering = std::max(m_NumIndicesForRendering, count);
 }
 } // namespace Velto
 

@@ -110,6 +110,8 @@ public:
     static void CleanupClass();
 
 protected:
+    // Points the render copy's triangles at the vertices a tear split off.
+    void FollowTornTriangles();
     // Stores a setting that changed and asks for a wake-up at the next step.
     template <class T> void StoreSetting(T& field, T value)
     {
@@ -162,6 +164,7 @@ protected:
     uint32_t m_NumIndicesFromPhysics = 0;
     uint32_t m_NumIndicesForRendering = 0;
     uint32_t m_NumParentIndices = 0;
+    bool m_Split = false; // the simulation has split vertices since the arrays were prepared
     int m_SuspendCount = 0;
     bool m_PausedByComponent = false;
     bool m_NeedToWakeUp = false;

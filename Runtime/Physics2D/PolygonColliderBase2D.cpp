@@ -6,7 +6,7 @@
 
 #include "External/Box2D/Box2D/Collision/Shapes/b2PolygonShape.h"
 #include "External/Box2D/Box2D/Dynamics/b2Fixture.h"
-#include "Runtime/Physics2D/PolygonTessellator2D.h"
+#include "Platform/Tess/Tessellator.h"
 
 namespace
 {
@@ -125,31 +125,31 @@ int PolygonColliderBase2D::TransformPoints(const Polygon2D::Path& path, const Ma
 std::vector<b2PolygonShape> PolygonColliderBase2D::ExtractConvexShapes(const Matrix4x4f& matrix) const
 {
     const Polygon2D& poly = GetPoly();
-    std::vector<std::vector<Vector2f>> contours;
+    tess::Tessellator tessellator;
+    std::vector<Vector2f> transformed;
     for (const Polygon2D::Path& path : poly.m_Paths)
     {
         if (path.size() < 3)
             continue;
-        std::vector<Vector2f> transformed(path.size());
+        transformed.resize(path.size());
         const int count = TransformPoints(path, matrix, transformed.data());
-        if (count < 3)
-            continue;
-        transformed.resize(static_cast<size_t>(count));
-        contours.push_back(std::move(transformed));
+        if (count >= 3)
+            tessellator.AddContour(transformed.data(), sizeof(Vector2f), count);
     }
     std::vector<b2PolygonShape> shapes;
-    if (contours.empty())
+    tess::PolygonResult pieces;
+    if (tessellator.ContourCount() == 0 ||
+        !tessellator.TessellatePolygons(pieces, tess::WindingRule::Odd, kPolygonMaxVertices))
         return shapes;
-    const std::vector<std::vector<Vector2f>> pieces = TessellateOddConvex2D(contours, kPolygonMaxVertices);
-    shapes.reserve(pieces.size());
-    for (const std::vector<Vector2f>& piece : pieces)
+    shapes.reserve(size_t(pieces.Count()));
+    for (int e = 0; e < pieces.Count(); ++e)
     {
+        const int* element = &pieces.elements[size_t(e) * size_t(pieces.maxVertices)];
         Vector2f gathered[kPolygonMaxVertices];
         int n = 0;
-        for (const Vector2f& p : piece)
+        for (int i = 0; i < pieces.maxVertices && element[i] >= 0 && n < kPolygonMaxVertices; ++i)
         {
-            if (n == kPolygonMaxVertices)
-                break;
+            const Vector2f p(pieces.vertices[size_t(element[i]) * 2], pieces.vertices[size_t(element[i]) * 2 + 1]);
             if (n > 0 && PolyLengthSquared2D(PolySub2D(p, gathered[n - 1])) <= kPathWeldDistanceSquared)
                 continue;
             gathered[n++] = p;

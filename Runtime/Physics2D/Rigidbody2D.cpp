@@ -43,7 +43,7 @@ float ClampMass(float mass) { return Clamp(mass, 0.0001f, 1000000.0f, 1.0f); }
 float ClampDrag(float drag, float fallback) { return Clamp(drag, 0.0f, 1000000.0f, fallback); }
 float ClampGravityScale(float scale) { return Clamp(scale, -1000000.0f, 1000000.0f, 1.0f); }
 
-float FixedDeltaTime()
+float BodyFixedDeltaTime()
 {
     TimeManager* time = GetTimeManagerPtr();
     return time ? time->GetFixedDeltaTime() : 0.02f;
@@ -638,7 +638,7 @@ void RigidbodyMovementState2D::SetAngularMoveState(float targetAngle)
         savedAngularVelocity = body->GetAngularVelocity();
     if (body->GetType() != b2_staticBody)
     {
-        const float omega = a / FixedDeltaTime();
+        const float omega = a / BodyFixedDeltaTime();
         if (omega != 0.0f)
             body->SetAwake(true);
         body->SetAngularVelocity(omega);

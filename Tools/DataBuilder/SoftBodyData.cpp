@@ -62,26 +62,28 @@ void AddSphereBody(DataFileBuilder& builder, const std::string& file, Transform&
 
 void DescribeSoftBody3DLevel(DataFileBuilder& builder, const std::string& levelFile)
 {
-    // The centre comes first. A centre heavy and wide enough keeps the springs' pull on its rotation
-    // stable at the fixed step.
-    Transform* quavel = AddSceneObject(builder, levelFile, "Quavel", Vector3f(0, 3, 0), nullptr, kSoftBody3DLayer);
+    // The centre comes first: a unit mass with no collider and frozen rotation, as the game builds it.
+    // The ring's points hang 3 m above the platform's top.
+    const float dropHeight = kSoftBody3DPlatformTop + kSoftBody3DDrop + kSoftBody3DPointRadius;
+    Transform* quavel =
+        AddSceneObject(builder, levelFile, "Quavel", Vector3f(0, dropHeight, 0), nullptr, kSoftBody3DLayer);
     Transform* centre = AddSceneObject(builder, levelFile, "Centre", Vector3f(0, 0, 0), quavel, kSoftBody3DLayer);
-    AddSphereBody(builder, levelFile, *centre, 5, 0.45f);
-    // The points sit on the corners of an icosahedron around the centre; their joints are joined by script.
-    const float g = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    const Vector3f corners[kSoftBody3DPointCount] = {{-1, g, 0}, {1, g, 0},  {-1, -g, 0}, {1, -g, 0},
-                                                     {0, -1, g}, {0, 1, g},  {0, -1, -g}, {0, 1, -g},
-                                                     {g, 0, -1}, {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
+    Rigidbody* centreBody = AddSceneComponent<Rigidbody>(builder, levelFile, *centre);
+    centreBody->SetMass(1);
+    centreBody->SetConstraints(kFreezeRotation);
+    // The points lie on a flat ring around the centre; their joints are joined by script.
     for (int i = 0; i < kSoftBody3DPointCount; ++i)
     {
         const std::string name = "Point" + std::to_string(i);
-        Transform* point = AddSceneObject(builder, levelFile, name.c_str(),
-                                          Normalize(corners[i]) * kSoftBody3DPointDistance, quavel, kSoftBody3DLayer);
-        AddSphereBody(builder, levelFile, *point, 1, 0.25f);
+        const float angle = float(i) * 2.0f * 3.14159265f / float(kSoftBody3DPointCount);
+        const Vector3f offset(std::cos(angle) * kSoftBody3DPointDistance, 0, std::sin(angle) * kSoftBody3DPointDistance);
+        Transform* point = AddSceneObject(builder, levelFile, name.c_str(), offset, quavel, kSoftBody3DLayer);
+        AddSphereBody(builder, levelFile, *point, 1, kSoftBody3DPointRadius);
         AddSceneComponent<Velto::SpringJoint>(builder, levelFile, *point);
     }
 
-    Transform* platform = AddSceneObject(builder, levelFile, "Platform", Vector3f(-1.2f, 0.25f, 0), nullptr, 0);
+    Transform* platform = AddSceneObject(builder, levelFile, "Platform", Vector3f(kSoftBody3DPlatformStartX,
+                                         kSoftBody3DPlatformTop - 0.25f, 0), nullptr, 0);
     AddSceneComponent<Rigidbody>(builder, levelFile, *platform)->SetIsKinematic(true);
     AddSceneComponent<BoxCollider>(builder, levelFile, *platform)->SetSize(Vector3f(8, 0.5f, 8));
     Transform* floor = AddSceneObject(builder, levelFile, "Floor", Vector3f(0, -0.5f, 0), nullptr, 0);

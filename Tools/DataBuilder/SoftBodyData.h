@@ -1,5 +1,6 @@
-// The 3D soft-body level's recipe: the quavel's centre sphere body and twelve point bodies with sphere
-// colliders and spring joints under one root, a kinematic platform that slides in under them and a floor.
+// The 3D soft-body level's recipe: the quavel's centre body (unit mass, no collider, frozen rotation) and
+// twelve point bodies with sphere colliders and spring joints on a flat ring under one root, a kinematic
+// platform that slides in under them and a floor.
 // The script behaviours that join the points to the centre, watch the landing and slide the platform are
 // the game's (the tests attach classes of these names).
 #pragma once
@@ -12,6 +13,11 @@ class DataFileBuilder;
 constexpr int kSoftBody3DLayer = 8;
 constexpr int kSoftBody3DPointCount = 12;
 constexpr float kSoftBody3DPointDistance = 0.8f;
+constexpr float kSoftBody3DPointRadius = 0.2f;
+// The platform box's top, where it starts along x (it slides to 0), and the ring's fall onto it.
+constexpr float kSoftBody3DPlatformTop = 0.5f;
+constexpr float kSoftBody3DPlatformStartX = -1.8f;
+constexpr float kSoftBody3DDrop = 3.0f;
 // The script classes of the soft body, in the game's image.
 constexpr const char* kSoftBody3DScriptNamespace = "SoftBodyScene";
 constexpr const char* kSoftBody3DScriptClass = "SoftBody3D";

@@ -46,6 +46,14 @@ struct NxKitCloth
     bool inWorld = false;
     std::vector<NxKitClothAttachment> attachments;
 
+    // Bodies the cloth touches this step and their velocities before the cloth's contacts pushed them.
+    struct Touched
+    {
+        btRigidBody* body;
+        btVector3 linear, angular;
+    };
+    std::vector<Touched> touched;
+
     std::vector<btVector3> constrainPositions;
     std::vector<btVector3> constrainNormals;
     std::vector<NxClothConstrainCoefficients> coefficients;
@@ -66,6 +74,13 @@ struct NxKitCloth
     void ApplyPressure(float dt);
     void ApplyAttachments(float dt);
     void ApplyConstrainPositions();
+    // Between Bullet's rigid step and its cloth step: notes the bodies the cloth's contacts will push.
+    void NoteTouchedBodies();
+    // After the cloth step: the push reaches those bodies by the collision response coefficient, and
+    // only with two-way collision.
+    void ScaleCollisionResponse();
+    // Keeps particles that are apart in the mesh at least the self-collision thickness apart.
+    void SelfCollide(float dt);
     // Writes positions, normals, indices and parents into the user buffers.
     void WriteMeshData() const;
     void ComputeNormals(std::vector<btVector3>& normals) const;

@@ -337,6 +337,7 @@ struct NxKitScene
     NxKitContactGather gather;
     std::vector<NxKitRecordedTrigger> pendingTriggers;
     std::vector<NxKitRecordedBreak> pendingBreaks;
+    std::map<const btRigidBody*, float> springLoad; // scratch of PreStep
 
     static NxKitPairKey Key(const void* a, const void* b) { return a < b ? NxKitPairKey{a, b} : NxKitPairKey{b, a}; }
     bool ShapesCollide(const NxShape* a, const NxShape* b) const;
@@ -377,6 +378,11 @@ enum
     kNxFilterTrigger = 8,
 };
 
+// Marks the constraints whose solver rows are soft (springs); the solver hands their rows back to them.
+const int kNxSoftRowsMark = 0x4E58534F;
+// Turns the rows Bullet set up for a marked constraint into soft rows.
+void NxKitSoftenRows(btTypedConstraint& constraint, btSolverConstraint* rows, int count);
+
 // Sleep counter after which a slow body may sleep, seconds.
 const float kNxSleepTime = 0.4f;
 
@@ -391,12 +397,14 @@ struct NxKitJoint
     std::unique_ptr<btTypedConstraint> constraint;
     btJointFeedback feedback;
     std::string name;
-    float springForce = 0; // magnitude of the distance spring's force in the last step
 
     // (Re)makes the Bullet constraint from the description; false when it cannot be made.
     bool Build();
     void RemoveConstraint();
-    void ApplySpring(float dt);
+    // The spring stiffness this joint adds to each of its bodies (none without a live spring).
+    void AddSpringLoad(std::map<const btRigidBody*, float>& load) const;
+    // Tells a live spring the step and the stiffness its bodies carry, before the solver runs.
+    void PrepareSpring(float dt, const std::map<const btRigidBody*, float>& load);
     // Force (impulse / dt) the joint carried in the last step and the matching torque.
     void MeasuredLoad(float dt, float& force, float& torque) const;
     static NxJoint* Create(NxKitScene* scene, const NxJointDesc& desc);

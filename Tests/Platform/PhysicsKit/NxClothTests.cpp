@@ -298,6 +298,134 @@ TEST(NxCloth, SleepStaticAndSkinnedLimits)
     EXPECT_LT(buffers.positions[5].y, 2 - 0.01f) << "but free to sag within it";
 }
 
+// The skinned limits along the constraint normals, given three times too long: the bias moves the
+// allowed sphere along the normal, and the collision sphere behind the surface keeps particles out.
+// Every particle has the same limits, so the whole sheet sags to the same height under gravity.
+TEST(NxCloth, SkinnedLimitsFollowTheBiasAndTheCollisionSphere)
+{
+    struct Case
+    {
+        float bias, sphereRadius, sphereDistance;
+        float height; // where the sheet settles, the constraint positions being at 2
+    };
+    for (const Case& c : {Case{0, 0, 0, 1.8f}, Case{1, 0, 0, 2.0f}, Case{-1, 0, 0, 1.6f}, Case{-1, 0.5f, 0, 2.0f},
+                          Case{-1, 0.5f, 0.1f, 1.9f}, Case{0.5f, 0, 0, 1.9f}})
+    {
+        SCOPED_TRACE(testing::Message() << "bias " << c.bias << " sphere " << c.sphereRadius << " at "
+                                        << c.sphereDistance);
+        KitWorld w;
+        const MeshSource grid = Grid(4, 1);
+        NxClothMesh* mesh = grid.Cook(*w.sdk, false);
+        ClothBuffers buffers;
+        NxCloth* cloth =
+            w.scene->createCloth(Desc(mesh, NxVec3(0, 2, 0), buffers.Bind(16, NxU32(grid.indices.size()), 1)));
+        ASSERT_NE(cloth, nullptr);
+        std::vector<NxVec3> targets(grid.points), normals(16, NxVec3(0, 3, 0));
+        for (NxVec3& p : targets)
+            p = p + NxVec3(0, 2, 0);
+        const std::vector<NxClothConstrainCoefficients> limits(
+            16, NxClothConstrainCoefficients{0.2f, c.bias, c.sphereRadius, c.sphereDistance});
+        cloth->setConstrainPositions(targets.data());
+        cloth->setConstrainNormals(normals.data());
+        cloth->setConstrainCoefficients(limits.data());
+        w.Step(40);
+        for (int i : {0, 5, 15})
+        {
+            EXPECT_NEAR(c.height, buffers.positions[size_t(i)].y, 2e-3f) << i;
+            EXPECT_NEAR(targets[size_t(i)].x, buffers.positions[size_t(i)].x, 2e-3f) << i;
+        }
+    }
+}
+
+// Two sheets of one cloth mesh, one 0.5 above the other, fall onto the ground: with self-collision the
+// upper one comes to rest on the lower one, without it passes through to the ground.
+TEST(NxCloth, SelfCollisionKeepsTwoLayersOfOneClothApart)
+{
+    for (const bool self : {true, false})
+    {
+        SCOPED_TRACE(self ? "self-collision" : "none");
+        KitWorld w;
+        w.Ground();
+        MeshSource layers = Grid(5, 1);
+        const NxU16 count = NxU16(layers.points.size());
+        for (NxU16 i = 0; i < count; ++i)
+            layers.points.push_back(layers.points[i] + NxVec3(0, 0.5f, 0));
+        const size_t lowerIndices = layers.indices.size();
+        for (size_t i = 0; i < lowerIndices; ++i)
+            layers.indices.push_back(NxU16(layers.indices[i] + count));
+        NxClothMesh* mesh = layers.Cook(*w.sdk, false);
+        ClothBuffers buffers;
+        NxClothDesc desc = Desc(mesh, NxVec3(0, 0.2f, 0), buffers.Bind(2 * count, NxU32(layers.indices.size()), 1));
+        desc.selfCollisionThickness = 0.1f;
+        if (self)
+            desc.flags |= NX_CLF_SELFCOLLISION;
+        NxCloth* cloth = w.scene->createCloth(desc);
+        ASSERT_NE(cloth, nullptr);
+        w.Step(120);
+        float gap = 1e9f;
+        for (NxU16 i = 0; i < count; ++i)
+        {
+            ASSERT_TRUE(std::isfinite(buffers.positions[i + count].y));
+            gap = std::min(gap, buffers.positions[i + count].y - buffers.positions[i].y);
+        }
+        if (self)
+        {
+            EXPECT_GT(gap, 0.09f) << "the upper sheet rests on the lower one";
+            EXPECT_LT(gap, 0.2f);
+        }
+        else
+            EXPECT_LT(gap, 0.02f) << "the upper sheet fell through to the ground";
+    }
+}
+
+// A sheet falls onto a floating box: the box feels the hit only with two-way collision, in proportion
+// to the collision response coefficient.
+TEST(NxCloth, CollisionResponsePushesBodiesOnlyTwoWayAndByItsCoefficient)
+{
+    struct Case
+    {
+        bool twoWay;
+        float coefficient;
+    };
+    float previous = 0;
+    for (const Case& c : {Case{false, 1}, Case{true, 0.2f}, Case{true, 1}})
+    {
+        SCOPED_TRACE(testing::Message() << (c.twoWay ? "two-way " : "one-way ") << c.coefficient);
+        KitWorld w;
+        NxBoxShapeDesc shape;
+        shape.dimensions = NxVec3(0.6f, 0.1f, 0.6f);
+        NxBodyDesc body;
+        body.mass = 1;
+        body.flags |= NX_BF_DISABLE_GRAVITY;
+        NxActorDesc actor;
+        actor.body = &body;
+        actor.shapes.push_back(&shape);
+        actor.globalPose.t = NxVec3(0.5f, 1, 0.5f);
+        NxActor* box = w.scene->createActor(actor);
+        ASSERT_NE(box, nullptr);
+        const MeshSource grid = Grid(5, 1);
+        NxClothMesh* mesh = grid.Cook(*w.sdk, false);
+        ClothBuffers buffers;
+        NxClothDesc desc = Desc(mesh, NxVec3(0, 1.6f, 0), buffers.Bind(25, NxU32(grid.indices.size()), 1));
+        desc.density = 5;
+        desc.collisionResponseCoefficient = c.coefficient;
+        if (c.twoWay)
+            desc.flags |= NX_CLF_COLLISION_TWOWAY;
+        ASSERT_NE(w.scene->createCloth(desc), nullptr);
+        w.Step(30);
+        EXPECT_LT(buffers.positions[12].y, 1.3f) << "the sheet reached the box";
+        const float down = -box->getLinearVelocity().y;
+        if (!c.twoWay)
+        {
+            EXPECT_EQ(0.0f, down) << "one-way: the box is not pushed";
+            EXPECT_GT(buffers.positions[12].y, 1.0f) << "and the sheet lies on it";
+        }
+        else
+            EXPECT_GT(down, 1.3f * previous + 0.1f) << "pushed down, more with a larger coefficient";
+        previous = down;
+    }
+}
+
 TEST(NxCloth, BadClothMeshesAndDescriptionsAreRefused)
 {
     KitWorld w;

@@ -233,3 +233,79 @@ TEST(NxD6Joint, PositionDriveTurnsTheBodyToTheTargetOrientation)
     EXPECT_NEAR(q.y, 0, 1e-3f);
     EXPECT_NEAR(q.z, 0, 1e-3f);
 }
+
+namespace
+{
+// The game's soft body at the kit: a light centre with no shape and frozen rotation, twelve unit-mass
+// spheres on a flat ring of radius 0.8 spring-joined to it at zero distance, dropped 3 m onto the ground.
+struct SpringRing
+{
+    SpringRing(float k, float c) : w(0.02f)
+    {
+        w.Ground();
+        NxBodyDesc body;
+        body.mass = 1;
+        body.massSpaceInertia = {1, 1, 1};
+        body.flags |= NX_BF_FROZEN_ROT;
+        NxActorDesc desc;
+        desc.body = &body;
+        desc.globalPose.t = NxVec3(0, 3.2f, 0);
+        centre = w.scene->createActor(desc);
+        for (int i = 0; i < 12; ++i)
+        {
+            const float angle = float(i) * 3.14159265f / 6;
+            NxActor* point = w.Sphere(NxVec3(0.8f * std::cos(angle), 3.2f, 0.8f * std::sin(angle)), 0.2f, 1);
+            NxDistanceJointDesc spring;
+            spring.actor[0] = point;
+            spring.actor[1] = centre;
+            spring.localAnchor[1] = NxVec3(0.8f * std::cos(angle), 0, 0.8f * std::sin(angle));
+            spring.spring.spring = k;
+            spring.spring.damper = c;
+            spring.flags = NX_DJF_MIN_DISTANCE_ENABLED | NX_DJF_MAX_DISTANCE_ENABLED | NX_DJF_SPRING_ENABLED;
+            w.scene->createJoint(spring);
+            points.push_back(point);
+        }
+        for (size_t i = 0; i < points.size(); ++i)
+            for (size_t j = i + 1; j < points.size(); ++j)
+                w.scene->setActorPairFlags(*points[i], *points[j], NX_IGNORE_PAIR);
+    }
+    float FastestSpeed() const
+    {
+        float fastest = centre->getLinearVelocity().magnitude();
+        for (NxActor* p : points)
+            fastest = std::max(fastest, p->getLinearVelocity().magnitude());
+        return fastest;
+    }
+    KitWorld w;
+    NxActor* centre = nullptr;
+    std::vector<NxActor*> points;
+};
+}
+
+TEST(NxDistanceJoint, SpringsHoldALightCentreAtAnyStiffness)
+{
+    struct Case
+    {
+        float k, c;
+    };
+    for (const Case& c : {Case{100, 8}, Case{500, 10}, Case{5000, 50}, Case{1e6f, 0}, Case{2.5f, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << "k " << c.k << " c " << c.c);
+        SpringRing ring(c.k, c.c);
+        float farthest = 0;
+        for (int i = 0; i < 250; ++i)
+        {
+            ring.w.Step();
+            for (NxActor* p : ring.points)
+                farthest = std::max(farthest, (p->getGlobalPosition() - ring.centre->getGlobalPosition()).magnitude());
+        }
+        ASSERT_TRUE(std::isfinite(farthest));
+        EXPECT_LT(farthest, 3.0f);
+        if (c.k < 10)
+            continue; // the soft default sags through its points; it only has to stay bounded
+        EXPECT_LT(ring.FastestSpeed(), 0.05f);
+        EXPECT_GT(ring.centre->getGlobalPosition().y, 0.0f);
+        for (NxActor* p : ring.points)
+            EXPECT_NEAR((p->getGlobalPosition() - ring.centre->getGlobalPosition()).magnitude(), 0.8f, 0.08f);
+    }
+}

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Containers/CallbackArray.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -257,4 +260,99 @@ TEST_F(ClothTest, HangingClothStepsInTheActiveScene)
     const Vector3f* p = cloth->GetRenderPositions();
     EXPECT_LT(p[0].y, 5.0f) << "falls";
     EXPECT_EQ(36u, cloth->GetNumVerticesFromPhysics());
+}
+
+// Attachment flags: two-way (1) lets the cloth's weight pull the body, tearable (2) lets go once the
+// body is moved far away from the cloth's other edge, held on a static post; neither holds on one way.
+TEST_F(ClothTest, AttachmentsPullAndLetGoAsTheirFlagsSay)
+{
+    for (int flags = 0; flags <= 3; ++flags)
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << flags);
+        const bool twoWay = (flags & 1) != 0, tearable = (flags & 2) != 0;
+        Velto::InteractiveCloth* cloth = AddCloth(MakeGrid(5, 1));
+        ASSERT_NE(nullptr, cloth->GetKitCloth());
+        // A box on a body without gravity over the cloth's x = 0 edge, a static one over its x = 1 edge.
+        Rigidbody* holder = MakeBody("Holder", Vector3f(0, 5, 0.5f));
+        holder->SetUseGravity(false);
+        BoxCollider* box = AddComponent<BoxCollider>(&holder->GetGameObject());
+        box->SetSize(Vector3f(0.1f, 0.1f, 1.2f));
+        Velto::GameObject* post = MakeGameObject("Post");
+        post->GetTransform().SetPosition(Vector3f(1, 5, 0.5f));
+        BoxCollider* postBox = AddComponent<BoxCollider>(post);
+        postBox->SetSize(Vector3f(0.1f, 0.1f, 1.2f));
+        cloth->AttachToCollider(box, tearable, twoWay);
+        const NxU32 held = cloth->GetKitCloth()->getNbAttachments();
+        ASSERT_GE(held, 5u) << "the edge's particles";
+        cloth->AttachToCollider(postBox, false, false);
+        const NxU32 attached = cloth->GetKitCloth()->getNbAttachments();
+        Step(30);
+        const float y = holder->GetPosition().y;
+        if (twoWay)
+            EXPECT_LT(y, 4.99f) << "the cloth's weight pulls the body down";
+        else
+            EXPECT_FLOAT_EQ(5.0f, y);
+
+        // Then carried up 3 m, too firmly for the cloth to pull it back.
+        holder->SetIsKinematic(true);
+        holder->SetPosition(Vector3f(0, y + 3, 0.5f));
+        Step(10);
+        EXPECT_EQ(tearable ? attached - held : attached, cloth->GetKitCloth()->getNbAttachments());
+        cloth->ProcessMeshForRenderer();
+        const float edge = cloth->GetSimulationPositions()[0].y;
+        if (tearable)
+            EXPECT_LT(edge, y + 1) << "the cloth's edge stayed behind";
+        else
+            EXPECT_GT(edge, y + 2.9f) << "the held edge went with the body";
+        DestroyObjectHighLevel(&cloth->GetGameObject());
+        DestroyObjectHighLevel(&holder->GetGameObject());
+        DestroyObjectHighLevel(post);
+    }
+}
+
+// A tearing cloth drawn through render copies: every drawn triangle corner sits where the simulation's
+// corner is, so the tear shows.
+TEST_F(ClothTest, ATornClothsRenderCopyShowsTheTear)
+{
+    // The grid with uvs and a seam: the last vertex repeats with another uv for the last triangle.
+    Mesh* mesh = MakeGrid(6, 1);
+    std::vector<Vector3f> positions(36), normals(36, Vector3f(0, 1, 0));
+    mesh->ExtractVertexArray(positions.data());
+    std::vector<Vector2f> uv;
+    for (const Vector3f& p : positions)
+        uv.push_back(Vector2f(p.x, p.z));
+    positions.push_back(positions[35]);
+    normals.push_back(normals[35]);
+    uv.push_back(Vector2f(2, 2));
+    std::vector<uint32_t> triangles;
+    mesh->GetTriangles(triangles);
+    triangles.back() = 36;
+    mesh->SetVertices(positions.data(), positions.size());
+    mesh->SetNormals(normals.data(), normals.size());
+    mesh->SetUv(0, uv.data(), uv.size());
+    mesh->SetIndices(triangles.data(), triangles.size(), 0, kPrimitiveTriangles);
+
+    Velto::InteractiveCloth* cloth = AddCloth(mesh, 0.1f);
+    ASSERT_NE(nullptr, cloth->GetKitCloth());
+    ASSERT_EQ(37u, cloth->GetRemap().size()) << "drawn through render copies";
+    Rigidbody* holder = MakeBody("Holder", Vector3f(0, 5, 0.5f));
+    holder->SetIsKinematic(true);
+    BoxCollider* box = AddComponent<BoxCollider>(&holder->GetGameObject());
+    box->SetSize(Vector3f(0.1f, 0.1f, 1.2f));
+    cloth->AttachToCollider(box, false, false);
+    holder->SetPosition(Vector3f(0, 8, 0.5f));
+    Step(5);
+    cloth->ProcessMeshForRenderer();
+    ASSERT_GT(cloth->GetNumVerticesFromPhysics(), 36u) << "the cloth did not tear";
+    const uint16_t* drawn = cloth->GetRenderIndices();
+    const dynamic_array<uint16_t>& simulated = cloth->GetSimulationIndices();
+    ASSERT_EQ(triangles.size(), size_t(cloth->GetNumIndicesForRendering()));
+    int moved = 0;
+    for (size_t i = 0; i < triangles.size(); ++i)
+    {
+        EXPECT_EQ(cloth->GetSimulationPositions()[simulated[i]], cloth->GetRenderPositions()[drawn[i]]) << i;
+        moved += drawn[i] != triangles[i];
+    }
+    EXPECT_GT(moved, 0) << "no drawn corner moved to a split vertex";
+    EXPECT_EQ(Vector2f(2, 2), cloth->GetUV0()[drawn[triangles.size() - 1]]) << "the seam's copy keeps its uv";
 }

@@ -1,5 +1,6 @@
 // Joints and the spring joint: creation against the world or a connected body, re-creation, the axis and
-// break limits, breaking, the spring's values and distance pair, its oscillation, and the soft body.
+// break limits, breaking, the spring's values and distance pair, and its oscillation. The soft body of
+// spring joints runs end to end in the player's soft-body level tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -288,59 +289,5 @@ TEST_F(JointTest, AJointWithoutABodyLogsAndMakesNoKitJoint)
     go->AddComponentInternal(joint);
     EXPECT_EQ(1u, log.CountContaining("needs a Rigidbody"));
     EXPECT_EQ(nullptr, joint->GetKitJoint());
-}
-
-TEST_F(JointTest, ASoftBodySettlesOnABox)
-{
-    Velto::GameObject* ground = MakeGameObject("Ground");
-    ground->GetTransform().SetPosition(Vector3f(0, -0.5f, 0));
-    BoxCollider* box = Create<BoxCollider>();
-    box->Reset();
-    box->SetSize(Vector3f(20, 1, 20));
-    ground->AddComponentInternal(box);
-
-    const Vector3f start(0, 2, 0);
-    Rigidbody* centre = MakeBody("Centre", start);
-    centre->GetGameObject().AddComponentInternal(Create<JointListener>());
-    auto addSphere = [this](Rigidbody* body, float radius) {
-        SphereCollider* sphere = Create<SphereCollider>();
-        sphere->Reset();
-        sphere->SetRadius(radius);
-        body->GetGameObject().AddComponentInternal(sphere);
-    };
-    // A centre heavy and wide enough that the springs' pull on its rotation stays stable at the step.
-    centre->SetMass(5);
-    addSphere(centre, 0.45f);
-    std::vector<Rigidbody*> points;
-    std::vector<Vector3f> offsets;
-    for (int i = 0; i < 12; ++i)
-    {
-        const float angle = float(i) * 3.14159265f / 6;
-        const Vector3f offset(std::cos(angle) * 0.6f, (i % 2 ? 0.3f : -0.3f), std::sin(angle) * 0.6f);
-        Rigidbody* point = MakeBody("Point", start + offset);
-        point->SetMass(0.2f);
-        addSphere(point, 0.15f);
-        SpringJoint* joint = AddSpring(point);
-        joint->SetConnectedBody(centre);
-        joint->SetMinDistance(0);
-        joint->SetMaxDistance(0);
-        joint->SetSpring(100);
-        joint->SetDamper(2);
-        points.push_back(point);
-        offsets.push_back(offset);
-    }
-    Step(400);
-    const Vector3f c = centre->GetPosition();
-    EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z));
-    EXPECT_LT(c.y, 1.5f);
-    // The rest offsets turn with the centre.
-    const Quaternionf turn = centre->GetRotation();
-    for (size_t i = 0; i < points.size(); ++i)
-        EXPECT_NEAR(0.0f, Magnitude(points[i]->GetPosition() - c - RotateVectorByQuat(turn, offsets[i])), 0.05f)
-            << i;
-    size_t enters = 0;
-    for (const std::string& heard : JointHeard())
-        enters += heard == "Centre:enter";
-    EXPECT_EQ(1u, enters);
 }
 }  // namespace

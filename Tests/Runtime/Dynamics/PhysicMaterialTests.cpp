@@ -7,6 +7,7 @@
 
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -80,11 +81,39 @@ TEST_F(PhysicMaterialTest, SecondFrictionDirectionSwitchesAnisotropy)
     EXPECT_EQ(NxVec3(0, 0, 1), kit.getDirOfAnisotropy());
 }
 
-TEST_F(PhysicMaterialTest, TheOldBouncinessNameIsAccepted)
+// The current layout of `object` with the field `current` under the name `old`.
+TypeTree RenamedLayout(Object& object, const std::string& current, const char* old)
 {
-    const AllowNameConversions::OldNames* names = GetGlobalNameConversions()->Find("PhysicMaterial", "bounciness");
-    ASSERT_NE(nullptr, names);
-    EXPECT_STREQ("bouncyness", *names->begin());
+    TypeTree tree;
+    GenerateTypeTree(object, &tree);
+    for (TypeTree& child : tree.m_Children)
+        if (child.m_FieldName == current)
+            child.m_FieldName = old;
+    return tree;
+}
+
+// Data stored under the old name loads its bounciness; an unknown name is refused and logged.
+TEST_F(PhysicMaterialTest, BouncinessStoredUnderTheOldNameLoads)
+{
+    PhysicMaterial* original = MakeMaterial("Old");
+    original->bounciness = 0.65f;
+    original->dynamicFriction = 0.3f;
+    std::vector<uint8_t> stored;
+    WriteObjectToVector(*original, &stored);
+
+    PhysicMaterial* back = MakeMaterial("Back");
+    LogCapture log;
+    ASSERT_TRUE(ReadObjectFromStoredLayout(back, RenamedLayout(*original, "bounciness", "bouncyness"), stored));
+    EXPECT_EQ(0u, log.Count()) << log.All();
+    EXPECT_EQ(0.65f, back->bounciness);
+    EXPECT_EQ(0.3f, back->dynamicFriction);
+    back->AwakeFromLoad(kDefaultAwakeFromLoad);
+    EXPECT_FLOAT_EQ(0.65f, back->GetKitMaterial()->getRestitution());
+
+    PhysicMaterial* untouched = MakeMaterial("Untouched");
+    EXPECT_FALSE(ReadObjectFromStoredLayout(untouched, RenamedLayout(*original, "bounciness", "bounce"), stored));
+    EXPECT_EQ(1u, log.Count());
+    EXPECT_NE(0.65f, untouched->bounciness);
 }
 
 TEST_F(PhysicMaterialTest, TheManagersDefaultMaterialBecomesSceneMaterialZero)

@@ -10,6 +10,7 @@
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/NameConversion.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/Dynamics/DynamicsFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -117,12 +118,27 @@ TEST_F(PhysicsManagerTest, OnlyANewGravityWakesSleepingBodies)
     EXPECT_FLOAT_EQ(-3.0f, gravity.y);
 }
 
-TEST_F(PhysicsManagerTest, TheMisspeltThresholdNameIsAccepted)
+// A manager stored under the misspelt threshold name loads its threshold into the kit.
+TEST_F(PhysicsManagerTest, TheThresholdStoredUnderTheMisspeltNameLoads)
 {
-    const AllowNameConversions::OldNames* names =
-        GetGlobalNameConversions()->Find("PhysicsManager", "m_BounceThreshold");
-    ASSERT_NE(nullptr, names);
-    EXPECT_STREQ("m_BounceTreshold", *names->begin());
+    NxPhysicsSDK& sdk = *GetDynamicsSDK();
+    sdk.setParameter(NX_BOUNCE_THRESHOLD, -7.0f);
+    std::vector<uint8_t> stored;
+    WriteObjectToVector(*manager, &stored);
+    TypeTree layout;
+    GenerateTypeTree(*manager, &layout);
+    int renamed = 0;
+    for (TypeTree& child : layout.m_Children)
+        if (child.m_FieldName == "m_BounceThreshold")
+            child.m_FieldName = "m_BounceTreshold", ++renamed;
+    ASSERT_EQ(1, renamed);
+    sdk.setParameter(NX_BOUNCE_THRESHOLD, -2.0f);
+
+    LogCapture log;
+    ASSERT_TRUE(ReadObjectFromStoredLayout(manager, layout, stored));
+    EXPECT_EQ(0u, log.Count()) << log.All();
+    EXPECT_FLOAT_EQ(7.0f, manager->GetBounceThreshold());
+    EXPECT_FLOAT_EQ(-7.0f, sdk.getParameter(NX_BOUNCE_THRESHOLD));
 }
 
 TEST_F(PhysicsManagerTest, ClassInitialisationBuildsTheWorldAndFillsTheHooks)

@@ -1,5 +1,5 @@
-// Polygon collider: convex pieces of squares, L shapes and rings, paths left out, the shape check, the
-// default pentagon, and the stored form.
+// Polygon collider: convex pieces of squares, L shapes and rings, the odd rule on crossing and nested
+// outlines, paths left out, the shape check, the default pentagon, and the stored form.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +82,72 @@ TEST_F(PolygonCollider2DTest, OutlinesBecomeConvexPiecesCoveringTheirArea)
     EXPECT_FALSE(ring->OverlapPoint(Vector2f(22, 2)));
     EXPECT_TRUE(ring->OverlapPoint(Vector2f(20.5f, 2)));
     EXPECT_TRUE(ring->OverlapPoint(Vector2f(23.5f, 3.5f)));
+}
+
+// Inside an odd number of the paths (crossing count of a ray to +x).
+bool InsideOdd(const std::vector<Polygon2D::Path>& paths, float x, float y)
+{
+    bool inside = false;
+    for (const Polygon2D::Path& path : paths)
+        for (size_t i = 0, j = path.size() - 1; i < path.size(); j = i++)
+            if ((path[i].y > y) != (path[j].y > y) &&
+                x < (path[j].x - path[i].x) * (y - path[i].y) / (path[j].y - path[i].y) + path[i].x)
+                inside = !inside;
+    return inside;
+}
+
+TEST_F(PolygonCollider2DTest, TheOddRuleCutsCrossingAndNestedOutlinesIntoConvexPieces)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Polygon2D::Path> paths;
+        float area;
+    };
+    Polygon2D::Path circle;
+    for (int i = 0; i < 24; ++i)
+        circle.push_back({1.5f + 1.5f * std::cos(float(i) * 0.2617994f), 1.5f + 1.5f * std::sin(float(i) * 0.2617994f)});
+    const Case cases[] = {
+        {"overlapping squares", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 3}, {1, 3}}}, 6},
+        {"bow-tie", {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}}, 2},
+        {"square with a hole", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{0.5f, 0.5f}, {1.5f, 0.5f}, {1.5f, 1.5f}, {0.5f, 1.5f}}}, 3},
+        {"hole given the same way round", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{0.5f, 0.5f}, {0.5f, 1.5f}, {1.5f, 1.5f}, {1.5f, 0.5f}}}, 3},
+        {"24-gon", {circle}, 6.9881f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PolygonCollider2D* collider = AddPolygon(MakeObject(c.name, 0, 0), c.paths);
+        ASSERT_FALSE(collider->GetFixtures().empty());
+        EXPECT_NEAR(c.area, TotalArea(collider), 1e-3f);
+        std::vector<const b2PolygonShape*> pieces;
+        for (const b2Fixture* f : collider->GetFixtures())
+        {
+            const b2PolygonShape& piece = *static_cast<const b2PolygonShape*>(f->GetShape());
+            EXPECT_LE(piece.m_count, 8);
+            EXPECT_GT(PieceArea(f), 0.0f);
+            for (int i = 0; i < piece.m_count; ++i)
+            {
+                const b2Vec2 e1 = piece.m_vertices[(i + 1) % piece.m_count] - piece.m_vertices[i];
+                const b2Vec2 e2 = piece.m_vertices[(i + 2) % piece.m_count] - piece.m_vertices[(i + 1) % piece.m_count];
+                EXPECT_GE(b2Cross(e1, e2), -1e-6f) << "a reflex corner";
+            }
+            pieces.push_back(&piece);
+        }
+        // Every sample point lies in exactly as many pieces as the odd rule says (0 or 1): no gap, no overlap.
+        b2Transform identity;
+        identity.SetIdentity();
+        int mismatches = 0;
+        for (float y = -0.4813f; y < 3.5f; y += 0.0937f)
+            for (float x = -0.4771f; x < 3.5f; x += 0.0937f)
+            {
+                int covering = 0;
+                for (const b2PolygonShape* piece : pieces)
+                    covering += piece->TestPoint(identity, b2Vec2(x, y)) ? 1 : 0;
+                mismatches += covering != (InsideOdd(c.paths, x, y) ? 1 : 0);
+            }
+        EXPECT_EQ(0, mismatches);
+    }
 }
 
 TEST_F(PolygonCollider2DTest, ShortFarOrBadPathsAreLeftOut)

@@ -1,4 +1,4 @@
-// The 3D soft-body level as the builder writes it: a heavy centre, twelve points with bodies, spheres and
+// The 3D soft-body level as the builder writes it: a light centre, twelve points with bodies, spheres and
 // spring joints, the kinematic platform and the floor.
 #include <gtest/gtest.h>
 
@@ -23,27 +23,30 @@ TEST_F(SoftBodyDataTest, TheLevelHoldsTheQuavelThePlatformAndTheFloor)
     DescribeSampleData(builder);
     WriteAndForget(builder);
 
-    // Root (1-2), centre (3-6), twelve points of five objects (7-66), platform (67-70), floor (71-73).
+    // Root (1-2), centre (3-5), twelve points of five objects (6-65), platform (66-69), floor (70-72).
     Rigidbody* centre = Load<Rigidbody>("level5", 5);
     ASSERT_NE(nullptr, centre);
-    EXPECT_EQ(5.0f, centre->GetMass());
+    EXPECT_EQ(1.0f, centre->GetMass());
+    EXPECT_EQ(int(kFreezeRotation), centre->GetConstraints());
+    EXPECT_EQ(nullptr, centre->GetGameObject().QueryComponentImplementation(kSphereColliderClassID));
     EXPECT_EQ(kSoftBody3DLayer, int(centre->GetGameObject().GetLayer()));
     for (int point = 0; point < kSoftBody3DPointCount; ++point)
     {
-        const int first = 7 + point * 5;
+        const int first = 6 + point * 5;
         SphereCollider* sphere = Load<SphereCollider>("level5", first + 3);
         ASSERT_NE(nullptr, sphere) << point;
-        EXPECT_EQ(0.25f, sphere->GetRadius());
+        EXPECT_EQ(kSoftBody3DPointRadius, sphere->GetRadius());
         Velto::SpringJoint* joint = Load<Velto::SpringJoint>("level5", first + 4);
         ASSERT_NE(nullptr, joint) << point;
         EXPECT_EQ(0, joint->GetConnectedBody().GetInstanceID()) << "joined by the script";
-        EXPECT_NEAR(kSoftBody3DPointDistance,
-                    Magnitude(joint->GetGameObject().GetTransform().GetLocalPosition()), 1e-5f);
+        const Vector3f offset = joint->GetGameObject().GetTransform().GetLocalPosition();
+        EXPECT_NEAR(kSoftBody3DPointDistance, Magnitude(offset), 1e-5f);
+        EXPECT_EQ(0.0f, offset.y) << "a flat ring";
     }
-    Rigidbody* platform = Load<Rigidbody>("level5", 69);
+    Rigidbody* platform = Load<Rigidbody>("level5", 68);
     ASSERT_NE(nullptr, platform);
     EXPECT_TRUE(platform->GetIsKinematic());
-    BoxCollider* floor = Load<BoxCollider>("level5", 73);
+    BoxCollider* floor = Load<BoxCollider>("level5", 72);
     ASSERT_NE(nullptr, floor);
     EXPECT_EQ(Vector3f(60, 1, 60), floor->GetSize());
 }

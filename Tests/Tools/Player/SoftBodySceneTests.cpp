@@ -1,11 +1,20 @@
-// The quavel's 3D path end to end: velto-data's seventh level (a centre sphere and twelve point spheres with
-// spring joints, a kinematic platform sliding in over a floor) run by the player host in-process, headless.
-// Script behaviours of this test's game image, under the level's script class names and added through the
-// script API once the level is in, join the points to the centre, set gravity, ignore the centre's
-// collisions with the points, test grounding with CheckSphere and read the landing's contacts.
+// The quavel's 3D path end to end: velto-data's seventh level (a light centre with no collider and twelve
+// point spheres with spring joints on a flat ring, a kinematic platform sliding in over a floor) run by the
+// player host in-process, headless. Script behaviours of this test's game image, under the level's script
+// class names and added through the script API once the level is in, join the points to the centre with the
+// run's spring and damper, set gravity, keep the points from colliding with each other, test grounding with
+// CheckSphere and read the landing's contacts.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +29,18 @@
 namespace softbody3d
 {
 const api::Vector3 kPlatformVelocity(1.5f, 0, 0);
+
+// The springs the script makes, per run.
+struct Settings
+{
+    float spring = 100;
+    float damper = 8;
+};
+Settings& Configured()
+{
+    static Settings s_Settings;
+    return s_Settings;
+}
 
 // What the scripts saw; `step` counts the quavel's fixed steps.
 struct Seen
@@ -52,22 +73,18 @@ public:
             return;
         m_Centre = (*bodies)[0];
         api::Physics::set_gravity(api::Vector3(0, -9.81f, 0));
-        m_Centre->set_drag(1);
-        m_Centre->set_angularDrag(5);
-        zx::Ref<api::Collider> centreCollider = m_Centre->get_gameObject()->GetComponent<api::Collider>();
         zx::Ref<zx::Array<zx::Ref<api::SpringJoint>>> joints = GetComponentsInChildren<api::SpringJoint>();
         for (int i = 0; i < joints->GetLength(); ++i)
         {
             zx::Ref<api::SpringJoint> joint = (*joints)[i];
-            zx::Ref<api::Rigidbody> body = joint->get_gameObject()->GetComponent<api::Rigidbody>();
             joint->set_connectedBody(m_Centre);
-            body->set_drag(1);
-            body->set_angularDrag(5);
-            joint->set_spring(50);
-            joint->set_damper(5);
+            joint->set_spring(Configured().spring);
+            joint->set_damper(Configured().damper);
             joint->set_minDistance(0);
             joint->set_maxDistance(0);
-            api::Physics::IgnoreCollision(centreCollider, joint->get_gameObject()->GetComponent<api::Collider>());
+            zx::Ref<api::Collider> collider = joint->get_gameObject()->GetComponent<api::Collider>();
+            for (int j = 0; j < i; ++j)
+                api::Physics::IgnoreCollision(collider, (*joints)[j]->get_gameObject()->GetComponent<api::Collider>());
             ++Record().springs;
         }
     }
@@ -79,7 +96,7 @@ public:
         Seen& seen = Record();
         ++seen.step;
         const api::Vector3 centre = m_Centre->get_transform()->get_position();
-        if (seen.groundedStep < 0 && api::Physics::CheckSphere(centre, 1.1f, ~(1 << kSoftBody3DLayer)))
+        if (seen.groundedStep < 0 && api::Physics::CheckSphere(centre, kSoftBody3DPointRadius + 0.05f, ~(1 << kSoftBody3DLayer)))
             seen.groundedStep = seen.step;
     }
 
@@ -126,10 +143,25 @@ struct Watch
 {
     int bodiesSeen = 0;
     std::string firstNonFinite;  // "<object> at step <n>"
-    int restStep = -1;           // the first step after landing with every body slower than 0.1
+    int lastMovingStep = -1;     // the last step with a body at 0.05 or faster
+    float largest = 0;           // the largest coordinate or speed component seen
+    float farthest = 0;          // the largest distance of a point from the centre seen
+    float lowestCentre = 1e9f;   // the centre's lowest height after landing
+    std::vector<float> distances; // each point's distance from the centre, last seen
     Vector3f centre;
     Vector3f platform;
+    uint64_t digest = 1469598103934665603ull; // FNV-1a over every body's bits, every pass
 };
+
+void Mix(uint64_t& digest, const Vector3f& v)
+{
+    unsigned char bytes[sizeof(float) * 3];
+    std::memcpy(bytes, &v.x, 4);
+    std::memcpy(bytes + 4, &v.y, 4);
+    std::memcpy(bytes + 8, &v.z, 4);
+    for (unsigned char b : bytes)
+        digest = (digest ^ b) * 1099511628211ull;
+}
 
 void WatchSoftBody(Watch& watch, Velto::GameObject& quavel)
 {
@@ -139,21 +171,34 @@ void WatchSoftBody(Watch& watch, Velto::GameObject& quavel)
         if (Velto::Component* body = root.GetChild(i).GetGameObject().QueryComponentImplementation(kRigidbodyClassID))
             bodies.push_back(static_cast<Rigidbody*>(body));
     watch.bodiesSeen = static_cast<int>(bodies.size());
-    bool still = true;
+    if (bodies.empty())
+        return;
+    bool moving = false;
     for (Rigidbody* body : bodies)
     {
         const Vector3f p = body->GetPosition(), v = body->GetVelocity();
-        const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(v.x) &&
-                            std::isfinite(v.y) && std::isfinite(v.z);
-        if (!finite && watch.firstNonFinite.empty())
-            watch.firstNonFinite = std::string(body->GetGameObject().GetName()) + " at step " +
-                                   std::to_string(Record().step);
-        still = still && Magnitude(v) < 0.1f;
+        Mix(watch.digest, p);
+        Mix(watch.digest, v);
+        for (float x : {p.x, p.y, p.z, v.x, v.y, v.z})
+        {
+            if (!std::isfinite(x) && watch.firstNonFinite.empty())
+                watch.firstNonFinite = std::string(body->GetGameObject().GetName()) + " at step " +
+                                       std::to_string(Record().step);
+            watch.largest = std::max(watch.largest, std::abs(x));
+        }
+        moving = moving || Magnitude(v) >= 0.05f;
     }
-    if (Record().landingStep >= 0 && watch.restStep < 0 && still)
-        watch.restStep = Record().step;
-    if (!bodies.empty())
-        watch.centre = bodies[0]->GetPosition();
+    if (moving)
+        watch.lastMovingStep = Record().step;
+    watch.centre = bodies[0]->GetPosition();
+    watch.distances.clear();
+    for (size_t i = 1; i < bodies.size(); ++i)
+    {
+        watch.distances.push_back(Magnitude(bodies[i]->GetPosition() - watch.centre));
+        watch.farthest = std::max(watch.farthest, watch.distances.back());
+    }
+    if (Record().landingStep >= 0)
+        watch.lowestCentre = std::min(watch.lowestCentre, watch.centre.y);
     if (Velto::GameObject* platform = FindGameObject("Platform"))
         watch.platform = platform->GetTransform().GetPosition();
 }
@@ -205,13 +250,19 @@ protected:
     softbody3d::Watch m_Watch;
 };
 
-TEST_F(SoftBodySceneTest, TheQuavelLandsOnTheSlidingPlatformAndSettlesWithin2Seconds)
+// Runs the level once with the given springs for `frames` frames.
+#define RUN_QUAVEL(spring, damper, frames)                                                                   \
+    do                                                                                                        \
+    {                                                                                                         \
+        softbody3d::Configured() = softbody3d::Settings{spring, damper};                                      \
+        ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", std::to_string(frames)}));                    \
+        ASSERT_GT(m_PassesInLevel, (frames) / 2) << "the level did not load";                                 \
+    } while (0)
+
+TEST_F(SoftBodySceneTest, TheQuavelLandsOnTheSlidingPlatform)
 {
     LogCapture cap;
-    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--frames", "600"}));
-    // The game view's two first frames, then the ticks'.
-    EXPECT_EQ(2 + 600, m_Passes);
-    ASSERT_GT(m_PassesInLevel, 500) << "the level did not load";
+    RUN_QUAVEL(100, 8, 300);
     const softbody3d::Seen& seen = softbody3d::Record();
 
     EXPECT_EQ(kSoftBody3DPointCount, seen.springs);
@@ -219,8 +270,8 @@ TEST_F(SoftBodySceneTest, TheQuavelLandsOnTheSlidingPlatformAndSettlesWithin2Sec
     EXPECT_EQ("", m_Watch.firstNonFinite) << "a body left the finite numbers";
     ASSERT_GE(seen.landingStep, 0) << "the quavel never touched anything";
     EXPECT_EQ("Platform", seen.landingOther);
-    // The platform slides for 40 steps: the landing happened on it while it moved.
-    EXPECT_LT(seen.landingStep, 40);
+    // The platform slides for 60 steps: the landing happened on it while it moved.
+    EXPECT_LT(seen.landingStep, 60);
     EXPECT_LT(0, seen.landingContacts);
     EXPECT_TRUE(seen.landingThisColliderIsOwn);
     // The relative velocity is the platform's minus the point's, within 1%.
@@ -231,11 +282,86 @@ TEST_F(SoftBodySceneTest, TheQuavelLandsOnTheSlidingPlatformAndSettlesWithin2Sec
     EXPECT_NEAR(expected.z, seen.landingRelative.z, 0.01f * speed);
     EXPECT_GE(seen.groundedStep, 0);
     EXPECT_LE(std::abs(seen.groundedStep - seen.landingStep), 2) << "grounded " << seen.groundedStep;
-    // Back at rest within 2 s (100 fixed steps) of landing, and still on the platform at the end.
-    ASSERT_GE(m_Watch.restStep, 0) << "never at rest";
-    EXPECT_LE(m_Watch.restStep - seen.landingStep, 100)
-        << "at rest " << m_Watch.restStep << ", landed " << seen.landingStep;
-    EXPECT_GT(m_Watch.centre.y, 0.5f);
     EXPECT_NEAR(m_Watch.platform.x, m_Watch.centre.x, 3.0f);
+}
+
+// The ring rests on the box within 5 s (250 steps) of its drop, centre above the box and every point
+// near its place on the ring, for springs from soft to stiff on the unit-mass centre.
+struct Springs
+{
+    float spring, damper;
+};
+class SoftBodySettleTest : public SoftBodySceneTest, public testing::WithParamInterface<Springs>
+{
+};
+
+TEST_P(SoftBodySettleTest, TheLightQuavelSettlesInShape)
+{
+    RUN_QUAVEL(GetParam().spring, GetParam().damper, 400);
+    EXPECT_EQ("", m_Watch.firstNonFinite);
+    ASSERT_GE(softbody3d::Record().landingStep, 0);
+    EXPECT_GT(softbody3d::Record().step, 300);
+    EXPECT_LE(m_Watch.lastMovingStep, 250) << "still moving";
+    EXPECT_GT(m_Watch.lowestCentre, kSoftBody3DPlatformTop) << "the centre sank into the box";
+    ASSERT_EQ(size_t(kSoftBody3DPointCount), m_Watch.distances.size());
+    for (float d : m_Watch.distances)
+        EXPECT_NEAR(kSoftBody3DPointDistance, d, 0.1f * kSoftBody3DPointDistance);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoftToStiff, SoftBodySettleTest,
+                         testing::Values(Springs{100, 8}, Springs{500, 10}, Springs{5000, 50}));
+
+// The same run in another process of this program gives the same bits at every pass.
+TEST_F(SoftBodySceneTest, TheRunIsBitIdenticalInAnotherProcess)
+{
+    const std::string out = m_Home.Path() + "/digest.txt";
+    const std::string filter = "--gtest_filter=SoftBodySceneTest.DISABLED_DigestForAnotherProcess";
+    const std::string env = "VELTO_QUAVEL_DIGEST=" + out;
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    std::vector<std::string> args = {self, filter, "--gtest_also_run_disabled_tests", "--gtest_brief=1"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {env};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "VELTO_QUAVEL_DIGEST=", 20) != 0)
+            environment.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(0, posix_spawn(&child, self, nullptr, nullptr, argv.data(), envp.data()));
+
+    RUN_QUAVEL(100, 8, 300);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(out);
+    uint64_t other = 0;
+    ASSERT_TRUE(in >> other) << "the other process wrote no digest";
+    EXPECT_EQ(m_Watch.digest, other);
+}
+
+TEST_F(SoftBodySceneTest, DISABLED_DigestForAnotherProcess)
+{
+    const char* out = std::getenv("VELTO_QUAVEL_DIGEST");
+    ASSERT_NE(nullptr, out);
+    RUN_QUAVEL(100, 8, 300);
+    std::ofstream(out) << m_Watch.digest;
+}
+
+// The component's default soft spring without a damper swings for a minute and stays bounded: the
+// centre falls 3 m onto twelve springs of 2.5, whose energy bound lets it stray at most
+// (9.81 + sqrt(9.81^2 + 4 * 15 * 29.4)) / 30 = 1.76 m from the ring's plane.
+TEST_F(SoftBodySceneTest, TheDefaultSoftSpringStaysBoundedForAMinute)
+{
+    RUN_QUAVEL(2.5f, 0, 3700);
+    EXPECT_GE(softbody3d::Record().step, 3000);
+    EXPECT_EQ("", m_Watch.firstNonFinite);
+    EXPECT_LT(m_Watch.largest, 1e3f);
+    EXPECT_LT(m_Watch.farthest, kSoftBody3DPointDistance + 1.76f);
 }
 } // namespace
