@@ -1,5 +1,5 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, terraintests OUT, scripts OUT, --help.
+// rendertests OUT, terraintests OUT, scripts OUT, uitests OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +14,7 @@
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptTourData.h"
 #include "Tools/DataBuilder/TerrainTestData.h"
+#include "Tools/DataBuilder/UITestData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
 
 namespace
@@ -35,6 +36,8 @@ void PrintHelp()
                 "               into OUT\n"
                 "  scripts OUT  write a Data folder whose level runs the sample's script behaviour on a box:\n"
                 "               its life in the log, a tap on the box, an exception, a quit after 10 Updates\n"
+                "  uitests OUT  write a Data folder whose level holds UI objects laid out by rect transforms\n"
+                "               (a screen-sized root, an inset panel, a corner button and its label)\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -153,6 +156,8 @@ int RunCommand(int argc, char** argv)
         return BuildScriptTourFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
         return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "uitests") == 0)
+        return BuildUITestFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
         return BuildContainer(argc, argv);
     PrintHelp();
