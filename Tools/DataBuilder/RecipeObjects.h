@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/UI/RectTransform.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
 namespace recipe
@@ -39,6 +40,43 @@ inline Transform* AddGameObject(DataFileBuilder& builder, const char* file, cons
     builder.AddObject(file, *gameObject);
     builder.AddObject(file, *transform);
     return transform;
+}
+
+// The layout of a UI object's rect transform.
+struct RectLayout
+{
+    Vector2f anchorMin{0.5f, 0.5f};
+    Vector2f anchorMax{0.5f, 0.5f};
+    Vector2f anchoredPosition{0.0f, 0.0f};
+    Vector2f sizeDelta{100.0f, 100.0f};
+    Vector2f pivot{0.5f, 0.5f};
+};
+
+// A UI game object: its transform is a rect transform laid out in `parent`'s rectangle (built top-down, so
+// the stored local position and rectangle are those the player computes).
+inline UI::RectTransform* AddUIGameObject(DataFileBuilder& builder, const char* file, const char* name,
+                                          Transform* parent, const RectLayout& layout)
+{
+    Velto::GameObject* gameObject = Make<Velto::GameObject>(name);
+    UI::RectTransform* rect = static_cast<UI::RectTransform*>(
+        Object::Produce(kRectTransformClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    rect->Reset();
+    Velto::GameObject::AddComponentInternal(*gameObject, *rect);
+    if (parent)
+    {
+        rect->SetParentInternal(parent);
+        parent->GetChildrenInternal().push_back(ImmediatePtr<Transform>(rect));
+    }
+    rect->SetAnchorMin(layout.anchorMin);
+    rect->SetAnchorMax(layout.anchorMax);
+    rect->SetAnchoredPosition(layout.anchoredPosition);
+    rect->SetSizeDelta(layout.sizeDelta);
+    rect->SetPivot(layout.pivot);
+    rect->DirtyRect();
+    gameObject->Activate();
+    builder.AddObject(file, *gameObject);
+    builder.AddObject(file, *rect);
+    return rect;
 }
 
 // A component placed in `file` on the game object of `transform`.

@@ -1,5 +1,6 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, bundle OUT, kittests OUT, --help.
+// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, bundle OUT, kittests OUT,
+// uitests OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Tools/DataBuilder/GUISceneData.h"
 #include "Tools/DataBuilder/ScriptTourData.h"
 #include "Tools/DataBuilder/TerrainTestData.h"
+#include "Tools/DataBuilder/UITestData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
 
 namespace
@@ -48,6 +50,8 @@ void PrintHelp()
                 "               quad mesh) into OUT; pack it for a download with 'container'\n"
                 "  kittests OUT write a Data folder of widget-kit levels: an interface root with an orthographic\n"
                 "               camera of size 1 and two anchored rectangles\n"
+                "  uitests OUT  write a Data folder whose level holds UI objects laid out by rect transforms\n"
+                "               (a screen-sized root, an inset panel, a corner button and its label)\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -174,6 +178,8 @@ int RunCommand(int argc, char** argv)
         return BuildTerrainTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "bundle") == 0)
         return BuildSampleBundleFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "uitests") == 0)
+        return BuildUITestFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
         return BuildContainer(argc, argv);
     PrintHelp();

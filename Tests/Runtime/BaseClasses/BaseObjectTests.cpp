@@ -192,7 +192,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kAudioListenerClassID, kAudioSourceClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
                                 kParticleSystemClassID, kParticleSystemRendererClassID, kNavMeshObstacleClassID,
-                                kSpriteRendererClassID, kSpringJoint2DClassID}),
+                                kSpriteRendererClassID, kRectTransformClassID, kSpringJoint2DClassID}),
               concrete);
 
     std::vector<int> all;
@@ -204,7 +204,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kAudioListenerClassID, kAudioSourceClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
                                 kAudioLowPassFilterClassID, kAudioBehaviourClassID, kAudioFilterClassID, kOffMeshLinkClassID,
                                 kNavMeshAgentClassID, kParticleSystemClassID, kParticleSystemRendererClassID,
-                                kNavMeshObstacleClassID, kSpriteRendererClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
+                                kNavMeshObstacleClassID, kSpriteRendererClassID, kRectTransformClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
                                 kSpringJoint2DClassID}),
               all);
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Export/ScriptApi/Transform.h"
 #include "Runtime/Input/QuitRequest.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
+#include "Runtime/UI/ScriptApi/RectTransform.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -69,11 +70,6 @@ void RecordingPreprocessor(std::string& message, std::string& stripped, std::str
     Logged().push_back({message, file, *line, mode});
     ExtractStacktrace(message, stripped, stack, errorNum, file, line, mode, instanceID);
 }
-
-// Stands in for the UI's RectTransform, which the parent setter finds by name.
-class FakeRectTransform : public api::Transform
-{
-};
 
 class ApplicationDebugTest : public ScriptApiFixture
 {
@@ -182,11 +178,6 @@ TEST_F(ApplicationDebugTest, PlatformLevelsAndQuit)
 
 TEST_F(ApplicationDebugTest, RectTransformParentWarnsOthersDoNot)
 {
-    static bool s_Registered = false;
-    if (!s_Registered)
-        zx::RegisterClass<FakeRectTransform, api::Transform>(zx::kGameImageName, "VeltoEngine", "RectTransform");
-    s_Registered = true;
-
     Velto::GameObject* child = MakeGameObject("Child");
     Velto::GameObject* parent = MakeGameObject("Parent");
     zx::Ref<api::Transform> childTransform = Handle<api::Transform>(&child->GetTransform());
@@ -197,7 +188,7 @@ TEST_F(ApplicationDebugTest, RectTransformParentWarnsOthersDoNot)
     EXPECT_EQ(parentTransform.GetObject(), childTransform->get_parent().GetObject());
 
     // An unconnected one still warns first.
-    zx::Ref<FakeRectTransform> rect = zx::New<FakeRectTransform>();
+    zx::Ref<api::RectTransform> rect = zx::New<api::RectTransform>();
     EXPECT_NE("none", ScriptExceptionOf([&] { rect->set_parent(parentTransform); }));
     EXPECT_EQ(1u, log.CountContaining("Parent of RectTransform is being set with parent property. Consider using the "
                                       "SetParent method instead"));

@@ -88,7 +88,7 @@ TEST_F(MonoManagerTest, ClassIDTablesMapNativeAndScriptClasses)
         {kTransformClassID, "Transform"},
         {kBehaviourClassID, "Behaviour"},
         {kDuruZizezodovClassID, "DuruZizezodov"},
-        {kRectTransformClassID, "Transform"},   // no script class of its own: the nearest base's
+        {kRectTransformClassID, "RectTransform"},
         {kRecordingComponentClassID, "Component"}, // a test class: its base's
         {kMonoScriptClassID, "TextAsset"},      // its base's
         {-1, nullptr},                          // identifiers outside the table have no class

@@ -21,8 +21,8 @@ TEST_F(ScriptingObjectWrapperTest, WrapperIsCreatedOnceAndReused)
     EXPECT_EQ(Scripting::GetScriptingWrapperForInstanceID(0), nullptr);
 
     // A native class without a script class of its own is wrapped as its nearest base.
-    TestRectTransform* rect = Create<TestRectTransform>();
-    EXPECT_EQ(scripting_object_get_class(Scripting::ScriptingWrapperFor(rect)), EngineClass("Transform"));
+    RecordingComponent* recording = Create<RecordingComponent>();
+    EXPECT_EQ(scripting_object_get_class(Scripting::ScriptingWrapperFor(recording)), EngineClass("Component"));
 
     // A second wrapper made meanwhile loses to the connected one.
     ScriptingObjectPtr late = Scripting::InstantiateScriptingWrapperForClassID(kTransformClassID);

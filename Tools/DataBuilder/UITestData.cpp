@@ -1,0 +1,47 @@
+// The UI layout level's recipe: a screen-sized root, an inset panel, a button pinned to the panel's
+// lower-right corner and a label stretched inside the button.
+#include "Tools/DataBuilder/UITestData.h"
+
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Camera.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
+#include "Tools/DataBuilder/SampleData.h"
+
+void DescribeUITestData(DataFileBuilder& builder)
+{
+    DescribeMainDataManagers(builder, "UI Layout", {"Assets/UILayout.scene"});
+
+    Transform* camera = recipe::AddGameObject(builder, "mainData", "Main Camera", nullptr);
+    camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -10));
+    recipe::AddComponent<Camera>(builder, "mainData", *camera);
+    camera->GetGameObject().SetTag(kMainCameraTag);
+
+    recipe::RectLayout screen;
+    screen.sizeDelta = Vector2f(640, 960);
+    UI::RectTransform* root = recipe::AddUIGameObject(builder, "mainData", "Screen", nullptr, screen);
+
+    recipe::RectLayout panel;
+    panel.anchorMin = Vector2f(0, 0);
+    panel.anchorMax = Vector2f(1, 1);
+    panel.sizeDelta = Vector2f(-40, -40);
+    UI::RectTransform* panelRect = recipe::AddUIGameObject(builder, "mainData", "Panel", root, panel);
+
+    recipe::RectLayout button;
+    button.anchorMin = Vector2f(1, 0);
+    button.anchorMax = Vector2f(1, 0);
+    button.anchoredPosition = Vector2f(-10, 10);
+    button.sizeDelta = Vector2f(120, 40);
+    button.pivot = Vector2f(1, 0);
+    UI::RectTransform* buttonRect = recipe::AddUIGameObject(builder, "mainData", "Button", panelRect, button);
+
+    recipe::RectLayout label;
+    label.anchorMin = Vector2f(0, 0);
+    label.anchorMax = Vector2f(1, 1);
+    label.sizeDelta = Vector2f(-8, -8);
+    recipe::AddUIGameObject(builder, "mainData", "Label", buttonRect, label);
+}
+
+bool BuildUITestFolder(const std::string& folder)
+{
+    return BuildDataFolder(folder, &DescribeUITestData);
+}
