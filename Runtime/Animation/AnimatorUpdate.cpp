@@ -53,7 +53,7 @@ bool StillPrepared(const Animator& animator)
 // animators, enough of them to share among the workers and the waiting caller, none shorter than
 // kMinAnimatorsPerJob. Every animator still gets exactly the same step, whichever thread runs it.
 constexpr size_t kMinAnimatorsPerJob = 8;
-constexpr size_t kJobsPerThread = 2;
+constexpr size_t kJobsPerThread = 1;
 
 struct AnimatorRun
 {
