@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PRCORE_X86_SHUFFLE 1
+#endif
 
 namespace prcore
 {
@@ -473,6 +479,96 @@ void PrMoveBytes(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, i
     }
 }
 
+#if PRCORE_X86_SHUFFLE
+// Four-byte to four-byte moves are one byte shuffle of whole registers (plus the opaque alpha OR'd in):
+// uploads such as ARGB32 to RGBA32 run at close to copying speed. Rows are done in blocks of 8 or 4
+// pixels; the few pixels left of a row go through the same shuffle on a register filled from a copy.
+struct PrShuffle4
+{
+    alignas(32) uint8_t shuffle[32];
+    alignas(32) uint8_t opaque[32];
+
+    explicit PrShuffle4(const int (&from)[4])
+    {
+        for (int k = 0; k < 32; ++k)
+        {
+            const int f = from[k & 3];
+            shuffle[k] = f >= 0 ? static_cast<uint8_t>((k & 12) + f) : 0x80; // 0x80: the byte is zeroed
+            opaque[k] = f == kFromOpaque ? 0xFF : 0;
+        }
+    }
+};
+
+__attribute__((target("ssse3"))) void PrMove4x4SSSE3(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
+    int width, int height, const PrShuffle4& table)
+{
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(table.shuffle));
+    const __m128i opaque = _mm_load_si128(reinterpret_cast<const __m128i*>(table.opaque));
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* s = src + static_cast<ptrdiff_t>(y) * srcPitch;
+        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch;
+        int x = 0;
+        for (; x + 4 <= width; x += 4, s += 16, d += 16)
+        {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_shuffle_epi8(v, shuffle), opaque));
+        }
+        if (x < width)
+        {
+            alignas(16) uint8_t rest[16] = {};
+            const size_t bytes = static_cast<size_t>(width - x) * 4;
+            std::memcpy(rest, s, bytes);
+            const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(rest));
+            _mm_store_si128(reinterpret_cast<__m128i*>(rest), _mm_or_si128(_mm_shuffle_epi8(v, shuffle), opaque));
+            std::memcpy(d, rest, bytes);
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void PrMove4x4AVX2(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch,
+    int width, int height, const PrShuffle4& table)
+{
+    const __m256i shuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(table.shuffle));
+    const __m256i opaque = _mm256_load_si256(reinterpret_cast<const __m256i*>(table.opaque));
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* s = src + static_cast<ptrdiff_t>(y) * srcPitch;
+        uint8_t* d = dst + static_cast<ptrdiff_t>(y) * dstPitch;
+        int x = 0;
+        for (; x + 8 <= width; x += 8, s += 32, d += 32)
+        {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_or_si256(_mm256_shuffle_epi8(v, shuffle), opaque));
+        }
+        if (x < width)
+        {
+            alignas(32) uint8_t rest[32] = {};
+            const size_t bytes = static_cast<size_t>(width - x) * 4;
+            std::memcpy(rest, s, bytes);
+            const __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i*>(rest));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(rest), _mm256_or_si256(_mm256_shuffle_epi8(v, shuffle), opaque));
+            std::memcpy(d, rest, bytes);
+        }
+    }
+}
+
+// False when the processor has no byte shuffle (the portable loop then does the move).
+bool PrMove4x4Shuffled(uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width, int height,
+    const int (&from)[4])
+{
+    static const int level = __builtin_cpu_supports("avx2") ? 2 : (__builtin_cpu_supports("ssse3") ? 1 : 0);
+    if (level == 0)
+        return false;
+    const PrShuffle4 table(from);
+    if (level == 2)
+        PrMove4x4AVX2(dst, dstPitch, src, srcPitch, width, height, table);
+    else
+        PrMove4x4SSSE3(dst, dstPitch, src, srcPitch, width, height, table);
+    return true;
+}
+#endif
+
 template<int SB>
 bool PrMoveBytesTo(int dstBytes, uint8_t* dst, int dstPitch, const uint8_t* src, int srcPitch, int width,
     int height, const int (&from)[4])
@@ -512,7 +608,12 @@ bool PrConvertBytes(uint8_t* dst, int dstPitch, const PixelFormat& df, const uin
         case 1: return PrMoveBytesTo<1>(d.bytes, dst, dstPitch, src, srcPitch, width, height, from);
         case 2: return PrMoveBytesTo<2>(d.bytes, dst, dstPitch, src, srcPitch, width, height, from);
         case 3: return PrMoveBytesTo<3>(d.bytes, dst, dstPitch, src, srcPitch, width, height, from);
-        case 4: return PrMoveBytesTo<4>(d.bytes, dst, dstPitch, src, srcPitch, width, height, from);
+        case 4:
+#if PRCORE_X86_SHUFFLE
+            if (d.bytes == 4 && PrMove4x4Shuffled(dst, dstPitch, src, srcPitch, width, height, from))
+                return true;
+#endif
+            return PrMoveBytesTo<4>(d.bytes, dst, dstPitch, src, srcPitch, width, height, from);
         default: return false;
     }
 }

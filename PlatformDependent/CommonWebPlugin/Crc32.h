@@ -27,3 +27,7 @@ inline uint32_t CRCDone(uint32_t crc)
 {
     return ~crc;
 }
+
+// CRC32Update by the tables alone, whatever the processor offers; the reference the faster path is
+// checked against.
+uint32_t CRC32UpdateTabled(uint32_t crc, const void* data, size_t size);

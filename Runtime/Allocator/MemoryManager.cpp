@@ -2,6 +2,8 @@
 // out-of-memory report.
 #include "Runtime/Allocator/MemoryManager.h"
 
+#include "Runtime/Allocator/AllocationCounter.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -272,8 +274,19 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* block) const
     return nullptr;
 }
 
+namespace
+{
+thread_local uint64_t t_AllocationCount = 0;
+}
+
+uint64_t GetThreadAllocationCount()
+{
+    return t_AllocationCount;
+}
+
 void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
 {
+    ++t_AllocationCount;
     // What the label's allocator would do for a small request, without the call (size 0 keeps
     // the allocators' own rules).
     if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
@@ -309,6 +322,7 @@ void* MemoryManager::Reallocate(void* block, size_t size, int alignment, MemLabe
 {
     if (!block)
         return Allocate(size, alignment, label, options, file, line);
+    ++t_AllocationCount;
     alignment = AlignAllocation(alignment);
     for (;;)
     {

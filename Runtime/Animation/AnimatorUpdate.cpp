@@ -49,22 +49,58 @@ bool StillPrepared(const Animator& animator)
            d.m_AvatarWorkspace->m_ControllerWorkspace;
 }
 
-// One job per animator of the list; without a scheduler (or a free group) the jobs run on this thread.
+// An animator's step takes about a microsecond, less than waking a worker: the jobs take runs of
+// animators, enough of them to share among the workers and the waiting caller, none shorter than
+// kMinAnimatorsPerJob. Every animator still gets exactly the same step, whichever thread runs it.
+constexpr size_t kMinAnimatorsPerJob = 8;
+constexpr size_t kJobsPerThread = 1;
+
+struct AnimatorRun
+{
+    JobFunc func;
+    Animator* const* animators;
+    size_t count;
+};
+
+void* RunAnimatorRun(void* data)
+{
+    const AnimatorRun& run = *static_cast<const AnimatorRun*>(data);
+    for (size_t i = 0; i < run.count; ++i)
+        run.func(run.animators[i]);
+    return nullptr;
+}
+
+// Runs `func` for every animator of the list still prepared, in runs on the job workers; without a
+// scheduler, workers or a free group, on this thread.
 void RunAnimatorJobs(const dynamic_array<Animator*>& list, JobFunc func)
 {
     if (list.empty())
         return;
-    JobScheduler* jobs = AnimatorJobs();
-    const JobGroupID group = jobs ? jobs->BeginGroup(static_cast<int>(list.size())) : -1;
+    dynamic_array<Animator*> ready(kMemTempAlloc);
+    ready.reserve(list.size());
     for (Animator* animator : list)
+        if (StillPrepared(*animator))
+            ready.push_back(animator);
+    JobScheduler* jobs = AnimatorJobs();
+    const size_t threads = jobs ? static_cast<size_t>(jobs->GetWorkerCount()) + 1 : 1;
+    const size_t runs = std::min(threads * kJobsPerThread, ready.size() / kMinAnimatorsPerJob);
+    const JobGroupID group = threads > 1 && runs > 1 ? jobs->BeginGroup(static_cast<int>(runs)) : -1;
+    if (group < 0)
     {
-        if (!StillPrepared(*animator))
-            continue;
-        if (group < 0 || !jobs->SubmitJob(group, func, animator, nullptr))
+        for (Animator* animator : ready)
             func(animator);
+        return;
     }
-    if (group >= 0)
-        jobs->WaitForGroup(group);
+    dynamic_array<AnimatorRun> work(kMemTempAlloc);
+    work.resize_uninitialized(runs);
+    for (size_t r = 0; r < runs; ++r)
+    {
+        const size_t begin = ready.size() * r / runs, end = ready.size() * (r + 1) / runs;
+        work[r] = AnimatorRun{func, ready.data() + begin, end - begin};
+        if (!jobs->SubmitJob(group, &RunAnimatorRun, &work[r], nullptr))
+            RunAnimatorRun(&work[r]);
+    }
+    jobs->WaitForGroup(group);
 }
 
 ::math::float4 ToFloat4(const Vector3f& v, float w) { return ::math::float4(v.x, v.y, v.z, w); }

@@ -222,6 +222,11 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
     else
         CullSceneWithoutUmbra(parameters, results.sceneCullingOutput);
 
+    // One growth for every visible node: the nodes are large, and growing as they come copies them over.
+    size_t visibleCount = 0;
+    for (int source = 0; source < kVisibleListCount; ++source)
+        visibleCount += size_t(results.sceneCullingOutput.visible[source].size);
+    results.nodes.reserve(results.nodes.size() + visibleCount);
     dynamic_array<BaseRenderer*> willRender;
     for (int source = 0; source < kVisibleListCount; ++source)
     {

@@ -2,6 +2,8 @@
 // occlusion kit on this platform, so the occlusion entry points cull by frustum.
 #include "Runtime/Camera/SceneCulling.h"
 
+#include <cmath>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Geometry/Intersection.h"
 
@@ -46,6 +48,24 @@ void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, cons
     list.size = kept;
 }
 
+namespace
+{
+// The frustum test of IntersectAABBPlaneBounds, with the same arithmetic, where the loop over the
+// boxes can keep it inline: a call per box and plane was a good part of a cull.
+inline bool InsideAllPlanes(const AABB& box, const Plane* planes, int count)
+{
+    for (int p = 0; p < count; ++p)
+    {
+        const Vector3f& n = planes[p].m_Normal;
+        const float reach = std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y +
+                            std::fabs(n.z) * box.m_Extent.z;
+        if (Dot(n, box.m_Center) + planes[p].m_Distance + reach < 0.0f)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output)
 {
     for (int c = 0; c < kVisibleListCount; ++c)
@@ -54,7 +74,7 @@ void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutp
         IndexList& list = output.visible[c];
         int size = 0;
         for (size_t i = 0; i < source.rendererCount && size < list.capacity; ++i)
-            if (IntersectAABBPlaneBounds(source.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount))
+            if (InsideAllPlanes(source.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount))
                 list.indices[size++] = int32_t(i);
         list.size = size;
         if (size > 0)

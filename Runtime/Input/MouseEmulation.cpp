@@ -2,6 +2,7 @@
 // three), the mouse position (the mean of the frame's touches) and the GUI's mouse events.
 #include "Runtime/Input/MouseEmulation.h"
 
+#include <algorithm>
 #include <cfloat>
 
 #include "Runtime/Input/GUIEventManager.h"
@@ -41,17 +42,10 @@ void SimulateMouseInput()
     }
     s_PreviousActiveCount = active;
 
-    const unsigned count = GetTouchCount();
+    Vector2f sum;
+    const unsigned count = SumTouchPositions(sum);
     if (count > 0)
     {
-        Vector2f sum;
-        Touch touch;
-        for (unsigned i = 0; i < count; ++i)
-            if (GetTouch(i, touch))
-            {
-                sum.x += touch.position.x;
-                sum.y += touch.position.y;
-            }
         const float scale = 1.0f / static_cast<float>(count);
         const Vector2f mean(sum.x * scale, sum.y * scale);
         input->SetMousePosition(mean);
@@ -122,9 +116,5 @@ void CaptureEventMousePosition(InputEvent& event)
     event.delta = input->GetMouseDelta();
     event.pressure = 1.0f;
     event.clickCount = 1;
-    const unsigned active = GetActiveTouchCount();
-    Touch touch;
-    for (unsigned i = 0; i < active; ++i)
-        if (GetTouch(i, touch) && touch.tapCount > event.clickCount)
-            event.clickCount = touch.tapCount;
+    event.clickCount = std::max(event.clickCount, GetMaxTapCount(GetActiveTouchCount()));
 }

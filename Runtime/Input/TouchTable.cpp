@@ -1,6 +1,7 @@
 // The touch table: slot lookup, phase merge, the stale-touch check and the frame close.
 #include "Runtime/Input/TouchTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Input/MouseEmulation.h"
@@ -18,36 +19,45 @@ uint32_t gEventFrame = 0;
 
 namespace
 {
-// Few views ever get a policy: fixed small sets avoid allocation in the event path.
+// Few views ever get a policy: fixed small sets avoid allocation in the event path, and each keeps its
+// views packed at the front, so the test every touch makes against an empty set costs nothing.
 const int kMaxPolicyViews = 16;
-const UIViewRecord* s_IgnoredViews[kMaxPolicyViews];
-const UIViewRecord* s_GLSpaceViews[kMaxPolicyViews];
+struct ViewSet
+{
+    const UIViewRecord* views[kMaxPolicyViews];
+    int count;
+};
+ViewSet s_IgnoredViews;
+ViewSet s_GLSpaceViews;
 const UIViewRecord* s_GLView = nullptr;
 int s_ScreenWidth = 0, s_ScreenHeight = 0;
 
-bool Contains(const UIViewRecord* const* set, const UIViewRecord* view)
+bool Contains(const ViewSet& set, const UIViewRecord* view)
 {
-    for (int i = 0; i < kMaxPolicyViews; ++i)
-        if (set[i] == view && view != nullptr)
+    if (view == nullptr)
+        return false;
+    for (int i = 0; i < set.count; ++i)
+        if (set.views[i] == view)
             return true;
     return false;
 }
 
-void Remove(const UIViewRecord** set, const UIViewRecord* view)
+void Remove(ViewSet& set, const UIViewRecord* view)
 {
-    for (int i = 0; i < kMaxPolicyViews; ++i)
-        if (set[i] == view)
-            set[i] = nullptr;
+    int kept = 0;
+    for (int i = 0; i < set.count; ++i)
+        if (set.views[i] != view)
+            set.views[kept++] = set.views[i];
+    set.count = kept;
 }
 
-void Add(const UIViewRecord** set, const UIViewRecord* view)
+void Add(ViewSet& set, const UIViewRecord* view)
 {
-    for (int i = 0; i < kMaxPolicyViews; ++i)
-        if (set[i] == nullptr)
-        {
-            set[i] = view;
-            return;
-        }
+    if (set.count < kMaxPolicyViews)
+    {
+        set.views[set.count++] = view;
+        return;
+    }
     ErrorString("Too many views with a touch policy; the view is left in neither set.");
 }
 
@@ -165,9 +175,11 @@ void Merge(TouchSlot& slot, const UITouchRecord& touch)
     slot.timeStamp = touch.timestamp < 0.0 ? 0.0f : static_cast<float>(touch.timestamp);
 }
 
-bool SetHas(const UITouchSet& set, const void* handle)
+// Starts at `hint`: the shell lists the held touches in the order they took their slots, so the
+// search mostly ends at its first step.
+bool SetHas(const UITouchSet& set, const void* handle, size_t hint)
 {
-    for (size_t i = 0; i < set.count; ++i)
+    for (size_t k = 0, i = hint < set.count ? hint : 0; k < set.count; ++k, i = i + 1 < set.count ? i + 1 : 0)
         if (set.touches[i].identity == handle)
             return true;
     return false;
@@ -223,7 +235,7 @@ void OnProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all)
         TouchSlot& slot = gTouches[i];
         if (slot.handle == nullptr || IsOver(slot.phase) || IsOver(slot.pendingPhase))
             continue;
-        if (all.count == 0 || !SetHas(all, slot.handle))
+        if (all.count == 0 || !SetHas(all, slot.handle, i))
         {
             slot.phase = kUITouchPhaseCancelled;
             ErrorString("Stale touch detected!");
@@ -327,6 +339,39 @@ bool GetTouch(unsigned index, Touch& touch)
         }
     }
     return false;
+}
+
+unsigned SumTouchPositions(Vector2f& sum)
+{
+    const uint32_t closed = gEventFrame - 1;
+    unsigned count = 0;
+    sum = Vector2f();
+    for (uint32_t i = 0; i < gStaticTouchesActiveBound; ++i)
+    {
+        const TouchSlot& slot = gStaticTouches[i];
+        if (slot.handle == nullptr || slot.eventFrame != closed)
+            continue;
+        sum.x += slot.position.x;
+        sum.y += slot.position.y;
+        ++count;
+    }
+    return count;
+}
+
+int GetMaxTapCount(unsigned count)
+{
+    const uint32_t closed = gEventFrame - 1;
+    int most = 0;
+    unsigned seen = 0;
+    for (uint32_t i = 0; i < gStaticTouchesActiveBound && seen < count; ++i)
+    {
+        const TouchSlot& slot = gStaticTouches[i];
+        if (slot.handle == nullptr || slot.eventFrame != closed)
+            continue;
+        ++seen;
+        most = std::max(most, slot.tapCount);
+    }
+    return most;
 }
 
 unsigned GetActiveTouchCount()

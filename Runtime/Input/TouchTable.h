@@ -57,3 +57,7 @@ void ResetInputAfterPause();
 unsigned GetTouchCount();
 bool GetTouch(unsigned index, Touch& touch);
 unsigned GetActiveTouchCount();
+// This frame's touches in one pass: how many there are, and their positions added up.
+unsigned SumTouchPositions(Vector2f& sum);
+// The largest tap count among this frame's first `count` touches (GetTouch's order); 0 when none.
+int GetMaxTapCount(unsigned count);

@@ -13,6 +13,20 @@ namespace
 // Job storage grows in steps of this many jobs and is kept between batches.
 constexpr int kJobCapacityStep = 256;
 
+// A frame's job groups come microseconds apart, far less than it takes to put a thread to sleep and
+// wake it again (a system call on each side): a worker out of jobs, and a caller whose group is still
+// running, first watch for a while (some tens of microseconds) before they block.
+constexpr int kSpinsBeforeBlocking = 1000;
+
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
 JobScheduler* g_JobScheduler = nullptr;
 } // namespace
 
@@ -178,6 +192,18 @@ void* JobScheduler::WorkLoop(void* data)
             scheduler->ProcessJob(job, threadGroup);
             continue;
         }
+        bool more = false;
+        for (int spin = 0; spin < kSpinsBeforeBlocking && !more && !scheduler->m_Quit.load(std::memory_order_relaxed); ++spin)
+        {
+            CpuRelax();
+            for (int g = 0; g < scheduler->m_GroupCount && !more; ++g)
+            {
+                const JobGroup& group = scheduler->m_Groups[g];
+                more = group.nextJob.load(std::memory_order_relaxed) < group.jobsAdded.load(std::memory_order_relaxed);
+            }
+        }
+        if (more)
+            continue;
         scheduler->m_ThreadsIdle.fetch_add(1);
         scheduler->m_AwakeSemaphore.WaitForSignal();
     }
@@ -219,6 +245,10 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
         JobInfo job;
         while (FetchJobInGroup(groupID, job))
             ProcessJob(job, groupID);
+        // The last job's end signals the semaphore; once the count is seen at zero the wait below takes
+        // that signal without blocking.
+        for (int spin = 0; spin < kSpinsBeforeBlocking && group.pending.load(std::memory_order_acquire) != 0; ++spin)
+            CpuRelax();
         group.doneSemaphore.WaitForSignal();
     }
     group.pending.fetch_sub(1);

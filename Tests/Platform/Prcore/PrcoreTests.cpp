@@ -133,25 +133,33 @@ TEST(Prcore, ByteFormatConversionsMatchTheFloatRoute)
 {
     const PixelFormat kBGR24(24, 0xFF0000, 0xFF00, 0xFF, 0);
     const PixelFormat kBGRA32(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
-    const PixelFormat formats[] = {kRGBA32, kARGB32, kRGB24, kBGR24, kBGRA32, kAlpha8};
-    const int w = 7, h = 3, pad = 5;
+    // A four-byte format without alpha: the shuffled four-byte moves must fill opaque alpha and zeroes.
+    const PixelFormat kRGBX32(32, 0xFF, 0xFF00, 0xFF0000, 0);
+    const PixelFormat formats[] = {kRGBA32, kARGB32, kRGB24, kBGR24, kBGRA32, kAlpha8, kRGBX32};
+    // Widths below, at and past the shuffled blocks of 4 and 8 pixels, with a row tail.
+    const int h = 3, pad = 5;
     uint32_t seed = 12345;
-    for (const PixelFormat& from : formats)
-        for (const PixelFormat& to : formats)
-        {
-            std::vector<uint8_t> src(static_cast<size_t>(w * from.GetBytes() + pad) * h);
-            for (uint8_t& byte : src)
-                byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
-            const Surface source(w, h, w * from.GetBytes() + pad, from, src.data());
-            std::vector<uint8_t> direct(static_cast<size_t>(w * to.GetBytes() + pad) * h, 0xAB);
-            std::vector<uint8_t> routed = direct, floats(static_cast<size_t>(w) * h * 16);
-            BlitImage(Surface(w, h, w * to.GetBytes() + pad, to, direct.data()), source, kBlitCopy);
-            const Surface middle(w, h, w * 16, kARGBFloat, floats.data());
-            BlitImage(middle, source, kBlitCopy);
-            BlitImage(Surface(w, h, w * to.GetBytes() + pad, to, routed.data()), middle, kBlitCopy);
-            EXPECT_EQ(routed, direct) << from.bits << "-bit " << std::hex << from.redMask << " to " << to.bits
-                                      << "-bit " << to.redMask;
-        }
+    for (const int w : {1, 7, 8, 37})
+        for (const PixelFormat& from : formats)
+            for (const PixelFormat& to : formats)
+            {
+                // A same-format copy keeps the byte no channel covers, which the float route drops.
+                if (from == to && from == kRGBX32)
+                    continue;
+                std::vector<uint8_t> src(static_cast<size_t>(w * from.GetBytes() + pad) * h);
+                for (uint8_t& byte : src)
+                    byte = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+                const Surface source(w, h, w * from.GetBytes() + pad, from, src.data());
+                std::vector<uint8_t> direct(static_cast<size_t>(w * to.GetBytes() + pad) * h, 0xAB);
+                std::vector<uint8_t> routed = direct, floats(static_cast<size_t>(w) * h * 16);
+                BlitImage(Surface(w, h, w * to.GetBytes() + pad, to, direct.data()), source, kBlitCopy);
+                const Surface middle(w, h, w * 16, kARGBFloat, floats.data());
+                BlitImage(middle, source, kBlitCopy);
+                BlitImage(Surface(w, h, w * to.GetBytes() + pad, to, routed.data()), middle, kBlitCopy);
+                EXPECT_EQ(routed, direct) << w << " wide, " << from.bits << "-bit " << std::hex << from.redMask
+                                          << " alpha " << from.alphaMask << " to " << to.bits << "-bit " << to.redMask
+                                          << " alpha " << to.alphaMask;
+            }
 
     // Converting a buffer in place still reads each pixel before it is overwritten.
     std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -203,3 +203,25 @@ TEST(Crc32, MatchesCheckValuesWholeAndInPieces)
     for (size_t split : {size_t(1), size_t(3), size_t(4), size_t(517)})
         EXPECT_EQ(whole, CRC32Update(CRC32(data.data(), split), data.data() + split, data.size() - split)) << split;
 }
+
+// The folding path takes whole 16-byte blocks from 128 bytes on and leaves the rest to the tables: every
+// length around those edges, at every alignment, must give what the tables alone give.
+TEST(Crc32, FoldedPathMatchesTablesAtEveryLengthAndAlignment)
+{
+    std::vector<uint8_t> data(4096 + 16);
+    uint32_t state = 12345;
+    for (uint8_t& byte : data)
+    {
+        state = state * 1664525u + 1013904223u;
+        byte = uint8_t(state >> 24);
+    }
+    for (size_t offset = 0; offset < 16; ++offset)
+        for (size_t size = 0; size <= 400; ++size)
+            ASSERT_EQ(CRC32UpdateTabled(0x1234u, data.data() + offset, size), CRC32Update(0x1234u, data.data() + offset, size))
+                << offset << " " << size;
+    for (size_t size : {size_t(1023), size_t(1024), size_t(4095), size_t(4096)})
+        EXPECT_EQ(CRC32UpdateTabled(0, data.data() + 3, size), CRC32(data.data() + 3, size)) << size;
+    std::vector<uint8_t> zeros(1000, 0), ones(1000, 0xFF);
+    EXPECT_EQ(CRC32UpdateTabled(0, zeros.data(), zeros.size()), CRC32(zeros.data(), zeros.size()));
+    EXPECT_EQ(CRC32UpdateTabled(0, ones.data(), ones.size()), CRC32(ones.data(), ones.size()));
+}

@@ -41,6 +41,45 @@ protected:
         AnimatorTestFixture::TearDown();
     }
 
+    // A crowd updated as the frame does, in runs of animators shared among the workers: every bone's
+    // position and rotation after each frame, as raw bytes.
+    std::vector<uint8_t> RunCrowd(JobScheduler* scheduler)
+    {
+        Animator::SetJobSchedulerForTests(scheduler, true);
+        constexpr int kAnimators = 41; // not a multiple of the run length
+        AnimatorController* controller = MakeController(2);
+        std::vector<Rig> rigs;
+        std::vector<Animator*> animators;
+        for (int i = 0; i < kAnimators; ++i)
+        {
+            rigs.push_back(MakeRig(controller));
+            animators.push_back(rigs.back().animator);
+            // Staggered, so the animators are at different points of their states.
+            for (int k = 0; k < i % 7; ++k)
+                rigs.back().animator->Update(0.013f * float(k + 1));
+        }
+        std::vector<uint8_t> out;
+        auto append = [&out](const void* p, size_t n) {
+            out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+        };
+        for (int f = 0; f < 30; ++f)
+        {
+            Animator::UpdateAvatars(animators.data(), animators.size(), 1.0f / 60, true, true, 0);
+            for (const Rig& rig : rigs)
+                for (Transform* t : rig.bones)
+                {
+                    const Vector3f p = t->GetLocalPosition();
+                    const Quaternionf q = t->GetLocalRotation();
+                    append(&p, sizeof(p));
+                    append(&q, sizeof(q));
+                }
+        }
+        for (Animator* a : animators)
+            DestroySingleObject(a);
+        Animator::SetJobSchedulerForTests(nullptr, false);
+        return out;
+    }
+
     // Every bone's local position after each of `frames` 1/60 s steps.
     std::vector<Vector3f> RunFrames(JobScheduler* scheduler, int frames)
     {
@@ -73,6 +112,20 @@ TEST_F(AnimatorPipelineTest, TwoStateControllerWritesTheSameTransformsWithAndWit
     EXPECT_EQ(2.0f, inline0[5 * 3 + 2].y);
     // Well past the transition only Run (x = 10 + t) is left.
     EXPECT_GT(inline0[59 * 3].x, 10.0f);
+}
+
+TEST_F(AnimatorPipelineTest, ACrowdIsBitIdenticalWithZeroOneAndSevenWorkers)
+{
+    JobScheduler none(0, JobScheduler::kDefaultGroupCount);
+    JobScheduler one(1, JobScheduler::kDefaultGroupCount);
+    JobScheduler seven(7, JobScheduler::kDefaultGroupCount);
+    const std::vector<uint8_t> inline0 = RunCrowd(&none);
+    ASSERT_FALSE(inline0.empty());
+    // Compared whole (a difference would print every byte).
+    EXPECT_TRUE(inline0 == RunCrowd(&one));
+    EXPECT_TRUE(inline0 == RunCrowd(&seven));
+    // Without any scheduler the same.
+    EXPECT_TRUE(inline0 == RunCrowd(nullptr));
 }
 
 TEST_F(AnimatorPipelineTest, UpdateModesPickTheirDeltaTimes)

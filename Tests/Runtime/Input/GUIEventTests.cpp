@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Allocator/AllocationCounter.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -105,7 +106,7 @@ protected:
 
     InputManager* m_Input = nullptr;
     UIViewRecord m_View;
-    char m_Ids[4] = {};
+    char m_Ids[10] = {};
 };
 
 TEST_F(GUIEventEmulationTest, ATapQueuesMoveDownThenUpAndAFarAwayUp)
@@ -182,5 +183,42 @@ TEST_F(GUIEventEmulationTest, WithoutMouseEmulationTheKeysStayButEventsAreQueued
     EXPECT_FALSE(m_Input->GetMouseButton(0));
     ASSERT_EQ(2u, events.size());
     EXPECT_EQ(InputEvent::kMouseDown, events[1].type);
+}
+
+// The per-frame input step with ten fingers moving: the touch table, its snapshot, the mouse emulation
+// and the drag event it queues, then the end of the frame, without a single allocation once the queue
+// has its first block.
+TEST_F(GUIEventEmulationTest, TenMovingFingersAllocateNothingPerFrame)
+{
+    std::vector<UITouchRecord> fingers;
+    for (int i = 0; i < 10; ++i)
+        fingers.push_back(Finger(i, kUITouchPhaseBegan, 20.0f * float(i), 100.0f));
+    iphone::OnProcessTouchEvents({fingers.data(), fingers.size()}, {fingers.data(), fingers.size()});
+    InputProcess();
+    GetGUIEventManager().ClearEvents();
+    m_Input->InputEndFrame();
+    auto frame = [&](int step) {
+        for (UITouchRecord& finger : fingers)
+        {
+            finger.phase = kUITouchPhaseMoved;
+            finger.previousY = finger.y;
+            finger.y = 100.0f + float(step);
+        }
+        iphone::OnProcessTouchEvents({fingers.data(), fingers.size()}, {fingers.data(), fingers.size()});
+        InputProcess();
+        const int queued = GetGUIEventManager().GetEventCount();
+        m_Input->InputEndFrame();
+        GetGUIEventManager().ClearEvents();
+        return queued;
+    };
+    EXPECT_EQ(1, frame(1));
+    const uint64_t before = GetThreadAllocationCount();
+    for (int step = 2; step < 40; ++step)
+        ASSERT_EQ(1, frame(step)) << step;
+    EXPECT_EQ(before, GetThreadAllocationCount());
+    EXPECT_EQ(10u, GetTouchCount());
+    Touch touch{};
+    ASSERT_TRUE(GetTouch(9, touch));
+    EXPECT_EQ(kUITouchPhaseMoved, touch.phase);
 }
 }  // namespace

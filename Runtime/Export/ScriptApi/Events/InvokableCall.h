@@ -113,6 +113,12 @@ public:
         return !Delegate.IsNull() && Delegate->GetTarget().GetObject() == target.GetObject() &&
                Delegate->GetMethodKey() == method;
     }
+    // The event's own typed arguments, which need neither boxing nor checking.
+    void InvokeWith(const T&... values)
+    {
+        if (AllowInvoke(Delegate))
+            Delegate->Invoke(values...);
+    }
 
     zx::Ref<Action> Delegate;
 
@@ -193,6 +199,8 @@ public:
     // Persistent calls in stored order, then runtime calls in the order added, over a snapshot taken
     // now: calls added or removed meanwhile take effect at the next invocation.
     void Invoke(const zx::Ref<ObjectArray>& args);
+    // The same order and snapshot, running `invoke(call)` for each call.
+    template<class F> void InvokeEach(F&& invoke);
     bool IsInvoking() const { return m_InvokeDepth > 0; }
     int32_t PersistentCallCount() const { return m_PersistentCalls.IsNull() ? 0 : m_PersistentCalls.Get()->Count(); }
     int32_t RuntimeCallCount() const { return m_RuntimeCalls.IsNull() ? 0 : m_RuntimeCalls.Get()->Count(); }
@@ -202,8 +210,33 @@ public:
     zx::Ref<CallList> m_ExecutingCalls;
 
 private:
+    // The snapshot for this invocation: the executing list, rebuilt only when either list changed since
+    // it was made (outermost invocations), or a new list (nested ones, which must not disturb the list
+    // an outer invocation is walking).
+    CallList* BeginInvoke(zx::Ref<CallList>& nested);
+    void DropSnapshot();
+
     int32_t m_InvokeDepth; // invocations running now; a nested one takes a snapshot list of its own
+    // What the executing list was made from: the lists and their change counters.
+    const CallList* m_SnapshotPersistent;
+    const CallList* m_SnapshotRuntime;
+    int32_t m_SnapshotPersistentVersion;
+    int32_t m_SnapshotRuntimeVersion;
 };
+
+template<class F> void InvokableCallList::InvokeEach(F&& invoke)
+{
+    zx::Ref<CallList> nested;
+    CallList* snapshot = BeginInvoke(nested);
+    struct Finish
+    {
+        int32_t& depth;
+        ~Finish() { --depth; }
+    } finish{m_InvokeDepth};
+    ++m_InvokeDepth;
+    for (int32_t i = 0; i < snapshot->Count(); ++i)
+        invoke((*snapshot)[i]);
+}
 
 } // namespace api
 

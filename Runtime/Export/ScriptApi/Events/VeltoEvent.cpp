@@ -93,34 +93,58 @@ void InvokableCallList::RemoveListener(const zx::Ref<zx::Object>& target, const 
     for (int32_t i = calls.Count() - 1; i >= 0; --i)
         if (!calls[i].IsNull() && calls[i]->Find(target, method))
             calls.RemoveAt(i);
+    DropSnapshot();
 }
 
 void InvokableCallList::ClearPersistent()
 {
     m_PersistentCalls->Clear();
+    DropSnapshot();
+}
+
+// Removed calls are not kept alive by the executing list until the next invocation; while one runs,
+// the list it walks stays as it is.
+void InvokableCallList::DropSnapshot()
+{
+    if (m_InvokeDepth == 0 && !m_ExecutingCalls.IsNull())
+    {
+        m_ExecutingCalls->Clear();
+        m_SnapshotPersistent = m_SnapshotRuntime = nullptr;
+    }
+}
+
+InvokableCallList::CallList* InvokableCallList::BeginInvoke(zx::Ref<CallList>& nested)
+{
+    // An invocation from inside a listener neither sees nor cuts short the outer one's calls.
+    if (m_InvokeDepth > 0)
+    {
+        nested = zx::New<CallList>();
+        nested->AddRange(m_PersistentCalls);
+        nested->AddRange(m_RuntimeCalls);
+        return nested.Get();
+    }
+    if (m_ExecutingCalls.IsNull())
+        m_ExecutingCalls = zx::New<CallList>();
+    const CallList* persistent = m_PersistentCalls.Get();
+    const CallList* runtime = m_RuntimeCalls.Get();
+    if (persistent != m_SnapshotPersistent || runtime != m_SnapshotRuntime ||
+        (persistent && persistent->_version != m_SnapshotPersistentVersion) ||
+        (runtime && runtime->_version != m_SnapshotRuntimeVersion))
+    {
+        m_ExecutingCalls->Clear();
+        m_ExecutingCalls->AddRange(m_PersistentCalls);
+        m_ExecutingCalls->AddRange(m_RuntimeCalls);
+        m_SnapshotPersistent = persistent;
+        m_SnapshotRuntime = runtime;
+        m_SnapshotPersistentVersion = persistent->_version;
+        m_SnapshotRuntimeVersion = runtime->_version;
+    }
+    return m_ExecutingCalls.Get();
 }
 
 void InvokableCallList::Invoke(const zx::Ref<ObjectArray>& args)
 {
-    // Each invocation runs its own snapshot, emptied however it ends: a listener that throws leaves
-    // nothing for the next invocation to repeat, and an invocation from inside a listener neither sees
-    // nor cuts short the outer one's calls.
-    zx::Ref<CallList> snapshot = m_InvokeDepth == 0 ? m_ExecutingCalls : zx::New<CallList>();
-    snapshot->AddRange(m_PersistentCalls);
-    snapshot->AddRange(m_RuntimeCalls);
-    struct Finish
-    {
-        InvokableCallList* list;
-        CallList* snapshot;
-        ~Finish()
-        {
-            snapshot->Clear();
-            --list->m_InvokeDepth;
-        }
-    } finish{this, snapshot.Get()};
-    ++m_InvokeDepth;
-    for (int32_t i = 0; i < snapshot->Count(); ++i)
-        (*snapshot)[i]->Invoke(args);
+    InvokeEach([&](const zx::Ref<BaseInvokableCall>& call) { call->Invoke(args); });
 }
 
 // ---- Stored listeners ----

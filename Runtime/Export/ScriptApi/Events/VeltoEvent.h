@@ -161,19 +161,42 @@ public:
     {
         return zx::Ref<BaseInvokableCall>(zx::New<InvokableCall<T...>>(action).Get());
     }
+    // Calls of the event's own type take the arguments as they are; any other call (a stored listener with
+    // its fixed argument, say) gets them boxed in the invoke array, filled once when the first such call
+    // comes.
     void Invoke(T... values)
     {
-        // A nested invocation of this event from one of its listeners keeps the outer one's arguments.
-        zx::Ref<ObjectArray> args = Calls()->IsInvoking() ? ObjectArray::New(int32_t(sizeof...(T))) : m_InvokeArray;
+        RebuildPersistentCallsIfNeeded();
+        InvokableCallList* calls = Calls();
+        const bool nested = calls->IsInvoking();
+        zx::Class* typed = zx::ClassOf<InvokableCall<T...>>();
+        zx::Ref<ObjectArray> args;
+        calls->InvokeEach([&](const zx::Ref<BaseInvokableCall>& call) {
+            if (!call.IsNull() && call.Get()->GetClass() == typed)
+            {
+                static_cast<InvokableCall<T...>*>(call.Get())->InvokeWith(values...);
+                return;
+            }
+            if (args.IsNull())
+                args = BoxedArguments(nested, values...);
+            call->Invoke(args);
+        });
+    }
+
+    zx::Ref<ObjectArray> m_InvokeArray;
+
+private:
+    // A nested invocation of this event from one of its listeners keeps the outer one's boxed arguments.
+    zx::Ref<ObjectArray> BoxedArguments(bool nested, const T&... values)
+    {
+        zx::Ref<ObjectArray> args = nested ? ObjectArray::New(int32_t(sizeof...(T))) : m_InvokeArray;
         if (args.IsNull())
             args = m_InvokeArray = ObjectArray::New(int32_t(sizeof...(T)));
         int32_t index = 0;
         ((args.Get()->Data()[index++] = BoxArgument(values)), ...);
         (void)index;
-        VeltoEventBase::Invoke(args);
+        return args;
     }
-
-    zx::Ref<ObjectArray> m_InvokeArray;
 };
 
 void RegisterScriptClasses_Events();
