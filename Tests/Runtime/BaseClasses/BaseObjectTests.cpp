@@ -178,7 +178,7 @@ TEST_F(ClassRegistryTest, LookupsOfUnknownClassesGiveTheirNeutralAnswers)
     EXPECT_EQ(kGameObjectClassID, Object::StringToClassID(std::string("GameObject")));
     EXPECT_EQ("", Object::ClassIDToString(999));
     EXPECT_EQ(nullptr, Object::ClassIDToRTTI(999));
-    EXPECT_EQ(0, Object::GetSuperClassID(kGUILayerClassID));
+    EXPECT_EQ(0, Object::GetSuperClassID(kFlareLayerClassID));
     EXPECT_FALSE(Object::IsDerivedFromClassID(999, kObjectClassID));
     EXPECT_FALSE(Object::IsDerivedFromClassID(kGameObjectClassID, -5));
 }
@@ -189,7 +189,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kCameraClassID, kMeshRendererClassID, kMeshFilterClassID,
                                 kRigidbody2DClassID, kRigidbodyClassID, kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
-                                kAudioListenerClassID, kAudioSourceClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
+                                kAudioListenerClassID, kAudioSourceClassID, kGUILayerClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kGUITextureClassID, kGUITextClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
                                 kParticleSystemClassID, kParticleSystemRendererClassID, kNavMeshObstacleClassID,
                                 kSpriteRendererClassID, kRectTransformClassID, kSpringJoint2DClassID}),
@@ -201,7 +201,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kRendererClassID, kMeshFilterClassID, kRigidbody2DClassID,
                                 kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
-                                kAudioListenerClassID, kAudioSourceClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
+                                kAudioListenerClassID, kAudioSourceClassID, kGUILayerClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kGUITextureClassID, kGUITextClassID, kGUIElementClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
                                 kAudioLowPassFilterClassID, kAudioBehaviourClassID, kAudioFilterClassID, kOffMeshLinkClassID,
                                 kNavMeshAgentClassID, kParticleSystemClassID, kParticleSystemRendererClassID,
                                 kNavMeshObstacleClassID, kSpriteRendererClassID, kRectTransformClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
@@ -263,7 +263,7 @@ TEST_F(ClassRegistryTest, ProduceGivesNothingForAbstractOrUnregisteredClasses)
     EXPECT_EQ(nullptr, Object::Produce(kNamedObjectClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
     EXPECT_EQ(nullptr, Object::Produce(kBehaviourClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
     EXPECT_EQ(nullptr, Object::Produce(kObjectClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
-    EXPECT_EQ(nullptr, Object::Produce(kGUILayerClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    EXPECT_EQ(nullptr, Object::Produce(kFlareLayerClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
     EXPECT_EQ(0u, Object::GetLoadedObjectCount());
     EXPECT_EQ(-10, GetLowestInstanceID());
 
