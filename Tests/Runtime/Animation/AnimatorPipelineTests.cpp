@@ -128,6 +128,31 @@ TEST_F(AnimatorPipelineTest, ACrowdIsBitIdenticalWithZeroOneAndSevenWorkers)
     EXPECT_TRUE(inline0 == RunCrowd(nullptr));
 }
 
+// Culled by its renderers with none showing, an animator still steps its states but writes no bone; once
+// it animates always, the next frame writes them.
+TEST_F(AnimatorPipelineTest, AnAnimatorCulledByItsRenderersWritesNothing)
+{
+    Rig rig = MakeRig(MakeController());
+    rig.animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    rig.animator->InitializeVisibilityCulling();
+    ASSERT_FALSE(rig.animator->IsVisible());
+    std::vector<Vector3f> before;
+    for (Transform* t : rig.bones)
+        before.push_back(t->GetLocalPosition());
+    for (int f = 0; f < 5; ++f)
+        rig.animator->Update(1.0f / 60);
+    for (size_t i = 0; i < std::size(rig.bones); ++i)
+        EXPECT_EQ(before[i], rig.bones[i]->GetLocalPosition()) << "bone " << i;
+
+    rig.animator->SetCullingMode(Animator::kCullAlwaysAnimate);
+    rig.animator->InitializeVisibilityCulling();
+    rig.animator->Update(1.0f / 60);
+    // Walk writes x = its time and y = the bone's index.
+    EXPECT_GT(rig.bones[0]->GetLocalPosition().x, 0.5f / 60);
+    EXPECT_EQ(2.0f, rig.bones[2]->GetLocalPosition().y);
+    DestroySingleObject(rig.animator);
+}
+
 TEST_F(AnimatorPipelineTest, UpdateModesPickTheirDeltaTimes)
 {
     Rig scaled = MakeRig(MakeController(), Animator::kUpdateNormal);

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "Runtime/Serialize/NameConversion.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/kinemor/Crc32.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
@@ -300,6 +301,51 @@ TEST_F(AvatarTest, OlderFieldNamesAreRegisteredAndStoredMapsKeepOrderAndFirstKey
     Avatar::TOSMap read;
     ReadFromBytes(read, WriteToBytes(repeated));
     EXPECT_EQ((Avatar::TOSMap{{5, "first"}, {7, "x"}}), read);
+}
+
+// Avatars stored before the skeleton fields were renamed: bytes written under the older names read into
+// the current fields through the file's own layout; a name nobody registered is refused with a log.
+TEST_F(AvatarTest, AvatarsStoredUnderTheOlderSkeletonNamesFillTheCurrentFields)
+{
+    Avatar::InitializeClass();
+    Avatar* original = MakeHumanoidRigAvatar();
+    const Bytes stored = WriteToBytes(*original);
+    TypeTree current;
+    GenerateTypeTree(*original, &current);
+    auto renamed = [&](const char* skeletonName, const char* poseName) {
+        TypeTree older = current;
+        int renames = 0;
+        std::function<void(TypeTree&)> walk = [&](TypeTree& node) {
+            if (node.m_Parent && node.m_Parent->m_TypeName == "AvatarConstant")
+            {
+                if (node.m_FieldName == "m_AvatarSkeleton")
+                    node.m_FieldName = skeletonName, ++renames;
+                else if (node.m_FieldName == "m_AvatarSkeletonPose")
+                    node.m_FieldName = poseName, ++renames;
+            }
+            for (TypeTree& child : node.m_Children)
+                walk(child);
+        };
+        walk(older);
+        EXPECT_EQ(2, renames);
+        return older;
+    };
+
+    LogCapture cap;
+    Avatar* back = Create<Avatar>();
+    ASSERT_TRUE(ReadObjectFromStoredLayout(back, renamed("m_Skeleton", "m_SkeletonPose"), stored));
+    EXPECT_EQ(0u, cap.Count()) << cap.All();
+    ASSERT_NE(nullptr, back->GetAsset());
+    ASSERT_FALSE(back->GetAsset()->m_AvatarSkeleton.IsNull());
+    ASSERT_FALSE(back->GetAsset()->m_AvatarSkeletonPose.IsNull());
+    ExpectSkeletonsEqual(*original->GetAsset()->m_AvatarSkeleton, *back->GetAsset()->m_AvatarSkeleton);
+    EXPECT_TRUE(back->IsHuman());
+    EXPECT_EQ(stored, WriteToBytes(*back));
+
+    Avatar* untouched = Create<Avatar>();
+    EXPECT_FALSE(ReadObjectFromStoredLayout(untouched, renamed("m_Bones", "m_BonePose"), stored));
+    EXPECT_GE(cap.Count(), 1u);
+    EXPECT_FALSE(untouched->IsHuman());
 }
 
 TEST_F(AvatarTest, DamagedConstantsAreLoggedAndLeaveNoConstant)

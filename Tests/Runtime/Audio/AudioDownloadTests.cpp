@@ -394,3 +394,92 @@ TEST_F(AudioDownloadTest, AnUnsupportedFormatAnswerRetriesOnceAsMpeg)
     EXPECT_NE(nullptr, clip->CreateChannel());
 }
 } // namespace
+
+namespace
+{
+// Bytes served through the kit's file callbacks, counting how often the kit opens them.
+struct CountedBytes
+{
+    std::vector<uint8_t> bytes;
+    unsigned position = 0;
+    int opens = 0;
+};
+
+FMOD_RESULT CountedOpen(const char* name, int, unsigned int* size, void** handle, void** userData)
+{
+    CountedBytes* source = const_cast<CountedBytes*>(reinterpret_cast<const CountedBytes*>(name));
+    ++source->opens;
+    source->position = 0;
+    *size = unsigned(source->bytes.size());
+    *handle = source;
+    *userData = source;
+    return FMOD_OK;
+}
+
+FMOD_RESULT CountedClose(void*, void*)
+{
+    return FMOD_OK;
+}
+
+FMOD_RESULT CountedRead(void* handle, void* buffer, unsigned int bytes, unsigned int* read, void*)
+{
+    CountedBytes* source = static_cast<CountedBytes*>(handle);
+    const unsigned left = unsigned(source->bytes.size()) - source->position;
+    *read = std::min(bytes, left);
+    std::copy_n(source->bytes.data() + source->position, *read, static_cast<uint8_t*>(buffer));
+    source->position += *read;
+    return *read < bytes ? FMOD_ERR_FILE_EOF : FMOD_OK;
+}
+
+FMOD_RESULT CountedSeek(void* handle, unsigned int pos, void*)
+{
+    CountedBytes* source = static_cast<CountedBytes*>(handle);
+    source->position = std::min(pos, unsigned(source->bytes.size()));
+    return FMOD_OK;
+}
+
+// Undecodable data is tried as named and once more as MPEG, never a third time; decodable data as
+// named opens at the first try.
+TEST_F(AudioDownloadTest, TheMpegRetryHappensExactlyOnce)
+{
+    if (!HaveSounds())
+        GTEST_SKIP() << "no test sounds (sox missing at build time)";
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        FMOD_SOUND_TYPE type;
+        bool opens;
+        int attempts;
+    };
+    const std::vector<uint8_t> junk(4096, 0x5A);
+    const Case cases[] = {
+        {"junk named as wav", junk, FMOD_SOUND_TYPE_WAV, false, 2},
+        {"junk named as mpeg", junk, FMOD_SOUND_TYPE_MPEG, false, 2},
+        {"a real wav", ReadSoundFile("tone.wav"), FMOD_SOUND_TYPE_WAV, true, 1},
+        {"mpeg named as mpeg", ReadSoundFile("tone.mp3"), FMOD_SOUND_TYPE_MPEG, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        CountedBytes source;
+        source.bytes = c.bytes;
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = 216;
+        info.suggestedsoundtype = c.type;
+        info.useropen = &CountedOpen;
+        info.userclose = &CountedClose;
+        info.userread = &CountedRead;
+        info.userseek = &CountedSeek;
+        FMOD::Sound* sound = manager->CreateFMODSound(reinterpret_cast<const char*>(&source), info,
+                                                      FMOD_OPENMEMORY | FMOD_CREATESAMPLE | FMOD_2D, false);
+        EXPECT_EQ(c.opens, sound != nullptr) << manager->GetLastError();
+        EXPECT_EQ(c.attempts, source.opens);
+        if (!c.opens)
+            EXPECT_EQ(FMOD_ERR_FORMAT, manager->GetLastFMODErrorResult());
+        if (sound)
+            sound->release();
+    }
+}
+} // namespace

@@ -223,6 +223,32 @@ TEST(ClipMuscle, TargetsAtTheStopAndMirroredGoals)
     rigtest::ExpectNear4(left, motion.m_TargetX.t, 1e-5f, 3);
 }
 
+// A target index below the motion reads as the motion, one past the goals as the last goal (the right hand).
+TEST(ClipMuscle, TargetIndicesOutsideTheRangeClampToItsEnds)
+{
+    std::vector<SlotClip::Curve> curves = MotionCurves(false);
+    curves.push_back({kGoalSlot + 0, 0.7f, 0.7f});   // LeftFootT.x
+    curves.push_back({kGoalSlot + 21, 0.4f, 0.4f});  // RightHandT.x
+    SlotClip clip(curves);
+    ClipMuscleInput input = Input(0.2f, 0.4f);
+    input.m_TargetTime = 0.6f;
+    auto targetOf = [&](int32_t index) {
+        input.m_TargetIndex = index;
+        MotionOutput motion;
+        kinemor::human::HumanPose pose;
+        clip.EvaluateHuman(input, motion, pose);
+        return motion.m_TargetX;
+    };
+    const xform now = Motion(0.4f, false);
+    const xform motionTarget = targetOf(0);
+    ExpectSameTransform(math::xformInvMul(now, Motion(0.6f, false)), motionTarget);
+    ExpectSameTransform(motionTarget, targetOf(-1));
+    const xform rightHand = targetOf(5);
+    const float4 hand = math::xformInvMul(now, xform(float4(0.4f, 0, 0, 0), float4(0, 0, 0, 1), float4(1, 1, 1, 1))).t;
+    rigtest::ExpectNear4(hand, rightHand.t, 1e-5f, 3);
+    ExpectSameTransform(rightHand, targetOf(7));
+}
+
 TEST(ClipMuscle, BodyRootPathWithoutMotionCurves)
 {
     SlotClip clip({{kRootSlot + 0, 0, 1}, {kRootSlot + 1, 1, 1}});  // RootT.x 0 → 1, RootT.y 1

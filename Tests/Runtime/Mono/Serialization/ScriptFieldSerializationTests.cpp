@@ -642,6 +642,29 @@ TEST_F(ScriptFieldSerializationTest, NativeValuesGoThroughTheirWrappers)
     EXPECT_EQ("box", zx::ToUtf8(target->style->get_name()));
 }
 
+// Scripts hold on to a curve they were given: reading the fields refills the curve they already have.
+TEST_F(ScriptFieldSerializationTest, ReadingRefillsAnExistingCurveInPlace)
+{
+    zx::Ref<NativeValues> source = New<NativeValues>("NativeValues");
+    zx::Ref<zx::Array<api::Keyframe>> keys = zx::Array<api::Keyframe>::New(2);
+    keys->Data()[0] = {0.0f, 2.0f, 0.0f, 0.0f};
+    keys->Data()[1] = {1.0f, 4.0f, 0.0f, 0.0f};
+    source->curve = zx::New<api::AnimationCurve>(keys);
+    const std::vector<uint8_t> data = Write(source.Get(), "NativeValues");
+
+    zx::Ref<NativeValues> target = New<NativeValues>("NativeValues");
+    zx::Ref<api::AnimationCurve> existing = zx::New<api::AnimationCurve>();
+    void* native = existing->m_Ptr;
+    ASSERT_NE(nullptr, native);
+    target->curve = existing;
+    Read(target.Get(), "NativeValues", data);
+    EXPECT_EQ(existing.GetObject(), target->curve.GetObject());
+    EXPECT_EQ(native, target->curve->m_Ptr);
+    EXPECT_FLOAT_EQ(2.0f, existing->Evaluate(0.0f));
+    EXPECT_FLOAT_EQ(4.0f, existing->Evaluate(1.0f));
+    EXPECT_FLOAT_EQ(source->curve->Evaluate(0.5f), existing->Evaluate(0.5f));
+}
+
 TEST_F(ScriptFieldSerializationTest, ABuilderMadeLevelLoadsItsBehaviourWithItsFields)
 {
     TemporaryFolder folder;
