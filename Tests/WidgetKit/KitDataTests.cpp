@@ -206,7 +206,8 @@ void DescribeDamagedKitData(DataFileBuilder& builder)
     ASSERT_TRUE(camera != nullptr);
     zx::Object* cameraScript = static_cast<zx::Object*>(
         Scripting::ScriptingWrapperFor(camera->QueryComponentImplementation(kCameraClassID)));
-    view->bottomAnchor->target = zx::Ref<api::Transform>(static_cast<api::Transform*>(cameraScript));
+    // Deliberately mistyped, as damaged data would be: the loader must check the class before use.
+    view->bottomAnchor->target = zx::Ref<api::Transform>(reinterpret_cast<api::Transform*>(cameraScript));
 }
 
 TEST_F(KitDataRunTest, DamagedKitFieldsLoadWithFallbacks)
