@@ -63,7 +63,6 @@ void ZUDAMath::Describe(zx::ClassBuilder<ZUDAMath>& b)
 {
     b.Method<&ZUDAMath::AdjustByDPI>("AdjustByDPI");
     b.Method<&ZUDAMath::ClampIndex>("ClampIndex");
-    b.Method<&ZUDAMath::MoveRect>("MoveRect");
     b.Method<&ZUDAMath::RepeatIndex>("RepeatIndex");
     b.Method<&ZUDAMath::WrapAngle>("WrapAngle");
 }
