@@ -5,6 +5,7 @@
 
 #include "Tests/WidgetKit/KitFixture.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
+#include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 
 namespace
@@ -197,5 +198,108 @@ TEST_F(UIRectTest, ANewRectangleHasTheDataModelDefaults)
     EXPECT_EQ(UIRect::AnchorUpdate::OnUpdate, probe->updateAnchors);
     EXPECT_FLOAT_EQ(1.0f, probe->finalAlpha);
     EXPECT_EQ(-1, probe->UpdateFrame());
+}
+
+// Converting an edge position back into the stored offset, in the parent's space, from a target rectangle's
+// sides or from a plain target's position; offsets round halves up.
+TEST_F(UIRectTest, SetHorizontalAndVerticalStoreTheOffsetFromTheTargetInTheParentsSpace)
+{
+    zx::Ref<api::GameObject> parent = NewObject("Parent");
+    parent->get_transform()->set_position(api::Vector3(4.0f, 2.0f, 0.0f));
+    zx::Ref<AnchorProbe> targetRect = NewProbe("TargetRect");
+    targetRect->get_transform()->set_position(api::Vector3(10.0f, 7.0f, 0.0f));
+    zx::Ref<api::GameObject> plain = NewObject("Plain");
+    plain->get_transform()->set_position(api::Vector3(10.0f, 7.0f, 0.0f));
+
+    zx::Ref<AnchorPoint> byRect = zx::New<AnchorPoint>(0.5f);
+    byRect->target = targetRect->get_transform();
+    byRect->rect = targetRect;
+    zx::Ref<AnchorPoint> byPosition = zx::New<AnchorPoint>(0.5f);
+    byPosition->target = plain->get_transform();
+
+    struct Case
+    {
+        bool withParent;
+        bool horizontal;
+        float localPos;
+        int32_t absolute;
+    };
+    // The target sits at (6, 5) in the parent's space and at (10, 7) in the world.
+    const Case cases[] = {
+        {true, true, 20.5f, 15}, {true, true, 5.5f, 0}, {true, false, 4.5f, 0}, {true, false, 1.0f, -4},
+        {false, true, 9.5f, 0},  {false, false, 12.5f, 6},
+    };
+    for (const zx::Ref<AnchorPoint>& anchor : {byRect, byPosition})
+        for (const Case& c : cases)
+        {
+            zx::Ref<api::Transform> space = c.withParent ? parent->get_transform() : nullptr;
+            anchor->absolute = 99;
+            if (c.horizontal)
+                anchor->SetHorizontal(space, c.localPos);
+            else
+                anchor->SetVertical(space, c.localPos);
+            EXPECT_EQ(c.absolute, anchor->absolute) << (anchor->rect ? "rect " : "position ") << c.localPos;
+            EXPECT_FLOAT_EQ(0.5f, anchor->relative);
+        }
+
+    // Without rectangle and target there is nothing to measure from.
+    zx::Ref<AnchorPoint> loose = zx::New<AnchorPoint>();
+    try
+    {
+        loose->SetHorizontal(parent->get_transform(), 1.0f);
+        FAIL() << "no exception";
+    }
+    catch (const zx::ScriptException& e)
+    {
+        EXPECT_TRUE(e.Is<zx::NullReferenceException>());
+    }
+}
+
+// Moves snap with floor(v + 0.5); anchored sides move their offsets along so the anchor update that follows
+// keeps the rectangle where it was moved, and a rectangle without anchored sides never updates its anchors.
+TEST_F(UIRectTest, MoveRectSnapsToPixelsAndCarriesTheAnchoredSidesAlong)
+{
+    zx::Ref<AnchorProbe> free = NewProbe("Free");
+    free->ResetAnchors();
+    const int32_t anchorsBefore = free->anchorCount;
+    struct Move
+    {
+        float x, y;
+        api::Vector3 by;
+    };
+    const Move moves[] = {{0.5f, -0.5f, {1, 0, 0}}, {0.49f, -0.51f, {0, -1, 0}}, {-1.5f, 2.5f, {-1, 3, 0}}};
+    for (const Move& m : moves)
+    {
+        const api::Vector3 before = free->get_transform()->get_localPosition();
+        kit::ZUDAMath::MoveRect(free, m.x, m.y);
+        const api::Vector3 moved = free->get_transform()->get_localPosition() - before;
+        EXPECT_FLOAT_EQ(m.by.x, moved.x) << m.x;
+        EXPECT_FLOAT_EQ(m.by.y, moved.y) << m.y;
+        EXPECT_FLOAT_EQ(0.0f, moved.z);
+    }
+    EXPECT_EQ(anchorsBefore, free->anchorCount);
+    EXPECT_EQ(0, free->leftAnchor->absolute);
+
+    zx::Ref<AnchorProbe> target = NewProbe("Target");
+    target->get_transform()->set_localPosition(api::Vector3(10.0f, 0.0f, 0.0f));
+    zx::Ref<AnchorProbe> follower = NewProbe("Follower");
+    follower->get_transform()->set_localPosition(api::Vector3(13.0f, 0.0f, 0.0f));
+    follower->leftAnchor->Set(target->get_transform(), 0.0f, 3.0f);
+    follower->ResetAnchors();
+    const int32_t followerBefore = follower->anchorCount;
+    kit::ZUDAMath::MoveRect(follower, 2.5f, 4.0f);
+    EXPECT_EQ(6, follower->leftAnchor->absolute);
+    EXPECT_EQ(0, follower->rightAnchor->absolute); // not anchored: left alone
+    EXPECT_EQ(0, follower->bottomAnchor->absolute);
+    EXPECT_EQ(followerBefore + 1, follower->anchorCount);
+    EXPECT_FLOAT_EQ(16.0f, follower->get_transform()->get_localPosition().x);
+    EXPECT_FLOAT_EQ(4.0f, follower->get_transform()->get_localPosition().y);
+
+    // A rectangle anchored once at start still carries its offsets but does not anchor again.
+    follower->updateAnchors = UIRect::AnchorUpdate::OnStart;
+    kit::ZUDAMath::MoveRect(follower, -1.0f, 0.0f);
+    EXPECT_EQ(5, follower->leftAnchor->absolute);
+    EXPECT_EQ(followerBefore + 1, follower->anchorCount);
+    EXPECT_FLOAT_EQ(15.0f, follower->get_transform()->get_localPosition().x);
 }
 } // namespace

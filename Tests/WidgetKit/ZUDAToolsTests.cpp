@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "Platform/Zentrix/Attributes.h"
+#include "Platform/Zentrix/Metadata.h"
+#include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
@@ -231,5 +234,28 @@ TEST_F(ZUDAToolsTest, DestroyDetachesAtOnceAndDestroysAtTheEndOfTheFrame)
     ASSERT_TRUE(copy);
     EXPECT_EQ(parent->get_transform().Get(), copy->get_transform()->get_parent().Get());
     EXPECT_EQ(3, copy->get_layer());
+}
+
+// The toolbox's class state and its obsolete alias, as scripts see them.
+TEST_F(ZUDAToolsTest, ClassStateStartsAtItsDefaultsAndIsActiveIsTheObsoleteGetActive)
+{
+    EXPECT_FALSE(ZUDATools::mLoaded);
+    EXPECT_FLOAT_EQ(1.0f, ZUDATools::mGlobalVolume);
+    zx::Class* klass = zx::ClassOf<ZUDATools>();
+    for (const char* name : {"mSides", "mLoaded", "mGlobalVolume"})
+        EXPECT_NE(nullptr, klass->FindField(name)) << name;
+
+    const zx::Method* isActive = klass->FindMethod("IsActive");
+    ASSERT_NE(nullptr, isActive);
+    auto marks = zx::GetCustomAttributes(isActive->attributes, zx::ClassOf<api::ObsoleteAttribute>());
+    ASSERT_EQ(1, marks->GetLength());
+    EXPECT_EQ("Use ZUDATools.GetActive instead", zx::ToUtf8(zx::Cast<api::ObsoleteAttribute>((*marks)[0])->_message));
+
+    zx::Ref<api::GameObject> go = NewObject("Probe");
+    zx::Ref<sample::AnchorProbe> probe = go->AddComponent<sample::AnchorProbe>();
+    EXPECT_TRUE(ZUDATools::IsActive(probe));
+    probe->set_enabled(false);
+    EXPECT_FALSE(ZUDATools::IsActive(probe));
+    EXPECT_FALSE(ZUDATools::IsActive(nullptr));
 }
 } // namespace

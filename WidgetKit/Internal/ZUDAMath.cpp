@@ -67,6 +67,31 @@ void ZUDAMath::Describe(zx::ClassBuilder<ZUDAMath>& b)
     b.Method<&ZUDAMath::WrapAngle>("WrapAngle");
 }
 
+// ---- Moving rectangles ---------------------------------------------------------------------------------
+
+void ZUDAMath::MoveRect(zx::Ref<UIRect> rect, float x, float y)
+{
+    const int32_t ix = RoundHalfUp(x);
+    const int32_t iy = RoundHalfUp(y);
+    zx::Ref<api::Transform> t = rect->get_cachedTransform();
+    t->set_localPosition(t->get_localPosition() + api::Vector3(static_cast<float>(ix), static_cast<float>(iy), 0.0f));
+
+    int32_t anchored = 0;
+    auto shift = [&anchored](const zx::Ref<AnchorPoint>& anchor, int32_t by) {
+        if (anchor->target)
+        {
+            anchor->absolute = static_cast<int32_t>(static_cast<uint32_t>(anchor->absolute) + static_cast<uint32_t>(by));
+            ++anchored;
+        }
+    };
+    shift(rect->leftAnchor, ix);
+    shift(rect->rightAnchor, ix);
+    shift(rect->bottomAnchor, iy);
+    shift(rect->topAnchor, iy);
+    if (anchored != 0)
+        rect->UpdateAnchors();
+}
+
 // ---- Scalars, indices and angles -----------------------------------------------------------------------
 
 float ZUDAMath::Lerp(float from, float to, float factor)

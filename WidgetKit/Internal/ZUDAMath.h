@@ -13,6 +13,7 @@
 #include "Runtime/Export/ScriptApi/Color.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
+#include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit
@@ -60,6 +61,10 @@ public:
 
     static api::Vector2 GetPivotOffset(Pivot pv);
     static Pivot GetPivot(api::Vector2 offset);
+
+    // Moves the rectangle by whole pixels (floor(v + 0.5)) and its anchored sides' offsets with it, so the
+    // next anchor update keeps it there; anchors update once when any side is anchored.
+    static void MoveRect(zx::Ref<UIRect> rect, float x, float y);
 
     // Frame-rate independent approach: the factor after deltaTime (capped at 1 s) in whole milliseconds.
     static float SpringLerp(float strength, float deltaTime);

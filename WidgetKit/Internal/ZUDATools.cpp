@@ -7,6 +7,7 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Camera/ScriptApi/ScreenClasses.h"
 #include "Runtime/Export/ScriptApi/Application.h"
+#include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "WidgetKit/Interaction/UICamera.h"
@@ -14,6 +15,8 @@
 namespace kit
 {
 zx::Ref<zx::Array<api::Vector3>> ZUDATools::mSides;
+bool ZUDATools::mLoaded = false;
+float ZUDATools::mGlobalVolume = 1.0f;
 
 namespace
 {
@@ -44,6 +47,9 @@ void PlaceUnder(const zx::Ref<api::GameObject>& go, const zx::Ref<api::GameObjec
 void ZUDATools::Describe(zx::ClassBuilder<ZUDATools>& b)
 {
     b.Static("mSides", &ZUDATools::mSides);
+    b.Static("mLoaded", &ZUDATools::mLoaded);
+    b.Static("mGlobalVolume", &ZUDATools::mGlobalVolume);
+    b.Method<&ZUDATools::IsActive>("IsActive").Attribute<api::ObsoleteAttribute>(zx::Str("Use ZUDATools.GetActive instead"));
     b.Method<&ZUDATools::get_screenSize>("get_screenSize");
     b.Method<&ZUDATools::FindCameraForLayer>("FindCameraForLayer");
 }
@@ -419,6 +425,8 @@ void ZUDATools::CallByName(zx::Object* target, const std::string& name)
 void ZUDATools::ResetForTests()
 {
     mSides = nullptr;
+    mLoaded = false;
+    mGlobalVolume = 1.0f;
     SkippedMethods().clear();
 }
 } // namespace kit

@@ -26,6 +26,8 @@ public:
     // Exists (engine null test), enabled, and its object active in the hierarchy.
     static bool GetActive(zx::Ref<api::Behaviour> b);
     static bool GetActive(zx::Ref<api::GameObject> go);
+    // The former name of GetActive, marked obsolete for scripts.
+    static bool IsActive(zx::Ref<api::Behaviour> mb) { return GetActive(mb); }
 
     // A new game object; with a parent, placed under it at zero with identity rotation, unit scale and the
     // parent's layer. `undo` is an editor notion and changes nothing in the player.
@@ -166,5 +168,10 @@ private:
     static float MiddleDepth(zx::Ref<api::Camera> cam);
 
     static zx::Ref<zx::Array<api::Vector3>> mSides;
+
+public:
+    // The sound volume kept for the kit's sounds, and whether it has been read from the preferences yet.
+    static bool mLoaded;
+    static float mGlobalVolume;
 };
 } // namespace kit

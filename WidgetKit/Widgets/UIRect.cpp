@@ -64,6 +64,46 @@ zx::Ref<zx::Array<api::Vector3>> AnchorPoint::GetSides(zx::Ref<api::Transform> r
     return nullptr;
 }
 
+namespace
+{
+// The target's position in parent's space (world space without a parent).
+api::Vector3 TargetPosition(const zx::Ref<api::Transform>& target, const zx::Ref<api::Transform>& parent)
+{
+    api::Vector3 pos = target->get_position();
+    return parent ? parent->InverseTransformPoint(pos) : pos;
+}
+} // namespace
+
+void AnchorPoint::SetHorizontal(zx::Ref<api::Transform> parent, float localPos)
+{
+    float t;
+    if (rect)
+    {
+        zx::Ref<zx::Array<api::Vector3>> sides = rect->GetSides(parent);
+        t = api::Mathf::Lerp((*sides)[0].x, (*sides)[2].x, relative);
+    }
+    else
+    {
+        t = TargetPosition(target, parent).x;
+    }
+    absolute = RoundHalfUp(localPos - t);
+}
+
+void AnchorPoint::SetVertical(zx::Ref<api::Transform> parent, float localPos)
+{
+    float t;
+    if (rect)
+    {
+        zx::Ref<zx::Array<api::Vector3>> sides = rect->GetSides(parent);
+        t = api::Mathf::Lerp((*sides)[3].y, (*sides)[1].y, relative);
+    }
+    else
+    {
+        t = TargetPosition(target, parent).y;
+    }
+    absolute = RoundHalfUp(localPos - t);
+}
+
 // ---- UIRect: construction and registration ---------------------------------------------------------------
 
 void UIRect::Describe(zx::ClassBuilder<UIRect>& b)

@@ -38,6 +38,10 @@ public:
     // The target's side points relative to `relativeTo`: a rectangle's, or a camera's view at mid depth; none
     // for anything else.
     zx::Ref<zx::Array<api::Vector3>> GetSides(zx::Ref<api::Transform> relativeTo);
+    // Stores the pixel offset that puts this side at localPos (in parent's space): measured from the
+    // rectangle's point at `relative` along its extent, else from the target's position.
+    void SetHorizontal(zx::Ref<api::Transform> parent, float localPos);
+    void SetVertical(zx::Ref<api::Transform> parent, float localPos);
 
     zx::Ref<api::Transform> target;
     float relative;
