@@ -295,6 +295,10 @@ RenderSurfaceBase* CreateRenderDepthSurfaceGLES2(TextureID textureID, GLuint ren
     if (renderBuffer != 0)
         return rs;
 
+    // A depth texture needs its GL name now: without one the depth went into a renderbuffer, and the name
+    // the texture got later (when sampled) was attached in its place with no storage.
+    if (textureID.IsValid() && gGraphicsCaps.hasNativeDepthTexture)
+        EnsureGLTexture(textureID);
     const GLuint texture = NativeTexture(rs);
     if (texture != 0 && gGraphicsCaps.hasNativeDepthTexture)
     {
@@ -370,7 +374,7 @@ GLuint internal::GetFBOFromAttachments(const FramebufferAttachmentsGLES2& set)
     {
         const GLuint texture = NativeTexture(depth);
         const bool packed = gGraphicsCaps.hasPackedDepthStencil && depth->hasStencil;
-        if (texture != 0)
+        if (texture != 0 && depth->renderBuffer == 0)
         {
             SurfGL().glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
             const bool stencil = packed && gGraphicsCaps.hasStencilInDepthTexture;

@@ -192,10 +192,6 @@ def main():
     problems, pictures = [], {}
     for gles in (3, 2):
         for path, level in LEVELS.items():
-            # The light pre-pass on the OpenGL ES 2 device draws into an incomplete frame buffer (the frame
-            # comes out black); until that is mended only the forward path runs there.
-            if gles == 2 and path == "prepass":
-                continue
             shot = os.path.join(scratch, "lit-%s-es%d.png" % (path, gles))
             controls = os.path.join(scratch, "controls-%s.txt" % path)
             with open(controls, "w") as f:
@@ -225,7 +221,7 @@ def main():
                                 "forward against pre-pass on OpenGL ES %d" % gles)
     if problems:
         sys.exit("\n".join(problems))
-    print("lit level: forward and pre-pass on OpenGL ES 3, forward on OpenGL ES 2, match their pictures")
+    print("lit level: forward and pre-pass on OpenGL ES 3 and 2 match their pictures")
 
 
 if __name__ == "__main__":
