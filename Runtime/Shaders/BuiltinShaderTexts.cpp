@@ -131,6 +131,19 @@ std::string Quoted(const char* program)
 {
     return std::string("\"") + program + "\"";
 }
+
+// One alpha-blended pass over position, colour and the first texture coordinate, its program given for
+// both OpenGL ES generations: the text, sprite and GUI texture shaders differ only in name, tags and depth test.
+std::string BlendedTexturedShaderText(const char* name, const char* textureLabel, const char* tags,
+                                      const char* depthTest, const char* programES2, const char* programES3)
+{
+    return std::string("Shader \"") + name + "\" {\n" + "Properties { _MainTex (\"" + textureLabel +
+           "\", 2D) = \"white\" {} }\n" + "SubShader { Tags { " + tags + " }\n" + "  Pass { Cull Off ZWrite Off " +
+           depthTest + "Lighting Off Blend SrcAlpha OneMinusSrcAlpha\n" +
+           "  BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n" +
+           "  Program \"vp\" {\n    SubProgram \"gles \" { " + Quoted(programES2) + " }\n    SubProgram \"gles3 \" { " +
+           Quoted(programES3) + " }\n  }\n} }\nFallback Off\n}\n";
+}
 } // namespace
 
 const char* const kErrorShaderName = "Hidden/InternalErrorShader";
@@ -196,49 +209,25 @@ const char* const kFontShaderName = "Hidden/Font";
 
 const std::string& GetFontShaderText()
 {
-    static const std::string s_Text =
-        std::string("Shader \"Hidden/Font\" {\n"
-                    "Properties { _MainTex (\"Font Texture\", 2D) = \"white\" {} }\n"
-                    "SubShader { Tags { \"Queue\" = \"Transparent\" }\n"
-                    "  Pass { Cull Off ZWrite Off Lighting Off Blend SrcAlpha OneMinusSrcAlpha\n"
-                    "  BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n"
-                    "  Program \"vp\" {\n"
-                    "    SubProgram \"gles \" { ") +
-        Quoted(kFontProgramES2) + " }\n    SubProgram \"gles3 \" { " + Quoted(kFontProgramES3) +
-        " }\n  }\n} }\n"
-        "Fallback Off\n}\n";
+    static const std::string s_Text = BlendedTexturedShaderText("Hidden/Font", "Font Texture", "\"Queue\" = \"Transparent\"",
+                                                                "", kFontProgramES2, kFontProgramES3);
     return s_Text;
 }
 
 const std::string& GetSpriteShaderText()
 {
     static const std::string s_Text =
-        std::string("Shader \"Sprites/Default\" {\n"
-                    "Properties { _MainTex (\"Sprite Texture\", 2D) = \"white\" {} }\n"
-                    "SubShader { Tags { \"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\" }\n"
-                    "  Pass { Cull Off ZWrite Off Lighting Off Blend SrcAlpha OneMinusSrcAlpha\n"
-                    "  BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n"
-                    "  Program \"vp\" {\n"
-                    "    SubProgram \"gles \" { ") +
-        Quoted(kSpriteProgramES2) + " }\n    SubProgram \"gles3 \" { " + Quoted(kSpriteProgramES3) +
-        " }\n  }\n} }\n"
-        "Fallback Off\n}\n";
+        BlendedTexturedShaderText("Sprites/Default", "Sprite Texture",
+                                  "\"Queue\" = \"Transparent\" \"RenderType\" = \"Transparent\"", "",
+                                  kSpriteProgramES2, kSpriteProgramES3);
     return s_Text;
 }
 
 const std::string& GetGUITextureShaderText()
 {
     static const std::string s_Text =
-        std::string("Shader \"Hidden/Internal-GUITexture\" {\n"
-                    "Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n"
-                    "SubShader { Tags { \"Queue\" = \"Overlay\" }\n"
-                    "  Pass { Cull Off ZWrite Off ZTest Always Lighting Off Blend SrcAlpha OneMinusSrcAlpha\n"
-                    "  BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n"
-                    "  Program \"vp\" {\n"
-                    "    SubProgram \"gles \" { ") +
-        Quoted(kGUITextureProgramES2) + " }\n    SubProgram \"gles3 \" { " + Quoted(kGUITextureProgramES3) +
-        " }\n  }\n} }\n"
-        "Fallback Off\n}\n";
+        BlendedTexturedShaderText("Hidden/Internal-GUITexture", "Texture", "\"Queue\" = \"Overlay\"", "ZTest Always ",
+                                  kGUITextureProgramES2, kGUITextureProgramES3);
     return s_Text;
 }
 

@@ -44,7 +44,7 @@ void PrintHelp()
                 "  gui OUT      write a Data folder whose level shows a nine-sliced GUI texture and a GUI text\n"
                 "               on a camera's GUI layer; taps on the texture reach its behaviour\n"
                 "  gametests OUT\n"
-                "               write a Data folder whose level holds the game's state (stored costs other than\n"
+                "               write a Data folder whose level holds a GameState (stored costs other than\n"
                 "               the defaults), its showroom with the skin effect bundle and a platform piece\n"
                 "  bundle OUT   write an asset bundle (sample.bundle: a checker texture, the main asset, and a\n"
                 "               quad mesh) into OUT; pack it for a download with 'container'\n"
