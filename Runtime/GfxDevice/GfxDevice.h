@@ -301,10 +301,14 @@ public:
     virtual void DestroyComputeConstantBuffers(unsigned, ConstantBufferHandle*) {}
     virtual void CreateComputeBuffer(ComputeBufferID, size_t, size_t, uint32_t) {}
     virtual void DestroyComputeBuffer(ComputeBufferID) {}
-    virtual void UpdateComputeConstantBuffers(unsigned, ConstantBufferHandle*, uint32_t, size_t, const uint8_t*,
-                                              const uint32_t*, const uint32_t*) {}
-    virtual void UpdateComputeResources(unsigned, const TextureID*, const int*, unsigned, const ComputeBufferID*,
-                                        const int*, const uint32_t*) {}
+    // Per buffer: its handle and the entries at its index of the three tables (size, offset, bind point).
+    virtual void UpdateComputeConstantBuffers(unsigned, const ConstantBufferHandle*, uint32_t, size_t, const uint8_t*,
+                                              const uint32_t*, const uint32_t*, const int*) {}
+    // Textures with their bind points, samplers, buffers with their bind points, outputs (buffer, texture,
+    // value), each group with its count.
+    virtual void UpdateComputeResources(unsigned, const TextureID*, const int*, unsigned, const uint32_t*, unsigned,
+                                        const ComputeBufferID*, const int*, unsigned, const ComputeBufferID*,
+                                        const TextureID*, const uint32_t*) {}
     virtual void DispatchComputeProgram(ComputeProgramHandle, unsigned, unsigned, unsigned) {}
     virtual void DrawNullGeometry(GfxPrimitiveType, int, int) {}
     virtual void DrawNullGeometryIndirect(GfxPrimitiveType, ComputeBufferID, unsigned) {}

@@ -41,7 +41,9 @@ int TextureSettings::GetEffectiveAnisoLevel() const
 void TextureSettings::Apply(TextureID texture, TextureDimension dimension, bool hasMipMap,
                             TextureColorSpace colorSpace, bool) const
 {
-    GfxDevice* device = GetUncheckedRealGfxDevice();
+    // Through the device the engine talks to: behind a threaded client the parameters must follow the
+    // texture's upload on the worker, not reach the real device from this thread first.
+    GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
         return;
     device->SetTextureParams(texture, dimension, TextureFilterMode(m_FilterMode), TextureWrapMode(m_WrapMode),

@@ -19,7 +19,7 @@
 
 void DescribeScriptTourData(DataFileBuilder& builder)
 {
-    BuildSettings& build = DescribeMainDataManagers(builder, "Script Tour", {"Assets/ScriptTour.scene"});
+    BuildSettings& build = DescribeMainDataManagers(builder, "Script Tour", {"Assets/ScriptTour.scene", "Assets/ScriptTourVisitor.scene"});
     // Clicks reach the colliders' behaviours only when the build says a script listens for them.
     build.usesOnMouseEvents = true;
     DescribeBuiltinResources(builder);
@@ -56,6 +56,13 @@ void DescribeScriptTourData(DataFileBuilder& builder)
         static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&camera->GetGameObject())));
     for (int32_t step : {3, 5, 8})
         logger->steps->Add(step);
+    logger->addLevelAsync = 1;
+
+    // The second level, added by the box: an object whose behaviour only says its life.
+    Transform* visitor = recipe::AddGameObject(builder, "level0", kScriptTourVisitorName, nullptr);
+    DuruZizezodov* visitorBehaviour = AddScriptBehaviour(builder, "level0", *visitor, *script);
+    if (auto* visiting = static_cast<sample::LifeLogger*>(visitorBehaviour->GetInstance()))
+        visiting->label = zx::Str("visitor");
 }
 
 bool BuildScriptTourFolder(const std::string& folder)

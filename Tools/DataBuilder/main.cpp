@@ -1,6 +1,6 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
 // rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, bundle OUT, kittests OUT,
-// uitests OUT, --help.
+// uitests OUT, animation OUT, --help.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/File/FileUtilities.h"
+#include "Tools/DataBuilder/AnimationSampleData.h"
 #include "Tools/DataBuilder/GameTestsData.h"
 #include "Tools/DataBuilder/AssetBundleData.h"
 #include "Tools/DataBuilder/KitTestData.h"
@@ -52,6 +53,10 @@ void PrintHelp()
                 "               camera of size 1 and two anchored rectangles\n"
                 "  uitests OUT  write a Data folder whose level holds UI objects laid out by rect transforms\n"
                 "               (a screen-sized root, an inset panel, a corner button and its label)\n"
+                "  animation OUT\n"
+                "               write a Data folder whose level holds a cube with a legacy animation that\n"
+                "               plays a looping spin clip; the player reads no clip classes, so it skips the\n"
+                "               clip (its log says so) and the cube stands still\n"
                 "  --help       list the commands\n");
 }
 // Packs files into one container and prints the CRC-32 a download of it is checked against.
@@ -180,6 +185,8 @@ int RunCommand(int argc, char** argv)
         return BuildSampleBundleFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "uitests") == 0)
         return BuildUITestFolder(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "animation") == 0)
+        return BuildAnimationSampleFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)
         return BuildContainer(argc, argv);
     PrintHelp();

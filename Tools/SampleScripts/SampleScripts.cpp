@@ -8,6 +8,7 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/String.h"
 #include "Runtime/Export/ScriptApi/Application.h"
+#include "Runtime/Export/ScriptApi/AssetClasses.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
@@ -35,9 +36,12 @@ void LifeLogger::Describe(zx::ClassBuilder<LifeLogger>& b)
     b.Field("offset", &LifeLogger::offset).Public();
     b.Field("partner", &LifeLogger::partner).Public();
     b.Field("steps", &LifeLogger::steps).Public();
+    b.Field("addLevelAsync", &LifeLogger::addLevelAsync).Public();
     b.Field("m_Updates", &LifeLogger::m_Updates);
     b.Field("m_FixedSeen", &LifeLogger::m_FixedSeen);
     b.Field("m_LateSeen", &LifeLogger::m_LateSeen);
+    b.Field("m_Loading", &LifeLogger::m_Loading);
+    b.Field("m_Quitting", &LifeLogger::m_Quitting);
 }
 
 void LifeLogger::Ctor()
@@ -67,6 +71,20 @@ zx::Routine LifeLogger::Start()
     const int32_t frame = api::Time::get_frameCount();
     co_yield nullptr;
     Say("Start resumed " + std::to_string(api::Time::get_frameCount() - frame) + " frame later");
+    if (addLevelAsync <= 0)
+        co_return;
+    zx::Ref<api::AsyncOperation> load = api::Application::LoadLevelAsync(nullptr, addLevelAsync, true, false);
+    if (!load)
+    {
+        Say("level " + std::to_string(addLevelAsync) + " is not in the build");
+        co_return;
+    }
+    const int32_t asked = api::Time::get_frameCount();
+    m_Loading = true;
+    co_yield zx::Ref<zx::Object>(load);
+    m_Loading = false;
+    Say("level " + std::to_string(addLevelAsync) + " added asynchronously; Start resumed " +
+        std::to_string(api::Time::get_frameCount() - asked) + " frame(s) after asking");
 }
 
 void LifeLogger::Update()
@@ -76,8 +94,10 @@ void LifeLogger::Update()
         Say("first Update");
     if (m_Updates == throwInUpdate)
         zx::Throw<zx::InvalidOperationException>("thrown on purpose in Update " + std::to_string(m_Updates));
-    if (quitAfterUpdates > 0 && m_Updates == quitAfterUpdates)
+    // A level still loading holds the quit back: the load's own line must come first.
+    if (quitAfterUpdates > 0 && m_Updates >= quitAfterUpdates && !m_Loading && !m_Quitting)
     {
+        m_Quitting = true;
         Say("quitting after " + std::to_string(m_Updates) + " Updates");
         api::Application::Quit();
     }

@@ -16,7 +16,8 @@ const char* const kLifeLoggerClass = "LifeLogger";
 
 // Says in the log what reaches it: its life-cycle calls, its stored fields, a coroutine that waits one
 // frame, clicks on its collider or GUI element (the release too when `reportMouseUp` is set); it throws from one chosen Update and asks the application to quit
-// after a chosen number of its own Updates (0: never).
+// after a chosen number of its own Updates (0: never; later while a level it adds asynchronously from Start
+// is still loading).
 class LifeLogger : public api::DuruZizezodov
 {
 public:
@@ -43,11 +44,16 @@ public:
     api::Vector3 offset;
     zx::Ref<api::GameObject> partner;
     zx::Ref<zx::List<int32_t>> steps;
+    // After Start's first resume, adds this level of the build asynchronously and says when Start resumes
+    // behind the load (0: none).
+    int32_t addLevelAsync;
 
 private:
     void Say(const std::string& text);
     int32_t m_Updates;
     bool m_FixedSeen;
     bool m_LateSeen;
+    bool m_Loading;
+    bool m_Quitting;
 };
 } // namespace sample

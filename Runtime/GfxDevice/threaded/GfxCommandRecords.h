@@ -317,3 +317,17 @@ struct GfxCmdTexEnvProperties
     uint8_t unused[6];
 };
 static_assert(sizeof(GfxCmdTexEnvProperties) == 24 && alignof(GfxCmdTexEnvProperties) == 8);
+
+// The client's compute records: what the engine holds as a handle, filled with the real object by
+// whoever creates it (the worker in command mode) and freed when the real object is destroyed.
+struct ClientComputeProgram
+{
+    ComputeProgramHandle real;
+};
+struct ClientConstantBuffer
+{
+    ConstantBufferHandle real;
+    uint32_t size = 0;
+};
+// The worker's fixed tables hold this many entries per compute group; writers keep to it.
+const unsigned kMaxComputeResources = 16;

@@ -285,6 +285,30 @@ public:
     void* GetNativeTexturePointer(TextureID id) override;
     intptr_t GetNativeTextureID(TextureID id) override;
     void InsertCustomMarker(int marker) override;
+    // ---- compute and null geometry: forwarded, no back end here implements them ----
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size) override;
+    void CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    ComputeProgramHandle CreateComputeProgram(const uint8_t* code, size_t size) override;
+    void DestroyComputeProgram(ComputeProgramHandle& program) override;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, ConstantBufferHandle* handles) override;
+    void DestroyComputeConstantBuffers(unsigned count, ConstantBufferHandle* handles) override;
+    void CreateComputeBuffer(ComputeBufferID buffer, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(ComputeBufferID buffer) override;
+    void UpdateComputeConstantBuffers(unsigned count, const ConstantBufferHandle* handles, uint32_t bindMask,
+                                      size_t size, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int* bindPoints) override;
+    void UpdateComputeResources(unsigned textureCount, const TextureID* textures, const int* textureBinds,
+                                unsigned samplerCount, const uint32_t* samplers, unsigned bufferCount,
+                                const ComputeBufferID* buffers, const int* bufferBinds, unsigned outputCount,
+                                const ComputeBufferID* outputBuffers, const TextureID* outputTextures,
+                                const uint32_t* outputValues) override;
+    void DispatchComputeProgram(ComputeProgramHandle program, unsigned x, unsigned y, unsigned z) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, unsigned offset) override;
     void SetStereoTarget(StereoscopicEye eye) override;
     bool SetDisplayTarget(unsigned index) override;
 

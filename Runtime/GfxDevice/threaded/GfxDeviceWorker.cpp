@@ -883,6 +883,180 @@ bool GfxDeviceWorker::RunCommand(ThreadedStreamBuffer& stream)
         release = true;
         break;
     case kGfxCmd_InsertCustomMarker: device.InsertCustomMarker(ReadValue<int32_t>(stream)); break;
+    case kGfxCmd_SetComputeBufferData:
+    {
+        const ComputeBufferID buffer = ReadValue<ComputeBufferID>(stream);
+        const uint32_t size = uint32_t(ReadValue<uint64_t>(stream));
+        device.SetComputeBufferData(buffer, ReadBufferData(stream, size), size);
+        release = true;
+        break;
+    }
+    case kGfxCmd_GetComputeBufferData:
+    {
+        const ComputeBufferID buffer = ReadValue<ComputeBufferID>(stream);
+        const size_t size = size_t(ReadValue<uint64_t>(stream));
+        void* destination = ReadValue<void*>(stream);
+        device.GetComputeBufferData(buffer, destination, size);
+        stream.ReadReleaseData();
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        Signal();
+        break;
+    }
+    case kGfxCmd_CopyComputeBufferCount:
+    {
+        const ComputeBufferID source = ReadValue<ComputeBufferID>(stream);
+        const ComputeBufferID destination = ReadValue<ComputeBufferID>(stream);
+        device.CopyComputeBufferCount(source, destination, ReadValue<uint32_t>(stream));
+        break;
+    }
+    case kGfxCmd_SetRandomWriteTargetTexture:
+    {
+        const int index = ReadValue<int32_t>(stream);
+        device.SetRandomWriteTargetTexture(index, ReadValue<TextureID>(stream));
+        break;
+    }
+    case kGfxCmd_SetRandomWriteTargetBuffer:
+    {
+        const int index = ReadValue<int32_t>(stream);
+        device.SetRandomWriteTargetBuffer(index, ReadValue<ComputeBufferID>(stream));
+        break;
+    }
+    case kGfxCmd_ClearRandomWriteTargets: device.ClearRandomWriteTargets(); break;
+    case kGfxCmd_CreateComputeProgram:
+    {
+        auto* record = ReadValue<ClientComputeProgram*>(stream);
+        const uint32_t size = uint32_t(ReadValue<uint64_t>(stream));
+        record->real = device.CreateComputeProgram(ReadBufferData(stream, size), size);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        auto* record = ReadValue<ClientComputeProgram*>(stream);
+        device.DestroyComputeProgram(record->real);
+        delete record;
+        break;
+    }
+    case kGfxCmd_CreateComputeConstantBuffers:
+    {
+        const unsigned count = std::min(ReadValue<uint32_t>(stream), kMaxComputeResources);
+        ClientConstantBuffer* records[kMaxComputeResources] = {};
+        uint32_t sizes[kMaxComputeResources] = {};
+        for (unsigned i = 0; i < count; ++i)
+        {
+            records[i] = ReadValue<ClientConstantBuffer*>(stream);
+            sizes[i] = records[i]->size;
+        }
+        ConstantBufferHandle handles[kMaxComputeResources];
+        device.CreateComputeConstantBuffers(count, sizes, handles);
+        for (unsigned i = 0; i < count; ++i)
+            records[i]->real = handles[i];
+        release = true;
+        break;
+    }
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    {
+        const unsigned count = std::min(ReadValue<uint32_t>(stream), kMaxComputeResources);
+        ConstantBufferHandle handles[kMaxComputeResources];
+        for (unsigned i = 0; i < count; ++i)
+        {
+            ClientConstantBuffer* record = ReadValue<ClientConstantBuffer*>(stream);
+            if (record != nullptr)
+                handles[i] = record->real;
+            delete record;
+        }
+        device.DestroyComputeConstantBuffers(count, handles);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateComputeBuffer:
+    {
+        const ComputeBufferID buffer = ReadValue<ComputeBufferID>(stream);
+        const size_t count = size_t(ReadValue<uint64_t>(stream));
+        const size_t stride = size_t(ReadValue<uint64_t>(stream));
+        device.CreateComputeBuffer(buffer, count, stride, ReadValue<uint32_t>(stream));
+        break;
+    }
+    case kGfxCmd_DestroyComputeBuffer: device.DestroyComputeBuffer(ReadValue<ComputeBufferID>(stream)); break;
+    case kGfxCmd_UpdateComputeConstantBuffers:
+    {
+        const unsigned count = std::min(ReadValue<uint32_t>(stream), kMaxComputeResources);
+        const uint32_t bindMask = ReadValue<uint32_t>(stream);
+        ConstantBufferHandle handles[kMaxComputeResources];
+        uint32_t sizes[kMaxComputeResources] = {};
+        uint32_t offsets[kMaxComputeResources] = {};
+        int binds[kMaxComputeResources] = {};
+        for (unsigned i = 0; i < count; ++i)
+        {
+            const ClientConstantBuffer* record = ReadValue<ClientConstantBuffer*>(stream);
+            if (record != nullptr)
+                handles[i] = record->real;
+            sizes[i] = ReadValue<uint32_t>(stream);
+            offsets[i] = ReadValue<uint32_t>(stream);
+            binds[i] = ReadValue<int32_t>(stream);
+        }
+        const uint32_t size = uint32_t(ReadValue<uint64_t>(stream));
+        const uint8_t* data = ReadBufferData(stream, size);
+        device.UpdateComputeConstantBuffers(count, handles, bindMask, size, data, sizes, offsets, binds);
+        release = true;
+        break;
+    }
+    case kGfxCmd_UpdateComputeResources:
+    {
+        TextureID textures[kMaxComputeResources], outputTextures[kMaxComputeResources];
+        ComputeBufferID buffers[kMaxComputeResources], outputBuffers[kMaxComputeResources];
+        int textureBinds[kMaxComputeResources] = {}, bufferBinds[kMaxComputeResources] = {};
+        uint32_t samplers[kMaxComputeResources] = {}, outputValues[kMaxComputeResources] = {};
+        const unsigned textureCount = std::min(ReadValue<uint32_t>(stream), kMaxComputeResources);
+        for (unsigned i = 0; i < textureCount; ++i)
+        {
+            textures[i] = ReadValue<TextureID>(stream);
+            textureBinds[i] = ReadValue<int32_t>(stream);
+        }
+        const unsigned samplerCount = std::min(ReadValue<uint32_t>(stream), kMaxComputeResources);
+        for (unsigned i = 0; i < samplerCount; ++i)
+            samplers[i] = ReadValue<uint32_t>(stream);
+        const unsigned bufferCount = std::min(ReadValue<uint32_t>(stream), kMaxComputeResources);
+        for (unsigned i = 0; i < bufferCount; ++i)
+        {
+            buffers[i] = ReadValue<ComputeBufferID>(stream);
+            bufferBinds[i] = ReadValue<int32_t>(stream);
+        }
+        const unsigned outputCount = std::min(ReadValue<uint32_t>(stream), kMaxComputeResources);
+        for (unsigned i = 0; i < outputCount; ++i)
+        {
+            outputBuffers[i] = ReadValue<ComputeBufferID>(stream);
+            outputTextures[i] = ReadValue<TextureID>(stream);
+            outputValues[i] = ReadValue<uint32_t>(stream);
+        }
+        device.UpdateComputeResources(textureCount, textures, textureBinds, samplerCount, samplers, bufferCount,
+                                      buffers, bufferBinds, outputCount, outputBuffers, outputTextures, outputValues);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DispatchComputeProgram:
+    {
+        const ClientComputeProgram* record = ReadValue<ClientComputeProgram*>(stream);
+        const unsigned x = ReadValue<uint32_t>(stream);
+        const unsigned y = ReadValue<uint32_t>(stream);
+        const unsigned z = ReadValue<uint32_t>(stream);
+        device.DispatchComputeProgram(record != nullptr ? record->real : ComputeProgramHandle(), x, y, z);
+        break;
+    }
+    case kGfxCmd_DrawNullGeometry:
+    {
+        const auto topology = GfxPrimitiveType(ReadValue<int32_t>(stream));
+        const int vertexCount = ReadValue<int32_t>(stream);
+        device.DrawNullGeometry(topology, vertexCount, ReadValue<int32_t>(stream));
+        break;
+    }
+    case kGfxCmd_DrawNullGeometryIndirect:
+    {
+        const auto topology = GfxPrimitiveType(ReadValue<int32_t>(stream));
+        const ComputeBufferID buffer = ReadValue<ComputeBufferID>(stream);
+        device.DrawNullGeometryIndirect(topology, buffer, ReadValue<uint32_t>(stream));
+        break;
+    }
     case kGfxCmd_SetStereoTarget: device.SetStereoTarget(StereoscopicEye(ReadValue<int32_t>(stream))); break;
     case kGfxCmd_SetDisplayTarget:
         device.SetDisplayTarget(ReadValue<uint32_t>(stream));

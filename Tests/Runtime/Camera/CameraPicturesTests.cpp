@@ -32,19 +32,6 @@ namespace
 {
 const int kSize = 128;
 
-// GLSL ES 1.00 for the OpenGL ES 2 device (kFlatColourProgram300 is the OpenGL ES 3 device's).
-const char* const kProgram100 = R"(
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform mediump vec4 _Color;
-void main() { gl_FragColor = _Color; }
-#endif
-)";
-
 // An unlit shader of one colour: opaque, or alpha-blended in the transparent queue.
 std::string UnlitShader(bool transparent)
 {
@@ -52,7 +39,7 @@ std::string UnlitShader(bool transparent)
     const std::string state = transparent ? "ZWrite Off Blend SrcAlpha OneMinusSrcAlpha" : "";
     return std::string("Shader \"Test/Unlit") + (transparent ? "Transparent" : "Opaque") +
            "\" { Properties { _Color (\"c\", Color) = (1,1,1,1) }\nSubShader { " + tags + " Pass { Cull Off " + state +
-           "\n Program \"vp\" {\n  SubProgram \"gles \" { \"!!GLES" + kProgram100 +
+           "\n Program \"vp\" {\n  SubProgram \"gles \" { \"!!GLES" + kFlatColourProgram100 +
            "\" }\n  SubProgram \"gles3 \" { \"!!GLES3" + kFlatColourProgram300 + "\" }\n} } } }";
 }
 

@@ -44,6 +44,19 @@ inline void FillQuadMesh(Mesh& mesh, bool withNormals, bool facingCamera = true)
     mesh.RecalculateBounds();
 }
 
+// The same program in GLSL ES 1.00 for the OpenGL ES 2 device.
+inline constexpr const char* kFlatColourProgram100 = R"(
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+void main() { gl_FragColor = _Color; }
+#endif
+)";
+
 // An orthographic camera of size 1 at z = -5 looking down +z, clearing to the colour.
 inline Camera* MakePictureCamera(const ColorRGBAf& background)
 {

@@ -3,6 +3,7 @@
 // throws once and quits the run. check_script_tour.py runs the same folder through the two programs.
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,23 @@ protected:
         ASSERT_TRUE(BuildScriptTourFolder(m_TourData));
     }
 
-    // What the behaviour said, in order.
+    // What the behaviour said, in order, but for the line of the added level, whose load ends on the
+    // loading thread's time.
     static std::vector<std::string> Said(const LogCapture& cap)
     {
         std::vector<std::string> said;
         for (const LogCapture::Entry& entry : cap.Entries())
         {
             const size_t at = entry.text.find("box: ");
-            if (at == std::string::npos)
+            if (at == std::string::npos || entry.text.find("box: level 1 added asynchronously") != std::string::npos)
                 continue;
             const size_t end = entry.text.find('\n', at);
-            said.push_back(entry.text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            std::string line = entry.text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            // A slow load holds the quit back past the tenth Update.
+            int updates = 0;
+            if (std::sscanf(line.c_str(), "box: quitting after %d Updates", &updates) == 1 && updates >= 10)
+                line = "box: quitting after 10 Updates";
+            said.push_back(line);
         }
         return said;
     }
@@ -46,7 +53,7 @@ TEST_F(ScriptTourTest, TheBehaviourLivesThroughThePlayerLoopHearsATapThrowsOnceA
 {
     const std::string script = WriteScript("3 tap 320 568\n");
     LogCapture cap;
-    ASSERT_EQ(0, Run({"--data", m_TourData, "--frames", "100", "--script", script})) << cap.All();
+    ASSERT_EQ(0, Run({"--data", m_TourData, "--frames", "2000", "--script", script})) << cap.All();
     const std::vector<std::string> expected = {
         "box: Awake",
         "box: OnEnable",
@@ -61,11 +68,18 @@ TEST_F(ScriptTourTest, TheBehaviourLivesThroughThePlayerLoopHearsATapThrowsOnceA
         "box: OnDestroy",
     };
     EXPECT_EQ(expected, Said(cap)) << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("box: level 1 added asynchronously; Start resumed ")) << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("visitor: Awake")) << cap.All();
     // The exception is logged with the script's stack, and the next frames still run.
     EXPECT_EQ(1u, cap.CountContaining("InvalidOperationException: thrown on purpose in Update 4")) << cap.All();
     EXPECT_TRUE(cap.Contains("LifeLogger.Update")) << cap.All();
     // The quit ends the run after the frame that asked for it.
-    EXPECT_TRUE(cap.Contains("velto-player: 8 ticks, 10 player-loop passes")) << cap.All();
+    int ticks = 0, passes = 0;
+    for (const LogCapture::Entry& entry : cap.Entries())
+        if (const size_t at = entry.text.find("velto-player: "); at != std::string::npos)
+            std::sscanf(entry.text.c_str() + at, "velto-player: %d ticks, %d player-loop passes", &ticks, &passes);
+    EXPECT_GE(passes, 10) << cap.All();
+    EXPECT_EQ(passes - 2, ticks) << cap.All();
     // Start-up finds every common script class and method but the immediate-mode GUI's entry points.
     for (const LogCapture::Entry& entry : cap.Entries())
         if (entry.text.find("Unable to find") != std::string::npos || entry.text.find("couldn't be found") != std::string::npos)
