@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Tests/Runtime/Audio/AudioSourceFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -297,5 +298,36 @@ TEST_F(AudioSourceTest, SettingAnotherClipStopsTheSource)
     source->SetAudioClip(nullptr);
     EXPECT_FALSE(source->IsPlaying());
     EXPECT_EQ(nullptr, source->GetAudioClip());
+}
+} // namespace
+
+namespace
+{
+// A narrow cone with silence outside: turning the source away from the listener silences it, turning it
+// back brings the sound back.
+TEST_F(AudioSourceTest, TheConeFollowsTheSourcesForwardDirection)
+{
+    ListenerAt(Vector3f::zero);
+    AudioSource* source = SourceAt(Vector3f(0.0f, 0.0f, 2.0f), MakeClip(44100, 440.0f, true));
+    source->SetInsideConeAngle(60.0f);
+    source->SetOutsideConeAngle(60.0f);
+    source->SetOutsideConeVolume(0.0f);
+    source->Play();
+    Transform& transform = *source->GetGameObject().QueryComponentTransform();
+    const struct
+    {
+        float yawDegrees;
+        bool heard;
+    } turns[] = {{180.0f, true}, {0.0f, false}, {90.0f, false}, {170.0f, true}};
+    for (const auto& turn : turns)
+    {
+        transform.SetRotation(EulerToQuaternion(Vector3f(0.0f, turn.yawDegrees * 3.14159265f / 180.0f, 0.0f)));
+        manager->Update();
+        const float rms = Rms(Render(4096));
+        if (turn.heard)
+            EXPECT_GT(rms, 0.01f) << "facing " << turn.yawDegrees;
+        else
+            EXPECT_LT(rms, 1e-4f) << "facing " << turn.yawDegrees;
+    }
 }
 } // namespace
