@@ -1,7 +1,8 @@
 // Whole particle systems: one frame update of 10 systems x 2,000 particles on the calling thread (0
 // workers) and on the scheduler's workers; billboard quads for 2,000 particles against a plain loop that
 // writes the same 208 bytes per particle; world collision of 2,000 particles at quality 0 against quality 1
-// (rays counted by a fake ray caster over a ground plane).
+// (rays counted by a fake ray caster over a ground plane, and through the physics kit's own ray casts against
+// a ground box).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,7 +12,9 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Interfaces/IRaycast.h"
@@ -245,6 +248,84 @@ void BM_WorldCollision(benchmark::State& state)
     SetParticleSettingsQuery(nullptr);
 }
 BENCHMARK(BM_WorldCollision)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Counts the rays it hands on to the physics module's ray caster.
+class CountingRaycast : public IRaycast
+{
+public:
+    explicit CountingRaycast(IRaycast& real) : m_Real(real) {}
+    int BatchIntersect(const std::vector<BatchedRaycast>& rays, BatchedRaycastResult* results, unsigned int mask,
+                       bool staticOnly) const override
+    {
+        rayCount += int64_t(rays.size());
+        return m_Real.BatchIntersect(rays, results, mask, staticOnly);
+    }
+    bool Raycast(const Ray& ray, float distance, int mask, HitInfo& hit) const override
+    {
+        ++rayCount;
+        return m_Real.Raycast(ray, distance, mask, hit);
+    }
+    mutable int64_t rayCount = 0;
+
+private:
+    IRaycast& m_Real;
+};
+
+// The physics manager and a 40 x 40 static ground box whose top is the plane y = 0; the physics module's
+// ray caster is then the process's.
+IRaycast* StartPhysicsGround()
+{
+    static IRaycast* s_Physics = nullptr;
+    if (s_Physics != nullptr)
+        return s_Physics;
+    StartUp();
+    Object::CallInitializeClass();
+    ManagerContextInitializeClasses();
+    auto* manager = static_cast<PhysicsManager*>(
+        Object::Produce(kPhysicsManagerClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    manager->Reset();
+    SetManagerPtrInContext(kPhysicsManager, manager);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    Velto::GameObject* ground = CreateGameObject("Ground", "Transform", "BoxCollider", nullptr);
+    ground->GetTransform().SetPosition(Vector3f(6.0f, -0.5f, 5.0f));
+    ground->GetTransform().SetLocalScale(Vector3f(40.0f, 1.0f, 40.0f));
+    s_Physics = GetRaycastInterface();
+    return s_Physics;
+}
+
+// Argument: the collision quality (0 high, 1 medium), over the physics module's ray casts.
+void BM_WorldCollisionPhysics(benchmark::State& state)
+{
+    IRaycast* physics = StartPhysicsGround();
+    if (physics == nullptr)
+    {
+        state.SkipWithError("the physics module gives no ray caster");
+        return;
+    }
+    CountingRaycast raycast(*physics);
+    BenchBudget budget;
+    SetRaycastInterface(&raycast);
+    SetParticleSettingsQuery(&budget);
+    SetParticleJobScheduler(nullptr);
+    std::vector<ParticleSystem*> systems{MakeSystem(0, kParticles)};
+    ParticleSystem* system = systems[0];
+    system->GetReadOnlyState().moveWithTransform = false;
+    CollisionModule& collision = system->GetCollisionModule();
+    collision.SetEnabled(true);
+    collision.type = CollisionModule::kWorld;
+    collision.quality = int(state.range(0));
+    for (auto _ : state)
+    {
+        ParticleSystem::BeginUpdateAll(1.0f / 60.0f);
+        ParticleSystem::EndUpdateAll(1.0f / 60.0f);
+    }
+    state.counters["rays_per_frame"] = benchmark::Counter(double(raycast.rayCount) / double(state.iterations()));
+    state.SetItemsProcessed(state.iterations() * kParticles);
+    DestroySystems(systems);
+    SetRaycastInterface(physics);
+    SetParticleSettingsQuery(nullptr);
+}
+BENCHMARK(BM_WorldCollisionPhysics)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
