@@ -1095,8 +1095,10 @@ public:
     }
 
 private:
-    // Asks for level `index` of the build list the way a script's LoadLevel does: it replaces the first
-    // level at the next pass. False, said in the log, when the build list has no such level.
+    // Checks level `index` against the build list and holds it until the application has loaded its first
+    // level: a load asked for earlier would finish before the main data's and leave the first level's
+    // objects (and its camera) standing beside it. False, said in the log, when the build list has no
+    // such level.
     bool StartChosenLevel(int index)
     {
         std::string levelPath, assetPath;
@@ -1107,10 +1109,21 @@ private:
             return false;
         }
         printf_console("velto-player: starting at level %d (%s)\n", index, levelPath.c_str());
-        if (AsyncOperation* operation =
-                PreloadLevelOperation::LoadLevel(levelPath, assetPath, resolved, PreloadLevelOperation::kLoadLevel, true))
-            operation->Release();
+        m_PendingStartLevel = resolved;
         return true;
+    }
+
+    // The chosen level replaces the first one as soon as the application is ready, before the next tick.
+    void LoadPendingStartLevel()
+    {
+        if (m_PendingStartLevel < 0 || !GetShellFlags().veltoAppReady)
+            return;
+        std::string levelPath, assetPath;
+        int resolved = -1;
+        if (GetLevelAndAssetPath("", m_PendingStartLevel, &levelPath, &assetPath, &resolved))
+            PreloadLevelOperation::LoadLevel(levelPath, assetPath, resolved, PreloadLevelOperation::kLoadLevel, true)
+                ->Release();
+        m_PendingStartLevel = -1;
     }
 
     // Turns of the main run loop until the frame count, a quit or the exit hook ends it; the controls
@@ -1123,6 +1136,7 @@ private:
             const int ticks = m_Controller->GetHandledTicks();
             if (m_Options.frames >= 0 && ticks >= m_Options.frames)
                 return;
+            LoadPendingStartLevel();
             ApplyControls(ticks);
             if (m_Display.GL().IsWindowed())
                 PollWindow(ticks);
@@ -1626,6 +1640,8 @@ private:
     PlayerOptions m_Options;
     std::vector<ScriptedCommand> m_Script;
     size_t m_NextScripted = 0;
+    // The --level choice, held until the application is ready (-1: none).
+    int m_PendingStartLevel = -1;
     CommandLineReader m_Reader;
     HeadlessDisplay m_Display;
     PlayerDisplays m_Displays;

@@ -637,20 +637,36 @@ std::vector<int>& LevelsSeen()
     return s_Seen;
 }
 
+// Whether the first level's title object stood in the scene at each pass.
+std::vector<bool>& TitlesSeen()
+{
+    static std::vector<bool> s_Seen;
+    return s_Seen;
+}
+
 void WatchTheLevel()
 {
     LevelsSeen().push_back(PlayerGetLoadedLevel());
+    std::vector<Object*> objects;
+    Object::FindObjectsOfType(kGameObjectClassID, &objects, false);
+    bool title = false;
+    for (Object* object : objects)
+        title = title || std::string(static_cast<Velto::GameObject*>(object)->GetName()) == "Title";
+    TitlesSeen().push_back(title);
 }
 
 TEST_F(PlayerShellTest, TheRunCanStartAtAChosenLevelOfTheBuildList)
 {
     LevelsSeen().clear();
+    TitlesSeen().clear();
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchTheLevel;
     std::string out;
     ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--frames", "4", "--level", "2"}, out)) << out;
     EXPECT_NE(std::string::npos, out.find("velto-player: starting at level 2 (")) << out;
     ASSERT_FALSE(LevelsSeen().empty());
     EXPECT_EQ(2, LevelsSeen().back());
+    // The chosen level replaces the first one: the first level's objects (its title, its camera) are gone.
+    EXPECT_FALSE(TitlesSeen().back());
 
     ForgetPreviousRun();
     EXPECT_EQ(2, RunCapturing({"--data", m_DataFolder, "--frames", "2", "--level", "99"}, out));
