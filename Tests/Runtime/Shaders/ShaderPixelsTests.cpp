@@ -2,10 +2,13 @@
 // applied with a property sheet and a quad drawn, read back and compared.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "External/tintforge/Library/ParserShader.h"
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/ParseShader.h"
+#include "Runtime/Utilities/PlatformFolders.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
@@ -257,13 +260,23 @@ void CheckBuiltinPrograms(GfxDevice& device)
 
 TEST_F(ShaderPixelsES3, TheBuiltinProgramsValidateCompileAndLink)
 {
+    // Without a home folder there is no program-binary cache: a binary left by an earlier run would
+    // answer without handing any text to the driver, and nothing would be validated.
+    const std::string home = GetApplicationHomeFolder();
+    SetApplicationHomeFolder("");
     CreateDevice();
     CheckBuiltinPrograms(*m_Device);
+    SetApplicationHomeFolder(home);
 }
 
 TEST_F(GLES20ShaderPixels, TheBuiltinProgramsValidateCompileAndLink)
 {
+    // Without a home folder there is no program-binary cache: a binary left by an earlier run would
+    // answer without handing any text to the driver, and nothing would be validated.
+    const std::string home = GetApplicationHomeFolder();
+    SetApplicationHomeFolder("");
     CreateDevice();
     CheckBuiltinPrograms(*m_Device);
+    SetApplicationHomeFolder(home);
 }
 } // namespace
