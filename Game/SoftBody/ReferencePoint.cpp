@@ -46,7 +46,7 @@ zx::Ref<zx::String> QuavelMessageString(int message)
 
 // ---- ReferencePoint ----
 
-void ReferencePoint::Describe(zx::ClassBuilder<ReferencePoint>& b)
+void ReferencePoint::DescribeMembers(zx::ClassBuilder<ReferencePoint>& b)
 {
     b.Field("m_InitialOffset", &ReferencePoint::m_InitialOffset);
     b.Field("m_RigidBody2D", &ReferencePoint::m_RigidBody2D);
@@ -114,7 +114,7 @@ void ReferencePoint::SetKinematic(bool kinematic)
 
 // ---- Message records ----
 
-void QuavelCollision::Describe(zx::ClassBuilder<QuavelCollision>& b)
+void QuavelCollision::DescribeMembers(zx::ClassBuilder<QuavelCollision>& b)
 {
     b.Field("m_Collision", &QuavelCollision::m_Collision);
     b.Field("m_ReferencePoint", &QuavelCollision::m_ReferencePoint);
@@ -124,7 +124,7 @@ void QuavelCollision::Describe(zx::ClassBuilder<QuavelCollision>& b)
     b.Method<&QuavelCollision::set_ReferencePoint>("set_ReferencePoint");
 }
 
-void QuavelCollision2D::Describe(zx::ClassBuilder<QuavelCollision2D>& b)
+void QuavelCollision2D::DescribeMembers(zx::ClassBuilder<QuavelCollision2D>& b)
 {
     b.Field("m_Collision2D", &QuavelCollision2D::m_Collision2D);
     b.Field("m_ReferencePoint", &QuavelCollision2D::m_ReferencePoint);
@@ -134,7 +134,7 @@ void QuavelCollision2D::Describe(zx::ClassBuilder<QuavelCollision2D>& b)
     b.Method<&QuavelCollision2D::set_ReferencePoint>("set_ReferencePoint");
 }
 
-void QuavelCollider::Describe(zx::ClassBuilder<QuavelCollider>& b)
+void QuavelCollider::DescribeMembers(zx::ClassBuilder<QuavelCollider>& b)
 {
     b.Field("m_Collider", &QuavelCollider::m_Collider);
     b.Field("m_ReferencePoint", &QuavelCollider::m_ReferencePoint);
@@ -144,7 +144,7 @@ void QuavelCollider::Describe(zx::ClassBuilder<QuavelCollider>& b)
     b.Method<&QuavelCollider::set_ReferencePoint>("set_ReferencePoint");
 }
 
-void QuavelCollider2D::Describe(zx::ClassBuilder<QuavelCollider2D>& b)
+void QuavelCollider2D::DescribeMembers(zx::ClassBuilder<QuavelCollider2D>& b)
 {
     b.Field("m_Collider2D", &QuavelCollider2D::m_Collider2D);
     b.Field("m_ReferencePoint", &QuavelCollider2D::m_ReferencePoint);
@@ -156,7 +156,7 @@ void QuavelCollider2D::Describe(zx::ClassBuilder<QuavelCollider2D>& b)
 
 // ---- QuavelMeshReferencePoint ----
 
-void QuavelMeshReferencePoint::Describe(zx::ClassBuilder<QuavelMeshReferencePoint>& b)
+void QuavelMeshReferencePoint::DescribeMembers(zx::ClassBuilder<QuavelMeshReferencePoint>& b)
 {
     // Nothing of the component is stored: its point is rebuilt by the soft body on every start.
     b.Field("m_QuavelCollision", &QuavelMeshReferencePoint::m_QuavelCollision);
@@ -222,6 +222,13 @@ void RegisterSoftBodyPointClasses(const char* image)
     zx::RegisterClass<QuavelCollider, zx::Object>(image, "", "QuavelCollider");
     zx::RegisterClass<QuavelCollider2D, zx::Object>(image, "", "QuavelCollider2D");
     zx::RegisterClass<QuavelMeshReferencePoint, api::DuruZizezodov>(image, "", "QuavelMeshReferencePoint");
+    // The records and the component name each other: members once all four classes exist.
+    api::DescribeMembersOf<ReferencePoint>();
+    api::DescribeMembersOf<QuavelCollision>();
+    api::DescribeMembersOf<QuavelCollision2D>();
+    api::DescribeMembersOf<QuavelCollider>();
+    api::DescribeMembersOf<QuavelCollider2D>();
+    api::DescribeMembersOf<QuavelMeshReferencePoint>();
 }
 
 } // namespace game

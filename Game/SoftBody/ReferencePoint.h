@@ -18,7 +18,7 @@ class QuavelMeshReferencePoint;
 class ReferencePoint : public zx::Object
 {
 public:
-    static void Describe(zx::ClassBuilder<ReferencePoint>& b);
+    static void DescribeMembers(zx::ClassBuilder<ReferencePoint>& b);
     void Ctor(zx::Ref<api::Rigidbody2D> body);
     void Ctor(zx::Ref<api::Rigidbody> body);
 
@@ -42,7 +42,7 @@ public:
 class QuavelCollision : public zx::Object
 {
 public:
-    static void Describe(zx::ClassBuilder<QuavelCollision>& b);
+    static void DescribeMembers(zx::ClassBuilder<QuavelCollision>& b);
     zx::Ref<api::Collision> get_Collision() const { return m_Collision; }
     void set_Collision(zx::Ref<api::Collision> value) { m_Collision = value; }
     zx::Ref<QuavelMeshReferencePoint> get_ReferencePoint() const { return m_ReferencePoint; }
@@ -54,7 +54,7 @@ public:
 class QuavelCollision2D : public zx::Object
 {
 public:
-    static void Describe(zx::ClassBuilder<QuavelCollision2D>& b);
+    static void DescribeMembers(zx::ClassBuilder<QuavelCollision2D>& b);
     zx::Ref<api::Collision2D> get_Collision2D() const { return m_Collision2D; }
     void set_Collision2D(zx::Ref<api::Collision2D> value) { m_Collision2D = value; }
     zx::Ref<QuavelMeshReferencePoint> get_ReferencePoint() const { return m_ReferencePoint; }
@@ -66,7 +66,7 @@ public:
 class QuavelCollider : public zx::Object
 {
 public:
-    static void Describe(zx::ClassBuilder<QuavelCollider>& b);
+    static void DescribeMembers(zx::ClassBuilder<QuavelCollider>& b);
     zx::Ref<api::Collider> get_Collider() const { return m_Collider; }
     void set_Collider(zx::Ref<api::Collider> value) { m_Collider = value; }
     zx::Ref<QuavelMeshReferencePoint> get_ReferencePoint() const { return m_ReferencePoint; }
@@ -78,7 +78,7 @@ public:
 class QuavelCollider2D : public zx::Object
 {
 public:
-    static void Describe(zx::ClassBuilder<QuavelCollider2D>& b);
+    static void DescribeMembers(zx::ClassBuilder<QuavelCollider2D>& b);
     zx::Ref<api::Collider2D> get_Collider2D() const { return m_Collider2D; }
     void set_Collider2D(zx::Ref<api::Collider2D> value) { m_Collider2D = value; }
     zx::Ref<QuavelMeshReferencePoint> get_ReferencePoint() const { return m_ReferencePoint; }
@@ -90,7 +90,7 @@ public:
 class QuavelMeshReferencePoint : public api::DuruZizezodov
 {
 public:
-    static void Describe(zx::ClassBuilder<QuavelMeshReferencePoint>& b);
+    static void DescribeMembers(zx::ClassBuilder<QuavelMeshReferencePoint>& b);
     void Ctor();
 
     bool get_SendCollisionMessages() const { return m_SendCollisionMessages; }
