@@ -27,6 +27,7 @@
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
+#include "Tools/DataBuilder/ShaderData.h"
 
 namespace
 {
@@ -105,6 +106,7 @@ Shader* FindQuavelDropShader()
 void DescribeQuavelDropLevel(DataFileBuilder& builder, PreloadData& preload, const char* level)
 {
     MonoScript* quavelScript = GameTestScript(builder, preload, "QuavelMesh");
+    DescribeSampleShaders(builder, "sharedassets0.assets");
     Transform* cameraObject = recipe::AddGameObject(builder, level, "Drop Camera", nullptr);
     cameraObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1.5f, -6));
     Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraObject);

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <string>
@@ -124,7 +125,6 @@ protected:
             m_Uploads = body->m_MeshUploads;
             m_LastUploadStep = step;
         }
-        m_Bottom = body->get_transform()->TransformPoint(Vector3(0, 0, 0)).y;
         // The deformed mesh as last uploaded, projected by the level's camera.
         Velto::GameObject* cameraObject = FindGameObject("Drop Camera");
         if (!cameraObject)
@@ -151,7 +151,6 @@ protected:
     int m_LastMovingStep = -1;
     int m_LastUploadStep = -1;
     int m_Uploads = -1;
-    float m_Bottom = 0;
     float m_Lowest = 0;
     Vector2f m_Min, m_Max;
 };
@@ -183,6 +182,7 @@ TEST_F(QuavelDropTest, TheCubeLandsRestsAndIsDrawnAsItsDeformedMesh)
 
     const picture::Image actual = quaveldrop::ReadDropShot(shot);
     ASSERT_EQ(kShotWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
+    picture::WritePNG(picture::OutputFolder() + "/quavel-drop-gles3.png", actual);
     int minX = kShotWidth, minY = kShotHeight, maxX = -1, maxY = -1;
     for (int y = 0; y < kShotHeight; ++y)
         for (int x = 0; x < kShotWidth; ++x)
@@ -196,6 +196,10 @@ TEST_F(QuavelDropTest, TheCubeLandsRestsAndIsDrawnAsItsDeformedMesh)
             maxY = std::max(maxY, y);
         }
     ASSERT_GE(maxX, 0) << "nothing drawn";
+    std::printf("quavel drop: rest from step %d, last upload at step %d, lowest vertex %.4f, drawn x %d-%d y %d-%d, "
+                "projected x %.2f-%.2f y %.2f-%.2f\n",
+                m_LastMovingStep, m_LastUploadStep, m_Lowest, minX, maxX + 1, minY, maxY + 1, m_Min.x, m_Max.x, m_Min.y,
+                m_Max.y);
     // Pixel x covers [x, x + 1): the drawn pixels span the projected bounds within a pixel on every side.
     EXPECT_NEAR(m_Min.x, float(minX), 1.0f);
     EXPECT_NEAR(m_Max.x, float(maxX + 1), 1.0f);
