@@ -275,7 +275,9 @@ void QuavelMesh::Awake()
                                                 " does not have a valid mesh"));
         return;
     }
-    if (!m_FreeModeBodyPositions)
+    // Stored lists load empty rather than absent: an empty list gets the default definition too, so that a
+    // Free build always has its central point.
+    if (!m_FreeModeBodyPositions || m_FreeModeBodyPositions->Count() == 0)
     {
         m_FreeModeBodyPositions = zx::New<zx::List<Vector3>>();
         m_FreeModeBodyPositions->Add(Vector3(0, 0, 0));

@@ -2,8 +2,8 @@
 // process: the 9-point cube over a rounded cube of 6 x 6 quads a face, and a 26-point sphere over a sphere
 // of about 1,000 vertices, each at rest (every point inside the equality threshold: one comparison per point,
 // no upload) and while bouncing (every point moved: the full deformation and upload). The physics step is
-// the kit scene's own (simulate, fetch) with the bodies resting on a box, and with the body kicked upwards
-// before each frame.
+// the kit scene's own (simulate, fetch) with the bodies resting on their boxes, and with the body kicked
+// upwards every half second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -212,34 +212,50 @@ QuavelBenchScene& GetQuavelBenchScene()
 constexpr int kFramesPerRound = 200;
 constexpr float kKitStep = 0.02f;
 
+// A round's CPU and wall seconds as seconds per frame.
+double PerQuavelFrame(double cpuSeconds)
+{
+    bench::LastWallSeconds() /= kFramesPerRound;
+    return cpuSeconds / kFramesPerRound;
+}
+
 // Per frame: the mesh update at rest (the points have settled, so nothing is uploaded).
 double UpdateAtRest(QuavelBenchBody& body)
 {
-    return bench::Seconds([&] {
+    // The first call stores where the points are now; the measured ones find them all in place.
+    body.mesh->m_FirstUpdate = false;
+    body.mesh->UpdateMesh();
+    const int32_t uploads = body.mesh->m_MeshUploads;
+    const double seconds = PerQuavelFrame(bench::Seconds([&] {
         for (int i = 0; i < kFramesPerRound; ++i)
             body.mesh->UpdateMesh();
-    }) / kFramesPerRound;
+    }));
+    if (body.mesh->m_MeshUploads != uploads)
+        std::printf("warning: the body at rest uploaded its mesh\n");
+    return seconds;
 }
 
 // Per frame: the mesh update when every point moved (as while bouncing): the full deformation and upload.
 double UpdateBouncing(QuavelBenchBody& body)
 {
-    return bench::Seconds([&] {
+    const double seconds = PerQuavelFrame(bench::Seconds([&] {
         for (int i = 0; i < kFramesPerRound; ++i)
         {
             body.mesh->m_FirstUpdate = true;
             body.mesh->UpdateMesh();
         }
-    }) / kFramesPerRound;
+    }));
+    body.mesh->m_FirstUpdate = false;
+    return seconds;
 }
 
-// Per frame: the kit scene's fixed step of both bodies, resting or kicked upwards before every step.
+// Per frame: the kit scene's fixed step of both bodies, resting, or with this body kicked upwards every 25 steps.
 double KitStep(QuavelBenchBody& body, bool bouncing)
 {
     NxScene* scene = GetDynamicsScene();
     auto* centre = static_cast<Rigidbody*>(
         Scripting::GetCachedPtrFromScriptingWrapper(body.mesh->m_CentralPoint->m_RigidBody3D.GetObject()));
-    const double seconds = bench::Seconds([&] {
+    const double seconds = PerQuavelFrame(bench::Seconds([&] {
         for (int i = 0; i < kFramesPerRound; ++i)
         {
             if (bouncing && i % 25 == 0)
@@ -248,7 +264,7 @@ double KitStep(QuavelBenchBody& body, bool bouncing)
             scene->flushStream();
             scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
         }
-    }) / kFramesPerRound;
+    }));
     // Back to rest for the next round.
     for (int i = 0; i < 150; ++i)
         GetQuavelBenchScene().Frame();
@@ -263,6 +279,7 @@ void BM_QuavelCubeUpdateMeshBouncing(benchmark::State& state)
         body.mesh->m_FirstUpdate = true;
         body.mesh->UpdateMesh();
     }
+    body.mesh->m_FirstUpdate = false;
 }
 BENCHMARK(BM_QuavelCubeUpdateMeshBouncing);
 
@@ -274,6 +291,7 @@ void BM_QuavelSphereUpdateMeshBouncing(benchmark::State& state)
         body.mesh->m_FirstUpdate = true;
         body.mesh->UpdateMesh();
     }
+    body.mesh->m_FirstUpdate = false;
 }
 BENCHMARK(BM_QuavelSphereUpdateMeshBouncing);
 } // namespace

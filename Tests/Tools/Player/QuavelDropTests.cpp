@@ -111,6 +111,16 @@ protected:
         zx::Ref<game::QuavelMesh> body = handle->GetComponent<game::QuavelMesh>();
         if (!body || !body->m_ReferencePoints)
             return;
+        if (m_PassesInLevel == 1)
+        {
+            // The stored fields as the data builder wrote them.
+            m_Stored = std::to_string(int(body->m_Style)) + " " + std::to_string(int(body->m_MassStyle)) + " " +
+                       std::to_string(body->m_Stiffness) + " " + std::to_string(body->m_DampingRatio) + " " +
+                       std::to_string(body->m_Drag) + " " + std::to_string(body->m_RadiusPoints) + " " +
+                       (body->m_LockTranslationX ? "X" : "-") + (body->m_LockTranslationY ? "Y" : "-") +
+                       (body->m_LockTranslationZ ? "Z" : "-") + (body->m_RecalculateNormals ? " normals" : "") +
+                       (body->m_SourceMesh ? " mesh" : "");
+        }
         m_Points = body->m_ReferencePoints->Count();
         const int step = quaveldrop::Record().steps;
         for (int i = 0; i < m_Points; ++i)
@@ -147,6 +157,7 @@ protected:
     using Vector3 = api::Vector3;
 
     TemporaryFolder m_GameBundle;
+    std::string m_Stored;
     int m_Points = 0;
     int m_LastMovingStep = -1;
     int m_LastUploadStep = -1;
@@ -167,6 +178,7 @@ TEST_F(QuavelDropTest, TheCubeLandsRestsAndIsDrawnAsItsDeformedMesh)
     EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
     const quaveldrop::Heard& heard = quaveldrop::Record();
     ASSERT_EQ(9, m_Points);
+    EXPECT_EQ("3 1 500.000000 20.000000 1.000000 4 X-Z normals mesh", m_Stored);
     EXPECT_FLOAT_EQ(0.02f, heard.fixedStep);
 
     // At rest within 2 s of game time; the mesh stops uploading within 3 s, on the box.
