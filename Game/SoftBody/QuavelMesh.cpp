@@ -188,7 +188,7 @@ void QuavelMesh::Describe(zx::ClassBuilder<QuavelMesh>& b)
     b.Field("m_UV2", &QuavelMesh::m_UV2);
     b.Field("m_Triangles", &QuavelMesh::m_Triangles);
     b.Field("m_Mesh", &QuavelMesh::m_Mesh);
-    b.Field("m_ReferencePoints", &QuavelMesh::m_ReferencePoints).Public().HideInInspector();
+    b.Field("m_ReferencePoints", &QuavelMesh::m_ReferencePoints);
     b.Field("m_ReferencePointWeightings", &QuavelMesh::m_ReferencePointWeightings);
     b.Field("m_AttachPointWeightings", &QuavelMesh::m_AttachPointWeightings);
     b.Field("m_InitialAttachPointPositions", &QuavelMesh::m_InitialAttachPointPositions);

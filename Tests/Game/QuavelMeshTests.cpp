@@ -25,7 +25,9 @@
 #include "Runtime/Filters/ScriptApi/RendererClasses.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -535,6 +537,15 @@ TEST_F(QuavelMeshTest, AnUnbuiltBodyIgnoresForcesAndThrowsOnMoves)
     q->UpdateJoints();
     q->Update();
     EXPECT_THROW(q->SetPosition(Vector3(0, 0, 0), true), zx::ScriptException);
+
+    // Added as a component, it brings the mesh filter and renderer it needs; with no mesh it builds nothing.
+    Ref<api::GameObject> plain = Handle(MakeGameObject("Plain"));
+    Ref<QuavelMesh> added = plain->AddComponent<QuavelMesh>();
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(plain->GetComponent<api::MeshFilter>());
+    EXPECT_TRUE(plain->GetComponent<api::MeshRenderer>());
+    EXPECT_FALSE(added->m_ReferencePoints);
+    EXPECT_EQ(1u, cap.CountContaining("QuavelMesh: Plain does not have a valid mesh")) << cap.All();
 }
 
 TEST_F(QuavelMeshTest, TwoDimensionalModeNeedsTheLayerToIgnoreItself)
@@ -553,6 +564,45 @@ TEST_F(QuavelMeshTest, TwoDimensionalModeNeedsTheLayerToIgnoreItself)
                                       "Please disable collisions between this layer and itself (Edit->Project "
                                       "Settings->Physics 2D)"))
         << cap.All();
+}
+
+TEST_F(QuavelMeshTest, TwoDimensionalModeBuildsCirclesAndSpringJoints)
+{
+    const int layer = 8;
+    m_Settings2D->SetIgnoreLayerCollision(layer, layer, true);
+    LogCapture cap;
+    Ref<QuavelMesh> q = MakeQuavel("Flat", [&](QuavelMesh& m) {
+        m.m_2DMode = true;
+        m.m_Style = QuavelMesh::PhysicsStyle::Rectangle;
+        m.m_AttachNeighbors = true;
+        m.m_Stiffness = 3.0f;
+        m.m_DampingRatio = 0.5f;
+        m.get_gameObject()->set_layer(layer);
+    });
+    ASSERT_TRUE(q->m_ReferencePoints) << cap.All();
+    ASSERT_EQ(5, q->m_ReferencePoints->Count());
+    EXPECT_EQ(0u, cap.CountContaining("collide with itself")) << cap.All();
+    int joints = 0;
+    for (int i = 0; i < 5; ++i)
+    {
+        Ref<ReferencePoint> point = Point(q, i);
+        ASSERT_TRUE(point->get_Body2D()) << i;
+        EXPECT_FALSE(point->get_Body3D());
+        auto* body = static_cast<Rigidbody2D*>(Scripting::GetCachedPtrFromScriptingWrapper(point->get_Body2D().GetObject()));
+        EXPECT_TRUE(body->GetFixedAngle()) << i;
+        EXPECT_EQ(layer, int(point->get_GameObject()->get_layer()));
+        EXPECT_FLOAT_EQ(i == 0 ? 0.0f : 0.25f, point->get_Radius()) << i;
+        Ref<zx::Array<Ref<api::SpringJoint2D>>> springs = point->get_GameObject()->GetComponents<api::SpringJoint2D>();
+        for (int j = 0; j < springs->GetLength(); ++j, ++joints)
+        {
+            auto* spring = static_cast<SpringJoint2D*>(Scripting::GetCachedPtrFromScriptingWrapper((*springs)[j].GetObject()));
+            EXPECT_FLOAT_EQ(3.0f, spring->GetFrequency());
+            EXPECT_FLOAT_EQ(0.5f, spring->GetDampingRatio());
+            // Zero asked; the joint keeps its own smallest length.
+            EXPECT_NEAR(0.0f, spring->GetDistance(), 0.005f);
+        }
+    }
+    EXPECT_EQ(4 + 4, joints);
 }
 
 TEST_F(QuavelMeshTest, PointsForwardTheirContactsWithoutNewArguments)
