@@ -525,6 +525,33 @@ TEST_F(QuavelMeshTest, BodyWideOperations)
     EXPECT_TRUE(NativeBody(q, 5).GetIsKinematic());
 }
 
+TEST_F(QuavelMeshTest, CopyToFreeModeKeepsTheLayout)
+{
+    // The cube's corners, turned by the layout rotation, become Free definitions: centre first, each face
+    // by rows; a Free build then puts its points where the cube's were.
+    const auto configure = [](QuavelMesh& m) {
+        m.m_SoftBodyRotation = Vector3(0, 30, 0);
+        m.m_SoftBodyPivotOffset = Vector3(0, 0.1f, 0);
+    };
+    Ref<QuavelMesh> cube = MakeQuavel("C", configure);
+    Ref<QuavelMesh> copy = MakeQuavel("F", [&](QuavelMesh& m) {
+        configure(m);
+        m.OnCopyToFreeModeSelected();
+        EXPECT_EQ(QuavelMesh::PhysicsStyle::Free, m.m_Style);
+        EXPECT_EQ(Vector3(0, 0, 0), m.m_SoftBodyPivotOffset);
+        EXPECT_EQ(Vector3(0, 0, 0), m.m_SoftBodyRotation);
+        ASSERT_EQ(9, m.m_FreeModeBodyPositions->Count());
+        const api::Quaternion turn = api::Quaternion::Euler(Vector3(0, 30, 0));
+        ExpectNear(turn * Vector3(0, 0.1f, 0), (*m.m_FreeModeBodyPositions)[0]);
+        ExpectNear(turn * Vector3(-0.25f, 0.25f, -0.25f), (*m.m_FreeModeBodyPositions)[3]);
+        EXPECT_FLOAT_EQ(0.25f, (*m.m_FreeModeBodyRadii)[8]);
+    });
+    ASSERT_EQ(9, copy->m_ReferencePoints->Count());
+    const int builtIndex[9] = {0, 1, 2, 4, 3, 5, 6, 8, 7};
+    for (int i = 0; i < 9; ++i)
+        ExpectNear(PositionOf(cube, builtIndex[i]), PositionOf(copy, i));
+}
+
 TEST_F(QuavelMeshTest, AnUnbuiltBodyIgnoresForcesAndThrowsOnMoves)
 {
     LogCapture cap;
