@@ -454,6 +454,33 @@ TEST_F(QuavelMeshTest, DeformationFollowsThePointsAndSkipsRest)
     EXPECT_EQ(stored.y, (*q->m_ReferencePointOffsets)[1].y);
 }
 
+TEST_F(QuavelMeshTest, AttachPointsRideOnTheDeformation)
+{
+    Ref<QuavelMesh> inner = MakeQuavel("Inner");
+    Ref<api::Transform> carried = Handle(MakeGameObject("Carried"))->get_transform();
+    carried->set_position(Vector3(0.25f, 0.25f, 0.25f));
+    Ref<QuavelMesh> q = MakeQuavel("Q", [&](QuavelMesh& m) {
+        m.m_NumAttachPoints = 2;
+        m.m_AttachPoints = zx::Array<Ref<api::Transform>>::New(2);
+        (*m.m_AttachPoints)[0] = carried;
+        (*m.m_AttachPoints)[1] = inner->get_transform();
+    });
+    EXPECT_EQ(q->get_transform().GetObject(), carried->get_parent().GetObject());
+    EXPECT_TRUE((*q->m_IsAttachPointQuavelMesh)[1]);
+    EXPECT_FALSE((*q->m_IsAttachPointQuavelMesh)[0]);
+    // The carried object sits on point 7's rest offset: that point alone moves it.
+    EXPECT_NEAR(1.0f, q->AttachPointWeighting(0, 7), 1e-6f);
+
+    Ref<api::Transform> pushed = Point(q, 7)->get_GameObject()->get_transform();
+    pushed->set_position(pushed->get_position() + Vector3(0, 0.1f, 0));
+    q->Update();
+    ExpectNear(Vector3(0.25f, 0.35f, 0.25f), carried->get_localPosition());
+    // A soft body carried along hands its central point over, frozen.
+    Ref<api::Transform> innerCentre = Point(inner, 0)->get_GameObject()->get_transform();
+    EXPECT_EQ(q->get_transform().GetObject(), innerCentre->get_parent().GetObject());
+    EXPECT_TRUE(NativeBody(inner, 0).GetIsKinematic());
+}
+
 TEST_F(QuavelMeshTest, BodyWideOperations)
 {
     Ref<QuavelMesh> q = MakeQuavel("Q", [](QuavelMesh& m) { m.m_LockTranslationY = false; });
