@@ -439,6 +439,51 @@ void QuavelMesh::BuildStyle(api::Bounds meshBounds)
 
 namespace
 {
+// The neighbour pairs of a layout of `outer` points, as list indices (the central point is 0): the box-like
+// styles' edges, the ring of the Circle and Free styles (closed only with two points or more), and for the
+// Sphere each point's predecessor on its meridian and its twin on the meridian before.
+std::vector<std::pair<int, int>> QuavelNeighbourPairs(QuavelMesh::PhysicsStyle style,
+                                                      const std::vector<QuavelLayoutPoint>& layout, int outer)
+{
+    using Style = QuavelMesh::PhysicsStyle;
+    switch (style)
+    {
+    case Style::Triangle: return {{1, 2}, {2, 3}, {3, 1}};
+    case Style::Rectangle:
+    case Style::Pyramid: return {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+    case Style::Cube:
+        return {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7}, {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}};
+    case Style::Circle:
+    case Style::Free:
+    {
+        std::vector<std::pair<int, int>> ring;
+        for (int j = 2; j <= outer; ++j)
+            ring.push_back({j, j - 1});
+        if (outer >= 2)
+            ring.push_back({outer, 1});
+        return ring;
+    }
+    case Style::Sphere:
+    {
+        std::vector<std::pair<int, int>> pairs;
+        int largest = 0, inMeridian = 0;
+        for (size_t i = 0; i < layout.size(); ++i)
+        {
+            const int index = int(i) + 1;
+            if (i > 0 && layout[i].meridian != layout[i - 1].meridian)
+                inMeridian = 0;
+            if (inMeridian > 0)
+                pairs.push_back({index - 1, index});
+            if (layout[i].meridian > 0)
+                pairs.push_back({index - largest, index});
+            largest = std::max(largest, ++inMeridian);
+        }
+        return pairs;
+    }
+    default: return {};
+    }
+}
+
 // The central point, then the layout's outer points, each joined to the centre as it is made.
 void QuavelBuildLayout(QuavelMesh& q, QuavelMesh::PhysicsStyle style, const api::Bounds& bounds)
 {
@@ -469,33 +514,20 @@ void QuavelBuildLayout(QuavelMesh& q, QuavelMesh::PhysicsStyle style, const api:
     }
 }
 
-// Neighbour joints between list indices, made after all points.
-void QuavelJoinPairs(QuavelMesh& q, std::initializer_list<std::pair<int, int>> pairs)
+// Neighbour joints of the styles that make them after all points (every style but the Sphere).
+void QuavelJoinNeighbours(QuavelMesh& q, QuavelMesh::PhysicsStyle style)
 {
     if (!q.m_AttachNeighbors)
         return;
-    for (const auto& [p, r] : pairs)
+    for (const auto& [p, r] : QuavelNeighbourPairs(style, {}, q.m_ReferencePoints->Count() - 1))
         q.AttachPoint((*q.m_ReferencePoints)[p], (*q.m_ReferencePoints)[r]);
-}
-
-// The ring of the Circle and Free styles: each point to the one before, then the last to the first. With
-// fewer than two outer points there is no ring to close (the last would be joined to itself, or be none).
-void QuavelJoinRing(QuavelMesh& q)
-{
-    if (!q.m_AttachNeighbors)
-        return;
-    const int32_t count = q.m_ReferencePoints->Count();
-    for (int32_t j = 2; j < count; ++j)
-        q.AttachPoint((*q.m_ReferencePoints)[j], (*q.m_ReferencePoints)[j - 1]);
-    if (count - 1 >= 2)
-        q.AttachPoint((*q.m_ReferencePoints)[count - 1], (*q.m_ReferencePoints)[1]);
 }
 } // namespace
 
 void QuavelMesh::CreateRigidBodiesCircle(api::Bounds meshBounds)
 {
     QuavelBuildLayout(*this, PhysicsStyle::Circle, meshBounds);
-    QuavelJoinRing(*this);
+    QuavelJoinNeighbours(*this, PhysicsStyle::Circle);
 }
 
 void QuavelMesh::CreateRigidBodiesSphere(api::Bounds meshBounds) { QuavelBuildLayout(*this, PhysicsStyle::Sphere, meshBounds); }
@@ -503,25 +535,25 @@ void QuavelMesh::CreateRigidBodiesSphere(api::Bounds meshBounds) { QuavelBuildLa
 void QuavelMesh::CreateRigidBodiesRectangle(api::Bounds meshBounds)
 {
     QuavelBuildLayout(*this, PhysicsStyle::Rectangle, meshBounds);
-    QuavelJoinPairs(*this, {{1, 2}, {2, 3}, {3, 4}, {4, 1}});
+    QuavelJoinNeighbours(*this, PhysicsStyle::Rectangle);
 }
 
 void QuavelMesh::CreateRigidBodiesCube(api::Bounds meshBounds)
 {
     QuavelBuildLayout(*this, PhysicsStyle::Cube, meshBounds);
-    QuavelJoinPairs(*this, {{1, 2}, {2, 3}, {3, 4}, {4, 1}, {5, 6}, {6, 7}, {7, 8}, {8, 5}, {1, 5}, {2, 6}, {3, 7}, {4, 8}});
+    QuavelJoinNeighbours(*this, PhysicsStyle::Cube);
 }
 
 void QuavelMesh::CreateRigidBodiesTriangle(api::Bounds meshBounds)
 {
     QuavelBuildLayout(*this, PhysicsStyle::Triangle, meshBounds);
-    QuavelJoinPairs(*this, {{1, 2}, {2, 3}, {3, 1}});
+    QuavelJoinNeighbours(*this, PhysicsStyle::Triangle);
 }
 
 void QuavelMesh::CreateRigidBodiesPyramid(api::Bounds meshBounds)
 {
     QuavelBuildLayout(*this, PhysicsStyle::Pyramid, meshBounds);
-    QuavelJoinPairs(*this, {{1, 2}, {2, 3}, {3, 4}, {4, 1}});
+    QuavelJoinNeighbours(*this, PhysicsStyle::Pyramid);
 }
 
 void QuavelMesh::CreateRigidBodiesFree(api::Bounds meshBounds)
@@ -535,7 +567,7 @@ void QuavelMesh::CreateRigidBodiesFree(api::Bounds meshBounds)
         AttachPoint(point, m_CentralPoint);
         point->SetKinematic((*m_FreeModeBodyKinematic)[i]);
     }
-    QuavelJoinRing(*this);
+    QuavelJoinNeighbours(*this, PhysicsStyle::Free);
 }
 
 Ref<ReferencePoint> QuavelMesh::AddReferencePoint(Vector3 position, float radius, bool addCollider)
@@ -1272,9 +1304,9 @@ void QuavelMesh::DrawLayoutPreview()
     const bool round = m_Style == PhysicsStyle::Circle || m_Style == PhysicsStyle::Sphere;
     if (round && !m_AttachNeighbors)
         return;
-    for (size_t i = 1; i < layout.size(); ++i)
-        if (layout[i].meridian == layout[i - 1].meridian)
-            DrawCentreConnection(layout[i - 1].position, layout[i].position);
+    for (const auto& [p, q] : QuavelNeighbourPairs(m_Style, layout, int(layout.size())))
+        if (p >= 1 && q >= 1 && p <= int(layout.size()) && q <= int(layout.size()))
+            DrawCentreConnection(layout[size_t(p - 1)].position, layout[size_t(q - 1)].position);
 }
 
 void RegisterQuavelMeshClasses(const char* image)
