@@ -6,6 +6,7 @@
 #include "Game/IngameUI.h"
 #include "Game/Move.h"
 #include "Game/Showroom.h"
+#include "Game/SoftBody/QuavelMesh.h"
 #include "Platform/Zentrix/Runtime.h"
 
 namespace game
@@ -38,6 +39,8 @@ void RegisterGameClasses()
     zx::RegisterClass<IngameUI, api::DuruZizezodov>(image, "", "IngameUI");
     zx::RegisterClass<AvatarSettings, zx::Object>(image, "", "AvatarSettings");
     zx::RegisterClass<Showroom, api::DuruZizezodov>(image, "", "Showroom");
+    RegisterSoftBodyPointClasses(image);
+    RegisterQuavelMeshClasses(image);
     ResetGameStatics();
 }
 

@@ -1,10 +1,21 @@
 // The game's test level recipe.
 #include "Tools/DataBuilder/GameTestsData.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
 #include "Game/Move.h"
 #include "Game/Showroom.h"
+#include "Game/SoftBody/QuavelMesh.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Filters/Mesh/Mesh.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
@@ -16,6 +27,7 @@
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
+#include "Tools/DataBuilder/ShaderData.h"
 
 namespace
 {
@@ -35,11 +47,109 @@ zx::Ref<api::GameObject> GameTestHandle(Transform& transform)
     return zx::Ref<api::GameObject>(
         static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&transform.GetGameObject())));
 }
+// A cube of side 1 with rounded edges: each face a grid of quads whose points are pulled onto a rounded box
+// (a box shrunk by the rounding radius, grown again by a sphere of that radius).
+void BuildQuavelDropMesh(Mesh& mesh, int quads)
+{
+    const float rounding = 0.15f, inner = 0.5f - rounding;
+    std::vector<Vector3f> vertices, normals;
+    std::vector<Vector2f> uvs;
+    std::vector<uint32_t> indices;
+    const Vector3f axes[6][3] = {
+        {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)}, {Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)},
+        {Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, -1)}, {Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)},
+        {Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},  {Vector3f(0, 0, -1), Vector3f(-1, 0, 0), Vector3f(0, 1, 0)},
+    };
+    for (const auto& face : axes)
+    {
+        const uint32_t first = static_cast<uint32_t>(vertices.size());
+        for (int j = 0; j <= quads; ++j)
+            for (int i = 0; i <= quads; ++i)
+            {
+                const float u = float(i) / float(quads), v = float(j) / float(quads);
+                const Vector3f onCube = face[0] * 0.5f + face[1] * (u - 0.5f) + face[2] * (v - 0.5f);
+                const Vector3f core(std::clamp(onCube.x, -inner, inner), std::clamp(onCube.y, -inner, inner),
+                                    std::clamp(onCube.z, -inner, inner));
+                const Vector3f out = NormalizeSafe(onCube - core, face[0]);
+                vertices.push_back(core + out * rounding);
+                normals.push_back(out);
+                uvs.push_back(Vector2f(u, v));
+            }
+        for (int j = 0; j < quads; ++j)
+            for (int i = 0; i < quads; ++i)
+            {
+                const uint32_t a = first + uint32_t(j * (quads + 1) + i), b = a + 1, c = a + uint32_t(quads + 1), d = c + 1;
+                for (uint32_t index : {a, c, b, b, c, d})
+                    indices.push_back(index);
+            }
+    }
+    mesh.SetVertices(vertices.data(), vertices.size());
+    mesh.SetNormals(normals.data(), normals.size());
+    mesh.SetUv(0, uvs.data(), uvs.size());
+    mesh.SetSubMeshCount(1);
+    mesh.SetIndicesComplex(indices.data(), static_cast<int>(indices.size()), 0, kPrimitiveTriangles, 0);
+    mesh.RecalculateBounds();
+}
+
+Shader* FindQuavelDropShader()
+{
+    std::vector<Object*> shaders;
+    Object::FindObjectsOfType(kShaderClassID, &shaders, false);
+    for (Object* shader : shaders)
+        if (static_cast<Shader*>(shader)->GetScriptClassName() == builtinshaders::kSampleColorShaderName)
+            return static_cast<Shader*>(shader);
+    return nullptr;
+}
+
+// The drop level: a camera looking at the box from the front, the box (a collider only, so that the picture
+// shows the quavel alone), and the quavel above it.
+void DescribeQuavelDropLevel(DataFileBuilder& builder, PreloadData& preload, const char* level)
+{
+    MonoScript* quavelScript = GameTestScript(builder, preload, "QuavelMesh");
+    DescribeSampleShaders(builder, "sharedassets0.assets");
+    Transform* cameraObject = recipe::AddGameObject(builder, level, "Drop Camera", nullptr);
+    cameraObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1.5f, -6));
+    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraObject);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera->SetFov(40.0f);
+
+    Transform* box = recipe::AddGameObject(builder, level, "Box", nullptr);
+    box->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kQuavelDropBoxTop - 0.5f, 0));
+    recipe::AddComponent<BoxCollider>(builder, level, *box)->SetSize(Vector3f(4, 1, 4));
+
+    Mesh* mesh = recipe::Make<Mesh>("Rounded Cube");
+    BuildQuavelDropMesh(*mesh, kQuavelDropQuads);
+    builder.AddObject("sharedassets0.assets", *mesh);
+    Velto::Material* material = recipe::Make<Velto::Material>("Quavel");
+    material->SetShader(FindQuavelDropShader());
+    material->SetColor(Tintforge::FastPropertyName("_Color"), ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f));
+    builder.AddObject("sharedassets0.assets", *material);
+
+    Transform* quavel = recipe::AddGameObject(builder, level, "Quavel", nullptr);
+    quavel->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kQuavelDropBoxTop + kQuavelDropHeight + 0.5f, 0));
+    recipe::AddComponent<MeshFilter>(builder, level, *quavel)->SetSharedMesh(mesh);
+    MeshRenderer* renderer = recipe::AddComponent<MeshRenderer>(builder, level, *quavel);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Velto::Material>(material), 0);
+    auto* body = GameTestInstance<game::QuavelMesh>(AddScriptBehaviour(builder, level, *quavel, *quavelScript));
+    if (body == nullptr)
+    {
+        ErrorString("The game's soft body class could not be found");
+        return;
+    }
+    body->m_SourceMesh = zx::Ref<api::Mesh>(static_cast<api::Mesh*>(Scripting::ScriptingWrapperFor(mesh)));
+    body->m_Stiffness = kQuavelDropStiffness;
+    body->m_DampingRatio = kQuavelDropDamper;
+    body->m_Drag = kQuavelDropDrag;
+    // The default locks all three translations, which would hold the body in the air.
+    body->m_LockTranslationY = false;
+}
 } // namespace
 
 void DescribeGameTestsData(DataFileBuilder& builder)
 {
-    DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene"});
+    DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene"});
     DescribeBuiltinResources(builder);
 
     // No camera: the level is about state, and the player runs headless.
@@ -69,6 +179,7 @@ void DescribeGameTestsData(DataFileBuilder& builder)
     showroom->avatarSettings->coin01 = GameTestHandle(*coin);
     showroom->avatarSettings->tail = GameTestHandle(*coin);
     move->height = 1.5f;
+    DescribeQuavelDropLevel(builder, *preload, "level0");
 }
 
 bool BuildGameTestsFolder(const std::string& folder) { return BuildDataFolder(folder, &DescribeGameTestsData); }

@@ -435,6 +435,7 @@ void RegisterScriptClasses_Dynamics()
     zx::RegisterClass<SphereCollider, Collider>(image, kEngineNamespace, "SphereCollider");
     zx::RegisterClass<Joint, Component>(image, kEngineNamespace, "Joint");
     zx::RegisterClass<SpringJoint, Joint>(image, kEngineNamespace, "SpringJoint");
+    zx::RegisterClass<PhysicMaterial, Object>(image, kEngineNamespace, "PhysicMaterial");
     zx::RegisterValueType<RaycastHit>(image, kEngineNamespace, "RaycastHit", [](zx::ClassBuilder<RaycastHit>& b) {
         b.Field("m_Point", &RaycastHit::m_Point);
         b.Field("m_Normal", &RaycastHit::m_Normal);

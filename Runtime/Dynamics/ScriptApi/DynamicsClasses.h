@@ -242,5 +242,10 @@ public:
     void set_maxDistance(float value);
 };
 
+// The surface material of 3D colliders: scripts hand it on, they do not read it.
+class PhysicMaterial : public Object
+{
+};
+
 void RegisterScriptClasses_Dynamics();
 } // namespace api

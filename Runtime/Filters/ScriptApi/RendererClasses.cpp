@@ -65,5 +65,6 @@ void RegisterScriptClasses_Renderer()
 {
     zx::RegisterClass<Renderer, Component>(zx::kEngineImageName, kEngineNamespace, "Renderer");
     DescribeMembersOf<Renderer>();
+    zx::RegisterClass<MeshRenderer, Renderer>(zx::kEngineImageName, kEngineNamespace, "MeshRenderer");
 }
 } // namespace api

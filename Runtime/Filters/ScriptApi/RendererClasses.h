@@ -27,5 +27,10 @@ public:
     void set_sortingOrder(int32_t value);
 };
 
+// The mesh-drawing renderer: its members are those of Renderer.
+class MeshRenderer : public Renderer
+{
+};
+
 void RegisterScriptClasses_Renderer();
 } // namespace api

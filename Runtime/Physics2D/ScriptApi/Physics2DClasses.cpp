@@ -356,6 +356,7 @@ void RegisterScriptClasses_Physics2D()
     zx::RegisterClass<Joint2D, Behaviour>(image, kEngineNamespace, "Joint2D");
     zx::RegisterClass<AnchoredJoint2D, Joint2D>(image, kEngineNamespace, "AnchoredJoint2D");
     zx::RegisterClass<SpringJoint2D, AnchoredJoint2D>(image, kEngineNamespace, "SpringJoint2D");
+    zx::RegisterClass<PhysicsMaterial2D, Object>(image, kEngineNamespace, "PhysicsMaterial2D");
     zx::RegisterValueType<RaycastHit2D>(image, kEngineNamespace, "RaycastHit2D", [](zx::ClassBuilder<RaycastHit2D>& b) {
         b.Field("m_Centroid", &RaycastHit2D::m_Centroid);
         b.Field("m_Point", &RaycastHit2D::m_Point);

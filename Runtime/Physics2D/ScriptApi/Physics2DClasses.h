@@ -21,7 +21,10 @@ enum class ForceMode2D : int32_t
 
 class Rigidbody2D;
 class Collider2D;
-class PhysicsMaterial2D;
+// The surface material of 2D colliders: scripts hand it on, they do not read it.
+class PhysicsMaterial2D : public Object
+{
+};
 
 struct RaycastHit2D
 {
