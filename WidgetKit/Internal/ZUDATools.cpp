@@ -10,7 +10,12 @@
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
+#include "Runtime/Export/ScriptApi/LayerMask.h"
+#include "Runtime/Export/ScriptApi/MarkerAttributes.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 
 namespace kit
 {
@@ -49,9 +54,31 @@ void ZUDATools::Describe(zx::ClassBuilder<ZUDATools>& b)
     b.Static("mSides", &ZUDATools::mSides);
     b.Static("mLoaded", &ZUDATools::mLoaded);
     b.Static("mGlobalVolume", &ZUDATools::mGlobalVolume);
+    using Cam = zx::Ref<api::Camera>;
+    using Trans = zx::Ref<api::Transform>;
+    using Points = zx::Ref<zx::Array<api::Vector3>>;
+    // Markers of the declared surface: extension operations, the obsolete alias, members hidden from stepping.
+    b.Attribute<api::ExtensionAttribute>();
     b.Method<&ZUDATools::IsActive>("IsActive").Attribute<api::ObsoleteAttribute>(zx::Str("Use ZUDATools.GetActive instead"));
+    b.Method<static_cast<bool (*)(zx::Ref<api::Behaviour>)>(&ZUDATools::GetActive)>("GetActive").Attribute<api::DebuggerHiddenAttribute>();
+    b.Method<static_cast<bool (*)(zx::Ref<api::GameObject>)>(&ZUDATools::GetActive)>("GetActive").Attribute<api::DebuggerHiddenAttribute>();
+    b.Method<&ZUDATools::SetActiveSelf>("SetActiveSelf").Attribute<api::DebuggerHiddenAttribute>();
+    b.Method<&ZUDATools::CallCreatePanel>("CallCreatePanel").Attribute<api::DebuggerHiddenAttribute>();
+    b.Method<static_cast<Points (*)(Cam)>(&ZUDATools::GetSides)>("GetSides").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, float)>(&ZUDATools::GetSides)>("GetSides").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, Trans)>(&ZUDATools::GetSides)>("GetSides").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, float, Trans)>(&ZUDATools::GetSides)>("GetSides").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam)>(&ZUDATools::GetWorldCorners)>("GetWorldCorners").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, float)>(&ZUDATools::GetWorldCorners)>("GetWorldCorners").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, Trans)>(&ZUDATools::GetWorldCorners)>("GetWorldCorners").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, float, Trans)>(&ZUDATools::GetWorldCorners)>("GetWorldCorners")
+        .Attribute<api::ExtensionAttribute>();
     b.Method<&ZUDATools::get_screenSize>("get_screenSize");
     b.Method<&ZUDATools::FindCameraForLayer>("FindCameraForLayer");
+    b.Method<static_cast<void (*)(zx::Ref<api::GameObject>, bool, bool)>(&ZUDATools::SetActive)>("SetActive");
+    b.Method<&ZUDATools::GetHierarchy>("GetHierarchy");
+    b.Method<static_cast<zx::Ref<UIPanel> (*)(Trans, bool, int32_t)>(&ZUDATools::CreateUI)>("CreateUI");
+    b.Method<static_cast<void (*)(zx::Ref<api::Object>)>(&ZUDATools::Destroy)>("Destroy");
 }
 
 api::Vector2 ZUDATools::get_screenSize()
@@ -125,17 +152,8 @@ void ZUDATools::Deactivate(zx::Ref<api::Transform> t)
 
 void ZUDATools::CallCreatePanel(zx::Ref<api::Transform> t)
 {
-    // The widget class is found by name, so the walk serves whichever widgets the kit's image holds.
-    static zx::Class* s_Widget = nullptr;
-    if (!s_Widget)
-        if (zx::Image* image = zx::FindImage(zx::kFirstpassImageName))
-            s_Widget = image->FindClass("", "UIWidget");
-    if (s_Widget)
-    {
-        zx::Ref<api::Component> widget = t->GetComponent(zx::Ref<zx::SystemType>(zx::SystemType::For(s_Widget)));
-        if (widget)
-            CallByName(widget.GetObject(), "CreatePanel");
-    }
+    if (zx::Ref<UIWidget> widget = t->GetComponent<UIWidget>())
+        widget->CreatePanel();
     const int32_t count = t->get_childCount();
     for (int32_t i = 0; i < count; ++i)
         CallCreatePanel(t->GetChild(i));
@@ -301,6 +319,127 @@ zx::Ref<api::Camera> ZUDATools::FindCameraForLayer(int32_t layer)
             return cam;
     }
     return nullptr;
+}
+
+// ---- Building an interface -----------------------------------------------------------------------------
+
+namespace
+{
+// The first root in the list on `layer`; -1 matches none.
+zx::Ref<UIRoot> RootOnLayer(int32_t layer)
+{
+    zx::List<zx::Ref<UIRoot>>& roots = UIRoot::GetList();
+    for (int32_t i = 0; i < roots.Count(); ++i)
+        if (roots[i] && roots[i]->get_gameObject()->get_layer() == layer)
+            return roots[i];
+    return nullptr;
+}
+
+// The engine's listener class is looked up by name: a build without the audio module's script classes
+// makes interfaces without one.
+void AddListenerWhenNoneIsActive(const zx::Ref<api::GameObject>& go)
+{
+    zx::Image* engine = zx::FindImage(zx::kEngineImageName);
+    zx::Class* klass = engine ? engine->FindClass("VeltoEngine", "AudioListener") : nullptr;
+    if (!klass)
+        return;
+    zx::Ref<zx::SystemType> type(zx::SystemType::For(klass));
+    zx::Ref<zx::ArrayBase> found = api::Object::FindObjectsOfType(type);
+    if (found.IsNull() || found->GetLength() == 0)
+        go->AddComponent(type);
+}
+
+// A camera under the root that draws only the root's layer, above every other active camera, which stop
+// drawing that layer.
+void AddInterfaceCamera(const zx::Ref<api::GameObject>& rootObject, bool advanced3D)
+{
+    zx::Ref<zx::Array<zx::Ref<api::Camera>>> cameras = ZUDATools::FindActive<api::Camera>();
+    const int32_t mask = static_cast<int32_t>(1u << (static_cast<uint32_t>(rootObject->get_layer()) & 31u));
+    float depth = -1.0f;
+    bool colorCleared = false;
+    for (int32_t i = 0; !cameras.IsNull() && i < cameras->GetLength(); ++i)
+    {
+        zx::Ref<api::Camera> cam = cameras->Data()[i];
+        if (!cam)
+            continue;
+        const api::CameraClearFlags flags = cam->get_clearFlags();
+        if (flags == api::CameraClearFlags::SolidColor || flags == api::CameraClearFlags::Skybox)
+            colorCleared = true;
+        depth = api::Mathf::Max(depth, cam->get_depth());
+        cam->set_cullingMask(cam->get_cullingMask() & ~mask);
+    }
+    zx::Ref<api::Camera> cam = ZUDATools::AddChild<api::Camera>(rootObject, false);
+    cam->get_gameObject()->AddComponent<UICamera>();
+    cam->set_clearFlags(colorCleared ? api::CameraClearFlags::Depth : api::CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(api::Color(0.5f, 0.5f, 0.5f, 1.0f));
+    cam->set_cullingMask(mask);
+    cam->set_depth(depth + 1.0f);
+    if (advanced3D)
+    {
+        cam->set_nearClipPlane(0.1f);
+        cam->set_farClipPlane(4.0f);
+        cam->get_transform()->set_localPosition(api::Vector3(0.0f, 0.0f, -700.0f));
+        cam->set_orthographic(false);
+    }
+    else
+    {
+        cam->set_orthographic(true);
+        cam->set_orthographicSize(1.0f);
+        cam->set_nearClipPlane(-10.0f);
+        cam->set_farClipPlane(10.0f);
+    }
+    AddListenerWhenNoneIsActive(cam->get_gameObject());
+}
+} // namespace
+
+zx::Ref<UIPanel> ZUDATools::CreateUI(zx::Ref<api::Transform> trans, bool advanced3D, int32_t layer)
+{
+    zx::Ref<UIRoot> root = trans ? FindInParents<UIRoot>(trans->get_gameObject()) : nullptr;
+    if (!root && UIRoot::GetList().Count() > 0)
+        root = RootOnLayer(layer);
+    if (root)
+    {
+        // A root whose UI camera is of the other kind (flat for 3D, perspective for 2D) is not used.
+        zx::Ref<UICamera> uiCam = root->GetComponentInChildren<UICamera>();
+        zx::Ref<api::Camera> cam = uiCam ? uiCam->get_cachedCamera() : nullptr;
+        if (cam && cam->get_orthographic() == advanced3D)
+        {
+            trans = nullptr;
+            root = nullptr;
+        }
+    }
+    if (!root)
+    {
+        zx::Ref<api::GameObject> go = AddChild(nullptr, false);
+        root = go->AddComponent<UIRoot>();
+        if (layer == -1)
+            layer = api::LayerMask::NameToLayer(zx::Str("UI"));
+        if (layer == -1)
+            layer = api::LayerMask::NameToLayer(zx::Str("2D UI"));
+        go->set_layer(layer);
+        go->set_name(zx::Str(advanced3D ? "UI Root (3D)" : "UI Root"));
+        root->scalingStyle = advanced3D ? UIRoot::Scaling::Constrained : UIRoot::Scaling::Flexible;
+    }
+
+    zx::Ref<UIPanel> panel = root->GetComponentInChildren<UIPanel>();
+    if (!panel)
+    {
+        AddInterfaceCamera(root->get_gameObject(), advanced3D);
+        panel = root->get_gameObject()->AddComponent<UIPanel>();
+    }
+
+    if (trans)
+    {
+        while (zx::Ref<api::Transform> parent = trans->get_parent())
+            trans = parent;
+        if (IsChild(trans, panel->get_transform()))
+            return trans->get_gameObject()->AddComponent<UIPanel>();
+        trans->set_parent(panel->get_transform());
+        trans->set_localScale(api::Vector3::get_one());
+        trans->set_localPosition(api::Vector3::get_zero());
+        SetChildLayer(panel->get_cachedTransform(), panel->get_cachedGameObject()->get_layer());
+    }
+    return panel;
 }
 
 zx::Ref<zx::Array<api::Vector3>> ZUDATools::Sides()

@@ -15,6 +15,8 @@
 
 namespace kit
 {
+class UIPanel;
+
 class ZUDATools : public zx::Object
 {
 public:
@@ -74,6 +76,13 @@ public:
     // The camera that draws `layer`: a UI camera's, else the main camera, else any enabled one; or none.
     static zx::Ref<api::Camera> FindCameraForLayer(int32_t layer);
 
+    // Finds or builds an interface root on `layer` (-1: the layer named "UI", else "2D UI") with its UI
+    // camera and first panel, and places trans's top object under that panel (or, when the panel already
+    // lies in trans's tree, gives the top object a panel of its own). Returns the panel.
+    static zx::Ref<UIPanel> CreateUI(bool advanced3D) { return CreateUI(nullptr, advanced3D, -1); }
+    static zx::Ref<UIPanel> CreateUI(bool advanced3D, int32_t layer) { return CreateUI(nullptr, advanced3D, layer); }
+    static zx::Ref<UIPanel> CreateUI(zx::Ref<api::Transform> trans, bool advanced3D, int32_t layer);
+
     // Midpoints of the left, top, right and bottom sides of the camera's view at `depth` (the middle of the
     // clip range when left out), in world space or in `relativeTo`'s local space. The result is one shared
     // array, overwritten by the next GetSides or GetWorldCorners call.
@@ -121,6 +130,15 @@ public:
         zx::Ref<api::GameObject> go = AddChild(parent, undo);
         go->set_name(GetTypeName<T>());
         return go->AddComponent<T>();
+    }
+
+    // go's T, added when it has none.
+    template <class T> static zx::Ref<T> AddMissingComponent(zx::Ref<api::GameObject> go)
+    {
+        zx::Ref<T> comp = go->GetComponent<T>();
+        if (!comp)
+            comp = go->AddComponent<T>();
+        return comp;
     }
 
     // Every live, loaded, active T.
