@@ -9,6 +9,7 @@
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIRect.h"
+#include "WidgetKit/Widgets/UIGeometry.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -46,6 +47,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<UIRect, api::DuruZizezodov>(image, "", "UIRect");
     zx::ClassBuilder<AnchorPoint> anchor(zx::ClassOf<AnchorPoint>(), 0);
     AnchorPoint::DescribeLinks(anchor);
+    zx::RegisterClass<UIGeometry, zx::Object>(image, "", "UIGeometry");
     zx::RegisterClass<UIWidget, UIRect>(image, "", "UIWidget");
     zx::RegisterClass<UIPanel, UIRect>(image, "", "UIPanel");
     zx::ClassBuilder<UIWidget> widget(zx::ClassOf<UIWidget>(), 0);

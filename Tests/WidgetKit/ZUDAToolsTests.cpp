@@ -8,6 +8,7 @@
 #include "Platform/Zentrix/Metadata.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/MarkerAttributes.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
@@ -240,6 +241,14 @@ TEST_F(ZUDAToolsTest, DestroyDetachesAtOnceAndDestroysAtTheEndOfTheFrame)
     Step();
     EXPECT_FALSE(other);
     ZUDATools::Destroy(nullptr);
+
+    // While editing (not playing) the object goes at once.
+    const bool wasPlaying = IsWorldPlaying();
+    SetIsWorldPlaying(false);
+    zx::Ref<api::GameObject> edited = NewObject("Edited");
+    ZUDATools::Destroy(edited);
+    EXPECT_FALSE(edited);
+    SetIsWorldPlaying(wasPlaying);
 
     zx::Ref<api::GameObject> prefab = NewObject("Prefab");
     parent->set_layer(3);

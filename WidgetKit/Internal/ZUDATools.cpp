@@ -13,6 +13,7 @@
 #include "Runtime/Export/ScriptApi/LayerMask.h"
 #include "Runtime/Export/ScriptApi/MarkerAttributes.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -319,6 +320,102 @@ zx::Ref<api::Camera> ZUDATools::FindCameraForLayer(int32_t layer)
             return cam;
     }
     return nullptr;
+}
+
+// ---- Widget depths and colliders -----------------------------------------------------------------------
+
+int32_t ZUDATools::CalculateNextDepth(zx::Ref<api::GameObject> go, bool ignoreChildrenWithColliders)
+{
+    int32_t depth = -1;
+    zx::Ref<zx::Array<zx::Ref<UIWidget>>> widgets = go->GetComponentsInChildren<UIWidget>();
+    for (int32_t i = 0; !widgets.IsNull() && i < widgets->GetLength(); ++i)
+    {
+        zx::Ref<UIWidget> w = widgets->Data()[i];
+        if (!w)
+            continue;
+        zx::Ref<api::GameObject> owner = w->get_cachedGameObject();
+        if (ignoreChildrenWithColliders && owner != go &&
+            (owner->GetComponent<api::Collider>() || owner->GetComponent<api::Collider2D>()))
+            continue;
+        depth = api::Mathf::Max(depth, w->get_depth());
+    }
+    // The highest depth stays highest: one more would wrap to the lowest.
+    return depth == INT32_MAX ? depth : depth + 1;
+}
+
+int32_t ZUDATools::CalculateRaycastDepth(zx::Ref<api::GameObject> go)
+{
+    if (zx::Ref<UIWidget> own = go->GetComponent<UIWidget>())
+        return own->get_raycastDepth();
+    zx::Ref<zx::Array<zx::Ref<UIWidget>>> widgets = go->GetComponentsInChildren<UIWidget>();
+    if (widgets.IsNull() || widgets->GetLength() == 0)
+        return 0;
+    int32_t depth = INT32_MAX;
+    for (int32_t i = 0; i < widgets->GetLength(); ++i)
+    {
+        zx::Ref<UIWidget> w = widgets->Data()[i];
+        if (w && w->get_enabled())
+            depth = api::Mathf::Min(depth, w->get_raycastDepth());
+    }
+    return depth;
+}
+
+void ZUDATools::UpdateWidgetCollider(zx::Ref<api::GameObject> go, bool considerInactive)
+{
+    if (!go)
+        return;
+    if (zx::Ref<api::BoxCollider> box = zx::As<api::BoxCollider>(zx::Ref<zx::Object>(go->get_collider().GetObject())))
+    {
+        UpdateWidgetCollider(box, considerInactive);
+        return;
+    }
+    if (zx::Ref<api::BoxCollider2D> box2d = go->GetComponent<api::BoxCollider2D>())
+        UpdateWidgetCollider(box2d, considerInactive);
+}
+
+void ZUDATools::UpdateWidgetCollider(zx::Ref<api::BoxCollider> box, bool considerInactive)
+{
+    if (!box)
+        return;
+    zx::Ref<api::GameObject> go = box->get_gameObject();
+    zx::Ref<UIWidget> w = go->GetComponent<UIWidget>();
+    if (w)
+    {
+        const api::Vector4 region = w->get_drawRegion();
+        if (region.x != 0.0f || region.y != 0.0f || region.z != 1.0f || region.w != 1.0f)
+        {
+            const api::Vector4 d = w->get_drawingDimensions();
+            box->set_center(api::Vector3((d.x + d.z) * 0.5f, (d.y + d.w) * 0.5f, 0.0f));
+            box->set_size(api::Vector3(d.z - d.x, d.w - d.y, 0.0f));
+            return;
+        }
+        zx::Ref<zx::Array<api::Vector3>> c = w->get_localCorners();
+        box->set_center(api::Vector3::Lerp(c->Data()[0], c->Data()[2], 0.5f));
+        box->set_size(c->Data()[2] - c->Data()[0]);
+        return;
+    }
+    const api::Bounds b = ZUDAMath::CalculateRelativeWidgetBounds(go->get_transform(), go->get_transform(), considerInactive, true);
+    box->set_center(b.get_center());
+    box->set_size(api::Vector3(b.get_size().x, b.get_size().y, 0.0f));
+}
+
+void ZUDATools::UpdateWidgetCollider(zx::Ref<api::BoxCollider2D> box, bool considerInactive)
+{
+    if (!box)
+        return;
+    zx::Ref<api::GameObject> go = box->get_gameObject();
+    if (zx::Ref<UIWidget> w = go->GetComponent<UIWidget>())
+    {
+        zx::Ref<zx::Array<api::Vector3>> c = w->get_localCorners();
+        const api::Vector3 center = api::Vector3::Lerp(c->Data()[0], c->Data()[2], 0.5f);
+        const api::Vector3 size = c->Data()[2] - c->Data()[0];
+        box->set_center(api::Vector2(center.x, center.y));
+        box->set_size(api::Vector2(size.x, size.y));
+        return;
+    }
+    const api::Bounds b = ZUDAMath::CalculateRelativeWidgetBounds(go->get_transform(), go->get_transform(), considerInactive, true);
+    box->set_center(api::Vector2(b.get_center().x, b.get_center().y));
+    box->set_size(api::Vector2(b.get_size().x, b.get_size().y));
 }
 
 // ---- Building an interface -----------------------------------------------------------------------------

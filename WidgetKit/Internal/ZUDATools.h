@@ -10,6 +10,8 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/String.h"
 #include "Runtime/Camera/ScriptApi/CameraClasses.h"
+#include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
+#include "Runtime/Physics2D/ScriptApi/Physics2DClasses.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
 
@@ -72,6 +74,18 @@ public:
     // Edit-time hooks: nothing in the player.
     static void SetDirty(zx::Ref<api::Object>) {}
     static void RegisterUndo(zx::Ref<api::Object>, zx::Ref<zx::String>) {}
+
+    // Widget depths: one above the highest at and below go (0 without widgets), optionally not counting
+    // children that carry colliders; and the event-order depth of go (its own widget's, else the lowest of
+    // its enabled widgets', the largest int when all are disabled, 0 without any).
+    static int32_t CalculateNextDepth(zx::Ref<api::GameObject> go) { return CalculateNextDepth(go, false); }
+    static int32_t CalculateNextDepth(zx::Ref<api::GameObject> go, bool ignoreChildrenWithColliders);
+    static int32_t CalculateRaycastDepth(zx::Ref<api::GameObject> go);
+    // Fits go's box collider (3D first, else 2D) to its widget, or to the widgets below it without one.
+    static void UpdateWidgetCollider(zx::Ref<api::GameObject> go) { UpdateWidgetCollider(go, false); }
+    static void UpdateWidgetCollider(zx::Ref<api::GameObject> go, bool considerInactive);
+    static void UpdateWidgetCollider(zx::Ref<api::BoxCollider> box, bool considerInactive);
+    static void UpdateWidgetCollider(zx::Ref<api::BoxCollider2D> box, bool considerInactive);
 
     // The camera that draws `layer`: a UI camera's, else the main camera, else any enabled one; or none.
     static zx::Ref<api::Camera> FindCameraForLayer(int32_t layer);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Export/ScriptApi/Mathf.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "WidgetKit/Internal/KitNumbers.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -333,6 +334,36 @@ void UIPanel::SortWidgets()
                      [](const zx::Ref<UIWidget>& a, const zx::Ref<UIWidget>& b) { return UIWidget::PanelCompareFunc(a, b) < 0; });
     for (int32_t i = 0; i < list.Count(); ++i)
         list[i] = sorted[static_cast<size_t>(i)];
+}
+
+void UIPanel::UpdateTransformMatrix()
+{
+    const int32_t frame = api::Time::get_frameCount();
+    if (mMatrixFrame == frame)
+        return;
+    mMatrixFrame = frame;
+    worldToLocal = get_cachedTransform()->get_worldToLocalMatrix();
+}
+
+bool UIPanel::UpdateWidgets()
+{
+    const int32_t frame = api::Time::get_frameCount();
+    bool changed = false;
+    for (int32_t i = 0; i < widgets->Count(); ++i)
+    {
+        zx::Ref<UIWidget> w = (*widgets)[i];
+        if (!w || w->panel.Get() != this || !w->get_enabled())
+            continue;
+        if (w->UpdateTransform(frame) || mResized)
+        {
+            const bool visibleByPanel = w->hideIfOffScreen || get_hasCumulativeClipping() ? IsVisible(w) : true;
+            w->UpdateVisibility(w->CalculateCumulativeAlpha(frame) > 0.001f, visibleByPanel);
+        }
+        if (w->UpdateGeometry(frame))
+            changed = true;
+    }
+    mResized = false;
+    return changed;
 }
 
 bool UIPanel::IsVisible(zx::Ref<UIWidget>)

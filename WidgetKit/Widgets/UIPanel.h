@@ -60,6 +60,7 @@ public:
     bool get_hasClipping() { return mClipping == Clipping::SoftClip || mClipping == Clipping::TextureMask; }
     // Clipping panels from this one up through its parent panels.
     int32_t get_clipCount();
+    bool get_hasCumulativeClipping() { return get_clipCount() != 0; }
     zx::Ref<UIPanel> get_parentPanel() { return mParentPanel; }
     api::Vector4 get_baseClipRegion() { return mClipRange; }
     void set_baseClipRegion(api::Vector4 value);
@@ -80,6 +81,11 @@ public:
     void RemoveWidget(zx::Ref<UIWidget> w);
     void SortWidgets();
     void RebuildAllDrawCalls() { mRebuild = true; }
+    // Refreshes worldToLocal from the panel's transform, at most once a frame.
+    void UpdateTransformMatrix();
+    // The per-frame pass over the widgets: movement, visibility and geometry; true when any widget's
+    // geometry changed.
+    bool UpdateWidgets();
     // Whether the panel's clipping lets the widget be seen (until culling exists: always).
     bool IsVisible(zx::Ref<UIWidget> w);
 

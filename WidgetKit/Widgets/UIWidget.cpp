@@ -10,6 +10,8 @@
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
+#include "Runtime/Physics2D/ScriptApi/Physics2DClasses.h"
 #include "WidgetKit/Internal/KitNumbers.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
@@ -28,9 +30,14 @@ void UIWidget::Describe(zx::ClassBuilder<UIWidget>& b)
     b.Field("hideIfOffScreen", &UIWidget::hideIfOffScreen).Public();
     b.Field("keepAspectRatio", &UIWidget::keepAspectRatio).Public();
     b.Field("aspectRatio", &UIWidget::aspectRatio).Public();
+    b.Field("onChange", &UIWidget::onChange).Public().NonSerialized();
+    b.Field("onPostFill", &UIWidget::onPostFill).Public().NonSerialized();
+    b.Field("hitCheck", &UIWidget::hitCheck).Public().NonSerialized();
+    b.Field("geometry", &UIWidget::geometry).Public().NonSerialized();
     b.Field("fillGeometry", &UIWidget::fillGeometry).Public().NonSerialized();
     b.Field("mPlayMode", &UIWidget::mPlayMode);
     b.Field("mDrawRegion", &UIWidget::mDrawRegion);
+    b.Field("mLocalToPanel", &UIWidget::mLocalToPanel);
     b.Field("mIsVisibleByAlpha", &UIWidget::mIsVisibleByAlpha);
     b.Field("mIsVisibleByPanel", &UIWidget::mIsVisibleByPanel);
     b.Field("mIsInFront", &UIWidget::mIsInFront);
@@ -61,6 +68,16 @@ void UIWidget::Describe(zx::ClassBuilder<UIWidget>& b)
     b.Method<&UIWidget::CreatePanel>("CreatePanel");
     b.Method<&UIWidget::MarkAsChanged>("MarkAsChanged").Virtual();
     b.Method<&UIWidget::MakePixelPerfect>("MakePixelPerfect").Virtual();
+    b.Method<&UIWidget::get_material>("get_material").Virtual();
+    b.Method<&UIWidget::set_material>("set_material").Virtual();
+    b.Method<&UIWidget::get_mainTexture>("get_mainTexture").Virtual();
+    b.Method<&UIWidget::set_mainTexture>("set_mainTexture").Virtual();
+    b.Method<&UIWidget::get_shader>("get_shader").Virtual();
+    b.Method<&UIWidget::set_shader>("set_shader").Virtual();
+    b.Method<&UIWidget::UpdateTransform>("UpdateTransform");
+    b.Method<&UIWidget::UpdateGeometry>("UpdateGeometry");
+    b.Method<&UIWidget::OnFill>("OnFill").Virtual();
+    b.Method<&UIWidget::UpgradeFrom265>("UpgradeFrom265").Virtual();
 }
 
 void UIWidget::DescribeLinks(zx::ClassBuilder<UIWidget>& b)
@@ -84,6 +101,7 @@ void UIWidget::Ctor()
     mIsVisibleByPanel = true;
     mIsInFront = true;
     mCorners = zx::Array<api::Vector3>::New(4);
+    geometry = zx::New<UIGeometry>();
     mAlphaFrameID = -1;
     mMatrixFrame = -1;
 }
@@ -194,6 +212,8 @@ void UIWidget::SetDimensions(int32_t w, int32_t h)
     else if (keepAspectRatio == AspectRatioSource::BasedOnWidth)
         mHeight = RoundToInt(static_cast<float>(mWidth) / aspectRatio);
     mMoved = true;
+    if (autoResizeBoxCollider)
+        ResizeCollider();
     MarkAsChanged();
 }
 
@@ -228,6 +248,8 @@ void UIWidget::set_rawPivot(Pivot value)
     if (mPivot == value)
         return;
     mPivot = value;
+    if (autoResizeBoxCollider)
+        ResizeCollider();
     MarkAsChanged();
 }
 
@@ -309,6 +331,8 @@ void UIWidget::set_drawRegion(api::Vector4 value)
     if (mDrawRegion == value)
         return;
     mDrawRegion = value;
+    if (autoResizeBoxCollider)
+        ResizeCollider();
     MarkAsChanged();
 }
 
@@ -488,6 +512,8 @@ void UIWidget::OnAnchor()
         mHeight = h;
         if (mIsInFront)
             mChanged = true;
+        if (autoResizeBoxCollider)
+            ResizeCollider();
     }
 }
 
@@ -602,6 +628,150 @@ void UIWidget::set_material(zx::Ref<api::Material>)
     zx::Throw<zx::NotImplementedException>(GetClass()->FullName() + " has no material setter");
 }
 
+zx::Ref<api::Texture> UIWidget::get_mainTexture()
+{
+    zx::Ref<api::Material> mat = get_material();
+    return mat ? mat->get_mainTexture() : nullptr;
+}
+
+void UIWidget::set_mainTexture(zx::Ref<api::Texture>)
+{
+    zx::Throw<zx::NotImplementedException>(GetClass()->FullName() + " has no mainTexture setter");
+}
+
+zx::Ref<api::Shader> UIWidget::get_shader()
+{
+    zx::Ref<api::Material> mat = get_material();
+    return mat ? mat->get_shader() : nullptr;
+}
+
+void UIWidget::set_shader(zx::Ref<api::Shader>)
+{
+    zx::Throw<zx::NotImplementedException>(GetClass()->FullName() + " has no shader setter");
+}
+
+// ---- Collider ------------------------------------------------------------------------------------------
+
+bool UIWidget::get_hasBoxCollider()
+{
+    if (zx::As<api::BoxCollider>(zx::Ref<zx::Object>(get_collider().GetObject())))
+        return true;
+    return static_cast<bool>(GetComponent<api::BoxCollider2D>());
+}
+
+void UIWidget::ResizeCollider()
+{
+    if (ZUDATools::GetActive(zx::Ref<api::Behaviour>(this)))
+        ZUDATools::UpdateWidgetCollider(get_cachedGameObject());
+}
+
+// ---- Geometry and the per-frame update -----------------------------------------------------------------
+
+void UIWidget::UpdateLocalToPanel(int32_t frame)
+{
+    panel->UpdateTransformMatrix();
+    mLocalToPanel = panel->worldToLocal * get_cachedTransform()->get_localToWorldMatrix();
+    mMatrixFrame = frame;
+}
+
+bool UIWidget::UpdateTransform(int32_t frame)
+{
+    zx::Ref<api::Transform> t = get_cachedTransform();
+    if (!mMoved && panel && !panel->widgetsAreStatic && t->get_hasChanged())
+    {
+        t->set_hasChanged(false);
+        UpdateLocalToPanel(frame);
+        const api::Vector2 offset = get_pivotOffset();
+        const float x0 = -offset.x * static_cast<float>(mWidth);
+        const float y0 = -offset.y * static_cast<float>(mHeight);
+        const float x1 = x0 + static_cast<float>(mWidth);
+        const float y1 = y0 + static_cast<float>(mHeight);
+        const api::Matrix4x4& toPanel = panel->worldToLocal;
+        const api::Vector3 v0 = toPanel.MultiplyPoint3x4(t->TransformPoint(api::Vector3(x0, y0, 0.0f)));
+        const api::Vector3 v1 = toPanel.MultiplyPoint3x4(t->TransformPoint(api::Vector3(x1, y1, 0.0f)));
+        if (api::Vector3::SqrMagnitude(mOldV0 - v0) > 0.000001f || api::Vector3::SqrMagnitude(mOldV1 - v1) > 0.000001f)
+        {
+            mMoved = true;
+            mOldV0 = v0;
+            mOldV1 = v1;
+        }
+    }
+    if (mMoved && onChange)
+        onChange->Invoke();
+    return mMoved || mChanged;
+}
+
+bool UIWidget::UpdateGeometry(int32_t frame)
+{
+    const float alpha = CalculateFinalAlpha(frame);
+    if (mIsVisibleByAlpha && mLastAlpha != alpha)
+        mChanged = true;
+    mLastAlpha = alpha;
+    if (geometry.IsNull())
+        geometry = zx::New<UIGeometry>();
+
+    if (mChanged)
+    {
+        mChanged = false;
+        if (mIsVisibleByAlpha && alpha > 0.001f && get_shader())
+        {
+            const bool hadVertices = geometry->get_hasVertices();
+            if (fillGeometry)
+            {
+                geometry->Clear();
+                OnFill(geometry->verts, geometry->uvs, geometry->cols);
+            }
+            if (geometry->get_hasVertices())
+            {
+                if (mMatrixFrame != frame && panel)
+                    UpdateLocalToPanel(frame);
+                geometry->ApplyTransform(mLocalToPanel);
+                mMoved = false;
+                return true;
+            }
+            return hadVertices;
+        }
+        if (geometry->get_hasVertices())
+        {
+            if (fillGeometry)
+                geometry->Clear();
+            mMoved = false;
+            return true;
+        }
+        mMoved = false;
+        return false;
+    }
+    if (mMoved && geometry->get_hasVertices())
+    {
+        if (mMatrixFrame != frame && panel)
+            UpdateLocalToPanel(frame);
+        geometry->ApplyTransform(mLocalToPanel);
+        mMoved = false;
+        return true;
+    }
+    mMoved = false;
+    return false;
+}
+
+void UIWidget::WriteToBuffers(zx::Ref<BetterList<api::Vector3>> v, zx::Ref<BetterList<api::Vector2>> u,
+                              zx::Ref<BetterList<api::Color32>> c, zx::Ref<BetterList<api::Vector3>> n,
+                              zx::Ref<BetterList<api::Vector4>> t)
+{
+    geometry->WriteToBuffers(v, u, c, n, t);
+}
+
+void UIWidget::OnFill(zx::Ref<BetterList<api::Vector3>>, zx::Ref<BetterList<api::Vector2>>, zx::Ref<BetterList<api::Color32>>)
+{
+}
+
+void UIWidget::UpgradeFrom265()
+{
+    const api::Vector3 scale = get_cachedTransform()->get_localScale();
+    set_width(std::abs(RoundToInt(scale.x)));
+    set_height(std::abs(RoundToInt(scale.y)));
+    ZUDATools::UpdateWidgetCollider(get_cachedGameObject(), true);
+}
+
 zx::Ref<UIPanel> UIWidget::CreatePanel()
 {
     if (mStarted && !panel && get_enabled() && get_cachedGameObject()->get_activeInHierarchy())
@@ -701,12 +871,16 @@ void UIWidget::OnInit()
     zx::Ref<api::Transform> t = get_cachedTransform();
     if (mWidth == 100 && mHeight == 100 && t->get_localScale().get_magnitude() > 8.0f)
     {
-        const api::Vector3 scale = t->get_localScale();
-        set_width(std::abs(RoundToInt(scale.x)));
-        set_height(std::abs(RoundToInt(scale.y)));
+        UpgradeFrom265();
         t->set_localScale(api::Vector3::get_one());
     }
     Update();
+}
+
+void UIWidget::OnApplicationPause(bool paused)
+{
+    if (!paused)
+        MarkAsChanged();
 }
 
 void UIWidget::OnStart()

@@ -10,7 +10,10 @@
 #include "Runtime/Export/ScriptApi/Color.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
+#include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/BetterList.h"
+#include "WidgetKit/Widgets/UIGeometry.h"
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
@@ -27,6 +30,13 @@ public:
         BasedOnWidth = 1,
         BasedOnHeight = 2,
     };
+
+    // Called when the widget moved or resized; after a subclass's fill (with the index of its first vertex);
+    // and as an extra test of a ray hit.
+    using OnDimensionsChanged = zx::Callback<void()>;
+    using OnPostFillCallback = zx::Callback<void(zx::Ref<UIWidget>, int32_t, zx::Ref<BetterList<api::Vector3>>,
+                                                 zx::Ref<BetterList<api::Vector2>>, zx::Ref<BetterList<api::Color32>>)>;
+    using HitCheck = zx::Callback<bool(api::Vector3)>;
 
     static void Describe(zx::ClassBuilder<UIWidget>& b);
     // The link to the owning panel, added once UIPanel is registered.
@@ -84,8 +94,13 @@ public:
     void set_depth(int32_t value);
     // depth + 1000 × the panel's depth, kept inside the 32-bit range; the depth alone without a panel.
     int32_t get_raycastDepth();
+    // Materials: none in the base class, which draws nothing; its setters raise the not-implemented error.
     virtual zx::Ref<api::Material> get_material() { return nullptr; }
     virtual void set_material(zx::Ref<api::Material> value);
+    virtual zx::Ref<api::Texture> get_mainTexture();
+    virtual void set_mainTexture(zx::Ref<api::Texture> value);
+    virtual zx::Ref<api::Shader> get_shader();
+    virtual void set_shader(zx::Ref<api::Shader> value);
     zx::Ref<UIPanel> CreatePanel();
     void RemoveFromPanel();
     void CheckLayer();
@@ -95,8 +110,30 @@ public:
     static int32_t PanelCompareFunc(zx::Ref<UIWidget> left, zx::Ref<UIWidget> right);
     static int32_t FullCompareFunc(zx::Ref<UIWidget> left, zx::Ref<UIWidget> right);
 
+    // ---- Collider
+    bool get_hasBoxCollider();
+    // Fits the object's box collider to the widget while the widget is active.
+    void ResizeCollider();
+
+    // ---- Geometry and the per-frame update
+    bool get_hasVertices() { return !geometry.IsNull() && geometry->get_hasVertices(); }
+    // Whether the widget moved in its panel's space (or changed) since the last geometry update.
+    bool UpdateTransform(int32_t frame);
+    // Refills the local geometry when changed and re-transforms it when changed or moved; true when the
+    // panel-space geometry was rebuilt or emptied.
+    bool UpdateGeometry(int32_t frame);
+    void WriteToBuffers(zx::Ref<BetterList<api::Vector3>> v, zx::Ref<BetterList<api::Vector2>> u,
+                        zx::Ref<BetterList<api::Color32>> c, zx::Ref<BetterList<api::Vector3>> n,
+                        zx::Ref<BetterList<api::Vector4>> t);
+    // Appends the widget's quads in local space; the base class adds none.
+    virtual void OnFill(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterList<api::Vector2>> uvs,
+                        zx::Ref<BetterList<api::Color32>> cols);
+    // Widgets of old data kept their size in the scale.
+    virtual void UpgradeFrom265();
+
     // ---- Life cycle
     virtual void Awake();
+    void OnApplicationPause(bool paused);
     void OnDisable() override;
     void OnDestroy();
 
@@ -109,7 +146,11 @@ public:
     bool hideIfOffScreen;
     AspectRatioSource keepAspectRatio;
     float aspectRatio;
+    zx::Ref<OnDimensionsChanged> onChange;
+    zx::Ref<OnPostFillCallback> onPostFill;
+    zx::Ref<HitCheck> hitCheck;
     zx::Ref<UIPanel> panel;
+    zx::Ref<UIGeometry> geometry;
     bool fillGeometry;
 
 protected:
@@ -123,6 +164,7 @@ protected:
 
     bool mPlayMode;
     api::Vector4 mDrawRegion;
+    api::Matrix4x4 mLocalToPanel;
     bool mIsVisibleByAlpha;
     bool mIsVisibleByPanel;
     bool mIsInFront;
@@ -136,5 +178,6 @@ protected:
 
 private:
     zx::Ref<zx::Array<api::Vector3>> Corners();
+    void UpdateLocalToPanel(int32_t frame);
 };
 } // namespace kit
