@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "Platform/Zentrix/Exception.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
@@ -325,5 +328,36 @@ TEST_F(UIWidgetTest, ScaleOfOldDataBecomesTheSize)
     EXPECT_EQ(300, w->get_width());
     EXPECT_EQ(40, w->get_height());
     EXPECT_EQ(api::Vector3::get_one(), go->get_transform()->get_localScale());
+}
+// Depth helpers of the toolbox and the collider that follows the widget's size.
+TEST_F(UIWidgetTest, NextAndRaycastDepthsAndColliderFitting)
+{
+    zx::Ref<api::GameObject> group = NewObject("Group");
+    EXPECT_EQ(0, kit::ZUDATools::CalculateNextDepth(group));
+    EXPECT_EQ(0, kit::ZUDATools::CalculateRaycastDepth(group));
+    zx::Ref<UIWidget> a = NewObject("A", group)->AddComponent<UIWidget>();
+    zx::Ref<UIWidget> b = NewObject("B", group)->AddComponent<UIWidget>();
+    a->set_depth(3);
+    b->set_depth(7);
+    EXPECT_EQ(8, kit::ZUDATools::CalculateNextDepth(group));
+    b->get_gameObject()->AddComponent<api::BoxCollider>();
+    EXPECT_EQ(4, kit::ZUDATools::CalculateNextDepth(group, true)) << "children with colliders left out";
+    a->set_enabled(false);
+    b->set_enabled(false);
+    EXPECT_EQ(INT_MAX, kit::ZUDATools::CalculateRaycastDepth(group)) << "all disabled";
+    b->set_enabled(true);
+
+    zx::Ref<api::BoxCollider> box = b->get_gameObject()->GetComponent<api::BoxCollider>();
+    b->autoResizeBoxCollider = true;
+    b->set_rawPivot(Pivot::BottomLeft);
+    b->SetDimensions(40, 20);
+    EXPECT_EQ(api::Vector3(20, 10, 0), box->get_center());
+    // The script side has no size getter: the engine's collider is read.
+    auto* native = static_cast<BoxCollider*>(Scripting::GetCachedPtrFromScriptingWrapper(box.Get()));
+    ASSERT_TRUE(native);
+    EXPECT_FLOAT_EQ(40.0f, native->GetSize().x);
+    EXPECT_FLOAT_EQ(20.0f, native->GetSize().y);
+    EXPECT_TRUE(b->get_hasBoxCollider());
+    EXPECT_FALSE(a->get_hasBoxCollider());
 }
 } // namespace

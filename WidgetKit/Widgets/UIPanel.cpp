@@ -338,7 +338,11 @@ void UIPanel::SortWidgets()
 
 void UIPanel::UpdateTransformMatrix()
 {
-    const int32_t frame = api::Time::get_frameCount();
+    UpdateTransformMatrix(api::Time::get_frameCount());
+}
+
+void UIPanel::UpdateTransformMatrix(int32_t frame)
+{
     if (mMatrixFrame == frame)
         return;
     mMatrixFrame = frame;

@@ -81,8 +81,10 @@ public:
     void RemoveWidget(zx::Ref<UIWidget> w);
     void SortWidgets();
     void RebuildAllDrawCalls() { mRebuild = true; }
-    // Refreshes worldToLocal from the panel's transform, at most once a frame.
+    // Refreshes worldToLocal from the panel's transform, at most once a frame (the engine's frame count
+    // unless given).
     void UpdateTransformMatrix();
+    void UpdateTransformMatrix(int32_t frame);
     // The per-frame pass over the widgets: movement, visibility and geometry; true when any widget's
     // geometry changed.
     bool UpdateWidgets();

@@ -669,7 +669,7 @@ void UIWidget::ResizeCollider()
 
 void UIWidget::UpdateLocalToPanel(int32_t frame)
 {
-    panel->UpdateTransformMatrix();
+    panel->UpdateTransformMatrix(frame);
     mLocalToPanel = panel->worldToLocal * get_cachedTransform()->get_localToWorldMatrix();
     mMatrixFrame = frame;
 }
