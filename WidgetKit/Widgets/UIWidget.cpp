@@ -68,6 +68,8 @@ void UIWidget::Describe(zx::ClassBuilder<UIWidget>& b)
     b.Method<&UIWidget::CreatePanel>("CreatePanel");
     b.Method<&UIWidget::MarkAsChanged>("MarkAsChanged").Virtual();
     b.Method<&UIWidget::MakePixelPerfect>("MakePixelPerfect").Virtual();
+    b.Method<&UIWidget::get_relativeSize>("get_relativeSize")
+        .Attribute<api::ObsoleteAttribute>(zx::Str("There is no relative scale anymore. Widgets now have width and height instead"));
     b.Method<&UIWidget::get_material>("get_material").Virtual();
     b.Method<&UIWidget::set_material>("set_material").Virtual();
     b.Method<&UIWidget::get_mainTexture>("get_mainTexture").Virtual();
@@ -815,7 +817,16 @@ void UIWidget::MarkAsChanged()
         return;
     mChanged = true;
     if (panel && !mPlayMode)
+    {
+        SetDirty();
         CheckLayer();
+    }
+}
+
+void UIWidget::SetDirty()
+{
+    if (get_isVisible() && get_hasVertices())
+        CreatePanel();
 }
 
 void UIWidget::ParentHasChanged()

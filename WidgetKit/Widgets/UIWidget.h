@@ -70,6 +70,8 @@ public:
     void set_drawRegion(api::Vector4 value);
     // Left, bottom, right and top of the part of the rectangle to draw, in local space.
     virtual api::Vector4 get_drawingDimensions();
+    // Widgets have width and height instead of a relative scale: always (1, 1), marked obsolete.
+    api::Vector2 get_relativeSize() { return api::Vector2(1.0f, 1.0f); }
     virtual api::Vector4 get_border() { return api::Vector4(0, 0, 0, 0); }
     virtual void set_border(api::Vector4) {}
     void SetRect(float x, float y, float width, float height) override;
@@ -105,6 +107,9 @@ public:
     void RemoveFromPanel();
     void CheckLayer();
     virtual void MarkAsChanged();
+    // Asks for the widget's geometry to be taken up again: without a draw call holding it, a visible widget
+    // with vertices looks for its panel.
+    void SetDirty();
     void ParentHasChanged() override;
     // Lower depth first; at equal depth a widget with a material first, two materials by instance id.
     static int32_t PanelCompareFunc(zx::Ref<UIWidget> left, zx::Ref<UIWidget> right);
