@@ -9,7 +9,10 @@
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIRect.h"
+#include "WidgetKit/Widgets/UIGeometry.h"
+#include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit
@@ -26,19 +29,31 @@ void RegisterWidgetKitClasses()
     zx::RegisterEnum<Pivot>(image, "", "UIWidget/Pivot",
                             {{"TopLeft", 0}, {"Top", 1}, {"TopRight", 2}, {"Left", 3}, {"Center", 4}, {"Right", 5},
                              {"BottomLeft", 6}, {"Bottom", 7}, {"BottomRight", 8}});
+    zx::RegisterEnum<UIWidget::AspectRatioSource>(image, "", "UIWidget/AspectRatioSource",
+                                                  {{"Free", 0}, {"BasedOnWidth", 1}, {"BasedOnHeight", 2}});
+    zx::RegisterEnum<UIPanel::RenderQueue>(image, "", "UIPanel/RenderQueue", {{"Automatic", 0}, {"StartAt", 1}, {"Explicit", 2}});
+    zx::RegisterEnum<Clipping>(image, "", "UIDrawCall/Clipping",
+                               {{"None", 0}, {"TextureMask", 1}, {"SoftClip", 3}, {"ConstrainButDontClip", 4}});
     BetterListDefinition();
 
-    zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
-    zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
+    // Classes that others name in their members come first: the toolbox and the math take rectangles,
+    // widgets and panels as parameters, so those register ahead of them.
     zx::RegisterClass<RealTime, api::DuruZizezodov>(image, "", "RealTime");
     zx::RegisterClass<UICamera, api::DuruZizezodov>(image, "", "UICamera");
     zx::RegisterClass<UIRoot, api::DuruZizezodov>(image, "", "UIRoot");
-    // The anchor and the rectangle name each other: the anchor's links to its target's rectangle and camera
-    // join it once the rectangle's class exists.
+    // The anchor and the rectangle name each other, as do the widget and the panel: the earlier class's
+    // links join it once the later class exists.
     zx::RegisterClass<AnchorPoint, zx::Object>(image, "", "UIRect/AnchorPoint");
     zx::RegisterClass<UIRect, api::DuruZizezodov>(image, "", "UIRect");
     zx::ClassBuilder<AnchorPoint> anchor(zx::ClassOf<AnchorPoint>(), 0);
     AnchorPoint::DescribeLinks(anchor);
+    zx::RegisterClass<UIGeometry, zx::Object>(image, "", "UIGeometry");
+    zx::RegisterClass<UIWidget, UIRect>(image, "", "UIWidget");
+    zx::RegisterClass<UIPanel, UIRect>(image, "", "UIPanel");
+    zx::ClassBuilder<UIWidget> widget(zx::ClassOf<UIWidget>(), 0);
+    UIWidget::DescribeLinks(widget);
+    zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
+    zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
 }
 
 void ResetWidgetKitStatics()
@@ -46,6 +61,7 @@ void ResetWidgetKitStatics()
     UICamera::ResetForTests();
     UIRoot::ResetForTests();
     UIRect::ResetForTests();
+    UIPanel::ResetForTests();
     ZUDATools::ResetForTests();
 }
 

@@ -14,7 +14,9 @@
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
+#include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 
 namespace
 {
@@ -55,6 +57,14 @@ struct Seen
     int pairLeftAbsolute = 0, pairRightAbsolute = 0;
     kit::UIRect::AnchorUpdate pairMode = kit::UIRect::AnchorUpdate::OnUpdate;
     int pairAnchors = 0;
+    bool widgetFound = false;
+    api::Color widgetColor;
+    kit::Pivot widgetPivot = kit::Pivot::Center;
+    int widgetWidth = 0, widgetHeight = 0, widgetDepth = 0, widgetRaycastDepth = 0;
+    bool autoResizeBoxCollider = false, hideIfOffScreen = false;
+    kit::UIWidget::AspectRatioSource keepAspectRatio = kit::UIWidget::AspectRatioSource::Free;
+    float aspectRatio = 0;
+    std::string widgetPanel;
 };
 
 std::string TargetName(const zx::Ref<kit::AnchorPoint>& anchor)
@@ -134,6 +144,21 @@ protected:
             seen.pairMode = pair->updateAnchors;
             seen.pairAnchors = pair->anchorCount;
         }
+        if (kit::UIWidget* widget = ScriptOn<kit::UIWidget>(kKitWidgetName))
+        {
+            seen.widgetFound = true;
+            seen.widgetColor = widget->get_color();
+            seen.widgetPivot = widget->get_pivot();
+            seen.widgetWidth = widget->get_width();
+            seen.widgetHeight = widget->get_height();
+            seen.widgetDepth = widget->get_depth();
+            seen.autoResizeBoxCollider = widget->autoResizeBoxCollider;
+            seen.hideIfOffScreen = widget->hideIfOffScreen;
+            seen.keepAspectRatio = widget->keepAspectRatio;
+            seen.aspectRatio = widget->aspectRatio;
+            seen.widgetPanel = widget->panel ? zx::ToUtf8(widget->panel->get_gameObject()->get_name()) : "none";
+            seen.widgetRaycastDepth = widget->get_raycastDepth();
+        }
     }
 
     int RunKitFolder()
@@ -184,6 +209,22 @@ TEST_F(KitDataRunTest, StoredKitFieldsComeBackAndTheRootScalesTheInterface)
     EXPECT_EQ(3, seen.pairRightAbsolute);
     EXPECT_EQ(kit::UIRect::AnchorUpdate::OnEnable, seen.pairMode);
     EXPECT_EQ(1, seen.pairAnchors); // anchored once after being enabled
+
+    ASSERT_TRUE(seen.widgetFound) << cap.All();
+    EXPECT_FLOAT_EQ(0.25f, seen.widgetColor.r);
+    EXPECT_FLOAT_EQ(0.5f, seen.widgetColor.g);
+    EXPECT_FLOAT_EQ(0.75f, seen.widgetColor.b);
+    EXPECT_FLOAT_EQ(0.8f, seen.widgetColor.a);
+    EXPECT_EQ(kit::Pivot::TopLeft, seen.widgetPivot);
+    EXPECT_EQ(kKitWidgetWidth, seen.widgetWidth);
+    EXPECT_EQ(kKitWidgetHeight, seen.widgetHeight);
+    EXPECT_EQ(kKitWidgetDepth, seen.widgetDepth);
+    EXPECT_TRUE(seen.autoResizeBoxCollider);
+    EXPECT_TRUE(seen.hideIfOffScreen);
+    EXPECT_EQ(kit::UIWidget::AspectRatioSource::BasedOnWidth, seen.keepAspectRatio);
+    EXPECT_FLOAT_EQ(kKitWidgetAspect, seen.aspectRatio);
+    EXPECT_EQ(kKitPanelName, seen.widgetPanel);
+    EXPECT_EQ(kKitWidgetDepth + 1000 * kKitPanelDepth, seen.widgetRaycastDepth);
 }
 
 // The kit level with damaged kit fields: an unknown scaling style and anchor mode, negative and zero sizes,
@@ -208,6 +249,14 @@ void DescribeDamagedKitData(DataFileBuilder& builder)
         Scripting::ScriptingWrapperFor(camera->QueryComponentImplementation(kCameraClassID)));
     // Deliberately mistyped, as damaged data would be: the loader must check the class before use.
     view->bottomAnchor->target = zx::Ref<api::Transform>(reinterpret_cast<api::Transform*>(cameraScript));
+    // A widget with a negative width, a huge height, a NaN colour and the highest depth.
+    kit::UIWidget* widget = ScriptOn<kit::UIWidget>(kKitWidgetName);
+    ASSERT_TRUE(widget);
+    widget->mWidth = -50;
+    widget->mHeight = std::numeric_limits<int32_t>::max();
+    widget->mColor = api::Color(std::numeric_limits<float>::quiet_NaN(), 0, 0, std::numeric_limits<float>::quiet_NaN());
+    widget->mDepth = std::numeric_limits<int32_t>::max();
+    widget->keepAspectRatio = kit::UIWidget::AspectRatioSource::Free;
 }
 
 TEST_F(KitDataRunTest, DamagedKitFieldsLoadWithFallbacks)
@@ -226,5 +275,9 @@ TEST_F(KitDataRunTest, DamagedKitFieldsLoadWithFallbacks)
     // The reference of the wrong class is dropped with a logged repair; the side stays unanchored.
     EXPECT_EQ(1u, cap.CountContaining("names an object of class 'Camera', not of 'Transform'; the field is left empty"))
         << cap.All();
+    // The damaged widget loads and joins its panel; its ray-cast depth stays at the top of the range.
+    ASSERT_TRUE(seen.widgetFound) << cap.All();
+    EXPECT_EQ(kKitPanelName, seen.widgetPanel);
+    EXPECT_EQ(std::numeric_limits<int32_t>::max(), seen.widgetRaycastDepth);
 }
 } // namespace

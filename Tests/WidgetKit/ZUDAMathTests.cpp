@@ -8,6 +8,8 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
+#include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 
 namespace
 {
@@ -167,5 +169,46 @@ TEST_F(ZUDAMathTest, ScreenToPixelsThroughTheCameraOfTheLayer)
     widget->get_transform()->set_localScale(api::Vector3(0.5f, 0.5f, 1));
     const api::Vector2 top = ZUDAMath::ScreenToPixels({568, 640}, widget->get_transform());
     EXPECT_NEAR(2.0f, top.y, 1e-4f);
+}
+// Bounds of widget hierarchies: world bounds of the enabled widgets, and bounds in a transform's space where
+// a clipped panel counts with its clip area instead of its widgets.
+TEST_F(ZUDAMathTest, WidgetBoundsAbsoluteAndRelative)
+{
+    zx::Ref<api::GameObject> content = NewObject("Content");
+    content->get_transform()->set_position(api::Vector3(7, 8, 0));
+    const auto expectBounds = [](const api::Bounds& b, api::Vector3 min, api::Vector3 max) {
+        EXPECT_EQ(min, b.get_min());
+        EXPECT_EQ(max, b.get_max());
+    };
+    // Nothing below: zero bounds at the transform (absolute) and at the origin (relative).
+    expectBounds(ZUDAMath::CalculateAbsoluteWidgetBounds(content->get_transform()), {7, 8, 0}, {7, 8, 0});
+    expectBounds(ZUDAMath::CalculateRelativeWidgetBounds(content->get_transform()), {0, 0, 0}, {0, 0, 0});
+    expectBounds(ZUDAMath::CalculateAbsoluteWidgetBounds(nullptr), {0, 0, 0}, {0, 0, 0});
+    expectBounds(ZUDAMath::CalculateRelativeWidgetBounds(nullptr, content->get_transform()), {0, 0, 0}, {0, 0, 0});
+
+    zx::Ref<kit::UIWidget> a = NewObject("A", content)->AddComponent<kit::UIWidget>();
+    a->get_transform()->set_localPosition(api::Vector3(-10, 0, 0));
+    a->SetDimensions(20, 10);
+    // A disabled widget alone still gives finite bounds at the transform.
+    a->set_enabled(false);
+    expectBounds(ZUDAMath::CalculateAbsoluteWidgetBounds(content->get_transform()), {7, 8, 0}, {7, 8, 0});
+    a->set_enabled(true);
+    expectBounds(ZUDAMath::CalculateAbsoluteWidgetBounds(content->get_transform()), {-13, 3, 0}, {7, 13, 0});
+    expectBounds(ZUDAMath::CalculateRelativeWidgetBounds(content->get_transform()), {-20, -5, 0}, {0, 5, 0});
+
+    // A clipped panel below contributes its clip corners, not its widgets; a disabled one nothing at all.
+    zx::Ref<kit::UIPanel> clipped = NewObject("Clipped", content)->AddComponent<kit::UIPanel>();
+    clipped->get_transform()->set_localPosition(api::Vector3::get_zero());
+    clipped->set_clipping(kit::Clipping::SoftClip);
+    clipped->set_baseClipRegion(api::Vector4(0, 0, 40, 60));
+    zx::Ref<kit::UIWidget> inside = NewObject("Inside", clipped->get_gameObject())->AddComponent<kit::UIWidget>();
+    inside->SetDimensions(500, 500);
+    expectBounds(ZUDAMath::CalculateRelativeWidgetBounds(content->get_transform()), {-20, -30, 0}, {20, 30, 0});
+    clipped->set_enabled(false);
+    expectBounds(ZUDAMath::CalculateRelativeWidgetBounds(content->get_transform()), {-20, -5, 0}, {0, 5, 0});
+    // Inactive objects count only when asked.
+    a->get_gameObject()->SetActive(false);
+    expectBounds(ZUDAMath::CalculateRelativeWidgetBounds(content->get_transform()), {0, 0, 0}, {0, 0, 0});
+    expectBounds(ZUDAMath::CalculateRelativeWidgetBounds(content->get_transform(), true), {-20, -5, 0}, {0, 5, 0});
 }
 } // namespace

@@ -7,18 +7,33 @@
 #include "Platform/Zentrix/Attributes.h"
 #include "Platform/Zentrix/Metadata.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
+#include "Runtime/Export/ScriptApi/MarkerAttributes.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tags.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 
 namespace
 {
 using kit::ZUDATools;
 
-class ZUDAToolsTest : public KitFixture {};
+class ZUDAToolsTest : public KitFixture
+{
+protected:
+    void SetUp() override
+    {
+        KitFixture::SetUp();
+        // The interface layer as the project's tag settings name it; test scenes start without names.
+        RegisterLayer(5, "UI");
+    }
+};
 
 TEST_F(ZUDAToolsTest, FindInParentsFromTheObjectItselfUpwardAndNoneAtTheTop)
 {
@@ -114,8 +129,7 @@ TEST_F(ZUDAToolsTest, CameraForLayerTriesUICamerasThenTheMainCameraThenAnyEnable
 
     zx::Ref<api::Camera> ui = NewCamera("UI");
     ui->set_cullingMask(1 << 8);
-    zx::Ref<kit::UICamera> uiCamera = ui->get_gameObject()->AddComponent<kit::UICamera>();
-    kit::UICamera::GetList().Add(uiCamera);
+    ui->get_gameObject()->AddComponent<kit::UICamera>();
     EXPECT_EQ(ui.Get(), ZUDATools::FindCameraForLayer(8).Get());
     EXPECT_EQ(main.Get(), ZUDATools::FindCameraForLayer(3).Get());
 }
@@ -228,6 +242,14 @@ TEST_F(ZUDAToolsTest, DestroyDetachesAtOnceAndDestroysAtTheEndOfTheFrame)
     EXPECT_FALSE(other);
     ZUDATools::Destroy(nullptr);
 
+    // While editing (not playing) the object goes at once.
+    const bool wasPlaying = IsWorldPlaying();
+    SetIsWorldPlaying(false);
+    zx::Ref<api::GameObject> edited = NewObject("Edited");
+    ZUDATools::Destroy(edited);
+    EXPECT_FALSE(edited);
+    SetIsWorldPlaying(wasPlaying);
+
     zx::Ref<api::GameObject> prefab = NewObject("Prefab");
     parent->set_layer(3);
     zx::Ref<api::GameObject> copy = ZUDATools::AddChild(parent, prefab);
@@ -250,6 +272,14 @@ TEST_F(ZUDAToolsTest, ClassStateStartsAtItsDefaultsAndIsActiveIsTheObsoleteGetAc
     auto marks = zx::GetCustomAttributes(isActive->attributes, zx::ClassOf<api::ObsoleteAttribute>());
     ASSERT_EQ(1, marks->GetLength());
     EXPECT_EQ("Use ZUDATools.GetActive instead", zx::ToUtf8(zx::Cast<api::ObsoleteAttribute>((*marks)[0])->_message));
+    EXPECT_NE(nullptr, zx::FindAttribute(klass->m_Attributes, zx::ClassOf<api::ExtensionAttribute>()));
+    for (const char* name : {"CallCreatePanel", "SetActiveSelf", "GetActive"})
+        EXPECT_NE(nullptr, zx::FindAttribute(klass->FindMethod(name)->attributes, zx::ClassOf<api::DebuggerHiddenAttribute>()))
+            << name;
+    EXPECT_NE(nullptr, zx::FindAttribute(klass->FindMethod("GetSides")->attributes, zx::ClassOf<api::ExtensionAttribute>()));
+    // The kit's math names rectangles and widgets in its script table once those classes exist.
+    EXPECT_NE(nullptr, zx::ClassOf<kit::ZUDAMath>()->FindMethod("MoveRect"));
+    EXPECT_NE(nullptr, zx::ClassOf<kit::ZUDAMath>()->FindMethod("AdjustWidget"));
 
     zx::Ref<api::GameObject> go = NewObject("Probe");
     zx::Ref<sample::AnchorProbe> probe = go->AddComponent<sample::AnchorProbe>();
@@ -257,5 +287,115 @@ TEST_F(ZUDAToolsTest, ClassStateStartsAtItsDefaultsAndIsActiveIsTheObsoleteGetAc
     probe->set_enabled(false);
     EXPECT_FALSE(ZUDATools::IsActive(probe));
     EXPECT_FALSE(ZUDATools::IsActive(nullptr));
+}
+// An empty scene gets a root with a camera that alone draws the root's layer, above every other camera.
+TEST_F(ZUDAToolsTest, CreateUIBuildsARootWithItsCameraAndFirstPanel)
+{
+    struct Case
+    {
+        const char* what;
+        bool otherCamera;
+        float expectedDepth;
+    };
+    const Case cases[] = {{"no other camera: depth 0", false, 0.0f}, {"above a camera of depth 3", true, 4.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        zx::Ref<api::Camera> other;
+        if (c.otherCamera)
+        {
+            other = NewCamera("World");
+            other->set_depth(3.0f);
+            other->set_cullingMask(-1);
+        }
+        zx::Ref<kit::UIPanel> panel = ZUDATools::CreateUI(false);
+        ASSERT_TRUE(panel);
+        zx::Ref<api::GameObject> root = panel->get_gameObject();
+        EXPECT_EQ("UI Root", zx::ToUtf8(root->get_name()));
+        EXPECT_EQ(5, root->get_layer()); // the layer named "UI"
+        ASSERT_TRUE(root->GetComponent<kit::UIRoot>());
+        EXPECT_EQ(kit::UIRoot::Scaling::Flexible, root->GetComponent<kit::UIRoot>()->scalingStyle);
+        ASSERT_EQ(1, root->get_transform()->get_childCount());
+        zx::Ref<api::GameObject> camObject = root->get_transform()->GetChild(0)->get_gameObject();
+        EXPECT_EQ("Camera", zx::ToUtf8(camObject->get_name()));
+        zx::Ref<api::Camera> cam = camObject->GetComponent<api::Camera>();
+        ASSERT_TRUE(cam);
+        EXPECT_TRUE(camObject->GetComponent<kit::UICamera>());
+        EXPECT_TRUE(cam->get_orthographic());
+        EXPECT_FLOAT_EQ(1.0f, cam->get_orthographicSize());
+        EXPECT_FLOAT_EQ(-10.0f, cam->get_nearClipPlane());
+        EXPECT_FLOAT_EQ(10.0f, cam->get_farClipPlane());
+        EXPECT_FLOAT_EQ(c.expectedDepth, cam->get_depth());
+        EXPECT_EQ(1 << 5, cam->get_cullingMask());
+        EXPECT_EQ(c.otherCamera ? api::CameraClearFlags::Depth : api::CameraClearFlags::SolidColor, cam->get_clearFlags());
+        if (other)
+        {
+            EXPECT_EQ(~(1 << 5), other->get_cullingMask());
+            api::Object::DestroyImmediate(other->get_gameObject());
+        }
+        api::Object::DestroyImmediate(root);
+    }
+}
+
+// Roots are matched by layer, and -1 matches none; a tree outside any root moves under the first panel; a
+// tree that already holds the panel gets a panel of its own.
+TEST_F(ZUDAToolsTest, CreateUIReusesRootsByLayerAndPlacesTheTreeItIsGiven)
+{
+    zx::Ref<kit::UIPanel> first = ZUDATools::CreateUI(false);
+    zx::Ref<kit::UIPanel> second = ZUDATools::CreateUI(false);
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_EQ(2, kit::UIRoot::GetList().Count());
+    EXPECT_EQ(first.Get(), ZUDATools::CreateUI(false, 5).Get());
+
+    zx::Ref<api::GameObject> loose = NewObject("Loose");
+    zx::Ref<api::GameObject> leaf = NewObject("Leaf", loose);
+    loose->get_transform()->set_localPosition(api::Vector3(30, 40, 0));
+    loose->get_transform()->set_localScale(api::Vector3(3, 3, 3));
+    EXPECT_EQ(first.Get(), ZUDATools::CreateUI(leaf->get_transform(), false, 5).Get());
+    EXPECT_EQ(first->get_transform().Get(), loose->get_transform()->get_parent().Get());
+    EXPECT_EQ(api::Vector3::get_one(), loose->get_transform()->get_localScale());
+    EXPECT_EQ(api::Vector3::get_zero(), loose->get_transform()->get_localPosition());
+    EXPECT_EQ(5, leaf->get_layer());
+
+    // Under a root whose panel sits on another branch of the same tree: a new panel at the top object.
+    zx::Ref<api::GameObject> branch = NewObject("Branch", first->get_gameObject());
+    zx::Ref<kit::UIPanel> own = ZUDATools::CreateUI(branch->get_transform(), false, 5);
+    EXPECT_NE(first.Get(), own.Get());
+    EXPECT_EQ(first->get_gameObject().Get(), own->get_gameObject().Get());
+    EXPECT_EQ(first->get_gameObject().Get(), branch->get_transform()->get_parent()->get_gameObject().Get());
+
+    // A 3D interface is not built into a flat one.
+    zx::Ref<kit::UIPanel> deep = ZUDATools::CreateUI(true, 5);
+    EXPECT_EQ("UI Root (3D)", zx::ToUtf8(deep->get_gameObject()->get_name()));
+    EXPECT_EQ(kit::UIRoot::Scaling::Constrained, deep->get_gameObject()->GetComponent<kit::UIRoot>()->scalingStyle);
+    zx::Ref<api::Camera> cam = deep->GetComponentInChildren<api::Camera>();
+    EXPECT_FALSE(cam->get_orthographic());
+    EXPECT_EQ(api::Vector3(0, 0, -700), cam->get_transform()->get_localPosition());
+}
+
+// Switching on makes the widgets below find their panel; a widget started with no panel above it gets a
+// new interface.
+TEST_F(ZUDAToolsTest, SetActiveLetsWidgetsFindTheirPanels)
+{
+    zx::Ref<kit::UIPanel> panel = ZUDATools::CreateUI(false);
+    zx::Ref<api::GameObject> group = NewObject("Group", panel->get_gameObject());
+    group->set_layer(5);
+    zx::Ref<api::GameObject> item = NewObject("Item", group);
+    item->set_layer(5);
+    zx::Ref<kit::UIWidget> widget = item->AddComponent<kit::UIWidget>();
+    Step();
+    EXPECT_EQ(panel.Get(), widget->panel.Get());
+    ZUDATools::SetActive(group, false);
+    EXPECT_TRUE(widget->panel.IsNull());
+    EXPECT_EQ(0, panel->widgets->Count());
+    ZUDATools::SetActive(group, true);
+    EXPECT_EQ(panel.Get(), widget->panel.Get());
+    EXPECT_EQ(1, panel->widgets->Count());
+
+    zx::Ref<kit::UIWidget> orphan = NewObject("Orphan")->AddComponent<kit::UIWidget>();
+    Step();
+    ASSERT_TRUE(orphan->panel);
+    EXPECT_NE(panel.Get(), orphan->panel.Get());
+    EXPECT_EQ(orphan->panel->get_transform().Get(), orphan->get_transform()->get_parent().Get());
 }
 } // namespace

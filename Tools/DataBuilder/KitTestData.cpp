@@ -15,7 +15,9 @@
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
 #include "Tools/SampleScripts/SampleScripts.h"
+#include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 
 namespace
 {
@@ -48,8 +50,12 @@ void DescribeKitTestData(DataFileBuilder& builder)
     MonoScript* rootScript = AddScriptAsset(builder, "sharedassets0.assets", "UIRoot", "", zx::kFirstpassImageName);
     MonoScript* probeScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kAnchorProbeClass,
                                              sample::kSampleScriptNamespace, zx::kGameImageName);
+    MonoScript* panelScript = AddScriptAsset(builder, "sharedassets0.assets", "UIPanel", "", zx::kFirstpassImageName);
+    MonoScript* widgetScript = AddScriptAsset(builder, "sharedassets0.assets", "UIWidget", "", zx::kFirstpassImageName);
     preload->m_Assets.push_back(PPtr<Object>(rootScript));
     preload->m_Assets.push_back(PPtr<Object>(probeScript));
+    preload->m_Assets.push_back(PPtr<Object>(panelScript));
+    preload->m_Assets.push_back(PPtr<Object>(widgetScript));
 
     Transform* root = recipe::AddGameObject(builder, "mainData", kKitRootName, nullptr);
     if (kit::UIRoot* settings = AddKitBehaviour<kit::UIRoot>(builder, *root, *rootScript))
@@ -83,6 +89,23 @@ void DescribeKitTestData(DataFileBuilder& builder)
         probe->leftAnchor->Set(ScriptTransform(*viewProbe), 0.25f, -3.0f);
         probe->rightAnchor->Set(ScriptTransform(*viewProbe), 0.75f, 3.0f);
         probe->updateAnchors = kit::UIRect::AnchorUpdate::OnEnable;
+    }
+
+    Transform* panelTransform = recipe::AddGameObject(builder, "mainData", kKitPanelName, root);
+    if (auto* panel = AddKitBehaviour<kit::UIPanel>(builder, *panelTransform, *panelScript))
+        panel->set_depth(kKitPanelDepth);
+    Transform* widgetTransform = recipe::AddGameObject(builder, "mainData", kKitWidgetName, panelTransform);
+    if (auto* widget = AddKitBehaviour<kit::UIWidget>(builder, *widgetTransform, *widgetScript))
+    {
+        widget->mColor = api::Color(0.25f, 0.5f, 0.75f, 0.8f);
+        widget->mPivot = kit::Pivot::TopLeft;
+        widget->mWidth = kKitWidgetWidth;
+        widget->mHeight = kKitWidgetHeight;
+        widget->mDepth = kKitWidgetDepth;
+        widget->autoResizeBoxCollider = true;
+        widget->hideIfOffScreen = true;
+        widget->keepAspectRatio = kit::UIWidget::AspectRatioSource::BasedOnWidth;
+        widget->aspectRatio = kKitWidgetAspect;
     }
 }
 

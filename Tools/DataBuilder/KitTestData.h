@@ -1,5 +1,6 @@
 // The kit levels: a Data folder whose first level holds an interface root, an orthographic camera of size 1
-// under it and two anchor probes, one anchored to the camera's view and one to the other probe
+// under it, two anchor probes, one anchored to the camera's view and one to the other probe, and a panel
+// holding a widget
 // (velto-data kittests OUT). The stored kit fields carry values other than their defaults, so a load that
 // lost them shows.
 #pragma once
@@ -16,6 +17,15 @@ const char* const kKitViewProbeName = "View Probe";
 const char* const kKitPairProbeName = "Pair Probe";
 const int kKitViewProbeLeft = 20;
 const int kKitViewProbeBottom = 30;
+
+// A panel under the root and a widget under the panel, whose stored fields are all off their defaults.
+const char* const kKitPanelName = "Panel";
+const char* const kKitWidgetName = "Widget";
+const int kKitPanelDepth = 4;
+const int kKitWidgetWidth = 120;
+const int kKitWidgetHeight = 48;
+const int kKitWidgetDepth = 7;
+const float kKitWidgetAspect = 2.5f;
 
 // The root's stored settings: flexible scaling (so 1136 x 640 gives an active height of 640) with every other
 // field off its default.

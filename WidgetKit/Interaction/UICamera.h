@@ -19,6 +19,10 @@ public:
     // The Camera on the same object, looked up again whenever the cached one is gone.
     zx::Ref<api::Camera> get_cachedCamera();
 
+    // Enabled UI cameras are listed by camera depth, highest first; equal depths keep their enabling order.
+    virtual void OnEnable();
+    virtual void OnDisable();
+
     static void ResetForTests();
 
     static zx::Ref<BetterList<zx::Ref<UICamera>>> list;

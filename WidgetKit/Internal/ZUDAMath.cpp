@@ -11,6 +11,7 @@
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "WidgetKit/Internal/KitNumbers.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UIPanel.h"
 
 namespace kit
 {
@@ -61,10 +62,19 @@ V Dampen(V& velocity, float strength, float deltaTime)
 
 void ZUDAMath::Describe(zx::ClassBuilder<ZUDAMath>& b)
 {
+    using T = zx::Ref<api::Transform>;
     b.Method<&ZUDAMath::AdjustByDPI>("AdjustByDPI");
     b.Method<&ZUDAMath::ClampIndex>("ClampIndex");
     b.Method<&ZUDAMath::RepeatIndex>("RepeatIndex");
     b.Method<&ZUDAMath::WrapAngle>("WrapAngle");
+    b.Method<&ZUDAMath::MoveRect>("MoveRect");
+    b.Method<&ZUDAMath::MoveWidget>("MoveWidget");
+    b.Method<static_cast<void (*)(zx::Ref<UIWidget>, float, float, float, float)>(&ZUDAMath::AdjustWidget)>("AdjustWidget");
+    b.Method<static_cast<void (*)(zx::Ref<UIWidget>, Pivot, float, float, int32_t, int32_t, int32_t, int32_t)>(
+        &ZUDAMath::ResizeWidget)>("ResizeWidget");
+    b.Method<&ZUDAMath::CalculateAbsoluteWidgetBounds>("CalculateAbsoluteWidgetBounds");
+    b.Method<static_cast<api::Bounds (*)(T, T, bool, bool)>(&ZUDAMath::CalculateRelativeWidgetBounds)>(
+        "CalculateRelativeWidgetBounds");
 }
 
 // ---- Moving rectangles ---------------------------------------------------------------------------------
@@ -90,6 +100,266 @@ void ZUDAMath::MoveRect(zx::Ref<UIRect> rect, float x, float y)
     shift(rect->topAnchor, iy);
     if (anchored != 0)
         rect->UpdateAnchors();
+}
+
+namespace
+{
+// The size an axis may take, and the shift that keeps the edge not dragged in place when it is clamped.
+int32_t LimitAxis(int64_t size, int32_t minSize, int32_t maxSize, int32_t movedLow, float pivot, float& correction)
+{
+    const int64_t limit = size < minSize ? minSize : (size > maxSize ? maxSize : size);
+    if (limit == size)
+        return static_cast<int32_t>(size);
+    const float change = static_cast<float>(limit - size);
+    if (movedLow != 0)
+        correction -= api::Mathf::Lerp(change, 0.0f, pivot);
+    else
+        correction += api::Mathf::Lerp(0.0f, change, pivot);
+    return static_cast<int32_t>(limit);
+}
+
+int32_t ClearLowBit(int32_t v)
+{
+    return v & ~1;
+}
+} // namespace
+
+void ZUDAMath::AdjustWidget(zx::Ref<UIWidget> w, float left, float bottom, float right, float top)
+{
+    AdjustWidget(w, left, bottom, right, top, 2, 2, 100000, 100000);
+}
+
+void ZUDAMath::AdjustWidget(zx::Ref<UIWidget> w, float left, float bottom, float right, float top, int32_t minWidth,
+                            int32_t minHeight)
+{
+    AdjustWidget(w, left, bottom, right, top, minWidth, minHeight, 100000, 100000);
+}
+
+void ZUDAMath::AdjustWidget(zx::Ref<UIWidget> w, float left, float bottom, float right, float top, int32_t minWidth,
+                            int32_t minHeight, int32_t maxWidth, int32_t maxHeight)
+{
+    const api::Vector2 piv = w->get_pivotOffset();
+    zx::Ref<api::Transform> t = w->get_cachedTransform();
+    const api::Quaternion rot = t->get_localRotation();
+
+    int32_t L = RoundHalfUp(left);
+    int32_t B = RoundHalfUp(bottom);
+    int32_t R = RoundHalfUp(right);
+    int32_t T = RoundHalfUp(top);
+    if (piv.x == 0.5f && (L == 0 || R == 0))
+    {
+        L = ClearLowBit(L);
+        R = ClearLowBit(R);
+    }
+    if (piv.y == 0.5f && (B == 0 || T == 0))
+    {
+        B = ClearLowBit(B);
+        T = ClearLowBit(T);
+    }
+
+    const float l = static_cast<float>(L), b = static_cast<float>(B), r = static_cast<float>(R), tp = static_cast<float>(T);
+    const api::Vector3 tl = rot * api::Vector3(l, tp, 0.0f);
+    const api::Vector3 tr = rot * api::Vector3(r, tp, 0.0f);
+    const api::Vector3 bl = rot * api::Vector3(l, b, 0.0f);
+    const api::Vector3 br = rot * api::Vector3(r, b, 0.0f);
+    const api::Vector3 lm = rot * api::Vector3(l, 0.0f, 0.0f);
+    const api::Vector3 rm = rot * api::Vector3(r, 0.0f, 0.0f);
+    const api::Vector3 tm = rot * api::Vector3(0.0f, tp, 0.0f);
+    const api::Vector3 bm = rot * api::Vector3(0.0f, b, 0.0f);
+
+    api::Vector3 offset = api::Vector3::get_zero();
+    if (piv.x == 0.0f && piv.y == 1.0f)
+        offset = tl;
+    else if (piv.x == 1.0f && piv.y == 0.0f)
+        offset = br;
+    else if (piv.x == 0.0f && piv.y == 0.0f)
+        offset = bl;
+    else if (piv.x == 1.0f && piv.y == 1.0f)
+        offset = tr;
+    else if (piv.x == 0.0f && piv.y == 0.5f)
+        offset = lm + (tm + bm) * 0.5f;
+    else if (piv.x == 1.0f && piv.y == 0.5f)
+        offset = rm + (tm + bm) * 0.5f;
+    else if (piv.x == 0.5f && piv.y == 1.0f)
+        offset = tm + (lm + rm) * 0.5f;
+    else if (piv.x == 0.5f && piv.y == 0.0f)
+        offset = bm + (lm + rm) * 0.5f;
+    else if (piv.x == 0.5f && piv.y == 0.5f)
+        offset = (lm + rm + tm + bm) * 0.5f;
+    offset.z = 0.0f;
+
+    minWidth = api::Mathf::Max(minWidth, w->get_minWidth());
+    minHeight = api::Mathf::Max(minHeight, w->get_minHeight());
+    // Sums taken wide: far edge moves must clamp to the limits, not wrap around.
+    const int64_t wantedWidth = static_cast<int64_t>(w->get_width()) + R - L;
+    const int64_t wantedHeight = static_cast<int64_t>(w->get_height()) + T - B;
+    api::Vector3 correction = api::Vector3::get_zero();
+    int32_t width = LimitAxis(wantedWidth, minWidth, maxWidth, L, piv.x, correction.x);
+    int32_t height = LimitAxis(wantedHeight, minHeight, maxHeight, B, piv.y, correction.y);
+    if (piv.x == 0.5f)
+        width = ClearLowBit(width);
+    if (piv.y == 0.5f)
+        height = ClearLowBit(height);
+
+    const api::Vector3 pos = t->get_localPosition() + offset + rot * correction;
+    t->set_localPosition(pos);
+    w->SetDimensions(width, height);
+
+    if (!w->get_isAnchored())
+        return;
+    zx::Ref<api::Transform> parent = t->get_parent();
+    const float x = pos.x - piv.x * static_cast<float>(width);
+    const float y = pos.y - piv.y * static_cast<float>(height);
+    if (w->leftAnchor->target)
+        w->leftAnchor->SetHorizontal(parent, x);
+    if (w->rightAnchor->target)
+        w->rightAnchor->SetHorizontal(parent, x + static_cast<float>(width));
+    if (w->bottomAnchor->target)
+        w->bottomAnchor->SetVertical(parent, y);
+    if (w->topAnchor->target)
+        w->topAnchor->SetVertical(parent, y + static_cast<float>(height));
+}
+
+void ZUDAMath::ResizeWidget(zx::Ref<UIWidget> w, Pivot pivot, float x, float y, int32_t minWidth, int32_t minHeight)
+{
+    ResizeWidget(w, pivot, x, y, minWidth, minHeight, 100000, 100000);
+}
+
+void ZUDAMath::ResizeWidget(zx::Ref<UIWidget> w, Pivot pivot, float x, float y, int32_t minWidth, int32_t minHeight,
+                            int32_t maxWidth, int32_t maxHeight)
+{
+    if (pivot == Pivot::Center)
+    {
+        const int32_t dx = ClearLowBit(RoundToInt(x - static_cast<float>(w->get_width())));
+        const int32_t dy = ClearLowBit(RoundToInt(y - static_cast<float>(w->get_height())));
+        if (dx == 0 && dy == 0)
+            return;
+        const float hx = static_cast<float>(dx / 2);
+        const float hy = static_cast<float>(dy / 2);
+        // The limits go on: a centred resize may not grow past the maximum the caller asked for.
+        AdjustWidget(w, -hx, -hy, hx, hy, minWidth, minHeight, maxWidth, maxHeight);
+        return;
+    }
+    const api::Vector3 delta = api::Quaternion::Inverse(w->get_cachedTransform()->get_localRotation()) * api::Vector3(x, y, 0.0f);
+    float l = 0.0f, b = 0.0f, r = 0.0f, t = 0.0f;
+    switch (pivot)
+    {
+    case Pivot::TopLeft: l = delta.x; t = delta.y; break;
+    case Pivot::Top: t = delta.y; break;
+    case Pivot::TopRight: r = delta.x; t = delta.y; break;
+    case Pivot::Left: l = delta.x; break;
+    case Pivot::Right: r = delta.x; break;
+    case Pivot::BottomLeft: l = delta.x; b = delta.y; break;
+    case Pivot::Bottom: b = delta.y; break;
+    case Pivot::BottomRight: r = delta.x; b = delta.y; break;
+    default: return;
+    }
+    AdjustWidget(w, l, b, r, t, minWidth, minHeight, maxWidth, maxHeight);
+}
+
+// ---- Widget bounds -------------------------------------------------------------------------------------
+
+namespace
+{
+const float kFloatMax = 3.4028235e38f;
+
+api::Bounds BoundsOf(const api::Vector3& vMin, const api::Vector3& vMax)
+{
+    api::Bounds b(vMin, api::Vector3::get_zero());
+    b.Encapsulate(vMax);
+    return b;
+}
+
+void Grow(const api::Vector3& v, api::Vector3& vMin, api::Vector3& vMax)
+{
+    vMax = api::Vector3::Max(v, vMax);
+    vMin = api::Vector3::Min(v, vMin);
+}
+} // namespace
+
+api::Bounds ZUDAMath::CalculateAbsoluteWidgetBounds(zx::Ref<api::Transform> trans)
+{
+    if (!trans)
+        return api::Bounds(api::Vector3::get_zero(), api::Vector3::get_zero());
+    zx::Ref<zx::Array<zx::Ref<UIWidget>>> widgets = trans->GetComponentsInChildren<UIWidget>();
+    api::Vector3 vMin(kFloatMax, kFloatMax, kFloatMax);
+    api::Vector3 vMax(-kFloatMax, -kFloatMax, -kFloatMax);
+    bool any = false;
+    for (int32_t i = 0; !widgets.IsNull() && i < widgets->GetLength(); ++i)
+    {
+        zx::Ref<UIWidget> w = widgets->Data()[i];
+        if (!w || !w->get_enabled())
+            continue;
+        any = true;
+        zx::Ref<zx::Array<api::Vector3>> corners = w->get_worldCorners();
+        for (int j = 0; j < 4; ++j)
+            Grow(corners->Data()[j], vMin, vMax);
+    }
+    // Without an enabled widget the extremes would come back as bounds; callers expect finite ones.
+    if (!any)
+        return api::Bounds(trans->get_position(), api::Vector3::get_zero());
+    return BoundsOf(vMin, vMax);
+}
+
+api::Bounds ZUDAMath::CalculateRelativeWidgetBounds(zx::Ref<api::Transform> trans)
+{
+    return CalculateRelativeWidgetBounds(trans, trans, false, true);
+}
+
+api::Bounds ZUDAMath::CalculateRelativeWidgetBounds(zx::Ref<api::Transform> trans, bool considerInactive)
+{
+    return CalculateRelativeWidgetBounds(trans, trans, considerInactive, true);
+}
+
+api::Bounds ZUDAMath::CalculateRelativeWidgetBounds(zx::Ref<api::Transform> relativeTo, zx::Ref<api::Transform> content)
+{
+    return CalculateRelativeWidgetBounds(relativeTo, content, false, true);
+}
+
+api::Bounds ZUDAMath::CalculateRelativeWidgetBounds(zx::Ref<api::Transform> relativeTo, zx::Ref<api::Transform> content,
+                                                    bool considerInactive, bool considerParents)
+{
+    if (!content || !relativeTo)
+        return api::Bounds(api::Vector3::get_zero(), api::Vector3::get_zero());
+    api::Matrix4x4 toLocal = relativeTo->get_worldToLocalMatrix();
+    api::Vector3 vMin(kFloatMax, kFloatMax, kFloatMax);
+    api::Vector3 vMax(-kFloatMax, -kFloatMax, -kFloatMax);
+    bool isSet = false;
+    CalculateRelativeWidgetBounds(content, considerInactive, true, toLocal, vMin, vMax, isSet, considerParents);
+    if (!isSet)
+        return api::Bounds(api::Vector3::get_zero(), api::Vector3::get_zero());
+    return BoundsOf(vMin, vMax);
+}
+
+void ZUDAMath::CalculateRelativeWidgetBounds(zx::Ref<api::Transform> content, bool considerInactive, bool isRoot,
+                                             api::Matrix4x4& toLocal, api::Vector3& vMin, api::Vector3& vMax, bool& isSet,
+                                             bool considerParents)
+{
+    if (!content)
+        return;
+    if (!considerInactive && !ZUDATools::GetActive(content->get_gameObject()))
+        return;
+    const auto contribute = [&](const zx::Ref<zx::Array<api::Vector3>>& corners) {
+        for (int i = 0; i < 4; ++i)
+            Grow(toLocal.MultiplyPoint3x4(corners->Data()[i]), vMin, vMax);
+        isSet = true;
+    };
+    zx::Ref<UIPanel> p = isRoot ? zx::Ref<UIPanel>() : content->GetComponent<UIPanel>();
+    if (p && !p->get_enabled())
+        return;
+    if (p && p->get_clipping() != Clipping::None)
+    {
+        contribute(p->get_worldCorners());
+        return;
+    }
+    zx::Ref<UIWidget> w = content->GetComponent<UIWidget>();
+    if (w && w->get_enabled())
+        contribute(w->get_worldCorners());
+    if (!considerParents)
+        return;
+    const int32_t count = content->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        CalculateRelativeWidgetBounds(content->GetChild(i), considerInactive, false, toLocal, vMin, vMax, isSet, true);
 }
 
 // ---- Scalars, indices and angles -----------------------------------------------------------------------

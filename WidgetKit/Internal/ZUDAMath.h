@@ -14,6 +14,7 @@
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
 #include "WidgetKit/Widgets/UIRect.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit
@@ -65,6 +66,31 @@ public:
     // Moves the rectangle by whole pixels (floor(v + 0.5)) and its anchored sides' offsets with it, so the
     // next anchor update keeps it there; anchors update once when any side is anchored.
     static void MoveRect(zx::Ref<UIRect> rect, float x, float y);
+    static void MoveWidget(zx::Ref<UIWidget> w, float x, float y) { MoveRect(w, x, y); }
+
+    // Moves each edge of w by whole pixels along the widget's own axes (positive is right or up), keeping
+    // the size within the limits (the edge not dragged stays) and centred widgets even; then re-derives the
+    // offsets of its anchored sides so the next anchor update keeps it there.
+    static void AdjustWidget(zx::Ref<UIWidget> w, float left, float bottom, float right, float top);
+    static void AdjustWidget(zx::Ref<UIWidget> w, float left, float bottom, float right, float top, int32_t minWidth,
+                             int32_t minHeight);
+    static void AdjustWidget(zx::Ref<UIWidget> w, float left, float bottom, float right, float top, int32_t minWidth,
+                             int32_t minHeight, int32_t maxWidth, int32_t maxHeight);
+    // Resizes w by dragging the handle at `pivot` by (x, y); for Center, (x, y) is the wanted size.
+    static void ResizeWidget(zx::Ref<UIWidget> w, Pivot pivot, float x, float y, int32_t minWidth, int32_t minHeight);
+    static void ResizeWidget(zx::Ref<UIWidget> w, Pivot pivot, float x, float y, int32_t minWidth, int32_t minHeight,
+                             int32_t maxWidth, int32_t maxHeight);
+
+    // World bounds of the enabled widgets at and below trans (active objects only); zero-size at trans when
+    // there are none, at the origin without trans.
+    static api::Bounds CalculateAbsoluteWidgetBounds(zx::Ref<api::Transform> trans);
+    // Bounds of the widgets and clipped panels under content in relativeTo's local space; zero-size at the
+    // origin when there are none. A clipped panel counts with its clip corners, not its widgets.
+    static api::Bounds CalculateRelativeWidgetBounds(zx::Ref<api::Transform> trans);
+    static api::Bounds CalculateRelativeWidgetBounds(zx::Ref<api::Transform> trans, bool considerInactive);
+    static api::Bounds CalculateRelativeWidgetBounds(zx::Ref<api::Transform> relativeTo, zx::Ref<api::Transform> content);
+    static api::Bounds CalculateRelativeWidgetBounds(zx::Ref<api::Transform> relativeTo, zx::Ref<api::Transform> content,
+                                                     bool considerInactive, bool considerParents = true);
 
     // Frame-rate independent approach: the factor after deltaTime (capped at 1 s) in whole milliseconds.
     static float SpringLerp(float strength, float deltaTime);
@@ -96,5 +122,8 @@ public:
 
 private:
     static float DistancePointToLineSegment(api::Vector2 point, api::Vector2 a, api::Vector2 b);
+    static void CalculateRelativeWidgetBounds(zx::Ref<api::Transform> content, bool considerInactive, bool isRoot,
+                                              api::Matrix4x4& toLocal, api::Vector3& vMin, api::Vector3& vMax, bool& isSet,
+                                              bool considerParents);
 };
 } // namespace kit

@@ -10,7 +10,13 @@
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
+#include "Runtime/Export/ScriptApi/LayerMask.h"
+#include "Runtime/Export/ScriptApi/MarkerAttributes.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Internal/ZUDAMath.h"
+#include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 
 namespace kit
 {
@@ -49,9 +55,31 @@ void ZUDATools::Describe(zx::ClassBuilder<ZUDATools>& b)
     b.Static("mSides", &ZUDATools::mSides);
     b.Static("mLoaded", &ZUDATools::mLoaded);
     b.Static("mGlobalVolume", &ZUDATools::mGlobalVolume);
+    using Cam = zx::Ref<api::Camera>;
+    using Trans = zx::Ref<api::Transform>;
+    using Points = zx::Ref<zx::Array<api::Vector3>>;
+    // Markers of the declared surface: extension operations, the obsolete alias, members hidden from stepping.
+    b.Attribute<api::ExtensionAttribute>();
     b.Method<&ZUDATools::IsActive>("IsActive").Attribute<api::ObsoleteAttribute>(zx::Str("Use ZUDATools.GetActive instead"));
+    b.Method<static_cast<bool (*)(zx::Ref<api::Behaviour>)>(&ZUDATools::GetActive)>("GetActive").Attribute<api::DebuggerHiddenAttribute>();
+    b.Method<static_cast<bool (*)(zx::Ref<api::GameObject>)>(&ZUDATools::GetActive)>("GetActive").Attribute<api::DebuggerHiddenAttribute>();
+    b.Method<&ZUDATools::SetActiveSelf>("SetActiveSelf").Attribute<api::DebuggerHiddenAttribute>();
+    b.Method<&ZUDATools::CallCreatePanel>("CallCreatePanel").Attribute<api::DebuggerHiddenAttribute>();
+    b.Method<static_cast<Points (*)(Cam)>(&ZUDATools::GetSides)>("GetSides").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, float)>(&ZUDATools::GetSides)>("GetSides").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, Trans)>(&ZUDATools::GetSides)>("GetSides").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, float, Trans)>(&ZUDATools::GetSides)>("GetSides").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam)>(&ZUDATools::GetWorldCorners)>("GetWorldCorners").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, float)>(&ZUDATools::GetWorldCorners)>("GetWorldCorners").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, Trans)>(&ZUDATools::GetWorldCorners)>("GetWorldCorners").Attribute<api::ExtensionAttribute>();
+    b.Method<static_cast<Points (*)(Cam, float, Trans)>(&ZUDATools::GetWorldCorners)>("GetWorldCorners")
+        .Attribute<api::ExtensionAttribute>();
     b.Method<&ZUDATools::get_screenSize>("get_screenSize");
     b.Method<&ZUDATools::FindCameraForLayer>("FindCameraForLayer");
+    b.Method<static_cast<void (*)(zx::Ref<api::GameObject>, bool, bool)>(&ZUDATools::SetActive)>("SetActive");
+    b.Method<&ZUDATools::GetHierarchy>("GetHierarchy");
+    b.Method<static_cast<zx::Ref<UIPanel> (*)(Trans, bool, int32_t)>(&ZUDATools::CreateUI)>("CreateUI");
+    b.Method<static_cast<void (*)(zx::Ref<api::Object>)>(&ZUDATools::Destroy)>("Destroy");
 }
 
 api::Vector2 ZUDATools::get_screenSize()
@@ -125,17 +153,8 @@ void ZUDATools::Deactivate(zx::Ref<api::Transform> t)
 
 void ZUDATools::CallCreatePanel(zx::Ref<api::Transform> t)
 {
-    // The widget class is found by name, so the walk serves whichever widgets the kit's image holds.
-    static zx::Class* s_Widget = nullptr;
-    if (!s_Widget)
-        if (zx::Image* image = zx::FindImage(zx::kFirstpassImageName))
-            s_Widget = image->FindClass("", "UIWidget");
-    if (s_Widget)
-    {
-        zx::Ref<api::Component> widget = t->GetComponent(zx::Ref<zx::SystemType>(zx::SystemType::For(s_Widget)));
-        if (widget)
-            CallByName(widget.GetObject(), "CreatePanel");
-    }
+    if (zx::Ref<UIWidget> widget = t->GetComponent<UIWidget>())
+        widget->CreatePanel();
     const int32_t count = t->get_childCount();
     for (int32_t i = 0; i < count; ++i)
         CallCreatePanel(t->GetChild(i));
@@ -301,6 +320,223 @@ zx::Ref<api::Camera> ZUDATools::FindCameraForLayer(int32_t layer)
             return cam;
     }
     return nullptr;
+}
+
+// ---- Widget depths and colliders -----------------------------------------------------------------------
+
+int32_t ZUDATools::CalculateNextDepth(zx::Ref<api::GameObject> go, bool ignoreChildrenWithColliders)
+{
+    int32_t depth = -1;
+    zx::Ref<zx::Array<zx::Ref<UIWidget>>> widgets = go->GetComponentsInChildren<UIWidget>();
+    for (int32_t i = 0; !widgets.IsNull() && i < widgets->GetLength(); ++i)
+    {
+        zx::Ref<UIWidget> w = widgets->Data()[i];
+        if (!w)
+            continue;
+        zx::Ref<api::GameObject> owner = w->get_cachedGameObject();
+        if (ignoreChildrenWithColliders && owner != go &&
+            (owner->GetComponent<api::Collider>() || owner->GetComponent<api::Collider2D>()))
+            continue;
+        depth = api::Mathf::Max(depth, w->get_depth());
+    }
+    // The highest depth stays highest: one more would wrap to the lowest.
+    return depth == INT32_MAX ? depth : depth + 1;
+}
+
+int32_t ZUDATools::CalculateRaycastDepth(zx::Ref<api::GameObject> go)
+{
+    if (zx::Ref<UIWidget> own = go->GetComponent<UIWidget>())
+        return own->get_raycastDepth();
+    zx::Ref<zx::Array<zx::Ref<UIWidget>>> widgets = go->GetComponentsInChildren<UIWidget>();
+    if (widgets.IsNull() || widgets->GetLength() == 0)
+        return 0;
+    int32_t depth = INT32_MAX;
+    for (int32_t i = 0; i < widgets->GetLength(); ++i)
+    {
+        zx::Ref<UIWidget> w = widgets->Data()[i];
+        if (w && w->get_enabled())
+            depth = api::Mathf::Min(depth, w->get_raycastDepth());
+    }
+    return depth;
+}
+
+void ZUDATools::UpdateWidgetCollider(zx::Ref<api::GameObject> go, bool considerInactive)
+{
+    if (!go)
+        return;
+    if (zx::Ref<api::BoxCollider> box = zx::As<api::BoxCollider>(zx::Ref<zx::Object>(go->get_collider().GetObject())))
+    {
+        UpdateWidgetCollider(box, considerInactive);
+        return;
+    }
+    if (zx::Ref<api::BoxCollider2D> box2d = go->GetComponent<api::BoxCollider2D>())
+        UpdateWidgetCollider(box2d, considerInactive);
+}
+
+void ZUDATools::UpdateWidgetCollider(zx::Ref<api::BoxCollider> box, bool considerInactive)
+{
+    if (!box)
+        return;
+    zx::Ref<api::GameObject> go = box->get_gameObject();
+    zx::Ref<UIWidget> w = go->GetComponent<UIWidget>();
+    if (w)
+    {
+        const api::Vector4 region = w->get_drawRegion();
+        if (region.x != 0.0f || region.y != 0.0f || region.z != 1.0f || region.w != 1.0f)
+        {
+            const api::Vector4 d = w->get_drawingDimensions();
+            box->set_center(api::Vector3((d.x + d.z) * 0.5f, (d.y + d.w) * 0.5f, 0.0f));
+            box->set_size(api::Vector3(d.z - d.x, d.w - d.y, 0.0f));
+            return;
+        }
+        zx::Ref<zx::Array<api::Vector3>> c = w->get_localCorners();
+        box->set_center(api::Vector3::Lerp(c->Data()[0], c->Data()[2], 0.5f));
+        box->set_size(c->Data()[2] - c->Data()[0]);
+        return;
+    }
+    const api::Bounds b = ZUDAMath::CalculateRelativeWidgetBounds(go->get_transform(), go->get_transform(), considerInactive, true);
+    box->set_center(b.get_center());
+    box->set_size(api::Vector3(b.get_size().x, b.get_size().y, 0.0f));
+}
+
+void ZUDATools::UpdateWidgetCollider(zx::Ref<api::BoxCollider2D> box, bool considerInactive)
+{
+    if (!box)
+        return;
+    zx::Ref<api::GameObject> go = box->get_gameObject();
+    if (zx::Ref<UIWidget> w = go->GetComponent<UIWidget>())
+    {
+        zx::Ref<zx::Array<api::Vector3>> c = w->get_localCorners();
+        const api::Vector3 center = api::Vector3::Lerp(c->Data()[0], c->Data()[2], 0.5f);
+        const api::Vector3 size = c->Data()[2] - c->Data()[0];
+        box->set_center(api::Vector2(center.x, center.y));
+        box->set_size(api::Vector2(size.x, size.y));
+        return;
+    }
+    const api::Bounds b = ZUDAMath::CalculateRelativeWidgetBounds(go->get_transform(), go->get_transform(), considerInactive, true);
+    box->set_center(api::Vector2(b.get_center().x, b.get_center().y));
+    box->set_size(api::Vector2(b.get_size().x, b.get_size().y));
+}
+
+// ---- Building an interface -----------------------------------------------------------------------------
+
+namespace
+{
+// The first root in the list on `layer`; -1 matches none.
+zx::Ref<UIRoot> RootOnLayer(int32_t layer)
+{
+    zx::List<zx::Ref<UIRoot>>& roots = UIRoot::GetList();
+    for (int32_t i = 0; i < roots.Count(); ++i)
+        if (roots[i] && roots[i]->get_gameObject()->get_layer() == layer)
+            return roots[i];
+    return nullptr;
+}
+
+// The engine's listener class is looked up by name: a build without the audio module's script classes
+// makes interfaces without one.
+void AddListenerWhenNoneIsActive(const zx::Ref<api::GameObject>& go)
+{
+    zx::Image* engine = zx::FindImage(zx::kEngineImageName);
+    zx::Class* klass = engine ? engine->FindClass("VeltoEngine", "AudioListener") : nullptr;
+    if (!klass)
+        return;
+    zx::Ref<zx::SystemType> type(zx::SystemType::For(klass));
+    zx::Ref<zx::ArrayBase> found = api::Object::FindObjectsOfType(type);
+    if (found.IsNull() || found->GetLength() == 0)
+        go->AddComponent(type);
+}
+
+// A camera under the root that draws only the root's layer, above every other active camera, which stop
+// drawing that layer.
+void AddInterfaceCamera(const zx::Ref<api::GameObject>& rootObject, bool advanced3D)
+{
+    zx::Ref<zx::Array<zx::Ref<api::Camera>>> cameras = ZUDATools::FindActive<api::Camera>();
+    const int32_t mask = static_cast<int32_t>(1u << (static_cast<uint32_t>(rootObject->get_layer()) & 31u));
+    float depth = -1.0f;
+    bool colorCleared = false;
+    for (int32_t i = 0; !cameras.IsNull() && i < cameras->GetLength(); ++i)
+    {
+        zx::Ref<api::Camera> cam = cameras->Data()[i];
+        if (!cam)
+            continue;
+        const api::CameraClearFlags flags = cam->get_clearFlags();
+        if (flags == api::CameraClearFlags::SolidColor || flags == api::CameraClearFlags::Skybox)
+            colorCleared = true;
+        depth = api::Mathf::Max(depth, cam->get_depth());
+        cam->set_cullingMask(cam->get_cullingMask() & ~mask);
+    }
+    zx::Ref<api::Camera> cam = ZUDATools::AddChild<api::Camera>(rootObject, false);
+    cam->get_gameObject()->AddComponent<UICamera>();
+    cam->set_clearFlags(colorCleared ? api::CameraClearFlags::Depth : api::CameraClearFlags::SolidColor);
+    cam->set_backgroundColor(api::Color(0.5f, 0.5f, 0.5f, 1.0f));
+    cam->set_cullingMask(mask);
+    cam->set_depth(depth + 1.0f);
+    if (advanced3D)
+    {
+        cam->set_nearClipPlane(0.1f);
+        cam->set_farClipPlane(4.0f);
+        cam->get_transform()->set_localPosition(api::Vector3(0.0f, 0.0f, -700.0f));
+        cam->set_orthographic(false);
+    }
+    else
+    {
+        cam->set_orthographic(true);
+        cam->set_orthographicSize(1.0f);
+        cam->set_nearClipPlane(-10.0f);
+        cam->set_farClipPlane(10.0f);
+    }
+    AddListenerWhenNoneIsActive(cam->get_gameObject());
+}
+} // namespace
+
+zx::Ref<UIPanel> ZUDATools::CreateUI(zx::Ref<api::Transform> trans, bool advanced3D, int32_t layer)
+{
+    zx::Ref<UIRoot> root = trans ? FindInParents<UIRoot>(trans->get_gameObject()) : nullptr;
+    if (!root && UIRoot::GetList().Count() > 0)
+        root = RootOnLayer(layer);
+    if (root)
+    {
+        // A root whose UI camera is of the other kind (flat for 3D, perspective for 2D) is not used.
+        zx::Ref<UICamera> uiCam = root->GetComponentInChildren<UICamera>();
+        zx::Ref<api::Camera> cam = uiCam ? uiCam->get_cachedCamera() : nullptr;
+        if (cam && cam->get_orthographic() == advanced3D)
+        {
+            trans = nullptr;
+            root = nullptr;
+        }
+    }
+    if (!root)
+    {
+        zx::Ref<api::GameObject> go = AddChild(nullptr, false);
+        root = go->AddComponent<UIRoot>();
+        if (layer == -1)
+            layer = api::LayerMask::NameToLayer(zx::Str("UI"));
+        if (layer == -1)
+            layer = api::LayerMask::NameToLayer(zx::Str("2D UI"));
+        go->set_layer(layer);
+        go->set_name(zx::Str(advanced3D ? "UI Root (3D)" : "UI Root"));
+        root->scalingStyle = advanced3D ? UIRoot::Scaling::Constrained : UIRoot::Scaling::Flexible;
+    }
+
+    zx::Ref<UIPanel> panel = root->GetComponentInChildren<UIPanel>();
+    if (!panel)
+    {
+        AddInterfaceCamera(root->get_gameObject(), advanced3D);
+        panel = root->get_gameObject()->AddComponent<UIPanel>();
+    }
+
+    if (trans)
+    {
+        while (zx::Ref<api::Transform> parent = trans->get_parent())
+            trans = parent;
+        if (IsChild(trans, panel->get_transform()))
+            return trans->get_gameObject()->AddComponent<UIPanel>();
+        trans->set_parent(panel->get_transform());
+        trans->set_localScale(api::Vector3::get_one());
+        trans->set_localPosition(api::Vector3::get_zero());
+        SetChildLayer(panel->get_cachedTransform(), panel->get_cachedGameObject()->get_layer());
+    }
+    return panel;
 }
 
 zx::Ref<zx::Array<api::Vector3>> ZUDATools::Sides()

@@ -10,11 +10,15 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/String.h"
 #include "Runtime/Camera/ScriptApi/CameraClasses.h"
+#include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
+#include "Runtime/Physics2D/ScriptApi/Physics2DClasses.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
 
 namespace kit
 {
+class UIPanel;
+
 class ZUDATools : public zx::Object
 {
 public:
@@ -71,8 +75,27 @@ public:
     static void SetDirty(zx::Ref<api::Object>) {}
     static void RegisterUndo(zx::Ref<api::Object>, zx::Ref<zx::String>) {}
 
+    // Widget depths: one above the highest at and below go (0 without widgets), optionally not counting
+    // children that carry colliders; and the event-order depth of go (its own widget's, else the lowest of
+    // its enabled widgets', the largest int when all are disabled, 0 without any).
+    static int32_t CalculateNextDepth(zx::Ref<api::GameObject> go) { return CalculateNextDepth(go, false); }
+    static int32_t CalculateNextDepth(zx::Ref<api::GameObject> go, bool ignoreChildrenWithColliders);
+    static int32_t CalculateRaycastDepth(zx::Ref<api::GameObject> go);
+    // Fits go's box collider (3D first, else 2D) to its widget, or to the widgets below it without one.
+    static void UpdateWidgetCollider(zx::Ref<api::GameObject> go) { UpdateWidgetCollider(go, false); }
+    static void UpdateWidgetCollider(zx::Ref<api::GameObject> go, bool considerInactive);
+    static void UpdateWidgetCollider(zx::Ref<api::BoxCollider> box, bool considerInactive);
+    static void UpdateWidgetCollider(zx::Ref<api::BoxCollider2D> box, bool considerInactive);
+
     // The camera that draws `layer`: a UI camera's, else the main camera, else any enabled one; or none.
     static zx::Ref<api::Camera> FindCameraForLayer(int32_t layer);
+
+    // Finds or builds an interface root on `layer` (-1: the layer named "UI", else "2D UI") with its UI
+    // camera and first panel, and places trans's top object under that panel (or, when the panel already
+    // lies in trans's tree, gives the top object a panel of its own). Returns the panel.
+    static zx::Ref<UIPanel> CreateUI(bool advanced3D) { return CreateUI(nullptr, advanced3D, -1); }
+    static zx::Ref<UIPanel> CreateUI(bool advanced3D, int32_t layer) { return CreateUI(nullptr, advanced3D, layer); }
+    static zx::Ref<UIPanel> CreateUI(zx::Ref<api::Transform> trans, bool advanced3D, int32_t layer);
 
     // Midpoints of the left, top, right and bottom sides of the camera's view at `depth` (the middle of the
     // clip range when left out), in world space or in `relativeTo`'s local space. The result is one shared
@@ -121,6 +144,15 @@ public:
         zx::Ref<api::GameObject> go = AddChild(parent, undo);
         go->set_name(GetTypeName<T>());
         return go->AddComponent<T>();
+    }
+
+    // go's T, added when it has none.
+    template <class T> static zx::Ref<T> AddMissingComponent(zx::Ref<api::GameObject> go)
+    {
+        zx::Ref<T> comp = go->GetComponent<T>();
+        if (!comp)
+            comp = go->AddComponent<T>();
+        return comp;
     }
 
     // Every live, loaded, active T.

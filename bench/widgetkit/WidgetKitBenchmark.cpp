@@ -3,7 +3,11 @@
 //   std::vector doing the same. After the first frame neither allocates; the "growths" counter shows the
 //   list's storage changes per frame;
 // - 1,000 anchored rectangles (the sample's AnchorProbe, each anchored left and bottom to a camera's view)
-//   re-anchored every frame, against a plain loop of the same interpolations over an array.
+//   re-anchored every frame, against a plain loop of the same interpolations over an array;
+// - 1,000 unchanged widgets through the per-frame movement test, against a loop that only reads the same
+//   transforms' changed flags;
+// - 1,000 moved widgets re-transformed into their panel's space, against a plain 3 x 4 multiply of the same
+//   vertices.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +27,8 @@
 #include "Runtime/Export/ScriptApi/Vector.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "WidgetKit/Internal/BetterList.h"
+#include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 #include "bench/RatioRounds.h"
 
 namespace
@@ -173,6 +179,178 @@ void BM_AnchorRatio(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AnchorRatio)->Iterations(1);
+
+// ---- Widgets: the movement test and re-transforming ------------------------------------------------------
+
+constexpr int kWidgets = 1000;
+
+struct WidgetScene
+{
+    std::vector<kit::UIWidget*> widgets;
+    std::vector<api::Transform*> transforms;
+    int32_t frame = 0;
+};
+
+// 1,000 widgets under one panel, each holding one quad that stays put between fills.
+WidgetScene& Widgets()
+{
+    static WidgetScene s_Scene = [] {
+        Scene();
+        WidgetScene scene;
+        api::GameObject* panelObject = NewScriptObject("Panel");
+        zx::Ref<kit::UIPanel> panel = panelObject->AddComponent<kit::UIPanel>();
+        for (int i = 0; i < kWidgets; ++i)
+        {
+            api::GameObject* go = NewScriptObject("Widget");
+            go->get_transform()->set_parent(panelObject->get_transform());
+            zx::Ref<kit::UIWidget> w = go->AddComponent<kit::UIWidget>();
+            w->panel = panel;
+            w->fillGeometry = false;
+            zx::Ref<zx::Array<api::Vector3>> corners = w->get_localCorners();
+            for (int v = 0; v < 4; ++v)
+            {
+                w->geometry->verts->Add(corners->Data()[v]);
+                w->geometry->uvs->Add(api::Vector2(0, 0));
+                w->geometry->cols->Add(api::Color32(255, 255, 255, 255));
+            }
+            scene.widgets.push_back(w.Get());
+            scene.transforms.push_back(go->get_transform().Get());
+        }
+        // Two settling frames: the first geometry pass and the first movement test.
+        for (int f = 0; f < 2; ++f)
+        {
+            ++scene.frame;
+            for (kit::UIWidget* w : scene.widgets)
+            {
+                w->UpdateTransform(scene.frame);
+                w->UpdateGeometry(scene.frame);
+            }
+        }
+        return scene;
+    }();
+    return s_Scene;
+}
+
+int MovementTests(WidgetScene& scene)
+{
+    ++scene.frame;
+    int moved = 0;
+    for (kit::UIWidget* w : scene.widgets)
+        moved += w->UpdateTransform(scene.frame) ? 1 : 0;
+    return moved;
+}
+
+int ReadChangedFlags(WidgetScene& scene)
+{
+    int changed = 0;
+    for (api::Transform* t : scene.transforms)
+        changed += t->get_hasChanged() ? 1 : 0;
+    return changed;
+}
+
+// Every widget moves by a pixel and back on alternate frames, then is re-transformed.
+int MoveAndRetransform(WidgetScene& scene)
+{
+    ++scene.frame;
+    const api::Vector3 at(static_cast<float>(scene.frame & 1), 0.0f, 0.0f);
+    int rebuilt = 0;
+    for (size_t i = 0; i < scene.widgets.size(); ++i)
+    {
+        scene.transforms[i]->set_localPosition(at);
+        scene.widgets[i]->UpdateTransform(scene.frame);
+        rebuilt += scene.widgets[i]->UpdateGeometry(scene.frame) ? 1 : 0;
+    }
+    return rebuilt;
+}
+
+struct PlainQuads
+{
+    api::Matrix4x4 matrix = api::Matrix4x4::TRS(api::Vector3(1, 2, 0), api::Quaternion::get_identity(), api::Vector3(1, 1, 1));
+    std::vector<api::Vector3> in = std::vector<api::Vector3>(kWidgets * 4, api::Vector3(50, 50, 0));
+    std::vector<api::Vector3> out = std::vector<api::Vector3>(kWidgets * 4);
+};
+
+PlainQuads& Quads()
+{
+    static PlainQuads s_Quads;
+    return s_Quads;
+}
+
+void MultiplyPlain(PlainQuads& q)
+{
+    for (size_t i = 0; i < q.in.size(); ++i)
+        q.out[i] = q.matrix.MultiplyPoint3x4(q.in[i]);
+    benchmark::DoNotOptimize(q.out.data());
+}
+
+void BM_UnchangedWidgetsMovementTest(benchmark::State& state)
+{
+    WidgetScene& scene = Widgets();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MovementTests(scene));
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_UnchangedWidgetsMovementTest);
+
+void BM_ChangedFlagLoop(benchmark::State& state)
+{
+    WidgetScene& scene = Widgets();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadChangedFlags(scene));
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_ChangedFlagLoop);
+
+void BM_MovedWidgetsRetransform(benchmark::State& state)
+{
+    WidgetScene& scene = Widgets();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MoveAndRetransform(scene));
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_MovedWidgetsRetransform);
+
+void BM_PlainQuadMultiply(benchmark::State& state)
+{
+    for (auto _ : state)
+        MultiplyPlain(Quads());
+    state.SetItemsProcessed(state.iterations() * kWidgets);
+}
+BENCHMARK(BM_PlainQuadMultiply);
+
+void BM_WidgetRatios(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        bench::RatioRounds("1,000 unchanged widgets per frame", 9,
+                           {{"changed-flag loop", [] {
+                                 return bench::Seconds([] {
+                                     for (int f = 0; f < 20; ++f)
+                                         ReadChangedFlags(Widgets());
+                                 });
+                             }},
+                            {"movement test", [] {
+                                 return bench::Seconds([] {
+                                     for (int f = 0; f < 20; ++f)
+                                         MovementTests(Widgets());
+                                 });
+                             }}});
+        bench::RatioRounds("1,000 moved widgets per frame", 9,
+                           {{"plain 3 x 4 multiply", [] {
+                                 return bench::Seconds([] {
+                                     for (int f = 0; f < 20; ++f)
+                                         MultiplyPlain(Quads());
+                                 });
+                             }},
+                            {"re-transformed widgets", [] {
+                                 return bench::Seconds([] {
+                                     for (int f = 0; f < 20; ++f)
+                                         MoveAndRetransform(Widgets());
+                                 });
+                             }}});
+    }
+}
+BENCHMARK(BM_WidgetRatios)->Iterations(1);
 
 void RefillList(kit::BetterList<api::Vector3>& list)
 {

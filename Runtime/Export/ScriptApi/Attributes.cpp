@@ -1,5 +1,6 @@
 // The attribute classes' members and registration, and the queries of `AttributeHelperEngine`.
 #include "Runtime/Export/ScriptApi/Attributes.h"
+#include "Runtime/Export/ScriptApi/MarkerAttributes.h"
 
 #include <vector>
 
@@ -243,6 +244,14 @@ void DeclareUsages()
 }
 } // namespace
 
+void RegisterMarkerAttributes()
+{
+    if (!zx::GetCorlib()->FindClass("System.Runtime.CompilerServices", "ExtensionAttribute"))
+        zx::RegisterClass<ExtensionAttribute, zx::Attribute>(zx::kCorlibName, "System.Runtime.CompilerServices", "ExtensionAttribute");
+    if (!zx::GetCorlib()->FindClass("System.Diagnostics", "DebuggerHiddenAttribute"))
+        zx::RegisterClass<DebuggerHiddenAttribute, zx::Attribute>(zx::kCorlibName, "System.Diagnostics", "DebuggerHiddenAttribute");
+}
+
 void RegisterAttributeClasses()
 {
     const char* image = zx::kEngineImageName;
@@ -255,6 +264,7 @@ void RegisterAttributeClasses()
     RegisterLibraryAttribute<ObsoleteAttribute>("ObsoleteAttribute");
     RegisterLibraryAttribute<FlagsAttribute>("FlagsAttribute");
     RegisterLibraryAttribute<ParamArrayAttribute>("ParamArrayAttribute");
+    RegisterMarkerAttributes();
     zx::RegisterClass<RequireComponent, zx::Attribute>(image, ns, "RequireComponent");
     zx::RegisterClass<DisallowMultipleComponent, zx::Attribute>(image, ns, "DisallowMultipleComponent");
     zx::RegisterClass<ExecuteInEditMode, zx::Attribute>(image, ns, "ExecuteInEditMode");

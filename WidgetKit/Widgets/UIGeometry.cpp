@@ -1,0 +1,72 @@
+// A widget's geometry buffers and their transfer into panel space and into draw-call buffers.
+#include "WidgetKit/Widgets/UIGeometry.h"
+
+namespace kit
+{
+void UIGeometry::Describe(zx::ClassBuilder<UIGeometry>& b)
+{
+    b.Field("verts", &UIGeometry::verts).Public();
+    b.Field("uvs", &UIGeometry::uvs).Public();
+    b.Field("cols", &UIGeometry::cols).Public();
+    b.Field("mRtpVerts", &UIGeometry::mRtpVerts);
+    b.Field("mRtpNormal", &UIGeometry::mRtpNormal);
+    b.Field("mRtpTan", &UIGeometry::mRtpTan);
+    b.Method<&UIGeometry::get_hasVertices>("get_hasVertices");
+    b.Method<&UIGeometry::get_hasTransformed>("get_hasTransformed");
+    b.Method<&UIGeometry::Clear>("Clear");
+    b.Method<&UIGeometry::ApplyTransform>("ApplyTransform");
+    b.Method<&UIGeometry::WriteToBuffers>("WriteToBuffers");
+}
+
+void UIGeometry::Ctor()
+{
+    verts = zx::New<BetterList<api::Vector3>>();
+    uvs = zx::New<BetterList<api::Vector2>>();
+    cols = zx::New<BetterList<api::Color32>>();
+    mRtpVerts = zx::New<BetterList<api::Vector3>>();
+}
+
+void UIGeometry::Clear()
+{
+    verts->Clear();
+    uvs->Clear();
+    cols->Clear();
+    mRtpVerts->Clear();
+}
+
+void UIGeometry::ApplyTransform(api::Matrix4x4 widgetToPanel)
+{
+    mRtpVerts->Clear();
+    if (verts->size == 0)
+        return;
+    for (int32_t i = 0; i < verts->size; ++i)
+        mRtpVerts->Add(widgetToPanel.MultiplyPoint3x4(verts->buffer->Data()[i]));
+    mRtpNormal = widgetToPanel.MultiplyVector(api::Vector3(0.0f, 0.0f, -1.0f)).get_normalized();
+    const api::Vector3 tangent = widgetToPanel.MultiplyVector(api::Vector3(1.0f, 0.0f, 0.0f)).get_normalized();
+    mRtpTan = api::Vector4(tangent.x, tangent.y, tangent.z, -1.0f);
+}
+
+void UIGeometry::WriteToBuffers(zx::Ref<BetterList<api::Vector3>> v, zx::Ref<BetterList<api::Vector2>> u,
+                                zx::Ref<BetterList<api::Color32>> c, zx::Ref<BetterList<api::Vector3>> n,
+                                zx::Ref<BetterList<api::Vector4>> t)
+{
+    const int32_t count = mRtpVerts->size;
+    if (count == 0)
+        return;
+    // Fills that wrote fewer coordinates or colours than positions are cut to what they wrote, not read past.
+    const int32_t safe = count < uvs->size ? (count < cols->size ? count : cols->size) : (uvs->size < cols->size ? uvs->size : cols->size);
+    for (int32_t i = 0; i < safe; ++i)
+    {
+        v->Add(mRtpVerts->buffer->Data()[i]);
+        u->Add(uvs->buffer->Data()[i]);
+        c->Add(cols->buffer->Data()[i]);
+    }
+    if (n.IsNull())
+        return;
+    for (int32_t i = 0; i < safe; ++i)
+    {
+        n->Add(mRtpNormal);
+        t->Add(mRtpTan);
+    }
+}
+} // namespace kit

@@ -1,0 +1,41 @@
+// UIGeometry: one widget's quads. Positions, texture coordinates and colours in the widget's local space as
+// its fill wrote them, and the positions again in the space of the owning panel. The lists are cleared and
+// reused, never reallocated between fills.
+#pragma once
+
+#include "Platform/Zentrix/ClassBuilder.h"
+#include "Runtime/Export/ScriptApi/Color.h"
+#include "Runtime/Export/ScriptApi/Quaternion.h"
+#include "Runtime/Export/ScriptApi/Vector.h"
+#include "WidgetKit/Internal/BetterList.h"
+
+namespace kit
+{
+class UIGeometry : public zx::Object
+{
+public:
+    static void Describe(zx::ClassBuilder<UIGeometry>& b);
+    void Ctor();
+
+    bool get_hasVertices() { return verts->size > 0; }
+    // Panel-space positions exist for exactly the current vertices.
+    bool get_hasTransformed() { return mRtpVerts->size > 0 && mRtpVerts->size == verts->size; }
+    void Clear();
+    // Takes the vertices into panel space (the matrix's affine part), with one normal and one tangent.
+    void ApplyTransform(api::Matrix4x4 widgetToPanel);
+    // Appends the panel-space vertices with their coordinates and colours; the normal and tangent once per
+    // vertex when a normal list is given. Nothing without transformed vertices.
+    void WriteToBuffers(zx::Ref<BetterList<api::Vector3>> v, zx::Ref<BetterList<api::Vector2>> u,
+                        zx::Ref<BetterList<api::Color32>> c, zx::Ref<BetterList<api::Vector3>> n,
+                        zx::Ref<BetterList<api::Vector4>> t);
+
+    zx::Ref<BetterList<api::Vector3>> verts;
+    zx::Ref<BetterList<api::Vector2>> uvs;
+    zx::Ref<BetterList<api::Color32>> cols;
+
+private:
+    zx::Ref<BetterList<api::Vector3>> mRtpVerts;
+    api::Vector3 mRtpNormal;
+    api::Vector4 mRtpTan;
+};
+} // namespace kit

@@ -1,0 +1,434 @@
+// The panel's list of panels, widget list, alpha, clip area and lookup.
+#include "WidgetKit/Widgets/UIPanel.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Export/ScriptApi/Mathf.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "WidgetKit/Internal/KitNumbers.h"
+#include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UIWidget.h"
+
+namespace kit
+{
+zx::Ref<zx::List<zx::Ref<UIPanel>>> UIPanel::list;
+zx::Ref<zx::Array<api::Vector3>> UIPanel::mCorners;
+
+void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
+{
+    b.Static("list", &UIPanel::list);
+    b.Static("mCorners", &UIPanel::mCorners);
+    b.Field("showInPanelTool", &UIPanel::showInPanelTool).Public();
+    b.Field("generateNormals", &UIPanel::generateNormals).Public();
+    b.Field("widgetsAreStatic", &UIPanel::widgetsAreStatic).Public();
+    b.Field("cullWhileDragging", &UIPanel::cullWhileDragging).Public();
+    b.Field("alwaysOnScreen", &UIPanel::alwaysOnScreen).Public();
+    b.Field("anchorOffset", &UIPanel::anchorOffset).Public();
+    b.Field("softBorderPadding", &UIPanel::softBorderPadding).Public();
+    b.Field("renderQueue", &UIPanel::renderQueue).Public();
+    b.Field("startingRenderQueue", &UIPanel::startingRenderQueue).Public();
+    b.Field("widgets", &UIPanel::widgets).Public().NonSerialized();
+    b.Field("worldToLocal", &UIPanel::worldToLocal).Public().NonSerialized();
+    b.Field("drawCallClipRange", &UIPanel::drawCallClipRange).Public().NonSerialized();
+    b.Field("mClipTexture", &UIPanel::mClipTexture).SerializeField();
+    b.Field("mAlpha", &UIPanel::mAlpha).SerializeField();
+    b.Field("mClipping", &UIPanel::mClipping).SerializeField();
+    b.Field("mClipRange", &UIPanel::mClipRange).SerializeField();
+    b.Field("mClipSoftness", &UIPanel::mClipSoftness).SerializeField();
+    b.Field("mDepth", &UIPanel::mDepth).SerializeField();
+    b.Field("mSortingOrder", &UIPanel::mSortingOrder).SerializeField();
+    b.Field("mRebuild", &UIPanel::mRebuild);
+    b.Field("mResized", &UIPanel::mResized);
+    b.Field("mClipOffset", &UIPanel::mClipOffset).SerializeField();
+    b.Field("mMatrixFrame", &UIPanel::mMatrixFrame);
+    b.Field("mAlphaFrameID", &UIPanel::mAlphaFrameID);
+    b.Field("mLayer", &UIPanel::mLayer);
+    b.Field("mUpdateScroll", &UIPanel::mUpdateScroll);
+    b.Field("mParentPanel", &UIPanel::mParentPanel);
+    b.Method<&UIPanel::get_depth>("get_depth");
+    b.Method<&UIPanel::set_depth>("set_depth");
+    b.Method<&UIPanel::get_clipping>("get_clipping");
+    b.Method<&UIPanel::set_clipping>("set_clipping");
+    b.Method<&UIPanel::AddWidget>("AddWidget");
+    b.Method<&UIPanel::RemoveWidget>("RemoveWidget");
+    b.Method<static_cast<zx::Ref<UIPanel> (*)(zx::Ref<api::Transform>, bool, int32_t)>(&UIPanel::Find)>("Find");
+}
+
+void UIPanel::Ctor()
+{
+    UIRect::Ctor();
+    showInPanelTool = true;
+    cullWhileDragging = true;
+    softBorderPadding = true;
+    renderQueue = RenderQueue::Automatic;
+    startingRenderQueue = 3000;
+    widgets = zx::New<zx::List<zx::Ref<UIWidget>>>();
+    worldToLocal = api::Matrix4x4::get_identity();
+    drawCallClipRange = api::Vector4(0.0f, 0.0f, 1.0f, 1.0f);
+    mAlpha = 1.0f;
+    mClipping = Clipping::None;
+    mClipRange = api::Vector4(0.0f, 0.0f, 300.0f, 200.0f);
+    mClipSoftness = api::Vector2(4.0f, 4.0f);
+    mMatrixFrame = -1;
+    mLayer = -1;
+}
+
+zx::List<zx::Ref<UIPanel>>& UIPanel::GetList()
+{
+    if (list.IsNull())
+        list = zx::New<zx::List<zx::Ref<UIPanel>>>();
+    return *list;
+}
+
+int32_t UIPanel::CompareFunc(zx::Ref<UIPanel> a, zx::Ref<UIPanel> b)
+{
+    if (a.Get() == b.Get() || !a || !b)
+        return 0;
+    if (a->mDepth < b->mDepth)
+        return -1;
+    if (a->mDepth > b->mDepth)
+        return 1;
+    return a->GetInstanceID() < b->GetInstanceID() ? -1 : 1;
+}
+
+void UIPanel::SortList()
+{
+    zx::List<zx::Ref<UIPanel>>& panels = GetList();
+    std::vector<zx::Ref<UIPanel>> sorted;
+    for (int32_t i = 0; i < panels.Count(); ++i)
+        sorted.push_back(panels[i]);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const zx::Ref<UIPanel>& a, const zx::Ref<UIPanel>& b) { return CompareFunc(a, b) < 0; });
+    for (int32_t i = 0; i < panels.Count(); ++i)
+        panels[i] = sorted[static_cast<size_t>(i)];
+}
+
+zx::Ref<UIPanel> UIPanel::Find(zx::Ref<api::Transform> trans, bool createIfMissing, int32_t layer)
+{
+    zx::Ref<UIPanel> panel = ZUDATools::FindInParents<UIPanel>(trans);
+    if (!panel && createIfMissing)
+        panel = ZUDATools::CreateUI(trans, false, layer);
+    return panel;
+}
+
+// ---- Alpha ---------------------------------------------------------------------------------------------
+
+void UIPanel::set_alpha(float value)
+{
+    const float val = api::Mathf::Clamp01(value);
+    if (mAlpha == val)
+        return;
+    mAlphaFrameID = -1;
+    mResized = true;
+    mAlpha = val;
+    Invalidate(true);
+}
+
+float UIPanel::CalculateFinalAlpha(int32_t frameID)
+{
+    if (mAlphaFrameID != frameID)
+    {
+        mAlphaFrameID = frameID;
+        zx::Ref<UIRect> pt = get_parent();
+        finalAlpha = pt ? pt->CalculateFinalAlpha(frameID) * mAlpha : mAlpha;
+    }
+    return finalAlpha;
+}
+
+void UIPanel::Invalidate(bool includeChildren)
+{
+    mAlphaFrameID = -1;
+    UIRect::Invalidate(includeChildren);
+}
+
+// ---- Depth and clipping --------------------------------------------------------------------------------
+
+void UIPanel::set_depth(int32_t value)
+{
+    if (mDepth == value)
+        return;
+    mDepth = value;
+    SortList();
+}
+
+void UIPanel::set_clipping(Clipping value)
+{
+    if (mClipping == value)
+        return;
+    mResized = true;
+    mClipping = value;
+    mMatrixFrame = -1;
+}
+
+int32_t UIPanel::get_clipCount()
+{
+    int32_t count = 0;
+    for (zx::Ref<UIPanel> p(this); p; p = p->mParentPanel)
+        if (p->get_hasClipping())
+            ++count;
+    return count;
+}
+
+void UIPanel::set_baseClipRegion(api::Vector4 value)
+{
+    const api::Vector4 d = value - mClipRange;
+    if (api::Mathf::Abs(d.x) <= 0.001f && api::Mathf::Abs(d.y) <= 0.001f && api::Mathf::Abs(d.z) <= 0.001f &&
+        api::Mathf::Abs(d.w) <= 0.001f)
+        return;
+    mResized = true;
+    mClipRange = value;
+    mMatrixFrame = -1;
+}
+
+void UIPanel::set_clipOffset(api::Vector2 value)
+{
+    if (api::Mathf::Abs(mClipOffset.x - value.x) <= 0.001f && api::Mathf::Abs(mClipOffset.y - value.y) <= 0.001f)
+        return;
+    mClipOffset = value;
+    mMatrixFrame = -1;
+}
+
+api::Vector2 UIPanel::GetViewSize()
+{
+    if (mClipping != Clipping::None)
+        return api::Vector2(mClipRange.z, mClipRange.w);
+    return ZUDATools::get_screenSize();
+}
+
+// ---- Corners and sides ---------------------------------------------------------------------------------
+
+zx::Ref<zx::Array<api::Vector3>> UIPanel::Corners()
+{
+    if (mCorners.IsNull())
+        mCorners = zx::Array<api::Vector3>::New(4);
+    return mCorners;
+}
+
+namespace
+{
+// The clip area's edges in the panel's local space: x0, y0, x1, y1.
+api::Vector4 ClipEdges(api::Vector4 range, api::Vector2 offset)
+{
+    const float x0 = offset.x + range.x - 0.5f * range.z;
+    const float y0 = offset.y + range.y - 0.5f * range.w;
+    return api::Vector4(x0, y0, x0 + range.z, y0 + range.w);
+}
+} // namespace
+
+zx::Ref<zx::Array<api::Vector3>> UIPanel::get_localCorners()
+{
+    if (mClipping == Clipping::None)
+    {
+        zx::Ref<zx::Array<api::Vector3>> corners = get_worldCorners();
+        zx::Ref<api::Transform> t = get_cachedTransform();
+        for (int i = 0; i < 4; ++i)
+            corners->Data()[i] = t->InverseTransformPoint(corners->Data()[i]);
+        return corners;
+    }
+    const api::Vector4 e = ClipEdges(mClipRange, mClipOffset);
+    zx::Ref<zx::Array<api::Vector3>> corners = Corners();
+    api::Vector3* c = corners->Data();
+    c[0] = api::Vector3(e.x, e.y, 0.0f);
+    c[1] = api::Vector3(e.x, e.w, 0.0f);
+    c[2] = api::Vector3(e.z, e.w, 0.0f);
+    c[3] = api::Vector3(e.z, e.y, 0.0f);
+    return corners;
+}
+
+zx::Ref<zx::Array<api::Vector3>> UIPanel::get_worldCorners()
+{
+    if (mClipping != Clipping::None)
+    {
+        zx::Ref<zx::Array<api::Vector3>> corners = get_localCorners();
+        zx::Ref<api::Transform> t = get_cachedTransform();
+        for (int i = 0; i < 4; ++i)
+            corners->Data()[i] = t->TransformPoint(corners->Data()[i]);
+        return corners;
+    }
+    if (zx::Ref<api::Camera> cam = get_anchorCamera())
+        return ZUDATools::GetWorldCorners(cam, get_cameraRayDistance());
+    const api::Vector2 size = GetViewSize();
+    const float a = -0.5f * size.x;
+    const float b = -0.5f * size.y;
+    zx::Ref<zx::Array<api::Vector3>> corners = Corners();
+    api::Vector3* c = corners->Data();
+    c[0] = api::Vector3(a, b, 0.0f);
+    c[1] = api::Vector3(a, b + size.y, 0.0f);
+    c[2] = api::Vector3(a + size.x, b + size.y, 0.0f);
+    c[3] = api::Vector3(a + size.x, b, 0.0f);
+    if (anchorOffset)
+    {
+        const api::Vector3 pos = get_cachedTransform()->get_position();
+        for (int i = 0; i < 4; ++i)
+            c[i] = c[i] + pos;
+    }
+    return corners;
+}
+
+zx::Ref<zx::Array<api::Vector3>> UIPanel::GetSides(zx::Ref<api::Transform> relativeTo)
+{
+    if (mClipping == Clipping::None)
+        return UIRect::GetSides(relativeTo);
+    const api::Vector4 e = ClipEdges(mClipRange, mClipOffset);
+    const float cx = (e.x + e.z) * 0.5f;
+    const float cy = (e.y + e.w) * 0.5f;
+    zx::Ref<api::Transform> t = get_cachedTransform();
+    zx::Ref<zx::Array<api::Vector3>> sides = Corners();
+    api::Vector3* s = sides->Data();
+    s[0] = t->TransformPoint(api::Vector3(e.x, cy, 0.0f));
+    s[1] = t->TransformPoint(api::Vector3(cx, e.w, 0.0f));
+    s[2] = t->TransformPoint(api::Vector3(e.z, cy, 0.0f));
+    s[3] = t->TransformPoint(api::Vector3(cx, e.y, 0.0f));
+    if (relativeTo)
+        for (int i = 0; i < 4; ++i)
+            s[i] = relativeTo->InverseTransformPoint(s[i]);
+    return sides;
+}
+
+void UIPanel::SetRect(float x, float y, float width, float height)
+{
+    set_baseClipRegion(api::Vector4(static_cast<float>(RoundHalfUp(x + width * 0.5f)),
+                                    static_cast<float>(RoundHalfUp(y + height * 0.5f)), width < 2.0f ? 2.0f : width,
+                                    height < 2.0f ? 2.0f : height));
+}
+
+// ---- Widgets -------------------------------------------------------------------------------------------
+
+void UIPanel::AddWidget(zx::Ref<UIWidget> w)
+{
+    mUpdateScroll = true;
+    zx::List<zx::Ref<UIWidget>>& list = *widgets;
+    if (list.Count() == 0)
+    {
+        list.Add(w);
+        return;
+    }
+    if (UIWidget::PanelCompareFunc(w, list[0]) == -1)
+    {
+        list.Insert(0, w);
+        return;
+    }
+    for (int32_t i = list.Count(); i > 0;)
+    {
+        --i;
+        if (UIWidget::PanelCompareFunc(w, list[i]) == -1)
+            continue;
+        list.Insert(i + 1, w);
+        return;
+    }
+}
+
+void UIPanel::RemoveWidget(zx::Ref<UIWidget> w)
+{
+    widgets->Remove(w);
+}
+
+void UIPanel::SortWidgets()
+{
+    zx::List<zx::Ref<UIWidget>>& list = *widgets;
+    std::vector<zx::Ref<UIWidget>> sorted;
+    for (int32_t i = 0; i < list.Count(); ++i)
+        sorted.push_back(list[i]);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const zx::Ref<UIWidget>& a, const zx::Ref<UIWidget>& b) { return UIWidget::PanelCompareFunc(a, b) < 0; });
+    for (int32_t i = 0; i < list.Count(); ++i)
+        list[i] = sorted[static_cast<size_t>(i)];
+}
+
+void UIPanel::UpdateTransformMatrix()
+{
+    UpdateTransformMatrix(api::Time::get_frameCount());
+}
+
+void UIPanel::UpdateTransformMatrix(int32_t frame)
+{
+    if (mMatrixFrame == frame)
+        return;
+    mMatrixFrame = frame;
+    worldToLocal = get_cachedTransform()->get_worldToLocalMatrix();
+}
+
+bool UIPanel::UpdateWidgets()
+{
+    const int32_t frame = api::Time::get_frameCount();
+    bool changed = false;
+    for (int32_t i = 0; i < widgets->Count(); ++i)
+    {
+        zx::Ref<UIWidget> w = (*widgets)[i];
+        if (!w || w->panel.Get() != this || !w->get_enabled())
+            continue;
+        if (w->UpdateTransform(frame) || mResized)
+        {
+            const bool visibleByPanel = w->hideIfOffScreen || get_hasCumulativeClipping() ? IsVisible(w) : true;
+            w->UpdateVisibility(w->CalculateCumulativeAlpha(frame) > 0.001f, visibleByPanel);
+        }
+        if (w->UpdateGeometry(frame))
+            changed = true;
+    }
+    mResized = false;
+    return changed;
+}
+
+bool UIPanel::IsVisible(zx::Ref<UIWidget>)
+{
+    return true;
+}
+
+// ---- Life cycle ----------------------------------------------------------------------------------------
+
+void UIPanel::Awake()
+{
+    mGo = get_gameObject();
+    mTrans = get_transform();
+}
+
+void UIPanel::OnEnable()
+{
+    mRebuild = true;
+    mMatrixFrame = -1;
+    mAlphaFrameID = -1;
+    OnStart();
+    UIRect::OnEnable();
+    mMatrixFrame = -1;
+}
+
+void UIPanel::OnStart()
+{
+    mLayer = get_cachedGameObject()->get_layer();
+}
+
+void UIPanel::FindParent()
+{
+    zx::Ref<api::Transform> parent = get_cachedTransform()->get_parent();
+    mParentPanel = parent ? ZUDATools::FindInParents<UIPanel>(parent->get_gameObject()) : nullptr;
+}
+
+void UIPanel::OnInit()
+{
+    zx::List<zx::Ref<UIPanel>>& panels = GetList();
+    if (panels.IndexOf(zx::Ref<UIPanel>(this)) >= 0)
+        return;
+    UIRect::OnInit();
+    FindParent();
+    mRebuild = true;
+    mMatrixFrame = -1;
+    mAlphaFrameID = -1;
+    panels.Add(zx::Ref<UIPanel>(this));
+    SortList();
+}
+
+void UIPanel::OnDisable()
+{
+    GetList().Remove(zx::Ref<UIPanel>(this));
+    mMatrixFrame = -1;
+    mAlphaFrameID = -1;
+    UIRect::OnDisable();
+}
+
+void UIPanel::ResetForTests()
+{
+    list = nullptr;
+    mCorners = nullptr;
+}
+} // namespace kit
