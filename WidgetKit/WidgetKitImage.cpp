@@ -8,12 +8,40 @@
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/BMFont.h"
+#include "WidgetKit/Widgets/BMGlyph.h"
+#include "WidgetKit/Widgets/BMSymbol.h"
+#include "WidgetKit/Widgets/ByteReader.h"
+#include "WidgetKit/Widgets/UIAtlas.h"
+#include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIRect.h"
+#include "WidgetKit/Widgets/UISpriteData.h"
+#include "WidgetKit/Widgets/ZUDAText.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit
 {
+namespace
+{
+// Fonts, atlases as fonts see them, the text layout and the text reader.
+void RegisterKitTextClasses(const char* image)
+{
+    zx::RegisterEnum<ZUDAText::Alignment>(image, "", "ZUDAText/Alignment",
+                                          {{"Automatic", 0}, {"Left", 1}, {"Center", 2}, {"Right", 3}, {"Justified", 4}});
+    zx::RegisterEnum<ZUDAText::SymbolStyle>(image, "", "ZUDAText/SymbolStyle", {{"None", 0}, {"Normal", 1}, {"Colored", 2}});
+    zx::RegisterClass<BMGlyph, zx::Object>(image, "", "BMGlyph");
+    zx::RegisterClass<BMFont, zx::Object>(image, "", "BMFont");
+    zx::RegisterClass<UISpriteData, zx::Object>(image, "", "UISpriteData");
+    zx::RegisterClass<UIAtlas, api::DuruZizezodov>(image, "", "UIAtlas");
+    zx::RegisterClass<BMSymbol, zx::Object>(image, "", "BMSymbol");
+    zx::RegisterClass<UIFont, api::DuruZizezodov>(image, "", "UIFont");
+    zx::RegisterClass<GlyphInfo, zx::Object>(image, "", "ZUDAText/GlyphInfo");
+    zx::RegisterClass<ZUDAText, zx::Object>(image, "", "ZUDAText");
+    zx::RegisterClass<ByteReader, zx::Object>(image, "", "ByteReader");
+}
+} // namespace
+
 void RegisterWidgetKitClasses()
 {
     const char* image = zx::kFirstpassImageName;
@@ -39,6 +67,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<UIRect, api::DuruZizezodov>(image, "", "UIRect");
     zx::ClassBuilder<AnchorPoint> anchor(zx::ClassOf<AnchorPoint>(), 0);
     AnchorPoint::DescribeLinks(anchor);
+    RegisterKitTextClasses(image);
 }
 
 void ResetWidgetKitStatics()
@@ -47,6 +76,8 @@ void ResetWidgetKitStatics()
     UIRoot::ResetForTests();
     UIRect::ResetForTests();
     ZUDATools::ResetForTests();
+    ZUDAText::ResetForTests();
+    ByteReader::ResetForTests();
 }
 
 namespace
