@@ -366,7 +366,7 @@ float TextHexPair(const zx::Ref<zx::String>& text, int32_t index)
     return static_cast<float>((TextHexDigit(text, index) << 4) | TextHexDigit(text, index + 1)) * 0.003921569f;
 }
 
-zx::Ref<zx::String> HexText(uint32_t value, int digits)
+zx::Ref<zx::String> ZUDATextHexDigits(uint32_t value, int digits)
 {
     static const char kDigits[] = "0123456789ABCDEF";
     char16_t out[8];
@@ -398,18 +398,18 @@ api::Color ZUDAText::ParseColor32(zx::Ref<zx::String> text, int32_t offset)
 
 zx::Ref<zx::String> ZUDAText::EncodeColor24(api::Color c)
 {
-    return HexText(static_cast<uint32_t>(ZUDAMath::ColorToInt(c)) >> 8, 6);
+    return ZUDATextHexDigits(static_cast<uint32_t>(ZUDAMath::ColorToInt(c)) >> 8, 6);
 }
 
 zx::Ref<zx::String> ZUDAText::EncodeColor32(api::Color c)
 {
-    return HexText(static_cast<uint32_t>(ZUDAMath::ColorToInt(c)), 8);
+    return ZUDATextHexDigits(static_cast<uint32_t>(ZUDAMath::ColorToInt(c)), 8);
 }
 
 zx::Ref<zx::String> ZUDAText::EncodeAlpha(float a)
 {
     const int32_t i = std::clamp(api::Mathf::RoundToInt(a * 255.0f), 0, 255);
-    return HexText(static_cast<uint32_t>(i), 2);
+    return ZUDATextHexDigits(static_cast<uint32_t>(i), 2);
 }
 
 bool ZUDAText::IsHex(char16_t ch)
