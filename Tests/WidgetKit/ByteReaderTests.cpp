@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/TextAsset.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/WidgetKit/KitFixture.h"
 #include "WidgetKit/Widgets/ByteReader.h"
@@ -189,6 +190,18 @@ TEST_F(ByteReaderTest, FixtureWithCarriageReturnsReadsAsRows)
     ASSERT_FALSE(plain.IsNull());
     EXPECT_EQ("one", (*plain)[1]->ToUtf8());
     EXPECT_TRUE(reader->ReadCSV().IsNull());
+}
+
+TEST_F(ByteReaderTest, ReadsTextAssetsAndReportsFilesItCannotOpen)
+{
+    ::TextAsset* asset = Create<::TextAsset>();
+    asset->SetScriptDontDirty(std::string("KEY,English\nhello,Hello\n"));
+    zx::Ref<ByteReader> reader = zx::New<ByteReader>(Handle<api::TextAsset>(asset));
+    auto row = reader->ReadCSV();
+    ASSERT_FALSE(row.IsNull());
+    EXPECT_EQ(2, row->size);
+    EXPECT_EQ("hello", reader->ReadLine()->ToUtf8().substr(0, 5));
+    EXPECT_NE("none", ScriptExceptionOf([] { ByteReader::Open(zx::Str("/nonexistent/kit/localization.csv")); }));
 }
 
 TEST_F(ByteReaderTest, AnyBytesReadWithoutHarm)
