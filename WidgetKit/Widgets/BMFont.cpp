@@ -5,6 +5,11 @@
 
 namespace kit
 {
+namespace
+{
+constexpr int32_t kLowGlyphCount = 128;
+} // namespace
+
 void BMFont::Describe(zx::ClassBuilder<BMFont>& b)
 {
     b.Serializable();
@@ -15,6 +20,7 @@ void BMFont::Describe(zx::ClassBuilder<BMFont>& b)
     b.Field("mSpriteName", &BMFont::mSpriteName).SerializeField().HideInInspector();
     b.Field("mSaved", &BMFont::mSaved).SerializeField().HideInInspector();
     b.Field("mDict", &BMFont::mDict);
+    b.Field("mLowGlyphs", &BMFont::mLowGlyphs);
     b.Method<&BMFont::get_isValid>("get_isValid");
     b.Method<&BMFont::get_charSize>("get_charSize");
     b.Method<&BMFont::set_charSize>("set_charSize");
@@ -69,11 +75,24 @@ void BMFont::BuildDictionary()
             continue;
         }
         mDict->Add(glyph->index, glyph);
+        RememberLowGlyph(glyph.Get());
     }
+}
+
+void BMFont::RememberLowGlyph(BMGlyph* glyph)
+{
+    if (glyph->index < 0 || glyph->index >= kLowGlyphCount)
+        return;
+    if (mLowGlyphs.IsNull())
+        mLowGlyphs = zx::Array<zx::Ref<BMGlyph>>::New(kLowGlyphCount);
+    mLowGlyphs->Data()[glyph->index] = zx::Ref<BMGlyph>(glyph);
 }
 
 BMGlyph* BMFont::FindGlyph(int32_t index)
 {
+    if (index >= 0 && index < kLowGlyphCount && !mLowGlyphs.IsNull())
+        if (BMGlyph* low = mLowGlyphs->Data()[index].Get())
+            return low;
     BuildDictionary();
     zx::Ref<BMGlyph> glyph;
     mDict->TryGetValue(index, glyph);
@@ -92,11 +111,13 @@ zx::Ref<BMGlyph> BMFont::GetGlyph(int32_t index, bool createIfMissing)
     glyph->index = index;
     get_glyphs()->Add(glyph);
     mDict->Add(index, glyph);
+    RememberLowGlyph(glyph.Get());
     return glyph;
 }
 
 void BMFont::Clear()
 {
+    mLowGlyphs = nullptr;
     if (!mDict.IsNull())
         mDict->Clear();
     if (!mSaved.IsNull())

@@ -42,6 +42,7 @@ public:
 
 private:
     void BuildDictionary();
+    void RememberLowGlyph(BMGlyph* glyph);
 
     int32_t mSize;
     int32_t mBase;
@@ -50,5 +51,7 @@ private:
     zx::Ref<zx::String> mSpriteName;
     zx::Ref<zx::List<zx::Ref<BMGlyph>>> mSaved;
     zx::Ref<zx::Dictionary<int32_t, zx::Ref<BMGlyph>>> mDict;
+    // The dictionary's entries for the first 128 codes, filled with it: most text never hashes.
+    zx::Ref<zx::Array<zx::Ref<BMGlyph>>> mLowGlyphs;
 };
 } // namespace kit
