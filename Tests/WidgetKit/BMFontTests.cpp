@@ -6,6 +6,7 @@
 
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitTextFixture.h"
+#include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Widgets/BMFont.h"
 
 namespace
@@ -107,6 +108,34 @@ TEST_F(BMFontTest, SymbolsTakeTheirSpriteMetricsFromTheAtlas)
     EXPECT_EQ(smile.Get(), font->MatchSymbol(zx::Str("a:)"), 1, 3).Get());
     EXPECT_TRUE(font->MatchSymbol(zx::Str("a:)"), 1, 2).IsNull()); // runs past the length given
     EXPECT_TRUE(font->MatchSymbol(zx::Str("a:("), 1, 3).IsNull());
+}
+
+TEST_F(BMFontTest, AFontInAnAtlasSpriteTakesItsUntrimmedAreaAndTrimsItsGlyphs)
+{
+    zx::Ref<kit::UIFont> font = MakeBitmapFont(true);
+    EXPECT_EQ(api::Rect(0, 0, 1, 1), font->get_uvRect()); // no sprite named yet
+    zx::Ref<kit::UISpriteData> sprite = zx::New<kit::UISpriteData>();
+    sprite->name = zx::Str("glyphs");
+    sprite->SetRect(10, 12, 40, 30);
+    sprite->SetPadding(2, 0, 1, 3);
+    font->get_atlas()->get_spriteList()->Add(sprite);
+    font->get_bmFont()->set_spriteName(zx::Str("glyphs"));
+    const api::Rect expected = kit::ZUDAMath::ConvertToTexCoords(api::Rect(8, 9, 43, 33), 64, 64);
+    EXPECT_EQ(expected, font->get_uvRect());
+    // Trimmed to (2, 3)–(42, 33) of the untrimmed area: "!" at (16, 32) keeps one row.
+    zx::Ref<BMGlyph> bang = font->get_bmFont()->GetGlyph('!');
+    EXPECT_EQ(16, bang->x);
+    EXPECT_EQ(1, bang->height);
+    zx::Ref<BMGlyph> space = font->get_bmFont()->GetGlyph(' ');
+    EXPECT_EQ(2, space->x);
+    EXPECT_EQ(6, space->width);
+    EXPECT_EQ(3, space->offsetX);
+
+    // A sprite name the atlas lacks is forgotten; the font draws with the whole texture.
+    zx::Ref<kit::UIFont> other = MakeBitmapFont(true);
+    other->get_bmFont()->set_spriteName(zx::Str("missing"));
+    EXPECT_EQ(api::Rect(0, 0, 1, 1), other->get_uvRect());
+    EXPECT_TRUE(zx::String::IsNullOrEmpty(other->get_bmFont()->get_spriteName()));
 }
 
 TEST_F(BMFontTest, RepeatedGlyphIndexKeepsTheFirstWithAWarning)
