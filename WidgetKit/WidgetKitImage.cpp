@@ -8,15 +8,43 @@
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/BMFont.h"
+#include "WidgetKit/Widgets/BMGlyph.h"
+#include "WidgetKit/Widgets/BMSymbol.h"
+#include "WidgetKit/Widgets/ByteReader.h"
+#include "WidgetKit/Widgets/UIAtlas.h"
+#include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIGeometry.h"
 #include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UISpriteData.h"
+#include "WidgetKit/Widgets/ZUDAText.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit
 {
+namespace
+{
+// Fonts, atlases as fonts see them, the text layout and the text reader.
+void RegisterKitTextClasses(const char* image)
+{
+    zx::RegisterEnum<ZUDAText::Alignment>(image, "", "ZUDAText/Alignment",
+                                          {{"Automatic", 0}, {"Left", 1}, {"Center", 2}, {"Right", 3}, {"Justified", 4}});
+    zx::RegisterEnum<ZUDAText::SymbolStyle>(image, "", "ZUDAText/SymbolStyle", {{"None", 0}, {"Normal", 1}, {"Colored", 2}});
+    zx::RegisterClass<BMGlyph, zx::Object>(image, "", "BMGlyph");
+    zx::RegisterClass<BMFont, zx::Object>(image, "", "BMFont");
+    zx::RegisterClass<UISpriteData, zx::Object>(image, "", "UISpriteData");
+    zx::RegisterClass<UIAtlas, api::DuruZizezodov>(image, "", "UIAtlas");
+    zx::RegisterClass<BMSymbol, zx::Object>(image, "", "BMSymbol");
+    zx::RegisterClass<UIFont, api::DuruZizezodov>(image, "", "UIFont");
+    zx::RegisterClass<GlyphInfo, zx::Object>(image, "", "ZUDAText/GlyphInfo");
+    zx::RegisterClass<ZUDAText, zx::Object>(image, "", "ZUDAText");
+    zx::RegisterClass<ByteReader, zx::Object>(image, "", "ByteReader");
+}
+} // namespace
+
 void RegisterWidgetKitClasses()
 {
     const char* image = zx::kFirstpassImageName;
@@ -54,6 +82,7 @@ void RegisterWidgetKitClasses()
     UIWidget::DescribeLinks(widget);
     zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
     zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
+    RegisterKitTextClasses(image);
 }
 
 void ResetWidgetKitStatics()
@@ -63,6 +92,8 @@ void ResetWidgetKitStatics()
     UIRect::ResetForTests();
     UIPanel::ResetForTests();
     ZUDATools::ResetForTests();
+    ZUDAText::ResetForTests();
+    ByteReader::ResetForTests();
 }
 
 namespace

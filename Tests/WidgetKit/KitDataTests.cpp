@@ -17,6 +17,8 @@
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
+#include "WidgetKit/Widgets/UIFont.h"
+#include "WidgetKit/Widgets/ZUDAText.h"
 
 namespace
 {
@@ -65,6 +67,10 @@ struct Seen
     kit::UIWidget::AspectRatioSource keepAspectRatio = kit::UIWidget::AspectRatioSource::Free;
     float aspectRatio = 0;
     std::string widgetPanel;
+    bool fontFound = false;
+    int glyphCount = 0, texWidth = 0, texHeight = 0, channelQ = -1, kerningAV = 0, symbolCount = 0;
+    float widthVA = 0;
+    std::string symbolSequence;
 };
 
 std::string TargetName(const zx::Ref<kit::AnchorPoint>& anchor)
@@ -132,6 +138,24 @@ protected:
             seen.viewBottomRelative = view->bottomAnchor->relative;
             seen.viewBottomAbsolute = view->bottomAnchor->absolute;
             seen.viewPosition = view->get_transform()->get_localPosition();
+        }
+        if (kit::UIFont* font = ScriptOn<kit::UIFont>(kKitFontName))
+        {
+            seen.fontFound = true;
+            zx::Ref<kit::BMFont> bm = font->get_bmFont();
+            seen.glyphCount = bm->get_glyphCount();
+            seen.texWidth = font->get_texWidth();
+            seen.texHeight = font->get_texHeight();
+            seen.channelQ = bm->GetGlyph('Q')->channel;
+            seen.kerningAV = bm->GetGlyph('V')->GetKerning('A');
+            seen.symbolCount = font->get_symbols()->Count();
+            if (seen.symbolCount > 0)
+                seen.symbolSequence = zx::ToUtf8((*font->get_symbols())[0]->sequence);
+            // The loaded tables lay out text.
+            kit::ZUDAText::bitmapFont = zx::Ref<kit::UIFont>(font);
+            kit::ZUDAText::Update(false);
+            seen.widthVA = kit::ZUDAText::GetGlyphWidth('V', 'A');
+            kit::ZUDAText::bitmapFont = nullptr;
         }
         if (sample::AnchorProbe* pair = ScriptOn<sample::AnchorProbe>(kKitPairProbeName))
         {
@@ -225,6 +249,15 @@ TEST_F(KitDataRunTest, StoredKitFieldsComeBackAndTheRootScalesTheInterface)
     EXPECT_FLOAT_EQ(kKitWidgetAspect, seen.aspectRatio);
     EXPECT_EQ(kKitPanelName, seen.widgetPanel);
     EXPECT_EQ(kKitWidgetDepth + 1000 * kKitPanelDepth, seen.widgetRaycastDepth);
+    ASSERT_TRUE(seen.fontFound) << cap.All();
+    EXPECT_EQ(3, seen.glyphCount);
+    EXPECT_EQ(256, seen.texWidth);
+    EXPECT_EQ(128, seen.texHeight);
+    EXPECT_EQ(4, seen.channelQ);
+    EXPECT_EQ(-2, seen.kerningAV);
+    EXPECT_FLOAT_EQ(8.0f, seen.widthVA);
+    EXPECT_EQ(1, seen.symbolCount);
+    EXPECT_EQ(":)", seen.symbolSequence);
 }
 
 // The kit level with damaged kit fields: an unknown scaling style and anchor mode, negative and zero sizes,

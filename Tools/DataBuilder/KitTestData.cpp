@@ -15,6 +15,7 @@
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
 #include "Tools/SampleScripts/SampleScripts.h"
+#include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -31,6 +32,30 @@ T* AddKitBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& s
     if (instance == nullptr)
         ErrorString("The kit level's script class " + script.GetScriptClassName() + " could not be found");
     return instance;
+}
+
+void FillKitFont(kit::UIFont& font)
+{
+    zx::Ref<kit::BMFont> bm = font.get_bmFont();
+    bm->set_charSize(16);
+    bm->set_baseOffset(13);
+    bm->set_texWidth(256);
+    bm->set_texHeight(128);
+    const int codes[] = {'A', 'V', 'Q'};
+    for (int i = 0; i < 3; ++i)
+    {
+        zx::Ref<kit::BMGlyph> g = bm->GetGlyph(codes[i], true);
+        g->x = 16 * i;
+        g->y = 4;
+        g->width = 8;
+        g->height = 12;
+        g->offsetX = 1;
+        g->offsetY = 2;
+        g->advance = 10;
+        g->channel = codes[i] == 'Q' ? 4 : 0;
+    }
+    bm->GetGlyph('V')->SetKerning('A', -2);
+    font.AddSymbol(zx::Str(":)"), zx::Str("smile"));
 }
 
 zx::Ref<api::Transform> ScriptTransform(Transform& transform)
@@ -52,10 +77,12 @@ void DescribeKitTestData(DataFileBuilder& builder)
                                              sample::kSampleScriptNamespace, zx::kGameImageName);
     MonoScript* panelScript = AddScriptAsset(builder, "sharedassets0.assets", "UIPanel", "", zx::kFirstpassImageName);
     MonoScript* widgetScript = AddScriptAsset(builder, "sharedassets0.assets", "UIWidget", "", zx::kFirstpassImageName);
+    MonoScript* fontScript = AddScriptAsset(builder, "sharedassets0.assets", "UIFont", "", zx::kFirstpassImageName);
     preload->m_Assets.push_back(PPtr<Object>(rootScript));
     preload->m_Assets.push_back(PPtr<Object>(probeScript));
     preload->m_Assets.push_back(PPtr<Object>(panelScript));
     preload->m_Assets.push_back(PPtr<Object>(widgetScript));
+    preload->m_Assets.push_back(PPtr<Object>(fontScript));
 
     Transform* root = recipe::AddGameObject(builder, "mainData", kKitRootName, nullptr);
     if (kit::UIRoot* settings = AddKitBehaviour<kit::UIRoot>(builder, *root, *rootScript))
@@ -68,6 +95,10 @@ void DescribeKitTestData(DataFileBuilder& builder)
         settings->fitHeight = false;
         settings->shrinkPortraitUI = true;
     }
+
+    Transform* fontObject = recipe::AddGameObject(builder, "mainData", kKitFontName, root);
+    if (kit::UIFont* font = AddKitBehaviour<kit::UIFont>(builder, *fontObject, *fontScript))
+        FillKitFont(*font);
 
     Transform* cameraTransform = recipe::AddGameObject(builder, "mainData", kKitCameraName, root);
     Camera* camera = recipe::AddComponent<Camera>(builder, "mainData", *cameraTransform);

@@ -34,5 +34,10 @@ const int kKitRootManualHeight = 768;
 const int kKitRootMinimumHeight = 300;
 const int kKitRootMaximumHeight = 1600;
 
+// A bitmap font's tables inside its font behaviour: glyphs "A" (no kerning), "V" (kerning after "A" −2) and
+// "Q" (red channel of a packed texture), a 256 x 128 texture, size 16, base 13 and the symbol ":)" drawn with
+// the sprite "smile". Tests/Tools/DataBuilder/check_kit_font.py checks the stored bytes.
+const char* const kKitFontName = "Kit Font";
+
 void DescribeKitTestData(DataFileBuilder& builder);
 bool BuildKitTestFolder(const std::string& folder);
