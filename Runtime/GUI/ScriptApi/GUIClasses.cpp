@@ -2,6 +2,8 @@
 // registration.
 #include "Runtime/GUI/ScriptApi/GUIClasses.h"
 
+#include "Runtime/GUI/ScriptApi/Event.h"
+
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 
@@ -62,5 +64,6 @@ void RegisterScriptClasses_GUI()
     DescribeMembersOf<GUILayer>();
     DescribeMembersOf<GUITexture>();
     DescribeMembersOf<GUIText>();
+    RegisterScriptClasses_GUIEvents();
 }
 } // namespace api
