@@ -11,6 +11,7 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderNameRegistry.h"
 
 namespace
 {
@@ -24,11 +25,14 @@ PPtr<Texture2D> s_GUIClipTexture;
 PPtr<Font> s_GUIDefaultFont;
 PPtr<Object> s_GUIBuiltinSkins[3];
 
-Velto::Material* GUIMaterialFromShader(PPtr<Velto::Material>& slot, const char* shaderFile)
+// The built-in resource's shader, else a loaded shader of its name (data made without the resource file).
+Velto::Material* GUIMaterialFromShader(PPtr<Velto::Material>& slot, const char* shaderFile, const char* shaderName)
 {
     if (Velto::Material* material = slot.Resolve())
         return material;
     Shader* shader = GetBuiltinResourceManager().GetResource<Shader>(shaderFile);
+    if (shader == nullptr)
+        shader = FindShaderInRegistry(shaderName);
     if (shader == nullptr)
         return nullptr;
     InitializeGUIClipTexture();
@@ -40,17 +44,17 @@ Velto::Material* GUIMaterialFromShader(PPtr<Velto::Material>& slot, const char* 
 
 Velto::Material* GetGUIBlitMaterial()
 {
-    return GUIMaterialFromShader(s_GUIBlitMaterial, "Internal-GUITextureBlit.shader");
+    return GUIMaterialFromShader(s_GUIBlitMaterial, "Internal-GUITextureBlit.shader", "Hidden/Internal-GUITextureBlit");
 }
 
 Velto::Material* GetGUIBlendMaterial()
 {
-    return GUIMaterialFromShader(s_GUIBlendMaterial, "Internal-GUITextureClip.shader");
+    return GUIMaterialFromShader(s_GUIBlendMaterial, "Internal-GUITextureClip.shader", "Hidden/Internal-GUITextureClip");
 }
 
 Velto::Material* GetGUITextMaterial()
 {
-    return GUIMaterialFromShader(s_GUITextMaterial, "Internal-GUITextureClipText.shader");
+    return GUIMaterialFromShader(s_GUITextMaterial, "Internal-GUITextureClipText.shader", "Hidden/Internal-GUITextureClipText");
 }
 
 void InitializeGUIClipTexture()
