@@ -17,7 +17,6 @@ struct PlaceholderClass
 
 // Classes whose bodies come with later subsystems.
 const PlaceholderClass kPlaceholders[] = {
-    {"VeltoEngine", "GUIUtility", false},
     {"VeltoEngine", "GUI", false},
 };
 

@@ -3,6 +3,7 @@
 #include "Runtime/GUI/ScriptApi/GUIClasses.h"
 
 #include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/GUI/ScriptApi/GUIUtility.h"
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
@@ -65,5 +66,6 @@ void RegisterScriptClasses_GUI()
     DescribeMembersOf<GUITexture>();
     DescribeMembersOf<GUIText>();
     RegisterScriptClasses_GUIEvents();
+    RegisterScriptClasses_GUIUtility();
 }
 } // namespace api
