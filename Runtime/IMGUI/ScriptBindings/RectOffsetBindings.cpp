@@ -4,6 +4,7 @@
 #include "Runtime/Export/ScriptingObjectOfType.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Math/Rect.h"
 
 static_assert(kIsSinglePointerArgument<ScriptingObjectWithIntPtrField<RectOffset>>);
 static_assert(kIsSinglePointerArgument<ScriptingObjectWithIntPtrField<GUIStyle>>);
@@ -32,6 +33,42 @@ int RectOffset_Get_Custom_PropLeft(ScriptingObjectWithIntPtrField<RectOffset> se
 void RectOffset_Set_Custom_PropLeft(ScriptingObjectWithIntPtrField<RectOffset> self, int value)
 {
     self.GetReference().m_Left = value;
+}
+
+int RectOffset_Get_Custom_PropRight(ScriptingObjectWithIntPtrField<RectOffset> self) { return self.GetReference().m_Right; }
+void RectOffset_Set_Custom_PropRight(ScriptingObjectWithIntPtrField<RectOffset> self, int value) { self.GetReference().m_Right = value; }
+int RectOffset_Get_Custom_PropTop(ScriptingObjectWithIntPtrField<RectOffset> self) { return self.GetReference().m_Top; }
+void RectOffset_Set_Custom_PropTop(ScriptingObjectWithIntPtrField<RectOffset> self, int value) { self.GetReference().m_Top = value; }
+int RectOffset_Get_Custom_PropBottom(ScriptingObjectWithIntPtrField<RectOffset> self) { return self.GetReference().m_Bottom; }
+void RectOffset_Set_Custom_PropBottom(ScriptingObjectWithIntPtrField<RectOffset> self, int value)
+{
+    self.GetReference().m_Bottom = value;
+}
+
+int RectOffset_Get_Custom_PropHorizontal(ScriptingObjectWithIntPtrField<RectOffset> self)
+{
+    const RectOffset& offset = self.GetReference();
+    return offset.m_Left + offset.m_Right;
+}
+
+int RectOffset_Get_Custom_PropVertical(ScriptingObjectWithIntPtrField<RectOffset> self)
+{
+    const RectOffset& offset = self.GetReference();
+    return offset.m_Top + offset.m_Bottom;
+}
+
+Rectf RectOffset_CUSTOM_INTERNAL_CALL_Add(ScriptingObjectWithIntPtrField<RectOffset> self, const Rectf& rect)
+{
+    const RectOffset& o = self.GetReference();
+    return Rectf(rect.x - float(o.m_Left), rect.y - float(o.m_Top), rect.width + float(o.m_Left + o.m_Right),
+                 rect.height + float(o.m_Top + o.m_Bottom));
+}
+
+Rectf RectOffset_CUSTOM_INTERNAL_CALL_Remove(ScriptingObjectWithIntPtrField<RectOffset> self, const Rectf& rect)
+{
+    const RectOffset& o = self.GetReference();
+    return Rectf(rect.x + float(o.m_Left), rect.y + float(o.m_Top), rect.width - float(o.m_Left + o.m_Right),
+                 rect.height - float(o.m_Top + o.m_Bottom));
 }
 void GUIStyle_CUSTOM_Init(ScriptingObjectWithIntPtrField<GUIStyle> self)
 {

@@ -5,6 +5,7 @@
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
+#include "Runtime/IMGUI/ScriptApi/RectOffset.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 
 namespace
@@ -86,5 +87,24 @@ TEST_F(GUIUtilityScriptTest, EndGUIEmptiesTheTemporariesAndExitGUIEndsQuietly)
 
     EXPECT_EQ("System.NullReferenceException: ",
               ScriptExceptionOf([] { zx::New<api::GUIContent>(zx::Ref<api::GUIContent>()); }).substr(0, 31));
+}
+TEST_F(GUIUtilityScriptTest, ARectOffsetPrintsGrowsAndShrinksRectangles)
+{
+    zx::Ref<api::RectOffset> offset = zx::New<api::RectOffset>(1, 2, 3, 4);
+    EXPECT_EQ("RectOffset (l:1 r:2 t:3 b:4)", zx::ToUtf8(offset->ToString()));
+    EXPECT_EQ(3, offset->get_horizontal());
+    EXPECT_EQ(7, offset->get_vertical());
+    const api::Rect added = offset->Add(api::Rect(10, 10, 100, 50));
+    EXPECT_FLOAT_EQ(9.0f, added.m_XMin);
+    EXPECT_FLOAT_EQ(7.0f, added.m_YMin);
+    EXPECT_FLOAT_EQ(103.0f, added.m_Width);
+    EXPECT_FLOAT_EQ(57.0f, added.m_Height);
+    const api::Rect removed = offset->Remove(api::Rect(10, 10, 100, 50));
+    EXPECT_FLOAT_EQ(11.0f, removed.m_XMin);
+    EXPECT_FLOAT_EQ(13.0f, removed.m_YMin);
+    EXPECT_FLOAT_EQ(97.0f, removed.m_Width);
+    EXPECT_FLOAT_EQ(43.0f, removed.m_Height);
+    offset->Cleanup();
+    EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf([&] { offset->get_top(); }));
 }
 } // namespace
