@@ -4,6 +4,7 @@
 
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
+#include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
@@ -67,5 +68,7 @@ void RegisterScriptClasses_GUI()
     DescribeMembersOf<GUIText>();
     RegisterScriptClasses_GUIEvents();
     RegisterScriptClasses_GUIUtility();
+    // The style's draw and measure members name GUIContent, registered just above.
+    DescribeMembersOf<GUIStyle>();
 }
 } // namespace api

@@ -107,6 +107,16 @@ void RectOffset::Describe(zx::ClassBuilder<RectOffset>& b)
 void RegisterScriptClasses_IMGUI()
 {
     zx::RegisterClass<RectOffset, zx::Object>(zx::kEngineImageName, kEngineNamespace, "RectOffset");
+    zx::RegisterValueType<Internal_DrawArguments>(
+        zx::kEngineImageName, kEngineNamespace, "Internal_DrawArguments", [](zx::ClassBuilder<Internal_DrawArguments>& b) {
+            b.Field("target", &Internal_DrawArguments::target).Public();
+            b.Field("position", &Internal_DrawArguments::position).Public();
+            b.Field("isHover", &Internal_DrawArguments::isHover).Public();
+            b.Field("isActive", &Internal_DrawArguments::isActive).Public();
+            b.Field("on", &Internal_DrawArguments::on).Public();
+            b.Field("hasKeyboardFocus", &Internal_DrawArguments::hasKeyboardFocus).Public();
+        });
+    zx::RegisterClass<GUIStyleState, zx::Object>(zx::kEngineImageName, kEngineNamespace, "GUIStyleState");
     zx::RegisterClass<GUIStyle, zx::Object>(zx::kEngineImageName, kEngineNamespace, "GUIStyle");
 }
 } // namespace api
