@@ -1,5 +1,6 @@
 // GUIStyle: the stored record of an immediate-mode GUI style (its name, eight state backgrounds and text
-// colours, four offsets, font and text settings). Only the record is here; drawing comes with the GUI.
+// colours, four offsets, font and text settings). The record and its transfer routine are here; drawing
+// and measuring are defined in the GUI folder (Runtime/GUI/GUIStyle.cpp), which owns the GUI state.
 #pragma once
 
 #include <string>
@@ -7,10 +8,23 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
 class Font;
+class GUIState;
+class TextMeshGenerator2;
 class Texture2D;
+struct GUIContent;
+struct UTF16String;
+
+enum ImagePosition
+{
+    kImageLeft = 0,
+    kImageAbove = 1,
+    kImageOnly = 2,
+    kTextOnly = 3,
+};
 
 struct GUIStyleState
 {
@@ -41,6 +55,41 @@ struct GUIStyle
     bool m_StretchHeight = false;
 
     DECLARE_SERIALIZE(GUIStyle)
+
+    // ---- Drawing ----
+    // Derives hover, active and keyboard focus from the GUI state for the control.
+    void Draw(GUIState& state, const Rectf& rect, const GUIContent& content, int controlID, bool on) const;
+    void Draw(GUIState& state, const Rectf& rect, const GUIContent& content, bool isHover, bool isActive, bool on,
+              bool hasKeyboardFocus) const;
+    const GUIStyleState& GetGUIStyleState(const GUIState& state, bool isHover, bool isActive, bool on,
+                                          bool hasKeyboardFocus) const;
+    void DrawBackground(GUIState& state, const Rectf& rect, const GUIStyleState& styleState) const;
+    void DrawContent(GUIState& state, const Rectf& rect, const GUIContent& content,
+                     const GUIStyleState& styleState) const;
+    // Places the image and the text inside the content rectangle; a rectangle of width 0 is not produced.
+    static void CalcContentRects(const Rectf& contentRect, Vector2f imageSize, Vector2f textSize, Rectf& imageRect,
+                                 Rectf& textRect, float& contentWidth, float& contentHeight, int imagePosition,
+                                 int alignment, const Vector2f& contentOffset);
+
+    // ---- Measuring ----
+    Vector2f CalcSize(const GUIState& state, const GUIContent& content) const;
+    float CalcHeight(const GUIState& state, const GUIContent& content, float width) const;
+    void CalcMinMaxWidth(const GUIState& state, const GUIContent& content, float& minWidth, float& maxWidth) const;
+    float GetLineHeight() const;
+    Vector2f GetCursorPixelPosition(const GUIState& state, const Rectf& rect, const GUIContent& content,
+                                    int cursorIndex) const;
+    // The cached text mesh of the content inside the padded rectangle, or none.
+    TextMeshGenerator2* GetGenerator(const GUIState& state, const Rectf& rect, const GUIContent& content) const;
+    TextMeshGenerator2* GetGenerator(const Rectf& rect, const GUIContent& content, ColorRGBA32 color) const;
+
+    // ---- Fonts and shared drawing state ----
+    Font* GetCurrentFont() const;
+    static Font* GetBuiltinFont();
+    static void SetDefaultFont(Font* font);
+    static void SetGUIClipRect(const Rectf& rect);
+    static const Rectf& GetGUIClipRect();
+    static void RenderText(const Rectf& rect, TextMeshGenerator2& generator, ColorRGBA32 color);
+    static void SetMouseTooltip(GUIState& state, const UTF16String& tooltip, const Rectf& rect);
 };
 
 template<class TransferFunction>

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/IGUI.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingExceptionLog.h"
@@ -33,7 +34,7 @@ bool IsScriptInstanceConnected(ScriptingObjectPtr instance)
 }
 
 DuruZizezodov::DuruZizezodov(ObjectMemLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this)
+    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this)
 {
 }
 
@@ -50,6 +51,10 @@ DuruZizezodov::~DuruZizezodov()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
+    if (m_GUIState != nullptr)
+        if (IGUI* gui = GetIGUI())
+            gui->DestroyObjectGUIState(m_GUIState);
 }
 
 void DuruZizezodov::DestroyAudioCustomFilter()
@@ -267,6 +272,9 @@ void DuruZizezodov::AddBehaviourCallbacksToManagers()
     if (HasMethod(kSlotOnRenderObject))
         if (RenderManager* renderManager = GetRenderManagerPtr())
             renderManager->AddOnRenderObject(*this);
+    if (HasMethod(kSlotOnGUI))
+        if (IGUI* gui = GetIGUI())
+            gui->AddGUIScript(m_GUINode);
 }
 
 void DuruZizezodov::RemoveFromManager()
@@ -276,6 +284,7 @@ void DuruZizezodov::RemoveFromManager()
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
     m_LateUpdateNode.RemoveFromList();
+    m_GUINode.RemoveFromList();
     if (RenderManager* renderManager = GetRenderManagerPtr())
         renderManager->RemoveOnRenderObject(*this);
     if (IAudio* audio = GetIAudio())
@@ -329,6 +338,66 @@ void DuruZizezodov::CallUpdateMethod(int slot)
     CallPendingStart();
     if (IsScriptInstanceConnected(instance) && HasMethod(slot) && IsGameObjectActive())
         InvokeSlot(slot, instance);
+}
+
+ObjectGUIState* DuruZizezodov::GetObjectGUIState()
+{
+    if (m_GUIState == nullptr)
+        if (IGUI* gui = GetIGUI())
+            m_GUIState = gui->CreateObjectGUIState();
+    return m_GUIState;
+}
+
+bool DuruZizezodov::DoGUI(int layoutType, int skinMode)
+{
+    ScriptingObjectPtr instance = GetInstance();
+    IGUI* gui = GetIGUI();
+    if (!instance || !HasMethod(kSlotOnGUI) || gui == nullptr)
+        return false;
+    CallPendingStart();
+    ObjectGUIState* state = GetObjectGUIState();
+    if (!IsScriptInstanceConnected(instance) || state == nullptr)
+        return false;
+    gui->BeginBehaviourGUI(*state);
+    MonoManager* mono = GetMonoManagerPtr();
+    if (mono != nullptr && mono->GetCommonClasses().beginGUI.IsValid())
+    {
+        ScriptingInvocation begin(mono->GetCommonClasses().beginGUI);
+        begin.arguments.AddInt(skinMode);
+        begin.arguments.AddInt(GetInstanceID());
+        begin.arguments.AddInt(layoutType);
+        begin.Invoke();
+    }
+    ScriptingInvocation onGUI(GetMethod(kSlotOnGUI));
+    onGUI.object = instance;
+    onGUI.contextInstanceID = GetInstanceID();
+    onGUI.logException = false;
+    ScriptingExceptionPtr exception = nullptr;
+    onGUI.Invoke(&exception);
+    if (exception != nullptr)
+    {
+        bool accepted = false;
+        const ScriptingMethodZentrix endFromException =
+            Scripting::GetMethod(kEngineAssemblyName, kEngineNameSpace, "GUIUtility", "EndGUIFromException");
+        if (endFromException.IsValid())
+        {
+            ScriptingInvocation end(endFromException);
+            end.arguments.AddObject(exception);
+            accepted = end.Invoke<bool>();
+        }
+        const bool used = gui->EndBehaviourGUIThroughException();
+        if (accepted)
+            return used;
+        Scripting::LogException(exception, GetInstanceID(), "");
+        return false;
+    }
+    if (mono != nullptr && mono->GetCommonClasses().endGUI.IsValid())
+    {
+        ScriptingInvocation end(mono->GetCommonClasses().endGUI);
+        end.arguments.AddInt(layoutType);
+        end.Invoke();
+    }
+    return gui->EndBehaviourGUI();
 }
 
 void DuruZizezodov::InvokeOnRenderObject()

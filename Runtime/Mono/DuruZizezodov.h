@@ -18,6 +18,7 @@
 
 // Declared only: the cache's registry and locks stay out of every file that names the behaviour.
 struct MonoScriptCache;
+struct ObjectGUIState;
 class AudioCustomFilter;
 class Camera;
 class RenderTexture;
@@ -161,6 +162,12 @@ public:
     bool GetDidStart() const { return m_DidStart; }
     bool IsDestroying() const { return m_IsDestroying; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
+    void SetUseGUILayout(bool use) { m_UseGUILayout = use; }
+    // Runs OnGUI for the current GUI event (the GUI manager's call); whether the event was used.
+    bool DoGUI(int layoutType, int skinMode);
+    // The behaviour's immediate-mode GUI state, made on first use; null without the GUI module.
+    ObjectGUIState* GetObjectGUIState();
+    ListNode& GetGUINode() { return m_GUINode; }
 
 private:
     // The camera on this behaviour's game object, whose chain takes the script's "OnRenderImage".
@@ -188,6 +195,8 @@ private:
     ListNode m_UpdateNode;
     ListNode m_FixedUpdateNode;
     ListNode m_LateUpdateNode;
+    ListNode m_GUINode;
+    ObjectGUIState* m_GUIState = nullptr;
     bool m_DidAwake = false;
     bool m_DidStart = false;
     bool m_UseGUILayout = true;

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Modules/ModuleRegistration.h"
+#include "Runtime/Interfaces/IGUI.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -16,8 +17,9 @@ namespace
 {
 void SendMouseEvents()
 {
-    // No immediate-mode GUI in this build takes the mouse, so the scripts always get it.
-    const int guiUsedMouse = 0;
+    // While the immediate-mode GUI has the mouse, scene objects get no mouse messages.
+    IGUI* gui = GetIGUI();
+    const int guiUsedMouse = gui != nullptr && gui->GetMouseUsed() ? 1 : 0;
     SendMouseEventsToScripts(guiUsedMouse);
 }
 

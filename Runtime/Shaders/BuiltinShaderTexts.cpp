@@ -127,6 +127,111 @@ void main() { _glesFragColor = 2.0 * xlv_COLOR * texture(_MainTex, xlv_TEXCOORD0
 #endif
 )";
 
+// The immediate-mode GUI's clipped programs: texture (or glyph alpha) times colour, times the alpha of the
+// clip texture at the eye-space position mapped by "_GUIClipTextureMatrix"; outside the clip rectangle that
+// lands on the texture's transparent border, so the point vanishes.
+const char* const kGUIClipVertexES2 = R"(#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform highp mat4 _GUIClipTextureMatrix;
+uniform highp vec4 _MainTex_ST;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+varying highp vec2 xlv_TEXCOORD1;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    xlv_TEXCOORD1 = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * _glesVertex)).xy;
+}
+#endif
+)";
+const char* const kGUIClipVertexES3 = R"(#ifdef VERTEX
+#version 300 es
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+uniform mat4 glstate_matrix_modelview0;
+uniform highp mat4 _GUIClipTextureMatrix;
+uniform highp vec4 _MainTex_ST;
+out lowp vec4 xlv_COLOR;
+out mediump vec2 xlv_TEXCOORD0;
+out highp vec2 xlv_TEXCOORD1;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    xlv_TEXCOORD1 = (_GUIClipTextureMatrix * (glstate_matrix_modelview0 * _glesVertex)).xy;
+}
+#endif
+)";
+
+const std::string kGUIClipProgramES2 = std::string(VELTO_GLSL_ES2) + kGUIClipVertexES2 + R"(#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform sampler2D _GUIClipTexture;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+varying highp vec2 xlv_TEXCOORD1;
+void main()
+{
+    lowp vec4 c = xlv_COLOR * texture2D(_MainTex, xlv_TEXCOORD0);
+    gl_FragColor = vec4(c.rgb, c.a * texture2D(_GUIClipTexture, xlv_TEXCOORD1).a);
+}
+#endif
+)";
+
+const std::string kGUIClipProgramES3 = std::string(VELTO_GLSL_ES3) + kGUIClipVertexES3 + R"(#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+uniform sampler2D _GUIClipTexture;
+in lowp vec4 xlv_COLOR;
+in mediump vec2 xlv_TEXCOORD0;
+in highp vec2 xlv_TEXCOORD1;
+out mediump vec4 _glesFragColor;
+void main()
+{
+    lowp vec4 c = xlv_COLOR * texture(_MainTex, xlv_TEXCOORD0);
+    _glesFragColor = vec4(c.rgb, c.a * texture(_GUIClipTexture, xlv_TEXCOORD1).a);
+}
+#endif
+)";
+
+const std::string kGUIClipTextProgramES2 = std::string(VELTO_GLSL_ES2) + kGUIClipVertexES2 + R"(#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform sampler2D _GUIClipTexture;
+uniform lowp vec4 _Color;
+varying mediump vec2 xlv_TEXCOORD0;
+varying highp vec2 xlv_TEXCOORD1;
+void main()
+{
+    lowp float clip = texture2D(_GUIClipTexture, xlv_TEXCOORD1).a;
+    gl_FragColor = vec4(_Color.rgb, _Color.a * texture2D(_MainTex, xlv_TEXCOORD0).a * clip);
+}
+#endif
+)";
+
+const std::string kGUIClipTextProgramES3 = std::string(VELTO_GLSL_ES3) + kGUIClipVertexES3 + R"(#ifdef FRAGMENT
+#version 300 es
+uniform sampler2D _MainTex;
+uniform sampler2D _GUIClipTexture;
+uniform lowp vec4 _Color;
+in mediump vec2 xlv_TEXCOORD0;
+in highp vec2 xlv_TEXCOORD1;
+out mediump vec4 _glesFragColor;
+void main()
+{
+    lowp float clip = texture(_GUIClipTexture, xlv_TEXCOORD1).a;
+    _glesFragColor = vec4(_Color.rgb, _Color.a * texture(_MainTex, xlv_TEXCOORD0).a * clip);
+}
+#endif
+)";
+
 std::string Quoted(const char* program)
 {
     return std::string("\"") + program + "\"";
@@ -231,12 +336,29 @@ const std::string& GetGUITextureShaderText()
     return s_Text;
 }
 
+// The GUI's three clipped shaders: "Internal-GUITextureBlit.shader" and "Internal-GUITextureClip.shader" draw
+// textures, "Internal-GUITextureClipText.shader" glyphs in "_Color".
+const std::string& GetGUIClipShaderText(GUIClipShaderKind kind)
+{
+    static const std::string s_Blit =
+        BlendedTexturedShaderText("Hidden/Internal-GUITextureBlit", "Texture", "\"Queue\" = \"Overlay\"",
+                                  "ZTest Always ", kGUIClipProgramES2.c_str(), kGUIClipProgramES3.c_str());
+    static const std::string s_Clip =
+        BlendedTexturedShaderText("Hidden/Internal-GUITextureClip", "Texture", "\"Queue\" = \"Overlay\"",
+                                  "ZTest Always ", kGUIClipProgramES2.c_str(), kGUIClipProgramES3.c_str());
+    static const std::string s_Text =
+        BlendedTexturedShaderText("Hidden/Internal-GUITextureClipText", "Font Texture", "\"Queue\" = \"Overlay\"",
+                                  "ZTest Always ", kGUIClipTextProgramES2.c_str(), kGUIClipTextProgramES3.c_str());
+    return kind == kGUIClipShaderBlit ? s_Blit : kind == kGUIClipShaderClip ? s_Clip : s_Text;
+}
+
 std::vector<std::string> GetProgramTexts()
 {
     std::vector<std::string> texts = {kErrorProgramES2, kErrorProgramES3, kColorProgramES2,
                                       kColorProgramES3, kFontProgramES2,  kFontProgramES3,
                                       kSpriteProgramES2, kSpriteProgramES3, kGUITextureProgramES2,
-                                      kGUITextureProgramES3};
+                                      kGUITextureProgramES3, kGUIClipProgramES2, kGUIClipProgramES3,
+                                      kGUIClipTextProgramES2, kGUIClipTextProgramES3};
     for (const std::string& text : GetLightingProgramTexts())
         texts.push_back(text);
     for (const std::string& text : GetCameraEffectProgramTexts())

@@ -25,6 +25,14 @@ const std::string& GetSpriteShaderText();
 // Every GLSL program text (with its "!!GLES" or "!!GLES3" prefix) of the shaders above.
 // The GUI texture shader (GUI elements and DrawGUITexture).
 const std::string& GetGUITextureShaderText();
+// The immediate-mode GUI's clipped texture and text shaders.
+enum GUIClipShaderKind
+{
+    kGUIClipShaderBlit,
+    kGUIClipShaderClip,
+    kGUIClipShaderText,
+};
+const std::string& GetGUIClipShaderText(GUIClipShaderKind kind);
 
 std::vector<std::string> GetProgramTexts();
 } // namespace builtinshaders

@@ -55,6 +55,12 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             entry.second->SetShaderScript(builtinshaders::GetClearShaderText());
         else if (entry.first == "Internal-GUITexture.shader")
             entry.second->SetShaderScript(builtinshaders::GetGUITextureShaderText());
+        else if (entry.first == "Internal-GUITextureBlit.shader")
+            entry.second->SetShaderScript(builtinshaders::GetGUIClipShaderText(builtinshaders::kGUIClipShaderBlit));
+        else if (entry.first == "Internal-GUITextureClip.shader")
+            entry.second->SetShaderScript(builtinshaders::GetGUIClipShaderText(builtinshaders::kGUIClipShaderClip));
+        else if (entry.first == "Internal-GUITextureClipText.shader")
+            entry.second->SetShaderScript(builtinshaders::GetGUIClipShaderText(builtinshaders::kGUIClipShaderText));
         else if (entry.first == "Font.shader")
             entry.second->SetShaderScript(builtinshaders::GetFontShaderText());
         else if (entry.first == "Sprites-Default.shader")

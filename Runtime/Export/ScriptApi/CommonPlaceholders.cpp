@@ -17,8 +17,6 @@ struct PlaceholderClass
 
 // Classes whose bodies come with later subsystems.
 const PlaceholderClass kPlaceholders[] = {
-    {"VeltoEngine", "Event", false},
-    {"VeltoEngine", "GUIUtility", false},
     {"VeltoEngine", "GUI", false},
 };
 

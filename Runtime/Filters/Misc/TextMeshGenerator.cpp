@@ -225,6 +225,11 @@ Mesh* TextMeshGenerator2::GetMesh() const
     return m_Mesh != nullptr && Object::IDToPointerNoThreadCheck(m_MeshID) == m_Mesh ? m_Mesh : nullptr;
 }
 
+Font* TextMeshGenerator2::GetFont() const
+{
+    return m_Font.Resolve();
+}
+
 TextMeshGenerator2::~TextMeshGenerator2()
 {
     if (m_Mesh != nullptr && Object::IDToPointerNoThreadCheck(m_MeshID) == m_Mesh)

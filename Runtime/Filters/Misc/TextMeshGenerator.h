@@ -54,6 +54,8 @@ public:
     int GetLastUsedFrame() const { return m_LastUsedFrame; }
     int GetAnchor() const { return m_Anchor; }
     int GetAlignment() const { return m_Alignment; }
+    // The font the entry was laid out with; null when it is gone.
+    Font* GetFont() const;
 
     // Bounds of the generated text (width and height are the text's measured size).
     Rectf m_Rect;

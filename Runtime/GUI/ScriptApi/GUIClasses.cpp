@@ -2,6 +2,10 @@
 // registration.
 #include "Runtime/GUI/ScriptApi/GUIClasses.h"
 
+#include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/GUI/ScriptApi/GUIUtility.h"
+#include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
+
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 
@@ -62,5 +66,9 @@ void RegisterScriptClasses_GUI()
     DescribeMembersOf<GUILayer>();
     DescribeMembersOf<GUITexture>();
     DescribeMembersOf<GUIText>();
+    RegisterScriptClasses_GUIEvents();
+    RegisterScriptClasses_GUIUtility();
+    // The style's draw and measure members name GUIContent, registered just above.
+    DescribeMembersOf<GUIStyle>();
 }
 } // namespace api

@@ -12,10 +12,9 @@ TEST_F(MonoManagerTest, StartUpFindsEveryCommonClassAndMethod)
 {
     LogCapture cap;
     MonoManager* manager = MakeManager({kEngineAssemblyName, "Assembly-CSharp.dll"});
-    // Only the immediate-mode GUI's entry points are not there yet, each said once.
-    EXPECT_EQ(cap.Count(), 4u) << cap.All();
-    for (const char* method : {"BeginGUI in", "EndGUI in", "CallWindowDelegate in", "Internal_MakeMasterEventCurrent in"})
-        EXPECT_EQ(1u, cap.CountContaining(method)) << cap.All();
+    // Only the script GUI's window-delegate call is not there yet, said once.
+    EXPECT_EQ(cap.Count(), 1u) << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("CallWindowDelegate in")) << cap.All();
     EXPECT_EQ(GetMonoManagerPtr(), manager);
     const CommonScriptingClasses& c = manager->GetCommonClasses();
     EXPECT_EQ(c.object, EngineClass("Object"));

@@ -1,0 +1,169 @@
+// GUI dispatch with real script behaviours: the queue walk, events used by behaviours with and without
+// automatic layout, the order of input and drawing, keyboard focus cleared by unused presses, and the
+// mouse-used flag the script host hands the mouse-event sender.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/Interfaces/IGUI.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Tests/Runtime/Export/ScriptApiFixture.h"
+
+namespace
+{
+std::vector<std::string>& Heard()
+{
+    static std::vector<std::string> s_Heard;
+    return s_Heard;
+}
+
+// Notes "name:type" for each OnGUI call and uses the event types of its mask.
+class GUIProbe : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<GUIProbe>& b) { b.Field("useMask", &GUIProbe::useMask).Public(); }
+    void OnGUI()
+    {
+        zx::Ref<api::Event> e = api::Event::get_current();
+        const int32_t type = e->get_type();
+        Heard().push_back(zx::ToUtf8(get_name()) + ":" + std::to_string(type));
+        if (type >= 0 && type < 31 && (useMask & (1 << type)))
+            e->Use();
+    }
+    int32_t useMask;
+};
+
+void RegisterProbe()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    zx::RegisterClass<GUIProbe, api::DuruZizezodov>(zx::kGameImageName, "GUIDispatchTest", "GUIProbe");
+}
+
+class GUIManagerTest : public ScriptApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptApiFixture::SetUp();
+        RegisterAllInternalCalls();
+        RegisterProbe();
+        InitGUIEventManager();
+        GetGUIEventManager().ClearEvents();
+        CleanupGUIManager();
+        InitGUIManager();
+        GetEternalGUIState().m_HotControl = 0;
+        Heard().clear();
+    }
+    void TearDown() override
+    {
+        GetGUIEventManager().ClearEvents();
+        std::vector<Object*> gameObjects;
+        Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
+        for (Object* object : gameObjects)
+            DestroyObjectHighLevel(object);
+        CleanupGUIManager();
+        api::Event::s_Current = nullptr;
+        api::Event::s_MasterEvent = nullptr;
+        ScriptApiFixture::TearDown();
+    }
+
+    DuruZizezodov* AddProbe(const char* name, int useMask, bool layout = true)
+    {
+        Velto::GameObject* go = MakeGameObject(name);
+        DuruZizezodov* script = AddScript(go, GameClass("GUIDispatchTest", "GUIProbe"));
+        script->SetUseGUILayout(layout);
+        static_cast<GUIProbe*>(script->GetInstance())->useMask = useMask;
+        script->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return script;
+    }
+
+    static void Queue(int type, Vector2f mouse = Vector2f(5, 5))
+    {
+        InputEvent event;
+        event.type = type;
+        event.mousePosition = mouse;
+        GetGUIEventManager().QueueEvent(event);
+    }
+    static std::string H(const char* name, int type) { return std::string(name) + ":" + std::to_string(type); }
+};
+
+TEST_F(GUIManagerTest, WithoutGUIBehavioursNothingRunsAndMouseMovesStayQueued)
+{
+    Queue(InputEvent::kMouseDown);
+    Queue(InputEvent::kMouseMove);
+    GetGUIManager().SendQueuedEvents();
+    GetGUIManager().Repaint();
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_FALSE(GetIGUI()->GetMouseUsed());
+    EXPECT_EQ(2, GetGUIEventManager().GetEventCount());
+
+    AddProbe("a", 0);
+    EXPECT_EQ(1, GetGUIManager().GetGUIScriptCount());
+    GetGUIManager().SendQueuedEvents();
+    // The press is dispatched (a layout pass, then the event); the move never is, and both stay queued.
+    EXPECT_EQ((std::vector<std::string>{H("a", 8), H("a", 0)}), Heard());
+    EXPECT_EQ(2, GetGUIEventManager().GetEventCount());
+}
+
+TEST_F(GUIManagerTest, UsedEventsLeaveTheQueueAndAnUnusedPressClearsKeyboardFocus)
+{
+    AddProbe("a", 1 << InputEvent::kKeyDown);
+    Queue(InputEvent::kKeyDown);
+    Queue(InputEvent::kKeyUp);
+    Queue(InputEvent::kKeyDown);
+    GetGUIManager().SendQueuedEvents();
+    ASSERT_EQ(1, GetGUIEventManager().GetEventCount());
+    EXPECT_EQ(InputEvent::kKeyUp, GetGUIEventManager().GetEventAtIndex(0).type);
+
+    GetGUIManager().GetKeyboardState().m_KeyboardControl = 17;
+    GetGUIEventManager().ClearEvents();
+    Queue(InputEvent::kMouseDown);
+    GetGUIManager().SendQueuedEvents();
+    EXPECT_EQ(0, GetGUIManager().GetKeyboardState().m_KeyboardControl);
+    EXPECT_FALSE(GetIGUI()->GetMouseUsed());
+}
+
+TEST_F(GUIManagerTest, APlainBehaviourThatUsesThePressStopsEveryOtherCall)
+{
+    AddProbe("plain", 1 << InputEvent::kMouseDown, false);
+    AddProbe("second", 0, false);
+    AddProbe("layout", 0);
+    Queue(InputEvent::kMouseDown);
+    GetGUIManager().SendQueuedEvents();
+    // The layout behaviour still has its layout pass; no one else sees the press.
+    EXPECT_EQ((std::vector<std::string>{H("plain", 0), H("layout", 8)}), Heard());
+    EXPECT_TRUE(GetIGUI()->GetMouseUsed());
+    EXPECT_EQ(0, GetGUIEventManager().GetEventCount());
+}
+
+TEST_F(GUIManagerTest, TheEarlierLayoutBehaviourGetsInputFirstAndIsDrawnLast)
+{
+    AddProbe("first", 0);
+    AddProbe("second", 0);
+    Queue(InputEvent::kKeyUp);
+    GetGUIManager().SendQueuedEvents();
+    EXPECT_EQ((std::vector<std::string>{H("first", 8), H("second", 8), H("first", 5), H("second", 5)}), Heard());
+    Heard().clear();
+    GetGUIManager().Repaint();
+    EXPECT_EQ((std::vector<std::string>{H("first", 8), H("second", 8), H("second", 7), H("first", 7)}), Heard());
+}
+
+TEST_F(GUIManagerTest, ADisabledBehaviourLeavesTheListAndTheHostsGUIStateGoesWithIt)
+{
+    DuruZizezodov* a = AddProbe("a", 0);
+    EXPECT_EQ(1, GetGUIManager().GetGUIScriptCount());
+    EXPECT_NE(nullptr, a->GetObjectGUIState());
+    a->SetEnabled(false);
+    EXPECT_EQ(0, GetGUIManager().GetGUIScriptCount());
+    Queue(InputEvent::kMouseDown);
+    GetGUIManager().SendQueuedEvents();
+    EXPECT_TRUE(Heard().empty());
+}
+} // namespace

@@ -1,0 +1,232 @@
+// Style drawing on the null device: the visual state a style picks, snapped and culled rectangles, the
+// geometry its background writes, image and text placement, measuring, and the clip texture matrix.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
+#include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/GUIStyleResources.h"
+#include "Runtime/GUI/GUITexture.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIContent.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Tests/Runtime/Camera/CameraFixture.h"
+#include "Tests/Runtime/Filters/Misc/FontFixture.h"
+
+namespace
+{
+class GUIStyleDrawingTest : public CameraFixture
+{
+protected:
+    void SetUp() override
+    {
+        CameraFixture::SetUp();
+        CleanupGUIState();
+        GetEternalGUIState().m_HotControl = 0;
+        GetEternalGUIState().m_AllowHover = true;
+        TextMeshGenerator2::SetFrameSource([] { return 0; });
+        m_Font = Create<Font>();
+        FillBitmapTestFont(*m_Font);
+        m_Texture = Create<Texture2D>();
+        m_Texture->InitTexture(16, 16, kTexFormatARGB32);
+    }
+    void TearDown() override
+    {
+        TextMeshGenerator2::FlushAndFree();
+        TextMeshGenerator2::SetFrameSource(nullptr);
+        CleanupGUIState();
+        CleanupGUIStyleResources();
+        GetEternalGUIState().m_HotControl = 0;
+        CameraFixture::TearDown();
+    }
+
+    // A repaint pass inside a group at (0, 0, 100, 100): the visible area the drawing culls against.
+    GUIState& BeginRepaint(Vector2f mouse = Vector2f(-50, -50))
+    {
+        GUIState& state = GetGUIState();
+        InputEvent event;
+        event.type = InputEvent::kRepaint;
+        event.mousePosition = mouse;
+        state.SetEvent(event);
+        state.BeginOnGUI(m_Object);
+        state.m_CanvasGUIState.BeginOnGUI(*state.m_CurrentEvent);
+        state.m_CanvasGUIState.Push(*state.m_CurrentEvent, Rectf(0, 0, 100, 100), Vector2f(0, 0), Vector2f(0, 0),
+                                    false);
+        return state;
+    }
+
+    std::vector<GUIVertex> ChunkVertices()
+    {
+        const NullDynamicVBO& vbo = m_Device.GetNullDynamicVBO();
+        std::vector<GUIVertex> vertices(vbo.GetChunkVertexCount());
+        std::memcpy(vertices.data(), vbo.GetVertices().data(), vertices.size() * sizeof(GUIVertex));
+        return vertices;
+    }
+
+    GUIStyle StyleWith(std::initializer_list<GUIStyleState GUIStyle::*> states)
+    {
+        GUIStyle style;
+        for (GUIStyleState GUIStyle::*s : states)
+            (style.*s).m_Background = PPtr<Texture2D>(m_Texture);
+        return style;
+    }
+
+    ObjectGUIState m_Object;
+    Font* m_Font = nullptr;
+    Texture2D* m_Texture = nullptr;
+};
+
+TEST_F(GUIStyleDrawingTest, TheStateFollowsHoverFocusActiveOnAndEnabled)
+{
+    GUIState& state = GetGUIState();
+    using S = GUIStyleState GUIStyle::*;
+    const struct
+    {
+        std::vector<S> backgrounds;
+        bool hover, active, on, focus, enabled;
+        S expected;
+    } cases[] = {
+        // A hover state without a background shows normal, text colour included.
+        {{&GUIStyle::m_Normal}, true, false, false, false, true, &GUIStyle::m_Normal},
+        {{&GUIStyle::m_Normal, &GUIStyle::m_Hover}, true, false, false, false, true, &GUIStyle::m_Hover},
+        // Keyboard focus without a focused background but with a hover one: hover, without the mouse.
+        {{&GUIStyle::m_Hover}, false, false, false, true, true, &GUIStyle::m_Hover},
+        {{&GUIStyle::m_Hover, &GUIStyle::m_Focused}, false, false, false, true, true, &GUIStyle::m_Focused},
+        {{&GUIStyle::m_Hover, &GUIStyle::m_Active}, true, true, false, false, true, &GUIStyle::m_Active},
+        {{&GUIStyle::m_Active}, false, true, false, false, true, &GUIStyle::m_Normal},
+        // Disabled: an on-style draws onNormal when it has a background, else normal.
+        {{&GUIStyle::m_OnNormal, &GUIStyle::m_OnHover}, true, false, true, false, false, &GUIStyle::m_OnNormal},
+        {{&GUIStyle::m_OnHover}, true, false, true, false, false, &GUIStyle::m_Normal},
+        {{&GUIStyle::m_OnHover}, true, false, true, false, true, &GUIStyle::m_OnHover},
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        GUIStyle style;
+        for (S s : c.backgrounds)
+            (style.*s).m_Background = PPtr<Texture2D>(m_Texture);
+        state.m_OnGUIState.m_Enabled = c.enabled ? 1 : 0;
+        EXPECT_EQ(&(style.*c.expected), &style.GetGUIStyleState(state, c.hover, c.active, c.on, c.focus)) << index;
+        ++index;
+    }
+}
+
+TEST_F(GUIStyleDrawingTest, TheBackgroundSnapsToWholePixelsAndFadesWhenDisabled)
+{
+    GUIStyle style = StyleWith({&GUIStyle::m_Normal});
+    GUIState& state = BeginRepaint();
+    GUIContent content;
+    style.Draw(state, Rectf(0, 10.4f, 50, 20.2f), content, false, false, false, false);
+    std::vector<GUIVertex> v = ChunkVertices();
+    ASSERT_EQ(4u, v.size());
+    // floor(30.6 + 0.5) - 10: drawn at 10 with height 21; the first row is the bottom edge.
+    EXPECT_FLOAT_EQ(31.0f, v[0].position.y);
+    EXPECT_FLOAT_EQ(10.0f, v[2].position.y);
+    EXPECT_EQ(255, v[0].color.a);
+
+    state.m_OnGUIState.m_Enabled = 0;
+    state.m_OnGUIState.m_BackgroundColor = ColorRGBAf(1, 0, 0, 1);
+    style.Draw(state, Rectf(0, 10, 50, 20), content, false, false, false, false);
+    v = ChunkVertices();
+    EXPECT_NEAR(128, v[0].color.a, 1);
+    EXPECT_EQ(0, v[0].color.g);
+
+    // Overflow grows the drawn rectangle, borders make it a nine-slice.
+    style.m_Overflow.m_Left = 3;
+    style.m_Border.m_Top = 4;
+    style.Draw(state, Rectf(10, 10, 50, 20), content, false, false, false, false);
+    v = ChunkVertices();
+    ASSERT_EQ(16u, v.size());
+    EXPECT_FLOAT_EQ(7.0f, v[0].position.x);
+}
+
+TEST_F(GUIStyleDrawingTest, AControlBelowTheVisibleAreaDrawsNothingAndBuildsNoText)
+{
+    GUIStyle style = StyleWith({&GUIStyle::m_Normal});
+    style.m_Font = PPtr<Font>(m_Font);
+    GUIState& state = BeginRepaint();
+    GUIContent content;
+    content.m_Text = UTF16String("OK");
+    const size_t cached = TextMeshGenerator2::GetCacheSize();
+    style.Draw(state, Rectf(0, 150, 50, 20), content, false, false, false, false);
+    style.Draw(state, Rectf(0, -40, 50, 20), content, false, false, false, false);
+    EXPECT_EQ(0u, m_Device.GetNullDynamicVBO().GetChunkVertexCount());
+    EXPECT_EQ(cached, TextMeshGenerator2::GetCacheSize());
+
+    style.Draw(state, Rectf(0, 50, 50, 20), content, false, false, false, false);
+    EXPECT_EQ(4u, m_Device.GetNullDynamicVBO().GetChunkVertexCount());
+    EXPECT_EQ(cached + 1, TextMeshGenerator2::GetCacheSize());
+}
+
+TEST_F(GUIStyleDrawingTest, AnImageLeftOfTheTextIsFittedToTheHeight)
+{
+    Rectf image, text;
+    float width = 0, height = 0;
+    GUIStyle::CalcContentRects(Rectf(0, 0, 300, 40), Vector2f(64, 64), Vector2f(30, 12), image, text, width, height,
+                               kImageLeft, 0, Vector2f(0, 0));
+    EXPECT_EQ(Rectf(0, 0, 40, 40), image);
+    EXPECT_FLOAT_EQ(41.0f, text.x);
+    EXPECT_FLOAT_EQ(14.0f, text.y);
+    EXPECT_FLOAT_EQ(70.0f, width);
+
+    // Centred (anchor 4) text only; an unknown image position produces nothing.
+    GUIStyle::CalcContentRects(Rectf(0, 0, 100, 40), Vector2f(0, 0), Vector2f(30, 12), image, text, width, height,
+                               kTextOnly, 4, Vector2f(0, 0));
+    EXPECT_EQ(Rectf(35, 14, 30, 12), text);
+    GUIStyle::CalcContentRects(Rectf(0, 0, 100, 40), Vector2f(8, 8), Vector2f(30, 12), image, text, width, height, 7,
+                               0, Vector2f(0, 0));
+    EXPECT_EQ(0.0f, text.width);
+    EXPECT_EQ(0.0f, image.width);
+}
+
+TEST_F(GUIStyleDrawingTest, MeasuringWrappedTextAndImageOnlyContent)
+{
+    GUIState& state = GetGUIState();
+    GUIStyle style;
+    style.m_Font = PPtr<Font>(m_Font);
+    style.m_WordWrap = true;
+    style.m_Padding.m_Left = 2;
+    style.m_Padding.m_Right = 3;
+    GUIContent content;
+    content.m_Text = UTF16String("MMMMMMMMMM"); // ten advances of 10: 100 pixels
+    float minWidth = 0, maxWidth = 0;
+    style.CalcMinMaxWidth(state, content, minWidth, maxWidth);
+    EXPECT_FLOAT_EQ(37.0f, minWidth);
+    EXPECT_FLOAT_EQ(105.0f, maxWidth);
+
+    style.m_WordWrap = false;
+    style.CalcMinMaxWidth(state, content, minWidth, maxWidth);
+    EXPECT_FLOAT_EQ(105.0f, minWidth);
+    EXPECT_FLOAT_EQ(12.0f, style.GetLineHeight());
+
+    // Word wrap with ImageOnly has no text to lay out.
+    style.m_WordWrap = true;
+    style.m_ImagePosition = kImageOnly;
+    EXPECT_EQ(nullptr, style.GetGenerator(state, Rectf(0, 0, 100, 40), content));
+    const Vector2f cursor = style.GetCursorPixelPosition(state, Rectf(0, 0, 100, 40), content, 3);
+    EXPECT_FLOAT_EQ(0.0f, cursor.x);
+    EXPECT_FLOAT_EQ(0.0f, cursor.y);
+}
+
+TEST_F(GUIStyleDrawingTest, TheClipRectangleMapsIntoTheClipTexturesOpaqueInterior)
+{
+    GUIStyle::SetGUIClipRect(Rectf(10, 20, 100, 50));
+    const Matrix4x4f& m = m_Device.GetBuiltinParamValues().GetMatrixParam(13);
+    const Vector3f inside = m.MultiplyPoint3(Vector3f(10, 20, 0));
+    const Vector3f farCorner = m.MultiplyPoint3(Vector3f(110, 70, 0));
+    EXPECT_FLOAT_EQ(0.0625f, inside.x);
+    EXPECT_FLOAT_EQ(0.0625f, inside.y);
+    EXPECT_FLOAT_EQ(0.9375f, farCorner.x);
+    EXPECT_FLOAT_EQ(0.9375f, farCorner.y);
+
+    // An empty clip maps every point onto the transparent corner: finite, and nothing shows.
+    GUIStyle::SetGUIClipRect(Rectf(10, 20, 0, 50));
+    const Vector3f p = m.MultiplyPoint3(Vector3f(15, 25, 0));
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    EXPECT_FLOAT_EQ(0.0f, p.x);
+    EXPECT_FLOAT_EQ(0.0f, p.y);
+}
+} // namespace

@@ -1,0 +1,93 @@
+// The script GUIStyle handle: lazily made state and offset handles that keep the style alive, the native
+// fields behind its properties, the line height's rounding, its text form, and calls on a style without a
+// native object.
+#include <gtest/gtest.h>
+
+#include "Platform/Zentrix/Collector.h"
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/ScriptApi/GUIUtility.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
+#include "Tests/Runtime/Export/ScriptApiFixture.h"
+
+namespace
+{
+class GUIStyleScriptTest : public ScriptApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptApiFixture::SetUp();
+        RegisterAllInternalCalls();
+        CleanupGUIState();
+    }
+    void TearDown() override
+    {
+        CleanupGUIState();
+        ScriptApiFixture::TearDown();
+    }
+    static ::GUIStyle& Native(zx::Ref<api::GUIStyle> style) { return *static_cast<::GUIStyle*>(style->m_Ptr); }
+};
+
+TEST_F(GUIStyleScriptTest, SubHandlesAreMadeOnceAndKeepTheirStyleAlive)
+{
+    zx::Ref<api::RectOffset> margin;
+    {
+        zx::Root<api::GUIStyle> style(zx::New<api::GUIStyle>());
+        margin = style->get_margin();
+        EXPECT_EQ(margin.Get(), style->get_margin().Get());
+        margin->set_left(6);
+        EXPECT_EQ(6, Native(style.Get()).m_Margin.m_Left);
+        EXPECT_NE(style->get_normal().Get(), style->get_hover().Get());
+        EXPECT_EQ(style->get_hover().Get(), style->get_hover().Get());
+    }
+    zx::Root<api::RectOffset> held(margin);
+    zx::Collector::Collect();
+    zx::Collector::Collect();
+    EXPECT_EQ(6, held->get_left());
+    held->set_top(2);
+    EXPECT_EQ(2, held->get_top());
+}
+
+TEST_F(GUIStyleScriptTest, PropertiesReachTheNativeStyle)
+{
+    zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+    style->set_name(zx::Str("box"));
+    EXPECT_EQ("GUIStyle 'box'", zx::ToUtf8(style->ToString()));
+    EXPECT_EQ("GUIStyle ''", zx::ToUtf8(zx::New<api::GUIStyle>()->ToString()));
+    style->set_wordWrap(true);
+    EXPECT_TRUE(style->get_isHeightDependantOnWidth());
+    style->set_stretchHeight(true);
+    EXPECT_TRUE(Native(style).m_StretchHeight);
+    style->set_contentOffset(api::Vector2(3, 4));
+    EXPECT_FLOAT_EQ(4.0f, Native(style).m_ContentOffset.y);
+    style->get_normal()->set_textColor(api::Color(1, 0.5f, 0, 1));
+    EXPECT_FLOAT_EQ(0.5f, Native(style).m_Normal.m_TextColor.g);
+
+    Font* font = Create<Font>();
+    font->m_LineSpacing = 12.5f;
+    Native(style).m_Font = PPtr<Font>(font);
+    EXPECT_FLOAT_EQ(13.0f, style->get_lineHeight());
+
+    zx::Ref<api::GUIStyle> copy = zx::New<api::GUIStyle>(style);
+    EXPECT_EQ("box", zx::ToUtf8(copy->get_name()));
+    EXPECT_NE(style->m_Ptr, copy->m_Ptr);
+
+    zx::Ref<api::GUIStyleState> state = zx::New<api::GUIStyleState>();
+    EXPECT_FALSE(state->get_background());
+    EXPECT_FLOAT_EQ(1.0f, static_cast<::GUIStyleState*>(state->m_Ptr)->m_TextColor.a);
+}
+
+TEST_F(GUIStyleScriptTest, AStyleWithoutItsNativeObjectRaisesInsteadOfCrashing)
+{
+    zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+    style->Cleanup();
+    zx::Ref<api::GUIContent> content = zx::New<api::GUIContent>(zx::Str("x"));
+    EXPECT_EQ("System.NullReferenceException: GetRef",
+              ScriptExceptionOf([&] { style->CalcHeight(content, 100.0f); }));
+    EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf([&] { style->get_lineHeight(); }));
+    EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf([&] { style->get_wordWrap(); }));
+}
+} // namespace
