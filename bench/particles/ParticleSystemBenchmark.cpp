@@ -219,11 +219,11 @@ public:
     int GetParticleRaycastBudget() override { return 256; }
 };
 
-// Argument: the collision quality (0 high, 1 medium).
-void BM_WorldCollision(benchmark::State& state)
+// One frame after another of 2,000 particles colliding with the world through `raycast`, at the quality of
+// the argument (0 high, 1 medium); the rays per frame are what `rayCount` counted.
+template<class Caster>
+void RunWorldCollision(benchmark::State& state, Caster& raycast)
 {
-    StartUp();
-    GroundRaycast raycast;
     BenchBudget budget;
     IRaycast* previous = GetRaycastInterface();
     SetRaycastInterface(&raycast);
@@ -246,6 +246,13 @@ void BM_WorldCollision(benchmark::State& state)
     DestroySystems(systems);
     SetRaycastInterface(previous);
     SetParticleSettingsQuery(nullptr);
+}
+
+void BM_WorldCollision(benchmark::State& state)
+{
+    StartUp();
+    GroundRaycast raycast;
+    RunWorldCollision(state, raycast);
 }
 BENCHMARK(BM_WorldCollision)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -293,7 +300,7 @@ IRaycast* StartPhysicsGround()
     return s_Physics;
 }
 
-// Argument: the collision quality (0 high, 1 medium), over the physics module's ray casts.
+// The same over the physics module's ray casts.
 void BM_WorldCollisionPhysics(benchmark::State& state)
 {
     IRaycast* physics = StartPhysicsGround();
@@ -303,27 +310,7 @@ void BM_WorldCollisionPhysics(benchmark::State& state)
         return;
     }
     CountingRaycast raycast(*physics);
-    BenchBudget budget;
-    SetRaycastInterface(&raycast);
-    SetParticleSettingsQuery(&budget);
-    SetParticleJobScheduler(nullptr);
-    std::vector<ParticleSystem*> systems{MakeSystem(0, kParticles)};
-    ParticleSystem* system = systems[0];
-    system->GetReadOnlyState().moveWithTransform = false;
-    CollisionModule& collision = system->GetCollisionModule();
-    collision.SetEnabled(true);
-    collision.type = CollisionModule::kWorld;
-    collision.quality = int(state.range(0));
-    for (auto _ : state)
-    {
-        ParticleSystem::BeginUpdateAll(1.0f / 60.0f);
-        ParticleSystem::EndUpdateAll(1.0f / 60.0f);
-    }
-    state.counters["rays_per_frame"] = benchmark::Counter(double(raycast.rayCount) / double(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * kParticles);
-    DestroySystems(systems);
-    SetRaycastInterface(physics);
-    SetParticleSettingsQuery(nullptr);
+    RunWorldCollision(state, raycast);
 }
 BENCHMARK(BM_WorldCollisionPhysics)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

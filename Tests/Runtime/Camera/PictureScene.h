@@ -11,21 +11,7 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
-
-// The unlit test shaders' program for the OpenGL ES 3 device (GLSL ES 3.00): every fragment in the
-// material's _Color.
-inline constexpr const char* kFlatColourProgram300 = R"(#version 300 es
-#ifdef VERTEX
-in vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform mediump vec4 _Color;
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-)";
+#include "Tests/Support/FlatColourPrograms.h"
 
 // The quad from (-0.5, -0.5) to (0.5, 0.5) in the z = 0 plane. Facing the camera (down +z) it is wound
 // so that passes culling back faces draw it; lit passes need its normals.
@@ -43,19 +29,6 @@ inline void FillQuadMesh(Mesh& mesh, bool withNormals, bool facingCamera = true)
     mesh.SetIndicesComplex(facingCamera ? facing : away, 6, 0, kPrimitiveTriangles, 0);
     mesh.RecalculateBounds();
 }
-
-// The same program in GLSL ES 1.00 for the OpenGL ES 2 device.
-inline constexpr const char* kFlatColourProgram100 = R"(
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform mediump vec4 _Color;
-void main() { gl_FragColor = _Color; }
-#endif
-)";
 
 // An orthographic camera of size 1 at z = -5 looking down +z, clearing to the colour.
 inline Camera* MakePictureCamera(const ColorRGBAf& background)

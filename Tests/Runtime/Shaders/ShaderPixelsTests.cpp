@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Shaders/ParseShader.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "Tests/Support/FlatColourPrograms.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
@@ -21,17 +22,7 @@ namespace
 const int kPixels = 64;
 
 // One program text for both generations: GLSL ES 1.00, which OpenGL ES 3 contexts take as well.
-const char* const kProgramBody = R"(
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform mediump vec4 _Color;
-void main() { gl_FragColor = _Color; }
-#endif
-)";
+const char* const kProgramBody = kFlatColourProgram100;
 
 std::string ColorShaderText(const char* blend)
 {

@@ -35,6 +35,7 @@
 #include "Runtime/Interfaces/ITextureConverter.h"
 #include "Tests/Runtime/GfxDevice/opengles20/GLES20TestFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles30/GLES30TestFixture.h"
+#include "Tests/Support/FlatColourPrograms.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -293,19 +294,9 @@ TEST_F(ThreadedGLESTest, WorkerCreatesGpuProgramsAndTakesMaterialProperties)
         static_cast<GfxDeviceClient*>(CreateClientGfxDevice(m_Renderer, kGfxClientThreaded, 0, nullptr));
     ASSERT_NE(nullptr, client);
     CreateGpuProgramOutput made;
-    const std::string body = R"(
-#ifdef VERTEX
-attribute vec4 _glesVertex;
-uniform mat4 glstate_matrix_mvp;
-void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
-#endif
-#ifdef FRAGMENT
-uniform mediump vec4 _Color;
-void main() { gl_FragColor = _Color; }
-#endif
-)";
     GpuProgram* program =
-        client->CreateGpuProgram((m_Renderer == kGfxRendererOpenGLES30 ? "!!GLES3" : "!!GLES") + body, made);
+        client->CreateGpuProgram(
+            std::string(m_Renderer == kGfxRendererOpenGLES30 ? "!!GLES3" : "!!GLES") + kFlatColourProgram100, made);
     EXPECT_NE(nullptr, program);
     // The worker fills the caller's output record before it signals.
     EXPECT_NE(nullptr, made.params);
