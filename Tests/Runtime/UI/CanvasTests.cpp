@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -358,6 +360,26 @@ TEST_F(CanvasTest, NestedCanvasesDrawInsideTheirParentUnlessTheyOverrideSorting)
     EXPECT_FALSE(root->UpdateBatch());
 }
 
+TEST_F(CanvasTest, AnUnknownRenderModeDrawsNothingAndScaleFactorsKeepAFloor)
+{
+    UI::Canvas* canvas = MakeCanvas("Unknown", 7);
+    CanvasRenderer* quad = MakeQuad("Quad", canvas->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    UI::CanvasManager& manager = UI::GetCanvasManager();
+    manager.RenderOverlays();
+    manager.EmitWorldGeometry();
+    manager.EmitScreenSpaceCamerasGeometry();
+    EXPECT_TRUE(canvas->GetBatchOutputs().empty());
+    EXPECT_FALSE(quad->GetPrimaryHandle().IsAttached());
+
+    UI::Canvas* overlay = Overlay();
+    overlay->SetScaleFactor(1e-6f);
+    EXPECT_FLOAT_EQ(1e-4f, overlay->GetScaleFactor());
+    overlay->CheckConsistency();
+    EXPECT_FLOAT_EQ(0.001f, overlay->GetScaleFactor());
+    overlay->SetScaleFactor(std::nanf(""));
+    EXPECT_FLOAT_EQ(0.001f, overlay->GetScaleFactor());
+}
+
 // ---- Storage ----
 
 TEST_F(CanvasTest, CanvasAndGroupRoundTripInTheirStoredOrder)
@@ -382,6 +404,18 @@ TEST_F(CanvasTest, CanvasAndGroupRoundTripInTheirStoredOrder)
     int16_t order = 0;
     std::memcpy(&order, bytes.data() + tail + 24, 2);
     EXPECT_EQ(-7, order);
+    // Python's struct reads the same fields in order (skipped without an interpreter).
+    const char* tmp = std::getenv("VELTO_TEST_TMP");
+    if (tmp != nullptr && std::system("python3 -c 'pass' > /dev/null 2>&1") == 0)
+    {
+        const std::string path = std::string(tmp) + "/canvas-record.bin";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const std::string script =
+            "import struct,sys; v=struct.unpack('<iiif????Ih', open(sys.argv[1],'rb').read()[-26:]); "
+            "sys.exit(0 if v==(1,0,0,42.0,True,True,True,False,0,-7) else 1)";
+        EXPECT_EQ(0, std::system(("python3 -c \"" + script + "\" " + path).c_str()));
+    }
+
     UI::Canvas* back = Create<UI::Canvas>();
     ReadObjectFromVector(back, bytes);
     EXPECT_EQ(1, back->GetStoredRenderMode());
