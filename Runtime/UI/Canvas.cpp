@@ -147,6 +147,7 @@ Canvas::Canvas(ObjectMemLabel label, ObjectCreationMode mode)
     , m_OverrideSorting(false)
     , m_ChildrenBoundsDirty(true)
     , m_SortingLayerValue(0)
+    , m_PlaceholderIndex(-1)
 {
     m_CanvasData.batchDirty = true;
     m_CanvasData.orderDirty = true;
@@ -368,6 +369,7 @@ void Canvas::LeavePlace()
     }
     m_ParentCanvas->RemoveChildCanvas(this);
     m_ParentCanvas->SetOrderDirty();
+    m_PlaceholderIndex = -1;
 }
 
 void Canvas::JoinPlace()
@@ -415,7 +417,10 @@ void Canvas::UpdateBatchOrder()
         CollectCanvasRenderers(*own, renderers);
     ClearCanvasData(m_CanvasData);
     for (Canvas* child : m_ChildCanvases)
+    {
         child->m_OrderInParent = -1.0f;
+        child->m_PlaceholderIndex = -1;
+    }
     std::vector<CanvasRenderer*> openMasks;
     int placeholders = 0;
     for (CanvasRenderer* renderer : renderers)
@@ -442,6 +447,7 @@ void Canvas::UpdateBatchOrder()
         m_CanvasData.instructions.push_back(placeholder);
         m_CanvasData.handles.push_back(nullptr);
         SyncPlaceholder(*child, m_CanvasData.instructions.back());
+        child->m_PlaceholderIndex = int(m_CanvasData.instructions.size()) - 1;
         child->m_OrderInParent = float(placeholders++);
     }
     while (!openMasks.empty())
@@ -500,6 +506,14 @@ bool Canvas::UpdateBatch()
         manager->UpdateDirtyRenderers(this);
     if (m_CanvasData.batchDirty)
     {
+        // A nested canvas that moved marked this batch dirty: its slot follows it.
+        for (Canvas* child : m_ChildCanvases)
+        {
+            const int index = child->m_PlaceholderIndex;
+            if (index >= 0 && size_t(index) < m_CanvasData.instructions.size() &&
+                m_CanvasData.instructions[size_t(index)].nestedCanvas)
+                SyncPlaceholder(*child, m_CanvasData.instructions[size_t(index)]);
+        }
         const int count = alpha > 0.0f ? int(m_CanvasData.instructions.size()) : 0;
         CreateBatchOutput(m_CanvasData.instructions.data(), count, alpha, m_BatchOutputs);
         m_CanvasData.batchDirty = false;

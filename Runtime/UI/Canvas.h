@@ -142,6 +142,7 @@ private:
     bool m_ChildrenBoundsDirty;
     int16_t m_SortingLayerValue;
     std::vector<Canvas*> m_ChildCanvases;
+    int m_PlaceholderIndex; // this canvas's slot among the parent's instructions; -1 without one
 };
 
 // Child order inside a parent: sorting layer value (not for overlays), sorting order, then order in parent

@@ -354,6 +354,18 @@ TEST_F(CanvasTest, NestedCanvasesDrawInsideTheirParentUnlessTheyOverrideSorting)
     EXPECT_TRUE(root->GetBatchOutputs().at(0).nestedCanvas[0]);
     EXPECT_EQ(1, nested->GetBatchOutputs().at(0).GetSubMeshCount());
 
+    // The slot follows the nested canvas when it moves.
+    auto slotX = [&] {
+        for (const UI::UIInstruction& instruction : root->GetCanvasData().instructions)
+            if (instruction.nestedCanvas)
+                return instruction.rect.x;
+        return -1e9f;
+    };
+    EXPECT_FLOAT_EQ(-50.0f, slotX());
+    nested->GetRectTransform()->SetAnchoredPosition(Vector2f(100, 0));
+    root->UpdateBatch();
+    EXPECT_FLOAT_EQ(50.0f, slotX());
+
     nested->SetOverrideSorting(true);
     EXPECT_LT(manager.GetRenderOrder(nested), int(manager.GetCanvases().size()));
     EXPECT_TRUE(root->GetChildCanvases().empty());
