@@ -10,10 +10,14 @@
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/UI/CanvasFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -304,6 +308,32 @@ TEST_F(CanvasTest, OverlaysDrawAlwaysOnTopAndCameraGeometryIsDepthTested)
     manager.RenderOverlays();
     manager.EmitScreenSpaceCamerasGeometry();
     EXPECT_EQ(4.0f, GUIZTestMode());
+}
+
+TEST_F(CanvasTest, WorldGeometryBecomesOneFrameRenderersWithTheSortingKeyAndTexture)
+{
+    UI::Canvas* canvas = MakeCanvas("World", UI::kRenderModeWorldSpace, nullptr, 3);
+    canvas->GetGameObject().SetLayer(5);
+    Texture2D* texture = Create<Texture2D>();
+    CanvasRenderer* quad = MakeQuad("Quad", canvas->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    quad->SetMaterial(Velto::Material::CreateMaterial(builtinshaders::GetUIDefaultShaderText().c_str(), 0), texture);
+    MakeQuad("Second", canvas->GetRectTransform(), Rectf(20, 0, 10, 10), MakeUIMaterial());
+    UI::GetCanvasManager().EmitWorldGeometry();
+    IntermediateRenderers& list = Velto::GetScene().GetIntermediateRenderers();
+    ASSERT_EQ(2u, list.GetRendererCount());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const SceneNode& node = list.GetSceneNodes()[i];
+        EXPECT_EQ(5, node.layer);
+        EXPECT_EQ((3u << 16), node.renderer->GetGlobalLayeringData());
+        // The distance sort order counts the sub-meshes of the frame from 1.
+        EXPECT_EQ(int(i) + 1, node.renderer->GetDistanceSortPriority());
+    }
+    // Exactly one of the two batches carries a texture block.
+    const int blocks = int(list.GetSceneNodes()[0].renderer->GetCustomProperties() != nullptr) +
+                       int(list.GetSceneNodes()[1].renderer->GetCustomProperties() != nullptr);
+    EXPECT_EQ(1, blocks);
+    Velto::GetScene().ClearIntermediateRenderers();
 }
 
 TEST_F(CanvasTest, ACameraCanvasWithoutItsCameraDrawsAsAnOverlay)
