@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -904,24 +905,33 @@ bool CompareFunc(const Canvas* a, const Canvas* b)
 // ---------------------------------------------------------------------------------------------------
 // Default materials
 
+// The material made on first use, kept while it is still over the shader the script mapper names now: the
+// engine may restart in-process on other data, which renumbers objects, so the remembered one may be gone
+// or be another material by then.
+static Velto::Material* CachedDefaultMaterial(PPtr<Velto::Material>& cache, const char* shaderName, const char* materialName)
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    Velto::Material* material = cache.Resolve();
+    if (material != nullptr && material->GetShader() == shader && std::strcmp(material->GetName(), materialName) == 0)
+        return material;
+    material = MakeDefaultMaterial(shaderName, materialName);
+    cache = PPtr<Velto::Material>(material);
+    return material;
+}
+
 Velto::Material* GetDefaultUIMaterial()
 {
     static PPtr<Velto::Material> s_Material;
-    if (Velto::Material* material = s_Material.Resolve())
-        return material;
-    Velto::Material* material = MakeDefaultMaterial("UI/Default", "Default UI Material");
-    s_Material = PPtr<Velto::Material>(material);
-    return material;
+    return CachedDefaultMaterial(s_Material, "UI/Default", "Default UI Material");
 }
 
 Velto::Material* GetDefaultUITextMaterial()
 {
     static PPtr<Velto::Material> s_Material;
-    if (Velto::Material* material = s_Material.Resolve())
-        return material;
-    Velto::Material* material = MakeDefaultMaterial("UI/Default Font", "Default Text Material");
-    s_Material = PPtr<Velto::Material>(material);
-    return material;
+    return CachedDefaultMaterial(s_Material, "UI/Default Font", "Default Text Material");
 }
 
 // ---------------------------------------------------------------------------------------------------

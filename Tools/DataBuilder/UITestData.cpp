@@ -1,6 +1,7 @@
 // The UI layout level's recipe: a screen-sized root, an inset panel, a button pinned to the panel's
 // lower-right corner and a label stretched inside the button; a world-space canvas on the root (it leaves the
-// layout alone), a half-transparent group on the panel and an empty canvas renderer on the label.
+// layout alone), a half-transparent group on the panel and an empty canvas renderer on the label; the
+// built-in shaders listed by name for the default canvas materials.
 #include "Tools/DataBuilder/UITestData.h"
 
 #include "Runtime/BaseClasses/Tags.h"
@@ -8,8 +9,10 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/ShaderData.h"
 
 void DescribeUITestData(DataFileBuilder& builder)
 {
@@ -50,6 +53,10 @@ void DescribeUITestData(DataFileBuilder& builder)
     label.sizeDelta = Vector2f(-8, -8);
     UI::RectTransform* labelRect = recipe::AddUIGameObject(builder, "mainData", "Label", buttonRect, label);
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *labelRect);
+
+    // The default canvas materials find "UI/Default" and "UI/Default Font" by name.
+    DescribeBuiltinResources(builder);
+    RegisterBuiltinShaders(builder);
 }
 
 bool BuildUITestFolder(const std::string& folder)
