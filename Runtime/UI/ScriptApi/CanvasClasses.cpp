@@ -1,5 +1,6 @@
 // `Canvas`, `CanvasGroup`, `CanvasRenderer` and `RectTransformUtility`: the stubs of their internal calls,
-// the members written on the script side, and their registration.
+// the members written on the script side, and their registration (internal-call members marked
+// WrapperlessIcall).
 #include "Runtime/UI/ScriptApi/CanvasClasses.h"
 
 #include <string>
@@ -272,19 +273,19 @@ void RectTransformUtility::FlipLayoutAxes(zx::Ref<RectTransform> rect, bool keep
 void Canvas::DescribeMembers(zx::ClassBuilder<Canvas>& b)
 {
     b.Static("willRenderCanvases", &Canvas::willRenderCanvases).Private();
-    b.Method<&Canvas::get_renderMode>("get_renderMode");
-    b.Method<&Canvas::get_isRootCanvas>("get_isRootCanvas");
-    b.Method<&Canvas::get_worldCamera>("get_worldCamera");
-    b.Method<&Canvas::get_scaleFactor>("get_scaleFactor");
-    b.Method<&Canvas::set_scaleFactor>("set_scaleFactor");
-    b.Method<&Canvas::get_referencePixelsPerUnit>("get_referencePixelsPerUnit");
-    b.Method<&Canvas::set_referencePixelsPerUnit>("set_referencePixelsPerUnit");
-    b.Method<&Canvas::get_pixelPerfect>("get_pixelPerfect");
-    b.Method<&Canvas::get_renderOrder>("get_renderOrder");
-    b.Method<&Canvas::get_sortingOrder>("get_sortingOrder");
-    b.Method<&Canvas::get_sortingLayerID>("get_sortingLayerID");
-    b.Method<&Canvas::GetDefaultCanvasMaterial>("GetDefaultCanvasMaterial");
-    b.Method<&Canvas::GetDefaultCanvasTextMaterial>("GetDefaultCanvasTextMaterial");
+    b.Method<&Canvas::get_renderMode>("get_renderMode").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::get_isRootCanvas>("get_isRootCanvas").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::get_worldCamera>("get_worldCamera").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::get_scaleFactor>("get_scaleFactor").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::set_scaleFactor>("set_scaleFactor").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::get_referencePixelsPerUnit>("get_referencePixelsPerUnit").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::set_referencePixelsPerUnit>("set_referencePixelsPerUnit").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::get_pixelPerfect>("get_pixelPerfect").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::get_renderOrder>("get_renderOrder").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::get_sortingOrder>("get_sortingOrder").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::get_sortingLayerID>("get_sortingLayerID").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::GetDefaultCanvasMaterial>("GetDefaultCanvasMaterial").Attribute<WrapperlessIcall>();
+    b.Method<&Canvas::GetDefaultCanvasTextMaterial>("GetDefaultCanvasTextMaterial").Attribute<WrapperlessIcall>();
     b.Method<&Canvas::add_willRenderCanvases>("add_willRenderCanvases");
     b.Method<&Canvas::remove_willRenderCanvases>("remove_willRenderCanvases");
     b.Method<&Canvas::SendWillRenderCanvases>("SendWillRenderCanvases").Private().Attribute<NotRenamedAttribute>();
@@ -293,9 +294,9 @@ void Canvas::DescribeMembers(zx::ClassBuilder<Canvas>& b)
 
 void CanvasGroup::DescribeMembers(zx::ClassBuilder<CanvasGroup>& b)
 {
-    b.Method<&CanvasGroup::get_interactable>("get_interactable");
-    b.Method<&CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts");
-    b.Method<&CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups");
+    b.Method<&CanvasGroup::get_interactable>("get_interactable").Attribute<WrapperlessIcall>();
+    b.Method<&CanvasGroup::get_blocksRaycasts>("get_blocksRaycasts").Attribute<WrapperlessIcall>();
+    b.Method<&CanvasGroup::get_ignoreParentGroups>("get_ignoreParentGroups").Attribute<WrapperlessIcall>();
     b.Method<&CanvasGroup::IsRaycastLocationValid>("IsRaycastLocationValid");
 }
 
@@ -304,26 +305,26 @@ void CanvasRenderer::DescribeMembers(zx::ClassBuilder<CanvasRenderer>& b)
     using ListForm = void (CanvasRenderer::*)(zx::Ref<zx::List<UIVertex>>);
     using ArrayForm = void (CanvasRenderer::*)(zx::Ref<zx::Array<UIVertex>>, int32_t);
     b.Method<&CanvasRenderer::SetColor>("SetColor");
-    b.Method<&CanvasRenderer::INTERNAL_CALL_SetColor>("INTERNAL_CALL_SetColor").Private();
-    b.Method<&CanvasRenderer::GetColor>("GetColor");
-    b.Method<&CanvasRenderer::set_isMask>("set_isMask");
-    b.Method<&CanvasRenderer::SetMaterial>("SetMaterial");
+    b.Method<&CanvasRenderer::INTERNAL_CALL_SetColor>("INTERNAL_CALL_SetColor").Private().Attribute<WrapperlessIcall>();
+    b.Method<&CanvasRenderer::GetColor>("GetColor").Attribute<WrapperlessIcall>();
+    b.Method<&CanvasRenderer::set_isMask>("set_isMask").Attribute<WrapperlessIcall>();
+    b.Method<&CanvasRenderer::SetMaterial>("SetMaterial").Attribute<WrapperlessIcall>();
     b.Method<static_cast<ListForm>(&CanvasRenderer::SetVertices)>("SetVertices");
     b.Method<static_cast<ArrayForm>(&CanvasRenderer::SetVertices)>("SetVertices");
-    b.Method<&CanvasRenderer::SetVerticesInternal>("SetVerticesInternal").Private();
-    b.Method<&CanvasRenderer::SetVerticesInternalArray>("SetVerticesInternalArray").Private();
-    b.Method<&CanvasRenderer::Clear>("Clear");
-    b.Method<&CanvasRenderer::get_absoluteDepth>("get_absoluteDepth");
+    b.Method<&CanvasRenderer::SetVerticesInternal>("SetVerticesInternal").Private().Attribute<WrapperlessIcall>();
+    b.Method<&CanvasRenderer::SetVerticesInternalArray>("SetVerticesInternalArray").Private().Attribute<WrapperlessIcall>();
+    b.Method<&CanvasRenderer::Clear>("Clear").Attribute<WrapperlessIcall>();
+    b.Method<&CanvasRenderer::get_absoluteDepth>("get_absoluteDepth").Attribute<WrapperlessIcall>();
 }
 
 void RectTransformUtility::Describe(zx::ClassBuilder<RectTransformUtility>& b)
 {
     using U = RectTransformUtility;
     b.Method<&U::RectangleContainsScreenPoint>("RectangleContainsScreenPoint");
-    b.Method<&U::INTERNAL_CALL_RectangleContainsScreenPoint>("INTERNAL_CALL_RectangleContainsScreenPoint").Private();
+    b.Method<&U::INTERNAL_CALL_RectangleContainsScreenPoint>("INTERNAL_CALL_RectangleContainsScreenPoint").Private().Attribute<WrapperlessIcall>();
     b.Method<&U::PixelAdjustPoint>("PixelAdjustPoint");
-    b.Method<&U::INTERNAL_CALL_PixelAdjustPoint>("INTERNAL_CALL_PixelAdjustPoint").Private();
-    b.Method<&U::PixelAdjustRect>("PixelAdjustRect");
+    b.Method<&U::INTERNAL_CALL_PixelAdjustPoint>("INTERNAL_CALL_PixelAdjustPoint").Private().Attribute<WrapperlessIcall>();
+    b.Method<&U::PixelAdjustRect>("PixelAdjustRect").Attribute<WrapperlessIcall>();
     b.Method<&U::ScreenPointToWorldPointInRectangle>("ScreenPointToWorldPointInRectangle");
     b.Method<&U::ScreenPointToLocalPointInRectangle>("ScreenPointToLocalPointInRectangle");
     b.Method<&U::ScreenPointToRay>("ScreenPointToRay");
