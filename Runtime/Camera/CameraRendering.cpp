@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCanvasSeam.h"
 #include "Runtime/Camera/CameraEffectServices.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ReplacementRenderLoop.h"
@@ -513,8 +514,10 @@ void RestoreRenderState(const CameraRenderOldState& state)
 void Camera::StandaloneRender(int renderFlags, Shader* replacementShader, const std::string& replacementTag)
 {
     RenderManager::UpdateAllRenderers();
+    CallPlayerLoopHook(kPlayerLoopHookAlignCanvasRectTransformWithCamera);
     CallPlayerLoopHook(kPlayerLoopHookWillRenderCanvases);
-    CallPlayerLoopHook(kPlayerLoopHookCanvasmanagerEmitScreenSpaceCameraGeometry);
+    if (CameraCanvasGeometryEmitter emitCanvases = GetCameraCanvasGeometryEmitter())
+        emitCanvases(*this);
     CameraRenderOldState state;
     const bool restore = (renderFlags & kRenderFlagDontRestoreRenderState) == 0;
     if (restore)

@@ -350,6 +350,45 @@ const std::string& GetGUIClipShaderText(GUIClipShaderKind kind)
         BlendedTexturedShaderText("Hidden/Internal-GUITextureClipText", "Font Texture", "\"Queue\" = \"Overlay\"",
                                   "ZTest Always ", kGUIClipTextProgramES2.c_str(), kGUIClipTextProgramES3.c_str());
     return kind == kGUIClipShaderBlit ? s_Blit : kind == kGUIClipShaderClip ? s_Clip : s_Text;
+namespace
+{
+// The canvas shaders share everything but their name and programs.
+std::string CanvasShaderText(const char* name, const char* programES2, const char* programES3)
+{
+    return std::string("Shader \"") + name + "\" {\n" +
+           "Properties {\n"
+           "  _MainTex (\"Texture\", 2D) = \"white\" {}\n"
+           "  _StencilComp (\"Stencil Comparison\", Float) = 8\n"
+           "  _Stencil (\"Stencil ID\", Float) = 0\n"
+           "  _StencilOp (\"Stencil Operation\", Float) = 0\n"
+           "  _StencilWriteMask (\"Stencil Write Mask\", Float) = 255\n"
+           "  _StencilReadMask (\"Stencil Read Mask\", Float) = 255\n"
+           "  _ColorMask (\"Color Mask\", Float) = 15\n"
+           "}\n"
+           "SubShader { Tags { \"Queue\" = \"Transparent\" \"IgnoreProjector\" = \"True\" \"RenderType\" = \"Transparent\" }\n"
+           "  Pass { Cull Off Lighting Off ZWrite Off ZTest [velto_GUIZTestMode] ColorMask [_ColorMask]\n"
+           "  Stencil { Ref [_Stencil] Comp [_StencilComp] Pass [_StencilOp] ReadMask [_StencilReadMask] "
+           "WriteMask [_StencilWriteMask] }\n"
+           "  Blend SrcAlpha OneMinusSrcAlpha\n"
+           "  BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"texcoord\", texcoord }\n"
+           "  Program \"vp\" {\n    SubProgram \"gles \" { " + Quoted(programES2) + " }\n    SubProgram \"gles3 \" { " +
+           Quoted(programES3) + " }\n  }\n} }\nFallback Off\n}\n";
+}
+} // namespace
+
+const char* const kUIDefaultShaderName = "UI/Default";
+const char* const kUIDefaultFontShaderName = "UI/Default Font";
+
+const std::string& GetUIDefaultShaderText()
+{
+    static const std::string s_Text = CanvasShaderText(kUIDefaultShaderName, kSpriteProgramES2, kSpriteProgramES3);
+    return s_Text;
+}
+
+const std::string& GetUIDefaultFontShaderText()
+{
+    static const std::string s_Text = CanvasShaderText(kUIDefaultFontShaderName, kFontProgramES2, kFontProgramES3);
+    return s_Text;
 }
 
 std::vector<std::string> GetProgramTexts()

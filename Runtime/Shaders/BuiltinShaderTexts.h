@@ -33,6 +33,14 @@ enum GUIClipShaderKind
     kGUIClipShaderText,
 };
 const std::string& GetGUIClipShaderText(GUIClipShaderKind kind);
+// "UI/Default" and "UI/Default Font": the canvas's default material shaders. The texture times the vertex
+// colour (the font one takes the texture's alpha only), alpha-blended, with the stencil of UI masks
+// ("_Stencil", "_StencilComp", "_StencilOp", "_StencilReadMask", "_StencilWriteMask"), "_ColorMask", and
+// the depth test the canvas sets in "velto_GUIZTestMode".
+extern const char* const kUIDefaultShaderName;
+extern const char* const kUIDefaultFontShaderName;
+const std::string& GetUIDefaultShaderText();
+const std::string& GetUIDefaultFontShaderText();
 
 std::vector<std::string> GetProgramTexts();
 } // namespace builtinshaders

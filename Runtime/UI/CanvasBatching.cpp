@@ -192,7 +192,7 @@ int PrepareBatchData(const UIInstruction* first, const UIInstruction* last, Batc
     {
         if (it->nestedCanvas || it->material != first->material || it->texture != first->texture)
             break;
-        vertices += it->vertexCount;
+        vertices += BakedVertexCount(it->vertexCount);
         ++taken;
     }
     batch.vertexCount = vertices;

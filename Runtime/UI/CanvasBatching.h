@@ -5,29 +5,28 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <vector>
 
+#include "Runtime/Filters/Misc/UIVertex.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/AABB.h"
+
+class Mesh;
+class MaterialPropertyBlock;
+namespace Velto
+{
+class Material;
+}
 
 namespace UI
 {
-// The vertex of canvas renderers and of the batch meshes.
-struct UIVertex
-{
-    Vector3f position;
-    Vector3f normal;
-    ColorRGBA32 color;
-    Vector2f uv0;
-    Vector2f uv1;
-    Vector4f tangent;
-};
-static_assert(sizeof(UIVertex) == 60, "the canvas vertex is 60 bytes, as the script value type");
-
 struct CanvasData;
 
 // The link of one renderer instruction into one canvas's data; indices are -1 while detached.
@@ -118,4 +117,38 @@ int SortForBatching(const UIInstruction* instructions, int count, UIInstruction*
 void PrepareBatches(const UIInstruction* first, const UIInstruction* last, std::vector<BatchInstructions>& batches);
 // One batch from `first` on; returns the instructions it took.
 int PrepareBatchData(const UIInstruction* first, const UIInstruction* last, BatchInstructions& batch);
+
+// Meshes are cut here so that 16-bit indices suffice.
+inline constexpr int kMaxBatchVertices = 65535;
+
+// One built mesh of a canvas: a sub-mesh per batch, with its material, its "_MainTex" block (null when the
+// batch's texture is not a texture) and whether it is a nested canvas's slot.
+struct BatchOutput
+{
+    std::vector<PPtr<Velto::Material>> materials;
+    std::vector<MaterialPropertyBlock*> propertyBlocks; // owned
+    Mesh* mesh = nullptr;
+    int meshID = 0; // the mesh's instance identifier, to tell a destroyed mesh from a live one
+    std::vector<bool> nestedCanvas;
+
+    int GetSubMeshCount() const { return static_cast<int>(materials.size()); }
+    Mesh* GetMesh() const;
+    // The mesh's bounds, or an empty box at the origin without a mesh.
+    AABB GetMeshBounds() const;
+};
+typedef std::map<unsigned, BatchOutput> BatchOutputs;
+
+// Every output loses its mesh, materials and property blocks; the entries stay, with no sub-mesh.
+void DestroyBatchOutput(BatchOutputs& outputs);
+// Rebuilds the outputs from the first `count` instructions: sorted, cut into batches and baked into meshes
+// of at most 65535 vertices, the canvas alpha multiplied into every vertex.
+void CreateBatchOutput(const UIInstruction* instructions, int count, float alpha, BatchOutputs& outputs);
+// Writes `count` batches into the output's mesh (made by the caller).
+void GenerateInternalBatch(const BatchInstructions* batches, int count, BatchOutput& output, float alpha);
+// The alpha the vertices get: quantised to a byte first, as a colour channel would be.
+float QuantizeCanvasAlpha(float alpha);
+// v <= 0.04045: v / 12.92; v < 1: ((v + 0.055) / 1.055)^2.4; else v^2.4.
+float CanvasGammaToLinear(float value);
+// The total of `vertexCount` the bake uses: trailing vertices beyond the last whole quad are left out.
+int BakedVertexCount(int vertexCount);
 } // namespace UI

@@ -65,6 +65,10 @@ void FillBuiltinShaders(const std::vector<std::pair<std::string, Shader*>>& shad
             entry.second->SetShaderScript(builtinshaders::GetFontShaderText());
         else if (entry.first == "Sprites-Default.shader")
             entry.second->SetShaderScript(builtinshaders::GetSpriteShaderText());
+        else if (entry.first == "UI-Default.shader")
+            entry.second->SetShaderScript(builtinshaders::GetUIDefaultShaderText());
+        else if (entry.first == "UI-DefaultFont.shader")
+            entry.second->SetShaderScript(builtinshaders::GetUIDefaultFontShaderText());
         else if (entry.first == "Normal-Diffuse.shader")
             entry.second->SetShaderScript(builtinshaders::GetDiffuseShaderText());
         else if (entry.first == "Internal-Halo.shader")

@@ -1,11 +1,18 @@
 // The UI layout level's recipe: a screen-sized root, an inset panel, a button pinned to the panel's
-// lower-right corner and a label stretched inside the button.
+// lower-right corner and a label stretched inside the button; a world-space canvas on the root (it leaves the
+// layout alone), a half-transparent group on the panel and an empty canvas renderer on the label; the
+// built-in shaders listed by name for the default canvas materials.
 #include "Tools/DataBuilder/UITestData.h"
 
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/ShaderData.h"
 
 void DescribeUITestData(DataFileBuilder& builder)
 {
@@ -19,12 +26,18 @@ void DescribeUITestData(DataFileBuilder& builder)
     recipe::RectLayout screen;
     screen.sizeDelta = Vector2f(640, 960);
     UI::RectTransform* root = recipe::AddUIGameObject(builder, "mainData", "Screen", nullptr, screen);
+    UI::Canvas* canvas = recipe::AddComponent<UI::Canvas>(builder, "mainData", *root);
+    canvas->SetRenderMode(UI::kRenderModeWorldSpace);
+    canvas->SetPlaneDistance(50.0f);
+    canvas->SetPixelPerfect(true);
+    canvas->SetSortingOrder(3);
 
     recipe::RectLayout panel;
     panel.anchorMin = Vector2f(0, 0);
     panel.anchorMax = Vector2f(1, 1);
     panel.sizeDelta = Vector2f(-40, -40);
     UI::RectTransform* panelRect = recipe::AddUIGameObject(builder, "mainData", "Panel", root, panel);
+    recipe::AddComponent<UI::CanvasGroup>(builder, "mainData", *panelRect)->SetAlpha(0.5f);
 
     recipe::RectLayout button;
     button.anchorMin = Vector2f(1, 0);
@@ -38,7 +51,12 @@ void DescribeUITestData(DataFileBuilder& builder)
     label.anchorMin = Vector2f(0, 0);
     label.anchorMax = Vector2f(1, 1);
     label.sizeDelta = Vector2f(-8, -8);
-    recipe::AddUIGameObject(builder, "mainData", "Label", buttonRect, label);
+    UI::RectTransform* labelRect = recipe::AddUIGameObject(builder, "mainData", "Label", buttonRect, label);
+    recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *labelRect);
+
+    // The default canvas materials find "UI/Default" and "UI/Default Font" by name.
+    DescribeBuiltinResources(builder);
+    RegisterBuiltinShaders(builder);
 }
 
 bool BuildUITestFolder(const std::string& folder)

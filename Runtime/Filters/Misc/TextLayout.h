@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Filters/Misc/UIVertex.h"
 #include "Runtime/IMGUI/TextFormat.h"
 #include "Runtime/IMGUI/UTF16String.h"
 #include "Runtime/Math/Color.h"
@@ -18,24 +19,6 @@
 #include "Runtime/Math/Vector4.h"
 
 class Font;
-
-namespace UI
-{
-// The vertex layout scripts see (60 bytes).
-struct UIVertex
-{
-    Vector3f position;
-    Vector3f normal;
-    ColorRGBA32 color;
-    Vector2f uv0;
-    Vector2f uv1;
-    Vector4f tangent;
-};
-static_assert(sizeof(UIVertex) == 60, "UIVertex is 60 bytes, as scripts see it");
-
-// Normal (0, 0, -1), white, tangent (1, 0, 0, -1): what slots added to a vertex list hold.
-UIVertex DefaultUIVertex();
-} // namespace UI
 
 enum TextAlignmentValue
 {

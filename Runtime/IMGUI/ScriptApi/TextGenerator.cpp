@@ -270,6 +270,20 @@ void TextGenerator::Describe(zx::ClassBuilder<TextGenerator>& b)
     b.Finalizer<&T::Finalize>();
 }
 
+Color32 UIVertex::s_DefaultColor;
+Vector4 UIVertex::s_DefaultTangent;
+UIVertex UIVertex::simpleVert;
+
+void UIVertex::InitializeClass()
+{
+    s_DefaultColor = Color32(255, 255, 255, 255);
+    s_DefaultTangent = Vector4(1.0f, 0.0f, 0.0f, -1.0f);
+    simpleVert = UIVertex{};
+    simpleVert.normal = Vector3(0.0f, 0.0f, -1.0f);
+    simpleVert.tangent = s_DefaultTangent;
+    simpleVert.color = s_DefaultColor;
+}
+
 void RegisterScriptClasses_TextGenerator()
 {
     const char* image = zx::kEngineImageName;
@@ -286,7 +300,11 @@ void RegisterScriptClasses_TextGenerator()
         b.Field("uv0", &UIVertex::uv0);
         b.Field("uv1", &UIVertex::uv1);
         b.Field("tangent", &UIVertex::tangent);
+        b.Static("s_DefaultColor", &UIVertex::s_DefaultColor).Private();
+        b.Static("s_DefaultTangent", &UIVertex::s_DefaultTangent).Private();
+        b.Static("simpleVert", &UIVertex::simpleVert).Public();
     });
+    UIVertex::InitializeClass();
     zx::RegisterValueType<UICharInfo>(image, kEngineNamespace, "UICharInfo", [](zx::ClassBuilder<UICharInfo>& b) {
         b.Field("cursorPos", &UICharInfo::cursorPos);
         b.Field("charWidth", &UICharInfo::charWidth);

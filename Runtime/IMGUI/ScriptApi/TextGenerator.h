@@ -49,6 +49,13 @@ struct UIVertex
     Vector2 uv0;
     Vector2 uv1;
     Vector4 tangent;
+
+    // Set by the type's class initialiser (at registration): white, tangent (1, 0, 0, -1), and the vertex
+    // at the origin facing -z with those.
+    static Color32 s_DefaultColor;
+    static Vector4 s_DefaultTangent;
+    static UIVertex simpleVert;
+    static void InitializeClass();
 };
 static_assert(sizeof(UIVertex) == 60, "UIVertex is 60 bytes");
 

@@ -79,6 +79,9 @@ const BuiltinEntry kBuiltinEntries[] = {
     {10754, "Sprites-Default.mat", "Material"},
     // The default diffuse material's shader ("Diffuse"): content lit in real time needs no shader of its own.
     {10755, "Normal-Diffuse.shader", "Shader"},
+    // The UI canvas's default material shaders, found by their names "UI/Default" and "UI/Default Font".
+    {10770, "UI-Default.shader", "Shader"},
+    {10782, "UI-DefaultFont.shader", "Shader"},
     {11000, "GameSkin/GameSkin.guiskin", "DuruZizezodov"},
     {11001, "GameSkin/box.png", "Texture2D"},
     {11002, "GameSkin/button active.png", "Texture2D"},

@@ -192,7 +192,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kAudioListenerClassID, kAudioSourceClassID, kGUILayerClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kGUITextureClassID, kGUITextClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
                                 kParticleSystemClassID, kParticleSystemRendererClassID, kNavMeshObstacleClassID,
-                                kSpriteRendererClassID, kRectTransformClassID, kSpringJoint2DClassID}),
+                                kSpriteRendererClassID, kCanvasRendererClassID, kCanvasClassID, kRectTransformClassID,
+                                kCanvasGroupClassID, kSpringJoint2DClassID}),
               concrete);
 
     std::vector<int> all;
@@ -204,7 +205,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
                                 kAudioListenerClassID, kAudioSourceClassID, kGUILayerClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kGUITextureClassID, kGUITextClassID, kGUIElementClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
                                 kAudioLowPassFilterClassID, kAudioBehaviourClassID, kAudioFilterClassID, kOffMeshLinkClassID,
                                 kNavMeshAgentClassID, kParticleSystemClassID, kParticleSystemRendererClassID,
-                                kNavMeshObstacleClassID, kSpriteRendererClassID, kRectTransformClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
+                                kNavMeshObstacleClassID, kSpriteRendererClassID, kCanvasRendererClassID, kCanvasClassID,
+                                kRectTransformClassID, kCanvasGroupClassID, kAnchoredJoint2DClassID, kJoint2DClassID,
                                 kSpringJoint2DClassID}),
               all);
 }

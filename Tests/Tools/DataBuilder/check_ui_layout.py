@@ -5,7 +5,8 @@ Runs `velto-data uitests SCRATCH`, reads SCRATCH/mainData (header, object table)
 class 224 (RectTransform): the component's game object, the transform's rotation, position, scale, children
 and father, then anchor min, anchor max, anchored position, size delta and pivot. The UI objects must carry
 rect transforms and the camera a plain transform (class 4); each stored local position must be the one the
-layout gives in the parent's rectangle, computed here in single precision.
+layout gives in the parent's rectangle, computed here in single precision. The canvas (223), canvas group
+(225) and canvas renderer (222) records are unpacked the same way, field by field.
 Usage: check_ui_layout.py VELTO_DATA SCRATCH"""
 import os
 import struct
@@ -13,6 +14,7 @@ import subprocess
 import sys
 
 TRANSFORM, RECT_TRANSFORM = 4, 224
+CANVAS_RENDERER, CANVAS, CANVAS_GROUP = 222, 223, 225
 
 
 def f32(x):
@@ -119,7 +121,27 @@ def main():
         parent_rect = cached
     # The label inside the button: 112 x 32, centred.
     assert parent_rect == (-56.0, -16.0, 112.0, 32.0), parent_rect
+    check_canvas_records(objects)
     print("ui layout: %d rect transforms checked" % len(chain))
+
+
+def check_canvas_records(objects):
+    """Canvas: behaviour (game object, enabled, padding), render mode, camera, plane distance, four bools,
+    sorting layer identifier, sorting order as SInt16; group: behaviour, alpha, three bools, padding;
+    renderer: the component's game object only."""
+    records = {}
+    for class_id, body in objects.values():
+        records.setdefault(class_id, []).append(body)
+    assert [len(records.get(c, [])) for c in (CANVAS, CANVAS_GROUP, CANVAS_RENDERER)] == [1, 1, 1], records.keys()
+    canvas = records[CANVAS][0]
+    fields = struct.unpack_from("<iiB3xiiif????Ih", canvas)
+    _go, enabled, mode, camera, plane = fields[1], fields[2], fields[3], fields[4:6], fields[6]
+    assert (enabled, mode, camera, plane) == (1, 2, (0, 0), 50.0), fields
+    assert fields[7:11] == (True, True, False, False), "pixel perfect, receives events, override sorting, override pixel perfect"
+    assert fields[11:] == (0, 3), "sorting layer identifier, sorting order"
+    group = struct.unpack_from("<iiB3xf???", records[CANVAS_GROUP][0])
+    assert group[2:] == (1, 0.5, True, True, False), group
+    assert len(records[CANVAS_RENDERER][0]) == 8, "the component part only"
 
 
 if __name__ == "__main__":

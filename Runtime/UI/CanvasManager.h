@@ -1,0 +1,54 @@
+// UI::CanvasManager: the registry of canvases that draw as roots and of each canvas's dirty renderers,
+// and the passes the six player-loop hooks run.
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+class Camera;
+
+namespace UI
+{
+class Canvas;
+class CanvasRenderer;
+
+class CanvasManager
+{
+public:
+    // Overlays go before the first listed canvas with a greater sorting order; the rest are appended.
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+    // The index in the list, or the list length when not listed.
+    int GetRenderOrder(const Canvas* canvas) const;
+    void SortList();
+    const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
+
+    void AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
+    void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
+    // Forgets the renderer in every set (a renderer being destroyed).
+    void ForgetRenderer(CanvasRenderer* renderer);
+    // Forgets the canvas's set (a canvas being destroyed).
+    void ForgetCanvas(Canvas* canvas);
+    void UpdateDirtyRenderers(Canvas* canvas);
+    bool IsDirty(const Canvas* canvas, const CanvasRenderer* renderer) const;
+
+    void RenderOverlays();
+    void EmitWorldGeometry();
+    void EmitScreenSpaceCamerasGeometry();
+    void EmitGeometryForCamera(Camera* camera);
+    void UpdateCanvasRectTransform();
+    void AlignCanvasRectTransformWithCamera();
+    void WillRenderCanvases();
+
+private:
+    std::vector<Canvas*> m_Canvases;
+    std::map<Canvas*, std::set<CanvasRenderer*>> m_DirtyRenderers;
+};
+
+// Made at the canvas class's initialisation with the six loop hooks, destroyed at its clean-up.
+void InitializeCanvasManager();
+void CleanupCanvasManager();
+CanvasManager& GetCanvasManager();
+CanvasManager* GetCanvasManagerPtr();
+} // namespace UI
