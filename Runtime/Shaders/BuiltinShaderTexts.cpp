@@ -350,6 +350,8 @@ const std::string& GetGUIClipShaderText(GUIClipShaderKind kind)
         BlendedTexturedShaderText("Hidden/Internal-GUITextureClipText", "Font Texture", "\"Queue\" = \"Overlay\"",
                                   "ZTest Always ", kGUIClipTextProgramES2.c_str(), kGUIClipTextProgramES3.c_str());
     return kind == kGUIClipShaderBlit ? s_Blit : kind == kGUIClipShaderClip ? s_Clip : s_Text;
+}
+
 namespace
 {
 // The canvas shaders share everything but their name and programs.
