@@ -56,7 +56,7 @@ TEST_F(BuiltinResourceManagerTest, TableIsSortedByNameThenClassAndEveryClassIsKn
 {
     m_Manager.InitializeResources();
     const std::vector<BuiltinResourceManager::Resource>& resources = m_Manager.GetResources();
-    ASSERT_EQ(78u, resources.size());
+    ASSERT_EQ(80u, resources.size());
     EXPECT_EQ(kResourcePath, m_Manager.GetResourcePath());
     for (size_t i = 0; i < resources.size(); ++i)
     {
