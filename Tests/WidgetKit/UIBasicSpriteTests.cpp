@@ -28,7 +28,7 @@ public:
     bool premultiplied;
 };
 
-class LinearColourServices : public LightingServices
+class SpriteLinearServices : public LightingServices
 {
 public:
     int GetActiveColorSpace() override { return 1; }
@@ -126,7 +126,7 @@ TEST_F(UIBasicSpriteTest, FillFromTheWidgetInBothColourSpaces)
     EXPECT_EQ(127, (*cols)[0].r);
     EXPECT_EQ(127, (*cols)[0].a);
 
-    LinearColourServices linear;
+    SpriteLinearServices linear;
     LightingServices* previous = &GetLightingServices();
     SetLightingServices(&linear);
     verts->Clear();

@@ -19,7 +19,7 @@ using kit::SpriteFlip;
 using kit::SpriteType;
 using kit::UISpriteFill;
 
-struct FillCorner
+struct SpriteFillCorner
 {
     float x, y, u, v;
 };
@@ -64,19 +64,19 @@ protected:
         ASSERT_EQ(0, verts->size % 4);
     }
     int Quads() const { return verts->size / 4; }
-    FillCorner Corner(int index)
+    SpriteFillCorner Corner(int index)
     {
         const api::Vector3 p = (*verts)[index];
         const api::Vector2 t = (*uvs)[index];
         return {p.x, p.y, t.x, t.y};
     }
     // The four corners of quad q, positions and texture coordinates.
-    void ExpectQuad(int q, std::vector<FillCorner> expected, float tolerance = 1e-5f)
+    void ExpectQuad(int q, std::vector<SpriteFillCorner> expected, float tolerance = 1e-5f)
     {
         ASSERT_LT(q, Quads());
         for (int i = 0; i < 4; ++i)
         {
-            const FillCorner c = Corner(q * 4 + i);
+            const SpriteFillCorner c = Corner(q * 4 + i);
             EXPECT_NEAR(expected[i].x, c.x, tolerance) << "quad " << q << " corner " << i;
             EXPECT_NEAR(expected[i].y, c.y, tolerance) << "quad " << q << " corner " << i;
             EXPECT_NEAR(expected[i].u, c.u, tolerance) << "quad " << q << " corner " << i << " u";
@@ -94,11 +94,11 @@ protected:
     zx::Ref<kit::BetterList<api::Color32>> cols;
 };
 
-const api::Vector4 kCentred(-50, -25, 50, 25);
+const api::Vector4 kCentredSprite(-50, -25, 50, 25);
 
 TEST_F(UISpriteFillTest, SimpleQuadMirroringAndTheZeroBorderSlice)
 {
-    SpriteFillInput in = Input(SpriteType::Simple, kCentred);
+    SpriteFillInput in = Input(SpriteType::Simple, kCentredSprite);
     Run(in);
     ASSERT_EQ(1, Quads());
     ExpectQuad(0, {{-50, -25, 0, 0}, {-50, 25, 0, 1}, {50, 25, 1, 1}, {50, -25, 1, 0}});
@@ -127,7 +127,7 @@ TEST_F(UISpriteFillTest, SimpleQuadMirroringAndTheZeroBorderSlice)
 
 TEST_F(UISpriteFillTest, SlicedLinesOrderAndHiddenCentre)
 {
-    SpriteFillInput in = Input(SpriteType::Sliced, kCentred);
+    SpriteFillInput in = Input(SpriteType::Sliced, kCentredSprite);
     in.border = api::Vector4(10, 10, 10, 10);
     in.innerUV = api::Rect(0.1f, 0.2f, 0.8f, 0.6f);
     Run(in);
@@ -156,7 +156,7 @@ TEST_F(UISpriteFillTest, SlicedLinesOrderAndHiddenCentre)
 TEST_F(UISpriteFillTest, SlicedMirroredTakesTheRightBorderFirst)
 {
     // A 100-pixel-wide image with a left border of 4 and a right border of 12.
-    SpriteFillInput in = Input(SpriteType::Sliced, kCentred);
+    SpriteFillInput in = Input(SpriteType::Sliced, kCentredSprite);
     in.border = api::Vector4(4, 0, 12, 0);
     in.innerUV = api::Rect(0.04f, 0, 0.84f, 1);
     in.flip = SpriteFlip::Horizontally;
@@ -235,7 +235,7 @@ TEST_F(UISpriteFillTest, DrawingColour)
     }
 
     // Every fill writes the record's colour four times per quad.
-    SpriteFillInput in = Input(SpriteType::Sliced, kCentred);
+    SpriteFillInput in = Input(SpriteType::Sliced, kCentredSprite);
     in.border = api::Vector4(10, 10, 10, 10);
     in.color = api::Color32(1, 2, 3, 4);
     Run(in);
@@ -327,6 +327,13 @@ TEST_F(UISpriteFillTest, RadialHalfAndFull)
     EXPECT_FALSE(Corner(4).x == 0.5f && Corner(5).y == 1.0f && Corner(6).x == 1.0f && Corner(6).y == 1.0f &&
                  Corner(7).y == 0.0f)
         << "the right half is cut";
+    in.invert = true;
+    in.fillAmount = 0.25f;
+    Run(in);
+    ASSERT_EQ(1, Quads()) << "inverted, the right half fills first";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_GE(Corner(i).x, 0.5f);
+    in.invert = false;
 
     // Radial 360 at 0.3: bottom-left cut at 0.2 (18° about the centre), then top-left whole.
     in.fillDirection = SpriteFillDirection::Radial360;
@@ -384,7 +391,7 @@ protected:
 
 TEST_F(UIAdvancedFillTest, AllSlicedEqualsTheSlicedFill)
 {
-    SpriteFillInput in = Advanced(kCentred);
+    SpriteFillInput in = Advanced(kCentredSprite);
     in.innerUV = api::Rect(0.1f, 0.2f, 0.8f, 0.6f);
     in.flip = SpriteFlip::Both;
     Run(in);
@@ -492,7 +499,7 @@ TEST_F(UISpriteFillTest, BadStoredValuesStayBoundedAndSafe)
     const float inf = std::numeric_limits<float>::infinity();
     LogCapture log;
 
-    SpriteFillInput in = Input(static_cast<SpriteType>(5), kCentred);
+    SpriteFillInput in = Input(static_cast<SpriteType>(5), kCentredSprite);
     Run(in);
     EXPECT_EQ(0, Quads()) << "type out of range";
     in.type = static_cast<SpriteType>(-1);

@@ -68,20 +68,20 @@ struct SpriteQuadSink
     }
 };
 
-bool MirroredInX(SpriteFlip f) { return f == SpriteFlip::Horizontally || f == SpriteFlip::Both; }
-bool MirroredInY(SpriteFlip f) { return f == SpriteFlip::Vertically || f == SpriteFlip::Both; }
+bool SpriteMirroredInX(SpriteFlip f) { return f == SpriteFlip::Horizontally || f == SpriteFlip::Both; }
+bool SpriteMirroredInY(SpriteFlip f) { return f == SpriteFlip::Vertically || f == SpriteFlip::Both; }
 
-bool ZeroBorder(const api::Vector4& b) { return b.x == 0.0f && b.y == 0.0f && b.z == 0.0f && b.w == 0.0f; }
+bool SpriteZeroBorder(const api::Vector4& b) { return b.x == 0.0f && b.y == 0.0f && b.z == 0.0f && b.w == 0.0f; }
 
 // Column and row lines of a nine-slice (positions and texture lines), mirrored by the flip.
-void SliceLines(const SpriteFillInput& in, const api::Vector4& b, api::Vector2* pos, api::Vector2* uv)
+void SpriteSliceLines(const SpriteFillInput& in, const api::Vector4& b, api::Vector2* pos, api::Vector2* uv)
 {
     const api::Vector4& v = in.dimensions;
     const api::Rect& o = in.outerUV;
     const api::Rect& i = in.innerUV;
     pos[0] = api::Vector2(v.x, v.y);
     pos[3] = api::Vector2(v.z, v.w);
-    if (MirroredInX(in.flip))
+    if (SpriteMirroredInX(in.flip))
     {
         pos[1].x = v.x + b.z;
         pos[2].x = v.z - b.x;
@@ -99,7 +99,7 @@ void SliceLines(const SpriteFillInput& in, const api::Vector4& b, api::Vector2* 
         uv[2].x = i.get_xMax();
         uv[3].x = o.get_xMax();
     }
-    if (MirroredInY(in.flip))
+    if (SpriteMirroredInY(in.flip))
     {
         pos[1].y = v.y + b.w;
         pos[2].y = v.w - b.y;
@@ -119,14 +119,14 @@ void SliceLines(const SpriteFillInput& in, const api::Vector4& b, api::Vector2* 
     }
 }
 
-api::Vector4 ScaledBorder(const SpriteFillInput& in)
+api::Vector4 SpriteScaledBorder(const SpriteFillInput& in)
 {
     return api::Vector4(in.border.x * in.pixelSize, in.border.y * in.pixelSize, in.border.z * in.pixelSize,
                         in.border.w * in.pixelSize);
 }
 
 // Corners of the part of the rectangle (v, u) between the x fractions fx0 … fx1 and y fractions fy0 … fy1.
-void SetSubQuad(const api::Vector4& v, const api::Vector4& u, float fx0, float fx1, float fy0, float fy1,
+void SpriteSubQuad(const api::Vector4& v, const api::Vector4& u, float fx0, float fx1, float fy0, float fy1,
                 api::Vector2* xy, api::Vector2* uv)
 {
     xy[0].x = api::Mathf::Lerp(v.x, v.z, fx0);
@@ -200,15 +200,15 @@ void UISpriteFill::SimpleFill(const SpriteFillInput& in, const FillVerts& verts,
 
 void UISpriteFill::SlicedFill(const SpriteFillInput& in, const FillVerts& verts, const FillUVs& uvs, const FillCols& cols)
 {
-    const api::Vector4 b = ScaledBorder(in);
-    if (ZeroBorder(b))
+    const api::Vector4 b = SpriteScaledBorder(in);
+    if (SpriteZeroBorder(b))
     {
         SimpleFill(in, verts, uvs, cols);
         return;
     }
     api::Vector2 pos[4];
     api::Vector2 uv[4];
-    SliceLines(in, b, pos, uv);
+    SpriteSliceLines(in, b, pos, uv);
     SpriteQuadSink sink{verts, uvs, cols, in.color};
     for (int x = 0; x < 3; ++x)
     {
@@ -234,9 +234,9 @@ void UISpriteFill::TiledFill(const SpriteFillInput& in, const FillVerts& verts, 
     const api::Vector4& v = in.dimensions;
     api::Vector2 u0(i.get_xMin(), i.get_yMin());
     api::Vector2 u1(i.get_xMax(), i.get_yMax());
-    if (MirroredInX(in.flip))
+    if (SpriteMirroredInX(in.flip))
         std::swap(u0.x, u1.x);
-    if (MirroredInY(in.flip))
+    if (SpriteMirroredInY(in.flip))
         std::swap(u0.y, u1.y);
 
     // Empty rows would loop without appending, so the quad limit could not end them.
@@ -324,7 +324,7 @@ void UISpriteFill::FilledFill(const SpriteFillInput& in, const FillVerts& verts,
             for (int side = 0; side < 2; ++side)
             {
                 const float fx0 = side == 0 ? 0.0f : 0.5f;
-                SetSubQuad(v, u, fx0, fx0 + 0.5f, 0.0f, 1.0f, xy, uv);
+                SpriteSubQuad(v, u, fx0, fx0 + 0.5f, 0.0f, 1.0f, xy, uv);
                 const float s = in.invert ? static_cast<float>(1 - side) : static_cast<float>(side);
                 const float f = api::Mathf::Clamp01(amount * 2.0f - s);
                 if (RadialCut(xy, uv, f, !in.invert, (side + 3) % 4))
@@ -336,7 +336,7 @@ void UISpriteFill::FilledFill(const SpriteFillInput& in, const FillVerts& verts,
         {
             const float fx0 = q < 2 ? 0.0f : 0.5f;
             const float fy0 = (q == 0 || q == 3) ? 0.0f : 0.5f;
-            SetSubQuad(v, u, fx0, fx0 + 0.5f, fy0, fy0 + 0.5f, xy, uv);
+            SpriteSubQuad(v, u, fx0, fx0 + 0.5f, fy0, fy0 + 0.5f, xy, uv);
             const int k = (q + 2) % 4;
             const float s = in.invert ? static_cast<float>(k) : static_cast<float>(3 - k);
             const float f = api::Mathf::Clamp01(amount * 4.0f - s);
@@ -443,8 +443,8 @@ void UISpriteFill::AdvancedFill(const SpriteFillInput& in, const FillVerts& vert
 {
     if (!in.hasTexture)
         return;
-    const api::Vector4 b = ScaledBorder(in);
-    if (ZeroBorder(b))
+    const api::Vector4 b = SpriteScaledBorder(in);
+    if (SpriteZeroBorder(b))
     {
         SimpleFill(in, verts, uvs, cols);
         return;
@@ -459,7 +459,7 @@ void UISpriteFill::AdvancedFill(const SpriteFillInput& in, const FillVerts& vert
 
     api::Vector2 pos[4];
     api::Vector2 uv[4];
-    SliceLines(in, b, pos, uv);
+    SpriteSliceLines(in, b, pos, uv);
     SpriteQuadSink sink{verts, uvs, cols, in.color};
 
     auto tileAlongX = [&](float sx, float ex, float sy, float ey, float tx0, float tx1, float ty0, float ty1) {
