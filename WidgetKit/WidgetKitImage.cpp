@@ -13,6 +13,7 @@
 #include "WidgetKit/Widgets/BMSymbol.h"
 #include "WidgetKit/Widgets/ByteReader.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
+#include "WidgetKit/Widgets/UIBasicSprite.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIGeometry.h"
@@ -42,6 +43,19 @@ void RegisterKitTextClasses(const char* image)
     zx::RegisterClass<GlyphInfo, zx::Object>(image, "", "ZUDAText/GlyphInfo");
     zx::RegisterClass<ZUDAText, zx::Object>(image, "", "ZUDAText");
     zx::RegisterClass<ByteReader, zx::Object>(image, "", "ByteReader");
+}
+
+// The image widgets' base with its four enumerations.
+void RegisterKitSpriteClasses(const char* image)
+{
+    zx::RegisterEnum<SpriteType>(image, "", "UIBasicSprite/Type",
+                                 {{"Simple", 0}, {"Sliced", 1}, {"Tiled", 2}, {"Filled", 3}, {"Advanced", 4}});
+    zx::RegisterEnum<SpriteFillDirection>(image, "", "UIBasicSprite/FillDirection",
+                                          {{"Horizontal", 0}, {"Vertical", 1}, {"Radial90", 2}, {"Radial180", 3}, {"Radial360", 4}});
+    zx::RegisterEnum<SpriteAdvancedType>(image, "", "UIBasicSprite/AdvancedType", {{"Invisible", 0}, {"Sliced", 1}, {"Tiled", 2}});
+    zx::RegisterEnum<SpriteFlip>(image, "", "UIBasicSprite/Flip",
+                                 {{"Nothing", 0}, {"Horizontally", 1}, {"Vertically", 2}, {"Both", 3}});
+    zx::RegisterClass<UIBasicSprite, UIWidget>(image, "", "UIBasicSprite");
 }
 } // namespace
 
@@ -80,6 +94,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<UIPanel, UIRect>(image, "", "UIPanel");
     zx::ClassBuilder<UIWidget> widget(zx::ClassOf<UIWidget>(), 0);
     UIWidget::DescribeLinks(widget);
+    RegisterKitSpriteClasses(image);
     zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
     zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
     RegisterKitTextClasses(image);
@@ -94,6 +109,7 @@ void ResetWidgetKitStatics()
     ZUDATools::ResetForTests();
     ZUDAText::ResetForTests();
     ByteReader::ResetForTests();
+    UIBasicSprite::ResetForTests();
 }
 
 namespace
