@@ -45,6 +45,20 @@ struct VectorVal
     FastPropertyName name;
 };
 
+// Counts the changes that can make a lookup answer from another place: a sheet gains or loses a
+// value, moves its value arrays or changes their length, a sheet goes away, the global sheet or the
+// device (whose built-in values lookups read) is replaced. Values written in place do not count, so
+// a caller may keep what a lookup returned for as long as the count stays the same.
+inline std::atomic<uint64_t> g_PropertyLayoutEpoch{1};
+inline uint64_t GetPropertyLayoutEpoch()
+{
+    return g_PropertyLayoutEpoch.load(std::memory_order_relaxed);
+}
+inline void BumpPropertyLayoutEpoch()
+{
+    g_PropertyLayoutEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
 namespace shaderprops
 {
 // Where a looked-up value lives.
@@ -190,8 +204,16 @@ public:
     void Release();
     int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
-    void SetFloat(FastPropertyName name, float value) { m_Floats[name] = value; }
-    void SetVector(FastPropertyName name, const Vector4f& value) { m_Vectors[name] = value; }
+    void SetFloat(FastPropertyName name, float value)
+    {
+        if (m_Floats.insert_or_assign(name, value).second)
+            BumpPropertyLayoutEpoch();
+    }
+    void SetVector(FastPropertyName name, const Vector4f& value)
+    {
+        if (m_Vectors.insert_or_assign(name, value).second)
+            BumpPropertyLayoutEpoch();
+    }
     void SetVector(FastPropertyName name, const float values[4])
     {
         SetVector(name, Vector4f(values[0], values[1], values[2], values[3]));
@@ -199,7 +221,11 @@ public:
     void SetVectorIndexed(FastPropertyName name, int index, float value);
     void SetValueProp(FastPropertyName name, int count, const float* values);
     void SetValueArray(FastPropertyName name, const float* values, int count) { SetValueProp(name, count, values); }
-    void SetComputeBuffer(FastPropertyName name, ComputeBufferID id) { m_Buffers[name] = id; }
+    void SetComputeBuffer(FastPropertyName name, ComputeBufferID id)
+    {
+        if (m_Buffers.insert_or_assign(name, id).second)
+            BumpPropertyLayoutEpoch();
+    }
     void SetColorTag(FastPropertyName name) { m_ColorTags.insert(name); }
 
     // Texture objects (or null).
