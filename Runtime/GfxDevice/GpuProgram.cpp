@@ -207,14 +207,14 @@ ResolvedValue ResolveValue(const GpuProgramParameters::ValueParameter& param, co
     if (param.rows == 1 && param.arraySize <= 1)
     {
         if (param.cols == 1)
-            return {shaderprops::GetFloat(sheet, name, location), 1, 0};
-        return {shaderprops::GetVector(sheet, name, location)->GetPtr(), 4, 1};
+            return {shaderprops::GetFloat(sheet, name, location), 1, 0, 0};
+        return {shaderprops::GetVector(sheet, name, location)->GetPtr(), 4, 1, 0};
     }
     // A count, then the floats the property delivers; the record holds at most 16 of them.
     int delivered = 0;
     const float* values = shaderprops::GetValueProp(sheet, name, &delivered, location);
     const int count = values != nullptr ? std::min(delivered, GpuProgramParameters::kMaxArrayFloats) : 0;
-    return {values, count, 2};
+    return {values, count, 2, 0};
 }
 
 inline uint8_t* WriteResolved(const ResolvedValue& value, uint8_t* buffer)
@@ -270,10 +270,16 @@ uint8_t* GpuProgramParameters::PrepareValues(const Tintforge::PropertySheet* she
         const uint64_t epoch = Tintforge::GetPropertyLayoutEpoch();
         if (epoch != m_ResolvedEpoch || sheet != m_ResolvedSheet)
             ResolveValues(sheet, epoch);
-        const ResolvedValue* value = m_Resolved.data();
-        const ResolvedValue* const end = value + m_Resolved.size();
-        for (; value != end; ++value)
-            buffer = WriteResolved(*value, buffer);
+        for (const ResolvedValue& value : m_ResolvedVectors)
+            std::memcpy(buffer + value.offset, value.source, 16);
+        for (const ResolvedValue& value : m_ResolvedFloats)
+        {
+            const float values[4] = {*value.source, 0, 0, 0};
+            std::memcpy(buffer + value.offset, values, sizeof(values));
+        }
+        for (const ResolvedValue& value : m_ResolvedArrays)
+            WriteResolved(value, buffer + value.offset);
+        buffer += m_ResolvedBytes;
     }
     else
     {
@@ -284,8 +290,9 @@ uint8_t* GpuProgramParameters::PrepareValues(const Tintforge::PropertySheet* she
                 buffer = WriteValue(param, sheet, buffer, bufferStart, patchInfo);
     }
 
-    for (const TextureParameter& tex : m_TextureParams)
+    for (size_t t = 0; t < m_TextureParams.size(); ++t)
     {
+        const TextureParameter& tex = m_TextureParams[t];
         FastPropertyName name;
         name.index = tex.name;
         if (patchInfo != nullptr)
@@ -296,9 +303,15 @@ uint8_t* GpuProgramParameters::PrepareValues(const Tintforge::PropertySheet* she
         }
         else
         {
-            shaderprops::PropertyLocation location;
+            // The sheet's own environment answers first whenever it has a texture bound.
+            const Tintforge::TexEnv* env = m_ResolvedTexEnvs[t];
+            if (env == nullptr || env->texture.m_ID == 0)
+            {
+                shaderprops::PropertyLocation location;
+                env = Tintforge::GetTexEnv(sheet, name, location);
+            }
             TexEnvData data;
-            Tintforge::GetTexEnv(sheet, name, location)->PrepareData(tex.name, FastPropertyName(), sheet, data);
+            env->PrepareData(tex.name, FastPropertyName(), sheet, data);
             std::memcpy(buffer, &data, sizeof(data));
         }
         buffer += kTextureSize;
@@ -321,13 +334,30 @@ uint8_t* GpuProgramParameters::PrepareValues(const Tintforge::PropertySheet* she
 
 void GpuProgramParameters::ResolveValues(const Tintforge::PropertySheet* sheet, uint64_t epoch)
 {
-    m_Resolved.clear();
-    shaderprops::PropertyLocation location;
+    m_ResolvedFloats.clear();
+    m_ResolvedVectors.clear();
+    m_ResolvedArrays.clear();
+    size_t offset = 0;
+    const auto add = [&](const ValueParameter& param) {
+        shaderprops::PropertyLocation location;
+        ResolvedValue value = ResolveValue(param, sheet, location);
+        value.offset = uint32_t(offset);
+        offset += value.kind == 2 ? 4 + size_t(value.count) * sizeof(float) : 16;
+        (value.kind == 0 ? m_ResolvedFloats : value.kind == 1 ? m_ResolvedVectors : m_ResolvedArrays).push_back(value);
+    };
     for (const ValueParameter& param : m_ValueParams)
-        m_Resolved.push_back(ResolveValue(param, sheet, location));
+        add(param);
     for (const ConstantBuffer& cb : m_ConstantBuffers)
         for (const ValueParameter& param : cb.valueParams)
-            m_Resolved.push_back(ResolveValue(param, sheet, location));
+            add(param);
+    m_ResolvedBytes = offset;
+    m_ResolvedTexEnvs.clear();
+    for (const TextureParameter& tex : m_TextureParams)
+    {
+        FastPropertyName name;
+        name.index = tex.name;
+        m_ResolvedTexEnvs.push_back(sheet != nullptr && !name.IsBuiltin() ? sheet->GetTexEnv(name) : nullptr);
+    }
     m_ResolvedSheet = sheet;
     m_ResolvedEpoch = epoch;
 }

@@ -198,6 +198,7 @@ public:
         const float* source; // null: an array found nowhere (count 0)
         int32_t count;       // floats an array record carries
         int32_t kind;        // 0 a float, 1 a vector, 2 an array record
+        uint32_t offset;     // of the record from the start of the values
     };
 
 private:
@@ -214,7 +215,11 @@ private:
     // The value parameters' sources for m_ResolvedSheet while the property layout count stays at
     // m_ResolvedEpoch (0: nothing resolved). Lookups walk several maps per value; a frame draws with
     // the same sheets again and again, and their values change in place.
-    std::vector<ResolvedValue> m_Resolved;
+    // One list per kind, so each copies in a loop of its own.
+    std::vector<ResolvedValue> m_ResolvedFloats, m_ResolvedVectors, m_ResolvedArrays;
+    size_t m_ResolvedBytes = 0;
+    // Per texture parameter, the sheet's own environment of that name (null: none, or a built-in name).
+    std::vector<const Tintforge::TexEnv*> m_ResolvedTexEnvs;
     const Tintforge::PropertySheet* m_ResolvedSheet = nullptr;
     uint64_t m_ResolvedEpoch = 0;
 };
