@@ -310,6 +310,11 @@ uint8_t* GpuProgramParameters::PrepareValues(const Tintforge::PropertySheet* she
                 shaderprops::PropertyLocation location;
                 env = Tintforge::GetTexEnv(sheet, name, location);
             }
+            if (env->TryPrepareOwnData(tex.name, buffer))
+            {
+                buffer += kTextureSize;
+                continue;
+            }
             TexEnvData data;
             env->PrepareData(tex.name, FastPropertyName(), sheet, data);
             std::memcpy(buffer, &data, sizeof(data));

@@ -8,12 +8,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/GfxDevice/TextureUser.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -132,6 +134,27 @@ public:
     void PrepareData(int textureName, FastPropertyName matrixPropertyName, const PropertySheet* sheet,
                      TexEnvData& out) const;
     void PrepareProperties(int textureName, TexEnvProperties& out) const;
+    // PrepareData's record written straight to dst (any alignment) when the environment has its
+    // texture and draws with its own matrix unscaled, the common case of a draw; false (nothing
+    // written) otherwise.
+    bool TryPrepareOwnData(int textureName, void* dst) const
+    {
+        if (m_EffectiveTextureID.m_ID == 0 || matrixName.IsValid() || m_UVScale[0] != 1.0f || m_UVScale[1] != 1.0f)
+            return false;
+        // Field by field into dst: a record built on the stack and copied would be read back
+        // across the narrower stores that made it, which stalls.
+        uint8_t* out = static_cast<uint8_t*>(dst);
+        const intptr_t id = m_EffectiveTextureID.m_ID;
+        const uint32_t bits = uint32_t((int(dimension) & 0xF) | ((int(texGen) & 0xF) << 4) | (m_Identity ? 0x100 : 0));
+        const uint32_t zero = 0;
+        std::memcpy(out + offsetof(TexEnvData, textureID), &id, sizeof(id));
+        std::memcpy(out + offsetof(TexEnvData, textureName), &textureName, sizeof(textureName));
+        std::memcpy(out + offsetof(TexEnvData, mipBias), &m_MipBias, sizeof(m_MipBias));
+        std::memcpy(out + offsetof(TexEnvData, bits), &bits, sizeof(bits)); // the bits and the padding
+        std::memcpy(out + offsetof(TexEnvData, matrix), m_Matrix.GetPtr(), sizeof(TexEnvData::matrix));
+        std::memcpy(out + offsetof(TexEnvData, tail), &zero, sizeof(zero));
+        return true;
+    }
     // The matrix the draw uses; returns whether it is the identity.
     bool PrepareMatrix(FastPropertyName matrixPropertyName, const PropertySheet* sheet, Matrix4x4f& out) const;
 

@@ -1,7 +1,7 @@
 // PrepareValues of a program with 10 vectors, 4 matrices and 2 textures against a plain copy of the
 // bytes it writes, in ratio rounds in one process (the packing every draw runs before the device
 // reads the values). A second program reads 10 floats and 6 vectors from the sheet, the global sheet,
-// the device's built-ins and the defaults, without textures.
+// the device's built-ins and the defaults, without textures; a third reads the two textures alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -49,6 +49,17 @@ void MakeDrawProgram(PackedProgram& p)
     for (int i = 0; i < 2; ++i)
     {
         const std::string name = "_Tex" + std::to_string(i);
+        p.params.AddTextureParam(i, i, name.c_str(), kTexDim2D, nullptr);
+        p.sheet.SetTexture(Tintforge::FastPropertyName(name.c_str()), TextureID(i + 1), kTexDim2D);
+    }
+    p.Finish();
+}
+
+void MakeTexturesProgram(PackedProgram& p)
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string name = "_OnlyTex" + std::to_string(i);
         p.params.AddTextureParam(i, i, name.c_str(), kTexDim2D, nullptr);
         p.sheet.SetTexture(Tintforge::FastPropertyName(name.c_str()), TextureID(i + 1), kTexDim2D);
     }
@@ -110,12 +121,15 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
             break;
-    static PackedProgram draw, values;
+    static PackedProgram draw, values, textures;
     MakeDrawProgram(draw);
+    MakeTexturesProgram(textures);
     MakeValuesProgram(values);
     bench::RatioRounds("PrepareValues, 10 vectors + 4 matrices + 2 textures, against a copy of its bytes", rounds,
                        {CopyVariant("copy of the packed bytes", draw), PrepareVariant("PrepareValues", draw)});
     bench::RatioRounds("PrepareValues, 10 floats + 6 vectors from sheet, globals, built-ins, defaults", rounds,
                        {CopyVariant("copy of the packed bytes", values), PrepareVariant("PrepareValues", values)});
+    bench::RatioRounds("PrepareValues, the 2 textures alone, against a copy of their bytes", rounds,
+                       {CopyVariant("copy of the packed bytes", textures), PrepareVariant("PrepareValues", textures)});
     return 0;
 }
