@@ -117,6 +117,14 @@ struct StaticArrayTransfer
 };
 
 // ---- Blob forms of arrays ----
+// Whether an element's blob bytes are its bytes in memory (no offset pointers, no padding of its
+// own): an array of them is written as one block.
+template<class T>
+struct BlobPlainElement
+{
+    static constexpr bool value = SerializeTraits<T>::kIsBasicType;
+};
+
 template<class TransferFunction, class T>
 void TransferBlobArray(TransferFunction& transfer, OffsetPtr<T>& data, uint32_t count)
 {
@@ -133,8 +141,12 @@ void TransferBlobArray(TransferFunction& transfer, OffsetPtr<T>& data, uint32_t 
                                                              transfer.HasOffsetPtrWithDebugPtr());
         measure.Transfer(data[0], "data");
         transfer.Push(measure.GetSize() * count, data.Get(), alignof(T));
-        for (uint32_t i = 0; i < count; ++i)
-            transfer.Transfer(data[i], "data");
+        bool written = false;
+        if constexpr (BlobPlainElement<T>::value)
+            written = measure.GetSize() == sizeof(T) && transfer.WritePlainBlock(data.Get(), sizeof(T) * count);
+        if (!written)
+            for (uint32_t i = 0; i < count; ++i)
+                transfer.Transfer(data[i], "data");
         transfer.Pop();
         transfer.ReduceCopy(copy, alignof(T));
     }
