@@ -94,6 +94,23 @@ public:
         return true;
     }
 
+    // Writes `size` bytes as they are at the current place of the open structure, aligned to
+    // `alignment` (a fixed array of plain elements); false, nothing written, when the blob's byte
+    // order differs or the bytes do not lie inside the structure.
+    bool WritePlainFields(const void* source, size_t size, size_t alignment)
+    {
+        if (m_SwapBytes)
+            return false;
+        AlignWriteOffset(alignment);
+        TypeContext& context = m_Contexts.back();
+        const size_t position = context.offset + context.writeOffset;
+        if (position + size > m_Data.size())
+            return false;
+        std::memcpy(m_Data.data() + position, source, size);
+        context.writeOffset += size;
+        return true;
+    }
+
     // Opens a structure of `size` bytes at the blob's end rounded up to `alignment` (a power of two).
     void Push(size_t size, const void* source, size_t alignment);
     void Pop() { m_Contexts.pop_back(); }

@@ -172,6 +172,9 @@ void TransferStaticArray(TransferFunction& transfer, T (&data)[N], const char* n
 {
     if constexpr (IsBlobTransfer<TransferFunction>)
     {
+        if constexpr (std::is_same_v<TransferFunction, BlobWrite> && BlobPlainElement<T>::value)
+            if (transfer.WritePlainFields(data, sizeof(data), alignof(T)))
+                return;
         for (size_t i = 0; i < N; ++i)
             transfer.Transfer(data[i], "data");
     }
