@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TexEnvData.h"
+#include "Runtime/GfxDevice/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -84,6 +85,9 @@ bool IsGfxDevice()
 
 void SetGfxDevice(GfxDevice* device)
 {
+    // Property lookups read the built-in values of this device.
+    if (s_GfxDevice != device)
+        Tintforge::BumpPropertyLayoutEpoch();
     s_GfxDevice = device;
 }
 

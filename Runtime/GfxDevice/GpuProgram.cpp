@@ -65,6 +65,7 @@ void GpuProgramParameters::AddVectorParam(int index, ShaderParamType type, int d
         m_ValueParams.push_back(param);
     m_ValuesSize += kVectorSize;
     m_Status = kStatusChanged;
+    m_ResolvedEpoch = 0;
     if (names != nullptr)
         names->Add(interned.index, kVectorSize);
 }
@@ -83,6 +84,7 @@ void GpuProgramParameters::AddMatrixParam(int index, ShaderParamType type, const
         m_ValueParams.push_back(param);
     m_ValuesSize += kMatrixSize;
     m_Status = kStatusChanged;
+    m_ResolvedEpoch = 0;
     if (names != nullptr)
         names->Add(interned.index, kMatrixSize);
 }
@@ -94,6 +96,7 @@ void GpuProgramParameters::AddTextureParam(int index, int samplerIndex, const ch
     m_TextureParams.push_back({interned.index, index, samplerIndex, dim});
     m_ValuesSize += kTextureSize;
     m_Status = kStatusChanged;
+    m_ResolvedEpoch = 0;
     if (names != nullptr)
         names->Add(interned.index, kTextureSize);
 }
@@ -109,6 +112,7 @@ void GpuProgramParameters::AddBufferParam(int index, const char* name, PropertyN
 
 void GpuProgramParameters::SetConstantBufferCount(size_t count)
 {
+    m_ResolvedEpoch = 0;
     m_ConstantBuffers.resize(count);
 }
 
@@ -139,6 +143,7 @@ void GpuProgramParameters::MakeReady()
         }
         std::stable_sort(m_NamedParams.begin(), m_NamedParams.end(),
                          [](const NameToValueIndex& a, const NameToValueIndex& b) { return a.name < b.name; });
+        m_ResolvedEpoch = 0;
     }
     m_Status = kStatusReady;
 }
@@ -190,50 +195,65 @@ const void* PatchSource(shaderprops::PropertyLocation location, const void* valu
     return location == shaderprops::kDefaultProperty ? nullptr : value;
 }
 
-uint8_t* WriteValue(const GpuProgramParameters::ValueParameter& param, const Tintforge::PropertySheet* sheet,
-                    uint8_t* buffer, const uint8_t* bufferStart, GfxPatchInfo* patchInfo)
+using ResolvedValue = GpuProgramParameters::ResolvedValue;
+
+// Where the parameter's value comes from, through the same lookups a draw has always made.
+ResolvedValue ResolveValue(const GpuProgramParameters::ValueParameter& param, const Tintforge::PropertySheet* sheet,
+                           shaderprops::PropertyLocation& location)
 {
-    const FastPropertyName name = [&] {
-        FastPropertyName n;
-        n.index = param.name;
-        return n;
-    }();
-    shaderprops::PropertyLocation location = shaderprops::kNoProperty;
+    FastPropertyName name;
+    name.index = param.name;
+    location = shaderprops::kNoProperty;
     if (param.rows == 1 && param.arraySize <= 1)
     {
-        float values[4] = {0, 0, 0, 0};
-        const void* source;
         if (param.cols == 1)
-        {
-            const float* v = shaderprops::GetFloat(sheet, name, location);
-            values[0] = *v;
-            source = v;
-        }
-        else
-        {
-            const Vector4f* v = shaderprops::GetVector(sheet, name, location);
-            std::memcpy(values, v, sizeof(values));
-            source = v;
-        }
-        std::memcpy(buffer, values, sizeof(values));
-        if (patchInfo != nullptr && IsPatchable(location))
-        {
-            std::vector<GfxPatch>& list = param.cols == 1 ? patchInfo->floats : patchInfo->vectors;
-            list.push_back({param.name, PatchSource(location, source), size_t(buffer - bufferStart)});
-        }
-        return buffer + 16;
+            return {shaderprops::GetFloat(sheet, name, location), 1, 0, 0};
+        return {shaderprops::GetVector(sheet, name, location)->GetPtr(), 4, 1, 0};
     }
     // A count, then the floats the property delivers; the record holds at most 16 of them.
     int delivered = 0;
     const float* values = shaderprops::GetValueProp(sheet, name, &delivered, location);
     const int count = values != nullptr ? std::min(delivered, GpuProgramParameters::kMaxArrayFloats) : 0;
-    const int32_t count32 = count;
-    std::memcpy(buffer, &count32, sizeof(count32));
-    if (count > 0)
-        std::memcpy(buffer + 4, values, size_t(count) * sizeof(float));
+    return {values, count, 2, 0};
+}
+
+inline uint8_t* WriteResolved(const ResolvedValue& value, uint8_t* buffer)
+{
+    if (value.kind == 0)
+    {
+        const float values[4] = {*value.source, 0, 0, 0};
+        std::memcpy(buffer, values, sizeof(values));
+        return buffer + 16;
+    }
+    if (value.kind == 1)
+    {
+        std::memcpy(buffer, value.source, 16);
+        return buffer + 16;
+    }
+    std::memcpy(buffer, &value.count, sizeof(value.count));
+    if (value.count == GpuProgramParameters::kMaxArrayFloats)
+        std::memcpy(buffer + 4, value.source, GpuProgramParameters::kMaxArrayFloats * sizeof(float)); // a matrix
+    else if (value.count > 0)
+        std::memcpy(buffer + 4, value.source, size_t(value.count) * sizeof(float));
+    return buffer + 4 + size_t(value.count) * sizeof(float);
+}
+
+uint8_t* WriteValue(const GpuProgramParameters::ValueParameter& param, const Tintforge::PropertySheet* sheet,
+                    uint8_t* buffer, const uint8_t* bufferStart, GfxPatchInfo* patchInfo)
+{
+    shaderprops::PropertyLocation location;
+    const ResolvedValue value = ResolveValue(param, sheet, location);
+    uint8_t* end = WriteResolved(value, buffer);
     if (patchInfo != nullptr && IsPatchable(location))
-        patchInfo->valueArrays.push_back({param.name, PatchSource(location, values), size_t(buffer + 4 - bufferStart)});
-    return buffer + 4 + size_t(count) * sizeof(float);
+    {
+        if (value.kind == 2)
+            patchInfo->valueArrays.push_back(
+                {param.name, PatchSource(location, value.source), size_t(buffer + 4 - bufferStart)});
+        else
+            (value.kind == 0 ? patchInfo->floats : patchInfo->vectors)
+                .push_back({param.name, PatchSource(location, value.source), size_t(buffer - bufferStart)});
+    }
+    return end;
 }
 } // namespace
 
@@ -245,14 +265,34 @@ uint8_t* GpuProgramParameters::PrepareValues(const Tintforge::PropertySheet* she
         MakeReady();
     if (bufferStart == nullptr)
         bufferStart = buffer;
-    for (const ValueParameter& param : m_ValueParams)
-        buffer = WriteValue(param, sheet, buffer, bufferStart, patchInfo);
-    for (const ConstantBuffer& cb : m_ConstantBuffers)
-        for (const ValueParameter& param : cb.valueParams)
-            buffer = WriteValue(param, sheet, buffer, bufferStart, patchInfo);
-
-    for (const TextureParameter& tex : m_TextureParams)
+    if (patchInfo == nullptr)
     {
+        const uint64_t epoch = Tintforge::GetPropertyLayoutEpoch();
+        if (epoch != m_ResolvedEpoch || sheet != m_ResolvedSheet)
+            ResolveValues(sheet, epoch);
+        for (const ResolvedValue& value : m_ResolvedVectors)
+            std::memcpy(buffer + value.offset, value.source, 16);
+        for (const ResolvedValue& value : m_ResolvedFloats)
+        {
+            const float values[4] = {*value.source, 0, 0, 0};
+            std::memcpy(buffer + value.offset, values, sizeof(values));
+        }
+        for (const ResolvedValue& value : m_ResolvedArrays)
+            WriteResolved(value, buffer + value.offset);
+        buffer += m_ResolvedBytes;
+    }
+    else
+    {
+        for (const ValueParameter& param : m_ValueParams)
+            buffer = WriteValue(param, sheet, buffer, bufferStart, patchInfo);
+        for (const ConstantBuffer& cb : m_ConstantBuffers)
+            for (const ValueParameter& param : cb.valueParams)
+                buffer = WriteValue(param, sheet, buffer, bufferStart, patchInfo);
+    }
+
+    for (size_t t = 0; t < m_TextureParams.size(); ++t)
+    {
+        const TextureParameter& tex = m_TextureParams[t];
         FastPropertyName name;
         name.index = tex.name;
         if (patchInfo != nullptr)
@@ -263,9 +303,20 @@ uint8_t* GpuProgramParameters::PrepareValues(const Tintforge::PropertySheet* she
         }
         else
         {
-            shaderprops::PropertyLocation location;
+            // The sheet's own environment answers first whenever it has a texture bound.
+            const Tintforge::TexEnv* env = m_ResolvedTexEnvs[t];
+            if (env == nullptr || env->texture.m_ID == 0)
+            {
+                shaderprops::PropertyLocation location;
+                env = Tintforge::GetTexEnv(sheet, name, location);
+            }
+            if (env->TryPrepareOwnData(tex.name, buffer))
+            {
+                buffer += kTextureSize;
+                continue;
+            }
             TexEnvData data;
-            Tintforge::GetTexEnv(sheet, name, location)->PrepareData(tex.name, FastPropertyName(), sheet, data);
+            env->PrepareData(tex.name, FastPropertyName(), sheet, data);
             std::memcpy(buffer, &data, sizeof(data));
         }
         buffer += kTextureSize;
@@ -284,6 +335,36 @@ uint8_t* GpuProgramParameters::PrepareValues(const Tintforge::PropertySheet* she
         buffer += kBufferSize;
     }
     return buffer;
+}
+
+void GpuProgramParameters::ResolveValues(const Tintforge::PropertySheet* sheet, uint64_t epoch)
+{
+    m_ResolvedFloats.clear();
+    m_ResolvedVectors.clear();
+    m_ResolvedArrays.clear();
+    size_t offset = 0;
+    const auto add = [&](const ValueParameter& param) {
+        shaderprops::PropertyLocation location;
+        ResolvedValue value = ResolveValue(param, sheet, location);
+        value.offset = uint32_t(offset);
+        offset += value.kind == 2 ? 4 + size_t(value.count) * sizeof(float) : 16;
+        (value.kind == 0 ? m_ResolvedFloats : value.kind == 1 ? m_ResolvedVectors : m_ResolvedArrays).push_back(value);
+    };
+    for (const ValueParameter& param : m_ValueParams)
+        add(param);
+    for (const ConstantBuffer& cb : m_ConstantBuffers)
+        for (const ValueParameter& param : cb.valueParams)
+            add(param);
+    m_ResolvedBytes = offset;
+    m_ResolvedTexEnvs.clear();
+    for (const TextureParameter& tex : m_TextureParams)
+    {
+        FastPropertyName name;
+        name.index = tex.name;
+        m_ResolvedTexEnvs.push_back(sheet != nullptr && !name.IsBuiltin() ? sheet->GetTexEnv(name) : nullptr);
+    }
+    m_ResolvedSheet = sheet;
+    m_ResolvedEpoch = epoch;
 }
 
 // ---- Patch records ----------------------------------------------------------------------------------------

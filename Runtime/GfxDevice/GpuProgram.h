@@ -174,7 +174,11 @@ public:
     const dynamic_array<ValueParameter>& GetValueParamsRaw() const { return m_ValueParams; }
     const std::vector<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
     const dynamic_array<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
-    std::vector<ConstantBuffer>& GetConstantBuffers() { return m_ConstantBuffers; }
+    std::vector<ConstantBuffer>& GetConstantBuffers()
+    {
+        m_ResolvedEpoch = 0;
+        return m_ConstantBuffers;
+    }
     const std::vector<ConstantBuffer>& GetConstantBuffers() const { return m_ConstantBuffers; }
     const BuiltinShaderParamIndices& GetBuiltinParams() const { return m_BuiltinParams; }
     int GetValuesSize() const { return m_ValuesSize; }
@@ -188,7 +192,18 @@ public:
     // The most floats a matrix or array record carries.
     static constexpr int kMaxArrayFloats = 16;
 
+    // Where one value parameter reads from, as the sheet lookups last answered.
+    struct ResolvedValue
+    {
+        const float* source; // null: an array found nowhere (count 0)
+        int32_t count;       // floats an array record carries
+        int32_t kind;        // 0 a float, 1 a vector, 2 an array record
+        uint32_t offset;     // of the record from the start of the values
+    };
+
 private:
+    void ResolveValues(const Tintforge::PropertySheet* sheet, uint64_t epoch);
+
     dynamic_array<ValueParameter> m_ValueParams;
     dynamic_array<NameToValueIndex> m_NamedParams;
     std::vector<TextureParameter> m_TextureParams;
@@ -197,6 +212,16 @@ private:
     BuiltinShaderParamIndices m_BuiltinParams;
     int m_ValuesSize;
     Status m_Status;
+    // The value parameters' sources for m_ResolvedSheet while the property layout count stays at
+    // m_ResolvedEpoch (0: nothing resolved). Lookups walk several maps per value; a frame draws with
+    // the same sheets again and again, and their values change in place.
+    // One list per kind, so each copies in a loop of its own.
+    std::vector<ResolvedValue> m_ResolvedFloats, m_ResolvedVectors, m_ResolvedArrays;
+    size_t m_ResolvedBytes = 0;
+    // Per texture parameter, the sheet's own environment of that name (null: none, or a built-in name).
+    std::vector<const Tintforge::TexEnv*> m_ResolvedTexEnvs;
+    const Tintforge::PropertySheet* m_ResolvedSheet = nullptr;
+    uint64_t m_ResolvedEpoch = 0;
 };
 
 // Makes a program of one kind from the text after its prefix; each program kind registers one.

@@ -8,12 +8,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "External/tintforge/Library/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/TexEnvData.h"
 #include "Runtime/GfxDevice/TextureUser.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -44,6 +46,20 @@ struct VectorVal
     FloatVal val[4];
     FastPropertyName name;
 };
+
+// Counts the changes that can make a lookup answer from another place: a sheet gains or loses a
+// value, moves its value arrays or changes their length, a sheet goes away, the global sheet or the
+// device (whose built-in values lookups read) is replaced. Values written in place do not count, so
+// a caller may keep what a lookup returned for as long as the count stays the same.
+inline std::atomic<uint64_t> g_PropertyLayoutEpoch{1};
+inline uint64_t GetPropertyLayoutEpoch()
+{
+    return g_PropertyLayoutEpoch.load(std::memory_order_relaxed);
+}
+inline void BumpPropertyLayoutEpoch()
+{
+    g_PropertyLayoutEpoch.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace shaderprops
 {
@@ -118,6 +134,27 @@ public:
     void PrepareData(int textureName, FastPropertyName matrixPropertyName, const PropertySheet* sheet,
                      TexEnvData& out) const;
     void PrepareProperties(int textureName, TexEnvProperties& out) const;
+    // PrepareData's record written straight to dst (any alignment) when the environment has its
+    // texture and draws with its own matrix unscaled, the common case of a draw; false (nothing
+    // written) otherwise.
+    bool TryPrepareOwnData(int textureName, void* dst) const
+    {
+        if (m_EffectiveTextureID.m_ID == 0 || matrixName.IsValid() || m_UVScale[0] != 1.0f || m_UVScale[1] != 1.0f)
+            return false;
+        // Field by field into dst: a record built on the stack and copied would be read back
+        // across the narrower stores that made it, which stalls.
+        uint8_t* out = static_cast<uint8_t*>(dst);
+        const intptr_t id = m_EffectiveTextureID.m_ID;
+        const uint32_t bits = uint32_t((int(dimension) & 0xF) | ((int(texGen) & 0xF) << 4) | (m_Identity ? 0x100 : 0));
+        const uint32_t zero = 0;
+        std::memcpy(out + offsetof(TexEnvData, textureID), &id, sizeof(id));
+        std::memcpy(out + offsetof(TexEnvData, textureName), &textureName, sizeof(textureName));
+        std::memcpy(out + offsetof(TexEnvData, mipBias), &m_MipBias, sizeof(m_MipBias));
+        std::memcpy(out + offsetof(TexEnvData, bits), &bits, sizeof(bits)); // the bits and the padding
+        std::memcpy(out + offsetof(TexEnvData, matrix), m_Matrix.GetPtr(), sizeof(TexEnvData::matrix));
+        std::memcpy(out + offsetof(TexEnvData, tail), &zero, sizeof(zero));
+        return true;
+    }
     // The matrix the draw uses; returns whether it is the identity.
     bool PrepareMatrix(FastPropertyName matrixPropertyName, const PropertySheet* sheet, Matrix4x4f& out) const;
 
@@ -190,8 +227,16 @@ public:
     void Release();
     int GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
 
-    void SetFloat(FastPropertyName name, float value) { m_Floats[name] = value; }
-    void SetVector(FastPropertyName name, const Vector4f& value) { m_Vectors[name] = value; }
+    void SetFloat(FastPropertyName name, float value)
+    {
+        if (m_Floats.insert_or_assign(name, value).second)
+            BumpPropertyLayoutEpoch();
+    }
+    void SetVector(FastPropertyName name, const Vector4f& value)
+    {
+        if (m_Vectors.insert_or_assign(name, value).second)
+            BumpPropertyLayoutEpoch();
+    }
     void SetVector(FastPropertyName name, const float values[4])
     {
         SetVector(name, Vector4f(values[0], values[1], values[2], values[3]));
@@ -199,7 +244,11 @@ public:
     void SetVectorIndexed(FastPropertyName name, int index, float value);
     void SetValueProp(FastPropertyName name, int count, const float* values);
     void SetValueArray(FastPropertyName name, const float* values, int count) { SetValueProp(name, count, values); }
-    void SetComputeBuffer(FastPropertyName name, ComputeBufferID id) { m_Buffers[name] = id; }
+    void SetComputeBuffer(FastPropertyName name, ComputeBufferID id)
+    {
+        if (m_Buffers.insert_or_assign(name, id).second)
+            BumpPropertyLayoutEpoch();
+    }
     void SetColorTag(FastPropertyName name) { m_ColorTags.insert(name); }
 
     // Texture objects (or null).

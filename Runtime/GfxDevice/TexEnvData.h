@@ -1,6 +1,7 @@
 // TexEnvData: one prepared texture binding as programs' packed values carry it (88 bytes).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -22,3 +23,7 @@ struct TexEnvData
 };
 
 static_assert(sizeof(TexEnvData) == 88, "TexEnvData is the 88-byte packed record");
+static_assert(offsetof(TexEnvData, padding) == offsetof(TexEnvData, bits) + 2 &&
+                  offsetof(TexEnvData, matrix) == offsetof(TexEnvData, bits) + 4 &&
+                  offsetof(TexEnvData, tail) == 84,
+              "TexEnvData has no gaps between its fields");

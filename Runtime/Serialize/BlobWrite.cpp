@@ -30,21 +30,29 @@ void BlobWrite::Push(size_t size, const void* source, size_t alignment)
 {
     const size_t start = AlignUp(m_Data.size(), alignment);
     m_Contexts.push_back(TypeContext{start, 0, source, size});
-    m_Data.resize_initialized(start + size, 0);
+    GrowBlob(start + size);
     m_PushNext = false;
     m_PendingAlignment = 0;
 }
 
-void BlobWrite::AlignWriteOffset(size_t alignment)
+void BlobWrite::GrowBlob(size_t size)
 {
-    TypeContext& context = m_Contexts.back();
-    context.writeOffset = AlignUp(context.offset + context.writeOffset, alignment) - context.offset;
+    const size_t old = m_Data.size();
+    if (size <= old)
+    {
+        m_Data.resize_uninitialized(size);
+        return;
+    }
+    if (size > m_Data.capacity())
+        m_Data.reserve(std::max(size, 2 * m_Data.capacity()));
+    m_Data.resize_uninitialized(size);
+    std::memset(m_Data.data() + old, 0, size - old);
 }
 
 void BlobWrite::WriteBytes(size_t position, const void* data, size_t size)
 {
     if (m_Data.size() < position + size)
-        m_Data.resize_initialized(position + size, 0);
+        GrowBlob(position + size);
     const uint8_t* in = static_cast<const uint8_t*>(data);
     if (m_SwapBytes)
         std::reverse_copy(in, in + size, m_Data.begin() + position);

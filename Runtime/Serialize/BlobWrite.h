@@ -61,7 +61,12 @@ public:
     {
         AlignWriteOffset(alignof(T));
         TypeContext& context = m_Contexts.back();
-        WriteBytes(context.offset + context.writeOffset, &data, sizeof(T));
+        const size_t position = context.offset + context.writeOffset;
+        // The structure's bytes were opened by Push: a plain store of the value.
+        if (!m_SwapBytes && position + sizeof(T) <= m_Data.size())
+            std::memcpy(m_Data.data() + position, &data, sizeof(T));
+        else
+            WriteBytes(position, &data, sizeof(T));
         context.writeOffset += sizeof(T);
     }
 
@@ -76,6 +81,36 @@ public:
     void ValidateSerializedLayout(void*, const char*) {}
     void Align() {}
 
+    // Writes `size` bytes as they are at the start of the structure just opened by Push (an array
+    // whose elements' blob bytes are their memory bytes); false, nothing written, when the blob's
+    // byte order differs.
+    bool WritePlainBlock(const void* source, size_t size)
+    {
+        TypeContext& context = m_Contexts.back();
+        if (m_SwapBytes || context.writeOffset != 0 || context.offset + size > m_Data.size())
+            return false;
+        std::memcpy(m_Data.data() + context.offset, source, size);
+        context.writeOffset = size;
+        return true;
+    }
+
+    // Writes `size` bytes as they are at the current place of the open structure, aligned to
+    // `alignment` (a fixed array of plain elements); false, nothing written, when the blob's byte
+    // order differs or the bytes do not lie inside the structure.
+    bool WritePlainFields(const void* source, size_t size, size_t alignment)
+    {
+        if (m_SwapBytes)
+            return false;
+        AlignWriteOffset(alignment);
+        TypeContext& context = m_Contexts.back();
+        const size_t position = context.offset + context.writeOffset;
+        if (position + size > m_Data.size())
+            return false;
+        std::memcpy(m_Data.data() + position, source, size);
+        context.writeOffset += size;
+        return true;
+    }
+
     // Opens a structure of `size` bytes at the blob's end rounded up to `alignment` (a power of two).
     void Push(size_t size, const void* source, size_t alignment);
     void Pop() { m_Contexts.pop_back(); }
@@ -85,8 +120,17 @@ public:
     void WriteCachedPointers(void* base) const;
 
 private:
-    void AlignWriteOffset(size_t alignment);
+    void AlignWriteOffset(size_t alignment)
+    {
+        TypeContext& context = m_Contexts.back();
+        const size_t at = context.offset + context.writeOffset;
+        if (alignment > 1)
+            context.writeOffset = ((at + alignment - 1) & ~(alignment - 1)) - context.offset;
+    }
     void WriteBytes(size_t position, const void* data, size_t size);
+    // Sizes the blob to `size` bytes, new ones zero; its storage grows by doubling, as the blob
+    // grows by one structure at a time.
+    void GrowBlob(size_t size);
 
     container_type& m_Data;
     BuildTargetPlatform m_Target;

@@ -58,6 +58,7 @@ PropertySheet::PropertySheet(const PropertySheet& other)
 
 PropertySheet::~PropertySheet()
 {
+    BumpPropertyLayoutEpoch();
     for (auto& entry : m_Textures)
         delete entry.second.texEnv;
 }
@@ -72,8 +73,10 @@ void PropertySheet::SetVectorIndexed(FastPropertyName name, int index, float val
 {
     if (index < 0 || index > 3)
         return;
-    Vector4f& v = m_Vectors.emplace(name, Vector4f(0, 0, 0, 0)).first->second;
-    v[index] = value;
+    const auto placed = m_Vectors.emplace(name, Vector4f(0, 0, 0, 0));
+    if (placed.second)
+        BumpPropertyLayoutEpoch();
+    placed.first->second[index] = value;
 }
 
 void PropertySheet::SetValueProp(FastPropertyName name, int count, const float* values)
@@ -84,6 +87,8 @@ void PropertySheet::SetValueProp(FastPropertyName name, int count, const float* 
     if (it != m_ValueRuns.end() && it->second.count >= count)
     {
         std::copy(values, values + count, m_ValueStorage.begin() + it->second.start);
+        if (it->second.count != count)
+            BumpPropertyLayoutEpoch();
         it->second.count = count;
         return;
     }
@@ -91,6 +96,7 @@ void PropertySheet::SetValueProp(FastPropertyName name, int count, const float* 
     const ValueRun run = {uint32_t(m_ValueStorage.size()), count};
     m_ValueStorage.insert(m_ValueStorage.end(), values, values + count);
     m_ValueRuns[name] = run;
+    BumpPropertyLayoutEpoch();
 }
 
 Vector4f* PropertySheet::BindCompanion(FastPropertyName name, const char* suffix, const Vector4f& initial)
@@ -99,7 +105,10 @@ Vector4f* PropertySheet::BindCompanion(FastPropertyName name, const char* suffix
     const FastPropertyName companion(full.c_str());
     if (companion.IsBuiltinVector() && companion.BuiltinIndex() < kBuiltinVectorParamCount)
         return &BuiltinValues().GetWritableVectorParam(companion.BuiltinIndex());
-    return &m_Vectors.emplace(companion, initial).first->second;
+    const auto placed = m_Vectors.emplace(companion, initial);
+    if (placed.second)
+        BumpPropertyLayoutEpoch();
+    return &placed.first->second;
 }
 
 void PropertySheet::SetupTextureProperties(FastPropertyName name, TextureProperty& prop)
@@ -121,6 +130,7 @@ TextureProperty& PropertySheet::GetOrCreateTextureProperty(FastPropertyName name
     auto it = m_Textures.find(name);
     if (it != m_Textures.end())
         return it->second;
+    BumpPropertyLayoutEpoch();
     TextureProperty& prop = m_Textures[name];
     prop.texEnv = new TexEnv(kTexDimAny);
     prop.texEnv->SetOwnerSheet(this);
@@ -130,6 +140,7 @@ TextureProperty& PropertySheet::GetOrCreateTextureProperty(FastPropertyName name
 
 void PropertySheet::AddTextureFromParsed(FastPropertyName name, TexEnv* env)
 {
+    BumpPropertyLayoutEpoch();
     TextureProperty& prop = m_Textures[name];
     delete prop.texEnv;
     prop.texEnv = env;
@@ -297,6 +308,7 @@ size_t PropertySheet::GetMemoryUsage() const
 
 void PropertySheet::Clear()
 {
+    BumpPropertyLayoutEpoch();
     for (auto& entry : m_Textures)
         delete entry.second.texEnv;
     m_Textures.clear();
@@ -313,7 +325,10 @@ void PropertySheet::Clear()
 PropertySheet& GetGlobalProperties()
 {
     if (g_GlobalProperties == nullptr)
+    {
         g_GlobalProperties = new PropertySheet();
+        BumpPropertyLayoutEpoch();
+    }
     return *g_GlobalProperties;
 }
 
@@ -332,6 +347,7 @@ void ReleaseShaderRuntimeObjects()
 {
     PropertySheet* global = g_GlobalProperties;
     g_GlobalProperties = nullptr;
+    BumpPropertyLayoutEpoch();
     if (global != nullptr)
         global->Release();
     DestroyDefaultTexEnvs();

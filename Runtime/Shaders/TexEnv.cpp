@@ -285,13 +285,23 @@ void TexEnv::PrepareData(int textureName, FastPropertyName matrixPropertyName, c
     std::memset(static_cast<void*>(&out), 0, sizeof(out));
     TexEnvProperties props;
     PrepareProperties(textureName, props);
-    Matrix4x4f matrix;
-    const bool identity = PrepareMatrix(matrixPropertyName, sheet, matrix);
+    bool identity;
+    // Most environments draw with their own matrix as it stands: it goes straight into the record.
+    if (!matrixPropertyName.IsValid() && !matrixName.IsValid() && m_UVScale[0] == 1.0f && m_UVScale[1] == 1.0f)
+    {
+        std::memcpy(out.matrix, m_Matrix.GetPtr(), sizeof(out.matrix));
+        identity = m_Identity;
+    }
+    else
+    {
+        Matrix4x4f matrix;
+        identity = PrepareMatrix(matrixPropertyName, sheet, matrix);
+        std::memcpy(out.matrix, matrix.GetPtr(), sizeof(out.matrix));
+    }
     out.textureID = props.textureID;
     out.textureName = textureName;
     out.mipBias = props.mipBias;
     out.bits = uint16_t((int(props.dimension) & 0xF) | ((int(props.texGen) & 0xF) << 4) | (identity ? 0x100 : 0));
-    std::memcpy(out.matrix, matrix.GetPtr(), sizeof(out.matrix));
 }
 
 bool IsTexEnvSupported(FastPropertyName, TextureDimension dim, TexGenMode)

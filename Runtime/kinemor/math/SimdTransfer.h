@@ -42,6 +42,16 @@ struct SerializeTraits<math::xform>
 namespace kinemor
 {
 template<>
+struct BlobPlainElement<math::float4>
+{
+    static constexpr bool value = sizeof(math::float4) == 16;
+};
+template<>
+struct BlobPlainElement<math::xform>
+{
+    static constexpr bool value = sizeof(math::xform) == 48;
+};
+template<>
 constexpr size_t StoredElementSize<math::float4>() { return 16; }
 template<>
 constexpr size_t StoredElementSize<math::xform>() { return 48; }

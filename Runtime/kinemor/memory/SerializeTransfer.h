@@ -117,6 +117,14 @@ struct StaticArrayTransfer
 };
 
 // ---- Blob forms of arrays ----
+// Whether an element's blob bytes are its bytes in memory (no offset pointers, no padding of its
+// own): an array of them is written as one block.
+template<class T>
+struct BlobPlainElement
+{
+    static constexpr bool value = SerializeTraits<T>::kIsBasicType;
+};
+
 template<class TransferFunction, class T>
 void TransferBlobArray(TransferFunction& transfer, OffsetPtr<T>& data, uint32_t count)
 {
@@ -133,8 +141,12 @@ void TransferBlobArray(TransferFunction& transfer, OffsetPtr<T>& data, uint32_t 
                                                              transfer.HasOffsetPtrWithDebugPtr());
         measure.Transfer(data[0], "data");
         transfer.Push(measure.GetSize() * count, data.Get(), alignof(T));
-        for (uint32_t i = 0; i < count; ++i)
-            transfer.Transfer(data[i], "data");
+        bool written = false;
+        if constexpr (BlobPlainElement<T>::value)
+            written = measure.GetSize() == sizeof(T) && transfer.WritePlainBlock(data.Get(), sizeof(T) * count);
+        if (!written)
+            for (uint32_t i = 0; i < count; ++i)
+                transfer.Transfer(data[i], "data");
         transfer.Pop();
         transfer.ReduceCopy(copy, alignof(T));
     }
@@ -160,6 +172,9 @@ void TransferStaticArray(TransferFunction& transfer, T (&data)[N], const char* n
 {
     if constexpr (IsBlobTransfer<TransferFunction>)
     {
+        if constexpr (std::is_same_v<TransferFunction, BlobWrite> && BlobPlainElement<T>::value)
+            if (transfer.WritePlainFields(data, sizeof(data), alignof(T)))
+                return;
         for (size_t i = 0; i < N; ++i)
             transfer.Transfer(data[i], "data");
     }

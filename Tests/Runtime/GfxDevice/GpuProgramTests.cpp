@@ -193,6 +193,64 @@ TEST_F(GpuProgramTest, AValueArrayRecordHoldsAtMostSixteenFloats)
     EXPECT_EQ(0xCD, buffer[68]);
 }
 
+// Prepares keep where each value comes from between draws; every change between two prepares shows
+// in the second: values written in place, a local value shadowing a global one, a shorter array, a
+// cleared global sheet, another device's built-ins, and a new sheet where a destroyed one was.
+TEST_F(GpuProgramTest, RepeatedPreparesFollowEveryChangeOfTheSheets)
+{
+    using Tintforge::FastPropertyName;
+    NullGfxDevice first, second;
+    SetGfxDevice(&first);
+    Tintforge::PropertySheet& global = Tintforge::GetGlobalProperties();
+    global.SetFloat(FastPropertyName("_Shadowed_t"), 1.0f);
+    GpuProgramParameters params;
+    params.AddVectorParam(0, kShaderParamFloat, 1, "_Shadowed_t", -1, nullptr);
+    params.AddVectorParam(1, kShaderParamFloat, 4, "_Tint_t", -1, nullptr);
+    params.AddMatrixParam(2, kShaderParamFloat, "_Run_t", 4, 4, -1, nullptr);
+    params.AddVectorParam(3, kShaderParamFloat, 4, "_Time", -1, nullptr);
+    std::vector<uint8_t> buffer(params.GetValuesSize() + 64, 0);
+    // Sorted by name: the float, the vector, the array record, then the built-in.
+    const size_t kRun = 16 + 16;
+    const int time = FastPropertyName("_Time").BuiltinIndex();
+    auto* sheet = new Tintforge::PropertySheet();
+    const float six[6] = {1, 2, 3, 4, 5, 6};
+    sheet->SetValueArray(FastPropertyName("_Run_t"), six, 6);
+    first.GetBuiltinParamValues().SetVectorParam(time, Vector4f(7, 0, 0, 0));
+    second.GetBuiltinParamValues().SetVectorParam(time, Vector4f(8, 0, 0, 0));
+
+    params.PrepareValues(sheet, buffer.data());
+    EXPECT_EQ(1.0f, Read<float>(buffer.data()));
+    EXPECT_EQ(0.0f, Read<float>(buffer.data() + 16));
+    EXPECT_EQ(6, Read<int32_t>(buffer.data() + kRun));
+    EXPECT_EQ(7.0f, Read<float>(buffer.data() + kRun + 4 + 6 * 4));
+
+    global.SetFloat(FastPropertyName("_Shadowed_t"), 2.0f);
+    sheet->SetVector(FastPropertyName("_Tint_t"), Vector4f(3, 3, 3, 3));
+    params.PrepareValues(sheet, buffer.data());
+    EXPECT_EQ(2.0f, Read<float>(buffer.data()));
+    EXPECT_EQ(3.0f, Read<float>(buffer.data() + 16));
+
+    sheet->SetFloat(FastPropertyName("_Shadowed_t"), 4.0f);
+    sheet->SetVector(FastPropertyName("_Tint_t"), Vector4f(5, 5, 5, 5));
+    sheet->SetValueArray(FastPropertyName("_Run_t"), six, 2);
+    SetGfxDevice(&second);
+    params.PrepareValues(sheet, buffer.data());
+    EXPECT_EQ(4.0f, Read<float>(buffer.data()));
+    EXPECT_EQ(5.0f, Read<float>(buffer.data() + 16));
+    EXPECT_EQ(2, Read<int32_t>(buffer.data() + kRun));
+    EXPECT_EQ(8.0f, Read<float>(buffer.data() + kRun + 4 + 2 * 4));
+
+    delete sheet;
+    auto* other = new Tintforge::PropertySheet();
+    global.Clear();
+    params.PrepareValues(other, buffer.data());
+    EXPECT_EQ(0.0f, Read<float>(buffer.data()));
+    EXPECT_EQ(0.0f, Read<float>(buffer.data() + 16));
+    EXPECT_EQ(0, Read<int32_t>(buffer.data() + kRun));
+    EXPECT_EQ(8.0f, Read<float>(buffer.data() + kRun + 4));
+    delete other;
+}
+
 TEST_F(GpuProgramTest, BuiltinPerObjectNamesOnlySetTheirIndexEntry)
 {
     GpuProgramParameters params;
