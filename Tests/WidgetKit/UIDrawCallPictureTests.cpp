@@ -14,6 +14,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/GfxDevice/opengles/ContextServicesGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -47,8 +48,17 @@ protected:
             return;
         m_SavedCaps = gGraphicsCaps;
         KitFixture::SetUp();
-        m_GLDevice = CreateQuietGLESDevice(Major());
-        ASSERT_NE(nullptr, m_GLDevice);
+        // An in-process player run earlier in this program leaves its shell's context services behind; the
+        // device is to take the picture context as it is.
+        ResetContextServicesGLES();
+        {
+            LogCapture startUp;
+            m_GLDevice = Major() == 3 ? CreateGLES30GfxDevice() : CreateGLES20GfxDevice();
+            std::string said;
+            for (const LogCapture::Entry& e : startUp.Entries())
+                said += e.text + "\n";
+            ASSERT_NE(nullptr, m_GLDevice) << said;
+        }
         SetGfxDevice(m_GLDevice);
         SetRealGfxDevice(m_GLDevice);
         RegisterGlslGpuProgramsGLES();
