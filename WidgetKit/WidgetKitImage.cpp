@@ -14,6 +14,7 @@
 #include "WidgetKit/Widgets/ByteReader.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIBasicSprite.h"
+#include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIGeometry.h"
@@ -92,6 +93,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<UIGeometry, zx::Object>(image, "", "UIGeometry");
     zx::RegisterClass<UIWidget, UIRect>(image, "", "UIWidget");
     zx::RegisterClass<UIPanel, UIRect>(image, "", "UIPanel");
+    zx::RegisterClass<UIDrawCall, api::DuruZizezodov>(image, "", "UIDrawCall");
     zx::ClassBuilder<UIWidget> widget(zx::ClassOf<UIWidget>(), 0);
     UIWidget::DescribeLinks(widget);
     RegisterKitSpriteClasses(image);
@@ -106,6 +108,7 @@ void ResetWidgetKitStatics()
     UIRoot::ResetForTests();
     UIRect::ResetForTests();
     UIPanel::ResetForTests();
+    UIDrawCall::ResetForTests();
     ZUDATools::ResetForTests();
     ZUDAText::ResetForTests();
     ByteReader::ResetForTests();

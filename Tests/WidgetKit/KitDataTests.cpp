@@ -9,6 +9,7 @@
 
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/Player/LevelRunFixture.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
@@ -71,6 +72,7 @@ struct Seen
     int glyphCount = 0, texWidth = 0, texHeight = 0, channelQ = -1, kerningAV = 0, symbolCount = 0;
     float widthVA = 0;
     std::string symbolSequence;
+    std::string clippedShader;
 };
 
 std::string TargetName(const zx::Ref<kit::AnchorPoint>& anchor)
@@ -168,6 +170,8 @@ protected:
             seen.pairMode = pair->updateAnchors;
             seen.pairAnchors = pair->anchorCount;
         }
+        if (zx::Ref<api::Shader> clipped = api::Shader::Find(zx::Str("Hidden/Unlit/Text 3")))
+            seen.clippedShader = zx::ToUtf8(clipped->get_name());
         if (kit::UIWidget* widget = ScriptOn<kit::UIWidget>(kKitWidgetName))
         {
             seen.widgetFound = true;
@@ -203,6 +207,7 @@ TEST_F(KitDataRunTest, StoredKitFieldsComeBackAndTheRootScalesTheInterface)
     ASSERT_EQ(0, RunKitFolder()) << cap.All();
     const Seen& seen = m_Seen;
     ASSERT_TRUE(seen.rootFound) << cap.All();
+    EXPECT_EQ("Hidden/Unlit/Text 3", seen.clippedShader) << "the kit's shaders are listed in the registry";
     EXPECT_FLOAT_EQ(2.0f / 640.0f, seen.rootScale.x);
     EXPECT_FLOAT_EQ(2.0f / 640.0f, seen.rootScale.y);
     EXPECT_EQ(kit::UIRoot::Scaling::Flexible, seen.scalingStyle);

@@ -1,6 +1,8 @@
 // The kit levels' recipe.
 #include "Tools/DataBuilder/KitTestData.h"
 
+#include <vector>
+
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
@@ -8,6 +10,8 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
@@ -15,6 +19,7 @@
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
 #include "Tools/SampleScripts/SampleScripts.h"
+#include "WidgetKit/Internal/KitShaderTexts.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
@@ -56,6 +61,27 @@ void FillKitFont(kit::UIFont& font)
     }
     bm->GetGlyph('V')->SetKerning('A', -2);
     font.AddSymbol(zx::Str(":)"), zx::Str("smile"));
+}
+
+// The kit's shaders, written into `file` and listed by name in the main data's registry, so draw calls find
+// their clipped variants with Shader.Find.
+void DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
+{
+    std::vector<Object*> found;
+    Object::FindObjectsOfType(kScriptMapperClassID, &found, false);
+    if (found.empty())
+    {
+        ErrorString("The kit's shaders need the shader registry in the main data");
+        return;
+    }
+    auto* registry = static_cast<ScriptMapper*>(found.front());
+    for (const kit::shaders::KitShader& kitShader : kit::shaders::GetKitShaders())
+    {
+        auto* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        shader->SetShaderScript(kitShader.text);
+        builder.AddObject(file, *shader);
+        registry->AddShader(shader, shader->GetScriptClassName());
+    }
 }
 
 zx::Ref<api::Transform> ScriptTransform(Transform& transform)
@@ -138,6 +164,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
         widget->keepAspectRatio = kit::UIWidget::AspectRatioSource::BasedOnWidth;
         widget->aspectRatio = kKitWidgetAspect;
     }
+    // Last, so the objects above keep their places in the files.
+    DescribeKitShaders(builder, "sharedassets0.assets");
 }
 
 bool BuildKitTestFolder(const std::string& folder)

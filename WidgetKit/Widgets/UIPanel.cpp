@@ -50,6 +50,14 @@ void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
     b.Method<&UIPanel::set_depth>("set_depth");
     b.Method<&UIPanel::get_clipping>("get_clipping");
     b.Method<&UIPanel::set_clipping>("set_clipping");
+    b.Method<&UIPanel::get_clipSoftness>("get_clipSoftness");
+    b.Method<&UIPanel::set_clipSoftness>("set_clipSoftness");
+    b.Method<&UIPanel::get_clipTexture>("get_clipTexture");
+    b.Method<&UIPanel::set_clipTexture>("set_clipTexture");
+    b.Method<&UIPanel::get_sortingOrder>("get_sortingOrder");
+    b.Method<&UIPanel::set_sortingOrder>("set_sortingOrder");
+    b.Method<&UIPanel::get_clipCount>("get_clipCount");
+    b.Method<&UIPanel::get_parentPanel>("get_parentPanel");
     b.Method<&UIPanel::AddWidget>("AddWidget");
     b.Method<&UIPanel::RemoveWidget>("RemoveWidget");
     b.Method<static_cast<zx::Ref<UIPanel> (*)(zx::Ref<api::Transform>, bool, int32_t)>(&UIPanel::Find)>("Find");
@@ -187,6 +195,27 @@ void UIPanel::set_clipOffset(api::Vector2 value)
         return;
     mClipOffset = value;
     mMatrixFrame = -1;
+}
+
+void UIPanel::set_clipSoftness(api::Vector2 value)
+{
+    if (mClipSoftness.x == value.x && mClipSoftness.y == value.y)
+        return;
+    mClipSoftness = value;
+}
+
+void UIPanel::set_clipTexture(zx::Ref<api::Texture2D> value)
+{
+    if (mClipTexture.Get() == value.Get())
+        return;
+    mClipTexture = value;
+}
+
+void UIPanel::set_sortingOrder(int32_t value)
+{
+    if (mSortingOrder == value)
+        return;
+    mSortingOrder = value;
 }
 
 api::Vector2 UIPanel::GetViewSize()

@@ -67,6 +67,11 @@ public:
     api::Vector2 get_clipOffset() { return mClipOffset; }
     void set_clipOffset(api::Vector2 value);
     api::Vector2 get_clipSoftness() { return mClipSoftness; }
+    void set_clipSoftness(api::Vector2 value);
+    zx::Ref<api::Texture2D> get_clipTexture() { return mClipTexture; }
+    void set_clipTexture(zx::Ref<api::Texture2D> value);
+    int32_t get_sortingOrder() { return mSortingOrder; }
+    void set_sortingOrder(int32_t value);
     // The clip region's size when clipping, else the screen's.
     api::Vector2 GetViewSize();
 
