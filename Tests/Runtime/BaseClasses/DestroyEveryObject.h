@@ -8,20 +8,31 @@
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObject.h"
 
-inline void DestroyAllGameObjects()
+// Each object is looked up again by its identifier before it goes: destroying a parent takes its children
+// with it, and an object may take others it owns.
+inline std::vector<int> InstanceIDsOfType(int classID)
 {
     std::vector<Object*> all;
-    Object::FindObjectsOfType(kGameObjectClassID, &all, false);
+    Object::FindObjectsOfType(classID, &all, false);
+    std::vector<int> ids;
+    ids.reserve(all.size());
     for (Object* object : all)
-        DestroyObjectHighLevel(object);
+        ids.push_back(object->GetInstanceID());
+    return ids;
+}
+
+inline void DestroyAllGameObjects()
+{
+    for (int id : InstanceIDsOfType(kGameObjectClassID))
+        if (Object* object = Object::IDToPointerNoThreadCheck(id))
+            DestroyObjectHighLevel(object);
 }
 
 inline void DestroyRemainingObjects()
 {
-    std::vector<Object*> all;
-    Object::FindObjectsOfType(kObjectClassID, &all, false);
-    for (Object* object : all)
-        DestroySingleObject(object);
+    for (int id : InstanceIDsOfType(kObjectClassID))
+        if (Object* object = Object::IDToPointerNoThreadCheck(id))
+            DestroySingleObject(object);
 }
 
 inline void DestroyEveryObject()

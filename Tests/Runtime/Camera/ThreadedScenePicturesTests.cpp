@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Camera/LightingShaderTexts.h"
+#include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/Camera/LitPictureSupport.h"
 #include "Tests/Runtime/Camera/PictureFixture.h"
@@ -135,6 +136,9 @@ protected:
         builtintex::ResetBuiltinTexturesForTests();
         DestroyEveryObject();
         ObjectModelFixture::TearDown();
+        // The global property sheet binds built-in companions (a texture's texel size) to this device's
+        // values: it goes with the device, and the next route makes its own.
+        Tintforge::CleanupShaderRuntime();
         device->FinishRendering();
         SetGfxDevice(nullptr);
         if (route != DeviceRoute::kDirect)
