@@ -5,9 +5,31 @@
 #include <EGL/eglext.h>
 
 #include <cstdio>
+#include <cstring>
+
+#if defined(VELTO_SANITIZER_BUILD)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace gles
 {
+#if defined(VELTO_SANITIZER_BUILD)
+namespace
+{
+// The Mesa driver keeps a few allocations until the process ends and is unloaded before the leak check
+// runs, which then cannot tell whose they were. Pinned, its leaks carry its name, and the leak check's
+// suppression list can name the driver.
+int PinMesaDriverModule(dl_phdr_info* info, size_t, void*)
+{
+    const char* name = info->dlpi_name;
+    if (name != nullptr && (std::strstr(name, "_dri.so") != nullptr || std::strstr(name, "libgallium") != nullptr))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+} // namespace
+#endif
+
 EGLContextHost::~EGLContextHost()
 {
     Destroy();
@@ -37,6 +59,9 @@ bool EGLContextHost::Create(int esMajorVersion, int width, int height)
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor))
         return Fail("eglInitialize");
+#if defined(VELTO_SANITIZER_BUILD)
+    dl_iterate_phdr(&PinMesaDriverModule, nullptr);
+#endif
     if (!eglBindAPI(EGL_OPENGL_ES_API))
         return Fail("eglBindAPI");
 
