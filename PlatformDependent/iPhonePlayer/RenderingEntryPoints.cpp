@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
 #include "Runtime/GfxDevice/metal/MetalContext.h"
 #include "Runtime/GfxDevice/metal/RenderSurfacesMetal.h"
+#include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfacesGLES2.h"
 #include "Runtime/GfxDevice/opengles30/RenderSurfacesGLES30.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -172,6 +173,9 @@ void ReleaseMetalSurface(VeltoRenderSurface& surface)
         return;
     metal::SetRetained<MTLTexture>(record->m_Texture, nullptr);
     metal::SetRetained<MTLTexture>(record->m_SecondaryTexture, nullptr);
+    // The texture identifier made for the wrapped texture holds a reference of its own.
+    if (record->textureID.IsValid())
+        TexturesMetal::RemoveCreatedTexture(record->textureID);
     metal::DeallocRenderSurface(record);
     surface.metalSurface = nullptr;
 }
