@@ -5,6 +5,7 @@
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
+#include "Runtime/IMGUI/ScriptApi/GUISkin.h"
 
 namespace api
 {
@@ -149,6 +150,13 @@ void GUIStateObjects::Describe(zx::ClassBuilder<GUIStateObjects>& b)
 
 // ---- GUIUtility ----
 
+void GUIUtility::MakeDefaultSkinCurrent()
+{
+    zx::Ref<GUISkin> skin = zx::As<GUISkin>(GetDefaultSkin());
+    if (skin)
+        skin->MakeCurrent();
+}
+
 int32_t GUIUtility::GetControlID(int32_t hint, FocusType focus)
 {
     return s_UtilityGetControlID.Get<int32_t (*)(int32_t, FocusType)>()(hint, focus);
@@ -194,8 +202,10 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
 {
     s_SkinMode = skinMode;
     s_OriginalID = instanceID;
-    // The skin and automatic-layout steps join when the script skin and layout classes exist; the GUI
-    // state's pass begin has already cleared the changed flag.
+    // The pass starts on the default skin, as setting a null skin does.
+    MakeDefaultSkinCurrent();
+    // The automatic-layout step joins with the layout classes; the GUI state's pass begin has already
+    // cleared the changed flag.
     (void)useGUILayout;
 }
 
