@@ -4,6 +4,7 @@
 
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutEntry.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
 #include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
 
@@ -72,5 +73,6 @@ void RegisterScriptClasses_GUI()
     // The style's draw and measure members name GUIContent, registered just above.
     DescribeMembersOf<GUIStyle>();
     RegisterScriptClasses_GUISkin();
+    RegisterScriptClasses_GUILayout();
 }
 } // namespace api
