@@ -5,6 +5,7 @@
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutEntry.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutScroll.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
 #include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
 
@@ -74,5 +75,6 @@ void RegisterScriptClasses_GUI()
     DescribeMembersOf<GUIStyle>();
     RegisterScriptClasses_GUISkin();
     RegisterScriptClasses_GUILayout();
+    RegisterScriptClasses_GUILayoutScroll();
 }
 } // namespace api

@@ -6,6 +6,7 @@
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutEntry.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutScroll.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 
 namespace
@@ -161,5 +162,26 @@ TEST_F(GUILayoutEntryTest, GetNextPastTheLastChildNamesTheEvent)
               ScriptExceptionOf([&] { group->GetNext(); }));
     group->ResetCursor();
     EXPECT_TRUE(group->GetNext());
+}
+TEST_F(GUILayoutEntryTest, AScrollGroupAsksForAtMost32UnlessItsCallerSetAMinimum)
+{
+    zx::Ref<api::GUIScrollGroup> scroll = zx::New<api::GUIScrollGroup>();
+    scroll->horizontalScrollbar = zx::New<api::GUIStyle>();
+    scroll->verticalScrollbar = zx::New<api::GUIStyle>();
+    scroll->Add(Entry(200, MarginStyle(0, 0)));
+    scroll->CalcWidth();
+    EXPECT_FLOAT_EQ(32.0f, scroll->minWidth);
+    EXPECT_FLOAT_EQ(200.0f, scroll->calcMinWidth);
+    // Narrower than its contents: the contents keep their width and a horizontal bar is needed.
+    scroll->SetHorizontal(0, 100);
+    EXPECT_TRUE(scroll->needsHorizontalScrollbar);
+    EXPECT_FLOAT_EQ(200.0f, scroll->clientWidth);
+    EXPECT_FLOAT_EQ(100.0f, scroll->rect.m_Width);
+
+    zx::Ref<api::GUIScrollGroup> sized = zx::New<api::GUIScrollGroup>();
+    sized->Add(Entry(200, MarginStyle(0, 0)));
+    sized->minWidth = 150;
+    sized->CalcWidth();
+    EXPECT_FLOAT_EQ(150.0f, sized->minWidth);
 }
 } // namespace
