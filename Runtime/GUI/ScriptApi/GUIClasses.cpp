@@ -6,6 +6,7 @@
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutEntry.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutScroll.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
 #include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
 
@@ -76,5 +77,6 @@ void RegisterScriptClasses_GUI()
     RegisterScriptClasses_GUISkin();
     RegisterScriptClasses_GUILayout();
     RegisterScriptClasses_GUILayoutScroll();
+    RegisterScriptClasses_GUILayoutUtility();
 }
 } // namespace api

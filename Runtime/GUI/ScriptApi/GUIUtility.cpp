@@ -5,6 +5,8 @@
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
+#include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
 
 namespace api
@@ -204,16 +206,24 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
     s_OriginalID = instanceID;
     // The pass starts on the default skin, as setting a null skin does.
     MakeDefaultSkinCurrent();
-    // The automatic-layout step joins with the layout classes; the GUI state's pass begin has already
-    // cleared the changed flag.
-    (void)useGUILayout;
+    // The GUI state's pass begin has already cleared the changed flag.
+    if (useGUILayout != 0)
+        GUILayoutUtility::Begin(instanceID);
 }
 
 void GUIUtility::EndGUI(int32_t layoutType)
 {
-    (void)layoutType;
     try
     {
+        zx::Ref<Event> event = Event::get_current();
+        if (event && event->get_type() == int32_t(EventType::Layout))
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::Layout();
+            else if (layoutType == 2)
+                GUILayoutUtility::LayoutFromEditorWindow();
+        }
+        GUILayoutUtility::SelectIDList(s_OriginalID, false);
         GUIContent::ClearStaticCache();
     }
     catch (...)
