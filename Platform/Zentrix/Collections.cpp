@@ -1,6 +1,8 @@
 // Shared helpers of the generic collections: hashing, ordering, errors and generic instances.
 #include "Platform/Zentrix/Collections.h"
 
+#include <string>
+
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Dictionary.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -24,6 +26,37 @@ int32_t CompareStrings(const Ref<String>& a, const Ref<String>& b)
         return a.IsNull() ? (b.IsNull() ? 0 : -1) : 1;
     const int c = a.Get()->View().compare(b.Get()->View());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+namespace
+{
+char16_t OrdinalUpper(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+} // namespace
+
+bool OrdinalIgnoreCaseComparer::Equals(const Ref<String>& a, const Ref<String>& b)
+{
+    if (a.IsNull() || b.IsNull())
+        return a.IsNull() && b.IsNull();
+    const std::u16string_view x = a.Get()->View(), y = b.Get()->View();
+    if (x.size() != y.size())
+        return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (OrdinalUpper(x[i]) != OrdinalUpper(y[i]))
+            return false;
+    return true;
+}
+
+int32_t OrdinalIgnoreCaseComparer::Hash(const Ref<String>& key)
+{
+    if (key.IsNull())
+        return 0;
+    std::u16string upper(key.Get()->View());
+    for (char16_t& c : upper)
+        c = OrdinalUpper(c);
+    return HashBytes(upper.data(), upper.size() * sizeof(char16_t));
 }
 
 void ThrowCollectionModified()

@@ -8,7 +8,21 @@ namespace zx
 {
 template <class T> class ClassBuilder;
 
-template <class K, class V> class Dictionary : public Object
+// The default key comparer: Equals and GetHashCode of the key.
+template <class K> struct DefaultKeyComparer
+{
+    static bool Equals(const K& a, const K& b) { return DefaultEquals(a, b); }
+    static int32_t Hash(const K& key) { return DefaultHash(key); }
+};
+
+// The class library's case-insensitive ordinal string comparer (letters compared by their upper case).
+struct OrdinalIgnoreCaseComparer
+{
+    static bool Equals(const Ref<String>& a, const Ref<String>& b);
+    static int32_t Hash(const Ref<String>& key);
+};
+
+template <class K, class V, class C = DefaultKeyComparer<K>> class Dictionary : public Object
 {
 public:
     void Ctor() {}
@@ -43,12 +57,12 @@ public:
         CheckKey(key);
         if (_buckets.IsNull())
             return false;
-        const int32_t hash = DefaultHash(key) & 0x7fffffff;
+        const int32_t hash = C::Hash(key) & 0x7fffffff;
         const int32_t bucket = hash % _buckets->GetLength();
         int32_t last = -1;
         for (int32_t i = _buckets->Data()[bucket] - 1; i >= 0; last = i, i = _next->Data()[i])
         {
-            if (_hashes->Data()[i] != hash || !DefaultEquals(_keys->Data()[i], key))
+            if (_hashes->Data()[i] != hash || !C::Equals(_keys->Data()[i], key))
                 continue;
             if (last < 0)
                 _buckets->Data()[bucket] = _next->Data()[i] + 1;
@@ -142,9 +156,9 @@ private:
         CheckKey(key);
         if (_buckets.IsNull())
             return -1;
-        const int32_t hash = DefaultHash(key) & 0x7fffffff;
+        const int32_t hash = C::Hash(key) & 0x7fffffff;
         for (int32_t i = _buckets->Data()[hash % _buckets->GetLength()] - 1; i >= 0; i = _next->Data()[i])
-            if (_hashes->Data()[i] == hash && DefaultEquals(_keys->Data()[i], key))
+            if (_hashes->Data()[i] == hash && C::Equals(_keys->Data()[i], key))
                 return i;
         return -1;
     }
@@ -206,7 +220,7 @@ private:
                 Resize(_count * 2 + 1);
             index = _count++;
         }
-        const int32_t hash = DefaultHash(key) & 0x7fffffff;
+        const int32_t hash = C::Hash(key) & 0x7fffffff;
         const int32_t bucket = hash % _buckets->GetLength();
         _hashes->Data()[index] = hash;
         _next->Data()[index] = _buckets->Data()[bucket] - 1;
@@ -217,9 +231,11 @@ private:
     }
 };
 
-template <class K, class V> struct ClassOfImpl<Dictionary<K, V>>
+// A dictionary with its own key comparer shares the script class of its key and value types; the
+// comparer is fixed by the C++ type that made it.
+template <class K, class V, class C> struct ClassOfImpl<Dictionary<K, V, C>>
 {
-    using D = Dictionary<K, V>;
+    using D = Dictionary<K, V, C>;
     static Class* Get()
     {
         // As for arrays: the core library, which asks for such classes while it registers, runs first.

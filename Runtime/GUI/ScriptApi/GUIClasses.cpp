@@ -4,6 +4,10 @@
 
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutEntry.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutScroll.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
+#include "Runtime/IMGUI/ScriptApi/GUISkin.h"
 #include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
@@ -70,5 +74,9 @@ void RegisterScriptClasses_GUI()
     RegisterScriptClasses_GUIUtility();
     // The style's draw and measure members name GUIContent, registered just above.
     DescribeMembersOf<GUIStyle>();
+    RegisterScriptClasses_GUISkin();
+    RegisterScriptClasses_GUILayout();
+    RegisterScriptClasses_GUILayoutScroll();
+    RegisterScriptClasses_GUILayoutUtility();
 }
 } // namespace api

@@ -5,6 +5,9 @@
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
+#include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
+#include "Runtime/IMGUI/ScriptApi/GUISkin.h"
 
 namespace api
 {
@@ -149,6 +152,13 @@ void GUIStateObjects::Describe(zx::ClassBuilder<GUIStateObjects>& b)
 
 // ---- GUIUtility ----
 
+void GUIUtility::MakeDefaultSkinCurrent()
+{
+    zx::Ref<GUISkin> skin = zx::As<GUISkin>(GetDefaultSkin());
+    if (skin)
+        skin->MakeCurrent();
+}
+
 int32_t GUIUtility::GetControlID(int32_t hint, FocusType focus)
 {
     return s_UtilityGetControlID.Get<int32_t (*)(int32_t, FocusType)>()(hint, focus);
@@ -194,16 +204,26 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
 {
     s_SkinMode = skinMode;
     s_OriginalID = instanceID;
-    // The skin and automatic-layout steps join when the script skin and layout classes exist; the GUI
-    // state's pass begin has already cleared the changed flag.
-    (void)useGUILayout;
+    // The pass starts on the default skin, as setting a null skin does.
+    MakeDefaultSkinCurrent();
+    // The GUI state's pass begin has already cleared the changed flag.
+    if (useGUILayout != 0)
+        GUILayoutUtility::Begin(instanceID);
 }
 
 void GUIUtility::EndGUI(int32_t layoutType)
 {
-    (void)layoutType;
     try
     {
+        zx::Ref<Event> event = Event::get_current();
+        if (event && event->get_type() == int32_t(EventType::Layout))
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::Layout();
+            else if (layoutType == 2)
+                GUILayoutUtility::LayoutFromEditorWindow();
+        }
+        GUILayoutUtility::SelectIDList(s_OriginalID, false);
         GUIContent::ClearStaticCache();
     }
     catch (...)

@@ -102,6 +102,7 @@ public:
         return GUIStateObjects::GetStateObject(type, controlID);
     }
 
+    static void MakeDefaultSkinCurrent();
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
     static void EndGUI(int32_t layoutType);
     static bool EndGUIFromException(zx::Ref<zx::Exception> exception);

@@ -114,6 +114,8 @@ public:
     static void Internal_CalcMinMaxWidth(intptr_t target, zx::Ref<zx::Object> content, float& minWidth,
                                          float& maxWidth);
     static zx::Ref<GUIStyle> get_none();
+    // The current skin's style of the name (defined beside the skin).
+    static zx::Ref<GUIStyle> op_Implicit(zx::Ref<zx::String> str);
     zx::Ref<zx::String> ToString() override;
 
     void* m_Ptr;

@@ -126,6 +126,23 @@ TEST(ZentrixCollections, Dictionary)
               "InvalidOperationException: Collection was modified; enumeration operation may not execute.");
 }
 
+TEST(ZentrixCollections, DictionaryWithTheOrdinalIgnoreCaseComparer)
+{
+    auto d = zx::New<zx::Dictionary<Ref<zx::String>, int32_t, zx::OrdinalIgnoreCaseComparer>>();
+    d->Set(Str("Button"), 1);
+    d->Set(Str("BUTTON"), 2); // the same key in another letter case
+    for (int32_t i = 0; i < 40; ++i)
+        d->Set(Str("style" + std::to_string(i)), i);
+    EXPECT_EQ(d->Count(), 41);
+    int32_t value = 0;
+    EXPECT_TRUE(d->TryGetValue(Str("button"), value));
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(d->ContainsKey(Str("STYLE39")));
+    EXPECT_FALSE(d->ContainsKey(Str("button ")));
+    EXPECT_TRUE(d->Remove(Str("bUtToN")));
+    EXPECT_FALSE(d->ContainsKey(Str("Button")));
+}
+
 TEST(ZentrixCollections, Stack)
 {
     auto stack = zx::New<zx::Stack<Ref<zx::String>>>();

@@ -1,0 +1,187 @@
+// Layout groups measuring and arranging their children: collapsing margins, stretch weights sharing the
+// remainder, rounding of handed-out positions, the width options' crossed flags and the cursor's error.
+#include <gtest/gtest.h>
+
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutEntry.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutScroll.h"
+#include "Tests/Runtime/Export/ScriptApiFixture.h"
+
+namespace
+{
+using EntryRef = zx::Ref<api::GUILayoutEntry>;
+using GroupRef = zx::Ref<api::GUILayoutGroup>;
+using OptionType = api::GUILayoutOption::Type;
+
+class GUILayoutEntryTest : public ScriptApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptApiFixture::SetUp();
+        RegisterAllInternalCalls();
+        CleanupGUIState();
+    }
+    void TearDown() override
+    {
+        api::Event::s_Current = nullptr;
+        CleanupGUIState();
+        ScriptApiFixture::TearDown();
+    }
+    static zx::Ref<api::GUIStyle> MarginStyle(int left, int right, bool stretch = false)
+    {
+        zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+        style->get_margin()->set_left(left);
+        style->get_margin()->set_right(right);
+        style->set_stretchWidth(stretch);
+        return style;
+    }
+    static EntryRef Entry(float width, zx::Ref<api::GUIStyle> style)
+    {
+        return zx::New<api::GUILayoutEntry>(width, width, 10.0f, 10.0f, style);
+    }
+    static GroupRef Row()
+    {
+        GroupRef row = zx::New<api::GUILayoutGroup>();
+        row->isVertical = false;
+        return row;
+    }
+    static void Layout(const GroupRef& group, float width, float height)
+    {
+        group->CalcWidth();
+        group->SetHorizontal(0, width);
+        group->CalcHeight();
+        group->SetVertical(0, height);
+    }
+};
+
+TEST_F(GUILayoutEntryTest, NeighbouringMarginsCollapseIntoTheLargerOne)
+{
+    GroupRef row = Row();
+    EntryRef a = Entry(20, MarginStyle(0, 4));
+    EntryRef b = Entry(30, MarginStyle(6, 0));
+    row->Add(a);
+    row->Add(b);
+    Layout(row, 200, 50);
+    EXPECT_FLOAT_EQ(56.0f, row->minWidth);
+    EXPECT_FLOAT_EQ(0.0f, a->rect.m_XMin);
+    EXPECT_FLOAT_EQ(26.0f, b->rect.m_XMin);
+
+    // A style-less column hands the smallest left margin outward.
+    GroupRef column = zx::New<api::GUILayoutGroup>();
+    column->Add(Entry(20, MarginStyle(2, 0)));
+    column->Add(Entry(20, MarginStyle(5, 0)));
+    column->CalcWidth();
+    EXPECT_EQ(2, column->get_margin()->get_left());
+}
+
+TEST_F(GUILayoutEntryTest, StretchWeightsShareTheRemainderAndHandedOutPositionsRound)
+{
+    GroupRef row = Row();
+    EntryRef heavy = Entry(0, MarginStyle(0, 0, true));
+    EntryRef light = Entry(0, MarginStyle(0, 0, true));
+    heavy->stretchWidth = 10000;
+    row->Add(heavy);
+    row->Add(light);
+    Layout(row, 10001, 20);
+    EXPECT_FLOAT_EQ(10000.0f, heavy->rect.m_Width);
+    EXPECT_FLOAT_EQ(1.0f, light->rect.m_Width);
+    EXPECT_FLOAT_EQ(10000.0f, light->rect.m_XMin);
+
+    struct Case
+    {
+        float start, expected;
+    };
+    for (Case c : {Case{2.5f, 3.0f}, Case{-2.5f, -3.0f}, Case{1.4f, 1.0f}})
+    {
+        GroupRef g = Row();
+        EntryRef e = Entry(10, MarginStyle(0, 0));
+        g->Add(e);
+        g->CalcWidth();
+        g->SetHorizontal(c.start, 10);
+        EXPECT_FLOAT_EQ(c.expected, e->rect.m_XMin) << c.start;
+    }
+}
+
+TEST_F(GUILayoutEntryTest, AColumnClampsANonStretchingChildAndAnEmptyGroupMeasuresAsItsPadding)
+{
+    GroupRef screen = zx::New<api::GUILayoutGroup>();
+    EntryRef label = Entry(120, MarginStyle(0, 0));
+    screen->Add(label);
+    Layout(screen, 320, 240);
+    EXPECT_FLOAT_EQ(120.0f, label->rect.m_Width);
+
+    zx::Ref<api::GUIStyle> padded = zx::New<api::GUIStyle>();
+    padded->get_padding()->set_left(3);
+    padded->get_padding()->set_right(4);
+    GroupRef empty = zx::New<api::GUILayoutGroup>(padded, zx::Ref<api::GUILayoutOptions>());
+    empty->CalcWidth();
+    EXPECT_FLOAT_EQ(7.0f, empty->minWidth);
+    EXPECT_FLOAT_EQ(7.0f, empty->maxWidth);
+    empty->SetVertical(5, 9);
+    EXPECT_FLOAT_EQ(5.0f, empty->rect.m_YMin);
+    EXPECT_FLOAT_EQ(9.0f, empty->rect.m_Height);
+}
+
+TEST_F(GUILayoutEntryTest, OptionsClampEachOtherAndWidthOptionsMarkTheHeight)
+{
+    auto option = [](OptionType type, zx::Ref<zx::Object> value) {
+        return zx::New<api::GUILayoutOption>(type, value);
+    };
+    zx::Ref<api::GUILayoutOptions> options = api::GUILayoutOptions::From(
+        {option(OptionType::minWidth, zx::Box(50.0f)), option(OptionType::maxWidth, zx::Box(30.0f)),
+         option(OptionType::spacing, zx::Box(int32_t(4)))});
+    GroupRef group = zx::New<api::GUILayoutGroup>(api::GUIStyle::get_none(), options);
+    EXPECT_FLOAT_EQ(30.0f, group->minWidth);
+    EXPECT_FLOAT_EQ(30.0f, group->maxWidth);
+    EXPECT_EQ(0, group->stretchWidth);
+    EXPECT_TRUE(group->userSpecifiedHeight);
+    EXPECT_FALSE(group->userSpecifiedWidth);
+    EXPECT_FLOAT_EQ(4.0f, group->spacing);
+
+    zx::Ref<api::GUILayoutOptions> wrong =
+        api::GUILayoutOptions::From({option(OptionType::fixedWidth, zx::Box(int32_t(3)))});
+    EXPECT_EQ("System.InvalidCastException", ScriptExceptionOf([&] {
+                  zx::New<api::GUILayoutEntry>(0.0f, 0.0f, 0.0f, 0.0f, api::GUIStyle::get_none(), wrong);
+              }).substr(0, 27));
+}
+
+TEST_F(GUILayoutEntryTest, GetNextPastTheLastChildNamesTheEvent)
+{
+    GroupRef group = zx::New<api::GUILayoutGroup>();
+    group->Add(Entry(1, MarginStyle(0, 0)));
+    group->GetNext();
+    GUIState& state = GetGUIState();
+    InputEvent repaint;
+    repaint.type = InputEvent::kRepaint;
+    state.SetEvent(repaint);
+    EXPECT_EQ("System.ArgumentException: Getting control 1's position in a group with only 1 controls when doing "
+              "Repaint\nAborting",
+              ScriptExceptionOf([&] { group->GetNext(); }));
+    group->ResetCursor();
+    EXPECT_TRUE(group->GetNext());
+}
+TEST_F(GUILayoutEntryTest, AScrollGroupAsksForAtMost32UnlessItsCallerSetAMinimum)
+{
+    zx::Ref<api::GUIScrollGroup> scroll = zx::New<api::GUIScrollGroup>();
+    scroll->horizontalScrollbar = zx::New<api::GUIStyle>();
+    scroll->verticalScrollbar = zx::New<api::GUIStyle>();
+    scroll->Add(Entry(200, MarginStyle(0, 0)));
+    scroll->CalcWidth();
+    EXPECT_FLOAT_EQ(32.0f, scroll->minWidth);
+    EXPECT_FLOAT_EQ(200.0f, scroll->calcMinWidth);
+    // Narrower than its contents: the contents keep their width and a horizontal bar is needed.
+    scroll->SetHorizontal(0, 100);
+    EXPECT_TRUE(scroll->needsHorizontalScrollbar);
+    EXPECT_FLOAT_EQ(200.0f, scroll->clientWidth);
+    EXPECT_FLOAT_EQ(100.0f, scroll->rect.m_Width);
+
+    zx::Ref<api::GUIScrollGroup> sized = zx::New<api::GUIScrollGroup>();
+    sized->Add(Entry(200, MarginStyle(0, 0)));
+    sized->minWidth = 150;
+    sized->CalcWidth();
+    EXPECT_FLOAT_EQ(150.0f, sized->minWidth);
+}
+} // namespace

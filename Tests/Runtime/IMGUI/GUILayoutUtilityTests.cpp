@@ -1,0 +1,109 @@
+// The layout passes: a Layout run records entries and hands out the dummy rectangle, the real run walks
+// the arranged tree, and a run that disagrees with its Layout run raises the mismatch errors.
+#include <gtest/gtest.h>
+
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
+#include "Tests/Runtime/Export/ScriptApiFixture.h"
+
+namespace
+{
+using Utility = api::GUILayoutUtility;
+
+class GUILayoutUtilityTest : public ScriptApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptApiFixture::SetUp();
+        RegisterAllInternalCalls();
+        CleanupGUIState();
+    }
+    void TearDown() override
+    {
+
+        Utility::storedLayouts = nullptr;
+        Utility::storedWindows = nullptr;
+        Utility::current = nullptr;
+        api::Event::s_Current = nullptr;
+        CleanupGUIState();
+        ScriptApiFixture::TearDown();
+    }
+    void SendEvent(int type)
+    {
+        m_Event.type = type;
+        GetGUIState().SetEvent(m_Event);
+    }
+    static void ExpectRect(const api::Rect& r, float x, float y, float w, float h)
+    {
+        EXPECT_FLOAT_EQ(x, r.m_XMin);
+        EXPECT_FLOAT_EQ(y, r.m_YMin);
+        EXPECT_FLOAT_EQ(w, r.m_Width);
+        EXPECT_FLOAT_EQ(h, r.m_Height);
+    }
+    // Two fixed boxes in a row below a fixed box, as an OnGUI would ask for them.
+    static void Run(api::Rect out[3])
+    {
+        zx::Ref<api::GUIStyle> none = api::GUIStyle::get_none();
+        out[0] = Utility::GetRect(100, 20, none, nullptr);
+        Utility::BeginLayoutGroup(none, nullptr, api::TypeOf<api::GUILayoutGroup>())->isVertical = false;
+        out[1] = Utility::GetRect(40, 30, none, nullptr);
+        out[2] = Utility::GetRect(50, 30, none, nullptr);
+        Utility::EndLayoutGroup();
+    }
+    InputEvent m_Event;
+};
+
+TEST_F(GUILayoutUtilityTest, TheLayoutRunHandsOutDummiesAndTheRealRunTheArrangedRectangles)
+{
+    api::Rect rects[3];
+    SendEvent(InputEvent::kLayout);
+    Utility::Begin(7);
+    Run(rects);
+    for (const api::Rect& r : rects)
+        ExpectRect(r, 0, 0, 1, 1);
+    // The screen-size step of Layout as on a screen larger than the tree.
+    zx::Ref<api::GUILayoutGroup> root = Utility::current->topLevel;
+    root->CalcWidth();
+    root->SetHorizontal(0, root->maxWidth);
+    root->CalcHeight();
+    root->SetVertical(0, root->maxHeight);
+    EXPECT_EQ(2, root->entries->Count());
+
+    SendEvent(InputEvent::kRepaint);
+    Utility::Begin(7);
+    Run(rects);
+    ExpectRect(rects[0], 0, 0, 100, 20);
+    // The row stretches to the column's width and its stretching boxes share the 10 left over.
+    ExpectRect(rects[1], 0, 20, 45, 30);
+    ExpectRect(rects[2], 45, 20, 55, 30);
+
+    // A used event consumes nothing.
+    SendEvent(InputEvent::kUsed);
+    Utility::Begin(7);
+    ExpectRect(Utility::GetRect(5, 5, api::GUIStyle::get_none(), nullptr), 0, 0, 1, 1);
+}
+
+TEST_F(GUILayoutUtilityTest, ARunThatDisagreesWithItsLayoutRunRaisesTheMismatchErrors)
+{
+    SendEvent(InputEvent::kLayout);
+    Utility::Begin(3);
+    Utility::GetRect(10, 10, api::GUIStyle::get_none(), nullptr);
+    Utility::Layout();
+
+    SendEvent(InputEvent::kRepaint);
+    Utility::Begin(3);
+    EXPECT_EQ("System.ArgumentException: GUILayout: Mismatched LayoutGroup.Repaint", ScriptExceptionOf([] {
+                  Utility::BeginLayoutGroup(api::GUIStyle::get_none(), nullptr, api::TypeOf<api::GUILayoutGroup>());
+              }));
+    EXPECT_EQ("System.ArgumentException: LayoutType needs to be of type GUILayoutGroup", ScriptExceptionOf([] {
+                  Utility::CreateGUILayoutGroupInstanceOfType(api::TypeOf<api::GUILayoutEntry>());
+              }));
+    // Outside OnGUI a content request fails before it looks at the tree.
+    EXPECT_EQ("System.ArgumentException: You can only call GUI functions from inside OnGUI.", ScriptExceptionOf([] {
+                  Utility::GetRect(api::GUIContent::get_none(), api::GUIStyle::get_none(), nullptr);
+              }));
+}
+} // namespace

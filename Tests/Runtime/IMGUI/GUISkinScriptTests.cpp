@@ -1,0 +1,133 @@
+// The script GUISkin: its built-in slots and their keys, lookups by name without regard to case, custom
+// styles replacing built-ins, the warning and red error style of a missing name, and the conversion of a
+// name into a style through the current skin.
+#include <gtest/gtest.h>
+
+#include "Platform/Zentrix/Collector.h"
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/ScriptApi/GUISkin.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using StyleRef = zx::Ref<api::GUIStyle>;
+using StyleArray = zx::Array<StyleRef>;
+
+class GUISkinScriptTest : public ScriptApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptApiFixture::SetUp();
+        RegisterAllInternalCalls();
+        CleanupGUIState();
+        MonoScript::CreateMonoScriptFromScriptingType(zx::ClassOf<api::GUISkin>());
+    }
+    void TearDown() override
+    {
+        api::GUISkin::current = nullptr;
+        api::Event::s_Current = nullptr;
+        CleanupGUIState();
+        ScriptApiFixture::TearDown();
+    }
+    static ::GUIStyle& Native(StyleRef style) { return *static_cast<::GUIStyle*>(style->m_Ptr); }
+    static StyleRef Named(const char* name)
+    {
+        StyleRef style = zx::New<api::GUIStyle>();
+        style->set_name(zx::Str(name));
+        return style;
+    }
+    zx::Ref<api::GUISkin> MakeSkin() { return api::ScriptableObject::CreateInstance<api::GUISkin>(); }
+    void MakeLayoutEventCurrent()
+    {
+        zx::Ref<api::Event> e = zx::New<api::Event>();
+        static_cast<InputEvent*>(e->m_Ptr)->type = InputEvent::kLayout;
+        api::Event::s_Current = e;
+    }
+};
+
+TEST_F(GUISkinScriptTest, ANewSkinHasOneEmptyCustomSlotAndTwentyDefaultStylesNamedByTheirKeys)
+{
+    zx::Root<api::GUISkin> skin(MakeSkin());
+    ASSERT_TRUE(skin->get_customStyles());
+    ASSERT_EQ(1, skin->get_customStyles()->GetLength());
+    EXPECT_TRUE(skin->get_customStyles()->Data()[0].IsNull());
+    EXPECT_TRUE(skin->get_settings()->m_DoubleClickSelectsWord);
+    EXPECT_FLOAT_EQ(-1.0f, skin->get_settings()->m_CursorFlashSpeed);
+
+    skin->BuildStyleCache();
+    EXPECT_EQ(api::GUISkin::kBuiltinStyleCount, skin->GetStyles()->Count());
+    for (int i = 0; i < api::GUISkin::kBuiltinStyleCount; ++i)
+    {
+        StyleRef style = skin->Slot(i);
+        ASSERT_TRUE(style) << api::GUISkin::SlotKey(i);
+        EXPECT_EQ(api::GUISkin::SlotKey(i), Native(style).m_Name);
+    }
+    EXPECT_EQ("textfield", zx::ToUtf8(skin->get_textField()->get_name()));
+}
+
+TEST_F(GUISkinScriptTest, LookupsIgnoreLetterCaseAndCustomStylesReplaceBuiltins)
+{
+    zx::Root<api::GUISkin> skin(MakeSkin());
+    skin->set_textField(Named("TextField"));
+    EXPECT_EQ("textfield", zx::ToUtf8(skin->get_textField()->get_name()));
+    for (const char* name : {"Button", "button", "BUTTON", "bUtToN"})
+        EXPECT_EQ(skin->get_button().Get(), skin->FindStyle(zx::Str(name)).Get()) << name;
+
+    StyleRef customLabel = Named("Label");
+    StyleRef first = Named("Fancy");
+    StyleRef later = Named("fancy");
+    skin->set_customStyles(StyleArray::From({customLabel, nullptr, first, later}));
+    EXPECT_EQ(customLabel.Get(), skin->FindStyle(zx::Str("label")).Get());
+    EXPECT_NE(customLabel.Get(), skin->get_label().Get());
+    EXPECT_EQ(later.Get(), skin->FindStyle(zx::Str("Fancy")).Get());
+    EXPECT_EQ(later.Get(), skin->FindStyle(zx::Str("FANCY")).Get());
+    EXPECT_TRUE(skin->FindStyle(zx::Str("missing")).IsNull());
+
+    // The style that leaves a slot keeps its name.
+    StyleRef old = skin->get_box();
+    skin->set_box(Named("Framed"));
+    EXPECT_EQ("box", zx::ToUtf8(old->get_name()));
+    EXPECT_EQ("box", zx::ToUtf8(skin->get_box()->get_name()));
+}
+
+TEST_F(GUISkinScriptTest, AMissingNameWarnsWithTheEventTypeAndGivesTheRedErrorStyle)
+{
+    zx::Root<api::GUISkin> skin(MakeSkin());
+    skin->set_name(zx::Str("Game"));
+    MakeLayoutEventCurrent();
+    LogCapture log;
+    StyleRef style = skin->GetStyle(zx::Str("Nowhere"));
+    EXPECT_TRUE(log.Contains("Unable to find style 'Nowhere' in skin 'Game' Layout"));
+    EXPECT_EQ(api::GUISkin::get_error().Get(), style.Get());
+    EXPECT_TRUE(Native(style).m_StretchHeight);
+    EXPECT_EQ(ColorRGBAf(1, 0, 0, 1), Native(style).m_Normal.m_TextColor);
+}
+
+TEST_F(GUISkinScriptTest, NullCustomStylesAreLoggedAndTheBuiltinsStillWork)
+{
+    zx::Root<api::GUISkin> skin(MakeSkin());
+    LogCapture log;
+    skin->set_customStyles(nullptr);
+    EXPECT_TRUE(log.Contains("custom styles is null"));
+    EXPECT_EQ(skin->get_window().Get(), skin->FindStyle(zx::Str("Window")).Get());
+}
+
+TEST_F(GUISkinScriptTest, ANameBecomesAStyleThroughTheCurrentSkin)
+{
+    {
+        LogCapture log;
+        EXPECT_EQ(api::GUISkin::get_error().Get(), api::GUIStyle::op_Implicit(zx::Str("button")).Get());
+        EXPECT_TRUE(log.Contains("Unable to use a named GUIStyle without a current skin."));
+    }
+    zx::Root<api::GUISkin> skin(MakeSkin());
+    skin->MakeCurrent();
+    EXPECT_TRUE(api::GUISkin::current == skin.Get());
+    EXPECT_EQ(skin->get_button().Get(), api::GUIStyle::op_Implicit(zx::Str("Button")).Get());
+}
+} // namespace
