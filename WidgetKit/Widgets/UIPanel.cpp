@@ -74,8 +74,6 @@ void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
     b.Method<&UIPanel::SetDirty>("SetDirty");
     b.Method<&UIPanel::Refresh>("Refresh");
     b.Method<&UIPanel::FillAllDrawCalls>("FillAllDrawCalls");
-    b.Method<&UIPanel::FillDrawCall>("FillDrawCall");
-    b.Method<&UIPanel::FindDrawCall>("FindDrawCall");
     b.Method<&UIPanel::UpdateDrawCalls>("UpdateDrawCalls");
     b.Method<&UIPanel::get_nextUnusedDepth>("get_nextUnusedDepth");
     b.Method<&UIPanel::get_finalClipRegion>("get_finalClipRegion");
@@ -85,6 +83,8 @@ void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
 void UIPanel::DescribeLinks(zx::ClassBuilder<UIPanel>& b)
 {
     b.Field("drawCalls", &UIPanel::drawCalls).Public().NonSerialized();
+    b.Method<&UIPanel::FillDrawCall>("FillDrawCall");
+    b.Method<&UIPanel::FindDrawCall>("FindDrawCall");
 }
 
 void UIPanel::Ctor()
@@ -567,7 +567,7 @@ void UIPanel::FillAllDrawCalls()
         const bool newBatch = wm.Get() != mat.Get() || wt.Get() != tex.Get() || ws.Get() != sdr.Get();
         // A mesh past the vertex limit cannot be drawn: the run is closed and the same material goes on in
         // a new draw call, which keeps the depth order.
-        const bool full = dc && dc->verts->size + w->geometry->verts->size > maxDrawCallVertices;
+        const bool full = dc && dc->verts->size + w->geometry->verts->size >= maxDrawCallVertices;
         if ((newBatch || full) && dc && dc->verts->size != 0)
         {
             CloseDrawCall(dc, count);
