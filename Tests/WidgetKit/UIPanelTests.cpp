@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -41,6 +42,12 @@ public:
     zx::Ref<api::Material> mat;
     int32_t quads;
 };
+
+int s_ClipMoves = 0;
+void CountClipMove(zx::Ref<UIPanel>)
+{
+    ++s_ClipMoves;
+}
 
 class UIPanelTest : public KitFixture
 {
@@ -322,5 +329,59 @@ TEST_F(UIPanelTest, ARunAtTheVertexLimitContinuesInANewDrawCall)
     ASSERT_EQ((std::vector<std::string>{"0..15", "16..16"}), Ranges(panel));
     EXPECT_EQ(32000, (*panel->drawCalls)[0]->get_triangles());
     EXPECT_EQ(2000, (*panel->drawCalls)[1]->get_triangles());
+}
+TEST_F(UIPanelTest, ClipRangeOffsetAndVisibility)
+{
+    SetScreenSize(640, 480);
+    zx::Ref<UIPanel> outer = NewPanel("Outer");
+    Step();
+    EXPECT_EQ(api::Vector4(0, 0, 320, 240), outer->drawCallClipRange) << "no clipping: half the screen";
+
+    outer->set_clipping(kit::Clipping::SoftClip);
+    outer->set_baseClipRegion(api::Vector4(0, 0, 200, 100));
+    zx::Ref<UIPanel> inner = NewObject("Inner", outer->get_gameObject())->AddComponent<UIPanel>();
+    Step();
+    EXPECT_EQ(outer.Get(), inner->get_parentPanel().Get());
+    EXPECT_EQ(api::Vector4(0, 0, 100, 50), outer->drawCallClipRange);
+
+    s_ClipMoves = 0;
+    outer->onClipMove = UIPanel::OnClippingMoved::Bind<&CountClipMove>();
+    outer->set_clipOffset(api::Vector2(0.0005f, 0));
+    EXPECT_EQ(api::Vector2(0, 0), outer->get_clipOffset());
+    EXPECT_EQ(0, s_ClipMoves);
+    outer->set_clipOffset(api::Vector2(0.002f, 0));
+    EXPECT_EQ(api::Vector2(0.002f, 0), outer->get_clipOffset());
+    EXPECT_EQ(1, s_ClipMoves);
+
+    // A widget under the non-clipping inner panel is tested against the soft-clipped outer one only.
+    zx::Ref<BatchQuadWidget> in = AddQuad(inner, 1, m_A);
+    zx::Ref<BatchQuadWidget> out = AddQuad(inner, 2, m_A);
+    out->get_transform()->set_localPosition(api::Vector3(300, 0, 0));
+    Step(2);
+    EXPECT_TRUE(inner->IsVisible(zx::Ref<UIWidget>(in)));
+    EXPECT_FALSE(inner->IsVisible(zx::Ref<UIWidget>(out)));
+    ASSERT_EQ(1, inner->drawCalls->Count());
+    EXPECT_EQ(1, (*inner->drawCalls)[0]->get_triangles() / 2) << "the widget outside is culled";
+
+    // A point: inside, outside, and inside but faded out.
+    EXPECT_TRUE(outer->IsVisible(api::Vector3(90, 40, 0)));
+    EXPECT_FALSE(outer->IsVisible(api::Vector3(110, 0, 0)));
+    outer->set_alpha(0.0005f);
+    EXPECT_FALSE(outer->IsVisible(api::Vector3(0, 0, 0)));
+
+    // A damaged region of NaN size culls everything and does not crash.
+    outer->set_alpha(1.0f);
+    outer->set_baseClipRegion(api::Vector4(0, 0, std::nanf(""), -5));
+    Step();
+    EXPECT_FALSE(outer->IsVisible(api::Vector3(0, 0, 0)));
+}
+TEST_F(UIPanelTest, SetRectCentresOnWholePixelsWithEvenSizes)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    panel->set_clipping(kit::Clipping::SoftClip);
+    panel->SetRect(10.4f, 20.6f, 101.0f, 3.0f);
+    EXPECT_EQ(api::Vector4(10, 21, 100, 2), panel->get_baseClipRegion());
+    panel->SetRect(0, 0, 1.0f, -7.0f);
+    EXPECT_EQ(api::Vector4(0, 0, 2, 2), panel->get_baseClipRegion()) << "never below 2";
 }
 } // namespace

@@ -56,6 +56,9 @@ void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
     b.Field("mForced", &UIPanel::mForced);
     b.Field("mCullTime", &UIPanel::mCullTime);
     b.Field("mUpdateTime", &UIPanel::mUpdateTime);
+    b.Field("mMin", &UIPanel::mMin);
+    b.Field("mMax", &UIPanel::mMax);
+    b.Field("onClipMove", &UIPanel::onClipMove).Public().NonSerialized();
     b.Method<&UIPanel::get_depth>("get_depth");
     b.Method<&UIPanel::set_depth>("set_depth");
     b.Method<&UIPanel::get_clipping>("get_clipping");
@@ -210,8 +213,11 @@ void UIPanel::set_baseClipRegion(api::Vector4 value)
         api::Mathf::Abs(d.w) <= 0.001f)
         return;
     mResized = true;
+    RestartCullTimer();
     mClipRange = value;
     mMatrixFrame = -1;
+    if (onClipMove)
+        onClipMove->Invoke(zx::Ref<UIPanel>(this));
 }
 
 void UIPanel::set_clipOffset(api::Vector2 value)
@@ -219,7 +225,28 @@ void UIPanel::set_clipOffset(api::Vector2 value)
     if (api::Mathf::Abs(mClipOffset.x - value.x) <= 0.001f && api::Mathf::Abs(mClipOffset.y - value.y) <= 0.001f)
         return;
     mClipOffset = value;
+    InvalidateClipping();
+    if (onClipMove)
+        onClipMove->Invoke(zx::Ref<UIPanel>(this));
+}
+
+void UIPanel::RestartCullTimer()
+{
+    mCullTime = mCullTime == 0.0f ? 0.001f : RealTime::get_time() + 0.15f;
+}
+
+void UIPanel::InvalidateClipping()
+{
+    mResized = true;
     mMatrixFrame = -1;
+    RestartCullTimer();
+    zx::List<zx::Ref<UIPanel>>& panels = GetList();
+    for (int32_t i = 0; i < panels.Count(); ++i)
+    {
+        zx::Ref<UIPanel> p = panels[i];
+        if (p && p.Get() != this && p->mParentPanel.Get() == this)
+            p->InvalidateClipping();
+    }
 }
 
 void UIPanel::set_clipSoftness(api::Vector2 value)
@@ -342,9 +369,22 @@ zx::Ref<zx::Array<api::Vector3>> UIPanel::GetSides(zx::Ref<api::Transform> relat
 
 void UIPanel::SetRect(float x, float y, float width, float height)
 {
-    set_baseClipRegion(api::Vector4(static_cast<float>(RoundHalfUp(x + width * 0.5f)),
-                                    static_cast<float>(RoundHalfUp(y + height * 0.5f)), width < 2.0f ? 2.0f : width,
-                                    height < 2.0f ? 2.0f : height));
+    // Even sizes keep the region's edges on whole pixels around a whole-pixel centre.
+    const int64_t w = static_cast<int64_t>(std::floor(static_cast<double>(width) + 0.5)) & ~int64_t(1);
+    const int64_t h = static_cast<int64_t>(std::floor(static_cast<double>(height) + 0.5)) & ~int64_t(1);
+    set_baseClipRegion(api::Vector4(std::floor(x + 0.5f), std::floor(y + 0.5f), w < 2 ? 2.0f : static_cast<float>(w),
+                                    h < 2 ? 2.0f : static_cast<float>(h)));
+    if (!get_isAnchored())
+        return;
+    zx::Ref<api::Transform> t = get_cachedTransform()->get_parent();
+    if (leftAnchor->target)
+        leftAnchor->SetHorizontal(t, x);
+    if (rightAnchor->target)
+        rightAnchor->SetHorizontal(t, x + width);
+    if (bottomAnchor->target)
+        bottomAnchor->SetVertical(t, y);
+    if (topAnchor->target)
+        topAnchor->SetVertical(t, y + height);
 }
 
 // ---- Widgets -------------------------------------------------------------------------------------------
@@ -408,6 +448,13 @@ void UIPanel::UpdateTransformMatrix(int32_t frame)
         return;
     mMatrixFrame = frame;
     worldToLocal = get_cachedTransform()->get_worldToLocalMatrix();
+    const api::Vector2 size = GetViewSize();
+    const float hx = size.x * 0.5f;
+    const float hy = size.y * 0.5f;
+    const float cx = mClipOffset.x + mClipRange.x;
+    const float cy = mClipOffset.y + mClipRange.y;
+    mMin = api::Vector2(cx - hx, cy - hy);
+    mMax = api::Vector2(cx + hx, cy + hy);
 }
 
 bool UIPanel::UpdateWidgets()
@@ -777,8 +824,47 @@ void UIPanel::UpdateDrawCalls()
     }
 }
 
-bool UIPanel::IsVisible(zx::Ref<UIWidget>)
+bool UIPanel::IsVisible(api::Vector3 a, api::Vector3 b, api::Vector3 c, api::Vector3 d)
 {
+    UpdateTransformMatrix();
+    const api::Vector3 p[4] = {worldToLocal.MultiplyPoint3x4(a), worldToLocal.MultiplyPoint3x4(b),
+                               worldToLocal.MultiplyPoint3x4(c), worldToLocal.MultiplyPoint3x4(d)};
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i)
+    {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    // Written as overlaps so a region of NaN size (damaged data) shows nothing rather than everything.
+    return maxX >= mMin.x && maxY >= mMin.y && minX <= mMax.x && minY <= mMax.y;
+}
+
+bool UIPanel::IsVisible(api::Vector3 worldPos)
+{
+    if (mAlpha < 0.001f)
+        return false;
+    if (mClipping == Clipping::None || mClipping == Clipping::ConstrainButDontClip)
+        return true;
+    UpdateTransformMatrix();
+    const api::Vector3 p = worldToLocal.MultiplyPoint3x4(worldPos);
+    return p.x >= mMin.x && p.x <= mMax.x && p.y >= mMin.y && p.y <= mMax.y;
+}
+
+bool UIPanel::IsVisible(zx::Ref<UIWidget> w)
+{
+    zx::Ref<zx::Array<api::Vector3>> corners;
+    for (zx::Ref<UIPanel> p(this); p; p = p->mParentPanel)
+    {
+        if ((p->mClipping == Clipping::None || p->mClipping == Clipping::ConstrainButDontClip) && !w->hideIfOffScreen)
+            continue;
+        if (!corners)
+            corners = w->get_worldCorners();
+        const api::Vector3* c = corners->Data();
+        if (!p->IsVisible(c[0], c[1], c[2], c[3]))
+            return false;
+    }
     return true;
 }
 
@@ -803,6 +889,12 @@ void UIPanel::OnEnable()
 void UIPanel::OnStart()
 {
     mLayer = get_cachedGameObject()->get_layer();
+}
+
+void UIPanel::ParentHasChanged()
+{
+    UIRect::ParentHasChanged();
+    FindParent();
 }
 
 void UIPanel::FindParent()

@@ -124,10 +124,17 @@ public:
     // The per-frame pass over the widgets: movement, visibility and geometry; true when any widget's
     // geometry changed.
     bool UpdateWidgets();
-    // Whether the panel's clipping lets the widget be seen (until culling exists: always).
+    // Whether the clipping of this panel and the clipping panels above it lets the widget be seen.
     bool IsVisible(zx::Ref<UIWidget> w);
+    // Whether the quad of four world points overlaps the visible rectangle (edges count as visible).
+    bool IsVisible(api::Vector3 a, api::Vector3 b, api::Vector3 c, api::Vector3 d);
+    // Whether a world point lies inside the visible rectangle; false once the panel is faded out.
+    bool IsVisible(api::Vector3 worldPos);
+    // Marks this panel and every child panel below it for re-clipping.
+    void InvalidateClipping();
 
     virtual void Awake();
+    void ParentHasChanged() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -145,6 +152,7 @@ public:
     RenderQueue renderQueue;
     int32_t startingRenderQueue;
     zx::Ref<OnGeometryUpdated> onGeometryUpdated;
+    zx::Ref<OnClippingMoved> onClipMove;
     zx::Ref<zx::List<zx::Ref<UIWidget>>> widgets;
     zx::Ref<zx::List<zx::Ref<UIDrawCall>>> drawCalls;
     api::Matrix4x4 worldToLocal;
@@ -179,12 +187,15 @@ protected:
     bool mForced;
     float mCullTime;
     float mUpdateTime;
+    api::Vector2 mMin;
+    api::Vector2 mMax;
 
     static int32_t mUpdateFrame;
 
 private:
     static void SortList();
     static zx::Ref<zx::Array<api::Vector3>> Corners();
+    void RestartCullTimer();
     static zx::Ref<zx::Array<api::Vector3>> mCorners;
 };
 } // namespace kit
