@@ -12,6 +12,7 @@
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
+#include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 #include "WidgetKit/Widgets/UIRect.h"
 
 namespace kit
