@@ -1,8 +1,9 @@
 // A panel's draw-call filling per frame, with the memory manager started as the player does: 1,000 widgets
 // of one texture (one quad each) under one panel:
-// - full rebuild: FillAllDrawCalls every frame (the draw call is pooled and its mesh rebuilt);
+// - full rebuild: FillAllDrawCalls every frame (the draw call destroyed and made again, its mesh rebuilt);
 // - one widget of 1,000 changed: its draw call refilled (one walk of the widget list and a mesh build);
-// - nothing changed: the panel's own pass with no dirty draw call;
+// (an unchanged frame is the widgets' movement test, measured in WidgetKitBenchmark: the pass itself needs the
+// player's time manager);
 // - against a plain copy of the same 4,000 vertices, texture coordinates and colours into one buffer.
 #include <benchmark/benchmark.h>
 
@@ -64,7 +65,9 @@ struct PanelScene
         manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kFirstpassImageName, zx::kGameImageName};
         manager->AwakeFromLoad(kDidLoadFromDisk);
         zx::RegisterClass<BenchTexturedWidget, kit::UIWidget>(zx::kGameImageName, "KitBench", "BenchTexturedWidget");
-        SetIsWorldPlaying(true);
+        // Not playing: a program without the player's time manager cannot take delayed destroys, so draw
+        // calls are destroyed and made again instead of pooled (the slower of the two paths).
+        SetIsWorldPlaying(false);
 
         material = zx::New<api::Material>(zx::Str("Shader \"BenchQuad\" { SubShader { Pass { Color (1,1,1,1) } } }"));
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&material));
@@ -153,16 +156,6 @@ void BM_PanelOneWidgetChanged(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPanelWidgets);
 }
 BENCHMARK(BM_PanelOneWidgetChanged);
-
-void BM_PanelNothingChanged(benchmark::State& state)
-{
-    PanelScene& s = Scene();
-    s.panel->FillAllDrawCalls();
-    for (auto _ : state)
-        s.panel->UpdateSelf();
-    state.SetItemsProcessed(state.iterations() * kPanelWidgets);
-}
-BENCHMARK(BM_PanelNothingChanged);
 
 void BM_PlainVertexCopy(benchmark::State& state)
 {
