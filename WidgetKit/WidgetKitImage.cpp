@@ -96,6 +96,8 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<UIDrawCall, api::DuruZizezodov>(image, "", "UIDrawCall");
     zx::ClassBuilder<UIWidget> widget(zx::ClassOf<UIWidget>(), 0);
     UIWidget::DescribeLinks(widget);
+    zx::ClassBuilder<UIPanel> panelLinks(zx::ClassOf<UIPanel>(), 0);
+    UIPanel::DescribeLinks(panelLinks);
     RegisterKitSpriteClasses(image);
     zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
     zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");

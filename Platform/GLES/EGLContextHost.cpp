@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #if defined(VELTO_SANITIZER_BUILD)
 #include <dlfcn.h>
@@ -29,6 +30,17 @@ int PinMesaDriverModule(dl_phdr_info* info, size_t, void*)
 }
 } // namespace
 #endif
+
+namespace
+{
+// Hosts that initialised each display. The surfaceless display is one handle for the whole process, so a
+// host going away (a player shell shutting down) must not terminate it under another host's live contexts.
+std::map<const EGLContextHost*, EGLDisplay>& InitialisedHosts()
+{
+    static std::map<const EGLContextHost*, EGLDisplay> s_Hosts;
+    return s_Hosts;
+}
+} // namespace
 
 EGLContextHost::~EGLContextHost()
 {
@@ -59,6 +71,7 @@ bool EGLContextHost::Create(int esMajorVersion, int width, int height)
     EGLint major = 0, minor = 0;
     if (!eglInitialize(display, &major, &minor))
         return Fail("eglInitialize");
+    InitialisedHosts()[this] = display;
 #if defined(VELTO_SANITIZER_BUILD)
     dl_iterate_phdr(&PinMesaDriverModule, nullptr);
 #endif
@@ -106,7 +119,15 @@ void EGLContextHost::Destroy()
         eglDestroyContext(display, m_Context);
     if (m_Surface != nullptr)
         eglDestroySurface(display, m_Surface);
-    eglTerminate(display);
+    std::map<const EGLContextHost*, EGLDisplay>& hosts = InitialisedHosts();
+    if (hosts.erase(this) != 0)
+    {
+        bool shared = false;
+        for (const auto& entry : hosts)
+            shared = shared || entry.second == display;
+        if (!shared)
+            eglTerminate(display);
+    }
     if (gGL == &m_Functions)
         gGL = nullptr;
     m_Display = m_Config = m_Surface = m_Context = m_DataContext = nullptr;

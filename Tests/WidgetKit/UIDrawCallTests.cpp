@@ -499,6 +499,9 @@ TEST_F(UIDrawCallTest, NestedRegionsCarryOffsetAndTurnAndStopAtFour)
     inner->get_cachedTransform()->set_localEulerAngles(api::Vector3(0.0f, 0.0f, 30.0f));
     AddShader("Hidden/Unlit/Transparent Colored 2");
     Step();
+    // The panels' frame pass recomputes the ranges from the regions; these stand for them.
+    outer->drawCallClipRange = api::Vector4(0.0f, 0.0f, 100.0f, 100.0f);
+    inner->drawCallClipRange = api::Vector4(0.0f, 0.0f, 50.0f, 50.0f);
     zx::Ref<UIDrawCall> dc = NewDrawCall(inner);
     dc->UpdateGeometry(1);
     {

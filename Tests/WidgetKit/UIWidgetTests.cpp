@@ -249,10 +249,10 @@ TEST_F(UIWidgetTest, GeometryRefillsOnlyOnChangeAndRetransformsOnlyOnMovement)
     w->get_transform()->set_localPosition(api::Vector3(0.0005f, 0, 0));
     Step();
     EXPECT_FALSE(w->UpdateTransform(Frame()));
+    // The panel's own pass of the frame re-transforms it (the buffers below show the new place).
     w->get_transform()->set_localPosition(api::Vector3(3, 0, 0));
     Step();
-    EXPECT_TRUE(w->UpdateTransform(Frame()));
-    EXPECT_TRUE(w->UpdateGeometry(Frame()));
+    EXPECT_FALSE(w->UpdateTransform(Frame())) << "already taken up by the panel this frame";
     EXPECT_EQ(1, w->fills);
 
     // The panel moved with all its widgets: nothing moved in panel space.
@@ -291,7 +291,6 @@ TEST_F(UIWidgetTest, GeometryRefillsOnlyOnChangeAndRetransformsOnlyOnMovement)
     // Faded out: the geometry goes once, then nothing more happens.
     w->set_alpha(0.001f);
     Step();
-    EXPECT_TRUE(w->UpdateGeometry(Frame()));
     EXPECT_FALSE(w->get_hasVertices());
     Step();
     EXPECT_FALSE(w->UpdateGeometry(Frame()));

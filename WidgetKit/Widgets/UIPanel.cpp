@@ -2,18 +2,23 @@
 #include "WidgetKit/Widgets/UIPanel.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "WidgetKit/Internal/KitNumbers.h"
+#include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 
 namespace kit
 {
 zx::Ref<zx::List<zx::Ref<UIPanel>>> UIPanel::list;
 zx::Ref<zx::Array<api::Vector3>> UIPanel::mCorners;
+int32_t UIPanel::mUpdateFrame = -1;
 
 void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
 {
@@ -28,6 +33,7 @@ void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
     b.Field("softBorderPadding", &UIPanel::softBorderPadding).Public();
     b.Field("renderQueue", &UIPanel::renderQueue).Public();
     b.Field("startingRenderQueue", &UIPanel::startingRenderQueue).Public();
+    b.Field("onGeometryUpdated", &UIPanel::onGeometryUpdated).Public().NonSerialized();
     b.Field("widgets", &UIPanel::widgets).Public().NonSerialized();
     b.Field("worldToLocal", &UIPanel::worldToLocal).Public().NonSerialized();
     b.Field("drawCallClipRange", &UIPanel::drawCallClipRange).Public().NonSerialized();
@@ -46,6 +52,13 @@ void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
     b.Field("mLayer", &UIPanel::mLayer);
     b.Field("mUpdateScroll", &UIPanel::mUpdateScroll);
     b.Field("mParentPanel", &UIPanel::mParentPanel);
+    b.Field("mOnRender", &UIPanel::mOnRender);
+    b.Field("mForced", &UIPanel::mForced);
+    b.Field("mCullTime", &UIPanel::mCullTime);
+    b.Field("mUpdateTime", &UIPanel::mUpdateTime);
+    b.Field("mMin", &UIPanel::mMin);
+    b.Field("mMax", &UIPanel::mMax);
+    b.Field("onClipMove", &UIPanel::onClipMove).Public().NonSerialized();
     b.Method<&UIPanel::get_depth>("get_depth");
     b.Method<&UIPanel::set_depth>("set_depth");
     b.Method<&UIPanel::get_clipping>("get_clipping");
@@ -60,7 +73,21 @@ void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
     b.Method<&UIPanel::get_parentPanel>("get_parentPanel");
     b.Method<&UIPanel::AddWidget>("AddWidget");
     b.Method<&UIPanel::RemoveWidget>("RemoveWidget");
+    b.Method<&UIPanel::RebuildAllDrawCalls>("RebuildAllDrawCalls");
+    b.Method<&UIPanel::SetDirty>("SetDirty");
+    b.Method<&UIPanel::Refresh>("Refresh");
+    b.Method<&UIPanel::FillAllDrawCalls>("FillAllDrawCalls");
+    b.Method<&UIPanel::UpdateDrawCalls>("UpdateDrawCalls");
+    b.Method<&UIPanel::get_nextUnusedDepth>("get_nextUnusedDepth");
+    b.Method<&UIPanel::get_finalClipRegion>("get_finalClipRegion");
     b.Method<static_cast<zx::Ref<UIPanel> (*)(zx::Ref<api::Transform>, bool, int32_t)>(&UIPanel::Find)>("Find");
+}
+
+void UIPanel::DescribeLinks(zx::ClassBuilder<UIPanel>& b)
+{
+    b.Field("drawCalls", &UIPanel::drawCalls).Public().NonSerialized();
+    b.Method<&UIPanel::FillDrawCall>("FillDrawCall");
+    b.Method<&UIPanel::FindDrawCall>("FindDrawCall");
 }
 
 void UIPanel::Ctor()
@@ -72,6 +99,7 @@ void UIPanel::Ctor()
     renderQueue = RenderQueue::Automatic;
     startingRenderQueue = 3000;
     widgets = zx::New<zx::List<zx::Ref<UIWidget>>>();
+    drawCalls = zx::New<zx::List<zx::Ref<UIDrawCall>>>();
     worldToLocal = api::Matrix4x4::get_identity();
     drawCallClipRange = api::Vector4(0.0f, 0.0f, 1.0f, 1.0f);
     mAlpha = 1.0f;
@@ -130,7 +158,7 @@ void UIPanel::set_alpha(float value)
     mAlphaFrameID = -1;
     mResized = true;
     mAlpha = val;
-    Invalidate(true);
+    SetDirty();
 }
 
 float UIPanel::CalculateFinalAlpha(int32_t frameID)
@@ -185,8 +213,11 @@ void UIPanel::set_baseClipRegion(api::Vector4 value)
         api::Mathf::Abs(d.w) <= 0.001f)
         return;
     mResized = true;
+    RestartCullTimer();
     mClipRange = value;
     mMatrixFrame = -1;
+    if (onClipMove)
+        onClipMove->Invoke(zx::Ref<UIPanel>(this));
 }
 
 void UIPanel::set_clipOffset(api::Vector2 value)
@@ -194,7 +225,28 @@ void UIPanel::set_clipOffset(api::Vector2 value)
     if (api::Mathf::Abs(mClipOffset.x - value.x) <= 0.001f && api::Mathf::Abs(mClipOffset.y - value.y) <= 0.001f)
         return;
     mClipOffset = value;
+    InvalidateClipping();
+    if (onClipMove)
+        onClipMove->Invoke(zx::Ref<UIPanel>(this));
+}
+
+void UIPanel::RestartCullTimer()
+{
+    mCullTime = mCullTime == 0.0f ? 0.001f : RealTime::get_time() + 0.15f;
+}
+
+void UIPanel::InvalidateClipping()
+{
+    mResized = true;
     mMatrixFrame = -1;
+    RestartCullTimer();
+    zx::List<zx::Ref<UIPanel>>& panels = GetList();
+    for (int32_t i = 0; i < panels.Count(); ++i)
+    {
+        zx::Ref<UIPanel> p = panels[i];
+        if (p && p.Get() != this && p->mParentPanel.Get() == this)
+            p->InvalidateClipping();
+    }
 }
 
 void UIPanel::set_clipSoftness(api::Vector2 value)
@@ -317,9 +369,22 @@ zx::Ref<zx::Array<api::Vector3>> UIPanel::GetSides(zx::Ref<api::Transform> relat
 
 void UIPanel::SetRect(float x, float y, float width, float height)
 {
-    set_baseClipRegion(api::Vector4(static_cast<float>(RoundHalfUp(x + width * 0.5f)),
-                                    static_cast<float>(RoundHalfUp(y + height * 0.5f)), width < 2.0f ? 2.0f : width,
-                                    height < 2.0f ? 2.0f : height));
+    // Even sizes keep the region's edges on whole pixels around a whole-pixel centre.
+    const int64_t w = static_cast<int64_t>(std::floor(static_cast<double>(width) + 0.5)) & ~int64_t(1);
+    const int64_t h = static_cast<int64_t>(std::floor(static_cast<double>(height) + 0.5)) & ~int64_t(1);
+    set_baseClipRegion(api::Vector4(std::floor(x + 0.5f), std::floor(y + 0.5f), w < 2 ? 2.0f : static_cast<float>(w),
+                                    h < 2 ? 2.0f : static_cast<float>(h)));
+    if (!get_isAnchored())
+        return;
+    zx::Ref<api::Transform> t = get_cachedTransform()->get_parent();
+    if (leftAnchor->target)
+        leftAnchor->SetHorizontal(t, x);
+    if (rightAnchor->target)
+        rightAnchor->SetHorizontal(t, x + width);
+    if (bottomAnchor->target)
+        bottomAnchor->SetVertical(t, y);
+    if (topAnchor->target)
+        topAnchor->SetVertical(t, y + height);
 }
 
 // ---- Widgets -------------------------------------------------------------------------------------------
@@ -329,28 +394,35 @@ void UIPanel::AddWidget(zx::Ref<UIWidget> w)
     mUpdateScroll = true;
     zx::List<zx::Ref<UIWidget>>& list = *widgets;
     if (list.Count() == 0)
-    {
         list.Add(w);
-        return;
-    }
-    if (UIWidget::PanelCompareFunc(w, list[0]) == -1)
-    {
+    else if (UIWidget::PanelCompareFunc(w, list[0]) == -1)
         list.Insert(0, w);
-        return;
-    }
-    for (int32_t i = list.Count(); i > 0;)
+    else
     {
-        --i;
-        if (UIWidget::PanelCompareFunc(w, list[i]) == -1)
-            continue;
-        list.Insert(i + 1, w);
-        return;
+        for (int32_t i = list.Count(); i > 0;)
+        {
+            --i;
+            if (UIWidget::PanelCompareFunc(w, list[i]) == -1)
+                continue;
+            list.Insert(i + 1, w);
+            break;
+        }
     }
+    FindDrawCall(w);
 }
 
 void UIPanel::RemoveWidget(zx::Ref<UIWidget> w)
 {
-    widgets->Remove(w);
+    if (!w || !widgets->Remove(w))
+        return;
+    zx::Ref<UIDrawCall> dc = w->drawCall;
+    if (!dc)
+        return;
+    // The draw call's depth range shrinks: only a rebuild finds its new bounds.
+    if (w->get_depth() == dc->depthStart || w->get_depth() == dc->depthEnd)
+        mRebuild = true;
+    dc->isDirty = true;
+    w->drawCall = nullptr;
 }
 
 void UIPanel::SortWidgets()
@@ -376,31 +448,423 @@ void UIPanel::UpdateTransformMatrix(int32_t frame)
         return;
     mMatrixFrame = frame;
     worldToLocal = get_cachedTransform()->get_worldToLocalMatrix();
+    const api::Vector2 size = GetViewSize();
+    const float hx = size.x * 0.5f;
+    const float hy = size.y * 0.5f;
+    const float cx = mClipOffset.x + mClipRange.x;
+    const float cy = mClipOffset.y + mClipRange.y;
+    mMin = api::Vector2(cx - hx, cy - hy);
+    mMax = api::Vector2(cx + hx, cy + hy);
 }
 
 bool UIPanel::UpdateWidgets()
 {
-    const int32_t frame = api::Time::get_frameCount();
+    const bool forceVisible = !cullWhileDragging && mCullTime > mUpdateTime;
+    if (mForced != forceVisible)
+    {
+        mForced = forceVisible;
+        mResized = true;
+    }
+    const bool clipped = get_clipCount() != 0;
     bool changed = false;
-    for (int32_t i = 0; i < widgets->Count(); ++i)
+    const int32_t count = widgets->Count();
+    for (int32_t i = 0; i < count && i < widgets->Count(); ++i)
     {
         zx::Ref<UIWidget> w = (*widgets)[i];
         if (!w || w->panel.Get() != this || !w->get_enabled())
             continue;
+        const int32_t frame = api::Time::get_frameCount();
         if (w->UpdateTransform(frame) || mResized)
         {
-            const bool visibleByPanel = w->hideIfOffScreen || get_hasCumulativeClipping() ? IsVisible(w) : true;
-            w->UpdateVisibility(w->CalculateCumulativeAlpha(frame) > 0.001f, visibleByPanel);
+            const bool visibleByAlpha = forceVisible || w->CalculateCumulativeAlpha(frame) > 0.001f;
+            const bool visibleByPanel = forceVisible || ((clipped || w->hideIfOffScreen) ? IsVisible(w) : true);
+            w->UpdateVisibility(visibleByAlpha, visibleByPanel);
         }
         if (w->UpdateGeometry(frame))
+        {
             changed = true;
+            if (!mRebuild)
+            {
+                if (w->drawCall)
+                    w->drawCall->isDirty = true;
+                else
+                    FindDrawCall(w);
+            }
+        }
     }
+    if (changed && onGeometryUpdated)
+        onGeometryUpdated->Invoke();
     mResized = false;
     return changed;
 }
 
-bool UIPanel::IsVisible(zx::Ref<UIWidget>)
+// ---- The per-frame pass and draw calls -----------------------------------------------------------------
+
+void UIPanel::LateUpdate()
 {
+    const int32_t frame = api::Time::get_frameCount();
+    if (mUpdateFrame == frame)
+        return;
+    mUpdateFrame = frame;
+    zx::List<zx::Ref<UIPanel>>& panels = GetList();
+    const int32_t count = panels.Count();
+    for (int32_t i = 0; i < count && i < panels.Count(); ++i)
+        if (zx::Ref<UIPanel> p = panels[i])
+            p->UpdateSelf();
+    RenderQueuePass();
+}
+
+void UIPanel::Refresh()
+{
+    mRebuild = true;
+    mUpdateFrame = -1;
+    if (GetList().Count() > 0)
+        GetList()[0]->LateUpdate();
+}
+
+void UIPanel::SetDirty()
+{
+    for (int32_t i = 0; i < drawCalls->Count(); ++i)
+        if (zx::Ref<UIDrawCall> dc = (*drawCalls)[i])
+            dc->isDirty = true;
+    Invalidate(true);
+}
+
+void UIPanel::UpdateSelf()
+{
+    mUpdateTime = RealTime::get_time();
+    UpdateTransformMatrix();
+    UpdateLayers();
+    UpdateWidgets();
+    if (mRebuild)
+    {
+        mRebuild = false;
+        FillAllDrawCalls();
+        return;
+    }
+    for (int32_t i = 0; i < drawCalls->Count();)
+    {
+        zx::Ref<UIDrawCall> dc = (*drawCalls)[i];
+        if (dc && dc->isDirty && !FillDrawCall(dc))
+        {
+            UIDrawCall::Destroy(dc);
+            drawCalls->RemoveAt(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void UIPanel::UpdateLayers()
+{
+    const int32_t layer = get_cachedGameObject()->get_layer();
+    if (mLayer == layer)
+        return;
+    mLayer = layer;
+    ZUDATools::SetChildLayer(get_cachedTransform(), mLayer);
+    ResetAnchors();
+    for (int32_t i = 0; i < drawCalls->Count(); ++i)
+        if (zx::Ref<UIDrawCall> dc = (*drawCalls)[i])
+            dc->get_gameObject()->set_layer(mLayer);
+}
+
+void UIPanel::WriteWidget(zx::Ref<UIWidget> w, zx::Ref<UIDrawCall> dc)
+{
+    w->drawCall = dc;
+    if (generateNormals)
+        w->WriteToBuffers(dc->verts, dc->uvs, dc->cols, dc->norms, dc->tans);
+    else
+        w->WriteToBuffers(dc->verts, dc->uvs, dc->cols, nullptr, nullptr);
+    if (w->mOnRender)
+        mOnRender = mOnRender ? DrawCallRenderCallback::Combine(mOnRender, w->mOnRender) : w->mOnRender;
+}
+
+void UIPanel::CloseDrawCall(zx::Ref<UIDrawCall> dc, int32_t count)
+{
+    drawCalls->Add(dc);
+    dc->UpdateGeometry(count);
+    dc->onRender = mOnRender;
+    mOnRender = nullptr;
+}
+
+void UIPanel::FillAllDrawCalls()
+{
+    for (int32_t i = 0; i < drawCalls->Count(); ++i)
+        UIDrawCall::Destroy((*drawCalls)[i]);
+    drawCalls->Clear();
+
+    zx::Ref<api::Material> mat;
+    zx::Ref<api::Texture> tex;
+    zx::Ref<api::Shader> sdr;
+    zx::Ref<UIDrawCall> dc;
+    int32_t count = 0;
+    for (int32_t i = 0; i < widgets->Count(); ++i)
+    {
+        zx::Ref<UIWidget> w = (*widgets)[i];
+        if (!w)
+            continue;
+        if (!w->get_isVisible() || !w->get_hasVertices())
+        {
+            w->drawCall = nullptr;
+            continue;
+        }
+        zx::Ref<api::Material> wm = w->get_material();
+        zx::Ref<api::Texture> wt = w->get_mainTexture();
+        zx::Ref<api::Shader> ws = w->get_shader();
+        const bool newBatch = wm.Get() != mat.Get() || wt.Get() != tex.Get() || ws.Get() != sdr.Get();
+        // A mesh past the vertex limit cannot be drawn: the run is closed and the same material goes on in
+        // a new draw call, which keeps the depth order.
+        const bool full = dc && dc->verts->size + w->geometry->verts->size >= maxDrawCallVertices;
+        if ((newBatch || full) && dc && dc->verts->size != 0)
+        {
+            CloseDrawCall(dc, count);
+            dc = nullptr;
+            count = 0;
+        }
+        if (newBatch)
+        {
+            mat = wm;
+            tex = wt;
+            sdr = ws;
+        }
+        if (!mat && !tex && !sdr)
+            continue;
+        if (!dc)
+        {
+            dc = UIDrawCall::Create(zx::Ref<UIPanel>(this), mat, tex, sdr);
+            dc->depthStart = w->get_depth();
+            dc->depthEnd = w->get_depth();
+            dc->panel = zx::Ref<UIPanel>(this);
+        }
+        else
+        {
+            dc->depthStart = std::min(dc->depthStart, w->get_depth());
+            dc->depthEnd = std::max(dc->depthEnd, w->get_depth());
+        }
+        ++count;
+        WriteWidget(w, dc);
+    }
+    if (dc && dc->verts->size != 0)
+        CloseDrawCall(dc, count);
+}
+
+bool UIPanel::FillDrawCall(zx::Ref<UIDrawCall> dc)
+{
+    if (!dc)
+        return false;
+    dc->isDirty = false;
+    int32_t count = 0;
+    for (int32_t i = 0; i < widgets->Count();)
+    {
+        zx::Ref<UIWidget> w = (*widgets)[i];
+        if (!w)
+        {
+            widgets->RemoveAt(i);
+            continue;
+        }
+        if (w->drawCall.Get() == dc.Get())
+        {
+            if (w->get_isVisible() && w->get_hasVertices())
+            {
+                ++count;
+                WriteWidget(w, dc);
+            }
+            else
+                w->drawCall = nullptr;
+        }
+        ++i;
+    }
+    if (dc->verts->size == 0)
+        return false;
+    dc->UpdateGeometry(count);
+    dc->onRender = mOnRender;
+    mOnRender = nullptr;
+    return true;
+}
+
+zx::Ref<UIDrawCall> UIPanel::FindDrawCall(zx::Ref<UIWidget> w)
+{
+    zx::Ref<api::Material> mat = w->get_material();
+    zx::Ref<api::Texture> tex = w->get_mainTexture();
+    const int32_t depth = w->get_depth();
+    const int32_t count = drawCalls->Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        zx::Ref<UIDrawCall> dc = (*drawCalls)[i];
+        const int32_t lo = i == 0 ? INT32_MIN : (*drawCalls)[i - 1]->depthEnd + 1;
+        const int32_t hi = i + 1 == count ? INT32_MAX : (*drawCalls)[i + 1]->depthStart - 1;
+        if (depth < lo || depth > hi)
+            continue;
+        if (dc->get_baseMaterial().Get() == mat.Get() && dc->get_mainTexture().Get() == tex.Get())
+        {
+            if (!w->get_isVisible())
+                return nullptr;
+            w->drawCall = dc;
+            if (w->get_hasVertices())
+                dc->isDirty = true;
+            return dc;
+        }
+        mRebuild = true;
+        return nullptr;
+    }
+    mRebuild = true;
+    return nullptr;
+}
+
+namespace
+{
+// Queue numbers taken from damaged data must not wrap around.
+int32_t PanelQueueAdd(int32_t a, int64_t b)
+{
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+} // namespace
+
+void UIPanel::RenderQueuePass()
+{
+    int32_t rq = 3000;
+    zx::List<zx::Ref<UIPanel>>& panels = GetList();
+    const int32_t count = panels.Count();
+    for (int32_t i = 0; i < count && i < panels.Count(); ++i)
+    {
+        zx::Ref<UIPanel> p = panels[i];
+        if (!p)
+            continue;
+        const int32_t n = p->drawCalls->Count();
+        if (p->renderQueue == RenderQueue::Automatic)
+        {
+            p->startingRenderQueue = rq;
+            p->UpdateDrawCalls();
+            rq = PanelQueueAdd(rq, n);
+        }
+        else if (p->renderQueue == RenderQueue::StartAt)
+        {
+            p->UpdateDrawCalls();
+            if (n != 0)
+                rq = std::max(rq, PanelQueueAdd(p->startingRenderQueue, n));
+        }
+        else
+        {
+            p->UpdateDrawCalls();
+            if (n != 0)
+                rq = std::max(rq, PanelQueueAdd(p->startingRenderQueue, 1));
+        }
+    }
+}
+
+int32_t UIPanel::get_nextUnusedDepth()
+{
+    zx::List<zx::Ref<UIPanel>>& panels = GetList();
+    if (panels.Count() == 0)
+        return 0;
+    int32_t highest = INT32_MIN;
+    for (int32_t i = 0; i < panels.Count(); ++i)
+        if (panels[i])
+            highest = std::max(highest, panels[i]->mDepth);
+    return highest == INT32_MIN ? 0 : PanelQueueAdd(highest, 1);
+}
+
+api::Vector4 UIPanel::get_finalClipRegion()
+{
+    const api::Vector2 size = GetViewSize();
+    if (mClipping != Clipping::None)
+        return api::Vector4(mClipRange.x + mClipOffset.x, mClipRange.y + mClipOffset.y, size.x, size.y);
+    return api::Vector4(0.0f, 0.0f, size.x, size.y);
+}
+
+void UIPanel::UpdateDrawCalls()
+{
+    const api::Vector2 screen = ZUDATools::get_screenSize();
+    if (mClipping != Clipping::None)
+    {
+        const api::Vector4 r = get_finalClipRegion();
+        drawCallClipRange = api::Vector4(r.x, r.y, r.z * 0.5f, r.w * 0.5f);
+    }
+    else
+        drawCallClipRange = api::Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    if (drawCallClipRange.z == 0.0f)
+        drawCallClipRange.z = screen.x * 0.5f;
+    if (drawCallClipRange.w == 0.0f)
+        drawCallClipRange.w = screen.y * 0.5f;
+
+    zx::Ref<api::Transform> t = get_cachedTransform();
+    api::Vector3 pos;
+    zx::Ref<api::Camera> cam = get_anchorCamera();
+    if (cam && cam->get_orthographic())
+    {
+        pos = t->get_localPosition();
+        if (mClipping != Clipping::None)
+        {
+            pos.x = static_cast<float>(api::Mathf::RoundToInt(pos.x));
+            pos.y = static_cast<float>(api::Mathf::RoundToInt(pos.y));
+        }
+        if (zx::Ref<api::Transform> parent = t->get_parent())
+            pos = parent->TransformPoint(pos);
+    }
+    else
+        pos = t->get_position();
+    const api::Quaternion rot = t->get_rotation();
+    const api::Vector3 scale = t->get_lossyScale();
+
+    const bool onScreen = alwaysOnScreen && (mClipping == Clipping::None || mClipping == Clipping::ConstrainButDontClip);
+    for (int32_t i = 0; i < drawCalls->Count(); ++i)
+    {
+        zx::Ref<UIDrawCall> dc = (*drawCalls)[i];
+        if (!dc)
+            continue;
+        zx::Ref<api::Transform> dt = dc->get_cachedTransform();
+        dt->set_position(pos);
+        dt->set_rotation(rot);
+        dt->set_localScale(scale);
+        dc->set_renderQueue(renderQueue == RenderQueue::Explicit ? startingRenderQueue : PanelQueueAdd(startingRenderQueue, i));
+        dc->alwaysOnScreen = onScreen;
+        dc->set_sortingOrder(mSortingOrder);
+        dc->clipTexture = mClipTexture;
+    }
+}
+
+bool UIPanel::IsVisible(api::Vector3 a, api::Vector3 b, api::Vector3 c, api::Vector3 d)
+{
+    UpdateTransformMatrix();
+    const api::Vector3 p[4] = {worldToLocal.MultiplyPoint3x4(a), worldToLocal.MultiplyPoint3x4(b),
+                               worldToLocal.MultiplyPoint3x4(c), worldToLocal.MultiplyPoint3x4(d)};
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i)
+    {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    // Written as overlaps so a region of NaN size (damaged data) shows nothing rather than everything.
+    return maxX >= mMin.x && maxY >= mMin.y && minX <= mMax.x && minY <= mMax.y;
+}
+
+bool UIPanel::IsVisible(api::Vector3 worldPos)
+{
+    if (mAlpha < 0.001f)
+        return false;
+    if (mClipping == Clipping::None || mClipping == Clipping::ConstrainButDontClip)
+        return true;
+    UpdateTransformMatrix();
+    const api::Vector3 p = worldToLocal.MultiplyPoint3x4(worldPos);
+    return p.x >= mMin.x && p.x <= mMax.x && p.y >= mMin.y && p.y <= mMax.y;
+}
+
+bool UIPanel::IsVisible(zx::Ref<UIWidget> w)
+{
+    zx::Ref<zx::Array<api::Vector3>> corners;
+    for (zx::Ref<UIPanel> p(this); p; p = p->mParentPanel)
+    {
+        if ((p->mClipping == Clipping::None || p->mClipping == Clipping::ConstrainButDontClip) && !w->hideIfOffScreen)
+            continue;
+        if (!corners)
+            corners = w->get_worldCorners();
+        const api::Vector3* c = corners->Data();
+        if (!p->IsVisible(c[0], c[1], c[2], c[3]))
+            return false;
+    }
     return true;
 }
 
@@ -427,6 +891,12 @@ void UIPanel::OnStart()
     mLayer = get_cachedGameObject()->get_layer();
 }
 
+void UIPanel::ParentHasChanged()
+{
+    UIRect::ParentHasChanged();
+    FindParent();
+}
+
 void UIPanel::FindParent()
 {
     zx::Ref<api::Transform> parent = get_cachedTransform()->get_parent();
@@ -449,9 +919,19 @@ void UIPanel::OnInit()
 
 void UIPanel::OnDisable()
 {
+    const int32_t count = drawCalls->Count();
+    for (int32_t i = 0; i < count; ++i)
+        if (zx::Ref<UIDrawCall> dc = (*drawCalls)[i])
+            UIDrawCall::Destroy(dc);
+    drawCalls->Clear();
     GetList().Remove(zx::Ref<UIPanel>(this));
     mMatrixFrame = -1;
     mAlphaFrameID = -1;
+    if (GetList().Count() == 0)
+    {
+        UIDrawCall::ReleaseAll();
+        mUpdateFrame = -1;
+    }
     UIRect::OnDisable();
 }
 
@@ -459,5 +939,6 @@ void UIPanel::ResetForTests()
 {
     list = nullptr;
     mCorners = nullptr;
+    mUpdateFrame = -1;
 }
 } // namespace kit

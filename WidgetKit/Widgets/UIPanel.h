@@ -7,15 +7,18 @@
 #include <cstdint>
 
 #include "Platform/Zentrix/ClassBuilder.h"
+#include "Platform/Zentrix/Delegate.h"
 #include "Platform/Zentrix/List.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
+#include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 #include "WidgetKit/Widgets/UIRect.h"
 
 namespace kit
 {
 class UIWidget;
+class UIDrawCall;
 
 // The clipping mode of a panel and its draw calls ("UIDrawCall/Clipping"; there is no value 2).
 enum class Clipping : int32_t
@@ -36,7 +39,17 @@ public:
         Explicit = 2,
     };
 
+    using OnGeometryUpdated = zx::Callback<void()>;
+    using OnClippingMoved = zx::Callback<void(zx::Ref<UIPanel>)>;
+    using DrawCallRenderCallback = zx::Callback<void(zx::Ref<api::Material>)>;
+
+    // A run of one material is closed before its mesh would pass this many vertices; the next widget of the
+    // same material starts a new draw call (a 16-bit indexed mesh cannot hold more).
+    static constexpr int32_t maxDrawCallVertices = 65000;
+
     static void Describe(zx::ClassBuilder<UIPanel>& b);
+    // The draw-call list, added once UIDrawCall is registered.
+    static void DescribeLinks(zx::ClassBuilder<UIPanel>& b);
     void Ctor();
 
     // The enabled panels, sorted by CompareFunc (made on first use).
@@ -86,6 +99,25 @@ public:
     void RemoveWidget(zx::Ref<UIWidget> w);
     void SortWidgets();
     void RebuildAllDrawCalls() { mRebuild = true; }
+    // Marks every draw call dirty and invalidates the panel and its children.
+    void SetDirty();
+    // Runs the whole panel pass at once, even inside a frame already processed.
+    void Refresh();
+    // The per-frame pass over every panel; only the first message of a frame does the work.
+    void LateUpdate();
+    // One panel's share of the pass: matrix, layers, widgets, then refills.
+    void UpdateSelf();
+    void FillAllDrawCalls();
+    bool FillDrawCall(zx::Ref<UIDrawCall> dc);
+    zx::Ref<UIDrawCall> FindDrawCall(zx::Ref<UIWidget> w);
+    // Places the draw calls under the panel and hands them queue, sorting order and clip data.
+    void UpdateDrawCalls();
+    // Queues and placement of every panel's draw calls, in list order.
+    static void RenderQueuePass();
+    // One above the highest panel depth; 0 without panels.
+    static int32_t get_nextUnusedDepth();
+    static int32_t get_updateFrame() { return mUpdateFrame; }
+    api::Vector4 get_finalClipRegion();
     // Refreshes worldToLocal from the panel's transform, at most once a frame (the engine's frame count
     // unless given).
     void UpdateTransformMatrix();
@@ -93,10 +125,17 @@ public:
     // The per-frame pass over the widgets: movement, visibility and geometry; true when any widget's
     // geometry changed.
     bool UpdateWidgets();
-    // Whether the panel's clipping lets the widget be seen (until culling exists: always).
+    // Whether the clipping of this panel and the clipping panels above it lets the widget be seen.
     bool IsVisible(zx::Ref<UIWidget> w);
+    // Whether the quad of four world points overlaps the visible rectangle (edges count as visible).
+    bool IsVisible(api::Vector3 a, api::Vector3 b, api::Vector3 c, api::Vector3 d);
+    // Whether a world point lies inside the visible rectangle; false once the panel is faded out.
+    bool IsVisible(api::Vector3 worldPos);
+    // Marks this panel and every child panel below it for re-clipping.
+    void InvalidateClipping();
 
     virtual void Awake();
+    void ParentHasChanged() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -113,7 +152,10 @@ public:
     bool softBorderPadding;
     RenderQueue renderQueue;
     int32_t startingRenderQueue;
+    zx::Ref<OnGeometryUpdated> onGeometryUpdated;
+    zx::Ref<OnClippingMoved> onClipMove;
     zx::Ref<zx::List<zx::Ref<UIWidget>>> widgets;
+    zx::Ref<zx::List<zx::Ref<UIDrawCall>>> drawCalls;
     api::Matrix4x4 worldToLocal;
     api::Vector4 drawCallClipRange;
 
@@ -122,6 +164,10 @@ protected:
     void OnStart() override;
     void OnAnchor() override {}
     void FindParent();
+    void UpdateLayers();
+    // Appends a widget's geometry to dc's buffers and gathers its render callback.
+    void WriteWidget(zx::Ref<UIWidget> w, zx::Ref<UIDrawCall> dc);
+    void CloseDrawCall(zx::Ref<UIDrawCall> dc, int32_t count);
 
     zx::Ref<api::Texture2D> mClipTexture;
     float mAlpha;
@@ -138,10 +184,19 @@ protected:
     int32_t mLayer;
     bool mUpdateScroll;
     zx::Ref<UIPanel> mParentPanel;
+    zx::Ref<DrawCallRenderCallback> mOnRender;
+    bool mForced;
+    float mCullTime;
+    float mUpdateTime;
+    api::Vector2 mMin;
+    api::Vector2 mMax;
+
+    static int32_t mUpdateFrame;
 
 private:
     static void SortList();
     static zx::Ref<zx::Array<api::Vector3>> Corners();
+    void RestartCullTimer();
     static zx::Ref<zx::Array<api::Vector3>> mCorners;
 };
 } // namespace kit

@@ -15,6 +15,7 @@
 #include "WidgetKit/Internal/KitNumbers.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 
 namespace kit
@@ -85,6 +86,8 @@ void UIWidget::Describe(zx::ClassBuilder<UIWidget>& b)
 void UIWidget::DescribeLinks(zx::ClassBuilder<UIWidget>& b)
 {
     b.Field("panel", &UIWidget::panel).Public().NonSerialized();
+    b.Field("drawCall", &UIWidget::drawCall).Public().NonSerialized();
+    b.Field("mOnRender", &UIWidget::mOnRender);
 }
 
 void UIWidget::Ctor()
@@ -792,10 +795,12 @@ zx::Ref<UIPanel> UIWidget::CreatePanel()
 
 void UIWidget::RemoveFromPanel()
 {
-    if (!panel)
-        return;
-    panel->RemoveWidget(zx::Ref<UIWidget>(this));
-    panel = nullptr;
+    if (panel)
+    {
+        panel->RemoveWidget(zx::Ref<UIWidget>(this));
+        panel = nullptr;
+    }
+    drawCall = nullptr;
 }
 
 void UIWidget::CheckLayer()
@@ -825,7 +830,9 @@ void UIWidget::MarkAsChanged()
 
 void UIWidget::SetDirty()
 {
-    if (get_isVisible() && get_hasVertices())
+    if (drawCall)
+        drawCall->isDirty = true;
+    else if (get_isVisible() && get_hasVertices())
         CreatePanel();
 }
 

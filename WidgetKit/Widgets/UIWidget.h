@@ -20,6 +20,7 @@
 namespace kit
 {
 class UIPanel;
+class UIDrawCall;
 
 class UIWidget : public UIRect
 {
@@ -155,6 +156,9 @@ public:
     zx::Ref<OnPostFillCallback> onPostFill;
     zx::Ref<HitCheck> hitCheck;
     zx::Ref<UIPanel> panel;
+    // The draw call that holds the widget's geometry, and the render callback handed to it.
+    zx::Ref<UIDrawCall> drawCall;
+    zx::Ref<zx::Callback<void(zx::Ref<api::Material>)>> mOnRender;
     zx::Ref<UIGeometry> geometry;
     bool fillGeometry;
 

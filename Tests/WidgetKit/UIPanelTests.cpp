@@ -1,0 +1,387 @@
+// Panels and their draw calls: batching of depth-sorted widgets by material, partial refills against full
+// rebuilds, the once-a-frame pass over all panels, render queues and the vertex limit of one draw call.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/WidgetKit/KitFixture.h"
+#include "WidgetKit/Widgets/UIDrawCall.h"
+#include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UIWidget.h"
+
+namespace
+{
+using kit::UIDrawCall;
+using kit::UIPanel;
+using kit::UIWidget;
+
+// Fills `quads` quads over its rectangle with the material it is given.
+class BatchQuadWidget : public UIWidget
+{
+public:
+    zx::Ref<api::Material> get_material() override { return mat; }
+    void OnFill(zx::Ref<kit::BetterList<api::Vector3>> verts, zx::Ref<kit::BetterList<api::Vector2>> uvs,
+                zx::Ref<kit::BetterList<api::Color32>> cols) override
+    {
+        zx::Ref<zx::Array<api::Vector3>> c = get_localCorners();
+        for (int i = 0; i < quads * 4; ++i)
+        {
+            verts->Add(c->Data()[i % 4]);
+            uvs->Add(api::Vector2(0, 0));
+            cols->Add(api::Color32(255, 255, 255, 255));
+        }
+    }
+
+    zx::Ref<api::Material> mat;
+    int32_t quads;
+};
+
+int s_ClipMoves = 0;
+void CountClipMove(zx::Ref<UIPanel>)
+{
+    ++s_ClipMoves;
+}
+
+class UIPanelTest : public KitFixture
+{
+protected:
+    void SetUp() override
+    {
+        KitFixture::SetUp();
+        static bool s_Registered = false;
+        if (!s_Registered)
+        {
+            s_Registered = true;
+            zx::RegisterClass<BatchQuadWidget, UIWidget>(zx::kGameImageName, "KitTest", "BatchQuadWidget");
+        }
+        m_WasPlaying = IsWorldPlaying();
+        SetIsWorldPlaying(true);
+        ScriptMapper* mapper = Create<ScriptMapper>();
+        SetManagerPtrInContext(kScriptMapper, mapper);
+        Shader* shader = Create<Shader>();
+        shader->SetShaderScript("Shader \"Unlit/Transparent Colored\" { Properties { _MainTex (\"Base\", 2D) = "
+                                "\"white\" {} } SubShader { Pass { Color (1,1,1,1) } } }");
+        mapper->AddShader(shader, "Unlit/Transparent Colored");
+        m_A = NewMaterial();
+        m_B = NewMaterial();
+    }
+    void TearDown() override
+    {
+        UIDrawCall::ReleaseAll();
+        SetManagerPtrInContext(kScriptMapper, nullptr);
+        SetIsWorldPlaying(m_WasPlaying);
+        KitFixture::TearDown();
+    }
+
+    static zx::Ref<api::Material> NewMaterial()
+    {
+        return zx::New<api::Material>(zx::Str("Shader \"KitQuad\" { SubShader { Pass { Color (1,1,1,1) } } }"));
+    }
+
+    zx::Ref<UIPanel> NewPanel(const char* name = "Panel")
+    {
+        return NewObject(name)->AddComponent<UIPanel>();
+    }
+
+    zx::Ref<BatchQuadWidget> AddQuad(zx::Ref<UIPanel> panel, int32_t depth, zx::Ref<api::Material> mat, int32_t quads = 1)
+    {
+        zx::Ref<BatchQuadWidget> w = NewObject("Quad", panel->get_gameObject())->AddComponent<BatchQuadWidget>();
+        w->mat = mat;
+        w->quads = quads;
+        w->set_depth(depth);
+        return w;
+    }
+
+    // "start..end" of each draw call in order.
+    static std::vector<std::string> Ranges(zx::Ref<UIPanel> panel)
+    {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < panel->drawCalls->Count(); ++i)
+        {
+            zx::Ref<UIDrawCall> dc = (*panel->drawCalls)[i];
+            out.push_back(std::to_string(dc->depthStart) + ".." + std::to_string(dc->depthEnd));
+        }
+        return out;
+    }
+
+    static zx::Ref<api::Mesh> MeshOf(const zx::Ref<UIDrawCall>& dc)
+    {
+        zx::Ref<api::MeshFilter> filter = dc->get_gameObject()->GetComponent<api::MeshFilter>();
+        return filter ? filter->get_sharedMesh() : nullptr;
+    }
+
+    zx::Ref<api::Material> m_A;
+    zx::Ref<api::Material> m_B;
+    bool m_WasPlaying = false;
+};
+
+TEST_F(UIPanelTest, RunsOfOneMaterialShareADrawCall)
+{
+    struct Case
+    {
+        const char* name;
+        char mats[3];
+        bool hideMiddle;
+        std::vector<std::string> ranges;
+    };
+    const Case cases[] = {
+        {"A B A", {'A', 'B', 'A'}, false, {"1..1", "2..2", "3..3"}},
+        {"A A B", {'A', 'A', 'B'}, false, {"1..2", "3..3"}},
+        {"A hidden-B A", {'A', 'B', 'A'}, true, {"1..3"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zx::Ref<UIPanel> panel = NewPanel();
+        std::vector<zx::Ref<BatchQuadWidget>> ws;
+        for (int i = 0; i < 3; ++i)
+            ws.push_back(AddQuad(panel, i + 1, c.mats[i] == 'A' ? m_A : m_B));
+        if (c.hideMiddle)
+            ws[1]->set_alpha(0.0f);
+        Step(2);
+        EXPECT_EQ(c.ranges, Ranges(panel));
+
+        // Each mesh holds its widgets' panel-space quads in depth order.
+        int32_t quads = 0;
+        for (int32_t i = 0; i < panel->drawCalls->Count(); ++i)
+        {
+            zx::Ref<UIDrawCall> dc = (*panel->drawCalls)[i];
+            EXPECT_EQ(0, MeshOf(dc)->get_vertexCount() % 4);
+            quads += dc->get_triangles() / 2;
+        }
+        EXPECT_EQ(c.hideMiddle ? 2 : 3, quads);
+        panel->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(UIPanelTest, EqualDepthGoesAfterTheExistingOnes)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    zx::Ref<BatchQuadWidget> a = AddQuad(panel, 1, m_A);
+    zx::Ref<BatchQuadWidget> b = AddQuad(panel, 5, m_A);
+    zx::Ref<BatchQuadWidget> c = AddQuad(panel, 9, m_A);
+    Step();
+    zx::Ref<BatchQuadWidget> d = AddQuad(panel, 5, m_A);
+    Step();
+    ASSERT_EQ(4, panel->widgets->Count());
+    EXPECT_EQ(b.Get(), (*panel->widgets)[1].Get());
+    EXPECT_EQ(d.Get(), (*panel->widgets)[2].Get());
+    EXPECT_EQ(std::vector<std::string>{"1..9"}, Ranges(panel));
+    EXPECT_EQ(4, (*panel->drawCalls)[0]->get_triangles() / 2);
+}
+
+TEST_F(UIPanelTest, RemovingAtARangeEdgeRebuildsAndInTheMiddleRefillsOnlyThatDrawCall)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    zx::Ref<BatchQuadWidget> w1 = AddQuad(panel, 1, m_A);
+    zx::Ref<BatchQuadWidget> w2 = AddQuad(panel, 2, m_A);
+    zx::Ref<BatchQuadWidget> w3 = AddQuad(panel, 3, m_A);
+    AddQuad(panel, 4, m_B);
+    Step(2);
+    ASSERT_EQ((std::vector<std::string>{"1..3", "4..4"}), Ranges(panel));
+    zx::Ref<UIDrawCall> first = (*panel->drawCalls)[0];
+    zx::Ref<UIDrawCall> second = (*panel->drawCalls)[1];
+
+    // From the middle: only the first draw call is refilled, the same objects stay.
+    w2->set_enabled(false);
+    EXPECT_TRUE(first->isDirty);
+    Step();
+    EXPECT_EQ(first.Get(), (*panel->drawCalls)[0].Get());
+    EXPECT_EQ(second.Get(), (*panel->drawCalls)[1].Get());
+    EXPECT_EQ(2, first->get_triangles() / 2);
+    EXPECT_EQ((std::vector<std::string>{"1..3", "4..4"}), Ranges(panel)) << "the range is kept";
+
+    // At the start of a range: a full rebuild with the new range.
+    w1->set_enabled(false);
+    Step();
+    EXPECT_EQ((std::vector<std::string>{"3..3", "4..4"}), Ranges(panel));
+    EXPECT_EQ(nullptr, w1->drawCall.Get());
+    EXPECT_EQ(w3->drawCall.Get(), (*panel->drawCalls)[0].Get());
+}
+
+TEST_F(UIPanelTest, AlphaIsClampedAndAnUnchangedValueMarksNothing)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    AddQuad(panel, 1, m_A);
+    Step(2);
+    ASSERT_EQ(1, panel->drawCalls->Count());
+    panel->set_alpha(1.5f);
+    EXPECT_EQ(1.0f, panel->get_alpha());
+    EXPECT_FALSE((*panel->drawCalls)[0]->isDirty) << "1 was already stored";
+    panel->set_alpha(0.5f);
+    EXPECT_TRUE((*panel->drawCalls)[0]->isDirty);
+}
+
+TEST_F(UIPanelTest, OneFramePassForAllPanelsAndRefreshInsideAProcessedFrame)
+{
+    zx::Ref<UIPanel> p1 = NewPanel("P1");
+    zx::Ref<UIPanel> p2 = NewPanel("P2");
+    p2->set_depth(-1);
+    AddQuad(p1, 1, m_A);
+    zx::Ref<BatchQuadWidget> w = AddQuad(p1, 2, m_A);
+    AddQuad(p2, 1, m_A);
+    Step(2);
+    EXPECT_EQ(api::Time::get_frameCount(), UIPanel::get_updateFrame());
+    EXPECT_EQ(p2.Get(), UIPanel::GetList()[0].Get());
+    // Queues follow the list order, not the order the engine sent the messages in.
+    EXPECT_EQ(3000, (*p2->drawCalls)[0]->get_renderQueue());
+    EXPECT_EQ(3001, (*p1->drawCalls)[0]->get_renderQueue());
+
+    // A second message in the same frame does nothing; Refresh does it all again at once.
+    w->mat = m_B;
+    w->MarkAsChanged();
+    p1->LateUpdate();
+    EXPECT_EQ(1, p1->drawCalls->Count());
+    p1->Refresh();
+    EXPECT_EQ(2, p1->drawCalls->Count());
+    EXPECT_EQ(3002, (*p1->drawCalls)[1]->get_renderQueue());
+
+    // Enabled twice without a disable: listed once.
+    p1->set_enabled(true);
+    p1->OnEnable();
+    EXPECT_EQ(2, UIPanel::GetList().Count());
+
+    // The last panel going releases the pool and the frame guard.
+    p1->set_enabled(false);
+    p2->set_enabled(false);
+    EXPECT_EQ(-1, UIPanel::get_updateFrame());
+    EXPECT_EQ(0, UIDrawCall::get_activeList()->size);
+    EXPECT_EQ(0, UIDrawCall::get_inactiveList()->size);
+}
+
+TEST_F(UIPanelTest, RenderQueuesByMode)
+{
+    // Automatic panels of depths 0, 1, 2 with 2, 0 and 3 draw calls.
+    zx::Ref<UIPanel> p0 = NewPanel("P0");
+    zx::Ref<UIPanel> p1 = NewPanel("P1");
+    zx::Ref<UIPanel> p2 = NewPanel("P2");
+    p1->set_depth(1);
+    p2->set_depth(2);
+    AddQuad(p0, 1, m_A);
+    AddQuad(p0, 2, m_B);
+    AddQuad(p2, 1, m_A);
+    AddQuad(p2, 2, m_B);
+    AddQuad(p2, 3, m_A);
+    Step(2);
+    EXPECT_EQ(3000, p0->startingRenderQueue);
+    EXPECT_EQ(3002, p1->startingRenderQueue);
+    EXPECT_EQ(3002, p2->startingRenderQueue);
+    std::vector<int32_t> queues;
+    for (zx::Ref<UIPanel> p : {p0, p2})
+        for (int32_t i = 0; i < p->drawCalls->Count(); ++i)
+            queues.push_back((*p->drawCalls)[i]->get_renderQueue());
+    EXPECT_EQ((std::vector<int32_t>{3000, 3001, 3002, 3003, 3004}), queues);
+    EXPECT_EQ(3, UIPanel::get_nextUnusedDepth());
+
+    // Explicit 4000 with two draw calls: both at 4000, the next automatic panel at 4001.
+    p0->renderQueue = UIPanel::RenderQueue::Explicit;
+    p0->startingRenderQueue = 4000;
+    Step();
+    EXPECT_EQ(4000, (*p0->drawCalls)[0]->get_renderQueue());
+    EXPECT_EQ(4000, (*p0->drawCalls)[1]->get_renderQueue());
+    EXPECT_EQ(4001, p1->startingRenderQueue);
+
+    // StartAt 2000 after panels that reached 3007 leaves 3007; a start near the 32-bit limit saturates.
+    p0->renderQueue = UIPanel::RenderQueue::Automatic;
+    p1->renderQueue = UIPanel::RenderQueue::StartAt;
+    p1->startingRenderQueue = 2000;
+    AddQuad(p0, 3, m_A);
+    AddQuad(p0, 4, m_B);
+    AddQuad(p0, 5, m_A);
+    AddQuad(p0, 6, m_B);
+    AddQuad(p0, 7, m_A);
+    AddQuad(p1, 1, m_A);
+    Step(2);
+    ASSERT_EQ(7, p0->drawCalls->Count());
+    EXPECT_EQ(3007, p2->startingRenderQueue);
+    p1->startingRenderQueue = INT32_MAX - 1;
+    p1->renderQueue = UIPanel::RenderQueue::StartAt;
+    Step();
+    EXPECT_EQ(INT32_MAX, p2->startingRenderQueue);
+    EXPECT_EQ(INT32_MAX, (*p2->drawCalls)[2]->get_renderQueue());
+}
+
+TEST_F(UIPanelTest, NextUnusedDepth)
+{
+    EXPECT_EQ(0, UIPanel::get_nextUnusedDepth());
+    zx::Ref<UIPanel> a = NewPanel("A");
+    zx::Ref<UIPanel> b = NewPanel("B");
+    a->set_depth(-5);
+    b->set_depth(3);
+    Step();
+    EXPECT_EQ(4, UIPanel::get_nextUnusedDepth());
+}
+
+TEST_F(UIPanelTest, ARunAtTheVertexLimitContinuesInANewDrawCall)
+{
+    // 17 widgets of 1,000 quads: 68,000 vertices of one material.
+    zx::Ref<UIPanel> panel = NewPanel();
+    for (int i = 0; i < 17; ++i)
+        AddQuad(panel, i, m_A, 1000);
+    Step(2);
+    ASSERT_EQ((std::vector<std::string>{"0..15", "16..16"}), Ranges(panel));
+    EXPECT_EQ(32000, (*panel->drawCalls)[0]->get_triangles());
+    EXPECT_EQ(2000, (*panel->drawCalls)[1]->get_triangles());
+}
+TEST_F(UIPanelTest, ClipRangeOffsetAndVisibility)
+{
+    SetScreenSize(640, 480);
+    zx::Ref<UIPanel> outer = NewPanel("Outer");
+    Step();
+    EXPECT_EQ(api::Vector4(0, 0, 320, 240), outer->drawCallClipRange) << "no clipping: half the screen";
+
+    outer->set_clipping(kit::Clipping::SoftClip);
+    outer->set_baseClipRegion(api::Vector4(0, 0, 200, 100));
+    zx::Ref<UIPanel> inner = NewObject("Inner", outer->get_gameObject())->AddComponent<UIPanel>();
+    Step();
+    EXPECT_EQ(outer.Get(), inner->get_parentPanel().Get());
+    EXPECT_EQ(api::Vector4(0, 0, 100, 50), outer->drawCallClipRange);
+
+    s_ClipMoves = 0;
+    outer->onClipMove = UIPanel::OnClippingMoved::Bind<&CountClipMove>();
+    outer->set_clipOffset(api::Vector2(0.0005f, 0));
+    EXPECT_EQ(api::Vector2(0, 0), outer->get_clipOffset());
+    EXPECT_EQ(0, s_ClipMoves);
+    outer->set_clipOffset(api::Vector2(0.002f, 0));
+    EXPECT_EQ(api::Vector2(0.002f, 0), outer->get_clipOffset());
+    EXPECT_EQ(1, s_ClipMoves);
+
+    // A widget under the non-clipping inner panel is tested against the soft-clipped outer one only.
+    zx::Ref<BatchQuadWidget> in = AddQuad(inner, 1, m_A);
+    zx::Ref<BatchQuadWidget> out = AddQuad(inner, 2, m_A);
+    out->get_transform()->set_localPosition(api::Vector3(300, 0, 0));
+    Step(2);
+    EXPECT_TRUE(inner->IsVisible(zx::Ref<UIWidget>(in)));
+    EXPECT_FALSE(inner->IsVisible(zx::Ref<UIWidget>(out)));
+    ASSERT_EQ(1, inner->drawCalls->Count());
+    EXPECT_EQ(1, (*inner->drawCalls)[0]->get_triangles() / 2) << "the widget outside is culled";
+
+    // A point: inside, outside, and inside but faded out.
+    EXPECT_TRUE(outer->IsVisible(api::Vector3(90, 40, 0)));
+    EXPECT_FALSE(outer->IsVisible(api::Vector3(110, 0, 0)));
+    outer->set_alpha(0.0005f);
+    EXPECT_FALSE(outer->IsVisible(api::Vector3(0, 0, 0)));
+
+    // A damaged region of NaN size culls everything and does not crash.
+    outer->set_alpha(1.0f);
+    outer->set_baseClipRegion(api::Vector4(0, 0, std::nanf(""), -5));
+    Step();
+    EXPECT_FALSE(outer->IsVisible(api::Vector3(0, 0, 0)));
+}
+TEST_F(UIPanelTest, SetRectCentresOnWholePixelsWithEvenSizes)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    panel->set_clipping(kit::Clipping::SoftClip);
+    panel->SetRect(10.4f, 20.6f, 101.0f, 3.0f);
+    EXPECT_EQ(api::Vector4(10, 21, 100, 2), panel->get_baseClipRegion());
+    panel->SetRect(0, 0, 1.0f, -7.0f);
+    EXPECT_EQ(api::Vector4(0, 0, 2, 2), panel->get_baseClipRegion()) << "never below 2";
+}
+} // namespace
