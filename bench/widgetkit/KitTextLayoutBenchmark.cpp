@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/widgetkit/KitBenchSupport.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -25,8 +26,6 @@
 
 namespace
 {
-bool QuietTextBench(LogType, const char*, va_list) { return false; }
-
 struct PlainGlyph
 {
     float x0, y0, x1, y1, advance;
@@ -36,19 +35,7 @@ struct TextScene
 {
     TextScene()
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietTextBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
-        MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kFirstpassImageName, zx::kGameImageName};
-        manager->AwakeFromLoad(kDidLoadFromDisk);
+        StartKitBenchEngine();
 
         Velto::GameObject* native = CreateGameObject("Font", "Transform", nullptr);
         ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "bench/widgetkit/KitBenchSupport.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -30,8 +31,6 @@ namespace
 {
 constexpr int kPanelWidgets = 1000;
 
-bool QuietPanelBench(LogType, const char*, va_list) { return false; }
-
 // A widget drawn with one material; its quad is put into the geometry once.
 class BenchTexturedWidget : public kit::UIWidget
 {
@@ -51,19 +50,7 @@ struct PanelScene
 {
     PanelScene()
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietPanelBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
-        MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kFirstpassImageName, zx::kGameImageName};
-        manager->AwakeFromLoad(kDidLoadFromDisk);
+        StartKitBenchEngine();
         zx::RegisterClass<BenchTexturedWidget, kit::UIWidget>(zx::kGameImageName, "KitBench", "BenchTexturedWidget");
         // Not playing: a program without the player's time manager cannot take delayed destroys, so draw
         // calls are destroyed and made again instead of pooled (the slower of the two paths).

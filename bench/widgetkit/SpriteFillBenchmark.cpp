@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/widgetkit/KitBenchSupport.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -20,27 +21,13 @@
 
 namespace
 {
-bool QuietFillBench(LogType, const char*, va_list) { return false; }
-
 constexpr int kSprites = 1000;
 
 struct FillScene
 {
     FillScene()
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietFillBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
-        MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kFirstpassImageName, zx::kGameImageName};
-        manager->AwakeFromLoad(kDidLoadFromDisk);
+        StartKitBenchEngine();
 
         verts = zx::New<kit::BetterList<api::Vector3>>();
         uvs = zx::New<kit::BetterList<api::Vector2>>();

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "bench/widgetkit/KitBenchSupport.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -27,25 +28,11 @@ namespace
 {
 constexpr int kQuads = 1000;
 
-bool QuietDrawCallBench(LogType, const char*, va_list) { return false; }
-
 struct DrawCallScene
 {
     DrawCallScene()
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietDrawCallBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
-        MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kFirstpassImageName, zx::kGameImageName};
-        manager->AwakeFromLoad(kDidLoadFromDisk);
+        StartKitBenchEngine();
         SetIsWorldPlaying(true);
         drawCall = kit::UIDrawCall::Create(nullptr, nullptr, nullptr, nullptr);
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&drawCall));

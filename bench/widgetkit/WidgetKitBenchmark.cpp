@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/widgetkit/KitBenchSupport.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -36,25 +37,11 @@ namespace
 constexpr int kVectors = 10000;
 constexpr int kFramesPerRound = 200;
 
-bool QuietListBench(LogType, const char*, va_list) { return false; }
-
 struct ListScene
 {
     ListScene()
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietListBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
-        MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kFirstpassImageName, zx::kGameImageName};
-        manager->AwakeFromLoad(kDidLoadFromDisk);
+        StartKitBenchEngine();
         list = zx::New<kit::BetterList<api::Vector3>>();
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&list));
     }

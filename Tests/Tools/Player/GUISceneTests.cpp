@@ -3,7 +3,6 @@
 // and a tap on the texture reaches the behaviour on it as a click and a release.
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
-#include <png.h>
 
 #include <string>
 #include <vector>
@@ -11,28 +10,11 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tools/DataBuilder/GUISceneData.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
 
 namespace
 {
 const int kSize = 128;
-
-// The screenshot, bottom row first; empty when it cannot be read.
-picture::Image ReadScreenshot(const std::string& path)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> topDown(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, topDown.data(), 0, nullptr))
-        return {};
-    picture::Image result(int(image.width), int(image.height));
-    const size_t row = size_t(image.width) * 4;
-    for (uint32_t y = 0; y < image.height; ++y)
-        std::copy_n(topDown.data() + (image.height - 1 - y) * row, row, result.rgba.data() + y * row);
-    return result;
-}
 
 // The panel as it must look: corners of 4 x 4 red pixels, green edges stretched between them, blue inside.
 picture::Image ExpectedPanel()
@@ -78,7 +60,7 @@ TEST_P(GUISceneTest, TheLayerDrawsTheSlicedTextureAndTheTextAndATapReachesTheTex
     EXPECT_EQ(1u, cap.CountContaining("panel: OnMouseDown")) << cap.All();
     EXPECT_EQ(1u, cap.CountContaining("panel: OnMouseUpAsButton")) << cap.All();
 
-    const picture::Image actual = ReadScreenshot(shot);
+    const picture::Image actual = ReadScreenshotPNG(shot);
     ASSERT_EQ(kSize, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
     ASSERT_EQ(kSize, actual.height);
     // The panel's area and the black around it, away from the text.

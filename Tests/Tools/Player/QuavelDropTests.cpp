@@ -4,7 +4,6 @@
 // covers the projected bounds of its deformed mesh.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tools/DataBuilder/GameTestsData.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
 
 namespace quaveldrop
 {
@@ -62,23 +62,6 @@ void RegisterDropRecorder()
 }
 zx::ScriptImageRegistration s_DropRecorder(zx::kGameImageName, &RegisterDropRecorder);
 
-// The screenshot, bottom row first; empty when it cannot be read.
-picture::Image ReadDropShot(const std::string& path)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> topDown(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, topDown.data(), 0, nullptr))
-        return {};
-    picture::Image result(int(image.width), int(image.height));
-    const size_t row = size_t(image.width) * 4;
-    for (uint32_t y = 0; y < image.height; ++y)
-        std::copy_n(topDown.data() + (image.height - 1 - y) * row, row, result.rgba.data() + y * row);
-    return result;
-}
 } // namespace quaveldrop
 
 namespace
@@ -192,7 +175,7 @@ TEST_F(QuavelDropTest, TheCubeLandsRestsAndIsDrawnAsItsDeformedMesh)
     const std::map<int, int> bottom = {{1, 1}, {2, 1}, {5, 1}, {6, 1}};
     EXPECT_EQ(bottom, heard.landings);
 
-    const picture::Image actual = quaveldrop::ReadDropShot(shot);
+    const picture::Image actual = ReadScreenshotPNG(shot);
     ASSERT_EQ(kShotWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
     picture::WritePNG(picture::OutputFolder() + "/quavel-drop-gles3.png", actual);
     int minX = kShotWidth, minY = kShotHeight, maxX = -1, maxY = -1;

@@ -4,7 +4,6 @@
 // and counts the will-render event; the overlay picture shows the quad where its vertices put it.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
-#include <png.h>
 
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tools/DataBuilder/UITestData.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
 
 namespace
 {
@@ -85,24 +85,6 @@ void RegisterCanvasSceneScripts()
 }
 zx::ScriptImageRegistration s_CanvasSceneScripts(zx::kGameImageName, &RegisterCanvasSceneScripts);
 
-// The screenshot, bottom row first; empty when it cannot be read.
-picture::Image ReadCanvasShot(const std::string& path)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> topDown(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, topDown.data(), 0, nullptr))
-        return {};
-    picture::Image result(int(image.width), int(image.height));
-    const size_t row = size_t(image.width) * 4;
-    for (uint32_t y = 0; y < image.height; ++y)
-        std::copy_n(topDown.data() + (image.height - 1 - y) * row, row, result.rgba.data() + y * row);
-    return result;
-}
-
 class CanvasScriptSceneTest : public LevelRunFixture
 {
 protected:
@@ -150,7 +132,7 @@ TEST_F(CanvasScriptSceneTest, TheScriptBuiltQuadAppearsInTheOverlay)
     for (size_t i = 1; i < m_WillRenderAtPass.size(); ++i)
         EXPECT_EQ(m_WillRenderAtPass[i - 1] + 1, m_WillRenderAtPass[i]) << i;
 
-    const picture::Image actual = ReadCanvasShot(shot);
+    const picture::Image actual = ReadScreenshotPNG(shot);
     ASSERT_EQ(kCanvasShotSize, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
     // The quad covers screen pixels 64 to 95 in x and y (the canvas's centre is the screen's); the rest keeps
     // what the camera cleared to, read from a corner.
