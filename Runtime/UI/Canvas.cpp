@@ -205,19 +205,22 @@ IMPLEMENT_OBJECT_SERIALIZE(Canvas)
 // ---------------------------------------------------------------------------------------------------
 // Settings
 
-Canvas* Canvas::GetRootCanvas()
+const Canvas* Canvas::GetRootCanvas() const
 {
-    Canvas* canvas = this;
+    const Canvas* canvas = this;
     while (canvas->m_ParentCanvas != nullptr)
         canvas = canvas->m_ParentCanvas;
     return canvas;
 }
 
+Canvas* Canvas::GetRootCanvas()
+{
+    return const_cast<Canvas*>(static_cast<const Canvas*>(this)->GetRootCanvas());
+}
+
 RenderMode Canvas::GetRenderMode() const
 {
-    const Canvas* root = this;
-    while (root->m_ParentCanvas != nullptr)
-        root = root->m_ParentCanvas;
+    const Canvas* root = GetRootCanvas();
     if (root->m_RenderMode == kRenderModeScreenSpaceCamera && root->GetCamera() == nullptr)
         return kRenderModeScreenSpaceOverlay;
     return static_cast<RenderMode>(root->m_RenderMode);
@@ -275,9 +278,7 @@ void Canvas::SetOverrideSorting(bool value)
 
 float Canvas::GetScaleFactor() const
 {
-    const Canvas* root = this;
-    while (root->m_ParentCanvas != nullptr)
-        root = root->m_ParentCanvas;
+    const Canvas* root = GetRootCanvas();
     return root->m_ScaleFactor;
 }
 
@@ -300,9 +301,7 @@ void Canvas::SetScaleFactor(float factor)
 
 float Canvas::GetReferencePixelsPerUnit() const
 {
-    const Canvas* root = this;
-    while (root->m_ParentCanvas != nullptr)
-        root = root->m_ParentCanvas;
+    const Canvas* root = GetRootCanvas();
     return root->m_ReferencePixelsPerUnit;
 }
 

@@ -77,6 +77,7 @@ public:
     // ---- Hierarchy ----
     Canvas* GetParentCanvas() const { return m_ParentCanvas; }
     Canvas* GetRootCanvas();
+    const Canvas* GetRootCanvas() const;
     const std::vector<Canvas*>& GetChildCanvases() const { return m_ChildCanvases; }
     float GetOrderInParent() const { return m_OrderInParent; }
     void SetOrderInParent(float order) { m_OrderInParent = order; }
