@@ -1,22 +1,40 @@
-// The plain driver the harnesses link outside the fuzz build: it feeds every file named on the command
-// line (or found in a named folder, sorted) to the harness once, so the tests catch a harness that no
-// longer builds and a seed that crashes without a second build.
+// The plain driver of fuzz_seeds, which holds every harness outside the fuzz build: the first argument
+// names the harness, and every file named after it (or found in a named folder, sorted) is fed to that
+// harness once, so the tests catch a harness that no longer builds and a seed that crashes without a
+// second build.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Tests/Fuzz/Support/FuzzHarnesses.h"
 #include "Tests/Fuzz/Support/FuzzSupport.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 int main(int argc, char** argv)
 {
-    if (LLVMFuzzerInitialize != nullptr)
-        LLVMFuzzerInitialize(&argc, &argv);
+    const FuzzHarness* harness = nullptr;
+    for (size_t i = 0; argc > 1 && i < kFuzzHarnessCount; ++i)
+        if (std::strcmp(argv[1], kFuzzHarnesses[i].name) == 0)
+            harness = &kFuzzHarnesses[i];
+    if (harness == nullptr)
+    {
+        std::fprintf(stderr, "usage: %s HARNESS FILE_OR_FOLDER...\nharnesses:", argv[0]);
+        for (size_t i = 0; i < kFuzzHarnessCount; ++i)
+            std::fprintf(stderr, " %s", kFuzzHarnesses[i].name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    // The harness sees the program's name and its inputs, as under libFuzzer.
+    std::vector<char*> args{argv[0]};
+    args.insert(args.end(), argv + 2, argv + argc);
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
+    if (harness->initialize != nullptr)
+        harness->initialize(&argc, &argv);
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i)
     {
@@ -36,7 +54,7 @@ int main(int argc, char** argv)
     std::sort(inputs.begin(), inputs.end());
     if (inputs.empty())
     {
-        std::fprintf(stderr, "%s: no inputs\n", argv[0]);
+        std::fprintf(stderr, "%s %s: no inputs\n", argv[0], harness->name);
         return 1;
     }
     for (const std::filesystem::path& input : inputs)
@@ -49,8 +67,8 @@ int main(int argc, char** argv)
         }
         // A copy of its own, so a read past the end is caught as in the fuzzer.
         std::vector<uint8_t> copy(bytes.begin(), bytes.end());
-        LLVMFuzzerTestOneInput(copy.data(), copy.size());
+        harness->testOneInput(copy.data(), copy.size());
     }
-    std::printf("%s: %zu inputs ran\n", argv[0], inputs.size());
+    std::printf("%s %s: %zu inputs ran\n", argv[0], harness->name, inputs.size());
     return 0;
 }

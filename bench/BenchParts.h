@@ -1,0 +1,26 @@
+// A benchmark program holds every file of one bench/ folder, each file a part (bench_camera holds
+// bench/camera/ShadowBenchmark.cpp as the part ShadowBenchmark). The build compiles each file through a
+// generated wrapper that renames its main to the part's main and hands its registered benchmarks to
+// HoldForPart, so a file reads as a program of its own. bench/BenchMain.cpp picks the parts to run;
+// each runs in a process of its own with only its own benchmarks registered.
+#pragma once
+
+#include <cstddef>
+
+#include <benchmark/benchmark.h>
+
+namespace bench
+{
+struct Part
+{
+    const char* name;
+    int (*main)(int argc, char** argv);
+};
+
+// Keeps `benchmark` (registered by a file of part `part`) until the program runs that part.
+benchmark::internal::Benchmark* HoldForPart(const char* part, benchmark::internal::Benchmark* benchmark);
+} // namespace bench
+
+// The program's parts, in file-name order (generated with the program).
+extern const bench::Part kBenchParts[];
+extern const size_t kBenchPartCount;
