@@ -2,7 +2,9 @@
 // bench/camera/ShadowBenchmark.cpp as the part ShadowBenchmark). The build compiles each file through a
 // generated wrapper that renames its main to the part's main and hands its registered benchmarks to
 // HoldForPart, so a file reads as a program of its own. bench/BenchMain.cpp picks the parts to run;
-// each runs in a process of its own with only its own benchmarks registered.
+// each runs in a process of its own with only its own benchmarks registered. The parts of a folder link
+// into one program: file-local helpers and types go in an anonymous namespace (or are static), since
+// two files' global names would meet at the link.
 #pragma once
 
 #include <cstddef>

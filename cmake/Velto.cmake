@@ -2,10 +2,18 @@
 # a test binary gathers the test folders that mirror those source folders.
 
 # Jumbo builds: each object library and test binary compiles its sources in batches of
-# VELTO_JUMBO_BATCH files per translation unit, so the headers they share are parsed once a batch.
-# Files in one batch share a translation unit: helpers in anonymous namespaces need distinct names.
+# VELTO_JUMBO_BATCH files per translation unit, so the headers they share are parsed, and the templates
+# they share instantiated and compiled, once a batch: 16 files a batch take about 30% less CPU time than
+# two batches of 8. Files in one batch share a translation unit: helpers in anonymous namespaces need
+# distinct names.
 option(VELTO_JUMBO "Compile sources in batches (unity build)" ON)
-set(VELTO_JUMBO_BATCH 8 CACHE STRING "Source files per jumbo translation unit")
+set(VELTO_JUMBO_BATCH 16 CACHE STRING "Source files per jumbo translation unit")
+# A build folder configured when batches held 8 files moves to 16 once, so it finds the name clashes CI
+# finds; a size set after that stays.
+if(NOT VELTO_JUMBO_BATCH_MOVED)
+  set(VELTO_JUMBO_BATCH 16 CACHE STRING "Source files per jumbo translation unit" FORCE)
+  set(VELTO_JUMBO_BATCH_MOVED ON CACHE INTERNAL "")
+endif()
 
 # velto_jumbo(<target>): batches the target's C++ sources when jumbo builds are on.
 function(velto_jumbo target)
@@ -116,6 +124,14 @@ function(velto_tests name)
   if(NOT srcs)
     return()
   endif()
+  # OpenSSL (the loopback HTTPS server) declares a global type UI, which the engine's UI namespace cannot
+  # share a translation unit with: such sources build on their own.
+  foreach(src IN LISTS srcs)
+    file(STRINGS ${src} openssl REGEX "LoopbackServer\\.h|<openssl/" LIMIT_COUNT 1)
+    if(openssl)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   add_executable(${name} ${srcs})
   velto_jumbo(${name})
   velto_test_options(${name})

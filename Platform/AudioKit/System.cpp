@@ -43,7 +43,7 @@ FMOD_OUTPUTTYPE OutputFromEnvironment()
     return FMOD_OUTPUTTYPE_AUTODETECT;
 }
 
-bool Finite(const FMOD_VECTOR& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool FiniteSystemVector(const FMOD_VECTOR& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 } // namespace
 
 SystemImpl* ToImpl(System* system) { return static_cast<SystemImpl*>(system); }
@@ -536,7 +536,7 @@ FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* pos
     if (listener != 0)
         return FMOD_ERR_INVALID_PARAM;
     for (const FMOD_VECTOR* v : {pos, vel, forward, up})
-        if (v && !Finite(*v))
+        if (v && !FiniteSystemVector(*v))
             return FMOD_ERR_INVALID_PARAM;
     if (pos)
         self->m_ListenerPos = *pos;

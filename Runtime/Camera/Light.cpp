@@ -28,7 +28,7 @@ const char* PPtrTypeString<Flare>()
 
 namespace
 {
-const float kPi = 3.14159265358979323846f;
+const float kLightPi = 3.14159265358979323846f;
 
 void SetBuiltinVectorByName(const char* name, const Vector4f& value)
 {
@@ -312,7 +312,7 @@ void Light::Precalc()
     }
     m_FinalColor = m_FinalColor * m_Intensity;
 
-    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * kPi;
+    const float half = m_SpotAngle * 0.5f / 360.0f * 2.0f * kLightPi;
     m_SpotCotangent = std::cos(half) / std::sin(half);
     m_SpotInvCosine = 1.0f / std::cos(half);
 

@@ -652,7 +652,7 @@ void RigidbodyMovementState2D::SetAngularMoveState(float targetAngle)
 
 namespace
 {
-void OnTransformChanged(Object* receiver, int, MessageData& data)
+void OnRigidbody2DTransformChanged(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody2D*>(receiver)->TransformChanged(data.GetInt());
 }
@@ -665,7 +665,7 @@ void OnAnimatorMove(Object* receiver, int, MessageData& data)
 
 void Rigidbody2D::InitializeClass()
 {
-    Velto::GameObject::RegisterMessageHandler(kRigidbody2DClassID, kTransformChanged, &OnTransformChanged,
+    Velto::GameObject::RegisterMessageHandler(kRigidbody2DClassID, kTransformChanged, &OnRigidbody2DTransformChanged,
                                               kMessageInt);
     Velto::GameObject::RegisterMessageHandler(kRigidbody2DClassID, kAnimatorMoveBuiltin, &OnAnimatorMove,
                                               kMessageRootMotion);

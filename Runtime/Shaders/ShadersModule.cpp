@@ -44,7 +44,7 @@ private:
         return shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     }
 };
-BuiltinScreenClearShader s_ScreenClearShader;
+BuiltinScreenClearShader s_BuiltinScreenClear;
 
 void InitializeShaderSystem()
 {
@@ -54,7 +54,7 @@ void InitializeShaderSystem()
 void LoadDefaultShaders()
 {
     Shader::LoadDefaultShaders();
-    SetScreenClearShader(&s_ScreenClearShader);
+    SetScreenClearShader(&s_BuiltinScreenClear);
 }
 
 void CleanupShaderSystem()

@@ -87,7 +87,7 @@ void AddPathRemapsForBuiltinResources(const std::string& bundlePath)
 
 namespace
 {
-void SwitchLevel(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue)
+void SwitchPlayerLevel(int levelIndex, const std::string& levelPath, AwakeFromLoadQueue& queue)
 {
     PlayerLoadLevelFromThread(levelIndex, levelPath, queue);
 }
@@ -101,7 +101,7 @@ void UnloadUnusedAssets()
 void InstallPlayerLoadingHooks()
 {
     ModuleHooks& hooks = GetModuleHooks();
-    hooks.levelLoad[kLevelLoadSwitchLevel] = &SwitchLevel;
+    hooks.levelLoad[kLevelLoadSwitchLevel] = &SwitchPlayerLevel;
     hooks.engineSteps[kEngineStepUnloadUnusedAssets] = &UnloadUnusedAssets;
 }
 

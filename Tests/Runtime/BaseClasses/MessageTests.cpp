@@ -91,31 +91,31 @@ struct Call
     Object* receiver;
     bool operator==(const Call& o) const { return handler == o.handler && receiver == o.receiver; }
 };
-std::vector<Call> s_Calls;
+std::vector<Call> s_MessageCalls;
 Velto::GameObject* s_GameObject = nullptr;
 bool s_ScriptCanHandle = true;
 
-void ComponentHandler(Object* r, int, MessageData&) { s_Calls.push_back({"component", r}); }
-void ColliderHandler(Object* r, int, MessageData&) { s_Calls.push_back({"collider", r}); }
-void BoxHandler(Object* r, int, MessageData&) { s_Calls.push_back({"box", r}); }
+void ComponentHandler(Object* r, int, MessageData&) { s_MessageCalls.push_back({"component", r}); }
+void ColliderHandler(Object* r, int, MessageData&) { s_MessageCalls.push_back({"collider", r}); }
+void BoxHandler(Object* r, int, MessageData&) { s_MessageCalls.push_back({"box", r}); }
 void ScriptHandler(Object* r, int id, MessageData&)
 {
-    s_Calls.push_back({Velto::GameObject::GetMessageHandler().MessageIDToName(id), r});
+    s_MessageCalls.push_back({Velto::GameObject::GetMessageHandler().MessageIDToName(id), r});
 }
 bool ScriptCanHandle(Object*, int, MessageData&) { return s_ScriptCanHandle; }
 void RemoveSecond(Object* r, int, MessageData&)
 {
-    s_Calls.push_back({"remove-second", r});
+    s_MessageCalls.push_back({"remove-second", r});
     s_GameObject->RemoveComponentAtIndex(1);
 }
 void RemoveFirst(Object* r, int, MessageData&)
 {
-    s_Calls.push_back({"remove-first", r});
+    s_MessageCalls.push_back({"remove-first", r});
     s_GameObject->RemoveComponentAtIndex(0);
 }
 void FloatHandler(Object* r, int, MessageData& data)
 {
-    s_Calls.push_back({data.type == kMessageFloat && data.GetFloat() == 2.5f ? "float" : "wrong", r});
+    s_MessageCalls.push_back({data.type == kMessageFloat && data.GetFloat() == 2.5f ? "float" : "wrong", r});
 }
 
 class MessageDispatchTest : public ObjectModelFixture
@@ -125,7 +125,7 @@ protected:
     {
         StartRegistry({});
         Velto::GameObject::InitializeMessageIdentifiers();
-        s_Calls.clear();
+        s_MessageCalls.clear();
         s_ScriptCanHandle = true;
         m_GameObject = Create<Velto::GameObject>();
         s_GameObject = m_GameObject;
@@ -169,10 +169,10 @@ TEST_F(MessageDispatchTest, HandlersOfSuperClassesReachDerivedClassesAndNearerOn
 
     MessageData data;
     m_GameObject->SendMessageAny(kLayerChanged, data);
-    EXPECT_EQ((std::vector<Call>{{"component", component}, {"collider", box}, {"component", script}}), s_Calls);
-    s_Calls.clear();
+    EXPECT_EQ((std::vector<Call>{{"component", component}, {"collider", box}, {"component", script}}), s_MessageCalls);
+    s_MessageCalls.clear();
     m_GameObject->SendMessageAny(kForceRecreateCollider, data);
-    EXPECT_EQ((std::vector<Call>{{"box", box}}), s_Calls);
+    EXPECT_EQ((std::vector<Call>{{"box", box}}), s_MessageCalls);
 }
 
 TEST_F(MessageDispatchTest, AGeneralHandlerReceivesScriptVisibleMessagesOnly)
@@ -185,7 +185,7 @@ TEST_F(MessageDispatchTest, AGeneralHandlerReceivesScriptVisibleMessagesOnly)
     data.SetBool(true);
     for (const MessageIdentifier* m : {&kLayerChanged, &kDidAddComponent, &kPlayerPause, &kOnWillRenderObject})
         m_GameObject->SendMessageAny(*m, data);
-    EXPECT_EQ((std::vector<Call>{{"OnApplicationPause", script}, {"OnWillRenderObject", script}}), s_Calls);
+    EXPECT_EQ((std::vector<Call>{{"OnApplicationPause", script}, {"OnWillRenderObject", script}}), s_MessageCalls);
 
     EXPECT_TRUE(m_GameObject->WillHandleMessage(kPlayerPause));
     s_ScriptCanHandle = false;
@@ -212,7 +212,7 @@ TEST_F(MessageDispatchTest, AHandlerWithAnotherParameterTypeIsLoggedAndNeverCall
     m_GameObject->SendMessageAny(kDidAddComponent, data);
     data.SetFloat(2.5f);
     m_GameObject->SendMessageAny(kJointBreak, data);
-    EXPECT_EQ((std::vector<Call>{{"component", component}, {"float", component}, {"float", box}}), s_Calls);
+    EXPECT_EQ((std::vector<Call>{{"component", component}, {"float", component}, {"float", box}}), s_MessageCalls);
     EXPECT_FALSE(GameObject::GetMessageHandler().HasMessageCallback(kColliderClassID, kDidAddComponent.messageID));
 }
 
@@ -232,7 +232,7 @@ TEST_F(MessageDispatchTest, ComponentsRemovedDuringDispatchAreNotCalledAndMovedO
     Keep(box);
     MessageData data;
     m_GameObject->SendMessageAny(kLayerChanged, data);
-    EXPECT_EQ((std::vector<Call>{{"remove-second", &collider}, {"remove-first", script}}), s_Calls);
+    EXPECT_EQ((std::vector<Call>{{"remove-second", &collider}, {"remove-first", script}}), s_MessageCalls);
     // The script removed the collider in front of it: the script moved into a passed slot.
     ASSERT_EQ(1, m_GameObject->GetComponentCount());
     EXPECT_EQ(script, m_GameObject->GetComponentPtrAtIndex(0));
@@ -248,7 +248,7 @@ TEST_F(MessageDispatchTest, NothingIsCalledWithoutHandlersAndDirectSendsUseTheOb
 
     MessageData data;
     m_GameObject->SendMessageAny(kLayerChanged, data);
-    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_TRUE(s_MessageCalls.empty());
     EXPECT_FALSE(m_GameObject->WillHandleMessage(kLayerChanged));
     EXPECT_TRUE(m_GameObject->WillHandleMessage(kTransformChanged));
 
@@ -257,6 +257,6 @@ TEST_F(MessageDispatchTest, NothingIsCalledWithoutHandlersAndDirectSendsUseTheOb
     Velto::SendMessageDirect(*box, kTransformChanged, data);
     component->SendMessageAny(kTransformChanged, data);
     Velto::SendMessageDirect(*box, kDestroyedComponentNotification, data);  // unnumbered: never dispatched
-    EXPECT_EQ((std::vector<Call>{{"collider", box}, {"collider", box}}), s_Calls);
+    EXPECT_EQ((std::vector<Call>{{"collider", box}, {"collider", box}}), s_MessageCalls);
 }
 }  // namespace

@@ -43,7 +43,7 @@ std::string UnlitShader(bool transparent)
            "\" }\n  SubProgram \"gles3 \" { \"!!GLES3" + kFlatColourProgram300 + "\" }\n} } } }";
 }
 
-uint8_t ToByte(float v)
+uint8_t CameraToByte(float v)
 {
     return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
@@ -105,7 +105,7 @@ protected:
     picture::Image Background(const ColorRGBAf& c = ColorRGBAf(49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f))
     {
         picture::Image image(kSize, kSize);
-        const uint8_t colour[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+        const uint8_t colour[4] = {CameraToByte(c.r), CameraToByte(c.g), CameraToByte(c.b), CameraToByte(c.a)};
         image.Fill(0, 0, kSize, kSize, colour);
         return image;
     }
@@ -194,10 +194,10 @@ TEST_P(CameraPictures, TwoBlendedQuadsOverlapBackToFront)
                           src.b * src.a + dst.b * (1 - src.a), src.a * src.a + dst.a * (1 - src.a));
     };
     auto bytes = [](const ColorRGBAf& c, uint8_t out[4]) {
-        out[0] = ToByte(c.r);
-        out[1] = ToByte(c.g);
-        out[2] = ToByte(c.b);
-        out[3] = ToByte(c.a);
+        out[0] = CameraToByte(c.r);
+        out[1] = CameraToByte(c.g);
+        out[2] = CameraToByte(c.b);
+        out[3] = CameraToByte(c.a);
     };
     picture::Image expected = Background();
     uint8_t farOnly[4], nearOnly[4], both[4];

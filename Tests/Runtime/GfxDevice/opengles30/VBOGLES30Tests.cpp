@@ -18,7 +18,7 @@
 
 namespace
 {
-struct ColorVertex
+struct VboColorVertex
 {
     float x, y, z;
     uint8_t rgba[4];
@@ -52,16 +52,16 @@ protected:
         m_Device->GetFrameStats().ResetFrame();
     }
 
-    static VertexBufferData MeshData(std::vector<ColorVertex>& vertices)
+    static VertexBufferData MeshData(std::vector<VboColorVertex>& vertices)
     {
         VertexBufferData data;
         data.channels[kShaderChannelVertex] = {0, 0, kChannelFormatFloat, 3};
         data.channels[kShaderChannelColor] = {0, 12, kChannelFormatColor, 4};
         data.streams[0].channelMask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
-        data.streams[0].stride = sizeof(ColorVertex);
+        data.streams[0].stride = sizeof(VboColorVertex);
         data.buffer = reinterpret_cast<uint8_t*>(vertices.data());
         data.vertexCount = int(vertices.size());
-        data.bufferSize = int(vertices.size() * sizeof(ColorVertex));
+        data.bufferSize = int(vertices.size() * sizeof(VboColorVertex));
         return data;
     }
 
@@ -75,7 +75,7 @@ protected:
 
     GLES3VBO* MakeQuadMesh(uint8_t r, uint8_t g, uint8_t b, bool dynamic = false)
     {
-        std::vector<ColorVertex> vertices = {{-1, -1, 0, {r, g, b, 255}}, {1, -1, 0, {r, g, b, 255}},
+        std::vector<VboColorVertex> vertices = {{-1, -1, 0, {r, g, b, 255}}, {1, -1, 0, {r, g, b, 255}},
                                              {1, 1, 0, {r, g, b, 255}},   {-1, 1, 0, {r, g, b, 255}}};
         GLES3VBO* vbo = static_cast<GLES3VBO*>(m_Device->CreateVBO());
         if (dynamic)
@@ -137,8 +137,8 @@ TEST_F(GLES30GeometryTest, ADynamicStreamMapsThroughThreeBuffersAndReusesTheFirs
         ASSERT_NE(nullptr, stream.buffer);
         EXPECT_EQ(4u, stream.vertexCount);
         EXPECT_EQ(16u, stream.stride);
-        ColorVertex* vertices = reinterpret_cast<ColorVertex*>(stream.buffer);
-        const ColorVertex quad[4] = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
+        VboColorVertex* vertices = reinterpret_cast<VboColorVertex*>(stream.buffer);
+        const VboColorVertex quad[4] = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
                                      {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
         std::memcpy(vertices, quad, sizeof(quad));
         vbo->UnmapVertexStream(0);
