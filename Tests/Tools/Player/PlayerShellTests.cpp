@@ -51,6 +51,14 @@
 
 namespace
 {
+std::string DumpShellLog(const LogCapture& cap)
+{
+    std::string text;
+    for (const LogCapture::Entry& entry : cap.Entries())
+        text += entry.text;
+    return text;
+}
+
 // Each behaviour step: the pass count, the accelerometer's last reading and the launch screen.
 struct Observed
 {
@@ -922,10 +930,10 @@ TEST_F(PlayerShellTest, ASmallerRenderingSizeIsDrawnScaledOntoTheWindowsSystemBu
     const std::string script = WriteScript("5 screenshot " + shot + "\n");
     LogCapture cap;
     const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "8", "--script", script});
-    ASSERT_EQ(0, code) << Dump(cap);
+    ASSERT_EQ(0, code) << DumpShellLog(cap);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";
-    EXPECT_FALSE(cap.Contains("VeltoBlitToSystemFB")) << Dump(cap);
+    EXPECT_FALSE(cap.Contains("VeltoBlitToSystemFB")) << DumpShellLog(cap);
     ASSERT_EQ("320 568 srgb", IdentifyImage(shot));
     const picture::Image& window = WindowSeenAfterTheSmallerFrame();
     ASSERT_GT(window.width, 0);
@@ -1046,7 +1054,7 @@ TEST_F(PlayerShellTest, ALandscapeWindowShowsThePortraitLaunchImageTurnedWithThe
     GetModuleHooks().playerLoop[kPlayerLoopHookBehaviourUpdate] = &ReadTheWindowsEdgesBeforeTheFirstFrame;
     LogCapture cap;
     const int code = RunInAWindow({"--data", m_DataFolder, "--frames", "2", "--size", "1136x640"});
-    ASSERT_EQ(0, code) << Dump(cap);
+    ASSERT_EQ(0, code) << DumpShellLog(cap);
     if (!cap.Contains("OpenGL ES 3 window"))
         GTEST_SKIP() << "no SDL window here";
     EXPECT_EQ((std::vector<int>{255, 0, 0, 0, 0, 255}), WindowEdgesSeen());
