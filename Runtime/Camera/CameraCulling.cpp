@@ -228,7 +228,8 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
     size_t visibleCount = 0;
     for (int source = 0; source < kVisibleListCount; ++source)
         visibleCount += size_t(results.sceneCullingOutput.visible[source].size);
-    size_t written = results.nodes.size();
+    const size_t earlier = results.nodes.size();
+    size_t written = earlier;
     results.nodes.resize_uninitialized(written + visibleCount);
     VisibleNode* out = results.nodes.data();
     dynamic_array<BaseRenderer*> willRender;
@@ -247,12 +248,15 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
                 willRender.push_back(node.renderer);
         }
     }
+    // Nodes an earlier cull left in these results are refreshed too, before the lights read them.
+    if (earlier > 0)
+        CacheTransformInfo(results.nodes);
     if (parameters.cullLights)
         CullLights(parameters, results);
     const bool becameVisibleSent = Velto::GetScene().NotifyVisible(results.sceneCullingOutput);
     InvokeOnWillRenderObject(willRender);
     // The callbacks may move renderers; without any, the placements copied above are still current.
-    if (becameVisibleSent || !willRender.empty())
+    if (becameVisibleSent || !willRender.empty() || earlier > 0)
         CacheTransformInfo(results.nodes);
 }
 
