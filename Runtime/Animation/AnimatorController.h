@@ -27,6 +27,13 @@ public:
     const kinemor::animation::ControllerConstant* GetAsset() override { return m_Controller; }
     AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }
     AnimationClipVector GetAnimationClips() const override { return m_AnimationClips; }
+    bool GetAnimationClipAt(size_t index, PPtr<AnimationClip>& clip) const override
+    {
+        if (index >= m_AnimationClips.size())
+            return false;
+        clip = m_AnimationClips[index];
+        return true;
+    }
     std::string StringFromID(uint32_t id) const override;
     AnimationClipVector GetAnimationClipsToRegister() const override { return m_AnimationClips; }
 

@@ -302,7 +302,11 @@ void Animator::FireAnimationEvents()
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)
         return;
-    const AnimationClipVector clips = controller->GetAnimationClips();
+    // The controller's clip list as it is before the first handler runs: read in place until a clip has
+    // events to fire (most frames none has, and copying the list was most of the cost), then copied, as a
+    // handler may change the controller.
+    AnimationClipVector clips;
+    bool copied = false;
     // A handler may clear this animator: the records are looked up again for every entry.
     for (uint32_t i = 0; StillPrepared(*this); ++i)
     {
@@ -310,11 +314,20 @@ void Animator::FireAnimationEvents()
         if (i >= ws.m_InfoCount)
             break;
         const ka::ClipInfo info = ws.m_Infos[i];
-        if (info.m_ClipID < 0 || static_cast<size_t>(info.m_ClipID) >= clips.size())
+        if (info.m_ClipID < 0)
             continue;
-        AnimationClip* clip = clips[static_cast<size_t>(info.m_ClipID)];
+        const size_t index = static_cast<size_t>(info.m_ClipID);
+        PPtr<AnimationClip> reference;
+        if (copied ? index >= clips.size() : !controller->GetAnimationClipAt(index, reference))
+            continue;
+        AnimationClip* clip = copied ? clips[index] : reference;
         if (clip == nullptr || !clip->HasAnimationEvents())
             continue;
+        if (!copied)
+        {
+            clips = controller->GetAnimationClips();
+            copied = true;
+        }
         if (info.m_Reverse)
             clip->FireAnimationEvents(info.m_Time, info.m_NormalizedTime, *this);
         else

@@ -15,6 +15,15 @@ RuntimeAnimatorController::~RuntimeAnimatorController()
     m_ClipDependencies.Clear();
 }
 
+bool RuntimeAnimatorController::GetAnimationClipAt(size_t index, PPtr<AnimationClip>& clip) const
+{
+    const AnimationClipVector clips = GetAnimationClips();
+    if (index >= clips.size())
+        return false;
+    clip = clips[index];
+    return true;
+}
+
 void RuntimeAnimatorController::RegisterAnimationClips()
 {
     const AnimationClipVector clips = GetAnimationClipsToRegister();

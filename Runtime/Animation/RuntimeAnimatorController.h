@@ -23,6 +23,8 @@ public:
     virtual const kinemor::animation::ControllerConstant* GetAsset() = 0;
     virtual AnimationSetBindings* GetAnimationSetBindings() = 0;
     virtual AnimationClipVector GetAnimationClips() const = 0;
+    // GetAnimationClips()[index] without the copy where the list is at hand; false past its end.
+    virtual bool GetAnimationClipAt(size_t index, PPtr<AnimationClip>& clip) const;
     // The name a hash stands for; "" when unknown.
     virtual std::string StringFromID(uint32_t id) const = 0;
     // Registers this controller as a user of every clip to register that resolves.

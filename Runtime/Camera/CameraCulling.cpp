@@ -223,10 +223,15 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
         CullSceneWithoutUmbra(parameters, results.sceneCullingOutput);
 
     // One growth for every visible node: the nodes are large, and growing as they come copies them over.
+    // Each node is written once, whole, with its renderer's placement (refreshed when dirty): the light
+    // pass reads the placements, and writing them here spares a default-initialised node and a pass.
     size_t visibleCount = 0;
     for (int source = 0; source < kVisibleListCount; ++source)
         visibleCount += size_t(results.sceneCullingOutput.visible[source].size);
-    results.nodes.reserve(results.nodes.size() + visibleCount);
+    const size_t earlier = results.nodes.size();
+    size_t written = earlier;
+    results.nodes.resize_uninitialized(written + visibleCount);
+    VisibleNode* out = results.nodes.data();
     dynamic_array<BaseRenderer*> willRender;
     for (int source = 0; source < kVisibleListCount; ++source)
     {
@@ -235,25 +240,29 @@ void CullScene(SceneCullingParameters& parameters, CullResults& results)
         for (int i = 0; i < list.size; ++i)
         {
             const SceneNode& node = nodes[list.indices[i]];
-            VisibleNode visible;
+            VisibleNode& visible = out[written++];
+            static_cast<TransformInfo&>(visible) = node.renderer->GetUpdatedTransformInfo();
             visible.renderer = node.renderer;
             visible.lodFade = node.lodGroupIndex < results.lodFades.size() ? results.lodFades[node.lodGroupIndex] : 0.0f;
-            results.nodes.push_back(visible);
             if (node.wantsWillRender)
                 willRender.push_back(node.renderer);
         }
     }
+    // Nodes an earlier cull left in these results are refreshed too, before the lights read them.
+    if (earlier > 0)
+        CacheTransformInfo(results.nodes);
     if (parameters.cullLights)
         CullLights(parameters, results);
-    Velto::GetScene().NotifyVisible(results.sceneCullingOutput);
+    const bool becameVisibleSent = Velto::GetScene().NotifyVisible(results.sceneCullingOutput);
     InvokeOnWillRenderObject(willRender);
-    CacheTransformInfo(results.nodes);
+    // The callbacks may move renderers; without any, the placements copied above are still current.
+    if (becameVisibleSent || !willRender.empty() || earlier > 0)
+        CacheTransformInfo(results.nodes);
 }
 
 void CullLights(const SceneCullingParameters& parameters, CullResults& results)
 {
     FindAndCullActiveLights(results.lightCullingInput, results.activeLights);
-    CacheTransformInfo(results.nodes);
     const size_t count = results.nodes.size();
     results.forwardLightIndices.clear();
     results.forwardLightOffsets.resize_initialized(count + 1, 0u);
@@ -261,6 +270,12 @@ void CullLights(const SceneCullingParameters& parameters, CullResults& results)
     results.shadowedLights.clear();
     if (!parameters.computePerObjectLights)
         return;
+    if (results.activeLights.lights.size() == 0)
+    {
+        // No light reaches any object: every list is empty.
+        std::fill(results.forwardLightOffsets.begin(), results.forwardLightOffsets.end(), 0u);
+        return;
+    }
     results.forwardLightIndices.reserve(count * 3);
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const bool dual = lightmaps != nullptr && lightmaps->GetLightmapsMode() == LightmapSettings::kDualLightmapsMode;

@@ -30,5 +30,6 @@ struct CameraCullingParameters
 
 // The visibility pass over the five renderer sources, then lights, notifications and transform caching.
 void CullScene(SceneCullingParameters& parameters, CullResults& results);
-// Active lights and per-object light lists; light selection is not there yet, so the lists stay empty.
+// Active lights and per-object light lists, from the placements the visible nodes carry (CullScene
+// copies them in as it makes the nodes).
 void CullLights(const SceneCullingParameters& parameters, CullResults& results);

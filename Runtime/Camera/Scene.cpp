@@ -156,8 +156,9 @@ void Scene::SetPreventAddRemoveRenderer(bool prevent)
     m_AddRemoveRefusals += prevent ? 1 : -1;
 }
 
-void Scene::NotifyVisible(const CullingOutput& output)
+bool Scene::NotifyVisible(const CullingOutput& output)
 {
+    bool notified = false;
     const IndexList& statics = output.visible[kStaticRenderers];
     for (int k = 0; k < statics.size; ++k)
         if (statics.indices[k] >= 0 && size_t(statics.indices[k]) < m_NodeVisibility.size())
@@ -175,10 +176,14 @@ void Scene::NotifyVisible(const CullingOutput& output)
         if (m_NodeVisibility[i] != kVisibleThisFrame)
             continue;
         if (BaseRenderer* renderer = m_Nodes[i].renderer)
+        {
             renderer->RendererBecameVisible();
+            notified = true;
+        }
         m_NodeVisibility[i] += kBecameVisibleCalled;
     }
     SetPreventAddRemoveRenderer(false);
+    return notified;
 }
 
 void Scene::NotifyInvisible()

@@ -44,7 +44,9 @@ public:
     void SetPreventAddRemoveRenderer(bool prevent);
     bool IsPreventAddRemoveRenderer() const { return m_AddRemoveRefusals > 0; }
 
-    void NotifyVisible(const CullingOutput& output);
+    // Marks the culled nodes visible this frame and tells each renderer that became visible; true when
+    // any renderer was told (its handler may have moved things).
+    bool NotifyVisible(const CullingOutput& output);
     void NotifyInvisible();
     void BeginCameraRender();
     void EndCameraRender();

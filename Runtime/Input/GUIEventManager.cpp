@@ -33,8 +33,12 @@ void InputEvent::Init()
     clickCount = 0;
     character = 0;
     keycode = 0;
-    delete[] commandName;
-    commandName = nullptr;
+    // Most events never carry a name: no call into the allocator for them.
+    if (commandName != nullptr)
+    {
+        delete[] commandName;
+        commandName = nullptr;
+    }
 }
 
 InputEvent::InputEvent(const InputEvent& other)
@@ -64,7 +68,8 @@ InputEvent& InputEvent::operator=(const InputEvent& other)
 
 InputEvent::~InputEvent()
 {
-    delete[] commandName;
+    if (commandName != nullptr)
+        delete[] commandName;
 }
 
 void InputEvent::SetCommandName(const char* name)

@@ -3,8 +3,11 @@
 #pragma once
 
 struct InputEvent;
+struct TouchSnapshotSummary;
 
 void SimulateMouseInput();
+// The same from a summary of this frame's snapshot (InputProcess has it at hand).
+void SimulateMouseInput(const TouchSnapshotSummary& touches);
 // Queues the frame's move or drag event, then the down and up events of buttons 0 and 1.
 void SimulateInputEvents(bool button0, bool button1, bool button2);
 void GenerateAndSendInputDownUpEvent(int button, bool pressed);

@@ -71,22 +71,29 @@ const UIViewRecord* GLView()
     return s_GLView != nullptr ? s_GLView : GetVeltoHost().GetGLView();
 }
 
-void ScreenSize(float& width, float& height)
-{
-    width = static_cast<float>(s_ScreenWidth);
-    height = static_cast<float>(s_ScreenHeight);
-}
+// Four floats side by side; the compiler divides them in one vector step where it can.
+typedef float TouchFloat4 __attribute__((vector_size(16)));
 
-Vector2f Adapt(float x, float y, const UIViewRecord* view)
+// A touch's position and its previous position, both measured in the screen: the view's point over the
+// view's size, scaled to the screen, y flipped. The four quotients are taken together (each exactly as
+// one division would give it); a view without size cannot be measured in, so its touches land at the
+// origin instead of at infinity.
+void AdaptPositions(float x, float y, float px, float py, const UIViewRecord* view, Vector2f& position,
+                    Vector2f& previous)
 {
-    float width, height;
-    ScreenSize(width, height);
     const float w = view != nullptr ? view->boundsWidth : 0.0f;
     const float h = view != nullptr ? view->boundsHeight : 0.0f;
-    // A view without size cannot be measured in: its touches land at the origin instead of at infinity.
     if (!(w > 0.0f) || !(h > 0.0f))
-        return Vector2f();
-    return Vector2f(width * (x / w), height * (1.0f - y / h));
+    {
+        position = previous = Vector2f();
+        return;
+    }
+    const float width = static_cast<float>(s_ScreenWidth), height = static_cast<float>(s_ScreenHeight);
+    const TouchFloat4 points = {x, y, px, py};
+    const TouchFloat4 sizes = {w, h, w, h};
+    const TouchFloat4 q = points / sizes;
+    position = Vector2f(width * q[0], height * (1.0f - q[1]));
+    previous = Vector2f(width * q[2], height * (1.0f - q[3]));
 }
 
 void ReleaseAndTrim()
@@ -104,10 +111,15 @@ void ReleaseAndTrim()
     gTouchesActiveBound = newBound;
 }
 
-TouchSlot* FindSlot(const void* handle)
+// The live slot of a handle, or a free slot for it. A handle has at most one live slot: a slot is only
+// taken when none is live, and once it is over it stays so until released at the start of the next
+// event pass. So the search may start anywhere; it starts at `hint`, where the shell's order of
+// touches mostly puts it.
+TouchSlot* FindSlot(const void* handle, uint32_t hint)
 {
     const uint32_t frame = gEventFrame;
-    for (uint32_t i = 0; i < gTouchesActiveBound; ++i)
+    const uint32_t bound = gTouchesActiveBound;
+    for (uint32_t k = 0, i = hint < bound ? hint : 0; k < bound; ++k, i = i + 1 < bound ? i + 1 : 0)
     {
         TouchSlot& slot = gTouches[i];
         if (slot.handle == handle && !IsOver(slot.pendingPhase) && !(slot.eventFrame == frame && IsOver(slot.phase)))
@@ -160,8 +172,8 @@ void Merge(TouchSlot& slot, const UITouchRecord& touch)
     const float x = inGLSpace ? touch.glX : touch.x, y = inGLSpace ? touch.glY : touch.y;
     const float px = inGLSpace ? touch.glPreviousX : touch.previousX;
     const float py = inGLSpace ? touch.glPreviousY : touch.previousY;
-    const Vector2f position = Adapt(x, y, view);
-    const Vector2f previous = Adapt(px, py, view);
+    Vector2f position, previous;
+    AdaptPositions(x, y, px, py, view, position, previous);
     slot.position = position;
     slot.rawPosition = Vector2f(x, y);
     slot.deltaPosition.x += position.x - previous.x;
@@ -227,7 +239,7 @@ void OnProcessTouchEvents(const UITouchSet& changed, const UITouchSet& all)
         const UITouchRecord& touch = changed.touches[i];
         if (touch.identity == nullptr || Contains(s_IgnoredViews, touch.view))
             continue;
-        if (TouchSlot* slot = FindSlot(touch.identity))
+        if (TouchSlot* slot = FindSlot(touch.identity, static_cast<uint32_t>(i)))
             Merge(*slot, touch);
     }
     for (uint32_t i = 0; i < gTouchesActiveBound; ++i)
@@ -261,6 +273,39 @@ void ResetTouches()
 
 using namespace iphone;
 
+namespace
+{
+// The summary of a table of slots as a snapshot of the frame before gEventFrame.
+void SummarizeTouchSlots(const TouchSlot* slots, uint32_t bound, TouchSnapshotSummary& summary)
+{
+    const uint32_t closed = gEventFrame - 1;
+    unsigned active = 0, frameTouches = 0;
+    float x = 0.0f, y = 0.0f;
+    // mostAfter[k]: the largest tap count among the frame's first k touches, so that the count of active
+    // touches, known only at the end, picks its answer without a second pass over the slots.
+    int mostAfter[kMaxTouches + 1];
+    mostAfter[0] = 0;
+    for (uint32_t i = 0; i < bound; ++i)
+    {
+        const TouchSlot& slot = slots[i];
+        if (slot.handle == nullptr)
+            continue;
+        if (!IsOver(slot.phase))
+            ++active;
+        if (slot.eventFrame != closed)
+            continue;
+        x += slot.position.x;
+        y += slot.position.y;
+        mostAfter[frameTouches + 1] = std::max(mostAfter[frameTouches], slot.tapCount);
+        ++frameTouches;
+    }
+    summary.activeCount = active;
+    summary.frameTouchCount = frameTouches;
+    summary.positionSum = Vector2f(x, y);
+    summary.maxTapCountOfActive = mostAfter[std::min(active, frameTouches)];
+}
+}  // namespace
+
 void InputInit()
 {
     gEventFrame = 1;
@@ -284,23 +329,20 @@ void ResetInputAfterPause() {}
 void InputProcess()
 {
     const uint32_t frame = gEventFrame;
-    for (uint32_t i = 0; i < gTouchesActiveBound; ++i)
-    {
-        TouchSlot& slot = gTouches[i];
-        if (slot.eventFrame < frame && slot.handle != nullptr && !IsOver(slot.phase) && IsOver(slot.pendingPhase))
-        {
-            slot.phase = slot.pendingPhase;
-            slot.pendingPhase = 0;
-            slot.deltaPosition = Vector2f();
-            slot.eventFrame = frame;
-        }
-    }
+    // Held touches without news this frame: one whose end waited for its start to be seen ends now,
+    // the others stand still.
     for (uint32_t i = 0; i < gTouchesActiveBound; ++i)
     {
         TouchSlot& slot = gTouches[i];
         if (slot.eventFrame < frame && slot.handle != nullptr && !IsOver(slot.phase))
         {
-            slot.phase = kUITouchPhaseStationary;
+            if (IsOver(slot.pendingPhase))
+            {
+                slot.phase = slot.pendingPhase;
+                slot.pendingPhase = 0;
+            }
+            else
+                slot.phase = kUITouchPhaseStationary;
             slot.deltaPosition = Vector2f();
             slot.eventFrame = frame;
         }
@@ -309,7 +351,11 @@ void InputProcess()
     if (gTouchesActiveBound > 0)
         std::memcpy(static_cast<void*>(gStaticTouches), gTouches, sizeof(TouchSlot) * gTouchesActiveBound);
     gEventFrame = frame + 1;
-    SimulateMouseInput();
+    // The mouse emulation reads the snapshot's summary from the table it was just copied from: the same
+    // values, without loads waiting on the copy's wide stores.
+    TouchSnapshotSummary summary;
+    SummarizeTouchSlots(gTouches, gTouchesActiveBound, summary);
+    SimulateMouseInput(summary);
     GetVeltoHost().UpdateJoystickData();
 }
 
@@ -345,16 +391,18 @@ unsigned SumTouchPositions(Vector2f& sum)
 {
     const uint32_t closed = gEventFrame - 1;
     unsigned count = 0;
-    sum = Vector2f();
+    // Added up in locals: through `sum` each addition would wait for the store of the one before.
+    float x = 0.0f, y = 0.0f;
     for (uint32_t i = 0; i < gStaticTouchesActiveBound; ++i)
     {
         const TouchSlot& slot = gStaticTouches[i];
         if (slot.handle == nullptr || slot.eventFrame != closed)
             continue;
-        sum.x += slot.position.x;
-        sum.y += slot.position.y;
+        x += slot.position.x;
+        y += slot.position.y;
         ++count;
     }
+    sum = Vector2f(x, y);
     return count;
 }
 
@@ -372,6 +420,11 @@ int GetMaxTapCount(unsigned count)
         most = std::max(most, slot.tapCount);
     }
     return most;
+}
+
+void SummarizeTouches(TouchSnapshotSummary& summary)
+{
+    SummarizeTouchSlots(gStaticTouches, gStaticTouchesActiveBound, summary);
 }
 
 unsigned GetActiveTouchCount()

@@ -61,3 +61,14 @@ unsigned GetActiveTouchCount();
 unsigned SumTouchPositions(Vector2f& sum);
 // The largest tap count among this frame's first `count` touches (GetTouch's order); 0 when none.
 int GetMaxTapCount(unsigned count);
+
+// What the mouse emulation reads of the snapshot, found in one pass: GetActiveTouchCount,
+// SumTouchPositions (count and sum) and GetMaxTapCount(GetActiveTouchCount()).
+struct TouchSnapshotSummary
+{
+    unsigned activeCount = 0;
+    unsigned frameTouchCount = 0;
+    Vector2f positionSum;
+    int maxTapCountOfActive = 0;
+};
+void SummarizeTouches(TouchSnapshotSummary& summary);

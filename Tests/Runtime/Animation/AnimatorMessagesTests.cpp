@@ -45,6 +45,19 @@ public:
     }
 };
 
+// Empties the clip list of s_EmptiedController at each event.
+AnimatorController* s_EmptiedController = nullptr;
+class ClipListEmptier : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<ClipListEmptier>& b) { b.Method<&ClipListEmptier::OnStep>("OnStep"); }
+    void OnStep()
+    {
+        s_Calls.push_back("step");
+        if (s_EmptiedController)
+            s_EmptiedController->SetAnimationClips({});
+    }
+};
 void RegisterMessageScripts()
 {
     static bool s_Done = false;
@@ -54,6 +67,7 @@ void RegisterMessageScripts()
     zx::RegisterClass<Mover, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "Mover");
     zx::RegisterClass<IKListener, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "IKListener");
     zx::RegisterClass<Clearer, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "Clearer");
+    zx::RegisterClass<ClipListEmptier, api::DuruZizezodov>(zx::kGameImageName, "AnimatorTest", "ClipListEmptier");
 }
 
 std::map<const Animator*, int> s_Writes;
@@ -83,6 +97,7 @@ protected:
         s_Calls.clear();
         s_Writes.clear();
         s_ClearTarget = nullptr;
+        s_EmptiedController = nullptr;
         Animator::SetJobSchedulerForTests(nullptr, true);  // every job on this thread: the observer counts
         Animator::SetPipelineObserver(&CountWrites);
     }
@@ -91,6 +106,7 @@ protected:
         Animator::SetPipelineObserver(nullptr);
         Animator::SetJobSchedulerForTests(nullptr, false);
         s_ClearTarget = nullptr;
+        s_EmptiedController = nullptr;
         DestroyAllAnimators();
         AnimatorRigFixture<AnimationScriptFixture>::TearDown();
     }
@@ -194,5 +210,23 @@ TEST_F(AnimatorMessagesTest, AClipEventHandlerThatClearsItsAnimatorEndsItsEventL
     s_ClearTarget = cleared.animator;
     cleared.animator->Update(0.05f);
     EXPECT_EQ(std::vector<std::string>{"step"}, s_Calls);
+}
+
+// The clip entries of a frame fire from the controller's clip list as it was before the first handler ran,
+// whatever a handler does to the list.
+TEST_F(AnimatorMessagesTest, ClipEventsOfAFrameFireFromTheClipListAsItWasBeforeTheFirstHandler)
+{
+    AnimatorController* controller = MakeController(2);
+    AnimationClip* walk = controller->GetAnimationClips()[0];
+    AnimationEvent step;
+    step.functionName = "OnStep";
+    step.time = 0.02f;
+    walk->SetEvents({step});
+    Rig rig = MakeRig(controller);
+    AddTestScript(rig.root, "ClipListEmptier");
+    s_EmptiedController = controller;
+    rig.animator->Update(0.05f);
+    EXPECT_EQ((std::vector<std::string>{"step", "step"}), s_Calls);
+    EXPECT_TRUE(controller->GetAnimationClips().empty());
 }
 } // namespace

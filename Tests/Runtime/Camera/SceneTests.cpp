@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/ViewportUtility.h"
+#include "Runtime/Geometry/Intersection.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/LogCapture.h"
@@ -282,6 +283,71 @@ TEST_F(SceneTest, NodeTestsLayerMaskLodAndLayerDistances)
     EXPECT_EQ((std::vector<int>{1}), culling.Cull());
     masks[1] = 2;
     EXPECT_EQ((std::vector<int>{0, 1}), culling.Cull());
+}
+
+// The frustum pass tests every plane of a box at once where the processor allows; it must keep exactly the
+// boxes the plane-by-plane test keeps, for tilted planes, boxes grazing a plane, huge, infinite and NaN
+// boxes, and any plane count (past eight planes the pass goes plane by plane).
+TEST(SceneCullingTest, FrustumPassKeepsExactlyTheBoxesThePlaneByPlaneTestKeeps)
+{
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24) * 2.0f - 1.0f; // [-1, 1)
+    };
+    Plane planes[CullingParameters::kMaxCullingPlanes];
+    for (Plane& plane : planes)
+    {
+        const Vector3f n(next(), next(), next());
+        plane = Plane(n / Magnitude(n), 4.0f + 3.0f * next());
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<AABB> boxes = {
+        AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)),       AABB(Vector3f(1e30f, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(0, 0, 0), Vector3f(1e30f, 1e30f, 1e30f)), AABB(Vector3f(inf, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(-inf, 0, 0), Vector3f(1, 1, 1)),     AABB(Vector3f(nan, 0, 0), Vector3f(1, 1, 1)),
+        AABB(Vector3f(0, 0, 0), Vector3f(nan, 1, 1)),      AABB(Vector3f(0, 0, 0), Vector3f(inf, 0, 0)),
+    };
+    // Boxes grazing each plane from behind: the centre a hair past the box's reach.
+    for (int p = 0; p < 4; ++p)
+    {
+        const Vector3f n = planes[p].GetNormal();
+        const Vector3f extent(0.5f, 0.25f, 1.0f);
+        const float reach = std::fabs(n.x) * extent.x + std::fabs(n.y) * extent.y + std::fabs(n.z) * extent.z;
+        for (float past : {-1e-6f, 0.0f, 1e-6f})
+            boxes.push_back(AABB(n * -(planes[p].m_Distance + reach + past), extent));
+    }
+    for (int i = 0; i < 2000; ++i)
+        boxes.push_back(AABB(Vector3f(9 * next(), 9 * next(), 9 * next()),
+                             Vector3f(2 * std::fabs(next()), 2 * std::fabs(next()), 2 * std::fabs(next()))));
+    TestRenderer renderer("r", Vector3f(0, 0, 0));
+    std::vector<SceneNode> nodes(boxes.size());
+    for (SceneNode& node : nodes)
+        node.renderer = &renderer;
+
+    for (int count : {0, 1, 3, 6, 8, 9, 10})
+    {
+        SceneCullingParameters parameters;
+        for (int p = 0; p < count; ++p)
+            parameters.cullingPlanes[p] = planes[p];
+        parameters.cullingPlaneCount = count;
+        parameters.cullingMask = 0xFFFFFFFFu;
+        parameters.renderers[kDynamicRenderers] = {boxes.data(), nodes.data(), boxes.size()};
+        CullingOutput output;
+        CreateCullingOutput(parameters.renderers, output);
+        CullSceneWithoutUmbra(parameters, output);
+        std::vector<int> expected;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (IntersectAABBPlaneBounds(boxes[i], planes, count))
+                expected.push_back(int(i));
+        const IndexList& list = output.visible[kDynamicRenderers];
+        EXPECT_EQ(expected, std::vector<int>(list.indices, list.indices + list.size)) << count << " planes";
+        if (count > 0) // the planes keep some boxes and drop others
+            EXPECT_LT(expected.size(), boxes.size()) << count << " planes";
+        EXPECT_GT(expected.size(), 0u) << count << " planes";
+        DestroyCullingOutput(output);
+    }
 }
 
 TEST_F(SceneTest, WillRenderCacheCopiesPlacementAfterRefresh)

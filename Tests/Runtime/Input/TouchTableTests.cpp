@@ -189,6 +189,56 @@ TEST_F(TouchTableTest, AFingerMissingFromTheEventIsCancelledAsStale)
     EXPECT_EQ(kUITouchPhaseCancelled, Read(0).phase);
     EXPECT_EQ(kUITouchPhaseBegan, Read(1).phase);
 }
+
+// The one-pass summary the mouse emulation reads agrees with the separate queries over a frame of ended,
+// re-begun, pending, moved and stationary fingers, sent in an order other than their slots'.
+TEST_F(TouchTableTest, SnapshotSummaryAgreesWithTheSeparateQueries)
+{
+    auto expectSummaryMatches = [] {
+        TouchSnapshotSummary summary;
+        SummarizeTouches(summary);
+        EXPECT_EQ(GetActiveTouchCount(), summary.activeCount);
+        Vector2f sum;
+        EXPECT_EQ(SumTouchPositions(sum), summary.frameTouchCount);
+        EXPECT_EQ(sum.x, summary.positionSum.x);
+        EXPECT_EQ(sum.y, summary.positionSum.y);
+        EXPECT_EQ(GetMaxTapCount(GetActiveTouchCount()), summary.maxTapCountOfActive);
+    };
+    auto finger = [this](int id, int phase, float x, int taps) {
+        UITouchRecord touch = Finger(id, phase, x, 2.0f * x);
+        touch.tapCount = taps;
+        return touch;
+    };
+    std::vector<UITouchRecord> held = {finger(0, kUITouchPhaseBegan, 1, 1), finger(1, kUITouchPhaseBegan, 2, 2),
+                                       finger(2, kUITouchPhaseBegan, 3, 3), finger(3, kUITouchPhaseBegan, 4, 1)};
+    Send(held);
+    InputProcess();
+    expectSummaryMatches();
+
+    // Finger 0 ends and begins again (a new slot, 4), finger 5 begins and ends in one tick, 3 and 1 move.
+    const std::vector<UITouchRecord> others = {held[1], held[2], held[3]};
+    Send({finger(0, kUITouchPhaseEnded, 1, 1)}, others);
+    UITouchRecord again = finger(0, kUITouchPhaseBegan, 7, 1);
+    Send({again}, others);
+    std::vector<UITouchRecord> all = others;
+    all.push_back(again);
+    Send({finger(5, kUITouchPhaseBegan, 8, 9)}, all);
+    Send({finger(5, kUITouchPhaseEnded, 8, 9)}, all);
+    Send({finger(3, kUITouchPhaseMoved, 6, 1), finger(1, kUITouchPhaseMoved, 5, 5)}, {held[2], again});
+    InputProcess();
+    ASSERT_EQ(6u, GetTouchCount());
+    const int phases[6] = {kUITouchPhaseEnded, kUITouchPhaseMoved, kUITouchPhaseStationary, kUITouchPhaseMoved,
+                           kUITouchPhaseBegan, kUITouchPhaseBegan};
+    for (unsigned i = 0; i < 6; ++i)
+        EXPECT_EQ(phases[i], Read(i).phase) << i;
+    EXPECT_FLOAT_EQ(12.0f, Read(3).position.x); // finger 3 stayed in its own slot
+    EXPECT_EQ(5, GetMaxTapCount(GetActiveTouchCount())); // the first five only: not finger 5's 9
+    expectSummaryMatches();
+    InputProcess();
+    expectSummaryMatches();
+    InputProcess();
+    expectSummaryMatches();
+}
 }  // namespace
 
 // Mouse emulation through the input manager: button keys follow active fingers, the position the mean.

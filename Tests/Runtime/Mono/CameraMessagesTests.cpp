@@ -32,6 +32,16 @@ std::function<void()>& DuringPreCull()
     static std::function<void()> s_Hook;
     return s_Hook;
 }
+std::function<void()>& DuringBecameVisible()
+{
+    static std::function<void()> s_Hook;
+    return s_Hook;
+}
+std::function<void()>& DuringWillRender()
+{
+    static std::function<void()> s_Hook;
+    return s_Hook;
+}
 std::function<void()>& DuringPreRender()
 {
     static std::function<void()> s_Hook;
@@ -60,8 +70,16 @@ public:
         Hear(this, "OnPreCull");
         RunOnce(DuringPreCull());
     }
-    void OnBecameVisible() { Hear(this, "OnBecameVisible"); }
-    void OnWillRenderObject() { Hear(this, "OnWillRenderObject"); }
+    void OnBecameVisible()
+    {
+        Hear(this, "OnBecameVisible");
+        RunOnce(DuringBecameVisible());
+    }
+    void OnWillRenderObject()
+    {
+        Hear(this, "OnWillRenderObject");
+        RunOnce(DuringWillRender());
+    }
     void OnPreRender()
     {
         Hear(this, "OnPreRender");
@@ -100,6 +118,8 @@ protected:
     void TearDown() override
     {
         DuringPreCull() = nullptr;
+        DuringBecameVisible() = nullptr;
+        DuringWillRender() = nullptr;
         DuringPreRender() = nullptr;
         ScriptHostFixture::TearDown();
         SetGfxDevice(m_Previous);
@@ -114,7 +134,7 @@ protected:
         return camera;
     }
 
-    void MakeListeningQuad()
+    Velto::GameObject* MakeListeningQuad()
     {
         Velto::GameObject* go = MakeGameObject("Quad");
         Mesh* mesh = Create<Mesh>();
@@ -127,6 +147,7 @@ protected:
         static_cast<MeshFilter*>(::AddComponent(*go, "MeshFilter", nullptr))->SetSharedMesh(mesh);
         ::AddComponent(*go, "MeshRenderer", nullptr);
         AddScript(go, m_Listener)->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return go;
     }
 
     void RenderFrame()
@@ -150,6 +171,39 @@ TEST_F(CameraMessagesTest, OneFramesMessagesArriveInOrder)
                                         "Camera:OnPreRender", "Camera:OnPostRender", "Camera:OnRenderObject",
                                         "Quad:OnRenderObject"}),
               Heard());
+}
+
+// A cull copies each visible renderer's placement into its node; a renderer moved by its own visibility
+// or will-render handler is seen where the handler left it.
+TEST_F(CameraMessagesTest, CullResultsCarryPlacementsMovedByTheRenderersHandlers)
+{
+    Camera* camera = MakeListeningCamera();
+    Velto::GameObject* quad = MakeListeningQuad();
+    RenderManager::UpdateAllRenderers();
+    DuringBecameVisible() = [quad] { quad->GetTransform().SetPosition(Vector3f(0.5f, 0, 0)); };
+    {
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_EQ(1u, results.nodes.size());
+        EXPECT_FLOAT_EQ(0.5f, results.nodes[0].worldMatrix.GetPosition().x);
+        EXPECT_FLOAT_EQ(0.5f, results.nodes[0].worldAABB.GetCenter().x);
+    }
+    // Later culls of the frame send no visibility notice; the will-render handler moves it again.
+    DuringWillRender() = [quad] { quad->GetTransform().SetPosition(Vector3f(-0.5f, 0, 0)); };
+    {
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_EQ(1u, results.nodes.size());
+        EXPECT_FLOAT_EQ(-0.5f, results.nodes[0].worldMatrix.GetPosition().x);
+    }
+    // Without a handler moving it, the placement is the one the cull found.
+    {
+        CullResults results;
+        camera->Cull(results);
+        ASSERT_EQ(1u, results.nodes.size());
+        EXPECT_FLOAT_EQ(-0.5f, results.nodes[0].worldMatrix.GetPosition().x);
+    }
+    EXPECT_EQ(1, std::count(Heard().begin(), Heard().end(), std::string("Quad:OnBecameVisible")));
 }
 
 TEST_F(CameraMessagesTest, CullingOrRenderingTheSameCameraFromItsOwnCallbacksIsRefusedOnce)
