@@ -156,6 +156,9 @@ void UICamera::Describe(zx::ClassBuilder<UICamera>& b)
     b.Field("mTooltipTime", &UICamera::mTooltipTime);
     b.Field("mNextRaycast", &UICamera::mNextRaycast);
 
+    // lastHit and mHit are not listed: the collector's static scan misreads value records that hold
+    // references. They only name colliders and objects the scene keeps alive, and mHit is emptied after
+    // every cast.
     b.Static("list", &UICamera::list);
     b.Static("GetKeyDown", &UICamera::GetKeyDown);
     b.Static("GetKeyUp", &UICamera::GetKeyUp);
@@ -166,7 +169,6 @@ void UICamera::Describe(zx::ClassBuilder<UICamera>& b)
     b.Static("showTooltips", &UICamera::showTooltips);
     b.Static("lastTouchPosition", &UICamera::lastTouchPosition);
     b.Static("lastWorldPosition", &UICamera::lastWorldPosition);
-    b.Static("lastHit", &UICamera::lastHit);
     b.Static("current", &UICamera::current);
     b.Static("currentCamera", &UICamera::currentCamera);
     b.Static("currentScheme", &UICamera::currentScheme);
@@ -204,7 +206,6 @@ void UICamera::Describe(zx::ClassBuilder<UICamera>& b)
     b.Static("mHeight", &UICamera::mHeight);
     b.Static("isDragging", &UICamera::isDragging);
     b.Static("hoveredObject", &UICamera::hoveredObject);
-    b.Static("mHit", &UICamera::mHit);
     b.Static("mHits", &UICamera::mHits);
     b.Static("m2DPlane", &UICamera::m2DPlane);
     b.Static("mNotifying", &UICamera::mNotifying);
@@ -522,9 +523,11 @@ bool UICamera::PickDeepest(bool setHit)
         }
         hoveredObject = entry.go;
         hits.Clear();
+        mHit = DepthEntry();
         return true;
     }
     hits.Clear();
+    mHit = DepthEntry();
     return false;
 }
 
