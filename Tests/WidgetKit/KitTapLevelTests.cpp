@@ -8,11 +8,24 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 #include "Tools/DataBuilder/KitTestData.h"
+#include "WidgetKit/WidgetKitImage.h"
 
 namespace
 {
+// The kit's class-wide state outlives an in-process run (a player process runs once): each run starts afresh.
 class KitTapLevelTest : public PlayerHostFixture
 {
+protected:
+    void SetUp() override
+    {
+        PlayerHostFixture::SetUp();
+        kit::ResetWidgetKitStatics();
+    }
+    void TearDown() override
+    {
+        kit::ResetWidgetKitStatics();
+        PlayerHostFixture::TearDown();
+    }
 };
 
 // The recorders' lines in order of arrival.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -106,7 +107,7 @@ protected:
         CamTestAxes().clear();
         SetScreenSize(kW, kH);
         // The camera's timings run on unscaled time, which follows the virtual clock only without a capture
-        // frame rate; a second passes first, so a first click is not taken for the second of a pair.
+        // frame rate.
         m_Time->SetCaptureFramerate(0);
         m_Clock.AdvanceSeconds(1.0);
     }
@@ -356,6 +357,36 @@ TEST_F(UICameraTest, AColliderMovedThisFrameIsHitAtItsNewPlace)
     EXPECT_FALSE(CastAt(0, 0));
     ASSERT_TRUE(CastAt(300, 0));
     EXPECT_EQ("Button", Hovered());
+}
+
+TEST_F(UICameraTest, TwoDimensionalCastsOrderByDepthOrGoToTheBody)
+{
+    BuildUI(UICamera::EventType::UI_2D);
+    for (const auto& [name, x, depth] : {std::tuple<const char*, float, int>{"Low", 0.0f, 3}, {"High", 20.0f, 5}})
+    {
+        zx::Ref<api::GameObject> go = NewChild(name, m_Panel->get_gameObject());
+        go->get_transform()->set_localPosition(api::Vector3(x, 0, 0));
+        zx::Ref<UIWidget> widget = go->AddComponent<UIWidget>();
+        widget->set_width(100);
+        widget->set_height(100);
+        widget->set_depth(depth);
+        go->AddComponent<api::BoxCollider2D>()->set_size(api::Vector2(100, 100));
+    }
+    Frame();
+    ASSERT_TRUE(CastAt(10, 0));
+    EXPECT_EQ("High", Hovered());
+    ASSERT_TRUE(CastAt(-40, 0)); // Low alone
+    EXPECT_EQ("Low", Hovered());
+
+    // World_2D: the first collider at the point.
+    m_Cam->eventType = UICamera::EventType::World_2D;
+    zx::Ref<api::GameObject> part = NewObject("Part");
+    part->get_transform()->set_position(api::Vector3(1, 0, 0)); // 320 pixels right of the centre
+    part->AddComponent<api::BoxCollider2D>()->set_size(api::Vector2(0.2f, 0.2f));
+    Frame();
+    ASSERT_TRUE(CastAt(320, 0));
+    EXPECT_EQ("Part", Hovered());
+    EXPECT_FALSE(CastAt(-320, 0));
 }
 
 // ---- Dispatch -------------------------------------------------------------------------------------------

@@ -18,7 +18,7 @@ constexpr float kCamMouseRaycastInterval = 0.02f;
 constexpr float kCamDoubleClickTime = 0.35f;
 constexpr float kCamMouseStill = 0.001f;
 
-api::Vector3 PointerPoint(api::Vector2 pos)
+api::Vector3 CamPointerPoint(api::Vector2 pos)
 {
     return api::Vector3(pos.x, pos.y, 0.0f);
 }
@@ -110,7 +110,7 @@ void UICamera::ProcessTouches()
         t->touchBegan = false;
         t->delta = pressed ? api::Vector2() : touch.get_position() - t->pos;
         t->pos = touch.get_position();
-        RaycastOrFallThrough(PointerPoint(t->pos));
+        RaycastOrFallThrough(CamPointerPoint(t->pos));
         t->last = t->current;
         t->current = hoveredObject;
         lastTouchPosition = t->pos;
@@ -394,7 +394,9 @@ void UICamera::ProcessTouch(bool pressed, bool unpressed)
             {
                 const float now = RealTime::get_time();
                 SendVoid(onClick, t->pressed, "OnClick");
-                if (t->clickTime + kCamDoubleClickTime > now)
+                // A record that never clicked has no first click to pair with (its time 0 would pair with
+                // any click in the first 0.35 s after start-up).
+                if (t->clickTime != 0.0f && t->clickTime + kCamDoubleClickTime > now)
                     SendVoid(onDoubleClick, t->pressed, "OnDoubleClick");
                 t->clickTime = now;
             }
