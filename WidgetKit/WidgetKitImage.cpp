@@ -4,6 +4,7 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Internal/BetterList.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
@@ -58,6 +59,26 @@ void RegisterKitSpriteClasses(const char* image)
                                  {{"Nothing", 0}, {"Horizontally", 1}, {"Vertically", 2}, {"Both", 3}});
     zx::RegisterClass<UIBasicSprite, UIWidget>(image, "", "UIBasicSprite");
 }
+
+// The UI camera's enumerations, records and the input field it asks about; the camera class itself
+// registers early, as the toolbox names it.
+void RegisterKitCameraTypes(const char* image)
+{
+    zx::RegisterEnum<UICamera::EventType>(image, "", "UICamera/EventType",
+                                          {{"World_3D", 0}, {"UI_3D", 1}, {"World_2D", 2}, {"UI_2D", 3}});
+    zx::RegisterEnum<UICamera::ControlScheme>(image, "", "UICamera/ControlScheme",
+                                              {{"Mouse", 0}, {"Touch", 1}, {"Controller", 2}});
+    zx::RegisterEnum<UICamera::ClickNotification>(image, "", "UICamera/ClickNotification",
+                                                  {{"None", 0}, {"Always", 1}, {"BasedOnDelta", 2}});
+    zx::RegisterClass<UICamera::MouseOrTouch, zx::Object>(image, "", "UICamera/MouseOrTouch");
+    zx::RegisterValueType<UICamera::DepthEntry>(image, "", "UICamera/DepthEntry", [](zx::ClassBuilder<UICamera::DepthEntry>& b) {
+        b.Field("depth", &UICamera::DepthEntry::depth).Public();
+        b.Field("hit", &UICamera::DepthEntry::hit).Public();
+        b.Field("point", &UICamera::DepthEntry::point).Public();
+        b.Field("go", &UICamera::DepthEntry::go).Public();
+    });
+    zx::RegisterClass<UIInput, api::DuruZizezodov>(image, "", "UIInput");
+}
 } // namespace
 
 void RegisterWidgetKitClasses()
@@ -78,6 +99,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterEnum<Clipping>(image, "", "UIDrawCall/Clipping",
                                {{"None", 0}, {"TextureMask", 1}, {"SoftClip", 3}, {"ConstrainButDontClip", 4}});
     BetterListDefinition();
+    RegisterKitCameraTypes(image);
 
     // Classes that others name in their members come first: the toolbox and the math take rectangles,
     // widgets and panels as parameters, so those register ahead of them.

@@ -6,6 +6,7 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -19,6 +20,8 @@
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
 #include "Tools/SampleScripts/SampleScripts.h"
+#include "Tools/SampleScripts/TapRecorder.h"
+#include "WidgetKit/Interaction/UICamera.h"
 #include "WidgetKit/Internal/KitShaderTexts.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIPanel.h"
@@ -30,9 +33,9 @@ namespace
 // A script behaviour of `script` on `transform`, with its freshly constructed instance as T (null when the
 // class is missing, which is logged).
 template<class T>
-T* AddKitBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script)
+T* AddKitBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script, const char* file = "mainData")
 {
-    DuruZizezodov* behaviour = AddScriptBehaviour(builder, "mainData", transform, script);
+    DuruZizezodov* behaviour = AddScriptBehaviour(builder, file, transform, script);
     auto* instance = static_cast<T*>(behaviour->GetInstance());
     if (instance == nullptr)
         ErrorString("The kit level's script class " + script.GetScriptClassName() + " could not be found");
@@ -84,6 +87,47 @@ void DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
     }
 }
 
+// The tap level's objects in `level`, their scripts listed in `preload`.
+void DescribeKitTapLevel(DataFileBuilder& builder, PreloadData& preload, const char* level)
+{
+    MonoScript* rootScript = AddScriptAsset(builder, "sharedassets0.assets", "UIRoot", "", zx::kFirstpassImageName);
+    MonoScript* cameraScript = AddScriptAsset(builder, "sharedassets0.assets", "UICamera", "", zx::kFirstpassImageName);
+    MonoScript* panelScript = AddScriptAsset(builder, "sharedassets0.assets", "UIPanel", "", zx::kFirstpassImageName);
+    MonoScript* widgetScript = AddScriptAsset(builder, "sharedassets0.assets", "UIWidget", "", zx::kFirstpassImageName);
+    MonoScript* recorderScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kTapRecorderClass,
+                                                sample::kSampleScriptNamespace, zx::kGameImageName);
+    for (MonoScript* script : {rootScript, cameraScript, panelScript, widgetScript, recorderScript})
+        preload.m_Assets.push_back(PPtr<Object>(script));
+
+    Transform* root = recipe::AddGameObject(builder, level, "Tap Root", nullptr);
+    AddKitBehaviour<kit::UIRoot>(builder, *root, *rootScript, level);
+    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Tap Camera", root);
+    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetNear(-10.0f);
+    camera->SetFar(10.0f);
+    AddKitBehaviour<kit::UICamera>(builder, *cameraTransform, *cameraScript, level);
+
+    Transform* panel = recipe::AddGameObject(builder, level, "Tap Panel", root);
+    AddKitBehaviour<kit::UIPanel>(builder, *panel, *panelScript, level);
+    Transform* widgetTransform = recipe::AddGameObject(builder, level, kKitTapWidgetName, panel);
+    widgetTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(kKitTapWidgetX, 0, 0));
+    if (auto* widget = AddKitBehaviour<kit::UIWidget>(builder, *widgetTransform, *widgetScript, level))
+    {
+        widget->mWidth = kKitTapWidgetWidth;
+        widget->mHeight = kKitTapWidgetHeight;
+    }
+    BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, *widgetTransform);
+    box->SetIsTrigger(true);
+    box->SetSize(Vector3f(kKitTapWidgetWidth, kKitTapWidgetHeight, 0));
+    AddKitBehaviour<sample::TapRecorder>(builder, *widgetTransform, *recorderScript, level);
+
+    Transform* field = recipe::AddGameObject(builder, level, kKitTapFieldName, nullptr);
+    if (auto* recorder = AddKitBehaviour<sample::TapRecorder>(builder, *field, *recorderScript, level))
+        recorder->takeFallThrough = true;
+}
+
 zx::Ref<api::Transform> ScriptTransform(Transform& transform)
 {
     return zx::Ref<api::Transform>(static_cast<api::Transform*>(Scripting::ScriptingWrapperFor(&transform)));
@@ -92,7 +136,7 @@ zx::Ref<api::Transform> ScriptTransform(Transform& transform)
 
 void DescribeKitTestData(DataFileBuilder& builder)
 {
-    DescribeMainDataManagers(builder, "Kit Tests", {"Assets/KitTests.scene"});
+    DescribeMainDataManagers(builder, "Kit Tests", {"Assets/KitTests.scene", "Assets/KitTap.scene"});
     DescribeBuiltinResources(builder);
 
     // Scripts go first in the level's preload list, so behaviours find them loaded.
@@ -166,6 +210,7 @@ void DescribeKitTestData(DataFileBuilder& builder)
     }
     // Last, so the objects above keep their places in the files.
     DescribeKitShaders(builder, "sharedassets0.assets");
+    DescribeKitTapLevel(builder, *preload, "level0");
 }
 
 bool BuildKitTestFolder(const std::string& folder)

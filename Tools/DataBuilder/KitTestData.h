@@ -39,5 +39,15 @@ const int kKitRootMaximumHeight = 1600;
 // the sprite "smile". Tests/Tools/DataBuilder/check_kit_font.py checks the stored bytes.
 const char* const kKitFontName = "Kit Font";
 
+// The tap level (build index 1): a root, its UI camera (orthographic, size 1, clip -10 .. 10), a panel with
+// one widget carrying a trigger box and a TapRecorder, and a play-field object whose TapRecorder makes
+// it the fall-through object in Start. On a 1136 x 640 screen one virtual pixel is one screen pixel; the
+// widget is centred kKitTapWidgetX pixels right of the screen's centre.
+const char* const kKitTapWidgetName = "Tap Widget";
+const char* const kKitTapFieldName = "Play Field";
+const int kKitTapWidgetX = 200;
+const int kKitTapWidgetWidth = 200;
+const int kKitTapWidgetHeight = 100;
+
 void DescribeKitTestData(DataFileBuilder& builder);
 bool BuildKitTestFolder(const std::string& folder);
