@@ -1,0 +1,137 @@
+// The UI framework's test fixture and recording scripts.
+#include "Tests/ScriptApi/UI/UIFixture.h"
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "ScriptApi/UI/UIImage.h"
+
+namespace uitest
+{
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+
+void Recorder::Note(const char* what)
+{
+    Calls().push_back(zx::ToUtf8(get_gameObject()->get_name()) + ":" + what);
+}
+
+void Recorder::OnPointerEnter(zx::Ref<PointerEventData>) { Note("OnPointerEnter"); }
+void Recorder::OnPointerExit(zx::Ref<PointerEventData>) { Note("OnPointerExit"); }
+void Recorder::OnPointerDown(zx::Ref<PointerEventData>) { Note("OnPointerDown"); }
+void Recorder::OnPointerClick(zx::Ref<PointerEventData>)
+{
+    Note("OnPointerClick");
+    if (throws)
+        zx::Throw<zx::InvalidOperationException>("handler failed");
+}
+void Recorder::OnSelect(zx::Ref<BaseEventData> eventData)
+{
+    Note("OnSelect");
+    if (reselect)
+        eventData->m_EventSystem->SetSelectedGameObject(reselect);
+}
+void Recorder::OnDeselect(zx::Ref<BaseEventData>) { Note("OnDeselect"); }
+void Recorder::OnMove(zx::Ref<AxisEventData>) { Note("OnMove"); }
+
+void Recorder::Describe(zx::ClassBuilder<Recorder>& b)
+{
+    b.Implements<IPointerEnterHandler>();
+    b.Implements<IPointerExitHandler>();
+    b.Implements<IPointerDownHandler>();
+    b.Implements<IPointerClickHandler>();
+    b.Implements<ISelectHandler>();
+    b.Implements<IDeselectHandler>();
+    b.Implements<IMoveHandler>();
+    b.Field("throws", &Recorder::throws).Public();
+    b.Field("reselect", &Recorder::reselect).Public();
+}
+
+void FakeModule::Process()
+{
+    Calls().push_back("module" + std::to_string(tag) + ":Process");
+}
+void FakeModule::ActivateModule()
+{
+    Calls().push_back("module" + std::to_string(tag) + ":ActivateModule");
+}
+void FakeModule::DeactivateModule()
+{
+    Calls().push_back("module" + std::to_string(tag) + ":DeactivateModule");
+}
+
+void FakeModule::Describe(zx::ClassBuilder<FakeModule>& b)
+{
+    b.Field("supported", &FakeModule::supported).Public();
+    b.Field("wants", &FakeModule::wants).Public();
+    b.Field("tag", &FakeModule::tag).Public();
+}
+
+void RegisterUITestScripts()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    zx::RegisterClass<Recorder, api::DuruZizezodov>(zx::kGameImageName, "UITest", "Recorder");
+    zx::RegisterClass<FakeModule, api::ui::BaseInputModule>(zx::kGameImageName, "UITest", "FakeModule");
+}
+} // namespace uitest
+
+void UIFixture::SetUp()
+{
+    CameraScriptFixture::SetUp();
+    uitest::RegisterUITestScripts();
+    uitest::Calls().clear();
+    api::ui::ResetEngineUIStatics();
+    m_Manager->GetAssemblyNames().insert(m_Manager->GetAssemblyNames().begin() + 1, zx::kEngineUIImageName);
+    m_Manager->AwakeFromLoad(kDidLoadFromDisk);
+    ManagerContextInitializeClasses();
+    m_Physics = Create<PhysicsManager>();
+    m_Physics->Reset();
+    SetManagerPtrInContext(kPhysicsManager, m_Physics);
+    m_Physics->AwakeFromLoad(kDefaultAwakeFromLoad);
+}
+
+void UIFixture::TearDown()
+{
+    CameraScriptFixture::TearDown();
+    SetManagerPtrInContext(kPhysicsManager, nullptr);
+    api::ui::ResetEngineUIStatics();
+}
+
+zx::Ref<api::GameObject> UIFixture::NewObject(const char* name, zx::Ref<api::GameObject> parent)
+{
+    zx::Ref<api::GameObject> go = zx::New<api::GameObject>(zx::Str(name));
+    if (parent)
+        go->get_transform()->set_parent(parent->get_transform());
+    return go;
+}
+
+zx::Ref<api::Camera> UIFixture::NewCamera(const char* name, float depth, const api::Vector3& position)
+{
+    Camera* camera = MakeCamera(name, depth, Vector3f(position.x, position.y, position.z));
+    return Script(camera);
+}
+
+zx::Ref<api::GameObject> UIFixture::NewCube(const char* name, const api::Vector3& position, int layer)
+{
+    Velto::GameObject* go = MakeGameObject(name);
+    go->SetLayer(layer);
+    go->GetTransform().SetPosition(Vector3f(position.x, position.y, position.z));
+    ::AddComponent(*go, "BoxCollider", nullptr);
+    return Handle<api::GameObject>(go);
+}
+
+zx::Ref<api::ui::PointerEventData> UIFixture::NewPointer()
+{
+    return zx::New<api::ui::PointerEventData>(api::ui::EventSystem::get_current());
+}
+
+std::vector<std::string> UIFixture::TakeCalls()
+{
+    std::vector<std::string> calls;
+    calls.swap(uitest::Calls());
+    return calls;
+}
