@@ -3,8 +3,10 @@
 
 #include "Platform/Zentrix/Runtime.h"
 #include "ScriptApi/UI/EventSystem.h"
+#include "ScriptApi/UI/EventTrigger.h"
 #include "ScriptApi/UI/ExecuteEvents.h"
 #include "ScriptApi/UI/InputModules.h"
+#include "ScriptApi/UI/PointerInputModules.h"
 #include "ScriptApi/UI/Raycasters.h"
 #include "ScriptApi/UI/Utilities.h"
 
@@ -47,6 +49,18 @@ void RegisterEngineUIClasses()
     zx::RegisterClass<PhysicsRaycaster, BaseRaycaster>(image, kEventSystemsNamespace, "PhysicsRaycaster");
     zx::RegisterClass<Physics2DRaycaster, PhysicsRaycaster>(image, kEventSystemsNamespace, "Physics2DRaycaster");
     zx::RegisterClass<ExecuteEvents, zx::Object>(image, kEventSystemsNamespace, "ExecuteEvents");
+
+    zx::RegisterClass<PointerInputModule, BaseInputModule>(image, kEventSystemsNamespace, "PointerInputModule");
+    zx::RegisterClass<MouseButtonEventData, zx::Object>(image, kEventSystemsNamespace,
+                                                        "PointerInputModule/MouseButtonEventData");
+    zx::RegisterClass<ButtonState, zx::Object>(image, kEventSystemsNamespace, "PointerInputModule/ButtonState");
+    zx::RegisterClass<MouseState, zx::Object>(image, kEventSystemsNamespace, "PointerInputModule/MouseState");
+    api::DescribeMembersOf<PointerInputModule>();
+    zx::RegisterEnum<StandaloneInputModule::InputMode>(image, kEventSystemsNamespace, "StandaloneInputModule/InputMode",
+                                                       {{"Mouse", 0}, {"Buttons", 1}});
+    zx::RegisterClass<StandaloneInputModule, PointerInputModule>(image, kEventSystemsNamespace, "StandaloneInputModule");
+    zx::RegisterClass<TouchInputModule, PointerInputModule>(image, kEventSystemsNamespace, "TouchInputModule");
+    RegisterEventTriggerClasses(image);
 
     zx::RegisterClass<Misc, zx::Object>(image, kUINamespace, "Misc");
     zx::RegisterClass<ComponentListPool, zx::Object>(image, kUINamespace, "ComponentListPool");

@@ -20,9 +20,11 @@ void Recorder::Note(const char* what)
 void Recorder::OnPointerEnter(zx::Ref<PointerEventData>) { Note("OnPointerEnter"); }
 void Recorder::OnPointerExit(zx::Ref<PointerEventData>) { Note("OnPointerExit"); }
 void Recorder::OnPointerDown(zx::Ref<PointerEventData>) { Note("OnPointerDown"); }
-void Recorder::OnPointerClick(zx::Ref<PointerEventData>)
+void Recorder::OnPointerUp(zx::Ref<PointerEventData>) { Note("OnPointerUp"); }
+void Recorder::OnPointerClick(zx::Ref<PointerEventData> eventData)
 {
     Note("OnPointerClick");
+    lastClickCount = eventData->clickCount;
     if (throws)
         zx::Throw<zx::InvalidOperationException>("handler failed");
 }
@@ -40,11 +42,13 @@ void Recorder::Describe(zx::ClassBuilder<Recorder>& b)
     b.Implements<IPointerEnterHandler>();
     b.Implements<IPointerExitHandler>();
     b.Implements<IPointerDownHandler>();
+    b.Implements<IPointerUpHandler>();
     b.Implements<IPointerClickHandler>();
     b.Implements<ISelectHandler>();
     b.Implements<IDeselectHandler>();
     b.Implements<IMoveHandler>();
     b.Field("throws", &Recorder::throws).Public();
+    b.Field("lastClickCount", &Recorder::lastClickCount).Public();
     b.Field("reselect", &Recorder::reselect).Public();
 }
 

@@ -28,6 +28,7 @@ class Recorder : public api::DuruZizezodov,
                  public IPointerEnterHandler,
                  public IPointerExitHandler,
                  public IPointerDownHandler,
+                 public IPointerUpHandler,
                  public IPointerClickHandler,
                  public ISelectHandler,
                  public IDeselectHandler,
@@ -38,12 +39,15 @@ public:
     void OnPointerEnter(zx::Ref<PointerEventData> eventData) override;
     void OnPointerExit(zx::Ref<PointerEventData> eventData) override;
     void OnPointerDown(zx::Ref<PointerEventData> eventData) override;
+    void OnPointerUp(zx::Ref<PointerEventData> eventData) override;
     void OnPointerClick(zx::Ref<PointerEventData> eventData) override;
     void OnSelect(zx::Ref<BaseEventData> eventData) override;
     void OnDeselect(zx::Ref<BaseEventData> eventData) override;
     void OnMove(zx::Ref<AxisEventData> eventData) override;
 
     bool throws;
+    // The click count of the last click received.
+    int32_t lastClickCount;
     zx::Ref<api::GameObject> reselect;
 
 private:
