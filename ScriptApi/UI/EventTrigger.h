@@ -2,6 +2,7 @@
 // plain script behaviour that implements every handler interface and runs the entries of the event's kind.
 #pragma once
 
+#include "Runtime/Export/ScriptApi/Component.h"
 #include "Runtime/Export/ScriptApi/Events/VeltoEvent.h"
 #include "ScriptApi/UI/EventInterfaces.h"
 

@@ -2,6 +2,7 @@
 #include "Tests/ScriptApi/UI/UIFixture.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "ScriptApi/UI/PointerInputModules.h"
 #include "ScriptApi/UI/UIImage.h"
 
 namespace uitest
@@ -35,7 +36,43 @@ void Recorder::OnSelect(zx::Ref<BaseEventData> eventData)
         eventData->m_EventSystem->SetSelectedGameObject(reselect);
 }
 void Recorder::OnDeselect(zx::Ref<BaseEventData>) { Note("OnDeselect"); }
-void Recorder::OnMove(zx::Ref<AxisEventData>) { Note("OnMove"); }
+void Recorder::OnMove(zx::Ref<AxisEventData> eventData)
+{
+    Note("OnMove");
+    lastMove = eventData->moveDir;
+}
+void Recorder::OnUpdateSelected(zx::Ref<BaseEventData> eventData)
+{
+    if (!usesUpdate)
+        return;
+    Note("OnUpdateSelected");
+    eventData->Use();
+}
+
+void DragRecorder::Note(const char* what)
+{
+    Calls().push_back(zx::ToUtf8(get_gameObject()->get_name()) + ":" + what);
+}
+void DragRecorder::OnInitializePotentialDrag(zx::Ref<PointerEventData> eventData)
+{
+    Note("OnInitializePotentialDrag");
+    if (noThreshold)
+        eventData->useDragThreshold = false;
+}
+void DragRecorder::OnBeginDrag(zx::Ref<PointerEventData>) { Note("OnBeginDrag"); }
+void DragRecorder::OnDrag(zx::Ref<PointerEventData>) { Note("OnDrag"); }
+void DragRecorder::OnEndDrag(zx::Ref<PointerEventData>) { Note("OnEndDrag"); }
+void DragRecorder::OnDrop(zx::Ref<PointerEventData>) { Note("OnDrop"); }
+
+void DragRecorder::Describe(zx::ClassBuilder<DragRecorder>& b)
+{
+    b.Implements<IInitializePotentialDragHandler>();
+    b.Implements<IBeginDragHandler>();
+    b.Implements<IDragHandler>();
+    b.Implements<IEndDragHandler>();
+    b.Implements<IDropHandler>();
+    b.Field("noThreshold", &DragRecorder::noThreshold).Public();
+}
 
 void Recorder::Describe(zx::ClassBuilder<Recorder>& b)
 {
@@ -47,7 +84,10 @@ void Recorder::Describe(zx::ClassBuilder<Recorder>& b)
     b.Implements<ISelectHandler>();
     b.Implements<IDeselectHandler>();
     b.Implements<IMoveHandler>();
+    b.Implements<IUpdateSelectedHandler>();
     b.Field("throws", &Recorder::throws).Public();
+    b.Field("usesUpdate", &Recorder::usesUpdate).Public();
+    b.Field("lastMove", &Recorder::lastMove).Public();
     b.Field("lastClickCount", &Recorder::lastClickCount).Public();
     b.Field("reselect", &Recorder::reselect).Public();
 }
@@ -80,6 +120,8 @@ void RegisterUITestScripts()
     s_Done = true;
     zx::RegisterClass<Recorder, api::DuruZizezodov>(zx::kGameImageName, "UITest", "Recorder");
     zx::RegisterClass<FakeModule, api::ui::BaseInputModule>(zx::kGameImageName, "UITest", "FakeModule");
+    zx::RegisterClass<DragRecorder, api::DuruZizezodov>(zx::kGameImageName, "UITest", "DragRecorder");
+    zx::RegisterClass<FakedTouchModule, api::ui::TouchInputModule>(zx::kGameImageName, "UITest", "FakedTouchModule");
 }
 } // namespace uitest
 

@@ -11,6 +11,7 @@
 #include "ScriptApi/UI/EventSystem.h"
 #include "ScriptApi/UI/ExecuteEvents.h"
 #include "ScriptApi/UI/InputModules.h"
+#include "ScriptApi/UI/PointerInputModules.h"
 #include "ScriptApi/UI/Raycasters.h"
 #include "Tests/Runtime/Camera/CameraScriptFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -32,7 +33,8 @@ class Recorder : public api::DuruZizezodov,
                  public IPointerClickHandler,
                  public ISelectHandler,
                  public IDeselectHandler,
-                 public IMoveHandler
+                 public IMoveHandler,
+                 public IUpdateSelectedHandler
 {
 public:
     static void Describe(zx::ClassBuilder<Recorder>& b);
@@ -44,11 +46,39 @@ public:
     void OnSelect(zx::Ref<BaseEventData> eventData) override;
     void OnDeselect(zx::Ref<BaseEventData> eventData) override;
     void OnMove(zx::Ref<AxisEventData> eventData) override;
+    // Noted only when `usesUpdate` is set, which also marks the record used.
+    void OnUpdateSelected(zx::Ref<BaseEventData> eventData) override;
 
     bool throws;
+    bool usesUpdate;
+    // The direction of the last move received.
+    MoveDirection lastMove;
     // The click count of the last click received.
     int32_t lastClickCount;
     zx::Ref<api::GameObject> reselect;
+
+private:
+    void Note(const char* what);
+};
+
+// Records the drag events and the drops it receives.
+class DragRecorder : public api::DuruZizezodov,
+                     public IInitializePotentialDragHandler,
+                     public IBeginDragHandler,
+                     public IDragHandler,
+                     public IEndDragHandler,
+                     public IDropHandler
+{
+public:
+    static void Describe(zx::ClassBuilder<DragRecorder>& b);
+    void OnInitializePotentialDrag(zx::Ref<PointerEventData> eventData) override;
+    void OnBeginDrag(zx::Ref<PointerEventData> eventData) override;
+    void OnDrag(zx::Ref<PointerEventData> eventData) override;
+    void OnEndDrag(zx::Ref<PointerEventData> eventData) override;
+    void OnDrop(zx::Ref<PointerEventData> eventData) override;
+
+    // Clears the drag threshold at the initialize-potential-drag event.
+    bool noThreshold;
 
 private:
     void Note(const char* what);
@@ -68,6 +98,13 @@ public:
     bool supported;
     bool wants;
     int32_t tag;
+};
+
+// The touch module on its faked path (a device without touches): the left mouse button stands for a touch.
+class FakedTouchModule : public TouchInputModule
+{
+public:
+    bool UseFakeInput() override { return true; }
 };
 
 void RegisterUITestScripts();

@@ -7,6 +7,8 @@
 void UIInputFixture::SetUp()
 {
     UIFixture::SetUp();
+    // Frames follow the virtual clock: the time manager's capture rate would hold the unscaled time still.
+    m_Time->SetCaptureFramerate(0);
     m_SavedView = g_ViewInfo;
     m_OwnsScreen = GetScreenManagerPtr() == nullptr;
     if (m_OwnsScreen)
@@ -47,6 +49,7 @@ void UIInputFixture::Step(int frames)
 {
     for (int i = 0; i < frames; ++i)
     {
+        m_Clock.AdvanceSeconds(m_FrameSeconds);
         InputProcess();
         RunFrames(1);
     }
@@ -62,6 +65,24 @@ void UIInputFixture::Touch(int finger, int phase, float x, float y)
     touch.x = touch.previousX = x;
     touch.y = touch.previousY = y;
     iphone::OnProcessTouchEvents({&touch, 1}, {&touch, 1});
+}
+
+void UIInputFixture::Touches(int phase0, float x0, float y0, int phase1, float x1, float y1)
+{
+    UITouchRecord touches[2];
+    const int phases[2] = {phase0, phase1};
+    const float xs[2] = {x0, x1};
+    const float ys[2] = {y0, y1};
+    for (int i = 0; i < 2; ++i)
+    {
+        touches[i].identity = &m_Fingers[i];
+        touches[i].view = &m_View;
+        touches[i].phase = phases[i];
+        touches[i].tapCount = 1;
+        touches[i].x = touches[i].previousX = xs[i];
+        touches[i].y = touches[i].previousY = ys[i];
+    }
+    iphone::OnProcessTouchEvents({touches, 2}, {touches, 2});
 }
 
 void UIInputFixture::Mouse(bool down, float x, float y)

@@ -15,10 +15,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Frames as the display link runs them: the input step, then one pass of the player loop.
+    // Frames as the display link runs them: the clock moves on by `m_FrameSeconds`, the input step, then one
+    // pass of the player loop.
     void Step(int frames = 1);
     // A touch of finger `finger` (0 or 1) for the next frame; position in pixels from the top left.
     void Touch(int finger, int phase, float x, float y);
+    // Both fingers' touches in one report (phases and positions as for Touch).
+    void Touches(int phase0, float x0, float y0, int phase1, float x1, float y1);
     // The left mouse button's state and the mouse position (pixels from the bottom left) for the next frame.
     void Mouse(bool down, float x, float y);
 
@@ -37,6 +40,7 @@ protected:
     InputManager* m_Input = nullptr;
     UIViewRecord m_View;
     char m_Fingers[2] = {0, 0};
+    double m_FrameSeconds = 1.0 / 16.0;
     bool m_OwnsScreen = false;
     ViewInfo m_SavedView;
     zx::Ref<api::GameObject> m_Events;
