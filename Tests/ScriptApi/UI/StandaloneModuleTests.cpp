@@ -134,6 +134,32 @@ TEST_F(UIStandaloneModule, DragFromAButtonInsideADragHandler)
     EXPECT_EQ((std::vector<std::string>{"Scroll:OnDrop", "Scroll:OnEndDrag"}), TakeCalls());
 }
 
+TEST_F(UIStandaloneModule, ClearedThresholdDragsOnTheFirstMove)
+{
+    zx::Ref<api::GameObject> scroll = NewObject("Scroll");
+    Add<uitest::DragRecorder>(scroll)->noThreshold = true;
+    zx::Ref<api::GameObject> button = NewCube("Button", api::Vector3(0, 0, -7));
+    button->get_transform()->set_parent(scroll->get_transform());
+    Mouse(true, 64, 64);
+    Step(1);
+    TakeCalls();
+    Mouse(true, 64, 65);
+    Step(1);
+    EXPECT_EQ((std::vector<std::string>{"Scroll:OnBeginDrag", "Scroll:OnDrag"}), TakeCalls());
+}
+
+TEST_F(UIStandaloneModule, FirstMouseQueryHasNoDelta)
+{
+    zx::Ref<StandaloneInputModule> fresh = Add<StandaloneInputModule>(NewObject("Fresh"));
+    Mouse(false, 30, 40);
+    Step(1);
+    zx::Ref<MouseState> state = fresh->GetMousePointerEventData();
+    zx::Ref<PointerEventData> left = state->GetButtonState(PointerEventData::InputButton::Left)->m_EventData->buttonData;
+    EXPECT_EQ(0.0f, left->delta.x);
+    EXPECT_EQ(0.0f, left->delta.y);
+    EXPECT_EQ(30.0f, left->position.x);
+}
+
 using UITouchFingers = UIInputFixture;
 
 TEST_F(UITouchFingers, TwoFingersKeepSeparatePresses)
