@@ -16,9 +16,13 @@
 #include "Tools/SampleScripts/GUILayoutProbe.h"
 #include "Tools/SampleScripts/SampleScripts.h"
 
-void DescribeGUILayoutSceneData(DataFileBuilder& builder)
+namespace
 {
-    DescribeMainDataManagers(builder, "GUI Layout Scene", {"Assets/GUILayoutScene.scene"});
+// The level's camera, black behind the GUI, and the probe's script read before the level.
+MonoScript* DescribeGUIProbeLevel(DataFileBuilder& builder, const char* levelName, const char* scene,
+                                  const char* probeClass)
+{
+    DescribeMainDataManagers(builder, levelName, {scene});
     DescribeBuiltinResources(builder);
 
     Transform* cameraObject = recipe::AddGameObject(builder, "mainData", "Main Camera", nullptr);
@@ -28,12 +32,19 @@ void DescribeGUILayoutSceneData(DataFileBuilder& builder)
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     cameraObject->GetGameObject().SetTag(kMainCameraTag);
 
-    // The behaviour's script is read before the level through the preload list.
     PreloadData* preload = recipe::Make<PreloadData>("");
     builder.AddObject("sharedassets0.assets", *preload, 1);
-    MonoScript* script = AddScriptAsset(builder, "sharedassets0.assets", sample::kGUILayoutProbeClass,
-                                        sample::kSampleScriptNamespace, zx::kGameImageName);
+    MonoScript* script =
+        AddScriptAsset(builder, "sharedassets0.assets", probeClass, sample::kSampleScriptNamespace, zx::kGameImageName);
     preload->m_Assets.push_back(PPtr<Object>(script));
+    return script;
+}
+} // namespace
+
+void DescribeGUILayoutSceneData(DataFileBuilder& builder)
+{
+    MonoScript* script =
+        DescribeGUIProbeLevel(builder, "GUI Layout Scene", "Assets/GUILayoutScene.scene", sample::kGUILayoutProbeClass);
     Transform* probeObject = recipe::AddGameObject(builder, "mainData", "Layout", nullptr);
     DuruZizezodov* behaviour = AddScriptBehaviour(builder, "mainData", *probeObject, *script);
     auto* probe = static_cast<sample::GUILayoutProbe*>(behaviour->GetInstance());
@@ -51,4 +62,18 @@ void DescribeGUILayoutSceneData(DataFileBuilder& builder)
 bool BuildGUILayoutSceneFolder(const std::string& folder)
 {
     return BuildDataFolder(folder, &DescribeGUILayoutSceneData);
+}
+
+void DescribeGUIWindowSceneData(DataFileBuilder& builder)
+{
+    MonoScript* script =
+        DescribeGUIProbeLevel(builder, "GUI Window Scene", "Assets/GUIWindowScene.scene", sample::kGUIWindowProbeClass);
+    Transform* probeObject = recipe::AddGameObject(builder, "mainData", "Window", nullptr);
+    if (AddScriptBehaviour(builder, "mainData", *probeObject, *script)->GetInstance() == nullptr)
+        ErrorString("The sample's GUIWindowProbe script class could not be found");
+}
+
+bool BuildGUIWindowSceneFolder(const std::string& folder)
+{
+    return BuildDataFolder(folder, &DescribeGUIWindowSceneData);
 }

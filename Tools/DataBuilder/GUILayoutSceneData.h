@@ -1,4 +1,4 @@
-// The GUI layout scene's recipe: a black camera and a behaviour whose OnGUI lays out two boxes of the
+// The GUI layout and window scenes' recipes. The layout scene: a black camera and a behaviour whose OnGUI lays out two boxes of the
 // built-in game skin in a column, for pictures of the automatic layout.
 #pragma once
 
@@ -12,3 +12,7 @@ const float kGUILayoutSceneSecondBox[2] = {120.0f, 100.0f};
 
 void DescribeGUILayoutSceneData(DataFileBuilder& builder);
 bool BuildGUILayoutSceneFolder(const std::string& folder);
+
+// The GUI window scene: the same camera and a behaviour drawing a window with two buttons and a text field.
+void DescribeGUIWindowSceneData(DataFileBuilder& builder);
+bool BuildGUIWindowSceneFolder(const std::string& folder);

@@ -47,8 +47,9 @@ const SkinStyleRecipe kGameSkinStyles[api::GUISkin::kBuiltinStyleCount] = {
      {3, 3, 3, 3}, kFour, {3, 3, 3, 3}, kNone, kUpperLeft, false, 1, 0, 0, true, false, 0.8f},
     {{"textfield", "textfield hover", nullptr, "textfield on", "textfield on"},
      {3, 3, 3, 3}, kFour, {3, 3, 3, 3}, kNone, kUpperLeft, true, 1, 0, 0, true, false, 0.9f},
+    // The title sits in the top padding; the pictures are 16 texels, so the borders stay at 8.
     {{"window", nullptr, nullptr, nullptr, "window on"},
-     {8, 8, 18, 8}, kNone, {8, 8, 18, 8}, kNone, kUpperCenter, false, 0, 0, 0, true, false, 1.0f},
+     {8, 8, 8, 8}, kNone, {8, 8, 18, 8}, kNone, kUpperCenter, false, 0, 0, 0, true, false, 1.0f},
     {{"horizontalslider"}, {3, 3, 0, 0}, kFour, {-1, -1, 0, 0}, {0, 0, -2, -3}, kUpperLeft, false, 1, 0, 12, true,
      false, 0.9f},
     {{"slider thumb", "slidert humb hover", "slider thumb active"}, {4, 4, 0, 0}, kNone, {7, 7, 0, 0},

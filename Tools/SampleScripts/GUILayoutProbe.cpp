@@ -6,6 +6,7 @@
 #include "Platform/Zentrix/NumberFormat.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/GUI/ScriptApi/GUI.h"
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
@@ -47,9 +48,53 @@ void GUILayoutProbe::OnGUI()
     }
 }
 
+void GUIWindowProbe::Describe(zx::ClassBuilder<GUIWindowProbe>& b)
+{
+    b.Field("m_WindowRect", &GUIWindowProbe::m_WindowRect);
+    b.Field("m_FieldText", &GUIWindowProbe::m_FieldText);
+    b.Field("m_ShownText", &GUIWindowProbe::m_ShownText);
+    b.Method<&GUIWindowProbe::DoWindow>("DoWindow");
+}
+
+namespace
+{
+api::Rect ProbeRect(const float r[4])
+{
+    return api::Rect(r[0], r[1], r[2], r[3]);
+}
+} // namespace
+
+void GUIWindowProbe::OnGUI()
+{
+    if (m_WindowRect.m_Width == 0)
+        m_WindowRect = ProbeRect(kGUIWindowProbeWindow);
+    if (!m_FieldText)
+        m_FieldText = zx::String::Empty();
+    m_WindowRect = api::GUI::Window(
+        1, m_WindowRect, api::GUI::WindowFunction::Bind<&GUIWindowProbe::DoWindow>(zx::Ref<GUIWindowProbe>(this)),
+        zx::String::Empty());
+}
+
+void GUIWindowProbe::DoWindow(int32_t)
+{
+    if (api::GUI::Button(ProbeRect(kGUIWindowProbeFirstButton), zx::String::Empty()))
+        api::Debug::Log(zx::Str("GUIWindowProbe: the first button was clicked"));
+    if (api::GUI::Button(ProbeRect(kGUIWindowProbeSecondButton), zx::String::Empty()))
+        api::Debug::Log(zx::Str("GUIWindowProbe: the second button was clicked"));
+    m_FieldText = api::GUI::TextField(ProbeRect(kGUIWindowProbeField), m_FieldText, -1);
+    if (api::Event::get_current()->get_type() == int32_t(api::EventType::Repaint) &&
+        !zx::String::Equals(m_FieldText, m_ShownText))
+    {
+        m_ShownText = m_FieldText;
+        api::Debug::Log(zx::Str("GUIWindowProbe: the field shows '" + zx::ToUtf8(m_FieldText) + "'"));
+    }
+}
+
 void RegisterGUILayoutProbe()
 {
     zx::RegisterClass<GUILayoutProbe, api::DuruZizezodov>(zx::kGameImageName, kSampleScriptNamespace,
                                                           kGUILayoutProbeClass);
+    zx::RegisterClass<GUIWindowProbe, api::DuruZizezodov>(zx::kGameImageName, kSampleScriptNamespace,
+                                                          kGUIWindowProbeClass);
 }
 } // namespace sample

@@ -1,4 +1,4 @@
-// GUILayoutProbe: a sample behaviour of the game image whose OnGUI lays out two boxes of the current skin in
+// GUILayoutProbe and GUIWindowProbe. GUILayoutProbe: a sample behaviour of the game image whose OnGUI lays out two boxes of the current skin in
 // a column and draws them, saying where each landed at its first repaint.
 #pragma once
 
@@ -21,6 +21,30 @@ public:
 private:
     bool m_Reported = false;
 };
+
+// GUIWindowProbe: a window at (20, 20, 200, 140) holding two buttons and a text field, all without text, so a
+// picture of it is the skin's frames alone until something is typed. It says when a button is clicked and
+// what the field shows at each repaint where that changed.
+const char* const kGUIWindowProbeClass = "GUIWindowProbe";
+
+class GUIWindowProbe : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<GUIWindowProbe>& b);
+    void OnGUI();
+    void DoWindow(int32_t id);
+
+private:
+    api::Rect m_WindowRect;
+    zx::Ref<zx::String> m_FieldText;
+    zx::Ref<zx::String> m_ShownText;
+};
+
+// The window's parts in screen points, as the probe places them.
+const float kGUIWindowProbeWindow[4] = {20, 20, 200, 140};
+const float kGUIWindowProbeFirstButton[4] = {10, 25, 80, 30}; // inside the window
+const float kGUIWindowProbeSecondButton[4] = {100, 25, 80, 30};
+const float kGUIWindowProbeField[4] = {10, 70, 180, 24};
 
 void RegisterGUILayoutProbe();
 } // namespace sample
