@@ -1,6 +1,7 @@
 // The game skin's styles: light text on the tinted, dark-framed pictures, nine-sliced by their borders.
 #include "Tools/DataBuilder/GameSkinData.h"
 
+#include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
@@ -115,6 +116,14 @@ bool BuildGameSkin(DuruZizezodov& skin, MonoScript& skinScript, const std::map<s
     skinScript.SetClassIdentity("GUISkin", kEngineNameSpace, kEngineAssemblyName);
     if (!skinScript.GetClass())
         skinScript.RebuildFromAwake();
+    // A builder without the script runtime (only the data-file tests) keeps the skin an empty placeholder.
+    if (zx::GetImage(zx::kEngineImageName) == nullptr)
+        return false;
+    if (!skinScript.GetClass())
+    {
+        ErrorString("The game skin's script class VeltoEngine.GUISkin could not be found");
+        return false;
+    }
     skin.SetScript(PPtr<MonoScript>(&skinScript));
     auto* instance = static_cast<api::GUISkin*>(skin.GetInstance());
     if (instance == nullptr)
