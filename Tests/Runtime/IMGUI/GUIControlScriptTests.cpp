@@ -71,6 +71,32 @@ void RecordDrawTexture(api::InternalDrawTextureArguments& arguments)
     DrawnTextures().push_back({arguments.screenRect, arguments.sourceRect});
 }
 
+// The style draws the controls asked for: which rectangle, and whether as "on".
+struct StyleDraw
+{
+    Rect position;
+    bool on;
+};
+std::vector<StyleDraw>& StyleDraws()
+{
+    static std::vector<StyleDraw> s_Draws;
+    return s_Draws;
+}
+void RecordFlagDraw(zx::Object*, api::Internal_DrawArguments& arguments)
+{
+    StyleDraws().push_back({arguments.position, arguments.on != 0});
+}
+void RecordIdDraw(intptr_t, Rect& position, zx::Object*, int32_t, bool on)
+{
+    StyleDraws().push_back({position, on});
+}
+
+std::vector<std::string>& MeasuredTexts()
+{
+    static std::vector<std::string> s_Texts;
+    return s_Texts;
+}
+
 class GUIControlScriptTest : public ScriptApiFixture
 {
 protected:
@@ -87,7 +113,17 @@ protected:
         Keyboard() = FieldKeyboard();
         SetKeyboardFunctions(&kFieldKeyboard);
         DrawnTextures().clear();
+        StyleDraws().clear();
+        MeasuredTexts().clear();
         SetCopyBuffer("");
+    }
+    // The style's two draw calls record instead of drawing.
+    static void RecordStyleDraws()
+    {
+        zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_Draw", reinterpret_cast<const void*>(&RecordFlagDraw));
+        zx::AddInternalCall("VeltoEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2",
+                            reinterpret_cast<const void*>(&RecordIdDraw));
+        api::ScriptCall::ForgetAllResolutions();
     }
     void TearDown() override
     {
@@ -396,5 +432,107 @@ TEST_F(GUIControlScriptTest, LayoutSpacesOptionsAndGroups)
               ScriptExceptionOf([] { GUILayout::Space(4); }));
     EXPECT_EQ("System.ArgumentException: You can only call GUI functions from inside OnGUI.",
               ScriptExceptionOf([] { GUI::get_skin(); }));
+}
+
+TEST_F(GUIControlScriptTest, TheSelectedCellIsDrawnLastAsOnAndAnOutOfRangeSelectionDrawsNoneSo)
+{
+    RecordStyleDraws();
+    const Rect grid(0, 0, 90, 20);
+    for (int selected : {-1, 3, 1})
+    {
+        StyleDraws().clear();
+        Begin(InputEvent::kRepaint, Vector2f(500, 500));
+        GUI::SelectionGrid(grid, selected, Contents(3), 3, nullptr);
+        End();
+        ASSERT_EQ(3u, StyleDraws().size()) << selected;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(selected == 1 && i == 2, StyleDraws()[i].on) << selected << " " << i;
+    }
+    // Selected cell 1 comes last, at its place in the grid's own coordinates.
+    EXPECT_FLOAT_EQ(30, StyleDraws()[2].position.m_XMin);
+}
+
+TEST_F(GUIControlScriptTest, ARowDrawsTheBoxOfAContentWithoutStyleAndAColumnDoesNot)
+{
+    RecordStyleDraws();
+    zx::Ref<api::GUIContent> title = zx::New<api::GUIContent>(zx::Str("title"));
+    for (int type : {InputEvent::kLayout, InputEvent::kRepaint})
+    {
+        Begin(type);
+        api::GUILayoutUtility::Begin(12);
+        GUILayout::BeginHorizontal(title, api::GUIStyle::get_none(), nullptr);
+        GUILayout::EndHorizontal();
+        GUILayout::BeginVertical(title, api::GUIStyle::get_none(), nullptr);
+        GUILayout::EndVertical();
+        End();
+    }
+    EXPECT_EQ(1u, StyleDraws().size());
+}
+
+TEST_F(GUIControlScriptTest, AFocusedFieldIsMeasuredWithTheCompositionTextItDoesNotReturn)
+{
+    using Utility = api::GUILayoutUtility;
+    zx::AddInternalCall("VeltoEngine.Input::get_compositionString",
+                        reinterpret_cast<const void*>(+[]() -> zx::Object* { return zx::Str("WW").Get(); }));
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_CalcSize",
+                        reinterpret_cast<const void*>(+[](intptr_t, zx::Object* content, api::Vector2& size) {
+                            MeasuredTexts().push_back(
+                                zx::ToUtf8(static_cast<api::GUIContent*>(content)->get_text()));
+                            size = api::Vector2(10, 10);
+                        }));
+    api::ScriptCall::ForgetAllResolutions();
+    auto layoutRun = [&] {
+        Begin(InputEvent::kLayout);
+        Utility::Begin(13);
+        const std::string text = zx::ToUtf8(GUILayout::TextField(zx::Str("ab"), nullptr));
+        End();
+        return text;
+    };
+    EXPECT_EQ("ab", layoutRun());
+    // The field's editor is its only state object: its key is the field's identifier.
+    ASSERT_EQ(1, api::GUIStateObjects::s_StateCache->Count());
+    for (auto entry : *api::GUIStateObjects::s_StateCache)
+        GetGUIState().SetKeyboardControl(entry.Key);
+    EXPECT_EQ("ab", layoutRun());
+    EXPECT_EQ((std::vector<std::string>{"ab", "abWW"}), MeasuredTexts());
+}
+
+// A measured text as wide as 10 pixels per character, one line of 10, the cursor after its characters.
+TEST_F(GUIControlScriptTest, TheEditorScrollsOnlyALongLineAndKeepsTheCursorInsideThePaddedArea)
+{
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_CalcSize",
+                        reinterpret_cast<const void*>(+[](intptr_t, zx::Object* content, api::Vector2& size) {
+                            size = api::Vector2(
+                                10.0f * float(static_cast<api::GUIContent*>(content)->get_text()->GetLength()), 10);
+                        }));
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_CalcHeight",
+                        reinterpret_cast<const void*>(+[](intptr_t, zx::Object*, float) { return 10.0f; }));
+    zx::AddInternalCall(
+        "VeltoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+        reinterpret_cast<const void*>(+[](intptr_t, Rect&, zx::Object*, int32_t index, api::Vector2& result) {
+            result = api::Vector2(10.0f * float(index), 0);
+        }));
+    api::ScriptCall::ForgetAllResolutions();
+    zx::Ref<api::TextEditor> editor = zx::New<api::TextEditor>();
+    editor->style = zx::New<api::GUIStyle>();
+    editor->style->get_padding()->set_left(4);
+    editor->style->get_padding()->set_right(4);
+    editor->position = Rect(0, 0, 100, 20);
+    editor->content->set_text(zx::Str("short"));
+    editor->pos = 5;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(0, editor->scrollOffset.x);
+    EXPECT_FLOAT_EQ(0, editor->scrollOffset.y);
+
+    // 30 characters: the cursor at 300 ends up at the padded area's right edge (92 wide), not past it.
+    editor->content->set_text(zx::Str(std::string(30, 'x')));
+    editor->pos = 30;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(300 - 92, editor->scrollOffset.x);
+    EXPECT_FLOAT_EQ(0, editor->scrollOffset.y);
+    // Back at the start, the scroll comes back so the cursor is not left of the left padding.
+    editor->pos = 0;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(-4, editor->scrollOffset.x);
 }
 } // namespace
