@@ -114,8 +114,12 @@ ScriptingObjectPtr GetBuiltinSkin(int index)
     if (index < 0 || index > 2)
         return nullptr;
     if (s_GUIBuiltinSkins[0].Resolve() == nullptr)
+    {
+        // The skin's stored fields are read through its script's class: the script loads first.
+        GetBuiltinResourceManager().GetResource(kMonoScriptClassID, "GUISkin");
         s_GUIBuiltinSkins[0] = PPtr<Object>(
             GetBuiltinResourceManager().GetResource(kDuruZizezodovClassID, "GameSkin/GameSkin.guiskin"));
+    }
     Object* skin = s_GUIBuiltinSkins[index].Resolve();
     return skin != nullptr ? static_cast<DuruZizezodov*>(skin)->GetInstance() : nullptr;
 }

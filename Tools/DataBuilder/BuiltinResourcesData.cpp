@@ -1,8 +1,9 @@
 // The built-in resource file's recipe: the built-in table's objects; meshes are built in code, the
 // built-in textures carry small generated pictures, shaders their texts; the other classes stay
-// placeholders until the skin builder gives them content; the built-in font is filled at the end.
+// placeholders; the game skin and the built-in font are filled at the end.
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 
+#include <map>
 #include <string>
 
 #include <ft2build.h>
@@ -14,6 +15,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
@@ -25,6 +27,7 @@
 #include "Tools/DataBuilder/BuiltinMeshData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/FontData.h"
+#include "Tools/DataBuilder/GameSkinData.h"
 #include "Tools/DataBuilder/TextureData.h"
 
 const char* const kBuiltinResourcesFileName = "velto default resources";
@@ -109,6 +112,10 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
     Shader* spriteShader = nullptr;
     Velto::Material* spriteMaterial = nullptr;
     Velto::Material* plainFontMaterial = nullptr;
+    // The game skin and its script, filled once every picture exists.
+    DuruZizezodov* gameSkin = nullptr;
+    MonoScript* skinScript = nullptr;
+    std::map<std::string, Texture2D*> skinPictures;
     for (const BuiltinResourceManager::Resource& resource : table.GetResources())
     {
         Object* object = Object::Produce(resource.classID, 0, kMemBaseObjectLabel, kCreateOnMainThread);
@@ -119,7 +126,15 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
         }
         object->SetName(ObjectNameForFile(resource.name).c_str());
         if (resource.classID == kTexture2DClassID)
+        {
             FillBuiltinTexturePicture(*static_cast<Texture2D*>(object), resource.name);
+            if (std::string(resource.name).rfind("GameSkin/", 0) == 0)
+                skinPictures[ObjectNameForFile(resource.name)] = static_cast<Texture2D*>(object);
+        }
+        else if (resource.classID == kDuruZizezodovClassID && std::string(resource.name) == "GameSkin/GameSkin.guiskin")
+            gameSkin = static_cast<DuruZizezodov*>(object);
+        else if (resource.classID == kMonoScriptClassID && std::string(resource.name) == "GUISkin")
+            skinScript = static_cast<MonoScript*>(object);
         else if (resource.classID == kMeshClassID)
             BuildBuiltinMesh(resource.name, static_cast<Mesh&>(*object));
         else if (resource.classID == kShaderClassID)
@@ -147,6 +162,8 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
         builder.AddObject(kBuiltinResourcesFileName, *object, resource.fileID);
     }
     FillBuiltinShaders(shaders);
+    if (gameSkin && skinScript)
+        BuildGameSkin(*gameSkin, *skinScript, skinPictures);
     if (spriteShader && spriteMaterial)
         spriteMaterial->SetShader(spriteShader);
     if (font && fontMaterial && fontTexture)

@@ -13,6 +13,7 @@
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
 #include "Tools/SampleScripts/TapRecorder.h"
+#include "Tools/SampleScripts/GUILayoutProbe.h"
 
 namespace sample
 {
@@ -136,6 +137,7 @@ void RegisterSampleScripts()
     zx::RegisterClass<LifeLogger, api::DuruZizezodov>(zx::kGameImageName, kSampleScriptNamespace, kLifeLoggerClass);
     RegisterAnchorProbe();
     RegisterTapRecorder();
+    RegisterGUILayoutProbe();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);

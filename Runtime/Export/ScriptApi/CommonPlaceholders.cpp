@@ -1,6 +1,8 @@
 // Placeholder script classes of the engine image: start-up finds every common class by name. A subsystem
 // that brings a real class removes its line here. They hold no methods: a start-up lookup of one of their
 // methods fails and says so, rather than finding a method that does nothing.
+#include <vector>
+
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 
@@ -15,10 +17,8 @@ struct PlaceholderClass
     bool engineObject; // derives from VeltoEngine.Object
 };
 
-// Classes whose bodies come with later subsystems.
-const PlaceholderClass kPlaceholders[] = {
-    {"VeltoEngine", "GUI", false},
-};
+// Classes whose bodies come with later subsystems (none at present).
+const std::vector<PlaceholderClass> kPlaceholders;
 
 } // namespace
 

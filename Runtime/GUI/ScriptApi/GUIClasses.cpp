@@ -3,6 +3,7 @@
 #include "Runtime/GUI/ScriptApi/GUIClasses.h"
 
 #include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/GUI/ScriptApi/GUI.h"
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutEntry.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutScroll.h"
@@ -78,5 +79,6 @@ void RegisterScriptClasses_GUI()
     RegisterScriptClasses_GUILayout();
     RegisterScriptClasses_GUILayoutScroll();
     RegisterScriptClasses_GUILayoutUtility();
+    RegisterScriptClasses_GUIControls();
 }
 } // namespace api

@@ -2,6 +2,8 @@
 // begin and end of a behaviour's OnGUI, the state-object cache and the content temporaries.
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
 
+#include "Runtime/GUI/ScriptApi/GUI.h"
+
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
@@ -204,8 +206,8 @@ void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILa
 {
     s_SkinMode = skinMode;
     s_OriginalID = instanceID;
-    // The pass starts on the default skin, as setting a null skin does.
-    MakeDefaultSkinCurrent();
+    // A null skin installs the default one.
+    GUI::set_skin(nullptr);
     // The GUI state's pass begin has already cleared the changed flag.
     if (useGUILayout != 0)
         GUILayoutUtility::Begin(instanceID);

@@ -4,6 +4,7 @@
 #include "Runtime/Export/ScriptingObjectOfType.h"
 #include "Runtime/GUI/GUIState.h"
 #include "Runtime/GUI/GUIStyleResources.h"
+#include "Runtime/GUI/GUIWindows.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Utilities/CopyBuffer.h"
 
@@ -30,6 +31,16 @@ void GUIUtility_Set_Custom_PropSystemCopyBuffer(ICallString value) { SetCopyBuff
 ScriptingObjectPtr GUIUtility_CUSTOM_Internal_GetDefaultSkin(int skinMode) { return GetDefaultSkin(skinMode); }
 void GUIUtility_CUSTOM_Internal_ExitGUI() {}
 int GUIUtility_CUSTOM_Internal_GetGUIDepth() { return GetGUIState().m_OnGUIDepth; }
+
+Rectf GUILayoutUtility_CUSTOM_Internal_GetWindowRect(int windowID)
+{
+    return IMGUI::GetWindowRect(GetGUIState(), windowID);
+}
+
+void GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow(int windowID, const Rectf& rect)
+{
+    IMGUI::MoveWindowFromLayout(GetGUIState(), windowID, rect);
+}
 } // namespace
 
 #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION

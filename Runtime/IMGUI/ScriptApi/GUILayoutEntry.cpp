@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "Platform/Zentrix/Metadata.h"
+#include "Platform/Zentrix/NumberFormat.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 
@@ -176,6 +178,28 @@ void GUILayoutEntry::ApplyOptions(zx::Ref<GUILayoutOptions> options)
         maxHeight = minHeight;
 }
 
+namespace
+{
+std::string LayoutEntryLine(GUILayoutEntry& entry)
+{
+    using zx::FormatSingle;
+    std::string line(static_cast<size_t>(std::max(0, GUILayoutEntry::indent)), ' ');
+    line += entry.GetClass()->FullName() + "-" + (entry.m_Style ? zx::ToUtf8(entry.m_Style->get_name()) : "NULL");
+    line += " (x:" + FormatSingle(entry.rect.m_XMin) + "-" + FormatSingle(entry.rect.m_XMin + entry.rect.m_Width) +
+            ", y:" + FormatSingle(entry.rect.m_YMin) + "-" + FormatSingle(entry.rect.m_YMin + entry.rect.m_Height) +
+            ")";
+    line += "   -   W: " + FormatSingle(entry.minWidth) + "-" + FormatSingle(entry.maxWidth) +
+            (entry.stretchWidth != 0 ? "+" : "") + ", H: " + FormatSingle(entry.minHeight) + "-" +
+            FormatSingle(entry.maxHeight) + (entry.stretchHeight != 0 ? "+" : "");
+    return line;
+}
+} // namespace
+
+zx::Ref<zx::String> GUILayoutEntry::ToString()
+{
+    return zx::Str(LayoutEntryLine(*this));
+}
+
 void GUILayoutEntry::Describe(zx::ClassBuilder<GUILayoutEntry>& b)
 {
     b.Field("minWidth", &GUILayoutEntry::minWidth);
@@ -196,6 +220,7 @@ void GUILayoutEntry::Describe(zx::ClassBuilder<GUILayoutEntry>& b)
     b.Method<&GUILayoutEntry::set_style>("set_style");
     // C++ dispatch picks the group's and later entries' own steps.
     b.Method<&GUILayoutEntry::get_margin>("get_margin").Virtual();
+    b.Method<&GUILayoutEntry::ToString>("ToString").Virtual();
     b.Method<&GUILayoutEntry::CalcWidth>("CalcWidth").Virtual();
     b.Method<&GUILayoutEntry::CalcHeight>("CalcHeight").Virtual();
     b.Method<&GUILayoutEntry::SetHorizontal>("SetHorizontal").Virtual();
@@ -480,6 +505,21 @@ void GUILayoutGroup::SetAxis(bool horizontal, float position, float size)
     }
 }
 
+zx::Ref<zx::String> GUILayoutGroup::ToString()
+{
+    const int32_t ownIndent = indent;
+    std::string text = LayoutEntryLine(*this) + " Margins: " + zx::FormatSingle(childMinHeight) + " {\n";
+    indent += 4;
+    for (int32_t i = 0; i < entries->Count(); ++i)
+    {
+        zx::Ref<GUILayoutEntry> child = (*entries)[i];
+        text += (child ? zx::ToUtf8(child->ToString()) : std::string()) + "\n";
+    }
+    text += std::string(static_cast<size_t>(std::max(0, ownIndent)), ' ') + "}";
+    indent -= 4;
+    return zx::Str(text);
+}
+
 void GUILayoutGroup::Describe(zx::ClassBuilder<GUILayoutGroup>& b)
 {
     b.Field("entries", &GUILayoutGroup::entries);
@@ -503,6 +543,7 @@ void GUILayoutGroup::Describe(zx::ClassBuilder<GUILayoutGroup>& b)
     b.Method<&GUILayoutGroup::Add>("Add");
     b.Method<&GUILayoutGroup::GetNext>("GetNext");
     b.Method<&GUILayoutGroup::ResetCursor>("ResetCursor");
+    b.Method<&GUILayoutGroup::ToString>("ToString").Virtual();
 }
 
 void RegisterScriptClasses_GUILayout()

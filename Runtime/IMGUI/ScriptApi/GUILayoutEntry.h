@@ -69,6 +69,8 @@ public:
     }
     virtual void ApplyStyleSettings(zx::Ref<GUIStyle> style);
     virtual void ApplyOptions(zx::Ref<GUILayoutOptions> options);
+    // A diagnostic dump: the entry's class, style, rectangle and size ranges, indented by `indent`.
+    zx::Ref<zx::String> ToString() override;
 
     float minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;
     Rect rect;
@@ -95,6 +97,8 @@ public:
     // The next child; past the last one an argument error that names the event.
     zx::Ref<GUILayoutEntry> GetNext();
     void ResetCursor() { cursor = 0; }
+    // The entry's line, then the children's dumps four spaces further in, between braces.
+    zx::Ref<zx::String> ToString() override;
 
     zx::Ref<zx::List<zx::Ref<GUILayoutEntry>>> entries;
     bool isVertical = true;

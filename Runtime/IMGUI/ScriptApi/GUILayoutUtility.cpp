@@ -8,6 +8,7 @@
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Runtime/Camera/ScriptApi/ScreenClasses.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutScroll.h"
 
 namespace api
@@ -32,6 +33,18 @@ const char* const kLayoutUtilityEventNames[] = {
     "Repaint",     "Layout",  "DragUpdated", "DragPerform", "Ignore",    "Used",            "ValidateCommand",
     "ExecuteCommand", "DragExited", "ContextClick",
 };
+
+ScriptCall s_LayoutGetWindowRect("VeltoEngine.GUILayoutUtility::Internal_GetWindowRect(System.Int32)");
+ScriptCall s_LayoutMoveWindow(
+    "VeltoEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,VeltoEngine.Rect&)");
+
+// A value clamped into [low, high]: below the low end gives it, else above the high end gives that.
+float ClampLayoutSize(float value, float low, float high)
+{
+    if (value < low)
+        return low;
+    return value > high ? high : value;
+}
 } // namespace
 
 // ---- LayoutCache ----
@@ -94,6 +107,39 @@ void GUILayoutUtility::Begin(int32_t instanceID)
     }
 }
 
+void GUILayoutUtility::BeginWindow(int32_t windowID, zx::Ref<GUIStyle> style, zx::Ref<GUILayoutOptions> options)
+{
+    zx::Ref<LayoutCache> cache = SelectIDList(windowID, true);
+    if (LayoutEventType() == int32_t(EventType::Layout))
+    {
+        cache->topLevel = current->topLevel = zx::New<GUILayoutGroup>();
+        current->topLevel->set_style(style);
+        current->topLevel->windowID = windowID;
+        if (options)
+            current->topLevel->ApplyOptions(options);
+        cache->layoutGroups->Clear();
+        cache->layoutGroups->Push(cache->topLevel);
+        current->layoutGroups = cache->layoutGroups;
+        cache->windows = current->windows = zx::New<GUILayoutGroup>();
+    }
+    else
+    {
+        current->topLevel = cache->topLevel;
+        current->layoutGroups = cache->layoutGroups;
+        current->windows = cache->windows;
+    }
+}
+
+Rect GUILayoutUtility::Internal_GetWindowRect(int32_t windowID)
+{
+    return s_LayoutGetWindowRect.Get<Rect (*)(int32_t)>()(windowID);
+}
+
+void GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(int32_t windowID, Rect& rect)
+{
+    s_LayoutMoveWindow.Get<void (*)(int32_t, Rect&)>()(windowID, rect);
+}
+
 void GUILayoutUtility::Layout()
 {
     zx::Ref<GUILayoutGroup> root = current->topLevel;
@@ -123,13 +169,23 @@ void GUILayoutUtility::LayoutFromEditorWindow()
 
 void GUILayoutUtility::LayoutSingleGroup(zx::Ref<GUILayoutGroup> group)
 {
-    // Window groups take their place from the window list, which the layout of windows brings in.
+    if (group->isWindow)
+    {
+        // A window group takes its place from the window list and hands the arranged rectangle back.
+        group->CalcWidth();
+        const Rect window = Internal_GetWindowRect(group->windowID);
+        group->SetHorizontal(window.m_XMin, ClampLayoutSize(window.m_Width, group->minWidth, group->maxWidth));
+        group->CalcHeight();
+        group->SetVertical(window.m_YMin, ClampLayoutSize(window.m_Height, group->minHeight, group->maxHeight));
+        Internal_MoveWindow(group->windowID, group->rect);
+        return;
+    }
     const float minW = group->minWidth, maxW = group->maxWidth;
     group->CalcWidth();
-    group->SetHorizontal(group->rect.m_XMin, std::clamp(group->maxWidth, minW, std::max(minW, maxW)));
+    group->SetHorizontal(group->rect.m_XMin, ClampLayoutSize(group->maxWidth, minW, maxW));
     const float minH = group->minHeight, maxH = group->maxHeight;
     group->CalcHeight();
-    group->SetVertical(group->rect.m_YMin, std::clamp(group->maxHeight, minH, std::max(minH, maxH)));
+    group->SetVertical(group->rect.m_YMin, ClampLayoutSize(group->maxHeight, minH, maxH));
 }
 
 void GUILayoutUtility::LayoutFreeGroup(zx::Ref<GUILayoutGroup> group)
@@ -252,6 +308,10 @@ void GUILayoutUtility::Describe(zx::ClassBuilder<GUILayoutUtility>& b)
     b.Method<static_cast<SizeRect>(&GUILayoutUtility::GetRect)>("GetRect");
     b.Method<&GUILayoutUtility::get_spaceStyle>("get_spaceStyle");
     b.Method<&GUILayoutUtility::EndGroup>("EndGroup");
+    b.Method<&GUILayoutUtility::BeginWindow>("BeginWindow");
+    b.Method<&GUILayoutUtility::Internal_GetWindowRect>("Internal_GetWindowRect").Private();
+    b.Method<&GUILayoutUtility::Internal_MoveWindow>("Internal_MoveWindow").Private();
+    b.Method<&GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow>("INTERNAL_CALL_Internal_MoveWindow").Private();
 }
 
 void RegisterScriptClasses_GUILayoutUtility()

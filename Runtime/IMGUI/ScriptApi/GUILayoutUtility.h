@@ -26,6 +26,7 @@ public:
 
     static zx::Ref<LayoutCache> SelectIDList(int32_t instanceID, bool isWindow);
     static void Begin(int32_t instanceID);
+    static void BeginWindow(int32_t windowID, zx::Ref<GUIStyle> style, zx::Ref<GUILayoutOptions> options);
     static void Layout();
     static void LayoutFromEditorWindow();
     static void LayoutSingleGroup(zx::Ref<GUILayoutGroup> group);
@@ -47,6 +48,11 @@ public:
                           zx::Ref<GUILayoutOptions> options);
     static zx::Ref<GUIStyle> get_spaceStyle() { return GUILayoutSpaceStyle(); }
     static void EndGroup(zx::Ref<zx::String>) {}
+    // The rectangle of the window in the current window list, (0, 0, 0, 0) without one; the move gives the
+    // window the rectangle and marks it moved when it differs.
+    static Rect Internal_GetWindowRect(int32_t windowID);
+    static void Internal_MoveWindow(int32_t windowID, Rect rect) { INTERNAL_CALL_Internal_MoveWindow(windowID, rect); }
+    static void INTERNAL_CALL_Internal_MoveWindow(int32_t windowID, Rect& rect);
 
     static inline zx::Ref<CacheMap> storedLayouts;
     static inline zx::Ref<CacheMap> storedWindows;

@@ -5,6 +5,7 @@
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
+#include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 
 namespace api
@@ -219,6 +220,38 @@ zx::Ref<GUISkin::StyleCache> GUISkin::GetStyles()
     return styles;
 }
 
+zx::Ref<zx::IEnumerator> GUISkin::GetEnumerator()
+{
+    return zx::New<Enumerator>(GetStyles());
+}
+
+void GUISkin::Enumerator::Ctor(zx::Ref<StyleCache> cache)
+{
+    m_Styles = zx::Array<zx::Ref<GUIStyle>>::New(cache->Count());
+    int32_t i = 0;
+    for (auto entry : *cache)
+        m_Styles->Data()[i++] = entry.Value;
+    m_Index = -1;
+}
+
+zx::Ref<zx::Object> GUISkin::Enumerator::GetCurrent()
+{
+    if (m_Index < 0 || m_Index >= m_Styles->GetLength())
+        zx::Throw<zx::InvalidOperationException>();
+    return m_Styles->Data()[m_Index];
+}
+
+void GUISkin::Enumerator::Describe(zx::ClassBuilder<Enumerator>& b)
+{
+    b.Implements<zx::IEnumerator>();
+    b.Field("m_Styles", &Enumerator::m_Styles);
+    b.Field("m_Index", &Enumerator::m_Index);
+    b.Method<&Enumerator::Ctor>(".ctor");
+    b.Method<&Enumerator::MoveNext>("MoveNext");
+    b.Method<&Enumerator::GetCurrent>("get_Current");
+    b.Method<&Enumerator::Reset>("Reset");
+}
+
 zx::Ref<GUIStyle> GUIStyleFromName(zx::Ref<zx::String> name)
 {
     zx::Ref<GUISkin> skin = GUISkin::current;
@@ -243,6 +276,7 @@ zx::Ref<GUIStyle> GUIStyle::op_Implicit(zx::Ref<zx::String> str)
 void GUISkin::DescribeMembers(zx::ClassBuilder<GUISkin>& b)
 {
     b.Attribute<ExecuteInEditMode>();
+    b.Implements<zx::IEnumerable>();
     b.Field("m_Font", &GUISkin::m_Font).SerializeField();
     b.Field("m_box", &GUISkin::m_box).SerializeField();
     b.Field("m_button", &GUISkin::m_button).SerializeField();
@@ -303,6 +337,7 @@ void GUISkin::DescribeMembers(zx::ClassBuilder<GUISkin>& b)
     b.Method<&GUISkin::FindStyle>("FindStyle");
     b.Method<&GUISkin::GetStyle>("GetStyle");
     b.Method<&GUISkin::MakeCurrent>("MakeCurrent");
+    b.Method<&GUISkin::GetEnumerator>("GetEnumerator");
 }
 #undef VELTO_SKIN_PROPERTY
 
@@ -312,6 +347,7 @@ void RegisterScriptClasses_GUISkin()
     zx::RegisterClass<GUISettings, zx::Object>(image, kEngineNamespace, "GUISettings");
     zx::RegisterClass<GUISkin, ScriptableObject>(image, kEngineNamespace, "GUISkin");
     DescribeMembersOf<GUISkin>();
+    zx::RegisterClass<GUISkin::Enumerator, zx::Object>(image, kEngineNamespace, "GUISkin/Enumerator");
     zx::ClassBuilder<GUIStyle> style(zx::ClassOf<GUIStyle>(), 0);
     style.Method<&GUIStyle::op_Implicit>("op_Implicit");
 }

@@ -22,9 +22,10 @@ public:
     Color m_SelectionColor = Color(0.5f, 0.5f, 1.0f, 1.0f);
 };
 
-class GUISkin : public ScriptableObject
+class GUISkin : public ScriptableObject, public zx::IEnumerable
 {
 public:
+    class Enumerator;
     using StyleCache = zx::Dictionary<zx::Ref<zx::String>, zx::Ref<GUIStyle>, zx::OrdinalIgnoreCaseComparer>;
     static constexpr int kBuiltinStyleCount = 20;
 
@@ -88,6 +89,8 @@ public:
     zx::Ref<GUIStyle> GetStyle(zx::Ref<zx::String> styleName);
     void MakeCurrent();
     zx::Ref<StyleCache> GetStyles();
+    // Every cached style once (the cache is built first when it is missing).
+    zx::Ref<zx::IEnumerator> GetEnumerator() override;
 
     // The slot of a built-in style in stored order (box first, scrollView last).
     zx::Ref<GUIStyle>& Slot(int index);
@@ -109,6 +112,20 @@ public:
     using SkinChangedDelegate = zx::Callback<void()>;
     static inline zx::Ref<SkinChangedDelegate> m_SkinChanged;
     static inline zx::Ref<GUIStyle> ms_Error;
+};
+
+// Walks a snapshot of the cache's styles taken when it was made.
+class GUISkin::Enumerator : public zx::Object, public zx::IEnumerator
+{
+public:
+    static void Describe(zx::ClassBuilder<Enumerator>& b);
+    void Ctor(zx::Ref<StyleCache> cache);
+    bool MoveNext() override { return ++m_Index < m_Styles->GetLength(); }
+    zx::Ref<zx::Object> GetCurrent() override;
+    void Reset() override { m_Index = -1; }
+
+    zx::Ref<zx::Array<zx::Ref<GUIStyle>>> m_Styles;
+    int32_t m_Index = -1;
 };
 
 // A style from its name through the current skin; the error style, logged, without one.

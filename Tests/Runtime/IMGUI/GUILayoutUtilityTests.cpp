@@ -4,6 +4,8 @@
 
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/GUIWindows.h"
+#include "Runtime/GUI/ScriptApi/GUILayout.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
@@ -105,5 +107,64 @@ TEST_F(GUILayoutUtilityTest, ARunThatDisagreesWithItsLayoutRunRaisesTheMismatchE
     EXPECT_EQ("System.ArgumentException: You can only call GUI functions from inside OnGUI.", ScriptExceptionOf([] {
                   Utility::GetRect(api::GUIContent::get_none(), api::GUIStyle::get_none(), nullptr);
               }));
+}
+
+TEST_F(GUILayoutUtilityTest, TextDumpsNameClassStyleRectangleAndRangesAndIndentChildren)
+{
+    zx::Ref<api::GUIStyle> box = zx::New<api::GUIStyle>();
+    box->set_name(zx::Str("box"));
+    zx::Ref<api::GUILayoutEntry> entry = zx::New<api::GUILayoutEntry>(10.0f, 20.5f, 5.0f, 5.0f, box);
+    entry->rect = api::Rect(1, 2, 10, 5);
+    EXPECT_EQ("VeltoEngine.GUILayoutEntry-box (x:1-11, y:2-7)   -   W: 10-20.5+, H: 5-5", zx::ToUtf8(entry->ToString()));
+
+    zx::Ref<api::GUILayoutGroup> group = zx::New<api::GUILayoutGroup>();
+    group->Add(entry);
+    group->childMinHeight = 5;
+    group->m_Style = nullptr;
+    group->stretchWidth = group->stretchHeight = 0;
+    EXPECT_EQ("VeltoEngine.GUILayoutGroup-NULL (x:0-0, y:0-0)   -   W: 0-0, H: 0-0 Margins: 5 {\n"
+              "    VeltoEngine.GUILayoutEntry-box (x:1-11, y:2-7)   -   W: 10-20.5+, H: 5-5\n}",
+              zx::ToUtf8(group->ToString()));
+    EXPECT_EQ(0, api::GUILayoutEntry::indent);
+}
+
+TEST_F(GUILayoutUtilityTest, AWindowGroupTakesItsPlaceFromTheWindowListAndMovesTheWindow)
+{
+    // Window 5 registered by a layout pass at (10, 20, 200, 100).
+    ObjectGUIState behaviour;
+    GUIState& state = GetGUIState();
+    SendEvent(InputEvent::kLayout);
+    state.BeginOnGUI(behaviour);
+    IMGUI::BeginWindows(state, false);
+    IMGUI::DoWindow(state, 5, Rectf(10, 20, 200, 100), nullptr, GUIContent(), nullptr, nullptr, false);
+    ExpectRect(Utility::Internal_GetWindowRect(5), 10, 20, 200, 100);
+    ExpectRect(Utility::Internal_GetWindowRect(99), 0, 0, 0, 0);
+
+    // A window group of one fixed 50 x 30 entry is clamped to its contents and hands its rectangle back.
+    zx::Ref<api::GUILayoutGroup> group = zx::New<api::GUILayoutGroup>();
+    group->isWindow = true;
+    group->windowID = 5;
+    group->Add(zx::New<api::GUILayoutEntry>(50.0f, 50.0f, 30.0f, 30.0f, api::GUIStyle::get_none()));
+    Utility::LayoutSingleGroup(group);
+    ExpectRect(group->rect, 10, 20, 50, 30);
+    ExpectRect(Utility::Internal_GetWindowRect(5), 10, 20, 50, 30);
+    EXPECT_TRUE(state.m_MultiFrameGUIState.m_Windows->FindWindowWithID(5)->m_Moved);
+
+    // A window's own tree: its options fix the root's size, arranged from (0, 0).
+    zx::Ref<api::GUILayoutOptions> options = api::GUILayoutOptions::New(2);
+    options->Data()[0] = api::GUILayout::Width(120);
+    options->Data()[1] = api::GUILayout::Height(80);
+    Utility::BeginWindow(5, api::GUIStyle::get_none(), options);
+    EXPECT_EQ(5, Utility::current->topLevel->windowID);
+    Utility::GetRect(40, 10, api::GUIStyle::get_none(), nullptr);
+    Utility::Layout();
+    ExpectRect(Utility::current->topLevel->rect, 0, 0, 120, 80);
+    IMGUI::EndWindows(state);
+    state.EndOnGUI();
+
+    // The next run of the window's function walks the same tree.
+    SendEvent(InputEvent::kRepaint);
+    Utility::BeginWindow(5, api::GUIStyle::get_none(), nullptr);
+    ExpectRect(Utility::GetRect(40, 10, api::GUIStyle::get_none(), nullptr), 0, 0, 120, 10);
 }
 } // namespace

@@ -3,6 +3,10 @@
 // name into a style through the current skin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Platform/Zentrix/Collector.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/GUI/GUIState.h"
@@ -129,5 +133,24 @@ TEST_F(GUISkinScriptTest, ANameBecomesAStyleThroughTheCurrentSkin)
     skin->MakeCurrent();
     EXPECT_TRUE(api::GUISkin::current == skin.Get());
     EXPECT_EQ(skin->get_button().Get(), api::GUIStyle::op_Implicit(zx::Str("Button")).Get());
+}
+
+TEST_F(GUISkinScriptTest, TheEnumeratorYieldsEveryCachedStyleOnce)
+{
+    zx::Root<api::GUISkin> skin(MakeSkin());
+    zx::Ref<StyleArray> custom = StyleArray::New(2);
+    custom->Data()[0] = Named("Label"); // takes the built-in label's place
+    custom->Data()[1] = Named("extra");
+    skin->set_customStyles(custom);
+    zx::Ref<zx::IEnumerator> styles = skin->GetEnumerator();
+    std::vector<std::string> names;
+    while (styles->MoveNext())
+        names.push_back(zx::ToUtf8(zx::As<api::GUIStyle>(styles->GetCurrent())->get_name()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(21u, names.size());
+    EXPECT_TRUE(std::adjacent_find(names.begin(), names.end()) == names.end());
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "Label"));
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "extra"));
+    EXPECT_FALSE(std::binary_search(names.begin(), names.end(), "label"));
 }
 } // namespace

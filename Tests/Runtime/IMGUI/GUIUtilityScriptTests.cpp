@@ -71,9 +71,12 @@ TEST_F(GUIUtilityScriptTest, AControlsStateObjectIsRemadeWhenAnotherTypeAsksForI
 TEST_F(GUIUtilityScriptTest, EndGUIEmptiesTheTemporariesAndExitGUIEndsQuietly)
 {
     EXPECT_EQ("ok", zx::ToUtf8(api::GUIContent::Temp(zx::Str("ok"))->get_text()));
+    // BeginGUI runs inside a pass: it sets the skin, which only OnGUI code may do.
+    GetGUIState().m_OnGUIDepth = 1;
     api::GUIUtility::BeginGUI(0, 42, 0);
     EXPECT_EQ(42, api::GUIUtility::s_OriginalID);
     api::GUIUtility::EndGUI(0);
+    GetGUIState().m_OnGUIDepth = 0;
     EXPECT_FALSE(api::GUIContent::s_Text->get_text());
     EXPECT_FALSE(api::GUIContent::s_Image->get_image());
     EXPECT_EQ("", zx::ToUtf8(api::GUIContent::get_none()->get_text()));

@@ -12,9 +12,8 @@ TEST_F(MonoManagerTest, StartUpFindsEveryCommonClassAndMethod)
 {
     LogCapture cap;
     MonoManager* manager = MakeManager({kEngineAssemblyName, "Assembly-CSharp.dll"});
-    // Only the script GUI's window-delegate call is not there yet, said once.
-    EXPECT_EQ(cap.Count(), 1u) << cap.All();
-    EXPECT_EQ(1u, cap.CountContaining("CallWindowDelegate in")) << cap.All();
+    // Every common class and method is there: nothing is said.
+    EXPECT_EQ(cap.Count(), 0u) << cap.All();
     EXPECT_EQ(GetMonoManagerPtr(), manager);
     const CommonScriptingClasses& c = manager->GetCommonClasses();
     EXPECT_EQ(c.object, EngineClass("Object"));

@@ -80,15 +80,11 @@ TEST_F(ScriptTourTest, TheBehaviourLivesThroughThePlayerLoopHearsATapThrowsOnceA
             std::sscanf(entry.text.c_str() + at, "velto-player: %d ticks, %d player-loop passes", &ticks, &passes);
     EXPECT_GE(passes, 10) << cap.All();
     EXPECT_EQ(passes - 2, ticks) << cap.All();
-    // Start-up finds every common script class and method but the immediate-mode GUI's entry points.
+    // Start-up finds every common script class and method.
     for (const LogCapture::Entry& entry : cap.Entries())
-        if (entry.text.find("Unable to find") != std::string::npos || entry.text.find("couldn't be found") != std::string::npos)
-        {
-            bool gui = false;
-            for (const char* method : {"BeginGUI in", "EndGUI in", "CallWindowDelegate in", "Internal_MakeMasterEventCurrent in"})
-                gui = gui || entry.text.find(method) != std::string::npos;
-            EXPECT_TRUE(gui) << entry.text;
-        }
+        EXPECT_TRUE(entry.text.find("Unable to find") == std::string::npos &&
+                    entry.text.find("couldn't be found") == std::string::npos)
+            << entry.text;
 }
 } // namespace
 

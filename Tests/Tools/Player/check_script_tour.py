@@ -66,10 +66,9 @@ def main():
         problems.append("the exception thrown in Update 4 was not logged")
     elif "LifeLogger.Update" not in log:
         problems.append("the exception was logged without its script stack trace")
-    # Start-up finds every common script class and method but the immediate-mode GUI's entry points.
-    gui = ("BeginGUI in", "EndGUI in", "CallWindowDelegate in", "Internal_MakeMasterEventCurrent in")
+    # Start-up finds every common script class and method.
     for line in log.splitlines():
-        if ("Unable to find" in line or "couldn't be found" in line) and not any(m in line for m in gui):
+        if "Unable to find" in line or "couldn't be found" in line:
             problems.append("start-up says: " + line)
     summary = re.search(r"velto-player: (\d+) ticks, (\d+) player-loop passes", log)
     if summary is None or int(summary.group(2)) < 10 or int(summary.group(2)) - int(summary.group(1)) != 2:

@@ -1,0 +1,538 @@
+// The script GUI controls, their text editor and the layout controls run as OnGUI code would run them:
+// texture placement by scale mode, the selection grid's cells and mouse picks, touch text fields with the
+// shell's keyboard, the editor's selection edits and clipboard, and GUILayout's spaces, groups and options.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Zentrix/Collector.h"
+#include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "Runtime/Camera/ScriptApi/ScreenClasses.h"
+#include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/Export/ScriptApi/ScriptCall.h"
+#include "Runtime/GUI/GUIState.h"
+#include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/GUI/ScriptApi/GUI.h"
+#include "Runtime/GUI/ScriptApi/GUILayout.h"
+#include "Runtime/Graphics/ScriptApi/Texture.h"
+#include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
+#include "Runtime/IMGUI/ScriptApi/TextEditor.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Utilities/CopyBuffer.h"
+#include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Support/LogCapture.h"
+
+namespace
+{
+using api::GUI;
+using api::GUILayout;
+using api::Rect;
+using ContentArray = zx::Array<zx::Ref<api::GUIContent>>;
+
+// The shell's keyboard as the tests drive it: what it was opened with, its text and whether it is done.
+struct FieldKeyboard
+{
+    std::vector<std::string> shown;
+    std::string text;
+    bool done = false;
+};
+FieldKeyboard& Keyboard()
+{
+    static FieldKeyboard s_Keyboard;
+    return s_Keyboard;
+}
+
+const KeyboardFunctions kFieldKeyboard = {
+    [](unsigned, bool, bool, bool secure, bool, const char* text, const char*) {
+        Keyboard().shown.push_back(std::string(text != nullptr ? text : "") + (secure ? " (secure)" : ""));
+        Keyboard().text = text != nullptr ? text : "";
+    },
+    [] {},
+    [](const char* text) { Keyboard().text = text; },
+    [](std::string* text) { *text = Keyboard().text; },
+    [] { return !Keyboard().done; },
+    [] { return Keyboard().done; },
+    [] { return false; },
+    [](bool) {},
+};
+
+struct DrawnTexture
+{
+    Rect screen, source;
+};
+std::vector<DrawnTexture>& DrawnTextures()
+{
+    static std::vector<DrawnTexture> s_Drawn;
+    return s_Drawn;
+}
+void RecordDrawTexture(api::InternalDrawTextureArguments& arguments)
+{
+    DrawnTextures().push_back({arguments.screenRect, arguments.sourceRect});
+}
+
+// The style draws the controls asked for: which rectangle, and whether as "on".
+struct StyleDraw
+{
+    Rect position;
+    bool on;
+};
+std::vector<StyleDraw>& StyleDraws()
+{
+    static std::vector<StyleDraw> s_Draws;
+    return s_Draws;
+}
+void RecordFlagDraw(zx::Object*, api::Internal_DrawArguments& arguments)
+{
+    StyleDraws().push_back({arguments.position, arguments.on != 0});
+}
+void RecordIdDraw(intptr_t, Rect& position, zx::Object*, int32_t, bool on)
+{
+    StyleDraws().push_back({position, on});
+}
+
+std::vector<std::string>& MeasuredTexts()
+{
+    static std::vector<std::string> s_Texts;
+    return s_Texts;
+}
+
+class GUIControlScriptTest : public ScriptApiFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptApiFixture::SetUp();
+        RegisterAllInternalCalls();
+        CleanupGUIState();
+        GetEternalGUIState().m_HotControl = 0;
+        MonoScript::CreateMonoScriptFromScriptingType(zx::ClassOf<api::GUISkin>());
+        GUI::s_Skin = api::ScriptableObject::CreateInstance<api::GUISkin>();
+        GUI::s_Skin->BuildStyleCache();
+        GUI::hotTextField = -1;
+        Keyboard() = FieldKeyboard();
+        SetKeyboardFunctions(&kFieldKeyboard);
+        DrawnTextures().clear();
+        StyleDraws().clear();
+        MeasuredTexts().clear();
+        SetCopyBuffer("");
+    }
+    // The style's two draw calls record instead of drawing.
+    static void RecordStyleDraws()
+    {
+        zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_Draw", reinterpret_cast<const void*>(&RecordFlagDraw));
+        zx::AddInternalCall("VeltoEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2",
+                            reinterpret_cast<const void*>(&RecordIdDraw));
+        api::ScriptCall::ForgetAllResolutions();
+    }
+    void TearDown() override
+    {
+        SetKeyboardFunctions(nullptr);
+        RegisterAllInternalCalls();
+        api::ScriptCall::ForgetAllResolutions();
+        GUI::s_Skin = nullptr;
+        api::GUISkin::current = nullptr;
+        api::GUIStateObjects::s_StateCache = nullptr;
+        api::GUILayoutUtility::storedLayouts = nullptr;
+        api::GUILayoutUtility::storedWindows = nullptr;
+        api::GUILayoutUtility::current = nullptr;
+        api::Event::s_Current = nullptr;
+        CleanupGUIState();
+        GetEternalGUIState().m_HotControl = 0;
+        SetCopyBuffer("");
+        ScriptApiFixture::TearDown();
+    }
+
+    // One OnGUI run of the behaviour for the event; End closes it.
+    void Begin(int type, Vector2f mouse = Vector2f(0, 0))
+    {
+        InputEvent event;
+        event.type = type;
+        event.mousePosition = mouse;
+        GUIState& state = GetGUIState();
+        state.SetEvent(event);
+        state.BeginOnGUI(m_Behaviour);
+        state.m_CanvasGUIState.BeginOnGUI(*state.m_CurrentEvent);
+    }
+    void End()
+    {
+        GUIState& state = GetGUIState();
+        state.m_CanvasGUIState.EndOnGUI(*state.m_CurrentEvent);
+        state.EndOnGUI();
+    }
+    static bool Changed() { return GetGUIState().m_OnGUIState.m_Changed != 0; }
+    static void ExpectRect(const Rect& r, float x, float y, float w, float h)
+    {
+        EXPECT_FLOAT_EQ(x, r.m_XMin);
+        EXPECT_FLOAT_EQ(y, r.m_YMin);
+        EXPECT_FLOAT_EQ(w, r.m_Width);
+        EXPECT_FLOAT_EQ(h, r.m_Height);
+    }
+    static zx::Ref<ContentArray> Contents(int count)
+    {
+        zx::Ref<ContentArray> contents = ContentArray::New(count);
+        for (int i = 0; i < count; ++i)
+            contents->Data()[i] = zx::New<api::GUIContent>(zx::Str(std::to_string(i)));
+        return contents;
+    }
+
+    ObjectGUIState m_Behaviour;
+};
+
+TEST_F(GUIControlScriptTest, ControlHintsAreTheThirtyOneTimesHashOfTheirNames)
+{
+    // Python: h = (31 * h + ord(c)) & 0xffffffff, read as signed.
+    EXPECT_EQ(66987, GUI::boxHash);
+    EXPECT_EQ(-1943332424, GUI::buttonGridHash);
+    EXPECT_EQ(-1211536522, GUI::beginGroupHash);
+}
+
+TEST_F(GUIControlScriptTest, DrawTexturePlacesTheImageByScaleModeAndWarnsOfANullTextureInRepaintOnly)
+{
+    zx::AddInternalCall("VeltoEngine.Graphics::DrawTexture", reinterpret_cast<const void*>(&RecordDrawTexture));
+    api::ScriptCall::ForgetAllResolutions();
+    zx::Root<api::Texture2D> square(zx::New<api::Texture2D>(100, 100));
+    const Rect wide(0, 0, 200, 100);
+    Begin(InputEvent::kRepaint);
+    GUI::DrawTexture(wide, square.Get(), api::ScaleMode::ScaleToFit, true, 0);
+    GUI::DrawTexture(wide, square.Get(), api::ScaleMode::ScaleAndCrop, true, 0);
+    // Equal aspects: the whole rectangle from the whole texture in every mode.
+    for (api::ScaleMode mode : {api::ScaleMode::StretchToFill, api::ScaleMode::ScaleAndCrop, api::ScaleMode::ScaleToFit})
+        GUI::DrawTexture(Rect(5, 5, 50, 50), square.Get(), mode, false, 0);
+    {
+        LogCapture cap;
+        GUI::DrawTexture(wide, nullptr);
+        EXPECT_EQ(1u, cap.CountContaining("null texture passed to GUI.DrawTexture")) << cap.All();
+    }
+    End();
+    ASSERT_EQ(5u, DrawnTextures().size());
+    ExpectRect(DrawnTextures()[0].screen, 50, 0, 100, 100);
+    ExpectRect(DrawnTextures()[0].source, 0, 0, 1, 1);
+    ExpectRect(DrawnTextures()[1].screen, 0, 0, 200, 100);
+    ExpectRect(DrawnTextures()[1].source, 0, 0.25f, 1, 0.5f);
+    for (size_t i = 2; i < 5; ++i)
+    {
+        ExpectRect(DrawnTextures()[i].screen, 5, 5, 50, 50);
+        ExpectRect(DrawnTextures()[i].source, 0, 0, 1, 1);
+    }
+
+    // Outside repaint nothing is drawn and nothing is said.
+    LogCapture cap;
+    Begin(InputEvent::kLayout);
+    GUI::DrawTexture(wide, nullptr);
+    End();
+    EXPECT_EQ(0u, cap.Count()) << cap.All();
+    EXPECT_EQ(5u, DrawnTextures().size());
+}
+
+TEST_F(GUIControlScriptTest, SelectionGridCellsRoundTheirColumnsAndPicksFindTheNearestCell)
+{
+    zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+    // 5 cells, 2 across: 3 rows, the third holding one cell at the left edge.
+    zx::Ref<zx::Array<Rect>> rects = GUI::CalcMouseRects(Rect(10.5f, 0, 100, 90), 5, 2, 20.25f, 30, style, style,
+                                                         style, style, false);
+    ASSERT_EQ(5, rects->GetLength());
+    ExpectRect(rects->Data()[0], 11, 0, 20, 30); // round(30.75) - round(10.5)
+    ExpectRect(rects->Data()[1], 31, 0, 20, 30);
+    ExpectRect(rects->Data()[4], 11, 60, 20, 30);
+
+    // Two cells with a gap of 10 between them.
+    zx::Ref<zx::Array<Rect>> pair = zx::Array<Rect>::New(2);
+    pair->Data()[0] = Rect(0, 0, 10, 10);
+    pair->Data()[1] = Rect(20, 0, 10, 10);
+    EXPECT_EQ(-1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(13, 5), false));
+    EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(pair, api::Vector2(13, 5), true));
+    EXPECT_EQ(1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(18, 5), true));
+    EXPECT_EQ(0, GUI::GetButtonGridMouseSelection(pair, api::Vector2(15, 5), true)); // a tie: the lower index
+    EXPECT_EQ(-1, GUI::GetButtonGridMouseSelection(pair, api::Vector2(5000, 5), true));
+
+    // A press on a cell, then a release farther than the bound from every cell: -1, and the grid changed.
+    const Rect grid(0, 0, 100, 20);
+    Begin(InputEvent::kMouseDown, Vector2f(10, 10));
+    EXPECT_EQ(1, GUI::SelectionGrid(grid, 1, Contents(2), 2, nullptr));
+    End();
+    EXPECT_NE(0, GetEternalGUIState().m_HotControl);
+    Begin(InputEvent::kMouseUp, Vector2f(5000, 10));
+    EXPECT_EQ(-1, GUI::SelectionGrid(grid, 1, Contents(2), 2, nullptr));
+    EXPECT_TRUE(Changed());
+    End();
+    EXPECT_EQ(0, GetEternalGUIState().m_HotControl);
+
+    LogCapture cap;
+    Begin(InputEvent::kRepaint);
+    EXPECT_EQ(3, GUI::SelectionGrid(grid, 3, Contents(2), 0, nullptr));
+    End();
+    EXPECT_EQ(1u, cap.CountContaining("You are trying to create a SelectionGrid with zero or less elements to be "
+                                      "displayed in the horizontal direction. Set xCount to a positive value."))
+        << cap.All();
+}
+
+TEST_F(GUIControlScriptTest, TextFieldsCutToMaxLengthAndFollowTheKeyboardOfTheFieldTappedLast)
+{
+    const Rect a(0, 0, 100, 20), b(0, 30, 100, 20);
+    // maxLength 3 cuts a six-character text in every event; -1 never cuts.
+    for (int type : {InputEvent::kLayout, InputEvent::kRepaint, InputEvent::kMouseDown})
+    {
+        Begin(type, Vector2f(500, 500));
+        EXPECT_EQ("abc", zx::ToUtf8(GUI::TextField(a, zx::Str("abcdef"), 3)));
+        EXPECT_EQ("abcdef", zx::ToUtf8(GUI::TextField(b, zx::Str("abcdef"), -1)));
+        End();
+    }
+
+    // A tap on A opens the keyboard with A's text; the next repaint shows what is typed.
+    auto pass = [&](int type, Vector2f mouse, std::string& textA, std::string& textB) {
+        Begin(type, mouse);
+        textA = zx::ToUtf8(GUI::TextField(a, zx::Str(textA), -1));
+        textB = zx::ToUtf8(GUI::TextField(b, zx::Str(textB), -1));
+        End();
+    };
+    std::string textA = "first", textB = "second";
+    pass(InputEvent::kMouseDown, Vector2f(10, 10), textA, textB);
+    EXPECT_EQ(std::vector<std::string>{"first"}, Keyboard().shown);
+    Keyboard().text = "typed";
+    pass(InputEvent::kRepaint, Vector2f(10, 10), textA, textB);
+    EXPECT_EQ("typed", textA);
+
+    // A tap on B drops A's keyboard: A keeps the text of its last repaint, B follows the keyboard.
+    pass(InputEvent::kMouseDown, Vector2f(10, 40), textA, textB);
+    EXPECT_EQ("second", Keyboard().shown.back());
+    Keyboard().text = "other";
+    pass(InputEvent::kRepaint, Vector2f(10, 40), textA, textB);
+    EXPECT_EQ("typed", textA);
+    EXPECT_EQ("other", textB);
+
+    // A keyboard done in a repaint still shows its final text there, and the pass has changed.
+    Keyboard().text = "final";
+    Keyboard().done = true;
+    pass(InputEvent::kRepaint, Vector2f(10, 40), textA, textB);
+    EXPECT_EQ("final", textB);
+    EXPECT_TRUE(Changed());
+    Keyboard().text = "later";
+    pass(InputEvent::kRepaint, Vector2f(10, 40), textA, textB);
+    EXPECT_EQ("final", textB);
+}
+
+TEST_F(GUIControlScriptTest, PasswordsShowAsMaskCharactersInRepaintAndMouseDownOnly)
+{
+    for (int type : {InputEvent::kRepaint, InputEvent::kMouseDown, InputEvent::kLayout})
+    {
+        Begin(type, Vector2f(500, 500));
+        const std::string shown = zx::ToUtf8(GUI::PasswordFieldGetStrToShow(zx::Str("secret"), u'*'));
+        EXPECT_EQ(type == InputEvent::kLayout ? "secret" : "******", shown) << type;
+        End();
+    }
+}
+
+TEST_F(GUIControlScriptTest, TheEditorDeletesPastesCopiesAndTakesFocus)
+{
+    zx::Ref<api::TextEditor> editor = zx::New<api::TextEditor>();
+    editor->content->set_text(zx::Str("abcdefg"));
+    editor->pos = 2;
+    editor->selectPos = 5;
+    EXPECT_TRUE(editor->DeleteSelection());
+    EXPECT_EQ("abfg", zx::ToUtf8(editor->content->get_text()));
+    EXPECT_EQ(2, editor->pos);
+    EXPECT_EQ(2, editor->selectPos);
+    EXPECT_FALSE(editor->DeleteSelection());
+
+    // Nothing to paste: text and cursor stay.
+    EXPECT_FALSE(editor->Paste());
+    EXPECT_EQ("abfg", zx::ToUtf8(editor->content->get_text()));
+    editor->content->set_text(zx::Str("abcd"));
+    editor->pos = 1;
+    editor->selectPos = 3;
+    SetCopyBuffer("xy");
+    EXPECT_TRUE(editor->Paste());
+    EXPECT_EQ("axyd", zx::ToUtf8(editor->content->get_text()));
+    EXPECT_EQ(3, editor->pos);
+
+    // Copy of no selection, or of a password field, leaves the buffer.
+    SetCopyBuffer("kept");
+    editor->Copy();
+    editor->selectPos = 0;
+    editor->isPasswordField = true;
+    editor->Copy();
+    EXPECT_EQ("kept", GetCopyBuffer());
+    editor->isPasswordField = false;
+    editor->Copy();
+    EXPECT_EQ("axy", GetCopyBuffer());
+
+    // Focus: a single line selects all, several lines go to the start.
+    editor->OnFocus();
+    EXPECT_EQ(0, editor->pos);
+    EXPECT_EQ(4, editor->selectPos);
+    editor->multiline = true;
+    editor->pos = editor->selectPos = 2;
+    editor->OnFocus();
+    EXPECT_EQ(0, editor->pos);
+    EXPECT_EQ(0, editor->selectPos);
+
+    // Losing the keyboard to another control clears focus and scroll at the next clamp.
+    editor->controlID = 7;
+    editor->scrollOffset = api::Vector2(12, 3);
+    editor->ClampPos();
+    EXPECT_FALSE(editor->m_HasFocus);
+    EXPECT_FLOAT_EQ(0, editor->scrollOffset.x);
+    EXPECT_FLOAT_EQ(0, editor->scrollOffset.y);
+}
+
+TEST_F(GUIControlScriptTest, LayoutSpacesOptionsAndGroups)
+{
+    using Utility = api::GUILayoutUtility;
+    zx::Ref<api::GUIStyle> none = api::GUIStyle::get_none();
+    zx::Ref<api::GUILayoutGroup> row, column;
+    auto run = [&] {
+        Utility::Begin(11);
+        GUILayout::BeginHorizontal(nullptr);
+        row = Utility::current->topLevel;
+        GUILayout::Space(10);
+        zx::Ref<api::GUILayoutOptions> natural = api::GUILayoutOptions::New(1);
+        natural->Data()[0] = GUILayout::ExpandWidth(false);
+        GUILayout::FlexibleSpace();
+        Rect label = Utility::GetRect(40, 10, none, natural);
+        GUILayout::FlexibleSpace();
+        GUILayout::EndHorizontal();
+        GUILayout::BeginVertical(nullptr);
+        column = Utility::current->topLevel;
+        GUILayout::Space(10);
+        Rect fixed = Utility::GetRect(30, 10, none, natural);
+        GUILayout::EndVertical();
+        return std::make_pair(label, fixed);
+    };
+    Begin(InputEvent::kLayout);
+    run();
+    // A space in a row is fixed in width, in a column in height.
+    zx::Ref<api::GUILayoutEntry> rowSpace = (*row->entries)[0], columnSpace = (*column->entries)[0];
+    EXPECT_FLOAT_EQ(10, rowSpace->minWidth);
+    EXPECT_FLOAT_EQ(10, rowSpace->maxWidth);
+    EXPECT_FLOAT_EQ(0, rowSpace->maxHeight);
+    EXPECT_EQ(0, rowSpace->stretchWidth);
+    EXPECT_FLOAT_EQ(10, columnSpace->minHeight);
+    EXPECT_FLOAT_EQ(0, columnSpace->maxWidth);
+    EXPECT_EQ(0, columnSpace->stretchHeight);
+    // The root's width is the screen's in this test: arranged as the layout step does on a wide screen.
+    zx::Ref<api::GUILayoutGroup> root = Utility::current->layoutGroups->Peek();
+    root->CalcWidth();
+    root->SetHorizontal(0, 300);
+    root->CalcHeight();
+    root->SetVertical(0, root->maxHeight);
+    End();
+
+    Begin(InputEvent::kRepaint);
+    const auto [label, fixed] = run();
+    End();
+    // The two flexible spaces share what is left of 300 after the space and the label: the label is centred
+    // in the rest.
+    EXPECT_FLOAT_EQ(10 + (300 - 10 - 40) / 2.0f, label.m_XMin);
+    EXPECT_FLOAT_EQ(40, label.m_Width);
+    // ExpandWidth(false) keeps the control at its natural width in the wider column.
+    EXPECT_FLOAT_EQ(30, fixed.m_Width);
+
+    EXPECT_EQ("System.ArgumentException: You can only call GUI functions from inside OnGUI.",
+              ScriptExceptionOf([] { GUILayout::Space(4); }));
+    EXPECT_EQ("System.ArgumentException: You can only call GUI functions from inside OnGUI.",
+              ScriptExceptionOf([] { GUI::get_skin(); }));
+}
+
+TEST_F(GUIControlScriptTest, TheSelectedCellIsDrawnLastAsOnAndAnOutOfRangeSelectionDrawsNoneSo)
+{
+    RecordStyleDraws();
+    const Rect grid(0, 0, 90, 20);
+    for (int selected : {-1, 3, 1})
+    {
+        StyleDraws().clear();
+        Begin(InputEvent::kRepaint, Vector2f(500, 500));
+        GUI::SelectionGrid(grid, selected, Contents(3), 3, nullptr);
+        End();
+        ASSERT_EQ(3u, StyleDraws().size()) << selected;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(selected == 1 && i == 2, StyleDraws()[i].on) << selected << " " << i;
+    }
+    // Selected cell 1 comes last, at its place in the grid's own coordinates.
+    EXPECT_FLOAT_EQ(30, StyleDraws()[2].position.m_XMin);
+}
+
+TEST_F(GUIControlScriptTest, ARowDrawsTheBoxOfAContentWithoutStyleAndAColumnDoesNot)
+{
+    RecordStyleDraws();
+    zx::Ref<api::GUIContent> title = zx::New<api::GUIContent>(zx::Str("title"));
+    for (int type : {InputEvent::kLayout, InputEvent::kRepaint})
+    {
+        Begin(type);
+        api::GUILayoutUtility::Begin(12);
+        GUILayout::BeginHorizontal(title, api::GUIStyle::get_none(), nullptr);
+        GUILayout::EndHorizontal();
+        GUILayout::BeginVertical(title, api::GUIStyle::get_none(), nullptr);
+        GUILayout::EndVertical();
+        End();
+    }
+    EXPECT_EQ(1u, StyleDraws().size());
+}
+
+TEST_F(GUIControlScriptTest, AFocusedFieldIsMeasuredWithTheCompositionTextItDoesNotReturn)
+{
+    using Utility = api::GUILayoutUtility;
+    zx::AddInternalCall("VeltoEngine.Input::get_compositionString",
+                        reinterpret_cast<const void*>(+[]() -> zx::Object* { return zx::Str("WW").Get(); }));
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_CalcSize",
+                        reinterpret_cast<const void*>(+[](intptr_t, zx::Object* content, api::Vector2& size) {
+                            MeasuredTexts().push_back(
+                                zx::ToUtf8(static_cast<api::GUIContent*>(content)->get_text()));
+                            size = api::Vector2(10, 10);
+                        }));
+    api::ScriptCall::ForgetAllResolutions();
+    auto layoutRun = [&] {
+        Begin(InputEvent::kLayout);
+        Utility::Begin(13);
+        const std::string text = zx::ToUtf8(GUILayout::TextField(zx::Str("ab"), nullptr));
+        End();
+        return text;
+    };
+    EXPECT_EQ("ab", layoutRun());
+    // The field's editor is its only state object: its key is the field's identifier.
+    ASSERT_EQ(1, api::GUIStateObjects::s_StateCache->Count());
+    for (auto entry : *api::GUIStateObjects::s_StateCache)
+        GetGUIState().SetKeyboardControl(entry.Key);
+    EXPECT_EQ("ab", layoutRun());
+    EXPECT_EQ((std::vector<std::string>{"ab", "abWW"}), MeasuredTexts());
+}
+
+// A measured text as wide as 10 pixels per character, one line of 10, the cursor after its characters.
+TEST_F(GUIControlScriptTest, TheEditorScrollsOnlyALongLineAndKeepsTheCursorInsideThePaddedArea)
+{
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_CalcSize",
+                        reinterpret_cast<const void*>(+[](intptr_t, zx::Object* content, api::Vector2& size) {
+                            size = api::Vector2(
+                                10.0f * float(static_cast<api::GUIContent*>(content)->get_text()->GetLength()), 10);
+                        }));
+    zx::AddInternalCall("VeltoEngine.GUIStyle::Internal_CalcHeight",
+                        reinterpret_cast<const void*>(+[](intptr_t, zx::Object*, float) { return 10.0f; }));
+    zx::AddInternalCall(
+        "VeltoEngine.GUIStyle::INTERNAL_CALL_Internal_GetCursorPixelPosition",
+        reinterpret_cast<const void*>(+[](intptr_t, Rect&, zx::Object*, int32_t index, api::Vector2& result) {
+            result = api::Vector2(10.0f * float(index), 0);
+        }));
+    api::ScriptCall::ForgetAllResolutions();
+    zx::Ref<api::TextEditor> editor = zx::New<api::TextEditor>();
+    editor->style = zx::New<api::GUIStyle>();
+    editor->style->get_padding()->set_left(4);
+    editor->style->get_padding()->set_right(4);
+    editor->position = Rect(0, 0, 100, 20);
+    editor->content->set_text(zx::Str("short"));
+    editor->pos = 5;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(0, editor->scrollOffset.x);
+    EXPECT_FLOAT_EQ(0, editor->scrollOffset.y);
+
+    // 30 characters: the cursor at 300 ends up at the padded area's right edge (92 wide), not past it.
+    editor->content->set_text(zx::Str(std::string(30, 'x')));
+    editor->pos = 30;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(300 - 92, editor->scrollOffset.x);
+    EXPECT_FLOAT_EQ(0, editor->scrollOffset.y);
+    // Back at the start, the scroll comes back so the cursor is not left of the left padding.
+    editor->pos = 0;
+    editor->UpdateScrollOffset();
+    EXPECT_FLOAT_EQ(-4, editor->scrollOffset.x);
+}
+} // namespace
