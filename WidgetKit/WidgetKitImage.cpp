@@ -3,7 +3,11 @@
 
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Runtime.h"
+#include "WidgetKit/Interaction/EventDelegate.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UIEventListener.h"
+#include "WidgetKit/Interaction/UIEventTrigger.h"
+#include "WidgetKit/Interaction/UIForwardEvents.h"
 #include "WidgetKit/Internal/BetterList.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
@@ -58,6 +62,16 @@ void RegisterKitSpriteClasses(const char* image)
                                  {{"Nothing", 0}, {"Horizontally", 1}, {"Vertically", 2}, {"Both", 3}});
     zx::RegisterClass<UIBasicSprite, UIWidget>(image, "", "UIBasicSprite");
 }
+
+// Stored callbacks and the components that turn camera messages into calls.
+void RegisterKitEventClasses(const char* image)
+{
+    zx::RegisterClass<EventDelegate::Parameter, zx::Object>(image, "", "EventDelegate/Parameter");
+    zx::RegisterClass<EventDelegate, zx::Object>(image, "", "EventDelegate");
+    zx::RegisterClass<UIEventListener, api::DuruZizezodov>(image, "", "UIEventListener");
+    zx::RegisterClass<UIEventTrigger, api::DuruZizezodov>(image, "", "UIEventTrigger");
+    zx::RegisterClass<UIForwardEvents, api::DuruZizezodov>(image, "", "UIForwardEvents");
+}
 } // namespace
 
 void RegisterWidgetKitClasses()
@@ -102,6 +116,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
     zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
     RegisterKitTextClasses(image);
+    RegisterKitEventClasses(image);
 }
 
 void ResetWidgetKitStatics()
@@ -115,6 +130,7 @@ void ResetWidgetKitStatics()
     ZUDAText::ResetForTests();
     ByteReader::ResetForTests();
     UIBasicSprite::ResetForTests();
+    UIEventTrigger::ResetForTests();
 }
 
 namespace

@@ -350,8 +350,16 @@ bool Widen(Class* from, Class* to, const void* source, void* target)
 ZentrixObject* zentrix_runtime_invoke_convert_args(ZentrixMethod* method, void* object, ZentrixObject** arguments,
                                                    int count, ZentrixException** exception)
 {
+    return zentrix_runtime_invoke_checked_args(method, object, arguments, count, exception, exception);
+}
+
+ZentrixObject* zentrix_runtime_invoke_checked_args(ZentrixMethod* method, void* object, ZentrixObject** arguments,
+                                                   int count, ZentrixException** argumentError, ZentrixException** exception)
+{
     if (exception)
         *exception = nullptr;
+    if (argumentError)
+        *argumentError = nullptr;
     if (!method)
         return nullptr;
     const size_t n = method->params.size();
@@ -400,7 +408,7 @@ ZentrixObject* zentrix_runtime_invoke_convert_args(ZentrixMethod* method, void* 
     }
     catch (...)
     {
-        Report(CaughtException(), exception);
+        Report(CaughtException(), argumentError);
         return nullptr;
     }
     return zentrix_runtime_invoke(method, object, pointers.data(), exception);
