@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/KitCallbackData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -164,6 +165,7 @@ void DescribeKitTestData(DataFileBuilder& builder)
         widget->keepAspectRatio = kit::UIWidget::AspectRatioSource::BasedOnWidth;
         widget->aspectRatio = kKitWidgetAspect;
     }
+    DescribeKitCallbackObjects(builder, *preload, *root);
     // Last, so the objects above keep their places in the files.
     DescribeKitShaders(builder, "sharedassets0.assets");
 }
