@@ -16,6 +16,8 @@ class CallbackProbe : public api::DuruZizezodov
 public:
     static void Describe(zx::ClassBuilder<CallbackProbe>& b);
     void Receive(int32_t value);
+    void Count();
+    void ReceivePair(int32_t value, float scale);
 
     int32_t amount;
     // What the callbacks delivered (run time only).
