@@ -12,6 +12,9 @@
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Tweens/TransformTweens.h"
+#include "WidgetKit/Tweens/UITweener.h"
+#include "WidgetKit/Tweens/ValueTweens.h"
 #include "WidgetKit/Widgets/BMFont.h"
 #include "WidgetKit/Widgets/BMGlyph.h"
 #include "WidgetKit/Widgets/BMSymbol.h"
@@ -72,6 +75,27 @@ void RegisterKitEventClasses(const char* image)
     zx::RegisterClass<UIEventTrigger, api::DuruZizezodov>(image, "", "UIEventTrigger");
     zx::RegisterClass<UIForwardEvents, api::DuruZizezodov>(image, "", "UIForwardEvents");
 }
+
+// The tween base with its enumerations, then the property tweens.
+void RegisterKitTweenClasses(const char* image)
+{
+    zx::RegisterEnum<Direction>(image, "AnimationOrTween", "Direction", {{"Reverse", -1}, {"Toggle", 0}, {"Forward", 1}});
+    zx::RegisterEnum<UITweener::Method>(image, "", "UITweener/Method",
+                                        {{"Linear", 0}, {"EaseIn", 1}, {"EaseOut", 2}, {"EaseInOut", 3}, {"BounceIn", 4}, {"BounceOut", 5}});
+    zx::RegisterEnum<UITweener::Style>(image, "", "UITweener/Style", {{"Once", 0}, {"Loop", 1}, {"PingPong", 2}});
+    zx::RegisterClass<UITweener, api::DuruZizezodov>(image, "", "UITweener");
+    zx::RegisterClass<TweenAlpha, UITweener>(image, "", "TweenAlpha");
+    zx::RegisterClass<TweenColor, UITweener>(image, "", "TweenColor");
+    zx::RegisterClass<TweenFOV, UITweener>(image, "", "TweenFOV");
+    zx::RegisterClass<TweenHeight, UITweener>(image, "", "TweenHeight");
+    zx::RegisterClass<TweenOrthoSize, UITweener>(image, "", "TweenOrthoSize");
+    zx::RegisterClass<TweenPosition, UITweener>(image, "", "TweenPosition");
+    zx::RegisterClass<TweenRotation, UITweener>(image, "", "TweenRotation");
+    zx::RegisterClass<TweenScale, UITweener>(image, "", "TweenScale");
+    zx::RegisterClass<TweenTransform, UITweener>(image, "", "TweenTransform");
+    zx::RegisterClass<TweenVolume, UITweener>(image, "", "TweenVolume");
+    zx::RegisterClass<TweenWidth, UITweener>(image, "", "TweenWidth");
+}
 } // namespace
 
 void RegisterWidgetKitClasses()
@@ -117,6 +141,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
     RegisterKitTextClasses(image);
     RegisterKitEventClasses(image);
+    RegisterKitTweenClasses(image);
 }
 
 void ResetWidgetKitStatics()
@@ -131,6 +156,7 @@ void ResetWidgetKitStatics()
     ByteReader::ResetForTests();
     UIBasicSprite::ResetForTests();
     UIEventTrigger::ResetForTests();
+    UITweener::ResetForTests();
 }
 
 namespace

@@ -1,6 +1,8 @@
 // The stored-callback test scripts.
 #include "Tests/WidgetKit/KitEventScripts.h"
 
+#include <cstdio>
+
 #include "WidgetKit/Interaction/UIEventTrigger.h"
 
 namespace kittest
@@ -19,6 +21,58 @@ void RegisterKitEventScripts()
     s_Done = true;
     zx::RegisterClass<menu::ButtonBase, api::DuruZizezodov>(zx::kGameImageName, "Menu", "ButtonBase");
     zx::RegisterClass<menu::PlayButton, menu::ButtonBase>(zx::kGameImageName, "Menu", "PlayButton");
+    zx::RegisterClass<ProbeTween, kit::UITweener>(zx::kGameImageName, "KitTest", "ProbeTween");
+}
+
+namespace
+{
+std::vector<std::string>& TweenSamples()
+{
+    static std::vector<std::string> s_Samples;
+    return s_Samples;
+}
+} // namespace
+
+void ProbeTween::Describe(zx::ClassBuilder<ProbeTween>& b)
+{
+    b.Method<&ProbeTween::Finished>("Finished");
+    b.Method<&ProbeTween::FinishedAgain>("FinishedAgain");
+    b.Method<&ProbeTween::ReAdd>("ReAdd");
+    b.Method<&ProbeTween::PlayAgain>("PlayAgain");
+    b.Method<&ProbeTween::ResetAndPlayAgain>("ResetAndPlayAgain");
+}
+
+void ProbeTween::OnUpdate(float factor, bool isFinished)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%g%s", factor, isFinished ? " end" : "");
+    TweenSamples().push_back(text);
+}
+
+std::vector<std::string> ProbeTween::TakeSamples()
+{
+    std::vector<std::string> taken;
+    taken.swap(TweenSamples());
+    return taken;
+}
+
+void ProbeTween::Finished() { Calls().push_back("Finished"); }
+void ProbeTween::FinishedAgain() { Calls().push_back("FinishedAgain"); }
+void ProbeTween::ReAdd()
+{
+    Calls().push_back("ReAdd");
+    AddOnFinished(zx::New<kit::EventDelegate>(zx::Ref<api::DuruZizezodov>(this), zx::Str("ReAdd")));
+}
+void ProbeTween::PlayAgain()
+{
+    Calls().push_back("PlayAgain");
+    PlayForward();
+}
+void ProbeTween::ResetAndPlayAgain()
+{
+    Calls().push_back("ResetAndPlayAgain");
+    ResetToBeginning();
+    PlayForward();
 }
 } // namespace kittest
 

@@ -8,12 +8,33 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "WidgetKit/Interaction/EventDelegate.h"
+#include "WidgetKit/Tweens/UITweener.h"
 
 namespace kittest
 {
 // The calls the test scripts noted, in order.
 std::vector<std::string>& Calls();
 void RegisterKitEventScripts();
+} // namespace kittest
+
+namespace kittest
+{
+// A tween that notes every sample ("0.25" or "1 end") and offers finish callbacks that act on the tween.
+class ProbeTween : public kit::UITweener
+{
+public:
+    static void Describe(zx::ClassBuilder<ProbeTween>& b);
+    void Ctor() { UITweener::Ctor(); }
+    std::vector<std::string> TakeSamples();
+    void Finished();
+    void FinishedAgain();
+    void ReAdd();
+    void PlayAgain();
+    void ResetAndPlayAgain();
+
+protected:
+    void OnUpdate(float factor, bool isFinished) override;
+};
 } // namespace kittest
 
 namespace menu
