@@ -12,6 +12,7 @@
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Tweens/SpringPosition.h"
 #include "WidgetKit/Tweens/TransformTweens.h"
 #include "WidgetKit/Tweens/UITweener.h"
 #include "WidgetKit/Tweens/ValueTweens.h"
@@ -95,6 +96,7 @@ void RegisterKitTweenClasses(const char* image)
     zx::RegisterClass<TweenTransform, UITweener>(image, "", "TweenTransform");
     zx::RegisterClass<TweenVolume, UITweener>(image, "", "TweenVolume");
     zx::RegisterClass<TweenWidth, UITweener>(image, "", "TweenWidth");
+    zx::RegisterClass<SpringPosition, api::DuruZizezodov>(image, "", "SpringPosition");
 }
 } // namespace
 
@@ -157,6 +159,7 @@ void ResetWidgetKitStatics()
     UIBasicSprite::ResetForTests();
     UIEventTrigger::ResetForTests();
     UITweener::ResetForTests();
+    SpringPosition::ResetForTests();
 }
 
 namespace
