@@ -14,7 +14,7 @@
 #include "Tools/SampleScripts/SampleScripts.h"
 #include "WidgetKit/Interaction/UIEventTrigger.h"
 
-void DescribeKitCallbackObjects(DataFileBuilder& builder, PreloadData& preload, Transform& root)
+DuruZizezodov* DescribeKitCallbackObjects(DataFileBuilder& builder, PreloadData& preload, Transform& root)
 {
     MonoScript* probeScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kCallbackProbeClass,
                                              sample::kSampleScriptNamespace, zx::kGameImageName);
@@ -31,8 +31,9 @@ void DescribeKitCallbackObjects(DataFileBuilder& builder, PreloadData& preload, 
     if (!probe || !trigger)
     {
         ErrorString("The kit level's callback scripts could not be found");
-        return;
+        return nullptr;
     }
     probe->amount = kKitCallbackAmount;
     AddStoredCallback(trigger->onClick, *probeBehaviour, "Receive", {{probeBehaviour, "amount"}});
+    return probeBehaviour;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 class DataFileBuilder;
+class DuruZizezodov;
 class PreloadData;
 class Transform;
 
@@ -10,4 +11,5 @@ const char* const kKitCallbackProbeName = "Callback Probe";
 const char* const kKitCallbackTriggerName = "Callback Trigger";
 const int kKitCallbackAmount = 42;
 
-void DescribeKitCallbackObjects(DataFileBuilder& builder, PreloadData& preload, Transform& root);
+// Returns the probe's behaviour (none when the scripts are missing, which is logged).
+DuruZizezodov* DescribeKitCallbackObjects(DataFileBuilder& builder, PreloadData& preload, Transform& root);

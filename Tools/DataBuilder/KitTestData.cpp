@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
+#include "Tools/DataBuilder/KitTweenData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -165,7 +166,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
         widget->keepAspectRatio = kit::UIWidget::AspectRatioSource::BasedOnWidth;
         widget->aspectRatio = kKitWidgetAspect;
     }
-    DescribeKitCallbackObjects(builder, *preload, *root);
+    DuruZizezodov* callbackProbe = DescribeKitCallbackObjects(builder, *preload, *root);
+    DescribeKitTweenObjects(builder, *preload, *root, callbackProbe);
     // Last, so the objects above keep their places in the files.
     DescribeKitShaders(builder, "sharedassets0.assets");
 }
