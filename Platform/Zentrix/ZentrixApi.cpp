@@ -3,6 +3,7 @@
 // Sections: start-up; images and classes; methods, fields, types; objects and invocation;
 // exceptions; strings and arrays.
 #include "Platform/Zentrix/ZentrixApi.h"
+#include "Platform/Zentrix/CheckedInvoke.h"
 
 #include <cstdlib>
 #include <cstring>

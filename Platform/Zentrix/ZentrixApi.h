@@ -111,10 +111,6 @@ ZentrixObject* zentrix_runtime_invoke(ZentrixMethod* method, void* object, void*
 // Every argument an object, converted to the parameter's type.
 ZentrixObject* zentrix_runtime_invoke_convert_args(ZentrixMethod* method, void* object, ZentrixObject** arguments,
                                                    int count, ZentrixException** exception);
-// The same, with arguments that do not fit the parameters (count or type) reported in `argumentError` and
-// the method's own exceptions in `exception`; the method is not called after an argument error.
-ZentrixObject* zentrix_runtime_invoke_checked_args(ZentrixMethod* method, void* object, ZentrixObject** arguments,
-                                                   int count, ZentrixException** argumentError, ZentrixException** exception);
 
 // Exceptions.
 ZentrixException* zentrix_exception_from_name_msg(ZentrixImage* image, const char* nameSpace, const char* name, const char* message);

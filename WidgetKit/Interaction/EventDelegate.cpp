@@ -7,7 +7,7 @@
 
 #include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/Runtime.h"
-#include "Platform/Zentrix/ZentrixApi.h"
+#include "Platform/Zentrix/CheckedInvoke.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 
 namespace kit
