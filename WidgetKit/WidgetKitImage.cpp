@@ -3,12 +3,20 @@
 
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Runtime.h"
+#include "WidgetKit/Interaction/EventDelegate.h"
 #include "WidgetKit/Interaction/UICamera.h"
 #include "WidgetKit/Interaction/UIInput.h"
+#include "WidgetKit/Interaction/UIEventListener.h"
+#include "WidgetKit/Interaction/UIEventTrigger.h"
+#include "WidgetKit/Interaction/UIForwardEvents.h"
 #include "WidgetKit/Internal/BetterList.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Tweens/SpringPosition.h"
+#include "WidgetKit/Tweens/TransformTweens.h"
+#include "WidgetKit/Tweens/UITweener.h"
+#include "WidgetKit/Tweens/ValueTweens.h"
 #include "WidgetKit/Widgets/BMFont.h"
 #include "WidgetKit/Widgets/BMGlyph.h"
 #include "WidgetKit/Widgets/BMSymbol.h"
@@ -78,6 +86,36 @@ void RegisterKitCameraTypes(const char* image)
         b.Field("go", &UICamera::DepthEntry::go).Public();
     });
     zx::RegisterClass<UIInput, api::DuruZizezodov>(image, "", "UIInput");
+// Stored callbacks and the components that turn camera messages into calls.
+void RegisterKitEventClasses(const char* image)
+{
+    zx::RegisterClass<EventDelegate::Parameter, zx::Object>(image, "", "EventDelegate/Parameter");
+    zx::RegisterClass<EventDelegate, zx::Object>(image, "", "EventDelegate");
+    zx::RegisterClass<UIEventListener, api::DuruZizezodov>(image, "", "UIEventListener");
+    zx::RegisterClass<UIEventTrigger, api::DuruZizezodov>(image, "", "UIEventTrigger");
+    zx::RegisterClass<UIForwardEvents, api::DuruZizezodov>(image, "", "UIForwardEvents");
+}
+
+// The tween base with its enumerations, then the property tweens.
+void RegisterKitTweenClasses(const char* image)
+{
+    zx::RegisterEnum<Direction>(image, "AnimationOrTween", "Direction", {{"Reverse", -1}, {"Toggle", 0}, {"Forward", 1}});
+    zx::RegisterEnum<UITweener::Method>(image, "", "UITweener/Method",
+                                        {{"Linear", 0}, {"EaseIn", 1}, {"EaseOut", 2}, {"EaseInOut", 3}, {"BounceIn", 4}, {"BounceOut", 5}});
+    zx::RegisterEnum<UITweener::Style>(image, "", "UITweener/Style", {{"Once", 0}, {"Loop", 1}, {"PingPong", 2}});
+    zx::RegisterClass<UITweener, api::DuruZizezodov>(image, "", "UITweener");
+    zx::RegisterClass<TweenAlpha, UITweener>(image, "", "TweenAlpha");
+    zx::RegisterClass<TweenColor, UITweener>(image, "", "TweenColor");
+    zx::RegisterClass<TweenFOV, UITweener>(image, "", "TweenFOV");
+    zx::RegisterClass<TweenHeight, UITweener>(image, "", "TweenHeight");
+    zx::RegisterClass<TweenOrthoSize, UITweener>(image, "", "TweenOrthoSize");
+    zx::RegisterClass<TweenPosition, UITweener>(image, "", "TweenPosition");
+    zx::RegisterClass<TweenRotation, UITweener>(image, "", "TweenRotation");
+    zx::RegisterClass<TweenScale, UITweener>(image, "", "TweenScale");
+    zx::RegisterClass<TweenTransform, UITweener>(image, "", "TweenTransform");
+    zx::RegisterClass<TweenVolume, UITweener>(image, "", "TweenVolume");
+    zx::RegisterClass<TweenWidth, UITweener>(image, "", "TweenWidth");
+    zx::RegisterClass<SpringPosition, api::DuruZizezodov>(image, "", "SpringPosition");
 }
 } // namespace
 
@@ -124,6 +162,8 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
     zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
     RegisterKitTextClasses(image);
+    RegisterKitEventClasses(image);
+    RegisterKitTweenClasses(image);
 }
 
 void ResetWidgetKitStatics()
@@ -137,6 +177,9 @@ void ResetWidgetKitStatics()
     ZUDAText::ResetForTests();
     ByteReader::ResetForTests();
     UIBasicSprite::ResetForTests();
+    UIEventTrigger::ResetForTests();
+    UITweener::ResetForTests();
+    SpringPosition::ResetForTests();
 }
 
 namespace

@@ -3,6 +3,7 @@
 // Sections: start-up; images and classes; methods, fields, types; objects and invocation;
 // exceptions; strings and arrays.
 #include "Platform/Zentrix/ZentrixApi.h"
+#include "Platform/Zentrix/CheckedInvoke.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -350,8 +351,16 @@ bool Widen(Class* from, Class* to, const void* source, void* target)
 ZentrixObject* zentrix_runtime_invoke_convert_args(ZentrixMethod* method, void* object, ZentrixObject** arguments,
                                                    int count, ZentrixException** exception)
 {
+    return zentrix_runtime_invoke_checked_args(method, object, arguments, count, exception, exception);
+}
+
+ZentrixObject* zentrix_runtime_invoke_checked_args(ZentrixMethod* method, void* object, ZentrixObject** arguments,
+                                                   int count, ZentrixException** argumentError, ZentrixException** exception)
+{
     if (exception)
         *exception = nullptr;
+    if (argumentError)
+        *argumentError = nullptr;
     if (!method)
         return nullptr;
     const size_t n = method->params.size();
@@ -400,7 +409,7 @@ ZentrixObject* zentrix_runtime_invoke_convert_args(ZentrixMethod* method, void* 
     }
     catch (...)
     {
-        Report(CaughtException(), exception);
+        Report(CaughtException(), argumentError);
         return nullptr;
     }
     return zentrix_runtime_invoke(method, object, pointers.data(), exception);

@@ -15,6 +15,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/KitCallbackData.h"
+#include "Tools/DataBuilder/KitTweenData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -208,6 +210,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
         widget->keepAspectRatio = kit::UIWidget::AspectRatioSource::BasedOnWidth;
         widget->aspectRatio = kKitWidgetAspect;
     }
+    DuruZizezodov* callbackProbe = DescribeKitCallbackObjects(builder, *preload, *root);
+    DescribeKitTweenObjects(builder, *preload, *root, callbackProbe);
     // Last, so the objects above keep their places in the files.
     DescribeKitShaders(builder, "sharedassets0.assets");
     DescribeKitTapLevel(builder, *preload, "level0");

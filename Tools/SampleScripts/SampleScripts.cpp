@@ -14,6 +14,7 @@
 #include "Tools/SampleScripts/AnchorProbe.h"
 #include "Tools/SampleScripts/TapRecorder.h"
 #include "Tools/SampleScripts/GUILayoutProbe.h"
+#include "Tools/SampleScripts/CallbackProbe.h"
 
 namespace sample
 {
@@ -138,6 +139,7 @@ void RegisterSampleScripts()
     RegisterAnchorProbe();
     RegisterTapRecorder();
     RegisterGUILayoutProbe();
+    RegisterCallbackProbe();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);

@@ -1,0 +1,198 @@
+// The property tweens: their Begin operations, targets and interpolation, on the tween clock's virtual time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/Audio/ScriptApi/AudioClasses.h"
+#include "Runtime/Camera/ScriptApi/LightingClasses.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/WidgetKit/KitEventScripts.h"
+#include "Tests/WidgetKit/KitFixture.h"
+#include "WidgetKit/Tweens/TransformTweens.h"
+#include "WidgetKit/Tweens/ValueTweens.h"
+
+namespace
+{
+using namespace kit;
+using kittest::Calls;
+
+void NoteTweenFinish() { Calls().push_back("finished"); }
+
+class PropertyTweenTest : public KitFixture
+{
+protected:
+    void SetUp() override
+    {
+        KitFixture::SetUp();
+        kittest::RegisterKitEventScripts();
+        Calls().clear();
+        UITweener::Clock().active = true;
+    }
+    // One frame of `scaled` game seconds and `unscaled` real seconds, then the tween's update.
+    static void Advance(UITweener* tween, float scaled, float unscaled)
+    {
+        UITweener::TestClock& clock = UITweener::Clock();
+        clock.time += scaled;
+        clock.deltaTime = scaled;
+        clock.unscaledTime += unscaled;
+        clock.unscaledDeltaTime = unscaled;
+        if (tween->get_enabled())
+            tween->Update();
+    }
+    static void NotifyFinish(UITweener* tween)
+    {
+        tween->AddOnFinished(EventDelegate::Callback::Bind<&NoteTweenFinish>());
+    }
+    static zx::Ref<api::AnimationCurve> Overshooting()
+    {
+        zx::Ref<zx::Array<api::Keyframe>> keys = zx::Array<api::Keyframe>::New(2);
+        keys->Data()[0] = api::Keyframe{0.0f, 0.0f, 1.2f, 1.2f};
+        keys->Data()[1] = api::Keyframe{1.0f, 1.2f, 1.2f, 1.2f};
+        return zx::New<api::AnimationCurve>(keys);
+    }
+};
+
+TEST_F(PropertyTweenTest, AlphaBeginOfZeroDurationWritesAtOnceWithoutNotifying)
+{
+    zx::Ref<UIWidget> widget = NewObject("Faded")->AddComponent<UIWidget>();
+    zx::Ref<TweenAlpha> existing = widget->get_gameObject()->AddComponent<TweenAlpha>();
+    NotifyFinish(existing.Get());
+    zx::Ref<TweenAlpha> tween = TweenAlpha::Begin(widget->get_gameObject(), 0.0f, 0.5f);
+    EXPECT_EQ(existing.Get(), tween.Get());
+    EXPECT_FLOAT_EQ(0.5f, widget->get_alpha());
+    EXPECT_FALSE(tween->get_enabled());
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(PropertyTweenTest, PausedGameFadesOnlyOnUnscaledTime)
+{
+    for (bool ignoreTimeScale : {true, false})
+    {
+        SCOPED_TRACE(ignoreTimeScale);
+        zx::Ref<UIWidget> widget = NewObject("Faded")->AddComponent<UIWidget>();
+        zx::Ref<TweenAlpha> tween = TweenAlpha::Begin(widget->get_gameObject(), 0.5f, 0.0f);
+        tween->ignoreTimeScale = ignoreTimeScale;
+        for (int i = 0; i < 6; ++i)
+            Advance(tween.Get(), 0.0f, 0.1f); // time scale 0: the game's clock stands
+        EXPECT_FLOAT_EQ(ignoreTimeScale ? 0.0f : 1.0f, widget->get_alpha());
+        EXPECT_EQ(!ignoreTimeScale, tween->get_enabled());
+    }
+}
+
+TEST_F(PropertyTweenTest, VolumeEndsThroughTheTimingStep)
+{
+    zx::Ref<api::GameObject> go = NewObject("Music");
+    zx::Ref<api::AudioSource> source = go->AddComponent<api::AudioSource>();
+    ASSERT_TRUE(source);
+    source->set_volume(0.8f);
+    zx::Ref<TweenVolume> tween = TweenVolume::Begin(go, 0.0f, 0.0f);
+    NotifyFinish(tween.Get());
+    EXPECT_TRUE(tween->get_enabled());
+    EXPECT_FLOAT_EQ(0.8f, source->get_volume());
+    Advance(tween.Get(), 0.02f, 0.02f);
+    EXPECT_FLOAT_EQ(0.0f, source->get_volume());
+    EXPECT_FALSE(source->get_enabled());
+    EXPECT_EQ((std::vector<std::string>{"finished"}), Calls());
+
+    LogCapture cap;
+    zx::Ref<TweenVolume> silent = TweenVolume::Begin(NewObject("Silent"), 1.0f, 0.0f);
+    EXPECT_EQ(1u, cap.CountContaining("TweenVolume needs an AudioSource to work with"));
+    EXPECT_FALSE(silent->get_enabled());
+    EXPECT_FLOAT_EQ(0.0f, silent->get_value());
+}
+
+TEST_F(PropertyTweenTest, SizesRotationAndColour)
+{
+    zx::Ref<UIWidget> widget = NewObject("Sized")->AddComponent<UIWidget>();
+    widget->set_height(10);
+    zx::Ref<TweenHeight> height = widget->get_gameObject()->AddComponent<TweenHeight>();
+    height->from = 10;
+    height->to = 11;
+    height->updateTable = true;
+    height->Sample(0.5f, false);
+    EXPECT_EQ(11, widget->get_height());
+    EXPECT_FALSE(height->updateTable); // no table to lay out
+
+    zx::Ref<TweenRotation> rotation = NewObject("Turned")->AddComponent<TweenRotation>();
+    rotation->from = api::Vector3(0.0f, 0.0f, 350.0f);
+    rotation->to = api::Vector3(0.0f, 0.0f, 10.0f);
+    rotation->Sample(0.25f, false);
+    // A quarter of the way is 85° backwards from 350°, at 265°.
+    EXPECT_NEAR(265.0f, rotation->get_value().get_eulerAngles().z, 1e-2f);
+
+    zx::Ref<api::GameObject> lamp = NewObject("Lamp");
+    zx::Ref<api::Light> light = lamp->AddComponent<api::Light>();
+    zx::Ref<TweenColor> color = lamp->AddComponent<TweenColor>();
+    color->from = api::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    color->to = api::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    color->Sample(1.0f, true);
+    EXPECT_FALSE(light->get_enabled());
+    color->Sample(0.995f, false);
+    EXPECT_TRUE(light->get_enabled());
+}
+
+TEST_F(PropertyTweenTest, PositionOvershootsWhereAlphaStops)
+{
+    zx::Ref<UIWidget> widget = NewObject("Moved")->AddComponent<UIWidget>();
+    zx::Ref<TweenPosition> position = widget->get_gameObject()->AddComponent<TweenPosition>();
+    position->to = api::Vector3(100.0f, 0.0f, 0.0f);
+    position->animationCurve = Overshooting();
+    zx::Ref<TweenAlpha> alpha = widget->get_gameObject()->AddComponent<TweenAlpha>();
+    alpha->from = 1.0f;
+    alpha->to = 0.0f;
+    alpha->animationCurve = Overshooting();
+    position->Sample(1.0f, true);
+    alpha->Sample(1.0f, true);
+    EXPECT_NEAR(120.0f, widget->get_transform()->get_localPosition().x, 1e-3f);
+    EXPECT_FLOAT_EQ(0.0f, widget->get_alpha());
+
+    position->worldSpace = true;
+    position->to = api::Vector3(7.0f, 8.0f, 0.0f);
+    position->animationCurve = nullptr;
+    position->Sample(1.0f, true);
+    EXPECT_NEAR(7.0f, widget->get_transform()->get_position().x, 1e-4f);
+    EXPECT_NEAR(8.0f, widget->get_transform()->get_position().y, 1e-4f);
+}
+
+TEST_F(PropertyTweenTest, PositionMovesAnchoredRectanglesWithTheirAnchors)
+{
+    zx::Ref<UIWidget> target = NewObject("Target")->AddComponent<UIWidget>();
+    zx::Ref<UIWidget> anchored = NewObject("Anchored")->AddComponent<UIWidget>();
+    anchored->leftAnchor->Set(target->get_transform(), 0.0f, 10.0f);
+    anchored->rightAnchor->Set(target->get_transform(), 1.0f, -10.0f);
+    ASSERT_TRUE(anchored->get_isAnchored());
+    zx::Ref<TweenPosition> position = anchored->get_gameObject()->AddComponent<TweenPosition>();
+    position->Awake();
+    const api::Vector3 start = anchored->get_transform()->get_localPosition();
+    position->from = start;
+    position->to = start + api::Vector3(25.4f, 0.0f, 0.0f);
+    position->Sample(1.0f, true);
+    EXPECT_EQ(35, anchored->leftAnchor->absolute);
+    EXPECT_EQ(15, anchored->rightAnchor->absolute);
+}
+
+TEST_F(PropertyTweenTest, TransformTweenParentsAtTheEndAndRemembersItsFirstPlacement)
+{
+    zx::Ref<api::GameObject> go = NewObject("Carried");
+    go->get_transform()->set_position(api::Vector3(1.0f, 2.0f, 3.0f));
+    zx::Ref<api::GameObject> goal = NewObject("Goal");
+    goal->get_transform()->set_position(api::Vector3(11.0f, 2.0f, 3.0f));
+    zx::Ref<TweenTransform> tween = TweenTransform::Begin(go, 1.0f, goal->get_transform());
+    tween->parentWhenFinished = true;
+    tween->Sample(0.5f, false);
+    EXPECT_NEAR(6.0f, go->get_transform()->get_position().x, 1e-4f);
+    EXPECT_FALSE(go->get_transform()->get_parent());
+    tween->Sample(1.0f, true);
+    EXPECT_EQ(goal->get_transform().Get(), go->get_transform()->get_parent().Get());
+
+    // Reused without a start transform, it starts from the placement it recorded first.
+    go->get_transform()->set_parent(nullptr);
+    go->get_transform()->set_position(api::Vector3(50.0f, 2.0f, 3.0f));
+    tween = TweenTransform::Begin(go, 1.0f, goal->get_transform());
+    tween->parentWhenFinished = false;
+    tween->Sample(0.0f, false);
+    EXPECT_NEAR(1.0f, go->get_transform()->get_position().x, 1e-4f);
+}
+} // namespace

@@ -1,0 +1,149 @@
+// UITweener: the base of the kit's tweens. It runs a factor from 0 to 1 (or back) over a duration after an
+// optional delay, in real or scaled time, once, looping or ping-ponging; shapes it by an easing method and an
+// animation curve; and hands the result to the tween's OnUpdate. A one-time play that ends notifies its
+// finish list and the legacy finish message.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Zentrix/ClassBuilder.h"
+#include "Runtime/Animation/ScriptApi/AnimationCurve.h"
+#include "Runtime/Export/ScriptApi/EngineObjects.h"
+#include "Runtime/Export/ScriptApi/Debug.h"
+#include "WidgetKit/Interaction/EventDelegate.h"
+#include "WidgetKit/Internal/ZUDATools.h"
+
+namespace kit
+{
+// The direction type of the animation and tween triggers.
+enum class Direction : int32_t
+{
+    Reverse = -1,
+    Toggle = 0,
+    Forward = 1,
+};
+
+class UITweener : public api::DuruZizezodov
+{
+public:
+    enum class Method : int32_t
+    {
+        Linear = 0,
+        EaseIn = 1,
+        EaseOut = 2,
+        EaseInOut = 3,
+        BounceIn = 4,
+        BounceOut = 5,
+    };
+    enum class Style : int32_t
+    {
+        Once = 0,
+        Loop = 1,
+        PingPong = 2,
+    };
+
+    static void Describe(zx::ClassBuilder<UITweener>& b);
+    void Ctor();
+
+    float get_amountPerDelta();
+    float get_tweenFactor() { return mFactor; }
+    void set_tweenFactor(float value);
+    Direction get_direction() { return get_amountPerDelta() < 0.0f ? Direction::Reverse : Direction::Forward; }
+
+    void Reset();
+    virtual void Start();
+    void Update();
+    void OnDisable();
+
+    void Sample(float factor, bool isFinished);
+    void Play(bool forward);
+    void PlayForward() { Play(true); }
+    void PlayReverse() { Play(false); }
+    void ResetToBeginning();
+    void Toggle();
+
+    void SetOnFinished(zx::Ref<EventDelegate::Callback> del) { EventDelegate::Set(onFinished, del); }
+    void SetOnFinished(zx::Ref<EventDelegate> del) { EventDelegate::Set(onFinished, del); }
+    void AddOnFinished(zx::Ref<EventDelegate::Callback> del) { EventDelegate::Add(onFinished, del); }
+    void AddOnFinished(zx::Ref<EventDelegate> del) { EventDelegate::Add(onFinished, del); }
+    void RemoveOnFinished(zx::Ref<EventDelegate> del);
+
+    virtual void SetStartToCurrentValue() {}
+    virtual void SetEndToCurrentValue() {}
+
+    // The group-0 tween of class T on `go` (added when there is none), prepared for a new one-time play.
+    template<class T> static zx::Ref<T> Begin(zx::Ref<api::GameObject> go, float duration);
+
+    // The easing of `factor` (clamped to 0..1) by a method, before the curve.
+    static float Ease(Method method, bool steeper, float factor);
+    static float BounceLogic(float v);
+
+    // A clock that stands in for the engine's in tests: both times advance only when the test says so.
+    struct TestClock
+    {
+        bool active = false;
+        float time = 0.0f, deltaTime = 0.0f, unscaledTime = 0.0f, unscaledDeltaTime = 0.0f;
+    };
+    static TestClock& Clock();
+    static void ResetForTests();
+
+    static zx::Ref<UITweener> current;
+
+    Method method;
+    Style style;
+    zx::Ref<api::AnimationCurve> animationCurve;
+    bool ignoreTimeScale;
+    float delay;
+    float duration;
+    bool steeperCurves;
+    int32_t tweenGroup;
+    zx::Ref<EventDelegate::List> onFinished;
+    zx::Ref<api::GameObject> eventReceiver;
+    zx::Ref<zx::String> callWhenFinished;
+
+protected:
+    virtual void OnUpdate(float factor, bool isFinished) = 0;
+    static zx::Ref<api::AnimationCurve> DefaultCurve();
+    void PrepareBegin(float newDuration);
+
+    bool mStarted;
+    float mStartTime;
+    float mDuration;
+    float mAmountPerDelta;
+    float mFactor;
+    zx::Ref<EventDelegate::List> mTemp;
+
+private:
+    void Finish();
+};
+
+template<class T> zx::Ref<T> UITweener::Begin(zx::Ref<api::GameObject> go, float newDuration)
+{
+    if (!go)
+        return nullptr;
+    zx::Ref<T> comp = go->GetComponent<T>();
+    // Only a tween of group 0 is reused: another group belongs to a trigger.
+    if (comp && comp->tweenGroup != 0)
+    {
+        comp = nullptr;
+        zx::Ref<zx::Array<zx::Ref<T>>> all = go->GetComponents<T>();
+        for (int32_t i = 0; !all.IsNull() && i < all->GetLength() && !comp; ++i)
+            if (all->Data()[i] && all->Data()[i]->tweenGroup == 0)
+                comp = all->Data()[i];
+    }
+    if (!comp)
+    {
+        comp = go->AddComponent<T>();
+        if (!comp)
+        {
+            api::Debug::LogError(zx::Ref<zx::Object>(zx::Str("Unable to add " + zx::ClassOf<T>()->FullName() + " to " +
+                                                             zx::ToUtf8(ZUDATools::GetHierarchy(go)))
+                                                         .Get()),
+                                 zx::Ref<api::Object>(go.Get()));
+            return nullptr;
+        }
+    }
+    comp->PrepareBegin(newDuration);
+    return comp;
+}
+} // namespace kit
