@@ -7,7 +7,9 @@
 
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Tests/Runtime/Audio/AudioSourceFixture.h"
+#include "Tests/Runtime/Interfaces/NullPhysics.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -329,5 +331,73 @@ TEST_F(AudioSourceTest, TheConeFollowsTheSourcesForwardDirection)
         else
             EXPECT_LT(rms, 1e-4f) << "facing " << turn.yawDegrees;
     }
+}
+} // namespace
+
+namespace
+{
+// The mixer's rolloff reads the attenuation the main thread published at the last update: a setting that
+// changes the attenuation is heard only once the manager has updated the source.
+TEST_F(AudioSourceTest, TheMixersRolloffReadsOnlyThePublishedAttenuation)
+{
+    ListenerAt(Vector3f::zero);
+    AudioSource* source = SourceAt(Vector3f(0.0f, 0.0f, 2.0f), MakeClip(44100, 440.0f, true));
+    source->Play();
+    manager->Update();
+    EXPECT_NEAR(0.5f, source->GetPublishedAttenuation(), 1e-5f);
+    const float before = Rms(Render(4096));
+    ASSERT_GT(before, 0.01f);
+
+    // Twice the near distance: the source would be at full level, but nothing is published yet.
+    source->SetMinDistance(2.0f);
+    EXPECT_NEAR(0.5f, AudioSource::rolloffCallback(reinterpret_cast<FMOD_CHANNEL*>(source->GetChannel()), 2.0f), 1e-5f);
+    EXPECT_NEAR(1.0f, Rms(Render(4096)) / before, 0.01f);
+    manager->Update();
+    EXPECT_NEAR(1.0f, AudioSource::rolloffCallback(reinterpret_cast<FMOD_CHANNEL*>(source->GetChannel()), 2.0f), 1e-5f);
+    EXPECT_NEAR(2.0f, Rms(Render(4096)) / before, 0.02f);
+    // A channel that belongs to no source is silent.
+    EXPECT_EQ(0.0f, AudioSource::rolloffCallback(nullptr, 2.0f));
+}
+
+// Physics that reports one velocity for every body.
+class BodyVelocityPhysics : public NullPhysics
+{
+public:
+    BodyVelocityPhysics() : m_Previous(GetIPhysics()) { SetIPhysics(this); }
+    ~BodyVelocityPhysics() override { SetIPhysics(m_Previous); }
+    BodyVelocityPhysics(const BodyVelocityPhysics&) = delete;
+    BodyVelocityPhysics& operator=(const BodyVelocityPhysics&) = delete;
+
+    Vector3f GetRigidBodyVelocity(const Rigidbody&) override { return Vector3f(3.0f, 0.0f, -4.0f); }
+
+private:
+    IPhysics* m_Previous;
+};
+
+// A source on a rigid body moves as the body says, not as its transform moved between frames; one without
+// a body takes the transform's change over the frame.
+TEST_F(AudioSourceTest, ASourceTakesItsVelocityFromItsRigidBody)
+{
+    BodyVelocityPhysics physics;
+    ListenerAt(Vector3f::zero);
+    AudioClip* clip = MakeClip(44100, 440.0f, true);
+    AudioSource* onBody = SourceAt(Vector3f(0.0f, 0.0f, 2.0f), clip);
+    ASSERT_NE(nullptr, Add<Rigidbody>(onBody->GetGameObject()));
+    AudioSource* plain = SourceAt(Vector3f(0.0f, 0.0f, 2.0f), clip);
+    onBody->Play();
+    plain->Play();
+    manager->Update();
+    for (AudioSource* source : {onBody, plain})
+        source->GetGameObject().QueryComponentTransform()->SetPosition(Vector3f(0.0f, 1.0f, 2.0f));
+    manager->Update();
+
+    FMOD_VECTOR position{}, velocity{};
+    ASSERT_EQ(FMOD_OK, onBody->GetChannel()->get3DAttributes(&position, &velocity));
+    EXPECT_EQ(3.0f, velocity.x);
+    EXPECT_EQ(0.0f, velocity.y);
+    EXPECT_EQ(-4.0f, velocity.z);
+    ASSERT_EQ(FMOD_OK, plain->GetChannel()->get3DAttributes(&position, &velocity));
+    EXPECT_EQ(0.0f, velocity.x);
+    EXPECT_GT(velocity.y, 0.0f);
 }
 } // namespace

@@ -148,3 +148,114 @@ TEST(FullBodyIK, FixTwistWithFactorOneChangesNothing)
         EXPECT_NEAR(h.q.v[k], p.lx[hand].q.v[k], 1e-4f);
     }
 }
+
+namespace
+{
+// Turns `q` (a global rotation) by the part `weight` of the rotation that carries `from` onto `to`, both
+// seen from the origin: the half-angle's tangent scales by the weight.
+float4 WeightedTurn(const float4& from, const float4& to, float weight)
+{
+    const float4 axis = math::cross(from, to);
+    const float length = Length3(axis);
+    if (length == 0)
+        return math::quatIdentity();
+    const float angle = std::atan2(length, Dot3(from, to));
+    const float turned = 2 * std::atan(weight * std::tan(angle / 2));
+    return math::quatAxisAngle(axis * math::float1(1 / length), turned);
+}
+
+float AngleBetween(const float4& a, const float4& b)
+{
+    const float c = std::fabs(math::dot(math::normalize(a), math::normalize(b)).tofloat());
+    return 2 * std::acos(std::min(1.0f, c));
+}
+
+// The head's look at the target as a model of its documented steps: the neck turns half of the head
+// weight toward the target from the eyes' line of sight, then the head turns `passes` times with the
+// squared head weight, its eyes moving with it. The head's world transform is recomputed after each head
+// pass only, so the first pass still sees the head where it stood before the neck turned; its rotation is
+// then kept in the world and its position follows the neck.
+struct HeadModel
+{
+    float4 neckPivot, headPivot, headQ, eyeOffset, postQ, target;
+    float4 turnedPivot;
+
+    float4 Eye() const { return headPivot + math::quatMulVec(headQ, eyeOffset); }
+    float4 Look() const
+    {
+        const float4 eye = Eye();
+        const float4 sight = math::quatMulVec(math::quatMul(headQ, postQ), float4(0, -1, 0, 0));
+        return eye + sight * math::float1(Length3(target - eye));
+    }
+    float4 TurnNeck(float weight)
+    {
+        const float4 turn = WeightedTurn(Look() - neckPivot, target - neckPivot, weight);
+        turnedPivot = neckPivot + math::quatMulVec(turn, headPivot - neckPivot);
+        return turn;
+    }
+    void TurnHead(float weight, int passes)
+    {
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            headQ = math::normalize(math::quatMul(WeightedTurn(Look() - headPivot, target - headPivot, weight), headQ));
+            headPivot = turnedPivot;
+        }
+    }
+};
+} // namespace
+
+TEST(FullBodyIK, TheNeckTurnsHalfWayThenTheHeadTurnsThreeTimes)
+{
+    for (float headWeight : {1.0f, 0.6f})
+    {
+        rigtest::HumanRig rig;
+        Poses p(rig);
+        p.Global();
+        const int32_t head = p.Node(kHead), neck = p.Node(kNeck);
+        const int32_t leftEye = p.Node(kLeftEye), rightEye = p.Node(kRightEye);
+        HeadModel model;
+        model.neckPivot = p.gx[neck].t;
+        model.headPivot = p.gx[head].t;
+        model.headQ = p.gx[head].q;
+        const auto& reference = rig.human.m_SkeletonPose->m_X;
+        model.eyeOffset = (reference[leftEye].t + reference[rightEye].t) * math::float1(0.5f);
+        model.postQ = math::quatMul(math::quatConj(p.gx[head].q), AddAxis(rig.human, head, p.gx[head].q));
+        // Well off the line of sight, so that neither the neck nor three head passes close the gap.
+        const float4 sight = math::quatMulVec(AddAxis(rig.human, head, p.gx[head].q), float4(0, -1, 0, 0));
+        const float4 side = math::quatMulVec(AddAxis(rig.human, head, p.gx[head].q), float4(0, 0, 1, 0));
+        model.target = model.Eye() + sight * math::float1(1.5f) + side * math::float1(1.2f);
+        p.pose.m_LookAtPosition = model.target;
+        p.pose.m_LookAtWeight = float4(0, 0, headWeight, 0);
+        const float4 neckBefore = p.gx[neck].q;
+        p.Solve();
+
+        // The neck's own turn, in the world.
+        const float4 neckTurn = math::quatMul(p.gx[neck].q, math::quatConj(neckBefore));
+        const float4 expectedNeckTurn = model.TurnNeck(headWeight / 2);
+        EXPECT_LT(AngleBetween(expectedNeckTurn, neckTurn), 1e-3f) << headWeight;
+        EXPECT_GT(AngleBetween(math::quatIdentity(), neckTurn), 0.05f) << headWeight;
+
+        // Three head passes. At full weight the first already closes the gap: the head looks from its eye
+        // point at the target. Below it, two or four passes would leave the head elsewhere.
+        std::vector<float> offBy;
+        for (int passes : {2, 3, 4})
+        {
+            HeadModel after = model;
+            after.TurnHead(headWeight * headWeight, passes);
+            offBy.push_back(AngleBetween(after.headQ, p.gx[head].q));
+        }
+        EXPECT_LT(offBy[1], 1e-3f) << headWeight;
+        if (headWeight < 1)
+        {
+            EXPECT_GT(offBy[0], 5e-3f) << headWeight;
+            EXPECT_GT(offBy[2], 5e-3f) << headWeight;
+        }
+        else
+        {
+            const float4 eye = p.gx[head].t + math::quatMulVec(p.gx[head].q, model.eyeOffset);
+            const float4 now = math::quatMulVec(AddAxis(rig.human, head, p.gx[head].q), float4(0, -1, 0, 0));
+            const float4 toTarget = model.target - eye;
+            EXPECT_GT(Dot3(now, toTarget) / (Length3(now) * Length3(toTarget)), 0.9999f);
+        }
+    }
+}
