@@ -86,6 +86,8 @@ void RegisterKitCameraTypes(const char* image)
         b.Field("go", &UICamera::DepthEntry::go).Public();
     });
     zx::RegisterClass<UIInput, api::DuruZizezodov>(image, "", "UIInput");
+}
+
 // Stored callbacks and the components that turn camera messages into calls.
 void RegisterKitEventClasses(const char* image)
 {

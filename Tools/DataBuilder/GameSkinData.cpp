@@ -32,45 +32,45 @@ struct SkinStyleRecipe
 };
 
 constexpr int kUpperLeft = 0, kUpperCenter = 1, kMiddleCenter = 4;
-constexpr SkinOffsets kNone = {0, 0, 0, 0};
+constexpr SkinOffsets kNoOffsets = {0, 0, 0, 0};
 constexpr SkinOffsets kFour = {4, 4, 4, 4};
 
 // In the skin's slot order: box, button, toggle, label, textField, textArea, window, the sliders and their
 // thumbs, the scrollbars with thumbs and buttons, scrollView.
 const SkinStyleRecipe kGameSkinStyles[api::GUISkin::kBuiltinStyleCount] = {
-    {{"box"}, {6, 6, 6, 6}, kFour, kFour, kNone, kUpperCenter, false, 0, 0, 0, true, false, 0.9f},
+    {{"box"}, {6, 6, 6, 6}, kFour, kFour, kNoOffsets, kUpperCenter, false, 0, 0, 0, true, false, 0.9f},
     {{"button", "button hover", "button active", nullptr, "button on", "button on hover", "button active"},
-     {6, 6, 4, 4}, kFour, {6, 6, 3, 3}, kNone, kMiddleCenter, false, 1, 0, 0, true, false, 0.9f},
+     {6, 6, 4, 4}, kFour, {6, 6, 3, 3}, kNoOffsets, kMiddleCenter, false, 1, 0, 0, true, false, 0.9f},
     {{"toggle", "toggle hover", "toggle active", nullptr, "toggle on", "toggle on hover", "toggle on active"},
      {14, 0, 14, 0}, kFour, {15, 0, 3, 0}, {-1, 0, -4, 0}, kUpperLeft, false, 1, 0, 0, true, false, 0.89f},
-    {{nullptr}, kNone, kFour, {0, 0, 3, 3}, kNone, kUpperLeft, true, 0, 0, 0, true, false, 0.9f},
+    {{nullptr}, kNoOffsets, kFour, {0, 0, 3, 3}, kNoOffsets, kUpperLeft, true, 0, 0, 0, true, false, 0.9f},
     {{"textfield", "textfield hover", nullptr, "textfield on", "textfield on"},
-     {3, 3, 3, 3}, kFour, {3, 3, 3, 3}, kNone, kUpperLeft, false, 1, 0, 0, true, false, 0.8f},
+     {3, 3, 3, 3}, kFour, {3, 3, 3, 3}, kNoOffsets, kUpperLeft, false, 1, 0, 0, true, false, 0.8f},
     {{"textfield", "textfield hover", nullptr, "textfield on", "textfield on"},
-     {3, 3, 3, 3}, kFour, {3, 3, 3, 3}, kNone, kUpperLeft, true, 1, 0, 0, true, false, 0.9f},
+     {3, 3, 3, 3}, kFour, {3, 3, 3, 3}, kNoOffsets, kUpperLeft, true, 1, 0, 0, true, false, 0.9f},
     // The title sits in the top padding; the pictures are 16 texels, so the borders stay at 8.
     {{"window", nullptr, nullptr, nullptr, "window on"},
-     {8, 8, 8, 8}, kNone, {8, 8, 18, 8}, kNone, kUpperCenter, false, 0, 0, 0, true, false, 1.0f},
+     {8, 8, 8, 8}, kNoOffsets, {8, 8, 18, 8}, kNoOffsets, kUpperCenter, false, 0, 0, 0, true, false, 1.0f},
     {{"horizontalslider"}, {3, 3, 0, 0}, kFour, {-1, -1, 0, 0}, {0, 0, -2, -3}, kUpperLeft, false, 1, 0, 12, true,
      false, 0.9f},
-    {{"slider thumb", "slidert humb hover", "slider thumb active"}, {4, 4, 0, 0}, kNone, {7, 7, 0, 0},
+    {{"slider thumb", "slidert humb hover", "slider thumb active"}, {4, 4, 0, 0}, kNoOffsets, {7, 7, 0, 0},
      {-1, -1, 0, 0}, kUpperLeft, false, 1, 0, 12, false, false, 0.9f},
-    {{"verticalslider"}, {0, 0, 3, 3}, kFour, {0, 0, -1, -1}, kNone, kUpperLeft, false, 1, 12, 0, false, true, 0.9f},
-    {{"slider thumb", "slidert humb hover", "slider thumb active"}, {0, 0, 4, 4}, kNone, {0, 0, 7, 7}, kNone,
+    {{"verticalslider"}, {0, 0, 3, 3}, kFour, {0, 0, -1, -1}, kNoOffsets, kUpperLeft, false, 1, 12, 0, false, true, 0.9f},
+    {{"slider thumb", "slidert humb hover", "slider thumb active"}, {0, 0, 4, 4}, kNoOffsets, {0, 0, 7, 7}, kNoOffsets,
      kUpperLeft, false, 1, 12, 0, false, false, 0.9f},
-    {{"horizontal scrollbar"}, {9, 9, 0, 0}, {4, 4, 1, 4}, kNone, kNone, kMiddleCenter, false, 1, 0, 15, true, false,
+    {{"horizontal scrollbar"}, {9, 9, 0, 0}, {4, 4, 1, 4}, kNoOffsets, kNoOffsets, kMiddleCenter, false, 1, 0, 15, true, false,
      0.9f},
-    {{"horizontal scrollbar thumb"}, {6, 6, 6, 4}, kNone, {6, 6, 0, 0}, {0, 0, -1, 1}, kMiddleCenter, false, 1, 0, 13,
+    {{"horizontal scrollbar thumb"}, {6, 6, 6, 4}, kNoOffsets, {6, 6, 0, 0}, {0, 0, -1, 1}, kMiddleCenter, false, 1, 0, 13,
      true, false, 0.9f},
-    {{nullptr}, kNone, kNone, kNone, kNone, kUpperLeft, false, 0, 0, 0, false, false, 0.9f},
-    {{nullptr}, kNone, kNone, kNone, kNone, kUpperLeft, false, 0, 0, 0, false, false, 0.9f},
-    {{"vertical scrollbar"}, {0, 0, 9, 9}, {1, 4, 4, 4}, {0, 0, 1, 1}, kNone, kUpperLeft, false, 1, 15, 0, false, true,
+    {{nullptr}, kNoOffsets, kNoOffsets, kNoOffsets, kNoOffsets, kUpperLeft, false, 0, 0, 0, false, false, 0.9f},
+    {{nullptr}, kNoOffsets, kNoOffsets, kNoOffsets, kNoOffsets, kUpperLeft, false, 0, 0, 0, false, false, 0.9f},
+    {{"vertical scrollbar"}, {0, 0, 9, 9}, {1, 4, 4, 4}, {0, 0, 1, 1}, kNoOffsets, kUpperLeft, false, 1, 15, 0, false, true,
      0.9f},
-    {{"vertical scrollbar thumb"}, {6, 6, 6, 6}, kNone, {0, 0, 6, 6}, kNone, kUpperLeft, false, 1, 15, 0, false, true,
+    {{"vertical scrollbar thumb"}, {6, 6, 6, 6}, kNoOffsets, {0, 0, 6, 6}, kNoOffsets, kUpperLeft, false, 1, 15, 0, false, true,
      0.9f},
-    {{nullptr}, kNone, kNone, kNone, kNone, kUpperLeft, false, 0, 0, 0, false, false, 0.9f},
-    {{nullptr}, kNone, kNone, kNone, kNone, kUpperLeft, false, 0, 0, 0, false, false, 0.9f},
-    {{nullptr}, kNone, kNone, kNone, kNone, kUpperLeft, false, 0, 0, 0, true, true, 0.9f},
+    {{nullptr}, kNoOffsets, kNoOffsets, kNoOffsets, kNoOffsets, kUpperLeft, false, 0, 0, 0, false, false, 0.9f},
+    {{nullptr}, kNoOffsets, kNoOffsets, kNoOffsets, kNoOffsets, kUpperLeft, false, 0, 0, 0, false, false, 0.9f},
+    {{nullptr}, kNoOffsets, kNoOffsets, kNoOffsets, kNoOffsets, kUpperLeft, false, 0, 0, 0, true, true, 0.9f},
 };
 
 void SetSkinOffsets(RectOffset& offset, const SkinOffsets& value)
