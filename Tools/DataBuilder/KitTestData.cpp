@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
+#include "Tools/SampleScripts/KitQuad.h"
 #include "Tools/SampleScripts/SampleScripts.h"
 #include "WidgetKit/Internal/KitShaderTexts.h"
 #include "WidgetKit/Widgets/UIFont.h"
@@ -30,9 +31,9 @@ namespace
 // A script behaviour of `script` on `transform`, with its freshly constructed instance as T (null when the
 // class is missing, which is logged).
 template<class T>
-T* AddKitBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script)
+T* AddKitBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script, const char* file = "mainData")
 {
-    DuruZizezodov* behaviour = AddScriptBehaviour(builder, "mainData", transform, script);
+    DuruZizezodov* behaviour = AddScriptBehaviour(builder, file, transform, script);
     auto* instance = static_cast<T*>(behaviour->GetInstance());
     if (instance == nullptr)
         ErrorString("The kit level's script class " + script.GetScriptClassName() + " could not be found");
@@ -88,11 +89,86 @@ zx::Ref<api::Transform> ScriptTransform(Transform& transform)
 {
     return zx::Ref<api::Transform>(static_cast<api::Transform*>(Scripting::ScriptingWrapperFor(&transform)));
 }
+
+// The scripts the kit levels name, loaded ahead of every level's behaviours.
+struct KitScripts
+{
+    MonoScript* root = nullptr;
+    MonoScript* panel = nullptr;
+    MonoScript* quad = nullptr;
+};
+
+// An interface root with its orthographic camera (size 1, black background) in `level`.
+Transform* AddKitRootAndCamera(DataFileBuilder& builder, const KitScripts& scripts, const char* level,
+                               const char* rootName)
+{
+    Transform* root = recipe::AddGameObject(builder, level, rootName, nullptr);
+    AddKitBehaviour<kit::UIRoot>(builder, *root, *scripts.root, level);
+    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", root);
+    // Back from the widgets' plane by more than the near distance (root units are 2 / screen height).
+    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -200));
+    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+    return root;
+}
+
+// A panel object under `parent`; its panel (null when the class is missing) through `panel`.
+Transform& AddKitPanel(DataFileBuilder& builder, const KitScripts& scripts, const char* level, Transform& parent,
+                       const char* name, Vector3f position, int depth, kit::UIPanel** panel = nullptr)
+{
+    Transform* t = recipe::AddGameObject(builder, level, name, &parent);
+    t->SetLocalPositionOnCompareWithoutNotification(position);
+    kit::UIPanel* p = AddKitBehaviour<kit::UIPanel>(builder, *t, *scripts.panel, level);
+    if (p)
+        p->set_depth(depth);
+    if (panel)
+        *panel = p;
+    return *t;
+}
+
+void AddKitQuad(DataFileBuilder& builder, const KitScripts& scripts, const char* level, Transform& parent,
+                const char* name, Vector3f position, int width, int height, int depth, api::Color color)
+{
+    Transform* t = recipe::AddGameObject(builder, level, name, &parent);
+    t->SetLocalPositionOnCompareWithoutNotification(position);
+    if (auto* quad = AddKitBehaviour<sample::KitQuad>(builder, *t, *scripts.quad, level))
+    {
+        quad->mColor = color;
+        quad->mWidth = width;
+        quad->mHeight = height;
+        quad->mDepth = depth;
+    }
+}
+
+// Level 1: what panels draw. Numbers here are those check_kit_levels.py composes its picture from.
+void DescribeKitPanelsLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level)
+{
+    Transform* root = AddKitRootAndCamera(builder, scripts, level, kKitPanelsRootName);
+    Transform& quads = AddKitPanel(builder, scripts, level, *root, "Quads", Vector3f(0, 0, 0), 0);
+    AddKitQuad(builder, scripts, level, quads, "Opaque", Vector3f(0, 0, 0), 100, 50, 0, api::Color(1.0f, 0.6f, 0.2f, 1.0f));
+    AddKitQuad(builder, scripts, level, quads, "Glass", Vector3f(40, 20, 0), 100, 50, 1, api::Color(0.2f, 0.4f, 1.0f, 0.5f));
+    kit::UIPanel* clip = nullptr;
+    Transform& clipTransform = AddKitPanel(builder, scripts, level, *root, "Clip", Vector3f(-170, 130, 0), 1, &clip);
+    if (clip)
+    {
+        clip->set_clipping(kit::Clipping::SoftClip);
+        clip->set_baseClipRegion(api::Vector4(0, 0, 200, 100));
+        clip->set_clipSoftness(api::Vector2(4, 4));
+    }
+    AddKitQuad(builder, scripts, level, clipTransform, "Backdrop", Vector3f(170, -130, 0), kKitPanelsScreenWidth,
+               kKitPanelsScreenHeight, 0, api::Color(0.2f, 0.8f, 0.4f, 1.0f));
+}
 } // namespace
 
 void DescribeKitTestData(DataFileBuilder& builder)
 {
-    DescribeMainDataManagers(builder, "Kit Tests", {"Assets/KitTests.scene"});
+    DescribeMainDataManagers(builder, "Kit Tests", {"Assets/KitTests.scene", "Assets/KitPanels.scene"});
     DescribeBuiltinResources(builder);
 
     // Scripts go first in the level's preload list, so behaviours find them loaded.
@@ -109,6 +185,12 @@ void DescribeKitTestData(DataFileBuilder& builder)
     preload->m_Assets.push_back(PPtr<Object>(panelScript));
     preload->m_Assets.push_back(PPtr<Object>(widgetScript));
     preload->m_Assets.push_back(PPtr<Object>(fontScript));
+    KitScripts scripts;
+    scripts.root = rootScript;
+    scripts.panel = panelScript;
+    scripts.quad = AddScriptAsset(builder, "sharedassets0.assets", sample::kKitQuadClass, sample::kSampleScriptNamespace,
+                                  zx::kGameImageName);
+    preload->m_Assets.push_back(PPtr<Object>(scripts.quad));
 
     Transform* root = recipe::AddGameObject(builder, "mainData", kKitRootName, nullptr);
     if (kit::UIRoot* settings = AddKitBehaviour<kit::UIRoot>(builder, *root, *rootScript))
@@ -164,6 +246,7 @@ void DescribeKitTestData(DataFileBuilder& builder)
         widget->keepAspectRatio = kit::UIWidget::AspectRatioSource::BasedOnWidth;
         widget->aspectRatio = kKitWidgetAspect;
     }
+    DescribeKitPanelsLevel(builder, scripts, "level0");
     // Last, so the objects above keep their places in the files.
     DescribeKitShaders(builder, "sharedassets0.assets");
 }

@@ -39,5 +39,14 @@ const int kKitRootMaximumHeight = 1600;
 // the sprite "smile". Tests/Tools/DataBuilder/check_kit_font.py checks the stored bytes.
 const char* const kKitFontName = "Kit Font";
 
+// The panels level (build index 1), on a 640 x 480 screen with one interface unit per pixel: a panel of two
+// kit quads, an opaque one of 100 x 50 at the origin and a half-transparent one above it, and a soft-clipped
+// panel whose screen-filling quad shows only inside its region. Tests/Tools/Player/check_kit_levels.py
+// composes the expected picture from these numbers.
+const int kKitPanelsLevel = 1;
+const char* const kKitPanelsRootName = "Panels Root";
+const int kKitPanelsScreenWidth = 640;
+const int kKitPanelsScreenHeight = 480;
+
 void DescribeKitTestData(DataFileBuilder& builder);
 bool BuildKitTestFolder(const std::string& folder);

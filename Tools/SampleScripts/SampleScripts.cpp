@@ -12,6 +12,7 @@
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
+#include "Tools/SampleScripts/KitQuad.h"
 
 namespace sample
 {
@@ -134,6 +135,7 @@ void RegisterSampleScripts()
 {
     zx::RegisterClass<LifeLogger, api::DuruZizezodov>(zx::kGameImageName, kSampleScriptNamespace, kLifeLoggerClass);
     RegisterAnchorProbe();
+    RegisterKitQuad();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);
