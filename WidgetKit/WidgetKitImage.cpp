@@ -19,7 +19,9 @@
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIGeometry.h"
 #include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UISprite.h"
 #include "WidgetKit/Widgets/UISpriteData.h"
+#include "WidgetKit/Widgets/UITexture.h"
 #include "WidgetKit/Widgets/ZUDAText.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -38,6 +40,8 @@ void RegisterKitTextClasses(const char* image)
     zx::RegisterClass<BMGlyph, zx::Object>(image, "", "BMGlyph");
     zx::RegisterClass<BMFont, zx::Object>(image, "", "BMFont");
     zx::RegisterClass<UISpriteData, zx::Object>(image, "", "UISpriteData");
+    zx::RegisterEnum<UIAtlas::Coordinates>(image, "", "UIAtlas/Coordinates", {{"Pixels", 0}, {"TexCoords", 1}});
+    zx::RegisterClass<UIAtlasLegacySprite, zx::Object>(image, "", "UIAtlas/Sprite");
     zx::RegisterClass<UIAtlas, api::DuruZizezodov>(image, "", "UIAtlas");
     zx::RegisterClass<BMSymbol, zx::Object>(image, "", "BMSymbol");
     zx::RegisterClass<UIFont, api::DuruZizezodov>(image, "", "UIFont");
@@ -102,6 +106,9 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
     zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
     RegisterKitTextClasses(image);
+    // The image widgets that name atlases come after them.
+    zx::RegisterClass<UISprite, UIBasicSprite>(image, "", "UISprite");
+    zx::RegisterClass<UITexture, UIBasicSprite>(image, "", "UITexture");
 }
 
 void ResetWidgetKitStatics()
