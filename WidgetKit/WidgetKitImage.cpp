@@ -12,6 +12,7 @@
 #include "WidgetKit/Widgets/BMGlyph.h"
 #include "WidgetKit/Widgets/BMSymbol.h"
 #include "WidgetKit/Widgets/ByteReader.h"
+#include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIBasicSprite.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
@@ -109,6 +110,7 @@ void RegisterWidgetKitClasses()
     // The image widgets that name atlases come after them.
     zx::RegisterClass<UISprite, UIBasicSprite>(image, "", "UISprite");
     zx::RegisterClass<UITexture, UIBasicSprite>(image, "", "UITexture");
+    zx::RegisterClass<UI2DSprite, UIBasicSprite>(image, "", "UI2DSprite");
 }
 
 void ResetWidgetKitStatics()

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -14,6 +17,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIPanel.h"
@@ -270,5 +274,46 @@ TEST_F(SpriteWidgetsTest, TextureWidgetMaterialShaderAndTheOwnDrawCall)
     EXPECT_EQ("Own", zx::ToUtf8(t->get_shader()->get_name()));
     t->set_shader(api::Shader::Find(zx::Str("Unlit/Transparent Colored")));
     EXPECT_TRUE(t->get_material().IsNull());
+}
+
+TEST_F(SpriteWidgetsTest, EngineSpriteWidgetTrimsItsMarginsAndSwapsAtTheNextUpdate)
+{
+    Texture2D* texels = Create<Texture2D>();
+    texels->InitTexture(64, 64, kTexFormatRGBA32, 0, 1);
+    const auto newSprite = [&](Rectf rect, Rectf packed, Vector2f offset) {
+        Sprite* native = Create<Sprite>();
+        native->m_Rect = rect;
+        native->GetRenderData().texture = texels;
+        native->GetRenderData().textureRect = packed;
+        native->GetRenderData().textureRectOffset = offset;
+        return zx::Ref<api::Sprite>(static_cast<api::Sprite*>(Scripting::ScriptingWrapperFor(native)));
+    };
+    // 64 x 64 with its 60 x 62 part at (2, 1): margins 2, 1, 2, 1; the quad runs from 2 to 62 (pivot centred).
+    zx::Ref<api::Sprite> packed = newSprite(Rectf(0, 0, 64, 64), Rectf(0, 0, 60, 62), Vector2f(2, 1));
+    zx::Ref<kit::UI2DSprite> w = NewWidget<kit::UI2DSprite>("Sprite2D");
+    w->set_sprite2D(packed);
+    w->set_width(64);
+    w->set_height(64);
+    EXPECT_EQ(api::Vector4(-30, -31, 30, 31), w->get_drawingDimensions());
+    Step(2);
+    EXPECT_EQ(4, Vertices(w));
+
+    // The current sprite as the next one: cleared, the panel untouched.
+    ASSERT_EQ(m_Panel.Get(), w->panel.Get());
+    w->nextSprite = packed;
+    Step();
+    EXPECT_TRUE(w->nextSprite.IsNull());
+    EXPECT_EQ(m_Panel.Get(), w->panel.Get());
+
+    // Another one is taken at the next update; pixel-perfect sizes ignore the pixel size.
+    zx::Ref<api::Sprite> odd = newSprite(Rectf(0, 0, 33, 21), Rectf(0, 0, 33, 21), Vector2f(0, 0));
+    w->nextSprite = odd;
+    w->mPixelSize = 3.0f;
+    Step();
+    EXPECT_EQ(odd.Get(), w->get_sprite2D().Get());
+    EXPECT_TRUE(w->nextSprite.IsNull());
+    w->MakePixelPerfect();
+    EXPECT_EQ(34, w->get_width());
+    EXPECT_EQ(22, w->get_height());
 }
 } // namespace
