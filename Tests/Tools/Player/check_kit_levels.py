@@ -126,7 +126,74 @@ def panels_picture():
     return c.rows()
 
 
-LEVELS = {"panels": (1, panels_picture)}
+# The kit atlas (Tools/DataBuilder/KitTestData.cpp): a 64 x 64 texture, image space (y down).
+BORDER_LEFT, BORDER_RIGHT, BORDER_TOP, BORDER_BOTTOM = 5, 6, 5, 6
+QUADRANTS = {(0, 0): (220, 40, 40), (1, 0): (40, 180, 60), (0, 1): (40, 80, 220), (1, 1): (230, 210, 40)}
+CORNER, EDGE, CENTRE, VIOLET = (200, 40, 200), (240, 150, 30), (30, 150, 150), (150, 80, 200)
+SIMPLE, BORDERED = (0, 0, 16, 16), (16, 0, 24, 24)
+
+
+def atlas_texel(x, y):
+    """(r, g, b, a) of the atlas texel at (x, y) from the top left, in 0..1."""
+    colour = None
+    if x < 16 and y < 16:
+        colour = QUADRANTS[(x // 8, y // 8)]
+    elif 16 <= x < 40 and y < 24:
+        edge_x = x - 16 < BORDER_LEFT or x - 16 >= 24 - BORDER_RIGHT
+        edge_y = y < BORDER_TOP or y >= 24 - BORDER_BOTTOM
+        colour = CORNER if edge_x and edge_y else EDGE if edge_x or edge_y else CENTRE
+    elif x < 31 and 24 <= y < 44:
+        colour = VIOLET
+    if colour is None:
+        return (0.0, 0.0, 0.0, 0.0)
+    return tuple(c / 255 for c in colour) + (1.0,)
+
+
+def image(c, cx, cy, w, h, sample):
+    """A quad of w x h pixels with its bottom-left corner at (cx, cy) from the screen centre; sample(i, j) gives
+    the texel for the pixel i from the left and j from the top."""
+    x0, y0 = WIDTH // 2 + cx, HEIGHT // 2 + cy
+    for j in range(h):
+        for i in range(w):
+            r, g, b, a = sample(i, j)
+            c.blend(x0 + i, y0 + h - 1 - j, (r, g, b), a)
+
+
+def in_cell(cell, scale):
+    """Nearest texels of an atlas cell drawn `scale` pixels per texel."""
+    return lambda i, j: atlas_texel(cell[0] + i // scale, cell[1] + j // scale)
+
+
+def nine_slice(size, start, end, cell_size):
+    """The texel along one axis for a pixel of a sliced sprite: the borders 1:1 at both ends, the middle
+    stretched over the rest."""
+    def texel(p):
+        if p < start:
+            return p
+        if p >= size - end:
+            return cell_size - (size - p)
+        return start + (p - start) * (cell_size - start - end) // (size - start - end)
+    return texel
+
+
+def sprites_picture():
+    """Level 2: atlas sprites of each shape in a row at y 120, the whole atlas texture and a trimmed engine
+    sprite below."""
+    c = Canvas()
+    image(c, -240 - 16, 120 - 16, 32, 32, in_cell(SIMPLE, 2))                       # simple, 2 pixels a texel
+    sx, sy = nine_slice(100, BORDER_LEFT, BORDER_RIGHT, 24), nine_slice(60, BORDER_TOP, BORDER_BOTTOM, 24)
+    image(c, -120 - 50, 120 - 30, 100, 60, lambda i, j: atlas_texel(BORDERED[0] + sx(i), sy(j)))  # sliced
+    # 31 x 20 with one pixel of right padding drawn 64 x 42: 62 wide, its right edge 2 in.
+    image(c, -32, 120 - 21, 62, 42, lambda i, j: atlas_texel(i // 2, 24 + j * 20 // 42))
+    image(c, 120 - 24, 120 - 16, 48, 32, lambda i, j: atlas_texel(i % 16, j % 16))  # tiled 3 x 2
+    image(c, 240 - 16, 120 - 16, 16, 32, in_cell(SIMPLE, 2))                        # filled: the left half
+    image(c, -150 - 64, -100 - 64, 128, 128, lambda i, j: atlas_texel(i // 2, j // 2))  # the texture widget
+    # The engine sprite: 20 x 20 with the 16 x 16 cell 2 in on each side, drawn 40 x 40.
+    image(c, 100 - 16, -100 - 16, 32, 32, in_cell(SIMPLE, 2))
+    return c.rows()
+
+
+LEVELS = {"panels": (1, panels_picture), "sprites": (2, sprites_picture)}
 
 
 def compare(expected, actual):
