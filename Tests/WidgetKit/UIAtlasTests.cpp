@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Zentrix/Metadata.h"
 #include "Platform/Zentrix/StringCompare.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
@@ -166,6 +167,23 @@ TEST_F(UIAtlasTest, AReplacementThatWouldCloseALongerCycleIsRefused)
     EXPECT_EQ(1u, log.CountContaining("leads back to it")) << log.All();
     EXPECT_EQ("c", zx::ToUtf8(a->GetSprite(zx::Str("c"))->name));
     a->MarkAsChanged();
+}
+
+TEST_F(UIAtlasTest, AStoredCycleEndsEveryWalkAndIsReportedOnce)
+{
+    // Written as a damaged file would load them, past the setter: A → B → C → A.
+    zx::Ref<UIAtlas> atlases[3] = {NewAtlas("A", {"a"}), NewAtlas("B"), NewAtlas("C")};
+    const zx::Field* field = zx::ClassOf<UIAtlas>()->FindField("mReplacement");
+    ASSERT_NE(nullptr, field);
+    for (int i = 0; i < 3; ++i)
+        *reinterpret_cast<zx::Ref<UIAtlas>*>(reinterpret_cast<char*>(atlases[i].Get()) + field->offset) = atlases[(i + 1) % 3];
+    LogCapture log;
+    EXPECT_TRUE(atlases[0]->GetSprite(zx::Str("missing")).IsNull());
+    atlases[0]->GetSprite(zx::Str("a"));
+    atlases[0]->MarkAsChanged();
+    EXPECT_TRUE(UIAtlas::CheckIfRelated(atlases[0], atlases[2]));
+    atlases[0]->get_spriteList();
+    EXPECT_EQ(1u, log.CountContaining("go round in a cycle")) << log.All();
 }
 
 TEST_F(UIAtlasTest, PremultipliedAlphaIsCachedUntilTheMaterialChanges)

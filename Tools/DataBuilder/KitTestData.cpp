@@ -436,8 +436,11 @@ void DescribeKitTestData(DataFileBuilder& builder)
         widget->keepAspectRatio = kit::UIWidget::AspectRatioSource::BasedOnWidth;
         widget->aspectRatio = kKitWidgetAspect;
     }
-    DescribeKitPanelsLevel(builder, scripts, "level0");
-    const KitAtlasMaterial atlasMaterial = DescribeKitSpritesLevel(builder, scripts, "level1");
+    // Level n > 0 lives in the file "level<n - 1>".
+    const std::string panelsFile = "level" + std::to_string(kKitPanelsLevel - 1);
+    const std::string spritesFile = "level" + std::to_string(kKitSpritesLevel - 1);
+    DescribeKitPanelsLevel(builder, scripts, panelsFile.c_str());
+    const KitAtlasMaterial atlasMaterial = DescribeKitSpritesLevel(builder, scripts, spritesFile.c_str());
     // Last, so the objects above keep their places in the files.
     Shader* kitDefault = DescribeKitShaders(builder, "sharedassets0.assets");
     // The texture after the shader: a material keeps the properties its shader names.

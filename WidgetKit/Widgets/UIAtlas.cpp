@@ -75,6 +75,7 @@ void UIAtlas::Describe(zx::ClassBuilder<UIAtlas>& b)
     b.Field("sprites", &UIAtlas::sprites).SerializeField().HideInInspector();
     b.Field("mPMA", &UIAtlas::mPMA);
     b.Field("mSpriteIndices", &UIAtlas::mSpriteIndices);
+    b.Field("mChainReported", &UIAtlas::mChainReported);
     b.Method<&UIAtlas::get_spriteMaterial>("get_spriteMaterial");
     b.Method<&UIAtlas::set_spriteMaterial>("set_spriteMaterial");
     b.Method<&UIAtlas::get_premultipliedAlpha>("get_premultipliedAlpha");
@@ -112,6 +113,15 @@ UIAtlas* UIAtlas::ChainEnd()
     UIAtlas* end = this;
     for (int i = 0; i < kAtlasChainLimit && end->mReplacement; ++i)
         end = end->mReplacement.Get();
+    if (end->mReplacement && !mChainReported)
+    {
+        // Only damaged data gets here: the setter refuses cycles.
+        mChainReported = true;
+        api::Debug::LogError(zx::Str("UIAtlas: the replacements of " + zx::ToUtf8(get_name()) +
+                                     " go round in a cycle; lookups stop after " + std::to_string(kAtlasChainLimit) +
+                                     " steps"),
+                             zx::Ref<api::Object>(this));
+    }
     return end;
 }
 
@@ -156,7 +166,7 @@ zx::Ref<zx::List<zx::Ref<UISpriteData>>> UIAtlas::get_spriteList()
     if (end->mSprites.IsNull())
         end->mSprites = zx::New<zx::List<zx::Ref<UISpriteData>>>();
     if (end->mSprites->Count() == 0)
-        end->Upgrade();
+        end->UpgradeOwn();
     return end->mSprites;
 }
 
@@ -245,13 +255,15 @@ void UIAtlas::MarkSpriteListAsChanged()
 
 zx::Ref<UISpriteData> UIAtlas::GetSprite(zx::Ref<zx::String> name)
 {
-    UIAtlas* end = ChainEnd();
-    if (end != this)
-        return end->GetSprite(name);
+    return ChainEnd()->GetOwnSprite(name);
+}
+
+zx::Ref<UISpriteData> UIAtlas::GetOwnSprite(zx::Ref<zx::String> name)
+{
     if (AtlasTextEmpty(name))
         return nullptr;
     if (mSprites.IsNull() || mSprites->Count() == 0)
-        Upgrade();
+        UpgradeOwn();
     if (mSprites.IsNull() || mSprites->Count() == 0)
         return nullptr;
     if (mSpriteIndices.IsNull() || mSpriteIndices->Count() != mSprites->Count())
@@ -312,11 +324,13 @@ void UIAtlas::SortAlphabetically()
 
 zx::Ref<BetterList<zx::Ref<zx::String>>> UIAtlas::GetListOfSprites()
 {
-    UIAtlas* end = ChainEnd();
-    if (end != this)
-        return end->GetListOfSprites();
+    return ChainEnd()->ListOwnSprites();
+}
+
+zx::Ref<BetterList<zx::Ref<zx::String>>> UIAtlas::ListOwnSprites()
+{
     if (mSprites.IsNull() || mSprites->Count() == 0)
-        Upgrade();
+        UpgradeOwn();
     zx::Ref<BetterList<zx::Ref<zx::String>>> out = zx::New<BetterList<zx::Ref<zx::String>>>();
     if (mSprites.IsNull())
         return out;
@@ -328,13 +342,15 @@ zx::Ref<BetterList<zx::Ref<zx::String>>> UIAtlas::GetListOfSprites()
 
 zx::Ref<BetterList<zx::Ref<zx::String>>> UIAtlas::GetListOfSprites(zx::Ref<zx::String> match)
 {
-    UIAtlas* end = ChainEnd();
-    if (end != this)
-        return end->GetListOfSprites(match);
+    return ChainEnd()->ListOwnSprites(match);
+}
+
+zx::Ref<BetterList<zx::Ref<zx::String>>> UIAtlas::ListOwnSprites(zx::Ref<zx::String> match)
+{
     if (AtlasTextEmpty(match))
-        return GetListOfSprites();
+        return ListOwnSprites();
     if (mSprites.IsNull() || mSprites->Count() == 0)
-        Upgrade();
+        UpgradeOwn();
     zx::Ref<BetterList<zx::Ref<zx::String>>> out = zx::New<BetterList<zx::Ref<zx::String>>>();
     if (mSprites.IsNull())
         return out;
@@ -428,9 +444,11 @@ void UIAtlas::MarkAsChanged()
 
 bool UIAtlas::Upgrade()
 {
-    UIAtlas* end = ChainEnd();
-    if (end != this)
-        return end->Upgrade();
+    return ChainEnd()->UpgradeOwn();
+}
+
+bool UIAtlas::UpgradeOwn()
+{
     if (mSprites.IsNull())
         mSprites = zx::New<zx::List<zx::Ref<UISpriteData>>>();
     if (mSprites->Count() != 0 || sprites.IsNull() || sprites->Count() == 0 || !material)

@@ -99,10 +99,18 @@ public:
     zx::Ref<zx::List<zx::Ref<UIAtlasLegacySprite>>> sprites;
 
 private:
+    // The work of the forwarding operations on this atlas as the chain's end (so a stored cycle, where no
+    // atlas is the end, cannot send them round again).
+    zx::Ref<UISpriteData> GetOwnSprite(zx::Ref<zx::String> name);
+    zx::Ref<BetterList<zx::Ref<zx::String>>> ListOwnSprites();
+    zx::Ref<BetterList<zx::Ref<zx::String>>> ListOwnSprites(zx::Ref<zx::String> match);
+    bool UpgradeOwn();
+
     zx::Ref<zx::List<zx::Ref<UISpriteData>>> mSprites;
     float mPixelSize;
     zx::Ref<UIAtlas> mReplacement;
     int32_t mPMA;
     zx::Ref<zx::Dictionary<zx::Ref<zx::String>, int32_t>> mSpriteIndices;
+    bool mChainReported;
 };
 } // namespace kit

@@ -193,6 +193,7 @@ def sprites_picture():
     return c.rows()
 
 
+# Build indices: kKitPanelsLevel and kKitSpritesLevel of Tools/DataBuilder/KitTestData.h.
 LEVELS = {"panels": (1, panels_picture), "sprites": (2, sprites_picture)}
 
 
