@@ -13,6 +13,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
+#include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UISprite.h"
 
@@ -184,6 +185,21 @@ TEST_F(UIAtlasTest, AStoredCycleEndsEveryWalkAndIsReportedOnce)
     EXPECT_TRUE(UIAtlas::CheckIfRelated(atlases[0], atlases[2]));
     atlases[0]->get_spriteList();
     EXPECT_EQ(1u, log.CountContaining("go round in a cycle")) << log.All();
+}
+
+TEST_F(UIAtlasTest, AStoredFontCycleEndsTheFontsForwarding)
+{
+    // Fonts forward to their replacements as atlases do; a stored pair that names each other must not
+    // send the sprite or texture-area queries round for ever.
+    zx::Ref<kit::UIFont> a = NewObject("Font A")->AddComponent<kit::UIFont>();
+    zx::Ref<kit::UIFont> b = NewObject("Font B")->AddComponent<kit::UIFont>();
+    const zx::Field* field = zx::ClassOf<kit::UIFont>()->FindField("mReplacement");
+    ASSERT_NE(nullptr, field);
+    *reinterpret_cast<zx::Ref<kit::UIFont>*>(reinterpret_cast<char*>(a.Get()) + field->offset) = b;
+    *reinterpret_cast<zx::Ref<kit::UIFont>*>(reinterpret_cast<char*>(b.Get()) + field->offset) = a;
+    a->set_atlas(NewAtlas("Glyphs", {"glyphs"}));
+    EXPECT_TRUE(a->get_sprite().IsNull());
+    EXPECT_EQ(api::Rect(0, 0, 1, 1).ToString()->ToUtf8(), a->get_uvRect().ToString()->ToUtf8());
 }
 
 TEST_F(UIAtlasTest, PremultipliedAlphaIsCachedUntilTheMaterialChanges)
