@@ -21,6 +21,7 @@
 #include "WidgetKit/Widgets/BMGlyph.h"
 #include "WidgetKit/Widgets/BMSymbol.h"
 #include "WidgetKit/Widgets/ByteReader.h"
+#include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIBasicSprite.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
@@ -28,7 +29,9 @@
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIGeometry.h"
 #include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UISprite.h"
 #include "WidgetKit/Widgets/UISpriteData.h"
+#include "WidgetKit/Widgets/UITexture.h"
 #include "WidgetKit/Widgets/ZUDAText.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -47,6 +50,8 @@ void RegisterKitTextClasses(const char* image)
     zx::RegisterClass<BMGlyph, zx::Object>(image, "", "BMGlyph");
     zx::RegisterClass<BMFont, zx::Object>(image, "", "BMFont");
     zx::RegisterClass<UISpriteData, zx::Object>(image, "", "UISpriteData");
+    zx::RegisterEnum<UIAtlas::Coordinates>(image, "", "UIAtlas/Coordinates", {{"Pixels", 0}, {"TexCoords", 1}});
+    zx::RegisterClass<UIAtlasLegacySprite, zx::Object>(image, "", "UIAtlas/Sprite");
     zx::RegisterClass<UIAtlas, api::DuruZizezodov>(image, "", "UIAtlas");
     zx::RegisterClass<BMSymbol, zx::Object>(image, "", "BMSymbol");
     zx::RegisterClass<UIFont, api::DuruZizezodov>(image, "", "UIFont");
@@ -166,6 +171,10 @@ void RegisterWidgetKitClasses()
     RegisterKitTextClasses(image);
     RegisterKitEventClasses(image);
     RegisterKitTweenClasses(image);
+    // The image widgets that name atlases come after them.
+    zx::RegisterClass<UISprite, UIBasicSprite>(image, "", "UISprite");
+    zx::RegisterClass<UITexture, UIBasicSprite>(image, "", "UITexture");
+    zx::RegisterClass<UI2DSprite, UIBasicSprite>(image, "", "UI2DSprite");
 }
 
 void ResetWidgetKitStatics()

@@ -384,4 +384,98 @@ TEST_F(UIPanelTest, SetRectCentresOnWholePixelsWithEvenSizes)
     panel->SetRect(0, 0, 1.0f, -7.0f);
     EXPECT_EQ(api::Vector4(0, 0, 2, 2), panel->get_baseClipRegion()) << "never below 2";
 }
+
+TEST_F(UIPanelTest, ClipRegionFollowsItsAnchorsAndKeepsRoomForTheSoftBorder)
+{
+    // The target: a 300 x 200 widget at (10, 20) under a panel of its own.
+    zx::Ref<UIPanel> host = NewPanel("Host");
+    zx::Ref<BatchQuadWidget> frame = AddQuad(host, 0, m_A);
+    frame->set_width(300);
+    frame->set_height(200);
+    frame->get_transform()->set_localPosition(api::Vector3(10, 20, 0));
+
+    zx::Ref<UIPanel> clip = NewPanel("Clip");
+    clip->get_transform()->set_localPosition(api::Vector3(4, 6, 0));
+    clip->set_clipping(kit::Clipping::SoftClip);
+    clip->set_clipSoftness(api::Vector2(8, 8));
+    clip->SetAnchor(frame->get_gameObject(), 5, 6, -5, -6);
+    Step();
+    // Edges -135..155 and -74..114 in the parent, less the panel's own position.
+    EXPECT_EQ(api::Vector4(6, 14, 290, 188), clip->get_baseClipRegion());
+
+    // Anchors that squeeze the region to nothing leave the soft border's width and height.
+    clip->SetAnchor(frame->get_gameObject(), 150, 100, -150, -100);
+    Step();
+    EXPECT_EQ(api::Vector4(6, 14, 8, 8), clip->get_baseClipRegion());
+    clip->SetAnchor(frame->get_gameObject(), 200, 150, -200, -150);
+    Step();
+    EXPECT_EQ(api::Vector4(6, 14, 8, 8), clip->get_baseClipRegion());
+
+    // Only the left side anchored: the other sides stay where the region is.
+    clip->SetAnchor(frame->get_gameObject(), 0, 0, 0, 0);
+    clip->rightAnchor->target = nullptr;
+    clip->bottomAnchor->target = nullptr;
+    clip->topAnchor->target = nullptr;
+    clip->set_baseClipRegion(api::Vector4(0, 0, 100, 50));
+    clip->ResetAndUpdateAnchors();
+    // Left edge at -140 in the parent, -144 in the panel; right edge stays at 50.
+    EXPECT_EQ(api::Vector4(-47, 0, 194, 50), clip->get_baseClipRegion());
+
+    // A panel without clipping cannot be anchored and keeps its region.
+    zx::Ref<UIPanel> plain = NewPanel("Plain");
+    EXPECT_FALSE(plain->get_canBeAnchored());
+    plain->SetAnchor(frame->get_gameObject(), 0, 0, 0, 0);
+    Step();
+    EXPECT_EQ(api::Vector4(0, 0, 300, 200), plain->get_baseClipRegion());
+}
+
+TEST_F(UIPanelTest, ConstrainingMovesContentBackInsideTheRegion)
+{
+    zx::Ref<UIPanel> panel = NewPanel();
+    panel->set_clipping(kit::Clipping::SoftClip);
+    panel->set_baseClipRegion(api::Vector4(0, 0, 200, 100));
+    panel->set_clipSoftness(api::Vector2(4, 4));
+    // The soft border is kept clear unless asked otherwise.
+    EXPECT_EQ(api::Vector3(-3, 0, 0), panel->CalculateConstrainOffset(api::Vector2(90, 0), api::Vector2(99, 10)));
+    panel->softBorderPadding = false;
+    EXPECT_EQ(api::Vector3(0, 0, 0), panel->CalculateConstrainOffset(api::Vector2(90, 0), api::Vector2(99, 10)));
+
+    zx::Ref<api::GameObject> content = NewObject("Content", panel->get_gameObject());
+    zx::Ref<BatchQuadWidget> w = AddQuad(panel, 0, m_A);
+    w->get_transform()->set_parent(content->get_transform());
+    w->set_width(50);
+    w->set_height(20);
+    w->get_transform()->set_localPosition(api::Vector3(40, 0, 0));
+    Step();
+    EXPECT_FALSE(panel->ConstrainTargetToBounds(content->get_transform(), true)) << "inside already";
+    EXPECT_EQ(api::Vector3(0, 0, 0), content->get_transform()->get_localPosition());
+
+    // 20 units past the right edge: moved 20 left, and the bounds' centre with it.
+    w->get_transform()->set_localPosition(api::Vector3(95, 0, 0));
+    api::Bounds bounds(api::Vector3(95, 0, 0), api::Vector3(50, 20, 0));
+    EXPECT_TRUE(panel->ConstrainTargetToBounds(content->get_transform(), bounds, true));
+    EXPECT_EQ(api::Vector3(-20, 0, 0), content->get_transform()->get_localPosition());
+    EXPECT_EQ(api::Vector3(75, 0, 0), bounds.get_center());
+    EXPECT_FALSE(panel->ConstrainTargetToBounds(content->get_transform(), true));
+    EXPECT_FALSE(panel->ConstrainTargetToBounds(nullptr, true));
+}
+
+TEST_F(UIPanelTest, AffectsWidgetsOfItsOwnAndOfClippingPanelsAbove)
+{
+    zx::Ref<UIPanel> outer = NewPanel("Outer");
+    outer->set_clipping(kit::Clipping::SoftClip);
+    zx::Ref<UIPanel> inner = NewObject("Inner", outer->get_gameObject())->AddComponent<UIPanel>();
+    zx::Ref<UIPanel> lone = NewPanel("Lone");
+    zx::Ref<BatchQuadWidget> wOuter = AddQuad(outer, 0, m_A);
+    zx::Ref<BatchQuadWidget> wInner = AddQuad(inner, 0, m_A);
+    Step();
+    ASSERT_EQ(outer.Get(), inner->get_parentPanel().Get());
+    EXPECT_FALSE(inner->Affects(nullptr));
+    EXPECT_TRUE(inner->Affects(zx::Ref<UIWidget>(wInner)));
+    EXPECT_TRUE(inner->Affects(zx::Ref<UIWidget>(wOuter))) << "reached through the clipping outer panel";
+    EXPECT_FALSE(outer->Affects(zx::Ref<UIWidget>(wInner)));
+    EXPECT_FALSE(lone->Affects(zx::Ref<UIWidget>(wOuter)));
+    outer->set_clipping(kit::Clipping::None);
+    EXPECT_FALSE(inner->Affects(zx::Ref<UIWidget>(wOuter))) << "no clipping on the way up";
+}
 } // namespace

@@ -1,12 +1,17 @@
 // The kit levels' recipe.
 #include "Tools/DataBuilder/KitTestData.h"
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -21,13 +26,18 @@
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
+#include "Tools/SampleScripts/KitQuad.h"
 #include "Tools/SampleScripts/SampleScripts.h"
 #include "Tools/SampleScripts/TapRecorder.h"
 #include "WidgetKit/Interaction/UICamera.h"
 #include "WidgetKit/Internal/KitShaderTexts.h"
+#include "WidgetKit/Widgets/UI2DSprite.h"
+#include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UISprite.h"
+#include "WidgetKit/Widgets/UITexture.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 
 namespace
@@ -70,23 +80,28 @@ void FillKitFont(kit::UIFont& font)
 
 // The kit's shaders, written into `file` and listed by name in the main data's registry, so draw calls find
 // their clipped variants with Shader.Find.
-void DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
+// Returns the default one ("Unlit/Transparent Colored").
+Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
 {
     std::vector<Object*> found;
     Object::FindObjectsOfType(kScriptMapperClassID, &found, false);
     if (found.empty())
     {
         ErrorString("The kit's shaders need the shader registry in the main data");
-        return;
+        return nullptr;
     }
     auto* registry = static_cast<ScriptMapper*>(found.front());
+    Shader* kitDefault = nullptr;
     for (const kit::shaders::KitShader& kitShader : kit::shaders::GetKitShaders())
     {
         auto* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
         shader->SetShaderScript(kitShader.text);
         builder.AddObject(file, *shader);
         registry->AddShader(shader, shader->GetScriptClassName());
+        if (shader->GetScriptClassName() == "Unlit/Transparent Colored")
+            kitDefault = shader;
     }
+    return kitDefault;
 }
 
 // The tap level's objects in `level`, their scripts listed in `preload`.
@@ -134,11 +149,256 @@ zx::Ref<api::Transform> ScriptTransform(Transform& transform)
 {
     return zx::Ref<api::Transform>(static_cast<api::Transform*>(Scripting::ScriptingWrapperFor(&transform)));
 }
+
+// The scripts the kit levels name, loaded ahead of every level's behaviours.
+struct KitScripts
+{
+    MonoScript* root = nullptr;
+    MonoScript* panel = nullptr;
+    MonoScript* quad = nullptr;
+    MonoScript* atlas = nullptr;
+    MonoScript* sprite = nullptr;
+    MonoScript* texture = nullptr;
+    MonoScript* sprite2D = nullptr;
+};
+
+// An interface root with its orthographic camera (size 1, black background) in `level`.
+Transform* AddKitRootAndCamera(DataFileBuilder& builder, const KitScripts& scripts, const char* level,
+                               const char* rootName)
+{
+    Transform* root = recipe::AddGameObject(builder, level, rootName, nullptr);
+    AddKitBehaviour<kit::UIRoot>(builder, *root, *scripts.root, level);
+    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", root);
+    // Back from the widgets' plane by more than the near distance (root units are 2 / screen height).
+    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -200));
+    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+    return root;
+}
+
+// A panel object under `parent`; its panel (null when the class is missing) through `panel`.
+Transform& AddKitPanel(DataFileBuilder& builder, const KitScripts& scripts, const char* level, Transform& parent,
+                       const char* name, Vector3f position, int depth, kit::UIPanel** panel = nullptr)
+{
+    Transform* t = recipe::AddGameObject(builder, level, name, &parent);
+    t->SetLocalPositionOnCompareWithoutNotification(position);
+    kit::UIPanel* p = AddKitBehaviour<kit::UIPanel>(builder, *t, *scripts.panel, level);
+    if (p)
+        p->set_depth(depth);
+    if (panel)
+        *panel = p;
+    return *t;
+}
+
+void AddKitQuad(DataFileBuilder& builder, const KitScripts& scripts, const char* level, Transform& parent,
+                const char* name, Vector3f position, int width, int height, int depth, api::Color color)
+{
+    Transform* t = recipe::AddGameObject(builder, level, name, &parent);
+    t->SetLocalPositionOnCompareWithoutNotification(position);
+    if (auto* quad = AddKitBehaviour<sample::KitQuad>(builder, *t, *scripts.quad, level))
+    {
+        quad->mColor = color;
+        quad->mWidth = width;
+        quad->mHeight = height;
+        quad->mDepth = depth;
+    }
+}
+
+// The atlas's cells, image space (y down): a 16 x 16 cell of four quadrants, a 24 x 24 bordered cell (corners,
+// edges and centre in their own colours; borders left 5, right 6, top 5, bottom 6) and a plain 31 x 20 cell.
+struct KitAtlasCell
+{
+    const char* name;
+    int x, y, width, height;
+};
+const KitAtlasCell kKitAtlasCells[] = {{"simple", 0, 0, 16, 16}, {"bordered", 16, 0, 24, 24}, {"padded", 0, 24, 31, 20}};
+const int kKitBorderLeft = 5, kKitBorderRight = 6, kKitBorderTop = 5, kKitBorderBottom = 6;
+
+// A UISprite under `parent`.
+kit::UISprite* AddKitSprite(DataFileBuilder& builder, MonoScript& script, const char* level, Transform& parent,
+                            const char* name, Vector3f position, int width, int height, int depth, kit::UIAtlas* atlas,
+                            const char* entry)
+{
+    Transform* t = recipe::AddGameObject(builder, level, name, &parent);
+    t->SetLocalPositionOnCompareWithoutNotification(position);
+    auto* sprite = AddKitBehaviour<kit::UISprite>(builder, *t, script, level);
+    if (!sprite)
+        return nullptr;
+    sprite->mWidth = width;
+    sprite->mHeight = height;
+    sprite->mDepth = depth;
+    sprite->mAtlas = zx::Ref<kit::UIAtlas>(atlas);
+    sprite->mSpriteName = zx::Str(entry);
+    return sprite;
+}
+
+// Level 2: what atlas, texture and engine sprites draw. Numbers here are those check_kit_levels.py composes its
+// picture from.
+// The atlas material gets its shader and texture once the kit's shaders exist.
+struct KitAtlasMaterial
+{
+    Velto::Material* material = nullptr;
+    Texture2D* texture = nullptr;
+};
+
+KitAtlasMaterial DescribeKitSpritesLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level)
+{
+    Texture2D* texels = recipe::Make<Texture2D>("Kit Atlas Texels");
+    texels->InitTexture(kKitAtlasSize, kKitAtlasSize, kTexFormatRGBA32, 0, 1);
+    // Rows bottom first in the texture.
+    for (int y = 0; y < kKitAtlasSize; ++y)
+        for (int x = 0; x < kKitAtlasSize; ++x)
+            GetKitAtlasTexel(x, kKitAtlasSize - 1 - y, texels->GetRawImageData() + (y * kKitAtlasSize + x) * 4);
+    // Nearest texels: the stretched parts of sliced sprites keep their cells' colours to the edge.
+    texels->SetFilterMode(0);
+    texels->SetWrapMode(1);
+    builder.AddObject("sharedassets0.assets", *texels);
+    Velto::Material* material = recipe::Make<Velto::Material>("Kit Atlas");
+    builder.AddObject("sharedassets0.assets", *material);
+
+    // The atlas, on an object of the level.
+    Transform* atlasObject = recipe::AddGameObject(builder, level, kKitAtlasName, nullptr);
+    auto* atlas = AddKitBehaviour<kit::UIAtlas>(builder, *atlasObject, *scripts.atlas, level);
+    if (atlas)
+    {
+        atlas->material = zx::Ref<api::Material>(static_cast<api::Material*>(Scripting::ScriptingWrapperFor(material)));
+        for (const KitAtlasCell& cell : kKitAtlasCells)
+        {
+            zx::Ref<kit::UISpriteData> sd = zx::New<kit::UISpriteData>();
+            sd->name = zx::Str(cell.name);
+            sd->SetRect(cell.x, cell.y, cell.width, cell.height);
+            if (std::string(cell.name) == "bordered")
+            {
+                sd->borderLeft = kKitBorderLeft;
+                sd->borderRight = kKitBorderRight;
+                sd->borderTop = kKitBorderTop;
+                sd->borderBottom = kKitBorderBottom;
+            }
+            if (std::string(cell.name) == "padded")
+                sd->paddingRight = 1;
+            atlas->get_spriteList()->Add(sd);
+        }
+    }
+
+    // The engine sprite: the four-quadrant cell packed inside a 20 x 20 rectangle, 2 pixels in on each side.
+    Sprite* sprite = recipe::Make<Sprite>("Kit Quadrants");
+    sprite->m_Rect = Rectf(0, 0, 20, 20);
+    SpriteRenderData& rd = sprite->GetRenderData();
+    rd.texture = texels;
+    rd.textureRect = Rectf(0, kKitAtlasSize - 16, 16, 16);
+    rd.textureRectOffset = Vector2f(2, 2);
+    rd.vertices = {SpriteVertex{{0, 0, 0}, {0, 0}}, SpriteVertex{{1, 0, 0}, {0, 0}}, SpriteVertex{{0, 1, 0}, {0, 0}}};
+    rd.indices = {0, 1, 2};
+    builder.AddObject("sharedassets0.assets", *sprite);
+
+    Transform* root = AddKitRootAndCamera(builder, scripts, level, "Sprites Root");
+    Transform& panel = AddKitPanel(builder, scripts, level, *root, "Sprites", Vector3f(0, 0, 0), 0);
+    AddKitSprite(builder, *scripts.sprite, level, panel, "Simple", Vector3f(-240, 120, 0), 32, 32, 0, atlas, "simple");
+    if (auto* s = AddKitSprite(builder, *scripts.sprite, level, panel, "Sliced", Vector3f(-120, 120, 0), 100, 60, 1, atlas,
+                               "bordered"))
+        s->mType = kit::SpriteType::Sliced;
+    AddKitSprite(builder, *scripts.sprite, level, panel, "Padded", Vector3f(0, 120, 0), 64, 42, 2, atlas, "padded");
+    if (auto* s = AddKitSprite(builder, *scripts.sprite, level, panel, "Tiled", Vector3f(120, 120, 0), 48, 32, 3, atlas,
+                               "simple"))
+        s->mType = kit::SpriteType::Tiled;
+    if (auto* s = AddKitSprite(builder, *scripts.sprite, level, panel, "Filled", Vector3f(240, 120, 0), 32, 32, 4, atlas,
+                               "simple"))
+    {
+        s->mType = kit::SpriteType::Filled;
+        s->mFillDirection = kit::SpriteFillDirection::Horizontal;
+        s->mFillAmount = 0.5f;
+    }
+
+    Transform* textureObject = recipe::AddGameObject(builder, level, "Texture", &panel);
+    textureObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(-150, -100, 0));
+    if (auto* tex = AddKitBehaviour<kit::UITexture>(builder, *textureObject, *scripts.texture, level))
+    {
+        tex->mWidth = 128;
+        tex->mHeight = 128;
+        tex->mDepth = 5;
+        tex->mTexture = zx::Ref<api::Texture>(static_cast<api::Texture*>(Scripting::ScriptingWrapperFor(texels)));
+    }
+    Transform* spriteObject = recipe::AddGameObject(builder, level, "Sprite 2D", &panel);
+    spriteObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(100, -100, 0));
+    if (auto* s2d = AddKitBehaviour<kit::UI2DSprite>(builder, *spriteObject, *scripts.sprite2D, level))
+    {
+        s2d->mWidth = 40;
+        s2d->mHeight = 40;
+        s2d->mDepth = 6;
+        s2d->mSprite = zx::Ref<api::Sprite>(static_cast<api::Sprite*>(Scripting::ScriptingWrapperFor(sprite)));
+    }
+    return KitAtlasMaterial{material, texels};
+}
+
+// Level 1: what panels draw. Numbers here are those check_kit_levels.py composes its picture from.
+void DescribeKitPanelsLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level)
+{
+    Transform* root = AddKitRootAndCamera(builder, scripts, level, kKitPanelsRootName);
+    Transform& quads = AddKitPanel(builder, scripts, level, *root, "Quads", Vector3f(0, 0, 0), 0);
+    AddKitQuad(builder, scripts, level, quads, "Opaque", Vector3f(0, 0, 0), 100, 50, 0, api::Color(1.0f, 0.6f, 0.2f, 1.0f));
+    AddKitQuad(builder, scripts, level, quads, "Glass", Vector3f(40, 20, 0), 100, 50, 1, api::Color(0.2f, 0.4f, 1.0f, 0.5f));
+    kit::UIPanel* clip = nullptr;
+    Transform& clipTransform = AddKitPanel(builder, scripts, level, *root, "Clip", Vector3f(-170, 130, 0), 1, &clip);
+    if (clip)
+    {
+        clip->set_clipping(kit::Clipping::SoftClip);
+        clip->set_baseClipRegion(api::Vector4(0, 0, 200, 100));
+        clip->set_clipSoftness(api::Vector2(4, 4));
+    }
+    AddKitQuad(builder, scripts, level, clipTransform, "Backdrop", Vector3f(170, -130, 0), kKitPanelsScreenWidth,
+               kKitPanelsScreenHeight, 0, api::Color(0.2f, 0.8f, 0.4f, 1.0f));
+}
 } // namespace
+
+void GetKitAtlasTexel(int x, int y, unsigned char* rgba)
+{
+    const auto put = [rgba](int r, int g, int b) {
+        rgba[0] = static_cast<unsigned char>(r);
+        rgba[1] = static_cast<unsigned char>(g);
+        rgba[2] = static_cast<unsigned char>(b);
+        rgba[3] = 255;
+    };
+    rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+    if (x < 16 && y < 16)
+    {
+        const bool right = x >= 8;
+        const bool bottom = y >= 8;
+        if (!right && !bottom)
+            put(220, 40, 40);
+        else if (right && !bottom)
+            put(40, 180, 60);
+        else if (!right)
+            put(40, 80, 220);
+        else
+            put(230, 210, 40);
+    }
+    else if (x >= 16 && x < 40 && y < 24)
+    {
+        const int cx = x - 16;
+        const bool edgeX = cx < kKitBorderLeft || cx >= 24 - kKitBorderRight;
+        const bool edgeY = y < kKitBorderTop || y >= 24 - kKitBorderBottom;
+        if (edgeX && edgeY)
+            put(200, 40, 200);
+        else if (edgeX || edgeY)
+            put(240, 150, 30);
+        else
+            put(30, 150, 150);
+    }
+    else if (x < 31 && y >= 24 && y < 44)
+        put(150, 80, 200);
+}
 
 void DescribeKitTestData(DataFileBuilder& builder)
 {
-    DescribeMainDataManagers(builder, "Kit Tests", {"Assets/KitTests.scene", "Assets/KitTap.scene"});
+    DescribeMainDataManagers(builder, "Kit Tests",
+                             {"Assets/KitTests.scene", "Assets/KitTap.scene", "Assets/KitPanels.scene",
+                              "Assets/KitSprites.scene"});
     DescribeBuiltinResources(builder);
 
     // Scripts go first in the level's preload list, so behaviours find them loaded.
@@ -155,6 +415,19 @@ void DescribeKitTestData(DataFileBuilder& builder)
     preload->m_Assets.push_back(PPtr<Object>(panelScript));
     preload->m_Assets.push_back(PPtr<Object>(widgetScript));
     preload->m_Assets.push_back(PPtr<Object>(fontScript));
+    KitScripts scripts;
+    scripts.root = rootScript;
+    scripts.panel = panelScript;
+    scripts.quad = AddScriptAsset(builder, "sharedassets0.assets", sample::kKitQuadClass, sample::kSampleScriptNamespace,
+                                  zx::kGameImageName);
+    preload->m_Assets.push_back(PPtr<Object>(scripts.quad));
+    const std::pair<MonoScript**, const char*> kitClasses[] = {
+        {&scripts.atlas, "UIAtlas"}, {&scripts.sprite, "UISprite"}, {&scripts.texture, "UITexture"}, {&scripts.sprite2D, "UI2DSprite"}};
+    for (const auto& [slot, className] : kitClasses)
+    {
+        *slot = AddScriptAsset(builder, "sharedassets0.assets", className, "", zx::kFirstpassImageName);
+        preload->m_Assets.push_back(PPtr<Object>(*slot));
+    }
 
     Transform* root = recipe::AddGameObject(builder, "mainData", kKitRootName, nullptr);
     if (kit::UIRoot* settings = AddKitBehaviour<kit::UIRoot>(builder, *root, *rootScript))
@@ -212,9 +485,18 @@ void DescribeKitTestData(DataFileBuilder& builder)
     }
     DuruZizezodov* callbackProbe = DescribeKitCallbackObjects(builder, *preload, *root);
     DescribeKitTweenObjects(builder, *preload, *root, callbackProbe);
+    // Level n > 0 lives in the file "level<n - 1>".
+    const std::string panelsFile = "level" + std::to_string(kKitPanelsLevel - 1);
+    const std::string spritesFile = "level" + std::to_string(kKitSpritesLevel - 1);
+    DescribeKitPanelsLevel(builder, scripts, panelsFile.c_str());
+    const KitAtlasMaterial atlasMaterial = DescribeKitSpritesLevel(builder, scripts, spritesFile.c_str());
     // Last, so the objects above keep their places in the files.
-    DescribeKitShaders(builder, "sharedassets0.assets");
-    DescribeKitTapLevel(builder, *preload, "level0");
+    Shader* kitDefault = DescribeKitShaders(builder, "sharedassets0.assets");
+    // The texture after the shader: a material keeps the properties its shader names.
+    atlasMaterial.material->SetShader(kitDefault);
+    atlasMaterial.material->SetTexture(Velto::Material::PropertyName("_MainTex"), atlasMaterial.texture);
+    const std::string tapFile = "level" + std::to_string(kKitTapLevel - 1);
+    DescribeKitTapLevel(builder, *preload, tapFile.c_str());
 }
 
 bool BuildKitTestFolder(const std::string& folder)

@@ -39,15 +39,34 @@ const int kKitRootMaximumHeight = 1600;
 // the sprite "smile". Tests/Tools/DataBuilder/check_kit_font.py checks the stored bytes.
 const char* const kKitFontName = "Kit Font";
 
-// The tap level (build index 1): a root, its UI camera (orthographic, size 1, clip -10 .. 10), a panel with
+// The tap level (build index kKitTapLevel): a root, its UI camera (orthographic, size 1, clip -10 .. 10), a panel with
 // one widget carrying a trigger box and a TapRecorder, and a play-field object whose TapRecorder makes
 // it the fall-through object in Start. On a 1136 x 640 screen one virtual pixel is one screen pixel; the
 // widget is centred kKitTapWidgetX pixels right of the screen's centre.
+const int kKitTapLevel = 1;
 const char* const kKitTapWidgetName = "Tap Widget";
 const char* const kKitTapFieldName = "Play Field";
 const int kKitTapWidgetX = 200;
 const int kKitTapWidgetWidth = 200;
 const int kKitTapWidgetHeight = 100;
+// The panels level (build index 2), on a 640 x 480 screen with one interface unit per pixel: a panel of two
+// kit quads, an opaque one of 100 x 50 at the origin and a half-transparent one above it, and a soft-clipped
+// panel whose screen-filling quad shows only inside its region. Tests/Tools/Player/check_kit_levels.py
+// composes the expected picture from these numbers.
+const int kKitPanelsLevel = 2;
+const char* const kKitPanelsRootName = "Panels Root";
+const int kKitPanelsScreenWidth = 640;
+const int kKitPanelsScreenHeight = 480;
+
+// The sprites level (build index 3): the kit atlas (a 64 x 64 texture of coloured cells made in code, its
+// material on the kit's shader, a UIAtlas prefab with a simple, a bordered and a padded entry) drawn by atlas
+// sprites of each shape, a texture widget showing the whole atlas texture and an engine sprite widget of a
+// trimmed sprite. check_kit_levels.py composes the expected picture from the cells and the nine-slice rule.
+const int kKitSpritesLevel = 3;
+const char* const kKitAtlasName = "Kit Atlas";
+const int kKitAtlasSize = 64;
+// The atlas texel at (x, y) counted from the top left, RGBA.
+void GetKitAtlasTexel(int x, int y, unsigned char* rgba);
 
 void DescribeKitTestData(DataFileBuilder& builder);
 bool BuildKitTestFolder(const std::string& folder);

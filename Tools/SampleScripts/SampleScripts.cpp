@@ -15,6 +15,7 @@
 #include "Tools/SampleScripts/TapRecorder.h"
 #include "Tools/SampleScripts/GUILayoutProbe.h"
 #include "Tools/SampleScripts/CallbackProbe.h"
+#include "Tools/SampleScripts/KitQuad.h"
 
 namespace sample
 {
@@ -140,6 +141,7 @@ void RegisterSampleScripts()
     RegisterTapRecorder();
     RegisterGUILayoutProbe();
     RegisterCallbackProbe();
+    RegisterKitQuad();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);

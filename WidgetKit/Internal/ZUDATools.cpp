@@ -16,6 +16,7 @@
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UISprite.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 
 namespace kit
@@ -323,6 +324,16 @@ zx::Ref<api::Camera> ZUDATools::FindCameraForLayer(int32_t layer)
 }
 
 // ---- Widget depths and colliders -----------------------------------------------------------------------
+
+zx::Ref<UISprite> ZUDATools::AddSprite(zx::Ref<api::GameObject> go, zx::Ref<UIAtlas> atlas, zx::Ref<zx::String> spriteName)
+{
+    zx::Ref<UISpriteData> entry = atlas ? atlas->GetSprite(spriteName) : zx::Ref<UISpriteData>();
+    zx::Ref<UISprite> sprite = AddWidget<UISprite>(go);
+    sprite->set_type(!entry.IsNull() && entry->get_hasBorder() ? SpriteType::Sliced : SpriteType::Simple);
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(spriteName);
+    return sprite;
+}
 
 int32_t ZUDATools::CalculateNextDepth(zx::Ref<api::GameObject> go, bool ignoreChildrenWithColliders)
 {

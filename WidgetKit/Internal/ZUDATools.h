@@ -18,6 +18,8 @@
 namespace kit
 {
 class UIPanel;
+class UIAtlas;
+class UISprite;
 
 class ZUDATools : public zx::Object
 {
@@ -145,6 +147,21 @@ public:
         go->set_name(GetTypeName<T>());
         return go->AddComponent<T>();
     }
+
+    // A child of go named after T carrying a new widget T, 100 x 100, one depth above the widgets at and
+    // below go.
+    template <class T> static zx::Ref<T> AddWidget(zx::Ref<api::GameObject> go)
+    {
+        const int32_t depth = CalculateNextDepth(go);
+        zx::Ref<T> w = AddChild<T>(go);
+        w->set_width(100);
+        w->set_height(100);
+        w->set_depth(depth);
+        return w;
+    }
+    // A sprite widget under go showing atlas's entry of that name, sliced when the entry has a border; made
+    // even when the atlas or the entry is missing.
+    static zx::Ref<UISprite> AddSprite(zx::Ref<api::GameObject> go, zx::Ref<UIAtlas> atlas, zx::Ref<zx::String> spriteName);
 
     // go's T, added when it has none.
     template <class T> static zx::Ref<T> AddMissingComponent(zx::Ref<api::GameObject> go)

@@ -95,18 +95,20 @@ void UIFont::set_atlas(zx::Ref<UIAtlas> value)
 
 api::Rect UIFont::get_uvRect()
 {
-    if (mReplacement)
-        return ChainEnd()->get_uvRect();
-    if (mAtlas && get_sprite())
-        return mUVRect;
+    // Read at the chain's end without forwarding again, so a stored cycle cannot send it round.
+    UIFont* end = ChainEnd();
+    if (end->mAtlas && end->OwnSprite())
+        return end->mUVRect;
     return api::Rect(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 zx::Ref<UISpriteData> UIFont::get_sprite()
 {
-    UIFont* end = ChainEnd();
-    if (end != this)
-        return end->get_sprite();
+    return ChainEnd()->OwnSprite();
+}
+
+zx::Ref<UISpriteData> UIFont::OwnSprite()
+{
     if (!mSprite.IsNull() || !mAtlas || mFont.IsNull())
         return mSprite;
     zx::Ref<zx::String> name = mFont->get_spriteName();

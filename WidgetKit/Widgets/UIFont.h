@@ -53,6 +53,8 @@ public:
     void AddSymbol(zx::Ref<zx::String> sequence, zx::Ref<zx::String> spriteName);
 
 private:
+    // get_sprite's work on this font as the chain's end.
+    zx::Ref<UISpriteData> OwnSprite();
     zx::Ref<BMSymbol> GetSymbol(zx::Ref<zx::String> sequence, bool createIfMissing);
     void UpdateUVRect();
     void Trim();

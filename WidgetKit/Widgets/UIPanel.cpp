@@ -10,8 +10,10 @@
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "WidgetKit/Internal/KitNumbers.h"
 #include "WidgetKit/Internal/RealTime.h"
+#include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
+#include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 
 namespace kit
@@ -80,6 +82,9 @@ void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
     b.Method<&UIPanel::UpdateDrawCalls>("UpdateDrawCalls");
     b.Method<&UIPanel::get_nextUnusedDepth>("get_nextUnusedDepth");
     b.Method<&UIPanel::get_finalClipRegion>("get_finalClipRegion");
+    b.Method<&UIPanel::CalculateConstrainOffset>("CalculateConstrainOffset").Virtual();
+    b.Method<static_cast<bool (UIPanel::*)(zx::Ref<api::Transform>, bool)>(&UIPanel::ConstrainTargetToBounds)>(
+        "ConstrainTargetToBounds");
     b.Method<static_cast<zx::Ref<UIPanel> (*)(zx::Ref<api::Transform>, bool, int32_t)>(&UIPanel::Find)>("Find");
 }
 
@@ -88,6 +93,7 @@ void UIPanel::DescribeLinks(zx::ClassBuilder<UIPanel>& b)
     b.Field("drawCalls", &UIPanel::drawCalls).Public().NonSerialized();
     b.Method<&UIPanel::FillDrawCall>("FillDrawCall");
     b.Method<&UIPanel::FindDrawCall>("FindDrawCall");
+    b.Method<&UIPanel::Affects>("Affects");
 }
 
 void UIPanel::Ctor()
@@ -385,6 +391,168 @@ void UIPanel::SetRect(float x, float y, float width, float height)
         bottomAnchor->SetVertical(t, y);
     if (topAnchor->target)
         topAnchor->SetVertical(t, y + height);
+}
+
+// ---- Anchoring and constraining -----------------------------------------------------------------------
+
+namespace
+{
+bool PanelAnchorSet(const zx::Ref<AnchorPoint>& anchor)
+{
+    return !anchor.IsNull() && anchor->target;
+}
+
+api::Transform* PanelAnchorTarget(const zx::Ref<AnchorPoint>& anchor)
+{
+    return PanelAnchorSet(anchor) ? anchor->target.Get() : nullptr;
+}
+} // namespace
+
+void UIPanel::OnAnchor()
+{
+    if (mClipping == Clipping::None)
+        return;
+    zx::Ref<api::Transform> t = get_cachedTransform();
+    zx::Ref<api::Transform> parent = t->get_parent();
+    const api::Vector2 size = GetViewSize();
+    const api::Vector3 offset = t->get_localPosition();
+    float lt, bt, rt, tt;
+
+    api::Transform* shared = PanelAnchorTarget(leftAnchor);
+    if (shared && shared == PanelAnchorTarget(bottomAnchor) && shared == PanelAnchorTarget(rightAnchor) &&
+        shared == PanelAnchorTarget(topAnchor))
+    {
+        zx::Ref<zx::Array<api::Vector3>> sides = leftAnchor->GetSides(parent);
+        if (!sides.IsNull())
+        {
+            const api::Vector3* s = sides->Data();
+            lt = ZUDAMath::Lerp(s[0].x, s[2].x, leftAnchor->relative) + static_cast<float>(leftAnchor->absolute);
+            rt = ZUDAMath::Lerp(s[0].x, s[2].x, rightAnchor->relative) + static_cast<float>(rightAnchor->absolute);
+            bt = ZUDAMath::Lerp(s[3].y, s[1].y, bottomAnchor->relative) + static_cast<float>(bottomAnchor->absolute);
+            tt = ZUDAMath::Lerp(s[3].y, s[1].y, topAnchor->relative) + static_cast<float>(topAnchor->absolute);
+        }
+        else
+        {
+            const api::Vector3 lp = GetLocalPos(leftAnchor, parent);
+            lt = lp.x + static_cast<float>(leftAnchor->absolute);
+            bt = lp.y + static_cast<float>(bottomAnchor->absolute);
+            rt = lp.x + static_cast<float>(rightAnchor->absolute);
+            tt = lp.y + static_cast<float>(topAnchor->absolute);
+        }
+    }
+    else
+    {
+        // One side from its own target, or from the region as it is when it has none.
+        const auto side = [&](const zx::Ref<AnchorPoint>& anchor, bool horizontal, float current) {
+            if (!PanelAnchorSet(anchor))
+                return current;
+            zx::Ref<zx::Array<api::Vector3>> sides = anchor->GetSides(parent);
+            float at;
+            if (!sides.IsNull())
+            {
+                const api::Vector3* s = sides->Data();
+                at = horizontal ? ZUDAMath::Lerp(s[0].x, s[2].x, anchor->relative) : ZUDAMath::Lerp(s[3].y, s[1].y, anchor->relative);
+            }
+            else
+            {
+                const api::Vector3 lp = GetLocalPos(anchor, parent);
+                at = horizontal ? lp.x : lp.y;
+            }
+            return at + static_cast<float>(anchor->absolute);
+        };
+        // A side without a target stays where it is: taken into the parent's space like the anchored ones,
+        // so the shift below brings it back instead of moving the region by the panel's offset every update.
+        const float ox = offset.x + mClipOffset.x;
+        const float oy = offset.y + mClipOffset.y;
+        lt = side(leftAnchor, true, ox + mClipRange.x - 0.5f * size.x);
+        rt = side(rightAnchor, true, ox + mClipRange.x + 0.5f * size.x);
+        bt = side(bottomAnchor, false, oy + mClipRange.y - 0.5f * size.y);
+        tt = side(topAnchor, false, oy + mClipRange.y + 0.5f * size.y);
+    }
+
+    lt -= offset.x + mClipOffset.x;
+    rt -= offset.x + mClipOffset.x;
+    bt -= offset.y + mClipOffset.y;
+    tt -= offset.y + mClipOffset.y;
+    const float cx = api::Mathf::Lerp(lt, rt, 0.5f);
+    const float cy = api::Mathf::Lerp(bt, tt, 0.5f);
+    float w = rt - lt;
+    float h = tt - bt;
+    // The soft border needs room of its own: the region never gets narrower than it.
+    const float minX = std::max(2.0f, mClipSoftness.x);
+    const float minY = std::max(2.0f, mClipSoftness.y);
+    if (w < minX)
+        w = minX;
+    if (h < minY)
+        h = minY;
+    set_baseClipRegion(api::Vector4(cx, cy, w, h));
+}
+
+api::Vector3 UIPanel::CalculateConstrainOffset(api::Vector2 min, api::Vector2 max)
+{
+    const api::Vector4 r = get_finalClipRegion();
+    const float hx = r.z * 0.5f;
+    const float hy = r.w * 0.5f;
+    api::Vector2 areaMin(r.x - hx, r.y - hy);
+    api::Vector2 areaMax(r.x + hx, r.y + hy);
+    if (softBorderPadding && mClipping == Clipping::SoftClip)
+    {
+        areaMin.x += mClipSoftness.x;
+        areaMin.y += mClipSoftness.y;
+        areaMax.x -= mClipSoftness.x;
+        areaMax.y -= mClipSoftness.y;
+    }
+    const api::Vector2 shift = ZUDAMath::ConstrainRect(min, max, areaMin, areaMax);
+    return api::Vector3(shift.x, shift.y, 0.0f);
+}
+
+bool UIPanel::ConstrainTargetToBounds(zx::Ref<api::Transform> target, api::Bounds& targetBounds, bool immediate)
+{
+    if (!target)
+        return false;
+    api::Vector3 min = targetBounds.get_min();
+    api::Vector3 max = targetBounds.get_max();
+    float ps = 1.0f;
+    if (mClipping == Clipping::None)
+        if (zx::Ref<UIRoot> r = get_root())
+            ps = r->get_pixelSizeAdjustment();
+    if (ps != 1.0f)
+    {
+        min = min / ps;
+        max = max / ps;
+    }
+    const api::Vector3 offset =
+        CalculateConstrainOffset(api::Vector2(min.x, min.y), api::Vector2(max.x, max.y)) * ps;
+    if (offset.get_sqrMagnitude() == 0.0f)
+        return false;
+    // The eased move (a spring towards the shifted place) comes with the tweening classes; until then the
+    // target takes its place at once either way, so content never stays outside.
+    (void)immediate;
+    target->set_localPosition(target->get_localPosition() + offset);
+    targetBounds.set_center(targetBounds.get_center() + offset);
+    return true;
+}
+
+bool UIPanel::ConstrainTargetToBounds(zx::Ref<api::Transform> target, bool immediate)
+{
+    if (!target)
+        return false;
+    api::Bounds bounds = ZUDAMath::CalculateRelativeWidgetBounds(get_cachedTransform(), target);
+    return ConstrainTargetToBounds(target, bounds, immediate);
+}
+
+bool UIPanel::Affects(zx::Ref<UIWidget> w)
+{
+    if (!w || !w->panel)
+        return false;
+    for (zx::Ref<UIPanel> p(this); p; p = p->mParentPanel)
+    {
+        if (p.Get() == w->panel.Get())
+            return true;
+        if (p->get_clipCount() == 0)
+            return false;
+    }
+    return false;
 }
 
 // ---- Widgets -------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Delegate.h"
 #include "Platform/Zentrix/List.h"
+#include "Runtime/Export/ScriptApi/Bounds.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
@@ -74,6 +75,11 @@ public:
     // Clipping panels from this one up through its parent panels.
     int32_t get_clipCount();
     bool get_hasCumulativeClipping() { return get_clipCount() != 0; }
+    // Only a panel with a region of its own can follow anchors.
+    bool get_canBeAnchored() override { return mClipping != Clipping::None; }
+    // Whether w belongs to this panel, or to a panel above it reached while the walk up still passes
+    // through clipping.
+    bool Affects(zx::Ref<UIWidget> w);
     zx::Ref<UIPanel> get_parentPanel() { return mParentPanel; }
     api::Vector4 get_baseClipRegion() { return mClipRange; }
     void set_baseClipRegion(api::Vector4 value);
@@ -134,6 +140,15 @@ public:
     // Marks this panel and every child panel below it for re-clipping.
     void InvalidateClipping();
 
+    // The shift that brings the rectangle min..max (panel space) inside the panel's region, less the soft
+    // border when asked.
+    virtual api::Vector3 CalculateConstrainOffset(api::Vector2 min, api::Vector2 max);
+    // Moves target so the bounds (panel space) lie inside the region; false when they already do. The
+    // bounds' centre moves along when immediate.
+    bool ConstrainTargetToBounds(zx::Ref<api::Transform> target, api::Bounds& targetBounds, bool immediate);
+    // The same for the bounds of the widgets under target.
+    bool ConstrainTargetToBounds(zx::Ref<api::Transform> target, bool immediate);
+
     virtual void Awake();
     void ParentHasChanged() override;
     void OnEnable() override;
@@ -162,7 +177,8 @@ public:
 protected:
     void OnInit() override;
     void OnStart() override;
-    void OnAnchor() override {}
+    // The clip region follows the anchors.
+    void OnAnchor() override;
     void FindParent();
     void UpdateLayers();
     // Appends a widget's geometry to dc's buffers and gathers its render callback.

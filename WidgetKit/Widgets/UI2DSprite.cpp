@@ -1,0 +1,259 @@
+// The engine sprite widget: sprite swaps, trim margins in the drawn rectangle, kept aspect and fill.
+#include "WidgetKit/Widgets/UI2DSprite.h"
+
+#include <cmath>
+#include <string>
+
+#include "Runtime/Export/ScriptApi/Attributes.h"
+#include "Runtime/Export/ScriptApi/Mathf.h"
+#include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+
+namespace kit
+{
+namespace
+{
+float Sprite2DLerp(float a, float b, float t)
+{
+    return a + (b - a) * api::Mathf::Clamp01(t);
+}
+} // namespace
+
+void UI2DSprite::Describe(zx::ClassBuilder<UI2DSprite>& b)
+{
+    b.Field("mSprite", &UI2DSprite::mSprite).SerializeField().Attribute<api::HideInInspector>();
+    b.Field("mMat", &UI2DSprite::mMat).SerializeField().Attribute<api::HideInInspector>();
+    b.Field("mShader", &UI2DSprite::mShader).SerializeField().Attribute<api::HideInInspector>();
+    b.Field("mBorder", &UI2DSprite::mBorder).SerializeField().Attribute<api::HideInInspector>();
+    b.Field("mFixedAspect", &UI2DSprite::mFixedAspect).SerializeField().Attribute<api::HideInInspector>();
+    b.Field("mPixelSize", &UI2DSprite::mPixelSize).SerializeField().Attribute<api::HideInInspector>();
+    b.Field("nextSprite", &UI2DSprite::nextSprite).Public();
+    b.Field("mPMA", &UI2DSprite::mPMA).NonSerialized();
+    b.Method<&UI2DSprite::get_sprite2D>("get_sprite2D");
+    b.Method<&UI2DSprite::set_sprite2D>("set_sprite2D");
+}
+
+void UI2DSprite::Ctor()
+{
+    UIBasicSprite::Ctor();
+    mPixelSize = 1.0f;
+    mPMA = -1;
+}
+
+void UI2DSprite::set_sprite2D(zx::Ref<api::Sprite> value)
+{
+    if (mSprite.Get() == value.Get())
+        return;
+    RemoveFromPanel();
+    mSprite = value;
+    nextSprite = nullptr;
+    CreatePanel();
+}
+
+void UI2DSprite::set_material(zx::Ref<api::Material> value)
+{
+    if (mMat.Get() == value.Get())
+        return;
+    RemoveFromPanel();
+    mMat = value;
+    mPMA = -1;
+    MarkAsChanged();
+}
+
+zx::Ref<api::Shader> UI2DSprite::get_shader()
+{
+    if (mMat)
+        return mMat->get_shader();
+    if (!mShader)
+        mShader = api::Shader::Find(zx::Str("Unlit/Transparent Colored"));
+    return mShader;
+}
+
+void UI2DSprite::set_shader(zx::Ref<api::Shader> value)
+{
+    if (mShader.Get() == value.Get())
+        return;
+    RemoveFromPanel();
+    mShader = value;
+    if (!mMat)
+    {
+        mPMA = -1;
+        MarkAsChanged();
+    }
+}
+
+zx::Ref<api::Texture> UI2DSprite::get_mainTexture()
+{
+    if (mSprite)
+        return mSprite->get_texture();
+    return mMat ? mMat->get_mainTexture() : zx::Ref<api::Texture>();
+}
+
+bool UI2DSprite::get_premultipliedAlpha()
+{
+    if (mPMA == -1)
+    {
+        zx::Ref<api::Shader> s = get_shader();
+        mPMA = s && zx::ToUtf8(s->get_name()).find("Premultiplied") != std::string::npos ? 1 : 0;
+    }
+    return mPMA == 1;
+}
+
+void UI2DSprite::set_border(api::Vector4 value)
+{
+    if (mBorder == value)
+        return;
+    mBorder = value;
+    MarkAsChanged();
+}
+
+void UI2DSprite::TrimMargins(int32_t& padL, int32_t& padB, int32_t& padR, int32_t& padT)
+{
+    const api::Rect rect = mSprite->get_rect();
+    const api::Rect packed = mSprite->get_textureRect();
+    const api::Vector2 offset = mSprite->get_textureRectOffset();
+    padL = api::Mathf::RoundToInt(offset.x);
+    padB = api::Mathf::RoundToInt(offset.y);
+    padR = api::Mathf::RoundToInt(rect.m_Width - packed.m_Width - offset.x);
+    padT = api::Mathf::RoundToInt(rect.m_Height - packed.m_Height - offset.y);
+}
+
+api::Vector4 UI2DSprite::get_drawingDimensions()
+{
+    const api::Vector2 offset = get_pivotOffset();
+    float x0 = -offset.x * static_cast<float>(mWidth);
+    float y0 = -offset.y * static_cast<float>(mHeight);
+    float x1 = x0 + static_cast<float>(mWidth);
+    float y1 = y0 + static_cast<float>(mHeight);
+    const Type t = get_type();
+    if (mSprite && t != Type::Tiled)
+    {
+        int32_t padL, padB, padR, padT;
+        TrimMargins(padL, padB, padR, padT);
+        const api::Rect rect = mSprite->get_rect();
+        const int32_t w = api::Mathf::RoundToInt(rect.m_Width);
+        const int32_t h = api::Mathf::RoundToInt(rect.m_Height);
+        float sx = 1.0f;
+        float sy = 1.0f;
+        if (w > 0 && h > 0 && (t == Type::Simple || t == Type::Filled))
+        {
+            if ((w & 1) != 0)
+                ++padR;
+            if ((h & 1) != 0)
+                ++padT;
+            sx = static_cast<float>(mWidth) / static_cast<float>(w);
+            sy = static_cast<float>(mHeight) / static_cast<float>(h);
+        }
+        if (mFlip == Flip::Horizontally || mFlip == Flip::Both)
+        {
+            x0 += static_cast<float>(padR) * sx;
+            x1 -= static_cast<float>(padL) * sx;
+        }
+        else
+        {
+            x0 += static_cast<float>(padL) * sx;
+            x1 -= static_cast<float>(padR) * sx;
+        }
+        if (mFlip == Flip::Vertically || mFlip == Flip::Both)
+        {
+            y0 += static_cast<float>(padT) * sy;
+            y1 -= static_cast<float>(padB) * sy;
+        }
+        else
+        {
+            y0 += static_cast<float>(padB) * sy;
+            y1 -= static_cast<float>(padT) * sy;
+        }
+    }
+    const api::Vector4 b = mFixedAspect ? api::Vector4(0, 0, 0, 0) : get_border() * get_pixelSize();
+    const float fw = b.x + b.z;
+    const float fh = b.y + b.w;
+    const api::Vector4& r = mDrawRegion;
+    return api::Vector4(Sprite2DLerp(x0, x1 - fw, r.x), Sprite2DLerp(y0, y1 - fh, r.y), Sprite2DLerp(x0 + fw, x1, r.z),
+                        Sprite2DLerp(y0 + fh, y1, r.w));
+}
+
+void UI2DSprite::OnUpdate()
+{
+    if (nextSprite)
+    {
+        if (nextSprite.Get() != mSprite.Get())
+            set_sprite2D(nextSprite);
+        nextSprite = nullptr;
+    }
+    UIBasicSprite::OnUpdate();
+    if (!mFixedAspect || !get_mainTexture() || !mSprite)
+        return;
+    int32_t padL, padB, padR, padT;
+    TrimMargins(padL, padB, padR, padT);
+    const api::Rect rect = mSprite->get_rect();
+    const float w = static_cast<float>(api::Mathf::RoundToInt(rect.m_Width) + padL + padR);
+    const float h = static_cast<float>(api::Mathf::RoundToInt(rect.m_Height) + padB + padT);
+    // A sprite or widget without area has no ratio to keep.
+    if (!(w > 0.0f) || !(h > 0.0f) || mWidth <= 0 || mHeight <= 0)
+        return;
+    const float ta = w / h;
+    const float wa = static_cast<float>(mWidth) / static_cast<float>(mHeight);
+    if (ta < wa)
+    {
+        const float x = (static_cast<float>(mWidth) - static_cast<float>(mHeight) * ta) / static_cast<float>(mWidth) * 0.5f;
+        mDrawRegion = api::Vector4(x, 0.0f, 1.0f - x, 1.0f);
+    }
+    else
+    {
+        const float y = (static_cast<float>(mHeight) - static_cast<float>(mWidth) / ta) / static_cast<float>(mHeight) * 0.5f;
+        mDrawRegion = api::Vector4(0.0f, y, 1.0f, 1.0f - y);
+    }
+}
+
+void UI2DSprite::MakePixelPerfect()
+{
+    UIWidget::MakePixelPerfect();
+    const Type t = get_type();
+    if (t == Type::Tiled || !get_mainTexture() || !mSprite)
+        return;
+    if (t == Type::Simple || t == Type::Filled || !get_hasBorder())
+    {
+        const api::Rect rect = mSprite->get_rect();
+        int32_t w = api::Mathf::RoundToInt(rect.m_Width);
+        int32_t h = api::Mathf::RoundToInt(rect.m_Height);
+        if ((w & 1) == 1)
+            ++w;
+        if ((h & 1) == 1)
+            ++h;
+        set_width(w);
+        set_height(h);
+    }
+}
+
+void UI2DSprite::OnFill(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterList<api::Vector2>> uvs,
+                        zx::Ref<BetterList<api::Color32>> cols)
+{
+    zx::Ref<api::Texture> tex = get_mainTexture();
+    if (!tex)
+        return;
+    const float tw = static_cast<float>(tex->get_width());
+    const float th = static_cast<float>(tex->get_height());
+    // A zero-size texture has no texels to divide by.
+    if (!(tw > 0.0f) || !(th > 0.0f))
+        return;
+    api::Rect outer = mSprite ? mSprite->get_textureRect() : api::Rect(0.0f, 0.0f, tw, th);
+    api::Rect inner = outer;
+    inner.set_xMin(inner.get_xMin() + mBorder.x);
+    inner.set_yMin(inner.get_yMin() + mBorder.y);
+    inner.set_xMax(inner.get_xMax() - mBorder.z);
+    inner.set_yMax(inner.get_yMax() - mBorder.w);
+    const auto toUV = [tw, th](api::Rect r) {
+        const float x0 = r.get_xMin() / tw;
+        const float y0 = r.get_yMin() / th;
+        const float x1 = r.get_xMax() / tw;
+        const float y1 = r.get_yMax() / th;
+        return api::Rect(x0, y0, x1 - x0, y1 - y0);
+    };
+    outer = toUV(outer);
+    inner = toUV(inner);
+    const int32_t offset = verts->size;
+    Fill(verts, uvs, cols, outer, inner);
+    if (onPostFill)
+        onPostFill->Invoke(zx::Ref<UIWidget>(this), offset, verts, uvs, cols);
+}
+} // namespace kit
