@@ -141,7 +141,8 @@ TEST_F(EventDelegateTest, ResolutionErrorsTable)
         {".ctor", "Could not find method '.ctor' on Menu.PlayButton", false},
         {"MakeDefault", "Could not find method 'MakeDefault' on Menu.PlayButton", false},
         {"Secret", nullptr, true},
-        {"", nullptr, false},
+        // A damaged entry: its target stayed, its name did not.
+        {"", "Could not find method '' on Menu.PlayButton", false},
     };
     for (const Case& c : cases)
     {
@@ -174,10 +175,21 @@ TEST_F(EventDelegateTest, StoredParametersFollowTheMethod)
     EXPECT_TRUE(hit->get_parameters().IsNull());
     EXPECT_TRUE(hit->Execute());
 
-    // Thousands of stored records give way to the method's one parameter.
-    zx::Ref<EventDelegate> take = Entry("TakeInt");
-    SetParameters(take, std::vector<zx::Ref<EventDelegate::Parameter>>(5000, stored));
-    EXPECT_EQ(1, take->get_parameters()->GetLength());
+    // Thousands of stored records are damaged data: an error, and neither method is called.
+    for (const char* method : {"TakeInt", "Hit"})
+    {
+        SCOPED_TRACE(method);
+        LogCapture cap;
+        Calls().clear();
+        zx::Ref<EventDelegate> take = Entry(method);
+        SetParameters(take, std::vector<zx::Ref<EventDelegate::Parameter>>(5000, stored));
+        EXPECT_FALSE(take->Execute());
+        EXPECT_FALSE(take->Execute());
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_EQ(1u, cap.Count()) << cap.All();
+        EXPECT_EQ(1u, cap.CountContaining("Menu.PlayButton." + std::string(method))) << cap.All();
+        EXPECT_EQ(1u, cap.CountContaining("but 5000 are stored")) << cap.All();
+    }
 }
 
 TEST_F(EventDelegateTest, ByReferenceParametersKeepWhatTheMethodWrote)

@@ -195,4 +195,76 @@ TEST_F(PropertyTweenTest, TransformTweenParentsAtTheEndAndRemembersItsFirstPlace
     tween->Sample(0.0f, false);
     EXPECT_NEAR(1.0f, go->get_transform()->get_position().x, 1e-4f);
 }
+
+// A material whose shader has the colour property the tweens write.
+zx::Ref<api::Material> TintedTweenMaterial()
+{
+    return zx::New<api::Material>(
+        zx::Str("Shader \"Kit/Tinted\" { Properties { _Color (\"Tint\", Color) = (1,1,1,1) } SubShader { Pass { } } }"));
+}
+
+TEST_F(PropertyTweenTest, AlphaAndColourReachSpriteRenderersAndMaterials)
+{
+    zx::Ref<api::GameObject> sprite = NewObject("Sprite");
+    zx::Ref<api::SpriteRenderer> sr = sprite->AddComponent<api::SpriteRenderer>();
+    sr->set_color(api::Color(0.2f, 0.4f, 0.6f, 1.0f));
+    zx::Ref<TweenAlpha> alpha = TweenAlpha::Begin(sprite, 0.0f, 0.25f);
+    ASSERT_TRUE(alpha);
+    EXPECT_FLOAT_EQ(1.0f, alpha->from);
+    EXPECT_FLOAT_EQ(0.25f, sr->get_color().a);
+    EXPECT_FLOAT_EQ(0.4f, sr->get_color().g); // only the alpha moves
+    zx::Ref<TweenColor> color = TweenColor::Begin(sprite, 1.0f, api::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    color->Sample(0.5f, false);
+    EXPECT_NEAR(0.6f, sr->get_color().r, 1e-5f);
+    EXPECT_NEAR(0.2f, sr->get_color().g, 1e-5f);
+    EXPECT_NEAR(0.625f, sr->get_color().a, 1e-5f);
+
+    zx::Ref<api::GameObject> mesh = NewObject("Mesh");
+    zx::Ref<api::MeshRenderer> renderer = mesh->AddComponent<api::MeshRenderer>();
+    renderer->set_material(TintedTweenMaterial());
+    zx::Ref<TweenAlpha> fade = mesh->AddComponent<TweenAlpha>();
+    fade->from = 1.0f;
+    fade->to = 0.0f;
+    fade->Sample(0.75f, false);
+    EXPECT_NEAR(0.25f, renderer->get_material()->get_color().a, 1e-5f);
+    EXPECT_NEAR(0.25f, fade->get_value(), 1e-5f);
+    zx::Ref<TweenColor> tint = TweenColor::Begin(mesh, 0.0f, api::Color(0.0f, 0.5f, 1.0f, 1.0f));
+    EXPECT_NEAR(0.25f, tint->from.a, 1e-5f);
+    api::Color written = renderer->get_material()->get_color();
+    EXPECT_NEAR(0.0f, written.r, 1e-5f);
+    EXPECT_NEAR(0.5f, written.g, 1e-5f);
+    EXPECT_NEAR(1.0f, written.b, 1e-5f);
+    EXPECT_FALSE(tint->get_enabled());
+}
+
+TEST_F(PropertyTweenTest, FieldOfViewAndOrthographicSizeOnACamera)
+{
+    zx::Ref<api::GameObject> go = NewObject("Eye");
+    zx::Ref<api::Camera> cam = go->AddComponent<api::Camera>();
+    cam->set_fieldOfView(60.0f);
+    cam->set_orthographicSize(5.0f);
+
+    zx::Ref<TweenFOV> fov = TweenFOV::Begin(go, 1.0f, 30.0f);
+    zx::Ref<TweenOrthoSize> size = TweenOrthoSize::Begin(go, 1.0f, 9.0f);
+    ASSERT_TRUE(fov && size);
+    EXPECT_FLOAT_EQ(60.0f, fov->from);
+    EXPECT_FLOAT_EQ(5.0f, size->from);
+    Advance(fov.Get(), 0.0f, 0.0f);
+    Advance(size.Get(), 0.0f, 0.0f);
+    Advance(fov.Get(), 0.5f, 0.5f);
+    Advance(size.Get(), 0.0f, 0.5f);
+    EXPECT_NEAR(45.0f, cam->get_fieldOfView(), 1e-3f);
+    EXPECT_NEAR(7.0f, cam->get_orthographicSize(), 1e-3f);
+    Advance(fov.Get(), 0.6f, 0.6f);
+    Advance(size.Get(), 0.0f, 0.6f);
+    EXPECT_FLOAT_EQ(30.0f, cam->get_fieldOfView());
+    EXPECT_FLOAT_EQ(9.0f, cam->get_orthographicSize());
+    EXPECT_FALSE(fov->get_enabled());
+    EXPECT_FALSE(size->get_enabled());
+
+    // Without a camera there is nothing to write, and nothing breaks.
+    zx::Ref<TweenFOV> idle = NewObject("NoEye")->AddComponent<TweenFOV>();
+    idle->Sample(1.0f, true);
+    EXPECT_FLOAT_EQ(0.0f, idle->get_value());
+}
 } // namespace

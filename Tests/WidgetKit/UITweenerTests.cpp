@@ -208,4 +208,67 @@ TEST_F(UITweenerTest, BeginReusesOnlyGroupZero)
     second->duration = -2.0f;
     EXPECT_FLOAT_EQ(1000.0f, second->get_amountPerDelta());
 }
+
+TEST_F(UITweenerTest, DamagedStoredTweensSampleWithinRangeOrStandStill)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    zx::Ref<api::AnimationCurve> keyless = zx::New<api::AnimationCurve>(zx::Array<api::Keyframe>::New(0));
+    struct Case
+    {
+        const char* name;
+        float duration, delay;
+        int style, method;
+        bool keylessCurve, noCurve;
+        bool ends; // a one-time play that finishes at once
+    };
+    const Case cases[] = {
+        {"NaN duration", nan, 0.0f, 0, 0, false, false, true},
+        {"negative duration", -4.0f, 0.0f, 0, 0, false, false, true},
+        {"NaN delay", 0.5f, nan, 0, 0, false, false, true},
+        {"negative delay", 0.5f, -3.0f, 0, 0, false, false, true},
+        {"unknown style", 0.5f, 0.0f, 9, 0, false, false, false},
+        {"negative style", 0.5f, 0.0f, -2, 0, false, false, false},
+        {"unknown method, ping-pong", 0.3f, 0.0f, 2, 77, false, false, false},
+        {"NaN duration, looping", nan, 0.0f, 1, 3, false, false, false},
+        {"curve without keys", 0.5f, 0.0f, 0, 4, true, false, true},
+        {"no curve", 0.5f, 0.0f, 0, 5, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        zx::Ref<ProbeTween> tween = NewObject("Damaged")->AddComponent<ProbeTween>();
+        tween->TakeSamples();
+        tween->duration = c.duration;
+        tween->delay = c.delay;
+        tween->style = static_cast<UITweener::Style>(c.style);
+        tween->method = static_cast<UITweener::Method>(c.method);
+        if (c.keylessCurve)
+            tween->animationCurve = keyless;
+        if (c.noCurve)
+            tween->animationCurve = nullptr;
+        LogCapture cap;
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            UITweener::TestClock& clock = UITweener::Clock();
+            clock.time += 0.2f;
+            clock.unscaledTime += 0.2f;
+            clock.deltaTime = clock.unscaledDeltaTime = 0.2f;
+            if (tween->get_enabled())
+                tween->Update();
+        }
+        const Samples samples = tween->TakeSamples();
+        ASSERT_FALSE(samples.empty());
+        for (const std::string& sample : samples)
+        {
+            const float v = std::stof(sample);
+            EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << sample;
+        }
+        EXPECT_EQ(c.ends, !tween->get_enabled());
+        if (c.ends)
+        {
+            EXPECT_EQ(std::string(c.keylessCurve ? "0 end" : "1 end"), samples.back());
+        }
+        EXPECT_LE(cap.Count(), 1u) << cap.All();
+    }
+}
 } // namespace

@@ -328,8 +328,18 @@ void EventDelegate::Cache()
         LogDelegateError(klass->FullName() + "." + name + " must have a 'void' return type.", mTarget);
         return;
     }
-    mMethod = method;
     const int32_t count = static_cast<int32_t>(method->params.size());
+    // A few stray records are a method that changed since the data was written, and give way to it; a list
+    // far longer than any method's is damaged data, and the entry stays unresolved.
+    const int32_t stored = mParameters.IsNull() ? 0 : mParameters->GetLength();
+    if (stored > count && stored > kMaxStoredParameters)
+    {
+        LogDelegateError(klass->FullName() + "." + name + " takes " + std::to_string(count) + " parameter(s), but " +
+                             std::to_string(stored) + " are stored",
+                         mTarget);
+        return;
+    }
+    mMethod = method;
     if (count == 0)
     {
         mCachedCallback = Callback::FromMethod(zx::Ref<zx::Object>(mTarget.GetObject()), method);
@@ -359,7 +369,13 @@ bool EventDelegate::Execute()
         return true;
     }
     if (mMethod == nullptr)
+    {
+        // A target without a method name is what a damaged stored entry looks like: say so rather than do
+        // nothing silently.
+        if (!mRawDelegate && mTarget && zx::String::IsNullOrEmpty(mMethodName))
+            LogDelegateError("Could not find method '' on " + mTarget.GetObject()->GetClass()->FullName(), mTarget);
         return false;
+    }
 
     const int32_t count = mParameters.IsNull() ? 0 : mParameters->GetLength();
     if (count == 0)

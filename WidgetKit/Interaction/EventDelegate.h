@@ -46,6 +46,8 @@ public:
     };
     using ParameterArray = zx::Array<zx::Ref<Parameter>>;
     using List = zx::List<zx::Ref<EventDelegate>>;
+    // More stored parameter records than this, and more than the method takes, mark a damaged entry.
+    static constexpr int32_t kMaxStoredParameters = 64;
 
     static void Describe(zx::ClassBuilder<EventDelegate>& b);
     void Ctor();
