@@ -298,6 +298,42 @@ TEST_F(UILabelTest, ApplyOffsetMovesTheTextIntoTheRectangle)
     }
 }
 
+TEST_F(UILabelTest, WordAndLinkQueriesReadTheSourceText)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("see [url=abc]here[/url] and more", 400, 40);
+    auto url = [&](int32_t i) {
+        zx::Ref<zx::String> s = l->GetUrlAtCharacterIndex(i);
+        return s ? zx::ToUtf8(s) : std::string("(none)");
+    };
+    const std::string text = zx::ToUtf8(l->get_text());
+    EXPECT_EQ("abc", url(static_cast<int32_t>(text.find("here")) + 1));
+    EXPECT_EQ("(none)", url(static_cast<int32_t>(text.find("more")) + 1));
+    EXPECT_EQ("(none)", url(static_cast<int32_t>(text.size()) - 3));
+    EXPECT_EQ("(none)", url(-1));
+
+    l->set_text(zx::Str("hello, world"));
+    auto word = [&](int32_t i) {
+        zx::Ref<zx::String> s = l->GetWordAtCharacterIndex(i);
+        return s ? zx::ToUtf8(s) : std::string("(none)");
+    };
+    EXPECT_EQ("hello", word(2));
+    EXPECT_EQ("hello", word(5));
+    EXPECT_EQ("(none)", word(6));
+    EXPECT_EQ("world", word(9));
+    EXPECT_EQ("(none)", word(12));
+}
+
+TEST_F(UILabelTest, CaretKeysStopAtTheTextEnds)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("hello world", 60, 100);
+    l->set_overflowMethod(UILabel::Overflow::ClampContent);
+    const int32_t length = l->get_processedText()->GetLength();
+    EXPECT_EQ(0, l->GetCharacterIndex(2, static_cast<api::KeyCode>(278)));
+    EXPECT_EQ(length, l->GetCharacterIndex(8, static_cast<api::KeyCode>(274)));
+    EXPECT_EQ(0, l->GetCharacterIndex(2, static_cast<api::KeyCode>(273)));
+    EXPECT_EQ(4, l->GetCharacterIndex(4, static_cast<api::KeyCode>(97)));
+}
+
 TEST_F(UILabelTest, LabelsOfOneDynamicFontShareOneCallback)
 {
     zx::Ref<api::Font> font = MakeDynamicFont();

@@ -40,6 +40,12 @@ float LabelLerp(float a, float b, float t)
     return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
 }
 
+// The caret keys, by the input manager's key codes.
+constexpr api::KeyCode kLabelKeyUpArrow = static_cast<api::KeyCode>(273);
+constexpr api::KeyCode kLabelKeyDownArrow = static_cast<api::KeyCode>(274);
+constexpr api::KeyCode kLabelKeyHome = static_cast<api::KeyCode>(278);
+constexpr api::KeyCode kLabelKeyEnd = static_cast<api::KeyCode>(279);
+
 bool LabelColorEquals(const api::Color& a, const api::Color& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
@@ -104,6 +110,9 @@ void UILabel::Describe(zx::ClassBuilder<UILabel>& b)
     b.Method<static_cast<void (UILabel::*)()>(&UILabel::ProcessText)>("ProcessText");
     b.Method<&UILabel::UpdateZUDAText>("UpdateZUDAText");
     b.Method<&UILabel::AssumeNaturalSize>("AssumeNaturalSize");
+    b.Method<&UILabel::GetWordAtCharacterIndex>("GetWordAtCharacterIndex");
+    b.Method<&UILabel::GetUrlAtCharacterIndex>("GetUrlAtCharacterIndex");
+    b.Method<&UILabel::GetCharacterIndex>("GetCharacterIndex");
 }
 
 void UILabel::Ctor()
@@ -1026,6 +1035,114 @@ api::Vector2 UILabel::ApplyOffset(zx::Ref<BetterList<api::Vector3>> verts, int32
         (*verts)[i].y += fy;
     }
     return api::Vector2(fx, fy);
+}
+
+// ---- Text queries
+
+zx::Ref<zx::String> UILabel::GetWordAtCharacterIndex(int32_t characterIndex)
+{
+    const std::u16string_view t = mText ? mText->View() : std::u16string_view();
+    const int32_t length = static_cast<int32_t>(t.size());
+    if (characterIndex < 0 || characterIndex >= length)
+        return nullptr;
+    int32_t wordStart = 0;
+    for (int32_t i = characterIndex; i >= 0; --i)
+        if (t[static_cast<size_t>(i)] == u' ' || t[static_cast<size_t>(i)] == u'\n')
+        {
+            wordStart = i + 1;
+            break;
+        }
+    int32_t wordEnd = length;
+    for (int32_t i = characterIndex; i < length; ++i)
+    {
+        const char16_t ch = t[static_cast<size_t>(i)];
+        if (ch == u' ' || ch == u'\n' || ch == u',' || ch == u'.')
+        {
+            wordEnd = i;
+            break;
+        }
+    }
+    if (wordEnd - wordStart <= 0)
+        return nullptr;
+    return ZUDAText::StripSymbols(mText->Substring(wordStart, wordEnd - wordStart));
+}
+
+zx::Ref<zx::String> UILabel::GetUrlAtCharacterIndex(int32_t characterIndex)
+{
+    const std::u16string_view t = mText ? mText->View() : std::u16string_view();
+    const int32_t length = static_cast<int32_t>(t.size());
+    if (characterIndex < 0 || characterIndex >= length - 6)
+        return nullptr;
+    size_t linkStart;
+    if (t.substr(static_cast<size_t>(characterIndex), 5) == u"[url=")
+        linkStart = static_cast<size_t>(characterIndex);
+    else
+    {
+        // The last "[url=" whose last character lies at or before the index.
+        linkStart = characterIndex >= 4 ? t.rfind(u"[url=", static_cast<size_t>(characterIndex - 4)) : std::u16string_view::npos;
+        if (linkStart == std::u16string_view::npos)
+            return nullptr;
+    }
+    const size_t linkEnd = t.find(u']', linkStart + 5);
+    if (linkEnd == std::u16string_view::npos)
+        return nullptr;
+    const size_t urlEnd = t.find(u"[/url]", linkEnd);
+    if (urlEnd != std::u16string_view::npos && urlEnd < static_cast<size_t>(characterIndex))
+        return nullptr;
+    return mText->Substring(static_cast<int32_t>(linkStart + 5), static_cast<int32_t>(linkEnd - linkStart - 5));
+}
+
+int32_t UILabel::GetCharacterIndex(int32_t currentIndex, api::KeyCode key)
+{
+    if (!get_isValid())
+        return currentIndex;
+    zx::Ref<zx::String> text = get_processedText();
+    if (zx::String::IsNullOrEmpty(text))
+        return 0;
+    const int32_t def = get_defaultFontSize();
+    UpdateZUDAText();
+    if (!mTempVerts)
+        mTempVerts = zx::New<BetterList<api::Vector3>>();
+    if (!mTempIndices)
+        mTempIndices = zx::New<BetterList<int32_t>>();
+    ZUDAText::PrintApproximateCharacterPositions(text, mTempVerts, mTempIndices);
+    if (mTempVerts->size > 0)
+    {
+        ApplyOffset(mTempVerts, 0);
+        for (int32_t i = 0; i < mTempIndices->size; ++i)
+        {
+            if ((*mTempIndices)[i] != currentIndex)
+                continue;
+            api::Vector2 pos((*mTempVerts)[i].x, (*mTempVerts)[i].y);
+            if (key == kLabelKeyUpArrow)
+                pos.y += def + get_effectiveSpacingY();
+            else if (key == kLabelKeyDownArrow)
+                pos.y -= def + get_effectiveSpacingY();
+            else if (key == kLabelKeyHome)
+                pos.x -= 1000.0f;
+            else if (key == kLabelKeyEnd)
+                pos.x += 1000.0f;
+            const int32_t r = ZUDAText::GetApproximateCharacterIndex(mTempVerts, mTempIndices, pos);
+            if (r != currentIndex)
+            {
+                mTempVerts->Clear();
+                mTempIndices->Clear();
+                ZUDAText::bitmapFont = nullptr;
+                ZUDAText::dynamicFont = nullptr;
+                return r;
+            }
+            break;
+        }
+        mTempVerts->Clear();
+        mTempIndices->Clear();
+    }
+    ZUDAText::bitmapFont = nullptr;
+    ZUDAText::dynamicFont = nullptr;
+    if (key == kLabelKeyUpArrow || key == kLabelKeyHome)
+        return 0;
+    if (key == kLabelKeyDownArrow || key == kLabelKeyEnd)
+        return text->GetLength();
+    return currentIndex;
 }
 
 void UILabel::ResetForTests()

@@ -9,6 +9,7 @@
 #include "Runtime/Export/ScriptApi/Color.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
 #include "Runtime/Filters/ScriptApi/FontClasses.h"
+#include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 #include "WidgetKit/Widgets/ZUDAText.h"
@@ -129,6 +130,14 @@ public:
     void ApplyShadow(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterList<api::Vector2>> uvs,
                      zx::Ref<BetterList<api::Color32>> cols, int32_t start, int32_t end, float x, float y);
     api::Vector2 ApplyOffset(zx::Ref<BetterList<api::Vector3>> verts, int32_t start);
+
+    // ---- Text queries
+    // The word of the source text around characterIndex, markup removed; none for an empty word.
+    zx::Ref<zx::String> GetWordAtCharacterIndex(int32_t characterIndex);
+    // The target of the "[url=…]" link whose span holds characterIndex; none outside one.
+    zx::Ref<zx::String> GetUrlAtCharacterIndex(int32_t characterIndex);
+    // Where a caret at currentIndex moves under an arrow, Home or End key.
+    int32_t GetCharacterIndex(int32_t currentIndex, api::KeyCode key);
 
     // Every label between its OnInit and its OnDisable.
     static zx::Ref<BetterList<zx::Ref<UILabel>>> get_list() { return mList; }
