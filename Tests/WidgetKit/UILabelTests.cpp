@@ -165,6 +165,30 @@ TEST_F(UILabelTest, ShrinkContentStepsTheSizeDownByTwo)
     EXPECT_EQ("hi", zx::ToUtf8(fits->get_processedText()));
 }
 
+TEST_F(UILabelTest, DynamicFontsShrinkByScaleUnlessKeptCrisp)
+{
+    // Five lines never fit 4 pixels of height. On this platform OnDesktop counts as Never: the glyphs are
+    // scaled; Always renders them at the smaller size.
+    struct Case
+    {
+        UILabel::Crispness crisp;
+        float scale;
+        int32_t printed;
+    };
+    zx::Ref<api::Font> font = MakeDynamicFont();
+    for (const Case& c : {Case{UILabel::Crispness::OnDesktop, 2.0f / 16.0f, 16}, Case{UILabel::Crispness::Always, 1.0f, 2}})
+    {
+        zx::Ref<PeekLabel> l = NewLabel();
+        l->keepCrispWhenShrunk = c.crisp;
+        l->set_trueTypeFont(font);
+        l->set_width(100);
+        l->set_height(4);
+        l->set_text(zx::Str("a\nb\nc\nd\ne"));
+        EXPECT_FLOAT_EQ(c.scale, l->Scale()) << static_cast<int>(c.crisp);
+        EXPECT_EQ(c.printed, l->PrintedFontSize()) << static_cast<int>(c.crisp);
+    }
+}
+
 TEST_F(UILabelTest, ResizingModesFollowThePrintedSize)
 {
     zx::Ref<PeekLabel> l = BitmapLabel("hello", 10, 10);
