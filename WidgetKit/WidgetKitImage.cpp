@@ -28,6 +28,7 @@
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIGeometry.h"
+#include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UISprite.h"
 #include "WidgetKit/Widgets/UISpriteData.h"
@@ -175,6 +176,11 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<UISprite, UIBasicSprite>(image, "", "UISprite");
     zx::RegisterClass<UITexture, UIBasicSprite>(image, "", "UITexture");
     zx::RegisterClass<UI2DSprite, UIBasicSprite>(image, "", "UI2DSprite");
+    zx::RegisterEnum<UILabel::Effect>(image, "", "UILabel/Effect", {{"None", 0}, {"Shadow", 1}, {"Outline", 2}, {"Outline8", 3}});
+    zx::RegisterEnum<UILabel::Overflow>(image, "", "UILabel/Overflow",
+                                        {{"ShrinkContent", 0}, {"ClampContent", 1}, {"ResizeFreely", 2}, {"ResizeHeight", 3}});
+    zx::RegisterEnum<UILabel::Crispness>(image, "", "UILabel/Crispness", {{"Never", 0}, {"OnDesktop", 1}, {"Always", 2}});
+    zx::RegisterClass<UILabel, UIWidget>(image, "", "UILabel");
 }
 
 void ResetWidgetKitStatics()
@@ -188,6 +194,7 @@ void ResetWidgetKitStatics()
     ZUDAText::ResetForTests();
     ByteReader::ResetForTests();
     UIBasicSprite::ResetForTests();
+    UILabel::ResetForTests();
     UIEventTrigger::ResetForTests();
     UITweener::ResetForTests();
     SpringPosition::ResetForTests();

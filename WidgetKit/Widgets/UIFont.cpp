@@ -38,6 +38,10 @@ void UIFont::Describe(zx::ClassBuilder<UIFont>& b)
     b.Method<&UIFont::get_replacement>("get_replacement");
     b.Method<&UIFont::get_isDynamic>("get_isDynamic");
     b.Method<&UIFont::get_dynamicFont>("get_dynamicFont");
+    b.Method<&UIFont::get_defaultSize>("get_defaultSize");
+    b.Method<&UIFont::get_material>("get_material");
+    b.Method<&UIFont::get_premultipliedAlphaShader>("get_premultipliedAlphaShader");
+    b.Method<&UIFont::get_packedFontShader>("get_packedFontShader");
     b.Method<static_cast<zx::Ref<BMSymbol> (UIFont::*)(zx::Ref<zx::String>, int32_t, int32_t)>(&UIFont::MatchSymbol)>(
         "MatchSymbol");
     b.Method<&UIFont::AddSymbol>("AddSymbol");
@@ -58,6 +62,53 @@ UIFont* UIFont::ChainEnd()
     for (int i = 0; i < kFontChainLimit && end->mReplacement; ++i)
         end = end->mReplacement.Get();
     return end;
+}
+
+int32_t UIFont::get_defaultSize()
+{
+    UIFont* end = ChainEnd();
+    if (end->mDynamicFont || end->mFont.IsNull())
+        return end->mDynamicFontSize;
+    return end->mFont->get_charSize();
+}
+
+zx::Ref<api::Material> UIFont::get_material()
+{
+    UIFont* end = ChainEnd();
+    if (end->mAtlas)
+        return end->mAtlas->get_spriteMaterial();
+    if (end->mMat)
+        return end->mMat;
+    if (end->mDynamicFont)
+        return end->mDynamicFont->get_material();
+    return nullptr;
+}
+
+namespace
+{
+bool FontShaderNameHas(zx::Ref<api::Material> mat, const char* word)
+{
+    if (!mat)
+        return false;
+    zx::Ref<api::Shader> shader = mat->get_shader();
+    return shader && zx::ToUtf8(shader->get_name()).find(word) != std::string::npos;
+}
+} // namespace
+
+bool UIFont::get_premultipliedAlphaShader()
+{
+    UIFont* end = ChainEnd();
+    if (end->mAtlas)
+        return end->mAtlas->get_premultipliedAlpha();
+    return FontShaderNameHas(end->get_material(), "Premultiplied");
+}
+
+bool UIFont::get_packedFontShader()
+{
+    UIFont* end = ChainEnd();
+    if (end->mAtlas)
+        return false;
+    return FontShaderNameHas(end->get_material(), "Packed");
 }
 
 int32_t UIFont::get_texWidth()

@@ -45,6 +45,14 @@ public:
     bool get_isDynamic() { return static_cast<bool>(ChainEnd()->mDynamicFont); }
     zx::Ref<api::Font> get_dynamicFont() { return ChainEnd()->mDynamicFont; }
     void set_dynamicFont(zx::Ref<api::Font> value) { ChainEnd()->mDynamicFont = value; }
+    // End of the chain: the dynamic size for a dynamic font or one without glyphs, else the glyph size.
+    int32_t get_defaultSize();
+    // End of the chain: the atlas's material, the own material, or the dynamic font's.
+    zx::Ref<api::Material> get_material();
+    // Whether the material's shader is a premultiplied-alpha one (the atlas's answer with an atlas).
+    bool get_premultipliedAlphaShader();
+    // Whether the material's shader reads glyphs packed into colour channels (never with an atlas).
+    bool get_packedFontShader();
 
     // The first symbol of this font's own list whose sequence stands in text at offset and validates
     // against the atlas.

@@ -1,0 +1,389 @@
+// The text widget: defaults and setters, the shrink loop and the resizing modes, the alignment derived from
+// the pivot, the fill with its shadow and outline passes, the pivot offset, and the one rebuild callback
+// shared by the labels of a dynamic font.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Tests/WidgetKit/KitTextFixture.h"
+#include "WidgetKit/Widgets/UILabel.h"
+#include "WidgetKit/Widgets/UIPanel.h"
+
+namespace
+{
+using kit::UILabel;
+using kit::ZUDAText;
+
+// Opens the run-time state to the tests.
+class PeekLabel : public UILabel
+{
+public:
+    float Scale() const { return mScale; }
+    int32_t PrintedFontSize() const { return mPrintedSize; }
+    bool ShouldBeProcessed() const { return mShouldBeProcessed; }
+    void SetCalculatedSize(api::Vector2 v) { mCalculatedSize = v; }
+    void Anchor() { OnAnchor(); }
+};
+
+class UILabelTest : public KitTextFixture
+{
+protected:
+    void SetUp() override
+    {
+        KitTextFixture::SetUp();
+        static bool s_Registered = false;
+        if (!s_Registered)
+        {
+            s_Registered = true;
+            zx::RegisterClass<PeekLabel, UILabel>(zx::kGameImageName, "KitTest", "PeekLabel");
+        }
+        m_WasPlaying = IsWorldPlaying();
+        SetIsWorldPlaying(true);
+        m_Panel = NewObject("Panel")->AddComponent<kit::UIPanel>();
+    }
+    void TearDown() override
+    {
+        m_Panel = nullptr;
+        SetIsWorldPlaying(m_WasPlaying);
+        KitTextFixture::TearDown();
+    }
+
+    zx::Ref<PeekLabel> NewLabel(const char* name = "Label")
+    {
+        return NewObject(name, m_Panel->get_gameObject())->AddComponent<PeekLabel>();
+    }
+    // A label on the fixture font (glyphs 8 x 12, advance 10, size 16).
+    zx::Ref<PeekLabel> BitmapLabel(const char* text, int width, int height)
+    {
+        zx::Ref<PeekLabel> l = NewLabel();
+        l->set_bitmapFont(MakeBitmapFont());
+        l->set_width(width);
+        l->set_height(height);
+        l->set_text(zx::Str(text));
+        return l;
+    }
+
+    zx::Ref<kit::UIPanel> m_Panel;
+    bool m_WasPlaying = false;
+};
+
+TEST_F(UILabelTest, NewLabelHasTheDefaults)
+{
+    zx::Ref<PeekLabel> l = NewLabel();
+    EXPECT_EQ("", zx::ToUtf8(l->get_text()));
+    EXPECT_EQ(16, l->get_fontSize());
+    EXPECT_EQ(16, l->get_defaultFontSize());
+    EXPECT_TRUE(l->get_supportEncoding());
+    EXPECT_EQ(ZUDAText::SymbolStyle::Normal, l->get_symbolStyle());
+    EXPECT_EQ(UILabel::Overflow::ShrinkContent, l->get_overflowMethod());
+    EXPECT_EQ(UILabel::Effect::None, l->get_effectStyle());
+    const api::Color e = l->get_effectColor();
+    EXPECT_EQ(0.0f, e.r + e.g + e.b);
+    EXPECT_EQ(1.0f, e.a);
+    EXPECT_EQ(1.0f, l->get_effectDistance().x);
+    EXPECT_EQ(1.0f, l->get_effectDistance().y);
+    EXPECT_EQ(1.0f, l->get_gradientTop().g);
+    EXPECT_FLOAT_EQ(0.7f, l->get_gradientBottom().r);
+    EXPECT_EQ(1.0f, l->get_gradientBottom().a);
+    EXPECT_EQ(UILabel::Crispness::OnDesktop, l->keepCrispWhenShrunk);
+    EXPECT_TRUE(l->get_multiLine());
+    EXPECT_EQ(ZUDAText::Alignment::Automatic, l->get_alignment());
+}
+
+TEST_F(UILabelTest, SettersClampAndConvert)
+{
+    zx::Ref<PeekLabel> l = NewLabel();
+    struct Case
+    {
+        int32_t in;
+        int32_t stored;
+    };
+    for (const Case& c : {Case{300, 256}, Case{-5, 0}, Case{24, 24}})
+    {
+        l->set_fontSize(c.in);
+        EXPECT_EQ(c.stored, l->get_fontSize()) << c.in;
+    }
+
+    l->set_maxLineCount(-3);
+    EXPECT_EQ(0, l->get_maxLineCount());
+    l->set_multiLine(false);
+    EXPECT_EQ(1, l->get_maxLineCount());
+    EXPECT_FALSE(l->get_multiLine());
+    l->set_maxLineCount(2);
+    EXPECT_TRUE(l->get_multiLine());
+    l->set_multiLine(true);
+    EXPECT_EQ(2, l->get_maxLineCount()) << "already multi-line: unchanged";
+
+    // Absent text on "" changes nothing; the same text again does not flag the label.
+    l->set_text(nullptr);
+    EXPECT_EQ("", zx::ToUtf8(l->get_text()));
+    l->set_bitmapFont(MakeBitmapFont());
+    l->set_text(zx::Str("abc"));
+    (void)l->get_processedText();
+    EXPECT_FALSE(l->ShouldBeProcessed());
+    l->set_text(zx::Str("abc"));
+    EXPECT_FALSE(l->ShouldBeProcessed());
+}
+
+TEST_F(UILabelTest, MaxLineCountMakesAShrinkingLabelPixelPerfect)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("hello", 4, 4);
+    l->get_transform()->set_localPosition(api::Vector3(1.4f, 2.6f, 0.0f));
+    l->set_maxLineCount(-3);
+    const api::Vector3 p = l->get_transform()->get_localPosition();
+    EXPECT_EQ(1.0f, p.x);
+    EXPECT_EQ(3.0f, p.y);
+    EXPECT_GE(l->get_width(), 40) << "grown to the text's natural width";
+}
+
+TEST_F(UILabelTest, ShrinkContentStepsTheSizeDownByTwo)
+{
+    // Text that never fits a 4 x 4 rectangle: the loop ends at 2 for an even font size and at 1 for an odd
+    // one, scaling the font's glyphs.
+    struct Case
+    {
+        int32_t size;
+        float lastScale;
+    };
+    for (const Case& c : {Case{16, 2.0f / 16.0f}, Case{15, 1.0f / 15.0f}})
+    {
+        zx::Ref<PeekLabel> l = BitmapLabel("some words that cannot fit", 4, 4);
+        l->get_bitmapFont()->get_bmFont()->set_charSize(c.size);
+        l->set_fontSize(c.size);
+        l->ProcessText();
+        EXPECT_FLOAT_EQ(c.lastScale, l->Scale()) << c.size;
+        EXPECT_FALSE(zx::String::IsNullOrEmpty(l->get_processedText())) << "the last wrap is kept";
+    }
+
+    // Text that fits keeps its size.
+    zx::Ref<PeekLabel> fits = BitmapLabel("hi", 100, 40);
+    fits->ProcessText();
+    EXPECT_EQ(1.0f, fits->Scale());
+    EXPECT_EQ("hi", zx::ToUtf8(fits->get_processedText()));
+}
+
+TEST_F(UILabelTest, DynamicFontsShrinkByScaleUnlessKeptCrisp)
+{
+    // Five lines never fit 4 pixels of height. On this platform OnDesktop counts as Never: the glyphs are
+    // scaled; Always renders them at the smaller size.
+    struct Case
+    {
+        UILabel::Crispness crisp;
+        float scale;
+        int32_t printed;
+    };
+    zx::Ref<api::Font> font = MakeDynamicFont();
+    for (const Case& c : {Case{UILabel::Crispness::OnDesktop, 2.0f / 16.0f, 16}, Case{UILabel::Crispness::Always, 1.0f, 2}})
+    {
+        zx::Ref<PeekLabel> l = NewLabel();
+        l->keepCrispWhenShrunk = c.crisp;
+        l->set_trueTypeFont(font);
+        l->set_width(100);
+        l->set_height(4);
+        l->set_text(zx::Str("a\nb\nc\nd\ne"));
+        EXPECT_FLOAT_EQ(c.scale, l->Scale()) << static_cast<int>(c.crisp);
+        EXPECT_EQ(c.printed, l->PrintedFontSize()) << static_cast<int>(c.crisp);
+    }
+}
+
+TEST_F(UILabelTest, ResizingModesFollowThePrintedSize)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("hello", 10, 10);
+    l->set_overflowMethod(UILabel::Overflow::ResizeFreely);
+    const api::Vector2 printed = l->get_printedSize();
+    EXPECT_GT(printed.x, 40.0f);
+    EXPECT_EQ(0, l->get_width() % 2);
+    EXPECT_EQ(0, l->get_height() % 2);
+    EXPECT_LE(std::abs(l->get_width() - printed.x), 1.5f);
+    EXPECT_LE(std::abs(l->get_height() - printed.y), 1.5f);
+    EXPECT_TRUE(l->get_isAnchoredHorizontally());
+    EXPECT_TRUE(l->get_isAnchoredVertically());
+
+    // ResizeHeight keeps the width and wraps into it.
+    zx::Ref<PeekLabel> h = BitmapLabel("hello world", 60, 4);
+    h->set_overflowMethod(UILabel::Overflow::ResizeHeight);
+    EXPECT_EQ("hello\nworld", zx::ToUtf8(h->get_processedText()));
+    EXPECT_EQ(60, h->get_width());
+    EXPECT_GE(h->get_height(), 24);
+    EXPECT_FALSE(h->get_isAnchoredHorizontally());
+    EXPECT_TRUE(h->get_isAnchoredVertically());
+}
+
+TEST_F(UILabelTest, ResizeHeightBecomesShrinkContentWithTopAndBottomAnchors)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("hello", 60, 20);
+    l->set_overflowMethod(UILabel::Overflow::ResizeHeight);
+    l->topAnchor->target = m_Panel->get_transform();
+    l->Anchor();
+    EXPECT_EQ(UILabel::Overflow::ResizeHeight, l->get_overflowMethod());
+    l->bottomAnchor->target = m_Panel->get_transform();
+    l->Anchor();
+    EXPECT_EQ(UILabel::Overflow::ShrinkContent, l->get_overflowMethod());
+}
+
+TEST_F(UILabelTest, AutomaticAlignmentFollowsThePivot)
+{
+    struct Case
+    {
+        kit::Pivot pivot;
+        ZUDAText::Alignment alignment;
+    };
+    zx::Ref<PeekLabel> l = BitmapLabel("hi", 100, 20);
+    for (const Case& c : {Case{kit::Pivot::BottomRight, ZUDAText::Alignment::Right},
+                          Case{kit::Pivot::Bottom, ZUDAText::Alignment::Center},
+                          Case{kit::Pivot::Left, ZUDAText::Alignment::Left}})
+    {
+        l->set_rawPivot(c.pivot);
+        l->UpdateZUDAText();
+        EXPECT_EQ(c.alignment, ZUDAText::alignment) << static_cast<int>(c.pivot);
+    }
+    l->set_alignment(ZUDAText::Alignment::Justified);
+    l->UpdateZUDAText();
+    EXPECT_EQ(ZUDAText::Alignment::Justified, ZUDAText::alignment);
+    ZUDAText::bitmapFont = nullptr;
+}
+
+TEST_F(UILabelTest, AFontWithoutASizeLaysOutNothingAndDividesByNothing)
+{
+    zx::Ref<kit::UIFont> font = MakeBitmapFont();
+    font->get_bmFont()->set_charSize(0);
+    zx::Ref<PeekLabel> l = NewLabel();
+    l->set_bitmapFont(font);
+    l->set_width(100);
+    l->set_height(20);
+    l->set_text(zx::Str("abc"));
+    EXPECT_EQ("", zx::ToUtf8(l->get_processedText()));
+    EXPECT_EQ(1.0f, l->Scale());
+    l->UpdateZUDAText();
+    EXPECT_EQ(1.0f, ZUDAText::fontScale);
+    ZUDAText::bitmapFont = nullptr;
+}
+
+TEST_F(UILabelTest, Outline8PutsEightShadowCopiesBeforeTheText)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("abc", 100, 20);
+    l->finalAlpha = 1.0f;
+    l->set_effectStyle(UILabel::Effect::Outline8);
+    zx::Ref<ZUDAText::VertList> verts = NewVerts();
+    zx::Ref<ZUDAText::UVList> uvs = NewUVs();
+    zx::Ref<ZUDAText::ColorList32> cols = NewCols();
+    l->OnFill(verts, uvs, cols);
+    ASSERT_EQ(108, verts->size);
+    EXPECT_EQ(108, cols->size);
+    // Shadow copies are black, the text (white tint) comes last.
+    for (int32_t i = 0; i < 96; ++i)
+        EXPECT_EQ(0, (*cols)[i].r) << i;
+    for (int32_t i = 96; i < 108; ++i)
+        EXPECT_EQ(255, (*cols)[i].r) << i;
+    // The last copy is the text moved by (0, -1) from its own place.
+    EXPECT_EQ((*verts)[96].x, (*verts)[84].x);
+    EXPECT_EQ((*verts)[96].y - 1.0f, (*verts)[84].y);
+}
+
+TEST_F(UILabelTest, ShadowKeepsTheMarkupFade)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("[80]a", 100, 20);
+    l->finalAlpha = 1.0f;
+    l->set_effectStyle(UILabel::Effect::Shadow);
+    l->set_effectColor(api::Color(1.0f, 0.0f, 0.0f, 0.5f));
+    zx::Ref<ZUDAText::VertList> verts = NewVerts();
+    zx::Ref<ZUDAText::UVList> uvs = NewUVs();
+    zx::Ref<ZUDAText::ColorList32> cols = NewCols();
+    l->OnFill(verts, uvs, cols);
+    ASSERT_EQ(8, verts->size);
+    const int expected = static_cast<int>(128.0f / 255.0f * 0.5f * 255.0f + 0.5f);
+    EXPECT_NEAR(expected, (*cols)[0].a, 1);
+    EXPECT_EQ(255, (*cols)[0].r);
+}
+
+TEST_F(UILabelTest, ApplyOffsetMovesTheTextIntoTheRectangle)
+{
+    struct Case
+    {
+        kit::Pivot pivot;
+        float x;
+        float y;
+    };
+    zx::Ref<PeekLabel> l = BitmapLabel("a", 100, 40);
+    for (const Case& c : {Case{kit::Pivot::Center, -50, 15}, Case{kit::Pivot::TopLeft, 0, 0},
+                          Case{kit::Pivot::BottomRight, -100, 30}})
+    {
+        l->set_rawPivot(c.pivot);
+        l->SetCalculatedSize(api::Vector2(20.0f, 30.0f));
+        zx::Ref<ZUDAText::VertList> verts = NewVerts();
+        verts->Add(api::Vector3(1.0f, 2.0f, 0.0f));
+        const api::Vector2 off = l->ApplyOffset(verts, 0);
+        EXPECT_EQ(c.x, off.x) << static_cast<int>(c.pivot);
+        EXPECT_EQ(c.y, off.y) << static_cast<int>(c.pivot);
+        EXPECT_EQ(1.0f + c.x, (*verts)[0].x);
+    }
+}
+
+TEST_F(UILabelTest, WordAndLinkQueriesReadTheSourceText)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("see [url=abc]here[/url] and more", 400, 40);
+    auto url = [&](int32_t i) {
+        zx::Ref<zx::String> s = l->GetUrlAtCharacterIndex(i);
+        return s ? zx::ToUtf8(s) : std::string("(none)");
+    };
+    const std::string text = zx::ToUtf8(l->get_text());
+    EXPECT_EQ("abc", url(static_cast<int32_t>(text.find("here")) + 1));
+    EXPECT_EQ("(none)", url(static_cast<int32_t>(text.find("more")) + 1));
+    EXPECT_EQ("(none)", url(static_cast<int32_t>(text.size()) - 3));
+    EXPECT_EQ("(none)", url(-1));
+
+    l->set_text(zx::Str("hello, world"));
+    auto word = [&](int32_t i) {
+        zx::Ref<zx::String> s = l->GetWordAtCharacterIndex(i);
+        return s ? zx::ToUtf8(s) : std::string("(none)");
+    };
+    EXPECT_EQ("hello", word(2));
+    EXPECT_EQ("hello", word(5));
+    EXPECT_EQ("(none)", word(6));
+    EXPECT_EQ("world", word(9));
+    EXPECT_EQ("(none)", word(12));
+}
+
+TEST_F(UILabelTest, CaretKeysStopAtTheTextEnds)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("hello world", 60, 100);
+    l->set_overflowMethod(UILabel::Overflow::ClampContent);
+    const int32_t length = l->get_processedText()->GetLength();
+    EXPECT_EQ(0, l->GetCharacterIndex(2, static_cast<api::KeyCode>(278)));
+    EXPECT_EQ(length, l->GetCharacterIndex(8, static_cast<api::KeyCode>(274)));
+    EXPECT_EQ(0, l->GetCharacterIndex(2, static_cast<api::KeyCode>(273)));
+    EXPECT_EQ(4, l->GetCharacterIndex(4, static_cast<api::KeyCode>(97)));
+}
+
+TEST_F(UILabelTest, LabelsOfOneDynamicFontShareOneCallback)
+{
+    zx::Ref<api::Font> font = MakeDynamicFont();
+    zx::Ref<PeekLabel> a = NewLabel("A");
+    zx::Ref<PeekLabel> b = NewLabel("B");
+    a->set_trueTypeFont(font);
+    b->set_trueTypeFont(font);
+    Step(1);
+    EXPECT_EQ(2, UILabel::FontUsage(font.Get()));
+    zx::Ref<api::FontTextureRebuildCallback> cb = font->get_textureRebuildCallback();
+    ASSERT_TRUE(cb);
+
+    // A rebuild makes every dynamic-font label request its characters.
+    a->set_text(zx::Str("one"));
+    b->set_text(zx::Str("two"));
+    Script().requests.clear();
+    cb->Invoke();
+    std::vector<std::string> requests = Script().requests;
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "one@16/0"), requests.end());
+    EXPECT_NE(std::find(requests.begin(), requests.end(), "two@16/0"), requests.end());
+
+    a->get_gameObject()->SetActive(false);
+    EXPECT_EQ(1, UILabel::FontUsage(font.Get()));
+    EXPECT_TRUE(font->get_textureRebuildCallback());
+    b->get_gameObject()->SetActive(false);
+    EXPECT_EQ(0, UILabel::FontUsage(font.Get()));
+    EXPECT_FALSE(font->get_textureRebuildCallback());
+}
+} // namespace
