@@ -10,6 +10,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Export/ScriptApi/Application.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Tests/WidgetKit/KitFixture.h"
@@ -187,6 +189,10 @@ protected:
         go->set_name(zx::Str(name));
         return go;
     }
+    static ::Rigidbody* NativeBody(const zx::Ref<api::Rigidbody>& rb)
+    {
+        return static_cast<::Rigidbody*>(Scripting::GetCachedPtrFromScriptingWrapper(rb.Get()));
+    }
     bool CastAt(float x, float y) { return UICamera::Raycast(api::Vector3(kW * 0.5f + x, kH * 0.5f + y, 0.0f)); }
     std::string Hovered() { return UICamera::hoveredObject ? zx::ToUtf8(UICamera::hoveredObject->get_name()) : "none"; }
 
@@ -345,6 +351,48 @@ TEST_F(UICameraTest, World3DSendsToTheRigidBodyUnlessCollidersAreAskedForOrAPane
     Frame();
     ASSERT_TRUE(CastAt(0, 0));
     EXPECT_EQ("Part", Hovered());
+}
+
+TEST_F(UICameraTest, TopPanelsUnderA3DCameraGetAKinematicBody)
+{
+    const struct
+    {
+        UICamera::EventType type;
+        bool body;
+    } cases[] = {
+        {UICamera::EventType::World_3D, true},
+        {UICamera::EventType::UI_3D, true},
+        {UICamera::EventType::World_2D, false},
+        {UICamera::EventType::UI_2D, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        BuildUI(c.type);
+        zx::Ref<api::Rigidbody> rb = m_Panel->get_gameObject()->GetComponent<api::Rigidbody>();
+        ASSERT_EQ(c.body, static_cast<bool>(rb));
+        if (rb)
+        {
+            EXPECT_TRUE(NativeBody(rb)->GetIsKinematic());
+            EXPECT_FALSE(NativeBody(rb)->GetUseGravity());
+        }
+        zx::Ref<api::GameObject> inner = NewChild("Inner", m_Panel->get_gameObject());
+        inner->AddComponent<UIPanel>();
+        Frame();
+        EXPECT_FALSE(inner->GetComponent<api::Rigidbody>()) << "only top panels";
+        api::Object::Destroy(m_Root);
+        Frame();
+    }
+
+    // A body of its own is left as it is.
+    BuildUI();
+    zx::Ref<api::GameObject> own = NewChild("Own", nullptr);
+    own->get_transform()->set_parent(m_Root->get_transform());
+    zx::Ref<api::Rigidbody> body = own->AddComponent<api::Rigidbody>();
+    own->AddComponent<UIPanel>();
+    Frame();
+    EXPECT_FALSE(NativeBody(body)->GetIsKinematic());
+    EXPECT_EQ(body, own->GetComponent<api::Rigidbody>());
 }
 
 TEST_F(UICameraTest, AColliderMovedThisFrameIsHitAtItsNewPlace)

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/WidgetKit/KitFixture.h"
+#include "WidgetKit/Tweens/SpringPosition.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -458,6 +459,24 @@ TEST_F(UIPanelTest, ConstrainingMovesContentBackInsideTheRegion)
     EXPECT_EQ(api::Vector3(75, 0, 0), bounds.get_center());
     EXPECT_FALSE(panel->ConstrainTargetToBounds(content->get_transform(), true));
     EXPECT_FALSE(panel->ConstrainTargetToBounds(nullptr, true));
+
+    // Not immediate: a spring on real time eases it there; nothing moves yet.
+    content->get_transform()->set_localPosition(api::Vector3(0, 0, 0));
+    bounds = api::Bounds(api::Vector3(95, 0, 0), api::Vector3(50, 20, 0));
+    EXPECT_TRUE(panel->ConstrainTargetToBounds(content->get_transform(), bounds, false));
+    EXPECT_EQ(api::Vector3(0, 0, 0), content->get_transform()->get_localPosition());
+    EXPECT_EQ(api::Vector3(95, 0, 0), bounds.get_center());
+    zx::Ref<kit::SpringPosition> spring = content->GetComponent<kit::SpringPosition>();
+    ASSERT_TRUE(spring);
+    EXPECT_TRUE(spring->get_enabled());
+    EXPECT_EQ(api::Vector3(-20, 0, 0), spring->target);
+    EXPECT_EQ(13.0f, spring->strength);
+    EXPECT_TRUE(spring->ignoreTimeScale);
+    EXPECT_FALSE(spring->worldSpace);
+    // An immediate move stops the spring, which would otherwise pull against it.
+    EXPECT_TRUE(panel->ConstrainTargetToBounds(content->get_transform(), bounds, true));
+    EXPECT_EQ(api::Vector3(-20, 0, 0), content->get_transform()->get_localPosition());
+    EXPECT_FALSE(spring->get_enabled());
 }
 
 TEST_F(UIPanelTest, AffectsWidgetsOfItsOwnAndOfClippingPanelsAbove)

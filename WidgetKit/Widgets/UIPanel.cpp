@@ -12,6 +12,8 @@
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Tweens/SpringPosition.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -525,11 +527,23 @@ bool UIPanel::ConstrainTargetToBounds(zx::Ref<api::Transform> target, api::Bound
         CalculateConstrainOffset(api::Vector2(min.x, min.y), api::Vector2(max.x, max.y)) * ps;
     if (offset.get_sqrMagnitude() == 0.0f)
         return false;
-    // The eased move (a spring towards the shifted place) comes with the tweening classes; until then the
-    // target takes its place at once either way, so content never stays outside.
-    (void)immediate;
-    target->set_localPosition(target->get_localPosition() + offset);
-    targetBounds.set_center(targetBounds.get_center() + offset);
+    if (immediate)
+    {
+        target->set_localPosition(target->get_localPosition() + offset);
+        targetBounds.set_center(targetBounds.get_center() + offset);
+        // A spring still running would pull the content back out.
+        if (zx::Ref<SpringPosition> sp = target->get_gameObject()->GetComponent<SpringPosition>())
+            sp->set_enabled(false);
+        return true;
+    }
+    // Eased back in; panels are often dragged while the game is paused, so the spring runs on real time.
+    zx::Ref<SpringPosition> sp =
+        SpringPosition::Begin(target->get_gameObject(), target->get_localPosition() + offset, 13.0f);
+    if (sp)
+    {
+        sp->ignoreTimeScale = true;
+        sp->worldSpace = false;
+    }
     return true;
 }
 
@@ -1078,6 +1092,19 @@ void UIPanel::OnInit()
         return;
     UIRect::OnInit();
     FindParent();
+    // A top panel seen by a 3D event camera gets a kinematic body, so its trigger colliders move with it
+    // instead of being treated as static.
+    if (!mParentPanel && !get_gameObject()->GetComponent<api::Rigidbody>())
+    {
+        zx::Ref<api::Camera> cam = get_anchorCamera();
+        zx::Ref<UICamera> uiCam = cam ? cam->get_gameObject()->GetComponent<UICamera>() : nullptr;
+        if (uiCam && (uiCam->eventType == UICamera::EventType::World_3D || uiCam->eventType == UICamera::EventType::UI_3D))
+        {
+            zx::Ref<api::Rigidbody> rb = get_gameObject()->AddComponent<api::Rigidbody>();
+            rb->set_isKinematic(true);
+            rb->set_useGravity(false);
+        }
+    }
     mRebuild = true;
     mMatrixFrame = -1;
     mAlphaFrameID = -1;

@@ -6,6 +6,14 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Input/TouchTable.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -30,4 +38,42 @@ inline void StartKitBenchEngine()
     Object::AllocateAndAssignInstanceID(manager);
     manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kFirstpassImageName, zx::kGameImageName};
     manager->AwakeFromLoad(kDidLoadFromDisk);
+}
+
+// The physics manager, made and entered in the manager context as the player's start-up does. Colliders and
+// bodies register with it as they are made, so scenes with either need it before their first one (without
+// it a new collider finds no manager to join and the program falls over). Call once, after
+// StartKitBenchEngine.
+inline PhysicsManager* StartKitBenchPhysics()
+{
+    ManagerContextInitializeClasses();
+    auto* manager = static_cast<PhysicsManager*>(
+        Object::Produce(PhysicsManager::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    manager->Reset();
+    SetManagerPtrInContext(kPhysicsManager, manager);
+    manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    return manager;
+}
+
+// A screen of width x height pixels for cameras and the event handler's screen points, the input manager
+// the UI camera reads when it wakes and the time manager whose frame count panels cache their matrices by.
+// Call once, after StartKitBenchEngine.
+inline void StartKitBenchScreen(int width, int height)
+{
+    if (!GetManagerPtrFromContext(kTimeManager))
+    {
+        auto* time = static_cast<TimeManager*>(
+            Object::Produce(TimeManager::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        time->Reset();
+        SetManagerPtrInContext(kTimeManager, time);
+    }
+    auto* input = static_cast<InputManager*>(
+        Object::Produce(InputManager::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    SetManagerPtrInContext(kInputManager, input);
+    InputInit();
+    if (!GetScreenManagerPtr())
+        InitScreenManager();
+    ViewInfo_OnBackbufferResized(width, height);
+    GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
+    iphone::SetScreenSizeOverride(width, height);
 }

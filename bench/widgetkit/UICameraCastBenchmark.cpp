@@ -1,0 +1,181 @@
+// One frame of the event handler's casts: 10 touches over 200 overlapping widgets with trigger box colliders
+// under a soft-clipped panel, seen by a UI camera of type UI_3D (the physics cast of every collider along
+// the ray, the widgets' depth order and the panel's clip test), against a brute-force test of the same rays
+// against the same boxes with the same depth and clip rule.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "bench/RatioRounds.h"
+#include "bench/widgetkit/KitBenchSupport.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UIWidget.h"
+
+namespace
+{
+constexpr int kCastScreenW = 1136;
+constexpr int kCastScreenH = 640;
+constexpr int kCastColumns = 20;
+constexpr int kCastRows = 10;
+constexpr float kCastSpacing = 50.0f; // virtual pixels between widget centres
+constexpr float kCastSize = 80.0f;    // widget side: neighbours overlap, so a ray meets up to four boxes
+constexpr int kCastTouches = 10;
+constexpr int kCastFrames = 50;
+// The root's scale as a UIRoot of height 640 sets it under an orthographic camera of size 1.
+constexpr float kCastRootScale = 2.0f / kCastScreenH;
+
+api::GameObject* NewCastBenchObject(const char* name)
+{
+    Velto::GameObject* native = CreateGameObject(name, "Transform", nullptr);
+    ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
+    return static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));
+}
+
+// A box as the brute-force test sees it: world-space extent and the depth the event handler would rank it by.
+struct CastBox
+{
+    float minX, minY, maxX, maxY;
+    int depth;
+};
+
+struct CastScene
+{
+    CastScene()
+    {
+        StartKitBenchEngine();
+        StartKitBenchPhysics();
+        StartKitBenchScreen(kCastScreenW, kCastScreenH);
+        SetIsWorldPlaying(true);
+
+        api::GameObject* root = NewCastBenchObject("Root");
+        root->get_transform()->set_localScale(api::Vector3(kCastRootScale, kCastRootScale, kCastRootScale));
+        api::GameObject* camObject = NewCastBenchObject("Camera");
+        // Parenting keeps the world scale; an interface's children take the root's.
+        camObject->get_transform()->set_parent(root->get_transform());
+        camObject->get_transform()->set_localScale(api::Vector3(1, 1, 1));
+        zx::Ref<api::Camera> cam = camObject->AddComponent<api::Camera>();
+        cam->set_orthographic(true);
+        cam->set_orthographicSize(1.0f);
+        cam->set_nearClipPlane(-10.0f);
+        cam->set_farClipPlane(10.0f);
+        camObject->AddComponent<kit::UICamera>()->eventType = kit::UICamera::EventType::UI_3D;
+
+        api::GameObject* panelObject = NewCastBenchObject("Panel");
+        panelObject->get_transform()->set_parent(root->get_transform());
+        panelObject->get_transform()->set_localScale(api::Vector3(1, 1, 1));
+        zx::Ref<kit::UIPanel> panel = panelObject->AddComponent<kit::UIPanel>();
+        panel->set_clipping(kit::Clipping::SoftClip);
+        panel->set_baseClipRegion(api::Vector4(0, 0, clipW, clipH));
+        panel->set_clipSoftness(api::Vector2(4, 4));
+
+        for (int i = 0; i < kCastColumns * kCastRows; ++i)
+        {
+            const float x = (static_cast<float>(i % kCastColumns) - (kCastColumns - 1) * 0.5f) * kCastSpacing;
+            const float y = (static_cast<float>(i / kCastColumns) - (kCastRows - 1) * 0.5f) * kCastSpacing;
+            api::GameObject* go = NewCastBenchObject("Button");
+            go->get_transform()->set_parent(panelObject->get_transform());
+            go->get_transform()->set_localPosition(api::Vector3(x, y, 0.0f));
+            go->get_transform()->set_localScale(api::Vector3(1, 1, 1));
+            zx::Ref<kit::UIWidget> widget = go->AddComponent<kit::UIWidget>();
+            widget->set_width(static_cast<int32_t>(kCastSize));
+            widget->set_height(static_cast<int32_t>(kCastSize));
+            widget->set_depth(i);
+            zx::Ref<api::BoxCollider> box = go->AddComponent<api::BoxCollider>();
+            box->set_isTrigger(true);
+            kit::ZUDATools::UpdateWidgetCollider(zx::Ref<api::GameObject>(go));
+            const float h = kCastSize * 0.5f * kCastRootScale;
+            boxes.push_back({x * kCastRootScale - h, y * kCastRootScale - h, x * kCastRootScale + h, y * kCastRootScale + h,
+                             widget->get_raycastDepth()});
+        }
+        // Touches spread over the field, a few on the clipped rim and one between widgets' overlaps.
+        for (int t = 0; t < kCastTouches; ++t)
+            touches.push_back(api::Vector3(kCastScreenW * 0.5f - 520.0f + 113.0f * t, kCastScreenH * 0.5f - 230.0f + 49.0f * t, 0));
+    }
+    float clipW = 900.0f;
+    float clipH = 420.0f;
+    std::vector<CastBox> boxes;
+    std::vector<api::Vector3> touches;
+};
+
+CastScene& TheCastScene()
+{
+    static CastScene s_Scene;
+    return s_Scene;
+}
+
+int CastFrame(CastScene& scene)
+{
+    int hits = 0;
+    for (const api::Vector3& touch : scene.touches)
+        hits += kit::UICamera::Raycast(touch) ? 1 : 0;
+    return hits;
+}
+
+// The same rays straight down the view against every box: the deepest box containing the point wins, when the
+// point lies inside the panel's region.
+int BruteForceFrame(const CastScene& scene)
+{
+    const float clipHalfW = scene.clipW * 0.5f * kCastRootScale;
+    const float clipHalfH = scene.clipH * 0.5f * kCastRootScale;
+    int hits = 0;
+    for (const api::Vector3& touch : scene.touches)
+    {
+        const float px = (touch.x - kCastScreenW * 0.5f) * kCastRootScale;
+        const float py = (touch.y - kCastScreenH * 0.5f) * kCastRootScale;
+        if (px < -clipHalfW || px > clipHalfW || py < -clipHalfH || py > clipHalfH)
+            continue;
+        int best = INT_MIN;
+        for (const CastBox& b : scene.boxes)
+            if (px >= b.minX && px <= b.maxX && py >= b.minY && py <= b.maxY)
+                best = std::max(best, b.depth);
+        hits += best != INT_MIN ? 1 : 0;
+    }
+    return hits;
+}
+
+void BM_UICameraTenTouchCasts(benchmark::State& state)
+{
+    CastScene& scene = TheCastScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CastFrame(scene));
+    state.SetItemsProcessed(state.iterations() * kCastTouches);
+    state.counters["hits"] = CastFrame(scene);
+    state.counters["brute_hits"] = BruteForceFrame(scene);
+}
+BENCHMARK(BM_UICameraTenTouchCasts);
+
+void BM_UICameraCastRatio(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const std::vector<bench::Variant> variants = {
+            {"brute-force rays against the boxes", [] {
+                 return bench::Seconds([] {
+                     for (int f = 0; f < kCastFrames; ++f)
+                         benchmark::DoNotOptimize(BruteForceFrame(TheCastScene()));
+                 });
+             }},
+            {"UI camera casts (UI_3D)", [] {
+                 return bench::Seconds([] {
+                     for (int f = 0; f < kCastFrames; ++f)
+                         benchmark::DoNotOptimize(CastFrame(TheCastScene()));
+                 });
+             }},
+        };
+        bench::RatioRounds("10 touches over 200 widgets with colliders, one frame", 9, variants);
+    }
+}
+BENCHMARK(BM_UICameraCastRatio)->Iterations(1);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunAsPlayer(argc, argv);
+}
