@@ -411,6 +411,15 @@ void Renderer::SetSortingOrder(int16_t order)
     UpdateGlobalLayeringData();
 }
 
+void Renderer::SetSortingLayerID(uint32_t uniqueID)
+{
+    // The same derivation as reading the stored field does.
+    m_SortingLayerID = uniqueID;
+    const TagManager* tags = GetTagManagerPtr();
+    m_SortingLayer = SInt16(tags != nullptr ? tags->GetSortingLayerValueFromUniqueID(uniqueID) : 0);
+    UpdateGlobalLayeringData();
+}
+
 void Renderer::UpdateGlobalLayeringData()
 {
     m_GlobalLayeringData = uint32_t(uint16_t(m_SortingLayer)) | (uint32_t(uint16_t(m_SortingOrder)) << 16);

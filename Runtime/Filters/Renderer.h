@@ -113,6 +113,9 @@ public:
     // ---- Sorting ----
     int GetSortingLayerUserID() const;
     uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    // Native only (scripts cannot set it): the layer's unique identifier, its position derived from the tag
+    // manager as on reading.
+    void SetSortingLayerID(uint32_t uniqueID);
     int16_t GetSortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int16_t order);
     int16_t GetSortingLayer() const { return m_SortingLayer; }

@@ -1,6 +1,12 @@
 // The raycaster list and the physics raycasters.
 #include "Tests/ScriptApi/UI/UIFixture.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+
 using namespace api::ui;
 
 using UIRaycasters = UIFixture;
@@ -71,4 +77,56 @@ TEST_F(UIRaycasters, DepthTruncatesAndNoCameraGivesDefaults)
     ASSERT_FALSE(lone->get_eventCamera());
     EXPECT_EQ(16777215, lone->get_depth());
     EXPECT_EQ(-1, lone->get_finalEventMask());
+}
+
+// 2D hits carry the sprite renderer's sorting layer (its user identifier) and order; without a sprite
+// renderer both are 0.
+TEST_F(UIRaycasters, Physics2DHitsCarryTheSpriteSorting)
+{
+    TagManager* tags = Create<TagManager>();
+    TagManagerStoredData layers;
+    layers.sortingLayers = {{"Default", 0, 0}, {"Three", 3, 33}};
+    SetManagerPtrInContext(kTagManager, tags);
+    tags->ApplyStoredData(layers);
+    Physics2DSettings* settings = Create<Physics2DSettings>();
+    SetManagerPtrInContext(kPhysics2DSettings, settings);
+
+    const auto makeBox = [&](const char* name, float x) {
+        Velto::GameObject* go = MakeGameObject(name);
+        go->GetTransform().SetPosition(Vector3f(x, 0.0f, 0.0f));
+        BoxCollider2D* box = Create<BoxCollider2D>();
+        box->Reset();
+        go->AddComponentInternal(box);
+        box->SetSize(Vector2f(1.0f, 1.0f));
+        return go;
+    };
+    Velto::GameObject* sprite = makeBox("Sprite", 3.0f);
+    Renderer* renderer = static_cast<Renderer*>(::AddComponent(*sprite, "SpriteRenderer", nullptr));
+    ASSERT_TRUE(renderer);
+    renderer->SetSortingLayerID(33);
+    renderer->SetSortingOrder(7);
+    makeBox("Plain", 6.0f);
+
+    zx::Ref<api::Camera> camera = NewCamera("Camera", 0.0f, api::Vector3(0, 0, -5));
+    zx::Ref<Physics2DRaycaster> caster = Add<Physics2DRaycaster>(camera->get_gameObject());
+    zx::Ref<PointerEventData> data = NewPointer();
+    // Right of centre: the ray's direction in the plane points along +x from the camera.
+    data->position = api::Vector2(120, 64);
+    zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
+    caster->Raycast(data, hits);
+    ASSERT_EQ(2, hits->Count());
+    EXPECT_EQ("Sprite", zx::ToUtf8((*hits)[0].m_GameObject->get_name()));
+    EXPECT_EQ(3, (*hits)[0].sortingLayer);
+    EXPECT_EQ(7, (*hits)[0].sortingOrder);
+    EXPECT_EQ("Plain", zx::ToUtf8((*hits)[1].m_GameObject->get_name()));
+    EXPECT_EQ(0, (*hits)[1].sortingLayer);
+    EXPECT_EQ(0, (*hits)[1].sortingOrder);
+    EXPECT_EQ(1.0f, (*hits)[1].index);
+    EXPECT_EQ(caster.GetObject(), (*hits)[0].module.GetObject());
+    EXPECT_NEAR(2.5f, data->worldPosition.x, 1e-3f);
+
+    SetManagerPtrInContext(kPhysics2DSettings, nullptr);
+    SetManagerPtrInContext(kTagManager, nullptr);
+    LayerTagManager::StaticDestroy();
+    LayerTagManager::StaticInitialize();
 }

@@ -78,6 +78,37 @@ TEST_F(UIStandaloneModule, HalfAxisRecordHasNoDirectionButAVector)
     EXPECT_EQ(0.5f, axis->moveVector.x);
 }
 
+TEST_F(UIStandaloneModule, HeldHalfAxisStillMovesWithoutADirection)
+{
+    // Joystick 1: the row of any joystick is rebuilt from the others every frame, so a value written
+    // there directly never reaches the axes. 0.595 past the dead zone of 0.19 reads as 0.5.
+    m_Input->SetJoystickPosition(1, 0, 0.595f);
+    // Without a key press a move waits for the repeat delay (0.5 s) since the last action.
+    const std::vector<std::vector<std::string>> frames = Frames(10);
+    EXPECT_NEAR(0.5f, m_Input->GetAxisRaw("Horizontal"), 1e-5f);
+    EXPECT_FALSE(FramesWith(frames, "Selected:OnMove").empty());
+    EXPECT_EQ(MoveDirection::None, m_Recorder->lastMove);
+}
+
+TEST_F(UIStandaloneModule, MouseMovingWithTheButtonUpOnlyHovers)
+{
+    CentreCube();
+    Mouse(false, 4, 4);
+    Step(1);
+    TakeCalls();
+    // Over empty space nothing is sent; onto the cube only the enter; still on it nothing.
+    Mouse(false, 10, 8);
+    Step(1);
+    EXPECT_TRUE(TakeCalls().empty());
+    Mouse(false, 64, 64);
+    Step(1);
+    EXPECT_EQ((std::vector<std::string>{"Button:OnPointerEnter"}), TakeCalls());
+    Step(1);
+    Mouse(false, 66, 62);
+    Step(1);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
 TEST_F(UIStandaloneModule, UsedUpdateRecordBlocksNavigation)
 {
     m_Recorder->usesUpdate = true;
