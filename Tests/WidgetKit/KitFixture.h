@@ -12,6 +12,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchTable.h"
 #include "Tests/Runtime/Camera/CameraScriptFixture.h"
+#include "Tests/Support/TouchInputRig.h"
 
 namespace kittest
 {
@@ -75,6 +76,5 @@ protected:
     InputManager* m_Input = nullptr;
     UIViewRecord m_View;
     char m_Finger = 0;
-    bool m_OwnsScreen = false;
-    ViewInfo m_SavedView;
+    TouchInputRig m_Touch;
 };

@@ -11,7 +11,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/WidgetKit/KitFixture.h"
+#include "Tests/WidgetKit/KitDrawFixture.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -49,37 +49,21 @@ void CountClipMove(zx::Ref<UIPanel>)
     ++s_ClipMoves;
 }
 
-class UIPanelTest : public KitFixture
+class UIPanelTest : public KitDrawFixture
 {
 protected:
     void SetUp() override
     {
-        KitFixture::SetUp();
+        KitDrawFixture::SetUp();
         static bool s_Registered = false;
         if (!s_Registered)
         {
             s_Registered = true;
             zx::RegisterClass<BatchQuadWidget, UIWidget>(zx::kGameImageName, "KitTest", "BatchQuadWidget");
         }
-        m_WasPlaying = IsWorldPlaying();
-        SetIsWorldPlaying(true);
-        ScriptMapper* mapper = Create<ScriptMapper>();
-        SetManagerPtrInContext(kScriptMapper, mapper);
-        Shader* shader = Create<Shader>();
-        shader->SetShaderScript("Shader \"Unlit/Transparent Colored\" { Properties { _MainTex (\"Base\", 2D) = "
-                                "\"white\" {} } SubShader { Pass { Color (1,1,1,1) } } }");
-        mapper->AddShader(shader, "Unlit/Transparent Colored");
         m_A = NewMaterial();
         m_B = NewMaterial();
     }
-    void TearDown() override
-    {
-        UIDrawCall::ReleaseAll();
-        SetManagerPtrInContext(kScriptMapper, nullptr);
-        SetIsWorldPlaying(m_WasPlaying);
-        KitFixture::TearDown();
-    }
-
     static zx::Ref<api::Material> NewMaterial()
     {
         return zx::New<api::Material>(zx::Str("Shader \"KitQuad\" { SubShader { Pass { Color (1,1,1,1) } } }"));
@@ -119,7 +103,6 @@ protected:
 
     zx::Ref<api::Material> m_A;
     zx::Ref<api::Material> m_B;
-    bool m_WasPlaying = false;
 };
 
 TEST_F(UIPanelTest, RunsOfOneMaterialShareADrawCall)
