@@ -55,12 +55,7 @@ protected:
     void SetUp() override
     {
         KitDrawFixture::SetUp();
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            zx::RegisterClass<BatchQuadWidget, UIWidget>(zx::kGameImageName, "KitTest", "BatchQuadWidget");
-        }
+        kittest::RegisterKitTestClass<BatchQuadWidget, UIWidget>("BatchQuadWidget");
         m_A = NewMaterial();
         m_B = NewMaterial();
     }

@@ -53,13 +53,8 @@ protected:
     void SetUp() override
     {
         KitDrawFixture::SetUp();
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            zx::RegisterClass<PeekSprite, UISprite>(zx::kGameImageName, "KitTest", "PeekSprite");
-            zx::RegisterClass<PeekTexture, UITexture>(zx::kGameImageName, "KitTest", "PeekTexture");
-        }
+        kittest::RegisterKitTestClass<PeekSprite, UISprite>("PeekSprite");
+        kittest::RegisterKitTestClass<PeekTexture, UITexture>("PeekTexture");
         m_Panel = NewObject("Panel")->AddComponent<kit::UIPanel>();
         m_Atlas = NewObject("Atlas")->AddComponent<UIAtlas>();
         zx::Ref<api::Material> mat = zx::New<api::Material>(

@@ -32,6 +32,16 @@ inline float RegionLerp(float a, float b, float t)
     return a + (b - a) * api::Mathf::Clamp01(t);
 }
 
+// The widget's own rectangle around its pivot: corners (x0, y0) and (x1, y1).
+inline void PivotRectangle(const api::Vector2& pivotOffset, int32_t width, int32_t height, float& x0, float& y0,
+                           float& x1, float& y1)
+{
+    x0 = -pivotOffset.x * static_cast<float>(width);
+    y0 = -pivotOffset.y * static_cast<float>(height);
+    x1 = x0 + static_cast<float>(width);
+    y1 = y0 + static_cast<float>(height);
+}
+
 // Moves the widget rectangle's edges in by the image's transparent margins (scaled to the widget for simple
 // and filled images, which also round odd image sizes up), mirrored with the flip.
 inline void InsetByPadding(float& x0, float& y0, float& x1, float& y1, int32_t padL, int32_t padB, int32_t padR,

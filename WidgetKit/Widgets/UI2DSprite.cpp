@@ -105,11 +105,8 @@ void UI2DSprite::TrimMargins(int32_t& padL, int32_t& padB, int32_t& padR, int32_
 
 api::Vector4 UI2DSprite::get_drawingDimensions()
 {
-    const api::Vector2 offset = get_pivotOffset();
-    float x0 = -offset.x * static_cast<float>(mWidth);
-    float y0 = -offset.y * static_cast<float>(mHeight);
-    float x1 = x0 + static_cast<float>(mWidth);
-    float y1 = y0 + static_cast<float>(mHeight);
+    float x0, y0, x1, y1;
+    spriteparts::PivotRectangle(get_pivotOffset(), mWidth, mHeight, x0, y0, x1, y1);
     const Type t = get_type();
     if (mSprite && t != Type::Tiled)
     {

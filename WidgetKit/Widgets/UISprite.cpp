@@ -210,11 +210,8 @@ int32_t UISprite::get_minHeight()
 
 api::Vector4 UISprite::get_drawingDimensions()
 {
-    const api::Vector2 offset = get_pivotOffset();
-    float x0 = -offset.x * static_cast<float>(mWidth);
-    float y0 = -offset.y * static_cast<float>(mHeight);
-    float x1 = x0 + static_cast<float>(mWidth);
-    float y1 = y0 + static_cast<float>(mHeight);
+    float x0, y0, x1, y1;
+    spriteparts::PivotRectangle(get_pivotOffset(), mWidth, mHeight, x0, y0, x1, y1);
     const Type t = get_type();
     if (!mSprite.IsNull() && t != Type::Tiled)
     {

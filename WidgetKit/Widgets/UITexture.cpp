@@ -131,11 +131,8 @@ void UITexture::set_fixedAspect(bool value)
 
 api::Vector4 UITexture::get_drawingDimensions()
 {
-    const api::Vector2 offset = get_pivotOffset();
-    float x0 = -offset.x * static_cast<float>(mWidth);
-    float y0 = -offset.y * static_cast<float>(mHeight);
-    float x1 = x0 + static_cast<float>(mWidth);
-    float y1 = y0 + static_cast<float>(mHeight);
+    float x0, y0, x1, y1;
+    spriteparts::PivotRectangle(get_pivotOffset(), mWidth, mHeight, x0, y0, x1, y1);
     const Type t = get_type();
     if (mTexture && t != Type::Tiled)
     {
