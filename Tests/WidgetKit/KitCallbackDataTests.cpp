@@ -6,9 +6,8 @@
 
 #include <string>
 
-#include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Tools/Player/LevelRunFixture.h"
+#include "Tests/WidgetKit/KitDataRunFixture.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/DataBuilder/KitTweenData.h"
@@ -19,19 +18,6 @@
 
 namespace
 {
-template<class T>
-T* CallbackScriptOn(const char* name)
-{
-    Velto::GameObject* go = FindGameObject(name);
-    if (!go)
-        return nullptr;
-    for (int i = 0; i < go->GetComponentCount(); ++i)
-        if (auto* behaviour = dynamic_cast<DuruZizezodov*>(go->GetComponentPtrAtIndex(i)))
-            if (T* instance = dynamic_cast<T*>(static_cast<zx::Object*>(behaviour->GetInstance())))
-                return instance;
-    return nullptr;
-}
-
 struct CallbackSeen
 {
     bool found = false;
@@ -58,43 +44,16 @@ struct CallbackSeen
     std::string springMessage;
 };
 
-class KitCallbackDataTest : public PlayerHostFixture
+class KitCallbackDataTest : public KitDataRunFixture<CallbackSeen>
 {
 protected:
-    void SetUp() override
-    {
-        PlayerHostFixture::SetUp();
-        m_Data = m_Bundle.Path() + "/Data";
-    }
-    void TearDown() override
-    {
-        PlayerHostFixture::TearDown();
-        Current() = nullptr;
-    }
-    void InstallHooks(ModuleHooks& hooks) override
-    {
-        Current() = this;
-        m_Next = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
-        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &Watch;
-    }
-    void ForgetObservations() override { m_Seen = CallbackSeen(); }
-
-    static KitCallbackDataTest*& Current()
-    {
-        static KitCallbackDataTest* s_Current = nullptr;
-        return s_Current;
-    }
-
     // Once both objects are in, the first pass reads the stored list and clicks the trigger.
-    static void Watch()
+    void WatchPass() override
     {
-        KitCallbackDataTest& test = *Current();
-        if (test.m_Next)
-            test.m_Next();
-        CallbackSeen& seen = test.m_Seen;
+        CallbackSeen& seen = m_Seen;
         WatchTweens(seen);
-        auto* trigger = CallbackScriptOn<kit::UIEventTrigger>(kKitCallbackTriggerName);
-        auto* probe = CallbackScriptOn<sample::CallbackProbe>(kKitCallbackProbeName);
+        auto* trigger = KitScriptOn<kit::UIEventTrigger>(kKitCallbackTriggerName);
+        auto* probe = KitScriptOn<sample::CallbackProbe>(kKitCallbackProbeName);
         if (!trigger || !probe || seen.found)
             return;
         seen.found = true;
@@ -120,7 +79,7 @@ protected:
 
     static void WatchTweens(CallbackSeen& seen)
     {
-        if (auto* tween = CallbackScriptOn<kit::TweenScale>(kKitTweenName))
+        if (auto* tween = KitScriptOn<kit::TweenScale>(kKitTweenName))
         {
             seen.tweenFound = true;
             seen.method = tween->method;
@@ -139,7 +98,7 @@ protected:
             seen.from = tween->from;
             seen.to = tween->to;
         }
-        if (auto* spring = CallbackScriptOn<kit::SpringPosition>(kKitTweenName))
+        if (auto* spring = KitScriptOn<kit::SpringPosition>(kKitTweenName))
         {
             seen.springFound = true;
             seen.springEnabled = spring->get_enabled();
@@ -149,11 +108,6 @@ protected:
             seen.springMessage = zx::ToUtf8(spring->callWhenFinished);
         }
     }
-
-    TemporaryFolder m_Bundle;
-    std::string m_Data;
-    PlayerLoopCallback m_Next = nullptr;
-    CallbackSeen m_Seen;
 };
 
 TEST_F(KitCallbackDataTest, StoredClickListCallsTheProbeWithItsStoredAmount)

@@ -7,11 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/Tools/Player/LevelRunFixture.h"
+#include "Tests/WidgetKit/KitDataRunFixture.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
@@ -23,23 +22,6 @@
 
 namespace
 {
-// The script instance of type T on the live game object of that name, or null.
-template<class T>
-T* ScriptOn(const char* name)
-{
-    Velto::GameObject* go = FindGameObject(name);
-    if (!go)
-        return nullptr;
-    for (int i = 0; i < go->GetComponentCount(); ++i)
-    {
-        auto* behaviour = dynamic_cast<DuruZizezodov*>(go->GetComponentPtrAtIndex(i));
-        if (behaviour)
-            if (T* instance = dynamic_cast<T*>(static_cast<zx::Object*>(behaviour->GetInstance())))
-                return instance;
-    }
-    return nullptr;
-}
-
 // What the last player-loop pass left.
 struct Seen
 {
@@ -82,42 +64,14 @@ std::string TargetName(const zx::Ref<kit::AnchorPoint>& anchor)
     return zx::ToUtf8(anchor->target->get_gameObject()->get_name());
 }
 
-class KitDataRunTest : public PlayerHostFixture
+class KitDataRunTest : public KitDataRunFixture<Seen>
 {
 protected:
-    void SetUp() override
+    void WatchPass() override
     {
-        PlayerHostFixture::SetUp();
-        m_KitData = m_KitBundle.Path() + "/Data";
-    }
-    void TearDown() override
-    {
-        PlayerHostFixture::TearDown();
-        Current() = nullptr;
-    }
-
-    void InstallHooks(ModuleHooks& hooks) override
-    {
-        Current() = this;
-        m_Next = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
-        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &Watch;
-    }
-    void ForgetObservations() override { m_Seen = Seen(); }
-
-    static KitDataRunTest*& Current()
-    {
-        static KitDataRunTest* s_Current = nullptr;
-        return s_Current;
-    }
-
-    static void Watch()
-    {
-        KitDataRunTest& test = *Current();
-        if (test.m_Next)
-            test.m_Next();
-        Seen& seen = test.m_Seen;
+        Seen& seen = m_Seen;
         ++seen.passes;
-        if (kit::UIRoot* root = ScriptOn<kit::UIRoot>(kKitRootName))
+        if (kit::UIRoot* root = KitScriptOn<kit::UIRoot>(kKitRootName))
         {
             seen.rootFound = true;
             seen.rootScale = root->get_transform()->get_localScale();
@@ -131,7 +85,7 @@ protected:
             seen.adjustByDPI = root->adjustByDPI;
             seen.shrinkPortraitUI = root->shrinkPortraitUI;
         }
-        if (sample::AnchorProbe* view = ScriptOn<sample::AnchorProbe>(kKitViewProbeName))
+        if (sample::AnchorProbe* view = KitScriptOn<sample::AnchorProbe>(kKitViewProbeName))
         {
             seen.viewFound = true;
             seen.viewLeftTarget = TargetName(view->leftAnchor);
@@ -141,7 +95,7 @@ protected:
             seen.viewBottomAbsolute = view->bottomAnchor->absolute;
             seen.viewPosition = view->get_transform()->get_localPosition();
         }
-        if (kit::UIFont* font = ScriptOn<kit::UIFont>(kKitFontName))
+        if (kit::UIFont* font = KitScriptOn<kit::UIFont>(kKitFontName))
         {
             seen.fontFound = true;
             zx::Ref<kit::BMFont> bm = font->get_bmFont();
@@ -159,7 +113,7 @@ protected:
             seen.widthVA = kit::ZUDAText::GetGlyphWidth('V', 'A');
             kit::ZUDAText::bitmapFont = nullptr;
         }
-        if (sample::AnchorProbe* pair = ScriptOn<sample::AnchorProbe>(kKitPairProbeName))
+        if (sample::AnchorProbe* pair = KitScriptOn<sample::AnchorProbe>(kKitPairProbeName))
         {
             seen.pairFound = true;
             seen.pairLeftTarget = TargetName(pair->leftAnchor);
@@ -172,7 +126,7 @@ protected:
         }
         if (zx::Ref<api::Shader> clipped = api::Shader::Find(zx::Str("Hidden/Unlit/Text 3")))
             seen.clippedShader = zx::ToUtf8(clipped->get_name());
-        if (kit::UIWidget* widget = ScriptOn<kit::UIWidget>(kKitWidgetName))
+        if (kit::UIWidget* widget = KitScriptOn<kit::UIWidget>(kKitWidgetName))
         {
             seen.widgetFound = true;
             seen.widgetColor = widget->get_color();
@@ -188,21 +142,11 @@ protected:
             seen.widgetRaycastDepth = widget->get_raycastDepth();
         }
     }
-
-    int RunKitFolder()
-    {
-        return Run({"--data", m_KitData, "--frames", "3", "--size", "1136x640"});
-    }
-
-    TemporaryFolder m_KitBundle;
-    std::string m_KitData;
-    PlayerLoopCallback m_Next = nullptr;
-    Seen m_Seen;
 };
 
 TEST_F(KitDataRunTest, StoredKitFieldsComeBackAndTheRootScalesTheInterface)
 {
-    ASSERT_TRUE(BuildKitTestFolder(m_KitData));
+    ASSERT_TRUE(BuildKitTestFolder(m_Data));
     LogCapture cap;
     ASSERT_EQ(0, RunKitFolder()) << cap.All();
     const Seen& seen = m_Seen;
@@ -270,9 +214,9 @@ TEST_F(KitDataRunTest, StoredKitFieldsComeBackAndTheRootScalesTheInterface)
 void DescribeDamagedKitData(DataFileBuilder& builder)
 {
     DescribeKitTestData(builder);
-    kit::UIRoot* root = ScriptOn<kit::UIRoot>(kKitRootName);
-    sample::AnchorProbe* view = ScriptOn<sample::AnchorProbe>(kKitViewProbeName);
-    sample::AnchorProbe* pair = ScriptOn<sample::AnchorProbe>(kKitPairProbeName);
+    kit::UIRoot* root = KitScriptOn<kit::UIRoot>(kKitRootName);
+    sample::AnchorProbe* view = KitScriptOn<sample::AnchorProbe>(kKitViewProbeName);
+    sample::AnchorProbe* pair = KitScriptOn<sample::AnchorProbe>(kKitPairProbeName);
     ASSERT_TRUE(root && view && pair);
     root->scalingStyle = static_cast<kit::UIRoot::Scaling>(7);
     root->manualHeight = 0;
@@ -288,7 +232,7 @@ void DescribeDamagedKitData(DataFileBuilder& builder)
     // Deliberately mistyped, as damaged data would be: the loader must check the class before use.
     view->bottomAnchor->target = zx::Ref<api::Transform>(reinterpret_cast<api::Transform*>(cameraScript));
     // A widget with a negative width, a huge height, a NaN colour and the highest depth.
-    kit::UIWidget* widget = ScriptOn<kit::UIWidget>(kKitWidgetName);
+    kit::UIWidget* widget = KitScriptOn<kit::UIWidget>(kKitWidgetName);
     ASSERT_TRUE(widget);
     widget->mWidth = -50;
     widget->mHeight = std::numeric_limits<int32_t>::max();
@@ -299,7 +243,7 @@ void DescribeDamagedKitData(DataFileBuilder& builder)
 
 TEST_F(KitDataRunTest, DamagedKitFieldsLoadWithFallbacks)
 {
-    ASSERT_TRUE(BuildDataFolder(m_KitData, &DescribeDamagedKitData));
+    ASSERT_TRUE(BuildDataFolder(m_Data, &DescribeDamagedKitData));
     LogCapture cap;
     ASSERT_EQ(0, RunKitFolder()) << cap.All();
     const Seen& seen = m_Seen;

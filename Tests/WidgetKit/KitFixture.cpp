@@ -103,35 +103,16 @@ void KitFixture::SetUp()
     m_Manager->GetAssemblyNames().insert(m_Manager->GetAssemblyNames().begin() + 1, zx::kFirstpassImageName);
     m_Manager->AwakeFromLoad(kDidLoadFromDisk);
 
-    m_SavedView = g_ViewInfo;
-    m_OwnsScreen = GetScreenManagerPtr() == nullptr;
-    if (m_OwnsScreen)
-        InitScreenManager();
-    m_Input = Create<InputManager>();
-    SetManagerPtrInContext(kInputManager, m_Input);
-    InputInit();
+    m_Touch.Start();
+    m_Input = m_Touch.Input();
     SetScreenSize(1136, 640);
 }
 
 void KitFixture::TearDown()
 {
-    // Top objects first: each takes its children along, so none is destroyed twice.
-    std::vector<Object*> gameObjects;
-    Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
-    std::vector<PPtr<Object>> tops;
-    for (Object* object : gameObjects)
-        if (static_cast<Velto::GameObject*>(object)->GetTransform().GetParent() == nullptr)
-            tops.push_back(PPtr<Object>(object));
-    for (const PPtr<Object>& top : tops)
-        if (Object* object = top.Resolve())
-            DestroyObjectHighLevel(object);
-    InputShutdown();
-    iphone::SetScreenSizeOverride(0, 0);
-    SetManagerPtrInContext(kInputManager, nullptr);
-    DestroySingleObject(m_Input);
-    if (m_OwnsScreen)
-        ReleaseScreenManager();
-    g_ViewInfo = m_SavedView;
+    DestroyTopGameObjects();
+    m_Touch.Stop();
+    m_Input = nullptr;
     CameraScriptFixture::TearDown();
     kit::ResetWidgetKitStatics();
 }

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Zentrix/ClassBuilder.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchTable.h"
 #include "Tests/Runtime/Camera/CameraScriptFixture.h"
+#include "Tests/Support/TouchInputRig.h"
 
 namespace kittest
 {
@@ -48,6 +50,17 @@ private:
 };
 
 void RegisterKitTestScripts();
+
+// Registers a test's own script class in the game image once per program, under the "KitTest" namespace.
+template <class T, class Base>
+void RegisterKitTestClass(const char* name)
+{
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
+    zx::RegisterClass<T, Base>(zx::kGameImageName, "KitTest", name);
+}
 } // namespace kittest
 
 class KitFixture : public CameraScriptFixture
@@ -75,6 +88,5 @@ protected:
     InputManager* m_Input = nullptr;
     UIViewRecord m_View;
     char m_Finger = 0;
-    bool m_OwnsScreen = false;
-    ViewInfo m_SavedView;
+    TouchInputRig m_Touch;
 };

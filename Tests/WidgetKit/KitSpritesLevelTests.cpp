@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/WidgetKit/KitDataRunFixture.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
@@ -15,19 +15,6 @@
 
 namespace
 {
-template <class T>
-T* KitScriptOn(const char* name)
-{
-    Velto::GameObject* go = FindGameObject(name);
-    if (!go)
-        return nullptr;
-    for (int i = 0; i < go->GetComponentCount(); ++i)
-        if (auto* behaviour = dynamic_cast<DuruZizezodov*>(go->GetComponentPtrAtIndex(i)))
-            if (T* instance = dynamic_cast<T*>(static_cast<zx::Object*>(behaviour->GetInstance())))
-                return instance;
-    return nullptr;
-}
-
 class KitSpritesLevelTest : public LevelRunFixture
 {
 protected:

@@ -41,12 +41,7 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            zx::RegisterClass<BorderSprite, UIBasicSprite>(zx::kGameImageName, "KitTest", "BorderSprite");
-        }
+        kittest::RegisterKitTestClass<BorderSprite, UIBasicSprite>("BorderSprite");
         sprite = NewObject("Sprite")->AddComponent<BorderSprite>();
         sprite->SetDimensions(100, 50);
         verts = zx::New<kit::BetterList<api::Vector3>>();

@@ -76,12 +76,7 @@ protected:
             return;
         m_SavedCaps = gGraphicsCaps;
         KitFixture::SetUp();
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            zx::RegisterClass<ColourQuadWidget, UIWidget>(zx::kGameImageName, "KitTest", "ColourQuadWidget");
-        }
+        kittest::RegisterKitTestClass<ColourQuadWidget, UIWidget>("ColourQuadWidget");
         // An in-process player run earlier in this program leaves its shell's context services behind; the
         // device is to take the picture context as it is.
         ResetContextServicesGLES();

@@ -11,7 +11,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/WidgetKit/KitFixture.h"
+#include "Tests/WidgetKit/KitDrawFixture.h"
 #include "WidgetKit/Tweens/SpringPosition.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIPanel.h"
@@ -50,37 +50,16 @@ void CountClipMove(zx::Ref<UIPanel>)
     ++s_ClipMoves;
 }
 
-class UIPanelTest : public KitFixture
+class UIPanelTest : public KitDrawFixture
 {
 protected:
     void SetUp() override
     {
-        KitFixture::SetUp();
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            zx::RegisterClass<BatchQuadWidget, UIWidget>(zx::kGameImageName, "KitTest", "BatchQuadWidget");
-        }
-        m_WasPlaying = IsWorldPlaying();
-        SetIsWorldPlaying(true);
-        ScriptMapper* mapper = Create<ScriptMapper>();
-        SetManagerPtrInContext(kScriptMapper, mapper);
-        Shader* shader = Create<Shader>();
-        shader->SetShaderScript("Shader \"Unlit/Transparent Colored\" { Properties { _MainTex (\"Base\", 2D) = "
-                                "\"white\" {} } SubShader { Pass { Color (1,1,1,1) } } }");
-        mapper->AddShader(shader, "Unlit/Transparent Colored");
+        KitDrawFixture::SetUp();
+        kittest::RegisterKitTestClass<BatchQuadWidget, UIWidget>("BatchQuadWidget");
         m_A = NewMaterial();
         m_B = NewMaterial();
     }
-    void TearDown() override
-    {
-        UIDrawCall::ReleaseAll();
-        SetManagerPtrInContext(kScriptMapper, nullptr);
-        SetIsWorldPlaying(m_WasPlaying);
-        KitFixture::TearDown();
-    }
-
     static zx::Ref<api::Material> NewMaterial()
     {
         return zx::New<api::Material>(zx::Str("Shader \"KitQuad\" { SubShader { Pass { Color (1,1,1,1) } } }"));
@@ -120,7 +99,6 @@ protected:
 
     zx::Ref<api::Material> m_A;
     zx::Ref<api::Material> m_B;
-    bool m_WasPlaying = false;
 };
 
 TEST_F(UIPanelTest, RunsOfOneMaterialShareADrawCall)

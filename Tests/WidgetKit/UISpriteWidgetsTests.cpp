@@ -15,7 +15,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/LogCapture.h"
-#include "Tests/WidgetKit/KitFixture.h"
+#include "Tests/WidgetKit/KitDrawFixture.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
@@ -47,27 +47,14 @@ public:
     api::Vector4 Region() const { return mDrawRegion; }
 };
 
-class SpriteWidgetsTest : public KitFixture
+class SpriteWidgetsTest : public KitDrawFixture
 {
 protected:
     void SetUp() override
     {
-        KitFixture::SetUp();
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            zx::RegisterClass<PeekSprite, UISprite>(zx::kGameImageName, "KitTest", "PeekSprite");
-            zx::RegisterClass<PeekTexture, UITexture>(zx::kGameImageName, "KitTest", "PeekTexture");
-        }
-        m_WasPlaying = IsWorldPlaying();
-        SetIsWorldPlaying(true);
-        ScriptMapper* mapper = Create<ScriptMapper>();
-        SetManagerPtrInContext(kScriptMapper, mapper);
-        Shader* shader = Create<Shader>();
-        shader->SetShaderScript("Shader \"Unlit/Transparent Colored\" { Properties { _MainTex (\"Base\", 2D) = "
-                                "\"white\" {} } SubShader { Pass { Color (1,1,1,1) } } }");
-        mapper->AddShader(shader, "Unlit/Transparent Colored");
+        KitDrawFixture::SetUp();
+        kittest::RegisterKitTestClass<PeekSprite, UISprite>("PeekSprite");
+        kittest::RegisterKitTestClass<PeekTexture, UITexture>("PeekTexture");
         m_Panel = NewObject("Panel")->AddComponent<kit::UIPanel>();
         m_Atlas = NewObject("Atlas")->AddComponent<UIAtlas>();
         zx::Ref<api::Material> mat = zx::New<api::Material>(
@@ -83,10 +70,7 @@ protected:
     {
         m_Panel = nullptr;
         m_Atlas = nullptr;
-        kit::UIDrawCall::ReleaseAll();
-        SetManagerPtrInContext(kScriptMapper, nullptr);
-        SetIsWorldPlaying(m_WasPlaying);
-        KitFixture::TearDown();
+        KitDrawFixture::TearDown();
     }
 
     zx::Ref<UISpriteData> Entry(const char* name, int x, int y, int w, int h)
@@ -114,7 +98,6 @@ protected:
 
     zx::Ref<kit::UIPanel> m_Panel;
     zx::Ref<UIAtlas> m_Atlas;
-    bool m_WasPlaying = false;
 };
 
 TEST_F(SpriteWidgetsTest, SpritesLinkTheirEntryByName)

@@ -53,12 +53,7 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            zx::RegisterClass<QuadWidget, UIWidget>(zx::kGameImageName, "KitTest", "QuadWidget");
-        }
+        kittest::RegisterKitTestClass<QuadWidget, UIWidget>("QuadWidget");
     }
 
     zx::Ref<api::Material> NewMaterial()

@@ -26,12 +26,7 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        static bool s_Registered = false;
-        if (!s_Registered)
-        {
-            s_Registered = true;
-            zx::RegisterClass<SizedWidget, UIWidget>(zx::kGameImageName, "KitTest", "SizedWidget");
-        }
+        kittest::RegisterKitTestClass<SizedWidget, UIWidget>("SizedWidget");
     }
 
     template<class W = UIWidget>

@@ -1,22 +1,13 @@
 // The engine sprite widget: sprite swaps, trim margins in the drawn rectangle, kept aspect and fill.
 #include "WidgetKit/Widgets/UI2DSprite.h"
 
-#include <cmath>
-#include <string>
-
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/SpriteWidgetParts.h"
 
 namespace kit
 {
-namespace
-{
-float Sprite2DLerp(float a, float b, float t)
-{
-    return a + (b - a) * api::Mathf::Clamp01(t);
-}
-} // namespace
 
 void UI2DSprite::Describe(zx::ClassBuilder<UI2DSprite>& b)
 {
@@ -61,11 +52,7 @@ void UI2DSprite::set_material(zx::Ref<api::Material> value)
 
 zx::Ref<api::Shader> UI2DSprite::get_shader()
 {
-    if (mMat)
-        return mMat->get_shader();
-    if (!mShader)
-        mShader = api::Shader::Find(zx::Str("Unlit/Transparent Colored"));
-    return mShader;
+    return spriteparts::MaterialOrDefaultShader(mMat, mShader);
 }
 
 void UI2DSprite::set_shader(zx::Ref<api::Shader> value)
@@ -92,8 +79,7 @@ bool UI2DSprite::get_premultipliedAlpha()
 {
     if (mPMA == -1)
     {
-        zx::Ref<api::Shader> s = get_shader();
-        mPMA = s && zx::ToUtf8(s->get_name()).find("Premultiplied") != std::string::npos ? 1 : 0;
+        mPMA = spriteparts::ShaderIsPremultiplied(get_shader()) ? 1 : 0;
     }
     return mPMA == 1;
 }
@@ -119,11 +105,8 @@ void UI2DSprite::TrimMargins(int32_t& padL, int32_t& padB, int32_t& padR, int32_
 
 api::Vector4 UI2DSprite::get_drawingDimensions()
 {
-    const api::Vector2 offset = get_pivotOffset();
-    float x0 = -offset.x * static_cast<float>(mWidth);
-    float y0 = -offset.y * static_cast<float>(mHeight);
-    float x1 = x0 + static_cast<float>(mWidth);
-    float y1 = y0 + static_cast<float>(mHeight);
+    float x0, y0, x1, y1;
+    spriteparts::PivotRectangle(get_pivotOffset(), mWidth, mHeight, x0, y0, x1, y1);
     const Type t = get_type();
     if (mSprite && t != Type::Tiled)
     {
@@ -132,44 +115,10 @@ api::Vector4 UI2DSprite::get_drawingDimensions()
         const api::Rect rect = mSprite->get_rect();
         const int32_t w = api::Mathf::RoundToInt(rect.m_Width);
         const int32_t h = api::Mathf::RoundToInt(rect.m_Height);
-        float sx = 1.0f;
-        float sy = 1.0f;
-        if (w > 0 && h > 0 && (t == Type::Simple || t == Type::Filled))
-        {
-            if ((w & 1) != 0)
-                ++padR;
-            if ((h & 1) != 0)
-                ++padT;
-            sx = static_cast<float>(mWidth) / static_cast<float>(w);
-            sy = static_cast<float>(mHeight) / static_cast<float>(h);
-        }
-        if (mFlip == Flip::Horizontally || mFlip == Flip::Both)
-        {
-            x0 += static_cast<float>(padR) * sx;
-            x1 -= static_cast<float>(padL) * sx;
-        }
-        else
-        {
-            x0 += static_cast<float>(padL) * sx;
-            x1 -= static_cast<float>(padR) * sx;
-        }
-        if (mFlip == Flip::Vertically || mFlip == Flip::Both)
-        {
-            y0 += static_cast<float>(padT) * sy;
-            y1 -= static_cast<float>(padB) * sy;
-        }
-        else
-        {
-            y0 += static_cast<float>(padB) * sy;
-            y1 -= static_cast<float>(padT) * sy;
-        }
+        spriteparts::InsetByPadding(x0, y0, x1, y1, padL, padB, padR, padT, w, h, t, mFlip, mWidth, mHeight);
     }
     const api::Vector4 b = mFixedAspect ? api::Vector4(0, 0, 0, 0) : get_border() * get_pixelSize();
-    const float fw = b.x + b.z;
-    const float fh = b.y + b.w;
-    const api::Vector4& r = mDrawRegion;
-    return api::Vector4(Sprite2DLerp(x0, x1 - fw, r.x), Sprite2DLerp(y0, y1 - fh, r.y), Sprite2DLerp(x0 + fw, x1, r.z),
-                        Sprite2DLerp(y0 + fh, y1, r.w));
+    return spriteparts::DrawnRectangle(x0, y0, x1, y1, b.x + b.z, b.y + b.w, mDrawRegion);
 }
 
 void UI2DSprite::OnUpdate()
@@ -191,18 +140,7 @@ void UI2DSprite::OnUpdate()
     // A sprite or widget without area has no ratio to keep.
     if (!(w > 0.0f) || !(h > 0.0f) || mWidth <= 0 || mHeight <= 0)
         return;
-    const float ta = w / h;
-    const float wa = static_cast<float>(mWidth) / static_cast<float>(mHeight);
-    if (ta < wa)
-    {
-        const float x = (static_cast<float>(mWidth) - static_cast<float>(mHeight) * ta) / static_cast<float>(mWidth) * 0.5f;
-        mDrawRegion = api::Vector4(x, 0.0f, 1.0f - x, 1.0f);
-    }
-    else
-    {
-        const float y = (static_cast<float>(mHeight) - static_cast<float>(mWidth) / ta) / static_cast<float>(mHeight) * 0.5f;
-        mDrawRegion = api::Vector4(0.0f, y, 1.0f, 1.0f - y);
-    }
+    mDrawRegion = spriteparts::AspectDrawRegion(w / h, mWidth, mHeight);
 }
 
 void UI2DSprite::MakePixelPerfect()
@@ -214,14 +152,8 @@ void UI2DSprite::MakePixelPerfect()
     if (t == Type::Simple || t == Type::Filled || !get_hasBorder())
     {
         const api::Rect rect = mSprite->get_rect();
-        int32_t w = api::Mathf::RoundToInt(rect.m_Width);
-        int32_t h = api::Mathf::RoundToInt(rect.m_Height);
-        if ((w & 1) == 1)
-            ++w;
-        if ((h & 1) == 1)
-            ++h;
-        set_width(w);
-        set_height(h);
+        set_width(spriteparts::EvenUp(api::Mathf::RoundToInt(rect.m_Width)));
+        set_height(spriteparts::EvenUp(api::Mathf::RoundToInt(rect.m_Height)));
     }
 }
 
@@ -236,21 +168,10 @@ void UI2DSprite::OnFill(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterL
     // A zero-size texture has no texels to divide by.
     if (!(tw > 0.0f) || !(th > 0.0f))
         return;
-    api::Rect outer = mSprite ? mSprite->get_textureRect() : api::Rect(0.0f, 0.0f, tw, th);
-    api::Rect inner = outer;
-    inner.set_xMin(inner.get_xMin() + mBorder.x);
-    inner.set_yMin(inner.get_yMin() + mBorder.y);
-    inner.set_xMax(inner.get_xMax() - mBorder.z);
-    inner.set_yMax(inner.get_yMax() - mBorder.w);
-    const auto toUV = [tw, th](api::Rect r) {
-        const float x0 = r.get_xMin() / tw;
-        const float y0 = r.get_yMin() / th;
-        const float x1 = r.get_xMax() / tw;
-        const float y1 = r.get_yMax() / th;
-        return api::Rect(x0, y0, x1 - x0, y1 - y0);
-    };
-    outer = toUV(outer);
-    inner = toUV(inner);
+    api::Rect outer;
+    api::Rect inner;
+    spriteparts::TexelRectsToUV(mSprite ? mSprite->get_textureRect() : api::Rect(0.0f, 0.0f, tw, th), mBorder, tw, th,
+                                outer, inner);
     const int32_t offset = verts->size;
     Fill(verts, uvs, cols, outer, inner);
     if (onPostFill)

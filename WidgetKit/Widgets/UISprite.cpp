@@ -9,17 +9,13 @@
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/SpriteWidgetParts.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 
 namespace kit
 {
 namespace
 {
-float SpriteLerp(float a, float b, float t)
-{
-    return a + (b - a) * api::Mathf::Clamp01(t);
-}
-
 bool SpriteTextEmpty(const zx::Ref<zx::String>& s)
 {
     return zx::String::IsNullOrEmpty(s);
@@ -214,58 +210,20 @@ int32_t UISprite::get_minHeight()
 
 api::Vector4 UISprite::get_drawingDimensions()
 {
-    const api::Vector2 offset = get_pivotOffset();
-    float x0 = -offset.x * static_cast<float>(mWidth);
-    float y0 = -offset.y * static_cast<float>(mHeight);
-    float x1 = x0 + static_cast<float>(mWidth);
-    float y1 = y0 + static_cast<float>(mHeight);
+    float x0, y0, x1, y1;
+    spriteparts::PivotRectangle(get_pivotOffset(), mWidth, mHeight, x0, y0, x1, y1);
     const Type t = get_type();
     if (!mSprite.IsNull() && t != Type::Tiled)
     {
-        int32_t padL = mSprite->paddingLeft;
-        int32_t padB = mSprite->paddingBottom;
-        int32_t padR = mSprite->paddingRight;
-        int32_t padT = mSprite->paddingTop;
-        const int32_t w = mSprite->width + padL + padR;
-        const int32_t h = mSprite->height + padB + padT;
-        float sx = 1.0f;
-        float sy = 1.0f;
-        if (w > 0 && h > 0 && (t == Type::Simple || t == Type::Filled))
-        {
-            if ((w & 1) != 0)
-                ++padR;
-            if ((h & 1) != 0)
-                ++padT;
-            sx = static_cast<float>(mWidth) / static_cast<float>(w);
-            sy = static_cast<float>(mHeight) / static_cast<float>(h);
-        }
-        if (mFlip == Flip::Horizontally || mFlip == Flip::Both)
-        {
-            x0 += static_cast<float>(padR) * sx;
-            x1 -= static_cast<float>(padL) * sx;
-        }
-        else
-        {
-            x0 += static_cast<float>(padL) * sx;
-            x1 -= static_cast<float>(padR) * sx;
-        }
-        if (mFlip == Flip::Vertically || mFlip == Flip::Both)
-        {
-            y0 += static_cast<float>(padT) * sy;
-            y1 -= static_cast<float>(padB) * sy;
-        }
-        else
-        {
-            y0 += static_cast<float>(padB) * sy;
-            y1 -= static_cast<float>(padT) * sy;
-        }
+        const int32_t padL = mSprite->paddingLeft;
+        const int32_t padB = mSprite->paddingBottom;
+        const int32_t padR = mSprite->paddingRight;
+        const int32_t padT = mSprite->paddingTop;
+        spriteparts::InsetByPadding(x0, y0, x1, y1, padL, padB, padR, padT, mSprite->width + padL + padR,
+                                    mSprite->height + padB + padT, t, mFlip, mWidth, mHeight);
     }
     const api::Vector4 b = mAtlas ? get_border() * get_pixelSize() : api::Vector4(0, 0, 0, 0);
-    const float fw = b.x + b.z;
-    const float fh = b.y + b.w;
-    const api::Vector4& r = mDrawRegion;
-    return api::Vector4(SpriteLerp(x0, x1 - fw, r.x), SpriteLerp(y0, y1 - fh, r.y), SpriteLerp(x0 + fw, x1, r.z),
-                        SpriteLerp(y0 + fh, y1, r.w));
+    return spriteparts::DrawnRectangle(x0, y0, x1, y1, b.x + b.z, b.y + b.w, mDrawRegion);
 }
 
 void UISprite::MakePixelPerfect()
@@ -285,14 +243,10 @@ void UISprite::MakePixelPerfect()
     if (t == Type::Simple || t == Type::Filled || !sp->get_hasBorder())
     {
         const float ps = get_pixelSize();
-        int32_t x = api::Mathf::RoundToInt(ps * static_cast<float>(sp->width + sp->paddingLeft + sp->paddingRight));
-        int32_t y = api::Mathf::RoundToInt(ps * static_cast<float>(sp->height + sp->paddingTop + sp->paddingBottom));
-        if ((x & 1) == 1)
-            ++x;
-        if ((y & 1) == 1)
-            ++y;
-        set_width(x);
-        set_height(y);
+        set_width(spriteparts::EvenUp(
+            api::Mathf::RoundToInt(ps * static_cast<float>(sp->width + sp->paddingLeft + sp->paddingRight))));
+        set_height(spriteparts::EvenUp(
+            api::Mathf::RoundToInt(ps * static_cast<float>(sp->height + sp->paddingTop + sp->paddingBottom))));
     }
 }
 

@@ -1,23 +1,15 @@
 // The texture widget: texture, material and shader, drawn rectangle, kept aspect and fill.
 #include "WidgetKit/Widgets/UITexture.h"
 
-#include <string>
-
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/SpriteWidgetParts.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 
 namespace kit
 {
-namespace
-{
-float TextureLerp(float a, float b, float t)
-{
-    return a + (b - a) * api::Mathf::Clamp01(t);
-}
-} // namespace
 
 void UITexture::Describe(zx::ClassBuilder<UITexture>& b)
 {
@@ -82,11 +74,7 @@ void UITexture::set_material(zx::Ref<api::Material> value)
 
 zx::Ref<api::Shader> UITexture::get_shader()
 {
-    if (mMat)
-        return mMat->get_shader();
-    if (!mShader)
-        mShader = api::Shader::Find(zx::Str("Unlit/Transparent Colored"));
-    return mShader;
+    return spriteparts::MaterialOrDefaultShader(mMat, mShader);
 }
 
 void UITexture::set_shader(zx::Ref<api::Shader> value)
@@ -110,8 +98,8 @@ bool UITexture::get_premultipliedAlpha()
 {
     if (mPMA == -1)
     {
-        zx::Ref<api::Shader> s = mMat ? mMat->get_shader() : zx::Ref<api::Shader>();
-        mPMA = s && zx::ToUtf8(s->get_name()).find("Premultiplied") != std::string::npos ? 1 : 0;
+        // Only a material's shader counts here; the default shader is never premultiplied.
+        mPMA = mMat && spriteparts::ShaderIsPremultiplied(mMat->get_shader()) ? 1 : 0;
     }
     return mPMA == 1;
 }
@@ -143,41 +131,19 @@ void UITexture::set_fixedAspect(bool value)
 
 api::Vector4 UITexture::get_drawingDimensions()
 {
-    const api::Vector2 offset = get_pivotOffset();
-    float x0 = -offset.x * static_cast<float>(mWidth);
-    float y0 = -offset.y * static_cast<float>(mHeight);
-    float x1 = x0 + static_cast<float>(mWidth);
-    float y1 = y0 + static_cast<float>(mHeight);
+    float x0, y0, x1, y1;
+    spriteparts::PivotRectangle(get_pivotOffset(), mWidth, mHeight, x0, y0, x1, y1);
     const Type t = get_type();
     if (mTexture && t != Type::Tiled)
     {
         const int32_t w = mTexture->get_width();
         const int32_t h = mTexture->get_height();
-        int32_t padR = 0;
-        int32_t padT = 0;
-        float sx = 1.0f;
-        float sy = 1.0f;
-        if (w > 0 && h > 0 && (t == Type::Simple || t == Type::Filled))
-        {
-            padR = (w & 1) != 0 ? 1 : 0;
-            padT = (h & 1) != 0 ? 1 : 0;
-            sx = static_cast<float>(mWidth) / static_cast<float>(w);
-            sy = static_cast<float>(mHeight) / static_cast<float>(h);
-        }
-        if (mFlip == Flip::Horizontally || mFlip == Flip::Both)
-            x0 += static_cast<float>(padR) * sx;
-        else
-            x1 -= static_cast<float>(padR) * sx;
-        if (mFlip == Flip::Vertically || mFlip == Flip::Both)
-            y0 += static_cast<float>(padT) * sy;
-        else
-            y1 -= static_cast<float>(padT) * sy;
+        // A whole texture has no trimmed margins; only odd sizes are rounded up.
+        spriteparts::InsetByPadding(x0, y0, x1, y1, 0, 0, 0, 0, w, h, t, mFlip, mWidth, mHeight);
     }
     const float fw = mFixedAspect ? 0.0f : mBorder.x + mBorder.z;
     const float fh = mFixedAspect ? 0.0f : mBorder.y + mBorder.w;
-    const api::Vector4& r = mDrawRegion;
-    return api::Vector4(TextureLerp(x0, x1 - fw, r.x), TextureLerp(y0, y1 - fh, r.y), TextureLerp(x0 + fw, x1, r.z),
-                        TextureLerp(y0 + fh, y1, r.w));
+    return spriteparts::DrawnRectangle(x0, y0, x1, y1, fw, fh, mDrawRegion);
 }
 
 void UITexture::OnUpdate()
@@ -188,27 +154,12 @@ void UITexture::OnUpdate()
     zx::Ref<api::Texture> tex = get_mainTexture();
     if (!tex)
         return;
-    int32_t w = tex->get_width();
-    int32_t h = tex->get_height();
-    if ((w & 1) == 1)
-        ++w;
-    if ((h & 1) == 1)
-        ++h;
+    const int32_t w = spriteparts::EvenUp(tex->get_width());
+    const int32_t h = spriteparts::EvenUp(tex->get_height());
     // A texture or widget without area has no ratio to keep.
     if (w <= 0 || h <= 0 || mWidth <= 0 || mHeight <= 0)
         return;
-    const float ta = static_cast<float>(w) / static_cast<float>(h);
-    const float wa = static_cast<float>(mWidth) / static_cast<float>(mHeight);
-    if (ta < wa)
-    {
-        const float x = (static_cast<float>(mWidth) - static_cast<float>(mHeight) * ta) / static_cast<float>(mWidth) * 0.5f;
-        mDrawRegion = api::Vector4(x, 0.0f, 1.0f - x, 1.0f);
-    }
-    else
-    {
-        const float y = (static_cast<float>(mHeight) - static_cast<float>(mWidth) / ta) / static_cast<float>(mHeight) * 0.5f;
-        mDrawRegion = api::Vector4(0.0f, y, 1.0f, 1.0f - y);
-    }
+    mDrawRegion = spriteparts::AspectDrawRegion(static_cast<float>(w) / static_cast<float>(h), mWidth, mHeight);
 }
 
 void UITexture::MakePixelPerfect()
@@ -222,14 +173,8 @@ void UITexture::MakePixelPerfect()
         return;
     if (t == Type::Simple || t == Type::Filled || !get_hasBorder())
     {
-        int32_t w = tex->get_width();
-        int32_t h = tex->get_height();
-        if ((w & 1) == 1)
-            ++w;
-        if ((h & 1) == 1)
-            ++h;
-        set_width(w);
-        set_height(h);
+        set_width(spriteparts::EvenUp(tex->get_width()));
+        set_height(spriteparts::EvenUp(tex->get_height()));
     }
 }
 
@@ -244,21 +189,10 @@ void UITexture::OnFill(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterLi
     // A zero-size texture has no texels to divide by.
     if (!(tw > 0.0f) || !(th > 0.0f))
         return;
-    api::Rect outer(mRect.m_XMin * tw, mRect.m_YMin * th, tw * mRect.m_Width, th * mRect.m_Height);
-    api::Rect inner = outer;
-    inner.set_xMin(inner.get_xMin() + mBorder.x);
-    inner.set_yMin(inner.get_yMin() + mBorder.y);
-    inner.set_xMax(inner.get_xMax() - mBorder.z);
-    inner.set_yMax(inner.get_yMax() - mBorder.w);
-    const auto toUV = [tw, th](api::Rect r) {
-        const float x0 = r.get_xMin() / tw;
-        const float y0 = r.get_yMin() / th;
-        const float x1 = r.get_xMax() / tw;
-        const float y1 = r.get_yMax() / th;
-        return api::Rect(x0, y0, x1 - x0, y1 - y0);
-    };
-    outer = toUV(outer);
-    inner = toUV(inner);
+    api::Rect outer;
+    api::Rect inner;
+    spriteparts::TexelRectsToUV(api::Rect(mRect.m_XMin * tw, mRect.m_YMin * th, tw * mRect.m_Width, th * mRect.m_Height),
+                                mBorder, tw, th, outer, inner);
     const int32_t offset = verts->size;
     Fill(verts, uvs, cols, outer, inner);
     if (onPostFill)

@@ -9,13 +9,8 @@ void UIInputFixture::SetUp()
     UIFixture::SetUp();
     // Frames follow the virtual clock: the time manager's capture rate would hold the unscaled time still.
     m_Time->SetCaptureFramerate(0);
-    m_SavedView = g_ViewInfo;
-    m_OwnsScreen = GetScreenManagerPtr() == nullptr;
-    if (m_OwnsScreen)
-        InitScreenManager();
-    m_Input = Create<InputManager>();
-    SetManagerPtrInContext(kInputManager, m_Input);
-    InputInit();
+    m_Touch.Start();
+    m_Input = m_Touch.Input();
     ViewInfo_OnBackbufferResized(128, 128);
     GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, 128.0f, 128.0f));
     m_View.boundsWidth = 128.0f;
@@ -26,22 +21,9 @@ void UIInputFixture::SetUp()
 void UIInputFixture::TearDown()
 {
     m_Events = nullptr;
-    std::vector<Object*> gameObjects;
-    Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
-    std::vector<PPtr<Object>> tops;
-    for (Object* object : gameObjects)
-        if (static_cast<Velto::GameObject*>(object)->GetTransform().GetParent() == nullptr)
-            tops.push_back(PPtr<Object>(object));
-    for (const PPtr<Object>& top : tops)
-        if (Object* object = top.Resolve())
-            DestroyObjectHighLevel(object);
-    InputShutdown();
-    iphone::SetScreenSizeOverride(0, 0);
-    SetManagerPtrInContext(kInputManager, nullptr);
-    DestroySingleObject(m_Input);
-    if (m_OwnsScreen)
-        ReleaseScreenManager();
-    g_ViewInfo = m_SavedView;
+    DestroyTopGameObjects();
+    m_Touch.Stop();
+    m_Input = nullptr;
     UIFixture::TearDown();
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Input/TouchTable.h"
 #include "ScriptApi/UI/PointerInputModules.h"
 #include "Tests/ScriptApi/UI/UIFixture.h"
+#include "Tests/Support/TouchInputRig.h"
 
 class UIInputFixture : public UIFixture
 {
@@ -41,7 +42,6 @@ protected:
     UIViewRecord m_View;
     char m_Fingers[2] = {0, 0};
     double m_FrameSeconds = 1.0 / 16.0;
-    bool m_OwnsScreen = false;
-    ViewInfo m_SavedView;
+    TouchInputRig m_Touch;
     zx::Ref<api::GameObject> m_Events;
 };
