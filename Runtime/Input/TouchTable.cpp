@@ -15,7 +15,7 @@ TouchSlot gTouches[kMaxTouches];
 uint32_t gTouchesActiveBound = 0;
 TouchSlot gStaticTouches[kMaxTouches];
 uint32_t gStaticTouchesActiveBound = 0;
-uint32_t gEventFrame = 0;
+std::atomic<uint32_t> gEventFrame{0};
 
 namespace
 {

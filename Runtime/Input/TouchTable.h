@@ -2,6 +2,7 @@
 // snapshot that every reader sees unchanged between two InputProcess calls.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Platform/iOS/UITouchRecord.h"
@@ -34,7 +35,8 @@ extern TouchSlot gTouches[kMaxTouches];
 extern uint32_t gTouchesActiveBound;
 extern TouchSlot gStaticTouches[kMaxTouches];
 extern uint32_t gStaticTouchesActiveBound;
-extern uint32_t gEventFrame;
+// The frame whose events are being collected; the sensor thread reads it while the main thread moves it on.
+extern std::atomic<uint32_t> gEventFrame;
 
 // 0 ignores the view's touches, 1 measures them in the engine's view; anything else drops the view.
 void SetTouchPolicy(const UIViewRecord* view, int policy);

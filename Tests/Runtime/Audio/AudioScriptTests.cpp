@@ -14,6 +14,7 @@
 #include "Tests/Runtime/Audio/AudioSourceFixture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 
 namespace audioscripttest
 {
@@ -65,14 +66,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> objects;
-        Object::FindObjectsOfType(kGameObjectClassID, &objects, false);
-        std::vector<int> ids;
-        for (Object* object : objects)
-            ids.push_back(object->GetInstanceID());
-        for (int id : ids)
-            if (Object* object = Object::IDToPointerNoThreadCheck(id))
-                DestroyObjectHighLevel(object);
+        DestroyAllGameObjects();
         SetManagerPtrInContext(kAudioManager, nullptr);
         DestroySingleObject(manager);
         ScriptApiFixture::TearDown();

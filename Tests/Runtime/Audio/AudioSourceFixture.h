@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 
 namespace audiotest
 {
@@ -68,16 +69,8 @@ protected:
 
     void TearDown() override
     {
+        DestroyAllGameObjects();
         std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        // A parent takes its children with it, so each is looked up again before it goes.
-        std::vector<int> ids;
-        for (Object* object : all)
-            ids.push_back(object->GetInstanceID());
-        for (int id : ids)
-            if (Object* object = Object::IDToPointerNoThreadCheck(id))
-                DestroyObjectHighLevel(object);
-        all.clear();
         Object::FindObjectsOfType(kAudioClipClassID, &all, false);
         for (Object* object : all)
             DestroySingleObject(object);

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/ScriptApi/SendMouseEvents.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 
 class CameraScriptFixture : public ScriptApiFixture
 {
@@ -27,10 +28,7 @@ protected:
     void TearDown() override
     {
         // Destroyed through deactivation, so the render manager forgets the cameras.
-        std::vector<Object*> gameObjects;
-        Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
-        for (Object* object : gameObjects)
-            DestroyObjectHighLevel(object);
+        DestroyAllGameObjects();
         api::Display::ResetForTests();
         api::SendMouseEvents::ResetForTests();
         ScriptApiFixture::TearDown();

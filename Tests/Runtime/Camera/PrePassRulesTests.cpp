@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderState.h"
 #include "Tests/Runtime/Shaders/MaterialFixture.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 
 namespace
 {
@@ -159,10 +160,7 @@ protected:
         SetRenderLoopTempBufferPool(m_SavedPool);
         SetCameraEffectServices(m_SavedServices);
         FirstStencilRefs().clear();
-        std::vector<Object*> gameObjects;
-        Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
-        for (Object* object : gameObjects)
-            DestroyObjectHighLevel(object);
+        DestroyAllGameObjects();
         // Class start-up generated the built-in textures inside this registry.
         builtintex::ResetBuiltinTexturesForTests();
         MaterialFixture::TearDown();

@@ -12,6 +12,7 @@
 #include "Runtime/Interfaces/IGUI.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 
 namespace
 {
@@ -64,10 +65,7 @@ protected:
     void TearDown() override
     {
         GetGUIEventManager().ClearEvents();
-        std::vector<Object*> gameObjects;
-        Object::FindObjectsOfType(kGameObjectClassID, &gameObjects, false);
-        for (Object* object : gameObjects)
-            DestroyObjectHighLevel(object);
+        DestroyAllGameObjects();
         CleanupGUIManager();
         api::Event::s_Current = nullptr;
         api::Event::s_MasterEvent = nullptr;

@@ -18,6 +18,7 @@
 #include "Tests/Runtime/Serialize/SerializeTestTypes.h"
 #include "Tools/DataBuilder/NavMeshData.h"
 #include "Tools/NavMeshBuilder/NavMeshBuilder.h"
+#include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 
 inline std::vector<unsigned char> MakeHoleFloorBlob()
 {
@@ -37,14 +38,7 @@ protected:
 
     void TearDown() override
     {
-        std::vector<Object*> all;
-        Object::FindObjectsOfType(kGameObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroyObjectHighLevel(object);
-        all.clear();
-        Object::FindObjectsOfType(kObjectClassID, &all, false);
-        for (Object* object : all)
-            DestroySingleObject(object);
+        DestroyEveryObject();
         SetManagerPtrInContext(kNavMeshLayers, nullptr);
         SetManagerPtrInContext(kNavMeshSettings, nullptr);
         ObjectModelFixture::TearDown();
