@@ -23,6 +23,19 @@ MonoScript* LoadedScript(const PPtr<MonoScript>& script)
     Object* object = Object::IDToPointerThreadSafe(script.GetInstanceID());
     return object && object->IsDerivedFrom(kMonoScriptClassID) ? static_cast<MonoScript*>(object) : nullptr;
 }
+
+// The asset a reference names, read now when it is not loaded yet. A behaviour stored in the same file as
+// its script (a prefab in a shared assets file) is read while the loading thread still holds the script it
+// read a moment before, not yet handed to the main thread: the persistent manager gives that one back.
+MonoScript* ScriptOfReference(const PPtr<MonoScript>& script)
+{
+    if (MonoScript* loaded = LoadedScript(script))
+        return loaded;
+    if (script.GetInstanceID() == 0)
+        return nullptr;
+    Object* object = InstanceIDToObjectThreadSafe(script.GetInstanceID());
+    return object && object->IsDerivedFrom(kMonoScriptClassID) ? static_cast<MonoScript*>(object) : nullptr;
+}
 }  // namespace
 
 void DuruZizezodov::SetupScriptingCache(ScriptingClassPtr klass, MonoScript* script)
@@ -111,7 +124,7 @@ void DuruZizezodov::SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr
         return;
     }
     m_Script = script;
-    MonoScript* asset = LoadedScript(script);
+    MonoScript* asset = ScriptOfReference(script);
     RebuildMonoInstanceFromScriptChange(asset ? asset->GetClass() : nullptr, instance);
 }
 

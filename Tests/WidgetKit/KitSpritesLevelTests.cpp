@@ -1,6 +1,6 @@
-// The kit's sprites level run by the player host in-process, as velto-player runs it: the atlas, its
-// entries and material, the atlas sprites, the texture widget and the engine sprite widget come back from
-// velto-data's files with their stored fields, link their images and fill their geometry.
+// The kit's sprites level run by the player host in-process, as velto-player runs it: the atlas prefab of the
+// shared assets with its entries and material, the atlas sprites, the texture widget and the engine sprite
+// widget come back from velto-data's files with their stored fields, link their images and fill their geometry.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
 #include <string>
@@ -32,7 +32,10 @@ protected:
         m_Seen.clear();
         if (kit::UIAtlas* atlas = KitScriptOn<kit::UIAtlas>(kKitAtlasName))
         {
-            m_Seen += "atlas " + std::to_string(atlas->get_spriteList()->Count()) + " entries";
+            // A prefab of the shared assets stays persistent; a scene object would not be.
+            Velto::GameObject* prefab = FindGameObject(kKitAtlasName);
+            m_Seen += std::string(prefab && prefab->IsPersistent() ? "prefab " : "scene ") + "atlas " +
+                      std::to_string(atlas->get_spriteList()->Count()) + " entries";
             zx::Ref<kit::UISpriteData> b = atlas->GetSprite(zx::Str("bordered"));
             if (!b.IsNull())
                 m_Seen += ", bordered " + std::to_string(b->width) + "x" + std::to_string(b->height) + " borders " +
@@ -63,8 +66,9 @@ TEST_F(KitSpritesLevelTest, AtlasSpritesTextureAndEngineSpriteComeBackAndFill)
     ASSERT_EQ(0, Run({"--data", m_DataFolder, "--size", "640x480", "--frames", "6"})) << cap.All();
     ASSERT_GT(m_PassesInLevel, 2) << "the level did not load\n" << cap.All();
     EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("script")) << cap.All();
     // Sliced: 9 quads; tiled 3 x 2; filled and simple one quad each.
-    EXPECT_EQ("atlas 3 entries, bordered 24x24 borders 5 6 5 6, texture 64; Simple simple valid 4; Sliced bordered valid 36; "
+    EXPECT_EQ("prefab atlas 3 entries, bordered 24x24 borders 5 6 5 6, texture 64; Simple simple valid 4; Sliced bordered valid 36; "
               "Padded padded valid 4; Tiled simple valid 24; Filled simple valid 4; Texture 4; Sprite 2D with sprite 4",
               m_Seen);
 }

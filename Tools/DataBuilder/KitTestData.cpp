@@ -262,9 +262,9 @@ KitAtlasMaterial DescribeKitSpritesLevel(DataFileBuilder& builder, const KitScri
     Velto::Material* material = recipe::Make<Velto::Material>("Kit Atlas");
     builder.AddObject("sharedassets0.assets", *material);
 
-    // The atlas, on an object of the level.
-    Transform* atlasObject = recipe::AddGameObject(builder, level, kKitAtlasName, nullptr);
-    auto* atlas = AddKitBehaviour<kit::UIAtlas>(builder, *atlasObject, *scripts.atlas, level);
+    // The atlas is a prefab in the shared assets, as a game's atlases are: levels name it, none holds it.
+    Transform* atlasObject = recipe::AddGameObject(builder, "sharedassets0.assets", kKitAtlasName, nullptr);
+    auto* atlas = AddKitBehaviour<kit::UIAtlas>(builder, *atlasObject, *scripts.atlas, "sharedassets0.assets");
     if (atlas)
     {
         atlas->material = zx::Ref<api::Material>(static_cast<api::Material*>(Scripting::ScriptingWrapperFor(material)));

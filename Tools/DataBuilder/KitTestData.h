@@ -59,9 +59,9 @@ const int kKitPanelsScreenWidth = 640;
 const int kKitPanelsScreenHeight = 480;
 
 // The sprites level (build index 3): the kit atlas (a 64 x 64 texture of coloured cells made in code, its
-// material on the kit's shader, a UIAtlas prefab with a simple, a bordered and a padded entry) drawn by atlas
-// sprites of each shape, a texture widget showing the whole atlas texture and an engine sprite widget of a
-// trimmed sprite. check_kit_levels.py composes the expected picture from the cells and the nine-slice rule.
+// material on the kit's shader, a UIAtlas prefab in the shared assets with a simple, a bordered and a padded
+// entry) drawn by atlas sprites of each shape, a texture widget showing the whole atlas texture and an engine
+// sprite widget of a trimmed sprite. check_kit_levels.py composes the expected picture from the cells and the nine-slice rule.
 const int kKitSpritesLevel = 3;
 const char* const kKitAtlasName = "Kit Atlas";
 const int kKitAtlasSize = 64;

@@ -184,8 +184,9 @@ def main():
                                                                                         log[-3000:]))
                 continue
             for line in log.splitlines():
-                # Exceptions, and anything the kit's classes or the level's loading have to say.
-                if "Exception" in line or line.startswith("UI") or "read from a file" in line:
+                # Exceptions, script faults, and anything the kit's classes or the level's loading have to say.
+                if "Exception" in line or line.startswith("UI") or "read from a file" in line or \
+                        ("script" in line and ("missing" in line or "could not" in line)):
                     problems.append("%s on OpenGL ES %d logs: %s" % (name, gles, line))
             count, first, diff = compare(expected, read_png(shot))
             if count:
