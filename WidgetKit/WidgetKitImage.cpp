@@ -13,15 +13,20 @@
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Screen/UIAnchor.h"
+#include "WidgetKit/Screen/UIOrthoCamera.h"
+#include "WidgetKit/Screen/UIStretch.h"
 #include "WidgetKit/Tweens/SpringPosition.h"
 #include "WidgetKit/Tweens/TransformTweens.h"
 #include "WidgetKit/Tweens/UITweener.h"
 #include "WidgetKit/Tweens/ValueTweens.h"
+#include "WidgetKit/Widgets/AnimatedProperties.h"
 #include "WidgetKit/Widgets/BMFont.h"
 #include "WidgetKit/Widgets/BMGlyph.h"
 #include "WidgetKit/Widgets/BMSymbol.h"
 #include "WidgetKit/Widgets/ByteReader.h"
 #include "WidgetKit/Widgets/UI2DSprite.h"
+#include "WidgetKit/Widgets/UI2DSpriteAnimation.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIBasicSprite.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
@@ -31,6 +36,7 @@
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UISprite.h"
+#include "WidgetKit/Widgets/UISpriteAnimation.h"
 #include "WidgetKit/Widgets/UISpriteData.h"
 #include "WidgetKit/Widgets/UITexture.h"
 #include "WidgetKit/Widgets/ZUDAText.h"
@@ -125,6 +131,28 @@ void RegisterKitTweenClasses(const char* image)
     zx::RegisterClass<TweenWidth, UITweener>(image, "", "TweenWidth");
     zx::RegisterClass<SpringPosition, api::DuruZizezodov>(image, "", "SpringPosition");
 }
+
+// Screen placement and camera fitting, sprite animations and the animated-property components; after the
+// sprites, widgets and panels they drive.
+void RegisterKitScreenAndAnimationClasses(const char* image)
+{
+    zx::RegisterEnum<UIAnchor::Side>(image, "", "UIAnchor/Side",
+                                     {{"BottomLeft", 0}, {"Left", 1}, {"TopLeft", 2}, {"Top", 3}, {"TopRight", 4},
+                                      {"Right", 5}, {"BottomRight", 6}, {"Bottom", 7}, {"Center", 8}});
+    zx::RegisterClass<UIAnchor, api::DuruZizezodov>(image, "", "UIAnchor");
+    zx::RegisterEnum<UIStretch::Style>(image, "", "UIStretch/Style",
+                                       {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Both", 3}, {"BasedOnHeight", 4},
+                                        {"FillKeepingRatio", 5}, {"FitInternalKeepingRatio", 6}});
+    zx::RegisterClass<UIStretch, api::DuruZizezodov>(image, "", "UIStretch");
+    zx::RegisterClass<UIOrthoCamera, api::DuruZizezodov>(image, "", "UIOrthoCamera");
+    zx::RegisterClass<UIViewport, api::DuruZizezodov>(image, "", "UIViewport");
+    zx::RegisterClass<UISpriteAnimation, api::DuruZizezodov>(image, "", "UISpriteAnimation");
+    zx::RegisterClass<UI2DSpriteAnimation, api::DuruZizezodov>(image, "", "UI2DSpriteAnimation");
+    zx::RegisterClass<AnimatedAlpha, api::DuruZizezodov>(image, "", "AnimatedAlpha");
+    zx::RegisterClass<AnimatedColor, api::DuruZizezodov>(image, "", "AnimatedColor");
+    zx::RegisterClass<AnimatedWidget, api::DuruZizezodov>(image, "", "AnimatedWidget");
+    zx::RegisterClass<UISnapshotPoint, api::DuruZizezodov>(image, "", "UISnapshotPoint");
+}
 } // namespace
 
 void RegisterWidgetKitClasses()
@@ -181,6 +209,7 @@ void RegisterWidgetKitClasses()
                                         {{"ShrinkContent", 0}, {"ClampContent", 1}, {"ResizeFreely", 2}, {"ResizeHeight", 3}});
     zx::RegisterEnum<UILabel::Crispness>(image, "", "UILabel/Crispness", {{"Never", 0}, {"OnDesktop", 1}, {"Always", 2}});
     zx::RegisterClass<UILabel, UIWidget>(image, "", "UILabel");
+    RegisterKitScreenAndAnimationClasses(image);
 }
 
 void ResetWidgetKitStatics()
