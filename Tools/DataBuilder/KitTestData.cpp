@@ -31,12 +31,18 @@
 #include "Tools/SampleScripts/TapRecorder.h"
 #include "WidgetKit/Interaction/UICamera.h"
 #include "WidgetKit/Internal/KitShaderTexts.h"
+#include "WidgetKit/Screen/UIAnchor.h"
+#include "WidgetKit/Screen/UIOrthoCamera.h"
+#include "WidgetKit/Screen/UIStretch.h"
+#include "WidgetKit/Widgets/AnimatedProperties.h"
+#include "WidgetKit/Widgets/UI2DSpriteAnimation.h"
 #include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UISprite.h"
+#include "WidgetKit/Widgets/UISpriteAnimation.h"
 #include "WidgetKit/Widgets/UITexture.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 
@@ -160,14 +166,27 @@ struct KitScripts
     MonoScript* sprite = nullptr;
     MonoScript* texture = nullptr;
     MonoScript* sprite2D = nullptr;
+    // The corner level's.
+    MonoScript* anchor = nullptr;
+    MonoScript* stretch = nullptr;
+    MonoScript* orthoCamera = nullptr;
+    MonoScript* viewport = nullptr;
+    MonoScript* spriteAnimation = nullptr;
+    MonoScript* sprite2DAnimation = nullptr;
+    MonoScript* animatedAlpha = nullptr;
+    MonoScript* animatedColor = nullptr;
+    MonoScript* animatedWidget = nullptr;
+    MonoScript* snapshotPoint = nullptr;
 };
 
 // An interface root with its orthographic camera (size 1, black background) in `level`.
 Transform* AddKitRootAndCamera(DataFileBuilder& builder, const KitScripts& scripts, const char* level,
-                               const char* rootName)
+                               const char* rootName, kit::UIRoot** settings = nullptr)
 {
     Transform* root = recipe::AddGameObject(builder, level, rootName, nullptr);
-    AddKitBehaviour<kit::UIRoot>(builder, *root, *scripts.root, level);
+    kit::UIRoot* rootSettings = AddKitBehaviour<kit::UIRoot>(builder, *root, *scripts.root, level);
+    if (settings)
+        *settings = rootSettings;
     Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", root);
     // Back from the widgets' plane by more than the near distance (root units are 2 / screen height).
     cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -200));
@@ -196,8 +215,8 @@ Transform& AddKitPanel(DataFileBuilder& builder, const KitScripts& scripts, cons
     return *t;
 }
 
-void AddKitQuad(DataFileBuilder& builder, const KitScripts& scripts, const char* level, Transform& parent,
-                const char* name, Vector3f position, int width, int height, int depth, api::Color color)
+Transform* AddKitQuad(DataFileBuilder& builder, const KitScripts& scripts, const char* level, Transform& parent,
+                      const char* name, Vector3f position, int width, int height, int depth, api::Color color)
 {
     Transform* t = recipe::AddGameObject(builder, level, name, &parent);
     t->SetLocalPositionOnCompareWithoutNotification(position);
@@ -208,6 +227,7 @@ void AddKitQuad(DataFileBuilder& builder, const KitScripts& scripts, const char*
         quad->mHeight = height;
         quad->mDepth = depth;
     }
+    return t;
 }
 
 // The atlas's cells, image space (y down): a 16 x 16 cell of four quadrants, a 24 x 24 bordered cell (corners,
@@ -245,6 +265,9 @@ struct KitAtlasMaterial
 {
     Velto::Material* material = nullptr;
     Texture2D* texture = nullptr;
+    // The atlas prefab's atlas and the engine sprite, which later levels draw as well.
+    kit::UIAtlas* atlas = nullptr;
+    Sprite* sprite = nullptr;
 };
 
 KitAtlasMaterial DescribeKitSpritesLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level)
@@ -333,7 +356,109 @@ KitAtlasMaterial DescribeKitSpritesLevel(DataFileBuilder& builder, const KitScri
         s2d->mDepth = 6;
         s2d->mSprite = zx::Ref<api::Sprite>(static_cast<api::Sprite*>(Scripting::ScriptingWrapperFor(sprite)));
     }
-    return KitAtlasMaterial{material, texels};
+    return KitAtlasMaterial{material, texels, atlas, sprite};
+}
+
+// One of every screen-fitting and animation component on inactive objects, stored values off their defaults.
+void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts, const char* level, kit::UIAtlas* atlas,
+                            Sprite* sprite)
+{
+    Transform* holder = recipe::AddGameObject(builder, level, kKitCornerStoredName, nullptr);
+    holder->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    const auto part = [&](const char* name) { return recipe::AddGameObject(builder, level, name, holder); };
+    Transform* target = part("Stored Target");
+    if (auto* a = AddKitBehaviour<kit::UIAnchor>(builder, *part("Stored Anchor"), *scripts.anchor, level))
+    {
+        a->container = zx::Ref<api::GameObject>(
+            static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&target->GetGameObject())));
+        a->side = kit::UIAnchor::Side::BottomRight;
+        a->runOnlyOnce = false;
+        a->relativeOffset = api::Vector2(0.25f, -0.5f);
+        a->pixelOffset = api::Vector2(3, 4);
+    }
+    if (auto* st = AddKitBehaviour<kit::UIStretch>(builder, *part("Stored Stretch"), *scripts.stretch, level))
+    {
+        st->style = kit::UIStretch::Style::FitInternalKeepingRatio;
+        st->runOnlyOnce = false;
+        st->relativeSize = api::Vector2(0.5f, 0.75f);
+        st->initialSize = api::Vector2(100, 50);
+        st->borderPadding = api::Vector2(6, 8);
+    }
+    Transform* cameraObject = part("Stored Cameras");
+    recipe::AddComponent<Camera>(builder, level, *cameraObject);
+    AddKitBehaviour<kit::UIOrthoCamera>(builder, *cameraObject, *scripts.orthoCamera, level);
+    if (auto* v = AddKitBehaviour<kit::UIViewport>(builder, *cameraObject, *scripts.viewport, level))
+    {
+        v->topLeft = ScriptTransform(*target);
+        v->bottomRight = ScriptTransform(*holder);
+        v->fullSize = 2.5f;
+    }
+    Transform* animated = part("Stored Animations");
+    Transform* spriteObject = part("Stored Sprite");
+    if (auto* s = AddKitBehaviour<kit::UISprite>(builder, *spriteObject, *scripts.sprite, level))
+    {
+        s->mAtlas = zx::Ref<kit::UIAtlas>(atlas);
+        s->mSpriteName = zx::Str("simple");
+    }
+    if (auto* sa = AddKitBehaviour<kit::UISpriteAnimation>(builder, *spriteObject, *scripts.spriteAnimation, level))
+    {
+        sa->mFPS = 12;
+        sa->mPrefix = zx::Str("sim");
+        sa->mLoop = false;
+        sa->mSnap = false;
+    }
+    if (auto* sa2 = AddKitBehaviour<kit::UI2DSpriteAnimation>(builder, *animated, *scripts.sprite2DAnimation, level))
+    {
+        sa2->framerate = -8;
+        sa2->ignoreTimeScale = false;
+        sa2->loop = false;
+        sa2->frames = zx::Array<zx::Ref<api::Sprite>>::New(2);
+        for (int i = 0; i < 2; ++i)
+            (*sa2->frames)[i] = zx::Ref<api::Sprite>(static_cast<api::Sprite*>(Scripting::ScriptingWrapperFor(sprite)));
+    }
+    if (auto* aa = AddKitBehaviour<kit::AnimatedAlpha>(builder, *animated, *scripts.animatedAlpha, level))
+        aa->alpha = 0.375f;
+    if (auto* ac = AddKitBehaviour<kit::AnimatedColor>(builder, *animated, *scripts.animatedColor, level))
+        ac->color = api::Color(0.25f, 0.5f, 0.75f, 1.0f);
+    if (auto* aw = AddKitBehaviour<kit::AnimatedWidget>(builder, *animated, *scripts.animatedWidget, level))
+    {
+        aw->width = 12.5f;
+        aw->height = 7.0f;
+    }
+    if (auto* sp = AddKitBehaviour<kit::UISnapshotPoint>(builder, *animated, *scripts.snapshotPoint, level))
+    {
+        sp->isOrthographic = false;
+        sp->nearClip = 0.5f;
+        sp->farClip = 50.0f;
+        sp->fieldOfView = 60;
+        sp->orthoSize = 12.0f;
+    }
+}
+
+// The corner level: a background stretched over the camera's view and a button pinned to the top-right corner
+// of a non-clipping panel, under a root constrained to a height of 720.
+void DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level, kit::UIAtlas* atlas,
+                            Sprite* sprite)
+{
+    kit::UIRoot* settings = nullptr;
+    Transform* root = AddKitRootAndCamera(builder, scripts, level, "Corner Root", &settings);
+    if (settings)
+        settings->scalingStyle = kit::UIRoot::Scaling::Constrained;
+    Transform& panel = AddKitPanel(builder, scripts, level, *root, "Corner Panel", Vector3f(0, 0, 0), 0);
+    Transform* background = AddKitQuad(builder, scripts, level, panel, kKitCornerBackgroundName, Vector3f(0, 0, 0), 10,
+                                       10, 0, api::Color(0.1f, 0.2f, 0.5f, 1.0f));
+    if (auto* st = AddKitBehaviour<kit::UIStretch>(builder, *background, *scripts.stretch, level))
+        st->style = kit::UIStretch::Style::Both;
+    Transform* button = AddKitQuad(builder, scripts, level, panel, kKitCornerButtonName, Vector3f(0, 0, 0),
+                                   kKitCornerButtonWidth, kKitCornerButtonHeight, 1, api::Color(1.0f, 0.6f, 0.2f, 1.0f));
+    if (auto* a = AddKitBehaviour<kit::UIAnchor>(builder, *button, *scripts.anchor, level))
+    {
+        a->container = zx::Ref<api::GameObject>(
+            static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&panel.GetGameObject())));
+        a->side = kit::UIAnchor::Side::TopRight;
+        a->pixelOffset = api::Vector2(-kKitCornerInsetX, -kKitCornerInsetY);
+    }
+    DescribeKitStoredParts(builder, scripts, level, atlas, sprite);
 }
 
 // Level 1: what panels draw. Numbers here are those check_kit_levels.py composes its picture from.
@@ -398,7 +523,7 @@ void DescribeKitTestData(DataFileBuilder& builder)
 {
     DescribeMainDataManagers(builder, "Kit Tests",
                              {"Assets/KitTests.scene", "Assets/KitTap.scene", "Assets/KitPanels.scene",
-                              "Assets/KitSprites.scene"});
+                              "Assets/KitSprites.scene", "Assets/KitCorner.scene"});
     DescribeBuiltinResources(builder);
 
     // Scripts go first in the level's preload list, so behaviours find them loaded.
@@ -422,7 +547,12 @@ void DescribeKitTestData(DataFileBuilder& builder)
                                   zx::kGameImageName);
     preload->m_Assets.push_back(PPtr<Object>(scripts.quad));
     const std::pair<MonoScript**, const char*> kitClasses[] = {
-        {&scripts.atlas, "UIAtlas"}, {&scripts.sprite, "UISprite"}, {&scripts.texture, "UITexture"}, {&scripts.sprite2D, "UI2DSprite"}};
+        {&scripts.atlas, "UIAtlas"}, {&scripts.sprite, "UISprite"}, {&scripts.texture, "UITexture"}, {&scripts.sprite2D, "UI2DSprite"},
+        {&scripts.anchor, "UIAnchor"}, {&scripts.stretch, "UIStretch"}, {&scripts.orthoCamera, "UIOrthoCamera"},
+        {&scripts.viewport, "UIViewport"}, {&scripts.spriteAnimation, "UISpriteAnimation"},
+        {&scripts.sprite2DAnimation, "UI2DSpriteAnimation"}, {&scripts.animatedAlpha, "AnimatedAlpha"},
+        {&scripts.animatedColor, "AnimatedColor"}, {&scripts.animatedWidget, "AnimatedWidget"},
+        {&scripts.snapshotPoint, "UISnapshotPoint"}};
     for (const auto& [slot, className] : kitClasses)
     {
         *slot = AddScriptAsset(builder, "sharedassets0.assets", className, "", zx::kFirstpassImageName);
@@ -490,6 +620,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
     const std::string spritesFile = "level" + std::to_string(kKitSpritesLevel - 1);
     DescribeKitPanelsLevel(builder, scripts, panelsFile.c_str());
     const KitAtlasMaterial atlasMaterial = DescribeKitSpritesLevel(builder, scripts, spritesFile.c_str());
+    const std::string cornerFile = "level" + std::to_string(kKitCornerLevel - 1);
+    DescribeKitCornerLevel(builder, scripts, cornerFile.c_str(), atlasMaterial.atlas, atlasMaterial.sprite);
     // Last, so the objects above keep their places in the files.
     Shader* kitDefault = DescribeKitShaders(builder, "sharedassets0.assets");
     // The texture after the shader: a material keeps the properties its shader names.

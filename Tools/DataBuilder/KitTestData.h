@@ -68,5 +68,19 @@ const int kKitAtlasSize = 64;
 // The atlas texel at (x, y) counted from the top left, RGBA.
 void GetKitAtlasTexel(int x, int y, unsigned char* rgba);
 
+// The corner level (build index 4): under a root constrained to a height of 720 and its camera, a non-clipping
+// panel holding a background quad stretched over the camera's view and a button quad anchored to the panel's
+// top-right corner, kKitCornerInsetX / kKitCornerInsetY virtual pixels in. check_kit_levels.py composes its
+// pictures at 1136 x 640 and 640 x 1136 from these numbers. An inactive object below keeps one of every
+// screen-fitting and animation component with stored values off their defaults, for the load to show.
+const int kKitCornerLevel = 4;
+const int kKitCornerButtonWidth = 100;
+const int kKitCornerButtonHeight = 60;
+const int kKitCornerInsetX = 60;
+const int kKitCornerInsetY = 40;
+const char* const kKitCornerButtonName = "Corner Button";
+const char* const kKitCornerBackgroundName = "Corner Background";
+const char* const kKitCornerStoredName = "Stored Parts";
+
 void DescribeKitTestData(DataFileBuilder& builder);
 bool BuildKitTestFolder(const std::string& folder);

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Renders the widget kit's levels as a user would: velto-data writes the kit test Data folder, velto-player
-loads a level headless with a control script and takes a screenshot, on OpenGL ES 3 and 2. Each picture is
+loads a level headless with a control script and takes a screenshot, on OpenGL ES 3 and 2 (the corner level
+in landscape and portrait). Each picture is
 compared with one composed here from the level's numbers (Tools/DataBuilder/KitTestData.cpp), within 2 per
 channel; on a mismatch the expected picture and the difference are written next to the screenshot.
 Usage: check_kit_levels.py VELTO_DATA VELTO_PLAYER SCRATCH"""
+import math
 import os
 import shutil
 import subprocess
@@ -24,8 +26,9 @@ def byte(v):
 class Canvas:
     """Colours in 0..1, indexed from the bottom left as the interface's pixels are."""
 
-    def __init__(self):
-        self.px = [[BACKGROUND for _ in range(WIDTH)] for _ in range(HEIGHT)]
+    def __init__(self, width=WIDTH, height=HEIGHT):
+        self.width, self.height = width, height
+        self.px = [[BACKGROUND for _ in range(width)] for _ in range(height)]
 
     def blend(self, x, y, colour, alpha):
         if alpha <= 0:
@@ -40,8 +43,15 @@ class Canvas:
             for x in range(max(0, int(x0)), min(WIDTH, int(x0 + w))):
                 self.blend(x, y, colour, alpha * (coverage(x, y) if coverage else 1.0))
 
+    def fill(self, x0, y0, x1, y1, colour):
+        """An opaque quad from (x0, y0) to (x1, y1) in screen pixels from the bottom left: a pixel is covered
+        when its centre lies inside, left and bottom edges included."""
+        for y in range(max(0, math.ceil(y0 - 0.5)), min(self.height, math.ceil(y1 - 0.5))):
+            for x in range(max(0, math.ceil(x0 - 0.5)), min(self.width, math.ceil(x1 - 0.5))):
+                self.px[y][x] = colour
+
     def rows(self):
-        return [[tuple(byte(c) for c in self.px[y][x]) for x in range(WIDTH)] for y in reversed(range(HEIGHT))]
+        return [[tuple(byte(c) for c in self.px[y][x]) for x in range(self.width)] for y in reversed(range(self.height))]
 
 
 def alpha_byte(a):
@@ -138,22 +148,53 @@ def sprites_picture():
     return c.rows()
 
 
-# Build indices: kKitPanelsLevel and kKitSpritesLevel of Tools/DataBuilder/KitTestData.h.
-LEVELS = {"panels": (2, panels_picture), "sprites": (3, sprites_picture)}
+def round_away(v):
+    """Nearest whole number, halves away from zero, as the kit rounds placements and sizes."""
+    return math.copysign(math.floor(abs(v) + 0.5), v)
+
+
+# The corner level (kKitCorner* of Tools/DataBuilder/KitTestData.h): a root constrained to a height of 720.
+ACTIVE_HEIGHT = 720
+BUTTON_W, BUTTON_H, INSET_X, INSET_Y = 100, 60, 60, 40
+CORNER_BACKGROUND, CORNER_BUTTON = (0.1, 0.2, 0.5), (1.0, 0.6, 0.2)
+
+
+def corner_picture(width, height):
+    """The background stretched over the camera's view (its width in virtual pixels rounded), and the button's
+    centre pinned INSET_X, INSET_Y virtual pixels in from the top-right corner of the screen in virtual pixels."""
+    c = Canvas(width, height)
+    scale = height / ACTIVE_HEIGHT  # screen pixels per virtual pixel
+    bw = round_away(width * ACTIVE_HEIGHT / height)
+    c.fill(width / 2 - bw * scale / 2, 0, width / 2 + bw * scale / 2, height, CORNER_BACKGROUND)
+    ratio = ACTIVE_HEIGHT / height * 0.5
+    bx, by = round_away(width * ratio - INSET_X), round_away(height * ratio - INSET_Y)
+    c.fill(width / 2 + (bx - BUTTON_W / 2) * scale, height / 2 + (by - BUTTON_H / 2) * scale,
+           width / 2 + (bx + BUTTON_W / 2) * scale, height / 2 + (by + BUTTON_H / 2) * scale, CORNER_BUTTON)
+    return c.rows()
+
+
+# Build indices: kKitPanelsLevel, kKitSpritesLevel and kKitCornerLevel of Tools/DataBuilder/KitTestData.h; the
+# screen sizes each is taken at.
+LEVELS = {"panels": (2, [(WIDTH, HEIGHT)], lambda w, h: panels_picture()),
+          "sprites": (3, [(WIDTH, HEIGHT)], lambda w, h: sprites_picture()),
+          "corner": (4, [(1136, 640), (640, 1136)], corner_picture)}
 
 
 def compare(expected, actual):
     """The differing pixels' count, the first one, and a picture of the differences (x 16)."""
     count, first, diff = 0, None, []
-    for y in range(HEIGHT):
+    height, width = len(expected), len(expected[0])
+    if (len(actual), len(actual[0])) != (height, width):
+        return height * width, "the screenshot is %d x %d" % (len(actual[0]), len(actual)), expected
+    for y in range(height):
         line = []
-        for x in range(WIDTH):
+        for x in range(width):
             e, a = expected[y][x], actual[y][x]
             worst = max(abs(p - q) for p, q in zip(e, a))
             if worst > TOLERANCE:
                 count += 1
                 if first is None:
-                    first = "(%d, %d from the bottom left) reads %s, expected %s" % (x, HEIGHT - 1 - y, a, e)
+                    first = "(%d, %d from the bottom left) reads %s, expected %s" % (x, height - 1 - y, a, e)
             line.append(tuple(min(255, abs(p - q) * 16) for p, q in zip(e, a)))
         diff.append(line)
     return count, first, diff
@@ -168,33 +209,35 @@ def main():
     if built.returncode != 0:
         sys.exit("velto-data kittests failed:\n" + built.stdout + built.stderr)
     problems = []
-    for name, (level, compose) in LEVELS.items():
-        expected = compose()
-        for gles in (3, 2):
-            shot = os.path.join(scratch, "kit-%s-es%d.png" % (name, gles))
-            controls = os.path.join(scratch, "controls-%s.txt" % name)
-            with open(controls, "w") as f:
-                f.write("1 level %d\n6 screenshot %s\n" % (level, shot))
-            run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
-                                  "--headless", "--gles", str(gles), "--size", "%dx%d" % (WIDTH, HEIGHT),
-                                  "--frames", "8", "--script", controls], capture_output=True, text=True)
-            log = run.stdout + run.stderr
-            if run.returncode != 0 or not os.path.exists(shot):
-                problems.append("the %s level on OpenGL ES %d failed (exit %d):\n%s" % (name, gles, run.returncode,
-                                                                                        log[-3000:]))
-                continue
-            for line in log.splitlines():
-                # Exceptions, script faults, and anything the kit's classes or the level's loading have to say.
-                if "Exception" in line or line.startswith("UI") or "read from a file" in line or \
-                        ("script" in line and ("missing" in line or "could not" in line)):
-                    problems.append("%s on OpenGL ES %d logs: %s" % (name, gles, line))
-            count, first, diff = compare(expected, read_png(shot))
-            if count:
-                base = os.path.join(scratch, "kit-%s-es%d" % (name, gles))
-                write_png(base + "-expected.png", expected)
-                write_png(base + "-diff.png", diff)
-                problems.append("%s on OpenGL ES %d: %d pixels differ by more than %d, first %s; see %s-*.png" %
-                                (name, gles, count, TOLERANCE, first, base))
+    for name, (level, sizes, compose) in LEVELS.items():
+        for width, height in sizes:
+            expected = compose(width, height)
+            for gles in (3, 2):
+                tag = "%s-%dx%d-es%d" % (name, width, height, gles)
+                what = "%s at %d x %d on OpenGL ES %d" % (name, width, height, gles)
+                shot = os.path.join(scratch, "kit-%s.png" % tag)
+                controls = os.path.join(scratch, "controls-%s.txt" % tag)
+                with open(controls, "w") as f:
+                    f.write("1 level %d\n6 screenshot %s\n" % (level, shot))
+                run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
+                                      "--headless", "--gles", str(gles), "--size", "%dx%d" % (width, height),
+                                      "--frames", "8", "--script", controls], capture_output=True, text=True)
+                log = run.stdout + run.stderr
+                if run.returncode != 0 or not os.path.exists(shot):
+                    problems.append("%s failed (exit %d):\n%s" % (what, run.returncode, log[-3000:]))
+                    continue
+                for line in log.splitlines():
+                    # Exceptions, script faults, and anything the kit's classes or the level's loading have to say.
+                    if "Exception" in line or line.startswith("UI") or "read from a file" in line or \
+                            ("script" in line and ("missing" in line or "could not" in line)):
+                        problems.append("%s logs: %s" % (what, line))
+                count, first, diff = compare(expected, read_png(shot))
+                if count:
+                    base = os.path.join(scratch, "kit-%s" % tag)
+                    write_png(base + "-expected.png", expected)
+                    write_png(base + "-diff.png", diff)
+                    problems.append("%s: %d pixels differ by more than %d, first %s; see %s-*.png" %
+                                    (what, count, TOLERANCE, first, base))
     if problems:
         sys.exit("\n".join(problems))
     print("kit levels: %s match their composed pictures on OpenGL ES 3 and 2" % ", ".join(LEVELS))
