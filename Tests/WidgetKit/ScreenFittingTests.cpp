@@ -6,7 +6,10 @@
 #include <cmath>
 #include <limits>
 
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Export/ScriptApi/Transform.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitDrawFixture.h"
 #include "WidgetKit/Interaction/UICamera.h"
@@ -29,6 +32,12 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 class ScreenFittingTest : public KitDrawFixture
 {
 protected:
+    // Clips, for the legacy animation that suspends anchors and stretches.
+    void RegisterExtraClasses() override
+    {
+        KitDrawFixture::RegisterExtraClasses();
+        RegisterAnimationClipClasses();
+    }
     // A widget container of w x h at `position` under a plain parent at the origin.
     zx::Ref<kit::UIWidget> NewContainer(int w, int h, api::Vector3 position)
     {
@@ -163,6 +172,50 @@ TEST_F(ScreenFittingTest, DamagedAnchorsAndStretchesLeaveTheObjectAlone)
         Step();
         ExpectNear(api::Vector3(1, 1, 1), stretch->get_transform()->get_localScale());
     }
+}
+
+TEST_F(ScreenFittingTest, APlayingAnimationSuspendsAnchorAndStretch)
+{
+    zx::Ref<kit::UIWidget> container = NewContainer(200, 100, api::Vector3(0, 0, 0));
+    // A looping clip that moves another object, so the animation plays without touching this one; the
+    // component comes first, as anchor and stretch look for it when they wake.
+    AnimationClip* clip = Create<AnimationClip>();
+    clip->SetName("idle");
+    clip->SetWrapMode(2);
+    AnimationClip::Vector3Curve curve;
+    curve.path = "Elsewhere";
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(0, Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+    curve.curve.AddKey(KeyframeTpl<Vector3f>(100, Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+    clip->GetPositionCurves().push_back(curve);
+    clip->AwakeFromLoad(kDefaultAwakeFromLoad);
+    zx::Ref<api::GameObject> animated = NewObject("Animated");
+    auto* go = static_cast<Velto::GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(animated.Get()));
+    auto* animation = static_cast<Animation*>(::AddComponent(*go, "Animation", nullptr));
+    ASSERT_NE(nullptr, animation);
+    animation->GetClips().push_back(PPtr<AnimationClip>(clip));
+    animation->SetPlayAutomatically(false);
+    ASSERT_TRUE(animation->Play("idle", Animation::kStopSameLayer));
+
+    zx::Ref<UIAnchor> anchor = animated->AddComponent<UIAnchor>();
+    anchor->container = container->get_gameObject();
+    anchor->side = UIAnchor::Side::TopRight;
+    anchor->runOnlyOnce = false;
+    zx::Ref<UIStretch> stretch = animated->AddComponent<UIStretch>();
+    stretch->container = container->get_gameObject();
+    stretch->style = UIStretch::Style::Both;
+    stretch->runOnlyOnce = false;
+    const api::Vector3 start(7, 8, 0);
+    zx::Ref<api::Transform> trans = animated->get_transform();
+    trans->set_position(start);
+    Step(2);
+    ASSERT_TRUE(animation->IsPlaying());
+    ExpectNear(start, trans->get_position());
+    ExpectNear(api::Vector3(1, 1, 1), trans->get_localScale());
+
+    animation->Stop();
+    Step();
+    EXPECT_NE(start.x, trans->get_position().x);
+    ExpectNear(api::Vector3(200, 100, 1), trans->get_localScale());
 }
 
 TEST_F(ScreenFittingTest, StretchStylesScaleATransform)
