@@ -131,6 +131,15 @@ public:
     void Push(size_t size, const void* source, size_t alignment);
     void Pop() { m_Contexts.pop_back(); }
 
+    // Room for a blob of `bytes` with `pointers` cached-pointer records, so a writer told what an
+    // earlier blob of the same tree took grows nothing on the way.
+    void Reserve(size_t bytes, size_t pointers)
+    {
+        m_Data.reserve(bytes);
+        m_Pointers.reserve(pointers);
+    }
+    size_t GetPointerCount() const { return m_Pointers.size(); }
+
     // The blob's bytes were copied to `base`: fills the cached-pointer word after every offset pointer
     // with its target's address there (layouts that keep cached pointers only).
     void WriteCachedPointers(void* base) const;
