@@ -170,7 +170,7 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
         return true;
     };
     auto upload = [&](int slot, const Matrix4x4f& m) {
-        if (!store(slot, m.GetPtr(), 64))
+        if (!store(slot, m.GetPtr(), 64) && location(slot) >= 0 && !cache.SameMatrix(slot, m.GetPtr()))
             UploadMatrix(location(slot), m);
     };
 
