@@ -2,11 +2,15 @@
 // allocation paths against glibc malloc and free, in one process, on one thread and on four
 // threads at once: the default allocator itself, the memory manager under a default label (what
 // engine code calls), and the global operator new and delete (routed through the manager).
+// mimalloc, tcmalloc and jemalloc, where their Debian packages are installed, are loaded at run time
+// as further references (each through its own entry points, so none replaces glibc's malloc); a
+// missing one is named and skipped.
 // The memory manager is started as the player does.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
 #include <random>
 #include <string>
@@ -44,7 +48,60 @@ enum class Path
     DefaultAllocator,
     ManagerDefaultLabel,
     NewDelete,
+    Mimalloc,
+    Tcmalloc,
+    Jemalloc,
 };
+
+// An allocator loaded from its shared library: its own allocate and free entry points.
+struct LoadedAllocator
+{
+    const char* name;
+    const char* library;
+    const char* takeSymbol;
+    const char* giveSymbol;
+    bool flagged; // jemalloc's mallocx/dallocx take a flags word
+    void* take = nullptr;
+    void* give = nullptr;
+};
+
+LoadedAllocator g_Loaded[] = {
+    {"mimalloc", "libmimalloc.so.2", "mi_malloc", "mi_free", false},
+    {"tcmalloc", "libtcmalloc_minimal.so.4", "tc_malloc", "tc_free", false},
+    {"jemalloc", "libjemalloc.so.2", "mallocx", "dallocx", true},
+};
+
+void LoadReferenceAllocators()
+{
+    for (LoadedAllocator& a : g_Loaded)
+    {
+        void* library = dlopen(a.library, RTLD_NOW | RTLD_LOCAL);
+        void* take = library ? dlsym(library, a.takeSymbol) : nullptr;
+        void* give = library ? dlsym(library, a.giveSymbol) : nullptr;
+        if (take == nullptr || give == nullptr)
+        {
+            std::printf("%s not loaded (%s): its rows are skipped\n", a.name, library ? "entry points missing" : dlerror());
+            continue;
+        }
+        a.take = take;
+        a.give = give;
+    }
+}
+
+void* TakeLoaded(const LoadedAllocator& a, size_t size)
+{
+    if (a.flagged)
+        return reinterpret_cast<void* (*)(size_t, int)>(a.take)(size, 0);
+    return reinterpret_cast<void* (*)(size_t)>(a.take)(size);
+}
+
+void GiveLoaded(const LoadedAllocator& a, void* block)
+{
+    if (a.flagged)
+        reinterpret_cast<void (*)(void*, int)>(a.give)(block, 0);
+    else
+        reinterpret_cast<void (*)(void*)>(a.give)(block);
+}
 
 void* Take(Path path, size_t size)
 {
@@ -58,6 +115,10 @@ void* Take(Path path, size_t size)
         return GetMemoryManager().Allocate(size, 16, kMemDefault);
     case Path::NewDelete:
         return ::operator new(size);
+    case Path::Mimalloc:
+    case Path::Tcmalloc:
+    case Path::Jemalloc:
+        return TakeLoaded(g_Loaded[int(path) - int(Path::Mimalloc)], size);
     }
     return nullptr;
 }
@@ -77,6 +138,11 @@ void Give(Path path, void* block)
         return;
     case Path::NewDelete:
         ::operator delete(block);
+        return;
+    case Path::Mimalloc:
+    case Path::Tcmalloc:
+    case Path::Jemalloc:
+        GiveLoaded(g_Loaded[int(path) - int(Path::Mimalloc)], block);
         return;
     }
 }
@@ -158,6 +224,7 @@ BENCHMARK_TEMPLATE(BM_Churn, Path::DefaultAllocator)->Threads(4);
 int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
+    LoadReferenceAllocators();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
@@ -165,16 +232,33 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::sscanf(argv[i], "--rounds=%d", &rounds) != 1)
             std::sscanf(argv[i], "--ops=%d", &g_OpsPerRound);
-    bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)", rounds,
-                       {{"glibc malloc/free", &OneThread<Path::Malloc>},
-                        {"ALLOC_DEFAULT", &OneThread<Path::DefaultAllocator>},
-                        {"memory manager, label Default", &OneThread<Path::ManagerDefaultLabel>},
-                        {"global new/delete", &OneThread<Path::NewDelete>}});
-    bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) + " replacements each)", rounds,
-                       {{"glibc malloc/free", &FourThreads<Path::Malloc>},
-                        {"ALLOC_DEFAULT", &FourThreads<Path::DefaultAllocator>},
-                        {"memory manager, label Default", &FourThreads<Path::ManagerDefaultLabel>},
-                        {"global new/delete", &FourThreads<Path::NewDelete>}});
+    std::vector<bench::Variant> one = {{"glibc malloc/free", &OneThread<Path::Malloc>},
+                                       {"ALLOC_DEFAULT", &OneThread<Path::DefaultAllocator>},
+                                       {"memory manager, label Default", &OneThread<Path::ManagerDefaultLabel>},
+                                       {"global new/delete", &OneThread<Path::NewDelete>}};
+    std::vector<bench::Variant> four = {{"glibc malloc/free", &FourThreads<Path::Malloc>},
+                                        {"ALLOC_DEFAULT", &FourThreads<Path::DefaultAllocator>},
+                                        {"memory manager, label Default", &FourThreads<Path::ManagerDefaultLabel>},
+                                        {"global new/delete", &FourThreads<Path::NewDelete>}};
+    const struct
+    {
+        Path path;
+        double (*one)();
+        double (*four)();
+    } loaded[] = {{Path::Mimalloc, &OneThread<Path::Mimalloc>, &FourThreads<Path::Mimalloc>},
+                  {Path::Tcmalloc, &OneThread<Path::Tcmalloc>, &FourThreads<Path::Tcmalloc>},
+                  {Path::Jemalloc, &OneThread<Path::Jemalloc>, &FourThreads<Path::Jemalloc>}};
+    for (const auto& l : loaded)
+    {
+        const LoadedAllocator& a = g_Loaded[int(l.path) - int(Path::Mimalloc)];
+        if (a.take == nullptr)
+            continue;
+        one.push_back({a.name, l.one});
+        four.push_back({a.name, l.four});
+    }
+    bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)", rounds, one);
+    bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) + " replacements each)",
+                       rounds, four);
     benchmark::Shutdown();
     return 0;
 }

@@ -175,7 +175,14 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
     };
 
     if (location(kShaderInstanceMatMVP) >= 0)
-        upload(kShaderInstanceMatMVP, s.projectionMatrix * worldView);
+    {
+        if (s.dirtyMatrices & 8)
+        {
+            s.mvpMatrix = s.projectionMatrix * worldView;
+            s.dirtyMatrices &= ~8u;
+        }
+        upload(kShaderInstanceMatMVP, s.mvpMatrix);
+    }
     upload(kShaderInstanceMatMV, worldView);
     if (location(kShaderInstanceMatTransMV) >= 0)
     {

@@ -620,6 +620,15 @@ TEST_F(GLES20DrawTest, BuiltinMatricesAreSentAgainOnlyWhenTheyChange)
     EXPECT_EQ(2u, prepare().size());
     EXPECT_TRUE(prepare().empty());
 
+    // A new projection moves only the matrix made from it.
+    Matrix4x4f projection;
+    projection.SetScale(Vector3f(2, 2, 1));
+    m_Device->SetProjectionMatrix(projection);
+    const std::vector<GLint> projected = prepare();
+    ASSERT_EQ(1u, projected.size());
+    EXPECT_EQ(mvp, projected[0]);
+    EXPECT_EQ(2.0f, g_MatrixUploads[0].values[0]);
+
     m_Device->SetBuiltinParamIndices(kShaderVertex, nullptr);
     programs[kShaderVertex] = nullptr;
     m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
