@@ -2,9 +2,11 @@
 // allocation paths against glibc malloc and free, in one process, on one thread and on four
 // threads at once: the default allocator itself, the memory manager under a default label (what
 // engine code calls), and the global operator new and delete (routed through the manager).
-// mimalloc, tcmalloc and jemalloc, where their Debian packages are installed, are loaded at run time
-// as further references (each through its own entry points, so none replaces glibc's malloc); a
-// missing one is named and skipped.
+// mimalloc, where its Debian package is installed, is loaded at run time as a further reference
+// (through its own entry points, so it replaces nothing); missing, it is named and skipped. tcmalloc
+// and jemalloc cannot join in one process this way: loaded late, tcmalloc's free lists break as soon
+// as a thread cache fills, and jemalloc needs static thread-local room that a loaded library no
+// longer gets.
 // The memory manager is started as the player does.
 #include <benchmark/benchmark.h>
 
@@ -49,8 +51,6 @@ enum class Path
     ManagerDefaultLabel,
     NewDelete,
     Mimalloc,
-    Tcmalloc,
-    Jemalloc,
 };
 
 // An allocator loaded from its shared library: its own allocate and free entry points.
@@ -60,15 +60,12 @@ struct LoadedAllocator
     const char* library;
     const char* takeSymbol;
     const char* giveSymbol;
-    bool flagged; // jemalloc's mallocx/dallocx take a flags word
     void* take = nullptr;
     void* give = nullptr;
 };
 
 LoadedAllocator g_Loaded[] = {
-    {"mimalloc", "libmimalloc.so.2", "mi_malloc", "mi_free", false},
-    {"tcmalloc", "libtcmalloc_minimal.so.4", "tc_malloc", "tc_free", false},
-    {"jemalloc", "libjemalloc.so.2", "mallocx", "dallocx", true},
+    {"mimalloc", "libmimalloc.so.2", "mi_malloc", "mi_free"},
 };
 
 void LoadReferenceAllocators()
@@ -90,17 +87,12 @@ void LoadReferenceAllocators()
 
 void* TakeLoaded(const LoadedAllocator& a, size_t size)
 {
-    if (a.flagged)
-        return reinterpret_cast<void* (*)(size_t, int)>(a.take)(size, 0);
     return reinterpret_cast<void* (*)(size_t)>(a.take)(size);
 }
 
 void GiveLoaded(const LoadedAllocator& a, void* block)
 {
-    if (a.flagged)
-        reinterpret_cast<void (*)(void*, int)>(a.give)(block, 0);
-    else
-        reinterpret_cast<void (*)(void*)>(a.give)(block);
+    reinterpret_cast<void (*)(void*)>(a.give)(block);
 }
 
 void* Take(Path path, size_t size)
@@ -116,9 +108,7 @@ void* Take(Path path, size_t size)
     case Path::NewDelete:
         return ::operator new(size);
     case Path::Mimalloc:
-    case Path::Tcmalloc:
-    case Path::Jemalloc:
-        return TakeLoaded(g_Loaded[int(path) - int(Path::Mimalloc)], size);
+        return TakeLoaded(g_Loaded[0], size);
     }
     return nullptr;
 }
@@ -140,9 +130,7 @@ void Give(Path path, void* block)
         ::operator delete(block);
         return;
     case Path::Mimalloc:
-    case Path::Tcmalloc:
-    case Path::Jemalloc:
-        GiveLoaded(g_Loaded[int(path) - int(Path::Mimalloc)], block);
+        GiveLoaded(g_Loaded[0], block);
         return;
     }
 }
@@ -245,9 +233,7 @@ int main(int argc, char** argv)
         Path path;
         double (*one)();
         double (*four)();
-    } loaded[] = {{Path::Mimalloc, &OneThread<Path::Mimalloc>, &FourThreads<Path::Mimalloc>},
-                  {Path::Tcmalloc, &OneThread<Path::Tcmalloc>, &FourThreads<Path::Tcmalloc>},
-                  {Path::Jemalloc, &OneThread<Path::Jemalloc>, &FourThreads<Path::Jemalloc>}};
+    } loaded[] = {{Path::Mimalloc, &OneThread<Path::Mimalloc>, &FourThreads<Path::Mimalloc>}};
     for (const auto& l : loaded)
     {
         const LoadedAllocator& a = g_Loaded[int(l.path) - int(Path::Mimalloc)];
