@@ -18,10 +18,17 @@ namespace memory
 template<class T>
 T* CopyBlob(T& data, Allocator& alloc, size_t& size, uint32_t flags = 0)
 {
+    // What the last tree of this type took on this thread: the same tree copied again (an avatar per
+    // instance, a playback frame) is written without growing the scratch block.
+    static thread_local size_t s_LastSize = 0;
+    static thread_local size_t s_LastPointers = 0;
     BlobWrite::container_type blob(kMemAnimation);
     BlobWrite writer(blob, flags, kBuildNoTargetPlatform);
+    writer.Reserve(s_LastSize, s_LastPointers);
     writer.Transfer(data, "root");
     size = blob.size();
+    s_LastSize = size;
+    s_LastPointers = writer.GetPointerCount();
     void* block = size ? alloc.Allocate(size, 16) : nullptr;
     if (block == nullptr)
     {

@@ -19,6 +19,8 @@ BlobWrite::BlobWrite(container_type& blob, uint32_t flags, BuildTargetPlatform t
     , m_ShareCopies((flags & kBlobReduceCopy) != 0)
     , m_SwapBytes((flags & kSwapByteOrder) != 0)
 {
+    // Deeper than any record tree goes, so opening structures never reallocates.
+    m_Contexts.reserve(16);
 }
 
 static size_t AlignUp(size_t value, size_t alignment)

@@ -94,6 +94,22 @@ public:
         return true;
     }
 
+    // Writes `count` elements `stride` bytes apart at the start of the structure just opened by Push,
+    // the first `used` bytes of each as they are; the rest of each stride keeps the zeros Push gave it.
+    // False, nothing written, when the blob's byte order differs.
+    bool WritePlainElements(const void* source, size_t count, size_t stride, size_t used)
+    {
+        TypeContext& context = m_Contexts.back();
+        if (m_SwapBytes || context.writeOffset != 0 || used > stride || context.offset + count * stride > m_Data.size())
+            return false;
+        const uint8_t* in = static_cast<const uint8_t*>(source);
+        uint8_t* out = m_Data.data() + context.offset;
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(out + i * stride, in + i * stride, used);
+        context.writeOffset = count * stride;
+        return true;
+    }
+
     // Writes `size` bytes as they are at the current place of the open structure, aligned to
     // `alignment` (a fixed array of plain elements); false, nothing written, when the blob's byte
     // order differs or the bytes do not lie inside the structure.
@@ -114,6 +130,15 @@ public:
     // Opens a structure of `size` bytes at the blob's end rounded up to `alignment` (a power of two).
     void Push(size_t size, const void* source, size_t alignment);
     void Pop() { m_Contexts.pop_back(); }
+
+    // Room for a blob of `bytes` with `pointers` cached-pointer records, so a writer told what an
+    // earlier blob of the same tree took grows nothing on the way.
+    void Reserve(size_t bytes, size_t pointers)
+    {
+        m_Data.reserve(bytes);
+        m_Pointers.reserve(pointers);
+    }
+    size_t GetPointerCount() const { return m_Pointers.size(); }
 
     // The blob's bytes were copied to `base`: fills the cached-pointer word after every offset pointer
     // with its target's address there (layouts that keep cached pointers only).

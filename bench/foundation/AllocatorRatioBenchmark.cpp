@@ -2,11 +2,17 @@
 // allocation paths against glibc malloc and free, in one process, on one thread and on four
 // threads at once: the default allocator itself, the memory manager under a default label (what
 // engine code calls), and the global operator new and delete (routed through the manager).
+// mimalloc, where its Debian package is installed, is loaded at run time as a further reference
+// (through its own entry points, so it replaces nothing); missing, it is named and skipped. tcmalloc
+// and jemalloc cannot join in one process this way: loaded late, tcmalloc's free lists break as soon
+// as a thread cache fills, and jemalloc needs static thread-local room that a loaded library no
+// longer gets.
 // The memory manager is started as the player does.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <new>
 #include <random>
 #include <string>
@@ -44,7 +50,50 @@ enum class Path
     DefaultAllocator,
     ManagerDefaultLabel,
     NewDelete,
+    Mimalloc,
 };
+
+// An allocator loaded from its shared library: its own allocate and free entry points.
+struct LoadedAllocator
+{
+    const char* name;
+    const char* library;
+    const char* takeSymbol;
+    const char* giveSymbol;
+    void* take = nullptr;
+    void* give = nullptr;
+};
+
+LoadedAllocator g_Loaded[] = {
+    {"mimalloc", "libmimalloc.so.2", "mi_malloc", "mi_free"},
+};
+
+void LoadReferenceAllocators()
+{
+    for (LoadedAllocator& a : g_Loaded)
+    {
+        void* library = dlopen(a.library, RTLD_NOW | RTLD_LOCAL);
+        void* take = library ? dlsym(library, a.takeSymbol) : nullptr;
+        void* give = library ? dlsym(library, a.giveSymbol) : nullptr;
+        if (take == nullptr || give == nullptr)
+        {
+            std::printf("%s not loaded (%s): its rows are skipped\n", a.name, library ? "entry points missing" : dlerror());
+            continue;
+        }
+        a.take = take;
+        a.give = give;
+    }
+}
+
+void* TakeLoaded(const LoadedAllocator& a, size_t size)
+{
+    return reinterpret_cast<void* (*)(size_t)>(a.take)(size);
+}
+
+void GiveLoaded(const LoadedAllocator& a, void* block)
+{
+    reinterpret_cast<void (*)(void*)>(a.give)(block);
+}
 
 void* Take(Path path, size_t size)
 {
@@ -58,6 +107,8 @@ void* Take(Path path, size_t size)
         return GetMemoryManager().Allocate(size, 16, kMemDefault);
     case Path::NewDelete:
         return ::operator new(size);
+    case Path::Mimalloc:
+        return TakeLoaded(g_Loaded[0], size);
     }
     return nullptr;
 }
@@ -77,6 +128,9 @@ void Give(Path path, void* block)
         return;
     case Path::NewDelete:
         ::operator delete(block);
+        return;
+    case Path::Mimalloc:
+        GiveLoaded(g_Loaded[0], block);
         return;
     }
 }
@@ -158,6 +212,7 @@ BENCHMARK_TEMPLATE(BM_Churn, Path::DefaultAllocator)->Threads(4);
 int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
+    LoadReferenceAllocators();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
@@ -165,16 +220,31 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::sscanf(argv[i], "--rounds=%d", &rounds) != 1)
             std::sscanf(argv[i], "--ops=%d", &g_OpsPerRound);
-    bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)", rounds,
-                       {{"glibc malloc/free", &OneThread<Path::Malloc>},
-                        {"ALLOC_DEFAULT", &OneThread<Path::DefaultAllocator>},
-                        {"memory manager, label Default", &OneThread<Path::ManagerDefaultLabel>},
-                        {"global new/delete", &OneThread<Path::NewDelete>}});
-    bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) + " replacements each)", rounds,
-                       {{"glibc malloc/free", &FourThreads<Path::Malloc>},
-                        {"ALLOC_DEFAULT", &FourThreads<Path::DefaultAllocator>},
-                        {"memory manager, label Default", &FourThreads<Path::ManagerDefaultLabel>},
-                        {"global new/delete", &FourThreads<Path::NewDelete>}});
+    std::vector<bench::Variant> one = {{"glibc malloc/free", &OneThread<Path::Malloc>},
+                                       {"ALLOC_DEFAULT", &OneThread<Path::DefaultAllocator>},
+                                       {"memory manager, label Default", &OneThread<Path::ManagerDefaultLabel>},
+                                       {"global new/delete", &OneThread<Path::NewDelete>}};
+    std::vector<bench::Variant> four = {{"glibc malloc/free", &FourThreads<Path::Malloc>},
+                                        {"ALLOC_DEFAULT", &FourThreads<Path::DefaultAllocator>},
+                                        {"memory manager, label Default", &FourThreads<Path::ManagerDefaultLabel>},
+                                        {"global new/delete", &FourThreads<Path::NewDelete>}};
+    const struct
+    {
+        Path path;
+        double (*one)();
+        double (*four)();
+    } loaded[] = {{Path::Mimalloc, &OneThread<Path::Mimalloc>, &FourThreads<Path::Mimalloc>}};
+    for (const auto& l : loaded)
+    {
+        const LoadedAllocator& a = g_Loaded[int(l.path) - int(Path::Mimalloc)];
+        if (a.take == nullptr)
+            continue;
+        one.push_back({a.name, l.one});
+        four.push_back({a.name, l.four});
+    }
+    bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)", rounds, one);
+    bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) + " replacements each)",
+                       rounds, four);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,13 @@
 // The OpenGL ES 2.0 device's draw path on Mesa's software renderer (headless EGL):
 // - 1,000 draws of a small indexed mesh a frame through the device (vertex input, draw preparation
 //   with its fixed-function program, counters) against the same draws as raw GL calls through the
-//   call table (bind, attribute pointers, glDrawElements) with the same program already current;
+//   call table (bind, attribute pointers, glDrawElements) with the same program already current, as
+//   benchmarks and then in ratio rounds in one process (--rounds=N, default 11);
 // - ARGB32 to RGBA32 conversion of a 256 x 256 level through the upload converter against memcpy of
 //   the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/ITextureConverter.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/RatioRounds.h"
 
 namespace
 {
@@ -67,14 +70,31 @@ void BuildMesh()
     gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
 }
 
+void DeviceFrame()
+{
+    for (int i = 0; i < kDraws; ++i)
+        s_Mesh->DrawVBO(s_Channels, 0, 6, kPrimitiveTriangles, 0, 4);
+    gles::gGL->glFinish();
+}
+
+void RawFrame()
+{
+    gles::GLFunctions& gl = *gles::gGL;
+    for (int i = 0; i < kDraws; ++i)
+    {
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_RawIndices);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, s_RawVertices);
+        gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+        gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+    gl.glFinish();
+}
+
 void BM_DeviceMeshDraws(benchmark::State& state)
 {
     for (auto _ : state)
-    {
-        for (int i = 0; i < kDraws; ++i)
-            s_Mesh->DrawVBO(s_Channels, 0, 6, kPrimitiveTriangles, 0, 4);
-        gles::gGL->glFinish();
-    }
+        DeviceFrame();
     state.SetItemsProcessed(state.iterations() * kDraws);
 }
 BENCHMARK(BM_DeviceMeshDraws)->Unit(benchmark::kMillisecond);
@@ -83,19 +103,8 @@ void BM_RawGLMeshDraws(benchmark::State& state)
 {
     // The program the device chose stays current: only the per-draw GL work is timed.
     s_Mesh->DrawVBO(s_Channels, 0, 6, kPrimitiveTriangles, 0, 4);
-    gles::GLFunctions& gl = *gles::gGL;
     for (auto _ : state)
-    {
-        for (int i = 0; i < kDraws; ++i)
-        {
-            gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_RawIndices);
-            gl.glBindBuffer(GL_ARRAY_BUFFER, s_RawVertices);
-            gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-            gl.glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
-            gl.glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        }
-        gl.glFinish();
-    }
+        RawFrame();
     state.SetItemsProcessed(state.iterations() * kDraws);
 }
 BENCHMARK(BM_RawGLMeshDraws)->Unit(benchmark::kMillisecond);
@@ -134,6 +143,9 @@ int main(int argc, char** argv)
     RegisterGraphicsTextureConverter();
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+    // Rasterizing on this thread: the process's CPU time is then the draws' whole cost, not the
+    // rasterizer threads' waiting, which swamps the ratio on a loaded machine.
+    setenv("LP_NUM_THREADS", "0", 0);
     gles::EGLContextHost host;
     if (!host.Create(3, 64, 64) && !host.Create(2, 64, 64))
     {
@@ -149,9 +161,28 @@ int main(int argc, char** argv)
     s_Device->SetViewport(0, 0, 64, 64);
     BuildMesh();
 
-    benchmark::Initialize(&argc, argv);
+    int rounds = 11;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i)
+        if (std::sscanf(argv[i], "--rounds=%d", &rounds) != 1)
+            args.push_back(argv[i]);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Ten frames a round; the raw frames run with the program the device's last draw left current.
+    const auto frames = [](void (*frame)(), bool afterDeviceDraw) {
+        return [frame, afterDeviceDraw] {
+            if (afterDeviceDraw)
+                s_Mesh->DrawVBO(s_Channels, 0, 6, kPrimitiveTriangles, 0, 4);
+            return bench::Seconds([frame] {
+                for (int f = 0; f < 10; ++f)
+                    frame();
+            });
+        };
+    };
+    bench::RatioRounds("1,000 mesh draws a frame through the GLES 2 device against the same raw GL calls", rounds,
+                       {{"raw GL calls", frames(&RawFrame, true)}, {"device draws", frames(&DeviceFrame, false)}});
     s_Device->DeleteVBO(s_Mesh);
     SetRealGfxDevice(nullptr);
     SetGfxDevice(nullptr);

@@ -42,6 +42,25 @@ void UniformCacheGLES::Destroy()
         VELTO_FREE(kMemShader, m_Entries);
     m_Entries = nullptr;
     m_Count = 0;
+    if (m_Matrices != nullptr)
+        VELTO_FREE(kMemShader, m_Matrices);
+    m_Matrices = nullptr;
+    m_MatrixValid = 0;
+}
+
+bool UniformCacheGLES::SameMatrix(int slot, const float* values)
+{
+    if (slot < 0 || slot >= kMatrixSlots)
+        return false;
+    if (m_Matrices == nullptr)
+        m_Matrices = static_cast<uint32_t*>(VELTO_MALLOC_ALIGNED(kMemShader, size_t(kMatrixSlots) * 64, 16));
+    uint32_t* entry = m_Matrices + size_t(slot) * 16;
+    const uint32_t bit = 1u << slot;
+    if ((m_MatrixValid & bit) != 0 && std::memcmp(entry, values, 64) == 0)
+        return true;
+    std::memcpy(entry, values, 64);
+    m_MatrixValid |= bit;
+    return false;
 }
 
 namespace

@@ -30,9 +30,18 @@ public:
     uint32_t* Entry(int location) { return m_Entries + size_t(location) * 4; }
     uint32_t GetCount() const { return m_Count; }
 
+    // Whether the built-in instance matrix of `slot` (0-14) was last sent with these very bits; when
+    // not, remembers them for the next draw, and the caller sends them. A draw after draw of the same
+    // object then leaves the program's matrices alone.
+    bool SameMatrix(int slot, const float* values);
+
 private:
+    static constexpr int kMatrixSlots = 15;
     uint32_t* m_Entries = nullptr;
     uint32_t m_Count = 0;
+    // kMatrixSlots matrices of 16 words, made at the first matrix; a slot counts once its bit is set.
+    uint32_t* m_Matrices = nullptr;
+    uint32_t m_MatrixValid = 0;
 };
 
 // Sends an N-component uniform unless its bits equal the cached ones; a location the cache does not

@@ -170,12 +170,19 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
         return true;
     };
     auto upload = [&](int slot, const Matrix4x4f& m) {
-        if (!store(slot, m.GetPtr(), 64))
+        if (!store(slot, m.GetPtr(), 64) && location(slot) >= 0 && !cache.SameMatrix(slot, m.GetPtr()))
             UploadMatrix(location(slot), m);
     };
 
     if (location(kShaderInstanceMatMVP) >= 0)
-        upload(kShaderInstanceMatMVP, s.projectionMatrix * worldView);
+    {
+        if (s.dirtyMatrices & 8)
+        {
+            s.mvpMatrix = s.projectionMatrix * worldView;
+            s.dirtyMatrices &= ~8u;
+        }
+        upload(kShaderInstanceMatMVP, s.mvpMatrix);
+    }
     upload(kShaderInstanceMatMV, worldView);
     if (location(kShaderInstanceMatTransMV) >= 0)
     {

@@ -213,7 +213,7 @@ void GfxDeviceGLES20::InvalidateState()
     s.programParams = nullptr;
     s.programValues.clear();
     s.activeProgram = ~GLuint(0);
-    s.dirtyMatrices = 7;
+    s.dirtyMatrices = 15;
     InvalidateImmediate();
     if (gles::gGL != nullptr)
         InvalidateVertexInputCacheGLES20();
@@ -582,12 +582,12 @@ void GfxDeviceGLES20::Clear(unsigned clearFlags, const float color[4], float dep
 void GfxDeviceGLES20::SetWorldMatrix(const float matrix[16])
 {
     std::memcpy(m_State.worldMatrix.GetPtr(), matrix, sizeof(float) * 16);
-    m_State.dirtyMatrices |= 1;
+    m_State.dirtyMatrices |= 1 | 8;
 }
 
 void GfxDeviceGLES20::SetViewMatrix(const float matrix[16])
 {
-    m_State.dirtyMatrices |= 3;
+    m_State.dirtyMatrices |= 3 | 8;
     const Matrix4x4f view(matrix);
     m_BuiltinParamValues.SetMatrixParam(kShaderMatView, view);
     m_BuiltinParamValues.SetMatrixParam(kShaderMatViewProj, m_BuiltinParamValues.GetMatrixParam(kShaderMatProj) * view);
@@ -598,7 +598,7 @@ void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
     m_State.projectionMatrix = matrix;
     m_BuiltinParamValues.SetMatrixParam(kShaderMatProj, matrix);
-    m_State.dirtyMatrices |= 4;
+    m_State.dirtyMatrices |= 4 | 8;
 }
 
 void GfxDeviceGLES20::GetMatrix(float outMatrix[16]) const

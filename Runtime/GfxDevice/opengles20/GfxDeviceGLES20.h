@@ -71,7 +71,10 @@ struct DeviceStateGLES20 : DeviceStateGLES
     Matrix4x4f worldMatrix;
     Matrix4x4f projectionMatrix;
     mutable Matrix4x4f worldViewMatrix;
-    mutable uint32_t dirtyMatrices = 7; // bit 0 world, bit 1 view, bit 2 projection
+    // The projection times worldViewMatrix, made again at a draw after any of the three changed.
+    Matrix4x4f mvpMatrix;
+    // Bit 0 world, bit 1 view, bit 2 projection; bit 3: mvpMatrix is stale.
+    mutable uint32_t dirtyMatrices = 15;
 
     const DeviceBlendState* blendState = nullptr;
     const DeviceDepthStateGLES20* depthState = nullptr;

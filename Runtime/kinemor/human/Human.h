@@ -2,7 +2,9 @@
 // colliders, bone masses and the limb tuning factors.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/kinemor/hand/Hand.h"
 #include "Runtime/kinemor/skeleton/Skeleton.h"
@@ -82,6 +84,18 @@ struct Human
     DECLARE_SERIALIZE(Human)
 };
 
+} // namespace human
+
+// A handle's fields leave 8 bytes of tail padding.
+template<>
+struct BlobPlainFields<human::Handle>
+{
+    static_assert(offsetof(human::Handle, m_ID) == 48 + 4 && std::is_trivially_copyable_v<human::Handle>);
+    static constexpr size_t value = offsetof(human::Handle, m_ID) + sizeof(uint32_t);
+};
+
+namespace human
+{
 template<class TransferFunction>
 void Handle::Transfer(TransferFunction& transfer)
 {

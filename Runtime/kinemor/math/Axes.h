@@ -1,7 +1,9 @@
 // Per-bone records of a human skeleton: joint axes with their limits, and body colliders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/kinemor/math/SimdTransfer.h"
 
@@ -76,3 +78,21 @@ void Collider::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_MaxLimitZ, "m_MaxLimitZ");
 }
 } // namespace math
+
+// Blob forms: a collider's fields fill it; an axes record's leave 8 bytes of tail padding.
+namespace kinemor
+{
+template<>
+struct BlobPlainElement<math::Collider>
+{
+    static_assert(sizeof(math::Collider) == 48 + 8 * 4 && std::is_trivially_copyable_v<math::Collider>);
+    static constexpr bool value = true;
+};
+template<>
+struct BlobPlainFields<math::Axes>
+{
+    static_assert(offsetof(math::Axes, m_Length) == 5 * 16 && offsetof(math::Axes, m_Type) == 5 * 16 + 4 &&
+                  std::is_trivially_copyable_v<math::Axes>);
+    static constexpr size_t value = offsetof(math::Axes, m_Type) + sizeof(uint32_t);
+};
+} // namespace kinemor

@@ -125,6 +125,16 @@ struct BlobPlainElement
     static constexpr bool value = SerializeTraits<T>::kIsBasicType;
 };
 
+// Records whose fields lie packed from their start with only tail padding up to their alignment, and
+// no offset pointers: an array of them is written one element's field bytes at a time, the padding
+// left zero as the field-by-field pass leaves it. `value` is the bytes the fields take (0: written
+// field by field).
+template<class T>
+struct BlobPlainFields
+{
+    static constexpr size_t value = 0;
+};
+
 template<class TransferFunction, class T>
 void TransferBlobArray(TransferFunction& transfer, OffsetPtr<T>& data, uint32_t count)
 {
@@ -144,6 +154,9 @@ void TransferBlobArray(TransferFunction& transfer, OffsetPtr<T>& data, uint32_t 
         bool written = false;
         if constexpr (BlobPlainElement<T>::value)
             written = measure.GetSize() == sizeof(T) && transfer.WritePlainBlock(data.Get(), sizeof(T) * count);
+        else if constexpr (BlobPlainFields<T>::value > 0)
+            written = measure.GetSize() == sizeof(T) &&
+                      transfer.WritePlainElements(data.Get(), count, sizeof(T), BlobPlainFields<T>::value);
         if (!written)
             for (uint32_t i = 0; i < count; ++i)
                 transfer.Transfer(data[i], "data");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "Runtime/kinemor/math/Axes.h"
 
@@ -38,6 +39,18 @@ struct SkeletonPose
     DECLARE_SERIALIZE(SkeletonPose)
 };
 
+} // namespace skeleton
+
+// A node's two indices fill it: an array of nodes is one block in a blob.
+template<>
+struct BlobPlainElement<skeleton::Node>
+{
+    static_assert(sizeof(skeleton::Node) == 8 && std::is_trivially_copyable_v<skeleton::Node>);
+    static constexpr bool value = true;
+};
+
+namespace skeleton
+{
 template<class TransferFunction>
 void Node::Transfer(TransferFunction& transfer)
 {

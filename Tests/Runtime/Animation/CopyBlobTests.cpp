@@ -114,3 +114,107 @@ TEST_F(CopyBlobTest, NullPointersStayNullAndIdenticalArraysCanBeSharedOnce)
     heap.Deallocate(plain);
     heap.Deallocate(shared);
 }
+
+namespace
+{
+// Fills an element's bytes, padding included, with a marker before its fields are set one by one, so
+// a copy that carried the padding along would show it.
+template<class T>
+T* MarkedArray(memory::ChainedAllocator& alloc, uint32_t count)
+{
+    T* elements = alloc.ConstructArray<T>(count);
+    std::memset(static_cast<void*>(elements), 0xCD, sizeof(T) * count);
+    return elements;
+}
+
+// Each element in the blob holds the source's first `used` bytes and zeros after them.
+template<class T>
+void ExpectFieldsAndZeroPadding(const T* blob, const T* source, uint32_t count, size_t used)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* out = reinterpret_cast<const uint8_t*>(blob + i);
+        EXPECT_EQ(0, std::memcmp(out, source + i, used)) << "element " << i;
+        for (size_t b = used; b < sizeof(T); ++b)
+            EXPECT_EQ(0, out[b]) << "element " << i << " byte " << b;
+    }
+}
+} // namespace
+
+TEST_F(CopyBlobTest, RecordArraysKeepEveryFieldAndZeroTheirPadding)
+{
+    memory::ChainedAllocator alloc(16384);
+    human::Human* human = alloc.Construct<human::Human>();
+    skeleton::Skeleton* skeleton = alloc.Construct<skeleton::Skeleton>();
+    human->m_Skeleton = skeleton;
+
+    skeleton->m_Count = 5;
+    skeleton::Node* nodes = MarkedArray<skeleton::Node>(alloc, 5);
+    uint32_t* ids = alloc.ConstructArray<uint32_t>(5);
+    for (int i = 0; i < 5; ++i)
+    {
+        nodes[i].m_ParentId = i - 1;
+        nodes[i].m_AxesId = i % 2 ? -1 : i / 2;
+        ids[i] = 0x1000u + i;
+    }
+    skeleton->m_Node = nodes;
+    skeleton->m_ID = ids;
+
+    skeleton->m_AxesCount = 3;
+    math::Axes* axes = MarkedArray<math::Axes>(alloc, 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        const float f = static_cast<float>(i);
+        axes[i].m_PreQ = math::float4(f, 0, 0, 1);
+        axes[i].m_PostQ = math::float4(0, f, 0, 1);
+        axes[i].m_Sgn = math::float4(1, -1, 1, f);
+        axes[i].m_Limit.m_Min = math::float4(-f, -1, -2, 0);
+        axes[i].m_Limit.m_Max = math::float4(f, 1, 2, 0);
+        axes[i].m_Length = 0.25f + f;
+        axes[i].m_Type = 7u + i;
+    }
+    skeleton->m_AxesArray = axes;
+
+    human->m_HandlesCount = 2;
+    human::Handle* handles = MarkedArray<human::Handle>(alloc, 2);
+    human->m_ColliderCount = 2;
+    math::Collider* colliders = MarkedArray<math::Collider>(alloc, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const float f = static_cast<float>(i + 1);
+        handles[i].m_X.t = math::float4(f, 2, 3, 0);
+        handles[i].m_X.q = math::float4(0, 0, 0, 1);
+        handles[i].m_X.s = math::float4(1, 1, f, 1);
+        handles[i].m_ParentHumanIndex = 3u * i;
+        handles[i].m_ID = 0xABCDu + i;
+        colliders[i].m_X.t = math::float4(0, f, 0, 0);
+        colliders[i].m_X.q = math::float4(0, 0, 0, 1);
+        colliders[i].m_X.s = math::float4(f, f, f, 1);
+        colliders[i].m_Type = 2;
+        colliders[i].m_XMotionType = 1;
+        colliders[i].m_YMotionType = 0;
+        colliders[i].m_ZMotionType = 2;
+        colliders[i].m_MinLimitX = -f;
+        colliders[i].m_MaxLimitX = f;
+        colliders[i].m_MaxLimitY = 2 * f;
+        colliders[i].m_MaxLimitZ = 3 * f;
+    }
+    human->m_Handles = handles;
+    human->m_ColliderArray = colliders;
+
+    KinemorAllocator heap(kMemAnimation);
+    size_t size = 0;
+    human::Human* blob = memory::CopyBlob(*human, heap, size);
+    ASSERT_NE(nullptr, blob);
+    const skeleton::Skeleton& out = *blob->m_Skeleton;
+    ASSERT_EQ(5u, out.m_Count);
+    ASSERT_EQ(3u, out.m_AxesCount);
+    ASSERT_EQ(2u, blob->m_HandlesCount);
+    ASSERT_EQ(2u, blob->m_ColliderCount);
+    ExpectFieldsAndZeroPadding(out.m_Node.Get(), nodes, 5, 8);
+    EXPECT_EQ(0, std::memcmp(out.m_ID.Get(), ids, 5 * sizeof(uint32_t)));
+    ExpectFieldsAndZeroPadding(out.m_AxesArray.Get(), axes, 3, 5 * 16 + 8);
+    ExpectFieldsAndZeroPadding(blob->m_Handles.Get(), handles, 2, 48 + 8);
+    ExpectFieldsAndZeroPadding(blob->m_ColliderArray.Get(), colliders, 2, 48 + 32);
+    heap.Deallocate(blob);
+}

@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -565,6 +566,69 @@ TEST_F(GLES20DrawTest, BuiltinMatricesFollowNormalizationAndTextureUnits)
     EXPECT_EQ(identity, uploaded("glstate_matrix_texture1")) << "a unit beyond those in use";
     EXPECT_EQ(identity, uploaded("glstate_matrix_texture0")) << "an unknown texgen mode";
     // The device keeps the program's index table: drop it before the program goes.
+    m_Device->SetBuiltinParamIndices(kShaderVertex, nullptr);
+    programs[kShaderVertex] = nullptr;
+    m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
+    EXPECT_EQ("", Errors());
+}
+
+TEST_F(GLES20DrawTest, BuiltinMatricesAreSentAgainOnlyWhenTheyChange)
+{
+    CreateGpuProgramOutput output;
+    GlslGpuProgramGLES program(kBuiltinsProgram, output);
+    ASSERT_NE(nullptr, output.params);
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+    std::vector<uint8_t> values(size_t(std::max(output.params->GetValuesSize(), 16)), 0);
+    programs[kShaderVertex] = &program;
+    params[kShaderVertex] = output.params;
+    buffers[kShaderVertex] = values.data();
+    m_Device->SetShadersThreadable(output.channelAssigns, programs, params, buffers);
+
+    const GLint mvp = gles::gGL->glGetUniformLocation(program.GetProgram(0), "glstate_matrix_mvp");
+    const GLint worldToObject = gles::gGL->glGetUniformLocation(program.GetProgram(0), "_World2Object");
+    const auto prepare = [&] {
+        g_MatrixUploads.clear();
+        g_RealUniformMatrix4fv = gles::gGL->glUniformMatrix4fv;
+        gles::gGL->glUniformMatrix4fv = &CaptureUniformMatrix4fv;
+        m_Device->BeforeDrawCall(false);
+        gles::gGL->glUniformMatrix4fv = g_RealUniformMatrix4fv;
+        std::vector<GLint> locations;
+        for (const MatrixUpload& u : g_MatrixUploads)
+            locations.push_back(u.location);
+        return locations;
+    };
+    const auto sent = [](const std::vector<GLint>& locations, GLint location) {
+        return std::count(locations.begin(), locations.end(), location);
+    };
+    EXPECT_EQ(4u, prepare().size()) << "the first draw sends every built-in matrix";
+    EXPECT_TRUE(prepare().empty()) << "a second draw of the same object sends none";
+
+    Matrix4x4f world;
+    world.SetPosition(Vector3f(0.25f, 0, 0));
+    m_Device->SetWorldMatrix(world.GetPtr());
+    const std::vector<GLint> moved = prepare();
+    EXPECT_EQ(2u, moved.size()) << "the texture matrices stay as they were";
+    EXPECT_EQ(1, sent(moved, mvp));
+    EXPECT_EQ(1, sent(moved, worldToObject));
+    const MatrixUpload& first = g_MatrixUploads[0];
+    EXPECT_EQ(0.25f, first.values[12]) << "the translation reaches the program";
+
+    // Back to where it was two draws ago: sent again, as the program holds the moved matrices now.
+    m_Device->SetWorldMatrix(Matrix4x4f::identity.GetPtr());
+    EXPECT_EQ(2u, prepare().size());
+    EXPECT_TRUE(prepare().empty());
+
+    // A new projection moves only the matrix made from it.
+    Matrix4x4f projection;
+    projection.SetScale(Vector3f(2, 2, 1));
+    m_Device->SetProjectionMatrix(projection);
+    const std::vector<GLint> projected = prepare();
+    ASSERT_EQ(1u, projected.size());
+    EXPECT_EQ(mvp, projected[0]);
+    EXPECT_EQ(2.0f, g_MatrixUploads[0].values[0]);
+
     m_Device->SetBuiltinParamIndices(kShaderVertex, nullptr);
     programs[kShaderVertex] = nullptr;
     m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
