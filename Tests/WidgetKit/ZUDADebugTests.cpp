@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/InternalCalls.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/GUIState.h"
+#include "Runtime/Export/ScriptApi/AssetClasses.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
+#include "Runtime/GUI/ScriptApi/GUI.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
+#include "Runtime/IMGUI/ScriptApi/RectOffset.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
@@ -41,6 +45,18 @@ void RecordDrawLine(const api::Vector3* start, const api::Vector3* end, const ap
     DrawnLines().push_back({*start, *end, *color});
 }
 
+// The skin every behaviour's GUI starts with: the built-in one is not among a kit test's objects.
+zx::Object*& TestDefaultSkin()
+{
+    static zx::Object* s_Skin = nullptr;
+    return s_Skin;
+}
+
+zx::Object* GetTestDefaultSkin(int32_t)
+{
+    return TestDefaultSkin();
+}
+
 class ZUDADebugTest : public KitFixture
 {
 protected:
@@ -55,9 +71,23 @@ protected:
         InitGUIManager();
         CleanupGUIState();
         DrawnLines().clear();
+        m_Skin = api::ScriptableObject::CreateInstance<api::GUISkin>();
+        TestDefaultSkin() = m_Skin.Get().Get();
+        m_Skin->BuildStyleCache();
+        // No font is loaded here, so the labels get their height from the padding alone.
+        m_Skin->get_label()->get_padding()->set_top(5);
+        m_Skin->get_label()->get_padding()->set_bottom(5);
+        zentrix_add_internal_call("VeltoEngine.GUIUtility::Internal_GetDefaultSkin", (const void*)&GetTestDefaultSkin);
+        api::ScriptCall::ForgetAllResolutions();
     }
     void TearDown() override
     {
+        RegisterAllInternalCalls();
+        api::ScriptCall::ForgetAllResolutions();
+        TestDefaultSkin() = nullptr;
+        m_Skin = nullptr;
+        api::GUI::s_Skin = nullptr;
+        api::GUISkin::current = nullptr;
         KitFixture::TearDown();
         CleanupGUIManager();
         CleanupGUIState();
@@ -93,12 +123,13 @@ protected:
     }
 
     bool m_WasPlaying = false;
+    zx::Root<api::GUISkin> m_Skin;
 };
 
 TEST_F(ZUDADebugTest, TheLast21LinesLoggedWhilePlayingStandOneLabelEachFromTheTopLeft)
 {
     for (int i = 1; i <= 25; ++i)
-        ZUDADebug::LogString(zx::Str("line " + std::to_string(i)));
+        (ZUDADebug::LogString)(zx::Str("line " + std::to_string(i)));
     std::vector<std::string> expected;
     for (int i = 5; i <= 25; ++i)
         expected.push_back("line " + std::to_string(i));
@@ -108,7 +139,7 @@ TEST_F(ZUDADebugTest, TheLast21LinesLoggedWhilePlayingStandOneLabelEachFromTheTo
     zx::Ref<api::GameObject> overlay = ZUDADebug::mInstance->get_gameObject();
     EXPECT_EQ("_ZUDA Debug", zx::ToUtf8(overlay->get_name()));
     const int32_t overlayID = overlay->GetInstanceID();
-    ZUDADebug::LogString(zx::Str("line 26"));
+    (ZUDADebug::LogString)(zx::Str("line 26"));
     EXPECT_EQ(overlayID, ZUDADebug::mInstance->get_gameObject()->GetInstanceID()) << "one overlay";
 
     Repaint();
@@ -119,7 +150,7 @@ TEST_F(ZUDADebugTest, TheLast21LinesLoggedWhilePlayingStandOneLabelEachFromTheTo
     for (size_t i = 1; i < labels.size(); ++i)
     {
         EXPECT_FLOAT_EQ(labels[0].m_XMin, labels[i].m_XMin);
-        EXPECT_GT(labels[i].m_YMin, labels[i - 1].m_YMin);
+        EXPECT_FLOAT_EQ(labels[i - 1].m_YMin + 10.0f, labels[i].m_YMin) << "one under the other";
     }
 }
 
@@ -127,7 +158,7 @@ TEST_F(ZUDADebugTest, OutsidePlayModeLinesGoToTheConsoleAndRayDebuggingCannotBeS
 {
     SetIsWorldPlaying(false);
     LogCapture log;
-    ZUDADebug::LogString(zx::Str("only on the console"));
+    (ZUDADebug::LogString)(zx::Str("only on the console"));
     ZUDADebug::set_debugRaycast(true);
     EXPECT_EQ(1u, log.CountContaining("only on the console"));
     EXPECT_TRUE(Lines().empty());
@@ -176,8 +207,8 @@ TEST_F(ZUDADebugTest, RayDebuggingShowsTheHoveredPathUntilLinesAreLoggedAndAgain
     Repaint();
     EXPECT_EQ(1u, OverlayLabels().size());
 
-    ZUDADebug::LogString(zx::Str("first"));
-    ZUDADebug::LogString(zx::Str("second"));
+    (ZUDADebug::LogString)(zx::Str("first"));
+    (ZUDADebug::LogString)(zx::Str("second"));
     Repaint();
     EXPECT_EQ(2u, OverlayLabels().size()) << "the lines, not the last hit";
 
@@ -217,7 +248,8 @@ TEST_F(ZUDADebugTest, RealTimeRunsOnWhileTheTimeScaleIsZero)
 {
     m_Time->SetCaptureFramerate(0);
     m_Time->SetTimeScale(0.0f);
-    Step();
+    // The clock's first two frames after a reset are its start and its resumption, not measured ones.
+    Step(2);
     const float before = kit::RealTime::get_time();
     m_Clock.AdvanceSeconds(0.25);
     Step();

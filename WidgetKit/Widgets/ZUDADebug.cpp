@@ -55,7 +55,7 @@ void ZUDADebug::CreateInstance()
     api::Object::DontDestroyOnLoad(go);
 }
 
-void ZUDADebug::LogString(zx::Ref<zx::String> text)
+void(ZUDADebug::LogString)(zx::Ref<zx::String> text)
 {
     if (!api::Application::get_isPlaying())
     {
@@ -80,7 +80,7 @@ void ZUDADebug::Log(zx::Ref<zx::Array<zx::Ref<zx::Object>>> objs)
         const zx::Ref<zx::Object>& value = objs->Data()[i];
         text += value ? zx::ToUtf8(value->ToString()) : std::string("null");
     }
-    LogString(zx::Str(text));
+    (LogString)(zx::Str(text));
 }
 
 void ZUDADebug::Clear()

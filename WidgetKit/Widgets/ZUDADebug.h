@@ -23,8 +23,9 @@ public:
     static void set_debugRaycast(bool value);
     // Creates the overlay object once ("_ZUDA Debug", kept across level loads).
     static void CreateInstance();
-    // Appends a line to the overlay while playing; otherwise writes the text to the console.
-    static void LogString(zx::Ref<zx::String> text);
+    // Appends a line to the overlay while playing; otherwise writes the text to the console. (The name is
+    // parenthesised so that the engine's log macro of the same name, where a test sees it, leaves it alone.)
+    static void(LogString)(zx::Ref<zx::String> text);
     // The values' texts joined with ", " (a missing value reads "null"), passed to LogString.
     static void Log(zx::Ref<zx::Array<zx::Ref<zx::Object>>> objs);
     static void Clear();

@@ -81,6 +81,9 @@ void UserAuthorizationDialog::Start()
 zx::Ref<GUISkin> UserAuthorizationDialog::BuildSkin()
 {
     zx::Ref<GUISkin> skin = zx::As<GUISkin>(ScriptableObject::CreateInstance(zx::Str("GUISkin")));
+    // Without a "GUISkin" script asset (the name lookup has logged why), the class itself still makes one.
+    if (!skin)
+        skin = ScriptableObject::CreateInstance<GUISkin>();
     if (!skin)
         return skin;
     zx::Ref<GUIStyle> box = skin->get_box();

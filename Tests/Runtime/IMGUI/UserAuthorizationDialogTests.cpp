@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Support/LogCapture.h"
@@ -53,6 +54,8 @@ protected:
             s_Registered = true;
             zx::RegisterClass<DialogNeighbour, api::DuruZizezodov>(zx::kGameImageName, "DialogTest", "DialogNeighbour");
         }
+        // The skin is made by its script's name, as the built-in resources list it.
+        MonoScript::CreateMonoScriptFromScriptingType(zx::ClassOf<api::GUISkin>());
         m_HadScreen = GetScreenManagerPtr() != nullptr;
         InitScreenManager();
         m_SavedView = g_ViewInfo;
@@ -95,6 +98,13 @@ protected:
             return nullptr;
         return static_cast<api::UserAuthorizationDialog*>(static_cast<DuruZizezodov*>(component)->GetInstance());
     }
+    // Window 0 as the last event left it (the GUI manager keeps the windows between events).
+    static Rectf ShownWindow()
+    {
+        IMGUI::GUIWindowState* windows = GetGUIManager().GetKeyboardState().m_Windows;
+        IMGUI::GUIWindow* window = windows != nullptr ? windows->FindWindowWithID(0) : nullptr;
+        return window != nullptr ? window->m_Position : Rectf(0, 0, 0, 0);
+    }
     void AddNeighbour()
     {
         DuruZizezodov* script = AddScript(MakeGameObject("neighbour"), GameClass("DialogTest", "DialogNeighbour"));
@@ -129,11 +139,12 @@ TEST_F(UserAuthorizationDialogTest, TheWindowStandsInTheMiddleAndATooSmallScreen
         LogCapture log;
         GetGUIManager().Repaint();
         EXPECT_EQ(c.denied ? 1u : 0u, log.CountContaining(kTooSmall)) << log.All();
+        EXPECT_EQ(0u, log.CountContaining("Exception")) << log.All();
         EXPECT_EQ(c.denied, ios::GetUserAuthorizationReply().replied);
         EXPECT_FALSE(ios::GetUserAuthorizationReply().granted);
         EXPECT_EQ(c.denied ? 0 : 1, GetUserAuthorizationManager().GetAuthorizationRequest());
         // The window was shown in this event all the same, at its place and size.
-        const Rectf shown = IMGUI::GetWindowRect(GetGUIState(), 0);
+        const Rectf shown = ShownWindow();
         EXPECT_FLOAT_EQ(c.x, shown.x);
         EXPECT_FLOAT_EQ(c.y, shown.y);
         EXPECT_FLOAT_EQ(385.0f, shown.width);
