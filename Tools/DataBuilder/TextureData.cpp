@@ -124,7 +124,10 @@ void FillBuiltinTexturePicture(Texture2D& texture, const std::string& fileName)
         FillWarningSignPicture(texture);
         return;
     }
-    const int size = 16;
+    // The window pictures leave room for the authorization dialog's title border of 18 texels; their one-texel
+    // frame and even tint look the same nine-sliced at any size.
+    const bool window = fileName == "GameSkin/window.png" || fileName == "GameSkin/window on.png";
+    const int size = window ? 32 : 16;
     texture.InitTexture(size, size, kTexFormatARGB32, 0, 1);
     uint8_t* p = texture.GetRawImageData();
     const bool soft = fileName == "Soft.psd";
