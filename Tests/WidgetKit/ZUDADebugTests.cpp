@@ -219,6 +219,23 @@ TEST_F(ZUDADebugTest, RayDebuggingShowsTheHoveredPathUntilLinesAreLoggedAndAgain
     kit::UICamera::hoveredObject = nullptr;
 }
 
+TEST_F(ZUDADebugTest, TheEventCameraHandsItsDebugSettingOnWhenItStarts)
+{
+    zx::Ref<kit::UICamera> handler = NewCamera("Events")->get_gameObject()->AddComponent<kit::UICamera>();
+    zx::Ref<kit::UICamera> other = NewCamera("Other")->get_gameObject()->AddComponent<kit::UICamera>();
+    ASSERT_TRUE(handler->get_handlesEvents());
+    handler->debug = true;
+    other->debug = false;
+    handler->Start();
+    EXPECT_TRUE(ZUDADebug::get_debugRaycast());
+    EXPECT_TRUE(ZUDADebug::mInstance);
+    other->Start();
+    EXPECT_TRUE(ZUDADebug::get_debugRaycast()) << "a camera that does not handle events leaves it";
+    handler->debug = false;
+    handler->Start();
+    EXPECT_FALSE(ZUDADebug::get_debugRaycast());
+}
+
 TEST_F(ZUDADebugTest, DrawBoundsOutlinesTheRectangleInRedAtTheCentresDepth)
 {
     zentrix_add_internal_call("VeltoEngine.Debug::INTERNAL_CALL_DrawLine", (const void*)&RecordDrawLine);
