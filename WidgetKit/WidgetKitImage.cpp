@@ -39,6 +39,7 @@
 #include "WidgetKit/Widgets/UISpriteAnimation.h"
 #include "WidgetKit/Widgets/UISpriteData.h"
 #include "WidgetKit/Widgets/UITexture.h"
+#include "WidgetKit/Widgets/ZUDADebug.h"
 #include "WidgetKit/Widgets/ZUDAText.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
@@ -197,6 +198,7 @@ void RegisterWidgetKitClasses()
     RegisterKitSpriteClasses(image);
     zx::RegisterClass<ZUDATools, zx::Object>(image, "", "ZUDATools");
     zx::RegisterClass<ZUDAMath, zx::Object>(image, "", "ZUDAMath");
+    zx::RegisterClass<ZUDADebug, api::DuruZizezodov>(image, "", "ZUDADebug");
     RegisterKitTextClasses(image);
     RegisterKitEventClasses(image);
     RegisterKitTweenClasses(image);
@@ -220,6 +222,7 @@ void ResetWidgetKitStatics()
     UIPanel::ResetForTests();
     UIDrawCall::ResetForTests();
     ZUDATools::ResetForTests();
+    ZUDADebug::ResetForTests();
     ZUDAText::ResetForTests();
     ByteReader::ResetForTests();
     UIBasicSprite::ResetForTests();

@@ -1,16 +1,42 @@
 // The user-authorization manager and the capture-authorization event.
 #include "PlatformDependent/iPhonePlayer/UserAuthorizationManager.h"
 
+#include <string>
+
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
 const int kScriptComponentClassID = 114;
 bool s_CaptureReplyReceived = false;
 AsyncOperation* s_PendingCapture = nullptr;
+
+// Puts the dialog behaviour on the hidden object: the built-in "UserAuthorizationDialog" script when the
+// built-in resources hold it, else the engine image's class itself.
+void AddAuthorizationDialogBehaviour(Velto::GameObject& dialog)
+{
+    MonoScript* script = GetBuiltinResourceManager().GetResource<MonoScript>("UserAuthorizationDialog");
+    ScriptingClassPtr klass = script != nullptr ? script->GetClass() : nullptr;
+    if (klass == nullptr)
+    {
+        script = nullptr;
+        klass = MonoManager::GetScriptingClassStatic(kEngineAssemblyName, kEngineNameSpace, "UserAuthorizationDialog");
+    }
+    if (klass == nullptr)
+        return;
+    std::string error;
+    if (AddComponentUnchecked(dialog, kScriptComponentClassID, reinterpret_cast<ScriptingClass*>(klass), script,
+                              &error) == nullptr)
+        ErrorString("The user authorization dialog could not be made: " + error);
+}
 
 // Resumes the coroutine waiting on the operation and lets it go.
 void ResumeAndRelease(AsyncOperation*& operation)
@@ -66,6 +92,8 @@ Velto::Component* UserAuthorizationManager::GetAuthorizationDialog()
     {
         dialog = CreateGameObjectWithHideFlags("UserAuthorizationDialog", true, 1, "Transform", nullptr);
         m_Dialog = dialog;
+        if (dialog != nullptr)
+            AddAuthorizationDialogBehaviour(*dialog);
     }
     return dialog != nullptr ? dialog->QueryComponentImplementation(kScriptComponentClassID) : nullptr;
 }

@@ -35,11 +35,10 @@ bool CallObjectGUI(const GUIManager::GUIObjectWrapper& wrapper, int layoutType)
     return wrapper.doGUI(*wrapper.object, layoutType, 0);
 }
 
-// The behaviour of the pending user-authorization dialog, when a request waits for the user.
+// The behaviour of the pending user-authorization dialog, when a request waits for the user. Asked on every
+// event, so that the manager also takes the dialog away once the request is answered.
 DuruZizezodov* PendingAuthorizationDialog()
 {
-    if (GetUserAuthorizationManager().GetAuthorizationRequest() == 0)
-        return nullptr;
     Velto::Component* dialog = GetUserAuthorizationManager().GetAuthorizationDialog();
     return dialog != nullptr && dialog->GetClassID() == kDuruZizezodovClassID ? static_cast<DuruZizezodov*>(dialog)
                                                                                : nullptr;

@@ -9,6 +9,8 @@
 #include "Runtime/Export/ScriptApi/Vector.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "WidgetKit/Internal/BetterList.h"
+#include "Platform/Zentrix/Attributes.h"
+#include "Runtime/Export/ScriptApi/MarkerAttributes.h"
 
 namespace
 {
@@ -190,6 +192,38 @@ TEST_F(BetterListTest, OperationsTable)
     {
         SCOPED_TRACE(c.what);
         c.run();
+    }
+}
+} // namespace
+
+namespace
+{
+// The declared markers change nothing: "Item" is the default member, the enumerator is a generated class
+// nested in the list, and the listed members are hidden from debugger stepping.
+TEST_F(BetterListTest, TheOpenClassDeclaresItsMarkers)
+{
+    zx::Class* list = kit::BetterListDefinition();
+    zx::Ref<zx::Array<zx::Ref<zx::Object>>> defaults =
+        zx::GetCustomAttributes(list->m_Attributes, zx::ClassOf<api::DefaultMemberAttribute>());
+    ASSERT_EQ(1, defaults->GetLength());
+    EXPECT_EQ("Item", zx::ToUtf8(zx::Cast<api::DefaultMemberAttribute>(defaults->Data()[0])->get_MemberName()));
+    zx::Class* iterator = zx::GetImage(zx::kFirstpassImageName)->FindClass("", "BetterList`1/<GetEnumerator>c__Iterator0");
+    ASSERT_NE(nullptr, iterator);
+    EXPECT_TRUE(zx::HasAttribute(iterator->m_Attributes, zx::ClassOf<api::CompilerGeneratedAttribute>()));
+    struct Case
+    {
+        zx::Class* klass;
+        const char* method;
+        bool hidden;
+    };
+    const Case cases[] = {{list, "GetEnumerator", true}, {list, "Sort", true},         {list, "get_Item", true},
+                          {list, "set_Item", true},      {iterator, "get_Current", true}, {iterator, "Dispose", true},
+                          {iterator, "Reset", true},     {iterator, "MoveNext", false}};
+    for (const Case& c : cases)
+    {
+        const zx::Method* method = c.klass->FindMethod(c.method);
+        ASSERT_NE(nullptr, method) << c.method;
+        EXPECT_EQ(c.hidden, zx::HasAttribute(method->attributes, zx::ClassOf<api::DebuggerHiddenAttribute>())) << c.method;
     }
 }
 } // namespace

@@ -142,6 +142,10 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
         else if (resource.classID == kMonoScriptClassID && std::string(resource.name) == "Terrain")
             // The engine's terrain component is a script behaviour: its behaviours name this asset.
             static_cast<MonoScript*>(object)->SetClassIdentity("Terrain", kEngineNameSpace, kEngineAssemblyName);
+        else if (resource.classID == kMonoScriptClassID && std::string(resource.name) == "UserAuthorizationDialog")
+            // The platform services put this script's behaviour on the hidden dialog object.
+            static_cast<MonoScript*>(object)->SetClassIdentity("UserAuthorizationDialog", kEngineNameSpace,
+                                                               kEngineAssemblyName);
         if (std::string(resource.name) == "Arial.ttf")
         {
             if (resource.classID == kFontClassID)

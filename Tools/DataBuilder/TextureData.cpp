@@ -94,9 +94,40 @@ Texture3D* MakeCoordinateVolume(const char* name)
     return volume;
 }
 
+// The warning sign: a yellow triangle standing on its base with a dark exclamation mark, on a clear ground.
+void FillWarningSignPicture(Texture2D& texture)
+{
+    const int size = kWarningSignSize;
+    texture.InitTexture(size, size, kTexFormatARGB32, 0, 1);
+    uint8_t* p = texture.GetRawImageData();
+    for (int row = 0; row < size; ++row)
+        for (int x = 0; x < size; ++x, p += 4)
+            // Texture rows count from the bottom; the picture is described from the top.
+            GetWarningSignTexel(x, size - 1 - row, p);
+}
+
+void GetWarningSignTexel(int x, int rowFromTop, uint8_t argb[4])
+{
+    const int half = (rowFromTop - 2) * 15 / 27;
+    const bool inside = rowFromTop >= 2 && rowFromTop <= 29 && x >= 15 - half && x <= 16 + half;
+    const bool mark = x >= 14 && x <= 17 && ((rowFromTop >= 10 && rowFromTop <= 21) || (rowFromTop >= 24 && rowFromTop <= 26));
+    argb[0] = inside ? 255 : 0;
+    argb[1] = !inside ? 0 : mark ? 40 : 255;
+    argb[2] = !inside ? 0 : mark ? 40 : 204;
+    argb[3] = !inside ? 0 : mark ? 40 : 0;
+}
+
 void FillBuiltinTexturePicture(Texture2D& texture, const std::string& fileName)
 {
-    const int size = 16;
+    if (fileName == "WarningSign.psd")
+    {
+        FillWarningSignPicture(texture);
+        return;
+    }
+    // The window pictures leave room for the authorization dialog's title border of 18 texels; their one-texel
+    // frame and even tint look the same nine-sliced at any size.
+    const bool window = fileName == "GameSkin/window.png" || fileName == "GameSkin/window on.png";
+    const int size = window ? 32 : 16;
     texture.InitTexture(size, size, kTexFormatARGB32, 0, 1);
     uint8_t* p = texture.GetRawImageData();
     const bool soft = fileName == "Soft.psd";

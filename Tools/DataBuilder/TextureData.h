@@ -21,5 +21,9 @@ Cubemap* MakeAxisCubemap(const char* name);
 // An 8 x 8 x 8 RGBA32 volume whose texels hold their coordinates.
 Texture3D* MakeCoordinateVolume(const char* name);
 // Fills a built-in texture entry with a small generated picture that suits its name ("Soft.psd" a soft
-// round spot, the others a framed box).
+// round spot, "WarningSign.psd" a warning sign, the others a framed box).
 void FillBuiltinTexturePicture(Texture2D& texture, const std::string& fileName);
+// The warning sign is kWarningSignSize texels square; one texel (A, R, G, B) by column and row from the top.
+constexpr int kWarningSignSize = 32;
+void FillWarningSignPicture(Texture2D& texture);
+void GetWarningSignTexel(int x, int rowFromTop, uint8_t argb[4]);

@@ -123,6 +123,7 @@ const char* HostCommandName(HostCommand command)
     case kHostAudioRouteChange: return "audio-route-change";
     case kHostLoadLevel: return "level";
     case kHostStats: return "stats";
+    case kHostAuthorize: return "authorize";
     default: return "?";
     }
 }
@@ -252,6 +253,19 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         const long n = std::strtol(index.c_str(), &end, 10);
         // The player checks the index against the build's levels when it loads.
         if (*end != '\0' || n < 0 || n > 100000)
+            return false;
+        command.key = int(n);
+        return true;
+    }
+    if (verb == "authorize")
+    {
+        command.command = kHostAuthorize;
+        std::string mode, rest;
+        if (!(words >> mode) || (words >> rest))
+            return false;
+        char* end = nullptr;
+        const long n = std::strtol(mode.c_str(), &end, 10);
+        if (*end != '\0' || n < 0 || n > 0x7fffffff)
             return false;
         command.key = int(n);
         return true;

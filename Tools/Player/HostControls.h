@@ -63,6 +63,9 @@ enum HostCommand
     kHostLoadLevel,
     // "stats": the draw calls and triangles of the frame the tick draws, in the log (control script only).
     kHostStats,
+    // "authorize MODE": the content asks for the user's authorization of MODE (1 camera, 2 microphone, 3 both;
+    // `key` the mode) and waits for the answer, which the player logs (control script only).
+    kHostAuthorize,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

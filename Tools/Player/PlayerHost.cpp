@@ -55,6 +55,10 @@
 #include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "PlatformDependent/iPhonePlayer/UserAuthorizationManager.h"
+#include "Runtime/BaseClasses/AsyncOperation.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Platform/iOS/DeviceServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -96,6 +100,32 @@ void RecordExit(int code)
     s_ExitCode = code;
     ios::RunLoop::Main().Stop(code);
 }
+
+// The wait of an "authorize" control command: the answer resumes it, and the player logs what was answered.
+class HostAuthorizationWait : public AsyncOperation
+{
+public:
+    bool IsDone() override { return GetUserAuthorizationManager().GetAuthorizationRequest() == 0; }
+    float GetProgress() override { return IsDone() ? 1.0f : 0.0f; }
+
+    static void Request(int mode)
+    {
+        HostAuthorizationWait* wait = new HostAuthorizationWait();
+        wait->SetCoroutineCallback(&Resumed, &GetTimeManager(), nullptr, nullptr);
+        printf_console("velto-player: authorization of mode %d requested\n", mode);
+        GetUserAuthorizationManager().RequestUserAuthorization(mode, wait);
+        // The manager holds its own reference until the answer.
+        wait->Release();
+    }
+
+private:
+    static void Resumed(Object*, void*)
+    {
+        const ios::UserAuthorizationReply reply = ios::GetUserAuthorizationReply();
+        printf_console("velto-player: authorization answered (granted %d, remember %d), granted modes %d\n",
+                       reply.granted ? 1 : 0, reply.remember ? 1 : 0, GetUserAuthorizationManager().GetGrantedModes());
+    }
+};
 
 const unsigned kGLRGBA8 = 0x8058;
 const unsigned kGLDepth24Stencil8 = 0x88F0;
@@ -877,6 +907,8 @@ struct ProcessStateGuard
         GetShellFlags() = VeltoShellFlags();
         SetPlatformClock(nullptr);
         SetupArgv(0, nullptr);
+        // A request the run left unanswered lets its wait go.
+        GetUserAuthorizationManager().Reset();
     }
     GfxDeviceCreator m_Creators[2];
     bool m_LogsToPlatform = false;
@@ -1246,6 +1278,8 @@ private:
                 LoadScriptedLevel(scripted.key);
             else if (scripted.command == kHostStats)
                 PrintDrawStats(tick);
+            else if (scripted.command == kHostAuthorize)
+                HostAuthorizationWait::Request(scripted.key);
             else if (scripted.command == kHostAudioRouteChange)
                 ios::NotificationCenter::Default().Post(ios::kAudioSessionRouteChangeNotification);
             else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)

@@ -15,6 +15,7 @@
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
+#include "WidgetKit/Widgets/ZUDADebug.h"
 
 namespace kit
 {
@@ -476,6 +477,8 @@ void UICamera::Start()
         if (cam)
             cam->set_eventMask(0);
     }
+    if (get_handlesEvents())
+        ZUDADebug::set_debugRaycast(debug);
 }
 
 // ---- Ray casts ------------------------------------------------------------------------------------------

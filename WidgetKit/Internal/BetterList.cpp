@@ -5,9 +5,44 @@
 
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
+#include "Runtime/Export/ScriptApi/MarkerAttributes.h"
 
 namespace kit
 {
+namespace
+{
+// A declared member of the open list class: a record for reflection and the debugger's markers only, never
+// invoked (each closed list runs its C++ members).
+void DeclareListMarkerMethod(zx::Class* klass, const char* name, bool hidden)
+{
+    zx::Method* method = new zx::Method();
+    method->name = name;
+    method->parent = klass;
+    method->returnType = &zx::Core().voidClass->m_Type;
+    method->isGeneric = true;
+    if (hidden)
+        method->attributes.push_back(zx::MakeAttribute<api::DebuggerHiddenAttribute>());
+    klass->m_Methods.push_back(method);
+}
+
+// The declared markers: the indexer "Item" is the default member; GetEnumerator's iterator is a generated
+// class nested in the list; the enumerator, Sort, the indexer and the iterator's Current, Dispose and Reset
+// are hidden from debugger stepping.
+void DeclareListMarkers(zx::Image* image, zx::Class* list)
+{
+    api::RegisterMarkerAttributes();
+    list->m_Attributes.push_back(zx::MakeAttribute<api::DefaultMemberAttribute>("Item"));
+    for (const char* name : {"GetEnumerator", "Sort", "get_Item", "set_Item"})
+        DeclareListMarkerMethod(list, name, true);
+    zx::Class* iterator = zx::NewClass(image, "", "BetterList`1/<GetEnumerator>c__Iterator0", zx::Core().object);
+    iterator->m_IsGenericDefinition = true;
+    iterator->m_Attributes.push_back(zx::MakeAttribute<api::CompilerGeneratedAttribute>());
+    DeclareListMarkerMethod(iterator, "MoveNext", false);
+    for (const char* name : {"get_Current", "Dispose", "Reset"})
+        DeclareListMarkerMethod(iterator, name, true);
+}
+} // namespace
+
 zx::Class* BetterListDefinition()
 {
     static zx::Class* s_Definition = [] {
@@ -17,6 +52,7 @@ zx::Class* BetterListDefinition()
             return found;
         zx::Class* klass = zx::NewClass(image, "", "BetterList`1", zx::Core().object);
         klass->m_IsGenericDefinition = true;
+        DeclareListMarkers(image, klass);
         return klass;
     }();
     return s_Definition;

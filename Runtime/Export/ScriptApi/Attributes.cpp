@@ -250,6 +250,18 @@ void RegisterMarkerAttributes()
         zx::RegisterClass<ExtensionAttribute, zx::Attribute>(zx::kCorlibName, "System.Runtime.CompilerServices", "ExtensionAttribute");
     if (!zx::GetCorlib()->FindClass("System.Diagnostics", "DebuggerHiddenAttribute"))
         zx::RegisterClass<DebuggerHiddenAttribute, zx::Attribute>(zx::kCorlibName, "System.Diagnostics", "DebuggerHiddenAttribute");
+    if (!zx::GetCorlib()->FindClass("System.Runtime.CompilerServices", "CompilerGeneratedAttribute"))
+        zx::RegisterClass<CompilerGeneratedAttribute, zx::Attribute>(zx::kCorlibName, "System.Runtime.CompilerServices",
+                                                                     "CompilerGeneratedAttribute");
+    if (!zx::GetCorlib()->FindClass("System.Reflection", "DefaultMemberAttribute"))
+        zx::RegisterClass<DefaultMemberAttribute, zx::Attribute>(zx::kCorlibName, "System.Reflection", "DefaultMemberAttribute");
+}
+
+void DefaultMemberAttribute::Describe(zx::ClassBuilder<DefaultMemberAttribute>& b)
+{
+    b.Field("m_MemberName", &DefaultMemberAttribute::m_MemberName);
+    b.Method<&DefaultMemberAttribute::Ctor>(".ctor");
+    b.Method<&DefaultMemberAttribute::get_MemberName>("get_MemberName");
 }
 
 void RegisterAttributeClasses()

@@ -12,6 +12,7 @@
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/GUI/ScriptApi/GUILayout.h"
+#include "Runtime/GUI/ScriptApi/UserAuthorizationDialog.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
 #include "Runtime/IMGUI/ScriptApi/RectOffset.h"
 #include "Runtime/IMGUI/ScriptApi/TextEditor.h"
@@ -676,5 +677,6 @@ void RegisterScriptClasses_GUIControls()
     RegisterScriptClasses_TextEditor();
     zx::RegisterClass<GUI, zx::Object>(image, kEngineNamespace, "GUI");
     RegisterScriptClasses_GUILayoutControls();
+    RegisterScriptClasses_UserAuthorizationDialog();
 }
 } // namespace api

@@ -2,15 +2,19 @@
 // class once the built-in resource path is mapped to the file.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/ErrorShaderStandIn.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/DataBuilder/DataFileFixture.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/TextureData.h"
 
 namespace
 {
@@ -72,6 +76,31 @@ TEST_F(BuiltinResourcesDataTest, EveryBuiltinEntryLoadsByNameAndClass)
     for (int i = 0; i < 16; ++i)
         for (const int texel : {i, 15 * 16 + i, i * 16, i * 16 + 15})
             EXPECT_EQ(0, soft->GetRawImageData()[texel * 4]) << texel;
+    // "WarningSign.psd" is a yellow warning sign with a dark mark on a clear ground, 32 texels square.
+    Texture2D* sign = manager.GetResource<Texture2D>("WarningSign.psd");
+    ASSERT_NE(nullptr, sign);
+    ASSERT_EQ(kWarningSignSize, sign->GetDataWidth());
+    ASSERT_EQ(kWarningSignSize, sign->GetDataHeight());
+    struct SignTexel
+    {
+        int x, rowFromTop;
+        uint8_t argb[4];
+    };
+    const SignTexel texels[] = {
+        {0, 0, {0, 0, 0, 0}}, {16, 28, {255, 255, 204, 0}}, {15, 15, {255, 40, 40, 40}}, {2, 29, {255, 255, 204, 0}},
+        {31, 31, {0, 0, 0, 0}}};
+    for (const SignTexel& t : texels)
+    {
+        const uint8_t* p = sign->GetRawImageData() + ((kWarningSignSize - 1 - t.rowFromTop) * kWarningSignSize + t.x) * 4;
+        EXPECT_EQ((std::vector<int>{t.argb[0], t.argb[1], t.argb[2], t.argb[3]}), (std::vector<int>{p[0], p[1], p[2], p[3]}))
+            << t.x << ", " << t.rowFromTop;
+    }
+    // The dialog's script names the engine image's class, as the terrain's does.
+    MonoScript* dialog = manager.GetResource<MonoScript>("UserAuthorizationDialog");
+    ASSERT_NE(nullptr, dialog);
+    EXPECT_EQ("UserAuthorizationDialog", dialog->GetScriptClassName());
+    EXPECT_EQ("VeltoEngine", dialog->GetNameSpace());
+    EXPECT_EQ("VeltoEngine.dll", dialog->GetAssemblyName());
 }
 }  // namespace
 

@@ -115,6 +115,20 @@ TEST(HostControls, LevelAndStatsLines)
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 
+TEST(HostControls, AuthorizeLinesCarryTheRequestedMode)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 authorize 3\n2 authorize 0\n", commands, error)) << error;
+    ASSERT_EQ(2u, commands.size());
+    EXPECT_EQ(kHostAuthorize, commands[0].command);
+    EXPECT_EQ(3, commands[0].key);
+    EXPECT_EQ(0, commands[1].key);
+    EXPECT_STREQ("authorize", HostCommandName(kHostAuthorize));
+    for (const char* bad : {"1 authorize\n", "1 authorize -1\n", "1 authorize camera\n", "1 authorize 1 2\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+}
+
 TEST(HostControls, StoreLinesCarryTheirScriptedOutcome)
 {
     std::vector<ScriptedCommand> commands;
