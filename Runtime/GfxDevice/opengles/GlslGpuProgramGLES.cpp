@@ -274,7 +274,7 @@ void FillParams(GLuint program, GpuProgramParameters& params, PropertyNamesSet* 
         return;
     gles::UseGLSLProgram(State(), program);
     FillParamsBaseGLES(program, params, names, true);
-    if (GfxDevice* device = GetUncheckedGfxDevice())
+    if (GfxDevice* device = GetUncheckedRealGfxDevice())
         for (const GpuProgramParameters::ConstantBuffer& cb : params.GetConstantBuffers())
             device->SetConstantBufferInfo(cb.name, cb.size);
 }
@@ -500,9 +500,11 @@ FogMode GlslGpuProgramGLES::GetGLProgram(FogMode fog, GpuProgramParameters& para
 
 FogMode GlslGpuProgramGLES::ApplyGpuProgramGLES(const GpuProgramParameters& params, const uint8_t* buffer)
 {
+    // The program runs on the device that executes the commands: in a threaded set-up that is the
+    // worker's device, whose fog state follows the command stream (the client's is already ahead).
     if (m_Programs[0] == 0)
         return kFogDisabled;
-    GfxDevice* device = GetUncheckedGfxDevice();
+    GfxDevice* device = GetUncheckedRealGfxDevice();
     const GfxFogParams fogParams = device != nullptr ? device->GetFogParams() : GfxFogParams();
     FogMode fog = FogMode(fogParams.mode);
     if (fog < kFogDisabled || fog >= kFogModeCount || m_Programs[fog] == 0)
