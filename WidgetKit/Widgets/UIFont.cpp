@@ -109,8 +109,10 @@ UIFont* UIFont::ChainEnd()
         end = end->mReplacement.Get();
     if (end->mReplacement && !mChainReported)
     {
-        // Only damaged data gets here: the setter refuses cycles.
-        mChainReported = true;
+        // Only damaged data gets here: the setter refuses cycles. Told once for all fonts of the cycle.
+        UIFont* at = this;
+        for (int i = 0; i <= kFontChainLimit && at; ++i, at = at->mReplacement.Get())
+            at->mChainReported = true;
         api::Debug::LogError(zx::Str("UIFont: the replacements of " + zx::ToUtf8(get_name()) +
                                      " go round in a cycle; lookups stop after " + std::to_string(kFontChainLimit) +
                                      " steps"),
