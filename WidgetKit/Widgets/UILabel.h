@@ -182,6 +182,8 @@ protected:
     void OnAnchor() override;
     void SetActiveFont(zx::Ref<api::Font> fnt);
 
+public:
+    // The stored fields, written as stored by data recipes (setters would lay the text out).
     zx::Ref<api::Font> mTrueTypeFont;
     zx::Ref<UIFont> mFont;
     zx::Ref<zx::String> mText;
@@ -210,6 +212,7 @@ protected:
     float mLineWidth;
     bool mMultiline;
 
+protected:
     zx::Ref<api::Font> mActiveTTF;
     float mDensity;
     bool mShouldBeProcessed;
