@@ -138,8 +138,15 @@ def sprites_picture():
     return c.rows()
 
 
-# Build indices: kKitPanelsLevel and kKitSpritesLevel of Tools/DataBuilder/KitTestData.h.
-LEVELS = {"panels": (2, panels_picture), "sprites": (3, sprites_picture)}
+def text_picture():
+    """Level 4, the game screen of Tools/DataBuilder/KitTextData.cpp: its glyphs come from FreeType, so the
+    picture is a reviewed screenshot kept with the kit's test data rather than one composed here."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    return read_png(os.path.join(here, "..", "..", "WidgetKit", "Data", "kit-text-level.png"))
+
+
+# Build indices: kKitPanelsLevel, kKitSpritesLevel and kKitTextLevel of Tools/DataBuilder/Kit*Data.h.
+LEVELS = {"panels": (2, panels_picture), "sprites": (3, sprites_picture), "text": (4, text_picture)}
 
 
 def compare(expected, actual):
