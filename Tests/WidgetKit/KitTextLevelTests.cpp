@@ -11,6 +11,7 @@
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tests/WidgetKit/KitDataRunFixture.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
@@ -20,6 +21,27 @@
 
 namespace
 {
+// The text level with damaged label and font fields: a 100,000-character score with lone surrogates and a
+// size far above 256, a caption of negative size, and a glyph lying far outside the font's texture.
+void DescribeDamagedKitTextData(DataFileBuilder& builder)
+{
+    DescribeKitTestData(builder);
+    kit::UILabel* score = KitScriptOn<kit::UILabel>(kKitTextScoreName);
+    kit::UILabel* caption = KitScriptOn<kit::UILabel>(kKitTextCaptionName);
+    kit::UIFont* font = KitScriptOn<kit::UIFont>(kKitTextFontName);
+    ASSERT_TRUE(score && caption && font);
+    std::u16string huge;
+    for (int i = 0; huge.size() < 100000; ++i)
+        huge += i % 7 == 0 ? std::u16string(u"\xD800 ") : std::u16string(u"Score \xDC01" u"12 ");
+    score->mText = zx::String::FromUtf16(huge);
+    score->mFontSize = 100000;
+    caption->mFontSize = -7;
+    zx::Ref<kit::BMGlyph> far = font->get_bmFont()->GetGlyph('S');
+    far->x = 1 << 30;
+    far->y = -(1 << 30);
+    far->width = 1 << 20;
+}
+
 class KitTextLevelTest : public LevelRunFixture
 {
 protected:
@@ -54,7 +76,14 @@ protected:
                 score->set_text(zx::Str("Score 1200"));
         }
         if (m_PassesInLevel == 4)
+        {
             m_After = Triangles();
+            kit::UILabel* caption = KitScriptOn<kit::UILabel>(kKitTextCaptionName);
+            m_Damaged = "score size " + std::to_string(score->get_fontSize()) +
+                        (zx::String::IsNullOrEmpty(score->get_processedText()) ? ", no text" : ", text laid out") +
+                        (score->get_printedSize().y <= float(kKitTextScoreHeight) ? ", within its height" : ", too high") +
+                        "; caption \"" + (caption ? zx::ToUtf8(caption->get_processedText()) : std::string("missing")) + "\"";
+        }
         if (m_PassesInLevel != 2)
             return;
         kit::UILabel* caption = KitScriptOn<kit::UILabel>(kKitTextCaptionName);
@@ -82,7 +111,7 @@ protected:
 
     TemporaryFolder m_Bundle;
     std::string m_DataFolder;
-    std::string m_Seen, m_Before, m_After;
+    std::string m_Seen, m_Before, m_After, m_Damaged;
     bool m_ChangeScore = false;
 };
 
@@ -168,5 +197,17 @@ TEST_F(KitTextLevelTest, ANewScoreShowsInTheNextFrameByRefillingItsDrawCall)
     ASSERT_NE(std::string::npos, split) << m_Before;
     const int atlasBefore = std::stoi(m_Before.substr(0, split));
     EXPECT_EQ(std::to_string(atlasBefore + 10) + m_Before.substr(split), m_After);
+}
+
+TEST_F(KitTextLevelTest, DamagedTextsAndSizesLayOutClampedOrEmpty)
+{
+    ASSERT_TRUE(BuildDataFolder(m_DataFolder, &DescribeDamagedKitTextData));
+    LogCapture cap;
+    ASSERT_EQ(0, RunLevel("")) << cap.All();
+    ASSERT_GT(m_PassesInLevel, 4) << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+    // The score shrinks from the largest size a label takes, to its height; the caption of no size prints
+    // nothing.
+    EXPECT_EQ("score size 100000, text laid out, within its height; caption \"\"", m_Damaged) << cap.All();
 }
 } // namespace

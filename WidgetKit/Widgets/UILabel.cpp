@@ -34,6 +34,12 @@ std::unordered_map<api::Font*, int32_t>& LabelFontUsage()
     return s_Usage;
 }
 
+// Sizes as the setters keep them: damaged files may hold any value.
+int32_t LabelClampedSize(int32_t size)
+{
+    return std::clamp(size, 0, 256);
+}
+
 int32_t LabelNearest(float x)
 {
     return api::Mathf::RoundToInt(x);
@@ -349,9 +355,9 @@ void UILabel::set_material(zx::Ref<api::Material> value)
 int32_t UILabel::get_defaultFontSize()
 {
     if (get_trueTypeFont())
-        return mFontSize;
+        return LabelClampedSize(mFontSize);
     if (mFont)
-        return mFont->get_defaultSize();
+        return LabelClampedSize(mFont->get_defaultSize());
     return 16;
 }
 
@@ -621,7 +627,8 @@ void UILabel::ProcessText(bool legacyMode, bool full)
     ZUDAText::regionWidth = rx != 1.0f ? LabelNearest(ZUDAText::rectWidth * rx) : ZUDAText::rectWidth;
     ZUDAText::regionHeight = ry != 1.0f ? LabelNearest(ZUDAText::rectHeight * ry) : ZUDAText::rectHeight;
 
-    mPrintedSize = std::abs(legacyMode ? LabelNearest(get_cachedTransform()->get_localScale().x) : get_defaultFontSize());
+    const int32_t requested = legacyMode ? LabelNearest(get_cachedTransform()->get_localScale().x) : get_defaultFontSize();
+    mPrintedSize = LabelClampedSize(requested < -256 ? 256 : std::abs(requested));
     mScale = 1.0f;
 
     if (ZUDAText::regionWidth < 1 || ZUDAText::regionHeight < 0)
@@ -658,8 +665,8 @@ void UILabel::ProcessText(bool legacyMode, bool full)
     {
         const bool adjust = get_keepCrisp();
         // A bitmap font without a size scales by 1 instead of dividing by zero.
-        const int32_t fontDefault = mFont ? mFont->get_defaultSize() : 0;
-        const float bitmapScale = fontDefault != 0 ? static_cast<float>(mFontSize) / fontDefault : 1.0f;
+        const int32_t fontDefault = mFont ? LabelClampedSize(mFont->get_defaultSize()) : 0;
+        const float bitmapScale = fontDefault != 0 ? static_cast<float>(LabelClampedSize(mFontSize)) / fontDefault : 1.0f;
         for (int32_t ps = mPrintedSize;;)
         {
             if (adjust)
@@ -757,8 +764,8 @@ void UILabel::UpdateZUDAText()
     else
     {
         // A bitmap font without a size scales by 1 instead of dividing by zero.
-        const int32_t d = mFont ? mFont->get_defaultSize() : 0;
-        ZUDAText::fontScale = (d != 0 ? static_cast<float>(mFontSize) / d : 1.0f) * mScale;
+        const int32_t d = mFont ? LabelClampedSize(mFont->get_defaultSize()) : 0;
+        ZUDAText::fontScale = (d != 0 ? static_cast<float>(LabelClampedSize(mFontSize)) / d : 1.0f) * mScale;
     }
 
     if (mFont)
