@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Tests/WidgetKit/KitTextFixture.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
@@ -593,5 +594,63 @@ TEST_F(UILabelTest, ANewTextShowsInTheNextFrameWithOneDrawCallRefilled)
     ASSERT_EQ(1, m_Panel->drawCalls->Count());
     EXPECT_EQ(dc.Get(), (*m_Panel->drawCalls)[0].Get()) << "the same draw call, refilled";
     EXPECT_EQ(before + 1, dc->get_triangles() / 2);
+}
+
+int s_LabelPostFills = 0;
+void CountLabelPostFill(zx::Ref<kit::UIWidget>, int32_t, zx::Ref<kit::BetterList<api::Vector3>>,
+                        zx::Ref<kit::BetterList<api::Vector2>>, zx::Ref<kit::BetterList<api::Color32>>)
+{
+    ++s_LabelPostFills;
+}
+
+TEST_F(UILabelTest, APackedFontGetsNoEffectNoGradientAndNoPostFill)
+{
+    struct Case
+    {
+        const char* shader;
+        int32_t vertices;
+        int postFills;
+        bool gradient;
+    };
+    for (const Case& c : {Case{"Unlit/Text Packed", 8, 0, false}, Case{"Unlit/Text", 40, 1, true}})
+    {
+        zx::Ref<PeekLabel> l = BitmapLabel("ab", 100, 20);
+        l->get_bitmapFont()->set_material(
+            zx::New<api::Material>(zx::Str(std::string("Shader \"") + c.shader + "\" { SubShader { Pass { Color (1,1,1,1) } } }")));
+        l->set_effectStyle(UILabel::Effect::Outline);
+        l->set_applyGradient(true);
+        l->onPostFill = kit::UIWidget::OnPostFillCallback::Bind<&CountLabelPostFill>();
+        s_LabelPostFills = 0;
+        zx::Ref<ZUDAText::VertList> verts = NewVerts();
+        zx::Ref<ZUDAText::UVList> uvs = NewUVs();
+        zx::Ref<ZUDAText::ColorList32> cols = NewCols();
+        l->OnFill(verts, uvs, cols);
+        EXPECT_EQ(c.vertices, verts->size) << c.shader;
+        EXPECT_EQ(c.postFills, s_LabelPostFills) << c.shader;
+        l->UpdateZUDAText();
+        EXPECT_EQ(c.gradient, ZUDAText::gradient) << c.shader;
+        ZUDAText::bitmapFont = nullptr;
+    }
+}
+
+TEST_F(UILabelTest, TheSameTextLeavesTheColliderWhileAbsentTextOnEmptyResizesIt)
+{
+    zx::Ref<PeekLabel> l = NewLabel();
+    l->set_bitmapFont(MakeBitmapFont());
+    l->set_rawPivot(kit::Pivot::BottomLeft);
+    l->set_width(40);
+    l->set_height(20);
+    zx::Ref<api::BoxCollider> box = l->get_gameObject()->AddComponent<api::BoxCollider>();
+    l->autoResizeBoxCollider = true;
+    const api::Vector3 moved(-7.0f, -7.0f, 0.0f);
+
+    box->set_center(moved);
+    l->set_text(nullptr);
+    EXPECT_EQ(api::Vector3(20, 10, 0), box->get_center()) << "absent text on \"\" still resizes";
+
+    l->set_text(zx::Str("abc"));
+    box->set_center(moved);
+    l->set_text(zx::Str("abc"));
+    EXPECT_EQ(moved, box->get_center()) << "the same text does nothing";
 }
 } // namespace
