@@ -110,7 +110,7 @@ void UIDrawCall::Describe(zx::ClassBuilder<UIDrawCall>& b)
     b.Field("mTextureClip", &UIDrawCall::mTextureClip).NonSerialized();
     b.Method<&UIDrawCall::get_activeList>("get_activeList");
     b.Method<&UIDrawCall::get_inactiveList>("get_inactiveList");
-    b.Method<&UIDrawCall::get_list>("get_list").Attribute<api::ObsoleteAttribute>(zx::Str("Use UIDrawCall.activeList"));
+    b.Method<&UIDrawCall::get_list>("get_list").Attribute<api::ObsoleteAttribute>("Use UIDrawCall.activeList");
     b.Method<static_cast<zx::Ref<UIDrawCall> (*)(zx::Ref<UIPanel>, zx::Ref<api::Material>, zx::Ref<api::Texture>,
                                                  zx::Ref<api::Shader>)>(&UIDrawCall::Create)>("Create");
     b.Method<&UIDrawCall::Destroy>("Destroy");

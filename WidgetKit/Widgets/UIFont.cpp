@@ -76,12 +76,12 @@ void UIFont::Describe(zx::ClassBuilder<UIFont>& b)
     b.Method<&UIFont::get_dynamicFontStyle>("get_dynamicFontStyle");
     b.Method<&UIFont::set_dynamicFontStyle>("set_dynamicFontStyle");
     b.Method<&UIFont::set_defaultSize>("set_defaultSize");
-    b.Method<&UIFont::get_defaultSize>("get_size").Attribute<api::ObsoleteAttribute>(zx::Str("Use UIFont.defaultSize instead"));
-    b.Method<&UIFont::set_defaultSize>("set_size").Attribute<api::ObsoleteAttribute>(zx::Str("Use UIFont.defaultSize instead"));
+    b.Method<&UIFont::get_defaultSize>("get_size").Attribute<api::ObsoleteAttribute>("Use UIFont.defaultSize instead");
+    b.Method<&UIFont::set_defaultSize>("set_size").Attribute<api::ObsoleteAttribute>("Use UIFont.defaultSize instead");
     b.Method<&UIFont::set_material>("set_material");
     b.Method<&UIFont::get_texture>("get_texture");
     b.Method<&UIFont::get_premultipliedAlphaShader>("get_premultipliedAlpha")
-        .Attribute<api::ObsoleteAttribute>(zx::Str("Use UIFont.premultipliedAlphaShader instead"));
+        .Attribute<api::ObsoleteAttribute>("Use UIFont.premultipliedAlphaShader instead");
     b.Method<&UIFont::MarkAsChanged>("MarkAsChanged");
     b.Method<&UIFont::UpdateUVRect>("UpdateUVRect");
     b.Method<&UIFont::CheckIfRelated>("CheckIfRelated");

@@ -122,8 +122,8 @@ void UILabel::Describe(zx::ClassBuilder<UILabel>& b)
     b.Method<&UILabel::set_text>("set_text");
     b.Method<&UILabel::get_bitmapFont>("get_bitmapFont");
     b.Method<&UILabel::set_bitmapFont>("set_bitmapFont");
-    b.Method<&UILabel::get_bitmapFont>("get_font").Attribute<api::ObsoleteAttribute>(zx::Str("Use UILabel.bitmapFont instead"));
-    b.Method<&UILabel::set_bitmapFont>("set_font").Attribute<api::ObsoleteAttribute>(zx::Str("Use UILabel.bitmapFont instead"));
+    b.Method<&UILabel::get_bitmapFont>("get_font").Attribute<api::ObsoleteAttribute>("Use UILabel.bitmapFont instead");
+    b.Method<&UILabel::set_bitmapFont>("set_font").Attribute<api::ObsoleteAttribute>("Use UILabel.bitmapFont instead");
     b.Method<&UILabel::get_trueTypeFont>("get_trueTypeFont");
     b.Method<&UILabel::set_trueTypeFont>("set_trueTypeFont");
     b.Method<&UILabel::get_defaultFontSize>("get_defaultFontSize");
@@ -140,9 +140,9 @@ void UILabel::Describe(zx::ClassBuilder<UILabel>& b)
     b.Method<&UILabel::GetUrlAtCharacterIndex>("GetUrlAtCharacterIndex");
     b.Method<static_cast<int32_t (UILabel::*)(int32_t, api::KeyCode)>(&UILabel::GetCharacterIndex)>("GetCharacterIndex");
     b.Method<static_cast<int32_t (UILabel::*)(api::Vector3)>(&UILabel::GetCharacterIndex)>("GetCharacterIndex")
-        .Attribute<api::ObsoleteAttribute>(zx::Str("Use UILabel.GetCharacterAtPosition instead"));
+        .Attribute<api::ObsoleteAttribute>("Use UILabel.GetCharacterAtPosition instead");
     b.Method<static_cast<int32_t (UILabel::*)(api::Vector2)>(&UILabel::GetCharacterIndex)>("GetCharacterIndex")
-        .Attribute<api::ObsoleteAttribute>(zx::Str("Use UILabel.GetCharacterAtPosition instead"));
+        .Attribute<api::ObsoleteAttribute>("Use UILabel.GetCharacterAtPosition instead");
     b.Method<static_cast<int32_t (UILabel::*)(api::Vector3, bool)>(&UILabel::GetCharacterIndexAtPosition)>(
         "GetCharacterIndexAtPosition");
     b.Method<static_cast<int32_t (UILabel::*)(api::Vector2, bool)>(&UILabel::GetCharacterIndexAtPosition)>(
@@ -199,13 +199,13 @@ void UILabel::Describe(zx::ClassBuilder<UILabel>& b)
     b.Method<&UILabel::get_effectDistance>("get_effectDistance");
     b.Method<&UILabel::set_effectDistance>("set_effectDistance");
     b.Method<&UILabel::get_shrinkToFit>("get_shrinkToFit")
-        .Attribute<api::ObsoleteAttribute>(zx::Str("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead"));
+        .Attribute<api::ObsoleteAttribute>("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead");
     b.Method<&UILabel::set_shrinkToFit>("set_shrinkToFit")
-        .Attribute<api::ObsoleteAttribute>(zx::Str("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead"));
-    b.Method<&UILabel::get_lineWidth>("get_lineWidth").Attribute<api::ObsoleteAttribute>(zx::Str("Use 'width' instead"));
-    b.Method<&UILabel::set_lineWidth>("set_lineWidth").Attribute<api::ObsoleteAttribute>(zx::Str("Use 'width' instead"));
-    b.Method<&UILabel::get_lineHeight>("get_lineHeight").Attribute<api::ObsoleteAttribute>(zx::Str("Use 'height' instead"));
-    b.Method<&UILabel::set_lineHeight>("set_lineHeight").Attribute<api::ObsoleteAttribute>(zx::Str("Use 'height' instead"));
+        .Attribute<api::ObsoleteAttribute>("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead");
+    b.Method<&UILabel::get_lineWidth>("get_lineWidth").Attribute<api::ObsoleteAttribute>("Use 'width' instead");
+    b.Method<&UILabel::set_lineWidth>("set_lineWidth").Attribute<api::ObsoleteAttribute>("Use 'width' instead");
+    b.Method<&UILabel::get_lineHeight>("get_lineHeight").Attribute<api::ObsoleteAttribute>("Use 'height' instead");
+    b.Method<&UILabel::set_lineHeight>("set_lineHeight").Attribute<api::ObsoleteAttribute>("Use 'height' instead");
 }
 
 void UILabel::Ctor()
