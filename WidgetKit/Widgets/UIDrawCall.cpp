@@ -527,6 +527,10 @@ void UIDrawCall::CreateMaterial()
         shaderName = "Unlit/Transparent Colored";
 
     DrawCallReplaceAll(shaderName, "GUI/Text Shader", "Unlit/Text");
+    // The engine's built-in font material draws with "Hidden/Font": glyph coverage in alpha, as the kit's text
+    // shader reads it. Without this a label on a dynamic font would take the default shader and draw black.
+    if (shaderName == "Hidden/Font")
+        shaderName = "Unlit/Text";
     if (shaderName.size() > 2 && shaderName[shaderName.size() - 2] == ' ')
     {
         const char last = shaderName.back();
