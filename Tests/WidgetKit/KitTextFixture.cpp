@@ -77,10 +77,12 @@ void KitTextFixture::RestoreDynamicFont()
     m_StoodIn = false;
 }
 
-zx::Ref<api::Font> KitTextFixture::MakeDynamicFont()
+zx::Ref<api::Font> KitTextFixture::MakeDynamicFont(::Font** nativeOut)
 {
     StandInDynamicFont();
     ::Font* native = Create<::Font>();
+    if (nativeOut)
+        *nativeOut = native;
     return Handle<api::Font>(native);
 }
 

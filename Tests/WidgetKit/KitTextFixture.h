@@ -25,6 +25,8 @@ struct FakeDynamicFontScript
     std::vector<std::string> requests;
 };
 
+class Font;
+
 class KitTextFixture : public KitFixture
 {
 protected:
@@ -36,7 +38,8 @@ protected:
     // Layout settings for the fixture font with encoding on, then Update.
     void UseBitmapFont(bool withSymbol = false);
     // A dynamic font whose glyph queries the stand-in answers from Script().records.
-    zx::Ref<api::Font> MakeDynamicFont();
+    // `native`, when given, receives the engine font (font names, the rebuild hook).
+    zx::Ref<api::Font> MakeDynamicFont(::Font** native = nullptr);
     static FakeDynamicFontScript& Script();
 
     zx::Ref<kit::ZUDAText::VertList> NewVerts() { return zx::New<kit::ZUDAText::VertList>(); }

@@ -320,6 +320,7 @@ TEST_F(UIDrawCallTest, ShaderNamesAreNormalisedBeforeTheLookup)
     const Case cases[] = {
         {"Hidden/Unlit/Text 1", "Unlit/Text"},
         {"GUI/Text Shader", "Unlit/Text"},
+        {"Hidden/Font", "Unlit/Text"},
         {"Unlit/Text (SoftClip)", "Unlit/Text"},
         {"Hidden/Unlit/Text (TextureClip)", "Unlit/Text"},
         {"Kit/Glow 10", "Kit/Glow 10"},

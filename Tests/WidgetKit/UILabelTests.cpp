@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Tests/WidgetKit/KitTextFixture.h"
+#include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 
@@ -385,5 +388,269 @@ TEST_F(UILabelTest, LabelsOfOneDynamicFontShareOneCallback)
     b->get_gameObject()->SetActive(false);
     EXPECT_EQ(0, UILabel::FontUsage(font.Get()));
     EXPECT_FALSE(font->get_textureRebuildCallback());
+}
+
+TEST_F(UILabelTest, ARebuiltGlyphTextureRequestsEveryDynamicLabelOnceAndRejoinsItsPanel)
+{
+    ::Font* native = nullptr;
+    zx::Ref<api::Font> font = MakeDynamicFont(&native);
+    zx::Ref<api::Font> other = MakeDynamicFont();
+    zx::Ref<PeekLabel> a = NewLabel("A");
+    zx::Ref<PeekLabel> b = NewLabel("B");
+    zx::Ref<PeekLabel> c = NewLabel("C");
+    zx::Ref<PeekLabel> bitmap = BitmapLabel("bitmap", 100, 20);
+    a->set_trueTypeFont(font);
+    b->set_trueTypeFont(font);
+    c->set_trueTypeFont(other);
+    a->set_text(zx::Str("one"));
+    b->set_text(zx::Str("two"));
+    c->set_text(zx::Str("three"));
+    Step(2);
+    ASSERT_EQ(m_Panel.Get(), a->panel.Get());
+
+    Script().requests.clear();
+    native->InvokeFontTextureRebuildCallback();
+    const std::vector<std::string>& requests = Script().requests;
+    // Every dynamic-font label, whichever font was rebuilt, and each once.
+    for (const char* text : {"one@16/0", "two@16/0", "three@16/0"})
+        EXPECT_EQ(1, std::count(requests.begin(), requests.end(), text)) << text;
+    for (const zx::Ref<PeekLabel>& l : {a, b, c})
+        EXPECT_EQ(m_Panel.Get(), l->panel.Get()) << "rejoined";
+}
+
+TEST_F(UILabelTest, OverlayDrawsTheCaretAndSelectionInTheLabelsPlace)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("hello", 100, 20);
+    l->set_rawPivot(kit::Pivot::TopLeft);
+    l->finalAlpha = 0.5f;
+    zx::Ref<kit::UIGeometry> caret = zx::New<kit::UIGeometry>();
+    zx::Ref<kit::UIGeometry> highlight = zx::New<kit::UIGeometry>();
+    const api::Color caretColor(1.0f, 0.0f, 0.0f, 1.0f);
+    const api::Color highlightColor(0.0f, 0.0f, 1.0f, 0.5f);
+
+    l->PrintOverlay(1, 3, caret, highlight, caretColor, highlightColor);
+    ASSERT_GT(caret->verts->size, 0);
+    ASSERT_GT(highlight->verts->size, 0);
+    EXPECT_EQ(caret->verts->size, caret->cols->size);
+    EXPECT_EQ(highlight->verts->size, highlight->uvs->size);
+    EXPECT_EQ(0.5f, (*caret->uvs)[0].x);
+    EXPECT_EQ(255, (*caret->cols)[0].r);
+    EXPECT_NEAR(128, (*caret->cols)[0].a, 1) << "alpha times the final alpha";
+    EXPECT_NEAR(64, (*highlight->cols)[0].a, 1);
+    // The selection covers characters 1 and 2: from about x 10 to 30 under the top edge.
+    float minX = 1e9f, maxX = -1e9f;
+    for (int32_t i = 0; i < highlight->verts->size; ++i)
+    {
+        minX = std::min(minX, (*highlight->verts)[i].x);
+        maxX = std::max(maxX, (*highlight->verts)[i].x);
+        EXPECT_LE((*highlight->verts)[i].y, 0.0f);
+    }
+    EXPECT_NEAR(10.0f, minX, 2.0f);
+    EXPECT_NEAR(30.0f, maxX, 2.0f);
+
+    // Without a selection only the caret; a label without a font only clears.
+    l->PrintOverlay(2, 2, caret, highlight, caretColor, highlightColor);
+    EXPECT_GT(caret->verts->size, 0);
+    EXPECT_EQ(0, highlight->verts->size);
+    zx::Ref<PeekLabel> empty = NewLabel();
+    empty->PrintOverlay(0, 1, caret, highlight, caretColor, highlightColor);
+    EXPECT_EQ(0, caret->verts->size);
+    EXPECT_TRUE(ZUDAText::bitmapFont.IsNull());
+}
+
+TEST_F(UILabelTest, PositionsFindCharactersWordsAndLinks)
+{
+    // Top-left pivot: the text starts at the label's origin, 10 units per character, lines 16 apart.
+    zx::Ref<PeekLabel> l = BitmapLabel("see [url=abc]here[/url] and more", 400, 40);
+    l->set_rawPivot(kit::Pivot::TopLeft);
+    struct Case
+    {
+        float x;
+        const char* word;
+        const char* url;
+    };
+    // Markup is not printed: "see here and more" in print positions.
+    for (const Case& c : {Case{15.0f, "see", "(none)"}, Case{55.0f, "[url=abc]here[/url]", "abc"},
+                          Case{145.0f, "more", "(none)"}})
+    {
+        const api::Vector2 at(c.x, -8.0f);
+        zx::Ref<zx::String> word = l->GetWordAtPosition(at);
+        zx::Ref<zx::String> url = l->GetUrlAtPosition(at);
+        EXPECT_EQ(c.url, url ? zx::ToUtf8(url) : std::string("(none)")) << c.x;
+        EXPECT_TRUE(word) << c.x;
+    }
+    // World positions go through the label's transform.
+    l->get_transform()->set_localPosition(api::Vector3(100.0f, 0.0f, 0.0f));
+    const int32_t index = l->GetCharacterIndexAtPosition(api::Vector3(100.0f + 15.0f, -8.0f, 0.0f), true);
+    EXPECT_EQ(1, index);
+    EXPECT_EQ(0, NewLabel()->GetCharacterIndexAtPosition(api::Vector2(0, 0), false)) << "no font";
+    EXPECT_TRUE(ZUDAText::bitmapFont.IsNull());
+}
+
+TEST_F(UILabelTest, WrapAndOffsetToFitUseTheLabelsWidth)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("x", 60, 20);
+    zx::Ref<zx::String> wrapped;
+    EXPECT_TRUE(l->Wrap(zx::Str("hello world"), wrapped));
+    EXPECT_EQ("hello\nworld", zx::ToUtf8(wrapped));
+    EXPECT_FALSE(l->Wrap(zx::Str("hello world"), wrapped, 20)) << "two lines need more than 20";
+
+    // Ten characters of 10 in 60: the last six fit.
+    const int32_t offset = l->CalculateOffsetToFit(zx::Str("abcdefghij"));
+    EXPECT_GE(offset, 4);
+    EXPECT_LE(offset, 5);
+    EXPECT_TRUE(ZUDAText::bitmapFont.IsNull());
+    EXPECT_TRUE(ZUDAText::dynamicFont.IsNull());
+}
+
+TEST_F(UILabelTest, DelegateTargetsShowTheCurrentSource)
+{
+    static float s_Value = 0.0f;
+    static bool s_Current = false;
+    static const char* s_Selection = nullptr;
+    s_Selection = nullptr;
+    UILabel::CurrentProgressValue = [](float& v) {
+        v = s_Value;
+        return s_Current;
+    };
+    UILabel::CurrentSelectionText = []() { return s_Selection ? zx::Str(s_Selection) : zx::Ref<zx::String>(); };
+    zx::Ref<PeekLabel> l = BitmapLabel("before", 100, 20);
+    struct Case
+    {
+        bool current;
+        float value;
+        void (UILabel::*target)();
+        const char* shown;
+    };
+    for (const Case& c : {Case{true, 0.125f, &UILabel::SetCurrentPercent, "13%"},
+                          Case{true, 0.5f, &UILabel::SetCurrentProgress, "0.50"},
+                          Case{false, 0.75f, &UILabel::SetCurrentPercent, "0.50"},
+                          Case{true, 1.0f, &UILabel::SetCurrentPercent, "100%"}})
+    {
+        s_Current = c.current;
+        s_Value = c.value;
+        ((*l).*c.target)();
+        EXPECT_EQ(c.shown, zx::ToUtf8(l->get_text())) << c.value;
+    }
+    l->SetCurrentSelection();
+    EXPECT_EQ("100%", zx::ToUtf8(l->get_text())) << "no current list";
+    s_Selection = "Medium";
+    l->SetCurrentSelection();
+    EXPECT_EQ("Medium", zx::ToUtf8(l->get_text()));
+    UILabel::CurrentProgressValue = nullptr;
+    UILabel::CurrentSelectionText = nullptr;
+}
+
+TEST_F(UILabelTest, DamagedTextsAndFontsLayOutWithoutHarm)
+{
+    // A 100,000-character text shrinks, a lone surrogate prints as a character, a glyph outside the texture
+    // is drawn with its coordinates as stored.
+    std::u16string huge(100000, u'w');
+    for (size_t i = 7; i < huge.size(); i += 8)
+        huge[i] = u' ';
+    zx::Ref<PeekLabel> big = BitmapLabel("x", 100, 20);
+    big->set_text(zx::String::FromUtf16(huge));
+    EXPECT_FALSE(zx::String::IsNullOrEmpty(big->get_processedText()));
+    EXPECT_LE(big->Scale(), 2.0f / 16.0f);
+
+    zx::Ref<PeekLabel> odd = BitmapLabel("x", 100, 20);
+    odd->set_text(zx::String::FromUtf16(std::u16string(u"a\xD800" u"b\xDC00")));
+    zx::Ref<ZUDAText::VertList> verts = NewVerts();
+    zx::Ref<ZUDAText::UVList> uvs = NewUVs();
+    zx::Ref<ZUDAText::ColorList32> cols = NewCols();
+    odd->OnFill(verts, uvs, cols);
+    EXPECT_EQ(8, verts->size) << "a and b; the surrogates have no glyph";
+
+    zx::Ref<kit::UIFont> font = MakeBitmapFont();
+    zx::Ref<kit::BMGlyph> far = font->get_bmFont()->GetGlyph('a');
+    far->x = 100000;
+    far->y = -5000;
+    zx::Ref<PeekLabel> outside = NewLabel();
+    outside->set_bitmapFont(font);
+    outside->set_width(100);
+    outside->set_height(20);
+    outside->set_text(zx::Str("aa"));
+    verts->Clear();
+    uvs->Clear();
+    cols->Clear();
+    outside->OnFill(verts, uvs, cols);
+    EXPECT_EQ(8, verts->size);
+    for (int32_t i = 0; i < uvs->size; ++i)
+        EXPECT_TRUE(std::isfinite((*uvs)[i].x) && std::isfinite((*uvs)[i].y));
+}
+
+TEST_F(UILabelTest, ANewTextShowsInTheNextFrameWithOneDrawCallRefilled)
+{
+    zx::Ref<PeekLabel> l = BitmapLabel("Score 120", 200, 40);
+    l->get_bitmapFont()->set_material(
+        zx::New<api::Material>(zx::Str("Shader \"KitText\" { SubShader { Pass { Color (1,1,1,1) } } }")));
+    Step(2);
+    ASSERT_EQ(1, m_Panel->drawCalls->Count());
+    zx::Ref<kit::UIDrawCall> dc = (*m_Panel->drawCalls)[0];
+    const int32_t before = dc->get_triangles() / 2;
+    EXPECT_GE(before, 8) << "a quad per glyph";
+    l->set_text(zx::Str("Score 1200"));
+    Step();
+    ASSERT_EQ(1, m_Panel->drawCalls->Count());
+    EXPECT_EQ(dc.Get(), (*m_Panel->drawCalls)[0].Get()) << "the same draw call, refilled";
+    EXPECT_EQ(before + 1, dc->get_triangles() / 2);
+}
+
+int s_LabelPostFills = 0;
+void CountLabelPostFill(zx::Ref<kit::UIWidget>, int32_t, zx::Ref<kit::BetterList<api::Vector3>>,
+                        zx::Ref<kit::BetterList<api::Vector2>>, zx::Ref<kit::BetterList<api::Color32>>)
+{
+    ++s_LabelPostFills;
+}
+
+TEST_F(UILabelTest, APackedFontGetsNoEffectNoGradientAndNoPostFill)
+{
+    struct Case
+    {
+        const char* shader;
+        int32_t vertices;
+        int postFills;
+        bool gradient;
+    };
+    for (const Case& c : {Case{"Unlit/Text Packed", 8, 0, false}, Case{"Unlit/Text", 40, 1, true}})
+    {
+        zx::Ref<PeekLabel> l = BitmapLabel("ab", 100, 20);
+        l->get_bitmapFont()->set_material(
+            zx::New<api::Material>(zx::Str(std::string("Shader \"") + c.shader + "\" { SubShader { Pass { Color (1,1,1,1) } } }")));
+        l->set_effectStyle(UILabel::Effect::Outline);
+        l->set_applyGradient(true);
+        l->onPostFill = kit::UIWidget::OnPostFillCallback::Bind<&CountLabelPostFill>();
+        s_LabelPostFills = 0;
+        zx::Ref<ZUDAText::VertList> verts = NewVerts();
+        zx::Ref<ZUDAText::UVList> uvs = NewUVs();
+        zx::Ref<ZUDAText::ColorList32> cols = NewCols();
+        l->OnFill(verts, uvs, cols);
+        EXPECT_EQ(c.vertices, verts->size) << c.shader;
+        EXPECT_EQ(c.postFills, s_LabelPostFills) << c.shader;
+        l->UpdateZUDAText();
+        EXPECT_EQ(c.gradient, ZUDAText::gradient) << c.shader;
+        ZUDAText::bitmapFont = nullptr;
+    }
+}
+
+TEST_F(UILabelTest, TheSameTextLeavesTheColliderWhileAbsentTextOnEmptyResizesIt)
+{
+    zx::Ref<PeekLabel> l = NewLabel();
+    l->set_bitmapFont(MakeBitmapFont());
+    l->set_rawPivot(kit::Pivot::BottomLeft);
+    l->set_width(40);
+    l->set_height(20);
+    zx::Ref<api::BoxCollider> box = l->get_gameObject()->AddComponent<api::BoxCollider>();
+    l->autoResizeBoxCollider = true;
+    const api::Vector3 moved(-7.0f, -7.0f, 0.0f);
+
+    box->set_center(moved);
+    l->set_text(nullptr);
+    EXPECT_EQ(api::Vector3(20, 10, 0), box->get_center()) << "absent text on \"\" still resizes";
+
+    l->set_text(zx::Str("abc"));
+    box->set_center(moved);
+    l->set_text(zx::Str("abc"));
+    EXPECT_EQ(moved, box->get_center()) << "the same text does nothing";
 }
 } // namespace

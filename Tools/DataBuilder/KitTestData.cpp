@@ -21,6 +21,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
+#include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/KitTweenData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -523,7 +524,7 @@ void DescribeKitTestData(DataFileBuilder& builder)
 {
     DescribeMainDataManagers(builder, "Kit Tests",
                              {"Assets/KitTests.scene", "Assets/KitTap.scene", "Assets/KitPanels.scene",
-                              "Assets/KitSprites.scene", "Assets/KitCorner.scene"});
+                              "Assets/KitSprites.scene", "Assets/KitCorner.scene", "Assets/KitText.scene"});
     DescribeBuiltinResources(builder);
 
     // Scripts go first in the level's preload list, so behaviours find them loaded.
@@ -629,6 +630,19 @@ void DescribeKitTestData(DataFileBuilder& builder)
     atlasMaterial.material->SetTexture(Velto::Material::PropertyName("_MainTex"), atlasMaterial.texture);
     const std::string tapFile = "level" + std::to_string(kKitTapLevel - 1);
     DescribeKitTapLevel(builder, *preload, tapFile.c_str());
+
+    KitTextScripts textScripts;
+    textScripts.root = scripts.root;
+    textScripts.panel = scripts.panel;
+    textScripts.atlas = scripts.atlas;
+    textScripts.sprite = scripts.sprite;
+    textScripts.font = fontScript;
+    textScripts.label = AddScriptAsset(builder, "sharedassets0.assets", "UILabel", "", zx::kFirstpassImageName);
+    preload->m_Assets.push_back(PPtr<Object>(textScripts.label));
+    const std::string textFile = "level" + std::to_string(kKitTextLevel - 1);
+    KitTextAtlasMaterial textMaterial;
+    if (DescribeKitTextLevel(builder, textScripts, textFile.c_str(), textMaterial))
+        FinishKitTextMaterials(builder, textMaterial, kitDefault);
 }
 
 bool BuildKitTestFolder(const std::string& folder)

@@ -61,7 +61,7 @@ void ZUDATools::Describe(zx::ClassBuilder<ZUDATools>& b)
     using Points = zx::Ref<zx::Array<api::Vector3>>;
     // Markers of the declared surface: extension operations, the obsolete alias, members hidden from stepping.
     b.Attribute<api::ExtensionAttribute>();
-    b.Method<&ZUDATools::IsActive>("IsActive").Attribute<api::ObsoleteAttribute>(zx::Str("Use ZUDATools.GetActive instead"));
+    b.Method<&ZUDATools::IsActive>("IsActive").Attribute<api::ObsoleteAttribute>("Use ZUDATools.GetActive instead");
     b.Method<static_cast<bool (*)(zx::Ref<api::Behaviour>)>(&ZUDATools::GetActive)>("GetActive").Attribute<api::DebuggerHiddenAttribute>();
     b.Method<static_cast<bool (*)(zx::Ref<api::GameObject>)>(&ZUDATools::GetActive)>("GetActive").Attribute<api::DebuggerHiddenAttribute>();
     b.Method<&ZUDATools::SetActiveSelf>("SetActiveSelf").Attribute<api::DebuggerHiddenAttribute>();

@@ -16,6 +16,7 @@
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIFont.h"
+#include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UISprite.h"
 
 namespace kit
@@ -408,6 +409,7 @@ void UIAtlas::MarkAsChanged()
     }
     const zx::Ref<UIAtlas> self(this);
     zx::Ref<zx::Array<zx::Ref<UISprite>>> spritesInUse = ZUDATools::FindActive<UISprite>();
+    zx::Ref<zx::Array<zx::Ref<UILabel>>> labelsInUse = ZUDATools::FindActive<UILabel>();
     // Fonts as assets too, loaded or inactive.
     zx::ClassOf<zx::Array<zx::Ref<UIFont>>>();
     zx::Ref<zx::Array<zx::Ref<UIFont>>> fontsFound = api::StrictArrayCast<UIFont>(
@@ -435,6 +437,17 @@ void UIAtlas::MarkAsChanged()
                     zx::Ref<UIAtlas> same = font->get_atlas();
                     font->set_atlas(nullptr);
                     font->set_atlas(same);
+                }
+            }
+        if (!labelsInUse.IsNull())
+            for (int32_t i = 0; i < labelsInUse->GetLength(); ++i)
+            {
+                zx::Ref<UILabel> lbl = (*labelsInUse)[i];
+                zx::Ref<UIFont> font = lbl ? lbl->get_bitmapFont() : zx::Ref<UIFont>();
+                if (font && CheckIfRelated(atlas, font->get_atlas()))
+                {
+                    lbl->set_bitmapFont(nullptr);
+                    lbl->set_bitmapFont(font);
                 }
             }
     }

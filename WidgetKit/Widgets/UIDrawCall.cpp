@@ -110,7 +110,7 @@ void UIDrawCall::Describe(zx::ClassBuilder<UIDrawCall>& b)
     b.Field("mTextureClip", &UIDrawCall::mTextureClip).NonSerialized();
     b.Method<&UIDrawCall::get_activeList>("get_activeList");
     b.Method<&UIDrawCall::get_inactiveList>("get_inactiveList");
-    b.Method<&UIDrawCall::get_list>("get_list").Attribute<api::ObsoleteAttribute>(zx::Str("Use UIDrawCall.activeList"));
+    b.Method<&UIDrawCall::get_list>("get_list").Attribute<api::ObsoleteAttribute>("Use UIDrawCall.activeList");
     b.Method<static_cast<zx::Ref<UIDrawCall> (*)(zx::Ref<UIPanel>, zx::Ref<api::Material>, zx::Ref<api::Texture>,
                                                  zx::Ref<api::Shader>)>(&UIDrawCall::Create)>("Create");
     b.Method<&UIDrawCall::Destroy>("Destroy");
@@ -527,6 +527,10 @@ void UIDrawCall::CreateMaterial()
         shaderName = "Unlit/Transparent Colored";
 
     DrawCallReplaceAll(shaderName, "GUI/Text Shader", "Unlit/Text");
+    // The engine's built-in font material draws with "Hidden/Font": glyph coverage in alpha, as the kit's text
+    // shader reads it. Without this a label on a dynamic font would take the default shader and draw black.
+    if (shaderName == "Hidden/Font")
+        shaderName = "Unlit/Text";
     if (shaderName.size() > 2 && shaderName[shaderName.size() - 2] == ' ')
     {
         const char last = shaderName.back();

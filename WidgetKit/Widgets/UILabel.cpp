@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
+#include "Runtime/Camera/ScriptApi/LightingClasses.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Export/ScriptApi/Transform.h"
@@ -20,6 +22,8 @@ namespace kit
 zx::Ref<BetterList<zx::Ref<UILabel>>> UILabel::mList;
 zx::Ref<BetterList<api::Vector3>> UILabel::mTempVerts;
 zx::Ref<BetterList<int32_t>> UILabel::mTempIndices;
+bool (*UILabel::CurrentProgressValue)(float& value) = nullptr;
+zx::Ref<zx::String> (*UILabel::CurrentSelectionText)() = nullptr;
 
 namespace
 {
@@ -28,6 +32,12 @@ std::unordered_map<api::Font*, int32_t>& LabelFontUsage()
 {
     static std::unordered_map<api::Font*, int32_t> s_Usage;
     return s_Usage;
+}
+
+// Sizes as the setters keep them: damaged files may hold any value.
+int32_t LabelClampedSize(int32_t size)
+{
+    return std::clamp(size, 0, 256);
 }
 
 int32_t LabelNearest(float x)
@@ -49,6 +59,22 @@ constexpr api::KeyCode kLabelKeyEnd = static_cast<api::KeyCode>(279);
 bool LabelColorEquals(const api::Color& a, const api::Color& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+api::Color LabelApplyPMA(api::Color c)
+{
+    return api::Color(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+}
+
+// Appends the centre texel and a colour for every vertex that the overlay print added after `from`.
+void LabelFillOverlay(UIGeometry& geo, int32_t from, api::Color color, float alpha)
+{
+    const api::Color32 c32(api::Color(color.r, color.g, color.b, color.a * alpha));
+    for (int32_t i = from; i < geo.verts->size; ++i)
+    {
+        geo.uvs->Add(api::Vector2(0.5f, 0.5f));
+        geo.cols->Add(c32);
+    }
 }
 } // namespace
 
@@ -96,8 +122,8 @@ void UILabel::Describe(zx::ClassBuilder<UILabel>& b)
     b.Method<&UILabel::set_text>("set_text");
     b.Method<&UILabel::get_bitmapFont>("get_bitmapFont");
     b.Method<&UILabel::set_bitmapFont>("set_bitmapFont");
-    b.Method<&UILabel::get_bitmapFont>("get_font").Attribute<api::ObsoleteAttribute>(zx::Str("Use UILabel.bitmapFont instead"));
-    b.Method<&UILabel::set_bitmapFont>("set_font").Attribute<api::ObsoleteAttribute>(zx::Str("Use UILabel.bitmapFont instead"));
+    b.Method<&UILabel::get_bitmapFont>("get_font").Attribute<api::ObsoleteAttribute>("Use UILabel.bitmapFont instead");
+    b.Method<&UILabel::set_bitmapFont>("set_font").Attribute<api::ObsoleteAttribute>("Use UILabel.bitmapFont instead");
     b.Method<&UILabel::get_trueTypeFont>("get_trueTypeFont");
     b.Method<&UILabel::set_trueTypeFont>("set_trueTypeFont");
     b.Method<&UILabel::get_defaultFontSize>("get_defaultFontSize");
@@ -112,7 +138,74 @@ void UILabel::Describe(zx::ClassBuilder<UILabel>& b)
     b.Method<&UILabel::AssumeNaturalSize>("AssumeNaturalSize");
     b.Method<&UILabel::GetWordAtCharacterIndex>("GetWordAtCharacterIndex");
     b.Method<&UILabel::GetUrlAtCharacterIndex>("GetUrlAtCharacterIndex");
-    b.Method<&UILabel::GetCharacterIndex>("GetCharacterIndex");
+    b.Method<static_cast<int32_t (UILabel::*)(int32_t, api::KeyCode)>(&UILabel::GetCharacterIndex)>("GetCharacterIndex");
+    b.Method<static_cast<int32_t (UILabel::*)(api::Vector3)>(&UILabel::GetCharacterIndex)>("GetCharacterIndex")
+        .Attribute<api::ObsoleteAttribute>("Use UILabel.GetCharacterAtPosition instead");
+    b.Method<static_cast<int32_t (UILabel::*)(api::Vector2)>(&UILabel::GetCharacterIndex)>("GetCharacterIndex")
+        .Attribute<api::ObsoleteAttribute>("Use UILabel.GetCharacterAtPosition instead");
+    b.Method<static_cast<int32_t (UILabel::*)(api::Vector3, bool)>(&UILabel::GetCharacterIndexAtPosition)>(
+        "GetCharacterIndexAtPosition");
+    b.Method<static_cast<int32_t (UILabel::*)(api::Vector2, bool)>(&UILabel::GetCharacterIndexAtPosition)>(
+        "GetCharacterIndexAtPosition");
+    b.Method<static_cast<zx::Ref<zx::String> (UILabel::*)(api::Vector3)>(&UILabel::GetWordAtPosition)>("GetWordAtPosition");
+    b.Method<static_cast<zx::Ref<zx::String> (UILabel::*)(api::Vector2)>(&UILabel::GetWordAtPosition)>("GetWordAtPosition");
+    b.Method<static_cast<zx::Ref<zx::String> (UILabel::*)(api::Vector3)>(&UILabel::GetUrlAtPosition)>("GetUrlAtPosition");
+    b.Method<static_cast<zx::Ref<zx::String> (UILabel::*)(api::Vector2)>(&UILabel::GetUrlAtPosition)>("GetUrlAtPosition");
+    b.Method<&UILabel::CalculateOffsetToFit>("CalculateOffsetToFit");
+    b.Method<static_cast<bool (UILabel::*)(zx::Ref<zx::String>, zx::Ref<zx::String>&)>(&UILabel::Wrap)>("Wrap");
+    b.Method<static_cast<bool (UILabel::*)(zx::Ref<zx::String>, zx::Ref<zx::String>&, int32_t)>(&UILabel::Wrap)>("Wrap");
+    b.Method<&UILabel::PrintOverlay>("PrintOverlay");
+    b.Method<&UILabel::ApplyOffset>("ApplyOffset");
+    b.Method<&UILabel::ApplyShadow>("ApplyShadow");
+    b.Method<&UILabel::SetCurrentProgress>("SetCurrentProgress");
+    b.Method<&UILabel::SetCurrentPercent>("SetCurrentPercent");
+    b.Method<&UILabel::SetCurrentSelection>("SetCurrentSelection");
+    b.Method<&UILabel::get_ambigiousFont>("get_ambigiousFont");
+    b.Method<&UILabel::set_ambigiousFont>("set_ambigiousFont");
+    b.Method<&UILabel::get_fontStyle>("get_fontStyle");
+    b.Method<&UILabel::set_fontStyle>("set_fontStyle");
+    b.Method<&UILabel::get_alignment>("get_alignment");
+    b.Method<&UILabel::set_alignment>("set_alignment");
+    b.Method<&UILabel::get_applyGradient>("get_applyGradient");
+    b.Method<&UILabel::set_applyGradient>("set_applyGradient");
+    b.Method<&UILabel::get_gradientTop>("get_gradientTop");
+    b.Method<&UILabel::set_gradientTop>("set_gradientTop");
+    b.Method<&UILabel::get_gradientBottom>("get_gradientBottom");
+    b.Method<&UILabel::set_gradientBottom>("set_gradientBottom");
+    b.Method<&UILabel::get_spacingX>("get_spacingX");
+    b.Method<&UILabel::set_spacingX>("set_spacingX");
+    b.Method<&UILabel::get_spacingY>("get_spacingY");
+    b.Method<&UILabel::set_spacingY>("set_spacingY");
+    b.Method<&UILabel::get_useFloatSpacing>("get_useFloatSpacing");
+    b.Method<&UILabel::set_useFloatSpacing>("set_useFloatSpacing");
+    b.Method<&UILabel::get_floatSpacingX>("get_floatSpacingX");
+    b.Method<&UILabel::set_floatSpacingX>("set_floatSpacingX");
+    b.Method<&UILabel::get_floatSpacingY>("get_floatSpacingY");
+    b.Method<&UILabel::set_floatSpacingY>("set_floatSpacingY");
+    b.Method<&UILabel::get_effectiveSpacingX>("get_effectiveSpacingX");
+    b.Method<&UILabel::get_effectiveSpacingY>("get_effectiveSpacingY");
+    b.Method<&UILabel::get_supportEncoding>("get_supportEncoding");
+    b.Method<&UILabel::set_supportEncoding>("set_supportEncoding");
+    b.Method<&UILabel::get_symbolStyle>("get_symbolStyle");
+    b.Method<&UILabel::set_symbolStyle>("set_symbolStyle");
+    b.Method<&UILabel::get_maxLineCount>("get_maxLineCount");
+    b.Method<&UILabel::set_maxLineCount>("set_maxLineCount");
+    b.Method<&UILabel::get_multiLine>("get_multiLine");
+    b.Method<&UILabel::set_multiLine>("set_multiLine");
+    b.Method<&UILabel::get_effectStyle>("get_effectStyle");
+    b.Method<&UILabel::set_effectStyle>("set_effectStyle");
+    b.Method<&UILabel::get_effectColor>("get_effectColor");
+    b.Method<&UILabel::set_effectColor>("set_effectColor");
+    b.Method<&UILabel::get_effectDistance>("get_effectDistance");
+    b.Method<&UILabel::set_effectDistance>("set_effectDistance");
+    b.Method<&UILabel::get_shrinkToFit>("get_shrinkToFit")
+        .Attribute<api::ObsoleteAttribute>("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead");
+    b.Method<&UILabel::set_shrinkToFit>("set_shrinkToFit")
+        .Attribute<api::ObsoleteAttribute>("Use 'overflowMethod == UILabel.Overflow.ShrinkContent' instead");
+    b.Method<&UILabel::get_lineWidth>("get_lineWidth").Attribute<api::ObsoleteAttribute>("Use 'width' instead");
+    b.Method<&UILabel::set_lineWidth>("set_lineWidth").Attribute<api::ObsoleteAttribute>("Use 'width' instead");
+    b.Method<&UILabel::get_lineHeight>("get_lineHeight").Attribute<api::ObsoleteAttribute>("Use 'height' instead");
+    b.Method<&UILabel::set_lineHeight>("set_lineHeight").Attribute<api::ObsoleteAttribute>("Use 'height' instead");
 }
 
 void UILabel::Ctor()
@@ -262,9 +355,9 @@ void UILabel::set_material(zx::Ref<api::Material> value)
 int32_t UILabel::get_defaultFontSize()
 {
     if (get_trueTypeFont())
-        return mFontSize;
+        return LabelClampedSize(mFontSize);
     if (mFont)
-        return mFont->get_defaultSize();
+        return LabelClampedSize(mFont->get_defaultSize());
     return 16;
 }
 
@@ -534,7 +627,8 @@ void UILabel::ProcessText(bool legacyMode, bool full)
     ZUDAText::regionWidth = rx != 1.0f ? LabelNearest(ZUDAText::rectWidth * rx) : ZUDAText::rectWidth;
     ZUDAText::regionHeight = ry != 1.0f ? LabelNearest(ZUDAText::rectHeight * ry) : ZUDAText::rectHeight;
 
-    mPrintedSize = std::abs(legacyMode ? LabelNearest(get_cachedTransform()->get_localScale().x) : get_defaultFontSize());
+    const int32_t requested = legacyMode ? LabelNearest(get_cachedTransform()->get_localScale().x) : get_defaultFontSize();
+    mPrintedSize = LabelClampedSize(requested < -256 ? 256 : std::abs(requested));
     mScale = 1.0f;
 
     if (ZUDAText::regionWidth < 1 || ZUDAText::regionHeight < 0)
@@ -571,8 +665,8 @@ void UILabel::ProcessText(bool legacyMode, bool full)
     {
         const bool adjust = get_keepCrisp();
         // A bitmap font without a size scales by 1 instead of dividing by zero.
-        const int32_t fontDefault = mFont ? mFont->get_defaultSize() : 0;
-        const float bitmapScale = fontDefault != 0 ? static_cast<float>(mFontSize) / fontDefault : 1.0f;
+        const int32_t fontDefault = mFont ? LabelClampedSize(mFont->get_defaultSize()) : 0;
+        const float bitmapScale = fontDefault != 0 ? static_cast<float>(LabelClampedSize(mFontSize)) / fontDefault : 1.0f;
         for (int32_t ps = mPrintedSize;;)
         {
             if (adjust)
@@ -670,8 +764,8 @@ void UILabel::UpdateZUDAText()
     else
     {
         // A bitmap font without a size scales by 1 instead of dividing by zero.
-        const int32_t d = mFont ? mFont->get_defaultSize() : 0;
-        ZUDAText::fontScale = (d != 0 ? static_cast<float>(mFontSize) / d : 1.0f) * mScale;
+        const int32_t d = mFont ? LabelClampedSize(mFont->get_defaultSize()) : 0;
+        ZUDAText::fontScale = (d != 0 ? static_cast<float>(LabelClampedSize(mFontSize)) / d : 1.0f) * mScale;
     }
 
     if (mFont)
@@ -946,7 +1040,13 @@ void UILabel::OnFill(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterList
     api::Color col = mColor;
     col.a = finalAlpha;
     if (mFont && mFont->get_premultipliedAlphaShader())
-        col = api::Color(col.r * col.a, col.g * col.a, col.b * col.a, col.a);
+        col = LabelApplyPMA(col);
+    if (api::QualitySettings::get_activeColorSpace() == api::ColorSpace::Linear)
+    {
+        col.r = std::pow(col.r, 2.2f);
+        col.g = std::pow(col.g, 2.2f);
+        col.b = std::pow(col.b, 2.2f);
+    }
 
     zx::Ref<zx::String> text = get_processedText();
     const int32_t start = verts->size;
@@ -998,7 +1098,7 @@ void UILabel::ApplyShadow(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<Bette
                           zx::Ref<BetterList<api::Color32>> cols, int32_t start, int32_t end, float x, float y)
 {
     const bool pma = mFont && mFont->get_premultipliedAlphaShader();
-    auto toPma = [pma](api::Color c) { return pma ? api::Color(c.r * c.a, c.g * c.a, c.b * c.a, c.a) : c; };
+    auto toPma = [pma](api::Color c) { return pma ? LabelApplyPMA(c) : c; };
     api::Color c = mEffectColor;
     c.a *= finalAlpha;
     const api::Color32 col32(toPma(c));
@@ -1143,6 +1243,145 @@ int32_t UILabel::GetCharacterIndex(int32_t currentIndex, api::KeyCode key)
     if (key == kLabelKeyDownArrow || key == kLabelKeyEnd)
         return text->GetLength();
     return currentIndex;
+}
+
+int32_t UILabel::GetCharacterIndexAtPosition(api::Vector3 worldPos, bool precise)
+{
+    const api::Vector3 local = get_cachedTransform()->InverseTransformPoint(worldPos);
+    return GetCharacterIndexAtPosition(api::Vector2(local.x, local.y), precise);
+}
+
+int32_t UILabel::GetCharacterIndexAtPosition(api::Vector2 localPos, bool precise)
+{
+    if (!get_isValid())
+        return 0;
+    zx::Ref<zx::String> text = get_processedText();
+    if (zx::String::IsNullOrEmpty(text))
+        return 0;
+    UpdateZUDAText();
+    if (!mTempVerts)
+        mTempVerts = zx::New<BetterList<api::Vector3>>();
+    if (!mTempIndices)
+        mTempIndices = zx::New<BetterList<int32_t>>();
+    if (precise)
+        ZUDAText::PrintExactCharacterPositions(text, mTempVerts, mTempIndices);
+    else
+        ZUDAText::PrintApproximateCharacterPositions(text, mTempVerts, mTempIndices);
+    int32_t index = 0;
+    if (mTempVerts->size > 0)
+    {
+        ApplyOffset(mTempVerts, 0);
+        index = precise ? ZUDAText::GetExactCharacterIndex(mTempVerts, mTempIndices, localPos)
+                        : ZUDAText::GetApproximateCharacterIndex(mTempVerts, mTempIndices, localPos);
+        mTempVerts->Clear();
+        mTempIndices->Clear();
+    }
+    ZUDAText::bitmapFont = nullptr;
+    ZUDAText::dynamicFont = nullptr;
+    return index;
+}
+
+zx::Ref<zx::String> UILabel::GetWordAtPosition(api::Vector3 worldPos)
+{
+    return GetWordAtCharacterIndex(GetCharacterIndexAtPosition(worldPos, true));
+}
+
+zx::Ref<zx::String> UILabel::GetWordAtPosition(api::Vector2 localPos)
+{
+    return GetWordAtCharacterIndex(GetCharacterIndexAtPosition(localPos, true));
+}
+
+zx::Ref<zx::String> UILabel::GetUrlAtPosition(api::Vector3 worldPos)
+{
+    return GetUrlAtCharacterIndex(GetCharacterIndexAtPosition(worldPos, true));
+}
+
+zx::Ref<zx::String> UILabel::GetUrlAtPosition(api::Vector2 localPos)
+{
+    return GetUrlAtCharacterIndex(GetCharacterIndexAtPosition(localPos, true));
+}
+
+void UILabel::PrintOverlay(int32_t start, int32_t end, zx::Ref<UIGeometry> caret, zx::Ref<UIGeometry> highlight,
+                           api::Color caretColor, api::Color highlightColor)
+{
+    if (caret)
+        caret->Clear();
+    if (highlight)
+        highlight->Clear();
+    if (!get_isValid() || !caret)
+        return;
+    zx::Ref<zx::String> text = get_processedText();
+    UpdateZUDAText();
+    const int32_t cs = caret->verts->size;
+    const float a = finalAlpha;
+    if (highlight && start != end)
+    {
+        const int32_t hs = highlight->verts->size;
+        ZUDAText::PrintCaretAndSelection(text, start, end, caret->verts, highlight->verts);
+        if (highlight->verts->size > hs)
+        {
+            ApplyOffset(highlight->verts, hs);
+            LabelFillOverlay(*highlight.Get(), hs, highlightColor, a);
+        }
+    }
+    else
+        ZUDAText::PrintCaretAndSelection(text, start, end, caret->verts, nullptr);
+    ApplyOffset(caret->verts, cs);
+    LabelFillOverlay(*caret.Get(), cs, caretColor, a);
+    ZUDAText::bitmapFont = nullptr;
+    ZUDAText::dynamicFont = nullptr;
+}
+
+int32_t UILabel::CalculateOffsetToFit(zx::Ref<zx::String> text)
+{
+    UpdateZUDAText();
+    ZUDAText::encoding = false;
+    ZUDAText::symbolStyle = ZUDAText::SymbolStyle::None;
+    const int32_t offset = ZUDAText::CalculateOffsetToFit(text);
+    ZUDAText::bitmapFont = nullptr;
+    ZUDAText::dynamicFont = nullptr;
+    return offset;
+}
+
+bool UILabel::Wrap(zx::Ref<zx::String> text, zx::Ref<zx::String>& final, int32_t height)
+{
+    UpdateZUDAText();
+    ZUDAText::rectHeight = height;
+    ZUDAText::regionHeight = height;
+    const bool fits = ZUDAText::WrapText(text, final);
+    ZUDAText::bitmapFont = nullptr;
+    ZUDAText::dynamicFont = nullptr;
+    return fits;
+}
+
+// ---- Delegate targets
+
+void UILabel::SetCurrentProgress()
+{
+    float value = 0.0f;
+    if (CurrentProgressValue && CurrentProgressValue(value))
+    {
+        // The numeric format "F": fixed point with two decimals.
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(value));
+        set_text(zx::Str(buf));
+    }
+}
+
+void UILabel::SetCurrentPercent()
+{
+    float value = 0.0f;
+    if (CurrentProgressValue && CurrentProgressValue(value))
+        set_text(zx::Str(std::to_string(LabelNearest(value * 100.0f)) + "%"));
+}
+
+void UILabel::SetCurrentSelection()
+{
+    if (!CurrentSelectionText)
+        return;
+    zx::Ref<zx::String> value = CurrentSelectionText();
+    if (value)
+        set_text(value);
 }
 
 void UILabel::ResetForTests()

@@ -11,6 +11,7 @@
 #include "Runtime/Filters/ScriptApi/FontClasses.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "WidgetKit/Widgets/UIFont.h"
+#include "WidgetKit/Widgets/UIGeometry.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 #include "WidgetKit/Widgets/ZUDAText.h"
 
@@ -130,6 +131,9 @@ public:
     void ApplyShadow(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterList<api::Vector2>> uvs,
                      zx::Ref<BetterList<api::Color32>> cols, int32_t start, int32_t end, float x, float y);
     api::Vector2 ApplyOffset(zx::Ref<BetterList<api::Vector3>> verts, int32_t start);
+    // The caret (and, when given, the selection highlight) of an input field over the processed text.
+    void PrintOverlay(int32_t start, int32_t end, zx::Ref<UIGeometry> caret, zx::Ref<UIGeometry> highlight,
+                      api::Color caretColor, api::Color highlightColor);
 
     // ---- Text queries
     // The word of the source text around characterIndex, markup removed; none for an empty word.
@@ -138,6 +142,30 @@ public:
     zx::Ref<zx::String> GetUrlAtCharacterIndex(int32_t characterIndex);
     // Where a caret at currentIndex moves under an arrow, Home or End key.
     int32_t GetCharacterIndex(int32_t currentIndex, api::KeyCode key);
+    // The index into the processed text of the character at a position (world or label-local).
+    int32_t GetCharacterIndexAtPosition(api::Vector3 worldPos, bool precise);
+    int32_t GetCharacterIndexAtPosition(api::Vector2 localPos, bool precise);
+    int32_t GetCharacterIndex(api::Vector3 worldPos) { return GetCharacterIndexAtPosition(worldPos, false); }
+    int32_t GetCharacterIndex(api::Vector2 localPos) { return GetCharacterIndexAtPosition(localPos, false); }
+    zx::Ref<zx::String> GetWordAtPosition(api::Vector3 worldPos);
+    zx::Ref<zx::String> GetWordAtPosition(api::Vector2 localPos);
+    zx::Ref<zx::String> GetUrlAtPosition(api::Vector3 worldPos);
+    zx::Ref<zx::String> GetUrlAtPosition(api::Vector2 localPos);
+    // How many leading characters to skip so that the end of text fits on one line.
+    int32_t CalculateOffsetToFit(zx::Ref<zx::String> text);
+    bool Wrap(zx::Ref<zx::String> text, zx::Ref<zx::String>& final) { return Wrap(text, final, 1000000); }
+    bool Wrap(zx::Ref<zx::String> text, zx::Ref<zx::String>& final, int32_t height);
+
+    // Targets of event delegates: show the current progress bar's value, as a number or a percentage, or the
+    // current pop-up list's selection. Without a current source nothing happens.
+    void SetCurrentProgress();
+    void SetCurrentPercent();
+    void SetCurrentSelection();
+    // Where those targets read their current source; the progress bar and the pop-up list set them.
+    // CurrentProgressValue answers false without a current bar; CurrentSelectionText answers none
+    // without a current list and passes the value through localization itself when the list asks for it.
+    static bool (*CurrentProgressValue)(float& value);
+    static zx::Ref<zx::String> (*CurrentSelectionText)();
 
     // Every label between its OnInit and its OnDisable.
     static zx::Ref<BetterList<zx::Ref<UILabel>>> get_list() { return mList; }
@@ -154,6 +182,8 @@ protected:
     void OnAnchor() override;
     void SetActiveFont(zx::Ref<api::Font> fnt);
 
+public:
+    // The stored fields, written as stored by data recipes (setters would lay the text out).
     zx::Ref<api::Font> mTrueTypeFont;
     zx::Ref<UIFont> mFont;
     zx::Ref<zx::String> mText;
@@ -182,6 +212,7 @@ protected:
     float mLineWidth;
     bool mMultiline;
 
+protected:
     zx::Ref<api::Font> mActiveTTF;
     float mDensity;
     bool mShouldBeProcessed;

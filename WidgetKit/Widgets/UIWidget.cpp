@@ -70,7 +70,7 @@ void UIWidget::Describe(zx::ClassBuilder<UIWidget>& b)
     b.Method<&UIWidget::MarkAsChanged>("MarkAsChanged").Virtual();
     b.Method<&UIWidget::MakePixelPerfect>("MakePixelPerfect").Virtual();
     b.Method<&UIWidget::get_relativeSize>("get_relativeSize")
-        .Attribute<api::ObsoleteAttribute>(zx::Str("There is no relative scale anymore. Widgets now have width and height instead"));
+        .Attribute<api::ObsoleteAttribute>("There is no relative scale anymore. Widgets now have width and height instead");
     b.Method<&UIWidget::get_material>("get_material").Virtual();
     b.Method<&UIWidget::set_material>("set_material").Virtual();
     b.Method<&UIWidget::get_mainTexture>("get_mainTexture").Virtual();

@@ -148,6 +148,13 @@ def sprites_picture():
     return c.rows()
 
 
+def text_picture():
+    """Level 5, the game screen of Tools/DataBuilder/KitTextData.cpp: its glyphs come from FreeType, so the
+    picture is a reviewed screenshot kept with the kit's test data rather than one composed here."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    return read_png(os.path.join(here, "..", "..", "WidgetKit", "Data", "kit-text-level.png"))
+
+
 def round_away(v):
     """Nearest whole number, halves away from zero, as the kit rounds placements and sizes."""
     return math.copysign(math.floor(abs(v) + 0.5), v)
@@ -173,11 +180,12 @@ def corner_picture(width, height):
     return c.rows()
 
 
-# Build indices: kKitPanelsLevel, kKitSpritesLevel and kKitCornerLevel of Tools/DataBuilder/KitTestData.h; the
-# screen sizes each is taken at.
+# Build indices: kKitPanelsLevel, kKitSpritesLevel, kKitCornerLevel and kKitTextLevel of Tools/DataBuilder/Kit*Data.h;
+# the screen sizes each is taken at.
 LEVELS = {"panels": (2, [(WIDTH, HEIGHT)], lambda w, h: panels_picture()),
           "sprites": (3, [(WIDTH, HEIGHT)], lambda w, h: sprites_picture()),
-          "corner": (4, [(1136, 640), (640, 1136)], corner_picture)}
+          "corner": (4, [(1136, 640), (640, 1136)], corner_picture),
+          "text": (5, [(WIDTH, HEIGHT)], lambda w, h: text_picture())}
 
 
 def compare(expected, actual):
