@@ -57,8 +57,8 @@ void RegisterGameClasses()
     RegisterTweenKitClasses(image);
     RegisterMusicClasses(image);
     RegisterScoreClasses(image);
-    RegisterAvatarClasses(image);
     RegisterChaseClasses(image);
+    RegisterAvatarClasses(image);
     RegisterStartPlatformClasses(image);
     ResetGameStatics();
 }

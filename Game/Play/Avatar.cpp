@@ -168,8 +168,9 @@ void Avatar::JumpItself(float jumpStrength)
             body->set_velocity(Vector3::get_zero());
     const float a = api::Random::Range(-0.9f, 0.9f);
     const float b = api::Random::Range(-0.9f, 0.9f);
-    const Vector3 d = Vector3::Normalize(Vector3(a, 1.0f, b));
-    CentralBody()->set_velocity(d * jumpStrength / Vector3::Dot(Vector3::get_up(), d));
+    // The normalised direction (a, 1, b) over its own height is (a, 1, b) again: taken as it is, the
+    // take-off climbs at exactly the strength.
+    CentralBody()->set_velocity(Vector3(a, 1.0f, b) * jumpStrength);
     if (AvatarHasClips(jumpSounds))
         Music::PlayAvatarJump(jumpSounds, 1.1f, 1.3f, false, 1.0f);
     if (jumpEffect)

@@ -156,8 +156,8 @@ void Music::RemoveLowPassFilter()
         return;
     This->pitchMultiplier = 1.0f;
     This->music->set_pitch(1.0f);
-    // Destruction waits for the end of the frame, so sources sharing an object would all pick the same
-    // first filter: each takes the first one not already taken here.
+    // Destruction waits for the end of the frame: sources sharing an object share its one filter, which
+    // goes once.
     std::vector<api::AudioLowPassFilter*> taken;
     for (zx::Ref<api::AudioSource> source : {This->music, This->avatar, This->commonSource})
     {
