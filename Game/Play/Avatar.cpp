@@ -86,6 +86,10 @@ void Avatar::Describe(zx::ClassBuilder<Avatar>& b)
     b.Method<&Avatar::Kill>("Kill");
     b.Method<&Avatar::Kill2>("Kill2");
     b.Method<&Avatar::UpdateInShowRoom>("UpdateInShowRoom");
+    // The soft body's forwarded contacts arrive as messages by these names.
+    b.Method<&Avatar::OnQuavelCollisionEnter>("OnQuavelCollisionEnter");
+    b.Method<&Avatar::OnQuavelCollisionStay>("OnQuavelCollisionStay");
+    b.Method<&Avatar::OnQuavelCollisionExit>("OnQuavelCollisionExit");
 }
 
 void Avatar::Ctor()

@@ -191,7 +191,7 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
 
     Transform* rig = recipe::AddGameObject(builder, level, "Mini Camera", nullptr);
     rig->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniCameraHeight, -7));
-    rig->SetLocalRotationOnCompareWithoutNotification(EulerToQuaternion(Vector3f(15.0f, 0, 0) * kDeg2Rad));
+    rig->SetLocalRotationOnCompareWithoutNotification(EulerToQuaternion(Vector3f(8.0f, 0, 0) * kDeg2Rad));
     rig->GetGameObject().SetTag(kMainCameraTag);
     Camera* camera = recipe::AddComponent<Camera>(builder, level, *rig);
     camera->SetClearFlags(Camera::kSolidColor);
@@ -271,6 +271,9 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
     body->m_Stiffness = kQuavelDropStiffness;
     body->m_DampingRatio = kQuavelDropDamper;
     body->m_Drag = kQuavelDropDrag;
+    // A heavy centre keeps most of the take-off the avatar gives it.
+    body->m_Mass = 0.1f;
+    body->m_CentralMass = 2.0f;
     // The central body keeps to the vertical: x and z locked, y free.
     body->m_LockTranslationX = true;
     body->m_LockTranslationY = false;

@@ -29,7 +29,7 @@ const float kMiniQuavelStart = 0.6f;
 const float kMiniHazardStart = -3.0f;
 const float kMiniHazardSpeed = 1.0f;
 const float kMiniCameraHeight = 3.0f;
-const float kMiniJumpStrength = 5.0f;
+const float kMiniJumpStrength = 7.0f;
 
 void DescribeGameTestsData(DataFileBuilder& builder);
 bool BuildGameTestsFolder(const std::string& folder);
