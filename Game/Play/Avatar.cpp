@@ -255,6 +255,9 @@ void Avatar::Update()
     zx::Ref<zx::List<zx::Ref<ReferencePoint>>> points = mesh->get_ReferencePoints();
     for (zx::Ref<ReferencePoint> point : *points)
     {
+        // A point whose body was destroyed has no object left to stray.
+        if (point->get_IsDummy())
+            continue;
         const Vector3 at = point->get_GameObject()->get_transform()->get_position();
         if (std::fabs(at.x - startPos.x) > autoDeathOffset)
         {
@@ -310,7 +313,8 @@ void Avatar::Kill2()
     if (dead)
         return;
     for (zx::Ref<ReferencePoint> point : *mesh->get_ReferencePoints())
-        point->get_GameObject()->SetActive(true);
+        if (!point->get_IsDummy())
+            point->get_GameObject()->SetActive(true);
     mesh->set_enabled(true);
     zx::Ref<api::Rigidbody> central = CentralBody();
     central->set_constraints(api::RigidbodyConstraints::None);
@@ -323,7 +327,8 @@ void Avatar::MarkMain(bool hop)
     This = zx::Ref<Avatar>(this);
     if (zx::Ref<zx::List<zx::Ref<ReferencePoint>>> points = mesh->get_ReferencePoints())
         for (zx::Ref<ReferencePoint> point : *points)
-            point->get_GameObject()->SetActive(true);
+            if (!point->get_IsDummy())
+                point->get_GameObject()->SetActive(true);
     mesh->set_enabled(true);
     if (get_gameObject()->get_activeSelf() && hop)
         JumpItself(strength * 0.3f);

@@ -12,6 +12,8 @@
 #include "Game/IngameUI.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
+#include "Game/Play/StartPlatform.h"
+#include "Game/Showroom.h"
 #include "Runtime/Input/ScriptApi/InputClasses.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
@@ -99,6 +101,8 @@ protected:
         if (m_PassesInLevel == 1 && screen)
             ScriptHandleOf(*screen)->AddComponent<minilevel::MiniLevelDriver>();
         zx::Ref<game::Avatar> avatar = game::Avatar::This;
+        if (m_PassesInLevel == 1 && avatar)
+            m_Stored = StoredFields(*avatar);
         if (!avatar || avatar->get_isDead())
         {
             if (avatar && m_DeathPass < 0)
@@ -120,7 +124,23 @@ protected:
         m_LastQuavel = y;
     }
 
+    // The stored fields as the data builder wrote them: scene references and clip lists included.
+    static std::string StoredFields(game::Avatar& avatar)
+    {
+        char text[256];
+        std::snprintf(text, sizeof text, "%.1f %.2f %d/%d/%d %s %s %s %.1f %.1f", avatar.strength, avatar.jumpAttemptDelay,
+                      avatar.jumpSounds ? avatar.jumpSounds->GetLength() : -1,
+                      avatar.landingSounds ? avatar.landingSounds->GetLength() : -1,
+                      avatar.deathSounds ? avatar.deathSounds->GetLength() : -1,
+                      avatar.mesh.GetObject() == avatar.GetComponent<game::QuavelMesh>().GetObject() ? "mesh" : "-",
+                      zx::ToUtf8(game::StartPlatform::This->pivot->get_gameObject()->get_name()).c_str(),
+                      game::Showroom::get_avatar()->death01 ? "effects" : "-",
+                      game::CameraCtrl::This->maxOffsetFromAvatarWhenDead, game::DeathSomething::This->maxSpeed);
+        return text;
+    }
+
     TemporaryFolder m_GameBundle;
+    std::string m_Stored;
     float m_Resting = 0, m_Highest = -1e9f, m_LastHazard = 0, m_LastQuavel = 0;
     int m_DeathPass = -1;
     int m_HighestPass = -1;
@@ -142,6 +162,8 @@ TEST_F(MiniLevelTest, ATapLiftsTheQuavelAndTheHazardOvertakesItWhenIdle)
     const minilevel::Heard& heard = minilevel::Record();
     std::printf("mini level: resting %.3f, highest after the tap %.3f (pass %d), death at pass %d, hazard %.3f under quavel %.3f\n",
                 m_Resting, m_Highest, m_HighestPass, m_DeathPass, m_LastHazard, m_LastQuavel);
+
+    EXPECT_EQ("7.0 0.15 0/0/0 mesh Pivot effects 20.0 1.0", m_Stored);
 
     // One tap, and the quavel leaves the platform.
     EXPECT_EQ(1, heard.taps);
