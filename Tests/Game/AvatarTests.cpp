@@ -98,6 +98,10 @@ TEST_F(AvatarTest, ATapBeforeTheStartTimeIsDropped)
 
 TEST_F(AvatarTest, TheTakeOffIsStrengthUpAndAtMostNineTenthsOfItSideways)
 {
+    // Free on every axis, to see the sideways part.
+    m_Avatar->mesh->m_LockTranslationX = m_Avatar->mesh->m_LockTranslationZ = false;
+    m_Avatar->mesh->UpdateRotationLock();
+    bool sideways = false;
     for (int i = 0; i < 50; ++i)
     {
         StandStill();
@@ -106,7 +110,9 @@ TEST_F(AvatarTest, TheTakeOffIsStrengthUpAndAtMostNineTenthsOfItSideways)
         ASSERT_EQ(10.0f, v.y);
         ASSERT_LE(std::fabs(v.x), 9.0f);
         ASSERT_LE(std::fabs(v.z), 9.0f);
+        sideways = sideways || v.x != 0.0f;
     }
+    EXPECT_TRUE(sideways);
 }
 
 TEST_F(AvatarTest, LandingsMarkThePieceSplashAndSound)

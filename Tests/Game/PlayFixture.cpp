@@ -231,6 +231,8 @@ zx::Ref<game::Avatar> PlayFixture::MakeAvatar(Vector3 position, const std::funct
     go->AddComponent<api::MeshRenderer>();
     Ref<game::QuavelMesh> body = Script<game::QuavelMesh>(go, "QuavelMesh");
     body->m_SourceMesh = mesh;
+    // As the game's quavels: the central body moves only up and down.
+    body->m_LockTranslationY = false;
     m_Avatar = Script<game::Avatar>(go, "Avatar");
     m_Avatar->mesh = body;
     m_Avatar->strength = 10.0f;
@@ -253,7 +255,8 @@ void PlayFixture::MakeScene()
     MakeMusic();
     MakeCameraRig(4.0f);
     MakeHazard(-5.0f);
-    MakeGround(-0.5f);
+    // Below the floating quavel, out of reach: the tests hand over the contacts themselves.
+    MakeGround(-3.0f);
     MakeAvatar(Vector3(0, 0, 0));
 }
 

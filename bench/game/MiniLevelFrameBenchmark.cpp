@@ -1,14 +1,15 @@
 // The mini level's frame: the physics fixed step and the soft body's update with the game's components on
 // top (the avatar, the rising hazard, the camera rig's follow and the score label counting every tenth
 // frame with its pulse), against the same frame with the game's components removed (the fixed step and the
-// soft body only). Built in code like the level velto-data writes: the quavel resting on its start platform,
-// the hazard below and the camera above; the game runs, and nothing dies.
+// soft body only). Built in code like the level velto-data writes, without its platform and with gravity off:
+// the quavel floats with the hazard below and the camera above; the game runs, and nothing dies.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "Game/GameImage.h"
+#include "Game/GameState.h"
 #include "Game/IngameUI.h"
 #include "Game/Kits/iTween.h"
 #include "Game/Play/Avatar.h"
@@ -16,6 +17,8 @@
 #include "Game/Play/Scores.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
+#include "Platform/Zentrix/Exception.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -24,7 +27,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/ScriptApi/CameraClasses.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
-#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Runtime/Filters/ScriptApi/MeshClasses.h"
 #include "Runtime/Filters/ScriptApi/RendererClasses.h"
 #include "Runtime/Input/InputManager.h"
@@ -87,7 +90,8 @@ struct MiniLevelBenchScene
         ManagerContextInitializeClasses();
         Velto::GameObject::InitializeMessageIdentifiers();
         Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietMiniLevelBench);
+        if (!getenv("MINI_BENCH_LOG"))
+            SetLogEntryHandler(&QuietMiniLevelBench);
         RegisterEngineModules();
         VeltoStartScripting();
         RegisterDefaultTagsAndLayerMasks();
@@ -110,15 +114,13 @@ struct MiniLevelBenchScene
         zx::Ref<game::AvatarSettings> effects = zx::New<game::AvatarSettings>();
         effects->death01 = effects->death03 = effects->splash = MiniBenchHandle(CreateGameObject("Effect", "Transform", nullptr));
         Script<game::Showroom>(Object("Showroom"), "Showroom")->avatarSettings = effects;
+        // The game state, for the best score the counts compare with; nothing is saved.
+        Script<game::GameState>(Object("GameState"), "GameState")->info = zx::New<game::GameInfo>(zx::Str("/nonexistent"));
         screen = Script<game::IngameUI>(Object("IngameUI"), "IngameUI");
         screen->started = true;
 
-        Velto::GameObject* platform = CreateGameObject("Start Platform", "Transform", nullptr);
-        platform->GetTransform().SetPosition(Vector3f(0, -0.25f, 0));
-        BoxCollider* box = MakeMiniBenchObject<BoxCollider>();
-        box->Reset();
-        platform->AddComponentInternal(box);
-        box->SetSize(Vector3f(3, 0.5f, 2));
+        // Gravity off: the quavel floats where it starts, alive, with no ground contact to report.
+        api::Physics::set_gravity(Vector3(0, 0, 0));
 
         zx::Ref<api::GameObject> hazardObject = Object("Hazard", Vector3(0, -3, 0));
         hazard = Script<game::DeathSomething>(hazardObject, "DeathSomething");
@@ -136,6 +138,8 @@ struct MiniLevelBenchScene
         zx::Ref<api::GameObject> labelObject = Object("Score Label");
         labelObject->get_transform()->set_parent(panel->get_transform());
         zx::Ref<kit::UILabel> label = labelObject->AddComponent<kit::UILabel>();
+        // The pulse's tween runner, made as the other scripts here are.
+        Script<game::iTween>(labelObject, "iTween");
         scores = Script<game::Scores>(Object("Scores"), "Scores");
         scores->label = label;
 
@@ -159,8 +163,8 @@ struct MiniLevelBenchScene
         camera->Start();
         hazard->Start();
         avatar->Start();
-        // Settle the quavel on the platform.
-        for (int i = 0; i < 300; ++i)
+        // Past the soft body's first frames.
+        for (int i = 0; i < 30; ++i)
             PlainFrame();
     }
 
@@ -254,6 +258,18 @@ BENCHMARK(BM_MiniLevelPlainFrame);
 int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
+    try
+    {
+        // One frame of each kind first: a scene that cannot run is reported, not measured.
+        GetMiniLevelBenchScene().PlainFrame();
+        for (int i = 0; i < 20; ++i) // a count and its pulse included
+            GetMiniLevelBenchScene().GameFrame();
+    }
+    catch (const zx::ScriptException& e)
+    {
+        std::fprintf(stderr, "the mini level could not run: %s\n", e.Message().c_str());
+        return 1;
+    }
     MiniLevelBenchScene& scene = GetMiniLevelBenchScene();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -264,7 +280,8 @@ int main(int argc, char** argv)
     bench::RatioRounds("The mini level's frame against the same frame without the game's components", rounds,
                        {{"without the game's components", [] { return MiniLevelFrames(false); }},
                         {"the mini level's frame", [] { return MiniLevelFrames(true); }}});
-    std::printf("quavel %s, score %d\n", scene.avatar->get_isDead() ? "dead" : "alive", game::Scores::get_current());
+    std::printf("quavel %s at height %.3f, score %d\n", scene.avatar->get_isDead() ? "dead" : "alive",
+                scene.avatar->get_transform()->get_position().y, game::Scores::get_current());
     benchmark::Shutdown();
     return 0;
 }
