@@ -4,7 +4,13 @@
 #include "Game/GameState.h"
 #include "Game/Generator.h"
 #include "Game/IngameUI.h"
+#include "Game/Kits/iTween.h"
 #include "Game/Move.h"
+#include "Game/Play/Avatar.h"
+#include "Game/Play/CameraCtrl.h"
+#include "Game/Play/Music.h"
+#include "Game/Play/Scores.h"
+#include "Game/Play/StartPlatform.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Platform/Zentrix/Runtime.h"
@@ -26,6 +32,13 @@ void ResetGameStatics()
     Generator::This = nullptr;
     IngameUI::This = nullptr;
     Showroom::This = nullptr;
+    Avatar::This = nullptr;
+    Avatar::onDeath = nullptr;
+    Music::This = nullptr;
+    Scores::This = nullptr;
+    CameraCtrl::This = nullptr;
+    DeathSomething::This = nullptr;
+    StartPlatform::This = nullptr;
 }
 
 void RegisterGameClasses()
@@ -41,6 +54,12 @@ void RegisterGameClasses()
     zx::RegisterClass<Showroom, api::DuruZizezodov>(image, "", "Showroom");
     RegisterSoftBodyPointClasses(image);
     RegisterQuavelMeshClasses(image);
+    RegisterTweenKitClasses(image);
+    RegisterMusicClasses(image);
+    RegisterScoreClasses(image);
+    RegisterChaseClasses(image);
+    RegisterAvatarClasses(image);
+    RegisterStartPlatformClasses(image);
     ResetGameStatics();
 }
 

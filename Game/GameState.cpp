@@ -1,6 +1,8 @@
 // The game-state singleton: its guard and its saved values.
 #include "Game/GameState.h"
 
+#include "Game/Play/Music.h"
+
 namespace game
 {
 
@@ -138,9 +140,17 @@ void GameState::set_availableSkins(zx::Ref<zx::Array<zx::Ref<zx::String>>> value
     Info().SetStrings(zx::Str(kAvailableSkins), value);
 }
 bool GameState::get_muteSounds() { return Info().GetBool(zx::Str(kMuteSounds)); }
-void GameState::set_muteSounds(bool value) { Info().SetBool(zx::Str(kMuteSounds), value); }
+void GameState::set_muteSounds(bool value)
+{
+    Info().SetBool(zx::Str(kMuteSounds), value);
+    Music::set_muteSound(value);
+}
 bool GameState::get_muteMusic() { return Info().GetBool(zx::Str(kMuteMusic)); }
-void GameState::set_muteMusic(bool value) { Info().SetBool(zx::Str(kMuteMusic), value); }
+void GameState::set_muteMusic(bool value)
+{
+    Info().SetBool(zx::Str(kMuteMusic), value);
+    Music::set_muteMusic(value);
+}
 int32_t GameState::get_quavelUnlockDelay() { return Info().GetInt(zx::Str(kQuavelUnlockDelay)); }
 void GameState::set_quavelUnlockDelay(int32_t value) { Info().SetInt(zx::Str(kQuavelUnlockDelay), value); }
 int32_t GameState::get_replayCnt() { return Info().GetInt(zx::Str(kReplayCount)); }

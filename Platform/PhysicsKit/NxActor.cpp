@@ -456,7 +456,8 @@ void NxActor::setLinearVelocity(const NxVec3& v)
 {
     if (!m_Impl->dynamic || m_Impl->IsKinematic() || !v.isFinite())
         return;
-    m_Impl->body->setLinearVelocity(ToBt(v));
+    // Frozen axes stay still whichever way the body is set moving.
+    m_Impl->body->setLinearVelocity(ToBt(v) * m_Impl->body->getLinearFactor());
     if (v.magnitudeSquared() > 0)
         m_Impl->Wake(kNxSleepTime);
 }

@@ -6,7 +6,11 @@
 
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
+#include "Game/IngameUI.h"
 #include "Game/Move.h"
+#include "Game/Play/Avatar.h"
+#include "Game/Play/CameraCtrl.h"
+#include "Game/Play/StartPlatform.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Runtime/Camera/Camera.h"
@@ -22,6 +26,9 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Math/MathUtility.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
@@ -103,10 +110,38 @@ Shader* FindQuavelDropShader()
 
 // The drop level: a camera looking at the box from the front, the box (a collider only, so that the picture
 // shows the quavel alone), and the quavel above it.
-void DescribeQuavelDropLevel(DataFileBuilder& builder, PreloadData& preload, const char* level)
+struct QuavelLook
 {
-    MonoScript* quavelScript = GameTestScript(builder, preload, "QuavelMesh");
+    Mesh* mesh = nullptr;
+    Velto::Material* material = nullptr;
+};
+
+// A flat-coloured material of the sample colour shader.
+Velto::Material* GameTestMaterial(DataFileBuilder& builder, const char* name, const ColorRGBAf& color)
+{
+    Velto::Material* material = recipe::Make<Velto::Material>(name);
+    material->SetShader(FindQuavelDropShader());
+    material->SetColor(Tintforge::FastPropertyName("_Color"), color);
+    builder.AddObject("sharedassets0.assets", *material);
+    return material;
+}
+
+// The rounded cube and its orange material, shared by the levels.
+QuavelLook DescribeQuavelLook(DataFileBuilder& builder)
+{
     DescribeSampleShaders(builder, "sharedassets0.assets");
+    QuavelLook look;
+    look.mesh = recipe::Make<Mesh>("Rounded Cube");
+    BuildQuavelDropMesh(*look.mesh, kQuavelDropQuads);
+    builder.AddObject("sharedassets0.assets", *look.mesh);
+    look.material = GameTestMaterial(builder, "Quavel", ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f));
+    return look;
+}
+
+void DescribeQuavelDropLevel(DataFileBuilder& builder, MonoScript* quavelScript, const char* level, const QuavelLook& look)
+{
+    Mesh* mesh = look.mesh;
+    Velto::Material* material = look.material;
     Transform* cameraObject = recipe::AddGameObject(builder, level, "Drop Camera", nullptr);
     cameraObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1.5f, -6));
     Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraObject);
@@ -117,14 +152,6 @@ void DescribeQuavelDropLevel(DataFileBuilder& builder, PreloadData& preload, con
     Transform* box = recipe::AddGameObject(builder, level, "Box", nullptr);
     box->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kQuavelDropBoxTop - 0.5f, 0));
     recipe::AddComponent<BoxCollider>(builder, level, *box)->SetSize(Vector3f(4, 1, 4));
-
-    Mesh* mesh = recipe::Make<Mesh>("Rounded Cube");
-    BuildQuavelDropMesh(*mesh, kQuavelDropQuads);
-    builder.AddObject("sharedassets0.assets", *mesh);
-    Velto::Material* material = recipe::Make<Velto::Material>("Quavel");
-    material->SetShader(FindQuavelDropShader());
-    material->SetColor(Tintforge::FastPropertyName("_Color"), ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f));
-    builder.AddObject("sharedassets0.assets", *material);
 
     Transform* quavel = recipe::AddGameObject(builder, level, "Quavel", nullptr);
     quavel->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kQuavelDropBoxTop + kQuavelDropHeight + 0.5f, 0));
@@ -145,11 +172,126 @@ void DescribeQuavelDropLevel(DataFileBuilder& builder, PreloadData& preload, con
     // The default locks all three translations, which would hold the body in the air.
     body->m_LockTranslationY = false;
 }
+template <class T> zx::Ref<T> GameTestRef(Object* native)
+{
+    return zx::Ref<T>(static_cast<T*>(Scripting::ScriptingWrapperFor(native)));
+}
+
+// The mini level: the start platform, the quavel with its avatar on it, the hazard below, the camera rig
+// above, the screen controller (its run flags left for the test to set) and the showroom with the effect
+// prefabs, which wait far below.
+void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScript* quavelScript,
+                       MonoScript* showroomScript, const char* level, const QuavelLook& look)
+{
+    MonoScript* screenScript = GameTestScript(builder, preload, "IngameUI");
+    MonoScript* platformScript = GameTestScript(builder, preload, "StartPlatform");
+    MonoScript* avatarScript = GameTestScript(builder, preload, "Avatar");
+    MonoScript* cameraScript = GameTestScript(builder, preload, "CameraCtrl");
+    MonoScript* hazardScript = GameTestScript(builder, preload, "DeathSomething");
+
+    Transform* rig = recipe::AddGameObject(builder, level, "Mini Camera", nullptr);
+    rig->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniCameraHeight, -7));
+    rig->SetLocalRotationOnCompareWithoutNotification(EulerToQuaternion(Vector3f(8.0f, 0, 0) * kDeg2Rad));
+    rig->GetGameObject().SetTag(kMainCameraTag);
+    Camera* camera = recipe::AddComponent<Camera>(builder, level, *rig);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera->SetFov(40.0f);
+    auto* follow = GameTestInstance<game::CameraCtrl>(AddScriptBehaviour(builder, level, *rig, *cameraScript));
+
+    Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
+    hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniHazardStart, 0));
+    auto* hazard = GameTestInstance<game::DeathSomething>(AddScriptBehaviour(builder, level, *hazardObject, *hazardScript));
+
+    Transform* screen = recipe::AddGameObject(builder, level, "IngameUI", nullptr);
+    AddScriptBehaviour(builder, level, *screen, *screenScript);
+
+    zx::Ref<game::AvatarSettings> effects = zx::New<game::AvatarSettings>();
+    const char* const effectNames[] = {"death01", "death03", "death03_middle", "splash", "splash_middle", "tail"};
+    zx::Ref<api::GameObject>* const effectSlots[] = {&effects->death01, &effects->death03, &effects->death03_middle,
+                                                     &effects->splash,  &effects->splash_middle, &effects->tail};
+    for (int i = 0; i < 6; ++i)
+    {
+        Transform* prefab = recipe::AddGameObject(builder, level, effectNames[i], nullptr);
+        prefab->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -100, 0));
+        *effectSlots[i] = GameTestHandle(*prefab);
+    }
+    effects->material = GameTestRef<api::Material>(look.material);
+    Transform* showroomObject = recipe::AddGameObject(builder, level, "Showroom", nullptr);
+    auto* showroom = GameTestInstance<game::Showroom>(AddScriptBehaviour(builder, level, *showroomObject, *showroomScript));
+
+    Transform* platformObject = recipe::AddGameObject(builder, level, "Start Platform", nullptr);
+    platformObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -0.25f, 0));
+    platformObject->SetLocalScaleOnCompareWithoutNotification(Vector3f(3, 0.5f, 2));
+    recipe::AddComponent<MeshFilter>(builder, level, *platformObject)->SetSharedMesh(look.mesh);
+    MeshRenderer* platformRenderer = recipe::AddComponent<MeshRenderer>(builder, level, *platformObject);
+    platformRenderer->SetMaterialCount(1);
+    recipe::AddComponent<BoxCollider>(builder, level, *platformObject);
+    auto* platform = GameTestInstance<game::StartPlatform>(AddScriptBehaviour(builder, level, *platformObject, *platformScript));
+    Transform* pivot = recipe::AddGameObject(builder, level, "Pivot", platformObject);
+    pivot->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 4, 0));
+
+    // Component order: MeshFilter, MeshRenderer, QuavelMesh, Avatar.
+    Transform* quavel = recipe::AddGameObject(builder, level, "Quavel", nullptr);
+    quavel->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniQuavelStart, 0));
+    recipe::AddComponent<MeshFilter>(builder, level, *quavel)->SetSharedMesh(look.mesh);
+    MeshRenderer* renderer = recipe::AddComponent<MeshRenderer>(builder, level, *quavel);
+    renderer->SetMaterialCount(1);
+    auto* body = GameTestInstance<game::QuavelMesh>(AddScriptBehaviour(builder, level, *quavel, *quavelScript));
+    auto* avatar = GameTestInstance<game::Avatar>(AddScriptBehaviour(builder, level, *quavel, *avatarScript));
+    if (!follow || !hazard || !showroom || !platform || !body || !avatar)
+    {
+        ErrorString("The game's play classes could not be found");
+        return;
+    }
+    showroom->avatarSettings = effects;
+    showroom->platformMaterial = GameTestRef<api::Material>(GameTestMaterial(builder, "Platform", ColorRGBAf(0.3f, 0.6f, 1.0f, 1.0f)));
+
+    follow->blendSpeed = 1.0f;
+    follow->maxOffsetFromAvatar = 5.0f;
+    follow->maxOffsetFromAvatarWhenDead = 20.0f;
+    follow->blendSpeedWhenDead = 1.0f;
+    follow->headUpBlendSpeed = 2.0f;
+
+    hazard->minDistance = 0.0f;
+    hazard->maxDistance = 4.0f;
+    hazard->minSpeed = kMiniHazardSpeed;
+    hazard->maxSpeed = kMiniHazardSpeed;
+    hazard->slowdownSpeed = 1.0f;
+
+    platform->pivot = GameTestRef<api::Transform>(pivot);
+    platform->moveUpTime = 1.0f;
+    platform->startSpeed = 2.0f;
+    platform->maxSpeed = 4.0f;
+    platform->speedOver = 1.0f;
+    platform->acceleration = 4.0f;
+    platform->points = 10;
+
+    body->m_SourceMesh = GameTestRef<api::Mesh>(look.mesh);
+    body->m_Stiffness = kQuavelDropStiffness;
+    body->m_DampingRatio = kQuavelDropDamper;
+    body->m_Drag = kQuavelDropDrag;
+    // A heavy centre keeps most of the take-off the avatar gives it.
+    body->m_Mass = 0.1f;
+    body->m_CentralMass = 2.0f;
+    // The central body keeps to the vertical: x and z locked, y free.
+    body->m_LockTranslationX = true;
+    body->m_LockTranslationY = false;
+    body->m_LockTranslationZ = true;
+
+    avatar->mesh = zx::Ref<game::QuavelMesh>(body);
+    avatar->strength = kMiniJumpStrength;
+    avatar->height = 1.0f;
+    avatar->jumpAttemptDelay = 0.15f;
+    avatar->jumpSounds = game::Avatar::Clips::New(0);
+    avatar->landingSounds = game::Avatar::Clips::New(0);
+    avatar->deathSounds = game::Avatar::Clips::New(0);
+}
 } // namespace
 
 void DescribeGameTestsData(DataFileBuilder& builder)
 {
-    DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene"});
+    DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene", "Assets/MiniLevel.scene"});
     DescribeBuiltinResources(builder);
 
     // No camera: the level is about state, and the player runs headless.
@@ -179,7 +321,10 @@ void DescribeGameTestsData(DataFileBuilder& builder)
     showroom->avatarSettings->coin01 = GameTestHandle(*coin);
     showroom->avatarSettings->tail = GameTestHandle(*coin);
     move->height = 1.5f;
-    DescribeQuavelDropLevel(builder, *preload, "level0");
+    const QuavelLook look = DescribeQuavelLook(builder);
+    MonoScript* quavelScript = GameTestScript(builder, *preload, "QuavelMesh");
+    DescribeQuavelDropLevel(builder, quavelScript, "level0", look);
+    DescribeMiniLevel(builder, *preload, quavelScript, showroomScript, "level1", look);
 }
 
 bool BuildGameTestsFolder(const std::string& folder) { return BuildDataFolder(folder, &DescribeGameTestsData); }

@@ -1,6 +1,7 @@
 // The game's test levels, written with the game's own scripts (velto-data gametests OUT): the first holds
 // the game's state, its showroom with the skin effect bundle and a platform piece; the second ("QuavelDrop")
-// drops the soft-body quavel, a rounded cube, onto a box in front of a camera.
+// drops the soft-body quavel, a rounded cube, onto a box in front of a camera; the third ("MiniLevel") is a
+// small game: the avatar on its start platform, the rising hazard and the camera rig.
 #pragma once
 
 #include <string>
@@ -20,6 +21,15 @@ const float kQuavelDropHeight = 2.0f;
 const float kQuavelDropStiffness = 500.0f;
 const float kQuavelDropDamper = 20.0f;
 const float kQuavelDropDrag = 1.0f;
+
+// The mini level: a start platform with its top at 0, the avatar quavel resting on it, the hazard below
+// climbing at a fixed speed, and the camera rig above.
+const char* const kMiniLevel = "MiniLevel";
+const float kMiniQuavelStart = 0.6f;
+const float kMiniHazardStart = -3.0f;
+const float kMiniHazardSpeed = 1.0f;
+const float kMiniCameraHeight = 3.0f;
+const float kMiniJumpStrength = 7.0f;
 
 void DescribeGameTestsData(DataFileBuilder& builder);
 bool BuildGameTestsFolder(const std::string& folder);

@@ -54,6 +54,22 @@ TEST(NxScene, DampingBeyondOneSlowsWithoutReversing)
     EXPECT_NEAR(v, 10 * std::pow(1 / (1 + 10 / 60.0f), 60), 1e-3f);
 }
 
+TEST(NxScene, ASetVelocityLeavesFrozenAxesStill)
+{
+    KitWorld w(1.0f / 60.0f, NxVec3());
+    NxActor* body = w.Sphere(NxVec3(), 0.5f, 1);
+    body->raiseBodyFlag(NX_BF_FROZEN_POS_X);
+    body->raiseBodyFlag(NX_BF_FROZEN_POS_Z);
+    body->setLinearVelocity(NxVec3(3, 5, -2));
+    EXPECT_EQ(body->getLinearVelocity().x, 0);
+    EXPECT_EQ(body->getLinearVelocity().y, 5);
+    EXPECT_EQ(body->getLinearVelocity().z, 0);
+    w.Step(30);
+    EXPECT_EQ(body->getGlobalPosition().x, 0);
+    EXPECT_NEAR(body->getGlobalPosition().y, 2.5f, 1e-3f);
+    EXPECT_EQ(body->getGlobalPosition().z, 0);
+}
+
 TEST(NxScene, AngularVelocityIsCappedByTheBodyLimit)
 {
     KitWorld w(1.0f / 60.0f, NxVec3());
