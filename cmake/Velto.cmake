@@ -27,7 +27,8 @@ function(velto_jumbo target)
 endfunction()
 
 # Precompiled headers: test targets reuse one of the test framework and the standard library
-# (cmake/pch/Tests.h), the engine's object libraries one of the standard library (cmake/pch/Std.h).
+# (cmake/pch/Tests.h), benchmark programs one of Google Benchmark and their shared helpers
+# (cmake/pch/Bench.h), the engine's object libraries one of the standard library (cmake/pch/Std.h).
 option(VELTO_PCH "Precompiled headers for the engine and the tests" ON)
 
 # Test code is not optimized (-O0 where the engine has -O2): GoogleTest's expansions compile in half the
@@ -49,7 +50,7 @@ function(velto_strip_debug target)
   endif()
 endfunction()
 
-# velto_pch(<target> <Std|Tests>): the target reuses the precompiled header of that name, made once by
+# velto_pch(<target> <Std|Tests|Bench>): the target reuses the precompiled header of that name, made once by
 # an object library of its own.
 function(velto_pch target kind)
   if(NOT VELTO_PCH)
@@ -64,6 +65,9 @@ function(velto_pch target kind)
     if(kind STREQUAL "Tests")
       target_link_libraries(${owner} PRIVATE GTest::gtest GTest::gmock)
       velto_test_options(${owner})
+    elseif(kind STREQUAL "Bench")
+      target_link_libraries(${owner} PRIVATE velto_foundation benchmark::benchmark)
+      velto_strip_debug(${owner})
     endif()
     target_precompile_headers(${owner} PRIVATE
       "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/pch/${kind}.h>")

@@ -56,7 +56,7 @@ class VeltoAppController
 {
 public:
     VeltoAppController(IVeltoEngine& engine, IShellDisplay& display, ios::RunLoop& runLoop = ios::RunLoop::Main());
-    ~VeltoAppController();
+    virtual ~VeltoAppController();
     VeltoAppController(const VeltoAppController&) = delete;
     VeltoAppController& operator=(const VeltoAppController&) = delete;
 

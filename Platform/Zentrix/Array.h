@@ -22,7 +22,7 @@ public:
     static Class* GetArrayClass(Class* elementClass, int rank);
 
 private:
-    void* m_Bounds;
+    [[maybe_unused]] void* m_Bounds; // the header layout scripts see; unused by this runtime
     uintptr_t m_Length;
 };
 static_assert(sizeof(ArrayBase) == kArrayHeaderSize);

@@ -158,6 +158,8 @@ public:
     // neither half evaluates anything.
     static void UpdateAvatars(Animator* const* animators, size_t count, float deltaTime, bool doFKMove,
                               bool doRetargetIKWrite, float unscaledDeltaTime);
+    // The per-frame step of this animator alone; the behaviour's parameterless Update stays visible.
+    using Behaviour::Update;
     void Update(float deltaTime);
     // Tests: the scheduler the pipeline's job groups go to (set false: the engine's); null runs every job on
     // the calling thread.

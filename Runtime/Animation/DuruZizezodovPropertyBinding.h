@@ -4,7 +4,7 @@
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 
-class DuruZizezodovPropertyBinding : public VeltoEngine::Animation::IAnimationBinding
+class DuruZizezodovPropertyBinding final : public VeltoEngine::Animation::IAnimationBinding
 {
 public:
     enum { kCustomType = 24 };

@@ -7,7 +7,7 @@
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 
-class RendererAnimationBinding : public VeltoEngine::Animation::IAnimationBinding
+class RendererAnimationBinding final : public VeltoEngine::Animation::IAnimationBinding
 {
 public:
     enum
@@ -25,7 +25,7 @@ public:
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
 };
 
-class RendererMaterialAnimationBinding : public VeltoEngine::Animation::IAnimationBinding
+class RendererMaterialAnimationBinding final : public VeltoEngine::Animation::IAnimationBinding
 {
 public:
     enum

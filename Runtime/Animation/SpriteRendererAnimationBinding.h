@@ -4,7 +4,7 @@
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 
-class SpriteRendererAnimationBinding : public VeltoEngine::Animation::IAnimationBinding
+class SpriteRendererAnimationBinding final : public VeltoEngine::Animation::IAnimationBinding
 {
 public:
     enum { kCustomType = 23 };

@@ -146,7 +146,7 @@ private:
     MaterialArray m_Materials;
     std::vector<UInt32> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
-    void* m_LODGroup = nullptr;
+    [[maybe_unused]] void* m_LODGroup = nullptr;
     std::unique_ptr<MaterialPropertyBlock> m_PropertyBlock;
     bool m_Enabled = true;
     bool m_Visible = true;

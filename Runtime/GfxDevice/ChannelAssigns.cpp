@@ -30,7 +30,7 @@ void ChannelAssigns::Bind(ShaderChannel source, VertexComponent target)
         m_Channels[target] = static_cast<int8_t>(source);
         m_TargetMap |= 1u << target;
     }
-    if (source >= 0 && source < 32)
+    if (static_cast<int>(source) >= 0 && static_cast<int>(source) < 32)
         m_SourceMap |= 1u << source;
     if (m_DirectlyWired)
         m_DirectlyWired = target != kVertexCompNone && GetDefaultVertexComponent(source) == target;

@@ -55,6 +55,6 @@ private:
     // before any awake walks a hierarchy.
     void RepairLoadedLinks(AwakeFromLoadMode mode);
 
-    ObjectMemLabel m_Label;
+    [[maybe_unused]] ObjectMemLabel m_Label;
     std::vector<Item> m_ItemArrays[kMaxQueues];
 };

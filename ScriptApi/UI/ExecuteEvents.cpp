@@ -50,7 +50,7 @@ void ExecuteEvents::MakeFunctors()
 void ExecuteEvents::Describe(zx::ClassBuilder<ExecuteEvents>& b)
 {
 #define VELTO_UI_HANDLER(Interface, Operation, Record) \
-    b.Static((std::string("s_") + (#Interface + 1)).c_str(), &s_##Interface##Function);
+    b.Static((std::string("s_") + &#Interface[1]).c_str(), &s_##Interface##Function);
 #include "ScriptApi/UI/EventHandlers.inc"
 #undef VELTO_UI_HANDLER
     b.Static("s_HandlerListPool", &s_HandlerListPool);

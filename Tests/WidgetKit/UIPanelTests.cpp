@@ -150,8 +150,10 @@ TEST_F(UIPanelTest, EqualDepthGoesAfterTheExistingOnes)
     zx::Ref<BatchQuadWidget> d = AddQuad(panel, 5, m_A);
     Step();
     ASSERT_EQ(4, panel->widgets->Count());
+    EXPECT_EQ(a.Get(), (*panel->widgets)[0].Get());
     EXPECT_EQ(b.Get(), (*panel->widgets)[1].Get());
     EXPECT_EQ(d.Get(), (*panel->widgets)[2].Get());
+    EXPECT_EQ(c.Get(), (*panel->widgets)[3].Get());
     EXPECT_EQ(std::vector<std::string>{"1..9"}, Ranges(panel));
     EXPECT_EQ(4, (*panel->drawCalls)[0]->get_triangles() / 2);
 }

@@ -186,7 +186,7 @@ bool IsCompressedGLES2(unsigned f)
 
 bool IsSRGB(TextureColorSpace space)
 {
-    return space == 1 || space == 2;
+    return static_cast<int>(space) == 1 || static_cast<int>(space) == 2;
 }
 
 GLenum UploadFormatGL(unsigned format, bool sRGB)

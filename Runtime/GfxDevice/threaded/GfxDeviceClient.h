@@ -372,7 +372,7 @@ private:
     GfxDeviceWorker* m_Worker = nullptr;
     GfxDevice* m_RealDevice = nullptr;
     bool m_Threaded;
-    bool m_WithoutWorker;
+    [[maybe_unused]] bool m_WithoutWorker;
     bool m_CommandMode;
     ThreadedStreamBuffer m_Queue;
     ThreadedStreamBuffer* m_CurrentStream;

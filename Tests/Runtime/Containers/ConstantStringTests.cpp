@@ -47,7 +47,8 @@ TEST(ConstantString, OwnedCopiesAreCountedAndReleasedOnce)
         second.cleanup();
         EXPECT_EQ(first.GetReferenceCount(), 2u);
         EXPECT_EQ(second.c_str(), nullptr);
-        third = third;
+        const ConstantString& same = third;
+        third = same;
         EXPECT_EQ(first.GetReferenceCount(), 2u);
         // Reassigning a string its own text makes a fresh copy before releasing the old one.
         third.assign(third.c_str(), kMemBaseObject);

@@ -210,9 +210,10 @@ TEST_F(WWWTest, CancelledRequestStopsAtTheNextChunkAndNeverEnds)
     EXPECT_FALSE(request->IsDone());
     request->Release();
 
-    WWW* finished = Fetch(server.Url("/"));
+    // The server holds this reply after its first chunk too, until released.
+    WWW* finished = WWW::Create(server.Url("/").c_str(), nullptr, 0, {});
     server.Release();
-    PumpUntil([&] { return finished->IsDone(); });
+    ASSERT_TRUE(PumpUntil([&] { return finished->IsDone(); }));
     finished->Cancel();
     EXPECT_TRUE(finished->IsDone());
     finished->Release();
