@@ -10,9 +10,13 @@
 #include "Game/Move.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
+#include "Game/Play/Music.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Filters/Mesh/Mesh.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -35,6 +39,8 @@
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/DataBuilder/ShaderData.h"
+#include "Tools/SampleScripts/MiniLevelDriver.h"
+#include "Tools/SampleScripts/SampleScripts.h"
 
 namespace
 {
@@ -178,8 +184,8 @@ template <class T> zx::Ref<T> GameTestRef(Object* native)
 }
 
 // The mini level: the start platform, the quavel with its avatar on it, the hazard below, the camera rig
-// above, the screen controller (its run flags left for the test to set) and the showroom with the effect
-// prefabs, which wait far below.
+// above, the screen controller with the sample's driver that sets its run flags to running and hands taps
+// to the avatar, and the showroom with the effect prefabs, which wait far below.
 void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScript* quavelScript,
                        MonoScript* showroomScript, const char* level, const QuavelLook& look)
 {
@@ -198,6 +204,24 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     camera->SetFov(40.0f);
     auto* follow = GameTestInstance<game::CameraCtrl>(AddScriptBehaviour(builder, level, *rig, *cameraScript));
+    recipe::AddComponent<AudioListener>(builder, level, *rig);
+
+    // The sound component over its three sources (avatar, common, music), each on an object of its own;
+    // every clip is the synthesized tone.
+    MonoScript* musicScript = GameTestScript(builder, preload, "Music");
+    AudioClip* tone = recipe::Make<AudioClip>("Mini Tone");
+    tone->SetEncodedAudio(MakeSampleToneWav(), 20, AudioClip::kDecompressOnLoad, false);
+    builder.AddObject("sharedassets0.assets", *tone);
+    Transform* musicObject = recipe::AddGameObject(builder, level, "Music", nullptr);
+    auto* music = GameTestInstance<game::Music>(AddScriptBehaviour(builder, level, *musicObject, *musicScript));
+    AudioSource* sources[3] = {};
+    const char* const sourceNames[] = {"Avatar Sound", "Common Sound", "Theme"};
+    for (int i = 0; i < 3; ++i)
+    {
+        Transform* holder = recipe::AddGameObject(builder, level, sourceNames[i], musicObject);
+        sources[i] = recipe::AddComponent<AudioSource>(builder, level, *holder);
+        sources[i]->SetPlayOnAwake(false);
+    }
 
     Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
     hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniHazardStart, 0));
@@ -205,6 +229,11 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
 
     Transform* screen = recipe::AddGameObject(builder, level, "IngameUI", nullptr);
     AddScriptBehaviour(builder, level, *screen, *screenScript);
+    // The sample's stand-in for the screen controller's running state and its taps.
+    MonoScript* driverScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kMiniLevelDriverClass,
+                                              sample::kSampleScriptNamespace, zx::kGameImageName);
+    preload.m_Assets.push_back(PPtr<Object>(driverScript));
+    AddScriptBehaviour(builder, level, *screen, *driverScript);
 
     zx::Ref<game::AvatarSettings> effects = zx::New<game::AvatarSettings>();
     const char* const effectNames[] = {"death01", "death03", "death03_middle", "splash", "splash_middle", "tail"};
@@ -239,7 +268,7 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
     renderer->SetMaterialCount(1);
     auto* body = GameTestInstance<game::QuavelMesh>(AddScriptBehaviour(builder, level, *quavel, *quavelScript));
     auto* avatar = GameTestInstance<game::Avatar>(AddScriptBehaviour(builder, level, *quavel, *avatarScript));
-    if (!follow || !hazard || !showroom || !platform || !body || !avatar)
+    if (!follow || !hazard || !showroom || !platform || !body || !avatar || !music)
     {
         ErrorString("The game's play classes could not be found");
         return;
@@ -283,9 +312,20 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
     avatar->strength = kMiniJumpStrength;
     avatar->height = 1.0f;
     avatar->jumpAttemptDelay = 0.15f;
-    avatar->jumpSounds = game::Avatar::Clips::New(0);
-    avatar->landingSounds = game::Avatar::Clips::New(0);
+    const zx::Ref<api::AudioClip> toneRef = GameTestRef<api::AudioClip>(tone);
+    avatar->jumpSounds = game::Avatar::Clips::New(1);
+    (*avatar->jumpSounds)[0] = toneRef;
+    avatar->landingSounds = game::Avatar::Clips::New(2);
+    (*avatar->landingSounds)[0] = (*avatar->landingSounds)[1] = toneRef;
+    // Left empty: the death plays nothing, quietly.
     avatar->deathSounds = game::Avatar::Clips::New(0);
+
+    music->avatar = GameTestRef<api::AudioSource>(sources[0]);
+    music->commonSource = GameTestRef<api::AudioSource>(sources[1]);
+    music->music = GameTestRef<api::AudioSource>(sources[2]);
+    music->intro = toneRef;
+    music->mainTheme = toneRef;
+    music->fadeInTime = 0.5f;
 }
 } // namespace
 

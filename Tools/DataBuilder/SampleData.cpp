@@ -252,6 +252,8 @@ void PutSampleToneLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
+} // namespace
+
 // Half a second of a 440 Hz tone as a mono 16-bit WAV file at 44.1 kHz.
 std::vector<uint8_t> MakeSampleToneWav()
 {
@@ -275,7 +277,6 @@ std::vector<uint8_t> MakeSampleToneWav()
     }
     return out;
 }
-} // namespace
 
 namespace
 {

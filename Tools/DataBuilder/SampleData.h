@@ -6,6 +6,7 @@
 // file builder.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ BuildSettings& DescribeMainDataManagers(DataFileBuilder& builder, const char* pr
 // Creates the sample's objects and adds them to `builder` (the objects stay alive; the caller destroys
 // them after writing).
 void DescribeSampleData(DataFileBuilder& builder);
+// Half a second of a 440 Hz tone as a mono 16-bit WAV file at 44.1 kHz: the sample's synthesized sound.
+std::vector<uint8_t> MakeSampleToneWav();
 // Brings up the object registry, writes the sample into `folder` (created when missing) and takes the
 // registry down again. False when a file could not be written.
 bool BuildSampleDataFolder(const std::string& folder);

@@ -16,6 +16,7 @@
 #include "Tools/SampleScripts/GUILayoutProbe.h"
 #include "Tools/SampleScripts/CallbackProbe.h"
 #include "Tools/SampleScripts/KitQuad.h"
+#include "Tools/SampleScripts/MiniLevelDriver.h"
 
 namespace sample
 {
@@ -142,6 +143,7 @@ void RegisterSampleScripts()
     RegisterGUILayoutProbe();
     RegisterCallbackProbe();
     RegisterKitQuad();
+    RegisterMiniLevelDriver();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);

@@ -1,5 +1,5 @@
 // The game's mini level end to end: velto-data gametests' "MiniLevel" run by the player host in-process,
-// headless on OpenGL ES 3. A test component sets the run flags and hands the scripted tap to the avatar;
+// headless on OpenGL ES 3. The level's driver sets the run flags and hands the scripted tap to the avatar;
 // the tap lifts the quavel off the start platform, the picture shows it above the platform, and left idle
 // it is overtaken by the rising hazard: the death effects spawn, the camera target rises 10 above the
 // quavel and the death event fires once. Releasing the back key ends the run.
@@ -12,67 +12,15 @@
 #include "Game/IngameUI.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
+#include "Game/Play/Music.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Showroom.h"
-#include "Runtime/Input/ScriptApi/InputClasses.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/DataBuilder/GameTestsData.h"
-
-namespace minilevel
-{
-struct Heard
-{
-    int taps = 0;
-    int deaths = 0;
-    float targetAboveQuavelAtDeath = 0;
-};
-Heard& Record()
-{
-    static Heard s_Heard;
-    return s_Heard;
-}
-
-// Stands in for the in-game screen controller: the game runs, and a tap is a press on the avatar.
-class MiniLevelDriver : public api::DuruZizezodov
-{
-public:
-    void Start()
-    {
-        game::Avatar::onDeath = game::Avatar::OnDeathDlg::Combine(
-            game::Avatar::onDeath, game::Avatar::OnDeathDlg::Bind<&MiniLevelDriver::HearDeath>());
-    }
-    void OnDestroy()
-    {
-        game::Avatar::onDeath = game::Avatar::OnDeathDlg::Remove(
-            game::Avatar::onDeath, game::Avatar::OnDeathDlg::Bind<&MiniLevelDriver::HearDeath>());
-    }
-    void Update()
-    {
-        game::IngameUI::This->started = true;
-        bool began = api::Input::GetMouseButtonDown(0);
-        for (int32_t i = 0; !began && i < api::Input::get_touchCount(); ++i)
-            began = api::Input::GetTouch(i).get_phase() == api::TouchPhase::Began;
-        if (!began)
-            return;
-        ++Record().taps;
-        game::Avatar::OnPress(true);
-    }
-    static void HearDeath()
-    {
-        ++Record().deaths;
-        Record().targetAboveQuavelAtDeath =
-            game::CameraCtrl::This->target.y - game::Avatar::This->get_transform()->get_localPosition().y;
-    }
-};
-
-void RegisterMiniLevelDriver()
-{
-    zx::RegisterClass<MiniLevelDriver, api::DuruZizezodov>(zx::kGameImageName, "MiniLevelTest", "MiniLevelDriver");
-}
-zx::ScriptImageRegistration s_MiniLevelDriver(zx::kGameImageName, &RegisterMiniLevelDriver);
-} // namespace minilevel
+#include "Tools/SampleScripts/MiniLevelDriver.h"
 
 namespace
 {
@@ -92,36 +40,45 @@ protected:
         LevelRunFixture::SetUp();
         m_DataFolder = m_GameBundle.Path() + "/Data";
         ASSERT_TRUE(BuildGameTestsFolder(m_DataFolder));
-        minilevel::Record() = minilevel::Heard();
     }
 
     void WatchLevelPass() override
     {
         Velto::GameObject* screen = FindGameObject("IngameUI");
-        if (m_PassesInLevel == 1 && screen)
-            ScriptHandleOf(*screen)->AddComponent<minilevel::MiniLevelDriver>();
+        zx::Ref<sample::MiniLevelDriver> driver =
+            screen ? ScriptHandleOf(*screen)->GetComponent<sample::MiniLevelDriver>() : nullptr;
         zx::Ref<game::Avatar> avatar = game::Avatar::This;
         if (m_PassesInLevel == 1 && avatar)
             m_Stored = StoredFields(*avatar);
-        if (!avatar || avatar->get_isDead())
+        if (m_PassesInLevel == 1 && game::Music::This)
+            m_StoredMusic = StoredMusic(*game::Music::This);
+        if (avatar && avatar->get_isDead() && m_DeathPass < 0)
         {
-            if (avatar && m_DeathPass < 0)
-            {
-                m_DeathPass = m_PassesInLevel;
-                m_DeathEffects = (FindGameObject("death01(Clone)") ? 1 : 0) + (FindGameObject("death03(Clone)") ? 1 : 0);
-            }
-            return;
+            m_DeathPass = m_PassesInLevel;
+            m_DeathEffects = (FindGameObject("death01(Clone)") ? 1 : 0) + (FindGameObject("death03(Clone)") ? 1 : 0);
         }
-        const float y = avatar->get_transform()->get_position().y;
-        if (minilevel::Record().taps == 0)
-            m_Resting = y;
-        else if (y > m_Highest)
-        {
-            m_Highest = y;
-            m_HighestPass = m_PassesInLevel;
-        }
-        m_LastHazard = game::DeathSomething::This->get_transform()->get_position().y;
-        m_LastQuavel = y;
+        // The pass of the tap: the jump sound starts on the avatar's source while the theme loops.
+        if (driver && driver->taps == 1 && m_Heard.taps == 0 && game::Music::This)
+            m_Sounding = std::string(Native(game::Music::This->avatar).IsPlaying() ? "jump" : "-") + " " +
+                         (Native(game::Music::This->music).IsPlaying() ? "theme" : "-");
+        if (driver)
+            m_Heard = {driver->taps, driver->deaths, driver->resting, driver->highest, driver->targetAboveQuavelAtDeath};
+    }
+
+    static ::AudioSource& Native(const zx::Ref<api::AudioSource>& source)
+    {
+        return *static_cast<::AudioSource*>(Scripting::GetCachedPtrFromScriptingWrapper(source.GetObject()));
+    }
+    // The sound component's sources by their objects' names, and its clips and fade.
+    static std::string StoredMusic(game::Music& music)
+    {
+        auto named = [](const zx::Ref<api::AudioSource>& source) {
+            return source ? zx::ToUtf8(source->get_gameObject()->get_name()) : std::string("-");
+        };
+        char text[64];
+        std::snprintf(text, sizeof text, " %s %s %.1f", music.intro ? "intro" : "-", music.mainTheme ? "theme" : "-",
+                      music.fadeInTime);
+        return named(music.avatar) + "/" + named(music.commonSource) + "/" + named(music.music) + text;
     }
 
     // The stored fields as the data builder wrote them: scene references and clip lists included.
@@ -140,10 +97,15 @@ protected:
     }
 
     TemporaryFolder m_GameBundle;
-    std::string m_Stored;
-    float m_Resting = 0, m_Highest = -1e9f, m_LastHazard = 0, m_LastQuavel = 0;
+    // What the level's driver saw, copied while it lives.
+    struct Heard
+    {
+        int taps = 0, deaths = 0;
+        float resting = 0, highest = 0, targetAboveQuavelAtDeath = 0;
+    };
+    Heard m_Heard;
+    std::string m_Stored, m_StoredMusic, m_Sounding;
     int m_DeathPass = -1;
-    int m_HighestPass = -1;
     int m_DeathEffects = 0;
 };
 
@@ -159,16 +121,18 @@ TEST_F(MiniLevelTest, ATapLiftsTheQuavelAndTheHazardOvertakesItWhenIdle)
         << cap.All();
     ASSERT_GT(m_PassesInLevel, kMiniTapFrame) << "the level did not load\n" << cap.All();
     EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
-    const minilevel::Heard& heard = minilevel::Record();
-    std::printf("mini level: resting %.3f, highest after the tap %.3f (pass %d), death at pass %d, hazard %.3f under quavel %.3f\n",
-                m_Resting, m_Highest, m_HighestPass, m_DeathPass, m_LastHazard, m_LastQuavel);
+    const Heard& heard = m_Heard;
+    std::printf("mini level: resting %.3f, highest after the tap %.3f, death at pass %d\n", heard.resting, heard.highest,
+                m_DeathPass);
 
-    EXPECT_EQ("7.0 0.15 0/0/0 mesh Pivot effects 20.0 1.0", m_Stored);
+    EXPECT_EQ("7.0 0.15 1/2/0 mesh Pivot effects 20.0 1.0", m_Stored);
+    EXPECT_EQ("Avatar Sound/Common Sound/Theme intro theme 0.5", m_StoredMusic);
+    EXPECT_EQ("jump theme", m_Sounding);
 
     // One tap, and the quavel leaves the platform.
     EXPECT_EQ(1, heard.taps);
-    EXPECT_NEAR(0.5f, m_Resting, 0.1f) << "not resting on the platform before the tap";
-    EXPECT_GT(m_Highest, m_Resting + 0.5f);
+    EXPECT_NEAR(0.5f, heard.resting, 0.1f) << "not resting on the platform before the tap";
+    EXPECT_GT(heard.highest, heard.resting + 0.5f);
 
     // Overtaken: the death effects, the camera target 10 above the quavel, the event once.
     ASSERT_GT(m_DeathPass, kMiniShotFrame) << cap.All();

@@ -216,7 +216,8 @@ TEST_F(UserAuthorizationDialogSceneTest, AModeOfNeitherDeviceShowsNoMessageAndNo
     EXPECT_EQ(0, buttonPixels);
 }
 
-// Each answer in a run of its own (the player runs once per test).
+// Each answer in a run of its own (the player runs once per test). The waiting operation resumes and says
+// the answer and the modes granted by then.
 struct DialogAnswer
 {
     DialogArea button;
@@ -246,7 +247,8 @@ TEST_P(UserAuthorizationDialogAnswerTest, ATapOnAButtonAnswersResumesTheWaitAndT
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UserAuthorizationDialogAnswerTest,
-                         ::testing::Values(DialogAnswer{kDeny, "authorization answered (granted 0, remember 0)"},
-                                           DialogAnswer{kAlways, "authorization answered (granted 1, remember 1)"},
-                                           DialogAnswer{kAllow, "authorization answered (granted 1, remember 0)"}));
+                         ::testing::Values(
+                             DialogAnswer{kDeny, "authorization answered (granted 0, remember 0), granted modes 0"},
+                             DialogAnswer{kAlways, "authorization answered (granted 1, remember 1), granted modes 1"},
+                             DialogAnswer{kAllow, "authorization answered (granted 1, remember 0), granted modes 1"}));
 } // namespace
