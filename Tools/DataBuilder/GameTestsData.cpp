@@ -11,6 +11,7 @@
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Game/Play/Music.h"
+#include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
@@ -41,6 +42,7 @@
 #include "Tools/DataBuilder/ShaderData.h"
 #include "Tools/SampleScripts/MiniLevelDriver.h"
 #include "Tools/SampleScripts/SampleScripts.h"
+#include "WidgetKit/Widgets/UILabel.h"
 
 namespace
 {
@@ -227,6 +229,26 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
     hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniHazardStart, 0));
     auto* hazard = GameTestInstance<game::DeathSomething>(AddScriptBehaviour(builder, level, *hazardObject, *hazardScript));
 
+    // The score counter and the frame-rate label, each referring to its label. The labels wait inactive
+    // under a holder: this level has no interface root to draw them.
+    MonoScript* scoresScript = GameTestScript(builder, preload, "Scores");
+    MonoScript* fpsScript = GameTestScript(builder, preload, "HUDFPS");
+    MonoScript* labelScript = AddScriptAsset(builder, "sharedassets0.assets", "UILabel", "", zx::kFirstpassImageName);
+    Transform* labels = recipe::AddGameObject(builder, level, "Labels", nullptr);
+    labels->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    Transform* scoreLabel = recipe::AddGameObject(builder, level, "Score Label", labels);
+    Transform* fpsLabel = recipe::AddGameObject(builder, level, "FPS Label", labels);
+    auto* scoreText = GameTestInstance<kit::UILabel>(AddScriptBehaviour(builder, level, *scoreLabel, *labelScript));
+    auto* fpsText = GameTestInstance<kit::UILabel>(AddScriptBehaviour(builder, level, *fpsLabel, *labelScript));
+    Transform* scoresObject = recipe::AddGameObject(builder, level, "Scores", nullptr);
+    auto* scores = GameTestInstance<game::Scores>(AddScriptBehaviour(builder, level, *scoresObject, *scoresScript));
+    auto* fps = GameTestInstance<game::HUDFPS>(AddScriptBehaviour(builder, level, *scoresObject, *fpsScript));
+    if (scores && fps)
+    {
+        scores->label = zx::Ref<kit::UILabel>(scoreText);
+        fps->fpsLabel = zx::Ref<kit::UILabel>(fpsText);
+    }
+
     Transform* screen = recipe::AddGameObject(builder, level, "IngameUI", nullptr);
     AddScriptBehaviour(builder, level, *screen, *screenScript);
     // The sample's stand-in for the screen controller's running state and its taps.
@@ -268,7 +290,8 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
     renderer->SetMaterialCount(1);
     auto* body = GameTestInstance<game::QuavelMesh>(AddScriptBehaviour(builder, level, *quavel, *quavelScript));
     auto* avatar = GameTestInstance<game::Avatar>(AddScriptBehaviour(builder, level, *quavel, *avatarScript));
-    if (!follow || !hazard || !showroom || !platform || !body || !avatar || !music)
+    if (!follow || !hazard || !showroom || !platform || !body || !avatar || !music || !scores || !fps ||
+        !scores->label || !fps->fpsLabel)
     {
         ErrorString("The game's play classes could not be found");
         return;

@@ -23,7 +23,9 @@ const float kQuavelDropDamper = 20.0f;
 const float kQuavelDropDrag = 1.0f;
 
 // The mini level: a start platform with its top at 0, the avatar quavel resting on it, the hazard below
-// climbing at a fixed speed, and the camera rig above.
+// climbing at a fixed speed, the camera rig above, the sound component on its three sources, the score
+// counter and frame-rate label with their (inactive) labels, and the sample's driver, which keeps the game
+// running and hands taps to the avatar.
 const char* const kMiniLevel = "MiniLevel";
 const float kMiniQuavelStart = 0.6f;
 const float kMiniHazardStart = -3.0f;

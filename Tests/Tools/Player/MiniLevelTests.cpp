@@ -1,8 +1,10 @@
 // The game's mini level end to end: velto-data gametests' "MiniLevel" run by the player host in-process,
-// headless on OpenGL ES 3. The level's driver sets the run flags and hands the scripted tap to the avatar;
-// the tap lifts the quavel off the start platform, the picture shows it above the platform, and left idle
-// it is overtaken by the rising hazard: the death effects spawn, the camera target rises 10 above the
-// quavel and the death event fires once. Releasing the back key ends the run.
+// headless on OpenGL ES 3. The stored references come back (clip lists, the sound component's three
+// sources, the pivot, the labels); the level's driver sets the run flags and hands the scripted tap to the
+// avatar; the tap lifts the quavel off the start platform with its jump sound over the theme, the picture
+// shows it above the platform, and left idle it is overtaken by the rising hazard: the death effects spawn,
+// the camera target rises 10 above the quavel and the death event fires once. Releasing the back key ends
+// the run.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Game/Play/Music.h"
+#include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Showroom.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -21,6 +24,7 @@
 #include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/DataBuilder/GameTestsData.h"
 #include "Tools/SampleScripts/MiniLevelDriver.h"
+#include "WidgetKit/Widgets/UILabel.h"
 
 namespace
 {
@@ -52,6 +56,13 @@ protected:
             m_Stored = StoredFields(*avatar);
         if (m_PassesInLevel == 1 && game::Music::This)
             m_StoredMusic = StoredMusic(*game::Music::This);
+        // The counter's and the frame-rate label's texts a second in (before the death).
+        if (m_PassesInLevel == 60)
+            if (Velto::GameObject* scores = FindGameObject("Scores"))
+            {
+                zx::Ref<game::HUDFPS> fps = ScriptHandleOf(*scores)->GetComponent<game::HUDFPS>();
+                m_Labels = LabelText(game::Scores::This->label) + " / " + LabelText(fps->fpsLabel);
+            }
         if (avatar && avatar->get_isDead() && m_DeathPass < 0)
         {
             m_DeathPass = m_PassesInLevel;
@@ -81,6 +92,12 @@ protected:
         return named(music.avatar) + "/" + named(music.commonSource) + "/" + named(music.music) + text;
     }
 
+    static std::string LabelText(const zx::Ref<kit::UILabel>& label)
+    {
+        return label ? zx::ToUtf8(label->get_gameObject()->get_name()) + " \"" + zx::ToUtf8(label->get_text()) + "\""
+                     : std::string("-");
+    }
+
     // The stored fields as the data builder wrote them: scene references and clip lists included.
     static std::string StoredFields(game::Avatar& avatar)
     {
@@ -104,7 +121,7 @@ protected:
         float resting = 0, highest = 0, targetAboveQuavelAtDeath = 0;
     };
     Heard m_Heard;
-    std::string m_Stored, m_StoredMusic, m_Sounding;
+    std::string m_Stored, m_StoredMusic, m_Sounding, m_Labels;
     int m_DeathPass = -1;
     int m_DeathEffects = 0;
 };
@@ -128,6 +145,7 @@ TEST_F(MiniLevelTest, ATapLiftsTheQuavelAndTheHazardOvertakesItWhenIdle)
     EXPECT_EQ("7.0 0.15 1/2/0 mesh Pivot effects 20.0 1.0", m_Stored);
     EXPECT_EQ("Avatar Sound/Common Sound/Theme intro theme 0.5", m_StoredMusic);
     EXPECT_EQ("jump theme", m_Sounding);
+    EXPECT_EQ("Score Label \"0\" / FPS Label \"30.00 FPS\"", m_Labels) << "the player runs at 30 frames a second";
 
     // One tap, and the quavel leaves the platform.
     EXPECT_EQ(1, heard.taps);

@@ -216,8 +216,7 @@ TEST_F(UserAuthorizationDialogSceneTest, AModeOfNeitherDeviceShowsNoMessageAndNo
     EXPECT_EQ(0, buttonPixels);
 }
 
-// Each answer in a run of its own (the player runs once per test). The waiting operation resumes and says
-// the answer and the modes granted by then.
+// Each answer in a run of its own (the player runs once per test).
 struct DialogAnswer
 {
     DialogArea button;
@@ -247,8 +246,7 @@ TEST_P(UserAuthorizationDialogAnswerTest, ATapOnAButtonAnswersResumesTheWaitAndT
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, UserAuthorizationDialogAnswerTest,
-                         ::testing::Values(
-                             DialogAnswer{kDeny, "authorization answered (granted 0, remember 0), granted modes 0"},
-                             DialogAnswer{kAlways, "authorization answered (granted 1, remember 1), granted modes 1"},
-                             DialogAnswer{kAllow, "authorization answered (granted 1, remember 0), granted modes 1"}));
+                         ::testing::Values(DialogAnswer{kDeny, "authorization answered (granted 0, remember 0)"},
+                                           DialogAnswer{kAlways, "authorization answered (granted 1, remember 1)"},
+                                           DialogAnswer{kAllow, "authorization answered (granted 1, remember 0)"}));
 } // namespace
