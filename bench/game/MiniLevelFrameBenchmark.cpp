@@ -1,6 +1,6 @@
 // The mini level's frame: the physics fixed step and the soft body's update with the game's components on
 // top (the avatar, the rising hazard, the camera rig's follow and the score label counting every tenth
-// frame with its pulse), against the same frame with the game's components removed (the fixed step and the
+// frame with its pulse, laid out in its bitmap font and its draw call refilled when it changed), against the same frame with the game's components removed (the fixed step and the
 // soft body only). Built in code like the level velto-data writes, without its platform and with gravity off:
 // the quavel floats with the hazard below and the camera above; the game runs, and nothing dies.
 #include <benchmark/benchmark.h>
@@ -39,9 +39,11 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "bench/RatioRounds.h"
+#include "bench/widgetkit/KitBenchSupport.h"
 
 namespace
 {
@@ -133,11 +135,15 @@ struct MiniLevelBenchScene
         camera->blendSpeed = 1.0f;
         camera->maxOffsetFromAvatar = 5.0f;
 
-        zx::Ref<api::GameObject> panel = Object("Panel");
-        panel->AddComponent<kit::UIPanel>();
+        zx::Ref<api::GameObject> panelObject = Object("Panel");
+        panel = panelObject->AddComponent<kit::UIPanel>();
         zx::Ref<api::GameObject> labelObject = Object("Score Label");
-        labelObject->get_transform()->set_parent(panel->get_transform());
+        labelObject->get_transform()->set_parent(panelObject->get_transform());
         zx::Ref<kit::UILabel> label = labelObject->AddComponent<kit::UILabel>();
+        label->set_bitmapFont(MakeKitBenchFont(*Object("Font")));
+        label->set_width(240);
+        label->set_height(36);
+        label->set_effectStyle(kit::UILabel::Effect::Outline);
         // The pulse's tween runner, made as the other scripts here are.
         Script<game::iTween>(labelObject, "iTween");
         scores = Script<game::Scores>(Object("Scores"), "Scores");
@@ -160,6 +166,14 @@ struct MiniLevelBenchScene
         for (zx::Ref<api::GameObject> go : objects)
             go->SetActive(true);
         scores->Start();
+        // The label in its panel with its geometry and draw call, as the panel's first frame leaves it.
+        label->panel = panel;
+        label->UpdateVisibility(true, true);
+        label->UpdateTransform(1);
+        label->UpdateGeometry(1);
+        if (!panel->widgets->Contains(zx::Ref<kit::UIWidget>(label)))
+            panel->widgets->Add(zx::Ref<kit::UIWidget>(label));
+        panel->FillAllDrawCalls();
         camera->Start();
         hazard->Start();
         avatar->Start();
@@ -206,6 +220,16 @@ struct MiniLevelBenchScene
             game::Scores::Count(1);
         if (zx::Ref<game::iTween> pulse = scores->label->GetComponent<game::iTween>())
             pulse->Update();
+        // The label's share of the panel's frame: its new text or pulsed scale laid out again and its draw
+        // call refilled when it changed.
+        kit::UILabel& label = *scores->label;
+        label.UpdateTransform(frame + 1);
+        if (label.UpdateGeometry(frame + 1))
+            if (zx::Ref<kit::UIDrawCall> dc = label.drawCall)
+            {
+                dc->isDirty = true;
+                panel->FillDrawCall(dc);
+            }
     }
 
     PhysicsManager* physics = nullptr;
@@ -216,6 +240,7 @@ struct MiniLevelBenchScene
     zx::Ref<game::DeathSomething> hazard;
     zx::Ref<game::CameraCtrl> camera;
     zx::Ref<game::Scores> scores;
+    zx::Ref<kit::UIPanel> panel;
     int frame = 0;
 };
 
@@ -280,8 +305,11 @@ int main(int argc, char** argv)
     bench::RatioRounds("The mini level's frame against the same frame without the game's components", rounds,
                        {{"without the game's components", [] { return MiniLevelFrames(false); }},
                         {"the mini level's frame", [] { return MiniLevelFrames(true); }}});
-    std::printf("quavel %s at height %.3f, score %d\n", scene.avatar->get_isDead() ? "dead" : "alive",
-                scene.avatar->get_transform()->get_position().y, game::Scores::get_current());
+    zx::Ref<kit::UIDrawCall> labelCall = scene.scores->label->drawCall;
+    std::printf("quavel %s at height %.3f, score %d, its label %d vertices%s\n", scene.avatar->get_isDead() ? "dead" : "alive",
+                scene.avatar->get_transform()->get_position().y, game::Scores::get_current(),
+                scene.scores->label->get_hasVertices() ? int(scene.scores->label->geometry->verts->size) : 0,
+                labelCall ? " in a draw call" : ", no draw call");
     benchmark::Shutdown();
     return 0;
 }

@@ -17,6 +17,9 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Widgets/BMFont.h"
+#include "WidgetKit/Widgets/UIFont.h"
 
 inline bool QuietKitBench(LogType, const char*, va_list)
 {
@@ -76,4 +79,28 @@ inline void StartKitBenchScreen(int width, int height)
     ViewInfo_OnBackbufferResized(width, height);
     GetRenderManager().SetWindowRect(Rectf(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)));
     iphone::SetScreenSizeOverride(width, height);
+}
+
+// A bitmap font on `holder`: 16-point glyphs for the printable ASCII codes in a 256 x 256 texture, each
+// 8 x 12 advancing 10, with a plain material.
+inline zx::Ref<kit::UIFont> MakeKitBenchFont(api::GameObject& holder)
+{
+    zx::Ref<kit::UIFont> font = holder.AddComponent<kit::UIFont>();
+    zx::Ref<kit::BMFont> bm = font->get_bmFont();
+    bm->set_charSize(16);
+    bm->set_texWidth(256);
+    bm->set_texHeight(256);
+    for (int c = 32; c < 127; ++c)
+    {
+        zx::Ref<kit::BMGlyph> g = bm->GetGlyph(c, true);
+        g->x = (c % 16) * 16;
+        g->y = (c / 16) * 16;
+        g->width = 8;
+        g->height = 12;
+        g->offsetX = 1;
+        g->offsetY = 2;
+        g->advance = 10;
+    }
+    font->set_material(zx::New<api::Material>(zx::Str("Shader \"BenchText\" { SubShader { Pass { Color (1,1,1,1) } } }")));
+    return font;
 }

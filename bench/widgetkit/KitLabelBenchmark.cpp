@@ -48,24 +48,8 @@ struct LabelScene
         StartKitBenchEngine();
         SetIsWorldPlaying(false);
 
-        font = NewLabelBenchObject("Font")->AddComponent<kit::UIFont>();
+        font = MakeKitBenchFont(*NewLabelBenchObject("Font"));
         KeepForLabelBench(font);
-        zx::Ref<kit::BMFont> bm = font->get_bmFont();
-        bm->set_charSize(16);
-        bm->set_texWidth(256);
-        bm->set_texHeight(256);
-        for (int c = 32; c < 127; ++c)
-        {
-            zx::Ref<kit::BMGlyph> g = bm->GetGlyph(c, true);
-            g->x = (c % 16) * 16;
-            g->y = (c / 16) * 16;
-            g->width = 8;
-            g->height = 12;
-            g->offsetX = 1;
-            g->offsetY = 2;
-            g->advance = 10;
-        }
-        font->set_material(zx::New<api::Material>(zx::Str("Shader \"BenchText\" { SubShader { Pass { Color (1,1,1,1) } } }")));
 
         api::GameObject* panelObject = NewLabelBenchObject("Panel");
         panel = panelObject->AddComponent<kit::UIPanel>();
