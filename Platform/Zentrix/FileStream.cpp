@@ -37,6 +37,7 @@ void FileStatics::Describe(ClassBuilder<FileStatics>& b)
     b.Method<&FileStatics::Delete>("Delete");
     b.Method<&FileStatics::Move>("Move");
     b.Method<&FileStatics::Replace>("Replace");
+    b.Method<&FileStatics::ReadAllBytes>("ReadAllBytes");
 }
 
 bool FileStatics::Exists(Ref<String> path)
@@ -84,6 +85,46 @@ void FileStatics::Replace(Ref<String> source, Ref<String> destination, Ref<Strin
     }
     if (::rename(from.c_str(), to.c_str()) != 0)
         ThrowIO("Could not replace", to);
+}
+
+Ref<Array<uint8_t>> FileStatics::ReadAllBytes(Ref<String> path)
+{
+    const std::string p = PathOf(path);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+        if (errno == ENOENT)
+            Throw<FileNotFoundException>("Could not find file \"" + p + "\".");
+        ThrowIO("Could not open", p);
+    }
+    struct stat info;
+    const bool statted = ::fstat(fd, &info) == 0;
+    if (!statted || !S_ISREG(info.st_mode) || info.st_size > INT32_MAX)
+    {
+        const int error = !statted ? errno : !S_ISREG(info.st_mode) ? EISDIR : EFBIG;
+        ::close(fd);
+        errno = error;
+        ThrowIO("Could not read", p);
+    }
+    Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(static_cast<int32_t>(info.st_size));
+    size_t done = 0;
+    while (done < static_cast<size_t>(info.st_size))
+    {
+        const ssize_t n = ::read(fd, bytes->Data() + done, static_cast<size_t>(info.st_size) - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            // A file cut short while it is read is an error, not a shorter result.
+            const int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            errno = error;
+            ThrowIO("Could not read", p);
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // ---- FileStream -----------------------------------------------------------------------------------

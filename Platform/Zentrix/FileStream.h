@@ -39,6 +39,9 @@ public:
     // Makes `source` the new `destination` by one rename; the old destination, when there is one, stays
     // as `backup` (null: dropped). IOException on failure; the old destination is then untouched.
     static void Replace(Ref<String> source, Ref<String> destination, Ref<String> backup);
+    // The whole content; FileNotFoundException for a missing file, IOException when it cannot be read or
+    // holds more than an array can.
+    static Ref<Array<uint8_t>> ReadAllBytes(Ref<String> path);
 };
 
 class FileStream : public Object

@@ -54,6 +54,7 @@ void PlaceUnder(const zx::Ref<api::GameObject>& go, const zx::Ref<api::GameObjec
 void ZUDATools::Describe(zx::ClassBuilder<ZUDATools>& b)
 {
     b.Static("mSides", &ZUDATools::mSides);
+    b.Static("mListener", &ZUDATools::mListener);
     b.Static("mLoaded", &ZUDATools::mLoaded);
     b.Static("mGlobalVolume", &ZUDATools::mGlobalVolume);
     using Cam = zx::Ref<api::Camera>;
@@ -81,6 +82,46 @@ void ZUDATools::Describe(zx::ClassBuilder<ZUDATools>& b)
     b.Method<&ZUDATools::GetHierarchy>("GetHierarchy");
     b.Method<static_cast<zx::Ref<UIPanel> (*)(Trans, bool, int32_t)>(&ZUDATools::CreateUI)>("CreateUI");
     b.Method<static_cast<void (*)(zx::Ref<api::Object>)>(&ZUDATools::Destroy)>("Destroy");
+    DescribeDepthsAndServices(b);
+}
+
+void ZUDATools::DescribeDepthsAndServices(zx::ClassBuilder<ZUDATools>& b)
+{
+    using Go = zx::Ref<api::GameObject>;
+    using Clip = zx::Ref<api::AudioClip>;
+    b.Method<static_cast<void (*)(Go, bool)>(&ZUDATools::AddWidgetCollider)>("AddWidgetCollider");
+    b.Method<static_cast<void (*)(Go)>(&ZUDATools::AddWidgetCollider)>("AddWidgetCollider");
+    b.Method<static_cast<int32_t (*)(Go, bool)>(&ZUDATools::CalculateNextDepth)>("CalculateNextDepth");
+    b.Method<static_cast<int32_t (*)(Go)>(&ZUDATools::CalculateNextDepth)>("CalculateNextDepth");
+    b.Method<&ZUDATools::CalculateRaycastDepth>("CalculateRaycastDepth");
+    b.Method<&ZUDATools::AdjustDepth>("AdjustDepth");
+    b.Method<&ZUDATools::BringForward>("BringForward");
+    b.Method<&ZUDATools::PushBack>("PushBack");
+    b.Method<&ZUDATools::NormalizeDepths>("NormalizeDepths");
+    b.Method<static_cast<void (*)()>(&ZUDATools::NormalizeWidgetDepths)>("NormalizeWidgetDepths");
+    b.Method<static_cast<void (*)(Go)>(&ZUDATools::NormalizeWidgetDepths)>("NormalizeWidgetDepths");
+    b.Method<static_cast<void (*)(zx::Ref<zx::Array<zx::Ref<UIWidget>>>)>(&ZUDATools::NormalizeWidgetDepths)>(
+        "NormalizeWidgetDepths");
+    b.Method<&ZUDATools::NormalizePanelDepths>("NormalizePanelDepths");
+    b.Method<&ZUDATools::MakePixelPerfect>("MakePixelPerfect");
+    b.Method<&ZUDATools::Round>("Round");
+    b.Method<&ZUDATools::MarkParentAsChanged>("MarkParentAsChanged");
+    b.Method<&ZUDATools::ImmediatelyCreateDrawCalls>("ImmediatelyCreateDrawCalls");
+    b.Method<&ZUDATools::get_soundVolume>("get_soundVolume");
+    b.Method<&ZUDATools::set_soundVolume>("set_soundVolume");
+    b.Method<static_cast<zx::Ref<api::AudioSource> (*)(Clip)>(&ZUDATools::PlaySound)>("PlaySound");
+    b.Method<static_cast<zx::Ref<api::AudioSource> (*)(Clip, float)>(&ZUDATools::PlaySound)>("PlaySound");
+    b.Method<static_cast<zx::Ref<api::AudioSource> (*)(Clip, float, float)>(&ZUDATools::PlaySound)>("PlaySound");
+    b.Method<&ZUDATools::get_fileAccess>("get_fileAccess");
+    b.Method<&ZUDATools::Save>("Save");
+    b.Method<&ZUDATools::Load>("Load");
+    b.Method<&ZUDATools::get_clipboard>("get_clipboard");
+    b.Method<&ZUDATools::set_clipboard>("set_clipboard");
+    b.Method<&ZUDATools::ApplyPMA>("ApplyPMA");
+    b.Method<&ZUDATools::EncodeColor>("EncodeColor").Attribute<api::ObsoleteAttribute>("Use ZUDAText.EncodeColor instead");
+    b.Method<&ZUDATools::ParseColor>("ParseColor").Attribute<api::ObsoleteAttribute>("Use ZUDAText.ParseColor instead");
+    b.Method<&ZUDATools::StripSymbols>("StripSymbols").Attribute<api::ObsoleteAttribute>("Use ZUDAText.StripSymbols instead");
+    b.Method<&ZUDATools::RandomRange>("RandomRange");
 }
 
 api::Vector2 ZUDATools::get_screenSize()
@@ -672,6 +713,7 @@ void ZUDATools::CallByName(zx::Object* target, const std::string& name)
 void ZUDATools::ResetForTests()
 {
     mSides = nullptr;
+    mListener = nullptr;
     mLoaded = false;
     mGlobalVolume = 1.0f;
     SkippedMethods().clear();

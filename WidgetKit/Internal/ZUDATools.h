@@ -9,6 +9,7 @@
 #include "Platform/Zentrix/Array.h"
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/String.h"
+#include "Runtime/Audio/ScriptApi/AudioClasses.h"
 #include "Runtime/Camera/ScriptApi/CameraClasses.h"
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Runtime/Physics2D/ScriptApi/Physics2DClasses.h"
@@ -20,6 +21,7 @@ namespace kit
 class UIPanel;
 class UIAtlas;
 class UISprite;
+class UIWidget;
 
 class ZUDATools : public zx::Object
 {
@@ -88,6 +90,56 @@ public:
     static void UpdateWidgetCollider(zx::Ref<api::GameObject> go, bool considerInactive);
     static void UpdateWidgetCollider(zx::Ref<api::BoxCollider> box, bool considerInactive);
     static void UpdateWidgetCollider(zx::Ref<api::BoxCollider2D> box, bool considerInactive);
+
+    // Gives go a trigger box fitted to its widget (a 2D box under a 2D UI camera), or refits the box it has;
+    // another kind of 3D collider is left alone.
+    static void AddWidgetCollider(zx::Ref<api::GameObject> go) { AddWidgetCollider(go, false); }
+    static void AddWidgetCollider(zx::Ref<api::GameObject> go, bool considerInactive);
+
+    // Depth changes: AdjustDepth moves the panels at and below go (1), else the widgets at and below go
+    // that its panel draws (2), else nothing (0). BringForward and PushBack move by 1000 and renumber.
+    static int32_t AdjustDepth(zx::Ref<api::GameObject> go, int32_t adjustment);
+    static void BringForward(zx::Ref<api::GameObject> go);
+    static void PushBack(zx::Ref<api::GameObject> go);
+    // Renumbering: distinct depths become 0, 1, 2 ... in draw order; equal depths stay equal.
+    static void NormalizeDepths();
+    static void NormalizeWidgetDepths();
+    static void NormalizeWidgetDepths(zx::Ref<api::GameObject> go);
+    static void NormalizeWidgetDepths(zx::Ref<zx::Array<zx::Ref<UIWidget>>> list);
+    static void NormalizePanelDepths();
+
+    // Snaps widgets and transforms at and below t to whole units (roots and anchors keep their own).
+    static void MakePixelPerfect(zx::Ref<api::Transform> t);
+    // Each component rounded to the nearest whole number, halves away from zero.
+    static api::Vector3 Round(api::Vector3 v);
+    static void MarkParentAsChanged(zx::Ref<api::GameObject> go);
+    // Runs the widgets' and panels' start and update steps now, so draw calls exist before the next frame.
+    static void ImmediatelyCreateDrawCalls(zx::Ref<api::GameObject> go);
+
+    // Interface sounds at the volume saved under "Sound" (1 when none is saved).
+    static float get_soundVolume();
+    static void set_soundVolume(float value);
+    static zx::Ref<api::AudioSource> PlaySound(zx::Ref<api::AudioClip> clip) { return PlaySound(clip, 1.0f, 1.0f); }
+    static zx::Ref<api::AudioSource> PlaySound(zx::Ref<api::AudioClip> clip, float volume) { return PlaySound(clip, volume, 1.0f); }
+    static zx::Ref<api::AudioSource> PlaySound(zx::Ref<api::AudioClip> clip, float volume, float pitch);
+
+    // Small files in the persistent data folder. Names that are empty, absolute, hold NUL or a ".."
+    // segment are refused with a logged error. Save with no bytes deletes the file.
+    static bool get_fileAccess();
+    static bool Save(zx::Ref<zx::String> fileName, zx::Ref<zx::Array<uint8_t>> bytes);
+    static zx::Ref<zx::Array<uint8_t>> Load(zx::Ref<zx::String> fileName);
+
+    // The system clipboard's text; setting "" leaves it as it was.
+    static zx::Ref<zx::String> get_clipboard();
+    static void set_clipboard(zx::Ref<zx::String> value);
+    // Colour shortcuts: red, green and blue times alpha (unless alpha is 1); six hex digits of red, green
+    // and blue; and the text helpers under their old names.
+    static api::Color ApplyPMA(api::Color c);
+    static zx::Ref<zx::String> EncodeColor(api::Color c);
+    static api::Color ParseColor(zx::Ref<zx::String> text, int32_t offset);
+    static zx::Ref<zx::String> StripSymbols(zx::Ref<zx::String> text);
+    // A random integer from min to max, both included.
+    static int32_t RandomRange(int32_t min, int32_t max);
 
     // The camera that draws `layer`: a UI camera's, else the main camera, else any enabled one; or none.
     static zx::Ref<api::Camera> FindCameraForLayer(int32_t layer);
@@ -210,6 +262,7 @@ public:
     static void ResetForTests();
 
 private:
+    static void DescribeDepthsAndServices(zx::ClassBuilder<ZUDATools>& b);
     static void CallByName(zx::Object* target, const std::string& name);
     static zx::Ref<zx::Array<api::Vector3>> Sides();
     static zx::Ref<zx::Array<api::Vector3>> ViewPoints(zx::Ref<api::Camera> cam, float depth, zx::Ref<api::Transform> relativeTo,
@@ -219,7 +272,9 @@ private:
     static zx::Ref<zx::Array<api::Vector3>> mSides;
 
 public:
-    // The sound volume kept for the kit's sounds, and whether it has been read from the preferences yet.
+    // The listener whose object plays interface sounds; the sound volume kept for the kit's sounds, and
+    // whether it has been read from the preferences yet.
+    static zx::Ref<api::AudioListener> mListener;
     static bool mLoaded;
     static float mGlobalVolume;
 };

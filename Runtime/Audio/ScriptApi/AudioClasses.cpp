@@ -150,6 +150,7 @@ void RegisterScriptClasses_Audio()
 {
     zx::RegisterClass<AudioClip, Object>(zx::kEngineImageName, kEngineNamespace, "AudioClip");
     zx::RegisterClass<AudioSource, Behaviour>(zx::kEngineImageName, kEngineNamespace, "AudioSource");
+    zx::RegisterClass<AudioListener, Behaviour>(zx::kEngineImageName, kEngineNamespace, "AudioListener");
     zx::RegisterClass<AudioLowPassFilter, Behaviour>(zx::kEngineImageName, kEngineNamespace, "AudioLowPassFilter");
 }
 } // namespace api

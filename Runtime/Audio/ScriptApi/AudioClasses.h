@@ -1,6 +1,6 @@
 // The script-facing audio classes: `VeltoEngine.AudioClip` with its two callbacks for script-fed clips,
-// `VeltoEngine.AudioSource` and `VeltoEngine.AudioLowPassFilter`. Every member forwards to its internal
-// call.
+// `VeltoEngine.AudioSource`, `VeltoEngine.AudioListener` and `VeltoEngine.AudioLowPassFilter`. Every
+// member forwards to its internal call.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +52,13 @@ public:
     void set_loop(bool value);
     void set_playOnAwake(bool value);
     void set_priority(int32_t value);
+};
+
+// The ear of the scene; scripts find, add and switch it as a component.
+class AudioListener : public Behaviour
+{
+public:
+    static void Describe(zx::ClassBuilder<AudioListener>&) {}
 };
 
 class AudioLowPassFilter : public Behaviour

@@ -20,6 +20,8 @@ enum class LogType : int32_t
 
 enum class RuntimePlatform : int32_t
 {
+    OSXWebPlayer = 3,
+    WindowsWebPlayer = 5,
     IPhonePlayer = 8,
 };
 
