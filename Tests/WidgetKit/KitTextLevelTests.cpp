@@ -2,9 +2,11 @@
 // atlas and the dynamic-font wrapper come back from velto-data's files with their stored fields; the frame
 // shows the sliced background with its 5- and 6-pixel corners, the labels' pixels inside their rectangles
 // with the outline around the score's glyphs, and matches the reviewed picture; a new score text set in
-// one frame is drawn in the next by refilling the one draw call that holds it.
+// one frame is drawn in the next by refilling the one draw call that holds it; an inactive label and fonts keep
+// every stored field of their own as written.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
+#include <sstream>
 #include <string>
 
 #include "Tests/Support/LogCapture.h"
@@ -64,8 +66,53 @@ protected:
         return out;
     }
 
+    static std::string Name(api::Object* object) { return object ? zx::ToUtf8(object->get_name()) : "none"; }
+    static std::string Colour(const api::Color& c)
+    {
+        std::ostringstream out;
+        out << c.r << " " << c.g << " " << c.b << " " << c.a;
+        return out.str();
+    }
+    static std::string RectText(const api::Rect& r)
+    {
+        std::ostringstream out;
+        out << "(" << r.m_XMin << " " << r.m_YMin << " " << r.m_Width << " " << r.m_Height << ")";
+        return out.str();
+    }
+    // The inactive stored label and fonts, field by field.
+    static std::string StoredText()
+    {
+        std::ostringstream out;
+        if (kit::UILabel* l = KitScriptOn<kit::UILabel>("Stored Label"))
+            out << "label crisp " << static_cast<int>(l->keepCrispWhenShrunk) << " fonts " << Name(l->mTrueTypeFont.Get())
+                << " " << Name(l->mFont.Get()) << " \"" << zx::ToUtf8(l->mText) << "\" size " << l->mFontSize << " style "
+                << static_cast<int>(l->mFontStyle) << " alignment " << static_cast<int>(l->mAlignment) << " encoding "
+                << l->mEncoding << " lines " << l->mMaxLineCount << " effect " << static_cast<int>(l->mEffectStyle) << " "
+                << Colour(l->mEffectColor) << " at " << l->mEffectDistance.x << " " << l->mEffectDistance.y << " symbols "
+                << static_cast<int>(l->mSymbols) << " overflow " << static_cast<int>(l->mOverflow) << " material "
+                << Name(l->mMaterial.Get()) << " gradient " << l->mApplyGradient << " " << Colour(l->mGradientTop) << " / "
+                << Colour(l->mGradientBottom) << " spacing " << l->mSpacingX << " " << l->mSpacingY << " float "
+                << l->mUseFloatSpacing << " " << l->mFloatSpacingX << " " << l->mFloatSpacingY << "; old fields "
+                << l->mShrinkToFit << " " << l->mMaxLineWidth << " " << l->mMaxLineHeight << " " << l->mLineWidth << " "
+                << l->mMultiline;
+        if (kit::UIFont* f = KitScriptOn<kit::UIFont>("Stored Font"))
+        {
+            out << "; font " << Name(f->get_dynamicFont().Get()) << " " << Name(f->get_material().Get()) << " "
+                << RectText(f->get_uvRect()) << " glyph size " << f->get_bmFont()->get_charSize()
+                << " dynamic size " << f->get_defaultSize() << " style " << static_cast<int>(f->get_dynamicFontStyle());
+            zx::Ref<zx::List<zx::Ref<kit::BMSymbol>>> symbols = f->get_symbols();
+            for (int32_t i = 0; symbols && i < symbols->Count(); ++i)
+                out << " symbol " << zx::ToUtf8((*symbols)[i]->sequence) << " " << zx::ToUtf8((*symbols)[i]->spriteName);
+        }
+        if (kit::UIFont* forward = KitScriptOn<kit::UIFont>("Stored Forward"))
+            out << "; forward to " << Name(forward->get_replacement().Get());
+        return out.str();
+    }
+
     void WatchLevelPass() override
     {
+        if (m_StoredText.empty())
+            m_StoredText = StoredText();
         kit::UILabel* score = KitScriptOn<kit::UILabel>(kKitTextScoreName);
         if (!score)
             return;
@@ -111,7 +158,7 @@ protected:
 
     TemporaryFolder m_Bundle;
     std::string m_DataFolder;
-    std::string m_Seen, m_Before, m_After, m_Damaged;
+    std::string m_Seen, m_Before, m_After, m_Damaged, m_StoredText;
     bool m_ChangeScore = false;
 };
 
@@ -125,6 +172,13 @@ TEST_F(KitTextLevelTest, FontsAndLabelsComeBackAndTheFrameMatchesTheReviewedPict
     EXPECT_EQ("score \"Score 120\" 240x36 size 24 effect 2 alignment 2 on the bitmap font; font 95 glyphs size 24 sprite "
               "glyphs found; caption \"Coins 7\" dynamic wrapper size 16 with material",
               m_Seen);
+    // Every stored field of the inactive label and fonts comes back as written.
+    EXPECT_EQ("label crisp 2 fonts Arial Kit Text Font \"Stored [b]text[/b]\" size 30 style 1 alignment 3 encoding 0 "
+              "lines 3 effect 3 0.125 0.25 0.375 0.5 at 2 3 symbols 2 overflow 3 material Kit Dynamic Text gradient 1 "
+              "0.875 0.75 0.625 1 / 0.25 0.125 0.0625 0.75 spacing 2 -1 float 1 1.5 2.5; old fields 1 120 40 99.5 0; "
+              "font Arial Kit Dynamic Text (0.125 0.25 0.5 0.5) glyph size 20 dynamic size 18 style 2 symbol :) panel; "
+              "forward to Stored Font",
+              m_StoredText);
 
     const picture::Image actual = ReadScreenshotPNG(shot);
     ASSERT_EQ(kKitTextScreenWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();

@@ -26,6 +26,9 @@ const char* const kKitTextScoreName = "Score";
 const char* const kKitTextCaptionName = "Caption";
 const char* const kKitTextScoreText = "Score 120";
 const char* const kKitTextCaptionText = "Coins 7";
+// An inactive object holding a label, a font and a font forwarding to it, every stored field of their own off its
+// default, for the load to show.
+const char* const kKitTextStoredName = "Stored Text";
 // Where the bitmap font's glyphs come from, and their pixel size.
 extern const char* const kKitTextFaceFile;
 const int kKitTextFontSize = 24;
