@@ -4,12 +4,14 @@
 // the inactive stored images keep every field of their own as written, and a legacy atlas converts on first use.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitDataRunFixture.h"
 #include "Runtime/Export/ScriptApi/Object.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
@@ -18,6 +20,35 @@
 
 namespace
 {
+// The sprites level with damaged atlas data: the prefab's simple entry of negative width and its padded entry
+// outside the texture; the tiled sprite on the stored atlas's entry, now of negative height; the filled sprite
+// on a legacy entry whose rectangle in texture coordinates holds NaN.
+void DescribeDamagedKitSpritesData(DataFileBuilder& builder)
+{
+    DescribeKitTestData(builder);
+    kit::UIAtlas* prefab = KitScriptOn<kit::UIAtlas>(kKitAtlasName);
+    kit::UIAtlas* stored = KitScriptOn<kit::UIAtlas>("Stored Atlas");
+    kit::UIAtlas* legacy = KitScriptOn<kit::UIAtlas>("Stored Legacy");
+    kit::UISprite* tiled = KitScriptOn<kit::UISprite>("Tiled");
+    kit::UISprite* filled = KitScriptOn<kit::UISprite>("Filled");
+    ASSERT_TRUE(prefab && stored && legacy && tiled && filled);
+    zx::Ref<zx::List<zx::Ref<kit::UISpriteData>>> entries = prefab->get_spriteList();
+    for (int32_t i = 0; i < entries->Count(); ++i)
+    {
+        kit::UISpriteData& sd = *(*entries)[i];
+        if (zx::ToUtf8(sd.name) == "simple")
+            sd.width = -16;
+        if (zx::ToUtf8(sd.name) == "padded")
+            sd.x = 60;
+    }
+    (*stored->get_spriteList())[0]->height = -40;
+    tiled->mAtlas = zx::Ref<kit::UIAtlas>(stored);
+    tiled->mSpriteName = zx::Str("stored");
+    (*legacy->sprites)[0]->outer.m_XMin = std::nanf("");
+    filled->mAtlas = zx::Ref<kit::UIAtlas>(legacy);
+    filled->mSpriteName = zx::Str("legacy");
+}
+
 class KitSpritesLevelTest : public LevelRunFixture
 {
 protected:
@@ -146,5 +177,21 @@ TEST_F(KitSpritesLevelTest, AtlasSpritesTextureAndEngineSpriteComeBackAndFill)
               "engine sprite Kit Quadrants Kit Atlas Unlit/Transparent Colored border 4 3 2 1 aspect 1 pixel size 2.5 "
               "next Kit Quadrants",
               m_Stored);
+}
+
+TEST_F(KitSpritesLevelTest, DamagedAtlasDataLogsOnceAndDrawsNothingForTheBadEntries)
+{
+    ASSERT_TRUE(BuildDataFolder(m_DataFolder, &DescribeDamagedKitSpritesData));
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--size", "640x480", "--frames", "8"})) << cap.All();
+    ASSERT_GT(m_PassesInLevel, 4) << "the level did not load\n" << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+    // Each bad entry is named once however many frames draw it (the legacy one by its atlas, as it converts);
+    // the sound sliced sprite and the other widgets still draw.
+    EXPECT_EQ(3u, cap.CountContaining("does not fit its texture")) << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("damaged rectangles")) << cap.All();
+    EXPECT_EQ("prefab atlas 3 entries, bordered 24x24 borders 5 6 5 6, texture 64; Simple simple valid 0; Sliced bordered valid 36; "
+              "Padded padded valid 0; Tiled stored valid 0; Filled legacy valid 0; Texture 4; Sprite 2D with sprite 4",
+              m_Seen);
 }
 } // namespace
