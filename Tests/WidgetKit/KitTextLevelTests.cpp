@@ -140,6 +140,10 @@ protected:
                  std::to_string(score->get_height()) + " size " + std::to_string(score->get_fontSize()) + " effect " +
                  std::to_string(int(score->get_effectStyle())) + " alignment " + std::to_string(int(score->get_alignment())) +
                  (score->get_bitmapFont().Get() == font ? " on the bitmap font" : " on another font");
+        // Prefabs of the shared assets stay persistent; scene objects would not be.
+        for (const char* name : {kKitTextAtlasName, kKitTextFontName, kKitTextWrapperName})
+            if (Velto::GameObject* go = FindGameObject(name))
+                m_Seen += std::string(go->IsPersistent() ? " prefab " : " scene ") + name;
         if (font)
             m_Seen += "; font " + std::to_string(font->get_bmFont()->get_glyphCount()) + " glyphs size " +
                       std::to_string(font->get_defaultSize()) + " sprite " + zx::ToUtf8(font->get_spriteName()) +
@@ -169,7 +173,8 @@ TEST_F(KitTextLevelTest, FontsAndLabelsComeBackAndTheFrameMatchesTheReviewedPict
     ASSERT_EQ(0, RunLevel(shot)) << cap.All();
     ASSERT_GT(m_PassesInLevel, 2) << "the level did not load\n" << cap.All();
     EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
-    EXPECT_EQ("score \"Score 120\" 240x36 size 24 effect 2 alignment 2 on the bitmap font; font 95 glyphs size 24 sprite "
+    EXPECT_EQ("score \"Score 120\" 240x36 size 24 effect 2 alignment 2 on the bitmap font prefab Kit Text Atlas prefab "
+              "Kit Text Font prefab Kit Dynamic Font; font 95 glyphs size 24 sprite "
               "glyphs found; caption \"Coins 7\" dynamic wrapper size 16 with material",
               m_Seen);
     // Every stored field of the inactive label and fonts comes back as written.

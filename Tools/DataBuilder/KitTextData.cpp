@@ -222,8 +222,10 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
     builder.AddObject("sharedassets0.assets", *material);
     atlasMaterial = KitTextAtlasMaterial{material, texels};
 
-    Transform* atlasObject = recipe::AddGameObject(builder, level, kKitTextAtlasName, nullptr);
-    auto* atlas = AddKitTextBehaviour<kit::UIAtlas>(builder, level, *atlasObject, scripts.atlas);
+    // The atlas and the fonts are prefabs in the shared assets, as a game's are: levels name them, none holds them.
+    const char* const shared = "sharedassets0.assets";
+    Transform* atlasObject = recipe::AddGameObject(builder, shared, kKitTextAtlasName, nullptr);
+    auto* atlas = AddKitTextBehaviour<kit::UIAtlas>(builder, shared, *atlasObject, scripts.atlas);
     if (atlas)
     {
         atlas->material = zx::Ref<api::Material>(static_cast<api::Material*>(Scripting::ScriptingWrapperFor(material)));
@@ -239,8 +241,8 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
     }
 
     // The bitmap font: its glyph table counts in pixels of the glyph sprite, from its top left.
-    Transform* fontObject = recipe::AddGameObject(builder, level, kKitTextFontName, nullptr);
-    kit::UIFont* font = AddKitTextBehaviour<kit::UIFont>(builder, level, *fontObject, scripts.font);
+    Transform* fontObject = recipe::AddGameObject(builder, shared, kKitTextFontName, nullptr);
+    kit::UIFont* font = AddKitTextBehaviour<kit::UIFont>(builder, shared, *fontObject, scripts.font);
     if (font)
     {
         zx::Ref<kit::BMFont> bm = font->get_bmFont();
@@ -320,8 +322,8 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
     Velto::Material* textMaterial = recipe::Make<Velto::Material>("Kit Dynamic Text");
     builder.AddObject("sharedassets0.assets", *textMaterial);
     atlasMaterial.textMaterial = textMaterial;
-    Transform* wrapperObject = recipe::AddGameObject(builder, level, kKitTextWrapperName, nullptr);
-    kit::UIFont* wrapper = AddKitTextBehaviour<kit::UIFont>(builder, level, *wrapperObject, scripts.font);
+    Transform* wrapperObject = recipe::AddGameObject(builder, shared, kKitTextWrapperName, nullptr);
+    kit::UIFont* wrapper = AddKitTextBehaviour<kit::UIFont>(builder, shared, *wrapperObject, scripts.font);
     if (wrapper && builtinFont)
     {
         wrapper->set_dynamicFont(zx::Ref<api::Font>(static_cast<api::Font*>(Scripting::ScriptingWrapperFor(builtinFont))));
