@@ -8,6 +8,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
@@ -20,6 +21,7 @@
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UISprite.h"
 
 namespace
 {
@@ -121,6 +123,9 @@ protected:
             m_Before = Triangles();
             if (m_ChangeScore)
                 score->set_text(zx::Str("Score 1200"));
+            if (m_BackgroundWidth > 0)
+                if (kit::UISprite* background = KitScriptOn<kit::UISprite>(kKitTextBackgroundName))
+                    background->SetDimensions(m_BackgroundWidth, m_BackgroundHeight);
         }
         if (m_PassesInLevel == 4)
         {
@@ -154,6 +159,38 @@ protected:
                       std::to_string(wrapper->get_defaultSize()) + (wrapper->get_material() ? " with material" : "");
     }
 
+    // The sliced background of w x h centred on the screen keeps its corners at their pixel sizes (left 5,
+    // right 6, top 5, bottom 6), with the edge colour right inside them.
+    static void ExpectBackgroundCorners(const picture::Image& actual, int w, int h)
+    {
+        const auto is = [&](int x, int y, int r, int g, int b) {
+            const uint8_t* p = actual.At(x, y);
+            return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+        };
+        const int left = (kKitTextScreenWidth - w) / 2, right = left + w;
+        const int bottom = (kKitTextScreenHeight - h) / 2, top = bottom + h;
+        struct Corner
+        {
+            int x0, y0, w, h;
+        };
+        for (const Corner& c : {Corner{left, bottom, kKitTextBorderLeft, kKitTextBorderBottom},
+                                Corner{right - kKitTextBorderRight, bottom, kKitTextBorderRight, kKitTextBorderBottom},
+                                Corner{left, top - kKitTextBorderTop, kKitTextBorderLeft, kKitTextBorderTop},
+                                Corner{right - kKitTextBorderRight, top - kKitTextBorderTop, kKitTextBorderRight, kKitTextBorderTop}})
+        {
+            for (int y = c.y0; y < c.y0 + c.h; ++y)
+                for (int x = c.x0; x < c.x0 + c.w; ++x)
+                    ASSERT_TRUE(is(x, y, 200, 40, 200)) << w << " x " << h << ": corner pixel " << x << ", " << y;
+            const int insideX = c.x0 == left ? c.x0 + c.w : c.x0 - 1;
+            const int insideY = c.y0 == bottom ? c.y0 + c.h : c.y0 - 1;
+            EXPECT_TRUE(is(insideX, c.y0, 240, 150, 30)) << w << " x " << h << ": edge beside the corner at " << c.x0 << ", " << c.y0;
+            EXPECT_TRUE(is(c.x0, insideY, 240, 150, 30)) << w << " x " << h << ": edge above or below the corner at " << c.x0 << ", " << c.y0;
+        }
+        // Just outside, the screen's black.
+        EXPECT_TRUE(is(left - 1, bottom, 0, 0, 0)) << w << " x " << h;
+        EXPECT_TRUE(is(right, top - 1, 0, 0, 0)) << w << " x " << h;
+    }
+
     int RunLevel(const std::string& shot)
     {
         const std::string script = WriteScript(shot.empty() ? "" : "5 screenshot " + shot + "\n");
@@ -164,6 +201,8 @@ protected:
     std::string m_DataFolder;
     std::string m_Seen, m_Before, m_After, m_Damaged, m_StoredText;
     bool m_ChangeScore = false;
+    // The background's size from the third pass on, when not zero.
+    int m_BackgroundWidth = 0, m_BackgroundHeight = 0;
 };
 
 TEST_F(KitTextLevelTest, FontsAndLabelsComeBackAndTheFrameMatchesTheReviewedPicture)
@@ -187,28 +226,13 @@ TEST_F(KitTextLevelTest, FontsAndLabelsComeBackAndTheFrameMatchesTheReviewedPict
 
     const picture::Image actual = ReadScreenshotPNG(shot);
     ASSERT_EQ(kKitTextScreenWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
+    ExpectBackgroundCorners(actual, kKitTextBackgroundWidth, kKitTextBackgroundHeight);
     auto is = [&](int x, int y, int r, int g, int b) {
         const uint8_t* p = actual.At(x, y);
         return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
     };
-    // The background's corners keep their pixel sizes: left 5, right 6, top 5, bottom 6 (rows from the bottom).
     const int left = (kKitTextScreenWidth - kKitTextBackgroundWidth) / 2, right = left + kKitTextBackgroundWidth;
     const int bottom = (kKitTextScreenHeight - kKitTextBackgroundHeight) / 2, top = bottom + kKitTextBackgroundHeight;
-    struct Corner
-    {
-        int x0, y0, w, h;
-    };
-    for (const Corner& c : {Corner{left, bottom, kKitTextBorderLeft, kKitTextBorderBottom},
-                            Corner{right - kKitTextBorderRight, bottom, kKitTextBorderRight, kKitTextBorderBottom},
-                            Corner{left, top - kKitTextBorderTop, kKitTextBorderLeft, kKitTextBorderTop},
-                            Corner{right - kKitTextBorderRight, top - kKitTextBorderTop, kKitTextBorderRight, kKitTextBorderTop}})
-    {
-        for (int y = c.y0; y < c.y0 + c.h; ++y)
-            for (int x = c.x0; x < c.x0 + c.w; ++x)
-                ASSERT_TRUE(is(x, y, 200, 40, 200)) << "corner pixel " << x << ", " << y;
-        const int insideX = c.x0 == left ? c.x0 + c.w : c.x0 - 1;
-        EXPECT_TRUE(is(insideX, c.y0, 240, 150, 30)) << "edge next to the corner at " << c.x0 << ", " << c.y0;
-    }
     // Inside the borders, every pixel other than the centre colour belongs to a label's rectangle; the score
     // has dark outline pixels around its glyphs.
     auto inRect = [](int x, int y, int cy, int w, int h) {
@@ -257,6 +281,26 @@ TEST_F(KitTextLevelTest, ANewScoreShowsInTheNextFrameByRefillingItsDrawCall)
     const int atlasBefore = std::stoi(m_Before.substr(0, split));
     EXPECT_EQ(std::to_string(atlasBefore + 10) + m_Before.substr(split), m_After);
 }
+
+// The background resized in the third pass, one size a run: small, odd and wider than half the screen.
+class KitTextBackgroundSizeTest : public KitTextLevelTest, public testing::WithParamInterface<std::pair<int, int>>
+{
+};
+
+TEST_P(KitTextBackgroundSizeTest, TheSlicedBackgroundKeepsItsCornersAtThisSize)
+{
+    m_BackgroundWidth = GetParam().first;
+    m_BackgroundHeight = GetParam().second;
+    const std::string shot = m_Home.Path() + "/background.png";
+    LogCapture cap;
+    ASSERT_EQ(0, RunLevel(shot)) << cap.All();
+    const picture::Image actual = ReadScreenshotPNG(shot);
+    ASSERT_EQ(kKitTextScreenWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
+    ExpectBackgroundCorners(actual, m_BackgroundWidth, m_BackgroundHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KitTextBackgroundSizeTest,
+                         testing::Values(std::make_pair(60, 30), std::make_pair(201, 77), std::make_pair(500, 300)));
 
 TEST_F(KitTextLevelTest, DamagedTextsAndSizesLayOutClampedOrEmpty)
 {
