@@ -3,12 +3,14 @@
 // component comes back from velto-data's files with its stored fields.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
+#include <limits>
 #include <sstream>
 #include <string>
 
 #include "Runtime/Export/ScriptApi/Transform.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitDataRunFixture.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "WidgetKit/Screen/UIAnchor.h"
 #include "WidgetKit/Screen/UIOrthoCamera.h"
@@ -20,6 +22,41 @@
 
 namespace
 {
+// Damage stored in the corner level's files: the pinned button's anchor and the background's stretch.
+struct CornerDamage
+{
+    const char* what;
+    int side;
+    api::Vector2 relativeOffset, pixelOffset;
+    int style;
+    api::Vector2 relativeSize, initialSize;
+};
+void PrintTo(const CornerDamage& d, std::ostream* os)
+{
+    *os << d.what;
+}
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const CornerDamage kCornerDamage[] = {
+    {"NaN offsets, a zero initial width", 2, {kNaN, 0}, {0, kNaN}, 5, {1, 1}, {0, 50}},
+    {"an unknown side and style", 42, {0, 0}, {0, 0}, 99, {1, 1}, {1, 1}},
+    {"a negative side, NaN relative size, a zero initial height", -1, {0, 0}, {0, 0}, 6, {kNaN, 1}, {100, 0}},
+};
+const CornerDamage* s_CornerDamage = nullptr;
+
+void DescribeDamagedKitCornerData(DataFileBuilder& builder)
+{
+    DescribeKitTestData(builder);
+    kit::UIAnchor* anchor = KitScriptOn<kit::UIAnchor>(kKitCornerButtonName);
+    kit::UIStretch* stretch = KitScriptOn<kit::UIStretch>(kKitCornerBackgroundName);
+    ASSERT_TRUE(anchor && stretch && s_CornerDamage);
+    anchor->side = static_cast<kit::UIAnchor::Side>(s_CornerDamage->side);
+    anchor->relativeOffset = s_CornerDamage->relativeOffset;
+    anchor->pixelOffset = s_CornerDamage->pixelOffset;
+    stretch->style = static_cast<kit::UIStretch::Style>(s_CornerDamage->style);
+    stretch->relativeSize = s_CornerDamage->relativeSize;
+    stretch->initialSize = s_CornerDamage->initialSize;
+}
+
 class KitCornerLevelTest : public LevelRunFixture
 {
 protected:
@@ -106,4 +143,25 @@ TEST_F(KitCornerLevelTest, PinnedButtonStretchedBackgroundAndStoredComponents)
               "snapshot 0 0.5 50 60 12",
               m_Stored);
 }
+
+// Each damaged form loads and runs: the button stays at the panel's centre and the background keeps its stored
+// 10 x 10, with nothing thrown.
+class KitCornerDamageTest : public KitCornerLevelTest, public testing::WithParamInterface<CornerDamage>
+{
+};
+
+TEST_P(KitCornerDamageTest, DamagedAnchorAndStretchLeaveTheirObjectsWhereTheyAre)
+{
+    s_CornerDamage = &GetParam();
+    ASSERT_TRUE(BuildDataFolder(m_DataFolder, &DescribeDamagedKitCornerData));
+    s_CornerDamage = nullptr;
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--size", "1136x640", "--frames", "6"})) << cap.All();
+    ASSERT_GT(m_PassesInLevel, 2) << "the level did not load\n" << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+    EXPECT_EQ(0u, m_Seen.find("button at 0 0 ")) << m_Seen;
+    EXPECT_NE(std::string::npos, m_Seen.find("; background 10 x 10 ")) << m_Seen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, KitCornerDamageTest, testing::ValuesIn(kCornerDamage));
 } // namespace
