@@ -90,18 +90,21 @@ protected:
         m_Seen = seen.str();
 
         std::ostringstream stored;
+        const auto name = [](auto* object) { return object ? zx::ToUtf8(object->get_name()) : std::string("none"); };
         if (auto* a = KitScriptOn<kit::UIAnchor>("Stored Anchor"))
-            stored << "anchor " << (a->container ? zx::ToUtf8(a->container->get_name()) : "none") << " side "
+            stored << "anchor " << name(a->uiCamera.Get()) << " " << name(a->widgetContainer.Get()) << " "
+                   << (a->container ? zx::ToUtf8(a->container->get_name()) : "none") << " side "
                    << static_cast<int>(a->side) << " once " << a->runOnlyOnce << " offsets " << a->relativeOffset.x
                    << " " << a->relativeOffset.y << " " << a->pixelOffset.x << " " << a->pixelOffset.y;
         if (auto* s = KitScriptOn<kit::UIStretch>("Stored Stretch"))
-            stored << "; stretch style " << static_cast<int>(s->style) << " once " << s->runOnlyOnce << " sizes "
+            stored << "; stretch " << name(s->uiCamera.Get()) << " " << name(s->container.Get()) << " "
+                   << name(s->widgetContainer.Get()) << " style " << static_cast<int>(s->style) << " once " << s->runOnlyOnce << " sizes "
                    << s->relativeSize.x << " " << s->relativeSize.y << " " << s->initialSize.x << " "
                    << s->initialSize.y << " padding " << s->borderPadding.x << " " << s->borderPadding.y;
         if (KitScriptOn<kit::UIOrthoCamera>("Stored Cameras"))
             stored << "; ortho camera";
         if (auto* v = KitScriptOn<kit::UIViewport>("Stored Cameras"))
-            stored << "; viewport " << (v->topLeft ? zx::ToUtf8(v->topLeft->get_name()) : "none") << " "
+            stored << "; viewport " << name(v->sourceCamera.Get()) << " " << (v->topLeft ? zx::ToUtf8(v->topLeft->get_name()) : "none") << " "
                    << (v->bottomRight ? zx::ToUtf8(v->bottomRight->get_name()) : "none") << " " << v->fullSize;
         if (auto* sa = KitScriptOn<kit::UISpriteAnimation>("Stored Sprite"))
             stored << "; sprite animation " << sa->mFPS << " " << zx::ToUtf8(sa->mPrefix) << " " << sa->mLoop << " "
@@ -118,7 +121,7 @@ protected:
             stored << "; size " << aw->width << " " << aw->height;
         if (auto* sp = KitScriptOn<kit::UISnapshotPoint>("Stored Animations"))
             stored << "; snapshot " << sp->isOrthographic << " " << sp->nearClip << " " << sp->farClip << " "
-                   << sp->fieldOfView << " " << sp->orthoSize;
+                   << sp->fieldOfView << " " << sp->orthoSize << " " << name(sp->thumbnail.Get());
         m_Stored = stored.str();
     }
 
@@ -137,10 +140,10 @@ TEST_F(KitCornerLevelTest, PinnedButtonStretchedBackgroundAndStoredComponents)
     EXPECT_EQ(0u, cap.CountContaining("script")) << cap.All();
     // Constrained to 720: the screen is 1278 x 720 virtual pixels, its top-right corner at (639, 360).
     EXPECT_EQ("button at 579 320 anchor off; background 1278 x 720 stretch off", m_Seen);
-    EXPECT_EQ("anchor Stored Target side 6 once 0 offsets 0.25 -0.5 3 4; stretch style 6 once 0 sizes 0.5 0.75 100 50 "
-              "padding 6 8; ortho camera; viewport Stored Target Stored Parts 2.5; sprite animation 12 sim 0 0; "
-              "engine sprite animation -8 0 0 frames 2 set; alpha 0.375; colour 0.25 0.5 0.75; size 12.5 7; "
-              "snapshot 0 0.5 50 60 12",
+    EXPECT_EQ("anchor Stored Cameras Stored Widget Stored Target side 6 once 0 offsets 0.25 -0.5 3 4; stretch Stored Cameras "
+              "Stored Cameras Stored Widget style 6 once 0 sizes 0.5 0.75 100 50 padding 6 8; ortho camera; viewport "
+              "Stored Cameras Stored Target Stored Parts 2.5; sprite animation 12 sim 0 0; engine sprite animation -8 0 0 "
+              "frames 2 set; alpha 0.375; colour 0.25 0.5 0.75; size 12.5 7; snapshot 0 0.5 50 60 12 Kit Atlas Texels",
               m_Stored);
 }
 

@@ -455,14 +455,20 @@ KitAtlasMaterial DescribeKitSpritesLevel(DataFileBuilder& builder, const KitScri
 
 // One of every screen-fitting and animation component on inactive objects, stored values off their defaults.
 void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts, const char* level, kit::UIAtlas* atlas,
-                            Sprite* sprite)
+                            Sprite* sprite, Texture2D* texture)
 {
     Transform* holder = recipe::AddGameObject(builder, level, kKitCornerStoredName, nullptr);
     holder->GetGameObject().Deactivate(Velto::kNormalDeactivate);
     const auto part = [&](const char* name) { return recipe::AddGameObject(builder, level, name, holder); };
     Transform* target = part("Stored Target");
+    Transform* cameraObject = part("Stored Cameras");
+    const zx::Ref<api::Camera> camera(
+        static_cast<api::Camera*>(Scripting::ScriptingWrapperFor(recipe::AddComponent<Camera>(builder, level, *cameraObject))));
+    const zx::Ref<kit::UIWidget> widget(AddKitBehaviour<sample::KitQuad>(builder, *part("Stored Widget"), *scripts.quad, level));
     if (auto* a = AddKitBehaviour<kit::UIAnchor>(builder, *part("Stored Anchor"), *scripts.anchor, level))
     {
+        a->uiCamera = camera;
+        a->widgetContainer = widget;
         a->container = zx::Ref<api::GameObject>(
             static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&target->GetGameObject())));
         a->side = kit::UIAnchor::Side::BottomRight;
@@ -472,17 +478,20 @@ void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts,
     }
     if (auto* st = AddKitBehaviour<kit::UIStretch>(builder, *part("Stored Stretch"), *scripts.stretch, level))
     {
+        st->uiCamera = camera;
+        st->container = zx::Ref<api::GameObject>(
+            static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&cameraObject->GetGameObject())));
+        st->widgetContainer = widget;
         st->style = kit::UIStretch::Style::FitInternalKeepingRatio;
         st->runOnlyOnce = false;
         st->relativeSize = api::Vector2(0.5f, 0.75f);
         st->initialSize = api::Vector2(100, 50);
         st->borderPadding = api::Vector2(6, 8);
     }
-    Transform* cameraObject = part("Stored Cameras");
-    recipe::AddComponent<Camera>(builder, level, *cameraObject);
     AddKitBehaviour<kit::UIOrthoCamera>(builder, *cameraObject, *scripts.orthoCamera, level);
     if (auto* v = AddKitBehaviour<kit::UIViewport>(builder, *cameraObject, *scripts.viewport, level))
     {
+        v->sourceCamera = camera;
         v->topLeft = ScriptTransform(*target);
         v->bottomRight = ScriptTransform(*holder);
         v->fullSize = 2.5f;
@@ -526,13 +535,14 @@ void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts,
         sp->farClip = 50.0f;
         sp->fieldOfView = 60;
         sp->orthoSize = 12.0f;
+        sp->thumbnail = zx::Ref<api::Texture2D>(static_cast<api::Texture2D*>(Scripting::ScriptingWrapperFor(texture)));
     }
 }
 
 // The corner level: a background stretched over the camera's view and a button pinned to the top-right corner
 // of a non-clipping panel, under a root constrained to a height of 720.
 void DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level, kit::UIAtlas* atlas,
-                            Sprite* sprite)
+                            Sprite* sprite, Texture2D* texture)
 {
     kit::UIRoot* settings = nullptr;
     Transform* root = AddKitRootAndCamera(builder, scripts, level, "Corner Root", &settings);
@@ -552,7 +562,7 @@ void DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts,
         a->side = kit::UIAnchor::Side::TopRight;
         a->pixelOffset = api::Vector2(-kKitCornerInsetX, -kKitCornerInsetY);
     }
-    DescribeKitStoredParts(builder, scripts, level, atlas, sprite);
+    DescribeKitStoredParts(builder, scripts, level, atlas, sprite, texture);
 }
 
 // Level 1: what panels draw. Numbers here are those check_kit_levels.py composes its picture from.
@@ -715,7 +725,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeKitPanelsLevel(builder, scripts, panelsFile.c_str());
     const KitAtlasMaterial atlasMaterial = DescribeKitSpritesLevel(builder, scripts, spritesFile.c_str());
     const std::string cornerFile = "level" + std::to_string(kKitCornerLevel - 1);
-    DescribeKitCornerLevel(builder, scripts, cornerFile.c_str(), atlasMaterial.atlas, atlasMaterial.sprite);
+    DescribeKitCornerLevel(builder, scripts, cornerFile.c_str(), atlasMaterial.atlas, atlasMaterial.sprite,
+                           atlasMaterial.texture);
     // Last, so the objects above keep their places in the files.
     Shader* kitDefault = DescribeKitShaders(builder, "sharedassets0.assets");
     // The texture after the shader: a material keeps the properties its shader names.
