@@ -98,13 +98,15 @@ protected:
                    << " " << a->relativeOffset.y << " " << a->pixelOffset.x << " " << a->pixelOffset.y;
         if (auto* s = KitScriptOn<kit::UIStretch>("Stored Stretch"))
             stored << "; stretch " << name(s->uiCamera.Get()) << " " << name(s->container.Get()) << " "
-                   << name(s->widgetContainer.Get()) << " style " << static_cast<int>(s->style) << " once " << s->runOnlyOnce << " sizes "
+                   << name(s->widgetContainer.Get()) << " style " << static_cast<int>(s->style) << " once " << s->runOnlyOnce
+                   << " sizes "
                    << s->relativeSize.x << " " << s->relativeSize.y << " " << s->initialSize.x << " "
                    << s->initialSize.y << " padding " << s->borderPadding.x << " " << s->borderPadding.y;
         if (KitScriptOn<kit::UIOrthoCamera>("Stored Cameras"))
             stored << "; ortho camera";
         if (auto* v = KitScriptOn<kit::UIViewport>("Stored Cameras"))
-            stored << "; viewport " << name(v->sourceCamera.Get()) << " " << (v->topLeft ? zx::ToUtf8(v->topLeft->get_name()) : "none") << " "
+            stored << "; viewport " << name(v->sourceCamera.Get()) << " "
+                   << (v->topLeft ? zx::ToUtf8(v->topLeft->get_name()) : "none") << " "
                    << (v->bottomRight ? zx::ToUtf8(v->bottomRight->get_name()) : "none") << " " << v->fullSize;
         if (auto* sa = KitScriptOn<kit::UISpriteAnimation>("Stored Sprite"))
             stored << "; sprite animation " << sa->mFPS << " " << zx::ToUtf8(sa->mPrefix) << " " << sa->mLoop << " "

@@ -190,8 +190,9 @@ TEST_F(KitSpritesLevelTest, DamagedAtlasDataLogsOnceAndDrawsNothingForTheBadEntr
     // the sound sliced sprite and the other widgets still draw.
     EXPECT_EQ(3u, cap.CountContaining("does not fit its texture")) << cap.All();
     EXPECT_EQ(1u, cap.CountContaining("damaged rectangles")) << cap.All();
-    EXPECT_EQ("prefab atlas 3 entries, bordered 24x24 borders 5 6 5 6, texture 64; Simple simple valid 0; Sliced bordered valid 36; "
-              "Padded padded valid 0; Tiled stored valid 0; Filled legacy valid 0; Texture 4; Sprite 2D with sprite 4",
+    EXPECT_EQ("prefab atlas 3 entries, bordered 24x24 borders 5 6 5 6, texture 64; Simple simple valid 0; "
+              "Sliced bordered valid 36; Padded padded valid 0; Tiled stored valid 0; Filled legacy valid 0; Texture 4; "
+              "Sprite 2D with sprite 4",
               m_Seen);
 }
 } // namespace

@@ -176,15 +176,18 @@ protected:
         for (const Corner& c : {Corner{left, bottom, kKitTextBorderLeft, kKitTextBorderBottom},
                                 Corner{right - kKitTextBorderRight, bottom, kKitTextBorderRight, kKitTextBorderBottom},
                                 Corner{left, top - kKitTextBorderTop, kKitTextBorderLeft, kKitTextBorderTop},
-                                Corner{right - kKitTextBorderRight, top - kKitTextBorderTop, kKitTextBorderRight, kKitTextBorderTop}})
+                                Corner{right - kKitTextBorderRight, top - kKitTextBorderTop, kKitTextBorderRight,
+                                       kKitTextBorderTop}})
         {
             for (int y = c.y0; y < c.y0 + c.h; ++y)
                 for (int x = c.x0; x < c.x0 + c.w; ++x)
                     ASSERT_TRUE(is(x, y, 200, 40, 200)) << w << " x " << h << ": corner pixel " << x << ", " << y;
             const int insideX = c.x0 == left ? c.x0 + c.w : c.x0 - 1;
             const int insideY = c.y0 == bottom ? c.y0 + c.h : c.y0 - 1;
-            EXPECT_TRUE(is(insideX, c.y0, 240, 150, 30)) << w << " x " << h << ": edge beside the corner at " << c.x0 << ", " << c.y0;
-            EXPECT_TRUE(is(c.x0, insideY, 240, 150, 30)) << w << " x " << h << ": edge above or below the corner at " << c.x0 << ", " << c.y0;
+            const std::string at = std::to_string(w) + " x " + std::to_string(h) + ": the corner at " +
+                                   std::to_string(c.x0) + ", " + std::to_string(c.y0);
+            EXPECT_TRUE(is(insideX, c.y0, 240, 150, 30)) << at << " has no edge beside it";
+            EXPECT_TRUE(is(c.x0, insideY, 240, 150, 30)) << at << " has no edge above or below it";
         }
         // Just outside, the screen's black.
         EXPECT_TRUE(is(left - 1, bottom, 0, 0, 0)) << w << " x " << h;

@@ -462,9 +462,10 @@ void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts,
     const auto part = [&](const char* name) { return recipe::AddGameObject(builder, level, name, holder); };
     Transform* target = part("Stored Target");
     Transform* cameraObject = part("Stored Cameras");
-    const zx::Ref<api::Camera> camera(
-        static_cast<api::Camera*>(Scripting::ScriptingWrapperFor(recipe::AddComponent<Camera>(builder, level, *cameraObject))));
-    const zx::Ref<kit::UIWidget> widget(AddKitBehaviour<sample::KitQuad>(builder, *part("Stored Widget"), *scripts.quad, level));
+    Camera* nativeCamera = recipe::AddComponent<Camera>(builder, level, *cameraObject);
+    const zx::Ref<api::Camera> camera(static_cast<api::Camera*>(Scripting::ScriptingWrapperFor(nativeCamera)));
+    const zx::Ref<kit::UIWidget> widget(
+        AddKitBehaviour<sample::KitQuad>(builder, *part("Stored Widget"), *scripts.quad, level));
     if (auto* a = AddKitBehaviour<kit::UIAnchor>(builder, *part("Stored Anchor"), *scripts.anchor, level))
     {
         a->uiCamera = camera;

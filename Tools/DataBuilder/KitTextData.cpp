@@ -111,7 +111,8 @@ void DescribeKitStoredText(DataFileBuilder& builder, const KitTextScripts& scrip
     Transform* holder = recipe::AddGameObject(builder, level, kKitTextStoredName, nullptr);
     holder->GetGameObject().Deactivate(Velto::kNormalDeactivate);
     const auto part = [&](const char* name) { return recipe::AddGameObject(builder, level, name, holder); };
-    const zx::Ref<api::Font> dynamic(builtinFont ? static_cast<api::Font*>(Scripting::ScriptingWrapperFor(builtinFont)) : nullptr);
+    const zx::Ref<api::Font> dynamic(
+        builtinFont ? static_cast<api::Font*>(Scripting::ScriptingWrapperFor(builtinFont)) : nullptr);
     const zx::Ref<api::Material> material(static_cast<api::Material*>(Scripting::ScriptingWrapperFor(textMaterial)));
 
     kit::UIFont* font = AddKitTextBehaviour<kit::UIFont>(builder, level, *part("Stored Font"), scripts.font);
