@@ -2,10 +2,13 @@
 // atlas and the dynamic-font wrapper come back from velto-data's files with their stored fields; the frame
 // shows the sliced background with its 5- and 6-pixel corners, the labels' pixels inside their rectangles
 // with the outline around the score's glyphs, and matches the reviewed picture; a new score text set in
-// one frame is drawn in the next by refilling the one draw call that holds it.
+// one frame is drawn in the next by refilling the one draw call that holds it; an inactive label and fonts keep
+// every stored field of their own as written.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
@@ -18,6 +21,7 @@
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UISprite.h"
 
 namespace
 {
@@ -64,8 +68,53 @@ protected:
         return out;
     }
 
+    static std::string Name(api::Object* object) { return object ? zx::ToUtf8(object->get_name()) : "none"; }
+    static std::string Colour(const api::Color& c)
+    {
+        std::ostringstream out;
+        out << c.r << " " << c.g << " " << c.b << " " << c.a;
+        return out.str();
+    }
+    static std::string RectText(const api::Rect& r)
+    {
+        std::ostringstream out;
+        out << "(" << r.m_XMin << " " << r.m_YMin << " " << r.m_Width << " " << r.m_Height << ")";
+        return out.str();
+    }
+    // The inactive stored label and fonts, field by field.
+    static std::string StoredText()
+    {
+        std::ostringstream out;
+        if (kit::UILabel* l = KitScriptOn<kit::UILabel>("Stored Label"))
+            out << "label crisp " << static_cast<int>(l->keepCrispWhenShrunk) << " fonts " << Name(l->mTrueTypeFont.Get())
+                << " " << Name(l->mFont.Get()) << " \"" << zx::ToUtf8(l->mText) << "\" size " << l->mFontSize << " style "
+                << static_cast<int>(l->mFontStyle) << " alignment " << static_cast<int>(l->mAlignment) << " encoding "
+                << l->mEncoding << " lines " << l->mMaxLineCount << " effect " << static_cast<int>(l->mEffectStyle) << " "
+                << Colour(l->mEffectColor) << " at " << l->mEffectDistance.x << " " << l->mEffectDistance.y << " symbols "
+                << static_cast<int>(l->mSymbols) << " overflow " << static_cast<int>(l->mOverflow) << " material "
+                << Name(l->mMaterial.Get()) << " gradient " << l->mApplyGradient << " " << Colour(l->mGradientTop) << " / "
+                << Colour(l->mGradientBottom) << " spacing " << l->mSpacingX << " " << l->mSpacingY << " float "
+                << l->mUseFloatSpacing << " " << l->mFloatSpacingX << " " << l->mFloatSpacingY << "; old fields "
+                << l->mShrinkToFit << " " << l->mMaxLineWidth << " " << l->mMaxLineHeight << " " << l->mLineWidth << " "
+                << l->mMultiline;
+        if (kit::UIFont* f = KitScriptOn<kit::UIFont>("Stored Font"))
+        {
+            out << "; font " << Name(f->get_dynamicFont().Get()) << " " << Name(f->get_material().Get()) << " "
+                << RectText(f->get_uvRect()) << " glyph size " << f->get_bmFont()->get_charSize()
+                << " dynamic size " << f->get_defaultSize() << " style " << static_cast<int>(f->get_dynamicFontStyle());
+            zx::Ref<zx::List<zx::Ref<kit::BMSymbol>>> symbols = f->get_symbols();
+            for (int32_t i = 0; symbols && i < symbols->Count(); ++i)
+                out << " symbol " << zx::ToUtf8((*symbols)[i]->sequence) << " " << zx::ToUtf8((*symbols)[i]->spriteName);
+        }
+        if (kit::UIFont* forward = KitScriptOn<kit::UIFont>("Stored Forward"))
+            out << "; forward to " << Name(forward->get_replacement().Get());
+        return out.str();
+    }
+
     void WatchLevelPass() override
     {
+        if (m_StoredText.empty())
+            m_StoredText = StoredText();
         kit::UILabel* score = KitScriptOn<kit::UILabel>(kKitTextScoreName);
         if (!score)
             return;
@@ -74,6 +123,9 @@ protected:
             m_Before = Triangles();
             if (m_ChangeScore)
                 score->set_text(zx::Str("Score 1200"));
+            if (m_BackgroundWidth > 0)
+                if (kit::UISprite* background = KitScriptOn<kit::UISprite>(kKitTextBackgroundName))
+                    background->SetDimensions(m_BackgroundWidth, m_BackgroundHeight);
         }
         if (m_PassesInLevel == 4)
         {
@@ -93,6 +145,10 @@ protected:
                  std::to_string(score->get_height()) + " size " + std::to_string(score->get_fontSize()) + " effect " +
                  std::to_string(int(score->get_effectStyle())) + " alignment " + std::to_string(int(score->get_alignment())) +
                  (score->get_bitmapFont().Get() == font ? " on the bitmap font" : " on another font");
+        // Prefabs of the shared assets stay persistent; scene objects would not be.
+        for (const char* name : {kKitTextAtlasName, kKitTextFontName, kKitTextWrapperName})
+            if (Velto::GameObject* go = FindGameObject(name))
+                m_Seen += std::string(go->IsPersistent() ? " prefab " : " scene ") + name;
         if (font)
             m_Seen += "; font " + std::to_string(font->get_bmFont()->get_glyphCount()) + " glyphs size " +
                       std::to_string(font->get_defaultSize()) + " sprite " + zx::ToUtf8(font->get_spriteName()) +
@@ -103,6 +159,41 @@ protected:
                       std::to_string(wrapper->get_defaultSize()) + (wrapper->get_material() ? " with material" : "");
     }
 
+    // The sliced background of w x h centred on the screen keeps its corners at their pixel sizes (left 5,
+    // right 6, top 5, bottom 6), with the edge colour right inside them.
+    static void ExpectBackgroundCorners(const picture::Image& actual, int w, int h)
+    {
+        const auto is = [&](int x, int y, int r, int g, int b) {
+            const uint8_t* p = actual.At(x, y);
+            return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+        };
+        const int left = (kKitTextScreenWidth - w) / 2, right = left + w;
+        const int bottom = (kKitTextScreenHeight - h) / 2, top = bottom + h;
+        struct Corner
+        {
+            int x0, y0, w, h;
+        };
+        for (const Corner& c : {Corner{left, bottom, kKitTextBorderLeft, kKitTextBorderBottom},
+                                Corner{right - kKitTextBorderRight, bottom, kKitTextBorderRight, kKitTextBorderBottom},
+                                Corner{left, top - kKitTextBorderTop, kKitTextBorderLeft, kKitTextBorderTop},
+                                Corner{right - kKitTextBorderRight, top - kKitTextBorderTop, kKitTextBorderRight,
+                                       kKitTextBorderTop}})
+        {
+            for (int y = c.y0; y < c.y0 + c.h; ++y)
+                for (int x = c.x0; x < c.x0 + c.w; ++x)
+                    ASSERT_TRUE(is(x, y, 200, 40, 200)) << w << " x " << h << ": corner pixel " << x << ", " << y;
+            const int insideX = c.x0 == left ? c.x0 + c.w : c.x0 - 1;
+            const int insideY = c.y0 == bottom ? c.y0 + c.h : c.y0 - 1;
+            const std::string at = std::to_string(w) + " x " + std::to_string(h) + ": the corner at " +
+                                   std::to_string(c.x0) + ", " + std::to_string(c.y0);
+            EXPECT_TRUE(is(insideX, c.y0, 240, 150, 30)) << at << " has no edge beside it";
+            EXPECT_TRUE(is(c.x0, insideY, 240, 150, 30)) << at << " has no edge above or below it";
+        }
+        // Just outside, the screen's black.
+        EXPECT_TRUE(is(left - 1, bottom, 0, 0, 0)) << w << " x " << h;
+        EXPECT_TRUE(is(right, top - 1, 0, 0, 0)) << w << " x " << h;
+    }
+
     int RunLevel(const std::string& shot)
     {
         const std::string script = WriteScript(shot.empty() ? "" : "5 screenshot " + shot + "\n");
@@ -111,8 +202,10 @@ protected:
 
     TemporaryFolder m_Bundle;
     std::string m_DataFolder;
-    std::string m_Seen, m_Before, m_After, m_Damaged;
+    std::string m_Seen, m_Before, m_After, m_Damaged, m_StoredText;
     bool m_ChangeScore = false;
+    // The background's size from the third pass on, when not zero.
+    int m_BackgroundWidth = 0, m_BackgroundHeight = 0;
 };
 
 TEST_F(KitTextLevelTest, FontsAndLabelsComeBackAndTheFrameMatchesTheReviewedPicture)
@@ -122,34 +215,27 @@ TEST_F(KitTextLevelTest, FontsAndLabelsComeBackAndTheFrameMatchesTheReviewedPict
     ASSERT_EQ(0, RunLevel(shot)) << cap.All();
     ASSERT_GT(m_PassesInLevel, 2) << "the level did not load\n" << cap.All();
     EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
-    EXPECT_EQ("score \"Score 120\" 240x36 size 24 effect 2 alignment 2 on the bitmap font; font 95 glyphs size 24 sprite "
+    EXPECT_EQ("score \"Score 120\" 240x36 size 24 effect 2 alignment 2 on the bitmap font prefab Kit Text Atlas prefab "
+              "Kit Text Font prefab Kit Dynamic Font; font 95 glyphs size 24 sprite "
               "glyphs found; caption \"Coins 7\" dynamic wrapper size 16 with material",
               m_Seen);
+    // Every stored field of the inactive label and fonts comes back as written.
+    EXPECT_EQ("label crisp 2 fonts Arial Kit Text Font \"Stored [b]text[/b]\" size 30 style 1 alignment 3 encoding 0 "
+              "lines 3 effect 3 0.125 0.25 0.375 0.5 at 2 3 symbols 2 overflow 3 material Kit Dynamic Text gradient 1 "
+              "0.875 0.75 0.625 1 / 0.25 0.125 0.0625 0.75 spacing 2 -1 float 1 1.5 2.5; old fields 1 120 40 99.5 0; "
+              "font Arial Kit Dynamic Text (0.125 0.25 0.5 0.5) glyph size 20 dynamic size 18 style 2 symbol :) panel; "
+              "forward to Stored Font",
+              m_StoredText);
 
     const picture::Image actual = ReadScreenshotPNG(shot);
     ASSERT_EQ(kKitTextScreenWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
+    ExpectBackgroundCorners(actual, kKitTextBackgroundWidth, kKitTextBackgroundHeight);
     auto is = [&](int x, int y, int r, int g, int b) {
         const uint8_t* p = actual.At(x, y);
         return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
     };
-    // The background's corners keep their pixel sizes: left 5, right 6, top 5, bottom 6 (rows from the bottom).
     const int left = (kKitTextScreenWidth - kKitTextBackgroundWidth) / 2, right = left + kKitTextBackgroundWidth;
     const int bottom = (kKitTextScreenHeight - kKitTextBackgroundHeight) / 2, top = bottom + kKitTextBackgroundHeight;
-    struct Corner
-    {
-        int x0, y0, w, h;
-    };
-    for (const Corner& c : {Corner{left, bottom, kKitTextBorderLeft, kKitTextBorderBottom},
-                            Corner{right - kKitTextBorderRight, bottom, kKitTextBorderRight, kKitTextBorderBottom},
-                            Corner{left, top - kKitTextBorderTop, kKitTextBorderLeft, kKitTextBorderTop},
-                            Corner{right - kKitTextBorderRight, top - kKitTextBorderTop, kKitTextBorderRight, kKitTextBorderTop}})
-    {
-        for (int y = c.y0; y < c.y0 + c.h; ++y)
-            for (int x = c.x0; x < c.x0 + c.w; ++x)
-                ASSERT_TRUE(is(x, y, 200, 40, 200)) << "corner pixel " << x << ", " << y;
-        const int insideX = c.x0 == left ? c.x0 + c.w : c.x0 - 1;
-        EXPECT_TRUE(is(insideX, c.y0, 240, 150, 30)) << "edge next to the corner at " << c.x0 << ", " << c.y0;
-    }
     // Inside the borders, every pixel other than the centre colour belongs to a label's rectangle; the score
     // has dark outline pixels around its glyphs.
     auto inRect = [](int x, int y, int cy, int w, int h) {
@@ -198,6 +284,26 @@ TEST_F(KitTextLevelTest, ANewScoreShowsInTheNextFrameByRefillingItsDrawCall)
     const int atlasBefore = std::stoi(m_Before.substr(0, split));
     EXPECT_EQ(std::to_string(atlasBefore + 10) + m_Before.substr(split), m_After);
 }
+
+// The background resized in the third pass, one size a run: small, odd and wider than half the screen.
+class KitTextBackgroundSizeTest : public KitTextLevelTest, public testing::WithParamInterface<std::pair<int, int>>
+{
+};
+
+TEST_P(KitTextBackgroundSizeTest, TheSlicedBackgroundKeepsItsCornersAtThisSize)
+{
+    m_BackgroundWidth = GetParam().first;
+    m_BackgroundHeight = GetParam().second;
+    const std::string shot = m_Home.Path() + "/background.png";
+    LogCapture cap;
+    ASSERT_EQ(0, RunLevel(shot)) << cap.All();
+    const picture::Image actual = ReadScreenshotPNG(shot);
+    ASSERT_EQ(kKitTextScreenWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
+    ExpectBackgroundCorners(actual, m_BackgroundWidth, m_BackgroundHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KitTextBackgroundSizeTest,
+                         testing::Values(std::make_pair(60, 30), std::make_pair(201, 77), std::make_pair(500, 300)));
 
 TEST_F(KitTextLevelTest, DamagedTextsAndSizesLayOutClampedOrEmpty)
 {

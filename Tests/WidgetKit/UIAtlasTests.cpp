@@ -273,15 +273,20 @@ TEST_F(UIAtlasTest, LegacyEntriesAreUpgradedOnFirstUse)
         EXPECT_FALSE(atlas->Upgrade()) << c.name << ": converted once";
     }
 
-    // A damaged legacy rectangle keeps its entry's name, draws nothing and is named in the log once.
-    zx::Ref<UIAtlas> damaged = NewAtlas("Damaged");
-    damaged->material = NewMaterial("Legacy");
-    zx::Ref<UIAtlasLegacySprite> bad = zx::New<UIAtlasLegacySprite>();
-    bad->outer = api::Rect(std::nanf(""), 0, 10, 10);
-    damaged->sprites->Add(bad);
-    LogCapture log;
-    EXPECT_EQ(1, damaged->get_spriteList()->Count());
-    EXPECT_EQ(0, (*damaged->get_spriteList())[0]->width);
-    EXPECT_EQ(1u, log.CountContaining("damaged rectangles")) << log.All();
+    // A damaged legacy rectangle keeps its entry's name, draws nothing and is named in the log once, in pixels
+    // and in texture coordinates (whose conversion rounds NaN to an ordinary number).
+    for (UIAtlas::Coordinates coordinates : {UIAtlas::Coordinates::Pixels, UIAtlas::Coordinates::TexCoords})
+    {
+        zx::Ref<UIAtlas> damaged = NewAtlas("Damaged");
+        damaged->material = NewMaterial("Legacy");
+        damaged->mCoordinates = coordinates;
+        zx::Ref<UIAtlasLegacySprite> bad = zx::New<UIAtlasLegacySprite>();
+        bad->outer = api::Rect(std::nanf(""), 0, 0.5f, 0.5f);
+        damaged->sprites->Add(bad);
+        LogCapture log;
+        EXPECT_EQ(1, damaged->get_spriteList()->Count());
+        EXPECT_EQ(0, (*damaged->get_spriteList())[0]->width);
+        EXPECT_EQ(1u, log.CountContaining("damaged rectangles")) << log.All();
+    }
 }
 } // namespace

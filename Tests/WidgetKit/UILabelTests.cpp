@@ -205,6 +205,18 @@ TEST_F(UILabelTest, ResizingModesFollowThePrintedSize)
     EXPECT_TRUE(l->get_isAnchoredHorizontally());
     EXPECT_TRUE(l->get_isAnchoredVertically());
 
+    // Five glyphs of 10 with 12.85 between and a line of 16 with 4.6 below print 101.4 x 20.6: to the nearest
+    // pixel, then up to even sizes, 102 x 22.
+    zx::Ref<PeekLabel> spaced = BitmapLabel("hello", 10, 10);
+    spaced->set_useFloatSpacing(true);
+    spaced->set_floatSpacingX(12.85f);
+    spaced->set_floatSpacingY(4.6f);
+    spaced->set_overflowMethod(UILabel::Overflow::ResizeFreely);
+    ASSERT_NEAR(101.4f, spaced->get_printedSize().x, 1e-3f);
+    ASSERT_NEAR(20.6f, spaced->get_printedSize().y, 1e-3f);
+    EXPECT_EQ(102, spaced->get_width());
+    EXPECT_EQ(22, spaced->get_height());
+
     // ResizeHeight keeps the width and wraps into it.
     zx::Ref<PeekLabel> h = BitmapLabel("hello world", 60, 4);
     h->set_overflowMethod(UILabel::Overflow::ResizeHeight);
@@ -335,7 +347,8 @@ TEST_F(UILabelTest, WordAndLinkQueriesReadTheSourceText)
     const std::string text = zx::ToUtf8(l->get_text());
     EXPECT_EQ("abc", url(static_cast<int32_t>(text.find("here")) + 1));
     EXPECT_EQ("(none)", url(static_cast<int32_t>(text.find("more")) + 1));
-    EXPECT_EQ("(none)", url(static_cast<int32_t>(text.size()) - 3));
+    for (int32_t i = static_cast<int32_t>(text.size()) - 6; i < static_cast<int32_t>(text.size()); ++i)
+        EXPECT_EQ("(none)", url(i)) << "index " << i << " of the last six";
     EXPECT_EQ("(none)", url(-1));
 
     l->set_text(zx::Str("hello, world"));

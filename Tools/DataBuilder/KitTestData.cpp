@@ -16,6 +16,7 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -269,7 +270,97 @@ struct KitAtlasMaterial
     // The atlas prefab's atlas and the engine sprite, which later levels draw as well.
     kit::UIAtlas* atlas = nullptr;
     Sprite* sprite = nullptr;
+    // The stored image widgets, whose shader is the kit's default.
+    kit::UITexture* storedTexture = nullptr;
+    kit::UI2DSprite* storedSprite2D = nullptr;
 };
+
+// An atlas, a legacy atlas, a forwarding atlas and one of each image widget on an inactive object, every stored
+// field of their own off its default, for the load to show.
+void DescribeKitStoredImages(DataFileBuilder& builder, const KitScripts& scripts, const char* level,
+                             KitAtlasMaterial& parts)
+{
+    Transform* holder = recipe::AddGameObject(builder, level, kKitSpritesStoredName, nullptr);
+    holder->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    const auto part = [&](const char* name) { return recipe::AddGameObject(builder, level, name, holder); };
+    const zx::Ref<api::Material> material(static_cast<api::Material*>(Scripting::ScriptingWrapperFor(parts.material)));
+    const zx::Ref<api::Sprite> sprite(static_cast<api::Sprite*>(Scripting::ScriptingWrapperFor(parts.sprite)));
+
+    auto* atlas = AddKitBehaviour<kit::UIAtlas>(builder, *part("Stored Atlas"), *scripts.atlas, level);
+    if (atlas)
+    {
+        atlas->material = material;
+        atlas->set_pixelSize(2.0f);
+        atlas->mCoordinates = kit::UIAtlas::Coordinates::TexCoords;
+        zx::Ref<kit::UISpriteData> sd = zx::New<kit::UISpriteData>();
+        sd->name = zx::Str("stored");
+        sd->SetRect(1, 2, 30, 40);
+        sd->borderLeft = 5;
+        sd->borderRight = 6;
+        sd->borderTop = 7;
+        sd->borderBottom = 8;
+        sd->paddingLeft = 9;
+        sd->paddingRight = 10;
+        sd->paddingTop = 11;
+        sd->paddingBottom = 12;
+        atlas->get_spriteList()->Add(sd);
+    }
+    // An atlas of the legacy form, converted on first use: the upper right quarter of the texture, in texture
+    // coordinates (counted from the bottom).
+    if (auto* legacy = AddKitBehaviour<kit::UIAtlas>(builder, *part("Stored Legacy"), *scripts.atlas, level))
+    {
+        legacy->material = material;
+        legacy->mCoordinates = kit::UIAtlas::Coordinates::TexCoords;
+        zx::Ref<kit::UIAtlasLegacySprite> old = zx::New<kit::UIAtlasLegacySprite>();
+        old->name = zx::Str("legacy");
+        old->outer = api::Rect(0.5f, 0.5f, 0.5f, 0.5f);
+        old->inner = api::Rect(0.625f, 0.625f, 0.25f, 0.25f);
+        old->rotated = true;
+        old->paddingLeft = 0.25f;
+        old->paddingRight = 0.5f;
+        old->paddingTop = 0.125f;
+        old->paddingBottom = 0.0625f;
+        legacy->sprites->Add(old);
+    }
+    if (auto* forward = AddKitBehaviour<kit::UIAtlas>(builder, *part("Stored Forward"), *scripts.atlas, level))
+        forward->set_replacement(zx::Ref<kit::UIAtlas>(parts.atlas));
+
+    if (auto* s = AddKitBehaviour<kit::UISprite>(builder, *part("Stored Sprite"), *scripts.sprite, level))
+    {
+        s->mAtlas = zx::Ref<kit::UIAtlas>(atlas);
+        s->mSpriteName = zx::Str("stored");
+        s->mFillCenter = false;
+        s->mType = kit::SpriteType::Advanced;
+        s->mFillDirection = kit::SpriteFillDirection::Radial180;
+        s->mFillAmount = 0.25f;
+        s->mInvert = true;
+        s->mFlip = kit::SpriteFlip::Both;
+        s->centerType = kit::SpriteAdvancedType::Tiled;
+        s->leftType = kit::SpriteAdvancedType::Invisible;
+        s->rightType = kit::SpriteAdvancedType::Tiled;
+        s->bottomType = kit::SpriteAdvancedType::Invisible;
+        s->topType = kit::SpriteAdvancedType::Tiled;
+    }
+    if (auto* t = AddKitBehaviour<kit::UITexture>(builder, *part("Stored Texture"), *scripts.texture, level))
+    {
+        t->mRect = api::Rect(0.25f, 0.5f, 0.5f, 0.25f);
+        t->mTexture = zx::Ref<api::Texture>(static_cast<api::Texture*>(Scripting::ScriptingWrapperFor(parts.texture)));
+        t->mMat = material;
+        t->mBorder = api::Vector4(1, 2, 3, 4);
+        t->mFixedAspect = true;
+        parts.storedTexture = t;
+    }
+    if (auto* s2d = AddKitBehaviour<kit::UI2DSprite>(builder, *part("Stored Sprite 2D"), *scripts.sprite2D, level))
+    {
+        s2d->mSprite = sprite;
+        s2d->mMat = material;
+        s2d->mBorder = api::Vector4(4, 3, 2, 1);
+        s2d->mFixedAspect = true;
+        s2d->mPixelSize = 2.5f;
+        s2d->nextSprite = sprite;
+        parts.storedSprite2D = s2d;
+    }
+}
 
 KitAtlasMaterial DescribeKitSpritesLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level)
 {
@@ -357,19 +448,28 @@ KitAtlasMaterial DescribeKitSpritesLevel(DataFileBuilder& builder, const KitScri
         s2d->mDepth = 6;
         s2d->mSprite = zx::Ref<api::Sprite>(static_cast<api::Sprite*>(Scripting::ScriptingWrapperFor(sprite)));
     }
-    return KitAtlasMaterial{material, texels, atlas, sprite};
+    KitAtlasMaterial parts{material, texels, atlas, sprite};
+    DescribeKitStoredImages(builder, scripts, level, parts);
+    return parts;
 }
 
 // One of every screen-fitting and animation component on inactive objects, stored values off their defaults.
 void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts, const char* level, kit::UIAtlas* atlas,
-                            Sprite* sprite)
+                            Sprite* sprite, Texture2D* texture)
 {
     Transform* holder = recipe::AddGameObject(builder, level, kKitCornerStoredName, nullptr);
     holder->GetGameObject().Deactivate(Velto::kNormalDeactivate);
     const auto part = [&](const char* name) { return recipe::AddGameObject(builder, level, name, holder); };
     Transform* target = part("Stored Target");
+    Transform* cameraObject = part("Stored Cameras");
+    Camera* nativeCamera = recipe::AddComponent<Camera>(builder, level, *cameraObject);
+    const zx::Ref<api::Camera> camera(static_cast<api::Camera*>(Scripting::ScriptingWrapperFor(nativeCamera)));
+    const zx::Ref<kit::UIWidget> widget(
+        AddKitBehaviour<sample::KitQuad>(builder, *part("Stored Widget"), *scripts.quad, level));
     if (auto* a = AddKitBehaviour<kit::UIAnchor>(builder, *part("Stored Anchor"), *scripts.anchor, level))
     {
+        a->uiCamera = camera;
+        a->widgetContainer = widget;
         a->container = zx::Ref<api::GameObject>(
             static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&target->GetGameObject())));
         a->side = kit::UIAnchor::Side::BottomRight;
@@ -379,17 +479,20 @@ void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts,
     }
     if (auto* st = AddKitBehaviour<kit::UIStretch>(builder, *part("Stored Stretch"), *scripts.stretch, level))
     {
+        st->uiCamera = camera;
+        st->container = zx::Ref<api::GameObject>(
+            static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&cameraObject->GetGameObject())));
+        st->widgetContainer = widget;
         st->style = kit::UIStretch::Style::FitInternalKeepingRatio;
         st->runOnlyOnce = false;
         st->relativeSize = api::Vector2(0.5f, 0.75f);
         st->initialSize = api::Vector2(100, 50);
         st->borderPadding = api::Vector2(6, 8);
     }
-    Transform* cameraObject = part("Stored Cameras");
-    recipe::AddComponent<Camera>(builder, level, *cameraObject);
     AddKitBehaviour<kit::UIOrthoCamera>(builder, *cameraObject, *scripts.orthoCamera, level);
     if (auto* v = AddKitBehaviour<kit::UIViewport>(builder, *cameraObject, *scripts.viewport, level))
     {
+        v->sourceCamera = camera;
         v->topLeft = ScriptTransform(*target);
         v->bottomRight = ScriptTransform(*holder);
         v->fullSize = 2.5f;
@@ -433,13 +536,14 @@ void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts,
         sp->farClip = 50.0f;
         sp->fieldOfView = 60;
         sp->orthoSize = 12.0f;
+        sp->thumbnail = zx::Ref<api::Texture2D>(static_cast<api::Texture2D*>(Scripting::ScriptingWrapperFor(texture)));
     }
 }
 
 // The corner level: a background stretched over the camera's view and a button pinned to the top-right corner
 // of a non-clipping panel, under a root constrained to a height of 720.
 void DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level, kit::UIAtlas* atlas,
-                            Sprite* sprite)
+                            Sprite* sprite, Texture2D* texture)
 {
     kit::UIRoot* settings = nullptr;
     Transform* root = AddKitRootAndCamera(builder, scripts, level, "Corner Root", &settings);
@@ -459,7 +563,7 @@ void DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts,
         a->side = kit::UIAnchor::Side::TopRight;
         a->pixelOffset = api::Vector2(-kKitCornerInsetX, -kKitCornerInsetY);
     }
-    DescribeKitStoredParts(builder, scripts, level, atlas, sprite);
+    DescribeKitStoredParts(builder, scripts, level, atlas, sprite, texture);
 }
 
 // Level 1: what panels draw. Numbers here are those check_kit_levels.py composes its picture from.
@@ -622,12 +726,18 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeKitPanelsLevel(builder, scripts, panelsFile.c_str());
     const KitAtlasMaterial atlasMaterial = DescribeKitSpritesLevel(builder, scripts, spritesFile.c_str());
     const std::string cornerFile = "level" + std::to_string(kKitCornerLevel - 1);
-    DescribeKitCornerLevel(builder, scripts, cornerFile.c_str(), atlasMaterial.atlas, atlasMaterial.sprite);
+    DescribeKitCornerLevel(builder, scripts, cornerFile.c_str(), atlasMaterial.atlas, atlasMaterial.sprite,
+                           atlasMaterial.texture);
     // Last, so the objects above keep their places in the files.
     Shader* kitDefault = DescribeKitShaders(builder, "sharedassets0.assets");
     // The texture after the shader: a material keeps the properties its shader names.
     atlasMaterial.material->SetShader(kitDefault);
     atlasMaterial.material->SetTexture(Velto::Material::PropertyName("_MainTex"), atlasMaterial.texture);
+    const zx::Ref<api::Shader> kitShader(static_cast<api::Shader*>(Scripting::ScriptingWrapperFor(kitDefault)));
+    if (atlasMaterial.storedTexture)
+        atlasMaterial.storedTexture->mShader = kitShader;
+    if (atlasMaterial.storedSprite2D)
+        atlasMaterial.storedSprite2D->mShader = kitShader;
     const std::string tapFile = "level" + std::to_string(kKitTapLevel - 1);
     DescribeKitTapLevel(builder, *preload, tapFile.c_str());
 

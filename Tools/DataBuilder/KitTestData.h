@@ -64,6 +64,9 @@ const int kKitPanelsScreenHeight = 480;
 // sprite widget of a trimmed sprite. check_kit_levels.py composes the expected picture from the cells and the nine-slice rule.
 const int kKitSpritesLevel = 3;
 const char* const kKitAtlasName = "Kit Atlas";
+// An inactive object of the sprites level holding an atlas, an atlas forwarding to the kit atlas and one of each
+// image widget, every stored field of their own off its default, for the load to show.
+const char* const kKitSpritesStoredName = "Stored Images";
 const int kKitAtlasSize = 64;
 // The atlas texel at (x, y) counted from the top left, RGBA.
 void GetKitAtlasTexel(int x, int y, unsigned char* rgba);

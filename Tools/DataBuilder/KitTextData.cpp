@@ -103,6 +103,65 @@ void KitTextPanelTexel(int x, int y, uint8_t* rgba)
     rgba[2] = c[2];
     rgba[3] = 255;
 }
+// A label, a font and a font forwarding to it on an inactive object, every stored field of their own off its
+// default, for the load to show.
+void DescribeKitStoredText(DataFileBuilder& builder, const KitTextScripts& scripts, const char* level, kit::UIFont* bitmap,
+                           Font* builtinFont, Velto::Material* textMaterial)
+{
+    Transform* holder = recipe::AddGameObject(builder, level, kKitTextStoredName, nullptr);
+    holder->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    const auto part = [&](const char* name) { return recipe::AddGameObject(builder, level, name, holder); };
+    const zx::Ref<api::Font> dynamic(
+        builtinFont ? static_cast<api::Font*>(Scripting::ScriptingWrapperFor(builtinFont)) : nullptr);
+    const zx::Ref<api::Material> material(static_cast<api::Material*>(Scripting::ScriptingWrapperFor(textMaterial)));
+
+    kit::UIFont* font = AddKitTextBehaviour<kit::UIFont>(builder, level, *part("Stored Font"), scripts.font);
+    if (font)
+    {
+        font->set_dynamicFont(dynamic);
+        font->set_material(material);
+        font->set_uvRect(api::Rect(0.125f, 0.25f, 0.5f, 0.5f));
+        font->get_bmFont()->set_charSize(20);
+        font->AddSymbol(zx::Str(":)"), zx::Str("panel"));
+        font->set_defaultSize(18);
+        font->set_dynamicFontStyle(api::FontStyle::Italic);
+    }
+    if (auto* forward = AddKitTextBehaviour<kit::UIFont>(builder, level, *part("Stored Forward"), scripts.font))
+        forward->set_replacement(zx::Ref<kit::UIFont>(font));
+
+    if (auto* l = AddKitTextBehaviour<kit::UILabel>(builder, level, *part("Stored Label"), scripts.label))
+    {
+        l->keepCrispWhenShrunk = kit::UILabel::Crispness::Always;
+        l->mTrueTypeFont = dynamic;
+        l->mFont = zx::Ref<kit::UIFont>(bitmap);
+        l->mText = zx::Str("Stored [b]text[/b]");
+        l->mFontSize = 30;
+        l->mFontStyle = api::FontStyle::Bold;
+        l->mAlignment = kit::ZUDAText::Alignment::Right;
+        l->mEncoding = false;
+        l->mMaxLineCount = 3;
+        l->mEffectStyle = kit::UILabel::Effect::Outline8;
+        l->mEffectColor = api::Color(0.125f, 0.25f, 0.375f, 0.5f);
+        l->mSymbols = kit::ZUDAText::SymbolStyle::Colored;
+        l->mEffectDistance = api::Vector2(2.0f, 3.0f);
+        l->mOverflow = kit::UILabel::Overflow::ResizeHeight;
+        l->mMaterial = material;
+        l->mApplyGradient = true;
+        l->mGradientTop = api::Color(0.875f, 0.75f, 0.625f, 1.0f);
+        l->mGradientBottom = api::Color(0.25f, 0.125f, 0.0625f, 0.75f);
+        l->mSpacingX = 2;
+        l->mSpacingY = -1;
+        l->mUseFloatSpacing = true;
+        l->mFloatSpacingX = 1.5f;
+        l->mFloatSpacingY = 2.5f;
+        // The fields of old labels, which an upgrade turns into today's.
+        l->mShrinkToFit = true;
+        l->mMaxLineWidth = 120;
+        l->mMaxLineHeight = 40;
+        l->mLineWidth = 99.5f;
+        l->mMultiline = false;
+    }
+}
 } // namespace
 
 bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& scripts, const char* level,
@@ -164,8 +223,10 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
     builder.AddObject("sharedassets0.assets", *material);
     atlasMaterial = KitTextAtlasMaterial{material, texels};
 
-    Transform* atlasObject = recipe::AddGameObject(builder, level, kKitTextAtlasName, nullptr);
-    auto* atlas = AddKitTextBehaviour<kit::UIAtlas>(builder, level, *atlasObject, scripts.atlas);
+    // The atlas and the fonts are prefabs in the shared assets, as a game's are: levels name them, none holds them.
+    const char* const shared = "sharedassets0.assets";
+    Transform* atlasObject = recipe::AddGameObject(builder, shared, kKitTextAtlasName, nullptr);
+    auto* atlas = AddKitTextBehaviour<kit::UIAtlas>(builder, shared, *atlasObject, scripts.atlas);
     if (atlas)
     {
         atlas->material = zx::Ref<api::Material>(static_cast<api::Material*>(Scripting::ScriptingWrapperFor(material)));
@@ -181,8 +242,8 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
     }
 
     // The bitmap font: its glyph table counts in pixels of the glyph sprite, from its top left.
-    Transform* fontObject = recipe::AddGameObject(builder, level, kKitTextFontName, nullptr);
-    kit::UIFont* font = AddKitTextBehaviour<kit::UIFont>(builder, level, *fontObject, scripts.font);
+    Transform* fontObject = recipe::AddGameObject(builder, shared, kKitTextFontName, nullptr);
+    kit::UIFont* font = AddKitTextBehaviour<kit::UIFont>(builder, shared, *fontObject, scripts.font);
     if (font)
     {
         zx::Ref<kit::BMFont> bm = font->get_bmFont();
@@ -262,8 +323,8 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
     Velto::Material* textMaterial = recipe::Make<Velto::Material>("Kit Dynamic Text");
     builder.AddObject("sharedassets0.assets", *textMaterial);
     atlasMaterial.textMaterial = textMaterial;
-    Transform* wrapperObject = recipe::AddGameObject(builder, level, kKitTextWrapperName, nullptr);
-    kit::UIFont* wrapper = AddKitTextBehaviour<kit::UIFont>(builder, level, *wrapperObject, scripts.font);
+    Transform* wrapperObject = recipe::AddGameObject(builder, shared, kKitTextWrapperName, nullptr);
+    kit::UIFont* wrapper = AddKitTextBehaviour<kit::UIFont>(builder, shared, *wrapperObject, scripts.font);
     if (wrapper && builtinFont)
     {
         wrapper->set_dynamicFont(zx::Ref<api::Font>(static_cast<api::Font*>(Scripting::ScriptingWrapperFor(builtinFont))));
@@ -284,6 +345,7 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
         l->mText = zx::Str(kKitTextCaptionText);
         l->mFontSize = 16;
     }
+    DescribeKitStoredText(builder, scripts, level, font, builtinFont, textMaterial);
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The kit's text level, a game screen as the game's score and menu texts are made: a root, its UI camera,
 // a panel with a sliced sprite background, a bitmap-font label "Score 120" with an outline and a label on
 // the built-in dynamic font. The bitmap font is baked here: glyphs of DejaVu Sans rendered with FreeType into
-// one sprite of a small atlas, its glyph table filled from the faces' metrics.
+// one sprite of a small atlas, its glyph table filled from the faces' metrics. The atlas, the bitmap font and the
+// dynamic-font wrapper are prefabs of the shared assets.
 #pragma once
 
 #include <string>
@@ -26,6 +27,9 @@ const char* const kKitTextScoreName = "Score";
 const char* const kKitTextCaptionName = "Caption";
 const char* const kKitTextScoreText = "Score 120";
 const char* const kKitTextCaptionText = "Coins 7";
+// An inactive object holding a label, a font and a font forwarding to it, every stored field of their own off its
+// default, for the load to show.
+const char* const kKitTextStoredName = "Stored Text";
 // Where the bitmap font's glyphs come from, and their pixel size.
 extern const char* const kKitTextFaceFile;
 const int kKitTextFontSize = 24;

@@ -479,18 +479,20 @@ bool UIAtlas::UpgradeOwn()
         zx::Ref<UIAtlasLegacySprite> old = (*sprites)[i];
         if (old.IsNull())
             continue;
+        const auto finite = [](const api::Rect& r) {
+            return std::isfinite(r.m_XMin) && std::isfinite(r.m_YMin) && std::isfinite(r.m_Width) && std::isfinite(r.m_Height);
+        };
+        // Checked before the conversion, whose rounding turns NaN into an ordinary number.
+        const bool stored = finite(old->outer) && finite(old->inner);
         api::Rect outer = old->outer;
         api::Rect inner = old->inner;
-        if (mCoordinates == Coordinates::TexCoords)
+        if (stored && mCoordinates == Coordinates::TexCoords)
         {
             outer = ZUDAMath::ConvertToPixels(outer, w, h, true);
             inner = ZUDAMath::ConvertToPixels(inner, w, h, true);
         }
-        const auto finite = [](const api::Rect& r) {
-            return std::isfinite(r.m_XMin) && std::isfinite(r.m_YMin) && std::isfinite(r.m_Width) && std::isfinite(r.m_Height);
-        };
         // A rectangle of damaged data would round to nonsense sizes: the entry keeps its name and draws nothing.
-        const bool bad = !finite(outer) || !finite(inner) || outer.m_Width < 0.0f || outer.m_Height < 0.0f;
+        const bool bad = !stored || !finite(outer) || !finite(inner) || outer.m_Width < 0.0f || outer.m_Height < 0.0f;
         zx::Ref<UISpriteData> sd = zx::New<UISpriteData>();
         sd->name = old->name;
         if (bad)

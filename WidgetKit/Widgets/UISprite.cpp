@@ -286,6 +286,9 @@ void UISprite::OnFill(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterLis
     // A zero-size texture or a damaged entry has no image to show.
     if (tw <= 0 || th <= 0)
         return;
+    // An empty entry (as the atlas leaves a damaged legacy one, which it has reported) draws nothing quietly.
+    if (mSprite->width == 0 || mSprite->height == 0)
+        return;
     if (!SpriteEntryUsable(*mSprite) || mSprite->x < 0 || mSprite->y < 0 || mSprite->x + mSprite->width > tw ||
         mSprite->y + mSprite->height > th)
     {
