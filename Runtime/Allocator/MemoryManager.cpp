@@ -291,6 +291,15 @@ void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int 
     // the allocators' own rules).
     if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
         if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
+            if (void* block = heap->AllocateCached(size))
+                return block;
+    return AllocateUncached(size, alignment, label, options, file, line);
+}
+
+void* MemoryManager::AllocateUncached(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
+        if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
             if (void* block = heap->Allocate(size))
                 return block;
     return AllocateThroughAllocator(size, alignment, label, options, file, line);

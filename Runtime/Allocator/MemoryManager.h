@@ -87,6 +87,9 @@ private:
     template <typename T, typename... Args>
     T* CreateAllocator(Args&&... args);
     void ReleaseWithoutOwner(void* block);
+    // A request the label's small-block heap may serve once this thread's cache has none left:
+    // out of line, so the cached path keeps no registers for it.
+    void* AllocateUncached(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
     // The paths of requests the small-block heaps do not take.
     void* AllocateThroughAllocator(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
     void DeallocateThroughAllocator(void* block, MemLabelId label);

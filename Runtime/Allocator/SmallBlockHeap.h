@@ -39,6 +39,9 @@ public:
     // A block of `size` bytes (at most kMaxSize), 16-byte aligned; null when no memory is left.
     // The common case (a free slot in this thread's cache) is inline.
     inline void* Allocate(size_t size);
+    // The common case alone: a block from this thread's cache, or null when it has none of the
+    // size (Allocate then finds one).
+    inline void* AllocateCached(size_t size);
     // The heap whose span holds `address` (any address, also inside a block), or null. Lock-free.
     static SmallBlockHeap* HeapOf(const void* address);
     // Whether `block` is the start of a live block of this heap.
@@ -160,17 +163,18 @@ private:
         Span* carving = nullptr;
     };
 
-    // The paths that take the heap's lock or make a cache.
-    void* AllocateSlow(size_t size);
-    void DeallocateSlow(void* block, uint32_t classIndex);
+    // The paths that take the heap's lock or make a cache; never inlined, so the inline paths
+    // stay leaves that save no registers.
+    [[gnu::noinline]] void* AllocateSlow(size_t size);
+    [[gnu::noinline]] void DeallocateSlow(void* block, uint32_t classIndex);
     ThreadCache* CacheOfThisThread();
     ThreadCache* MakeCache();
     FreeSlot* Refill(ThreadCache* cache, size_t classIndex);
-    void Flush(ThreadCache* cache, size_t classIndex, uint32_t keep);
+    [[gnu::noinline]] void Flush(ThreadCache* cache, size_t classIndex, uint32_t keep);
     // Up to `count` free slots of the class onto `head`; returns how many. Under m_Mutex.
     uint32_t TakeLocked(size_t classIndex, uint32_t count, FreeSlot*& head);
     void ReleaseCache(ThreadCache* cache);
-    void NotePeak(ThreadCache* cache, int64_t local);
+    [[gnu::noinline]] void NotePeak(ThreadCache* cache, int64_t local);
     void AddRetired(int64_t bytes, int64_t blocks);
     int64_t CachedUsed() const;
     // This thread's cache when it already has one, else null.
@@ -201,6 +205,13 @@ private:
 
 inline void* SmallBlockHeap::Allocate(size_t size)
 {
+    if (void* block = AllocateCached(size))
+        return block;
+    return AllocateSlow(size);
+}
+
+inline void* SmallBlockHeap::AllocateCached(size_t size)
+{
     if (ThreadCache* cache = ExistingCache())
     {
         ThreadCache::Bin& bin = cache->bins[(size + kBlockHeader + 15) >> 4];
@@ -222,7 +233,7 @@ inline void* SmallBlockHeap::Allocate(size_t size)
             return slot + kBlockHeader;
         }
     }
-    return AllocateSlow(size);
+    return nullptr;
 }
 
 inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& classIndex)

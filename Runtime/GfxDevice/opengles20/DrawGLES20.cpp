@@ -49,11 +49,19 @@ int FixedFunctionGlslVersion()
     return gGraphicsCaps.gles.isES3 ? 300 : 200;
 }
 
+// The program of the last key asked for: draws in a row mostly share one state. Keys come filled
+// byte for byte (padding included), so equal bytes mean the map's equal key.
+FfpState s_LastKey;
+FfpGpuProgramGLES* s_LastProgram = nullptr;
+
 FfpGpuProgramGLES& FindFixedFunctionProgram(const FfpState& key)
 {
+    if (s_LastProgram != nullptr && std::memcmp(&key, &s_LastKey, sizeof(key)) == 0)
+        return *s_LastProgram;
+    s_LastKey = key;
     auto found = s_Programs.find(key);
     if (found != s_Programs.end())
-        return *found->second;
+        return *(s_LastProgram = found->second);
     auto vs = s_VertexShaders.find(key);
     if (vs == s_VertexShaders.end())
     {
@@ -70,6 +78,7 @@ FfpGpuProgramGLES& FindFixedFunctionProgram(const FfpState& key)
     FfpGpuProgramGLES* program = new FfpGpuProgramGLES(vs->second, fs->second);
     ++s_Compiled.programs;
     s_Programs.emplace(key, program);
+    s_LastProgram = program;
     return *program;
 }
 } // namespace
@@ -86,6 +95,7 @@ void ClearFixedFunctionPrograms()
             DrawGL().glDeleteShader(entry.second);
     }
     s_Programs.clear();
+    s_LastProgram = nullptr;
     s_VertexShaders.clear();
     s_FragmentShaders.clear();
 }
@@ -133,6 +143,26 @@ Matrix4x4f ScaledForNormalization(const Matrix4x4f& m, int normalizationMode, fl
     return out;
 }
 
+// A matrix in a uniform block goes into the block's shadow. Out of line, so the test for a plain
+// uniform stays inlined at each matrix of a draw.
+[[gnu::noinline]] void StoreMatrixInBlock(ConstantBuffersGLES* buffers, const GpuProgramParameters* params,
+                                          const BuiltinShaderParamIndices::MatrixParamData& p, const float* values,
+                                          int bytes)
+{
+    if (buffers == nullptr || params == nullptr)
+        return;
+    // The parameter names its block by the block's property-name index.
+    for (const GpuProgramParameters::ConstantBuffer& block : params->GetConstantBuffers())
+    {
+        if (block.name != p.cbIndex)
+            continue;
+        const int index = buffers->FindAndBindCB(block.name, block.bindIndex, block.size);
+        if (index >= 0)
+            buffers->SetCBConstant(index, p.gpuIndex, values, bytes);
+        break;
+    }
+}
+
 void UploadMatrix(int location, const Matrix4x4f& m)
 {
     if (location >= 0)
@@ -155,18 +185,7 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
         const BuiltinShaderParamIndices::MatrixParamData& p = indices.mat[slot];
         if (p.cbIndex < 0)
             return false;
-        if (m_ConstantBuffers == nullptr || params == nullptr)
-            return true;
-        // The parameter names its block by the block's property-name index.
-        for (const GpuProgramParameters::ConstantBuffer& block : params->GetConstantBuffers())
-        {
-            if (block.name != p.cbIndex)
-                continue;
-            const int index = m_ConstantBuffers->FindAndBindCB(block.name, block.bindIndex, block.size);
-            if (index >= 0)
-                m_ConstantBuffers->SetCBConstant(index, p.gpuIndex, values, bytes);
-            break;
-        }
+        StoreMatrixInBlock(m_ConstantBuffers.get(), params, p, values, bytes);
         return true;
     };
     auto upload = [&](int slot, const Matrix4x4f& m) {
@@ -216,7 +235,11 @@ void GfxDeviceGLES20::ApplyBuiltinMatrices(const BuiltinShaderParamIndices& indi
     const BuiltinShaderParamIndices::VectorParamData& scale = indices.vec[0];
     if (scale.gpuIndex >= 0 && scale.dim >= 1 && scale.dim <= 4)
         CachedUniform(cache, kShaderParamFloat, scale.gpuIndex, &scaleVector.x, scale.dim);
+    // Most programs read no texture matrix: one test for all eight (all locations negative).
+    int textureLocations = -1;
     for (int i = 0; i < 8; ++i)
+        textureLocations &= location(kShaderInstanceMatTexture0 + i);
+    for (int i = 0; i < 8 && textureLocations >= 0; ++i)
     {
         const int slot = kShaderInstanceMatTexture0 + i;
         if (location(slot) < 0)

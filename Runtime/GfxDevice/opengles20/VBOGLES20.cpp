@@ -196,12 +196,13 @@ void SetupVertexInput(const ChannelAssigns& channels, void* const data[kShaderCh
             if (missingChannels & (1u << d.channel))
                 targets &= ~(1u << d.component);
     }
-    static const int kOrder[] = {kVertexCompVertex, kVertexCompColor, kVertexCompNormal,
-                                 kVertexCompTexCoord0, kVertexCompTexCoord1, kVertexCompTexCoord2,
-                                 kVertexCompTexCoord3, kVertexCompTexCoord4, kVertexCompTexCoord5,
-                                 kVertexCompTexCoord6, kVertexCompTexCoord7};
-    for (int component : kOrder)
+    // Position, colour, normal and the eight texture coordinates, visited in ascending bit order
+    // and only where an attribute is wanted or still enabled: the others make no GL call.
+    constexpr uint32_t kHandled = (1u << kVertexCompVertex) | (1u << kVertexCompColor) | (1u << kVertexCompNormal) |
+                                  (((1u << 8) - 1) << kVertexCompTexCoord0);
+    for (uint32_t visit = (targets | s_EnabledAttributes) & kHandled; visit != 0; visit &= visit - 1)
     {
+        const int component = __builtin_ctz(visit);
         const uint32_t bit = 1u << component;
         const GLuint location = GLuint(LocationOfComponent(component));
         if (targets & bit)
@@ -598,8 +599,11 @@ void GLES2VBO::DrawInternal(GLuint vertexBuffer, GLuint indexBuffer, const Chann
     int components[kShaderChannelCount];
     GLenum types[kShaderChannelCount];
     static const GLenum kTypes[] = {GL_FLOAT, GL_HALF_FLOAT_OES, GL_UNSIGNED_BYTE, GL_BYTE};
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    // Vertex input reads the type and size of the channels the assignment names, no others.
+    const uint32_t used = channels.GetSourceMap() & ((1u << kShaderChannelCount) - 1);
+    for (uint32_t visit = used; visit != 0; visit &= visit - 1)
     {
+        const int c = __builtin_ctz(visit);
         const ChannelInfo& info = m_Channels[c];
         components[c] = info.format == kChannelFormatColor ? 4 : info.dimension;
         if (info.format < 4)
@@ -607,12 +611,11 @@ void GLES2VBO::DrawInternal(GLuint vertexBuffer, GLuint indexBuffer, const Chann
                            ? GLenum(gGraphicsCaps.gles.halfFloatType)
                            : kTypes[info.format];
         else
-        {
             types[c] = GL_FLOAT;
-            if (info.dimension != 0)
-                ErrorString("Vertex channel has invalid type for GLES");
-        }
     }
+    for (const ChannelInfo& info : m_Channels)
+        if (info.format >= 4 && info.dimension != 0)
+            ErrorString("Vertex channel has invalid type for GLES");
     SetupVertexInput(channels, data, strides, components, types, missing);
     if (g_DeviceStateGLES != nullptr)
         gles::SetDrawCallTopology(*g_DeviceStateGLES, topology);

@@ -399,6 +399,49 @@ TEST_P(GLES20DrawScene, TenQuadIndicesDrawTwelveTriangleIndices)
     EXPECT_EQ("", Errors());
 }
 
+// Each draw enables the attributes its assignment feeds and disables those an earlier draw left on;
+// an assigned channel the mesh lacks gets no attribute.
+TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
+{
+    std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
+                                         {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    VBO* vbo = m_Device->CreateVBO();
+    vbo->UpdateVertexData(MeshData(vertices));
+    IndexBufferData data;
+    data.indices = indices.data();
+    data.count = int(indices.size());
+    vbo->UpdateIndexData(data);
+    InvalidateVertexInputCacheGLES20();
+    const uint32_t position = 1u << kVertexCompVertex, color = 1u << kVertexCompColor;
+
+    m_Decorator->ClearLog();
+    vbo->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(position | color, GetEnabledVertexAttributesGLES20());
+    EXPECT_EQ(2, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+
+    ChannelAssigns positionOnly;
+    positionOnly.Bind(kShaderChannelVertex, kVertexCompVertex);
+    m_Decorator->ClearLog();
+    vbo->DrawVBO(positionOnly, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(position, GetEnabledVertexAttributesGLES20());
+    EXPECT_EQ(1, m_Decorator->CountCalls("glVertexAttribPointer"));
+    EXPECT_EQ(1, m_Decorator->CountCalls("glDisableVertexAttribArray"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+
+    ChannelAssigns withTexCoord = PositionColor();
+    withTexCoord.Bind(kShaderChannelTexCoord0, kVertexCompTexCoord0);
+    m_Decorator->ClearLog();
+    vbo->DrawVBO(withTexCoord, 0, 6, kPrimitiveTriangles, 0, 4);
+    EXPECT_EQ(position | color, GetEnabledVertexAttributesGLES20());
+    EXPECT_EQ(2, m_Decorator->CountCalls("glVertexAttribPointer"));
+    EXPECT_EQ(1, m_Decorator->CountCalls("glEnableVertexAttribArray"));
+
+    m_Device->DeleteVBO(vbo);
+    ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mesh");
+    EXPECT_EQ("", Errors());
+}
+
 TEST_P(GLES20DrawScene, FogParametersAndLinearFogPicture)
 {
     GfxFogParams fog;
