@@ -213,7 +213,12 @@ void UIDragObject::Move(api::Vector3 worldDelta)
             sv->UpdateScrollbars(true);
     }
     else
+    {
+        // Kept in step, so a panel found later (momentum looks one up) moves on from here, not from where the
+        // press began.
         target->set_position(target->get_position() + worldDelta);
+        mTargetPos = target->get_position();
+    }
 }
 
 void UIDragObject::LateUpdate()
