@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "Tests/WidgetKit/KitDataRunFixture.h"
 #include "Tools/DataBuilder/KitListData.h"
 #include "Tools/DataBuilder/KitTestData.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "WidgetKit/Interaction/UIDragObject.h"
 #include "WidgetKit/Interaction/UIScrollView.h"
 #include "WidgetKit/Interaction/UISlider.h"
 #include "WidgetKit/WidgetKitImage.h"
@@ -25,6 +28,13 @@ struct ListSeen
     int started = 0, finished = 0, stopped = 0;
     float yAtFinish = NAN;
     bool hooked = false;
+    // What the first pass found stored.
+    kit::UIScrollView::Movement movement = kit::UIScrollView::Movement::Horizontal;
+    kit::UIScrollView::ShowCondition show = kit::UIScrollView::ShowCondition::OnlyIfNeeded;
+    bool barLinked = false;
+    kit::UIProgressBar::FillDirection fill = kit::UIProgressBar::FillDirection::LeftToRight;
+    kit::UIScrollBar::Direction barDir = kit::UIScrollBar::Direction::Horizontal;
+    int forwarders = 0;
 };
 
 ListSeen* s_Seen = nullptr;
@@ -72,6 +82,18 @@ protected:
             view->onDragStarted = kit::UIScrollView::OnDragNotification::Bind<&ListStarted>();
             view->onDragFinished = kit::UIScrollView::OnDragNotification::Bind<&ListFinished>();
             view->onStoppedMoving = kit::UIScrollView::OnDragNotification::Bind<&ListStopped>();
+            m_Seen.movement = view->movement;
+            m_Seen.show = view->showScrollBars;
+            kit::UIScrollBar* bar = KitScriptOn<kit::UIScrollBar>(kKitListBarName);
+            m_Seen.barLinked = bar && view->verticalScrollBar.Get() == static_cast<kit::UIProgressBar*>(bar);
+            if (bar)
+            {
+                m_Seen.fill = bar->get_fillDirection();
+                m_Seen.barDir = bar->mDir;
+            }
+            for (int i = 1; i <= kKitListItems; ++i)
+                if (KitScriptOn<kit::UIDragScrollView>(("Item " + std::to_string(i)).c_str()))
+                    ++m_Seen.forwarders;
         }
         m_Seen.y.push_back(view->get_transform()->get_localPosition().y);
         if (kit::UIScrollBar* bar = KitScriptOn<kit::UIScrollBar>(kKitListBarName))
@@ -84,6 +106,10 @@ protected:
     // goes on to tick 240.
     int Drag(int x, int from, int to)
     {
+        return Drag(x, from, to, m_Data);
+    }
+    int Drag(int x, int from, int to, const std::string& data)
+    {
         std::string script = "1 level " + std::to_string(kKitListLevel) + "\n5 touch down 0 " + std::to_string(x) + " " +
                              std::to_string(from) + "\n";
         const int step = to > from ? 10 : -10;
@@ -91,7 +117,7 @@ protected:
         for (int y = from + step; step > 0 ? y <= to : y >= to; y += step)
             script += std::to_string(++tick) + " touch move 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
         script += std::to_string(++tick) + " touch up 0 " + std::to_string(x) + " " + std::to_string(to) + "\n";
-        return Run({"--data", m_Data, "--headless", "--size", "640x480", "--frames", "240", "--script", WriteScript(script)});
+        return Run({"--data", data, "--headless", "--size", "640x480", "--frames", "240", "--script", WriteScript(script)});
     }
     // The view's screen column: the middle of its clip region.
     static int ViewX() { return kKitListScreenWidth / 2 + kKitListViewX; }
@@ -104,6 +130,12 @@ TEST_F(KitListLevelTest, ADragCarriesTheListOnAndTheBarFollows)
     const ListSeen& seen = m_Seen;
     ASSERT_GT(seen.y.size(), 200u) << cap.All();
     EXPECT_EQ(0.0f, seen.y.front()) << "the list starts at its top";
+    EXPECT_EQ(kit::UIScrollView::Movement::Vertical, seen.movement);
+    EXPECT_EQ(kit::UIScrollView::ShowCondition::Always, seen.show);
+    EXPECT_TRUE(seen.barLinked);
+    EXPECT_EQ(kit::UIProgressBar::FillDirection::TopToBottom, seen.fill);
+    EXPECT_EQ(kit::UIScrollBar::Direction::Upgraded, seen.barDir);
+    EXPECT_EQ(kKitListItems, seen.forwarders);
     EXPECT_EQ(1, seen.started);
     EXPECT_EQ(1, seen.finished);
     EXPECT_EQ(1, seen.stopped);
@@ -135,5 +167,41 @@ TEST_F(KitListLevelTest, APullPastTheTopFollowsAtHalfSpeedAndSpringsBack)
     EXPECT_EQ(1, seen.started);
     EXPECT_EQ(1, seen.finished);
     EXPECT_EQ(1, seen.stopped);
+}
+
+// The list level with a damaged bar and view: NaN values, size and amounts, and more steps than allowed.
+void DescribeDamagedKitListData(DataFileBuilder& builder)
+{
+    DescribeKitTestData(builder);
+    auto* bar = KitScriptOn<kit::UIScrollBar>(kKitListBarName);
+    auto* view = KitScriptOn<kit::UIScrollView>(kKitListViewName);
+    ASSERT_TRUE(bar && view);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    bar->set_value(0.5f);
+    bar->mSize = nan;
+    bar->numberOfSteps = 99;
+    view->momentumAmount = nan;
+    view->scrollWheelFactor = nan;
+    view->customMovement = api::Vector2(nan, nan);
+}
+
+TEST_F(KitListLevelTest, DamagedBarsAndViewsLoadAndDragWithinBounds)
+{
+    TemporaryFolder damaged;
+    const std::string data = damaged.Path() + "/Data";
+    ASSERT_TRUE(BuildDataFolder(data, &DescribeDamagedKitListData));
+    LogCapture cap;
+    ASSERT_EQ(0, Drag(ViewX(), 350, 150, data)) << cap.All();
+    const ListSeen& seen = m_Seen;
+    ASSERT_GT(seen.y.size(), 200u) << cap.All();
+    for (float y : seen.y)
+        ASSERT_TRUE(std::isfinite(y));
+    EXPECT_GT(seen.y.back(), 100.0f) << "dragged, without momentum to carry it on";
+    EXPECT_TRUE(std::isfinite(seen.barSize));
+    EXPECT_GE(seen.barValue, 0.0f);
+    EXPECT_LE(seen.barValue, 1.0f);
+    // 99 steps count as 20: the value sits on a multiple of 1/19.
+    EXPECT_NEAR(std::round(seen.barValue * 19.0f), seen.barValue * 19.0f, 1e-4f);
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
 }
 } // namespace
