@@ -169,6 +169,43 @@ TEST_F(KitListLevelTest, APullPastTheTopFollowsAtHalfSpeedAndSpringsBack)
     EXPECT_EQ(1, seen.stopped);
 }
 
+TEST_F(KitListLevelTest, WithoutSpringTheContentStopsAtTheEdgeAndOnlyMomentumCarriesItOn)
+{
+    using Effect = kit::UIScrollView::DragEffect;
+    struct Case
+    {
+        Effect effect;
+        bool pull; // past the top, else up the list
+    };
+    for (const Case& c : {Case{Effect::None, true}, Case{Effect::None, false}, Case{Effect::Momentum, true},
+                          Case{Effect::Momentum, false}})
+    {
+        SCOPED_TRACE(std::string(c.effect == Effect::None ? "None" : "Momentum") + (c.pull ? ", pulled" : ", dragged up"));
+        // Each run as its own process.
+        TearDown();
+        SetUp();
+        const Effect effect = c.effect;
+        ASSERT_TRUE(BuildDataFolder(m_Data, [effect](DataFileBuilder& builder) {
+            DescribeKitTestData(builder);
+            if (auto* view = KitScriptOn<kit::UIScrollView>(kKitListViewName))
+                view->dragEffect = effect;
+        }));
+        LogCapture cap;
+        ASSERT_EQ(0, c.pull ? Drag(ViewX(), 150, 350) : Drag(ViewX(), 350, 150)) << cap.All();
+        ASSERT_FALSE(m_Seen.y.empty()) << cap.All();
+        if (c.pull)
+        {
+            EXPECT_GE(*std::min_element(m_Seen.y.begin(), m_Seen.y.end()), -0.5f) << "held at the top while dragging";
+            EXPECT_NEAR(0.0f, m_Seen.y.back(), 0.5f);
+        }
+        else if (effect == Effect::None)
+            EXPECT_EQ(m_Seen.yAtFinish, m_Seen.y.back()) << "no momentum left after the release";
+        else
+            EXPECT_GT(m_Seen.y.back(), m_Seen.yAtFinish + 20.0f) << "carried on";
+        EXPECT_EQ(1, m_Seen.stopped);
+    }
+}
+
 // The list level with a damaged bar and view: NaN values, size and amounts, and more steps than allowed.
 void DescribeDamagedKitListData(DataFileBuilder& builder)
 {

@@ -54,6 +54,14 @@ public:
     void Update();
     void OnValidate();
 
+protected:
+    // The virtual slots, in their order: Upgrade, OnStart, LocalToValue, ForceUpdate.
+    virtual void Upgrade() {}
+    virtual void OnStart() {}
+    // The value under a point of the bar's local space (not clamped).
+    virtual float LocalToValue(api::Vector2 localPos);
+
+public:
     virtual void ForceUpdate();
 
     static void ResetForTests();
@@ -66,10 +74,6 @@ public:
     zx::Ref<EventDelegate::List> onChange;
 
 protected:
-    virtual void Upgrade() {}
-    virtual void OnStart() {}
-    // The value under a point of the bar's local space (not clamped).
-    virtual float LocalToValue(api::Vector2 localPos);
     // The value under a screen position, through cachedCamera; the stepped value when the ray misses the
     // bar's plane or no camera draws the bar.
     float ScreenToValue(api::Vector2 screenPos);
