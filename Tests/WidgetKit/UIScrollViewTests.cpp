@@ -7,6 +7,7 @@
 
 #include "Tests/WidgetKit/KitControlFixture.h"
 #include "WidgetKit/Tweens/SpringPanel.h"
+#include "WidgetKit/Tweens/SpringPosition.h"
 
 namespace
 {
@@ -146,6 +147,23 @@ TEST_F(UIScrollViewTest, BarsShowThePositionAndTheVisibleShare)
     EXPECT_NEAR(1.0f / 6.0f, v->get_barSize(), 1e-5f);
     view->get_panel()->set_baseClipRegion(api::Vector4(0.0f, 0.0f, 200.0f, 200.0f));
     EXPECT_NEAR(1.0f / 3.0f, v->get_barSize(), 1e-5f);
+}
+
+TEST_F(UIScrollViewTest, SpringPositionsBelowTheViewKeepItsBarsInStep)
+{
+    zx::Ref<PeekScrollView> view = NewView();
+    zx::Ref<PeekScrollBar> v = NewObject("Vertical")->AddComponent<PeekScrollBar>();
+    view->verticalScrollBar = v;
+    view->UpdateScrollbars(true);
+    ASSERT_FLOAT_EQ(0.0f, v->get_value());
+    // The content springs up by 150 of its 300 units of travel.
+    zx::Ref<kit::SpringPosition> sp =
+        kit::SpringPosition::Begin(m_Content->get_gameObject(), api::Vector3(0.0f, 0.0f, 0.0f), 10.0f);
+    sp->updateScrollView = true;
+    sp->Start();
+    kit::UITweener::Clock().unscaledDeltaTime = kit::UITweener::Clock().deltaTime = 1.0f;
+    sp->Update();
+    EXPECT_NEAR(0.5f, v->get_value(), 1e-3f);
 }
 
 TEST_F(UIScrollViewTest, ResetPositionAlignsTheContentByItsPivot)

@@ -16,6 +16,8 @@ using kittest::PeekScrollBar;
 using kittest::PeekSlider;
 using Fill = kit::UIProgressBar::FillDirection;
 
+void NoteDragFinished() { kittest::Calls().push_back("drag finished"); }
+
 class UISliderTest : public KitControlFixture
 {
 protected:
@@ -49,10 +51,17 @@ TEST_F(UISliderTest, DraggingTheThumbKeepsTheGrabOffset)
     s->OnDragForeground(s->thumb->get_gameObject(), api::Vector2(40.0f, 0.0f));
     EXPECT_NEAR(0.7f, s->get_value(), 1e-5f);
 
+    // Letting go of the thumb or the background tells onDragFinished.
+    s->onDragFinished = kit::UIProgressBar::OnDragFinished::Bind<&NoteDragFinished>();
+    s->OnPressForeground(s->thumb->get_gameObject(), false);
+    EXPECT_EQ(std::vector<std::string>{"drag finished"}, kittest::Calls());
+
     // The background jumps to the touch; a controller event is left alone.
     TouchAt(-50.0f, 0.0f);
     s->OnPressBackground(s->get_gameObject(), true);
     EXPECT_NEAR(0.25f, s->get_value(), 1e-5f);
+    s->OnPressBackground(s->get_gameObject(), false);
+    EXPECT_EQ(2u, kittest::Calls().size());
     UICamera::currentScheme = UICamera::ControlScheme::Controller;
     TouchAt(100.0f, 0.0f);
     s->OnDragBackground(s->get_gameObject(), api::Vector2(150.0f, 0.0f));
