@@ -21,7 +21,7 @@ using Fill = UIProgressBar::FillDirection;
 
 zx::Ref<PeekBar> s_Other;
 
-std::string Text(float v)
+std::string BarText(float v)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.4g", static_cast<double>(v));
@@ -31,7 +31,7 @@ std::string Text(float v)
 // Notes the running bar's value, and while doing so sets the other bar, if any.
 void NoteBar()
 {
-    Calls().push_back(UIProgressBar::current ? Text(UIProgressBar::current->get_value()) : "none");
+    Calls().push_back(UIProgressBar::current ? BarText(UIProgressBar::current->get_value()) : "none");
     if (s_Other)
         s_Other->set_value(0.25f);
 }
