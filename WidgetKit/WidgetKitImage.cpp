@@ -5,6 +5,10 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "WidgetKit/Interaction/EventDelegate.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UIDragObject.h"
+#include "WidgetKit/Interaction/UIProgressBar.h"
+#include "WidgetKit/Interaction/UIScrollView.h"
+#include "WidgetKit/Interaction/UISlider.h"
 #include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Interaction/UIEventListener.h"
 #include "WidgetKit/Interaction/UIEventTrigger.h"
@@ -16,6 +20,7 @@
 #include "WidgetKit/Screen/UIAnchor.h"
 #include "WidgetKit/Screen/UIOrthoCamera.h"
 #include "WidgetKit/Screen/UIStretch.h"
+#include "WidgetKit/Tweens/SpringPanel.h"
 #include "WidgetKit/Tweens/SpringPosition.h"
 #include "WidgetKit/Tweens/TransformTweens.h"
 #include "WidgetKit/Tweens/UITweener.h"
@@ -154,6 +159,35 @@ void RegisterKitScreenAndAnimationClasses(const char* image)
     zx::RegisterClass<AnimatedWidget, api::DuruZizezodov>(image, "", "AnimatedWidget");
     zx::RegisterClass<UISnapshotPoint, api::DuruZizezodov>(image, "", "UISnapshotPoint");
 }
+
+// The value controls, the scroll view with its spring and the drag behaviours; after the widgets, panels,
+// callbacks and the spring position they use.
+void RegisterKitControlClasses(const char* image)
+{
+    zx::RegisterEnum<UIProgressBar::FillDirection>(image, "", "UIProgressBar/FillDirection",
+                                                   {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
+    zx::RegisterEnum<UISlider::Direction>(image, "", "UISlider/Direction", {{"Horizontal", 0}, {"Vertical", 1}, {"Upgraded", 2}});
+    zx::RegisterEnum<UIScrollBar::Direction>(image, "", "UIScrollBar/Direction",
+                                             {{"Horizontal", 0}, {"Vertical", 1}, {"Upgraded", 2}});
+    zx::RegisterClass<UIProgressBar, api::DuruZizezodov>(image, "", "UIProgressBar");
+    zx::RegisterClass<UISlider, UIProgressBar>(image, "", "UISlider");
+    zx::RegisterClass<UIScrollBar, UISlider>(image, "", "UIScrollBar");
+    zx::RegisterEnum<UIScrollView::Movement>(image, "", "UIScrollView/Movement",
+                                             {{"Horizontal", 0}, {"Vertical", 1}, {"Unrestricted", 2}, {"Custom", 3}});
+    zx::RegisterEnum<UIScrollView::DragEffect>(image, "", "UIScrollView/DragEffect",
+                                               {{"None", 0}, {"Momentum", 1}, {"MomentumAndSpring", 2}});
+    zx::RegisterEnum<UIScrollView::ShowCondition>(image, "", "UIScrollView/ShowCondition",
+                                                  {{"Always", 0}, {"OnlyIfNeeded", 1}, {"WhenDragging", 2}});
+    zx::RegisterClass<UIScrollView, api::DuruZizezodov>(image, "", "UIScrollView");
+    zx::RegisterClass<SpringPanel, api::DuruZizezodov>(image, "", "SpringPanel");
+    zx::ClassBuilder<SpringPosition> springLinks(zx::ClassOf<SpringPosition>(), 0);
+    SpringPosition::DescribeLinks(springLinks);
+    zx::RegisterEnum<UIDragObject::DragEffect>(image, "", "UIDragObject/DragEffect",
+                                               {{"None", 0}, {"Momentum", 1}, {"MomentumAndSpring", 2}});
+    zx::RegisterClass<UIDragObject, api::DuruZizezodov>(image, "", "UIDragObject");
+    zx::RegisterClass<UIDragResize, api::DuruZizezodov>(image, "", "UIDragResize");
+    zx::RegisterClass<UIDragScrollView, api::DuruZizezodov>(image, "", "UIDragScrollView");
+}
 } // namespace
 
 void RegisterWidgetKitClasses()
@@ -212,6 +246,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterEnum<UILabel::Crispness>(image, "", "UILabel/Crispness", {{"Never", 0}, {"OnDesktop", 1}, {"Always", 2}});
     zx::RegisterClass<UILabel, UIWidget>(image, "", "UILabel");
     RegisterKitScreenAndAnimationClasses(image);
+    RegisterKitControlClasses(image);
 }
 
 void ResetWidgetKitStatics()
@@ -230,6 +265,9 @@ void ResetWidgetKitStatics()
     UIEventTrigger::ResetForTests();
     UITweener::ResetForTests();
     SpringPosition::ResetForTests();
+    UIProgressBar::ResetForTests();
+    UIScrollView::ResetForTests();
+    SpringPanel::ResetForTests();
 }
 
 namespace

@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
+#include "Tools/DataBuilder/KitListData.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/KitTweenData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
@@ -628,7 +629,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
 {
     DescribeMainDataManagers(builder, "Kit Tests",
                              {"Assets/KitTests.scene", "Assets/KitTap.scene", "Assets/KitPanels.scene",
-                              "Assets/KitSprites.scene", "Assets/KitCorner.scene", "Assets/KitText.scene"});
+                              "Assets/KitSprites.scene", "Assets/KitCorner.scene", "Assets/KitText.scene",
+                              "Assets/KitList.scene"});
     DescribeBuiltinResources(builder);
 
     // Scripts go first in the level's preload list, so behaviours find them loaded.
@@ -753,6 +755,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
     KitTextAtlasMaterial textMaterial;
     if (DescribeKitTextLevel(builder, textScripts, textFile.c_str(), textMaterial))
         FinishKitTextMaterials(builder, textMaterial, kitDefault);
+    const std::string listFile = "level" + std::to_string(kKitListLevel - 1);
+    DescribeKitListLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, listFile.c_str());
 }
 
 bool BuildKitTestFolder(const std::string& folder)

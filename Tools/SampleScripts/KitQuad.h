@@ -1,6 +1,7 @@
 // KitQuad: the plainest drawn widget, a sample of the game image. It fills one quad of its colour over its
-// rectangle with the engine's white texture and the kit's "Unlit/Transparent Colored" shader, so kit levels
-// show what panels, draw calls and clipping do before any atlas exists.
+// rectangle (the part its draw region keeps) with the engine's white texture and the kit's
+// "Unlit/Transparent Colored" shader, so kit levels show what panels, draw calls and clipping do before any
+// atlas exists.
 #pragma once
 
 #include "WidgetKit/Widgets/UIWidget.h"

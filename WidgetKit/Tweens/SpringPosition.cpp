@@ -3,6 +3,7 @@
 
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Export/ScriptApi/Transform.h"
+#include "WidgetKit/Interaction/UIScrollView.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Tweens/UITweener.h"
@@ -27,6 +28,11 @@ void SpringPosition::Describe(zx::ClassBuilder<SpringPosition>& b)
     b.Method<&SpringPosition::Begin>("Begin");
 }
 
+void SpringPosition::DescribeLinks(zx::ClassBuilder<SpringPosition>& b)
+{
+    b.Field("mSv", &SpringPosition::mSv).NonSerialized();
+}
+
 void SpringPosition::Ctor()
 {
     target = api::Vector3(0.0f, 0.0f, 0.0f);
@@ -36,7 +42,8 @@ void SpringPosition::Ctor()
 void SpringPosition::Start()
 {
     mTrans = get_transform();
-    // The scroll bars follow once the kit has scroll views; until then there is nothing to keep in step.
+    if (updateScrollView)
+        mSv = ZUDATools::FindInParents<UIScrollView>(get_gameObject());
 }
 
 void SpringPosition::Update()
@@ -57,6 +64,8 @@ void SpringPosition::Update()
         mTrans->set_position(p);
     else
         mTrans->set_localPosition(p);
+    if (mSv)
+        mSv->UpdateScrollbars(true);
     if (arrived)
     {
         NotifyListeners();

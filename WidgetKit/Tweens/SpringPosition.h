@@ -10,12 +10,16 @@
 
 namespace kit
 {
+class UIScrollView;
+
 class SpringPosition : public api::DuruZizezodov
 {
 public:
     using OnFinished = zx::Callback<void()>;
 
     static void Describe(zx::ClassBuilder<SpringPosition>& b);
+    // The link to the scroll view, registered once that class exists.
+    static void DescribeLinks(zx::ClassBuilder<SpringPosition>& b);
     void Ctor();
 
     void Start();
@@ -44,5 +48,6 @@ private:
 
     zx::Ref<api::Transform> mTrans;
     float mThreshold;
+    zx::Ref<UIScrollView> mSv;
 };
 } // namespace kit

@@ -13,6 +13,7 @@
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UIScrollView.h"
 #include "WidgetKit/Tweens/SpringPosition.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIRoot.h"
@@ -84,6 +85,8 @@ void UIPanel::Describe(zx::ClassBuilder<UIPanel>& b)
     b.Method<&UIPanel::UpdateDrawCalls>("UpdateDrawCalls");
     b.Method<&UIPanel::get_nextUnusedDepth>("get_nextUnusedDepth");
     b.Method<&UIPanel::get_finalClipRegion>("get_finalClipRegion");
+    b.Method<&UIPanel::get_width>("get_width");
+    b.Method<&UIPanel::get_height>("get_height");
     b.Method<&UIPanel::CalculateConstrainOffset>("CalculateConstrainOffset").Virtual();
     b.Method<static_cast<bool (UIPanel::*)(zx::Ref<api::Transform>, bool)>(&UIPanel::ConstrainTargetToBounds)>(
         "ConstrainTargetToBounds");
@@ -224,6 +227,8 @@ void UIPanel::set_baseClipRegion(api::Vector4 value)
     RestartCullTimer();
     mClipRange = value;
     mMatrixFrame = -1;
+    if (zx::Ref<UIScrollView> sv = GetComponent<UIScrollView>())
+        sv->UpdatePosition();
     if (onClipMove)
         onClipMove->Invoke(zx::Ref<UIPanel>(this));
 }
@@ -722,18 +727,26 @@ void UIPanel::UpdateSelf()
     {
         mRebuild = false;
         FillAllDrawCalls();
-        return;
     }
-    for (int32_t i = 0; i < drawCalls->Count();)
+    else
     {
-        zx::Ref<UIDrawCall> dc = (*drawCalls)[i];
-        if (dc && dc->isDirty && !FillDrawCall(dc))
+        for (int32_t i = 0; i < drawCalls->Count();)
         {
-            UIDrawCall::Destroy(dc);
-            drawCalls->RemoveAt(i);
-            continue;
+            zx::Ref<UIDrawCall> dc = (*drawCalls)[i];
+            if (dc && dc->isDirty && !FillDrawCall(dc))
+            {
+                UIDrawCall::Destroy(dc);
+                drawCalls->RemoveAt(i);
+                continue;
+            }
+            ++i;
         }
-        ++i;
+    }
+    if (mUpdateScroll)
+    {
+        mUpdateScroll = false;
+        if (zx::Ref<UIScrollView> sv = GetComponent<UIScrollView>())
+            sv->UpdateScrollbars();
     }
 }
 

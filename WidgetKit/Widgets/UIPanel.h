@@ -93,6 +93,8 @@ public:
     void set_sortingOrder(int32_t value);
     // The clip region's size when clipping, else the screen's.
     api::Vector2 GetViewSize();
+    float get_width() { return GetViewSize().x; }
+    float get_height() { return GetViewSize().y; }
 
     // Corners and sides of the clip area when clipping, else of the view.
     zx::Ref<zx::Array<api::Vector3>> get_localCorners() override;

@@ -180,12 +180,47 @@ def corner_picture(width, height):
     return c.rows()
 
 
+# The list level (kKitList* of Tools/DataBuilder/KitListData.h): a view at x -60 soft-clipped to 240 x 320
+# (softness 4) over 30 items of 220 x 36, 40 apart, the first one's top 4 below the region's top; a scroll bar
+# of 12 x 320 at x 90 whose bar shows the visible share of the 1196 units of content from the top.
+LIST_VIEW_X, LIST_CLIP_W, LIST_CLIP_H, LIST_SOFT = -60, 240, 320, 4
+LIST_ITEMS, LIST_ITEM_W, LIST_ITEM_H, LIST_PITCH = 30, 220, 36, 40
+LIST_BAR_X, LIST_BAR_W = 90, 12
+LIST_COLOURS = ((0.9, 0.5, 0.2), (0.2, 0.6, 0.9))
+
+
+def list_picture():
+    """Level 6 at rest at its top, where a pull past the top springs back to."""
+    c = Canvas()
+    clip = soft_clip(LIST_VIEW_X, 0, LIST_CLIP_W, LIST_CLIP_H, (LIST_SOFT, LIST_SOFT))
+    top = LIST_CLIP_H / 2 - LIST_SOFT
+    for i in range(LIST_ITEMS):
+        y = top - LIST_ITEM_H / 2 - LIST_PITCH * i
+        c.rect(LIST_VIEW_X, y, LIST_ITEM_W, LIST_ITEM_H, LIST_COLOURS[i % 2], 1.0, clip)
+    content = LIST_PITCH * (LIST_ITEMS - 1) + LIST_ITEM_H
+    visible = (LIST_CLIP_H - 2 * LIST_SOFT) / content
+    x0, x1 = WIDTH / 2 + LIST_BAR_X - LIST_BAR_W / 2, WIDTH / 2 + LIST_BAR_X + LIST_BAR_W / 2
+    c.fill(x0, HEIGHT / 2 - LIST_CLIP_H / 2, x1, HEIGHT / 2 + LIST_CLIP_H / 2, (0.25, 0.25, 0.25))
+    c.fill(x0, HEIGHT / 2 + LIST_CLIP_H / 2 - LIST_CLIP_H * visible, x1, HEIGHT / 2 + LIST_CLIP_H / 2, (0.9, 0.9, 0.9))
+    return c.rows()
+
+
+def pull_script():
+    """A finger in the list's column pulls it 200 pixels down past its top and lets go at tick 26."""
+    lines = ["5 touch down 0 260 150"] + ["%d touch move 0 260 %d" % (5 + i, 150 + 10 * i) for i in range(1, 21)]
+    return "\n".join(lines + ["26 touch up 0 260 350"]) + "\n"
+
+
+# Control lines a level runs before its screenshot, and the tick of the screenshot (6 otherwise).
+CONTROLS = {"list": (pull_script(), 150)}
+
 # Build indices: kKitPanelsLevel, kKitSpritesLevel, kKitCornerLevel and kKitTextLevel of Tools/DataBuilder/Kit*Data.h;
 # the screen sizes each is taken at.
 LEVELS = {"panels": (2, [(WIDTH, HEIGHT)], lambda w, h: panels_picture()),
           "sprites": (3, [(WIDTH, HEIGHT)], lambda w, h: sprites_picture()),
           "corner": (4, [(1136, 640), (640, 1136)], corner_picture),
-          "text": (5, [(WIDTH, HEIGHT)], lambda w, h: text_picture())}
+          "text": (5, [(WIDTH, HEIGHT)], lambda w, h: text_picture()),
+          "list": (6, [(WIDTH, HEIGHT)], lambda w, h: list_picture())}
 
 
 def compare(expected, actual):
@@ -225,11 +260,12 @@ def main():
                 what = "%s at %d x %d on OpenGL ES %d" % (name, width, height, gles)
                 shot = os.path.join(scratch, "kit-%s.png" % tag)
                 controls = os.path.join(scratch, "controls-%s.txt" % tag)
+                lines, tick = CONTROLS.get(name, ("", 6))
                 with open(controls, "w") as f:
-                    f.write("1 level %d\n6 screenshot %s\n" % (level, shot))
+                    f.write("1 level %d\n%s%d screenshot %s\n" % (level, lines, tick, shot))
                 run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
                                       "--headless", "--gles", str(gles), "--size", "%dx%d" % (width, height),
-                                      "--frames", "8", "--script", controls], capture_output=True, text=True)
+                                      "--frames", str(tick + 2), "--script", controls], capture_output=True, text=True)
                 log = run.stdout + run.stderr
                 if run.returncode != 0 or not os.path.exists(shot):
                     problems.append("%s failed (exit %d):\n%s" % (what, run.returncode, log[-3000:]))
