@@ -80,6 +80,7 @@ protected:
     static constexpr int kScreenWidth = 320;
     static constexpr int kScreenHeight = 480;
 
+    void RegisterExtraClasses() override;
     void SetUp() override;
     void TearDown() override;
 
