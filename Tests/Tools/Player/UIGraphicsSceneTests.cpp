@@ -1,0 +1,100 @@
+// The UI framework's graphics level end to end: velto-data's recipe run by the player host in-process,
+// headless on the OpenGL ES 3.0 device, and its screenshot compared with the picture the level's rects
+// predict: the texture quadrants, the odd-width image's uncovered last pixels, the half shown through the
+// UV rect, the masked child only inside its mask (which draws no colour) and the nested masks' intersection.
+#include "Tests/Tools/Player/LevelRunFixture.h"
+
+#include <string>
+
+#include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
+#include "Tools/DataBuilder/UIGraphicsData.h"
+
+namespace
+{
+class UIGraphicsSceneTest : public LevelRunFixture
+{
+protected:
+    UIGraphicsSceneTest() : LevelRunFixture("UIGraphics") {}
+
+    void SetUp() override
+    {
+        LevelRunFixture::SetUp();
+        m_Data = m_Folder.Path() + "/graphics/Data";
+        ASSERT_TRUE(BuildUIGraphicsFolder(m_Data));
+    }
+    void WatchLevelPass() override {}
+
+    TemporaryFolder m_Folder;
+    std::string m_Data;
+};
+
+// Screen pixels [x0, x1) x [y0, y1) of a rect centred `c` canvas units from the view's centre.
+struct Span
+{
+    int x0, y0, x1, y1;
+};
+Span SpanOf(float cx, float cy, float width, float height)
+{
+    const float x = kUIGraphicsWidth / 2.0f + cx, y = kUIGraphicsHeight / 2.0f + cy;
+    return {int(x - width / 2), int(y - height / 2), int(x + width / 2), int(y + height / 2)};
+}
+Span Intersect(const Span& a, const Span& b)
+{
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+void Paint(picture::Image& image, const Span& s, const unsigned char (&rgb)[3])
+{
+    const uint8_t colour[4] = {rgb[0], rgb[1], rgb[2], 255};
+    image.Fill(s.x0, s.y0, s.x1, s.y1, colour);
+}
+
+TEST_F(UIGraphicsSceneTest, RawImagesAndMasksDrawWhereTheirRectsSay)
+{
+    const std::string shot = m_Home.Path() + "/graphics.png";
+    const std::string script = WriteScript("6 screenshot " + shot + "\n");
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_Data, "--size", "320x480", "--gles", "3", "--frames", "8", "--script", script}))
+        << cap.All();
+    const picture::Image actual = ReadScreenshotPNG(shot);
+    ASSERT_EQ(kUIGraphicsWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
+    ASSERT_EQ(kUIGraphicsHeight, actual.height);
+
+    picture::Image expected(kUIGraphicsWidth, kUIGraphicsHeight);
+    Paint(expected, {0, 0, kUIGraphicsWidth, kUIGraphicsHeight}, kUIGraphicsBackground);
+    const UIGraphicsRect& q = kUIGraphicsQuadrants;
+    const Span quad = SpanOf(q.x, q.y, q.width, q.height);
+    const int midX = (quad.x0 + quad.x1) / 2, midY = (quad.y0 + quad.y1) / 2;
+    Paint(expected, {quad.x0, quad.y0, midX, midY}, kUIGraphicsLowerLeft);
+    Paint(expected, {midX, quad.y0, quad.x1, midY}, kUIGraphicsLowerRight);
+    Paint(expected, {quad.x0, midY, midX, quad.y1}, kUIGraphicsUpperLeft);
+    Paint(expected, {midX, midY, quad.x1, quad.y1}, kUIGraphicsUpperRight);
+    // 63 of 64 texels: the right edge stops 3.125 pixels short, so pixel centres from x1 - 3 on stay clear.
+    Span odd = SpanOf(kUIGraphicsOdd.x, kUIGraphicsOdd.y, kUIGraphicsOdd.width, kUIGraphicsOdd.height);
+    odd.x1 -= 3;
+    Paint(expected, odd, kUIGraphicsPlain);
+    const Span half = SpanOf(kUIGraphicsHalf.x, kUIGraphicsHalf.y, kUIGraphicsHalf.width, kUIGraphicsHalf.height);
+    const int halfMid = (half.y0 + half.y1) / 2;
+    Paint(expected, {half.x0, half.y0, half.x1, halfMid}, kUIGraphicsLowerRight);
+    Paint(expected, {half.x0, halfMid, half.x1, half.y1}, kUIGraphicsUpperRight);
+    const UIGraphicsRect& m = kUIGraphicsMask;
+    Paint(expected, SpanOf(m.x, m.y, m.width, m.height), kUIGraphicsMasked);
+    const UIGraphicsRect& o = kUIGraphicsOuterMask;
+    const UIGraphicsRect& i = kUIGraphicsInnerMask;
+    Paint(expected,
+          Intersect(SpanOf(o.x, o.y, o.width, o.height), SpanOf(o.x + i.x, o.y + i.y, i.width, i.height)),
+          kUIGraphicsNested);
+
+    const std::string name = "es3-ui-graphics";
+    const picture::Result result = picture::Compare(name, expected, actual);
+    EXPECT_TRUE(result.matches) << result.message << "\n" << cap.All();
+    const std::string base = picture::OutputFolder() + "/" + name;
+    picture::WritePNG(base + "-actual.png", actual);
+    picture::WritePNG(base + "-expected.png", expected);
+    const int magick = picture::ImageMagickDifferingPixels(base + "-expected.png", base + "-actual.png", 2);
+    if (magick >= 0)
+        EXPECT_LE(magick, kUIGraphicsWidth * kUIGraphicsHeight / 1000);
+}
+} // namespace
