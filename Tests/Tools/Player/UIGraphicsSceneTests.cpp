@@ -6,10 +6,15 @@
 
 #include <string>
 
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Shaders/Material.h"
+#include "ScriptApi/UI/Graphic.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/UIGraphicsData.h"
 
 namespace
@@ -96,5 +101,66 @@ TEST_F(UIGraphicsSceneTest, RawImagesAndMasksDrawWhereTheirRectsSay)
     const int magick = picture::ImageMagickDifferingPixels(base + "-expected.png", base + "-actual.png", 2);
     if (magick >= 0)
         EXPECT_LE(magick, kUIGraphicsWidth * kUIGraphicsHeight / 1000);
+}
+
+api::ui::RawImage* RawImageOn(const char* name)
+{
+    Velto::GameObject* go = FindGameObject(name);
+    if (!go)
+        return nullptr;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<DuruZizezodov*>(go->GetComponentPtrAtIndex(i)))
+            if (auto* image = dynamic_cast<api::ui::RawImage*>(static_cast<zx::Object*>(behaviour->GetInstance())))
+                return image;
+    return nullptr;
+}
+
+template <class T> T* AnyObjectOf(int classID)
+{
+    std::vector<Object*> all;
+    Object::FindObjectsOfType(classID, &all, false);
+    return all.empty() ? nullptr : static_cast<T*>(all.front());
+}
+
+// The graphics level with damaged references: the quadrant image's texture names a material and its
+// material names a texture, as a damaged file would.
+void DescribeDamagedUIGraphicsData(DataFileBuilder& builder)
+{
+    DescribeUIGraphicsData(builder);
+    api::ui::RawImage* image = RawImageOn("Quadrants");
+    auto* material = AnyObjectOf<Velto::Material>(kMaterialClassID);
+    auto* texture = AnyObjectOf<Texture2D>(kTexture2DClassID);
+    ASSERT_TRUE(image && material && texture);
+    // Deliberately mistyped: the loader must check the class before use.
+    image->m_Texture = zx::Ref<api::Texture>(
+        reinterpret_cast<api::Texture*>(static_cast<zx::Object*>(Scripting::ScriptingWrapperFor(material))));
+    image->m_Material = zx::Ref<api::Material>(
+        reinterpret_cast<api::Material*>(static_cast<zx::Object*>(Scripting::ScriptingWrapperFor(texture))));
+}
+
+TEST_F(UIGraphicsSceneTest, ReferencesOfAnotherClassReadAsNone)
+{
+    ASSERT_TRUE(BuildDataFolder(m_Data, &DescribeDamagedUIGraphicsData));
+    const std::string shot = m_Home.Path() + "/damaged.png";
+    const std::string script = WriteScript("6 screenshot " + shot + "\n");
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_Data, "--size", "320x480", "--frames", "8", "--script", script})) << cap.All();
+    EXPECT_LT(0u, cap.CountContaining("names an object of class 'Material', not of 'Texture'; the field is left empty"))
+        << cap.All();
+    EXPECT_LT(0u, cap.CountContaining("not of 'Material'; the field is left empty")) << cap.All();
+    const picture::Image actual = ReadScreenshotPNG(shot);
+    ASSERT_EQ(kUIGraphicsWidth, actual.width) << cap.All();
+    // The damaged image draws one plain colour (the white texture in the default material) over its rect;
+    // its neighbours are untouched.
+    const Span quad = SpanOf(kUIGraphicsQuadrants.x, kUIGraphicsQuadrants.y, kUIGraphicsQuadrants.width,
+                             kUIGraphicsQuadrants.height);
+    const uint8_t* lower = actual.At(quad.x0 + 10, quad.y0 + 10);
+    const uint8_t* upper = actual.At(quad.x1 - 10, quad.y1 - 10);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(lower[c], upper[c]) << c;
+    const Span odd = SpanOf(kUIGraphicsOdd.x, kUIGraphicsOdd.y, kUIGraphicsOdd.width, kUIGraphicsOdd.height);
+    const uint8_t* plain = actual.At((odd.x0 + odd.x1) / 2, (odd.y0 + odd.y1) / 2);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(int(kUIGraphicsPlain[c]), int(plain[c]), 2) << c;
 }
 } // namespace
