@@ -1,5 +1,6 @@
 // Stencil masks: the stencil values below nested masks, the shared counted variants of the cache and the
 // mask graphic's own copy; then the graphic raycaster on an overlay canvas.
+#include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "ScriptApi/UI/GraphicRaycaster.h"
@@ -155,5 +156,66 @@ TEST_F(MaskTest, RaycasterFindsOverlayGraphicsTopmostFirst)
     hits->Clear();
     caster->Raycast(pointer, hits);
     EXPECT_EQ(0, hits->Count());
+}
+
+void DrawCanvases()
+{
+    UI::GetCanvasManager().UpdateCanvasRectTransform();
+    for (UI::Canvas* canvas : UI::GetCanvasManager().GetCanvases())
+    {
+        UI::GetCanvasManager().UpdateDirtyRenderers(canvas);
+        canvas->UpdateBatchOrder();
+    }
+}
+
+TEST_F(MaskTest, WorldCanvasHitsAreBlockedOnlyByCollidersInFront)
+{
+    Camera* camera = MakeCamera("Eye", 0.0f, Vector3f(0, 0, -10));
+    camera->GetGameObject().SetTag(kMainCameraTag);
+    zx::Ref<api::Canvas> world = NewCanvas("World", 2);
+    zx::Ref<GraphicRaycaster> caster = Add<GraphicRaycaster>(world->get_gameObject());
+    caster->set_blockingObjects(GraphicRaycaster::BlockingObjects::ThreeD);
+    zx::Ref<api::RectTransform> rect = NewRect("Sign", world->get_gameObject(), api::Vector2(4, 4));
+    Add<RawImage>(rect->get_gameObject());
+    Update();
+    DrawCanvases();
+    EXPECT_EQ(INT32_MIN, caster->get_sortOrderPriority());
+    ASSERT_FALSE(caster->get_eventCamera().IsNull());
+
+    zx::Ref<PointerEventData> pointer = NewPointer();
+    pointer->position = api::Vector2(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+    auto hitCount = [&] {
+        zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
+        caster->Raycast(pointer, hits);
+        return hits->Count();
+    };
+    ASSERT_EQ(1, hitCount());
+    zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
+    caster->Raycast(pointer, hits);
+    EXPECT_NEAR(9.7f, (*hits)[0].distance, 0.01f); // from the near plane at 0.3
+
+    zx::Ref<api::GameObject> behind = NewCube("Behind", api::Vector3(0, 0, 5));
+    EXPECT_EQ(1, hitCount());
+    NewCube("InFront", api::Vector3(0, 0, -5));
+    EXPECT_EQ(0, hitCount());
+    caster->set_blockingObjects(GraphicRaycaster::BlockingObjects::None);
+    EXPECT_EQ(1, hitCount());
+}
+
+TEST_F(MaskTest, CameraCanvasWithoutCameraSkipsTheBlockingCasts)
+{
+    zx::Ref<api::Canvas> canvas = NewCanvas("CameraCanvas", 1);
+    zx::Ref<GraphicRaycaster> caster = Add<GraphicRaycaster>(canvas->get_gameObject());
+    caster->set_blockingObjects(GraphicRaycaster::BlockingObjects::All);
+    NewImage("Panel", canvas->get_gameObject(), false, api::Vector2(100, 100));
+    Update();
+    DrawCanvases();
+    EXPECT_TRUE(caster->get_eventCamera().IsNull());
+    zx::Ref<PointerEventData> pointer = NewPointer();
+    pointer->position = api::Vector2(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+    zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
+    caster->Raycast(pointer, hits);
+    ASSERT_EQ(1, hits->Count());
+    EXPECT_EQ(0.0f, (*hits)[0].distance);
 }
 } // namespace
