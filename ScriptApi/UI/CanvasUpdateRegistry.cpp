@@ -35,6 +35,7 @@ void CanvasUpdateRegistry::Describe(zx::ClassBuilder<CanvasUpdateRegistry>& b)
     b.Field("m_LayoutRebuildQueue", &CanvasUpdateRegistry::m_LayoutRebuildQueue);
     b.Field("m_GraphicRebuildQueue", &CanvasUpdateRegistry::m_GraphicRebuildQueue);
     b.Static("s_SortLayoutFunction", &s_SortLayoutFunction);
+    b.Field("m_PerformUpdateHandler", &CanvasUpdateRegistry::m_PerformUpdateHandler);
     b.Method<&CanvasUpdateRegistry::get_instance>("get_instance");
     b.Method<&CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild>("RegisterCanvasElementForLayoutRebuild");
     b.Method<&CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild>("RegisterCanvasElementForGraphicRebuild");
@@ -63,7 +64,9 @@ zx::Ref<CanvasUpdateRegistry> CanvasUpdateRegistry::get_instance()
 void CanvasUpdateRegistry::SubscribeIfDropped()
 {
     using Event = api::Canvas::WillRenderCanvases;
-    zx::Ref<Event> handler = Event::Bind<&CanvasUpdateRegistry::PerformUpdate>(zx::Ref<CanvasUpdateRegistry>(this));
+    if (m_PerformUpdateHandler.IsNull())
+        m_PerformUpdateHandler = Event::Bind<&CanvasUpdateRegistry::PerformUpdate>(zx::Ref<CanvasUpdateRegistry>(this));
+    zx::Ref<Event> handler = m_PerformUpdateHandler;
     zx::Ref<Event> current = api::Canvas::willRenderCanvases;
     if (!current.IsNull())
     {

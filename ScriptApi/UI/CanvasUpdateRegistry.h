@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Runtime/Export/ScriptApi/Transform.h"
+#include "Runtime/UI/ScriptApi/CanvasClasses.h"
 #include "ScriptApi/UI/Collections.h"
 
 namespace api::ui
@@ -58,6 +59,8 @@ public:
     zx::Ref<IndexedSet<CanvasElementRef>> m_GraphicRebuildQueue;
     using Comparison = zx::Callback<int32_t(CanvasElementRef, CanvasElementRef)>;
     static inline zx::Ref<Comparison> s_SortLayoutFunction;
+    // The subscription, made once, so that checking it allocates nothing.
+    zx::Ref<api::Canvas::WillRenderCanvases> m_PerformUpdateHandler;
 
 private:
     void PerformUpdate();

@@ -4,6 +4,8 @@
 // utility resolves the effective sizes of a rect from its enabled layout elements by priority.
 #pragma once
 
+#include <unordered_map>
+
 #include "Runtime/UI/ScriptApi/RectTransform.h"
 #include "ScriptApi/UI/CanvasUpdateRegistry.h"
 #include "ScriptApi/UI/Layout/LayoutInterfaces.h"
@@ -79,13 +81,27 @@ public:
     static inline zx::Ref<Property> s_MinHeight, s_MinHeightForPreferred, s_PreferredHeight, s_FlexibleHeight;
 };
 
+// Whether objects of `klass` implement I. One script class is one C++ type, so the answer is kept per
+// class: the cross-casts it saves are most of a rebuild's time otherwise.
+template <class I> bool ClassImplements(zx::Object* object)
+{
+    static std::unordered_map<const zx::Class*, bool> s_Answers;
+    const zx::Class* klass = object->GetClass();
+    auto found = s_Answers.find(klass);
+    if (found != s_Answers.end())
+        return found->second;
+    const bool implements = dynamic_cast<I*>(object) != nullptr;
+    s_Answers.emplace(klass, implements);
+    return implements;
+}
+
 // The components of `go` that implement I, in component order, appended to `results`.
 template <class I> void GetComponentsImplementing(zx::Ref<api::GameObject> go, zx::Ref<ComponentList> results)
 {
     zx::Ref<ComponentList> all = ComponentListPool::Get();
     go->GetComponents<api::Component>(all);
     for (int32_t i = 0; i < all->Count(); ++i)
-        if (dynamic_cast<I*>((*all)[i].GetObject()) != nullptr)
+        if (zx::Object* component = (*all)[i].GetObject(); component != nullptr && ClassImplements<I>(component))
             results->Add((*all)[i]);
     ComponentListPool::Release(all);
 }
