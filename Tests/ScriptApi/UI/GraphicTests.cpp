@@ -189,6 +189,18 @@ TEST_F(GraphicTest, TweenRunnerStepsByFrameTime)
     runner->StartTween(tween);
     frame();
     EXPECT_EQ(0.0f, Delivered().back().r);
+    // An unscaled one moves on with the real clock (the capture rate holds that one still).
+    m_Time->SetCaptureFramerate(0);
+    frame();
+    frame();
+    tween.m_IgnoreTimeScale = true;
+    tween.m_Duration = 100.0f;
+    Delivered().clear();
+    runner->StartTween(tween);
+    frame();
+    ASSERT_FALSE(Delivered().empty());
+    EXPECT_LT(0.0f, Delivered().back().r);
+    tween.m_Duration = 0.25f;
     m_Time->SetTimeScale(1);
 
     // An inactive host gets the target at once; a runner without a host warns.
