@@ -659,14 +659,16 @@ void RawImage::OnFillVBO(zx::Ref<VertexList> vbo)
         return;
     const int32_t w = api::Mathf::RoundToInt(float(texture->get_width()) * m_UVRect.get_width());
     const int32_t h = api::Mathf::RoundToInt(float(texture->get_height()) * m_UVRect.get_height());
-    // A part that rounds to no pixels would make 0/0 fractions; nothing is drawn instead.
+    // A part that rounds to no pixels (a non-number rect among them) would make 0/0 fractions; nothing is
+    // drawn instead.
     if (w == 0 || h == 0)
     {
         vbo->Clear();
         return;
     }
-    const int32_t evenW = (w & 1) == 0 ? w : w + 1;
-    const int32_t evenH = (h & 1) == 0 ? h : h + 1;
+    // Widened: the largest odd size rounds up past the 32-bit range.
+    const int64_t evenW = (w & 1) == 0 ? int64_t(w) : int64_t(w) + 1;
+    const int64_t evenH = (h & 1) == 0 ? int64_t(h) : int64_t(h) + 1;
     const float fx = float(w) / float(evenW), fy = float(h) / float(evenH);
     zx::Ref<api::RectTransform> rectTransform = get_rectTransform();
     const api::Vector2 pivot = rectTransform->get_pivot();

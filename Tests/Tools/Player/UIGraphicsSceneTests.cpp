@@ -4,6 +4,7 @@
 // UV rect, the masked child only inside its mask (which draws no colour) and the nested masks' intersection.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
+#include <limits>
 #include <string>
 
 #include "Runtime/Graphics/Texture2D.h"
@@ -122,8 +123,8 @@ template <class T> T* AnyObjectOf(int classID)
     return all.empty() ? nullptr : static_cast<T*>(all.front());
 }
 
-// The graphics level with damaged references: the quadrant image's texture names a material and its
-// material names a texture, as a damaged file would.
+// The graphics level with damaged fields: the quadrant image's texture names a material and its material
+// names a texture, as a damaged file would; the half image's colour and UV rect hold non-numbers.
 void DescribeDamagedUIGraphicsData(DataFileBuilder& builder)
 {
     DescribeUIGraphicsData(builder);
@@ -136,6 +137,12 @@ void DescribeDamagedUIGraphicsData(DataFileBuilder& builder)
         reinterpret_cast<api::Texture*>(static_cast<zx::Object*>(Scripting::ScriptingWrapperFor(material))));
     image->m_Material = zx::Ref<api::Material>(
         reinterpret_cast<api::Material*>(static_cast<zx::Object*>(Scripting::ScriptingWrapperFor(texture))));
+    // Non-numbers in the half image's colour and UV rect.
+    api::ui::RawImage* half = RawImageOn("Half");
+    ASSERT_TRUE(half);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    half->m_Color = api::Color(nan, 0, 0, nan);
+    half->m_UVRect = api::Rect(0, 0, nan, 1);
 }
 
 TEST_F(UIGraphicsSceneTest, ReferencesOfAnotherClassReadAsNone)
@@ -158,6 +165,11 @@ TEST_F(UIGraphicsSceneTest, ReferencesOfAnotherClassReadAsNone)
     const uint8_t* upper = actual.At(quad.x1 - 10, quad.y1 - 10);
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(lower[c], upper[c]) << c;
+    // The half image with a non-number UV rect draws nothing.
+    const Span half = SpanOf(kUIGraphicsHalf.x, kUIGraphicsHalf.y, kUIGraphicsHalf.width, kUIGraphicsHalf.height);
+    const uint8_t* cleared = actual.At((half.x0 + half.x1) / 2, (half.y0 + half.y1) / 2);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(int(kUIGraphicsBackground[c]), int(cleared[c]), 2) << c;
     const Span odd = SpanOf(kUIGraphicsOdd.x, kUIGraphicsOdd.y, kUIGraphicsOdd.width, kUIGraphicsOdd.height);
     const uint8_t* plain = actual.At((odd.x0 + odd.x1) / 2, (odd.y0 + odd.y1) / 2);
     for (int c = 0; c < 3; ++c)
