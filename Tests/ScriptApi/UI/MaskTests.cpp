@@ -2,6 +2,7 @@
 // mask graphic's own copy; then the graphic raycaster on an overlay canvas.
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "ScriptApi/UI/GraphicRaycaster.h"
 #include "Tests/ScriptApi/UI/UIGraphicFixture.h"
@@ -217,5 +218,48 @@ TEST_F(MaskTest, CameraCanvasWithoutCameraSkipsTheBlockingCasts)
     caster->Raycast(pointer, hits);
     ASSERT_EQ(1, hits->Count());
     EXPECT_EQ(0.0f, (*hits)[0].distance);
+}
+
+TEST_F(MaskTest, DisablingReturnsTheStencilCopyAndUnmaskableGraphicsKeepTheirMaterial)
+{
+    zx::Ref<RawImage> mask = NewImage("Mask", nullptr, true);
+    zx::Ref<RawImage> first = NewImage("First", mask->get_gameObject(), false);
+    zx::Ref<RawImage> second = NewImage("Second", mask->get_gameObject(), false);
+    zx::Ref<api::Material> shared = first->get_material();
+    EXPECT_EQ(shared, second->get_material());
+    ASSERT_EQ(1, StencilMaterial::Entries()->Count());
+    EXPECT_EQ(2, (*StencilMaterial::Entries())[0]->count);
+    first->set_enabled(false);
+    EXPECT_EQ(1, (*StencilMaterial::Entries())[0]->count);
+
+    zx::Ref<RawImage> free = NewImage("Free", mask->get_gameObject(), false);
+    free->set_maskable(false);
+    free->ParentMaskStateChanged();
+    EXPECT_EQ(m_Material, free->get_material());
+    EXPECT_EQ(1, (*StencilMaterial::Entries())[0]->count);
+    // Without a material of its own a graphic uses the canvas default (none here) and the same one marks nothing.
+    zx::Ref<RawImage> plain = NewImage("Plain", nullptr, false);
+    Update();
+    plain->set_material(m_Material);
+    EXPECT_EQ(0, CanvasUpdateRegistry::get_instance()->m_GraphicRebuildQueue->get_Count());
+}
+
+TEST_F(MaskTest, FiltersOfEveryAncestorMustAcceptUnlessAGroupIgnoresItsParents)
+{
+    zx::Ref<RawImage> panel = NewImage("Panel", nullptr, false);
+    zx::Ref<RawImage> button = NewImage("Button", panel->get_gameObject(), false);
+    DrawCanvases();
+    const api::Vector2 centre(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
+    EXPECT_TRUE(button->Raycast(centre, nullptr));
+    zx::Ref<api::CanvasGroup> outer = Add<api::CanvasGroup>(panel->get_gameObject());
+    static_cast<UI::CanvasGroup*>(::Object::IDToPointerNoThreadCheck(outer->GetInstanceID()))->SetBlocksRaycasts(false);
+    EXPECT_FALSE(button->Raycast(centre, nullptr));
+    zx::Ref<api::CanvasGroup> own = Add<api::CanvasGroup>(button->get_gameObject());
+    static_cast<UI::CanvasGroup*>(::Object::IDToPointerNoThreadCheck(own->GetInstanceID()))->SetIgnoreParentGroups(true);
+    EXPECT_TRUE(button->Raycast(centre, nullptr));
+    // Other filters above are still asked: a mask on the panel limits hits to its rect.
+    Add<Mask>(panel->get_gameObject());
+    EXPECT_TRUE(button->Raycast(centre, nullptr));
+    EXPECT_FALSE(button->Raycast(api::Vector2(5, 5), nullptr));
 }
 } // namespace
