@@ -25,6 +25,17 @@ public:
 
     int32_t Count() const { return _size; }
     int32_t GetCapacity() { return Items()->GetLength(); }
+    // Below the count throws, as the script property does.
+    void SetCapacity(int32_t capacity)
+    {
+        if (capacity < _size)
+            ThrowArgumentOutOfRange("value", "capacity was less than the current size.");
+        if (capacity == GetCapacity())
+            return;
+        Ref<Array<T>> resized = Array<T>::New(capacity);
+        std::copy(Items()->Data(), Items()->Data() + _size, resized->Data());
+        _items = resized;
+    }
 
     T& operator[](int32_t index)
     {

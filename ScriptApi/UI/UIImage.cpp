@@ -2,10 +2,16 @@
 #include "ScriptApi/UI/UIImage.h"
 
 #include "Platform/Zentrix/Runtime.h"
+#include "ScriptApi/UI/CanvasUpdateRegistry.h"
+#include "ScriptApi/UI/ColorTween.h"
 #include "ScriptApi/UI/EventSystem.h"
 #include "ScriptApi/UI/EventTrigger.h"
 #include "ScriptApi/UI/ExecuteEvents.h"
+#include "ScriptApi/UI/Graphic.h"
+#include "ScriptApi/UI/GraphicRaycaster.h"
 #include "ScriptApi/UI/InputModules.h"
+#include "ScriptApi/UI/Layout/LayoutRebuilder.h"
+#include "ScriptApi/UI/Mask.h"
 #include "ScriptApi/UI/PointerInputModules.h"
 #include "ScriptApi/UI/Raycasters.h"
 #include "ScriptApi/UI/Utilities.h"
@@ -68,6 +74,12 @@ void RegisterEngineUIClasses()
     zx::RegisterClass<SetPropertyUtility, zx::Object>(image, kUINamespace, "SetPropertyUtility");
     UIGenericDefinition("VeltoEngine.UI.Collections", "IndexedSet`1");
     UIGenericDefinition(kUINamespace, "ObjectPool`1");
+    RegisterCanvasUpdateClasses(image);
+    RegisterLayoutClasses(image);
+    RegisterColorTweenClasses(image);
+    RegisterGraphicClasses(image);
+    RegisterMaskClasses(image);
+    RegisterGraphicRaycasterClasses(image);
 }
 
 void ResetEngineUIStatics()
@@ -78,6 +90,13 @@ void ResetEngineUIStatics()
     ExecuteEvents::ResetForTests();
     ComponentListPool::ResetForTests();
     CanvasListPool::ResetForTests();
+    CanvasUpdateRegistry::ResetForTests();
+    LayoutRebuilder::ResetForTests();
+    LayoutUtility::ResetForTests();
+    Graphic::ResetForTests();
+    GraphicRegistry::ResetForTests();
+    StencilMaterial::ResetForTests();
+    GraphicRaycaster::ResetForTests();
 }
 
 namespace

@@ -21,6 +21,7 @@
 #include "Tools/DataBuilder/ScriptTourData.h"
 #include "Tools/DataBuilder/TerrainTestData.h"
 #include "Tools/DataBuilder/UIEventsData.h"
+#include "Tools/DataBuilder/UIGraphicsData.h"
 #include "Tools/DataBuilder/UITestData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
 
@@ -61,6 +62,7 @@ void PrintHelp()
                 "               (a screen-sized root, an inset panel, a corner button and its label), and the UI\n"
                 "               event scene into OUT/events/Data (a camera with a physics raycaster, two cubes\n"
                 "               with box colliders and an event system)\n"
+                "               and the UI graphics level into OUT/graphics/Data (raw images and masks)\n"
                 "  animation OUT\n"
                 "               write a Data folder whose level holds a cube with a legacy animation that\n"
                 "               plays a looping spin clip; the player reads no clip classes, so it skips the\n"
@@ -192,7 +194,10 @@ int RunCommand(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "bundle") == 0)
         return BuildSampleBundleFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "uitests") == 0)
-        return BuildUITestFolder(argv[2]) && BuildUIEventsFolder(std::string(argv[2]) + "/events/Data") ? 0 : 1;
+        return BuildUITestFolder(argv[2]) && BuildUIEventsFolder(std::string(argv[2]) + "/events/Data") &&
+                       BuildUIGraphicsFolder(std::string(argv[2]) + "/graphics/Data")
+                   ? 0
+                   : 1;
     if (argc == 3 && std::strcmp(argv[1], "animation") == 0)
         return BuildAnimationSampleFolder(argv[2]) ? 0 : 1;
     if (argc >= 3 && std::strcmp(argv[1], "container") == 0)

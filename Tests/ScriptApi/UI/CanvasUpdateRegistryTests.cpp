@@ -1,0 +1,166 @@
+// The canvas update registry: order of the stages and elements, destroyed and throwing elements, and
+// registrations made from inside the stages.
+#include <functional>
+
+#include "Tests/ScriptApi/UI/UIGraphicFixture.h"
+
+using namespace api::ui;
+
+namespace
+{
+// An element that notes "<name>:<stage>" and runs the test's hook.
+class StageElement : public zx::Object, public ICanvasElement
+{
+public:
+    static std::function<void(StageElement&, CanvasUpdate)>& Hook()
+    {
+        static std::function<void(StageElement&, CanvasUpdate)> s_Hook;
+        return s_Hook;
+    }
+    void Rebuild(CanvasUpdate stage) override
+    {
+        static const char* const names[] = {"Prelayout", "Layout", "PostLayout", "PreRender", "LatePreRender"};
+        uitest::Calls().push_back(zx::ToUtf8(m_Transform->get_name()) + ":" + names[int(stage)]);
+        if (Hook())
+            Hook()(*this, stage);
+    }
+    zx::Ref<api::Transform> get_transform() override { return m_Transform; }
+    bool IsDestroyed() override { return destroyed; }
+    zx::Ref<zx::String> ToString() override { return zx::Str("element " + zx::ToUtf8(m_Transform->get_name())); }
+
+    zx::Ref<api::Transform> m_Transform;
+    bool destroyed;
+};
+
+void RegisterStageElement()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    zx::RegisterClass<StageElement, zx::Object>(zx::kGameImageName, "UITest", "StageElement");
+}
+
+class CanvasUpdateRegistryTest : public UIGraphicFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIGraphicFixture::SetUp();
+        RegisterStageElement();
+        StageElement::Hook() = nullptr;
+    }
+    void TearDown() override
+    {
+        StageElement::Hook() = nullptr;
+        UIGraphicFixture::TearDown();
+    }
+    zx::Ref<StageElement> Element(const char* name, zx::Ref<api::GameObject> parent = nullptr)
+    {
+        zx::Ref<StageElement> element = zx::New<StageElement>();
+        element->m_Transform = NewObject(name, parent)->get_transform();
+        return element;
+    }
+};
+
+TEST_F(CanvasUpdateRegistryTest, LayoutStagesRunStageMajorOuterRootsFirstAndSkipDestroyedElements)
+{
+    zx::Ref<api::GameObject> top = NewObject("Top");
+    zx::Ref<StageElement> a = Element("A", NewObject("Middle", top));
+    zx::Ref<StageElement> b = Element("B");
+    zx::Ref<StageElement> gone = Element("Gone");
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(a);
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(b);
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(a);
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(gone);
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(b);
+    gone->destroyed = true;
+    std::vector<std::string> flags;
+    StageElement::Hook() = [&](StageElement&, CanvasUpdate) {
+        flags.push_back(std::string(CanvasUpdateRegistry::IsRebuildingLayout() ? "L" : "-") +
+                        (CanvasUpdateRegistry::IsRebuildingGraphics() ? "G" : "-"));
+    };
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"B:Prelayout", "A:Prelayout", "B:Layout", "A:Layout", "B:PostLayout",
+                                        "A:PostLayout", "B:PreRender", "B:LatePreRender"}),
+              TakeCalls());
+    EXPECT_EQ((std::vector<std::string>{"L-", "L-", "L-", "L-", "L-", "L-", "-G", "-G"}), flags);
+    EXPECT_FALSE(CanvasUpdateRegistry::IsRebuildingLayout());
+    // Both queues are empty afterwards: a second update calls nothing.
+    Update();
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(CanvasUpdateRegistryTest, ThrowingElementIsLoggedWithItsTransformAndGetsTheLaterStages)
+{
+    zx::Ref<StageElement> a = Element("A");
+    zx::Ref<StageElement> b = Element("B");
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(a);
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(b);
+    StageElement::Hook() = [&](StageElement& element, CanvasUpdate stage) {
+        if (&element == a.Get() && stage == CanvasUpdate::Prelayout)
+            zx::Throw<zx::InvalidOperationException>("prelayout failed");
+    };
+    LogCapture cap;
+    Update();
+    EXPECT_EQ(1u, cap.CountContaining("prelayout failed")) << cap.All();
+    std::vector<std::string> calls = TakeCalls();
+    EXPECT_EQ(6u, calls.size());
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "A:Layout"));
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "A:PostLayout"));
+}
+
+TEST_F(CanvasUpdateRegistryTest, RegistrationsFromInsideTheStages)
+{
+    zx::Ref<StageElement> a = Element("A");
+    zx::Ref<StageElement> late = Element("Late");
+    zx::Ref<StageElement> painted = Element("Painted");
+    zx::Ref<StageElement> refused = Element("Refused");
+    CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(a);
+    StageElement::Hook() = [&](StageElement& element, CanvasUpdate stage) {
+        if (&element != a.Get())
+            return;
+        if (stage == CanvasUpdate::Layout)
+        {
+            CanvasUpdateRegistry::RegisterCanvasElementForLayoutRebuild(late);
+            CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(painted);
+            CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+            CanvasUpdateRegistry::UnRegisterCanvasElementForRebuild(a);
+        }
+        if (stage == CanvasUpdate::PreRender)
+            CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(refused);
+    };
+    LogCapture cap;
+    Update();
+    // The unregistration keeps A in the layout queue but takes it out of the graphic one.
+    EXPECT_EQ((std::vector<std::string>{"A:Prelayout", "A:Layout", "Late:Layout", "A:PostLayout", "Late:PostLayout",
+                                        "Painted:PreRender", "Painted:LatePreRender"}),
+              TakeCalls());
+    EXPECT_EQ(1u, cap.CountContaining("Trying to remove element A from rebuild list while we are already inside a rebuild loop. "
+                           "This is not supported."))
+        << cap.All();
+    Update();
+    EXPECT_TRUE(TakeCalls().empty());
+
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"A:PreRender", "A:LatePreRender"}), TakeCalls());
+    EXPECT_EQ(1u, cap.CountContaining("Trying to add element Refused for graphic rebuild while we are already inside a graphic "
+                           "rebuild loop. This is not supported."))
+        << cap.All();
+}
+
+TEST_F(CanvasUpdateRegistryTest, SubscribesAgainWhenTheWillRenderEventWasEmptied)
+{
+    zx::Ref<StageElement> a = Element("A");
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    ASSERT_FALSE(api::Canvas::willRenderCanvases.IsNull());
+    EXPECT_EQ(1, api::Canvas::willRenderCanvases->GetInvocationCount());
+    // An engine restarted in this process starts with an empty event.
+    api::Canvas::willRenderCanvases = nullptr;
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(a);
+    Update();
+    EXPECT_EQ((std::vector<std::string>{"A:PreRender", "A:LatePreRender"}), TakeCalls());
+}
+} // namespace
