@@ -235,6 +235,37 @@ TEST_F(LocalizationTest, BadTablesAreLoggedAndLeaveTheTableAsItWas)
     EXPECT_EQ("Fresh", Get("New"));
 }
 
+TEST_F(LocalizationTest, DamagedTablesLoadWhatTheyHoldAndNeverMore)
+{
+    struct Case
+    {
+        std::string bytes;
+        std::string key;
+        std::string english; // "<none>": the key is not in the table
+        int entries;         // KEY included
+    };
+    const std::string big(1 << 20, 'x');
+    const Case cases[] = {
+        {"KEY,English\nok,Fine\nopen,\"never closed\n", "open", "<none>", 2}, // the open row is dropped
+        {std::string("KEY,English\nnul,a\0b\n", 20), "nul", std::string("a\0b", 3), 2},
+        {"\xef\xbb\xbfKey,English\nHello,Hi\n", "KEY", "English", 2},         // the first cell is replaced
+        {"KEY,English\nbad,\xff\xc3\x28\n", "bad", "\xef\xbf\xbd\xef\xbf\xbd(", 2}, // replacement characters
+        {"KEY,English\nbig," + big + "\n", "big", big, 2},
+    };
+    for (const Case& c : cases)
+    {
+        Localization::ResetForTests();
+        LocFiles().clear();
+        Serve(c.bytes);
+        Strings known = Known();
+        EXPECT_EQ(Strings{"English"}, known);
+        EXPECT_EQ(c.entries, Localization::get_dictionary()->Count());
+        zx::Ref<zx::Array<zx::Ref<zx::String>>> texts;
+        const bool found = Localization::get_dictionary()->TryGetValue(zx::Str(c.key), texts);
+        EXPECT_EQ(c.english, found ? Text(texts->Data()[0]) : std::string("<none>")) << c.key;
+    }
+}
+
 TEST_F(LocalizationTest, FormatFillsPlaceholdersAndReturnsAMalformedTextUnformatted)
 {
     Serve("KEY,English\nScore,\"You scored {0} of {1}\"\nBroken,Oops {0\n");
