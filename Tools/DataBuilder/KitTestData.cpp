@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/KitButtonData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/KitTweenData.h"
@@ -524,7 +525,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
 {
     DescribeMainDataManagers(builder, "Kit Tests",
                              {"Assets/KitTests.scene", "Assets/KitTap.scene", "Assets/KitPanels.scene",
-                              "Assets/KitSprites.scene", "Assets/KitCorner.scene", "Assets/KitText.scene"});
+                              "Assets/KitSprites.scene", "Assets/KitCorner.scene", "Assets/KitText.scene",
+                              "Assets/KitButton.scene"});
     DescribeBuiltinResources(builder);
 
     // Scripts go first in the level's preload list, so behaviours find them loaded.
@@ -643,6 +645,9 @@ void DescribeKitTestData(DataFileBuilder& builder)
     KitTextAtlasMaterial textMaterial;
     if (DescribeKitTextLevel(builder, textScripts, textFile.c_str(), textMaterial))
         FinishKitTextMaterials(builder, textMaterial, kitDefault);
+    DescribeKitLocalization(builder, "mainData");
+    const std::string buttonFile = "level" + std::to_string(kKitButtonLevel - 1);
+    DescribeKitButtonLevel(builder, *preload, buttonFile.c_str(), atlasMaterial.atlas, textMaterial.textMaterial);
 }
 
 bool BuildKitTestFolder(const std::string& folder)

@@ -56,6 +56,8 @@ void PrintHelp()
                 "               and a soft clip (level 2); atlas sprites of each shape, a texture and an engine\n"
                 "               sprite widget (level 3); a button pinned to the top-right corner and a background\n"
                 "               stretched over the view under a constrained root (level 4)\n"
+                "               a UIButton whose click runs a script's OnPlay, a localized label and a\n"
+                "               play field (level 6); the \"Localization\" table in the Resources\n"
                 "  uitests OUT  write a Data folder whose level holds UI objects laid out by rect transforms\n"
                 "               (a screen-sized root, an inset panel, a corner button and its label), and the UI\n"
                 "               event scene into OUT/events/Data (a camera with a physics raycaster, two cubes\n"
