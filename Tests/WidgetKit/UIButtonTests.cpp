@@ -13,10 +13,13 @@
 #include "WidgetKit/Interaction/UIButtonFeedback.h"
 #include "WidgetKit/Interaction/UIButtonMessage.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UIImageButton.h"
 #include "WidgetKit/Interaction/UIKeyNavigation.h"
 #include "WidgetKit/Tweens/TransformTweens.h"
 #include "WidgetKit/Tweens/ValueTweens.h"
+#include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UISprite.h"
+#include "WidgetKit/Widgets/UISpriteData.h"
 
 namespace
 {
@@ -299,6 +302,47 @@ TEST_F(UIButtonTest, ATargetWithoutColourIsDroppedAndTriedAgain)
     EXPECT_EQ(go, tint->tweenTarget);
     EXPECT_TRUE(SameColor(kIdle, tint->get_defaultColor()));
     EXPECT_EQ(State::Hover, tint->get_state());
+}
+
+TEST_F(UIButtonTest, ImageButtonShowsOnlyEntriesItsAtlasHasAndFollowsTheCollider)
+{
+    zx::Ref<kit::UIAtlas> atlas = NewObject("Atlas")->AddComponent<kit::UIAtlas>();
+    for (const char* name : {"idle", "lit", "off"})
+    {
+        zx::Ref<kit::UISpriteData> entry = zx::New<kit::UISpriteData>();
+        entry->name = zx::Str(name);
+        atlas->get_spriteList()->Add(entry);
+    }
+    zx::Ref<api::GameObject> go = NewObject("Image");
+    go->SetActive(false);
+    zx::Ref<api::BoxCollider> box = go->AddComponent<api::BoxCollider>();
+    zx::Ref<api::GameObject> child = NewObject("Face", go);
+    zx::Ref<kit::UISprite> sprite = child->AddComponent<kit::UISprite>();
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(zx::Str("idle"));
+    zx::Ref<kit::UIImageButton> image = go->AddComponent<kit::UIImageButton>();
+    image->pixelSnap = false;
+    image->hoverSprite = zx::Str("lit");
+    image->pressedSprite = zx::Str("missing");
+    image->disabledSprite = zx::Str("off");
+    image->OnValidate(); // without a target nothing is filled in
+    EXPECT_EQ("", zx::ToUtf8(image->normalSprite));
+    go->SetActive(true); // finds the sprite in its children
+    EXPECT_EQ(sprite, image->target);
+    image->OnValidate();
+    EXPECT_EQ("idle", zx::ToUtf8(image->normalSprite));
+    const auto shown = [&] { return zx::ToUtf8(sprite->get_spriteName()); };
+    image->OnHover(true);
+    EXPECT_EQ("lit", shown());
+    image->OnPress(true); // the atlas lacks the pressed entry: the image stays
+    EXPECT_EQ("lit", shown());
+    image->OnPress(false);
+    EXPECT_EQ("idle", shown()); // not highlighted under touch
+    image->set_isEnabled(false);
+    EXPECT_FALSE(box->get_enabled());
+    EXPECT_EQ("off", shown());
+    image->OnHover(true); // disabled: no hover image
+    EXPECT_EQ("off", shown());
 }
 
 // ---- Behaviours ---------------------------------------------------------------------------------------
