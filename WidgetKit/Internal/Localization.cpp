@@ -6,6 +6,7 @@
 #include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/NumberFormat.h"
 #include "PlatformDependent/iPhonePlayer/ScriptApi/PlayerPrefs.h"
+#include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "WidgetKit/Widgets/ByteReader.h"
 #include "WidgetKit/Widgets/UIRoot.h"
@@ -63,8 +64,9 @@ void Localization::Describe(zx::ClassBuilder<Localization>& b)
     b.Method<&Localization::Get>("Get");
     b.Method<&Localization::Format>("Format");
     b.Method<&Localization::Exists>("Exists");
-    b.Method<&Localization::Localize>("Localize");
-    b.Method<&Localization::get_isActive>("get_isActive");
+    b.Method<&Localization::Localize>("Localize").Attribute<api::ObsoleteAttribute>("Use Localization.Get instead");
+    b.Method<&Localization::get_isActive>("get_isActive")
+        .Attribute<api::ObsoleteAttribute>("Localization is now always active. You no longer need to check this property.");
 }
 
 zx::Ref<Localization::OldTable> Localization::OldDictionary()
