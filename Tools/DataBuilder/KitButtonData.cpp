@@ -26,7 +26,12 @@
 #include "Tools/SampleScripts/SampleScripts.h"
 #include "Tools/SampleScripts/TapRecorder.h"
 #include "WidgetKit/Interaction/UIButton.h"
+#include "WidgetKit/Interaction/UIButtonFeedback.h"
+#include "WidgetKit/Interaction/UIButtonMessage.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UIImageButton.h"
+#include "WidgetKit/Interaction/UIKeyBinding.h"
+#include "WidgetKit/Interaction/UIKeyNavigation.h"
 #include "WidgetKit/Interaction/UILocalize.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIFont.h"
@@ -50,6 +55,17 @@ struct KitButtonScripts
     MonoScript* localize = nullptr;
     MonoScript* probe = nullptr;
     MonoScript* recorder = nullptr;
+    // The stored parts'.
+    MonoScript* buttonColor = nullptr;
+    MonoScript* imageButton = nullptr;
+    MonoScript* offset = nullptr;
+    MonoScript* rotation = nullptr;
+    MonoScript* scale = nullptr;
+    MonoScript* activate = nullptr;
+    MonoScript* message = nullptr;
+    MonoScript* keys = nullptr;
+    MonoScript* binding = nullptr;
+    MonoScript* navigation = nullptr;
 };
 
 template<class T>
@@ -67,15 +83,20 @@ KitButtonScripts AddKitButtonScripts(DataFileBuilder& builder, PreloadData& prel
     KitButtonScripts s;
     const std::pair<MonoScript**, const char*> kitClasses[] = {
         {&s.root, "UIRoot"}, {&s.camera, "UICamera"}, {&s.panel, "UIPanel"}, {&s.sprite, "UISprite"}, {&s.button, "UIButton"},
-        {&s.font, "UIFont"}, {&s.label, "UILabel"}, {&s.localize, "UILocalize"}};
+        {&s.font, "UIFont"}, {&s.label, "UILabel"}, {&s.localize, "UILocalize"}, {&s.buttonColor, "UIButtonColor"},
+        {&s.imageButton, "UIImageButton"}, {&s.offset, "UIButtonOffset"}, {&s.rotation, "UIButtonRotation"},
+        {&s.scale, "UIButtonScale"}, {&s.activate, "UIButtonActivate"}, {&s.message, "UIButtonMessage"},
+        {&s.keys, "UIButtonKeys"}, {&s.binding, "UIKeyBinding"}, {&s.navigation, "UIKeyNavigation"}};
     for (const auto& [slot, className] : kitClasses)
         *slot = AddScriptAsset(builder, "sharedassets0.assets", className, "", zx::kFirstpassImageName);
     s.probe = AddScriptAsset(builder, "sharedassets0.assets", sample::kButtonProbeClass, sample::kSampleScriptNamespace,
                              zx::kGameImageName);
     s.recorder = AddScriptAsset(builder, "sharedassets0.assets", sample::kTapRecorderClass, sample::kSampleScriptNamespace,
                                 zx::kGameImageName);
-    for (MonoScript* script : {s.root, s.camera, s.panel, s.sprite, s.button, s.font, s.label, s.localize, s.probe, s.recorder})
-        preload.m_Assets.push_back(PPtr<Object>(script));
+    for (const auto& [slot, className] : kitClasses)
+        preload.m_Assets.push_back(PPtr<Object>(*slot));
+    preload.m_Assets.push_back(PPtr<Object>(s.probe));
+    preload.m_Assets.push_back(PPtr<Object>(s.recorder));
     return s;
 }
 
@@ -112,6 +133,89 @@ kit::UILabel* AddKitButtonLabel(DataFileBuilder& builder, const KitButtonScripts
     // No key of its own: the label's text is the key.
     AddButtonLevelBehaviour<kit::UILocalize>(builder, level, *labelObject, scripts.localize);
     return label;
+}
+// One of every button, key and localization component, stored values off their defaults, on inactive objects.
+void AddKitButtonStoredParts(DataFileBuilder& builder, const KitButtonScripts& scripts, const char* level)
+{
+    Transform* holder = recipe::AddGameObject(builder, level, kKitButtonStoredName, nullptr);
+    holder->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    const auto part = [&](const char* name) { return recipe::AddGameObject(builder, level, name, holder); };
+    Transform* target = part("Stored Button Target");
+    const zx::Ref<api::GameObject> targetRef(static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&target->GetGameObject())));
+    const zx::Ref<api::Transform> targetTransform(static_cast<api::Transform*>(Scripting::ScriptingWrapperFor(target)));
+
+    Transform* buttons = part("Stored Buttons");
+    if (auto* c = AddButtonLevelBehaviour<kit::UIButtonColor>(builder, level, *buttons, scripts.buttonColor))
+    {
+        c->tweenTarget = targetRef;
+        c->hover = api::Color(0.1f, 0.2f, 0.3f, 0.4f);
+        c->pressed = api::Color(0.5f, 0.6f, 0.7f, 0.8f);
+        c->disabledColor = api::Color(0.25f, 0.25f, 0.25f, 0.5f);
+        c->duration = 0.75f;
+    }
+    if (auto* b = AddButtonLevelBehaviour<kit::UIButton>(builder, level, *buttons, scripts.button))
+    {
+        b->dragHighlight = true;
+        b->hoverSprite = zx::Str("lit");
+        b->pressedSprite = zx::Str("down");
+        b->disabledSprite = zx::Str("off");
+        b->pixelSnap = true;
+        b->duration = 0.5f;
+    }
+    if (auto* i = AddButtonLevelBehaviour<kit::UIImageButton>(builder, level, *buttons, scripts.imageButton))
+    {
+        i->normalSprite = zx::Str("n");
+        i->hoverSprite = zx::Str("h");
+        i->pressedSprite = zx::Str("p");
+        i->disabledSprite = zx::Str("d");
+        i->pixelSnap = false;
+    }
+    Transform* feedback = part("Stored Feedback");
+    if (auto* o = AddButtonLevelBehaviour<kit::UIButtonOffset>(builder, level, *feedback, scripts.offset))
+    {
+        o->tweenTarget = targetTransform;
+        o->hover = api::Vector3(1, 2, 3);
+        o->pressed = api::Vector3(-4, 5, 0);
+        o->duration = 0.3f;
+    }
+    if (auto* r = AddButtonLevelBehaviour<kit::UIButtonRotation>(builder, level, *feedback, scripts.rotation))
+        r->pressed = api::Vector3(0, 0, 15);
+    if (auto* sc = AddButtonLevelBehaviour<kit::UIButtonScale>(builder, level, *feedback, scripts.scale))
+        sc->hover = api::Vector3(1.5f, 1.5f, 1);
+    if (auto* a = AddButtonLevelBehaviour<kit::UIButtonActivate>(builder, level, *feedback, scripts.activate))
+    {
+        a->target = targetRef;
+        a->state = false;
+    }
+    if (auto* m = AddButtonLevelBehaviour<kit::UIButtonMessage>(builder, level, *feedback, scripts.message))
+    {
+        m->target = targetRef;
+        m->functionName = zx::Str("OnStoredMessage");
+        m->trigger = kit::UIButtonMessage::Trigger::OnRelease;
+        m->includeChildren = true;
+    }
+    Transform* keys = part("Stored Keys");
+    if (auto* k = AddButtonLevelBehaviour<kit::UIKeyBinding>(builder, level, *keys, scripts.binding))
+    {
+        k->keyCode = static_cast<api::KeyCode>(32);
+        k->modifier = kit::UIKeyBinding::Modifier::Control;
+        k->action = kit::UIKeyBinding::Action::All;
+    }
+    kit::UIButtonKeys* legacy = AddButtonLevelBehaviour<kit::UIButtonKeys>(builder, level, *target, scripts.keys);
+    if (auto* n = AddButtonLevelBehaviour<kit::UIKeyNavigation>(builder, level, *keys, scripts.navigation))
+    {
+        n->constraint = kit::UIKeyNavigation::Constraint::Explicit;
+        n->onRight = targetRef;
+        n->startsSelected = true;
+    }
+    kit::UIButtonKeys* above = AddButtonLevelBehaviour<kit::UIButtonKeys>(builder, level, *feedback, scripts.keys);
+    if (legacy && above)
+        legacy->selectOnUp = zx::Ref<kit::UIButtonKeys>(above);
+    Transform* text = part("Stored Text");
+    if (auto* l = AddButtonLevelBehaviour<kit::UILabel>(builder, level, *text, scripts.label))
+        l->mText = zx::Str("stored");
+    if (auto* lo = AddButtonLevelBehaviour<kit::UILocalize>(builder, level, *text, scripts.localize))
+        lo->key = zx::Str("Play");
 }
 } // namespace
 
@@ -190,4 +294,5 @@ void DescribeKitButtonLevel(DataFileBuilder& builder, PreloadData& preload, cons
     Transform* field = recipe::AddGameObject(builder, level, kKitButtonFieldName, nullptr);
     if (auto* recorder = AddButtonLevelBehaviour<sample::TapRecorder>(builder, level, *field, scripts.recorder))
         recorder->takeFallThrough = true;
+    AddKitButtonStoredParts(builder, scripts, level);
 }

@@ -30,6 +30,9 @@ const int kKitButtonWidth = 200;
 const int kKitButtonHeight = 80;
 const int kKitButtonLabelY = 150;
 const char* const kKitButtonAtlasEntry = "bordered";
+// An inactive object holding one of every button, key and localization component with stored values off
+// their defaults, for the load to show.
+const char* const kKitButtonStoredName = "Button Stored Parts";
 
 // The table's source in the repository.
 std::string KitLocalizationSourcePath();
