@@ -57,17 +57,18 @@ void UIButtonColor::OnInit()
         mStartingColor = mDefaultColor;
         return;
     }
-    if (zx::Ref<api::Renderer> ren = tweenTarget->GetComponent<api::Renderer>())
+    // A renderer tints through its material: the instance while playing, the shared one otherwise.
+    zx::Ref<api::Renderer> ren = tweenTarget->GetComponent<api::Renderer>();
+    zx::Ref<api::Material> mat;
+    if (ren)
+        mat = api::Application::get_isPlaying() ? ren->get_material() : ren->get_sharedMaterial();
+    if (mat)
     {
-        zx::Ref<api::Material> mat = api::Application::get_isPlaying() ? ren->get_material() : ren->get_sharedMaterial();
-        if (mat)
-        {
-            mDefaultColor = mat->get_color();
-            mStartingColor = mDefaultColor;
-            return;
-        }
+        mDefaultColor = mat->get_color();
+        mStartingColor = mDefaultColor;
+        return;
     }
-    else if (zx::Ref<api::Light> light = tweenTarget->GetComponent<api::Light>())
+    if (zx::Ref<api::Light> light = tweenTarget->GetComponent<api::Light>())
     {
         mDefaultColor = light->get_color();
         mStartingColor = mDefaultColor;
