@@ -218,6 +218,22 @@ TEST_F(UIKeyNavigationTest, HandSetNeighboursConstraintsAndTabOrder)
     EXPECT_EQ("none", Pick(from, kit::keys::kDownArrow));
 }
 
+TEST_F(UIKeyNavigationTest, TabFallsBackToUpThenLeft)
+{
+    const struct
+    {
+        float x, y;
+        const char* name;
+    } cases[] = {{0, 100, "Above"}, {-100, 0, "Left"}};
+    for (const auto& c : cases)
+    {
+        UIKeyNavigation::ResetForTests();
+        zx::Ref<UIKeyNavigation> from = AddControl("From", 0, 0);
+        AddControl(c.name, c.x, c.y);
+        EXPECT_EQ(c.name, Pick(from, kit::keys::kTab));
+    }
+}
+
 TEST_F(UIKeyNavigationTest, StartsSelectedTakesTheSelectionWhenNothingActiveIsSelected)
 {
     zx::Ref<api::GameObject> go = NewObject("First");

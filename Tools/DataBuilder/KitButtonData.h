@@ -24,7 +24,7 @@ const char* const kKitButtonName = "Play Button";
 const char* const kKitButtonLabelName = "Welcome Label";
 const char* const kKitButtonFieldName = "Button Field";
 // The label's text, a key of the table.
-const char* const kKitButtonLabelKey = "Welcome";
+const char* const kKitButtonLabelKey = "Welcome Title";
 const int kKitButtonX = 200;
 const int kKitButtonWidth = 200;
 const int kKitButtonHeight = 80;
