@@ -22,11 +22,11 @@ PRESSED_TINT = (183 / 255, 163 / 255, 123 / 255)
 TOLERANCE = 2
 
 
-def run_player(velto_player, data, home, script_lines, frames, scratch, tag):
+def run_player(velto_player, data, home, script_lines, frames, scratch, tag, gles=3):
     controls = os.path.join(scratch, "controls-%s.txt" % tag)
     with open(controls, "w") as f:
         f.write("".join(line + "\n" for line in script_lines))
-    run = subprocess.run([velto_player, "--data", data, "--home", home, "--headless", "--size",
+    run = subprocess.run([velto_player, "--data", data, "--home", home, "--headless", "--gles", str(gles), "--size",
                           "%dx%d" % (WIDTH, HEIGHT), "--level", str(LEVEL), "--frames", str(frames), "--script",
                           controls], capture_output=True, text=True)
     return run.returncode, run.stdout + run.stderr
@@ -52,7 +52,7 @@ def main():
     if built.returncode != 0:
         sys.exit("velto-data kittests failed:\n" + built.stdout + built.stderr)
     problems = []
-    shot = {name: os.path.join(scratch, "button-%s.png" % name) for name in ("before", "pressed", "rest", "french")}
+    shot = {name: os.path.join(scratch, "button-%s.png" % name) for name in ("before", "pressed", "rest")}
 
     code, log = run_player(velto_player, data, home, [
         "3 screenshot %s" % shot["before"],
@@ -86,19 +86,25 @@ def main():
     if max(rest[BUTTON[1]][BUTTON[0]]) < 64:
         problems.append("the button is not drawn: %s at its centre" % (rest[BUTTON[1]][BUTTON[0]],))
 
-    # The language preference set to French, as a user's earlier choice leaves it.
+    # The language preference set to French, as a user's earlier choice leaves it; on both OpenGL ES generations.
     with open(os.path.join(home, "Library", "Preferences", "velto.userdefaults"), "w", encoding="utf-8") as f:
         f.write(re.sub(r"s 8 Language \d+ \S+\n", "s 8 Language 6 French\n", stored))
-    code, log = run_player(velto_player, data, home, ["8 screenshot %s" % shot["french"]], 10, scratch, "french")
-    if code != 0 or not os.path.exists(shot["french"]):
-        sys.exit("the French run failed (exit %d):\n%s" % (code, log[-3000:]))
-    if "Play Button: label reads 'Bienvenue'" not in log or "; 0 errors logged" not in log:
-        problems.append("the French run's label or log is wrong:\n" + log[-3000:])
-    french = read_png(shot["french"])
-    english_text, french_text = lit_columns(rest, 150, 190), lit_columns(french, 150, 190)
-    if not english_text or not french_text or english_text == french_text:
-        problems.append("the label's pixels do not change with the language (%d and %d lit columns)" %
-                        (len(english_text), len(french_text)))
+    for gles in (3, 2):
+        french_shot = os.path.join(scratch, "button-french-es%d.png" % gles)
+        code, log = run_player(velto_player, data, home, ["8 screenshot %s" % french_shot], 10, scratch,
+                               "french-es%d" % gles, gles)
+        if code != 0 or not os.path.exists(french_shot):
+            sys.exit("the French run on OpenGL ES %d failed (exit %d):\n%s" % (gles, code, log[-3000:]))
+        if "Play Button: label reads 'Bienvenue'" not in log or "; 0 errors logged" not in log:
+            problems.append("the French run's label or log on OpenGL ES %d is wrong:\n%s" % (gles, log[-3000:]))
+        french = read_png(french_shot)
+        english_text, french_text = lit_columns(rest, 150, 190), lit_columns(french, 150, 190)
+        if not english_text or not french_text or english_text == french_text:
+            problems.append("the label's pixels do not change with the language on OpenGL ES %d (%d and %d lit columns)" %
+                            (gles, len(english_text), len(french_text)))
+        if any(abs(x - y) > TOLERANCE for x, y in zip(french[BUTTON[1]][BUTTON[0]], rest[BUTTON[1]][BUTTON[0]])):
+            problems.append("the button on OpenGL ES %d reads %s, expected %s" %
+                            (gles, french[BUTTON[1]][BUTTON[0]], rest[BUTTON[1]][BUTTON[0]]))
     if problems:
         sys.exit("\n".join(problems))
     print("kit button level: one OnPlay per tap, pressed tint and back, fall-through beside it, French label")
