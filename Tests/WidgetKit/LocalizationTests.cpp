@@ -14,10 +14,12 @@
 #include "Tests/Runtime/Utilities/UserDefaultsTestHome.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitFixture.h"
+#include "WidgetKit/Interaction/UIButton.h"
 #include "WidgetKit/Interaction/UILocalize.h"
 #include "WidgetKit/Internal/Localization.h"
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UISprite.h"
 
 namespace
 {
@@ -297,6 +299,23 @@ TEST_F(LocalizationTest, ALabelWhoseTextIsAKeyTranslatesItselfAndKeepsTheKey)
     label->set_text(zx::Str("stale"));
     localize->set_enabled(true); // refreshed when enabled again after its start
     EXPECT_EQ("Salut", Text(label->get_text()));
+}
+
+TEST_F(LocalizationTest, ALocalizedSpriteShowsItsImageAndBecomesItsButtonsNormalImage)
+{
+    Serve("KEY,English\nPlay,play_en\n");
+    zx::Ref<api::GameObject> go = NewObject("Play");
+    zx::Ref<kit::UISprite> sprite = go->AddComponent<kit::UISprite>();
+    sprite->set_spriteName(zx::Str("placeholder"));
+    zx::Ref<kit::UIButton> button = go->AddComponent<kit::UIButton>();
+    button->tweenTarget = go;
+    zx::Ref<kit::UILocalize> localize = go->AddComponent<kit::UILocalize>();
+    localize->key = zx::Str("Play");
+    localize->Start();
+    EXPECT_EQ("play_en", Text(sprite->get_spriteName()));
+    EXPECT_EQ("play_en", Text(button->get_normalSprite()));
+    localize->set_value(zx::Str("")); // an empty value changes nothing
+    EXPECT_EQ("play_en", Text(sprite->get_spriteName()));
 }
 
 // Runs Python with the script and returns what it printed.
