@@ -2,6 +2,8 @@
 // sprite swaps, click callbacks, and the transform, message, activate and legacy key components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
