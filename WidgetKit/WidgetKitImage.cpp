@@ -4,6 +4,10 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "WidgetKit/Interaction/EventDelegate.h"
+#include "WidgetKit/Interaction/UIButton.h"
+#include "WidgetKit/Interaction/UIButtonColor.h"
+#include "WidgetKit/Interaction/UIButtonFeedback.h"
+#include "WidgetKit/Interaction/UIButtonMessage.h"
 #include "WidgetKit/Interaction/UICamera.h"
 #include "WidgetKit/Interaction/UIDragObject.h"
 #include "WidgetKit/Interaction/UIProgressBar.h"
@@ -13,7 +17,13 @@
 #include "WidgetKit/Interaction/UIEventListener.h"
 #include "WidgetKit/Interaction/UIEventTrigger.h"
 #include "WidgetKit/Interaction/UIForwardEvents.h"
+#include "WidgetKit/Interaction/UIImageButton.h"
+#include "WidgetKit/Interaction/UIKeyBinding.h"
+#include "WidgetKit/Interaction/UIKeyNavigation.h"
+#include "WidgetKit/Interaction/UILocalize.h"
+#include "WidgetKit/Interaction/UIWidgetContainer.h"
 #include "WidgetKit/Internal/BetterList.h"
+#include "WidgetKit/Internal/Localization.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
@@ -188,6 +198,36 @@ void RegisterKitControlClasses(const char* image)
     zx::RegisterClass<UIDragResize, api::DuruZizezodov>(image, "", "UIDragResize");
     zx::RegisterClass<UIDragScrollView, api::DuruZizezodov>(image, "", "UIDragScrollView");
 }
+
+// Buttons and their behaviours, key binding and navigation, localization; after the sprites, labels and
+// tweens they drive.
+void RegisterKitButtonClasses(const char* image)
+{
+    zx::RegisterClass<UIWidgetContainer, api::DuruZizezodov>(image, "", "UIWidgetContainer");
+    zx::RegisterEnum<UIButtonColor::State>(image, "", "UIButtonColor/State",
+                                           {{"Normal", 0}, {"Hover", 1}, {"Pressed", 2}, {"Disabled", 3}});
+    zx::RegisterClass<UIButtonColor, UIWidgetContainer>(image, "", "UIButtonColor");
+    zx::RegisterClass<UIButton, UIButtonColor>(image, "", "UIButton");
+    zx::RegisterClass<UIImageButton, api::DuruZizezodov>(image, "", "UIImageButton");
+    zx::RegisterClass<UIButtonOffset, api::DuruZizezodov>(image, "", "UIButtonOffset");
+    zx::RegisterClass<UIButtonRotation, api::DuruZizezodov>(image, "", "UIButtonRotation");
+    zx::RegisterClass<UIButtonScale, api::DuruZizezodov>(image, "", "UIButtonScale");
+    zx::RegisterClass<UIButtonActivate, api::DuruZizezodov>(image, "", "UIButtonActivate");
+    zx::RegisterEnum<UIButtonMessage::Trigger>(image, "", "UIButtonMessage/Trigger",
+                                               {{"OnClick", 0}, {"OnMouseOver", 1}, {"OnMouseOut", 2}, {"OnPress", 3},
+                                                {"OnRelease", 4}, {"OnDoubleClick", 5}});
+    zx::RegisterClass<UIButtonMessage, api::DuruZizezodov>(image, "", "UIButtonMessage");
+    zx::RegisterEnum<UIKeyBinding::Action>(image, "", "UIKeyBinding/Action", {{"PressAndClick", 0}, {"Select", 1}, {"All", 2}});
+    zx::RegisterEnum<UIKeyBinding::Modifier>(image, "", "UIKeyBinding/Modifier",
+                                             {{"None", 0}, {"Shift", 1}, {"Control", 2}, {"Alt", 3}});
+    zx::RegisterClass<UIKeyBinding, api::DuruZizezodov>(image, "", "UIKeyBinding");
+    zx::RegisterEnum<UIKeyNavigation::Constraint>(image, "", "UIKeyNavigation/Constraint",
+                                                  {{"None", 0}, {"Vertical", 1}, {"Horizontal", 2}, {"Explicit", 3}});
+    zx::RegisterClass<UIKeyNavigation, api::DuruZizezodov>(image, "", "UIKeyNavigation");
+    zx::RegisterClass<UIButtonKeys, UIKeyNavigation>(image, "", "UIButtonKeys");
+    zx::RegisterClass<Localization, zx::Object>(image, "", "Localization");
+    zx::RegisterClass<UILocalize, api::DuruZizezodov>(image, "", "UILocalize");
+}
 } // namespace
 
 void RegisterWidgetKitClasses()
@@ -247,6 +287,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<UILabel, UIWidget>(image, "", "UILabel");
     RegisterKitScreenAndAnimationClasses(image);
     RegisterKitControlClasses(image);
+    RegisterKitButtonClasses(image);
 }
 
 void ResetWidgetKitStatics()
@@ -268,6 +309,9 @@ void ResetWidgetKitStatics()
     UIProgressBar::ResetForTests();
     UIScrollView::ResetForTests();
     SpringPanel::ResetForTests();
+    UIButton::ResetForTests();
+    UIKeyNavigation::ResetForTests();
+    Localization::ResetForTests();
 }
 
 namespace

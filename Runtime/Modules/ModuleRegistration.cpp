@@ -14,6 +14,10 @@ bool ModuleTable::Register(const ModuleRegistrationInfo& info)
         return false;
     }
     m_Modules[m_Count++] = info;
+    // A module that registers after the internal calls were bound (the engine modules register when the
+    // player's engine starts, after the script runtime) binds its own at once.
+    if (m_ICallsRegistered && info.registerIcallsCallback != nullptr)
+        info.registerIcallsCallback();
     return true;
 }
 
@@ -21,6 +25,7 @@ void ModuleTable::RegisterAllICalls(void (*fill)())
 {
     if (m_Count == 0 && fill != nullptr)
         fill();
+    m_ICallsRegistered = true;
     for (uint32_t i = 0; i < m_Count; ++i)
         if (m_Modules[i].registerIcallsCallback != nullptr)
             m_Modules[i].registerIcallsCallback();

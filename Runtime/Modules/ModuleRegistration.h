@@ -22,7 +22,8 @@ class ModuleTable
 public:
     static const int kMaxModules = 32;
 
-    // False (and logged) when the table is full; the record is then dropped.
+    // False (and logged) when the table is full; the record is then dropped. Once the internal calls were
+    // registered, a record added later registers its own at once.
     bool Register(const ModuleRegistrationInfo& info);
     // Runs `fill` first when the table is empty, then every record's internal-call registration in order.
     void RegisterAllICalls(void (*fill)());
@@ -33,6 +34,7 @@ public:
 private:
     uint32_t m_Count = 0;
     ModuleRegistrationInfo m_Modules[kMaxModules] = {};
+    bool m_ICallsRegistered = false;
 };
 
 ModuleTable& GetModuleTable();

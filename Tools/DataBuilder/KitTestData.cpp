@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/KitButtonData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
 #include "Tools/DataBuilder/KitListData.h"
 #include "Tools/DataBuilder/KitTextData.h"
@@ -630,7 +631,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeMainDataManagers(builder, "Kit Tests",
                              {"Assets/KitTests.scene", "Assets/KitTap.scene", "Assets/KitPanels.scene",
                               "Assets/KitSprites.scene", "Assets/KitCorner.scene", "Assets/KitText.scene",
-                              "Assets/KitList.scene"});
+                              "Assets/KitList.scene",
+                              "Assets/KitButton.scene"});
     DescribeBuiltinResources(builder);
 
     // Scripts go first in the level's preload list, so behaviours find them loaded.
@@ -757,6 +759,9 @@ void DescribeKitTestData(DataFileBuilder& builder)
         FinishKitTextMaterials(builder, textMaterial, kitDefault);
     const std::string listFile = "level" + std::to_string(kKitListLevel - 1);
     DescribeKitListLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, listFile.c_str());
+    DescribeKitLocalization(builder, "mainData");
+    const std::string buttonFile = "level" + std::to_string(kKitButtonLevel - 1);
+    DescribeKitButtonLevel(builder, *preload, buttonFile.c_str(), atlasMaterial.atlas, textMaterial.textMaterial);
 }
 
 bool BuildKitTestFolder(const std::string& folder)

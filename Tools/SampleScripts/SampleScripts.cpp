@@ -13,6 +13,7 @@
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Tools/SampleScripts/AnchorProbe.h"
 #include "Tools/SampleScripts/TapRecorder.h"
+#include "Tools/SampleScripts/ButtonProbe.h"
 #include "Tools/SampleScripts/GUILayoutProbe.h"
 #include "Tools/SampleScripts/CallbackProbe.h"
 #include "Tools/SampleScripts/KitQuad.h"
@@ -144,6 +145,7 @@ void RegisterSampleScripts()
     RegisterCallbackProbe();
     RegisterKitQuad();
     RegisterMiniLevelDriver();
+    RegisterButtonProbe();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);

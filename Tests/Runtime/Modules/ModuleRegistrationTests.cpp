@@ -88,3 +88,15 @@ TEST(ModuleRegistration, TheProcessTableHoldsTheSevenLinkedModulesInOrderOnce)
         EXPECT_EQ(icalls[i], table.GetInfo(i).registerIcallsCallback) << i;
     }
 }
+
+TEST_F(ModuleTableTest, ARecordAddedAfterTheInternalCallsWereRegisteredRegistersItsOwnAtOnce)
+{
+    m_Table.Register({nullptr, &RecordCall<7>});
+    EXPECT_EQ(std::vector<int>{}, s_Calls); // nothing bound yet: registration waits for the run
+    m_Table.RegisterAllICalls(nullptr);
+    m_Table.Register({nullptr, &RecordCall<8>});
+    m_Table.Register({nullptr, nullptr});
+    EXPECT_EQ((std::vector<int>{7, 8}), s_Calls);
+    m_Table.RegisterAllICalls(nullptr);
+    EXPECT_EQ((std::vector<int>{7, 8, 7, 8}), s_Calls);
+}
