@@ -1027,7 +1027,11 @@ public:
         // Errors and exceptions this run logs, for the closing line.
         const int errorsBefore = GetLoggedErrorCount();
         if (m_Options.frames >= 0)
+        {
+            if (m_Options.clockGiven)
+                m_VirtualClock.SetWallStart(m_Options.clockStart);
             SetPlatformClock(&m_VirtualClock);
+        }
         if (!m_Options.home.empty())
             SetApplicationHomeFolder(m_Options.home);
 
