@@ -441,3 +441,57 @@ TEST_F(GeneratorTest, TheNewBestMarkerShowsOnceAndThePhrasePlays)
 }
 
 } // namespace
+
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/GameTestsData.h"
+
+namespace
+{
+// ---- The data builder's check of a level table ----
+
+TEST_F(GeneratorTest, TheDataBuilderRefusesATableTheGeneratorCannotUse)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> table;
+        const char* error; // empty: usable
+    } cases[] = {
+        {"usable", [&] { UseLevels({MakeLevel({MakeSet({Prefab("A"), Prefab("B")}, true)})}); }, ""},
+        {"no level", [&] { UseLevels({}); }, "'difficulty' holds no level"},
+        {"no table", [&] { m_Generator->difficulty = nullptr; }, "'difficulty' holds no level"},
+        {"empty set",
+         [&] {
+             Ref<Set> empty = MakeSet({}, false, 1, 2);
+             empty->name = zx::Str("Hollow");
+             Ref<Level> level = MakeLevel({MakeSet({Prefab("A")}, true), empty});
+             level->name = zx::Str("Easy");
+             UseLevels({level});
+         },
+         "level 0 ('Easy'), set 1 ('Hollow') has no prefabs"},
+        {"untracked",
+         [&] {
+             UseLevels({MakeLevel({}),
+                        MakeLevel({MakeSet({Prefab("A"), Prefab("Loose", [](game::Move& m) { m.main = false; })}, true)})});
+         },
+         "level 1 (''), set 0 (''), prefab 'Loose' has no tracked main piece"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.table();
+        DataFileBuilder builder;
+        LogCapture log;
+        const bool usable = CheckGeneratorTable(builder, *m_Generator, "TestLevel");
+        EXPECT_EQ(*c.error == '\0', usable);
+        EXPECT_EQ(!usable, builder.IsRefused());
+        if (!usable)
+            EXPECT_TRUE(log.Contains(std::string("velto-data: the level table of 'TestLevel' cannot be used: ") + c.error))
+                << log.All();
+    }
+    // A refused build writes nothing.
+    DataFileBuilder refused;
+    refused.Refuse("refused");
+    EXPECT_FALSE(refused.WriteAll(m_Home.Path() + "/never"));
+}
+} // namespace
