@@ -493,8 +493,9 @@ void DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData& preload, cons
         return;
     }
     generator->maxCnt = kGeneratorMaxAlive;
-    generator->moveUpTimeMin = 2.0f;
-    generator->moveUpTimeMax = 4.0f;
+    // One interval: the first is drawn before the generator seeds the random numbers.
+    generator->moveUpTimeMin = 3.0f;
+    generator->moveUpTimeMax = 3.0f;
     generator->screenShotDelayMin = 2.0f;
     generator->screenShotDelayMax = 3.0f;
     generator->fadeInTime = 0.5f;

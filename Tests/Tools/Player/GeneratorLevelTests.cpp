@@ -16,7 +16,9 @@
 #include "Game/Play/Avatar.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Screens/Screenshot.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
@@ -95,6 +97,22 @@ protected:
         generatorlevel::Record() = generatorlevel::Heard();
     }
 
+    // From the first pass on, before the level loads, frames are exactly 1/60 s.
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        LevelRunFixture::InstallHooks(hooks);
+        FixtureUpdate() = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = [] {
+            GetTimeManager().SetCaptureFramerate(60);
+            FixtureUpdate()();
+        };
+    }
+    static PlayerLoopCallback& FixtureUpdate()
+    {
+        static PlayerLoopCallback s_Update = nullptr;
+        return s_Update;
+    }
+
     void WatchLevelPass() override
     {
         Velto::GameObject* screen = FindGameObject("IngameUI");
@@ -104,7 +122,10 @@ protected:
         if (!generator)
             return;
         if (m_PassesInLevel == 1)
+        {
             m_Stored = StoredTable(*generator);
+            RestartTime(*generator);
+        }
         m_MostAlive = std::max(m_MostAlive, generator->generated->Count());
         if (generator->lastObject && generator->lastObject.GetObject() != m_Newest)
         {
@@ -122,12 +143,29 @@ protected:
             ReadShareCapture();
     }
 
+    // Game time from zero: the waits of the start-up and the level load move the virtual clock by amounts
+    // that vary from run to run, and the game's timers must cross their thresholds on the same frames in
+    // every run. The times the level's scripts took at their start move with it.
+    static void RestartTime(game::Generator& generator)
+    {
+        const float before = api::Time::get_time();
+        GetTimeManager().ResetTime();
+        generator.nextMoveUpTime -= before;
+        generator.nextCollectableTime -= before;
+        generator.nextScreenShotTime -= before;
+        game::Avatar& avatar = *game::Avatar::This;
+        avatar.jumpNotEarlierThan -= before;
+        avatar.splashNotEarlierThan -= before;
+        avatar.splashSoundNotEarlierThan -= before;
+    }
+
     void ReadShareCapture()
     {
         zx::Ref<api::Texture2D> picture = game::Screenshot::get_lastCapture();
         auto* native = static_cast<::Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(picture.GetObject()));
         m_CaptureFormat = native ? int(native->GetTextureFormat()) : -1;
-        m_CaptureFinal = zx::ToUtf8(game::Screenshot::This->finalRT->get_name());
+        m_CaptureFinal = zx::ToUtf8(game::Screenshot::This->finalRT->get_name()) + " at " +
+                         std::to_string(game::Screenshot::This->rt1Time) + "/" + std::to_string(game::Screenshot::This->rt2Time);
         zx::Ref<zx::Array<uint8_t>> png = picture->EncodeToPNG();
         m_CapturePath = m_Home.Path() + "/share-capture.png";
         std::ofstream(m_CapturePath, std::ios::binary)
