@@ -293,6 +293,40 @@ TEST_F(GeneratorTest, SortingByPriorityKeepsTheStoredOrderOfEqualOnes)
         EXPECT_EQ(expected[i], (*m_Generator->difficulty)[i]) << i;
 }
 
+// ---- Start ----
+
+TEST_F(GeneratorTest, StartSeedsTheRandomNumbersWithSecondsTimesMilliseconds)
+{
+    struct Case
+    {
+        const char* date;
+        int seed;
+    } cases[] = {{"2026-12-19T10:30:07.250", 7 * 250}, {"2026-12-19T10:30:59.999", 59 * 999},
+                 {"2026-12-19T10:30:00.250", 0}, {"2026-12-19T10:30:07.000", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.date);
+        int64_t start = 0;
+        ASSERT_TRUE(ParseLocalWallDate(c.date, start));
+        // The fixture's clock has run a little; its dates are its start date moved on by that.
+        m_Clock.SetWallStart(0);
+        m_Clock.SetWallStart(start - m_Clock.GetLocalWallMicroseconds());
+        Ref<api::GameObject> go = NewObject("Seeded Generator");
+        Ref<Generator> generator = Script<Generator>(go, "Generator");
+        Ref<Level> level = MakeLevel({});
+        level->collectableUpTimeMin = 1.0f;
+        level->collectableUpTimeMax = 2.0f;
+        generator->difficulty = Generator::Levels::New(1);
+        (*generator->difficulty)[0] = level;
+        go->SetActive(true);
+        RunFrames(1);
+        // After the seed, Start draws the first pickup time.
+        api::Random::set_seed(c.seed);
+        EXPECT_FLOAT_EQ(generator->nextCollectableTime - GameTime(), api::Random::Range(1.0f, 2.0f));
+        api::Object::Destroy(go);
+    }
+}
+
 // ---- Placement ----
 
 TEST_F(GeneratorTest, PrefabsStackUpAndTheSixthDestroysTheFirst)
