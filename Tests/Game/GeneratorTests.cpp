@@ -223,6 +223,16 @@ TEST_F(GeneratorTest, ALevelGivesNothingWhenNoSetQualifiesOrItsSetIsEmpty)
     EXPECT_EQ("(none)", Fetch(MakeLevel({})));
 }
 
+TEST_F(GeneratorTest, AStoredCountBeyondASequenceStartsItAtItsFirstPrefab)
+{
+    Ref<Set> stale = MakeSet({Prefab("A"), Prefab("B")}, true);
+    stale->spawnNumber = 9;
+    Ref<Level> level = MakeLevel({stale});
+    level->currentSet = stale;
+    EXPECT_EQ("A", Fetch(level));
+    EXPECT_EQ(8, stale->spawnNumber);
+}
+
 // ---- Windows ----
 
 TEST_F(GeneratorTest, EachLevelIsCurrentForItsWindowOrWhileItStillOwesPrefabs)
