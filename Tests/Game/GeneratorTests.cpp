@@ -1,5 +1,6 @@
 // The level generator in the play scene: prefab choice from one table on a fixed seed, the difficulty
-// windows, placement of prefabs and pickups over quarter-second frames, and the scoring of passed pieces.
+// windows, the seed from the clock's date, placement of prefabs and pickups over quarter-second frames, the
+// scoring of passed pieces, and the data builder's check of a level table.
 #include "Tests/Game/PlayFixture.h"
 
 #include <set>
@@ -8,6 +9,8 @@
 #include "Game/Play/Scores.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/GameTestsData.h"
 
 namespace
 {
@@ -485,9 +488,6 @@ TEST_F(GeneratorTest, TheNewBestMarkerShowsOnceAndThePhrasePlays)
 }
 
 } // namespace
-
-#include "Tools/DataBuilder/DataFileBuilder.h"
-#include "Tools/DataBuilder/GameTestsData.h"
 
 namespace
 {

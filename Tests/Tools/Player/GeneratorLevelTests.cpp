@@ -131,9 +131,10 @@ protected:
         {
             m_Newest = generator->lastObject.GetObject();
             ++m_Spawned;
-            m_Names += zx::ToUtf8(generator->lastObject->get_name()).substr(0, 8) + ",";
+            if (m_Spawned <= 12)
+                m_Names += zx::ToUtf8(generator->lastObject->get_name()) + (m_Spawned < 12 ? ", " : " ...");
         }
-        // The hazard overtakes the quavel; at 40 s at the latest it is done in.
+        // The hazard only creeps: at 40 s the quavel is done in.
         if (m_PassesInLevel == kGeneratorKillFrame && game::Avatar::This)
             game::Avatar::This->Kill();
         if (generatorlevel::Record().deaths > 0 && m_DeathPass < 0)
@@ -164,8 +165,10 @@ protected:
         zx::Ref<api::Texture2D> picture = game::Screenshot::get_lastCapture();
         auto* native = static_cast<::Texture2D*>(Scripting::GetCachedPtrFromScriptingWrapper(picture.GetObject()));
         m_CaptureFormat = native ? int(native->GetTextureFormat()) : -1;
-        m_CaptureFinal = zx::ToUtf8(game::Screenshot::This->finalRT->get_name()) + " at " +
-                         std::to_string(game::Screenshot::This->rt1Time) + "/" + std::to_string(game::Screenshot::This->rt2Time);
+        game::Screenshot& shot = *game::Screenshot::This;
+        m_CaptureFinal = zx::ToUtf8(shot.finalRT->get_name()) + " (captures at " + std::to_string(shot.rt1Time) + " and " +
+                         std::to_string(shot.rt2Time) + " s)";
+        m_FinalIsNewest = shot.rt1Time >= 0 && shot.rt2Time >= 0 && shot.finalRT == (shot.rt1Time > shot.rt2Time ? shot.rt1 : shot.rt2);
         zx::Ref<zx::Array<uint8_t>> png = picture->EncodeToPNG();
         m_CapturePath = m_Home.Path() + "/share-capture.png";
         std::ofstream(m_CapturePath, std::ios::binary)
@@ -207,6 +210,7 @@ protected:
     std::string m_Stored, m_Names, m_CapturePath, m_CaptureFinal;
     const void* m_Newest = nullptr;
     int m_Spawned = 0, m_MostAlive = 0, m_DeathPass = -1, m_CaptureFormat = -2;
+    bool m_FinalIsNewest = false;
 };
 
 TEST_F(GeneratorLevelTest, PlatformsStackForAMinuteAndTheSharePictureHoldsTheOverlay)
@@ -238,6 +242,7 @@ TEST_F(GeneratorLevelTest, PlatformsStackForAMinuteAndTheSharePictureHoldsTheOve
     ASSERT_EQ(1, generatorlevel::Record().deaths);
     ASSERT_FALSE(m_CapturePath.empty()) << "no read-back after the death";
     EXPECT_EQ(int(kTexFormatRGB24), m_CaptureFormat);
+    EXPECT_TRUE(m_FinalIsNewest) << m_CaptureFinal;
     const picture::Image capture = ReadScreenshotPNG(m_CapturePath);
     ASSERT_EQ(kGeneratorCaptureWidth, capture.width);
     ASSERT_EQ(kGeneratorCaptureHeight, capture.height);
