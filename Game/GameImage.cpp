@@ -9,8 +9,10 @@
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Game/Play/Music.h"
+#include "Game/Play/PlatformMoves.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
+#include "Game/Screens/Screenshot.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Platform/Zentrix/Runtime.h"
@@ -39,6 +41,7 @@ void ResetGameStatics()
     CameraCtrl::This = nullptr;
     DeathSomething::This = nullptr;
     StartPlatform::This = nullptr;
+    Screenshot::This = nullptr;
 }
 
 void RegisterGameClasses()
@@ -47,8 +50,6 @@ void RegisterGameClasses()
     const char* image = zx::kGameImageName;
     zx::RegisterClass<GameInfo, zx::Object>(image, "", "GameInfo");
     zx::RegisterClass<GameState, api::DuruZizezodov>(image, "", "GameState");
-    zx::RegisterClass<Move, api::DuruZizezodov>(image, "", "Move");
-    zx::RegisterClass<Generator, api::DuruZizezodov>(image, "", "Generator");
     zx::RegisterClass<IngameUI, api::DuruZizezodov>(image, "", "IngameUI");
     zx::RegisterClass<AvatarSettings, zx::Object>(image, "", "AvatarSettings");
     zx::RegisterClass<Showroom, api::DuruZizezodov>(image, "", "Showroom");
@@ -58,8 +59,13 @@ void RegisterGameClasses()
     RegisterMusicClasses(image);
     RegisterScoreClasses(image);
     RegisterChaseClasses(image);
+    // After the hazard, which pieces refer to.
+    zx::RegisterClass<Move, api::DuruZizezodov>(image, "", "Move");
     RegisterAvatarClasses(image);
     RegisterStartPlatformClasses(image);
+    RegisterPlatformMoveClasses(image);
+    RegisterGeneratorClasses(image);
+    RegisterScreenshotClasses(image);
     ResetGameStatics();
 }
 

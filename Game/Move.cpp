@@ -1,6 +1,8 @@
 // The platform piece record.
 #include "Game/Move.h"
 
+#include "Game/Play/CameraCtrl.h"
+
 namespace game
 {
 
@@ -23,6 +25,7 @@ void Move::Describe(zx::ClassBuilder<Move>& b)
     b.Field("startPoint", &Move::startPoint).Public().HideInInspector();
     b.Field("delay", &Move::delay).Public().HideInInspector();
     b.Field("allowSplash", &Move::allowSplash).Public().HideInInspector();
+    b.Field("death", &Move::death).Public().HideInInspector();
     b.Field("forbidden", &Move::forbidden).Public();
     b.Field("hasDone", &Move::hasDone).Public().HideInInspector();
     b.Field("hasClosed", &Move::hasClosed).Public().HideInInspector();

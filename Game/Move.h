@@ -9,6 +9,8 @@
 namespace game
 {
 
+class DeathSomething;
+
 class Move : public api::DuruZizezodov
 {
 public:
@@ -37,6 +39,7 @@ public:
     api::Vector3 startPoint;
     float delay;
     bool allowSplash;
+    zx::Ref<DeathSomething> death;
     zx::Ref<zx::Array<zx::Ref<zx::String>>> forbidden;
     bool hasDone;
     bool hasClosed;

@@ -1070,6 +1070,10 @@ void RegisterBinaryFormatterClasses()
 {
     RegisterValueType<DateTime>(kCorlibName, "System", "DateTime", [](ClassBuilder<DateTime>& b) {
         b.Field("dateData", &DateTime::dateData);
+        b.Method<&DateTime::get_Now>("get_Now");
+        b.Method<&DateTime::get_Ticks>("get_Ticks");
+        b.Method<&DateTime::get_Second>("get_Second");
+        b.Method<&DateTime::get_Millisecond>("get_Millisecond");
     });
     RegisterValueType<TimeSpan>(kCorlibName, "System", "TimeSpan", [](ClassBuilder<TimeSpan>& b) {
         b.Field("_ticks", &TimeSpan::_ticks);

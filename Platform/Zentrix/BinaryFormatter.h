@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Zentrix/DateTime.h"
 #include "Platform/Zentrix/FileStream.h"
 #include "Platform/Zentrix/Hashtable.h"
 
 namespace zx
 {
 
-// The primitive kinds of the format beyond those the runtime already names.
-struct DateTime
-{
-    uint64_t dateData; // ticks in the low 62 bits, kind in the top two
-};
+// The primitive kinds of the format beyond those the runtime already names (and DateTime).
 struct TimeSpan
 {
     int64_t _ticks;

@@ -21,6 +21,9 @@ public:
     virtual PlatformTimebase GetTimebase() const = 0;
     // Blocks the calling thread for the given time (a virtual clock moves its time on instead).
     virtual void Wait(double seconds) = 0;
+    // The local wall-clock time in microseconds since 1970-01-01 00:00 (local time read as if it were UTC).
+    // The host's clock and time zone unless a clock says otherwise.
+    virtual int64_t GetLocalWallMicroseconds();
 };
 
 // CLOCK_MONOTONIC in nanoseconds; waits really sleep.
@@ -43,6 +46,10 @@ public:
     PlatformTimebase GetTimebase() const override { return m_Timebase; }
     void Wait(double seconds) override;
 
+    // A fixed start date advanced by the virtual time, so runs read the same dates.
+    int64_t GetLocalWallMicroseconds() override;
+    void SetWallStart(int64_t localMicroseconds) { m_WallStart = localMicroseconds; }
+
     void AdvanceTicks(uint64_t ticks) { m_Ticks.fetch_add(ticks, std::memory_order_relaxed); }
     // Advances by the number of ticks closest to the given time.
     void AdvanceSeconds(double seconds);
@@ -51,6 +58,8 @@ public:
 
 private:
     PlatformTimebase m_Timebase;
+    // 2000-01-01 00:00:00 unless set.
+    int64_t m_WallStart = 946684800000000;
     std::atomic<uint64_t> m_Ticks{0};
     std::atomic<int> m_WaitCount{0};
     std::atomic<double> m_WaitedSeconds{0.0};
@@ -61,6 +70,9 @@ PlatformClock& GetPlatformClock();
 // Installs a clock (null restores the host clock). The caller keeps it alive while installed.
 // The time since start-up restarts from zero on the new clock.
 void SetPlatformClock(PlatformClock* clock);
+
+// Parses "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS[.fff]" (years 1..9999) into local microseconds since 1970.
+bool ParseLocalWallDate(const char* text, int64_t& localMicroseconds);
 
 // Seconds since the first call (or since the clock was last replaced).
 double GetTimeSinceStartup();

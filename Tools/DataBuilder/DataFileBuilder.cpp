@@ -287,8 +287,16 @@ void DataFileBuilder::ListScriptAssemblies()
         manager->GetAssemblyNames() = ordered;
 }
 
+void DataFileBuilder::Refuse(const std::string& reason)
+{
+    ErrorString(reason);
+    m_Refused = true;
+}
+
 bool DataFileBuilder::WriteAll(const std::string& folder)
 {
+    if (m_Refused)
+        return false;
     ListScriptAssemblies();
     bool all = true;
     for (const std::string& fileName : m_FileOrder)

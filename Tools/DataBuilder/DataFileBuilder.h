@@ -35,6 +35,9 @@ public:
 
     // Writes `folder`/`fileName`; false (with a logged error) when it cannot be written.
     bool WriteFile(const std::string& fileName, const std::string& folder);
+    // Logs why the content cannot be used; WriteAll then writes nothing and fails.
+    void Refuse(const std::string& reason);
+    bool IsRefused() const { return m_Refused; }
     // Every file added, in the order of their first object. A script manager among them lists the
     // assemblies of the scripts the files hold: the engine's, then each other one in the images' order.
     bool WriteAll(const std::string& folder);
@@ -75,6 +78,7 @@ private:
                                        const std::vector<uint32_t>& sizes) const;
     bool WriteObjects(BuildFile& file, const std::string& path);
 
+    bool m_Refused = false;
     std::map<std::string, BuildFile> m_Files;
     std::vector<std::string> m_FileOrder;
     std::map<int, Location> m_Locations;  // instance identifier to place

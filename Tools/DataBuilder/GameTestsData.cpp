@@ -6,13 +6,16 @@
 
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
+#include "Game/Generator.h"
 #include "Game/IngameUI.h"
 #include "Game/Move.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Game/Play/Music.h"
 #include "Game/Play/Scores.h"
+#include "Game/Play/PlatformMoves.h"
 #include "Game/Play/StartPlatform.h"
+#include "Game/Screens/Screenshot.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -27,6 +30,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -49,6 +54,11 @@ namespace
 // A game script asset with its place in the start order, listed for preloading so behaviours find it.
 MonoScript* GameTestScript(DataFileBuilder& builder, PreloadData& preload, const char* className)
 {
+    // Levels that share a class share its script asset.
+    for (const PPtr<Object>& asset : preload.m_Assets)
+        if (auto* known = dynamic_cast<MonoScript*>(static_cast<Object*>(asset)))
+            if (known->GetScriptClassName() == className)
+                return known;
     MonoScript* script = AddScriptAsset(builder, "sharedassets0.assets", className, "", zx::kGameImageName);
     script->SetExecutionOrder(game::ExecutionOrderOf(className));
     preload.m_Assets.push_back(PPtr<Object>(script));
@@ -187,8 +197,15 @@ template <class T> zx::Ref<T> GameTestRef(Object* native)
 
 // The mini level: the start platform, the quavel with its avatar on it, the hazard below, the camera rig
 // above, the screen controller with the sample's driver that sets its run flags to running and hands taps
-// to the avatar, and the showroom with the effect prefabs, which wait far below.
-void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScript* quavelScript,
+// to the avatar, and the showroom with the effect prefabs, which wait far below. Gives the parts later levels
+// adjust.
+struct MiniLevelParts
+{
+    Transform* rig = nullptr;
+    game::CameraCtrl* follow = nullptr;
+    game::DeathSomething* hazard = nullptr;
+};
+MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScript* quavelScript,
                        MonoScript* showroomScript, const char* level, const QuavelLook& look)
 {
     MonoScript* screenScript = GameTestScript(builder, preload, "IngameUI");
@@ -294,7 +311,7 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
         !scores->label || !fps->fpsLabel)
     {
         ErrorString("The game's play classes could not be found");
-        return;
+        return {};
     }
     showroom->avatarSettings = effects;
     showroom->platformMaterial = GameTestRef<api::Material>(GameTestMaterial(builder, "Platform", ColorRGBAf(0.3f, 0.6f, 1.0f, 1.0f)));
@@ -349,12 +366,219 @@ void DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScrip
     music->intro = toneRef;
     music->mainTheme = toneRef;
     music->fadeInTime = 0.5f;
+    return {rig, follow, hazard};
+}
+
+// ---- The generator level ----
+
+// The generator's pieces, as prefabs in the shared assets: a root placed by the generator over one piece.
+struct GeneratorPieceScripts
+{
+    MonoScript* move = nullptr;
+    MonoScript* linear = nullptr;
+    MonoScript* angular = nullptr;
+};
+
+// A prefab root with its piece: a flat slab of the rounded cube at `offset` from the root, with a box
+// collider, and a rigid body when it slides.
+Transform* GeneratorPiece(DataFileBuilder& builder, const char* name, Vector3f offset, const QuavelLook& look,
+                          bool slides, Transform** piece)
+{
+    const char* file = "sharedassets0.assets";
+    Transform* root = recipe::AddGameObject(builder, file, name, nullptr);
+    *piece = recipe::AddGameObject(builder, file, "Piece", root);
+    (*piece)->SetLocalPositionOnCompareWithoutNotification(offset);
+    (*piece)->SetLocalScaleOnCompareWithoutNotification(Vector3f(kGeneratorPieceWidth, kGeneratorPieceHeight, 1.5f));
+    recipe::AddComponent<MeshFilter>(builder, file, **piece)->SetSharedMesh(look.mesh);
+    MeshRenderer* renderer = recipe::AddComponent<MeshRenderer>(builder, file, **piece);
+    renderer->SetMaterialCount(1);
+    recipe::AddComponent<BoxCollider>(builder, file, **piece);
+    if (slides)
+    {
+        Rigidbody* body = recipe::AddComponent<Rigidbody>(builder, file, **piece);
+        body->SetUseGravity(false);
+        body->SetMass(50.0f);
+        // No turning and no drifting off the column's plane; the vertical stays free for a rise.
+        body->SetConstraints(8 | 112);
+    }
+    return root;
+}
+
+void GeneratorPieceCommon(game::Move& move)
+{
+    move.height = kGeneratorPieceHeight;
+    move.heightToNext = 0.4f;
+    move.camHeight = 1.0f;
+    move.points = 1;
+}
+
+template <class T> T* GeneratorPieceMove(DataFileBuilder& builder, Transform& piece, MonoScript& script)
+{
+    T* move = GameTestInstance<T>(AddScriptBehaviour(builder, "sharedassets0.assets", piece, script));
+    if (move)
+        GeneratorPieceCommon(*move);
+    return move;
+}
+
+zx::Ref<game::Generator::Set> GeneratorSet(const char* name, std::vector<Transform*> prefabs, bool inSequence, int spawnMin,
+                                            int spawnMax)
+{
+    zx::Ref<game::Generator::Set> set = zx::New<game::Generator::Set>();
+    set->name = zx::Str(name);
+    set->prefabs = game::Generator::Prefabs::New(int32_t(prefabs.size()));
+    for (size_t i = 0; i < prefabs.size(); ++i)
+        (*set->prefabs)[int32_t(i)] = GameTestHandle(*prefabs[i]);
+    set->inSequence = inSequence;
+    set->spawnNumberMin = spawnMin;
+    set->spawnNumberMax = spawnMax;
+    set->minDoneDistance = 0.6f;
+    set->maxDoneDistance = 0.9f;
+    set->maxDelay = 0.2f;
+    return set;
+}
+
+zx::Ref<game::Generator::DifficultyLevel> GeneratorLevel(const char* name, float duration,
+                                                          std::vector<zx::Ref<game::Generator::Set>> sets)
+{
+    zx::Ref<game::Generator::DifficultyLevel> level = zx::New<game::Generator::DifficultyLevel>();
+    level->name = zx::Str(name);
+    level->duration = duration;
+    level->moveUpProbability = 1.0f;
+    level->collectableProbablity = 0.0f;
+    level->sets = zx::Array<zx::Ref<game::Generator::Set>>::New(int32_t(sets.size()));
+    for (size_t i = 0; i < sets.size(); ++i)
+        (*level->sets)[int32_t(i)] = sets[i];
+    return level;
+}
+
+RenderTexture* GeneratorCaptureTarget(DataFileBuilder& builder, const char* name)
+{
+    RenderTexture* target = recipe::Make<RenderTexture>(name);
+    target->SetWidth(kGeneratorCaptureWidth);
+    target->SetHeight(kGeneratorCaptureHeight);
+    target->SetDepthFormat(kDepthFormat16);
+    builder.AddObject("sharedassets0.assets", *target);
+    return target;
+}
+
+// The capture camera with the share capture on it, and the overlay camera drawing the score quad of its own
+// layer, far off to the side where no other camera looks.
+void DescribeGeneratorCapture(DataFileBuilder& builder, PreloadData& preload, const char* level, const QuavelLook& look,
+                              Transform& rig)
+{
+    MonoScript* screenshotScript = GameTestScript(builder, preload, "Screenshot");
+    Transform* overlayObject = recipe::AddGameObject(builder, level, "Overlay Camera", nullptr);
+    overlayObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(1000, 0, -5));
+    Camera* overlay = recipe::AddComponent<Camera>(builder, level, *overlayObject);
+    overlay->SetClearFlags(Camera::kDepthOnly);
+    overlay->SetCullingMask(1u << kGeneratorOverlayLayer);
+    // Before the capture camera: its finished frame switches the overlay off.
+    overlay->SetDepth(-2.0f);
+    overlay->SetFov(40.0f);
+    Transform* quad = recipe::AddGameObject(builder, level, "Score Quad", nullptr);
+    quad->GetGameObject().SetLayer(kGeneratorOverlayLayer);
+    quad->SetLocalPositionOnCompareWithoutNotification(Vector3f(1000, -1.4f, 0));
+    quad->SetLocalScaleOnCompareWithoutNotification(Vector3f(1.2f, 0.3f, 0.1f));
+    recipe::AddComponent<MeshFilter>(builder, level, *quad)->SetSharedMesh(look.mesh);
+    MeshRenderer* quadRenderer = recipe::AddComponent<MeshRenderer>(builder, level, *quad);
+    quadRenderer->SetMaterialCount(1);
+    quadRenderer->SetMaterial(PPtr<Velto::Material>(GameTestMaterial(builder, "Score", ColorRGBAf(1, 1, 1, 1))), 0);
+
+    // On the rig, further back: the column around the camera target.
+    Transform* captureObject = recipe::AddGameObject(builder, level, "Capture Camera", &rig);
+    captureObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -6));
+    Camera* capture = recipe::AddComponent<Camera>(builder, level, *captureObject);
+    capture->SetClearFlags(Camera::kSolidColor);
+    capture->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1));
+    capture->SetCullingMask(~(1u << kGeneratorOverlayLayer));
+    capture->SetDepth(-1.0f);
+    capture->SetFov(40.0f);
+    auto* shot = GameTestInstance<game::Screenshot>(AddScriptBehaviour(builder, level, *captureObject, *screenshotScript));
+    if (!shot)
+        return;
+    shot->uiCamera = GameTestRef<api::Camera>(overlay);
+    shot->rt1 = GameTestRef<api::RenderTexture>(GeneratorCaptureTarget(builder, "Capture 1"));
+    shot->rt2 = GameTestRef<api::RenderTexture>(GeneratorCaptureTarget(builder, "Capture 2"));
+    shot->material = GameTestRef<api::Material>(GameTestMaterial(builder, "Share", ColorRGBAf(1, 1, 1, 1)));
+}
+
+void DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData& preload, const char* level, const QuavelLook& look,
+                            Transform& rig)
+{
+    GeneratorPieceScripts scripts{GameTestScript(builder, preload, "Move"), GameTestScript(builder, preload, "LinearMove"),
+                                  GameTestScript(builder, preload, "AngularMove")};
+    MonoScript* generatorScript = GameTestScript(builder, preload, "Generator");
+    Transform* piece = nullptr;
+
+    Transform* still = GeneratorPiece(builder, "Static", Vector3f(0, 0, 0), look, false, &piece);
+    if (game::Move* move = GeneratorPieceMove<game::Move>(builder, *piece, *scripts.move))
+        move->hasDone = move->hasClosed = true; // in place from the start
+
+    Transform* sliders[2] = {};
+    const char* sliderNames[2] = {"Slider Left", "Slider Right"};
+    for (int side = 0; side < 2; ++side)
+    {
+        sliders[side] = GeneratorPiece(builder, sliderNames[side], Vector3f(side == 0 ? -5.0f : 5.0f, 0, 0), look, true, &piece);
+        if (game::LinearMove* move = GeneratorPieceMove<game::LinearMove>(builder, *piece, *scripts.linear))
+        {
+            move->speed = 3.0f;
+            move->allowNormalizedDoneDistance = true;
+            // The right slider may not follow the left one directly.
+            if (side == 0)
+            {
+                move->forbidden = zx::Array<zx::Ref<zx::String>>::New(1);
+                (*move->forbidden)[0] = zx::Str(sliderNames[1]);
+            }
+        }
+    }
+    Transform* riser = GeneratorPiece(builder, "Slider Rise", Vector3f(4, 0, 0), look, true, &piece);
+    if (game::LinearMove* move = GeneratorPieceMove<game::LinearMove>(builder, *piece, *scripts.linear))
+    {
+        move->speed = 3.0f;
+        move->moveUpDistance = 1.5f;
+        move->upSpeed = 2.0f;
+        move->heightToNextWhenMoveUp = 1.5f;
+        move->delayToNextWhenMoveUp = 0.3f;
+    }
+    Transform* flap = GeneratorPiece(builder, "Flap", Vector3f(0, 0, 0), look, false, &piece);
+    piece->SetLocalRotationOnCompareWithoutNotification(EulerToQuaternion(Vector3f(0, 0, 60.0f) * kDeg2Rad));
+    if (game::AngularMove* move = GeneratorPieceMove<game::AngularMove>(builder, *piece, *scripts.angular))
+    {
+        move->speed = 60.0f;
+        move->targetAngle = 0.0f;
+        move->doneAngle = 5.0f;
+    }
+
+    Transform* generatorObject = recipe::AddGameObject(builder, level, "Generator", nullptr);
+    auto* generator = GameTestInstance<game::Generator>(AddScriptBehaviour(builder, level, *generatorObject, *generatorScript));
+    if (!generator)
+    {
+        ErrorString("The game's generator class could not be found");
+        return;
+    }
+    generator->maxCnt = kGeneratorMaxAlive;
+    // One interval: the first is drawn before the generator seeds the random numbers.
+    generator->moveUpTimeMin = 3.0f;
+    generator->moveUpTimeMax = 3.0f;
+    generator->screenShotDelayMin = 2.0f;
+    generator->screenShotDelayMax = 3.0f;
+    generator->fadeInTime = 0.5f;
+    generator->newRecord = game::Avatar::Clips::New(0);
+    generator->difficulty = game::Generator::Levels::New(2);
+    (*generator->difficulty)[0] = GeneratorLevel(
+        "Warm-up", 8.0f, {GeneratorSet("One", {still}, true, 0, 0), GeneratorSet("Two", {sliders[0], sliders[1]}, false, 1, 3)});
+    (*generator->difficulty)[1] = GeneratorLevel(
+        "Turns", 1000.0f, {GeneratorSet("Rise", {riser}, true, 0, 0), GeneratorSet("Pair", {flap, sliders[0]}, true, 0, 0)});
+    (*generator->difficulty)[1]->priority = 1;
+    (*(*generator->difficulty)[1]->sets)[0]->recycleIn = 1;
+    DescribeGeneratorCapture(builder, preload, level, look, rig);
+    CheckGeneratorTable(builder, *generator, kGeneratorLevel);
 }
 } // namespace
 
 void DescribeGameTestsData(DataFileBuilder& builder)
 {
-    DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene", "Assets/MiniLevel.scene"});
+    DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene", "Assets/MiniLevel.scene", "Assets/GeneratorLevel.scene"});
     DescribeBuiltinResources(builder);
 
     // No camera: the level is about state, and the player runs headless.
@@ -388,6 +612,55 @@ void DescribeGameTestsData(DataFileBuilder& builder)
     MonoScript* quavelScript = GameTestScript(builder, *preload, "QuavelMesh");
     DescribeQuavelDropLevel(builder, quavelScript, "level0", look);
     DescribeMiniLevel(builder, *preload, quavelScript, showroomScript, "level1", look);
+    const MiniLevelParts parts = DescribeMiniLevel(builder, *preload, quavelScript, showroomScript, "level2", look);
+    if (parts.follow)
+    {
+        // The rig follows the column however far it climbs above the quavel, and the hazard creeps.
+        parts.follow->maxOffsetFromAvatar = 1000.0f;
+        parts.follow->maxOffsetFromAvatarWhenDead = 1000.0f;
+        parts.hazard->minSpeed = parts.hazard->maxSpeed = kGeneratorHazardSpeed;
+        DescribeGeneratorLevel(builder, *preload, "level2", look, *parts.rig);
+    }
+}
+
+bool CheckGeneratorTable(DataFileBuilder& builder, game::Generator& generator, const char* recipe)
+{
+    auto refuse = [&](const std::string& why) {
+        builder.Refuse(std::string("velto-data: the level table of '") + recipe + "' cannot be used: " + why);
+        return false;
+    };
+    const int32_t levels = generator.difficulty ? generator.difficulty->GetLength() : 0;
+    if (levels == 0)
+        return refuse("'difficulty' holds no level");
+    for (int32_t l = 0; l < levels; ++l)
+    {
+        zx::Ref<game::Generator::DifficultyLevel> level = (*generator.difficulty)[l];
+        const std::string levelName = "level " + std::to_string(l) + " ('" + (level ? zx::ToUtf8(level->name) : "") + "')";
+        if (!level)
+            return refuse(levelName + " is missing");
+        const int32_t sets = level->sets ? level->sets->GetLength() : 0;
+        for (int32_t i = 0; i < sets; ++i)
+        {
+            zx::Ref<game::Generator::Set> set = (*level->sets)[i];
+            const std::string setName = levelName + ", set " + std::to_string(i) + " ('" + (set ? zx::ToUtf8(set->name) : "") + "')";
+            const int32_t prefabs = set && set->prefabs ? set->prefabs->GetLength() : 0;
+            if (prefabs == 0)
+                return refuse(setName + " has no prefabs");
+            for (int32_t p = 0; p < prefabs; ++p)
+            {
+                zx::Ref<api::GameObject> prefab = (*set->prefabs)[p];
+                if (!prefab)
+                    return refuse(setName + ", prefab " + std::to_string(p) + " is missing");
+                bool tracked = false;
+                zx::Ref<zx::Array<zx::Ref<game::Move>>> moves = prefab->GetComponentsInChildren<game::Move>(true);
+                for (int32_t m = 0; m < moves->GetLength() && !tracked; ++m)
+                    tracked = (*moves)[m]->main && (*moves)[m]->trackThis;
+                if (!tracked)
+                    return refuse(setName + ", prefab '" + zx::ToUtf8(prefab->get_name()) + "' has no tracked main piece");
+            }
+        }
+    }
+    return true;
 }
 
 bool BuildGameTestsFolder(const std::string& folder) { return BuildDataFolder(folder, &DescribeGameTestsData); }

@@ -7,6 +7,10 @@
 #include <string>
 
 class DataFileBuilder;
+namespace game
+{
+class Generator;
+}
 
 // The level's stored costs, each different from the game state's defaults.
 const int kGameTestsQuavelCost = 250;
@@ -33,5 +37,20 @@ const float kMiniHazardSpeed = 1.0f;
 const float kMiniCameraHeight = 3.0f;
 const float kMiniJumpStrength = 7.0f;
 
+// The generator level: the mini level with the level generator over two difficulty levels of one- and
+// two-prefab sets (a static piece, left and right sliders, a slider with a rise and a turning flap), the
+// capture camera with the share capture, and the overlay camera drawing a score quad of its own layer.
+const char* const kGeneratorLevel = "GeneratorLevel";
+const float kGeneratorPieceWidth = 2.0f;
+const float kGeneratorPieceHeight = 0.3f;
+const int kGeneratorMaxAlive = 5;
+const int kGeneratorCaptureWidth = 96;
+const int kGeneratorCaptureHeight = 72;
+const int kGeneratorOverlayLayer = 8;
+const float kGeneratorHazardSpeed = 0.05f;
+
 void DescribeGameTestsData(DataFileBuilder& builder);
+// Refuses (through the builder, naming the recipe) a level table the generator cannot use: no level, a set
+// without prefabs or a prefab without a tracked main piece. True when the table can be used.
+bool CheckGeneratorTable(DataFileBuilder& builder, game::Generator& generator, const char* recipe);
 bool BuildGameTestsFolder(const std::string& folder);

@@ -1011,6 +1011,25 @@ private:
     DisplayManager m_Manager;
 };
 
+// The virtual time of a --frames run. Its dates move with the display ticks handled: the loading thread's
+// waits move the virtual clock as well, by amounts that vary from run to run, and dates (the game's random
+// seed) must repeat.
+class TickDateClock : public VirtualClock
+{
+public:
+    int64_t GetLocalWallMicroseconds() override
+    {
+        const int ticks = m_Controller != nullptr && *m_Controller != nullptr ? (*m_Controller)->GetHandledTicks() : 0;
+        return m_Start + int64_t(ticks) * 1000000 / 60;
+    }
+    void SetDateStart(int64_t localMicroseconds) { m_Start = localMicroseconds; }
+    void Follow(VeltoAppController* const* controller) { m_Controller = controller; }
+
+private:
+    int64_t m_Start = 946684800000000; // 2000-01-01 00:00
+    VeltoAppController* const* m_Controller = nullptr;
+};
+
 class PlayerHost
 {
 public:
@@ -1027,7 +1046,12 @@ public:
         // Errors and exceptions this run logs, for the closing line.
         const int errorsBefore = GetLoggedErrorCount();
         if (m_Options.frames >= 0)
+        {
+            if (m_Options.clockGiven)
+                m_VirtualClock.SetDateStart(m_Options.clockStart);
+            m_VirtualClock.Follow(&m_Controller);
             SetPlatformClock(&m_VirtualClock);
+        }
         if (!m_Options.home.empty())
             SetApplicationHomeFolder(m_Options.home);
 
@@ -1683,7 +1707,7 @@ private:
     EntryPointEngine m_Engine;
     NotificationDelegate m_Notifications{m_Engine};
     VeltoAppController* m_Controller = nullptr;
-    VirtualClock m_VirtualClock;
+    TickDateClock m_VirtualClock;
     ios::TapCounter m_TapCounter;
     std::ofstream m_Record;
     std::string m_KeyName;

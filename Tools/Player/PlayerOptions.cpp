@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Utilities/PlatformClock.h"
+
 namespace
 {
 const unsigned kMaxViewSize = 16384;
@@ -59,6 +61,7 @@ const char* GetPlayerUsage()
            "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
            "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
            "  --level N       once the first level is up, load level N of the build list instead\n"
+           "  --clock DATE    with --frames: the local date virtual time starts from (YYYY-MM-DD[THH:MM:SS[.fff]])\n"
            "  --help          this text\n"
            "controls: resign (or pause), activate (or resume), background, foreground, memory-warning, focus,\n"
            "unfocus, quit; typed on stdin,\n"
@@ -76,7 +79,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         const bool takesValue =
             arg == "--data" || arg == "--frames" || arg == "--size" || arg == "--gles" || arg == "--home" ||
-            arg == "--script" || arg == "--device" || arg == "--record" || arg == "--level";
+            arg == "--script" || arg == "--device" || arg == "--record" || arg == "--level" ||
+            arg == "--clock";
         if (takesValue && value == nullptr)
         {
             error = arg + " needs a value";
@@ -126,6 +130,15 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             }
             options.level = static_cast<int>(number);
         }
+        else if (arg == "--clock")
+        {
+            if (!ParseLocalWallDate(value, options.clockStart))
+            {
+                error = std::string("--clock wants a date as YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS[.fff], not '") + value + "'";
+                return false;
+            }
+            options.clockGiven = true;
+        }
         else if (arg == "--gles")
         {
             if (!ParseInt(value, 2, 3, number))
@@ -148,6 +161,11 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
     if (options.dataFolder.empty())
     {
         error = "--data DIR is required";
+        return false;
+    }
+    if (options.clockGiven && options.frames < 0)
+    {
+        error = "--clock needs --frames: the date moves on with virtual time";
         return false;
     }
     // The engine finds its files in the "Data" folder of the application bundle.

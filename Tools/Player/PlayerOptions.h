@@ -1,6 +1,7 @@
 // PlayerOptions: the player host's command line.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct PlayerOptions
@@ -20,6 +21,8 @@ struct PlayerOptions
     bool help = false;          // --help
     bool allowNetwork = false;  // --allow-network: web requests may leave loopback
     int level = -1;             // --level N: the level of the build list to go to once the first is up
+    bool clockGiven = false;    // --clock ISO-DATE: the local date and time virtual time starts from
+    int64_t clockStart = 0;     //   (microseconds since 1970-01-01, local time)
 };
 
 // False with `error` set when the command line cannot be used.

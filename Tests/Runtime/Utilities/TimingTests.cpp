@@ -73,3 +73,56 @@ TEST_F(TimingTest, HostClockIsMonotonic)
     host.Wait(0.0); // returns at once
 }
 } // namespace
+
+namespace
+{
+TEST_F(TimingTest, AVirtualClocksWallTimeIsItsStartDateMovedOnByItsTime)
+{
+    VirtualClock clock;
+    EXPECT_EQ(946684800000000, clock.GetLocalWallMicroseconds()); // 2000-01-01 00:00
+    int64_t start = 0;
+    ASSERT_TRUE(ParseLocalWallDate("2026-12-19T10:30:07.250", start));
+    clock.SetWallStart(start);
+    clock.AdvanceSeconds(1.5);
+    EXPECT_EQ(start + 1500000, clock.GetLocalWallMicroseconds());
+    // The host clock's wall time is today's.
+    HostClock host;
+    EXPECT_GT(host.GetLocalWallMicroseconds(), start - 86400ll * 1000000 * 365);
+}
+
+TEST_F(TimingTest, WallDatesParseInTheTwoIsoFormsOnly)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        int64_t seconds;
+        int64_t micro;
+    } cases[] = {
+        {"1970-01-01", true, 0, 0},
+        {"2000-02-29T23:59:59", true, 951868799, 0},
+        {"2026-12-19T10:30:07.25", true, 1797676207, 250000},
+        {"2026-12-19 10:30:07.1234567", true, 1797676207, 123456},
+        {"0001-01-01", true, -62135596800, 0},
+        {"2001-02-29", false, 0, 0},
+        {"2026-13-01", false, 0, 0},
+        {"2026-12-19T24:00:00", false, 0, 0},
+        {"2026-12-19T10:30", false, 0, 0},
+        {"2026-12-19T10:30:07.", false, 0, 0},
+        {"2026-12-19Z", false, 0, 0},
+        {"26-12-19", false, 0, 0},
+        {"", false, 0, 0},
+        {"0000-01-01", false, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        int64_t value = -1;
+        EXPECT_EQ(c.ok, ParseLocalWallDate(c.text, value)) << c.text;
+        if (c.ok)
+            EXPECT_EQ(c.seconds * 1000000 + c.micro, value) << c.text;
+    }
+    int64_t untouched = 7;
+    EXPECT_FALSE(ParseLocalWallDate(nullptr, untouched));
+    EXPECT_EQ(7, untouched);
+}
+} // namespace
