@@ -11,6 +11,7 @@
 #include "Game/Play/Music.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
+#include "Game/Scenery/SceneryEffects.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Platform/Zentrix/Runtime.h"
@@ -60,6 +61,7 @@ void RegisterGameClasses()
     RegisterChaseClasses(image);
     RegisterAvatarClasses(image);
     RegisterStartPlatformClasses(image);
+    RegisterSceneryClasses(image);
     ResetGameStatics();
 }
 

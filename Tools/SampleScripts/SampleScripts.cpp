@@ -17,6 +17,7 @@
 #include "Tools/SampleScripts/CallbackProbe.h"
 #include "Tools/SampleScripts/KitQuad.h"
 #include "Tools/SampleScripts/MiniLevelDriver.h"
+#include "Tools/SampleScripts/Riser.h"
 
 namespace sample
 {
@@ -144,6 +145,7 @@ void RegisterSampleScripts()
     RegisterCallbackProbe();
     RegisterKitQuad();
     RegisterMiniLevelDriver();
+    RegisterRiser();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);
