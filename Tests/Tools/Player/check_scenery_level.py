@@ -2,7 +2,7 @@
 """Runs the game tests' scenery level as a user would: velto-data writes the Data folder, velto-player goes
 to the scenery level headless on OpenGL ES 3 and takes a screenshot once the camera has climbed more than 20
 units. The background strips are wider than the view, so a column without gaps leaves no pixel of the black
-clear colour, and both strip colours show.
+clear colour: every pixel is one of the two strip colours (which strips are drawn is random).
 Usage: check_scenery_level.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import shutil
@@ -47,10 +47,10 @@ def main():
         black = sum(1 for row in rows for p in row if p[0] < 10 and p[1] < 10 and p[2] < 10)
         if black:
             problems.append("%d pixels of the clear colour inside the column" % black)
-        greens = sum(1 for row in rows for p in row if p[1] > 120 and p[0] < 100)
-        yellows = sum(1 for row in rows for p in row if p[0] > 150 and p[1] > 150 and p[2] < 100)
-        if not greens or not yellows:
-            problems.append("the picture does not show both strip colours (%d green, %d yellow)" % (greens, yellows))
+        strips = sum(1 for row in rows for p in row if (p[1] > 120 and p[0] < 100) or
+                     (p[0] > 150 and p[1] > 150 and p[2] < 100))
+        if strips != WIDTH * HEIGHT:
+            problems.append("%d pixels are neither strip colour" % (WIDTH * HEIGHT - strips))
     if problems:
         sys.exit("\n".join(problems) + "\n--- log ---\n" + log[-4000:])
     print("scenery level: after %.0f units of climb the column fills the view without gaps; picture %s" %
