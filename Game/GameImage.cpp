@@ -13,6 +13,7 @@
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Screens/Screenshot.h"
+#include "Game/Scenery/SceneryEffects.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Platform/Zentrix/Runtime.h"
@@ -66,6 +67,7 @@ void RegisterGameClasses()
     RegisterPlatformMoveClasses(image);
     RegisterGeneratorClasses(image);
     RegisterScreenshotClasses(image);
+    RegisterSceneryClasses(image);
     ResetGameStatics();
 }
 

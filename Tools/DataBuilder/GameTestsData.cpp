@@ -16,6 +16,7 @@
 #include "Game/Play/PlatformMoves.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Screens/Screenshot.h"
+#include "Game/Scenery/BackgroundGenerator.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -46,6 +47,7 @@
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/DataBuilder/ShaderData.h"
 #include "Tools/SampleScripts/MiniLevelDriver.h"
+#include "Tools/SampleScripts/Riser.h"
 #include "Tools/SampleScripts/SampleScripts.h"
 #include "WidgetKit/Widgets/UILabel.h"
 
@@ -574,11 +576,76 @@ void DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData& preload, cons
     DescribeGeneratorCapture(builder, preload, level, look, rig);
     CheckGeneratorTable(builder, *generator, kGeneratorLevel);
 }
+
+// A background piece: a flat strip ten wide and two long, modelled along z as the game's pieces are.
+Mesh* SceneryPieceMesh(DataFileBuilder& builder)
+{
+    Mesh* mesh = recipe::Make<Mesh>("Scenery Strip");
+    const Vector3f vertices[] = {Vector3f(-5, 0, -1), Vector3f(5, 0, -1), Vector3f(-5, 0, 1), Vector3f(5, 0, 1)};
+    const Vector3f normals[] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+    const Vector2f uvs[] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1)};
+    const uint32_t indices[] = {0, 2, 1, 1, 2, 3};
+    mesh->SetVertices(vertices, 4);
+    mesh->SetNormals(normals, 4);
+    mesh->SetUv(0, uvs, 4);
+    mesh->SetSubMeshCount(1);
+    mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
+    mesh->RecalculateBounds();
+    builder.AddObject("sharedassets0.assets", *mesh);
+    return mesh;
+}
+
+// The scenery level: an orthographic camera climbing at kSceneryRise units a second through the background
+// column of two alternating strip colours. The strips are wider than the view, so any gap in the column
+// shows the black clear colour.
+void DescribeSceneryLevel(DataFileBuilder& builder, PreloadData& preload, const char* level)
+{
+    MonoScript* backgroundScript = GameTestScript(builder, preload, "BackgroundGenerator");
+    MonoScript* riserScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kRiserClass,
+                                             sample::kSampleScriptNamespace, zx::kGameImageName);
+    preload.m_Assets.push_back(PPtr<Object>(riserScript));
+
+    Transform* cameraObject = recipe::AddGameObject(builder, level, "Scenery Camera", nullptr);
+    cameraObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 1, -10));
+    cameraObject->GetGameObject().SetTag(kMainCameraTag);
+    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraObject);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(3.0f);
+    auto* riser = GameTestInstance<sample::Riser>(AddScriptBehaviour(builder, level, *cameraObject, *riserScript));
+
+    Mesh* strip = SceneryPieceMesh(builder);
+    const ColorRGBAf colours[] = {ColorRGBAf(0.2f, 0.7f, 0.3f, 1), ColorRGBAf(0.8f, 0.8f, 0.2f, 1)};
+    Transform* background = recipe::AddGameObject(builder, level, "Background", nullptr);
+    auto* generator = GameTestInstance<game::BackgroundGenerator>(AddScriptBehaviour(builder, level, *background, *backgroundScript));
+    if (!riser || !generator)
+    {
+        ErrorString("The scenery classes could not be found");
+        return;
+    }
+    riser->speed = kSceneryRise;
+    generator->maxObjectsAhead = 6;
+    generator->prefabs = game::BackgroundGenerator::Pieces::New(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        // Far to the side, and turned so the strip's length runs up and its face looks at the camera.
+        Transform* prefab = recipe::AddGameObject(builder, level, i == 0 ? "Strip A" : "Strip B", nullptr);
+        prefab->SetLocalPositionOnCompareWithoutNotification(Vector3f(1000, 0, 0));
+        prefab->SetLocalRotationOnCompareWithoutNotification(EulerToQuaternion(Vector3f(-90.0f, 0, 0) * kDeg2Rad));
+        recipe::AddComponent<MeshFilter>(builder, level, *prefab)->SetSharedMesh(strip);
+        MeshRenderer* renderer = recipe::AddComponent<MeshRenderer>(builder, level, *prefab);
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(PPtr<Velto::Material>(GameTestMaterial(builder, i == 0 ? "Strip A" : "Strip B", colours[i])), 0);
+        (*generator->prefabs)[i] = GameTestHandle(*prefab);
+    }
+}
 } // namespace
 
 void DescribeGameTestsData(DataFileBuilder& builder)
 {
-    DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene", "Assets/MiniLevel.scene", "Assets/GeneratorLevel.scene"});
+    DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene", "Assets/MiniLevel.scene", "Assets/GeneratorLevel.scene",
+                                                        "Assets/Scenery.scene"});
     DescribeBuiltinResources(builder);
 
     // No camera: the level is about state, and the player runs headless.
@@ -621,6 +688,7 @@ void DescribeGameTestsData(DataFileBuilder& builder)
         parts.hazard->minSpeed = parts.hazard->maxSpeed = kGeneratorHazardSpeed;
         DescribeGeneratorLevel(builder, *preload, "level2", look, *parts.rig);
     }
+    DescribeSceneryLevel(builder, *preload, "level3");
 }
 
 bool CheckGeneratorTable(DataFileBuilder& builder, game::Generator& generator, const char* recipe)

@@ -1,7 +1,8 @@
 // The game's test levels, written with the game's own scripts (velto-data gametests OUT): the first holds
 // the game's state, its showroom with the skin effect bundle and a platform piece; the second ("QuavelDrop")
 // drops the soft-body quavel, a rounded cube, onto a box in front of a camera; the third ("MiniLevel") is a
-// small game: the avatar on its start platform, the rising hazard and the camera rig.
+// small game: the avatar on its start platform, the rising hazard and the camera rig; then the generator
+// level; the last ("Scenery") a camera climbing through the background column.
 #pragma once
 
 #include <string>
@@ -36,6 +37,8 @@ const float kMiniHazardStart = -3.0f;
 const float kMiniHazardSpeed = 1.0f;
 const float kMiniCameraHeight = 3.0f;
 const float kMiniJumpStrength = 7.0f;
+// The scenery level's camera climb, units a second.
+const float kSceneryRise = 4.0f;
 
 // The generator level: the mini level with the level generator over two difficulty levels of one- and
 // two-prefab sets (a static piece, left and right sliders, a slider with a rise and a turning flap), the

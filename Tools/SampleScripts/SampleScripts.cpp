@@ -18,6 +18,7 @@
 #include "Tools/SampleScripts/CallbackProbe.h"
 #include "Tools/SampleScripts/KitQuad.h"
 #include "Tools/SampleScripts/MiniLevelDriver.h"
+#include "Tools/SampleScripts/Riser.h"
 
 namespace sample
 {
@@ -146,6 +147,7 @@ void RegisterSampleScripts()
     RegisterKitQuad();
     RegisterMiniLevelDriver();
     RegisterButtonProbe();
+    RegisterRiser();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);
