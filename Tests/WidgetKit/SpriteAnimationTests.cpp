@@ -137,7 +137,7 @@ TEST_F(SpriteAnimationTest, FramesArePrefixedEntriesInTheDefaultStringOrder)
 
 TEST_F(SpriteAnimationTest, AFrameAdvancesOnlyOnceItsTimeIsStrictlyPast)
 {
-    zx::Ref<UISpriteAnimation> anim = NewAnimation("walk", 10);
+    NewAnimation("walk", 10);
     std::vector<int> changes;
     std::string last = Shown();
     for (int update = 1; update <= 8; ++update)
@@ -149,7 +149,7 @@ TEST_F(SpriteAnimationTest, AFrameAdvancesOnlyOnceItsTimeIsStrictlyPast)
     }
     EXPECT_EQ((std::vector<int>{4, 7}), changes);
 
-    zx::Ref<UISpriteAnimation> exact = NewAnimation("walk", 10);
+    NewAnimation("walk", 10);
     Advance(0.1f);
     EXPECT_EQ("walk1", Shown());
     Advance(0.001f);
@@ -174,7 +174,7 @@ TEST_F(SpriteAnimationTest, AOneShotStopsOnItsLastFrameAndARateOfZeroOrLessStand
     for (int fps : {0, -5})
     {
         SCOPED_TRACE(fps);
-        zx::Ref<UISpriteAnimation> still = NewAnimation("walk", fps);
+        NewAnimation("walk", fps);
         for (int i = 0; i < 3; ++i)
             Advance(1.0f);
         EXPECT_EQ("walk1", Shown());

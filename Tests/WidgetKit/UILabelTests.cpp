@@ -411,7 +411,7 @@ TEST_F(UILabelTest, ARebuiltGlyphTextureRequestsEveryDynamicLabelOnceAndRejoinsI
     zx::Ref<PeekLabel> a = NewLabel("A");
     zx::Ref<PeekLabel> b = NewLabel("B");
     zx::Ref<PeekLabel> c = NewLabel("C");
-    zx::Ref<PeekLabel> bitmap = BitmapLabel("bitmap", 100, 20);
+    BitmapLabel("bitmap", 100, 20);
     a->set_trueTypeFont(font);
     b->set_trueTypeFont(font);
     c->set_trueTypeFont(other);

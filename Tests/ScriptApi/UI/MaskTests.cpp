@@ -103,7 +103,7 @@ TEST_F(MaskTest, StencilCacheSharesCountedVariants)
 TEST_F(MaskTest, RaycasterFindsOverlayGraphicsTopmostFirst)
 {
     zx::Ref<GraphicRaycaster> caster = Add<GraphicRaycaster>(m_Canvas->get_gameObject());
-    zx::Ref<RawImage> back = NewImage("Back", nullptr, false, api::Vector2(200, 200));
+    NewImage("Back", nullptr, false, api::Vector2(200, 200));
     zx::Ref<RawImage> front = NewImage("Front", nullptr, false, api::Vector2(100, 100));
     zx::Ref<RawImage> turned = NewImage("Turned", nullptr, false, api::Vector2(100, 100));
     turned->get_transform()->set_rotation(api::Quaternion::Euler(api::Vector3(0, 180, 0)));
@@ -195,7 +195,7 @@ TEST_F(MaskTest, WorldCanvasHitsAreBlockedOnlyByCollidersInFront)
     caster->Raycast(pointer, hits);
     EXPECT_NEAR(9.7f, (*hits)[0].distance, 0.01f); // from the near plane at 0.3
 
-    zx::Ref<api::GameObject> behind = NewCube("Behind", api::Vector3(0, 0, 5));
+    NewCube("Behind", api::Vector3(0, 0, 5));
     EXPECT_EQ(1, hitCount());
     NewCube("InFront", api::Vector3(0, 0, -5));
     EXPECT_EQ(0, hitCount());
