@@ -4,6 +4,9 @@
 #include "Game/GameState.h"
 #include "Game/Generator.h"
 #include "Game/IngameUI.h"
+#include "Game/Kits/GameAnalytics.h"
+#include "Game/Kits/GoogleMobileAds.h"
+#include "Game/Kits/IOSNative.h"
 #include "Game/Kits/iTween.h"
 #include "Game/Move.h"
 #include "Game/Play/Avatar.h"
@@ -11,6 +14,10 @@
 #include "Game/Play/Music.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
+#include "Game/Services/Ads.h"
+#include "Game/Services/Analytics.h"
+#include "Game/Services/GameSettings.h"
+#include "Game/Services/IAPs.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Platform/Zentrix/Runtime.h"
@@ -39,6 +46,10 @@ void ResetGameStatics()
     CameraCtrl::This = nullptr;
     DeathSomething::This = nullptr;
     StartPlatform::This = nullptr;
+    ResetPlatformKitStatics();
+    Ads::ResetStatics();
+    ResetServiceStatics();
+    Analytics::instance = nullptr;
 }
 
 void RegisterGameClasses()
@@ -60,6 +71,14 @@ void RegisterGameClasses()
     RegisterChaseClasses(image);
     RegisterAvatarClasses(image);
     RegisterStartPlatformClasses(image);
+    zx::RegisterClass<EveryplayState, api::DuruZizezodov>(image, "", "EveryplayState");
+    RegisterPlatformKitClasses(image);
+    RegisterMobileAdsClasses(image);
+    RegisterAnalyticsKitClasses(image);
+    RegisterAnalyticsClasses(image);
+    RegisterGameSettingsClasses(image);
+    RegisterAdsClasses(image);
+    RegisterPurchaseClasses(image);
     ResetGameStatics();
 }
 

@@ -41,6 +41,7 @@
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
+#include "Tools/Player/NativeBannerBridge.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TapCounter.h"
@@ -1242,6 +1243,8 @@ private:
                 services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
             else if (scripted.command == kHostStoreLoad)
                 services::Store::Get().SetLoadSucceeds(scripted.key != 0);
+            else if (scripted.command == kHostStoreSheet)
+                services::Store::Get().SetSheetLoads(scripted.key != 0);
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
             else if (scripted.command == kHostScreenshot)
@@ -1738,6 +1741,7 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
     }
     DeviceProfileGuard device(profile);
     ios::SetNetworkAllowed(options.allowNetwork);
+    InstallNativeBannerBridge();
     HostSignalGuard signals;
     PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);
