@@ -57,6 +57,12 @@ void RegisterGameClasses()
     // Game classes keep their script names in the global script namespace.
     const char* image = zx::kGameImageName;
     zx::RegisterClass<GameInfo, zx::Object>(image, "", "GameInfo");
+    // The game state's fields name the kits' and services' classes: they come first.
+    RegisterPlatformKitClasses(image);
+    RegisterMobileAdsClasses(image);
+    RegisterAnalyticsKitClasses(image);
+    RegisterAnalyticsClasses(image);
+    RegisterGameSettingsClasses(image);
     zx::RegisterClass<GameState, api::DuruZizezodov>(image, "", "GameState");
     zx::RegisterClass<Move, api::DuruZizezodov>(image, "", "Move");
     zx::RegisterClass<Generator, api::DuruZizezodov>(image, "", "Generator");
@@ -72,11 +78,6 @@ void RegisterGameClasses()
     RegisterAvatarClasses(image);
     RegisterStartPlatformClasses(image);
     zx::RegisterClass<EveryplayState, api::DuruZizezodov>(image, "", "EveryplayState");
-    RegisterPlatformKitClasses(image);
-    RegisterMobileAdsClasses(image);
-    RegisterAnalyticsKitClasses(image);
-    RegisterAnalyticsClasses(image);
-    RegisterGameSettingsClasses(image);
     RegisterAdsClasses(image);
     RegisterPurchaseClasses(image);
     ResetGameStatics();

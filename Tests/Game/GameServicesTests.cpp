@@ -255,7 +255,7 @@ TEST_F(SlowMotionTest, TimeAndSoundSlowDownHoldAndComeBack)
     // Real seconds: frames of 0.1 s game time last 0.1 s / scale.
     float real = 0.0f;
     std::vector<std::pair<float, float>> curve;
-    while (GameState::get_slowmoNow())
+    while (m_State->slowmoduration > 0.1f + 1e-4f)
     {
         // Frames of 0.1 s real time: the captured frame rate scales the game step by the time scale.
         RunFrames(1);
@@ -269,13 +269,18 @@ TEST_F(SlowMotionTest, TimeAndSoundSlowDownHoldAndComeBack)
         }
         ASSERT_LT(real, 6.0f);
     }
-    EXPECT_NEAR(5.0f, real, 0.25f);
+    EXPECT_NEAR(4.9f, real, 0.05f);
+    // The last step, run by hand so that the filters it removes can still be read.
+    for (int i = 0; i < 10 && GameState::get_slowmoNow(); ++i)
+        m_State->Update();
+    EXPECT_FALSE(GameState::get_slowmoNow());
     // Within the first real second down to one half, over the last back up to one.
     float firstHalf = 99.0f;
     for (const auto& [at, scale] : curve)
         if (scale <= 0.5001f && firstHalf > at)
             firstHalf = at;
-    EXPECT_LE(firstHalf, 1.1f);
+    EXPECT_LE(firstHalf, 1.05f);
+    EXPECT_GT(curve.back().second, 0.9f);
     EXPECT_FLOAT_EQ(1.0f, Scale());
     EXPECT_NEAR(5000.0f, Native((*filters)[1]).GetCutoffFrequency(), 1e-2f);
     EXPECT_NEAR(1.0f, Native((*filters)[1]).GetLowpassResonanceQ(), 1e-4f);

@@ -22,6 +22,7 @@
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/WebScripting.h"
+#include "Runtime/Export/ScriptApi/ScriptCall.h"
 
 namespace servicetest
 {
@@ -62,6 +63,8 @@ public:
             WebScripting::Get().ProcessSendMessages();
         };
         RegisterBridge();
+        // An earlier test may have resolved the bridge's calls to the engine's no-bridge stand-ins.
+        api::ScriptCall::ForgetAllResolutions();
         SetVeltoHost(&spinner);
     }
     ~ServiceStandIns()

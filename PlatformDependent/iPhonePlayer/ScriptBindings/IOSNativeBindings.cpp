@@ -14,6 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/GameKitNatives.h"
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Mono/WebScripting.h"
+#include "Platform/Zentrix/ZentrixApi.h"
 
 namespace
 {
@@ -131,6 +132,9 @@ void iAdBannerController_CUSTOM_ShowInterstitialAd()
     if (!PlatformInterstitial() || !PlatformInterstitial()->Present())
         Send("OnIADInterstitial", "failed|no advertisement loaded");
 }
+// The shell's native banner bridge registers these names itself; without a shell they do nothing.
+void FacebookAds_CUSTOM_NoBridge() {}
+void FacebookAds_CUSTOM_NoBridgeFor(ICallString) {}
 } // namespace
 
 void ResetGameKitNatives()
@@ -141,6 +145,13 @@ void ResetGameKitNatives()
     ResetMobileAdsNatives();
 }
 
-#define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION
+// A name the shell registered already keeps the shell's function.
+#define INTERNAL_CALL(klass, member, function)                                                              \
+    void Register_VeltoEngine_##klass##_##member()                                                           \
+    {                                                                                                        \
+        const std::string name = InternalCallName(#klass, #member);                                          \
+        if (std::string(#klass) != "FacebookAds" || !zentrix_lookup_internal_call(name.c_str()))             \
+            mono_add_internal_call(name.c_str(), reinterpret_cast<const void*>(&function));                 \
+    }
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/IOSNativeInternalCalls.inc"
 #undef INTERNAL_CALL
