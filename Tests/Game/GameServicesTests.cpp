@@ -501,4 +501,48 @@ TEST_F(GameServicesTest, AnalyticsReportsTheDeviceOnceAndEachRunInItsGroups)
                                         "RG_Noob:SessionsSinceStart = 3.0"}),
               std::vector<std::string>(paused.end() - 4, paused.end()));
 }
+// A scripted session of ten games over two launches of one home, its design events against the golden list.
+TEST_F(GameServicesTest, ATenGameSessionSendsTheGoldenEventList)
+{
+    Launch();
+    const int scores[] = {3, 9, 4, 7, 12, 2, 25, 5, 8, 15};
+    for (int game = 1; game <= 10; ++game)
+    {
+        GameState::OnGameStarted();
+        if (game == 2)
+            game::Analytics::OnHeadStart(2);
+        RunFrames(5);
+        game::Scores::This->actualScore = scores[game - 1];
+        GameState::OnGameEnded();
+        if (game == 3)
+        {
+            m_State->OnApplicationPause(true);
+            m_State->OnApplicationPause(false);
+        }
+        if (game == 4)
+        {
+            game::Analytics::OnTryToCraft();
+            game::Analytics::OnFirstCraft();
+        }
+        if (game == 6)
+        {
+            game::Analytics::OnTryToCraft();
+            game::Analytics::OnCraft(2);
+        }
+        if (game == 8)
+            game::Analytics::OnBtn(zx::Str("OnRate"));
+    }
+    m_State->OnApplicationQuit();
+    // The second launch of the same home reports the device, but not as new.
+    api::Object::DestroyImmediate(zx::Ref<api::Object>(m_State->get_gameObject()));
+    GameState::This = nullptr;
+    Launch();
+
+    std::string events;
+    for (const std::string& event : m_Services->Events())
+        events += event + "\n";
+    std::ifstream file(VELTO_SOURCE_DIR "/Tests/Game/analytics_session.golden");
+    std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(golden, events) << "the events were:\n" << events;
+}
 } // namespace
