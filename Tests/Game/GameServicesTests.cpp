@@ -543,6 +543,6 @@ TEST_F(GameServicesTest, ATenGameSessionSendsTheGoldenEventList)
         events += event + "\n";
     std::ifstream file(VELTO_SOURCE_DIR "/Tests/Game/analytics_session.golden");
     std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(golden, events) << "the events were:\n" << events;
+    EXPECT_EQ(golden, events);
 }
 } // namespace
