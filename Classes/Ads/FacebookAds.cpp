@@ -2,6 +2,7 @@
 #include "Classes/Ads/FacebookAds.h"
 
 #include "Platform/iOS/DeviceProfile.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -40,6 +41,8 @@ FacebookAds& FacebookAds::sharedInstance()
 
 void FacebookAds::RequestCP()
 {
+    LogString(s_CrossPromotion ? "FacebookAds: cross-promotion requested"
+                               : "FacebookAds: cross-promotion requested (none installed)");
     if (s_CrossPromotion)
         s_CrossPromotion();
 }
@@ -60,6 +63,8 @@ void FacebookAds::CreateBanner(const std::string& placement)
     banner.view->centerX = device.pointsWidth / 2.0f;
     banner.view->centerY = device.pointsHeight - height / 2.0f;
     banner.inSuperview = true;
+    LogString("FacebookAds: banner for '" + placement + "' created, " + std::to_string(int(device.pointsWidth)) + " x " +
+              std::to_string(int(height)) + " points at the bottom");
 }
 
 void FacebookAds::DestroyBanner(const std::string& placement)

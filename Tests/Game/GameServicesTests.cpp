@@ -545,4 +545,40 @@ TEST_F(GameServicesTest, ATenGameSessionSendsTheGoldenEventList)
     std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(golden, events);
 }
+TEST_F(GameServicesTest, DamagedSettingsReadAsEmptyAndMissingOnesLeaveAdvertisingOff)
+{
+    struct Case
+    {
+        std::string text;
+        const char* error;
+    } damaged[] = {{"facebookBannerId\n", "line 1"},
+                   {"# ids\nunknownKey=1\n", "line 2"},
+                   {"adMobBannerId=a\x01b\n", "line 1"},
+                   {"storeHost=" + std::string(300, 'x'), "line 1"}};
+    for (const Case& c : damaged)
+    {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        zx::Ref<game::GameSettings> settings = zx::New<game::GameSettings>();
+        EXPECT_FALSE(settings->Read(c.text, error));
+        EXPECT_NE(std::string::npos, error.find(c.error)) << error;
+    }
+    std::string error;
+    zx::Ref<game::GameSettings> good = zx::New<game::GameSettings>();
+    ASSERT_TRUE(good->Read("# account values\r\nappleId=42\r\n\nshareLink=https://example.org/q\n", error));
+    EXPECT_EQ("42", zx::ToUtf8(good->appleId));
+    EXPECT_EQ("", zx::ToUtf8(good->storeHost));
+
+    // No asset in this content: logged once, every value empty, and advertising stays off.
+    Ads::facebookBannerId = nullptr;
+    LogCapture log;
+    EarlierLaunch(true);
+    Launch();
+    game::GameSettings::get_Instance();
+    EXPECT_EQ(1u, log.CountContaining("GameSettings: the asset is missing")) << log.All();
+    EXPECT_EQ(1u, log.CountContaining("advertising stays off")) << log.All();
+    EXPECT_TRUE(BridgeCalls().empty());
+    EXPECT_EQ(nullptr, PluginBanner());
+    EXPECT_EQ("", zx::ToUtf8(game::IOSNativeSettings::get_Instance()->AppleId));
+}
 } // namespace
