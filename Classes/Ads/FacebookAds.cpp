@@ -28,6 +28,13 @@ private:
 };
 
 std::string Text(const char* text) { return text ? text : ""; }
+
+// The engine view's bounds in points: it fills the device's screen, upright.
+services::AdSize EngineViewBounds()
+{
+    const ios::DeviceProfile device = ios::GetCurrentDeviceProfile();
+    return {device.pointsWidth, device.pointsHeight};
+}
 } // namespace
 
 void SetFacebookAdsMessenger(FacebookAdsMessenger messenger) { s_Messenger = messenger; }
@@ -51,6 +58,7 @@ void FacebookAds::CreateBanner(const std::string& placement)
 {
     const ios::DeviceProfile device = ios::GetCurrentDeviceProfile();
     const float height = device.idiom == ios::UserInterfaceIdiom::Pad ? 90.0f : 50.0f;
+    const services::AdSize parent = EngineViewBounds();
     // A second banner for a placement replaces the first on screen too: kept in its view, the old one
     // would stay there for good with nothing left to remove it.
     m_Banners.erase(placement);
@@ -59,32 +67,35 @@ void FacebookAds::CreateBanner(const std::string& placement)
     banner.view->network = "native";
     banner.delegate = std::make_unique<BannerDelegate>(*banner.view);
     banner.view->SetDelegate(banner.delegate.get());
-    banner.view->bounds = {device.pointsWidth, height};
-    banner.view->centerX = device.pointsWidth / 2.0f;
-    banner.view->centerY = device.pointsHeight - height / 2.0f;
+    banner.view->bounds = {parent.width, height};
+    banner.view->centerX = parent.width / 2.0f;
+    banner.view->centerY = parent.height - height / 2.0f;
     banner.inSuperview = true;
-    LogString("FacebookAds: banner for '" + placement + "' created, " + std::to_string(int(device.pointsWidth)) + " x " +
+    LogString("FacebookAds: banner for '" + placement + "' created, " + std::to_string(int(parent.width)) + " x " +
               std::to_string(int(height)) + " points at the bottom");
 }
 
 void FacebookAds::DestroyBanner(const std::string& placement)
 {
+    // Removed from its view, it is gone from the screen for good; the table keeps the placement.
     auto it = m_Banners.find(placement);
-    if (it != m_Banners.end())
-        it->second.inSuperview = false;
+    if (it == m_Banners.end() || !it->second.view)
+        return;
+    it->second.inSuperview = false;
+    it->second.view.reset();
 }
 
 void FacebookAds::ShowBanner(const std::string& placement)
 {
     auto it = m_Banners.find(placement);
-    if (it != m_Banners.end())
+    if (it != m_Banners.end() && it->second.view)
         it->second.view->hidden = false;
 }
 
 void FacebookAds::HideBanner(const std::string& placement)
 {
     auto it = m_Banners.find(placement);
-    if (it != m_Banners.end())
+    if (it != m_Banners.end() && it->second.view)
         it->second.view->hidden = true;
 }
 
@@ -104,7 +115,7 @@ std::vector<const services::AdBannerView*> FacebookAds::VisibleBanners() const
 {
     std::vector<const services::AdBannerView*> visible;
     for (const auto& [placement, banner] : m_Banners)
-        if (banner.inSuperview && !banner.view->hidden)
+        if (banner.inSuperview && banner.view && !banner.view->hidden)
             visible.push_back(banner.view.get());
     return visible;
 }

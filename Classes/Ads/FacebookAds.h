@@ -14,7 +14,7 @@ class FacebookAds
 {
 public:
     // One placement's banner view: its frame in the engine view's points, shown while in the view and
-    // not hidden.
+    // not hidden; a removed one has no view left.
     struct Banner
     {
         std::unique_ptr<services::AdBannerView> view;

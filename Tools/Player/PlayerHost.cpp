@@ -41,6 +41,7 @@
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/PopUps.h"
 #include "Tools/Player/NativeBannerBridge.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/Screen.h"
@@ -260,6 +261,8 @@ public:
     bool IsValid() const { return m_Generation != 0; }
     // View pixels per window pixel across and down (above 1 when the window had to shrink to fit).
     float ScaleX() const { return m_ScaleX; }
+    // Framebuffer pixels per view point.
+    float PointScale() const { return m_PointScale; }
     float ScaleY() const { return m_ScaleY; }
     void* DataContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetDataContext(); }
     void* MainContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetMainContext(); }
@@ -1330,6 +1333,16 @@ private:
             {
                 // The services' screen lies over the game: the click closes it and never reaches the game.
                 services::GameCenter::Get().DismissScreen();
+                m_ClickClosedScreen = true;
+                known = false;
+            }
+            else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+                     ShellOverlayTakesTouch(
+                         float(event.button.x) * m_Display.GL().ScaleX() / m_Display.GL().PointScale(),
+                         float(event.button.y) * m_Display.GL().ScaleY() / m_Display.GL().PointScale()))
+            {
+                // A pop-up closes at the click; a banner swallows it. Neither reaches the game.
+                services::DismissPopUp();
                 m_ClickClosedScreen = true;
                 known = false;
             }

@@ -85,6 +85,9 @@ TEST_F(FacebookAdsTest, UnknownPlacementsDoNothingAndAFailureHidesAndReportsOnce
     EXPECT_EQ(1u, FacebookAds::sharedInstance().VisibleBanners().size());
     _FBADS_DestroyBanner("placement");
     EXPECT_TRUE(FacebookAds::sharedInstance().VisibleBanners().empty());
+    EXPECT_TRUE(services::AdBannerViews().empty());
+    _FBADS_ShowBanner("placement");
+    EXPECT_TRUE(FacebookAds::sharedInstance().VisibleBanners().empty()) << "a removed banner stays removed";
     EXPECT_NE(nullptr, FacebookAds::sharedInstance().Find("placement"));
 }
 } // namespace

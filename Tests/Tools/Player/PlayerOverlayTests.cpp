@@ -7,7 +7,9 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/PopUps.h"
 #include "Platform/iOS/MediaReader.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Tests/Support/PictureCompare.h"
@@ -172,3 +174,32 @@ TEST_F(PlayerOverlayTest, AMovieFrameIsFittedOverItsBackground)
     context.Destroy();
 }
 } // namespace
+
+TEST_F(PlayerOverlayTest, APopUpShowsUntilDismissedAndTheGamesBannersTakeTheTouchesTheyCover)
+{
+    services::ResetPopUps();
+    EXPECT_FALSE(ShellOverlayTakesTouch(10.0f, 10.0f));
+    services::ShowPopUp("Error", "Store is unavailable now.");
+    const std::vector<OverlayRect> shown = CollectShellOverlay(0, 320.0f, 568.0f);
+    EXPECT_TRUE(ShellOverlayTakesTouch(10.0f, 10.0f)) << "any click closes it";
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_FLOAT_EQ(25.0f, shown[0].x);
+    EXPECT_FLOAT_EQ(224.0f, shown[0].y);
+    EXPECT_TRUE(services::DismissPopUp());
+    EXPECT_TRUE(CollectShellOverlay(0, 320.0f, 568.0f).empty());
+    services::ResetPopUps();
+
+    services::AdBannerView banner(services::kAdBannerTypeBanner);
+    banner.network = "native";
+    banner.bounds = {320.0f, 50.0f};
+    banner.centerX = 160.0f;
+    banner.centerY = 543.0f;
+    EXPECT_TRUE(ShellOverlayTakesTouch(5.0f, 520.0f));
+    EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 510.0f));
+    banner.hidden = true;
+    EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 520.0f));
+    // The engine's own banner views report their touches to the scripts.
+    banner.hidden = false;
+    banner.network.clear();
+    EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 520.0f));
+}
