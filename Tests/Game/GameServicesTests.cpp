@@ -381,15 +381,34 @@ INSTANTIATE_TEST_SUITE_P(Devices, InterstitialSourceTest,
 
 TEST_F(GameServicesTest, BuyingBeforeTheStoreLoadsShowsTheErrorAndKeepsAds)
 {
-    services::Store::Get().SetLoadSucceeds(false);
-    EarlierLaunch(true);
-    Launch();
-    RunFrames(2);
-    game::IAPs::RemoveAds();
-    ASSERT_EQ(1u, services::PopUps().size());
-    EXPECT_EQ("Error", services::PopUps()[0].title);
-    EXPECT_EQ("Store is unavailable now.", services::PopUps()[0].message);
-    EXPECT_TRUE(GameState::get_ads());
+    // A failed load, and a damaged catalogue (logged once, read as empty), both leave the store unloaded.
+    for (bool damaged : {false, true})
+    {
+        SCOPED_TRACE(damaged ? "damaged catalogue" : "failed load");
+        services::ResetPopUps();
+        services::Store::Get().SetLoadSucceeds(damaged);
+        if (damaged)
+        {
+            std::filesystem::create_directories(m_Home / "Store");
+            std::ofstream(m_Home / "Store/catalogue.json") << "{\"products\": [";
+        }
+        EarlierLaunch(true);
+        LogCapture log;
+        Launch();
+        RunFrames(2);
+        EXPECT_EQ(1u, log.CountContaining("StoreKit Init Failed.")) << log.All();
+        if (damaged)
+            EXPECT_EQ(1u, log.CountContaining("catalogue.json")) << log.All();
+        game::IAPs::RemoveAds();
+        ASSERT_EQ(1u, services::PopUps().size());
+        EXPECT_EQ("Error", services::PopUps()[0].title);
+        EXPECT_EQ("Store is unavailable now.", services::PopUps()[0].message);
+        EXPECT_TRUE(GameState::get_ads());
+        api::Object::DestroyImmediate(zx::Ref<api::Object>(m_State->get_gameObject()));
+        game::ResetGameStatics();
+        ResetGameKitNatives();
+        Ads::facebookBannerId = zx::Str("native-id");
+    }
 }
 
 struct PurchaseCase

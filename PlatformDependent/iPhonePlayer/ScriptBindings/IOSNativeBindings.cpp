@@ -88,6 +88,12 @@ void IOSInAppPurchaseManager_CUSTOM_loadStore(ICallString identifiers)
     services::Store::Get().LoadProducts(
         Lines(identifiers.AsUTF8()),
         [](std::vector<services::StoreProduct> products, std::vector<std::string>, bool failed, std::string error) {
+            // A catalogue without any of the products (missing or damaged) leaves the store unloaded.
+            if (!failed && products.empty())
+            {
+                failed = true;
+                error = "None of the products is in the store's catalogue.";
+            }
             Store().loaded = !failed;
             Store().productCount = failed ? 0 : int(products.size());
             if (failed)
