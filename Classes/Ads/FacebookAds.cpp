@@ -1,6 +1,8 @@
 // The native banner bridge: the banner table, the views' frames and their loading results.
 #include "Classes/Ads/FacebookAds.h"
 
+#include "Classes/App/VeltoAppController.h"
+#include "Classes/UI/VeltoView.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -29,9 +31,12 @@ private:
 
 std::string Text(const char* text) { return text ? text : ""; }
 
-// The engine view's bounds in points: it fills the device's screen, upright.
+// The engine view's bounds; the device's screen before the view exists.
 services::AdSize EngineViewBounds()
 {
+    if (const VeltoView* view = VeltoGetGLView())
+        if (view->GetRecord().boundsWidth > 0.0f && view->GetRecord().boundsHeight > 0.0f)
+            return {view->GetRecord().boundsWidth, view->GetRecord().boundsHeight};
     const ios::DeviceProfile device = ios::GetCurrentDeviceProfile();
     return {device.pointsWidth, device.pointsHeight};
 }

@@ -261,8 +261,6 @@ public:
     bool IsValid() const { return m_Generation != 0; }
     // View pixels per window pixel across and down (above 1 when the window had to shrink to fit).
     float ScaleX() const { return m_ScaleX; }
-    // Framebuffer pixels per view point.
-    float PointScale() const { return m_PointScale; }
     float ScaleY() const { return m_ScaleY; }
     void* DataContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetDataContext(); }
     void* MainContext() { return m_Windowed ? m_Window.GetContext() : m_Context.GetMainContext(); }
@@ -620,6 +618,17 @@ void UpdateAdParent()
         s_AdParent.width = view->GetRecord().boundsWidth;
         s_AdParent.height = view->GetRecord().boundsHeight;
     }
+}
+
+// The game's plugin banners sit centred on the bottom edge of the engine view.
+void LayOutPluginBanners()
+{
+    for (services::AdBannerView* view : services::AdBannerViews())
+        if (view->network == "plugin")
+        {
+            view->centerX = s_AdParent.width / 2.0f;
+            view->centerY = s_AdParent.height - view->bounds.height / 2.0f;
+        }
 }
 
 float ProfileOSVersion()
@@ -1178,6 +1187,7 @@ private:
                 PollWindow(ticks);
             // The advertisement network's views report once their frames are up.
             UpdateAdParent();
+            LayOutPluginBanners();
             services::TickAdNetwork();
             if (!loop.IsStopped())
                 loop.RunOnce();
@@ -1337,9 +1347,8 @@ private:
                 known = false;
             }
             else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
-                     ShellOverlayTakesTouch(
-                         float(event.button.x) * m_Display.GL().ScaleX() / m_Display.GL().PointScale(),
-                         float(event.button.y) * m_Display.GL().ScaleY() / m_Display.GL().PointScale()))
+                     ShellOverlayTakesTouch(float(event.button.x) * m_Display.GL().ScaleX(),
+                                            float(event.button.y) * m_Display.GL().ScaleY()))
             {
                 // A pop-up closes at the click; a banner swallows it. Neither reaches the game.
                 services::DismissPopUp();

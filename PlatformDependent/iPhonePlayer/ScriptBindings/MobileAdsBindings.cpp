@@ -25,7 +25,7 @@ int BannerView_CUSTOM_Create(int size)
     auto view = std::make_unique<services::AdBannerView>(services::kAdBannerTypeBanner);
     view->network = "plugin";
     view->bounds = size == 1 ? services::AdSize{728.0f, 90.0f} : services::AdSize{320.0f, 50.0f};
-    // Centred on the bottom edge of the screen.
+    // Centred on the bottom edge of the screen until the shell lays it out in its view.
     const ios::DeviceProfile device = ios::GetCurrentDeviceProfile();
     view->centerX = device.pointsWidth / 2.0f;
     view->centerY = device.pointsHeight - view->bounds.height / 2.0f;
