@@ -8,6 +8,9 @@
 
 #include "Game/GameImage.h"
 #include "Classes/Ads/FacebookAds.h"
+#include "Classes/UI/ActivityIndicator.h"
+#include "Game/GameState.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Platform/Services/AdNetwork.h"
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/GameKitNatives.h"
 #include "Tests/Support/LogCapture.h"
@@ -39,9 +42,52 @@ protected:
         ResetGameKitNatives();
     }
 
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        s_BehaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchedBehaviourUpdate;
+    }
+    void ForgetObservations() override { Seen() = {}; }
+
+    // When the spinner first showed and input first opened, in game time.
+    struct Moments
+    {
+        float spinnerAt = -1.0f;
+        float inputAt = -1.0f;
+    };
+    static Moments& Seen()
+    {
+        static Moments s_Seen;
+        return s_Seen;
+    }
+    static void WatchedBehaviourUpdate()
+    {
+        if (s_BehaviourUpdate)
+            s_BehaviourUpdate();
+        if (!game::GameState::This)
+            return;
+        const float now = api::Time::get_time();
+        const ActivityIndicator* spinner = ActivityIndicatorInstance();
+        if (Seen().spinnerAt < 0.0f && spinner != nullptr && spinner->style >= 0)
+            Seen().spinnerAt = now;
+        if (Seen().inputAt < 0.0f && game::GameState::get_isInited())
+            Seen().inputAt = now;
+    }
+
+    static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
     TemporaryFolder m_GameBundle;
     std::string m_GameData;
 };
+
+TEST_F(GameServicesLevelTest, AFirstLaunchOnAnIPhone4ShowsTheSpinnerAtTwelveSecondsAndOpensInputAtSixteen)
+{
+    LogCapture log;
+    ASSERT_EQ(0, Run({"--data", m_GameData, "--device", "iphone4", "--frames", "990"})) << log.All();
+    EXPECT_NEAR(12.0f, Seen().spinnerAt, 0.05f);
+    EXPECT_NEAR(16.0f, Seen().inputAt, 0.05f);
+    // The services started at 13 s: the store reported its (empty) catalogue.
+    EXPECT_EQ(1u, log.CountContaining("StoreKit Init Failed.")) << log.All();
+}
 
 TEST_F(GameServicesLevelTest, ALaterLaunchStartsAdvertisingWithTheGamesSettings)
 {
