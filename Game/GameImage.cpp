@@ -4,6 +4,9 @@
 #include "Game/GameState.h"
 #include "Game/Generator.h"
 #include "Game/IngameUI.h"
+#include "Game/Kits/GameAnalytics.h"
+#include "Game/Kits/GoogleMobileAds.h"
+#include "Game/Kits/IOSNative.h"
 #include "Game/Kits/iTween.h"
 #include "Game/Move.h"
 #include "Game/Play/Avatar.h"
@@ -14,6 +17,10 @@
 #include "Game/Play/StartPlatform.h"
 #include "Game/Screens/Screenshot.h"
 #include "Game/Scenery/SceneryEffects.h"
+#include "Game/Services/Ads.h"
+#include "Game/Services/Analytics.h"
+#include "Game/Services/GameSettings.h"
+#include "Game/Services/IAPs.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Platform/Zentrix/Runtime.h"
@@ -43,6 +50,10 @@ void ResetGameStatics()
     DeathSomething::This = nullptr;
     StartPlatform::This = nullptr;
     Screenshot::This = nullptr;
+    ResetPlatformKitStatics();
+    Ads::ResetStatics();
+    ResetServiceStatics();
+    Analytics::instance = nullptr;
 }
 
 void RegisterGameClasses()
@@ -50,6 +61,12 @@ void RegisterGameClasses()
     // Game classes keep their script names in the global script namespace.
     const char* image = zx::kGameImageName;
     zx::RegisterClass<GameInfo, zx::Object>(image, "", "GameInfo");
+    // The game state's fields name the kits' and services' classes: they come first.
+    RegisterPlatformKitClasses(image);
+    RegisterMobileAdsClasses(image);
+    RegisterAnalyticsKitClasses(image);
+    RegisterAnalyticsClasses(image);
+    RegisterGameSettingsClasses(image);
     zx::RegisterClass<GameState, api::DuruZizezodov>(image, "", "GameState");
     zx::RegisterClass<IngameUI, api::DuruZizezodov>(image, "", "IngameUI");
     zx::RegisterClass<AvatarSettings, zx::Object>(image, "", "AvatarSettings");
@@ -68,6 +85,9 @@ void RegisterGameClasses()
     RegisterGeneratorClasses(image);
     RegisterScreenshotClasses(image);
     RegisterSceneryClasses(image);
+    zx::RegisterClass<EveryplayState, api::DuruZizezodov>(image, "", "EveryplayState");
+    RegisterAdsClasses(image);
+    RegisterPurchaseClasses(image);
     ResetGameStatics();
 }
 

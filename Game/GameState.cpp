@@ -2,6 +2,15 @@
 #include "Game/GameState.h"
 
 #include "Game/Play/Music.h"
+#include "Game/Play/Scores.h"
+#include "Game/Services/Ads.h"
+#include "Game/Services/IAPs.h"
+#include "PlatformDependent/iPhonePlayer/ScriptApi/Handheld.h"
+#include "Runtime/Audio/ScriptApi/AudioClasses.h"
+#include "Runtime/Export/ScriptApi/Application.h"
+#include "Runtime/Export/ScriptApi/CoroutineClasses.h"
+#include "Runtime/Export/ScriptApi/Mathf.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
 
 namespace game
 {
@@ -51,6 +60,8 @@ void GameState::Describe(zx::ClassBuilder<GameState>& b)
     b.Field("slowdown", &GameState::slowdown).NonSerialized();
     b.Field("slowmoduration", &GameState::slowmoduration).NonSerialized();
     b.Field("_isInited", &GameState::_isInited).Private();
+    b.Field("analytics", &GameState::analytics).NonSerialized();
+    b.Field("slowmoFilter", &GameState::slowmoFilter).NonSerialized();
 
 #define GAME_PROPERTY(name) \
     b.Method<&GameState::get_##name>("get_" #name); \
@@ -72,6 +83,21 @@ void GameState::Describe(zx::ClassBuilder<GameState>& b)
     b.Method<&GameState::get_hadHighscore>("get_hadHighscore");
     b.Method<&GameState::get_isInited>("get_isInited");
     b.Method<&GameState::get_slowmoNow>("get_slowmoNow");
+    b.Method<&GameState::get_isOldDevice>("get_isOldDevice");
+    b.Method<&GameState::Slowmo>("Slowmo");
+    b.Method<&GameState::StopSlowmo>("StopSlowmo");
+    b.Method<&GameState::OnGameStarted>("OnGameStarted");
+    b.Method<&GameState::OnGameEnded>("OnGameEnded");
+    b.Method<&GameState::OnNewAvatar>("OnNewAvatar");
+    b.Method<&GameState::ShowLeaderboards>("ShowLeaderboards");
+    b.Method<&GameState::OnApplicationPause>("OnApplicationPause");
+    b.Method<&GameState::OnApplicationQuit>("OnApplicationQuit");
+    b.Method<&GameState::OnGameCenterInited>("OnGameCenterInited");
+}
+
+void EveryplayState::Describe(zx::ClassBuilder<EveryplayState>& b)
+{
+    b.Method<&EveryplayState::OnReadyForRecording>("OnReadyForRecording");
 }
 
 void GameState::Ctor()
@@ -114,10 +140,220 @@ void GameState::OnEnable()
     This = zx::Ref<GameState>(this);
 }
 
+// ---- Launch ----
+
 void GameState::Start()
 {
     if (This.GetObject() != this)
         return;
+    currentEndToShowAd = endsToShowAd;
+    sessionsSinceStart = 0;
+    // A table set before the start (a test's home) is kept; the game's own starts empty.
+    if (!info)
+        info = zx::New<GameInfo>();
+    info->Load();
+    analytics = zx::New<Analytics>();
+    api::Application::set_targetFrameRate(60);
+    // The language step waits for the kit's localization; the game runs in English until then.
+    const bool firstLaunch = !info->Contains(zx::Str(kCollectables));
+    if (firstLaunch)
+        set_collectables(initialSupply);
+    if (!info->Contains(zx::Str(kAds)))
+        set_ads(true);
+    if (firstLaunch)
+    {
+        StartCoroutine(zx::Ref<zx::IEnumerator>(WaitAndFirsInit(13.0f).Get()));
+        if (get_isOldDevice())
+        {
+            StartCoroutine(zx::Ref<zx::IEnumerator>(WaitAndStartIndicator(12.0f).Get()));
+            StartCoroutine(zx::Ref<zx::IEnumerator>(WaitAndMarkInited(16.0f).Get()));
+        }
+        else
+        {
+            StartCoroutine(zx::Ref<zx::IEnumerator>(WaitAndMarkInited(0.0f).Get()));
+        }
+        return;
+    }
+    if (get_isOldDevice() && get_ads())
+    {
+        api::Handheld::SetActivityIndicatorStyle(api::iOSActivityIndicatorStyle::Gray);
+        api::Handheld::StartActivityIndicator();
+        StartCoroutine(zx::Ref<zx::IEnumerator>(WaitAndMarkInited(3.0f).Get()));
+    }
+    else
+    {
+        StartCoroutine(zx::Ref<zx::IEnumerator>(WaitAndMarkInited(0.0f).Get()));
+    }
+    StartServices(false);
+}
+
+void GameState::StartServices(bool firstTime)
+{
+    using AuthHandler = GameCenterManager::AuthHandler;
+    GameCenterManager::OnAuthFinished =
+        AuthHandler::Combine(GameCenterManager::OnAuthFinished, AuthHandler::Bind<&GameState::OnGameCenterInited>(This));
+    GameCenterManager::init();
+    Ads::Start(firstTime);
+    IAPs::Load();
+}
+
+zx::Routine GameState::WaitAndShowAd(float wait)
+{
+    co_yield zx::New<api::WaitForSeconds>(wait);
+    Ads::ShowInterstitial();
+}
+
+zx::Routine GameState::WaitAndMarkInited(float wait)
+{
+    co_yield zx::New<api::WaitForSeconds>(wait);
+    This->_isInited = true;
+    api::Handheld::StopActivityIndicator();
+}
+
+zx::Routine GameState::WaitAndStartIndicator(float wait)
+{
+    co_yield zx::New<api::WaitForSeconds>(wait);
+    api::Handheld::SetActivityIndicatorStyle(api::iOSActivityIndicatorStyle::Gray);
+    api::Handheld::StartActivityIndicator();
+}
+
+zx::Routine GameState::WaitAndFirsInit(float wait)
+{
+    co_yield zx::New<api::WaitForSeconds>(wait);
+    StartServices(true);
+}
+
+void GameState::OnGameCenterInited(zx::Ref<ISN_Result> result) { gameCenterAvailable = result->IsSucceeded; }
+
+bool GameState::get_isOldDevice()
+{
+    switch (static_cast<int32_t>(api::iPhone::get_generation()))
+    {
+    case 7:  // iPad1Gen
+    case 10: // iPad2Gen
+    case 15: // iPadMini1Gen
+    case 8:  // iPhone4
+    case 11: // iPhone4S
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- Slow motion ----
+
+void GameState::Slowmo(float duration, float slowdown)
+{
+    GameState& self = *This;
+    // A restart keeps the running filters: a second set would outlive the end, which removes one per source.
+    const bool running = self.slowmoduration >= 0 && self.slowmoFilter;
+    self.slowdown = slowdown;
+    self.currentSlowmoFade = self.slowmoFadeTime;
+    self.slowmoduration = duration;
+    if (!running)
+        self.slowmoFilter = Music::AddLowPassFilter();
+}
+
+void GameState::StopSlowmo()
+{
+    This->slowmoduration = -1.0f;
+    Music::RemoveLowPassFilter();
+}
+
+void GameState::Update()
+{
+    if (This.GetObject() != this || slowmoduration < 0)
+        return;
+    // Paused (time scale 0) the real step has no value; the game stays frozen until the resume.
+    const float scale = api::Time::get_timeScale();
+    if (scale == 0.0f)
+        return;
+    const float step = api::Time::get_deltaTime() / scale;
+    slowmoduration -= step;
+    float t;
+    if (slowmoduration <= slowmoFadeTime)
+    {
+        t = 1.0f - api::Mathf::Clamp01(slowmoduration / slowmoFadeTime);
+    }
+    else
+    {
+        currentSlowmoFade -= step;
+        t = api::Mathf::Clamp01(currentSlowmoFade / slowmoFadeTime);
+    }
+    t = api::Mathf::Clamp01(t);
+    api::Time::set_timeScale(api::Mathf::Lerp(1.0f / slowdown, 1.0f, t));
+    for (int32_t i = 0; slowmoFilter && i < slowmoFilter->Count(); ++i)
+    {
+        zx::Ref<api::AudioLowPassFilter> filter = (*slowmoFilter)[i];
+        if (!filter)
+            continue;
+        filter->set_cutoffFrequency(api::Mathf::Lerp(cutoffFrequency, 5000.0f, t));
+        filter->set_lowpassResonaceQ(api::Mathf::Lerp(lowpassResonaceQ, 1.0f, t));
+    }
+    if (slowmoduration <= 0.0f)
+    {
+        api::Time::set_timeScale(1.0f);
+        slowmoduration = -1.0f;
+        Music::RemoveLowPassFilter();
+    }
+}
+
+// ---- Games ----
+
+void GameState::OnGameStarted()
+{
+    Ads::OnGameStarted();
+    This->gameStartedAt = api::Time::get_time();
+}
+
+bool GameState::OnGameEnded()
+{
+    GameState& self = *This;
+    StopSlowmo();
+    ++self.sessionsSinceStart;
+    if (--self.currentEndToShowAd <= 0)
+    {
+        self.currentEndToShowAd = self.endsToShowAd;
+        self.StartCoroutine(zx::Ref<zx::IEnumerator>(WaitAndShowAd(0.2f).Get()));
+    }
+    const int32_t previousBest = get_highscore();
+    const int32_t score = Scores::get_current();
+    const bool newBest = score > previousBest;
+    if (newBest)
+        Info().SetInt(zx::Str(kHighscore), score);
+    self.analytics->OnDeath(api::Time::get_time() - self.gameStartedAt, previousBest);
+    Info().Save();
+    if (self.gameCenterAvailable)
+        GameCenterManager::ReportScore(static_cast<int64_t>(score), leaderboardName);
+    return newBest;
+}
+
+void GameState::OnNewAvatar() { Info().Save(); }
+
+void GameState::ShowLeaderboards()
+{
+    if (This->gameCenterAvailable)
+    {
+        GameCenterManager::ShowLeaderboard(leaderboardName);
+        return;
+    }
+    IOSNativePopUpManager::showMessage(zx::Str("Error"), zx::Str("Log into Game Center to see the leaderboard."));
+}
+
+void GameState::OnApplicationPause(bool paused)
+{
+    if (This.GetObject() != this)
+        return;
+    if (paused)
+        Analytics::OnQuitOrPause(sessionsSinceStart);
+    sessionsSinceStart = 0;
+}
+
+void GameState::OnApplicationQuit()
+{
+    if (This.GetObject() != this)
+        return;
+    Analytics::OnQuitOrPause(sessionsSinceStart);
 }
 
 GameInfo& GameState::Info() { return *This->info; }
@@ -127,6 +363,8 @@ void GameState::set_collectables(int32_t value) { Info().SetInt(zx::Str(kCollect
 bool GameState::get_ads() { return Info().GetBool(zx::Str(kAds)); }
 void GameState::set_ads(bool value)
 {
+    // Advertising hears it first, while the old value still stands.
+    Ads::AdsEnabled(value);
     Info().SetBool(zx::Str(kAds), value);
     Info().Save();
 }

@@ -3,7 +3,11 @@
 #pragma once
 
 #include "Game/GameInfo.h"
+#include "Game/Kits/IOSNative.h"
+#include "Game/Play/Music.h"
+#include "Game/Services/Analytics.h"
 #include "Platform/Zentrix/List.h"
+#include "Platform/Zentrix/Routine.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 
 namespace game
@@ -58,11 +62,32 @@ public:
 
     static bool get_isInited();
     static bool get_slowmoNow();
+    // The devices that get a longer first start: the first iPads and iPad mini, iPhone 4 and 4S.
+    static bool get_isOldDevice();
+
+    // Slow motion: time slows to 1/slowdown and the sound is muffled, faded in and out.
+    static void Slowmo(float duration, float slowdown);
+    static void StopSlowmo();
+    static void OnGameStarted();
+    // True when this game set a new best score.
+    static bool OnGameEnded();
+    static void OnNewAvatar();
+    static void ShowLeaderboards();
+
+    // The delays of the launch and of the interstitial, each one wait in scaled game time, then its action.
+    static zx::Routine WaitAndShowAd(float wait);
+    static zx::Routine WaitAndMarkInited(float wait);
+    static zx::Routine WaitAndStartIndicator(float wait);
+    static zx::Routine WaitAndFirsInit(float wait);
 
     // The singleton guard: a scene's second copy switches itself off and destroys its object.
     void OnEnable();
-    // Only the live instance goes on; the launch sequence joins here.
+    // The live instance runs the launch.
     void Start();
+    void Update();
+    void OnApplicationPause(bool paused);
+    void OnApplicationQuit();
+    void OnGameCenterInited(zx::Ref<ISN_Result> result);
 
     // Stored with the scene.
     int32_t quavelCost;
@@ -83,9 +108,23 @@ public:
     float slowdown;
     float slowmoduration;
     bool _isInited;
+    zx::Ref<Analytics> analytics;
+    zx::Ref<Music::Filters> slowmoFilter;
 
 private:
     static GameInfo& Info();
+    // Game Center, advertising and purchases.
+    static void StartServices(bool firstTime);
+};
+
+// The recording kit's scene component; it does nothing.
+class EveryplayState : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<EveryplayState>& b);
+    void Start() {}
+    void Update() {}
+    void OnReadyForRecording(bool) {}
 };
 
 } // namespace game

@@ -2,6 +2,7 @@
 #include "Platform/Services/AdNetwork.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace services
 {
@@ -165,14 +166,29 @@ void TickAdNetwork()
             ad->Tick();
 }
 
+namespace
+{
+// Every live view of `list` (of one network when named) loads or fails; a delegate may release views.
+template <class View> void LoadOrFail(const std::vector<View*>& list, bool load, const std::string& network)
+{
+    const std::vector<View*> views = list;
+    for (View* view : views)
+        if (std::find(list.begin(), list.end(), view) != list.end() && (network.empty() || view->network == network))
+            load ? view->Load() : view->Fail(s_AdConfig.failureText);
+}
+} // namespace
+
 bool AdNetworkCommand(const std::string& words)
 {
-    if (words == "banner load" || words == "banner fail")
+    std::istringstream split(words);
+    std::string kind, outcome, network, extra;
+    split >> kind >> outcome >> network >> extra;
+    if ((kind == "banner" || kind == "interstitial") && (outcome == "load" || outcome == "fail") && extra.empty())
     {
-        const std::vector<AdBannerView*> banners = s_AdBanners;
-        for (AdBannerView* banner : banners)
-            if (std::find(s_AdBanners.begin(), s_AdBanners.end(), banner) != s_AdBanners.end())
-                words == "banner load" ? banner->Load() : banner->Fail(s_AdConfig.failureText);
+        if (kind == "banner")
+            LoadOrFail(s_AdBanners, outcome == "load", network);
+        else
+            LoadOrFail(s_AdInterstitials, outcome == "load", network);
         return true;
     }
     if (words == "click")
@@ -191,6 +207,10 @@ bool AdNetworkCommand(const std::string& words)
 const std::vector<AdBannerView*>& AdBannerViews()
 {
     return s_AdBanners;
+}
+const std::vector<AdInterstitial*>& AdInterstitials()
+{
+    return s_AdInterstitials;
 }
 AdInterstitial* PresentedAdInterstitial()
 {

@@ -49,6 +49,8 @@ public:
     bool IsBannerLoaded() const { return m_Loaded; }
     bool IsActionInProgress() const { return m_InAction; }
 
+    // The network that serves it ("native", "plugin", ...); control words may name one.
+    std::string network;
     // The view's frame in its parent, by centre and size; hidden views still keep their frame.
     float centerX = 0.0f, centerY = 0.0f;
     AdSize bounds;
@@ -98,6 +100,8 @@ public:
     void SetDelegate(AdInterstitialDelegate* delegate) { m_Delegate = delegate; }
     bool IsLoaded() const { return m_Loaded; }
     bool IsPresented() const { return m_Presented; }
+    // The network that serves it ("platform", "plugin", ...); control words may name one.
+    std::string network;
     // Presents over the window when loaded; false otherwise.
     bool Present();
     // The user closes it: the main view comes back and the action is over.
@@ -127,11 +131,13 @@ void SetAdPresenter(const AdPresenter& presenter);
 
 // Once per frame: views still waiting report when their frames are up.
 void TickAdNetwork();
-// Control words: "banner load", "banner fail", "click" (begins an action on the first banner with an
-// advertisement, or ends the one in progress). False for a word it does not know.
+// Control words: "banner load|fail [NETWORK]", "interstitial load|fail [NETWORK]" (every view, or those of
+// one network), "click" (begins an action on the first banner with an advertisement, or ends the one in
+// progress). False for a word it does not know.
 bool AdNetworkCommand(const std::string& words);
-// Banners alive, oldest first.
+// Banners and interstitials alive, oldest first.
 const std::vector<AdBannerView*>& AdBannerViews();
+const std::vector<AdInterstitial*>& AdInterstitials();
 // The interstitial covering the window, or null.
 AdInterstitial* PresentedAdInterstitial();
 } // namespace services

@@ -71,6 +71,11 @@ bool Store::HandleScriptCommand(const std::string& command)
         SetLoadSucceeds(outcome == "ok");
         return true;
     }
+    if (verb == "sheet" && (outcome == "ok" || outcome == "fail"))
+    {
+        SetSheetLoads(outcome == "ok");
+        return true;
+    }
     if (verb != "buy")
         return false;
     if (outcome == "ok")
@@ -129,6 +134,18 @@ void Store::LoadProducts(const std::vector<std::string>& identifiers, ProductsDo
     }
     const std::string error = failed ? "Cannot connect to the store." : "";
     m_Completions.Post([found, invalid, failed, error, done = std::move(done)] { done(found, invalid, failed, error); });
+}
+
+void Store::LoadProductSheet(const std::vector<std::string>& identifiers, std::function<void(bool loaded)> done)
+{
+    std::string items;
+    for (const std::string& identifier : identifiers)
+        items += (items.empty() ? "" : ", ") + identifier;
+    const bool loads = m_SheetLoads;
+    m_Completions.Post([items, loads, done = std::move(done)] {
+        LogString(std::string("Store: product sheet for ") + items + (loads ? " shown" : " failed to load"));
+        done(loads);
+    });
 }
 
 // ---- Purchases and receipts ----
@@ -226,6 +243,7 @@ void Store::Reset()
     m_Completions.Clear();
     m_LoadSucceeds = true;
     m_PurchaseOutcome = kStorePurchaseSucceeds;
+    m_SheetLoads = true;
     m_Now = -1;
 }
 } // namespace services

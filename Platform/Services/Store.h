@@ -2,7 +2,8 @@
 // (Documents/Store/catalogue.json), a purchase ends as scripted ("store buy ok|cancel|fail|defer"), a
 // completed purchase is written to the receipts file (Documents/Store/receipts.json) and a restore gives
 // every receipt back. Loading the catalogue can be scripted to fail ("store load ok|fail"). Every
-// completion arrives on the main queue a turn after its request, through the installed poster.
+// completion arrives on the main queue a turn after its request, through the installed poster. A product
+// sheet loads or fails to load as scripted ("store sheet ok|fail").
 #pragma once
 
 #include <cstdint>
@@ -81,6 +82,7 @@ public:
     void RunPendingCompletions() { m_Completions.RunPending(); }
     void SetLoadSucceeds(bool succeeds) { m_LoadSucceeds = succeeds; }
     void SetPurchaseOutcome(StorePurchaseOutcome outcome) { m_PurchaseOutcome = outcome; }
+    void SetSheetLoads(bool loads) { m_SheetLoads = loads; }
     // Handles a "store ..." script command; false when it is not one.
     bool HandleScriptCommand(const std::string& command);
     // The time receipts are stamped with (seconds since 1970); the system clock unless set.
@@ -93,6 +95,8 @@ public:
     void Purchase(const std::string& productIdentifier, TransactionDone done);
     // Every receipt as a restored transaction, in purchase order, then `finished`.
     void RestorePurchases(TransactionDone each, std::function<void(bool failed, std::string error)> finished);
+    // The product sheet for these items: shown (logged) when it loads, `done` false when it fails to.
+    void LoadProductSheet(const std::vector<std::string>& identifiers, std::function<void(bool loaded)> done);
     // The receipts file's entries (tests, and the kits' receipt checks).
     std::vector<StoreTransaction> GetReceipts() const;
 
@@ -110,6 +114,7 @@ private:
     CompletionQueue m_Completions;
     bool m_LoadSucceeds = true;
     StorePurchaseOutcome m_PurchaseOutcome = kStorePurchaseSucceeds;
+    bool m_SheetLoads = true;
     int64_t m_Now = -1;
 };
 } // namespace services

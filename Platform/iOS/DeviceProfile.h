@@ -21,7 +21,7 @@ struct DeviceProfile
 {
     std::string name = "iphone5";          // the name `--device` takes
     std::string model = "iPhone5,2";       // the hardware model string ("hw.machine")
-    std::string systemName = "iOS";
+    std::string systemName = "iPhone OS";  // what the system reports up to version 8
     std::string systemVersion = "8.1";
     UserInterfaceIdiom idiom = UserInterfaceIdiom::Phone;
     float pointsWidth = 320.0f;            // portrait

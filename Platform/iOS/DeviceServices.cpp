@@ -51,9 +51,10 @@ bool OpenURL(const std::string& url)
     for (char& c : shown)
         if (c == '\r' || c == '\n')
             c = ' ';
-    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://"))
+    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://") &&
+        !StartsWithNoCase(url, "itms-apps://"))
     {
-        LogString("OpenURL: dropped '" + shown + "' (only http and https URLs are opened)");
+        LogString("OpenURL: dropped '" + shown + "' (only http, https and itms-apps URLs are opened)");
         return false;
     }
     std::lock_guard<std::mutex> lock(State().lock);

@@ -8,8 +8,8 @@
 
 namespace ios
 {
-// Opens a URL with the system: only http and https are accepted, and an accepted URL is recorded (never
-// handed to a shell or another program). False for anything else.
+// Opens a URL with the system: only http, https and the store application's itms-apps are accepted, and
+// an accepted URL is recorded (never handed to a shell or another program). False for anything else.
 bool OpenURL(const std::string& url);
 const std::vector<std::string>& GetOpenedURLs();
 void ClearOpenedURLs();

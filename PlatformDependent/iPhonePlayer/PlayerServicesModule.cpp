@@ -32,6 +32,9 @@ void EndOfFrameWithGameCenter()
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/PlayerPrefsInternalCalls.inc"
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/HandheldInternalCalls.inc"
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/TouchScreenKeyboardInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/IOSNativeInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/MobileAdsInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/GameAnalyticsInternalCalls.inc"
 #undef INTERNAL_CALL
 
 namespace
@@ -43,6 +46,9 @@ void RegisterPlayerServicesInternalCalls()
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/PlayerPrefsInternalCalls.inc"
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/HandheldInternalCalls.inc"
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/TouchScreenKeyboardInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/IOSNativeInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/MobileAdsInternalCalls.inc"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/GameAnalyticsInternalCalls.inc"
 #undef INTERNAL_CALL
 }
 } // namespace

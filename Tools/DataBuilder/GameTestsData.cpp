@@ -1,5 +1,6 @@
 // The game's test level recipe.
 #include "Tools/DataBuilder/GameTestsData.h"
+#include "Tools/DataBuilder/GameSettingsData.h"
 
 #include <algorithm>
 #include <vector>
@@ -647,6 +648,7 @@ void DescribeGameTestsData(DataFileBuilder& builder)
     DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene", "Assets/MiniLevel.scene", "Assets/GeneratorLevel.scene",
                                                         "Assets/Scenery.scene"});
     DescribeBuiltinResources(builder);
+    DescribeGameSettingsAsset(builder);
 
     // No camera: the level is about state, and the player runs headless.
     PreloadData* preload = recipe::Make<PreloadData>("");

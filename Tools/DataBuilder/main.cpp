@@ -13,6 +13,7 @@
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/AnimationSampleData.h"
 #include "Tools/DataBuilder/GameTestsData.h"
+#include "Tools/DataBuilder/GameSettingsData.h"
 #include "Tools/DataBuilder/AssetBundleData.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/DataBuilder/RenderTestData.h"
@@ -48,7 +49,8 @@ void PrintHelp()
                 "               on a camera's GUI layer; taps on the texture reach its behaviour\n"
                 "  gametests OUT\n"
                 "               write a Data folder whose level holds a GameState (stored costs other than\n"
-                "               the defaults), its showroom with the skin effect bundle and a platform piece\n"
+                "               the defaults), its showroom with the skin effect bundle and a platform piece;\n"
+                "               --game-settings FILE fills the game's settings asset (\"key=value\" lines)\n"
                 "  bundle OUT   write an asset bundle (sample.bundle: a checker texture, the main asset, and a\n"
                 "               quad mesh) into OUT; pack it for a download with 'container'\n"
                 "  kittests OUT write a Data folder of widget-kit levels: an interface root with an orthographic\n"
@@ -190,6 +192,8 @@ int RunCommand(int argc, char** argv)
         return BuildGUISceneFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "gametests") == 0)
         return BuildGameTestsFolder(argv[2]) ? 0 : 1;
+    if (argc == 5 && std::strcmp(argv[1], "gametests") == 0 && std::strcmp(argv[3], "--game-settings") == 0)
+        return LoadGameSettingsFile(argv[4]) && BuildGameTestsFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
         return BuildKitTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)

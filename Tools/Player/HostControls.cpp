@@ -109,6 +109,7 @@ const char* HostCommandName(HostCommand command)
     case kHostGameCenterAuth: return "gc auth";
     case kHostStoreBuy: return "store buy";
     case kHostStoreLoad: return "store load";
+    case kHostStoreSheet: return "store sheet";
     case kHostScreenshot: return "screenshot";
     case kHostConnectDisplay: return "connect-display";
     case kHostDisconnectDisplay: return "disconnect-display";
@@ -176,6 +177,12 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         std::string what, outcome, rest;
         if (!(words >> what >> outcome) || (words >> rest))
             return false;
+        if (what == "sheet" && (outcome == "ok" || outcome == "fail"))
+        {
+            command.command = kHostStoreSheet;
+            command.key = outcome == "ok" ? 1 : 0;
+            return true;
+        }
         if (what == "load" && (outcome == "ok" || outcome == "fail"))
         {
             command.command = kHostStoreLoad;
@@ -241,7 +248,14 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
         command.command = kHostAd;
         std::getline(words, command.text);
         command.text = Trim(command.text);
-        return command.text == "banner load" || command.text == "banner fail" || command.text == "click";
+        if (command.text == "click")
+            return true;
+        std::istringstream split(command.text);
+        std::string kind, outcome, network, rest;
+        split >> kind >> outcome >> network >> rest;
+        const bool networkKnown = network.empty() || network == "native" || network == "plugin" || network == "platform";
+        return (kind == "banner" || kind == "interstitial") && (outcome == "load" || outcome == "fail") &&
+               networkKnown && rest.empty();
     }
     if (verb == "level")
     {

@@ -53,7 +53,8 @@ enum HostCommand
     // "orient portrait|upside-down|landscape-left|landscape-right": the device turns (control script only;
     // `key` the orientation code 1 to 4).
     kHostOrient,
-    // The advertisement network (control script only), `text` its words: "ad banner load", "ad banner fail",
+    // The advertisement network (control script only), `text` its words: "ad banner load|fail [NETWORK]",
+    // "ad interstitial load|fail [NETWORK]" (every view, or one network's: native, plugin, platform),
     // "ad click" (begins an action on the first loaded banner, or ends the one in progress).
     kHostAd,
     // The audio route changes (headphones unplugged), "audio-route-change".
@@ -66,6 +67,8 @@ enum HostCommand
     // "authorize MODE": the content asks for the user's authorization of MODE (1 camera, 2 microphone, 3 both;
     // `key` the mode) and waits for the answer, which the player logs (control script only).
     kHostAuthorize,
+    // "store sheet ok|fail": whether the store's product sheets load (control script only; `key` 1 for ok).
+    kHostStoreSheet,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

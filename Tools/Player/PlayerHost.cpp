@@ -41,6 +41,8 @@
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/PopUps.h"
+#include "Tools/Player/NativeBannerBridge.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TapCounter.h"
@@ -616,6 +618,17 @@ void UpdateAdParent()
         s_AdParent.width = view->GetRecord().boundsWidth;
         s_AdParent.height = view->GetRecord().boundsHeight;
     }
+}
+
+// The game's plugin banners sit centred on the bottom edge of the engine view.
+void LayOutPluginBanners()
+{
+    for (services::AdBannerView* view : services::AdBannerViews())
+        if (view->network == "plugin")
+        {
+            view->centerX = s_AdParent.width / 2.0f;
+            view->centerY = s_AdParent.height - view->bounds.height / 2.0f;
+        }
 }
 
 float ProfileOSVersion()
@@ -1198,6 +1211,7 @@ private:
                 PollWindow(ticks);
             // The advertisement network's views report once their frames are up.
             UpdateAdParent();
+            LayOutPluginBanners();
             services::TickAdNetwork();
             if (!loop.IsStopped())
                 loop.RunOnce();
@@ -1266,6 +1280,8 @@ private:
                 services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
             else if (scripted.command == kHostStoreLoad)
                 services::Store::Get().SetLoadSucceeds(scripted.key != 0);
+            else if (scripted.command == kHostStoreSheet)
+                services::Store::Get().SetSheetLoads(scripted.key != 0);
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
             else if (scripted.command == kHostScreenshot)
@@ -1351,6 +1367,15 @@ private:
             {
                 // The services' screen lies over the game: the click closes it and never reaches the game.
                 services::GameCenter::Get().DismissScreen();
+                m_ClickClosedScreen = true;
+                known = false;
+            }
+            else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
+                     ShellOverlayTakesTouch(float(event.button.x) * m_Display.GL().ScaleX(),
+                                            float(event.button.y) * m_Display.GL().ScaleY()))
+            {
+                // A pop-up closes at the click; a banner swallows it. Neither reaches the game.
+                services::DismissPopUp();
                 m_ClickClosedScreen = true;
                 known = false;
             }
@@ -1762,6 +1787,7 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
     }
     DeviceProfileGuard device(profile);
     ios::SetNetworkAllowed(options.allowNetwork);
+    InstallNativeBannerBridge();
     HostSignalGuard signals;
     PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);

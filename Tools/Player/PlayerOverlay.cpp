@@ -1,5 +1,5 @@
-// PlayerOverlay: the keyboard's editor bar, the loading spinner, advertisements and the Game Center screen
-// drawn over the window's frame.
+// PlayerOverlay: the keyboard's editor bar, the loading spinner, advertisements, the Game Center screen and
+// native pop-ups drawn over the window's frame.
 #include "Tools/Player/PlayerOverlay.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/PopUps.h"
 #include "Platform/iOS/MediaReader.h"
 
 namespace
@@ -114,7 +115,35 @@ void AddGameCenterScreen(std::vector<OverlayRect>& rects, float viewWidth, float
         rects.push_back(OverlayRect{viewWidth * 0.05f, bar + row * (0.5f + 1.25f * float(i)), viewWidth * 0.9f, row,
                                     0.8f, 0.8f, 0.84f});
 }
+// The oldest native message up: a white box in the middle of the view under a grey title band, its
+// button a blue band along the bottom. A click anywhere closes it.
+void AddPopUp(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
+{
+    if (services::PopUps().empty())
+        return;
+    const float width = std::min(270.0f, viewWidth * 0.9f), height = 120.0f;
+    const float x = (viewWidth - width) / 2.0f, y = (viewHeight - height) / 2.0f;
+    rects.push_back(OverlayRect{x, y, width, height, 0.97f, 0.97f, 0.97f});
+    rects.push_back(OverlayRect{x, y, width, 36.0f, 0.75f, 0.75f, 0.78f});
+    rects.push_back(OverlayRect{x, y + height - 40.0f, width, 40.0f, 0.0f, 0.48f, 1.0f});
+}
 } // namespace
+
+bool ShellOverlayTakesTouch(float x, float y)
+{
+    if (!services::PopUps().empty())
+        return true;
+    // The game's banners lie over the engine view and swallow the touches they cover.
+    for (const services::AdBannerView* view : services::AdBannerViews())
+    {
+        if (view->hidden || (view->network != "native" && view->network != "plugin"))
+            continue;
+        const float left = view->centerX - view->bounds.width / 2.0f, top = view->centerY - view->bounds.height / 2.0f;
+        if (x >= left && x < left + view->bounds.width && y >= top && y < top + view->bounds.height)
+            return true;
+    }
+    return false;
+}
 
 std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight)
 {
@@ -122,6 +151,7 @@ std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float v
     AddBanners(rects);
     AddInterstitial(rects, viewWidth, viewHeight);
     AddGameCenterScreen(rects, viewWidth, viewHeight);
+    AddPopUp(rects, viewWidth, viewHeight);
     AddKeyboard(rects);
     AddSpinner(rects, frame);
     return rects;

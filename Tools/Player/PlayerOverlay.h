@@ -24,6 +24,9 @@ struct OverlayRect
 
 // The platform views up now over a view of that size (points); `frame` turns the spinner.
 std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight);
+// True when a click at this view point (points, top left) belongs to the shell's views: a pop-up that it
+// closes, or a banner of the game's ad networks, which swallows it.
+bool ShellOverlayTakesTouch(float x, float y);
 // Fills the rectangles into the bound draw framebuffer of `targetWidth` x `targetHeight` pixels showing a
 // view of `viewWidth` x `viewHeight` points; the scissor and colour-mask state the engine caches is put back.
 void DrawOverlay(const gles::GLFunctions& gl, const std::vector<OverlayRect>& rects, float viewWidth,

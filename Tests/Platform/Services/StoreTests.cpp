@@ -146,4 +146,15 @@ TEST_F(StoreTest, DamagedFilesAreLoggedAndReadAsEmpty)
     std::ofstream(m_Folder / "Store" / "catalogue.json", std::ios::trunc) << "[1, 2";
     EXPECT_EQ(kStoreErrorProductNotAvailable, Buy("game.coins").errorCode);
 }
+TEST_F(StoreTest, AProductSheetLoadsOrFailsAsScriptedOnALaterTurn)
+{
+    std::vector<bool> loads;
+    store().LoadProductSheet({"123"}, [&](bool loaded) { loads.push_back(loaded); });
+    ASSERT_TRUE(store().HandleScriptCommand("store sheet fail"));
+    store().LoadProductSheet({"123"}, [&](bool loaded) { loads.push_back(loaded); });
+    EXPECT_TRUE(loads.empty());
+    store().RunPendingCompletions();
+    EXPECT_EQ((std::vector<bool>{true, false}), loads);
+    EXPECT_FALSE(store().HandleScriptCommand("store sheet maybe"));
+}
 } // namespace

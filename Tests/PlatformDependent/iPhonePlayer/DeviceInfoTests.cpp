@@ -84,7 +84,7 @@ TEST_F(DeviceInfo, FactsComeFromTheCurrentProfileAndAreKept)
     EXPECT_EQ("iPhone7,1", systeminfo::GetDeviceModel());
     EXPECT_EQ(kiPhone6Plus, iphone::GetDeviceGeneration());
     EXPECT_EQ(401, iphone::GetDeviceDPI());
-    EXPECT_EQ("iOS 8.1", systeminfo::GetOperatingSystem());
+    EXPECT_EQ("iPhone OS 8.1", systeminfo::GetOperatingSystem());
     EXPECT_FALSE(systeminfo::GetProcessorType().empty());
 
     // Kept for the process: a later profile change is not seen until the caches are reset.

@@ -211,7 +211,7 @@ TEST_F(ApplicationDebugTest, DeviceServices)
     EXPECT_EQ(36u, id.size());
     EXPECT_EQ(id, api::SystemInfo::get_deviceUniqueIdentifier()->ToUtf8());
     EXPECT_EQ("iPhone5,2", api::SystemInfo::get_deviceModel()->ToUtf8());
-    EXPECT_EQ("iOS 8.1", api::SystemInfo::get_operatingSystem()->ToUtf8());
+    EXPECT_EQ("iPhone OS 8.1", api::SystemInfo::get_operatingSystem()->ToUtf8());
 
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "; rm -rf /", "https://example.com/a b"})
         Application::OpenURL(zx::Str(url));

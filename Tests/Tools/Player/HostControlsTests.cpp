@@ -97,7 +97,16 @@ TEST(HostControls, AdvertisementAndAudioRouteLines)
     EXPECT_EQ("banner fail", commands[1].text);
     EXPECT_EQ("click", commands[2].text);
     EXPECT_EQ(kHostAudioRouteChange, commands[3].command);
-    for (const char* bad : {"1 ad\n", "1 ad banner\n", "1 ad tap\n", "1 audio-route-change now\n"})
+    // A network may be named.
+    std::vector<ScriptedCommand> named;
+    ASSERT_TRUE(ParseControlScript("1 ad banner fail native\n2 ad interstitial load platform\n3 ad interstitial fail\n",
+                                   named, error))
+        << error;
+    ASSERT_EQ(3u, named.size());
+    EXPECT_EQ("banner fail native", named[0].text);
+    EXPECT_EQ("interstitial load platform", named[1].text);
+    for (const char* bad : {"1 ad\n", "1 ad banner\n", "1 ad tap\n", "1 audio-route-change now\n",
+                            "1 ad banner load elsewhere\n", "1 ad interstitial load plugin now\n"})
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 
@@ -133,14 +142,19 @@ TEST(HostControls, StoreLinesCarryTheirScriptedOutcome)
 {
     std::vector<ScriptedCommand> commands;
     std::string error;
-    ASSERT_TRUE(ParseControlScript("1 store buy defer\n1 store buy ok\n2 store load fail\n", commands, error)) << error;
-    ASSERT_EQ(3u, commands.size());
+    ASSERT_TRUE(ParseControlScript("1 store buy defer\n1 store buy ok\n2 store load fail\n3 store sheet fail\n", commands,
+                                   error))
+        << error;
+    ASSERT_EQ(4u, commands.size());
+    EXPECT_EQ(kHostStoreSheet, commands[3].command);
+    EXPECT_EQ(0, commands[3].key);
     EXPECT_EQ(kHostStoreBuy, commands[0].command);
     EXPECT_EQ(services::kStorePurchaseIsDeferred, commands[0].key);
     EXPECT_EQ(services::kStorePurchaseSucceeds, commands[1].key);
     EXPECT_EQ(kHostStoreLoad, commands[2].command);
     EXPECT_EQ(0, commands[2].key);
-    for (const char* bad : {"1 store buy\n", "1 store buy later\n", "1 store load maybe\n", "1 store buy ok now\n"})
+    for (const char* bad : {"1 store buy\n", "1 store buy later\n", "1 store load maybe\n", "1 store buy ok now\n",
+                            "1 store sheet\n"})
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 

@@ -7,7 +7,9 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/GLES/ShellFramebuffer.h"
+#include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
+#include "Platform/Services/PopUps.h"
 #include "Platform/iOS/MediaReader.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Tests/Support/PictureCompare.h"
@@ -172,3 +174,79 @@ TEST_F(PlayerOverlayTest, AMovieFrameIsFittedOverItsBackground)
     context.Destroy();
 }
 } // namespace
+
+TEST_F(PlayerOverlayTest, APopUpShowsUntilDismissedAndTheGamesBannersTakeTheTouchesTheyCover)
+{
+    services::ResetPopUps();
+    EXPECT_FALSE(ShellOverlayTakesTouch(10.0f, 10.0f));
+    services::ShowPopUp("Error", "Store is unavailable now.");
+    const std::vector<OverlayRect> shown = CollectShellOverlay(0, 320.0f, 568.0f);
+    EXPECT_TRUE(ShellOverlayTakesTouch(10.0f, 10.0f)) << "any click closes it";
+    ASSERT_EQ(3u, shown.size());
+    EXPECT_FLOAT_EQ(25.0f, shown[0].x);
+    EXPECT_FLOAT_EQ(224.0f, shown[0].y);
+    EXPECT_TRUE(services::DismissPopUp());
+    EXPECT_TRUE(CollectShellOverlay(0, 320.0f, 568.0f).empty());
+    services::ResetPopUps();
+
+    services::AdBannerView banner(services::kAdBannerTypeBanner);
+    banner.network = "native";
+    banner.bounds = {320.0f, 50.0f};
+    banner.centerX = 160.0f;
+    banner.centerY = 543.0f;
+    EXPECT_TRUE(ShellOverlayTakesTouch(5.0f, 520.0f));
+    EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 510.0f));
+    banner.hidden = true;
+    EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 520.0f));
+    // The engine's own banner views report their touches to the scripts.
+    banner.hidden = false;
+    banner.network.clear();
+    EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 520.0f));
+}
+
+TEST_F(PlayerOverlayTest, ThePopUpAndTheBannerStripAreDrawnOverTheFrame)
+{
+    // A 320 x 568-point view at one pixel a point.
+    const int w = 320, h = 568;
+    gles::EGLContextHost context;
+    if (!context.Create(3, 16, 16) && !context.Create(2, 16, 16))
+        GTEST_SKIP() << "no OpenGL ES context: " << context.GetLastError();
+    gles::gGL = &context.GetFunctions();
+    const gles::GLFunctions& gl = *gles::gGL;
+    gles::ShellFramebuffer target;
+    ASSERT_TRUE(target.Create(w, h, gles::ShellFramebuffer::kRGBA8, 1));
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.GetFramebuffer());
+    gl.glViewport(0, 0, w, h);
+    gl.glClearColor(0.2f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+
+    services::ResetPopUps();
+    services::ShowPopUp("Error", "Log into Game Center to see the leaderboard.");
+    services::AdBannerView banner(services::kAdBannerTypeBanner);
+    banner.network = "native";
+    banner.bounds = {320.0f, 50.0f};
+    banner.centerX = 160.0f;
+    banner.centerY = 543.0f;
+    banner.Load();
+    DrawOverlay(gl, CollectShellOverlay(0, 320.0f, 568.0f), 320.0f, 568.0f, w, h);
+    services::ResetPopUps();
+
+    picture::Image frame(w, h);
+    gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    picture::WritePNG(picture::OutputFolder() + "/player-overlay-popup.png", frame);
+    const auto at = [&](int x, int yFromTop) {
+        const uint8_t* p = frame.At(x, h - 1 - yFromTop);
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    // The pop-up: 270 x 120 points in the middle (25..295, 224..344), grey title band, blue button band.
+    EXPECT_EQ(at(30, 230), (std::vector<int>{191, 191, 199})) << "title band";
+    EXPECT_EQ(at(160, 280), (std::vector<int>{247, 247, 247})) << "message";
+    EXPECT_EQ(at(160, 330), (std::vector<int>{0, 122, 255})) << "button";
+    EXPECT_EQ(at(20, 280), (std::vector<int>{51, 0, 0})) << "beside it";
+    // The loaded banner: the bottom 50 points, full width, dark blue with its lighter band.
+    EXPECT_EQ(at(300, 520), (std::vector<int>{13, 26, 115})) << "banner";
+    EXPECT_EQ(at(20, 540), (std::vector<int>{153, 191, 255})) << "banner band";
+    EXPECT_EQ(at(160, 515), (std::vector<int>{51, 0, 0})) << "above the banner";
+    target.Destroy();
+    context.Destroy();
+}

@@ -1,0 +1,34 @@
+// The game's account values (the ad identifiers, the store's host and the game's store identifier, the
+// share link), from the "GameSettings" text asset in Resources: "key=value" lines. They are empty when
+// the asset is missing or damaged (logged once), which leaves advertising off.
+#pragma once
+
+#include "Platform/Zentrix/ClassBuilder.h"
+
+namespace game
+{
+
+class GameSettings : public zx::Object
+{
+public:
+    static void Describe(zx::ClassBuilder<GameSettings>& b);
+    void Ctor();
+
+    // Read on first use and kept.
+    static zx::Ref<GameSettings> get_Instance();
+    static inline zx::Ref<GameSettings> _instance;
+
+    zx::Ref<zx::String> facebookBannerId;
+    zx::Ref<zx::String> adMobBannerId;
+    zx::Ref<zx::String> adMobInterstitialId;
+    zx::Ref<zx::String> storeHost;
+    zx::Ref<zx::String> appleId;
+    zx::Ref<zx::String> shareLink;
+
+    // Reads the lines into this; false (with the reason) for a line that is no "key=value" of a known key.
+    bool Read(const std::string& text, std::string& error);
+};
+
+void RegisterGameSettingsClasses(const char* image);
+
+} // namespace game

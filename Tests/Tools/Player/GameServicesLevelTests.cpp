@@ -1,0 +1,116 @@
+// The game's services in the player: the game test level written with the game's settings, run twice on
+// one home, starts advertising through the shell's banner bridge on the later launch, with the
+// cross-promotion first, and a scripted failure of the native banner leaves the menu without a banner.
+#include "Tests/Tools/Player/LevelRunFixture.h"
+
+#include <filesystem>
+#include <string>
+
+#include "Game/GameImage.h"
+#include "Classes/Ads/FacebookAds.h"
+#include "Classes/UI/ActivityIndicator.h"
+#include "Game/GameState.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "Platform/Services/AdNetwork.h"
+#include "PlatformDependent/iPhonePlayer/ScriptBindings/GameKitNatives.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/GameSettingsData.h"
+#include "Tools/DataBuilder/GameTestsData.h"
+
+namespace
+{
+class GameServicesLevelTest : public PlayerHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerHostFixture::SetUp();
+        m_GameData = m_GameBundle.Path() + "/Data";
+        ASSERT_TRUE(SetGameSettingsText("facebookBannerId=native-e2e\nadMobBannerId=plugin-e2e\n"
+                                        "adMobInterstitialId=interstitial-e2e\nstoreHost=store.example\nappleId=42\n"));
+        ASSERT_TRUE(BuildGameTestsFolder(m_GameData));
+        ASSERT_TRUE(SetGameSettingsText(""));
+        game::ResetGameStatics();
+        FacebookAds::sharedInstance().Reset();
+    }
+    void TearDown() override
+    {
+        PlayerHostFixture::TearDown();
+        game::ResetGameStatics();
+        // The kits' ad views outlive a run in one process; a new process would start without them.
+        FacebookAds::sharedInstance().Reset();
+        ResetGameKitNatives();
+    }
+
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        s_BehaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchedBehaviourUpdate;
+    }
+    void ForgetObservations() override { Seen() = {}; }
+
+    // When the spinner first showed and input first opened, in game time.
+    struct Moments
+    {
+        float spinnerAt = -1.0f;
+        float inputAt = -1.0f;
+    };
+    static Moments& Seen()
+    {
+        static Moments s_Seen;
+        return s_Seen;
+    }
+    static void WatchedBehaviourUpdate()
+    {
+        if (s_BehaviourUpdate)
+            s_BehaviourUpdate();
+        if (!game::GameState::This)
+            return;
+        const float now = api::Time::get_time();
+        const ActivityIndicator* spinner = ActivityIndicatorInstance();
+        if (Seen().spinnerAt < 0.0f && spinner != nullptr && spinner->style >= 0)
+            Seen().spinnerAt = now;
+        if (Seen().inputAt < 0.0f && game::GameState::get_isInited())
+            Seen().inputAt = now;
+    }
+
+    static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
+    TemporaryFolder m_GameBundle;
+    std::string m_GameData;
+};
+
+TEST_F(GameServicesLevelTest, AFirstLaunchOnAnIPhone4ShowsTheSpinnerAtTwelveSecondsAndOpensInputAtSixteen)
+{
+    LogCapture log;
+    ASSERT_EQ(0, Run({"--data", m_GameData, "--device", "iphone4", "--frames", "990"})) << log.All();
+    EXPECT_NEAR(12.0f, Seen().spinnerAt, 0.05f);
+    EXPECT_NEAR(16.0f, Seen().inputAt, 0.05f);
+    // The services started at 13 s: the store reported its (empty) catalogue.
+    EXPECT_EQ(1u, log.CountContaining("StoreKit Init Failed.")) << log.All();
+}
+
+TEST_F(GameServicesLevelTest, ALaterLaunchStartsAdvertisingWithTheGamesSettings)
+{
+    {
+        LogCapture first;
+        ASSERT_EQ(0, Run({"--data", m_GameData, "--frames", "5"})) << first.All();
+        // The first launch writes the save file at once and starts no service yet.
+        EXPECT_TRUE(std::filesystem::exists(m_Home.Path() + "/Documents/gameinfo.dat"));
+        EXPECT_EQ(0u, first.CountContaining("FacebookAds:")) << first.All();
+    }
+    ForgetPreviousRun();
+    game::ResetGameStatics();
+    LogCapture second;
+    const std::string script = WriteScript("3 ad banner fail native\n");
+    ASSERT_EQ(0, Run({"--data", m_GameData, "--frames", "8", "--script", script})) << second.All();
+    const std::string log = second.All();
+    const size_t promotion = log.find("FacebookAds: cross-promotion requested");
+    const size_t banner = log.find("FacebookAds: banner for 'native-e2e' created, 640 x 50 points at the bottom");
+    ASSERT_NE(std::string::npos, promotion) << log;
+    ASSERT_NE(std::string::npos, banner) << log;
+    EXPECT_LT(promotion, banner);
+    const FacebookAds::Banner* native = FacebookAds::sharedInstance().Find("native-e2e");
+    ASSERT_NE(nullptr, native);
+    EXPECT_TRUE(native->view->hidden) << "the failed banner is hidden";
+}
+} // namespace

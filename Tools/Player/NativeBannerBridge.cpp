@@ -1,0 +1,31 @@
+// The player's link between the scripts and the shell's native banner bridge: the bridge's five C entries
+// as the internal calls the script half resolves, and the engine's message send for its results.
+#include "Tools/Player/NativeBannerBridge.h"
+
+#include "Classes/Ads/FacebookAds.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/WebScripting.h"
+
+namespace
+{
+// The script string as a UTF-8 C string for the call, freed after it.
+template <void (*Entry)(const char*)> void WithUtf8(ICallString text)
+{
+    const std::string utf8 = text.AsUTF8();
+    Entry(utf8.c_str());
+}
+} // namespace
+
+void InstallNativeBannerBridge()
+{
+    mono_add_internal_call("VeltoEngine.FacebookAds::_FBADS_RequestCP", reinterpret_cast<const void*>(&_FBADS_RequestCP));
+    mono_add_internal_call("VeltoEngine.FacebookAds::_FBADS_CreateBanner",
+                           reinterpret_cast<const void*>(&WithUtf8<&_FBADS_CreateBanner>));
+    mono_add_internal_call("VeltoEngine.FacebookAds::_FBADS_DestroyBanner",
+                           reinterpret_cast<const void*>(&WithUtf8<&_FBADS_DestroyBanner>));
+    mono_add_internal_call("VeltoEngine.FacebookAds::_FBADS_ShowBanner",
+                           reinterpret_cast<const void*>(&WithUtf8<&_FBADS_ShowBanner>));
+    mono_add_internal_call("VeltoEngine.FacebookAds::_FBADS_HideBanner",
+                           reinterpret_cast<const void*>(&WithUtf8<&_FBADS_HideBanner>));
+    SetFacebookAdsMessenger(&VeltoSendMessage);
+}
