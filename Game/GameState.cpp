@@ -11,6 +11,7 @@
 #include "Runtime/Export/ScriptApi/CoroutineClasses.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "WidgetKit/Internal/Localization.h"
 
 namespace game
 {
@@ -142,6 +143,22 @@ void GameState::OnEnable()
 
 // ---- Launch ----
 
+// English, or the system's language when the table knows it by that name.
+void GameState::SelectLanguage()
+{
+    kit::Localization::set_language(zx::Str("English"));
+    const api::SystemLanguage system = api::Application::get_systemLanguage();
+    zx::Class* languages = zx::ClassOf<api::SystemLanguage>();
+    const std::string name = languages->m_ValueToText(languages, &system);
+    zx::Ref<zx::Array<zx::Ref<zx::String>>> known = kit::Localization::get_knownLanguages();
+    for (int32_t i = 0; !known.IsNull() && i < known->GetLength(); ++i)
+        if (known->Data()[i] && zx::ToUtf8(known->Data()[i]) == name)
+        {
+            kit::Localization::set_language(known->Data()[i]);
+            return;
+        }
+}
+
 void GameState::Start()
 {
     if (This.GetObject() != this)
@@ -154,7 +171,7 @@ void GameState::Start()
     info->Load();
     analytics = zx::New<Analytics>();
     api::Application::set_targetFrameRate(60);
-    // The language step waits for the kit's localization; the game runs in English until then.
+    SelectLanguage();
     const bool firstLaunch = !info->Contains(zx::Str(kCollectables));
     if (firstLaunch)
         set_collectables(initialSupply);

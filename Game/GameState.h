@@ -83,6 +83,7 @@ public:
     // The singleton guard: a scene's second copy switches itself off and destroys its object.
     void OnEnable();
     // The live instance runs the launch.
+    static void SelectLanguage();
     void Start();
     void Update();
     void OnApplicationPause(bool paused);
