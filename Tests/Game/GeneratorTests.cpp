@@ -393,7 +393,9 @@ TEST_F(GeneratorTest, NoSlowMotionPickupFollowsAnotherOrComesDuringSlowMotion)
     spawn(60);
     EXPECT_NE(std::string::npos, kinds.find('S')) << kinds;
     EXPECT_EQ(std::string::npos, kinds.find("SS")) << kinds;
-    m_State->slowmoduration = 1.0f;
+    // Slow motion that outlasts the spawns below, at the normal pace so the frames stay as they were.
+    m_State->slowdown = 1.0f;
+    m_State->slowmoduration = 1000.0f;
     kinds.clear();
     spawn(30);
     EXPECT_EQ(std::string::npos, kinds.find('S')) << kinds;
