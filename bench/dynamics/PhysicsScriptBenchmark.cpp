@@ -162,10 +162,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("Physics.Raycast through the script class, against the manager's ray cast", rounds,
                        {{"native PhysicsManager::Raycast", &NativeRaycast}, {"script Physics.Raycast", &ScriptRaycast}});
     bench::RatioRounds("Rigidbody.velocity read and written through the script class, against the native calls",

@@ -250,10 +250,7 @@ int main(int argc, char** argv)
     MiniLevelBenchScene& scene = GetMiniLevelBenchScene();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("The mini level's frame against the same frame without the game's components", rounds,
                        {{"without the game's components", [] { return MiniLevelFrames(false); }},
                         {"the mini level's frame", [] { return MiniLevelFrames(true); }}});

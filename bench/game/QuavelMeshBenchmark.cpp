@@ -254,10 +254,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     for (QuavelBenchBody* body : {&scene.cube, &scene.sphere})
     {
         const std::string name = body == &scene.cube ? "9-point cube" : "26-point sphere";
