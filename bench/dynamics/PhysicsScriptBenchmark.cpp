@@ -22,12 +22,11 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/EngineStart.h"
 #include "bench/RatioRounds.h"
 
 namespace
 {
-bool QuietPhysicsScriptBench(LogType, const char*, va_list) { return false; }
-
 template<class T>
 T* MakeObject()
 {
@@ -38,16 +37,7 @@ struct PhysicsScriptScene
 {
     PhysicsScriptScene()
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        ManagerContextInitializeClasses();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietPhysicsScriptBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
+        bench::StartScriptingEngine();
         manager = MakeObject<PhysicsManager>();
         manager->Reset();
         SetManagerPtrInContext(kPhysicsManager, manager);

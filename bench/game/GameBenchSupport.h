@@ -3,7 +3,6 @@
 // scripts added to objects as the player adds them, and meshes built from point and index lists.
 #pragma once
 
-#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,10 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/EngineStart.h"
 
 namespace gamebench
 {
-inline bool DropLogEntry(LogType, const char*, va_list)
-{
-    return false;
-}
-
 template<class T>
 T* MakeObject()
 {
@@ -46,17 +41,7 @@ inline zx::Ref<api::GameObject> Handle(Velto::GameObject* go)
 // the log dropped when `quiet`. Call once per program.
 inline void StartEngine(bool quiet)
 {
-    RuntimeInitialize();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    Object::CallInitializeClass();
-    ManagerContextInitializeClasses();
-    Velto::GameObject::InitializeMessageIdentifiers();
-    Velto::GameObject::InitializeMessageHandlers();
-    if (quiet)
-        SetLogEntryHandler(&DropLogEntry);
-    RegisterEngineModules();
-    VeltoStartScripting();
+    bench::StartScriptingEngine(quiet);
     RegisterDefaultTagsAndLayerMasks();
     TimeManager* time = MakeObject<TimeManager>();
     time->Reset();

@@ -96,6 +96,18 @@ protected:
         return data;
     }
 
+    // A new buffer of MeshData's vertices and the 16-bit indices.
+    VBO* MeshVBO(std::vector<ColorVertex>& vertices, std::vector<uint16_t>& indices)
+    {
+        VBO* vbo = m_Device->CreateVBO();
+        vbo->UpdateVertexData(MeshData(vertices));
+        IndexBufferData data;
+        data.indices = indices.data();
+        data.count = int(indices.size());
+        vbo->UpdateIndexData(data);
+        return vbo;
+    }
+
     static ChannelAssigns PositionColor()
     {
         ChannelAssigns channels;
@@ -382,12 +394,7 @@ TEST_P(GLES20DrawScene, TenQuadIndicesDrawTwelveTriangleIndices)
     std::vector<ColorVertex> vertices = {{-1, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
                                          {1, 1, 0, {255, 0, 0, 255}},   {-1, 1, 0, {255, 0, 0, 255}}};
     std::vector<uint16_t> indices = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1};
-    VBO* vbo = m_Device->CreateVBO();
-    vbo->UpdateVertexData(MeshData(vertices));
-    IndexBufferData data;
-    data.indices = indices.data();
-    data.count = int(indices.size());
-    vbo->UpdateIndexData(data);
+    VBO* vbo = MeshVBO(vertices, indices);
     m_Decorator->ClearLog();
     vbo->DrawVBO(PositionColor(), 0, 10, kPrimitiveQuads, 0, 4);
     EXPECT_EQ(4, m_Device->GetFrameStats().GetDrawStats().triangles);
@@ -406,12 +413,7 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
                                          {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
-    VBO* vbo = m_Device->CreateVBO();
-    vbo->UpdateVertexData(MeshData(vertices));
-    IndexBufferData data;
-    data.indices = indices.data();
-    data.count = int(indices.size());
-    vbo->UpdateIndexData(data);
+    VBO* vbo = MeshVBO(vertices, indices);
     InvalidateVertexInputCacheGLES20();
     const uint32_t position = 1u << kVertexCompVertex, color = 1u << kVertexCompColor;
 
