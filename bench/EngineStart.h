@@ -34,9 +34,9 @@ inline void StartQuietEngine()
     SetLogEntryHandler(&DropLogEntry);
 }
 
-// Runtime, every class with its initialisation and the manager context's classes, message numbering then
-// handler tables, the log dropped when `quiet`, then the engine's modules and the script runtime, in the
-// order the scripting benchmarks have always started them. Call once per program.
+// For scenes that run scripts: runtime, every class with its initialisation and the manager context's
+// classes, message numbering then handler tables, the log dropped when `quiet`, then the engine's modules
+// and the script runtime. Call once per program.
 inline void StartScriptingEngine(bool quiet = true)
 {
     RuntimeInitialize();

@@ -38,7 +38,8 @@ ScreenReference FindScreenReference(zx::Ref<api::GameObject> container, zx::Ref<
 // A widget stored in the older `widgetContainer` field: its object becomes the container, once.
 void TakeWidgetContainer(zx::Ref<api::GameObject>& container, zx::Ref<UIWidget>& widgetContainer);
 
-// `follower`'s ScreenSizeChanged joins (or leaves) the UI camera's screen-resize event.
+// `follower`'s ScreenSizeChanged joins the UI camera's screen-resize event; StopFollowingScreenResize takes
+// it off again.
 template<class T>
 void FollowScreenResize(T* follower)
 {
