@@ -100,6 +100,16 @@ inline void PrintRatios(const char* clock, const std::vector<Variant>& variants,
 }
 } // namespace detail
 
+// The number of rounds a `--rounds=N` argument asks for (the first one that reads), else `fallback`.
+inline int RoundsArgument(int argc, char** argv, int fallback = 11)
+{
+    int rounds = fallback;
+    for (int i = 1; i < argc; ++i)
+        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
+            break;
+    return rounds;
+}
+
 // Runs `rounds` rounds; in round r the variants start at index r (mod count), so none is always
 // first or last. Prints per variant and clock the median time and, for every variant after the
 // first, its ratio to variant 0 (the reference): median, lowest and highest over the rounds.

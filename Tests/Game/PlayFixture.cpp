@@ -31,6 +31,42 @@ public:
     }
 };
 
+zx::Ref<api::Mesh> CubeMesh(const std::vector<api::Vector3>& extra)
+{
+    std::vector<api::Vector3> v;
+    for (int i = 0; i < 8; ++i)
+        v.push_back(api::Vector3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+    v.insert(v.end(), extra.begin(), extra.end());
+    zx::Ref<zx::Array<api::Vector3>> vertices = zx::Array<api::Vector3>::New(static_cast<int32_t>(v.size()));
+    for (size_t i = 0; i < v.size(); ++i)
+        (*vertices)[static_cast<int32_t>(i)] = v[i];
+    const int32_t faces[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    zx::Ref<zx::Array<int32_t>> triangles = zx::Array<int32_t>::New(36);
+    for (int i = 0; i < 36; ++i)
+        (*triangles)[i] = faces[i];
+    zx::Ref<api::Mesh> mesh = zx::New<api::Mesh>();
+    mesh->set_vertices(vertices);
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+Physics StartPhysics()
+{
+    ManagerContextInitializeClasses();
+    Physics made;
+    made.manager = static_cast<PhysicsManager*>(
+        Object::Produce(PhysicsManager::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    made.manager->Reset();
+    SetManagerPtrInContext(kPhysicsManager, made.manager);
+    made.manager->AwakeFromLoad(kDefaultAwakeFromLoad);
+    made.settings2D = static_cast<Physics2DSettings*>(
+        Object::Produce(Physics2DSettings::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
+    SetManagerPtrInContext(kPhysics2DSettings, made.settings2D);
+    return made;
+}
+
 void RegisterPlayTestScripts()
 {
     zx::RegisterClass<SpawnCounter, api::DuruZizezodov>(zx::kGameImageName, "PlayTest", "SpawnCounter");
@@ -44,13 +80,9 @@ void PlayFixture::SetUp()
     // The widget kit's image joins the script manager's assemblies, for the labels.
     m_Manager->GetAssemblyNames().insert(m_Manager->GetAssemblyNames().begin() + 1, zx::kFirstpassImageName);
     m_Manager->AwakeFromLoad(kDidLoadFromDisk);
-    ManagerContextInitializeClasses();
-    m_Physics = Create<PhysicsManager>();
-    m_Physics->Reset();
-    SetManagerPtrInContext(kPhysicsManager, m_Physics);
-    m_Physics->AwakeFromLoad(kDefaultAwakeFromLoad);
-    m_Settings2D = Create<Physics2DSettings>();
-    SetManagerPtrInContext(kPhysics2DSettings, m_Settings2D);
+    const playtest::Physics physics = playtest::StartPhysics();
+    m_Physics = physics.manager;
+    m_Settings2D = physics.settings2D;
     m_Audio = audiotest::StartCaptureManager(Create<AudioManager>(), false);
     m_Input = Create<InputManager>();
     SetManagerPtrInContext(kInputManager, m_Input);
@@ -210,22 +242,7 @@ zx::Ref<game::Move> PlayFixture::MakeGround(float top)
 
 zx::Ref<game::Avatar> PlayFixture::MakeAvatar(Vector3 position, const std::function<void(game::Avatar&)>& configure)
 {
-    std::vector<Vector3> v;
-    for (int i = 0; i < 8; ++i)
-        v.push_back(Vector3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
-    Ref<zx::Array<Vector3>> vertices = zx::Array<Vector3>::New(8);
-    for (int i = 0; i < 8; ++i)
-        (*vertices)[i] = v[size_t(i)];
-    const int32_t faces[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-    Ref<zx::Array<int32_t>> triangles = zx::Array<int32_t>::New(36);
-    for (int i = 0; i < 36; ++i)
-        (*triangles)[i] = faces[i];
-    Ref<api::Mesh> mesh = zx::New<api::Mesh>();
-    mesh->set_vertices(vertices);
-    mesh->set_triangles(triangles);
-    mesh->RecalculateBounds();
-
+    Ref<api::Mesh> mesh = playtest::CubeMesh();
     Ref<api::GameObject> go = NewObject("Quavel", position);
     go->AddComponent<api::MeshFilter>();
     go->AddComponent<api::MeshRenderer>();

@@ -45,6 +45,18 @@ namespace playtest
 std::map<std::string, int>& Spawned();
 // Calls of the death event's test subscriber.
 int& DeathsHeard();
+
+// A unit cube's eight corners and twelve triangles, then `extra` vertices that no triangle uses.
+zx::Ref<api::Mesh> CubeMesh(const std::vector<api::Vector3>& extra = {});
+
+// The manager context's classes, then the 3D physics manager and the 2D physics settings entered in it as
+// the player's start-up makes them (colliders and bodies join the manager as they are made).
+struct Physics
+{
+    PhysicsManager* manager;
+    Physics2DSettings* settings2D;
+};
+Physics StartPhysics();
 } // namespace playtest
 
 class PlayFixture : public ScriptFrameFixture

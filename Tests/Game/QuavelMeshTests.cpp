@@ -28,6 +28,7 @@
 #include "Runtime/Physics2D/Joints2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Tests/Game/PlayFixture.h"
 #include "Tests/Runtime/Mono/ScriptFrameFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -93,13 +94,9 @@ protected:
     void SetUp() override
     {
         ScriptFrameFixture::SetUp();
-        ManagerContextInitializeClasses();
-        m_Physics = Create<PhysicsManager>();
-        m_Physics->Reset();
-        SetManagerPtrInContext(kPhysicsManager, m_Physics);
-        m_Physics->AwakeFromLoad(kDefaultAwakeFromLoad);
-        m_Settings2D = Create<Physics2DSettings>();
-        SetManagerPtrInContext(kPhysics2DSettings, m_Settings2D);
+        const playtest::Physics physics = playtest::StartPhysics();
+        m_Physics = physics.manager;
+        m_Settings2D = physics.settings2D;
         // The player's tag and layer tables: the points copy the body's tag.
         RegisterDefaultTagsAndLayerMasks();
         m_WasPlaying = IsWorldPlaying();
@@ -124,23 +121,7 @@ protected:
     // `vertices` extra vertices after the unit cube's corners, each on its own.
     Ref<api::Mesh> TestMesh(const std::vector<Vector3>& extra = {Vector3(-0.25f, -0.25f, -0.25f)})
     {
-        std::vector<Vector3> v;
-        for (int i = 0; i < 8; ++i)
-            v.push_back(Vector3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
-        v.insert(v.end(), extra.begin(), extra.end());
-        Ref<zx::Array<Vector3>> vertices = zx::Array<Vector3>::New(static_cast<int32_t>(v.size()));
-        for (size_t i = 0; i < v.size(); ++i)
-            (*vertices)[static_cast<int32_t>(i)] = v[i];
-        const int32_t faces[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                                 2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-        Ref<zx::Array<int32_t>> triangles = zx::Array<int32_t>::New(36);
-        for (int i = 0; i < 36; ++i)
-            (*triangles)[i] = faces[i];
-        Ref<api::Mesh> mesh = zx::New<api::Mesh>();
-        mesh->set_vertices(vertices);
-        mesh->set_triangles(triangles);
-        mesh->RecalculateBounds();
-        return mesh;
+        return playtest::CubeMesh(extra);
     }
 
     // A soft body on a new object, configured before its Awake.

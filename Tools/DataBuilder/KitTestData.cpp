@@ -191,17 +191,7 @@ Transform* AddKitRootAndCamera(DataFileBuilder& builder, const KitScripts& scrip
     kit::UIRoot* rootSettings = AddKitBehaviour<kit::UIRoot>(builder, *root, *scripts.root, level);
     if (settings)
         *settings = rootSettings;
-    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", root);
-    // Back from the widgets' plane by more than the near distance (root units are 2 / screen height).
-    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -200));
-    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetNear(0.3f);
-    camera->SetFar(1000.0f);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+    AddKitScreenCamera(builder, level, *root);
     return root;
 }
 

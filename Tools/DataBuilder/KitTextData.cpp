@@ -164,6 +164,20 @@ void DescribeKitStoredText(DataFileBuilder& builder, const KitTextScripts& scrip
 }
 } // namespace
 
+void AddKitScreenCamera(DataFileBuilder& builder, const char* level, Transform& root)
+{
+    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", &root);
+    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -200));
+    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+}
+
 bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& scripts, const char* level,
                           KitTextAtlasMaterial& atlasMaterial)
 {
@@ -272,16 +286,7 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
     // The screen: root, camera, panel, background and the two labels.
     Transform* root = recipe::AddGameObject(builder, level, kKitTextRootName, nullptr);
     AddKitTextBehaviour<kit::UIRoot>(builder, level, *root, scripts.root);
-    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", root);
-    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -200));
-    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetNear(0.3f);
-    camera->SetFar(1000.0f);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+    AddKitScreenCamera(builder, level, *root);
 
     Transform* panel = recipe::AddGameObject(builder, level, "Screen", root);
     AddKitTextBehaviour<kit::UIPanel>(builder, level, *panel, scripts.panel);

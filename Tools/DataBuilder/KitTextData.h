@@ -11,6 +11,7 @@ class DataFileBuilder;
 class MonoScript;
 class Shader;
 class Texture2D;
+class Transform;
 namespace Velto
 {
 class Material;
@@ -69,3 +70,7 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
                           KitTextAtlasMaterial& atlasMaterial);
 // Gives the materials their shaders: the atlas's the kit's default, the text material the kit's "Unlit/Text".
 void FinishKitTextMaterials(DataFileBuilder& builder, const KitTextAtlasMaterial& materials, Shader* kitDefault);
+// The kit screens' camera, "Camera" under `root` in `level`: orthographic of size 1 with a black background,
+// back from the widgets' plane by more than the near distance (root units are 2 / screen height), tagged as
+// the main camera.
+void AddKitScreenCamera(DataFileBuilder& builder, const char* level, Transform& root);

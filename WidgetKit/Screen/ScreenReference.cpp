@@ -69,6 +69,15 @@ ScreenReference FindScreenReference(zx::Ref<api::GameObject> container, zx::Ref<
     return ref;
 }
 
+void TakeWidgetContainer(zx::Ref<api::GameObject>& container, zx::Ref<UIWidget>& widgetContainer)
+{
+    if (!container && widgetContainer)
+    {
+        container = widgetContainer->get_gameObject();
+        widgetContainer = nullptr;
+    }
+}
+
 float RoundHalfAwayFromZero(float value)
 {
     return std::round(value);

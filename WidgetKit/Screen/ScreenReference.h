@@ -6,11 +6,13 @@
 #include "Runtime/Camera/ScriptApi/CameraClasses.h"
 #include "Runtime/Export/ScriptApi/Bounds.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
+#include "WidgetKit/Interaction/UICamera.h"
 
 namespace kit
 {
 class UIPanel;
 class UIRoot;
+class UIWidget;
 
 struct ScreenReference
 {
@@ -32,6 +34,26 @@ struct ScreenReference
 // container's parent, the stretch its own object's parent).
 ScreenReference FindScreenReference(zx::Ref<api::GameObject> container, zx::Ref<api::Camera> uiCamera,
                                     zx::Ref<UIRoot> root, zx::Ref<api::Transform> boundsParent);
+
+// A widget stored in the older `widgetContainer` field: its object becomes the container, once.
+void TakeWidgetContainer(zx::Ref<api::GameObject>& container, zx::Ref<UIWidget>& widgetContainer);
+
+// `follower`'s ScreenSizeChanged joins the UI camera's screen-resize event; StopFollowingScreenResize takes
+// it off again.
+template<class T>
+void FollowScreenResize(T* follower)
+{
+    using Resize = UICamera::OnScreenResize;
+    UICamera::onScreenResize =
+        Resize::Combine(UICamera::onScreenResize, Resize::template Bind<&T::ScreenSizeChanged>(zx::Ref<T>(follower)));
+}
+template<class T>
+void StopFollowingScreenResize(T* follower)
+{
+    using Resize = UICamera::OnScreenResize;
+    UICamera::onScreenResize =
+        Resize::Remove(UICamera::onScreenResize, Resize::template Bind<&T::ScreenSizeChanged>(zx::Ref<T>(follower)));
+}
 
 // Nearest whole number, halves away from zero.
 float RoundHalfAwayFromZero(float value);

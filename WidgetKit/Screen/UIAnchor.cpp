@@ -42,16 +42,12 @@ void UIAnchor::Awake()
 {
     mTrans = get_transform();
     mAnim = GetComponent<api::Animation>();
-    using Resize = UICamera::OnScreenResize;
-    UICamera::onScreenResize =
-        Resize::Combine(UICamera::onScreenResize, Resize::Bind<&UIAnchor::ScreenSizeChanged>(zx::Ref<UIAnchor>(this)));
+    FollowScreenResize(this);
 }
 
 void UIAnchor::OnDestroy()
 {
-    using Resize = UICamera::OnScreenResize;
-    UICamera::onScreenResize =
-        Resize::Remove(UICamera::onScreenResize, Resize::Bind<&UIAnchor::ScreenSizeChanged>(zx::Ref<UIAnchor>(this)));
+    StopFollowingScreenResize(this);
 }
 
 void UIAnchor::ScreenSizeChanged()
@@ -62,11 +58,7 @@ void UIAnchor::ScreenSizeChanged()
 
 void UIAnchor::Start()
 {
-    if (!container && widgetContainer)
-    {
-        container = widgetContainer->get_gameObject();
-        widgetContainer = nullptr;
-    }
+    TakeWidgetContainer(container, widgetContainer);
     mRoot = ZUDATools::FindInParents<UIRoot>(get_gameObject());
     if (!uiCamera)
         uiCamera = ZUDATools::FindCameraForLayer(get_gameObject()->get_layer());

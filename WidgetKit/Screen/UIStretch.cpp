@@ -70,16 +70,12 @@ void UIStretch::Awake()
     mWidget = GetComponent<UIWidget>();
     mSprite = GetComponent<UISprite>();
     mPanel = GetComponent<UIPanel>();
-    using Resize = UICamera::OnScreenResize;
-    UICamera::onScreenResize =
-        Resize::Combine(UICamera::onScreenResize, Resize::Bind<&UIStretch::ScreenSizeChanged>(zx::Ref<UIStretch>(this)));
+    FollowScreenResize(this);
 }
 
 void UIStretch::OnDestroy()
 {
-    using Resize = UICamera::OnScreenResize;
-    UICamera::onScreenResize =
-        Resize::Remove(UICamera::onScreenResize, Resize::Bind<&UIStretch::ScreenSizeChanged>(zx::Ref<UIStretch>(this)));
+    StopFollowingScreenResize(this);
 }
 
 void UIStretch::ScreenSizeChanged()
@@ -90,11 +86,7 @@ void UIStretch::ScreenSizeChanged()
 
 void UIStretch::Start()
 {
-    if (!container && widgetContainer)
-    {
-        container = widgetContainer->get_gameObject();
-        widgetContainer = nullptr;
-    }
+    TakeWidgetContainer(container, widgetContainer);
     if (!uiCamera)
         uiCamera = ZUDATools::FindCameraForLayer(get_gameObject()->get_layer());
     mRoot = ZUDATools::FindInParents<UIRoot>(get_gameObject());

@@ -13,6 +13,7 @@
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/ReplacementChain.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UIFont.h"
@@ -197,22 +198,8 @@ void UIAtlas::set_pixelSize(float value)
 void UIAtlas::set_replacement(zx::Ref<UIAtlas> value)
 {
     zx::Ref<UIAtlas> rep = value;
-    if (rep.Get() == this)
-        rep = nullptr;
-    if (mReplacement.Get() == rep.Get())
+    if (!AcceptReplacement(this, rep, &UIAtlas::References, "UIAtlas"))
         return;
-    if (rep && rep->mReplacement.Get() == this)
-        rep->set_replacement(nullptr);
-    // A longer chain that comes back here would make every forwarding walk go round for ever.
-    if (rep && rep->References(zx::Ref<UIAtlas>(this)))
-    {
-        api::Debug::LogError(zx::Str("UIAtlas: the replacement " + zx::ToUtf8(rep->get_name()) + " of " +
-                                     zx::ToUtf8(get_name()) + " leads back to it; the replacement is not set"),
-                             zx::Ref<api::Object>(this));
-        return;
-    }
-    if (mReplacement)
-        MarkAsChanged();
     mReplacement = rep;
     if (rep)
         material = nullptr;

@@ -11,6 +11,7 @@
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Graphics/ScriptApi/Texture.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "WidgetKit/Internal/ReplacementChain.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
 #include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UILabel.h"
@@ -151,22 +152,8 @@ bool UIFont::CheckIfRelated(zx::Ref<UIFont> a, zx::Ref<UIFont> b)
 void UIFont::set_replacement(zx::Ref<UIFont> value)
 {
     zx::Ref<UIFont> rep = value;
-    if (rep.Get() == this)
-        rep = nullptr;
-    if (mReplacement.Get() == rep.Get())
+    if (!AcceptReplacement(this, rep, &UIFont::References, "UIFont"))
         return;
-    if (rep && rep->mReplacement.Get() == this)
-        rep->set_replacement(nullptr);
-    // A longer chain that comes back here would send every forwarding walk round for ever.
-    if (rep && rep->References(zx::Ref<UIFont>(this)))
-    {
-        api::Debug::LogError(zx::Str("UIFont: the replacement " + zx::ToUtf8(rep->get_name()) + " of " +
-                                     zx::ToUtf8(get_name()) + " leads back to it; the replacement is not set"),
-                             zx::Ref<api::Object>(this));
-        return;
-    }
-    if (mReplacement)
-        MarkAsChanged();
     mReplacement = rep;
     if (rep)
     {

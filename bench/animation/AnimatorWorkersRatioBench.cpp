@@ -66,10 +66,7 @@ int main(int argc, char** argv)
     RegisterAnimatorControllerClasses();
     Object::InitializeAllClasses();
     Object::CallInitializeClass();
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     static Crowd crowd;
     const int workers = JobScheduler::WorkerCountForProcessors(static_cast<int>(std::thread::hardware_concurrency()));
     static JobScheduler none(0, JobScheduler::kDefaultGroupCount);

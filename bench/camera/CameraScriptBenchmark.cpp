@@ -144,10 +144,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("Camera.fieldOfView through its stub against the native getter", rounds,
                        {{"native GetFov", &NativeFovReads}, {"fieldOfView through the stub", &StubFovReads}});
     bench::RatioRounds("Camera.GetAllCameras of eight cameras against walking the lists natively", rounds,

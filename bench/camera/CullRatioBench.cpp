@@ -66,10 +66,7 @@ Camera* MakeScene()
 int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     static Camera* camera = MakeScene();
     bench::RatioRounds(
         "a camera's cull of 1,000 renderers against a plain six-plane loop over the same boxes", rounds,

@@ -143,10 +143,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     std::printf("(each round: %d frames of %d controllers; divide by %d for microseconds per frame)\n",
                 kFramesPerRound, kControllers, kFramesPerRound);
     bench::RatioRounds("100 character controllers moved once a frame, through the component, against the kit's moves",

@@ -22,12 +22,11 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "bench/EngineStart.h"
 #include "bench/RatioRounds.h"
 
 namespace
 {
-bool QuietPhysicsScriptBench(LogType, const char*, va_list) { return false; }
-
 template<class T>
 T* MakeObject()
 {
@@ -38,16 +37,7 @@ struct PhysicsScriptScene
 {
     PhysicsScriptScene()
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        ManagerContextInitializeClasses();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietPhysicsScriptBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
+        bench::StartScriptingEngine();
         manager = MakeObject<PhysicsManager>();
         manager->Reset();
         SetManagerPtrInContext(kPhysicsManager, manager);
@@ -162,10 +152,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("Physics.Raycast through the script class, against the manager's ray cast", rounds,
                        {{"native PhysicsManager::Raycast", &NativeRaycast}, {"script Physics.Raycast", &ScriptRaycast}});
     bench::RatioRounds("Rigidbody.velocity read and written through the script class, against the native calls",

@@ -48,10 +48,7 @@ bench::Variant Pass(const char* name, F crc)
 int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     const std::vector<uint8_t>& data = Payload();
     if (CRC32(data.data(), data.size()) != uint32_t(crc32(0, data.data(), uInt(data.size()))))
         std::printf("warning: the CRC differs from zlib's\n");

@@ -158,10 +158,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("GetComponent<T>() on ten components against the native search", rounds,
                        {{"native search for the class", &NativeFirst}, {"GetComponent<T>()", &TypedFirst}});
     bench::RatioRounds("GetComponents<T>(list), nine matches, against the native search into a native list", rounds,

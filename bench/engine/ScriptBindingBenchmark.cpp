@@ -109,10 +109,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("GameObject.activeSelf through its stub, and if (obj), against the native getter", rounds,
                        {{"native IsSelfActive", &NativeReads},
                         {"activeSelf through the stub", &StubReads},

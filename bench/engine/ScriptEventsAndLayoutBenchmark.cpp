@@ -279,10 +279,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("an event of one float with two persistent and two runtime listeners, against the four "
                        "delegates called directly",
                        rounds, {{"direct delegates", &DirectRound}, {"event invocation", &EventRound}});

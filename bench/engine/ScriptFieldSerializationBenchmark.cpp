@@ -240,10 +240,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("40 mixed fields and a 1,000-element list written and read back through the script queue, "
                        "against a native structure through its transfer routine",
                        rounds, {{"native transfer routine", &NativeRoundTrip}, {"script command queue", &ScriptRoundTrip}});

@@ -145,10 +145,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("transform.position read and written through the script class, against the native calls", rounds,
                        {{"native GetPosition + SetPosition", &NativeReadWrite},
                         {"script position read + write", &ScriptReadWrite}});

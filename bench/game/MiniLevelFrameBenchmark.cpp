@@ -43,78 +43,35 @@
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "bench/RatioRounds.h"
+#include "bench/game/GameBenchSupport.h"
 #include "bench/widgetkit/KitBenchSupport.h"
 
 namespace
 {
 using api::Vector3;
 
-bool QuietMiniLevelBench(LogType, const char*, va_list) { return false; }
-
-template<class T>
-T* MakeMiniBenchObject()
-{
-    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
-}
-
-zx::Ref<api::GameObject> MiniBenchHandle(Velto::GameObject* go)
-{
-    return zx::Ref<api::GameObject>(static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(go)));
-}
-
 // A unit cube's eight corners, the quavel's source mesh.
 zx::Ref<api::Mesh> MiniBenchCube()
 {
-    zx::Ref<zx::Array<Vector3>> vertices = zx::Array<Vector3>::New(8);
+    std::vector<Vector3> corners;
     for (int i = 0; i < 8; ++i)
-        (*vertices)[i] = Vector3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
-    const int32_t faces[] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-    zx::Ref<zx::Array<int32_t>> triangles = zx::Array<int32_t>::New(36);
-    for (int i = 0; i < 36; ++i)
-        (*triangles)[i] = faces[i];
-    zx::Ref<api::Mesh> mesh = zx::New<api::Mesh>();
-    mesh->set_vertices(vertices);
-    mesh->set_triangles(triangles);
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    return mesh;
+        corners.push_back(Vector3(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f));
+    return gamebench::MeshOf(corners, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5});
 }
 
 struct MiniLevelBenchScene
 {
     MiniLevelBenchScene()
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        ManagerContextInitializeClasses();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        if (!getenv("MINI_BENCH_LOG"))
-            SetLogEntryHandler(&QuietMiniLevelBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
-        RegisterDefaultTagsAndLayerMasks();
-        TimeManager* time = MakeMiniBenchObject<TimeManager>();
-        time->Reset();
-        SetManagerPtrInContext(kTimeManager, time);
-        InputManager* input = MakeMiniBenchObject<InputManager>();
+        gamebench::StartEngine(!getenv("MINI_BENCH_LOG"));
+        InputManager* input = gamebench::MakeObject<InputManager>();
         input->Reset();
         SetManagerPtrInContext(kInputManager, input);
-        MonoManager* scripts = MakeMiniBenchObject<MonoManager>();
-        scripts->GetAssemblyNames() = {kEngineAssemblyName, zx::kFirstpassImageName, zx::kGameImageName};
-        SetManagerPtrInContext(kMonoManager, scripts);
-        scripts->AwakeFromLoad(kDidLoadFromDisk);
-        physics = MakeMiniBenchObject<PhysicsManager>();
-        physics->Reset();
-        SetManagerPtrInContext(kPhysicsManager, physics);
-        physics->AwakeFromLoad(kDefaultAwakeFromLoad);
-        SetIsWorldPlaying(true);
+        physics = gamebench::StartScriptsAndPhysics({kEngineAssemblyName, zx::kFirstpassImageName, zx::kGameImageName});
 
         zx::Ref<game::AvatarSettings> effects = zx::New<game::AvatarSettings>();
-        effects->death01 = effects->death03 = effects->splash = MiniBenchHandle(CreateGameObject("Effect", "Transform", nullptr));
+        effects->death01 = effects->death03 = effects->splash = gamebench::Handle(CreateGameObject("Effect", "Transform", nullptr));
         Script<game::Showroom>(Object("Showroom"), "Showroom")->avatarSettings = effects;
         // The game state, for the best score the counts compare with; nothing is saved.
         Script<game::GameState>(Object("GameState"), "GameState")->info = zx::New<game::GameInfo>(zx::Str("/nonexistent"));
@@ -184,7 +141,7 @@ struct MiniLevelBenchScene
 
     zx::Ref<api::GameObject> Object(const char* name, Vector3 at = Vector3(0, 0, 0))
     {
-        zx::Ref<api::GameObject> handle = MiniBenchHandle(CreateGameObject(name, "Transform", nullptr));
+        zx::Ref<api::GameObject> handle = gamebench::Handle(CreateGameObject(name, "Transform", nullptr));
         handle->SetActive(false);
         handle->get_transform()->set_position(at);
         objects.push_back(handle);
@@ -194,12 +151,7 @@ struct MiniLevelBenchScene
     zx::Ref<T> Script(zx::Ref<api::GameObject> handle, const char* className)
     {
         auto* go = static_cast<Velto::GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(handle.GetObject()));
-        DuruZizezodov* script = MakeMiniBenchObject<DuruZizezodov>();
-        go->AddComponentInternal(script);
-        ScriptingClassPtr klass = zentrix_class_from_name(zx::GetImage(zx::kGameImageName), "", className);
-        script->SetClass(klass, scripting_object_new(klass));
-        Scripting::RuntimeObjectInitLogException(script->GetInstance());
-        return zx::Ref<T>(static_cast<T*>(script->GetInstance()));
+        return gamebench::AddScript<T>(*go, className);
     }
 
     // The frame with the game's components removed.
@@ -298,10 +250,7 @@ int main(int argc, char** argv)
     MiniLevelBenchScene& scene = GetMiniLevelBenchScene();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     bench::RatioRounds("The mini level's frame against the same frame without the game's components", rounds,
                        {{"without the game's components", [] { return MiniLevelFrames(false); }},
                         {"the mini level's frame", [] { return MiniLevelFrames(true); }}});

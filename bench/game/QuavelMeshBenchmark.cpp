@@ -32,34 +32,11 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "bench/RatioRounds.h"
+#include "bench/game/GameBenchSupport.h"
 
 namespace
 {
 using api::Vector3;
-
-bool QuietQuavelBench(LogType, const char*, va_list) { return false; }
-
-template<class T>
-T* MakeQuavelBenchObject()
-{
-    return static_cast<T*>(Object::Produce(T::GetClassIDStatic(), 0, kMemBaseObjectLabel, kCreateOnMainThread));
-}
-
-zx::Ref<api::Mesh> MeshOf(const std::vector<Vector3>& points, const std::vector<int32_t>& indices)
-{
-    zx::Ref<zx::Array<Vector3>> vertices = zx::Array<Vector3>::New(int32_t(points.size()));
-    for (size_t i = 0; i < points.size(); ++i)
-        (*vertices)[int32_t(i)] = points[i];
-    zx::Ref<zx::Array<int32_t>> triangles = zx::Array<int32_t>::New(int32_t(indices.size()));
-    for (size_t i = 0; i < indices.size(); ++i)
-        (*triangles)[int32_t(i)] = indices[i];
-    zx::Ref<api::Mesh> mesh = zx::New<api::Mesh>();
-    mesh->set_vertices(vertices);
-    mesh->set_triangles(triangles);
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    return mesh;
-}
 
 // A unit cube of `quads` x `quads` quads a face, its corners rounded.
 zx::Ref<api::Mesh> RoundedCubeMesh(int quads)
@@ -93,7 +70,7 @@ zx::Ref<api::Mesh> RoundedCubeMesh(int quads)
                 indices.insert(indices.end(), {a, c, b, b, c, d});
             }
     }
-    return MeshOf(points, indices);
+    return gamebench::MeshOf(points, indices);
 }
 
 // A sphere of radius 0.5: `rings` bands of `segments` quads, (rings + 1) x (segments + 1) vertices.
@@ -114,7 +91,7 @@ zx::Ref<api::Mesh> SphereMesh(int rings, int segments)
             const int32_t a = r * (segments + 1) + s, b = a + 1, c = a + segments + 1, d = c + 1;
             indices.insert(indices.end(), {a, b, c, b, d, c});
         }
-    return MeshOf(points, indices);
+    return gamebench::MeshOf(points, indices);
 }
 
 struct QuavelBenchBody
@@ -127,36 +104,15 @@ struct QuavelBenchScene
 {
     QuavelBenchScene()
     {
-        RuntimeInitialize();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        Object::CallInitializeClass();
-        ManagerContextInitializeClasses();
-        Velto::GameObject::InitializeMessageIdentifiers();
-        Velto::GameObject::InitializeMessageHandlers();
-        SetLogEntryHandler(&QuietQuavelBench);
-        RegisterEngineModules();
-        VeltoStartScripting();
-        RegisterDefaultTagsAndLayerMasks();
-        TimeManager* time = MakeQuavelBenchObject<TimeManager>();
-        time->Reset();
-        SetManagerPtrInContext(kTimeManager, time);
-        MonoManager* scripts = MakeQuavelBenchObject<MonoManager>();
-        scripts->GetAssemblyNames() = {kEngineAssemblyName, zx::kGameImageName};
-        SetManagerPtrInContext(kMonoManager, scripts);
-        scripts->AwakeFromLoad(kDidLoadFromDisk);
-        physics = MakeQuavelBenchObject<PhysicsManager>();
-        physics->Reset();
-        SetManagerPtrInContext(kPhysicsManager, physics);
-        physics->AwakeFromLoad(kDefaultAwakeFromLoad);
-        SetIsWorldPlaying(true);
+        gamebench::StartEngine(true);
+        physics = gamebench::StartScriptsAndPhysics({kEngineAssemblyName, zx::kGameImageName});
 
         // Two boxes far apart, one under each body.
         for (float x : {0.0f, 20.0f})
         {
             Velto::GameObject* ground = CreateGameObject("Ground", "Transform", nullptr);
             ground->GetTransform().SetPosition(Vector3f(x, -0.5f, 0));
-            BoxCollider* box = MakeQuavelBenchObject<BoxCollider>();
+            BoxCollider* box = gamebench::MakeObject<BoxCollider>();
             box->Reset();
             ground->AddComponentInternal(box);
             box->SetSize(Vector3f(6, 1, 6));
@@ -171,16 +127,11 @@ struct QuavelBenchScene
     QuavelBenchBody Make(const char* name, zx::Ref<api::Mesh> source, game::QuavelMesh::PhysicsStyle style, Vector3 at)
     {
         Velto::GameObject* go = CreateGameObject(name, "Transform", nullptr);
-        zx::Ref<api::GameObject> handle(static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(go)));
+        zx::Ref<api::GameObject> handle = gamebench::Handle(go);
         handle->SetActive(false);
         handle->get_transform()->set_position(at);
         handle->AddComponent<api::MeshFilter>();
-        DuruZizezodov* script = MakeQuavelBenchObject<DuruZizezodov>();
-        go->AddComponentInternal(script);
-        ScriptingClassPtr klass = zentrix_class_from_name(zx::GetImage(zx::kGameImageName), "", "QuavelMesh");
-        script->SetClass(klass, scripting_object_new(klass));
-        Scripting::RuntimeObjectInitLogException(script->GetInstance());
-        zx::Ref<game::QuavelMesh> q(static_cast<game::QuavelMesh*>(script->GetInstance()));
+        zx::Ref<game::QuavelMesh> q = gamebench::AddScript<game::QuavelMesh>(*go, "QuavelMesh");
         q->m_SourceMesh = source;
         q->m_Style = style;
         q->m_Stiffness = 500.0f;
@@ -303,10 +254,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     for (QuavelBenchBody* body : {&scene.cube, &scene.sphere})
     {
         const std::string name = body == &scene.cube ? "9-point cube" : "26-point sphere";

@@ -117,10 +117,7 @@ bench::Variant PrepareVariant(const char* name, PackedProgram& p)
 int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     static PackedProgram draw, values, textures;
     MakeDrawProgram(draw);
     MakeTexturesProgram(textures);

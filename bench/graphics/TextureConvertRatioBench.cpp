@@ -32,10 +32,7 @@ int main(int argc, char** argv)
 {
     bench::StartMemoryManagerAsPlayer();
     RegisterGraphicsTextureConverter();
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     static Level level;
     ITextureConverter& converter = *GetITextureConverter();
     bench::RatioRounds(

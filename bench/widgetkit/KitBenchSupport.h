@@ -81,18 +81,14 @@ inline void StartKitBenchScreen(int width, int height)
     iphone::SetScreenSizeOverride(width, height);
 }
 
-// A bitmap font on `holder`: 16-point glyphs for the printable ASCII codes in a 256 x 256 texture, each
-// 8 x 12 advancing 10, with a plain material.
-inline zx::Ref<kit::UIFont> MakeKitBenchFont(api::GameObject& holder)
+// Glyphs for the printable ASCII codes in a 256 x 256 texture, each 8 x 12 advancing 10.
+inline void FillKitBenchGlyphs(kit::BMFont& bm)
 {
-    zx::Ref<kit::UIFont> font = holder.AddComponent<kit::UIFont>();
-    zx::Ref<kit::BMFont> bm = font->get_bmFont();
-    bm->set_charSize(16);
-    bm->set_texWidth(256);
-    bm->set_texHeight(256);
+    bm.set_texWidth(256);
+    bm.set_texHeight(256);
     for (int c = 32; c < 127; ++c)
     {
-        zx::Ref<kit::BMGlyph> g = bm->GetGlyph(c, true);
+        zx::Ref<kit::BMGlyph> g = bm.GetGlyph(c, true);
         g->x = (c % 16) * 16;
         g->y = (c / 16) * 16;
         g->width = 8;
@@ -101,6 +97,15 @@ inline zx::Ref<kit::UIFont> MakeKitBenchFont(api::GameObject& holder)
         g->offsetY = 2;
         g->advance = 10;
     }
+}
+
+// A bitmap font on `holder`: 16-point glyphs of FillKitBenchGlyphs, with a plain material.
+inline zx::Ref<kit::UIFont> MakeKitBenchFont(api::GameObject& holder)
+{
+    zx::Ref<kit::UIFont> font = holder.AddComponent<kit::UIFont>();
+    zx::Ref<kit::BMFont> bm = font->get_bmFont();
+    bm->set_charSize(16);
+    FillKitBenchGlyphs(*bm);
     font->set_material(zx::New<api::Material>(zx::Str("Shader \"BenchText\" { SubShader { Pass { Color (1,1,1,1) } } }")));
     return font;
 }

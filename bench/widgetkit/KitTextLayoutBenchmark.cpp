@@ -44,20 +44,9 @@ struct TextScene
         font = go->AddComponent<kit::UIFont>();
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&font));
         zx::Ref<kit::BMFont> bm = font->get_bmFont();
-        bm->set_texWidth(256);
-        bm->set_texHeight(256);
+        FillKitBenchGlyphs(*bm);
         for (int c = 32; c < 127; ++c)
-        {
-            zx::Ref<kit::BMGlyph> g = bm->GetGlyph(c, true);
-            g->x = (c % 16) * 16;
-            g->y = (c / 16) * 16;
-            g->width = 8;
-            g->height = 12;
-            g->offsetX = 1;
-            g->offsetY = 2;
-            g->advance = 10;
             plain[c] = {1.0f, -14.0f, 9.0f, -2.0f, 10.0f};
-        }
 
         const char* const words[] = {"[FF8000]score[-] ", "[b]bold[/b] ", "plain ", "[u]under[/u] ", "[80]half[FF] ",
                                      "words ", "of ", "text "};

@@ -183,10 +183,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    int rounds = 11;
-    for (int i = 1; i < argc; ++i)
-        if (std::sscanf(argv[i], "--rounds=%d", &rounds) == 1)
-            break;
+    const int rounds = bench::RoundsArgument(argc, argv);
     const std::vector<double> invoke = bench::RatioRounds(
         "Outermost invoke of a void method against the same call in an open scope", rounds,
         {{"in scope", &InScopeInvokes}, {"outermost", &OutermostInvokes}});

@@ -10,6 +10,7 @@
 
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/BuiltinPictureTint.h"
 #include "Tools/DataBuilder/GUILayoutSceneData.h"
 #include "Tools/DataBuilder/GUISceneData.h"
 #include "Tools/SampleScripts/GUILayoutProbe.h"
@@ -96,24 +97,12 @@ namespace
 {
 const int kLayoutWidth = 320, kLayoutHeight = 240;
 
-// The builder tints each built-in picture from its name and frames it with one dark texel; the box is drawn
-// nine-sliced with 6-texel borders, so each box is its tint inside a one-pixel dark frame.
-void GameSkinBoxTint(uint8_t out[4])
-{
-    uint32_t hash = 2166136261u;
-    for (char c : std::string("GameSkin/box.png"))
-        hash = (hash ^ uint8_t(c)) * 16777619u;
-    out[0] = uint8_t(128 + (hash & 0x3F));
-    out[1] = uint8_t(128 + ((hash >> 6) & 0x3F));
-    out[2] = uint8_t(128 + ((hash >> 12) & 0x3F));
-    out[3] = 255;
-}
-
-// A box at (x, y, w, h) in GUI points (from the top left) drawn into the bottom-up picture.
+// A box at (x, y, w, h) in GUI points (from the top left) drawn into the bottom-up picture. The box is drawn
+// nine-sliced with 6-texel borders, so each box is the builder's tint inside a one-pixel dark frame.
 void DrawExpectedBox(picture::Image& image, int x, int y, int w, int h)
 {
     uint8_t tint[4];
-    GameSkinBoxTint(tint);
+    BuiltinPictureTint("GameSkin/box.png", tint);
     const uint8_t frame[4] = {40, 40, 40, 255};
     for (int row = y; row < y + h; ++row)
         for (int column = x; column < x + w; ++column)
@@ -174,21 +163,10 @@ namespace
 {
 // The window scene: the skin's frames alone before anything is typed; a tap on a button clicks it once,
 // a tap on the field opens the keyboard and the typed text shows at the next repaint.
-void GameSkinTint(const char* file, uint8_t out[4])
-{
-    uint32_t hash = 2166136261u;
-    for (char c : std::string(file))
-        hash = (hash ^ uint8_t(c)) * 16777619u;
-    out[0] = uint8_t(128 + (hash & 0x3F));
-    out[1] = uint8_t(128 + ((hash >> 6) & 0x3F));
-    out[2] = uint8_t(128 + ((hash >> 12) & 0x3F));
-    out[3] = 255;
-}
-
 void DrawExpectedFramed(picture::Image& image, const char* file, const float r[4], float dx = 0, float dy = 0)
 {
     uint8_t tint[4];
-    GameSkinTint(file, tint);
+    BuiltinPictureTint(file, tint);
     const uint8_t frame[4] = {40, 40, 40, 255};
     const int x = int(r[0] + dx), y = int(r[1] + dy), w = int(r[2]), h = int(r[3]);
     for (int row = y; row < y + h; ++row)

@@ -11,6 +11,7 @@
 
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/BuiltinPictureTint.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/DataBuilder/GUILayoutSceneData.h"
 #include "Tools/DataBuilder/TextureData.h"
@@ -40,18 +41,6 @@ const DialogArea kAlways = {437, 427, 195, 26};
 const DialogArea kAllow = {641, 427, 56, 26};
 const DialogArea kButtons[] = {kDeny, kAlways, kAllow};
 
-// The builder's tint of a built-in picture (from its name), framed by one dark texel.
-void DialogPictureTint(const char* file, uint8_t out[4])
-{
-    uint32_t hash = 2166136261u;
-    for (char c : std::string(file))
-        hash = (hash ^ uint8_t(c)) * 16777619u;
-    out[0] = uint8_t(128 + (hash & 0x3F));
-    out[1] = uint8_t(128 + ((hash >> 6) & 0x3F));
-    out[2] = uint8_t(128 + ((hash >> 12) & 0x3F));
-    out[3] = 255;
-}
-
 uint8_t* DialogPixel(picture::Image& image, int x, int y)
 {
     return image.At(x, image.height - 1 - y);
@@ -62,7 +51,7 @@ void DrawDialogFramed(picture::Image& image, const char* file, const DialogArea&
                       float alpha = 1.0f)
 {
     uint8_t tint[4];
-    DialogPictureTint(file, tint);
+    BuiltinPictureTint(file, tint);
     const uint8_t frame[4] = {40, 40, 40, 255};
     for (int y = area.y; y < area.y + area.h; ++y)
         for (int x = area.x; x < area.x + area.w; ++x)
@@ -194,7 +183,7 @@ TEST_F(UserAuthorizationDialogSceneTest, AModeOfNeitherDeviceShowsNoMessageAndNo
     ASSERT_EQ(kScreenW, actual.width);
     // The window's frame at its place; below its title neither text nor any button's picture.
     uint8_t buttonTint[4];
-    DialogPictureTint("GameSkin/button.png", buttonTint);
+    BuiltinPictureTint("GameSkin/button.png", buttonTint);
     int frameOff = 0, text = 0, buttonPixels = 0;
     for (int y = kWindow.y; y < kWindow.y + kWindow.h; ++y)
         for (int x = kWindow.x; x < kWindow.x + kWindow.w; ++x)

@@ -11,8 +11,9 @@ import shutil
 import subprocess
 import sys
 
-sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
+sys.dont_write_bytecode = True  # the helpers sit in the source tree: leave no cache there
 from png_pictures import read_png, write_png  # noqa: E402
+from player_shots import shoot_level  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
 TOLERANCE = 2
@@ -261,14 +262,10 @@ def main():
                 shot = os.path.join(scratch, "kit-%s.png" % tag)
                 controls = os.path.join(scratch, "controls-%s.txt" % tag)
                 lines, tick = CONTROLS.get(name, ("", 6))
-                with open(controls, "w") as f:
-                    f.write("1 level %d\n%s%d screenshot %s\n" % (level, lines, tick, shot))
-                run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
-                                      "--headless", "--gles", str(gles), "--size", "%dx%d" % (width, height),
-                                      "--frames", str(tick + 2), "--script", controls], capture_output=True, text=True)
-                log = run.stdout + run.stderr
-                if run.returncode != 0 or not os.path.exists(shot):
-                    problems.append("%s failed (exit %d):\n%s" % (what, run.returncode, log[-3000:]))
+                code, log = shoot_level(velto_player, data, scratch, level, shot, controls, gles, (width, height),
+                                        shot_frame=tick, frames=tick + 2, lines=lines)
+                if code != 0 or not os.path.exists(shot):
+                    problems.append("%s failed (exit %d):\n%s" % (what, code, log[-3000:]))
                     continue
                 for line in log.splitlines():
                     # Exceptions, script faults, and anything the kit's classes or the level's loading have to say.

@@ -12,8 +12,9 @@ import shutil
 import subprocess
 import sys
 
-sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
+sys.dont_write_bytecode = True  # the helpers sit in the source tree: leave no cache there
 from png_pictures import read_png  # noqa: E402
+from player_shots import shoot_level  # noqa: E402
 
 WIDTH, HEIGHT = 480, 360
 # The level's layout (Tools/DataBuilder/LitSampleData.h and .cpp).
@@ -151,17 +152,12 @@ def main():
         for path, level in LEVELS.items():
             shot = os.path.join(scratch, "lit-%s-es%d.png" % (path, gles))
             controls = os.path.join(scratch, "controls-%s.txt" % path)
-            with open(controls, "w") as f:
-                # The level replaces the main scene in the next frame; the particles have been emitting
-                # for a while by the shot.
-                f.write("1 level %d\n20 screenshot %s\n" % (level, shot))
-            run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
-                                  "--headless", "--gles", str(gles), "--size", "%dx%d" % (WIDTH, HEIGHT),
-                                  "--frames", "24", "--script", controls], capture_output=True, text=True)
-            log = run.stdout + run.stderr
-            if run.returncode != 0 or not os.path.exists(shot):
-                problems.append("the %s run on OpenGL ES %d failed (exit %d):\n%s" % (path, gles, run.returncode,
-                                                                                      log[-3000:]))
+            # The level replaces the main scene in the next frame; the particles have been emitting for a
+            # while by the shot.
+            code, log = shoot_level(velto_player, data, scratch, level, shot, controls, gles, (WIDTH, HEIGHT),
+                                    shot_frame=20, frames=24)
+            if code != 0 or not os.path.exists(shot):
+                problems.append("the %s run on OpenGL ES %d failed (exit %d):\n%s" % (path, gles, code, log[-3000:]))
                 continue
             for line in log.splitlines():
                 if "rror" in line and "shader" in line.lower():

@@ -96,6 +96,18 @@ protected:
         return data;
     }
 
+    // A new buffer of MeshData's vertices and the 16-bit indices.
+    VBO* MeshVBO(std::vector<ColorVertex>& vertices, std::vector<uint16_t>& indices)
+    {
+        VBO* vbo = m_Device->CreateVBO();
+        vbo->UpdateVertexData(MeshData(vertices));
+        IndexBufferData data;
+        data.indices = indices.data();
+        data.count = int(indices.size());
+        vbo->UpdateIndexData(data);
+        return vbo;
+    }
+
     static ChannelAssigns PositionColor()
     {
         ChannelAssigns channels;
@@ -382,12 +394,7 @@ TEST_P(GLES20DrawScene, TenQuadIndicesDrawTwelveTriangleIndices)
     std::vector<ColorVertex> vertices = {{-1, -1, 0, {255, 0, 0, 255}}, {1, -1, 0, {255, 0, 0, 255}},
                                          {1, 1, 0, {255, 0, 0, 255}},   {-1, 1, 0, {255, 0, 0, 255}}};
     std::vector<uint16_t> indices = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1};
-    VBO* vbo = m_Device->CreateVBO();
-    vbo->UpdateVertexData(MeshData(vertices));
-    IndexBufferData data;
-    data.indices = indices.data();
-    data.count = int(indices.size());
-    vbo->UpdateIndexData(data);
+    VBO* vbo = MeshVBO(vertices, indices);
     m_Decorator->ClearLog();
     vbo->DrawVBO(PositionColor(), 0, 10, kPrimitiveQuads, 0, 4);
     EXPECT_EQ(4, m_Device->GetFrameStats().GetDrawStats().triangles);
@@ -406,12 +413,7 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
                                          {1, 1, 0, {0, 255, 0, 255}},   {-1, 1, 0, {0, 255, 0, 255}}};
     std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
-    VBO* vbo = m_Device->CreateVBO();
-    vbo->UpdateVertexData(MeshData(vertices));
-    IndexBufferData data;
-    data.indices = indices.data();
-    data.count = int(indices.size());
-    vbo->UpdateIndexData(data);
+    VBO* vbo = MeshVBO(vertices, indices);
     InvalidateVertexInputCacheGLES20();
     const uint32_t position = 1u << kVertexCompVertex, color = 1u << kVertexCompColor;
 
@@ -527,6 +529,42 @@ void GL_APIENTRY CaptureUniformMatrix4fv(GLint location, GLsizei count, GLboolea
     g_RealUniformMatrix4fv(location, count, transpose, value);
 }
 
+// The device's draw preparation with every matrix it sends recorded in g_MatrixUploads (emptied first).
+void PrepareDrawRecordingMatrices(GfxDeviceGLES20& device)
+{
+    g_MatrixUploads.clear();
+    g_RealUniformMatrix4fv = gles::gGL->glUniformMatrix4fv;
+    gles::gGL->glUniformMatrix4fv = &CaptureUniformMatrix4fv;
+    device.BeforeDrawCall(false);
+    gles::gGL->glUniformMatrix4fv = g_RealUniformMatrix4fv;
+}
+
+// `program` as the device's vertex program over a zeroed value buffer, until Unbind.
+struct VertexProgramBinding
+{
+    VertexProgramBinding(GfxDeviceGLES20& device, GpuProgram& program, const CreateGpuProgramOutput& output)
+        : device(device), values(size_t(std::max(output.params->GetValuesSize(), 16)), 0)
+    {
+        programs[kShaderVertex] = &program;
+        params[kShaderVertex] = output.params;
+        buffers[kShaderVertex] = values.data();
+        device.SetShadersThreadable(output.channelAssigns, programs, params, buffers);
+    }
+    // The device keeps the program's index table: it is dropped before the program goes.
+    void Unbind()
+    {
+        device.SetBuiltinParamIndices(kShaderVertex, nullptr);
+        programs[kShaderVertex] = nullptr;
+        device.SetShadersThreadable(nullptr, programs, params, buffers);
+    }
+
+    GfxDeviceGLES20& device;
+    std::vector<uint8_t> values;
+    GpuProgram* programs[kShaderTypeCount] = {};
+    const GpuProgramParameters* params[kShaderTypeCount] = {};
+    const uint8_t* buffers[kShaderTypeCount] = {};
+};
+
 const char* kBuiltinsProgram = R"(#ifdef VERTEX
 attribute highp vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
@@ -569,21 +607,10 @@ TEST_F(GLES20DrawTest, BuiltinMatricesFollowNormalizationAndTextureUnits)
     m_Device->SetTexture(kShaderFragment, 0, 0, TextureID(), kTexDim2D, 0.0f);
     m_Device->SetTextureTransform(0, kTexDim2D, TexGenMode(7), false, shifted);
 
-    GpuProgram* programs[kShaderTypeCount] = {};
-    const GpuProgramParameters* params[kShaderTypeCount] = {};
-    const uint8_t* buffers[kShaderTypeCount] = {};
-    std::vector<uint8_t> values(size_t(std::max(output.params->GetValuesSize(), 16)), 0);
-    programs[kShaderVertex] = &program;
-    params[kShaderVertex] = output.params;
-    buffers[kShaderVertex] = values.data();
-    m_Device->SetShadersThreadable(output.channelAssigns, programs, params, buffers);
+    VertexProgramBinding binding(*m_Device, program, output);
 
-    g_MatrixUploads.clear();
-    g_RealUniformMatrix4fv = gles::gGL->glUniformMatrix4fv;
-    gles::gGL->glUniformMatrix4fv = &CaptureUniformMatrix4fv;
     LogCapture log;
-    m_Device->BeforeDrawCall(false);
-    gles::gGL->glUniformMatrix4fv = g_RealUniformMatrix4fv;
+    PrepareDrawRecordingMatrices(*m_Device);
     EXPECT_EQ(1, log.CountContaining("Unknown TexGen mode 7"));
 
     const GLuint name = program.GetProgram(0);
@@ -608,10 +635,7 @@ TEST_F(GLES20DrawTest, BuiltinMatricesFollowNormalizationAndTextureUnits)
     const std::vector<float> identity(Matrix4x4f::identity.GetPtr(), Matrix4x4f::identity.GetPtr() + 16);
     EXPECT_EQ(identity, uploaded("glstate_matrix_texture1")) << "a unit beyond those in use";
     EXPECT_EQ(identity, uploaded("glstate_matrix_texture0")) << "an unknown texgen mode";
-    // The device keeps the program's index table: drop it before the program goes.
-    m_Device->SetBuiltinParamIndices(kShaderVertex, nullptr);
-    programs[kShaderVertex] = nullptr;
-    m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
+    binding.Unbind();
     EXPECT_EQ("", Errors());
 }
 
@@ -620,23 +644,12 @@ TEST_F(GLES20DrawTest, BuiltinMatricesAreSentAgainOnlyWhenTheyChange)
     CreateGpuProgramOutput output;
     GlslGpuProgramGLES program(kBuiltinsProgram, output);
     ASSERT_NE(nullptr, output.params);
-    GpuProgram* programs[kShaderTypeCount] = {};
-    const GpuProgramParameters* params[kShaderTypeCount] = {};
-    const uint8_t* buffers[kShaderTypeCount] = {};
-    std::vector<uint8_t> values(size_t(std::max(output.params->GetValuesSize(), 16)), 0);
-    programs[kShaderVertex] = &program;
-    params[kShaderVertex] = output.params;
-    buffers[kShaderVertex] = values.data();
-    m_Device->SetShadersThreadable(output.channelAssigns, programs, params, buffers);
+    VertexProgramBinding binding(*m_Device, program, output);
 
     const GLint mvp = gles::gGL->glGetUniformLocation(program.GetProgram(0), "glstate_matrix_mvp");
     const GLint worldToObject = gles::gGL->glGetUniformLocation(program.GetProgram(0), "_World2Object");
     const auto prepare = [&] {
-        g_MatrixUploads.clear();
-        g_RealUniformMatrix4fv = gles::gGL->glUniformMatrix4fv;
-        gles::gGL->glUniformMatrix4fv = &CaptureUniformMatrix4fv;
-        m_Device->BeforeDrawCall(false);
-        gles::gGL->glUniformMatrix4fv = g_RealUniformMatrix4fv;
+        PrepareDrawRecordingMatrices(*m_Device);
         std::vector<GLint> locations;
         for (const MatrixUpload& u : g_MatrixUploads)
             locations.push_back(u.location);
@@ -672,9 +685,7 @@ TEST_F(GLES20DrawTest, BuiltinMatricesAreSentAgainOnlyWhenTheyChange)
     EXPECT_EQ(mvp, projected[0]);
     EXPECT_EQ(2.0f, g_MatrixUploads[0].values[0]);
 
-    m_Device->SetBuiltinParamIndices(kShaderVertex, nullptr);
-    programs[kShaderVertex] = nullptr;
-    m_Device->SetShadersThreadable(nullptr, programs, params, buffers);
+    binding.Unbind();
     EXPECT_EQ("", Errors());
 }
 } // namespace
