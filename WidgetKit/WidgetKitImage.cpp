@@ -13,6 +13,9 @@
 #include "WidgetKit/Interaction/UIEventListener.h"
 #include "WidgetKit/Interaction/UIEventTrigger.h"
 #include "WidgetKit/Interaction/UIForwardEvents.h"
+#include "WidgetKit/Interaction/UIGrid.h"
+#include "WidgetKit/Interaction/UITable.h"
+#include "WidgetKit/Interaction/UIWidgetContainer.h"
 #include "WidgetKit/Internal/BetterList.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
@@ -188,6 +191,20 @@ void RegisterKitControlClasses(const char* image)
     zx::RegisterClass<UIDragResize, api::DuruZizezodov>(image, "", "UIDragResize");
     zx::RegisterClass<UIDragScrollView, api::DuruZizezodov>(image, "", "UIDragScrollView");
 }
+
+// The layout components; after the panels, scroll views and springs they drive.
+void RegisterKitLayoutClasses(const char* image)
+{
+    zx::RegisterClass<UIWidgetContainer, api::DuruZizezodov>(image, "", "UIWidgetContainer");
+    zx::RegisterEnum<UIGrid::Arrangement>(image, "", "UIGrid/Arrangement", {{"Horizontal", 0}, {"Vertical", 1}, {"CellSnap", 2}});
+    zx::RegisterEnum<UIGrid::Sorting>(image, "", "UIGrid/Sorting",
+                                      {{"None", 0}, {"Alphabetic", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Custom", 4}});
+    zx::RegisterClass<UIGrid, UIWidgetContainer>(image, "", "UIGrid");
+    zx::RegisterEnum<UITable::Direction>(image, "", "UITable/Direction", {{"Down", 0}, {"Up", 1}});
+    zx::RegisterEnum<UITable::Sorting>(image, "", "UITable/Sorting",
+                                       {{"None", 0}, {"Alphabetic", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Custom", 4}});
+    zx::RegisterClass<UITable, UIWidgetContainer>(image, "", "UITable");
+}
 } // namespace
 
 void RegisterWidgetKitClasses()
@@ -247,6 +264,7 @@ void RegisterWidgetKitClasses()
     zx::RegisterClass<UILabel, UIWidget>(image, "", "UILabel");
     RegisterKitScreenAndAnimationClasses(image);
     RegisterKitControlClasses(image);
+    RegisterKitLayoutClasses(image);
 }
 
 void ResetWidgetKitStatics()
