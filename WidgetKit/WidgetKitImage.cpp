@@ -13,6 +13,7 @@
 #include "WidgetKit/Interaction/UIEventListener.h"
 #include "WidgetKit/Interaction/UIEventTrigger.h"
 #include "WidgetKit/Interaction/UIForwardEvents.h"
+#include "WidgetKit/Interaction/TypewriterEffect.h"
 #include "WidgetKit/Interaction/UIGrid.h"
 #include "WidgetKit/Interaction/UITable.h"
 #include "WidgetKit/Interaction/UIWidgetContainer.h"
@@ -205,6 +206,13 @@ void RegisterKitLayoutClasses(const char* image)
                                        {{"None", 0}, {"Alphabetic", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Custom", 4}});
     zx::RegisterClass<UITable, UIWidgetContainer>(image, "", "UITable");
 }
+
+// Text effects and value binding; after the labels, callbacks and scroll views they use.
+void RegisterKitEffectClasses(const char* image)
+{
+    zx::RegisterValueType<TypewriterEffect::FadeEntry>(image, "", "TypewriterEffect/FadeEntry", &TypewriterEffect::DescribeFadeEntry);
+    zx::RegisterClass<TypewriterEffect, api::DuruZizezodov>(image, "", "TypewriterEffect");
+}
 } // namespace
 
 void RegisterWidgetKitClasses()
@@ -265,6 +273,7 @@ void RegisterWidgetKitClasses()
     RegisterKitScreenAndAnimationClasses(image);
     RegisterKitControlClasses(image);
     RegisterKitLayoutClasses(image);
+    RegisterKitEffectClasses(image);
 }
 
 void ResetWidgetKitStatics()
@@ -286,6 +295,7 @@ void ResetWidgetKitStatics()
     UIProgressBar::ResetForTests();
     UIScrollView::ResetForTests();
     SpringPanel::ResetForTests();
+    TypewriterEffect::ResetForTests();
 }
 
 namespace
