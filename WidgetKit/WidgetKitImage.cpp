@@ -13,10 +13,6 @@
 #include "WidgetKit/Interaction/UIEventListener.h"
 #include "WidgetKit/Interaction/UIEventTrigger.h"
 #include "WidgetKit/Interaction/UIForwardEvents.h"
-#include "WidgetKit/Interaction/TypewriterEffect.h"
-#include "WidgetKit/Interaction/UIGrid.h"
-#include "WidgetKit/Interaction/UITable.h"
-#include "WidgetKit/Interaction/UIWidgetContainer.h"
 #include "WidgetKit/Internal/BetterList.h"
 #include "WidgetKit/Internal/RealTime.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
@@ -33,6 +29,8 @@
 #include "WidgetKit/Widgets/BMFont.h"
 #include "WidgetKit/Widgets/BMGlyph.h"
 #include "WidgetKit/Widgets/BMSymbol.h"
+#include "WidgetKit/Widgets/PropertyBinding.h"
+#include "WidgetKit/Widgets/TypewriterEffect.h"
 #include "WidgetKit/Widgets/ByteReader.h"
 #include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UI2DSpriteAnimation.h"
@@ -40,6 +38,7 @@
 #include "WidgetKit/Widgets/UIBasicSprite.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIFont.h"
+#include "WidgetKit/Widgets/UIGrid.h"
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIGeometry.h"
 #include "WidgetKit/Widgets/UILabel.h"
@@ -47,11 +46,13 @@
 #include "WidgetKit/Widgets/UISprite.h"
 #include "WidgetKit/Widgets/UISpriteAnimation.h"
 #include "WidgetKit/Widgets/UISpriteData.h"
+#include "WidgetKit/Widgets/UITable.h"
 #include "WidgetKit/Widgets/UITexture.h"
 #include "WidgetKit/Widgets/ZUDADebug.h"
 #include "WidgetKit/Widgets/ZUDAText.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
+#include "WidgetKit/Widgets/UIWidgetContainer.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit
@@ -212,6 +213,12 @@ void RegisterKitEffectClasses(const char* image)
 {
     zx::RegisterValueType<TypewriterEffect::FadeEntry>(image, "", "TypewriterEffect/FadeEntry", &TypewriterEffect::DescribeFadeEntry);
     zx::RegisterClass<TypewriterEffect, api::DuruZizezodov>(image, "", "TypewriterEffect");
+    zx::RegisterClass<PropertyReference, zx::Object>(image, "", "PropertyReference");
+    zx::RegisterEnum<PropertyBinding::UpdateCondition>(image, "", "PropertyBinding/UpdateCondition",
+                                                       {{"OnStart", 0}, {"OnUpdate", 1}, {"OnLateUpdate", 2}, {"OnFixedUpdate", 3}});
+    zx::RegisterEnum<PropertyBinding::Direction>(image, "", "PropertyBinding/Direction",
+                                                 {{"SourceUpdatesTarget", 0}, {"TargetUpdatesSource", 1}, {"BiDirectional", 2}});
+    zx::RegisterClass<PropertyBinding, api::DuruZizezodov>(image, "", "PropertyBinding");
 }
 } // namespace
 

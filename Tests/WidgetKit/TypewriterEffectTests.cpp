@@ -10,7 +10,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Tests/WidgetKit/KitEventScripts.h"
 #include "Tests/WidgetKit/KitTextFixture.h"
-#include "WidgetKit/Interaction/TypewriterEffect.h"
+#include "WidgetKit/Widgets/TypewriterEffect.h"
 #include "WidgetKit/Tweens/UITweener.h"
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"

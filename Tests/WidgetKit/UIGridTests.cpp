@@ -7,8 +7,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Tests/WidgetKit/KitControlFixture.h"
-#include "WidgetKit/Interaction/UIGrid.h"
-#include "WidgetKit/Interaction/UITable.h"
+#include "WidgetKit/Widgets/UIGrid.h"
+#include "WidgetKit/Widgets/UITable.h"
 #include "WidgetKit/Tweens/SpringPosition.h"
 
 namespace

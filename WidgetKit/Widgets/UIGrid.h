@@ -9,7 +9,7 @@
 #include "Platform/Zentrix/Delegate.h"
 #include "Platform/Zentrix/List.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
-#include "WidgetKit/Interaction/UIWidgetContainer.h"
+#include "WidgetKit/Widgets/UIWidgetContainer.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit

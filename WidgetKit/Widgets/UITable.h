@@ -9,8 +9,8 @@
 #include "Platform/Zentrix/Delegate.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
-#include "WidgetKit/Interaction/UIGrid.h"
-#include "WidgetKit/Interaction/UIWidgetContainer.h"
+#include "WidgetKit/Widgets/UIGrid.h"
+#include "WidgetKit/Widgets/UIWidgetContainer.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit

@@ -1,6 +1,6 @@
 // The grid: child lists, sorting, cell placement with optional springs, the pivot shift and the panel
 // constraint.
-#include "WidgetKit/Interaction/UIGrid.h"
+#include "WidgetKit/Widgets/UIGrid.h"
 
 #include <algorithm>
 

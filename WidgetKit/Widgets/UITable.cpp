@@ -1,6 +1,6 @@
 // The table: child lists, cells measured from the children's widget bounds, placement by cell alignment and
 // padding, the pivot shift and the panel constraint.
-#include "WidgetKit/Interaction/UITable.h"
+#include "WidgetKit/Widgets/UITable.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,5 +1,5 @@
 // The typewriter's reveal steps, fading, completion and finishing at once.
-#include "WidgetKit/Interaction/TypewriterEffect.h"
+#include "WidgetKit/Widgets/TypewriterEffect.h"
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/GameObject.h"
