@@ -202,6 +202,7 @@ TEST_F(TypewriterEffectTest, RunsOnRealTimeWhileTheTimeScaleIsZero)
     Step();
     EXPECT_EQ("Hello", zx::ToUtf8(m_Label->get_text()));
     EXPECT_EQ((std::vector<std::string>{"finished"}), Calls());
+    EXPECT_FALSE(tw->get_isActive());
     m_Time->SetTimeScale(1.0f);
 }
 } // namespace
