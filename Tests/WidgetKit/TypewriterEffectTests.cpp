@@ -108,6 +108,8 @@ TEST_F(TypewriterEffectTest, PausesAfterSentencesAndLineBreaks)
         {"Hi. Bye", 1.0f, 0.0f, {{1.0f, "H"}, {1.2001f, "Hi."}, {2.29f, "Hi."}, {2.3001f, "Hi. "}}},
         {"3.5", 1.0f, 0.0f, {{1.0f, "3"}, {1.1001f, "3."}, {1.2001f, "3.5"}}},
         {"Go!", 1.0f, 0.0f, {{1.0f, "G"}, {1.2001f, "Go!"}}},
+        // Markup ahead of the period comes out with it; the pause still follows the period.
+        {"Hi[-]. Bye", 1.0f, 0.0f, {{1.0f, "H"}, {1.2001f, "Hi[-]."}, {2.29f, "Hi[-]."}, {2.3001f, "Hi[-]. "}}},
         {"A\nB", 0.0f, 0.5f, {{1.0f, "A"}, {1.1001f, "A\n"}, {1.69f, "A\n"}, {1.7001f, "A\nB"}}},
     };
     for (const Case& c : cases)
