@@ -21,7 +21,6 @@
 #include "WidgetKit/Interaction/UIKeyBinding.h"
 #include "WidgetKit/Interaction/UIKeyNavigation.h"
 #include "WidgetKit/Interaction/UILocalize.h"
-#include "WidgetKit/Interaction/UIWidgetContainer.h"
 #include "WidgetKit/Internal/BetterList.h"
 #include "WidgetKit/Internal/Localization.h"
 #include "WidgetKit/Internal/RealTime.h"
@@ -39,6 +38,8 @@
 #include "WidgetKit/Widgets/BMFont.h"
 #include "WidgetKit/Widgets/BMGlyph.h"
 #include "WidgetKit/Widgets/BMSymbol.h"
+#include "WidgetKit/Widgets/PropertyBinding.h"
+#include "WidgetKit/Widgets/TypewriterEffect.h"
 #include "WidgetKit/Widgets/ByteReader.h"
 #include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UI2DSpriteAnimation.h"
@@ -46,6 +47,7 @@
 #include "WidgetKit/Widgets/UIBasicSprite.h"
 #include "WidgetKit/Widgets/UIDrawCall.h"
 #include "WidgetKit/Widgets/UIFont.h"
+#include "WidgetKit/Widgets/UIGrid.h"
 #include "WidgetKit/Widgets/UIRect.h"
 #include "WidgetKit/Widgets/UIGeometry.h"
 #include "WidgetKit/Widgets/UILabel.h"
@@ -53,11 +55,13 @@
 #include "WidgetKit/Widgets/UISprite.h"
 #include "WidgetKit/Widgets/UISpriteAnimation.h"
 #include "WidgetKit/Widgets/UISpriteData.h"
+#include "WidgetKit/Widgets/UITable.h"
 #include "WidgetKit/Widgets/UITexture.h"
 #include "WidgetKit/Widgets/ZUDADebug.h"
 #include "WidgetKit/Widgets/ZUDAText.h"
 #include "WidgetKit/Widgets/UIRoot.h"
 #include "WidgetKit/Widgets/UIWidget.h"
+#include "WidgetKit/Widgets/UIWidgetContainer.h"
 #include "WidgetKit/Widgets/UIWidgetPivot.h"
 
 namespace kit
@@ -228,6 +232,32 @@ void RegisterKitButtonClasses(const char* image)
     zx::RegisterClass<Localization, zx::Object>(image, "", "Localization");
     zx::RegisterClass<UILocalize, api::DuruZizezodov>(image, "", "UILocalize");
 }
+
+// The layout components; after the panels, scroll views and springs they drive.
+void RegisterKitLayoutClasses(const char* image)
+{
+    zx::RegisterEnum<UIGrid::Arrangement>(image, "", "UIGrid/Arrangement", {{"Horizontal", 0}, {"Vertical", 1}, {"CellSnap", 2}});
+    zx::RegisterEnum<UIGrid::Sorting>(image, "", "UIGrid/Sorting",
+                                      {{"None", 0}, {"Alphabetic", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Custom", 4}});
+    zx::RegisterClass<UIGrid, UIWidgetContainer>(image, "", "UIGrid");
+    zx::RegisterEnum<UITable::Direction>(image, "", "UITable/Direction", {{"Down", 0}, {"Up", 1}});
+    zx::RegisterEnum<UITable::Sorting>(image, "", "UITable/Sorting",
+                                       {{"None", 0}, {"Alphabetic", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Custom", 4}});
+    zx::RegisterClass<UITable, UIWidgetContainer>(image, "", "UITable");
+}
+
+// Text effects and value binding; after the labels, callbacks and scroll views they use.
+void RegisterKitEffectClasses(const char* image)
+{
+    zx::RegisterValueType<TypewriterEffect::FadeEntry>(image, "", "TypewriterEffect/FadeEntry", &TypewriterEffect::DescribeFadeEntry);
+    zx::RegisterClass<TypewriterEffect, api::DuruZizezodov>(image, "", "TypewriterEffect");
+    zx::RegisterClass<PropertyReference, zx::Object>(image, "", "PropertyReference");
+    zx::RegisterEnum<PropertyBinding::UpdateCondition>(image, "", "PropertyBinding/UpdateCondition",
+                                                       {{"OnStart", 0}, {"OnUpdate", 1}, {"OnLateUpdate", 2}, {"OnFixedUpdate", 3}});
+    zx::RegisterEnum<PropertyBinding::Direction>(image, "", "PropertyBinding/Direction",
+                                                 {{"SourceUpdatesTarget", 0}, {"TargetUpdatesSource", 1}, {"BiDirectional", 2}});
+    zx::RegisterClass<PropertyBinding, api::DuruZizezodov>(image, "", "PropertyBinding");
+}
 } // namespace
 
 void RegisterWidgetKitClasses()
@@ -288,6 +318,8 @@ void RegisterWidgetKitClasses()
     RegisterKitScreenAndAnimationClasses(image);
     RegisterKitControlClasses(image);
     RegisterKitButtonClasses(image);
+    RegisterKitLayoutClasses(image);
+    RegisterKitEffectClasses(image);
 }
 
 void ResetWidgetKitStatics()
@@ -312,6 +344,7 @@ void ResetWidgetKitStatics()
     UIButton::ResetForTests();
     UIKeyNavigation::ResetForTests();
     Localization::ResetForTests();
+    TypewriterEffect::ResetForTests();
 }
 
 namespace

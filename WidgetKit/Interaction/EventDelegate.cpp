@@ -9,6 +9,7 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/CheckedInvoke.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
+#include "WidgetKit/Internal/ScriptMembers.h"
 
 namespace kit
 {
@@ -61,29 +62,6 @@ zx::Method* FindDelegateMethod(zx::Class* klass, const std::string& name)
         if (candidates.size() == 1)
             return candidates.front();
     }
-    return nullptr;
-}
-
-// A public property getter "get_<name>" (instance or static) of the class or a base class.
-zx::Method* FindPublicGetter(zx::Class* klass, const std::string& name)
-{
-    const std::string getter = "get_" + name;
-    for (zx::Class* c = klass; c; c = c->m_Parent)
-        for (zx::Method* method : c->m_Methods)
-            if (method->name == getter && method->params.empty() && !method->isGeneric && method->invoker &&
-                (method->flags & 7u) == zx::kMethodPublic && method->returnType &&
-                method->returnType->klass != zx::Core().voidClass)
-                return method;
-    return nullptr;
-}
-
-zx::Field* FindPublicField(zx::Class* klass, const std::string& name)
-{
-    for (zx::Class* c = klass; c; c = c->m_Parent)
-        for (zx::Field* field : c->m_Fields)
-            if (field->name == name && (field->flags & zx::kFieldAccessMask) == zx::kFieldPublic &&
-                !(field->flags & zx::kFieldLiteral) && field->type && field->type->klass)
-                return field;
     return nullptr;
 }
 
@@ -162,14 +140,7 @@ zx::Ref<zx::Object> EventDelegate::Parameter::get_value()
         return result;
     }
     if (fieldInfo)
-    {
-        char* address = (fieldInfo->flags & zx::kFieldStatic) ? static_cast<char*>(fieldInfo->staticAddress)
-                                                              : reinterpret_cast<char*>(obj.GetObject()) + fieldInfo->offset;
-        zx::Class* klass = fieldInfo->type->klass;
-        if (klass->IsReferenceType())
-            return zx::Ref<zx::Object>(*reinterpret_cast<zx::Object**>(address));
-        return zx::Ref<zx::Object>(zx::BoxRaw(klass, address));
-    }
+        return ReadField(fieldInfo, obj.GetObject());
     if (obj)
         return zx::Ref<zx::Object>(obj.GetObject());
     return nullptr;

@@ -7,7 +7,7 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Runtime/Export/ScriptApi/Color.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
-#include "WidgetKit/Interaction/UIWidgetContainer.h"
+#include "WidgetKit/Widgets/UIWidgetContainer.h"
 #include "WidgetKit/Widgets/UIWidget.h"
 
 namespace kit

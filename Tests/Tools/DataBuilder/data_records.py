@@ -5,6 +5,11 @@ BEHAVIOUR = 114  # the class of script behaviours
 
 
 def read_objects(path):
+    return [(class_id, body) for _path_id, class_id, body in read_object_records(path)]
+
+
+def read_object_records(path):
+    """(path id, class, body) of every object of the file, in table order."""
     data = open(path, "rb").read()
     _metadata_size, file_size, _version, data_offset = struct.unpack_from(">IIII", data, 0)
     assert data[16] == 0, "little-endian data expected"
@@ -14,9 +19,9 @@ def read_objects(path):
     pos += 16
     objects = []
     for _ in range(count):
-        _path_id, start, size, class_id, _class16, _destroyed = struct.unpack_from("<IIIIHH", data, pos)
+        path_id, start, size, class_id, _class16, _destroyed = struct.unpack_from("<IIIIHH", data, pos)
         pos += 20
-        objects.append((class_id, data[data_offset + start:data_offset + start + size]))
+        objects.append((path_id, class_id, data[data_offset + start:data_offset + start + size]))
     return objects
 
 
