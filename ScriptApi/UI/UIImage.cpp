@@ -9,6 +9,7 @@
 #include "ScriptApi/UI/ExecuteEvents.h"
 #include "ScriptApi/UI/Graphic.h"
 #include "ScriptApi/UI/GraphicRaycaster.h"
+#include "ScriptApi/UI/Image.h"
 #include "ScriptApi/UI/InputModules.h"
 #include "ScriptApi/UI/Layout/LayoutRebuilder.h"
 #include "ScriptApi/UI/Mask.h"
@@ -80,6 +81,7 @@ void RegisterEngineUIClasses()
     RegisterGraphicClasses(image);
     RegisterMaskClasses(image);
     RegisterGraphicRaycasterClasses(image);
+    RegisterImageClasses(image);
 }
 
 void ResetEngineUIStatics()
