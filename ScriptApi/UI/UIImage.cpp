@@ -15,6 +15,7 @@
 #include "ScriptApi/UI/Mask.h"
 #include "ScriptApi/UI/PointerInputModules.h"
 #include "ScriptApi/UI/Raycasters.h"
+#include "ScriptApi/UI/Selectable.h"
 #include "ScriptApi/UI/Utilities.h"
 
 namespace api::ui
@@ -82,6 +83,7 @@ void RegisterEngineUIClasses()
     RegisterMaskClasses(image);
     RegisterGraphicRaycasterClasses(image);
     RegisterImageClasses(image);
+    RegisterSelectableClasses(image);
 }
 
 void ResetEngineUIStatics()
@@ -99,6 +101,7 @@ void ResetEngineUIStatics()
     GraphicRegistry::ResetForTests();
     StencilMaterial::ResetForTests();
     GraphicRaycaster::ResetForTests();
+    Selectable::ResetForTests();
 }
 
 namespace
