@@ -7,6 +7,7 @@
 #include "ScriptApi/UI/EventSystem.h"
 #include "ScriptApi/UI/EventTrigger.h"
 #include "ScriptApi/UI/ExecuteEvents.h"
+#include "ScriptApi/UI/FontData.h"
 #include "ScriptApi/UI/Graphic.h"
 #include "ScriptApi/UI/GraphicRaycaster.h"
 #include "ScriptApi/UI/Image.h"
@@ -84,6 +85,7 @@ void RegisterEngineUIClasses()
     RegisterGraphicRaycasterClasses(image);
     RegisterImageClasses(image);
     RegisterSelectableClasses(image);
+    RegisterFontDataClasses(image);
 }
 
 void ResetEngineUIStatics()

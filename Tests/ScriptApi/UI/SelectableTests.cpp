@@ -1,6 +1,7 @@
 // Selectables and buttons on an overlay canvas: the settings records, state evaluation from the pointer and
 // selection flags, the canvas-group walk, the navigation search, and the button's click and submit flash.
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Graphics/Sprite.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "ScriptApi/UI/Image.h"
 #include "ScriptApi/UI/Selectable.h"
@@ -171,6 +172,21 @@ TEST_F(SelectableTest, StateFollowsPointerAndSelectionFlags)
     s->InstantClearState();
     ExpectShown(kWhite, s, "cleared");
     EXPECT_FALSE(s->get_isPointerInside());
+}
+
+TEST_F(SelectableTest, SpriteSwapSetsTheImageOverride)
+{
+    zx::Ref<Selectable> s = NewControl<Selectable>("Control");
+    zx::Ref<api::Sprite> pressed = Handle<api::Sprite>(Create<Sprite>());
+    SpriteState sprites{};
+    sprites.m_PressedSprite = pressed;
+    s->set_spriteState(sprites);
+    s->set_transition(Selectable::Transition::SpriteSwap);
+    s->OnPointerEnter(Pointer());
+    s->OnPointerDown(Pointer(PointerEventData::InputButton::Left, s->get_gameObject()));
+    EXPECT_EQ(pressed.Get(), s->get_image()->m_OverrideSprite.Get());
+    s->OnPointerUp(Pointer(PointerEventData::InputButton::Left, s->get_gameObject()));
+    EXPECT_TRUE(s->get_image()->m_OverrideSprite.IsNull()); // no highlighted sprite: the own sprite again
 }
 
 TEST_F(SelectableTest, CanvasGroupIgnoringParentsShieldsTheControl)
