@@ -17,6 +17,7 @@
 #include "ScriptApi/UI/PointerInputModules.h"
 #include "ScriptApi/UI/Raycasters.h"
 #include "ScriptApi/UI/Selectable.h"
+#include "ScriptApi/UI/Text.h"
 #include "ScriptApi/UI/Utilities.h"
 
 namespace api::ui
@@ -86,6 +87,7 @@ void RegisterEngineUIClasses()
     RegisterImageClasses(image);
     RegisterSelectableClasses(image);
     RegisterFontDataClasses(image);
+    RegisterTextClasses(image);
 }
 
 void ResetEngineUIStatics()
@@ -104,6 +106,8 @@ void ResetEngineUIStatics()
     StencilMaterial::ResetForTests();
     GraphicRaycaster::ResetForTests();
     Selectable::ResetForTests();
+    Text::ResetForTests();
+    FontUpdateTracker::ResetForTests();
 }
 
 namespace
