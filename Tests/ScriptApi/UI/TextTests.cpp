@@ -1,6 +1,8 @@
 // Texts on an overlay canvas over the bitmap test font: the text setter's dirty marking, bitmap-font density
 // and the scaled glyph quads, and the font tracker's notices after a glyph-texture rebuild.
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
 #include "ScriptApi/UI/Text.h"
 #include "Tests/Runtime/Filters/Misc/FontFixture.h"
 #include "Tests/ScriptApi/UI/UIGraphicFixture.h"
@@ -102,6 +104,36 @@ TEST_F(TextTest, BitmapFontQuadsScaleByTheFontSizeRatio)
     zx::Ref<api::GameObject> loose = NewObject("Loose");
     loose->AddComponent<api::RectTransform>();
     EXPECT_EQ(1.0f, Add<Text>(loose)->get_pixelsPerUnit());
+}
+
+TEST_F(TextTest, PreferredHeightFollowsTheWidthAndCentredTextSnapsFromTheTopLeft)
+{
+    zx::Ref<Text> text = NewText("Label");
+    text->set_font(m_Font);
+    text->set_fontSize(12);
+    text->set_text(zx::Str("AB AB AB AB"));
+    const float width = text->get_preferredWidth();
+    const float height = text->get_preferredHeight();
+    text->get_rectTransform()->set_sizeDelta(api::Vector2(20, 100));
+    EXPECT_GT(text->get_preferredHeight(), height);
+    EXPECT_EQ(width, text->get_preferredWidth());
+
+    static_cast<UI::Canvas*>(::Object::IDToPointerNoThreadCheck(m_Canvas->GetInstanceID()))->SetPixelPerfect(true);
+    UI::GetCanvasManager().UpdateCanvasRectTransform(); // the canvas takes the screen's size and place
+    zx::Ref<api::RectTransform> rect = text->get_rectTransform();
+    rect->set_sizeDelta(api::Vector2(101.3f, 51.7f));
+    rect->set_anchoredPosition(api::Vector2(0.4f, 0.2f));
+    text->set_alignment(api::TextAnchor::MiddleCenter);
+    Update();
+    const api::Rect r = rect->get_rect();
+    const api::Vector2 corner(r.get_xMin(), r.get_yMax());
+    const api::Vector2 snapped = text->PixelAdjustPoint(corner);
+    ASSERT_NE(snapped.x, corner.x); // the case is only telling when the corner is off the grid
+    zx::Ref<zx::List<api::UIVertex>> generated = text->get_cachedTextGenerator()->get_verts();
+    ASSERT_EQ(size_t(generated->Count()), VertexRecorder::Last().size());
+    ASSERT_LT(0, generated->Count());
+    EXPECT_NEAR((*generated)[0].position.x + snapped.x - corner.x, VertexRecorder::Last()[0].position.x, 1e-4f);
+    EXPECT_NEAR((*generated)[0].position.y + snapped.y - corner.y, VertexRecorder::Last()[0].position.y, 1e-4f);
 }
 
 TEST_F(TextTest, FontRebuildReachesEachTrackedTextOnceInOrder)
