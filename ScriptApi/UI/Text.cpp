@@ -299,6 +299,7 @@ void Text::Describe(zx::ClassBuilder<Text>& b)
 {
     b.Attribute<api::AddComponentMenu>("UI/Text", 11);
     b.Implements<ILayoutElement>();
+    b.Implements<api::ISerializationCallbackReceiver>();
     b.Static("s_DefaultText", &s_DefaultText);
     b.Field("m_FontData", &Text::m_FontData).SerializeField();
     b.Field("m_Text", &Text::m_Text).SerializeField();
@@ -335,6 +336,8 @@ void Text::Describe(zx::ClassBuilder<Text>& b)
     b.Method<&Text::get_fontStyle>("get_fontStyle");
     b.Method<&Text::set_fontStyle>("set_fontStyle");
     b.Method<&Text::get_pixelsPerUnit>("get_pixelsPerUnit");
+    b.Method<&Text::OnBeforeSerialize>("OnBeforeSerialize").Virtual();
+    b.Method<&Text::OnAfterDeserialize>("OnAfterDeserialize").Virtual();
     b.Method<&Text::UpdateGeometry>("UpdateGeometry").Virtual();
     b.Method<&Text::OnFillVBO>("OnFillVBO").Virtual();
     b.Method<&Text::GetGenerationSettings>("GetGenerationSettings");

@@ -3,13 +3,15 @@
 // `FontUpdateTracker`, which tells each text of a font when that font rebuilt its glyph texture.
 #pragma once
 
+#include "Runtime/Export/ScriptApi/SerializationCallbacks.h"
 #include "ScriptApi/UI/FontData.h"
 #include "ScriptApi/UI/Graphic.h"
 #include "ScriptApi/UI/Layout/LayoutInterfaces.h"
 
 namespace api::ui
 {
-class Text : public MaskableGraphic, public virtual ILayoutElement
+// The text also takes the serialization callbacks, to run its font data's repair of stored sizes.
+class Text : public MaskableGraphic, public virtual ILayoutElement, public api::ISerializationCallbackReceiver
 {
 public:
     static void Describe(zx::ClassBuilder<Text>& b);
@@ -47,6 +49,8 @@ public:
     void set_fontStyle(api::FontStyle value) { SetFontSetting(m_FontData.m_FontStyle, value); }
     float get_pixelsPerUnit();
 
+    void OnBeforeSerialize() override { m_FontData.OnBeforeSerialize(); }
+    void OnAfterDeserialize() override { m_FontData.OnAfterDeserialize(); }
     void OnEnable() override;
     void OnDisable() override;
     void UpdateGeometry() override;

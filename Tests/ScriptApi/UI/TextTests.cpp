@@ -70,6 +70,11 @@ TEST_F(TextTest, TextSetterMarksOnlyWhatChanged)
     EXPECT_EQ((std::vector<std::string>{"A:verts"}), Marks());
     EXPECT_EQ("", zx::ToUtf8(text->get_text()));
 
+    // Stored sizes out of range are repaired on loading.
+    text->m_FontData.m_MinSize = 1000;
+    text->OnAfterDeserialize();
+    EXPECT_EQ(300, text->get_resizeTextMinSize());
+
     // No font: no preferred size and no vertices.
     EXPECT_EQ(0.0f, text->get_preferredWidth());
     EXPECT_EQ(0.0f, text->get_minWidth());
