@@ -7,13 +7,17 @@
 #include "ScriptApi/UI/EventSystem.h"
 #include "ScriptApi/UI/EventTrigger.h"
 #include "ScriptApi/UI/ExecuteEvents.h"
+#include "ScriptApi/UI/FontData.h"
 #include "ScriptApi/UI/Graphic.h"
 #include "ScriptApi/UI/GraphicRaycaster.h"
+#include "ScriptApi/UI/Image.h"
 #include "ScriptApi/UI/InputModules.h"
 #include "ScriptApi/UI/Layout/LayoutRebuilder.h"
 #include "ScriptApi/UI/Mask.h"
 #include "ScriptApi/UI/PointerInputModules.h"
 #include "ScriptApi/UI/Raycasters.h"
+#include "ScriptApi/UI/Selectable.h"
+#include "ScriptApi/UI/Text.h"
 #include "ScriptApi/UI/Utilities.h"
 
 namespace api::ui
@@ -80,6 +84,10 @@ void RegisterEngineUIClasses()
     RegisterGraphicClasses(image);
     RegisterMaskClasses(image);
     RegisterGraphicRaycasterClasses(image);
+    RegisterImageClasses(image);
+    RegisterSelectableClasses(image);
+    RegisterFontDataClasses(image);
+    RegisterTextClasses(image);
 }
 
 void ResetEngineUIStatics()
@@ -97,6 +105,9 @@ void ResetEngineUIStatics()
     GraphicRegistry::ResetForTests();
     StencilMaterial::ResetForTests();
     GraphicRaycaster::ResetForTests();
+    Selectable::ResetForTests();
+    Text::ResetForTests();
+    FontUpdateTracker::ResetForTests();
 }
 
 namespace

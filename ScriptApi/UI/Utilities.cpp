@@ -111,5 +111,17 @@ void CanvasListPool::ResetForTests()
     s_ClearAction = nullptr;
 }
 
-void SetPropertyUtility::Describe(zx::ClassBuilder<SetPropertyUtility>&) {}
+bool SetPropertyUtility::SetColor(api::Color& currentValue, api::Color newValue)
+{
+    if (currentValue.r == newValue.r && currentValue.g == newValue.g && currentValue.b == newValue.b &&
+        currentValue.a == newValue.a)
+        return false;
+    currentValue = newValue;
+    return true;
+}
+
+void SetPropertyUtility::Describe(zx::ClassBuilder<SetPropertyUtility>& b)
+{
+    b.Method<&SetPropertyUtility::SetColor>("SetColor");
+}
 } // namespace api::ui

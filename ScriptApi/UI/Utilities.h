@@ -67,6 +67,9 @@ public:
         return true;
     }
 
+    // Exact comparison of all four channels.
+    static bool SetColor(api::Color& currentValue, api::Color newValue);
+
     // Only null references are tested here; the stored object's own equality decides the rest, so a
     // destroyed engine object stored and null given counts as unchanged.
     template <class T> static bool SetClass(zx::Ref<T>& currentValue, zx::Ref<T> newValue)

@@ -2,6 +2,7 @@
 #include "Tests/ScriptApi/UI/UIGraphicFixture.h"
 
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/TouchTable.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"

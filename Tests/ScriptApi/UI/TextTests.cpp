@@ -1,0 +1,172 @@
+// Texts on an overlay canvas over the bitmap test font: the text setter's dirty marking, bitmap-font density
+// and the scaled glyph quads, and the font tracker's notices after a glyph-texture rebuild.
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
+#include "ScriptApi/UI/Text.h"
+#include "Tests/Runtime/Filters/Misc/FontFixture.h"
+#include "Tests/ScriptApi/UI/UIGraphicFixture.h"
+
+using namespace api::ui;
+using uitest::VertexRecorder;
+
+namespace
+{
+std::vector<std::string>& Marks()
+{
+    static std::vector<std::string> s_Marks;
+    return s_Marks;
+}
+void MarkVertsA() { Marks().push_back("A:verts"); }
+void MarkLayoutA() { Marks().push_back("A:layout"); }
+void MarkVertsB() { Marks().push_back("B:verts"); }
+
+class TextTest : public UIGraphicFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIGraphicFixture::SetUp();
+        Marks().clear();
+        m_Canvas = NewCanvas("Canvas");
+        m_NativeFont = Create<::Font>();
+        FillBitmapTestFont(*m_NativeFont); // size 12, advance 8, line 12
+        m_Font = Handle<api::Font>(m_NativeFont);
+    }
+    void TearDown() override
+    {
+        m_Font = nullptr;
+        UIGraphicFixture::TearDown();
+    }
+    zx::Ref<Text> NewText(const char* name, zx::Ref<api::GameObject> parent = nullptr)
+    {
+        zx::Ref<api::RectTransform> rect =
+            NewRect(name, parent.IsNull() ? m_Canvas->get_gameObject() : parent, api::Vector2(200, 100));
+        zx::Ref<Text> text = Add<Text>(rect->get_gameObject());
+        Add<VertexRecorder>(rect->get_gameObject());
+        return text;
+    }
+    zx::Ref<api::Canvas> m_Canvas;
+    ::Font* m_NativeFont = nullptr;
+    zx::Ref<api::Font> m_Font;
+};
+
+TEST_F(TextTest, TextSetterMarksOnlyWhatChanged)
+{
+    zx::Ref<Text> text = NewText("Label");
+    Update();
+    text->RegisterDirtyVerticesCallback(Graphic::DirtyCallback::Bind<&MarkVertsA>());
+    text->RegisterDirtyLayoutCallback(Graphic::DirtyCallback::Bind<&MarkLayoutA>());
+    text->set_text(nullptr);
+    text->set_text(zx::Str(""));
+    EXPECT_TRUE(Marks().empty());
+    text->set_text(zx::Str("Press"));
+    EXPECT_EQ((std::vector<std::string>{"A:verts", "A:layout"}), Marks());
+    Marks().clear();
+    text->set_text(zx::Str("Press"));
+    text->set_fontSize(14); // the default: unchanged
+    EXPECT_TRUE(Marks().empty());
+    text->set_text(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"A:verts"}), Marks());
+    EXPECT_EQ("", zx::ToUtf8(text->get_text()));
+
+    // Stored sizes out of range are repaired on loading.
+    text->m_FontData.m_MinSize = 1000;
+    text->OnAfterDeserialize();
+    EXPECT_EQ(300, text->get_resizeTextMinSize());
+
+    // No font: no preferred size and no vertices.
+    EXPECT_EQ(0.0f, text->get_preferredWidth());
+    EXPECT_EQ(0.0f, text->get_minWidth());
+    EXPECT_EQ(-1.0f, text->get_flexibleHeight());
+}
+
+TEST_F(TextTest, BitmapFontQuadsScaleByTheFontSizeRatio)
+{
+    zx::Ref<Text> text = NewText("Label");
+    text->set_font(m_Font);
+    text->set_text(zx::Str("AB"));
+    text->set_fontSize(6);
+    EXPECT_EQ(2.0f, text->get_pixelsPerUnit());
+    const api::TextGenerationSettings settings = text->GetGenerationSettings(api::Vector2(200, 100));
+    EXPECT_EQ(0, settings.fontSize); // a bitmap font keeps its own size
+    EXPECT_NEAR(400.0001f, settings.generationExtents.x, 1e-3f);
+    Update();
+    zx::Ref<zx::List<api::UIVertex>> generated = text->get_cachedTextGenerator()->get_verts();
+    ASSERT_LT(0, generated->Count());
+    ASSERT_EQ(size_t(generated->Count()), VertexRecorder::Last().size());
+    for (int32_t i = 0; i < generated->Count(); ++i)
+    {
+        EXPECT_FLOAT_EQ((*generated)[i].position.x * 0.5f, VertexRecorder::Last()[i].position.x) << i;
+        EXPECT_FLOAT_EQ((*generated)[i].position.y * 0.5f, VertexRecorder::Last()[i].position.y) << i;
+    }
+    // Two glyphs of advance 8 at half scale.
+    EXPECT_NEAR(8.0f, text->get_preferredWidth(), 1e-3f);
+
+    text->set_fontSize(0);
+    EXPECT_EQ(1.0f, text->get_pixelsPerUnit());
+    // Without a canvas there is nothing to scale against.
+    zx::Ref<api::GameObject> loose = NewObject("Loose");
+    loose->AddComponent<api::RectTransform>();
+    EXPECT_EQ(1.0f, Add<Text>(loose)->get_pixelsPerUnit());
+}
+
+TEST_F(TextTest, PreferredHeightFollowsTheWidthAndCentredTextSnapsFromTheTopLeft)
+{
+    zx::Ref<Text> text = NewText("Label");
+    text->set_font(m_Font);
+    text->set_fontSize(12);
+    text->set_text(zx::Str("AB AB AB AB"));
+    const float width = text->get_preferredWidth();
+    const float height = text->get_preferredHeight();
+    text->get_rectTransform()->set_sizeDelta(api::Vector2(20, 100));
+    EXPECT_GT(text->get_preferredHeight(), height);
+    EXPECT_EQ(width, text->get_preferredWidth());
+
+    static_cast<UI::Canvas*>(::Object::IDToPointerNoThreadCheck(m_Canvas->GetInstanceID()))->SetPixelPerfect(true);
+    UI::GetCanvasManager().UpdateCanvasRectTransform(); // the canvas takes the screen's size and place
+    zx::Ref<api::RectTransform> rect = text->get_rectTransform();
+    rect->set_sizeDelta(api::Vector2(101.3f, 51.7f));
+    rect->set_anchoredPosition(api::Vector2(0.4f, 0.2f));
+    text->set_alignment(api::TextAnchor::MiddleCenter);
+    Update();
+    const api::Rect r = rect->get_rect();
+    const api::Vector2 corner(r.get_xMin(), r.get_yMax());
+    const api::Vector2 snapped = text->PixelAdjustPoint(corner);
+    ASSERT_NE(snapped.x, corner.x); // the case is only telling when the corner is off the grid
+    zx::Ref<zx::List<api::UIVertex>> generated = text->get_cachedTextGenerator()->get_verts();
+    ASSERT_EQ(size_t(generated->Count()), VertexRecorder::Last().size());
+    ASSERT_LT(0, generated->Count());
+    EXPECT_NEAR((*generated)[0].position.x + snapped.x - corner.x, VertexRecorder::Last()[0].position.x, 1e-4f);
+    EXPECT_NEAR((*generated)[0].position.y + snapped.y - corner.y, VertexRecorder::Last()[0].position.y, 1e-4f);
+}
+
+TEST_F(TextTest, FontRebuildReachesEachTrackedTextOnceInOrder)
+{
+    zx::Ref<Text> gone = NewText("Gone");
+    zx::Ref<Text> a = NewText("A");
+    zx::Ref<Text> b = NewText("B");
+    gone->set_font(m_Font);
+    a->set_font(m_Font);
+    b->set_font(m_Font);
+    // A text that is destroyed while still listed first: it untracks itself when told, and the walk still
+    // reaches the next text.
+    gone->set_enabled(false);
+    a->set_enabled(false);
+    b->set_enabled(false);
+    FontUpdateTracker::TrackText(gone);
+    a->set_enabled(true);
+    b->set_enabled(true);
+    FontUpdateTracker::TrackText(a); // again: one entry
+    api::Object::DestroyImmediate(gone);
+    Update();
+    a->RegisterDirtyVerticesCallback(Graphic::DirtyCallback::Bind<&MarkVertsA>());
+    b->RegisterDirtyVerticesCallback(Graphic::DirtyCallback::Bind<&MarkVertsB>());
+    m_Font->InvokeTextureRebuilt_Internal();
+    EXPECT_EQ((std::vector<std::string>{"A:verts", "B:verts"}), Marks());
+
+    zx::Ref<FontUpdateTracker::TextList> list;
+    ASSERT_TRUE(FontUpdateTracker::m_Tracked->TryGetValue(m_Font, list));
+    EXPECT_EQ(2, list->Count());
+}
+} // namespace
