@@ -11,7 +11,7 @@ using uitest::VertexRecorder;
 
 namespace
 {
-struct SpriteSpec
+struct SpriteShape
 {
     float width = 100, height = 100;
     float pixelsPerUnit = 100;
@@ -32,22 +32,22 @@ protected:
         return image;
     }
     // A sprite over the whole of its own texture; the texture's left half is clear, its right half opaque.
-    zx::Ref<api::Sprite> NewSprite(const SpriteSpec& spec)
+    zx::Ref<api::Sprite> NewSprite(const SpriteShape& shape)
     {
         Texture2D* texture = Create<Texture2D>();
-        const int w = std::max(1, int(spec.width)), h = std::max(1, int(spec.height));
+        const int w = std::max(1, int(shape.width)), h = std::max(1, int(shape.height));
         texture->InitTexture(w, h, kTexFormatRGBA32, 0, 1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 texture->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, x < w / 2 ? 0.0f : 1.0f));
-        texture->SetIsReadable(spec.readable);
+        texture->SetIsReadable(shape.readable);
         Sprite* sprite = Create<Sprite>();
-        sprite->m_Rect = Rectf(0, 0, spec.width, spec.height);
-        sprite->m_PixelsToUnits = spec.pixelsPerUnit;
-        sprite->m_Border = spec.border;
+        sprite->m_Rect = Rectf(0, 0, shape.width, shape.height);
+        sprite->m_PixelsToUnits = shape.pixelsPerUnit;
+        sprite->m_Border = shape.border;
         SpriteRenderData& rd = sprite->GetRenderData();
         rd.texture = texture;
-        rd.textureRect = Rectf(0, 0, spec.width, spec.height);
+        rd.textureRect = Rectf(0, 0, shape.width, shape.height);
         rd.vertices = {SpriteVertex{{0, 0, 0}, {0, 0}}, SpriteVertex{{1, 0, 0}, {0, 0}}, SpriteVertex{{0, 1, 0}, {0, 0}}};
         rd.indices = {0, 1, 2};
         sprite->AwakeFromLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
@@ -55,11 +55,11 @@ protected:
     }
     zx::Ref<api::Sprite> NewSprite(float width, float height, Vector4f border = Vector4f(0, 0, 0, 0))
     {
-        SpriteSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.border = border;
-        return NewSprite(spec);
+        SpriteShape shape;
+        shape.width = width;
+        shape.height = height;
+        shape.border = border;
+        return NewSprite(shape);
     }
     // The quads of the last rebuild, as (x min, y min, x max, y max) of positions and of UVs.
     struct Quad
@@ -146,7 +146,7 @@ TEST_F(ImageTest, NativeSizeAndDensityFollowTheOwnSpriteAndTheCanvasReference)
     EXPECT_FLOAT_EQ(100.0f, image->get_preferredWidth());
 
     // The override sprite is shown and sized, but the density stays the own sprite's.
-    SpriteSpec dense;
+    SpriteShape dense;
     dense.width = 40;
     dense.height = 20;
     dense.pixelsPerUnit = 400;
@@ -179,7 +179,7 @@ TEST_F(ImageTest, AlphaHitTestSamplesTheSpriteAndForgivesUnreadableTextures)
     EXPECT_TRUE(image->IsRaycastLocationValid(api::Vector2(185, 240), nullptr));
     image->set_overrideSprite(nullptr);
 
-    SpriteSpec unreadable;
+    SpriteShape unreadable;
     unreadable.width = unreadable.height = 8;
     unreadable.readable = false;
     image->set_sprite(NewSprite(unreadable));
@@ -250,7 +250,7 @@ TEST_F(ImageTest, TiledQuadsCutTheLastTileAndCapTheCount)
 {
     zx::Ref<Image> image = NewImage("Image", api::Vector2(250, 100));
     // 64 pixels at 64 per unit against the canvas's 100: tiles of 100 units.
-    SpriteSpec tile;
+    SpriteShape tile;
     tile.width = tile.height = 64;
     tile.pixelsPerUnit = 64;
     image->set_sprite(NewSprite(tile));
