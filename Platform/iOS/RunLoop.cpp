@@ -1,5 +1,7 @@
 // The run loop keeps time as a count of 60 Hz grid ticks from its first turn, measured on the platform
-// clock: a late turn fires once at the current tick instead of catching up on missed ones.
+// clock: a late turn fires once at the current tick instead of catching up on missed ones, and the grid
+// starts again from that moment. On a virtual clock other threads' waits (a level loading) move the time
+// by amounts that vary from run to run; restarting the grid keeps the frames after them whole ticks apart.
 #include "Platform/iOS/RunLoop.h"
 
 #include <algorithm>
@@ -11,12 +13,10 @@ namespace ios
 {
 namespace
 {
-double SecondsSince(uint64_t startTicks)
+double SecondsBetween(uint64_t startTicks, uint64_t nowTicks)
 {
-    PlatformClock& clock = GetPlatformClock();
-    const PlatformTimebase base = clock.GetTimebase();
-    const uint64_t now = clock.GetTicks();
-    const double ticks = now > startTicks ? double(now - startTicks) : 0.0;
+    const PlatformTimebase base = GetPlatformClock().GetTimebase();
+    const double ticks = nowTicks > startTicks ? double(nowTicks - startTicks) : 0.0;
     return ticks * base.numerator / base.denominator / 1e9;
 }
 } // namespace
@@ -66,6 +66,11 @@ void RunLoop::DrainPosts()
     }
 }
 
+bool RunLoop::IsLinked(const DisplayLink* link) const
+{
+    return std::find(m_Links.begin(), m_Links.end(), link) != m_Links.end();
+}
+
 bool RunLoop::AnyLinkActive() const
 {
     return std::any_of(m_Links.begin(), m_Links.end(), [](const DisplayLink* l) { return !l->m_Paused; });
@@ -78,30 +83,45 @@ bool RunLoop::RunOnce()
     if (!m_Started)
     {
         m_Started = true;
-        m_StartTicks = GetPlatformClock().GetTicks();
+        m_AnchorTicks = GetPlatformClock().GetTicks();
+        m_AnchorTick = 0;
     }
+    // The links of this turn are those added before it: one added by the turn's work (the start-up, after
+    // its first frames) waits for a tick after that work, as a display link waits for the next refresh.
+    const std::vector<DisplayLink*> links = m_Links;
     DrainPosts();
     if (m_Stopped)
         return false;
-    const double now = SecondsSince(m_StartTicks);
-    const int64_t currentTick = int64_t(std::floor(now / DisplayLink::kGridSeconds + 1e-6));
-    if (!AnyLinkActive())
+    const uint64_t nowTicks = GetPlatformClock().GetTicks();
+    const double now = SecondsBetween(m_AnchorTicks, nowTicks);
+    const int64_t reached = m_AnchorTick + int64_t(std::floor(now / DisplayLink::kGridSeconds + 1e-6));
+    const bool late = reached > m_Tick;
+    if (late)
     {
-        m_Tick = currentTick;
-        return true;
+        // A tick or more has gone by since the last one handled: this is the tick, and the grid runs on
+        // from now rather than from where others' waits left the clock.
+        m_Tick = reached;
+        m_AnchorTicks = nowTicks;
+        m_AnchorTick = reached;
     }
-    // The next grid tick after the last one handled, waited for on the platform clock.
-    const int64_t next = std::max(m_Tick + 1, currentTick);
-    const double wait = next * DisplayLink::kGridSeconds - now;
-    if (wait > 0.0)
-        PlatformWait(wait);
-    m_Tick = next;
-    const std::vector<DisplayLink*> links = m_Links;
+    const bool anyActive = std::any_of(links.begin(), links.end(),
+                                       [this](const DisplayLink* l) { return IsLinked(l) && !l->m_Paused; });
+    if (!anyActive)
+        return true;
+    if (!late)
+    {
+        // The next grid tick, waited for on the platform clock.
+        const int64_t next = m_Tick + 1;
+        const double wait = double(next - m_AnchorTick) * DisplayLink::kGridSeconds - now;
+        if (wait > 0.0)
+            PlatformWait(wait);
+        m_Tick = next;
+    }
     for (DisplayLink* link : links)
     {
         if (m_Stopped)
             break;
-        if (link->m_Paused || std::find(m_Links.begin(), m_Links.end(), link) == m_Links.end())
+        if (!IsLinked(link) || link->m_Paused)
             continue;
         if (link->m_LastFireTick >= 0 && m_Tick - link->m_LastFireTick < link->m_FrameInterval)
             continue;
@@ -145,5 +165,6 @@ void RunLoop::Reset()
     m_ExitCode = 0;
     m_Started = false;
     m_Tick = 0;
+    m_AnchorTick = 0;
 }
 } // namespace ios

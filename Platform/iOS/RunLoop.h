@@ -52,18 +52,21 @@ public:
     // Turns until `Stop`; returns its code. Without active display links and work the loop waits for
     // posts (a virtual clock's wait counts as time passing).
     int Run();
-    // One turn: the work posted before it, then, when a link is due at the next grid tick, waits on the
-    // platform clock for that tick and fires the due links. False once stopped.
+    // One turn: the work posted before it, then, when a link added before the turn is due at the next grid
+    // tick, waits on the platform clock for that tick and fires the due links. A turn that finds the clock
+    // past the next tick takes the tick it has reached at once and runs the grid on from there. False once
+    // stopped.
     bool RunOnce();
     void Stop(int code);
     bool IsStopped() const { return m_Stopped; }
-    // Grid ticks since the loop's first turn.
+    // Grid ticks since the loop's first turn (a late turn drops the part of a tick it was late by).
     int64_t GetCurrentTick() const { return m_Tick; }
     // Back to a fresh loop (tests).
     void Reset();
 
 private:
     void DrainPosts();
+    bool IsLinked(const DisplayLink* link) const;
     bool AnyLinkActive() const;
 
     std::mutex m_Lock;
@@ -72,7 +75,9 @@ private:
     std::atomic<bool> m_Stopped{false};
     int m_ExitCode = 0;
     bool m_Started = false;
-    uint64_t m_StartTicks = 0;
+    // The grid: tick m_AnchorTick fell at m_AnchorTicks of the platform clock.
+    uint64_t m_AnchorTicks = 0;
+    int64_t m_AnchorTick = 0;
     int64_t m_Tick = 0;
 };
 } // namespace ios

@@ -38,7 +38,13 @@ public:
         Log("init graphics done");
     }
     void UpdateDisplayList() override { Log("update display list"); }
-    void LoadApplication() override { Log("load first level"); }
+    void LoadApplication() override
+    {
+        Log("load first level");
+        // The loading thread's waits move the virtual clock as well.
+        if (loadSeconds > 0.0)
+            PlatformWait(loadSeconds);
+    }
     int GetTargetFPS() override { return targetFPS; }
     void InputProcess() override { Log("input"); }
     void PlayerLoop() override
@@ -46,6 +52,10 @@ public:
         if (paused)
             return;
         ++passes;
+        passTicks.push_back(GetPlatformClock().GetTicks());
+        // A script's target frame rate reaches the shell during the pass.
+        if (passes == rateChangePass)
+            GetAppController()->CallbackFramerateChange(rateChangeTo);
         GetAppController()->CallbackPresent();
     }
     void ForcedPlayerLoop() override
@@ -80,6 +90,11 @@ public:
     bool failNoGraphics = false;
     int passes = 0;
     int forcedPasses = 0;
+    double loadSeconds = 0.0;
+    int rateChangePass = -1;
+    int rateChangeTo = 0;
+    // The virtual clock at each pass.
+    std::vector<uint64_t> passTicks;
 };
 
 class FakeDisplay : public IShellDisplay
@@ -259,6 +274,50 @@ TEST_F(VeltoAppControllerTest, TargetRateChangesSetTheLinksInterval)
         m_Controller.CallbackFramerateChange(c[0]);
         EXPECT_EQ(c[1], m_Controller.GetDisplayLink()->GetFrameInterval()) << c[0];
     }
+}
+
+namespace
+{
+// The virtual time between one pass and the next (nanoseconds) in a run whose first level takes
+// `loadSeconds` of waits to load: the link's first six frames at the default rate, the sixth asking for
+// 60 frames a second, then six more.
+std::vector<uint64_t> FrameTimesOfARun(double loadSeconds)
+{
+    ios::RunLoop::Main().Reset();
+    GetShellFlags() = VeltoShellFlags();
+    FakeEngine engine;
+    engine.loadSeconds = loadSeconds;
+    engine.rateChangePass = 2 + 6;
+    engine.rateChangeTo = 60;
+    FakeDisplay display(engine);
+    VeltoAppController controller(engine, display);
+    testing::internal::CaptureStdout();
+    controller.DidFinishLaunching("/bundle");
+    controller.DidBecomeActive();
+    testing::internal::GetCapturedStdout();
+    for (int turn = 0; turn < 1000 && controller.GetHandledTicks() < 12; ++turn)
+        ios::RunLoop::Main().RunOnce();
+    std::vector<uint64_t> deltas;
+    for (size_t pass = 1; pass < engine.passTicks.size(); ++pass)
+        deltas.push_back(engine.passTicks[pass] - engine.passTicks[pass - 1]);
+    return deltas;
+}
+} // namespace
+
+TEST_F(VeltoAppControllerTest, FramesAreWholeFrameIntervalsOfVirtualTimeHoweverLongTheStartTook)
+{
+    // The game view's two start-up frames, then a tick after them the first of the link's, 1/30 s apart
+    // until the rate turns to 60, then 1/60 s apart.
+    const uint64_t tick = 16666667, twoTicks = 33333333;
+    const std::vector<uint64_t> expected = {0, tick, twoTicks, twoTicks, twoTicks, twoTicks, twoTicks,
+                                            tick, tick, tick, tick, tick, tick};
+    const std::vector<uint64_t> quick = FrameTimesOfARun(0.0);
+    ASSERT_EQ(expected.size(), quick.size());
+    for (size_t frame = 0; frame < expected.size(); ++frame)
+        EXPECT_NEAR(double(expected[frame]), double(quick[frame]), 1.0) << frame;
+    // Loads that leave the clock off the 60 Hz grid change nothing.
+    for (const double load : {0.345, 2.0, 7.77777})
+        EXPECT_EQ(quick, FrameTimesOfARun(load)) << load;
 }
 
 TEST_F(VeltoAppControllerTest, ResigningPausesWithOneForcedPresentedFrameThenSkipsFramesUntilActive)

@@ -87,3 +87,37 @@ TEST_F(RunLoopTest, PausedLinksDoNotFireAndALateTurnDoesNotCatchUp)
     m_Loop.RunOnce();
     EXPECT_EQ(2, fired);
 }
+
+TEST_F(RunLoopTest, ALinkAddedByATurnsWorkFiresATickAfterThatWorkWhereverTheClockStands)
+{
+    // Work that moves the clock off the grid (a loading wait), then adds a link, as the start-up does.
+    std::vector<uint64_t> fired;
+    DisplayLink link([&] { fired.push_back(m_Clock.GetTicks()); });
+    m_Loop.RunOnce();
+    m_Loop.Post([&] {
+        m_Clock.AdvanceSeconds(2.345);
+        m_Loop.AddDisplayLink(&link);
+    });
+    const uint64_t afterWork = 2345000000ull;
+    EXPECT_TRUE(m_Loop.RunOnce());
+    EXPECT_TRUE(fired.empty());
+    while (fired.size() < 3)
+        m_Loop.RunOnce();
+    // A whole tick after the work, then a tick apart: the grid runs on from where the work left the clock.
+    EXPECT_EQ((std::vector<uint64_t>{afterWork + 16666667, afterWork + 33333333, afterWork + 50000000}), fired);
+}
+
+TEST_F(RunLoopTest, AfterALateTurnTheFramesAreWholeIntervalsApartAgain)
+{
+    std::vector<uint64_t> fired;
+    DisplayLink link([&] { fired.push_back(m_Clock.GetTicks()); });
+    link.SetFrameInterval(2);
+    m_Loop.AddDisplayLink(&link);
+    m_Loop.RunOnce(); // fires at tick 1
+    m_Clock.AdvanceSeconds(0.105); // to 0.12167 s: tick 7 and a part
+    m_Loop.RunOnce();              // the late turn fires at once
+    EXPECT_EQ(7, m_Loop.GetCurrentTick());
+    while (fired.size() < 4)
+        m_Loop.RunOnce();
+    EXPECT_EQ((std::vector<uint64_t>{16666667, 121666667, 121666667 + 33333333, 121666667 + 66666667}), fired);
+}

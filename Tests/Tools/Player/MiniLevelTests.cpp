@@ -61,7 +61,8 @@ protected:
             if (Velto::GameObject* scores = FindGameObject("Scores"))
             {
                 zx::Ref<game::HUDFPS> fps = ScriptHandleOf(*scores)->GetComponent<game::HUDFPS>();
-                m_Labels = LabelText(game::Scores::This->label) + " / " + LabelText(fps->fpsLabel);
+                m_Labels = LabelText(game::Scores::This->label) + " / " + LabelText(fps->fpsLabel) + " " +
+                           ColourName(fps->fpsLabel);
             }
         if (avatar && avatar->get_isDead() && m_DeathPass < 0)
         {
@@ -96,6 +97,21 @@ protected:
     {
         return label ? zx::ToUtf8(label->get_gameObject()->get_name()) + " \"" + zx::ToUtf8(label->get_text()) + "\""
                      : std::string("-");
+    }
+
+    // The frame-rate label's two colours by name: green at 60 frames a second and more, cyan below.
+    static std::string ColourName(const zx::Ref<kit::UILabel>& label)
+    {
+        if (!label)
+            return "-";
+        const api::Color colour = label->get_color();
+        if (!(colour != api::Color::get_green()))
+            return "green";
+        if (!(colour != api::Color::get_cyan()))
+            return "cyan";
+        char text[64];
+        std::snprintf(text, sizeof text, "(%g %g %g %g)", colour.r, colour.g, colour.b, colour.a);
+        return text;
     }
 
     // The stored fields as the data builder wrote them: scene references and clip lists included.
@@ -145,7 +161,8 @@ TEST_F(MiniLevelTest, ATapLiftsTheQuavelAndTheHazardOvertakesItWhenIdle)
     EXPECT_EQ("7.0 0.15 1/2/0 mesh Pivot effects 20.0 1.0", m_Stored);
     EXPECT_EQ("Avatar Sound/Common Sound/Theme intro theme 0.5", m_StoredMusic);
     EXPECT_EQ("jump theme", m_Sounding);
-    EXPECT_EQ("Score Label \"0\" / FPS Label \"30.00 FPS\"", m_Labels) << "the player runs at 30 frames a second";
+    EXPECT_EQ("Score Label \"0\" / FPS Label \"60.00 FPS\" green", m_Labels)
+        << "the game asks for 60 frames a second, and a frame of the headless run is 1/60 s of virtual time";
 
     // One tap, and the quavel leaves the platform.
     EXPECT_EQ(1, heard.taps);
