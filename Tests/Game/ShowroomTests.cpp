@@ -127,6 +127,22 @@ TEST_F(ShowroomTest, WithEverySkinOwnedNothingIsLeftToCraft)
     EXPECT_FALSE(m_Room->currentCrafter) << "nothing to unlock";
 }
 
+TEST_F(ShowroomTest, ASceneLoadedToPlayKeepsOnlyTheSelectedAvatar)
+{
+    const SkinNames owned{"a", "b", "c"};
+    MakeRoom(4, &owned, 1);
+    game::GameState::inMenu = false;
+    RunFrames(2);
+    EXPECT_FALSE(Owned(0));
+    EXPECT_TRUE(Owned(1));
+    EXPECT_FALSE(Owned(2));
+    EXPECT_EQ(3, m_Room->availableAvatars->Count()) << "the lists keep their entries";
+    ASSERT_EQ(1, m_Room->spawnedHidden->Count());
+    EXPECT_FALSE((*m_Room->spawnedHidden)[0]);
+    EXPECT_EQ(game::Avatar::This, OwnedAvatar(1));
+    EXPECT_FLOAT_EQ(kOffset, ViewX());
+}
+
 // ---- Drag and tap ----
 
 TEST_F(ShowroomTest, ADragFarPastTheEndStopsHalfAUnitBeyondTheLastEntry)
@@ -142,6 +158,12 @@ TEST_F(ShowroomTest, ADragFarPastTheEndStopsHalfAUnitBeyondTheLastEntry)
     EXPECT_TRUE(game::Showroom::EndDrag());
     EXPECT_EQ(3, m_Room->selected) << "the placeholder, last in the row";
     EXPECT_FALSE(game::Showroom::get_canPlay());
+    // No owned avatar selected: a run start leaves the row as it is.
+    game::Showroom::OnGameStarted();
+    RunFrames(1);
+    EXPECT_EQ(1, m_Room->spawnedHidden->Count());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Owned(i)) << i;
 }
 
 TEST_F(ShowroomTest, AQuickReleaseAimsWhereTheFlickWouldGoInASecond)
@@ -250,7 +272,7 @@ TEST_F(ShowroomTest, TheRunStartPushesOffTheNearNeighboursAndRemovesTheRest)
         ASSERT_TRUE(hidden);
         Ref<api::Rigidbody> body = hidden->GetComponentInChildren<api::Rigidbody>();
         EXPECT_EQ(api::RigidbodyConstraints::None, body->get_constraints());
-        EXPECT_GT(body->get_velocity().z, 0.1f);
+        EXPECT_NEAR(0.5f, body->get_velocity().z, 0.01f) << "an impulse of 0.5 on a body of mass 1";
         RunFrames(27);
         EXPECT_TRUE(hidden);
         RunFrames(4);
@@ -366,7 +388,8 @@ TEST_F(ShowroomTest, TheMachineRunsItsPhasesToTheRevealAndTheCompletion)
     Ref<api::GameObject> made = Owned(0);
     float activatedAt = -1, shownAt = -1, doneAt = -1, placeholderAt = -1, goneAt = -1, halfFill = 0;
     float highestBefore = -1e9f, restY = 0;
-    bool fullBeforeFill = true, negativeAfter = false;
+    bool fullBeforeFill = true, negativeAfter = false, rose = false;
+    float spun = 0;
     while (GameTime() < startedAt + 9.0f)
     {
         RunFrames(1);
@@ -393,9 +416,12 @@ TEST_F(ShowroomTest, TheMachineRunsItsPhasesToTheRevealAndTheCompletion)
             negativeAfter = game::Showroom::get_fillProgress() < 0.0f;
         if (shownAt < 0 && made->get_activeSelf())
             shownAt = since;
+        if (doneAt >= 0)
+            rose |= machine->get_transform()->get_position().y > restY + 0.5f;
         if (doneAt < 0 && machine->get_finished())
         {
             doneAt = since;
+            spun = machine->currentRotation.y;
             EXPECT_EQ(0, game::GameState::get_collectables());
             EXPECT_EQ(SkinNames{"a"}, SavedSkins());
             EXPECT_FALSE(game::Showroom::get_crafting());
@@ -413,6 +439,8 @@ TEST_F(ShowroomTest, TheMachineRunsItsPhasesToTheRevealAndTheCompletion)
     EXPECT_NEAR(4.4f, shownAt, 0.08f);
     EXPECT_NEAR(4.9f, doneAt, 0.08f);
     EXPECT_NEAR(restY, highestBefore, 1e-3f) << "at rest from the end of the descent to the completion";
+    EXPECT_TRUE(rose) << "it flies away";
+    EXPECT_GT(spun, 360.0f) << "the rotary part spins while crafting";
     EXPECT_NEAR(doneAt + 1.0f, goneAt - activatedAt, 0.05f) << "destroyed a second after the completion";
     EXPECT_GE(placeholderAt, 4.4f - 1e-3f) << "no placeholder before its timer has run";
     ASSERT_EQ(1, m_Room->spawnedHidden->Count());
