@@ -5,6 +5,7 @@
 
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "Tests/Game/ServiceStandIns.h"
 #include "Tests/Game/ShowroomFixture.h"
 
 namespace
@@ -333,6 +334,30 @@ TEST_F(ShowroomTest, AnUnlockWithoutEnoughCoinsDoesNothing)
     EXPECT_FALSE(m_Room->currentCrafter);
     EXPECT_EQ(1, m_Room->availableAvatars->Count());
     EXPECT_EQ(1, m_Room->spawnedHidden->Count());
+}
+
+TEST_F(ShowroomTest, UnlocksReportTheFirstCraftAndThenTheCountOwned)
+{
+    const SkinNames owned{"a"};
+    MakeRoom(4, &owned, 0);
+    servicetest::ServiceStandIns services(m_Home.Path());
+    RunFrames(1);
+    game::Showroom::SpawnRandom();
+    SetFrameRate(20);
+    RunFrames(140);
+    ASSERT_FALSE(game::Showroom::get_crafting());
+    EXPECT_EQ(0, game::GameState::get_collectables());
+    game::GameState::set_collectables(kCoins);
+    game::Showroom::SpawnRandom();
+    auto has = [&](const std::string& prefix) {
+        for (const std::string& event : services.Events())
+            if (event.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("FirstCraft"));
+    EXPECT_TRUE(has("CraftFunnel:Quavel2"));
+    EXPECT_FALSE(has("CraftFunnel:Quavel1"));
 }
 
 // ---- The crafting machine ----
