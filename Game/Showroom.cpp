@@ -279,7 +279,8 @@ void Showroom::Update()
     {
         target.y = initialPos.y;
         Vector3 position = self->get_position();
-        if (!hasDrag)
+        // A second unlock before the placeholder came back selects past the row's end: the view stays.
+        if (!hasDrag && selected >= 0 && selected < allSpawned->Count())
         {
             target = position;
             target.x = ShowroomX((*allSpawned)[selected]);

@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Tests/Game/ServiceStandIns.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Game/ShowroomFixture.h"
 
 namespace
@@ -358,6 +359,23 @@ TEST_F(ShowroomTest, UnlocksReportTheFirstCraftAndThenTheCountOwned)
     EXPECT_TRUE(has("FirstCraft"));
     EXPECT_TRUE(has("CraftFunnel:Quavel2"));
     EXPECT_FALSE(has("CraftFunnel:Quavel1"));
+}
+
+TEST_F(ShowroomTest, ASecondUnlockBeforeThePlaceholderReturnsKeepsTheFramesQuiet)
+{
+    const SkinNames owned{"a"};
+    MakeRoom(4, &owned, 0);
+    RunFrames(1);
+    game::GameState::set_collectables(3 * kCoins);
+    game::Showroom::SpawnRandom();
+    game::Showroom::SpawnRandom();
+    EXPECT_EQ(3, m_Room->availableAvatars->Count());
+    EXPECT_EQ(2, m_Room->selected);
+    LogCapture log;
+    SetFrameRate(20);
+    RunFrames(200);
+    EXPECT_EQ(0u, log.CountContaining("Exception")) << log.All();
+    EXPECT_EQ(4, m_Room->allSpawned->Count()) << "the three skins and the placeholder again";
 }
 
 // ---- The crafting machine ----
