@@ -202,8 +202,6 @@ void Showroom::Start()
         availableSkins = zx::New<Indices>();
         SpawnNew(Skins::Get(0));
         UpdateHidden(true);
-        // The placeholder comes back when the new skin shows, as after a bought one.
-        spawnUnknownIn = api::Time::get_time() + currentCrafter->get_quavelAppearIn();
     }
     zx::Ref<api::Transform> self = get_transform();
     zx::Ref<api::GameObject> chosen = (*availableAvatars)[selected];
@@ -478,6 +476,10 @@ void Showroom::SpawnRandom()
 void Showroom::OnCrafterDone()
 {
     IngameUI::OnCraftingDone();
+    // A first launch crafts with no placeholder timer set: its placeholder comes with the completion.
+    Showroom& self = *This;
+    if (self.spawnedHidden->Count() == 0 && self.spawnUnknownIn < 0.0f)
+        self.UpdateHidden(false);
     IngameUI::OnSelectAvatar();
 }
 

@@ -59,7 +59,6 @@ TEST_F(ShowroomTest, FreshHomeCraftsTheFirstSkinAndSavesItWhenTheCraftingComplet
     EXPECT_EQ(0, SavedCoins());
     EXPECT_EQ(0, game::GameState::get_collectables());
     EXPECT_TRUE(game::Showroom::get_canPlay());
-    RunFrames(5);
     ASSERT_EQ(1, m_Room->spawnedHidden->Count());
     EXPECT_FLOAT_EQ(kOffset, (*m_Room->spawnedHidden)[0]->get_transform()->get_position().x);
 }
@@ -470,7 +469,7 @@ TEST_F(ShowroomTest, TheMachineRunsItsPhasesToTheRevealAndTheCompletion)
             EXPECT_FALSE(game::Showroom::get_crafting());
         }
         if (placeholderAt < 0 && m_Room->spawnedHidden->Count() > 0)
-            placeholderAt = now - startedAt;
+            placeholderAt = since;
         if (doneAt < 0)
             highestBefore = std::fmax(highestBefore, since > 1.0f ? machine->get_transform()->get_position().y : -1e9f);
     }
@@ -485,7 +484,7 @@ TEST_F(ShowroomTest, TheMachineRunsItsPhasesToTheRevealAndTheCompletion)
     EXPECT_TRUE(rose) << "it flies away";
     EXPECT_GT(spun, 360.0f) << "the rotary part spins while crafting";
     EXPECT_NEAR(doneAt + 1.0f, goneAt - activatedAt, 0.05f) << "destroyed a second after the completion";
-    EXPECT_GE(placeholderAt, 4.4f - 1e-3f) << "no placeholder before its timer has run";
+    EXPECT_FLOAT_EQ(doneAt, placeholderAt) << "no placeholder before the crafting is done";
     ASSERT_EQ(1, m_Room->spawnedHidden->Count());
     EXPECT_FLOAT_EQ(kOffset, (*m_Room->spawnedHidden)[0]->get_transform()->get_position().x) << "behind the new skin";
     EXPECT_TRUE(game::Showroom::get_canPlay());
