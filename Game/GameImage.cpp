@@ -15,7 +15,9 @@
 #include "Game/Play/PlatformMoves.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
+#include "Game/Screens/Crafter.h"
 #include "Game/Screens/Screenshot.h"
+#include "Game/Screens/Skins.h"
 #include "Game/Scenery/SceneryEffects.h"
 #include "Game/Services/Ads.h"
 #include "Game/Services/Analytics.h"
@@ -42,6 +44,7 @@ void ResetGameStatics()
     Generator::This = nullptr;
     IngameUI::This = nullptr;
     Showroom::This = nullptr;
+    Skins::This = nullptr;
     Avatar::This = nullptr;
     Avatar::onDeath = nullptr;
     Music::This = nullptr;
@@ -70,6 +73,9 @@ void RegisterGameClasses()
     zx::RegisterClass<GameState, api::DuruZizezodov>(image, "", "GameState");
     zx::RegisterClass<IngameUI, api::DuruZizezodov>(image, "", "IngameUI");
     zx::RegisterClass<AvatarSettings, zx::Object>(image, "", "AvatarSettings");
+    // The showroom's fields name the machine and the catalogue's classes.
+    RegisterCrafterClasses(image);
+    RegisterSkinClasses(image);
     zx::RegisterClass<Showroom, api::DuruZizezodov>(image, "", "Showroom");
     RegisterSoftBodyPointClasses(image);
     RegisterQuavelMeshClasses(image);

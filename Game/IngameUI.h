@@ -1,4 +1,5 @@
-// The in-game screen controller: for now the state of the current game and whether a game runs.
+// The in-game screen controller: for now the state of the current game, whether a game runs, and the two
+// entries the showroom calls.
 #pragma once
 
 #include "Platform/Zentrix/ClassBuilder.h"
@@ -18,6 +19,10 @@ public:
     static bool get_isRunning();
     static bool get_hasStarted() { return This->started; }
     static float get_startedTime() { return This->startedAt; }
+    // The showroom's selection changed; the menu's buttons follow it.
+    static void OnSelectAvatar() {}
+    // A crafting completed: the skin is paid for and the save file written.
+    static void OnCraftingDone();
 
     void OnEnable();
 

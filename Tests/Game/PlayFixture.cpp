@@ -240,7 +240,8 @@ zx::Ref<game::Move> PlayFixture::MakeGround(float top)
     return m_Ground;
 }
 
-zx::Ref<game::Avatar> PlayFixture::MakeAvatar(Vector3 position, const std::function<void(game::Avatar&)>& configure)
+zx::Ref<game::Avatar> PlayFixture::MakeAvatar(Vector3 position, const std::function<void(game::Avatar&)>& configure,
+                                             bool activate)
 {
     Ref<api::Mesh> mesh = playtest::CubeMesh();
     Ref<api::GameObject> go = NewObject("Quavel", position);
@@ -260,7 +261,7 @@ zx::Ref<game::Avatar> PlayFixture::MakeAvatar(Vector3 position, const std::funct
     m_Avatar->deathSounds = Clips(1);
     if (configure)
         configure(*m_Avatar);
-    go->SetActive(true);
+    go->SetActive(activate);
     return m_Avatar;
 }
 

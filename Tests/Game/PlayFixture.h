@@ -108,7 +108,9 @@ protected:
     void MakeCameraRig(float height);
     void MakeHazard(float height);
     Ref<game::Move> MakeGround(float top);
-    Ref<game::Avatar> MakeAvatar(Vector3 position, const std::function<void(game::Avatar&)>& configure = nullptr);
+    // Left inactive with `activate` false (a prefab's template).
+    Ref<game::Avatar> MakeAvatar(Vector3 position, const std::function<void(game::Avatar&)>& configure = nullptr,
+                                 bool activate = true);
     void MakeScene();
 
     // A contact of the quavel with the ground, as a point forwards it.

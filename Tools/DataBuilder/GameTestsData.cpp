@@ -16,7 +16,9 @@
 #include "Game/Play/Scores.h"
 #include "Game/Play/PlatformMoves.h"
 #include "Game/Play/StartPlatform.h"
+#include "Game/Screens/Crafter.h"
 #include "Game/Screens/Screenshot.h"
+#include "Game/Screens/Skins.h"
 #include "Game/Scenery/BackgroundGenerator.h"
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
@@ -33,7 +35,9 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -50,6 +54,7 @@
 #include "Tools/SampleScripts/MiniLevelDriver.h"
 #include "Tools/SampleScripts/Riser.h"
 #include "Tools/SampleScripts/SampleScripts.h"
+#include "Tools/SampleScripts/ShowroomLevelDriver.h"
 #include "WidgetKit/Widgets/UILabel.h"
 
 namespace
@@ -641,12 +646,266 @@ void DescribeSceneryLevel(DataFileBuilder& builder, PreloadData& preload, const 
         (*generator->prefabs)[i] = GameTestHandle(*prefab);
     }
 }
+
+// ---- The showroom level ----
+
+// The catalogue in its order, and the colours of the level's parts.
+const std::vector<const char*> kShowroomSkinNames = {"Red", "Green", "Blue", "Yellow"};
+const ColorRGBAf kShowroomSkinColours[] = {ColorRGBAf(0.9f, 0.15f, 0.1f, 1), ColorRGBAf(0.1f, 0.8f, 0.2f, 1),
+                                           ColorRGBAf(0.15f, 0.3f, 0.95f, 1), ColorRGBAf(0.95f, 0.85f, 0.1f, 1)};
+const ColorRGBAf kShowroomMixerColour(0.6f, 0.6f, 0.6f, 1);
+const ColorRGBAf kShowroomHiddenColour(0.95f, 0.95f, 0.95f, 1);
+const ColorRGBAf kShowroomPlatformColour(0.45f, 0.25f, 0.5f, 1);
+
+// A copy of the rounded cube in one vertex colour: the skins share the avatars' one material, so their
+// colours are the meshes'.
+Mesh* ShowroomSkinMesh(DataFileBuilder& builder, const char* name, const ColorRGBAf& colour)
+{
+    Mesh* mesh = recipe::Make<Mesh>(name);
+    BuildQuavelDropMesh(*mesh, kQuavelDropQuads);
+    const std::vector<ColorRGBAf> colours(mesh->GetVertexCount(), colour);
+    mesh->SetColorsConverting(colours.data(), colours.size());
+    builder.AddObject("sharedassets0.assets", *mesh);
+    return mesh;
+}
+
+// A flat question mark of five bars in the plane z = 0, facing both ways, about one unit high.
+Mesh* ShowroomQuestionMesh(DataFileBuilder& builder)
+{
+    std::vector<Vector3f> vertices, normals;
+    std::vector<uint32_t> indices;
+    const float bars[5][4] = {{-0.3f, 0.4f, 0.3f, 0.55f},  {0.15f, 0.05f, 0.3f, 0.55f}, {-0.05f, 0.05f, 0.3f, 0.2f},
+                              {-0.05f, -0.2f, 0.1f, 0.2f}, {-0.05f, -0.55f, 0.1f, -0.4f}};
+    for (const auto& bar : bars)
+    {
+        const uint32_t first = static_cast<uint32_t>(vertices.size());
+        for (const Vector3f& v : {Vector3f(bar[0], bar[1], 0), Vector3f(bar[0], bar[3], 0), Vector3f(bar[2], bar[3], 0),
+                                  Vector3f(bar[2], bar[1], 0)})
+        {
+            vertices.push_back(v);
+            normals.push_back(Vector3f(0, 0, -1));
+        }
+        for (uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
+            indices.push_back(first + index);
+    }
+    Mesh* mesh = recipe::Make<Mesh>("?");
+    mesh->SetVertices(vertices.data(), vertices.size());
+    mesh->SetNormals(normals.data(), normals.size());
+    mesh->SetSubMeshCount(1);
+    mesh->SetIndicesComplex(indices.data(), static_cast<int>(indices.size()), 0, kPrimitiveTriangles, 0);
+    mesh->RecalculateBounds();
+    builder.AddObject("sharedassets0.assets", *mesh);
+    return mesh;
+}
+
+// A shown part of a prefab: the mesh in one material, at `offset` under `parent`, scaled.
+Transform* ShowroomPart(DataFileBuilder& builder, const char* name, Transform* parent, Mesh* mesh, Velto::Material* material,
+                        Vector3f offset, Vector3f scale)
+{
+    const char* file = "sharedassets0.assets";
+    Transform* part = recipe::AddGameObject(builder, file, name, parent);
+    part->SetLocalPositionOnCompareWithoutNotification(offset);
+    part->SetLocalScaleOnCompareWithoutNotification(scale);
+    recipe::AddComponent<MeshFilter>(builder, file, *part)->SetSharedMesh(mesh);
+    MeshRenderer* renderer = recipe::AddComponent<MeshRenderer>(builder, file, *part);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Velto::Material>(material), 0);
+    return part;
+}
+
+// The hit box of a row entry: a trigger, so that the soft body inside it does not collide with it.
+void ShowroomHitBox(DataFileBuilder& builder, Transform& holder, Vector3f size)
+{
+    holder.GetGameObject().SetLayer(kShowroomHitLayer);
+    BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, "sharedassets0.assets", holder);
+    box->SetSize(size);
+    box->SetIsTrigger(true);
+}
+
+// The skin prefabs: quavels as the mini level's, each over its coloured mesh, with a hit box.
+zx::Ref<game::Skins::Prefabs> ShowroomSkins(DataFileBuilder& builder, PreloadData& preload, MonoScript* quavelScript)
+{
+    MonoScript* avatarScript = GameTestScript(builder, preload, "Avatar");
+    const char* file = "sharedassets0.assets";
+    zx::Ref<game::Skins::Prefabs> prefabs = game::Skins::Prefabs::New(int32_t(kShowroomSkinNames.size()));
+    for (size_t i = 0; i < kShowroomSkinNames.size(); ++i)
+    {
+        const char* name = kShowroomSkinNames[i];
+        Mesh* mesh = ShowroomSkinMesh(builder, name, kShowroomSkinColours[i]);
+        Transform* skin = recipe::AddGameObject(builder, file, name, nullptr);
+        recipe::AddComponent<MeshFilter>(builder, file, *skin)->SetSharedMesh(mesh);
+        recipe::AddComponent<MeshRenderer>(builder, file, *skin)->SetMaterialCount(1);
+        auto* body = GameTestInstance<game::QuavelMesh>(AddScriptBehaviour(builder, file, *skin, *quavelScript));
+        auto* avatar = GameTestInstance<game::Avatar>(AddScriptBehaviour(builder, file, *skin, *avatarScript));
+        ShowroomHitBox(builder, *recipe::AddGameObject(builder, file, "Hit", skin), Vector3f(1, 1, 1));
+        if (!body || !avatar)
+            return nullptr;
+        body->m_SourceMesh = GameTestRef<api::Mesh>(mesh);
+        body->m_Stiffness = kQuavelDropStiffness;
+        body->m_DampingRatio = kQuavelDropDamper;
+        body->m_Drag = kQuavelDropDrag;
+        body->m_Mass = 0.1f;
+        body->m_CentralMass = 2.0f;
+        body->m_LockTranslationX = true;
+        body->m_LockTranslationY = false;
+        body->m_LockTranslationZ = true;
+        avatar->mesh = zx::Ref<game::QuavelMesh>(body);
+        avatar->strength = kMiniJumpStrength;
+        avatar->height = 1.0f;
+        avatar->jumpSounds = game::Avatar::Clips::New(0);
+        avatar->landingSounds = game::Avatar::Clips::New(0);
+        avatar->deathSounds = game::Avatar::Clips::New(0);
+        (*prefabs)[int32_t(i)] = GameTestHandle(*skin);
+    }
+    return prefabs;
+}
+
+// The placeholder prefab: a white "?" on a held body, with its hit box.
+Transform* ShowroomHiddenPrefab(DataFileBuilder& builder, PreloadData& preload)
+{
+    const char* file = "sharedassets0.assets";
+    Transform* root = recipe::AddGameObject(builder, file, "Hidden Avatar", nullptr);
+    AddScriptBehaviour(builder, file, *root, *GameTestScript(builder, preload, "UnknownAvatar"));
+    Transform* mark = ShowroomPart(builder, "Question Mark", root, ShowroomQuestionMesh(builder),
+                                   GameTestMaterial(builder, "Question Mark", kShowroomHiddenColour), Vector3f(0, 0, 0),
+                                   Vector3f(1, 1, 1));
+    Rigidbody* body = recipe::AddComponent<Rigidbody>(builder, file, *mark);
+    body->SetConstraints(126); // every position and rotation held until it falls away
+    ShowroomHitBox(builder, *mark, Vector3f(0.8f, 1.2f, 0.4f));
+    return root;
+}
+
+// The crafting machine: a grey body that shakes above the new skin, a bar on top that spins, the two
+// effects and the spawn point at the foot of the machine.
+Transform* ShowroomMixerPrefab(DataFileBuilder& builder, PreloadData& preload, const QuavelLook& look)
+{
+    const char* file = "sharedassets0.assets";
+    Transform* root = recipe::AddGameObject(builder, file, "Mixer", nullptr);
+    auto* crafter = GameTestInstance<game::Crafter>(AddScriptBehaviour(builder, file, *root, *GameTestScript(builder, preload, "Crafter")));
+    Velto::Material* grey = GameTestMaterial(builder, "Mixer", kShowroomMixerColour);
+    Transform* body = ShowroomPart(builder, "Body", root, look.mesh, grey, Vector3f(0, 1.5f, 0), Vector3f(1.6f, 0.9f, 1.2f));
+    Transform* rotor = ShowroomPart(builder, "Rotor", root, look.mesh, grey, Vector3f(0, 2.2f, 0), Vector3f(2.2f, 0.15f, 0.4f));
+    Transform* effects[2] = {recipe::AddGameObject(builder, file, "Fill Effect", root),
+                             recipe::AddGameObject(builder, file, "Crafting Effect", root)};
+    for (Transform* effect : effects)
+        recipe::AddComponent<ParticleSystem>(builder, file, *effect);
+    Transform* spawn = recipe::AddGameObject(builder, file, "Spawn Point", root);
+    if (!crafter)
+        return nullptr;
+    crafter->rotaryPart = GameTestRef<api::Transform>(rotor);
+    crafter->shakablePart = GameTestRef<api::Transform>(body);
+    crafter->quavelSpawnPoint = GameTestRef<api::Transform>(spawn);
+    crafter->fillUpEffect = GameTestHandle(*effects[0]);
+    crafter->craftingEffect = GameTestHandle(*effects[1]);
+    crafter->moveDownTime = 0.8f;
+    crafter->fillTime = 1.0f;
+    crafter->beforeCraft = 0.3f;
+    crafter->craftTime = 2.0f;
+    crafter->beforeQuavelSpawn = 0.3f;
+    crafter->beforeGoUp = 0.5f;
+    crafter->startOffset = 4.0f;
+    crafter->destroyInTime = 1.5f;
+    crafter->startSpeed = 1.0f;
+    crafter->moveUpAcceleration = 6.0f;
+    crafter->shake = zx::New<game::ShakeData>();
+    crafter->shake->amplitudeMin = 0.03f;
+    crafter->shake->amplitudeMax = 0.08f;
+    crafter->shake->sensivity = 10.0f;
+    crafter->shake->frequency = 15.0f;
+    crafter->shake->rotationAmplitude = 0.04f;
+    crafter->shake->fadeoutPercent = 0.25f;
+    crafter->rotation = zx::New<game::RotationData>();
+    crafter->rotation->maxSpeed = 540.0f;
+    crafter->rotation->acceleration = 360.0f;
+    crafter->rotation->fadeoutPercent = 0.25f;
+    return root;
+}
+
+// The showroom level: the catalogue, the showroom with the main camera under it, the start platform under
+// the row, the screen controller with the sample's driver, and the hazard far below (the avatars look for
+// it).
+void DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& preload, const char* level, const QuavelLook& look,
+                           MonoScript* quavelScript, MonoScript* showroomScript)
+{
+    RegisterLayer(kShowroomHitLayer, "HitCollider");
+    Transform* skinsObject = recipe::AddGameObject(builder, level, "Skins", nullptr);
+    auto* skins = GameTestInstance<game::Skins>(AddScriptBehaviour(builder, level, *skinsObject, *GameTestScript(builder, preload, "Skins")));
+    Transform* showroomObject = recipe::AddGameObject(builder, level, "Showroom", nullptr);
+    auto* showroom = GameTestInstance<game::Showroom>(AddScriptBehaviour(builder, level, *showroomObject, *showroomScript));
+    Transform* start = recipe::AddGameObject(builder, level, "Start Point", nullptr);
+    start->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniQuavelStart, 0));
+
+    Transform* eye = recipe::AddGameObject(builder, level, "Showroom Camera", showroomObject);
+    eye->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kShowroomCameraHeight, -kShowroomCameraDistance));
+    eye->GetGameObject().SetTag(kMainCameraTag);
+    Camera* camera = recipe::AddComponent<Camera>(builder, level, *eye);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    camera->SetFov(kShowroomCameraFov);
+
+    Velto::Material* platformMaterial = GameTestMaterial(builder, "Showroom Platform", kShowroomPlatformColour);
+    const float rowLength = kShowroomOffset * float(kShowroomSkinNames.size() - 1);
+    Transform* platform = recipe::AddGameObject(builder, level, "Start Platform", nullptr);
+    platform->SetLocalPositionOnCompareWithoutNotification(Vector3f(rowLength / 2, -0.25f, 0));
+    platform->SetLocalScaleOnCompareWithoutNotification(Vector3f(rowLength + 4, 0.5f, 2));
+    recipe::AddComponent<MeshFilter>(builder, level, *platform)->SetSharedMesh(look.mesh);
+    MeshRenderer* platformRenderer = recipe::AddComponent<MeshRenderer>(builder, level, *platform);
+    platformRenderer->SetMaterialCount(1);
+    platformRenderer->SetMaterial(PPtr<Velto::Material>(platformMaterial), 0);
+    recipe::AddComponent<BoxCollider>(builder, level, *platform);
+
+    Transform* screen = recipe::AddGameObject(builder, level, "IngameUI", nullptr);
+    AddScriptBehaviour(builder, level, *screen, *GameTestScript(builder, preload, "IngameUI"));
+    MonoScript* driverScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kShowroomLevelDriverClass,
+                                              sample::kSampleScriptNamespace, zx::kGameImageName);
+    preload.m_Assets.push_back(PPtr<Object>(driverScript));
+    AddScriptBehaviour(builder, level, *screen, *driverScript);
+    Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
+    hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -50, 0));
+    AddScriptBehaviour(builder, level, *hazardObject, *GameTestScript(builder, preload, "DeathSomething"));
+
+    zx::Ref<game::Skins::Prefabs> prefabs = ShowroomSkins(builder, preload, quavelScript);
+    Transform* hidden = ShowroomHiddenPrefab(builder, preload);
+    Transform* mixer = ShowroomMixerPrefab(builder, preload, look);
+    if (!skins || !showroom || !prefabs || !mixer)
+    {
+        ErrorString("The game's showroom classes could not be found");
+        return;
+    }
+    skins->quavel = prefabs;
+    skins->firstUpTo = 2;
+    skins->secondUpTo = 3;
+    skins->offset = kShowroomOffset;
+
+    zx::Ref<game::AvatarSettings> effects = zx::New<game::AvatarSettings>();
+    Shader* vertexColour = recipe::Make<Shader>("");
+    vertexColour->SetShaderScript(builtinshaders::GetSpriteShaderText());
+    builder.AddObject("sharedassets0.assets", *vertexColour);
+    Velto::Material* skinMaterial = recipe::Make<Velto::Material>("Showroom Skins");
+    skinMaterial->SetShader(vertexColour);
+    Texture2D* white = recipe::Make<Texture2D>("Showroom White");
+    white->InitTexture(2, 2, kTexFormatRGBA32, 0, 1);
+    std::fill(white->GetRawImageData(), white->GetRawImageData() + 16, uint8_t(255));
+    builder.AddObject("sharedassets0.assets", *white);
+    skinMaterial->SetTexture(Velto::Material::PropertyName("_MainTex"), white);
+    builder.AddObject("sharedassets0.assets", *skinMaterial);
+    effects->material = GameTestRef<api::Material>(skinMaterial);
+    showroom->avatarSettings = effects;
+    showroom->platformMaterial = GameTestRef<api::Material>(platformMaterial);
+    showroom->mixer = GameTestHandle(*mixer);
+    showroom->hiddenAvatar = GameTestHandle(*hidden);
+    showroom->hiddenAvatarHeight = kShowroomHiddenHeight;
+    showroom->startPoint = GameTestRef<api::Transform>(start);
+    showroom->moveSpeedCloser = 2.0f;
+    showroom->moveSpeedFarther = 4.0f;
+    showroom->moveSpeedWhenDrag = 10.0f;
+}
 } // namespace
 
 void DescribeGameTestsData(DataFileBuilder& builder)
 {
     DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene", "Assets/MiniLevel.scene", "Assets/GeneratorLevel.scene",
-                                                        "Assets/Scenery.scene"});
+                                                        "Assets/Scenery.scene", "Assets/Showroom.scene"});
     DescribeBuiltinResources(builder);
     DescribeGameSettingsAsset(builder);
 
@@ -691,6 +950,7 @@ void DescribeGameTestsData(DataFileBuilder& builder)
         DescribeGeneratorLevel(builder, *preload, "level2", look, *parts.rig);
     }
     DescribeSceneryLevel(builder, *preload, "level3");
+    DescribeShowroomLevel(builder, *preload, "level4", look, quavelScript, showroomScript);
 }
 
 bool CheckGeneratorTable(DataFileBuilder& builder, game::Generator& generator, const char* recipe)

@@ -2,7 +2,8 @@
 // the game's state, its showroom with the skin effect bundle and a platform piece; the second ("QuavelDrop")
 // drops the soft-body quavel, a rounded cube, onto a box in front of a camera; the third ("MiniLevel") is a
 // small game: the avatar on its start platform, the rising hazard and the camera rig; then the generator
-// level; the last ("Scenery") a camera climbing through the background column.
+// level; then ("Scenery") a camera climbing through the background column; the last ("Showroom") the row of
+// owned skins with its crafting machine.
 #pragma once
 
 #include <string>
@@ -51,6 +52,18 @@ const int kGeneratorCaptureWidth = 96;
 const int kGeneratorCaptureHeight = 72;
 const int kGeneratorOverlayLayer = 8;
 const float kGeneratorHazardSpeed = 0.05f;
+
+// The showroom level: a catalogue of four quavel skins ("Red", "Green", "Blue", "Yellow", each mesh in its
+// vertex colour; tiers up to 2 and 3) on a long start platform, the showroom with the main camera under it,
+// the placeholder (a white "?" on a held body) and the grey crafting machine, the hazard far below, and
+// the screen controller with the sample's driver that hands it presses, drags and the unlock key.
+const char* const kShowroomLevel = "Showroom";
+const int kShowroomHitLayer = 9;
+const float kShowroomOffset = 2.5f;
+const float kShowroomHiddenHeight = 1.0f;
+const float kShowroomCameraHeight = 1.5f;
+const float kShowroomCameraDistance = 8.0f;
+const float kShowroomCameraFov = 40.0f;
 
 void DescribeGameTestsData(DataFileBuilder& builder);
 // Refuses (through the builder, naming the recipe) a level table the generator cannot use: no level, a set

@@ -19,6 +19,7 @@
 #include "Tools/SampleScripts/KitQuad.h"
 #include "Tools/SampleScripts/MiniLevelDriver.h"
 #include "Tools/SampleScripts/Riser.h"
+#include "Tools/SampleScripts/ShowroomLevelDriver.h"
 
 namespace sample
 {
@@ -148,6 +149,7 @@ void RegisterSampleScripts()
     RegisterMiniLevelDriver();
     RegisterButtonProbe();
     RegisterRiser();
+    RegisterShowroomLevelDriver();
 }
 
 zx::ScriptImageRegistration s_SampleImage(zx::kGameImageName, &RegisterSampleScripts);
