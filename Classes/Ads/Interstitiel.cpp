@@ -237,6 +237,7 @@ std::shared_ptr<Interstitiel> Interstitiel::initWithFrame(float x, float y, floa
     std::shared_ptr<Interstitiel> interstitial(new Interstitiel());
     interstitial->m_View = NativeView::Make(NativeViewKind::kView, "Interstitiel", x, y, width, height);
     interstitial->m_Settings = GetCrossPromotionSettings();
+    interstitial->m_StandardUserDefaults = &UserDefaults::GetStandard();
     interstitial->createAd();
     return interstitial;
 }
@@ -267,7 +268,7 @@ void Interstitiel::createAdBkg()
         Log("the promotion list was not loaded: " + list.error);
         return;
     }
-    UserDefaults& defaults = UserDefaults::GetStandard();
+    UserDefaults& defaults = *m_StandardUserDefaults;
     Dictionary dico;
     std::string problem;
     if (!ChooseAd(std::string(list.data.begin(), list.data.end()), defaults, dico, problem))

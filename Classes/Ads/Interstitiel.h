@@ -13,6 +13,7 @@
 #include "Classes/UI/NativeView.h"
 
 class AdWebViewController;
+class UserDefaults;
 class BrumtideCPDelegate;
 
 // What the host gives the cross-promotion; an empty server turns it off.
@@ -71,6 +72,8 @@ private:
 
     std::shared_ptr<NativeView> m_View;
     Dictionary m_AdDico;
+    // The standard store as it was at creation: the worker must not follow a later home folder.
+    UserDefaults* m_StandardUserDefaults = nullptr;
     std::atomic<bool> m_OpenAd{false};
     std::shared_ptr<const NativeImage> m_AdImage;
     std::shared_ptr<NativeView> m_LoadingAlert;
