@@ -166,6 +166,13 @@ std::shared_ptr<NativeView> NativeView::Make(NativeViewKind kind, const std::str
     return view;
 }
 
+NativeView::~NativeView()
+{
+    // Subviews held elsewhere outlive this one: they must not point back at it.
+    for (const auto& sub : m_Subviews)
+        sub->m_Superview = nullptr;
+}
+
 void NativeView::AddSubview(const std::shared_ptr<NativeView>& view)
 {
     if (!view || view.get() == this)

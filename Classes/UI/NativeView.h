@@ -58,6 +58,7 @@ class NativeView : public std::enable_shared_from_this<NativeView>
 public:
     static std::shared_ptr<NativeView> Make(NativeViewKind kind, const std::string& name, float x, float y,
                                             float width, float height);
+    ~NativeView();
 
     NativeViewKind kind = NativeViewKind::kView;
     std::string name;
