@@ -238,6 +238,7 @@ std::shared_ptr<Interstitiel> Interstitiel::initWithFrame(float x, float y, floa
     interstitial->m_View = NativeView::Make(NativeViewKind::kView, "Interstitiel", x, y, width, height);
     interstitial->m_Settings = GetCrossPromotionSettings();
     interstitial->m_StandardUserDefaults = &UserDefaults::GetStandard();
+    interstitial->m_Pad = ios::GetCurrentDeviceProfile().idiom == ios::UserInterfaceIdiom::Pad;
     interstitial->createAd();
     return interstitial;
 }
@@ -259,8 +260,7 @@ void Interstitiel::createAdBkg()
     m_OpenAd = false;
     if (!CanReach(m_Settings.serverURL))
         return;
-    const bool pad = ios::GetCurrentDeviceProfile().idiom == ios::UserInterfaceIdiom::Pad;
-    const std::string listURL = m_Settings.serverURL + (pad ? kPadPath : kPhonePath) + kQuery;
+    const std::string listURL = m_Settings.serverURL + (m_Pad ? kPadPath : kPhonePath) + kQuery;
     // Read as ASCII, and only so far: a longer answer is cut there.
     const ios::URLDataResult list = ios::LoadURLData(listURL, kPromotionListMaxBytes, true);
     if (!list.ok)

@@ -74,6 +74,8 @@ private:
     Dictionary m_AdDico;
     // The standard store as it was at creation: the worker must not follow a later home folder.
     UserDefaults* m_StandardUserDefaults = nullptr;
+    // The device's idiom at creation, read on the main thread.
+    bool m_Pad = false;
     std::atomic<bool> m_OpenAd{false};
     std::shared_ptr<const NativeImage> m_AdImage;
     std::shared_ptr<NativeView> m_LoadingAlert;
