@@ -164,4 +164,19 @@ TEST_F(GameServicesLevelTest, ALaterLaunchAsksTheSettingsPromotionServerAndCount
     UserDefaults stored(m_Home.Path() + "/Library/Preferences/velto.userdefaults");
     EXPECT_EQ("1", stored.GetValue("ad_7").dictionaryValue["Display"]);
 }
+
+TEST_F(GameServicesLevelTest, TheShellsViewsTakeTheTapsTheyCover)
+{
+    int fired = 0;
+    auto cover = NativeView::Make(NativeViewKind::kView, "cover", 0.0f, 0.0f, 4000.0f, 4000.0f);
+    auto button = NativeView::Make(NativeViewKind::kButton, "button", 0.0f, 0.0f, 4000.0f, 100.0f);
+    button->action = [&] { ++fired; };
+    cover->AddSubview(button);
+    NativeOverlayRoot().AddSubview(cover);
+    // A tap on the button, and a finger that leaves it before it lifts.
+    const std::string script = WriteScript("2 tap 20 20\n3 touch down 1 20 20\n4 touch move 1 20 300\n"
+                                           "5 touch up 1 20 300\n");
+    ASSERT_EQ(0, Run({"--data", m_GameData, "--frames", "8", "--script", script}));
+    EXPECT_EQ(1, fired);
+}
 } // namespace
