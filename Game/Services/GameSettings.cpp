@@ -25,13 +25,14 @@ void GameSettings::Describe(zx::ClassBuilder<GameSettings>& b)
     b.Field("storeHost", &GameSettings::storeHost).Public();
     b.Field("appleId", &GameSettings::appleId).Public();
     b.Field("shareLink", &GameSettings::shareLink).Public();
+    b.Field("promotionServer", &GameSettings::promotionServer).Public();
     b.Method<&GameSettings::get_Instance>("get_Instance");
 }
 
 void GameSettings::Ctor()
 {
     for (zx::Ref<zx::String>* field : {&facebookBannerId, &adMobBannerId, &adMobInterstitialId, &storeHost, &appleId,
-                                       &shareLink})
+                                       &shareLink, &promotionServer})
         *field = zx::Str("");
 }
 
@@ -55,6 +56,7 @@ bool GameSettings::Read(const std::string& text, std::string& error)
                                      : key == "storeHost"           ? &storeHost
                                      : key == "appleId"             ? &appleId
                                      : key == "shareLink"           ? &shareLink
+                                     : key == "promotionServer"     ? &promotionServer
                                                                     : nullptr;
         bool printable = true;
         for (unsigned char c : value)

@@ -1,5 +1,5 @@
 // The game's account values (the ad identifiers, the store's host and the game's store identifier, the
-// share link), from the "GameSettings" text asset in Resources: "key=value" lines. They are empty when
+// share link, the cross-promotion server), from the "GameSettings" text asset in Resources: "key=value" lines. They are empty when
 // the asset is missing or damaged (logged once), which leaves advertising off.
 #pragma once
 
@@ -24,6 +24,8 @@ public:
     zx::Ref<zx::String> storeHost;
     zx::Ref<zx::String> appleId;
     zx::Ref<zx::String> shareLink;
+    // The cross-promotion server's scheme and host; empty leaves the cross-promotion off.
+    zx::Ref<zx::String> promotionServer;
 
     // Reads the lines into this; false (with the reason) for a line that is no "key=value" of a known key.
     bool Read(const std::string& text, std::string& error);

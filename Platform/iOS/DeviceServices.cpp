@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "Runtime/File/FileUtilities.h"
 #include "Runtime/Utilities/Guid.h"
@@ -22,6 +23,7 @@ struct DeviceState
 {
     std::mutex lock;
     std::vector<std::string> openedURLs;
+    std::set<std::string> installedSchemes;
     int reachability = 0;
     int authorizationMode = 0;
     UserAuthorizationReply reply;
@@ -93,6 +95,32 @@ std::string GetPreferredLanguage()
     return code.empty() ? "en" : code;
 }
 
+bool CanOpenURL(const std::string& url)
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& c : scheme)
+        c = char(std::tolower((unsigned char)c));
+    if (scheme == "http" || scheme == "https" || scheme == "itms-apps")
+        return true;
+    std::lock_guard<std::mutex> lock(State().lock);
+    return State().installedSchemes.count(scheme) != 0;
+}
+
+void SetInstalledURLSchemes(const std::vector<std::string>& schemes)
+{
+    std::lock_guard<std::mutex> lock(State().lock);
+    State().installedSchemes.clear();
+    for (std::string scheme : schemes)
+    {
+        for (char& c : scheme)
+            c = char(std::tolower((unsigned char)c));
+        State().installedSchemes.insert(scheme);
+    }
+}
+
 int GetNetworkReachability()
 {
     return State().reachability;
@@ -150,6 +178,7 @@ void ResetDeviceServices()
     std::lock_guard<std::mutex> lock(State().lock);
     DeviceState& s = State();
     s.openedURLs.clear();
+    s.installedSchemes.clear();
     s.reachability = 0;
     s.authorizationMode = 0;
     s.reply = {};

@@ -12,6 +12,10 @@ namespace ios
 // an accepted URL is recorded (never handed to a shell or another program). False for anything else.
 bool OpenURL(const std::string& url);
 const std::vector<std::string>& GetOpenedURLs();
+// Whether some application takes the URL: the schemes the system opens itself, and those of the
+// installed applications a run names (none unless set). Thread-safe.
+bool CanOpenURL(const std::string& url);
+void SetInstalledURLSchemes(const std::vector<std::string>& schemes);
 void ClearOpenedURLs();
 
 // The first preferred language as a two-letter code: from $LANG ("de_DE.UTF-8" gives "de"), "en" when unset.

@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <list>
 #include <memory>
+#include <mutex>
 
 #include "Platform/iOS/RunLoop.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -32,7 +34,8 @@ struct Globals
     std::list<URLConnection::Impl*> running;
     std::vector<URLConnection::Impl*> orphans;
     bool pumpPosted = false;
-    bool networkAllowed = false;
+    // Read by blocking loads on other threads.
+    std::atomic<bool> networkAllowed{false};
     std::string caFile;
     int pumpDepth = 0;
 };
@@ -146,6 +149,23 @@ std::string DescribeError(CURLcode code)
 }
 
 void EnsurePumpScheduled();
+
+void SetTransferDefaults(CURL* easy, const std::string& url, const std::string& caFile)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty())
+        curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+}
 } // namespace
 
 // ---- The transfer ----------------------------------------------------------------------------------
@@ -210,19 +230,7 @@ bool URLConnection::Impl::Configure()
     if (!easy)
         return false;
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!G().caFile.empty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, G().caFile.c_str());
+    SetTransferDefaults(easy, request.url, G().caFile);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnWrite);
@@ -557,6 +565,90 @@ void EnsurePumpScheduled()
     });
 }
 } // namespace
+
+// ---- The blocking load ---------------------------------------------------------------------------------
+
+namespace
+{
+struct BlockingLoad
+{
+    size_t maxBytes = 0;
+    bool truncate = false;
+    bool tooLong = false;
+    bool cut = false;
+    bool offlineRefused = false;
+    std::vector<uint8_t> data;
+
+    static size_t OnWrite(char* bytes, size_t size, size_t count, void* self)
+    {
+        BlockingLoad& load = *static_cast<BlockingLoad*>(self);
+        const size_t length = size * count;
+        const size_t room = load.maxBytes - load.data.size();
+        if (length > room)
+        {
+            load.data.insert(load.data.end(), bytes, bytes + (load.truncate ? room : 0));
+            (load.truncate ? load.cut : load.tooLong) = true;
+            return 0;
+        }
+        load.data.insert(load.data.end(), bytes, bytes + length);
+        return length;
+    }
+    static curl_socket_t OnOpenSocket(void* self, curlsocktype, curl_sockaddr* address)
+    {
+        if (!G().networkAllowed && !IsLoopbackAddress(&address->addr))
+        {
+            static_cast<BlockingLoad*>(self)->offlineRefused = true;
+            return CURL_SOCKET_BAD;
+        }
+        return socket(address->family, address->socktype, address->protocol);
+    }
+};
+
+std::once_flag s_CurlInit;
+} // namespace
+
+URLDataResult LoadURLData(const std::string& url, size_t maxBytes, bool truncateLonger)
+{
+    URLDataResult result;
+    const std::string host = HostOf(url);
+    if (!G().networkAllowed && !host.empty() && !IsLoopbackHost(host))
+    {
+        result.error = kOfflineError;
+        return result;
+    }
+    std::call_once(s_CurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURL* easy = curl_easy_init();
+    if (!easy)
+    {
+        result.error = "The connection failed.";
+        return result;
+    }
+    BlockingLoad load;
+    load.maxBytes = maxBytes;
+    load.truncate = truncateLonger;
+    // The CA file is set on the main thread before loads start (tests).
+    SetTransferDefaults(easy, url, G().caFile);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &BlockingLoad::OnWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &load);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &BlockingLoad::OnOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &load);
+    const CURLcode code = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    result.status = int(status);
+    if (load.offlineRefused)
+        result.error = kOfflineError;
+    else if (load.tooLong)
+        result.error = "the answer is longer than " + std::to_string(maxBytes) + " bytes";
+    else if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && load.cut))
+        result.error = DescribeError(code);
+    else if (status >= 400)
+        result.error = "HTTP status " + std::to_string(status) + " " + GetHTTPStatusText(int(status));
+    result.ok = result.error.empty();
+    result.data = std::move(load.data);
+    return result;
+}
 
 void SetNetworkAllowed(bool allowed)
 {

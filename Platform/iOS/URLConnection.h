@@ -95,6 +95,18 @@ URLParts ParseURL(const std::string& url);
 void PumpURLConnections(double waitSeconds = 0.0);
 size_t GetRunningURLConnectionCount();
 
+// A blocking GET on the calling thread (any thread), with the connections' defaults and offline rule.
+// The body is kept up to `maxBytes`: with `truncateLonger` the rest is dropped unread, otherwise a longer
+// body fails. An HTTP status of 400 or above fails too.
+struct URLDataResult
+{
+    bool ok = false;
+    int status = 0;
+    std::vector<uint8_t> data;
+    std::string error;
+};
+URLDataResult LoadURLData(const std::string& url, size_t maxBytes, bool truncateLonger);
+
 // Whether hosts other than loopback may be reached (off at start).
 void SetNetworkAllowed(bool allowed);
 bool IsNetworkAllowed();

@@ -6,6 +6,7 @@
 //   f <key length> <key> <float>\n
 //   s <key length> <key> <value length> <value>\n
 //   n <type code length> <type code> <key length> <key> <integer>\n   (numbers of other type codes)
+//   d <key length> <key> <entry count>{ <name length> <name> <value length> <value>}\n
 // 'i' holds type code "q" and 'f' type code "f", so files written before type codes load as they were.
 #include "Runtime/Utilities/UserDefaults.h"
 
@@ -159,6 +160,16 @@ void UserDefaults::SetString(const std::string& key, const std::string& value)
     m_Dirty = true;
 }
 
+void UserDefaults::SetDictionary(const std::string& key, const std::map<std::string, std::string>& value)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    Value& stored = m_Values[key];
+    stored = Value();
+    stored.kind = kDictionaryValue;
+    stored.dictionaryValue = value;
+    m_Dirty = true;
+}
+
 UserDefaults::Value UserDefaults::GetValue(const std::string& key) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -202,6 +213,7 @@ std::string UserDefaults::Serialize() const
         case kIntValue: out += otherInteger ? "" : "i "; break;
         case kFloatValue: out += "f "; break;
         case kStringValue: out += "s "; break;
+        case kDictionaryValue: out += "d "; break;
         default: continue;
         }
         AppendSized(out, key);
@@ -210,6 +222,17 @@ std::string UserDefaults::Serialize() const
             out += std::to_string(value.intValue);
         else if (value.kind == kStringValue)
             AppendSized(out, value.stringValue);
+        else if (value.kind == kDictionaryValue)
+        {
+            out += std::to_string(value.dictionaryValue.size());
+            for (const auto& [name, entry] : value.dictionaryValue)
+            {
+                out += ' ';
+                AppendSized(out, name);
+                out += ' ';
+                AppendSized(out, entry);
+            }
+        }
         else
         {
             char buffer[32];
@@ -260,6 +283,18 @@ bool UserDefaults::Parse(const std::string& text, std::map<std::string, Value>& 
         {
             value.kind = kStringValue;
             read = reader.Sized(value.stringValue);
+        }
+        else if (kind == 'd')
+        {
+            value.kind = kDictionaryValue;
+            uint64_t count = 0;
+            read = reader.Number(count);
+            for (uint64_t i = 0; read && i < count; ++i)
+            {
+                std::string name, entry;
+                read = reader.Char(' ') && reader.Sized(name) && reader.Char(' ') && reader.Sized(entry);
+                value.dictionaryValue[name] = entry;
+            }
         }
         if (!read || !reader.Char('\n'))
         {

@@ -1,4 +1,4 @@
-// The user-defaults store: typed values (integers, floats, strings) under string keys, kept in
+// The user-defaults store: typed values (integers, floats, strings, dictionaries of strings) under string keys, kept in
 // memory and written to one file atomically (a temporary file renamed over the old one) when
 // synchronised. The standard store lives under the home folder's Library/Preferences.
 #pragma once
@@ -20,6 +20,7 @@ public:
         // Numbers carry the platform's type code: "q" from SetInt, "f" from SetFloat, others (such
         // as "c" for booleans) from SetNumber.
         kStringValue = 3, // UTF-8 bytes
+        kDictionaryValue = 4, // string values under string keys
     };
 
     struct Value
@@ -29,6 +30,7 @@ public:
         float floatValue = 0.0f;
         std::string typeCode;
         std::string stringValue;
+        std::map<std::string, std::string> dictionaryValue;
     };
 
     // Loads the file when it exists; an empty path keeps the store in memory only.
@@ -41,6 +43,7 @@ public:
     void SetInt(const std::string& key, int64_t value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
+    void SetDictionary(const std::string& key, const std::map<std::string, std::string>& value);
     // An integer-valued number of any type code; "f" and "d" store a float number.
     void SetNumber(const std::string& key, const std::string& typeCode, int64_t value);
     // The stored value, kind kNoValue when there is none.

@@ -1,6 +1,8 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
 // rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, bundle OUT, kittests OUT,
 // uitests OUT, animation OUT, --help.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -116,13 +118,18 @@ int BuildContainer(int argc, char** argv)
     return 0;
 }
 
-// The application bundle's information beside its Data folder: what the shell reads at launch.
-bool WriteSampleBundleInfo(std::string dataFolder)
+std::string BundleOf(std::string dataFolder)
 {
     while (dataFolder.size() > 1 && dataFolder.back() == '/')
         dataFolder.pop_back();
     const size_t slash = dataFolder.find_last_of('/');
-    const std::string bundle = slash == std::string::npos ? "." : dataFolder.substr(0, slash == 0 ? 1 : slash);
+    return slash == std::string::npos ? "." : dataFolder.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The application bundle's information beside its Data folder: what the shell reads at launch.
+bool WriteSampleBundleInfo(const std::string& dataFolder)
+{
+    const std::string bundle = BundleOf(dataFolder);
     ios::InfoDictionary info;
     info.SetString("CFBundleName", "Sample");
     info.SetString("CFBundleExecutable", "velto-player");
@@ -175,6 +182,53 @@ bool WriteSampleBundleInfo(std::string dataFolder)
     return true;
 }
 
+// The cross-promotion's resource images beside the Data folder: the confirm mark (a green disc), the close
+// button (a dark disc crossed in white) and the web toolbar's back and forward arrows (grey triangles).
+bool WriteCrossPromotionImages(const std::string& dataFolder)
+{
+    const std::string bundle = BundleOf(dataFolder);
+    struct Picture
+    {
+        const char* name;
+        int side;
+    };
+    const Picture kPictures[] = {{"validate.png", 30}, {"close.png", 30}, {"up.png", 20}, {"down.png", 20}};
+    for (const Picture& picture : kPictures)
+    {
+        const std::string name = picture.name;
+        const int n = picture.side;
+        Image image(n, n, kTexFormatRGBA32);
+        uint8_t* pixels = image.GetImageData();
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+            {
+                const float dx = float(x) + 0.5f - float(n) / 2.0f, dy = float(y) + 0.5f - float(n) / 2.0f;
+                const bool disc = dx * dx + dy * dy <= float(n * n) / 4.0f;
+                const bool cross = std::abs(std::abs(dx) - std::abs(dy)) < 2.0f && std::abs(dx) < float(n) / 3.0f;
+                // Rows grow downwards in the file: "up" points at row 0, "down" at the last.
+                const int row = name == "down.png" ? n - 1 - y : y;
+                const bool arrow = std::abs(dx) * 2.0f <= float(row);
+                static const uint8_t kClear[4] = {0, 0, 0, 0}, kGreen[4] = {40, 180, 70, 255},
+                                     kDark[4] = {40, 40, 40, 255}, kWhite[4] = {255, 255, 255, 255},
+                                     kGrey[4] = {90, 90, 90, 255};
+                const uint8_t* colour = kClear;
+                if (name == "validate.png" && disc)
+                    colour = kGreen;
+                else if (name == "close.png" && disc)
+                    colour = cross ? kWhite : kDark;
+                else if ((name == "up.png" || name == "down.png") && arrow)
+                    colour = kGrey;
+                std::copy_n(colour, 4, pixels + (y * n + x) * 4);
+            }
+        if (!ConvertImageToPNGFile(image, bundle + "/" + name))
+        {
+            std::fprintf(stderr, "velto-data: cannot write %s\n", picture.name);
+            return false;
+        }
+    }
+    return true;
+}
+
 int RunCommand(int argc, char** argv)
 {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
@@ -183,7 +237,9 @@ int RunCommand(int argc, char** argv)
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "sample") == 0)
-        return BuildSampleDataFolder(argv[2]) && WriteSampleBundleInfo(argv[2]) ? 0 : 1;
+        return BuildSampleDataFolder(argv[2]) && WriteSampleBundleInfo(argv[2]) && WriteCrossPromotionImages(argv[2])
+                   ? 0
+                   : 1;
     if (argc == 3 && std::strcmp(argv[1], "rendertests") == 0)
         return BuildRenderTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "scripts") == 0)
@@ -191,9 +247,10 @@ int RunCommand(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "gui") == 0)
         return BuildGUISceneFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "gametests") == 0)
-        return BuildGameTestsFolder(argv[2]) ? 0 : 1;
+        return BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0 : 1;
     if (argc == 5 && std::strcmp(argv[1], "gametests") == 0 && std::strcmp(argv[3], "--game-settings") == 0)
-        return LoadGameSettingsFile(argv[4]) && BuildGameTestsFolder(argv[2]) ? 0 : 1;
+        return LoadGameSettingsFile(argv[4]) && BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0
+                                                                                                             : 1;
     if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
         return BuildKitTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)

@@ -3,6 +3,8 @@
 #include "Tools/Player/NativeBannerBridge.h"
 
 #include "Classes/Ads/FacebookAds.h"
+#include "Classes/Ads/Interstitiel.h"
+#include "Game/Services/GameSettings.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/WebScripting.h"
 
@@ -14,10 +16,25 @@ template <void (*Entry)(const char*)> void WithUtf8(ICallString text)
     const std::string utf8 = text.AsUTF8();
     Entry(utf8.c_str());
 }
+
+// The request comes from a script call on the main thread, so the game's settings can be read now.
+void RequestCrossPromotionFromGame()
+{
+    CrossPromotionSettings settings = GetCrossPromotionSettings();
+    const zx::Ref<game::GameSettings> game = game::GameSettings::get_Instance();
+    settings.serverURL = zx::ToUtf8(game->promotionServer);
+    settings.storeWebHost = zx::ToUtf8(game->storeHost);
+    SetCrossPromotionSettings(settings);
+    RequestCrossPromotion();
+}
 } // namespace
 
-void InstallNativeBannerBridge()
+void InstallNativeBannerBridge(const std::string& resourceFolder)
 {
+    CrossPromotionSettings settings;
+    settings.resourceFolder = resourceFolder;
+    SetCrossPromotionSettings(settings);
+    SetCrossPromotionRequest(&RequestCrossPromotionFromGame);
     mono_add_internal_call("VeltoEngine.FacebookAds::_FBADS_RequestCP", reinterpret_cast<const void*>(&_FBADS_RequestCP));
     mono_add_internal_call("VeltoEngine.FacebookAds::_FBADS_CreateBanner",
                            reinterpret_cast<const void*>(&WithUtf8<&_FBADS_CreateBanner>));

@@ -1,5 +1,8 @@
 // The player's link between the scripts and the shell's native banner bridge.
 #pragma once
 
-// Registers the bridge's entries as internal calls and gives it the engine's message send.
-void InstallNativeBannerBridge();
+#include <string>
+
+// Registers the bridge's entries as internal calls, gives it the engine's message send and fills its
+// cross-promotion slot; the cross-promotion's images are read from `resourceFolder` (the bundle).
+void InstallNativeBannerBridge(const std::string& resourceFolder = std::string());

@@ -31,6 +31,7 @@
 #include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
+#include "Classes/UI/NativeView.h"
 #include "Classes/Sensors/Accelerometer.h"
 #include "Classes/Sensors/GameControllerMapping.h"
 #include "Platform/iOS/Application.h"
@@ -1543,6 +1544,23 @@ private:
         // the touch that begins on it, and the next one ends its action.
         if (MovieTakesWindowTouch(phase == kUITouchPhaseEnded))
             return;
+        // The shell's own views over the engine view (the cross-promotion) take the touches they cover.
+        if (phase == kUITouchPhaseBegan)
+        {
+            m_FingerOnNativeView[finger] = HandleNativeOverlayTouch(NativeTouchPhase::kBegan, x, y);
+            if (m_FingerOnNativeView[finger])
+                return;
+        }
+        else if (m_FingerOnNativeView[finger])
+        {
+            const bool over = phase == kUITouchPhaseEnded || phase == kUITouchPhaseCancelled;
+            HandleNativeOverlayTouch(phase == kUITouchPhaseEnded       ? NativeTouchPhase::kEnded
+                                     : phase == kUITouchPhaseCancelled ? NativeTouchPhase::kCancelled
+                                                                       : NativeTouchPhase::kMoved,
+                                     x, y);
+            m_FingerOnNativeView[finger] = !over;
+            return;
+        }
         if (phase == kUITouchPhaseBegan && AdBannersTakeClick(x, y))
         {
             m_FingerOnBanner[finger] = true;
@@ -1745,6 +1763,7 @@ private:
     bool m_Down[kScriptedFingerCount + 1] = {};
     bool m_OnToolbar[kScriptedFingerCount + 1] = {};
     bool m_FingerOnBanner[kScriptedFingerCount + 1] = {};
+    bool m_FingerOnNativeView[kScriptedFingerCount + 1] = {};
 };
 } // namespace
 
@@ -1787,7 +1806,8 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
     }
     DeviceProfileGuard device(profile);
     ios::SetNetworkAllowed(options.allowNetwork);
-    InstallNativeBannerBridge();
+    ios::SetInstalledURLSchemes(options.installedSchemes);
+    InstallNativeBannerBridge(BundlePathOf(options.dataFolder));
     HostSignalGuard signals;
     PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);

@@ -60,6 +60,7 @@ const char* GetPlayerUsage()
            "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
            "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
            "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
+           "  --installed-scheme S  an installed application's URL scheme (repeatable; none by default)\n"
            "  --level N       once the first level is up, load level N of the build list instead\n"
            "  --clock DATE    with --frames: the local date virtual time starts from (YYYY-MM-DD[THH:MM:SS[.fff]])\n"
            "  --help          this text\n"
@@ -80,7 +81,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         const bool takesValue =
             arg == "--data" || arg == "--frames" || arg == "--size" || arg == "--gles" || arg == "--home" ||
             arg == "--script" || arg == "--device" || arg == "--record" || arg == "--level" ||
-            arg == "--clock";
+            arg == "--clock" || arg == "--installed-scheme";
         if (takesValue && value == nullptr)
         {
             error = arg + " needs a value";
@@ -99,6 +100,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.home = value;
         else if (arg == "--script")
             options.scriptFile = value;
+        else if (arg == "--installed-scheme")
+            options.installedSchemes.push_back(value);
         else if (arg == "--device")
             options.device = value;
         else if (arg == "--record")

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct PlayerOptions
 {
@@ -20,6 +21,7 @@ struct PlayerOptions
     std::string recordFile;     // --record FILE: a windowed run's input written as a control script
     bool help = false;          // --help
     bool allowNetwork = false;  // --allow-network: web requests may leave loopback
+    std::vector<std::string> installedSchemes; // --installed-scheme S: an installed app's URL scheme (repeatable)
     int level = -1;             // --level N: the level of the build list to go to once the first is up
     bool clockGiven = false;    // --clock ISO-DATE: the local date and time virtual time starts from
     int64_t clockStart = 0;     //   (microseconds since 1970-01-01, local time)

@@ -7,6 +7,7 @@
 
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
+#include "Classes/UI/NativeView.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
@@ -91,6 +92,52 @@ void AddBanners(std::vector<OverlayRect>& rects)
     }
 }
 
+// An image's mean colour: the flat picture of an image view or a button.
+void MeanColour(const NativeImage& image, float rgb[3])
+{
+    double sum[3] = {0.0, 0.0, 0.0};
+    const size_t pixels = image.rgba.size() / 4;
+    for (size_t i = 0; i < pixels; ++i)
+        for (int c = 0; c < 3; ++c)
+            sum[c] += image.rgba[i * 4 + size_t(c)];
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = pixels ? float(sum[c] / double(pixels) / 255.0) : 0.0f;
+}
+
+// The shell's own views, depth first, at their place in the view. Without blending, a view shows while
+// its alpha (with its superviews') is at least a half, which turns the fades into a cut at mid-way.
+void AddNativeView(std::vector<OverlayRect>& rects, const NativeView& view, float originX, float originY, float alpha)
+{
+    alpha *= view.alpha;
+    if (view.hidden || alpha < 0.5f)
+        return;
+    const float x = originX + view.x, y = originY + view.y;
+    float rgb[3] = {view.background[0], view.background[1], view.background[2]};
+    bool filled = view.background[3] > 0.0f;
+    if ((view.kind == NativeViewKind::kImage || view.kind == NativeViewKind::kButton) && view.image)
+    {
+        MeanColour(*view.image, rgb);
+        filled = true;
+    }
+    if (view.kind == NativeViewKind::kSpinner && view.animating)
+    {
+        rgb[0] = rgb[1] = rgb[2] = 1.0f;
+        filled = true;
+    }
+    if (filled)
+        rects.push_back(OverlayRect{x, y, view.width, view.height, rgb[0], rgb[1], rgb[2]});
+    if (view.kind == NativeViewKind::kToolbar)
+        for (const NativeToolbarItem& item : view.items)
+            if (item.kind != NativeToolbarItem::kFlexibleSpace)
+            {
+                const float shade = item.enabled ? 0.0f : 0.7f;
+                rects.push_back(OverlayRect{x + item.x + 10.0f, y + view.height / 2.0f - 8.0f, item.width - 20.0f,
+                                            16.0f, shade, item.enabled ? 0.48f : shade, item.enabled ? 1.0f : shade});
+            }
+    for (const auto& sub : view.GetSubviews())
+        AddNativeView(rects, *sub, x, y, alpha);
+}
+
 // A shown interstitial covers the whole view: a dark field with a lighter advertisement block.
 void AddInterstitial(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
 {
@@ -149,6 +196,7 @@ std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float v
 {
     std::vector<OverlayRect> rects;
     AddBanners(rects);
+    AddNativeView(rects, NativeOverlayRoot(), 0.0f, 0.0f, 1.0f);
     AddInterstitial(rects, viewWidth, viewHeight);
     AddGameCenterScreen(rects, viewWidth, viewHeight);
     AddPopUp(rects, viewWidth, viewHeight);

@@ -29,6 +29,8 @@ TEST(UserDefaults, TypedValuesRoundTripThroughTheFile)
         store.SetInt("replaced", 5);
         store.SetString("gone", "x");
         store.RemoveKey("gone");
+        store.SetDictionary("dictionary", {{"Id", "7"}, {"", ""}, {"odd 2 s", std::string("1 \n\0", 4)}});
+        store.SetDictionary("no entries", {});
         ASSERT_TRUE(store.Synchronize());
     }
     UserDefaults store(path);
@@ -44,6 +46,11 @@ TEST(UserDefaults, TypedValuesRoundTripThroughTheFile)
     EXPECT_EQ(store.GetValue("replaced").kind, UserDefaults::kIntValue);
     EXPECT_FALSE(store.HasKey("gone"));
     EXPECT_EQ(store.GetValue("missing").kind, UserDefaults::kNoValue);
+    EXPECT_EQ(store.GetValue("dictionary").kind, UserDefaults::kDictionaryValue);
+    const std::map<std::string, std::string> dictionary{{"Id", "7"}, {"", ""}, {"odd 2 s", std::string("1 \n\0", 4)}};
+    EXPECT_EQ(store.GetValue("dictionary").dictionaryValue, dictionary);
+    EXPECT_EQ(store.GetValue("no entries").kind, UserDefaults::kDictionaryValue);
+    EXPECT_TRUE(store.GetValue("no entries").dictionaryValue.empty());
 }
 
 TEST(UserDefaults, WriteInterruptedBeforeTheRenameLeavesThePreviousFile)
@@ -88,6 +95,8 @@ TEST(UserDefaults, DamagedFilesLoadEmptyWithAnError)
         "VeltoUserDefaults 1\nq 1 a 1\n",
         "VeltoUserDefaults 1\ni 1 a 1",                 // no line end
         "VeltoUserDefaults 1\ni 1 a 99999999999999999999\n", // out of range
+        "VeltoUserDefaults 1\nd 1 a 2 1 k 1 v\n",           // fewer entries than counted
+        "VeltoUserDefaults 1\nd 1 a 1 1 k 5 v\n",           // an entry longer than the file
     };
     for (const char* text : bad)
     {

@@ -4,6 +4,7 @@
 
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
+#include "Classes/UI/NativeView.h"
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/GLES/ShellFramebuffer.h"
@@ -202,6 +203,34 @@ TEST_F(PlayerOverlayTest, APopUpShowsUntilDismissedAndTheGamesBannersTakeTheTouc
     banner.hidden = false;
     banner.network.clear();
     EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 520.0f));
+}
+
+TEST_F(PlayerOverlayTest, TheShellsNativeViewsShowAtTheirPlaceWhileMostlyOpaque)
+{
+    ResetNativeOverlay();
+    auto panel = NativeView::Make(NativeViewKind::kView, "panel", 10.0f, 20.0f, 100.0f, 50.0f);
+    panel->background[3] = 1.0f;
+    auto button = NativeView::Make(NativeViewKind::kButton, "button", 5.0f, 5.0f, 20.0f, 10.0f);
+    auto image = std::make_shared<NativeImage>();
+    *image = NativeImage{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}};
+    button->image = image;
+    auto hidden = NativeView::Make(NativeViewKind::kView, "hidden", 0.0f, 0.0f, 5.0f, 5.0f);
+    hidden->background[3] = 1.0f;
+    hidden->hidden = true;
+    panel->AddSubview(button);
+    panel->AddSubview(hidden);
+    NativeOverlayRoot().AddSubview(panel);
+    const std::vector<OverlayRect> rects = CollectShellOverlay(0, 320.0f, 568.0f);
+    ASSERT_EQ(2u, rects.size());
+    EXPECT_FLOAT_EQ(10.0f, rects[0].x);
+    EXPECT_FLOAT_EQ(0.0f, rects[0].r);
+    EXPECT_FLOAT_EQ(15.0f, rects[1].x) << "in its superview's points";
+    EXPECT_FLOAT_EQ(25.0f, rects[1].y);
+    EXPECT_FLOAT_EQ(0.5f, rects[1].r) << "the image's mean colour";
+    EXPECT_FLOAT_EQ(0.5f, rects[1].b);
+    panel->alpha = 0.4f;
+    EXPECT_TRUE(CollectShellOverlay(0, 320.0f, 568.0f).empty()) << "faded below a half";
+    ResetNativeOverlay();
 }
 
 TEST_F(PlayerOverlayTest, ThePopUpAndTheBannerStripAreDrawnOverTheFrame)
