@@ -1,6 +1,7 @@
 // Fuzz target: the stored fields of the UI framework's event system and physics raycaster read from the
 // input (the first byte picks the class, the rest are the stored bytes), then written back and read again.
 // fuzz-link: velto_engine
+#include <cstdlib>
 #include <vector>
 
 #include "Platform/Zentrix/Collector.h"
@@ -35,9 +36,19 @@ template <class T> UIStoredForm UIFormOf()
     return {zx::ClassOf<T>(), FindOrCreateMonoScriptCache(zx::ClassOf<T>(), nullptr), &MakeUIForm<T>};
 }
 
+std::vector<UIStoredForm> s_Forms;
+
+// Each form holds its cache for the whole process; the holds are given back at exit, before the cache
+// registry goes, so the caches are freed rather than left unreachable.
+void ReleaseUIForms()
+{
+    for (UIStoredForm& form : s_Forms)
+        form.cache->Release();
+    s_Forms.clear();
+}
+
 const std::vector<UIStoredForm>& StartUIForms()
 {
-    static std::vector<UIStoredForm> s_Forms;
     if (!s_Forms.empty())
         return s_Forms;
     FuzzStartObjectRegistry();
@@ -48,6 +59,7 @@ const std::vector<UIStoredForm>& StartUIForms()
     manager->AwakeFromLoad(kDidLoadFromDisk);
     s_Forms.push_back(UIFormOf<api::ui::EventSystem>());
     s_Forms.push_back(UIFormOf<api::ui::PhysicsRaycaster>());
+    std::atexit(&ReleaseUIForms);
     return s_Forms;
 }
 

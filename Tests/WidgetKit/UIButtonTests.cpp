@@ -40,6 +40,9 @@ void ButtonTestClickOther()
     if (s_OtherButton)
         s_OtherButton->OnClick();
 }
+// The other button's own count (a named function: GCC takes no lambda's function as a template argument).
+int* s_OtherClicks = nullptr;
+void ButtonTestCountOther() { ++*s_OtherClicks; }
 
 testing::AssertionResult SameColor(api::Color a, api::Color b)
 {
@@ -280,9 +283,8 @@ TEST_F(UIButtonTest, AClickRunsTheCallbacksOnceWithCurrentSetAndIgnoresClicksFro
     s_OtherButton = second;
     kit::EventDelegate::Add(first->onClick, kit::EventDelegate::Callback::Bind<&ButtonTestClickOther>());
     int secondClicks = 0;
-    static int* s_SecondClicks;
-    s_SecondClicks = &secondClicks;
-    kit::EventDelegate::Add(second->onClick, kit::EventDelegate::Callback::Bind<+[] { ++*s_SecondClicks; }>());
+    s_OtherClicks = &secondClicks;
+    kit::EventDelegate::Add(second->onClick, kit::EventDelegate::Callback::Bind<&ButtonTestCountOther>());
     first->OnClick();
     EXPECT_EQ(1, s_ButtonClicks);
     EXPECT_EQ(0, secondClicks); // clicked from inside the first's callbacks

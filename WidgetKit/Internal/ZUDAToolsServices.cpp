@@ -30,8 +30,9 @@ zx::Ref<zx::String> SoundKey()
 // The first active listener of the scene, or none.
 zx::Ref<api::AudioListener> FirstActiveListener()
 {
-    zx::Ref<zx::Array<zx::Ref<api::AudioListener>>> all =
-        api::StrictArrayCast<api::AudioListener>(zx::Ref<zx::Object>(api::Object::FindObjectsOfType(api::TypeOf<api::AudioListener>()).GetObject()));
+    // Through FindActive, which makes the listener array class first, so the engine's array has this
+    // view's C++ type.
+    zx::Ref<zx::Array<zx::Ref<api::AudioListener>>> all = ZUDATools::FindActive<api::AudioListener>();
     for (int32_t i = 0; !all.IsNull() && i < all->GetLength(); ++i)
         if (ZUDATools::GetActive(zx::Ref<api::Behaviour>(all->Data()[i])))
             return all->Data()[i];

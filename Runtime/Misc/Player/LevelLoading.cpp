@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Misc/Settings/BuildSettings.h"
@@ -24,6 +25,18 @@ LevelLoading& GetLevelLoading()
     static LevelLoading s_LevelLoading;
     return s_LevelLoading;
 }
+
+namespace
+{
+// The kept-object list is released with the runtime: the shell tears the memory manager down before
+// static destructors run, and the manager no longer takes blocks back from then on.
+void CleanupLevelLoading()
+{
+    GetLevelLoading().ResetLoadLevel(-1);
+}
+
+RegisterRuntimeInitializeAndCleanup s_LevelLoadingCallbacks(nullptr, &CleanupLevelLoading);
+} // namespace
 
 void LevelLoading::ResetLoadLevel(int levelIndex)
 {

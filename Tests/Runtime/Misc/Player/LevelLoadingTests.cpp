@@ -1,9 +1,11 @@
 // Level switch: kept objects and what they reference survive the scene unload and lose the temporary
-// DontSave mark; destroyed kept objects are dropped; the level is recorded and announced in order.
+// DontSave mark; destroyed kept objects are dropped; the level is recorded and announced in order; runtime
+// clean-up lets the kept list go.
 #include "Tests/Runtime/Misc/Player/PlayerFixture.h"
 
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
 #include "Runtime/Containers/CallbackArray.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Misc/Loading/LoadLevelCompletion.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
@@ -128,5 +130,22 @@ TEST_F(LevelSwitchTest, TheLoadedLevelNameFollowsIndexOrLateBoundName)
     DontDestroyOnLoad(MakeGameObject("kept"));
     GetLevelLoading().ResetLoadLevel(0);
     EXPECT_EQ(0u, GetLevelLoading().m_DontDestroyOnLoadObjects.size());
+}
+
+TEST(LevelLoadingCleanupTest, RuntimeCleanupReleasesTheKeptObjectList)
+{
+    // In a child process: the clean-up tears down the test binary's singletons and memory manager, which
+    // takes no block back afterwards, so the list must be gone before.
+    EXPECT_EXIT(
+        {
+            RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+            RuntimeInitialize();
+            DontDestroyOnLoad(nullptr);
+            const bool held = GetLevelLoading().m_DontDestroyOnLoadObjects.capacity() != 0;
+            RuntimeCleanup();
+            const bool released = GetLevelLoading().m_DontDestroyOnLoadObjects.capacity() == 0;
+            std::_Exit(held && released ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 } // namespace
