@@ -52,7 +52,7 @@ void PrintHelp()
                 "  gametests OUT\n"
                 "               write a Data folder whose level holds a GameState (stored costs other than\n"
                 "               the defaults), its showroom with the skin effect bundle and a platform piece;\n"
-                "               --game-settings FILE fills the game's settings asset (\"key=value\" lines)\n"
+                "               --settings FILE fills the levels' settings asset (\"key=value\" lines)\n"
                 "  bundle OUT   write an asset bundle (sample.bundle: a checker texture, the main asset, and a\n"
                 "               quad mesh) into OUT; pack it for a download with 'container'\n"
                 "  kittests OUT write a Data folder of widget-kit levels: an interface root with an orthographic\n"
@@ -248,7 +248,7 @@ int RunCommand(int argc, char** argv)
         return BuildGUISceneFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "gametests") == 0)
         return BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0 : 1;
-    if (argc == 5 && std::strcmp(argv[1], "gametests") == 0 && std::strcmp(argv[3], "--game-settings") == 0)
+    if (argc == 5 && std::strcmp(argv[1], "gametests") == 0 && std::strcmp(argv[3], "--settings") == 0)
         return LoadGameSettingsFile(argv[4]) && BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0
                                                                                                              : 1;
     if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
