@@ -320,6 +320,19 @@ bool HasPixels(const zx::Ref<api::Sprite>& sprite)
     const api::Vector2 size = sprite->get_rect().get_size();
     return std::round(size.x) != 0.0f && std::round(size.y) != 0.0f;
 }
+
+// The far edge of the tile that starts at `start`: cut back to `end` where it reaches past it, its far uv
+// (`clippedUv`, between uvMin and uvMax) cut back by as much.
+float TileEnd(float start, float tile, float end, float uvMin, float uvMax, float& clippedUv)
+{
+    float stop = start + tile;
+    if (stop > end)
+    {
+        clippedUv = uvMin + (uvMax - uvMin) * (end - start) / (stop - start);
+        stop = end;
+    }
+    return stop;
+}
 } // namespace
 
 void Image::GenerateSimpleSprite(zx::Ref<VertexList> vbo, bool preserveAspect)
@@ -412,21 +425,11 @@ void Image::GenerateTiledSprite(zx::Ref<VertexList> vbo)
         api::Vector2 clipped = uvMax;
         for (float y1 = yMin; y1 < yMax; y1 += tileHeight)
         {
-            float y2 = y1 + tileHeight;
-            if (y2 > yMax)
-            {
-                clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                y2 = yMax;
-            }
+            const float y2 = TileEnd(y1, tileHeight, yMax, uvMin.y, uvMax.y, clipped.y);
             clipped.x = uvMax.x;
             for (float x1 = xMin; x1 < xMax; x1 += tileWidth)
             {
-                float x2 = x1 + tileWidth;
-                if (x2 > xMax)
-                {
-                    clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                    x2 = xMax;
-                }
+                const float x2 = TileEnd(x1, tileWidth, xMax, uvMin.x, uvMax.x, clipped.x);
                 quad(x1, y1, x2, y2, uvMin, clipped);
             }
         }
@@ -439,24 +442,14 @@ void Image::GenerateTiledSprite(zx::Ref<VertexList> vbo)
         api::Vector2 clipped = uvMax;
         for (float y1 = yMin; y1 < yMax; y1 += tileHeight)
         {
-            float y2 = y1 + tileHeight;
-            if (y2 > yMax)
-            {
-                clipped.y = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                y2 = yMax;
-            }
+            const float y2 = TileEnd(y1, tileHeight, yMax, uvMin.y, uvMax.y, clipped.y);
             quad(0, y1, xMin, y2, api::Vector2(outer.x, uvMin.y), api::Vector2(uvMin.x, clipped.y));
             quad(xMax, y1, rect.get_width(), y2, api::Vector2(uvMax.x, uvMin.y), api::Vector2(outer.z, clipped.y));
         }
         clipped = uvMax;
         for (float x1 = xMin; x1 < xMax; x1 += tileWidth)
         {
-            float x2 = x1 + tileWidth;
-            if (x2 > xMax)
-            {
-                clipped.x = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                x2 = xMax;
-            }
+            const float x2 = TileEnd(x1, tileWidth, xMax, uvMin.x, uvMax.x, clipped.x);
             quad(x1, 0, x2, yMin, api::Vector2(uvMin.x, outer.y), api::Vector2(clipped.x, uvMin.y));
             quad(x1, yMax, x2, rect.get_height(), api::Vector2(uvMin.x, uvMax.y), api::Vector2(clipped.x, outer.w));
         }

@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
-#include "Tests/WidgetKit/KitFixture.h"
+#include "Tests/WidgetKit/KitPhysicsFixture.h"
 #include "WidgetKit/Interaction/UIButton.h"
 #include "WidgetKit/Interaction/UIButtonFeedback.h"
 #include "WidgetKit/Interaction/UIButtonMessage.h"
@@ -62,19 +62,12 @@ testing::AssertionResult SameVector(api::Vector3 a, api::Vector3 b)
 
 const api::Color kIdle(0.9f, 0.8f, 0.7f, 1.0f);
 
-class UIButtonTest : public KitFixture
+class UIButtonTest : public KitPhysicsFixture
 {
 protected:
     void SetUp() override
     {
-        KitFixture::SetUp();
-        m_WasPlaying = IsWorldPlaying();
-        SetIsWorldPlaying(true);
-        ManagerContextInitializeClasses();
-        m_Physics = Create<PhysicsManager>();
-        m_Physics->Reset();
-        SetManagerPtrInContext(kPhysicsManager, m_Physics);
-        m_Physics->AwakeFromLoad(kDefaultAwakeFromLoad);
+        KitPhysicsFixture::SetUp();
         kit::UITweener::Clock().active = true;
         s_ButtonClicks = 0;
         s_OtherButton = nullptr;
@@ -84,9 +77,7 @@ protected:
     {
         s_OtherButton = nullptr;
         kit::UITweener::Clock().active = false;
-        KitFixture::TearDown();
-        SetManagerPtrInContext(kPhysicsManager, nullptr);
-        SetIsWorldPlaying(m_WasPlaying);
+        KitPhysicsFixture::TearDown();
     }
 
     // A sprite showing "idle" in kIdle with (or without) a trigger box, and its button.
@@ -123,9 +114,6 @@ protected:
         if (tween->get_enabled())
             tween->Update();
     }
-
-    bool m_WasPlaying = false;
-    PhysicsManager* m_Physics = nullptr;
 };
 
 // ---- Colours and the enabled state --------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
-#include "Tests/WidgetKit/KitFixture.h"
+#include "Tests/WidgetKit/KitPhysicsFixture.h"
 #include "WidgetKit/Interaction/UIButton.h"
 #include "WidgetKit/Interaction/UICamera.h"
 #include "WidgetKit/Interaction/UIKeyBinding.h"
@@ -24,27 +24,9 @@ using Seq = std::vector<std::string>;
 
 constexpr int kKeySpace = 32;
 
-class UIKeyNavigationTest : public KitFixture
+class UIKeyNavigationTest : public KitPhysicsFixture
 {
 protected:
-    void SetUp() override
-    {
-        KitFixture::SetUp();
-        m_WasPlaying = IsWorldPlaying();
-        SetIsWorldPlaying(true);
-        ManagerContextInitializeClasses();
-        m_Physics = Create<PhysicsManager>();
-        m_Physics->Reset();
-        SetManagerPtrInContext(kPhysicsManager, m_Physics);
-        m_Physics->AwakeFromLoad(kDefaultAwakeFromLoad);
-    }
-    void TearDown() override
-    {
-        KitFixture::TearDown();
-        SetManagerPtrInContext(kPhysicsManager, nullptr);
-        SetIsWorldPlaying(m_WasPlaying);
-    }
-
     // A navigable button at (x, y).
     zx::Ref<UIKeyNavigation> AddControl(const char* name, float x, float y)
     {
@@ -77,9 +59,6 @@ protected:
                 events.push_back(m);
         return events;
     }
-
-    bool m_WasPlaying = false;
-    PhysicsManager* m_Physics = nullptr;
 };
 
 // ---- Key binding --------------------------------------------------------------------------------------

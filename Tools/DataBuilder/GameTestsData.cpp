@@ -203,6 +203,21 @@ template <class T> zx::Ref<T> GameTestRef(Object* native)
     return zx::Ref<T>(static_cast<T*>(Scripting::ScriptingWrapperFor(native)));
 }
 
+// The quavel body of the levels the player jumps in: the drop's spring, a heavy centre that keeps most of the
+// take-off the avatar gives it, and kept to the vertical (x and z locked, y free).
+void SetUpJumpingQuavel(game::QuavelMesh& body, Mesh* mesh)
+{
+    body.m_SourceMesh = GameTestRef<api::Mesh>(mesh);
+    body.m_Stiffness = kQuavelDropStiffness;
+    body.m_DampingRatio = kQuavelDropDamper;
+    body.m_Drag = kQuavelDropDrag;
+    body.m_Mass = 0.1f;
+    body.m_CentralMass = 2.0f;
+    body.m_LockTranslationX = true;
+    body.m_LockTranslationY = false;
+    body.m_LockTranslationZ = true;
+}
+
 // The mini level: the start platform, the quavel with its avatar on it, the hazard below, the camera rig
 // above, the screen controller with the sample's driver that sets its run flags to running and hands taps
 // to the avatar, and the showroom with the effect prefabs, which wait far below. Gives the parts later levels
@@ -344,17 +359,7 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
     platform->acceleration = 4.0f;
     platform->points = 10;
 
-    body->m_SourceMesh = GameTestRef<api::Mesh>(look.mesh);
-    body->m_Stiffness = kQuavelDropStiffness;
-    body->m_DampingRatio = kQuavelDropDamper;
-    body->m_Drag = kQuavelDropDrag;
-    // A heavy centre keeps most of the take-off the avatar gives it.
-    body->m_Mass = 0.1f;
-    body->m_CentralMass = 2.0f;
-    // The central body keeps to the vertical: x and z locked, y free.
-    body->m_LockTranslationX = true;
-    body->m_LockTranslationY = false;
-    body->m_LockTranslationZ = true;
+    SetUpJumpingQuavel(*body, look.mesh);
 
     avatar->mesh = zx::Ref<game::QuavelMesh>(body);
     avatar->strength = kMiniJumpStrength;
@@ -740,15 +745,7 @@ zx::Ref<game::Skins::Prefabs> ShowroomSkins(DataFileBuilder& builder, PreloadDat
         ShowroomHitBox(builder, *recipe::AddGameObject(builder, file, "Hit", skin), Vector3f(1, 1, 1));
         if (!body || !avatar)
             return nullptr;
-        body->m_SourceMesh = GameTestRef<api::Mesh>(mesh);
-        body->m_Stiffness = kQuavelDropStiffness;
-        body->m_DampingRatio = kQuavelDropDamper;
-        body->m_Drag = kQuavelDropDrag;
-        body->m_Mass = 0.1f;
-        body->m_CentralMass = 2.0f;
-        body->m_LockTranslationX = true;
-        body->m_LockTranslationY = false;
-        body->m_LockTranslationZ = true;
+        SetUpJumpingQuavel(*body, mesh);
         avatar->mesh = zx::Ref<game::QuavelMesh>(body);
         avatar->strength = kMiniJumpStrength;
         avatar->height = 1.0f;

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "Platform/Zentrix/Runtime.h"
-#include "Runtime/BaseClasses/Tags.h"
-#include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/SampleScripts/KitQuad.h"
@@ -74,16 +73,7 @@ void DescribeKitListLevel(DataFileBuilder& builder, PreloadData& preload, MonoSc
 
     Transform* root = recipe::AddGameObject(builder, level, kKitListRootName, nullptr);
     AddKitListBehaviour<kit::UIRoot>(builder, level, *root, rootScript);
-    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", root);
-    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -200));
-    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetNear(0.3f);
-    camera->SetFar(1000.0f);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+    Transform* cameraTransform = AddKitScreenCamera(builder, level, *root);
     AddKitListBehaviour<kit::UICamera>(builder, level, *cameraTransform, *cameraScript);
 
     // The scroll bar: track and bar in a panel of their own, the bar running downward.

@@ -164,7 +164,7 @@ void DescribeKitStoredText(DataFileBuilder& builder, const KitTextScripts& scrip
 }
 } // namespace
 
-void AddKitScreenCamera(DataFileBuilder& builder, const char* level, Transform& root)
+Transform* AddKitScreenCamera(DataFileBuilder& builder, const char* level, Transform& root)
 {
     Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", &root);
     cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -200));
@@ -176,6 +176,7 @@ void AddKitScreenCamera(DataFileBuilder& builder, const char* level, Transform& 
     camera->SetClearFlags(Camera::kSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+    return cameraTransform;
 }
 
 bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& scripts, const char* level,

@@ -72,5 +72,5 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
 void FinishKitTextMaterials(DataFileBuilder& builder, const KitTextAtlasMaterial& materials, Shader* kitDefault);
 // The kit screens' camera, "Camera" under `root` in `level`: orthographic of size 1 with a black background,
 // back from the widgets' plane by more than the near distance (root units are 2 / screen height), tagged as
-// the main camera.
-void AddKitScreenCamera(DataFileBuilder& builder, const char* level, Transform& root);
+// the main camera. Gives its transform.
+Transform* AddKitScreenCamera(DataFileBuilder& builder, const char* level, Transform& root);

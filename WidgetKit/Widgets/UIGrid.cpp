@@ -120,27 +120,34 @@ void UIGrid::ShiftChildren(const zx::Ref<api::Transform>& parent, float fx, floa
     }
 }
 
-zx::Ref<UIGrid::TransformList> UIGrid::GetChildList()
+zx::Ref<UIGrid::TransformList> UIGrid::ListChildren(const zx::Ref<api::Transform>& parent, bool hideInactive)
 {
-    zx::Ref<api::Transform> myTrans = get_transform();
     zx::Ref<TransformList> list = zx::New<TransformList>();
-    for (int32_t i = 0; i < myTrans->get_childCount(); ++i)
+    for (int32_t i = 0; i < parent->get_childCount(); ++i)
     {
-        zx::Ref<api::Transform> t = myTrans->GetChild(i);
+        zx::Ref<api::Transform> t = parent->GetChild(i);
         if (!hideInactive || (t && ZUDATools::GetActive(t->get_gameObject())))
             list->Add(t);
     }
+    return list;
+}
+
+void UIGrid::SortWith(const zx::Ref<TransformList>& list, zx::Ref<Comparison> compare)
+{
+    list->Sort([&compare](const zx::Ref<api::Transform>& a, const zx::Ref<api::Transform>& b) {
+        return compare->Invoke(a, b);
+    });
+}
+
+zx::Ref<UIGrid::TransformList> UIGrid::GetChildList()
+{
+    zx::Ref<TransformList> list = ListChildren(get_transform(), hideInactive);
     if (sorting == Sorting::None || arrangement == Arrangement::CellSnap)
         return list;
     if (!SortByKind(list, static_cast<int32_t>(sorting)))
     {
         if (onCustomSort)
-        {
-            zx::Ref<Comparison> compare = onCustomSort;
-            list->Sort([&compare](const zx::Ref<api::Transform>& a, const zx::Ref<api::Transform>& b) {
-                return compare->Invoke(a, b);
-            });
-        }
+            SortWith(list, onCustomSort);
         else
             Sort(list);
     }

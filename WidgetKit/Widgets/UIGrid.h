@@ -57,6 +57,10 @@ public:
     // Sorts a child list by one of the sortings both components share (Alphabetic, Horizontal, Vertical); false
     // for any other value, which the caller orders itself.
     static bool SortByKind(const zx::Ref<TransformList>& list, int32_t sorting);
+    // The children of `parent` in order, an inactive one left out when `hideInactive`.
+    static zx::Ref<TransformList> ListChildren(const zx::Ref<api::Transform>& parent, bool hideInactive);
+    // Orders a child list by a script's comparison (held for the whole sort).
+    static void SortWith(const zx::Ref<TransformList>& list, zx::Ref<Comparison> compare);
     // Shifts every child of `parent` by (-fx, -fy): a running spring's target, else the local position.
     static void ShiftChildren(const zx::Ref<api::Transform>& parent, float fx, float fy);
 

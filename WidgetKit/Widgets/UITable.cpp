@@ -60,23 +60,11 @@ void UITable::set_repositionNow(bool value)
 
 zx::Ref<UITable::TransformList> UITable::GetChildList()
 {
-    zx::Ref<api::Transform> myTrans = get_transform();
-    zx::Ref<TransformList> list = zx::New<TransformList>();
-    for (int32_t i = 0; i < myTrans->get_childCount(); ++i)
-    {
-        zx::Ref<api::Transform> t = myTrans->GetChild(i);
-        if (!hideInactive || (t && ZUDATools::GetActive(t->get_gameObject())))
-            list->Add(t);
-    }
+    zx::Ref<TransformList> list = UIGrid::ListChildren(get_transform(), hideInactive);
     if (sorting == Sorting::None || UIGrid::SortByKind(list, static_cast<int32_t>(sorting)))
         return list;
     if (onCustomSort)
-    {
-        zx::Ref<Comparison> compare = onCustomSort;
-        list->Sort([&compare](const zx::Ref<api::Transform>& a, const zx::Ref<api::Transform>& b) {
-            return compare->Invoke(a, b);
-        });
-    }
+        UIGrid::SortWith(list, onCustomSort);
     else
         Sort(list);
     return list;

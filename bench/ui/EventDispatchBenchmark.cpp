@@ -15,10 +15,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Export/ScriptApi/Transform.h"
 #include "Runtime/Misc/Player/Player.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "ScriptApi/UI/EventSystem.h"
 #include "ScriptApi/UI/ExecuteEvents.h"
+#include "bench/ui/UIScriptManager.h"
 
 namespace
 {
@@ -56,10 +56,7 @@ struct DispatchScene
         VeltoStartScripting();
         zx::RegisterClass<BenchClickCounter, api::DuruZizezodov>(zx::kGameImageName, "UIBench", "BenchClickCounter");
         zx::RegisterClass<BenchIdle, api::DuruZizezodov>(zx::kGameImageName, "UIBench", "BenchIdle");
-        MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kEngineUIImageName, zx::kGameImageName};
-        manager->AwakeFromLoad(kDidLoadFromDisk);
+        bench::LoadUIScriptManager();
 
         target = zx::New<api::GameObject>(zx::Str("Target"));
         for (int i = 0; i < 5; ++i)

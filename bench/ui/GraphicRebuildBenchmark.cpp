@@ -13,9 +13,9 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/Player/Player.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "ScriptApi/UI/Graphic.h"
+#include "bench/ui/UIScriptManager.h"
 
 namespace
 {
@@ -41,10 +41,7 @@ struct RebuildScene
         SetLogEntryHandler(&QuietRebuildBench);
         RegisterEngineModules();
         VeltoStartScripting();
-        MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kEngineUIImageName, zx::kGameImageName};
-        manager->AwakeFromLoad(kDidLoadFromDisk);
+        bench::LoadUIScriptManager();
 
         zx::Ref<api::GameObject> canvasObject = zx::New<api::GameObject>(zx::Str("Canvas"));
         zx::Ref<api::RectTransform> canvasRect = canvasObject->AddComponent<api::RectTransform>();

@@ -8,10 +8,10 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "ScriptApi/UI/Image.h"
 #include "bench/EngineStart.h"
+#include "bench/ui/UIScriptManager.h"
 
 namespace
 {
@@ -44,10 +44,7 @@ struct ImageScene
         bench::StartQuietEngine();
         RegisterEngineModules();
         VeltoStartScripting();
-        MonoManager* manager = VELTO_NEW(MonoManager, kMemBaseObject)(kMemBaseObject, kCreateOnMainThread);
-        Object::AllocateAndAssignInstanceID(manager);
-        manager->GetAssemblyNames() = {"VeltoEngine.dll", zx::kEngineUIImageName, zx::kGameImageName};
-        manager->AwakeFromLoad(kDidLoadFromDisk);
+        bench::LoadUIScriptManager();
 
         zx::Ref<api::GameObject> canvasObject = zx::New<api::GameObject>(zx::Str("Canvas"));
         zx::Ref<api::RectTransform> canvasRect = canvasObject->AddComponent<api::RectTransform>();

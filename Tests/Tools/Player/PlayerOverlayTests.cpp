@@ -2,6 +2,9 @@
 // their records say, nothing else of the frame changes, and the engine's cached GL state comes back.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "Classes/UI/NativeView.h"
@@ -18,6 +21,40 @@
 
 namespace
 {
+// An ES 3 context, or an ES 2 one, made current for the drawing code.
+bool OpenContext(gles::EGLContextHost& context)
+{
+    if (!context.Create(3, 16, 16) && !context.Create(2, 16, 16))
+        return false;
+    gles::gGL = &context.GetFunctions();
+    return true;
+}
+
+// Draws into `target` from now on, over its whole w x h, cleared to a dark red (51, 0, 0).
+void ClearTarget(const gles::GLFunctions& gl, const gles::ShellFramebuffer& target, int w, int h)
+{
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.GetFramebuffer());
+    gl.glViewport(0, 0, w, h);
+    gl.glClearColor(0.2f, 0.0f, 0.0f, 1.0f);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// The bound w x h frame read back, and kept as a picture under `name` for a look.
+picture::Image ReadFrame(const gles::GLFunctions& gl, int w, int h, const std::string& name)
+{
+    picture::Image frame(w, h);
+    gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+    picture::WritePNG(picture::OutputFolder() + "/" + name, frame);
+    return frame;
+}
+
+// A pixel's red, green and blue, its row counted from the top (the read-back rows go bottom up).
+std::vector<int> RGBFromTop(const picture::Image& frame, int x, int yFromTop)
+{
+    const uint8_t* p = frame.At(x, frame.height - 1 - yFromTop);
+    return std::vector<int>{p[0], p[1], p[2]};
+}
+
 class PlayerOverlayTest : public testing::Test
 {
 protected:
@@ -41,16 +78,12 @@ TEST_F(PlayerOverlayTest, TheFieldToolbarAndTheSpinnerAreDrawnOverTheFrameAndThe
     // A 160 x 320-point view shown at 2 pixels a point.
     const int w = 320, h = 640;
     gles::EGLContextHost context;
-    if (!context.Create(3, 16, 16) && !context.Create(2, 16, 16))
+    if (!OpenContext(context))
         GTEST_SKIP() << "no OpenGL ES context: " << context.GetLastError();
-    gles::gGL = &context.GetFunctions();
     const gles::GLFunctions& gl = *gles::gGL;
     gles::ShellFramebuffer target;
     ASSERT_TRUE(target.Create(w, h, gles::ShellFramebuffer::kRGBA8, 1));
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.GetFramebuffer());
-    gl.glViewport(0, 0, w, h);
-    gl.glClearColor(0.2f, 0.0f, 0.0f, 1.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
+    ClearTarget(gl, target, w, h);
     // What the engine left: scissor on over a corner, blue writes masked.
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glScissor(1, 2, 3, 4);
@@ -78,15 +111,10 @@ TEST_F(PlayerOverlayTest, TheFieldToolbarAndTheSpinnerAreDrawnOverTheFrameAndThe
     gl.glDisable(GL_SCISSOR_TEST);
     gl.glColorMask(1, 1, 1, 1);
 
-    picture::Image frame(w, h);
-    gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
-    picture::WritePNG(picture::OutputFolder() + "/player-overlay.png", frame);
+    const picture::Image frame = ReadFrame(gl, w, h, "player-overlay.png");
     // Pixels bottom up: the toolbar spans points 172-220, pixels 344-440 from the top; the field (6 points
     // wide beside the buttons' 154) starts 6 points in.
-    const auto at = [&](int x, int yFromTop) {
-        const uint8_t* p = frame.At(x, h - 1 - yFromTop);
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
+    const auto at = [&](int x, int yFromTop) { return RGBFromTop(frame, x, yFromTop); };
     EXPECT_EQ(at(2, 350), (std::vector<int>{209, 212, 219})) << "toolbar";
     EXPECT_EQ(at(16, 392), (std::vector<int>{255, 255, 255})) << "field";
     EXPECT_EQ(at(2, 342), (std::vector<int>{51, 0, 0})) << "above the toolbar";
@@ -160,13 +188,8 @@ TEST_F(PlayerOverlayTest, AMovieFrameIsFittedOverItsBackground)
     GLint bound = 0;
     gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(GLint(target.GetFramebuffer()), bound);
-    picture::Image shown(64, 64);
-    gl.glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, shown.rgba.data());
-    picture::WritePNG(picture::OutputFolder() + "/player-movie-frame.png", shown);
-    const auto at = [&](int x, int yFromTop) {
-        const uint8_t* p = shown.At(x, 63 - yFromTop);
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
+    const picture::Image shown = ReadFrame(gl, 64, 64, "player-movie-frame.png");
+    const auto at = [&](int x, int yFromTop) { return RGBFromTop(shown, x, yFromTop); };
     EXPECT_EQ(at(32, 4), (std::vector<int>{0, 255, 0})) << "background above";
     EXPECT_EQ(at(32, 20), (std::vector<int>{0, 0, 255})) << "top row";
     EXPECT_EQ(at(32, 43), (std::vector<int>{255, 0, 0})) << "bottom row";
@@ -238,16 +261,12 @@ TEST_F(PlayerOverlayTest, ThePopUpAndTheBannerStripAreDrawnOverTheFrame)
     // A 320 x 568-point view at one pixel a point.
     const int w = 320, h = 568;
     gles::EGLContextHost context;
-    if (!context.Create(3, 16, 16) && !context.Create(2, 16, 16))
+    if (!OpenContext(context))
         GTEST_SKIP() << "no OpenGL ES context: " << context.GetLastError();
-    gles::gGL = &context.GetFunctions();
     const gles::GLFunctions& gl = *gles::gGL;
     gles::ShellFramebuffer target;
     ASSERT_TRUE(target.Create(w, h, gles::ShellFramebuffer::kRGBA8, 1));
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, target.GetFramebuffer());
-    gl.glViewport(0, 0, w, h);
-    gl.glClearColor(0.2f, 0.0f, 0.0f, 1.0f);
-    gl.glClear(GL_COLOR_BUFFER_BIT);
+    ClearTarget(gl, target, w, h);
 
     services::ResetPopUps();
     services::ShowPopUp("Error", "Log into Game Center to see the leaderboard.");
@@ -260,13 +279,8 @@ TEST_F(PlayerOverlayTest, ThePopUpAndTheBannerStripAreDrawnOverTheFrame)
     DrawOverlay(gl, CollectShellOverlay(0, 320.0f, 568.0f), 320.0f, 568.0f, w, h);
     services::ResetPopUps();
 
-    picture::Image frame(w, h);
-    gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
-    picture::WritePNG(picture::OutputFolder() + "/player-overlay-popup.png", frame);
-    const auto at = [&](int x, int yFromTop) {
-        const uint8_t* p = frame.At(x, h - 1 - yFromTop);
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
+    const picture::Image frame = ReadFrame(gl, w, h, "player-overlay-popup.png");
+    const auto at = [&](int x, int yFromTop) { return RGBFromTop(frame, x, yFromTop); };
     // The pop-up: 270 x 120 points in the middle (25..295, 224..344), grey title band, blue button band.
     EXPECT_EQ(at(30, 230), (std::vector<int>{191, 191, 199})) << "title band";
     EXPECT_EQ(at(160, 280), (std::vector<int>{247, 247, 247})) << "message";

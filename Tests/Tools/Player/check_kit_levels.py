@@ -7,13 +7,11 @@ channel; on a mismatch the expected picture and the difference are written next 
 Usage: check_kit_levels.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import math
 import os
-import shutil
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helpers sit in the source tree: leave no cache there
 from png_pictures import read_png, write_png  # noqa: E402
-from player_shots import shoot_level  # noqa: E402
+from player_shots import build_data, shoot_level  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
 TOLERANCE = 2
@@ -246,12 +244,7 @@ def compare(expected, actual):
 
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    data = os.path.join(scratch, "Kit", "Data")
-    built = subprocess.run([velto_data, "kittests", data], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data kittests failed:\n" + built.stdout + built.stderr)
+    data = build_data(velto_data, "kittests", scratch, "Kit")
     problems = []
     for name, (level, sizes, compose) in LEVELS.items():
         for width, height in sizes:

@@ -9,12 +9,11 @@ Usage: check_lit_level.py VELTO_DATA VELTO_PLAYER SCRATCH EXPECTED_DIR [--update
 import math
 import os
 import shutil
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helpers sit in the source tree: leave no cache there
 from png_pictures import read_png  # noqa: E402
-from player_shots import shoot_level  # noqa: E402
+from player_shots import build_data, shoot_level  # noqa: E402
 
 WIDTH, HEIGHT = 480, 360
 # The level's layout (Tools/DataBuilder/LitSampleData.h and .cpp).
@@ -141,12 +140,7 @@ def compare(a, b, what, share=0.002):
 def main():
     velto_data, velto_player, scratch, expected_dir = sys.argv[1:5]
     update = "--update" in sys.argv[5:]
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    data = os.path.join(scratch, "Sample", "Data")
-    built = subprocess.run([velto_data, "sample", data], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data sample failed:\n" + built.stdout + built.stderr)
+    data = build_data(velto_data, "sample", scratch, "Sample")
     problems, pictures = [], {}
     for gles in (3, 2):
         for path, level in LEVELS.items():

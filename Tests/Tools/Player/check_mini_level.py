@@ -8,12 +8,11 @@ blue platform, background between them; the back key's release ends the run with
 Usage: check_mini_level.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import re
-import shutil
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
 from png_pictures import read_png  # noqa: E402
+from player_shots import build_data, run_player  # noqa: E402
 
 MINI_LEVEL = 2  # the build list: the game tests' state, the drop level, the mini level
 WIDTH, HEIGHT = 160, 120
@@ -47,24 +46,16 @@ def picture_problems(rows):
 
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    data = os.path.join(scratch, "Game", "Data")
-    built = subprocess.run([velto_data, "gametests", data], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data gametests failed:\n" + built.stdout + built.stderr)
+    data = build_data(velto_data, "gametests", scratch, "Game")
     shot = os.path.join(scratch, "mini-level.png")
     controls = os.path.join(scratch, "controls.txt")
     with open(controls, "w") as f:
         f.write("1 level %d\n%d tap %d %d\n%d screenshot %s\n%d key down escape\n%d key up escape\n" %
                 (MINI_LEVEL, TAP, WIDTH // 2, HEIGHT // 2, SHOT, shot, QUIT, QUIT + 1))
-    run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"), "--headless",
-                          "--gles", "3", "--size", "%dx%d" % (WIDTH, HEIGHT), "--frames", str(FRAMES),
-                          "--script", controls], capture_output=True, text=True)
-    log = run.stdout + run.stderr
+    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), FRAMES)
     problems = []
-    if run.returncode != 0:
-        problems.append("exit code %d, expected 0" % run.returncode)
+    if code != 0:
+        problems.append("exit code %d, expected 0" % code)
     for line in log.splitlines():
         if "Exception" in line or ("script" in line and ("missing" in line or "could not" in line)):
             problems.append("logged: " + line)

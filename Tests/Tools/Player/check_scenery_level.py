@@ -5,12 +5,11 @@ units. The background strips are wider than the view, so a column without gaps l
 clear colour: every pixel is one of the two strip colours (which strips are drawn is random).
 Usage: check_scenery_level.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
-import shutil
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
 from png_pictures import read_png  # noqa: E402
+from player_shots import build_data, run_player  # noqa: E402
 
 SCENERY_LEVEL = 4  # the build list: the game tests' state, the drop, mini, generator and scenery levels
 WIDTH, HEIGHT = 160, 120
@@ -20,23 +19,15 @@ SHOT, FRAMES = 330, 340  # 60 frames a second: 5.5 s, 22 units up
 
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    data = os.path.join(scratch, "Game", "Data")
-    built = subprocess.run([velto_data, "gametests", data], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data gametests failed:\n" + built.stdout + built.stderr)
+    data = build_data(velto_data, "gametests", scratch, "Game")
     shot = os.path.join(scratch, "scenery.png")
     controls = os.path.join(scratch, "controls.txt")
     with open(controls, "w") as f:
         f.write("1 level %d\n%d screenshot %s\n" % (SCENERY_LEVEL, SHOT, shot))
-    run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"), "--headless",
-                          "--gles", "3", "--size", "%dx%d" % (WIDTH, HEIGHT), "--frames", str(FRAMES),
-                          "--script", controls], capture_output=True, text=True)
-    log = run.stdout + run.stderr
+    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), FRAMES)
     problems = []
-    if run.returncode != 0:
-        problems.append("exit code %d, expected 0" % run.returncode)
+    if code != 0:
+        problems.append("exit code %d, expected 0" % code)
     for line in log.splitlines():
         if "Exception" in line or "nope, nope" in line or ("script" in line and "missing" in line):
             problems.append("logged: " + line)

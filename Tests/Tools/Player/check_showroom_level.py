@@ -8,12 +8,11 @@ over each new skin and the view centred on each chosen skin, its neighbour one s
 Usage: check_showroom_level.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import re
-import shutil
-import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
 from png_pictures import read_png  # noqa: E402
+from player_shots import build_data, run_player  # noqa: E402
 
 SHOWROOM_LEVEL = 5  # the build list: state, drop, mini, generator, scenery and showroom levels
 WIDTH, HEIGHT = 160, 120
@@ -93,22 +92,14 @@ def centred_on(rows, skin, neighbour, side):
 
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
-    data = os.path.join(scratch, "Game", "Data")
-    built = subprocess.run([velto_data, "gametests", data], capture_output=True, text=True)
-    if built.returncode != 0:
-        sys.exit("velto-data gametests failed:\n" + built.stdout + built.stderr)
+    data = build_data(velto_data, "gametests", scratch, "Game")
     controls = os.path.join(scratch, "controls.txt")
     with open(controls, "w") as f:
         f.write(CONTROLS.format(dir=scratch))
-    run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"), "--headless",
-                          "--gles", "3", "--size", "%dx%d" % (WIDTH, HEIGHT), "--frames", str(FRAMES),
-                          "--script", controls], capture_output=True, text=True)
-    log = run.stdout + run.stderr
+    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), FRAMES)
     problems = []
-    if run.returncode != 0:
-        problems.append("exit code %d, expected 0" % run.returncode)
+    if code != 0:
+        problems.append("exit code %d, expected 0" % code)
     for line in log.splitlines():
         if "Exception" in line or ("script" in line and ("missing" in line or "could not" in line)):
             problems.append("logged: " + line)
