@@ -13,6 +13,13 @@
 
 namespace
 {
+// A custom grid order: names from last to first. A named function, since GCC takes no lambda's function as
+// a template argument.
+int ReverseNameOrder(zx::Ref<api::Transform> a, zx::Ref<api::Transform> b)
+{
+    return -kit::UIGrid::SortByName(a, b);
+}
+
 using kit::Pivot;
 using kit::UIGrid;
 using kit::UITable;
@@ -143,9 +150,7 @@ TEST_F(UIGridTest, SortingsOrderTheChildList)
     EXPECT_EQ("Alpha alpha beta ", order());
     grid->sorting = UIGrid::Sorting::Custom;
     EXPECT_EQ("beta Alpha alpha ", order()) << "no comparison: the grid's own hook leaves the order";
-    grid->onCustomSort = UIGrid::Comparison::Bind<+[](zx::Ref<api::Transform> a, zx::Ref<api::Transform> b) {
-        return -UIGrid::SortByName(a, b);
-    }>();
+    grid->onCustomSort = UIGrid::Comparison::Bind<&ReverseNameOrder>();
     EXPECT_EQ("beta Alpha alpha ", order());
     EXPECT_EQ(2, grid->GetIndex(kids[2]));
     EXPECT_EQ(-1, grid->GetIndex(m_Panel->get_transform()));
