@@ -52,7 +52,11 @@ public:
         std::lock_guard<std::mutex> lock(m_Lock);
         m_Tasks.push_back(std::move(task));
         if (!m_Thread.joinable())
+        {
+            // The transfer library starts here, on the posting (main) thread, not on the worker.
+            ios::PrepareURLDataLoading();
             m_Thread = std::thread([this] { Run(); });
+        }
         m_Wake.notify_all();
     }
     void WaitIdle()

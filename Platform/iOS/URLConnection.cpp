@@ -607,6 +607,11 @@ struct BlockingLoad
 std::once_flag s_CurlInit;
 } // namespace
 
+void PrepareURLDataLoading()
+{
+    std::call_once(s_CurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 URLDataResult LoadURLData(const std::string& url, size_t maxBytes, bool truncateLonger)
 {
     URLDataResult result;
@@ -616,7 +621,7 @@ URLDataResult LoadURLData(const std::string& url, size_t maxBytes, bool truncate
         result.error = kOfflineError;
         return result;
     }
-    std::call_once(s_CurlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    PrepareURLDataLoading();
     CURL* easy = curl_easy_init();
     if (!easy)
     {

@@ -106,6 +106,9 @@ struct URLDataResult
     std::string error;
 };
 URLDataResult LoadURLData(const std::string& url, size_t maxBytes, bool truncateLonger);
+// Starts the transfer library on the calling thread. The thread that starts it keeps the TLS library's
+// per-thread state, so the main thread calls this before a worker thread's first LoadURLData.
+void PrepareURLDataLoading();
 
 // Whether hosts other than loopback may be reached (off at start).
 void SetNetworkAllowed(bool allowed);
