@@ -263,12 +263,24 @@ std::vector<uint8_t> EncodeCanvasPNG(const Canvas& canvas)
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-// A texture of the shared assets decoded by the engine from the canvas's PNG bytes.
+// A texture of the shared assets decoded by the engine from the canvas's PNG bytes. Repeating ones (the
+// scenery's noise, seen far off and at slants) get a mip chain.
 Texture2D* AddCanvasTexture(DataFileBuilder& builder, const std::string& file, const char* name, const Canvas& canvas,
                             bool repeat)
 {
     Texture2D* texture = MakeTextureFromImageBytes(name, EncodeCanvasPNG(canvas));
-    texture->SetFilterMode(1);
+    if (repeat && texture->GetRawImageData() != nullptr)
+    {
+        const int width = texture->GetDataWidth(), height = texture->GetDataHeight();
+        const TextureFormat format = texture->GetTextureFormat();
+        const std::vector<uint8_t> level0(texture->GetRawImageData(), texture->GetRawImageData() + size_t(width) * size_t(height) * 4);
+        if (texture->InitTexture(width, height, format, kTextureInitMipMap, 1))
+        {
+            std::copy(level0.begin(), level0.end(), texture->GetRawImageData());
+            texture->RebuildMipMap();
+        }
+    }
+    texture->SetFilterMode(repeat ? 2 : 1);
     texture->SetWrapMode(repeat ? 0 : 1);
     builder.AddObject(file, *texture);
     return texture;
@@ -417,7 +429,7 @@ void DrawSkinCell(Canvas& canvas, int skin)
             case 1: mark = (int(v * 8.0f) % 2 == 0) ? -0.5f : 0.0f; break;                      // bands
             case 2: mark = Length(V2{std::fmod(u * 6.0f, 1.0f) - 0.5f, std::fmod(v * 6.0f, 1.0f) - 0.5f}) < 0.22f ? 0.6f : 0.0f; break; // dots
             case 3: mark = ((int(u * 4.0f) + int(v * 4.0f)) % 2 == 0) ? -0.35f : 0.0f; break; // checks
-            case 4: mark = (int((u + v) * 6.0f) % 2 == 0) ? -0.4f : 0.0f; break;              // diagonal stripes
+            case 4: mark = (int((u + v) * 6.0f) % 2 == 0) ? 0.45f : 0.0f; break;              // diagonal stripes
             case 5: mark = (int(Length(V2{u - 0.5f, v - 0.5f}) * 12.0f) % 2 == 0) ? 0.4f : 0.0f; break; // rings
             case 6: mark = (LatticeValue(x / 4, y / 4, 61 + skin) - 0.5f) * 0.9f; break;        // speckles
             case 7: mark = std::fabs(std::fmod(u * 5.0f, 1.0f) - 0.5f) * 0.5f + 0.15f > std::fmod(v * 5.0f, 1.0f) * 0.5f ? -0.35f : 0.0f; break; // zigzag
@@ -825,7 +837,7 @@ std::vector<float> Theme()
         {
             const float at = barStart + float(b) * beat;
             if (b % 2 == 0) // kick
-                AddTone(out, at, 0.25f, 140.0f, 45.0f, 0.55f, 14.0f, 0.0f, true, 0.002f);
+                AddTone(out, at, 0.25f, 140.0f, 45.0f, 0.4f, 14.0f, 0.0f, true, 0.002f);
             else if (bar >= 2) // snare: a tone under bright noise
             {
                 AddTone(out, at, 0.12f, 190.0f, 160.0f, 0.12f, 25.0f, 0.0f, true, 0.002f);
@@ -904,7 +916,7 @@ std::vector<float> Coin(int variant)
 }
 std::vector<float> Death(int variant)
 {
-    std::vector<float> out = Silence(0.9f);
+    std::vector<float> out = Silence(1.1f);
     if (variant == 0)
     {
         AddTone(out, 0.0f, 0.85f, 620.0f, 70.0f, 0.6f, 2.0f, 0.6f);
