@@ -8,7 +8,7 @@
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
 #include "Game/Generator.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Move.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
@@ -62,15 +62,7 @@ namespace
 // A game script asset with its place in the start order, listed for preloading so behaviours find it.
 MonoScript* GameTestScript(DataFileBuilder& builder, PreloadData& preload, const char* className)
 {
-    // Levels that share a class share its script asset.
-    for (const PPtr<Object>& asset : preload.m_Assets)
-        if (auto* known = dynamic_cast<MonoScript*>(static_cast<Object*>(asset)))
-            if (known->GetScriptClassName() == className)
-                return known;
-    MonoScript* script = AddScriptAsset(builder, "sharedassets0.assets", className, "", zx::kGameImageName);
-    script->SetExecutionOrder(game::ExecutionOrderOf(className));
-    preload.m_Assets.push_back(PPtr<Object>(script));
-    return script;
+    return PreloadedScript(builder, preload, className, zx::kGameImageName, game::ExecutionOrderOf(className));
 }
 
 template <class T> T* GameTestInstance(DuruZizezodov* behaviour) { return static_cast<T*>(behaviour->GetInstance()); }
