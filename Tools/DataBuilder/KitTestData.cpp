@@ -89,6 +89,8 @@ void FillKitFont(kit::UIFont& font)
     font.AddSymbol(zx::Str(":)"), zx::Str("smile"));
 }
 
+} // namespace
+
 // The kit's shaders, written into `file` and listed by name in the main data's registry, so draw calls find
 // their clipped variants with Shader.Find.
 // Returns the default one ("Unlit/Transparent Colored").
@@ -114,6 +116,8 @@ Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
     }
     return kitDefault;
 }
+namespace
+{
 
 // The tap level's objects in `level`, their scripts listed in `preload`.
 void DescribeKitTapLevel(DataFileBuilder& builder, PreloadData& preload, const char* level)

@@ -2,6 +2,7 @@
 #include "Tools/DataBuilder/Game/IngameScreensData.h"
 
 #include <string>
+#include <utility>
 
 #include "Game/GameImage.h"
 #include "Game/Screens/IngameUI.h"
@@ -101,6 +102,18 @@ private:
         label->mText = zx::Str(text);
         return label;
     }
+    // A button on `t`; its colour changes at once, so that a fade's alpha is never overwritten by a colour
+    // tween still running from the button's state change.
+    kit::UIButton* ButtonOn(Transform& t, const char* method)
+    {
+        kit::UIButton* b = Add<kit::UIButton>(t, "UIButton");
+        if (!b)
+            return nullptr;
+        b->duration = 0.0f;
+        if (m_Controller)
+            AddStoredCallback(b->onClick, *m_Controller, method);
+        return b;
+    }
     // A box the kit's ray finds, the size of the widget.
     void HitBox(Transform& t, int width, int height)
     {
@@ -116,9 +129,7 @@ private:
         Transform* t = Node(name, &parent, position);
         Sprite(*t, entry, width, height, depth, color);
         HitBox(*t, width, height);
-        kit::UIButton* b = Add<kit::UIButton>(*t, "UIButton");
-        if (b && m_Controller)
-            AddStoredCallback(b->onClick, *m_Controller, method);
+        kit::UIButton* b = ButtonOn(*t, method);
         if (button)
             *button = b;
         if (caption)
@@ -143,8 +154,9 @@ const api::Color kMarkerColour(1.0f, 0.25f, 0.2f, 1.0f);
 bool ScreensRecipe::Build(IngameScreens& made)
 {
     const IngameScreensLook& look = m_Look;
-    RegisterLayer(uint32_t(look.screensLayer), "UI");
-    RegisterLayer(uint32_t(look.shareLayer), "ShareOverlay");
+    for (const auto& [layer, name] : {std::pair<int, const char*>(look.screensLayer, "UI"), {look.shareLayer, "ShareOverlay"}})
+        if (StringToLayer(name) != layer)
+            RegisterLayer(uint32_t(layer), name);
 
     // The controller first: the buttons name it.
     made.controllerObject = recipe::AddGameObject(m_Builder, m_Level, kIngameControllerName, nullptr);
@@ -235,8 +247,7 @@ bool ScreensRecipe::Build(IngameScreens& made)
     Button(*made.finish, "Share", Vector3f(190, -130, 0), 140, 80, kIngameButtonSprite, kButtonColour, "OnShare", "Share");
     Transform* shareBtn = Node("Share Picture", made.finish, Vector3f(190, -40, 0));
     HitBox(*shareBtn, 96, 72);
-    if (kit::UIButton* b = Add<kit::UIButton>(*shareBtn, "UIButton"))
-        AddStoredCallback(b->onClick, *m_Controller, "OnPreview");
+    ButtonOn(*shareBtn, "OnPreview");
     if (look.shareMaterial)
         if (kit::UITexture* picture = Add<kit::UITexture>(*shareBtn, "UITexture"))
         {
@@ -261,8 +272,7 @@ bool ScreensRecipe::Build(IngameScreens& made)
         countdown->mText = zx::Str("3");
     }
     HitBox(*made.pauseCountdown, 200, 160);
-    if (kit::UIButton* b = Add<kit::UIButton>(*made.pauseCountdown, "UIButton"))
-        AddStoredCallback(b->onClick, *m_Controller, "OnResume");
+    ButtonOn(*made.pauseCountdown, "OnResume");
 
     // The unlock hint after a death: craft now or later.
     made.unlockHint = Node(kIngameUnlockHintName, &panel);
@@ -303,6 +313,8 @@ bool ScreensRecipe::Build(IngameScreens& made)
     made.shareCamera->SetClearFlags(Camera::kDepthOnly);
     made.shareCamera->SetCullingMask(1u << look.shareLayer);
     made.shareCamera->SetDepth(-3.0f);
+    // Off until a capture needs it.
+    made.shareCamera->SetEnabled(false);
 
     if (m_Failed)
         return false;
