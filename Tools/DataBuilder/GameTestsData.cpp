@@ -50,6 +50,7 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/Game/IngameScreensData.h"
+#include "Tools/DataBuilder/KitButtonData.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -855,7 +856,8 @@ struct ShowroomLevelParts
     Transform* platform = nullptr;
     Transform* eye = nullptr;
     Camera* camera = nullptr;
-    Transform* hazard = nullptr;
+    Transform* hazardObject = nullptr;
+    game::DeathSomething* hazard = nullptr;
     game::Showroom* showroom = nullptr;
 };
 ShowroomLevelParts DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& preload, const char* level,
@@ -902,7 +904,8 @@ ShowroomLevelParts DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& 
     }
     Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
     hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -50, 0));
-    AddScriptBehaviour(builder, level, *hazardObject, *GameTestScript(builder, preload, "DeathSomething"));
+    auto* hazard = GameTestInstance<game::DeathSomething>(
+        AddScriptBehaviour(builder, level, *hazardObject, *GameTestScript(builder, preload, "DeathSomething")));
 
     zx::Ref<game::Skins::Prefabs> prefabs = ShowroomSkins(builder, preload, quavelScript);
     Transform* hidden = ShowroomHiddenPrefab(builder, preload);
@@ -939,7 +942,7 @@ ShowroomLevelParts DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& 
     showroom->moveSpeedCloser = 2.0f;
     showroom->moveSpeedFarther = 4.0f;
     showroom->moveSpeedWhenDrag = 10.0f;
-    return {platform, eye, camera, hazardObject, showroom};
+    return {platform, eye, camera, hazardObject, hazard, showroom};
 }
 
 // ---- The screens level ----
@@ -1046,8 +1049,8 @@ void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const 
     kit::UIFont* font = ScreensFont(builder, preload, level);
     const auto [coinPrefab, coin] = ScreensPickup<game::Collectable>(builder, preload, "Coin", "Collectable");
     const auto [slowmoPrefab, slowmo] = ScreensPickup<game::MutatorSlowmo>(builder, preload, "Slow Motion", "MutatorSlowmo");
-    if (!follow || !platform || !sound.music || !scores || !fps || !generator || !column.shot || !atlas || !font || !coin ||
-        !slowmo)
+    if (!follow || !platform || !room.hazard || !sound.music || !scores || !fps || !generator || !column.shot || !atlas ||
+        !font || !coin || !slowmo)
     {
         ErrorString("The screens level's classes could not be found");
         return;
@@ -1064,6 +1067,27 @@ void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const 
     platform->speedOver = 1.0f;
     platform->acceleration = 4.0f;
     platform->points = 10;
+    // The effect prefabs wait far below; the pickups' glows emit particles.
+    game::AvatarSettings& effects = *room.showroom->avatarSettings;
+    const std::pair<const char*, zx::Ref<api::GameObject>*> effectSlots[] = {
+        {"death01", &effects.death01}, {"death03", &effects.death03}, {"death03_middle", &effects.death03_middle},
+        {"splash", &effects.splash}, {"splash_middle", &effects.splash_middle}, {"tail", &effects.tail},
+        {"coin01", &effects.coin01}, {"coin02", &effects.coin02}, {"coin02_middle", &effects.coin02_middle},
+        {"slowMoMutator", &effects.slowMoMutator}, {"slowMoMutatorPick", &effects.slowMoMutatorPick}};
+    for (const auto& [name, slot] : effectSlots)
+    {
+        Transform* prefab = recipe::AddGameObject(builder, level, name, nullptr);
+        prefab->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -100, 0));
+        if (slot == &effects.coin01 || slot == &effects.slowMoMutator)
+            recipe::AddComponent<ParticleSystem>(builder, level, *prefab);
+        *slot = GameTestHandle(*prefab);
+    }
+    // The hazard climbs from just below the platform: a quavel that never jumps is caught a few seconds
+    // into the game.
+    room.hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kScreensHazardStart, 0));
+    room.hazard->maxDistance = 4.0f;
+    room.hazard->minSpeed = room.hazard->maxSpeed = kScreensHazardSpeed;
+    room.hazard->slowdownSpeed = 1.0f;
     coin->amount = kScreensCoinAmount;
     slowmo->slowdown = kScreensSlowdown;
     slowmo->sounds = game::MutatorSlowmo::Clips::New(1);
@@ -1074,8 +1098,12 @@ void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const 
     IngameScreensLook screensLook;
     screensLook.atlas = atlas;
     screensLook.font = font;
-    screensLook.shareMaterial =
-        static_cast<Velto::Material*>(Scripting::GetCachedPtrFromScriptingWrapper(column.shot->material.GetObject()));
+    // The share picture shows on the finish screen through the kit's shader.
+    Velto::Material* thumbnail = recipe::Make<Velto::Material>("Share Thumbnail");
+    thumbnail->SetShader(kitDefault);
+    builder.AddObject("sharedassets0.assets", *thumbnail);
+    column.shot->material = GameTestRef<api::Material>(thumbnail);
+    screensLook.shareMaterial = thumbnail;
     screensLook.tapSounds = {sound.tone};
     screensLook.finishDelay = kScreensFinishDelay;
     screensLook.headStartWaitTime = kScreensHeadStartWindow;
@@ -1140,6 +1168,7 @@ void DescribeGameTestsData(DataFileBuilder& builder)
     DescribeShowroomLevel(builder, *preload, "level4", look, quavelScript, showroomScript);
     DescribeScreensLevel(builder, *preload, "level5", look, quavelScript, showroomScript,
                          DescribeKitShaders(builder, "sharedassets0.assets"));
+    DescribeKitLocalization(builder, "sharedassets0.assets");
 }
 
 bool CheckGeneratorTable(DataFileBuilder& builder, game::Generator& generator, const char* recipe)

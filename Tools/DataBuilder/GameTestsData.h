@@ -68,13 +68,16 @@ const float kShowroomCameraFov = 40.0f;
 // The screens level (build index 6): the showroom level without the stand-in, its platform the start
 // platform, the main camera following the quavel, the sound component and score counter of the mini
 // level, the generator and share capture of the generator level with a coin (kScreensCoinAmount) and a
-// slow-motion pickup (slowdown kScreensSlowdown), and the in-game screens drawn with a flat two-cell atlas
+// slow-motion pickup (slowdown kScreensSlowdown), the hazard climbing from below the platform, and the in-game screens drawn with a flat two-cell atlas
 // and the built-in font, their overlay drawing the score into the share picture.
 const char* const kScreensLevel = "Screens";
 const int kScreensCoinAmount = 5;
 const float kScreensSlowdown = 2.0f;
 const float kScreensFinishDelay = 1.0f;
 const float kScreensHeadStartWindow = 3.0f;
+// The hazard starts below the platform and climbs at a fixed speed once the game runs.
+const float kScreensHazardStart = -3.0f;
+const float kScreensHazardSpeed = 1.0f;
 
 void DescribeGameTestsData(DataFileBuilder& builder);
 // Refuses (through the builder, naming the recipe) a level table the generator cannot use: no level, a set

@@ -238,7 +238,8 @@ bool ScreensRecipe::Build(IngameScreens& made)
     // The finish screen: caption, score and best, restart and home, the share thumbnail and the share button.
     made.finish = Node(kIngameFinishName, &panel);
     Transform* card = Node("Card", made.finish);
-    Sprite(*card, kIngamePanelSprite, 560, 400, 5, kPanelColour);
+    // Below the share picture, whose depths count from 0.
+    Sprite(*card, kIngamePanelSprite, 560, 400, -10, kPanelColour);
     kit::UILabel* bestScoreText = Label(*made.finish, "Caption", Vector3f(0, 150, 0), "best score", look.fontSize, 11);
     kit::UILabel* finishScores = Label(*made.finish, "Score", Vector3f(0, 80, 0), "0", look.fontSize * 2, 11);
     kit::UILabel* highScores = Label(*made.finish, "Best", Vector3f(0, 10, 0), "0", look.fontSize, 11);
@@ -302,7 +303,7 @@ bool ScreensRecipe::Build(IngameScreens& made)
     // The share overlay: the score drawn into the share picture by its own camera, on its own layer.
     made.shareOverlay = Node(kIngameShareOverlayName, made.root, Vector3f(0, 0, 0), look.shareLayer);
     Add<kit::UIPanel>(*made.shareOverlay, "UIPanel");
-    kit::UILabel* shareScores = Label(*made.shareOverlay, "Share Score", Vector3f(0, -220, 0), "0", look.fontSize * 3, 1,
+    kit::UILabel* shareScores = Label(*made.shareOverlay, "Share Score", Vector3f(0, -180, 0), "0", look.fontSize * 5, 1,
                                       look.shareLayer);
     Transform* shareCameraObject = Node("Share Camera", made.root, Vector3f(0, 0, -200), look.shareLayer);
     made.shareCamera = recipe::AddComponent<Camera>(m_Builder, m_Level, *shareCameraObject);
