@@ -6,12 +6,18 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/UI/RectTransform.h"
+#include "ScriptApi/UI/Layout/GridLayoutGroup.h"
+#include "ScriptApi/UI/UIImage.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/UILayoutData.h"
 
 namespace
@@ -57,6 +63,13 @@ protected:
         LevelRunFixture::SetUp();
         m_Data = m_Folder.Path() + "/layout/Data";
         ASSERT_TRUE(BuildUILayoutFolder(m_Data));
+    }
+    // Each run is a new player; the framework's cached engine objects (the white texture the images draw)
+    // would otherwise name objects of the builder's or an earlier run's numbering.
+    int RunLevel(std::vector<std::string> args)
+    {
+        api::ui::ResetEngineUIStatics();
+        return Run(std::move(args));
     }
     void WatchLevelPass() override
     {
@@ -122,7 +135,7 @@ TEST_F(UILayoutGroupsSceneTest, GroupsPlaceEveryImageAndTheFitterSizesTheText)
     const std::string shot = m_Home.Path() + "/layout.png";
     const std::string script = WriteScript("6 screenshot " + shot + "\n");
     LogCapture cap;
-    ASSERT_EQ(0, Run({"--data", m_Data, "--size", "320x480", "--gles", "3", "--frames", "8", "--script", script}))
+    ASSERT_EQ(0, RunLevel({"--data", m_Data, "--size", "320x480", "--gles", "3", "--frames", "8", "--script", script}))
         << cap.All();
     ASSERT_GT(m_PassesInLevel, 0) << "the level did not load\n" << cap.All();
     const picture::Image actual = ReadScreenshotPNG(shot);
@@ -155,5 +168,48 @@ TEST_F(UILayoutGroupsSceneTest, GroupsPlaceEveryImageAndTheFitterSizesTheText)
     EXPECT_GT(glyphPixels, 100);
     EXPECT_EQ(0, below);
     EXPECT_FALSE(cap.Contains("Exception")) << cap.All();
+}
+
+api::ui::GridLayoutGroup* GridOn(const char* name)
+{
+    Velto::GameObject* go = FindGameObject(name);
+    if (!go)
+        return nullptr;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<DuruZizezodov*>(go->GetComponentPtrAtIndex(i)))
+            if (auto* grid = dynamic_cast<api::ui::GridLayoutGroup*>(static_cast<zx::Object*>(behaviour->GetInstance())))
+                return grid;
+    return nullptr;
+}
+
+// The grid as a damaged file would store it: a negative fixed column count, an alignment of 42 and cells of
+// no size.
+void DescribeDamagedUILayoutData(DataFileBuilder& builder)
+{
+    DescribeUILayoutData(builder);
+    api::ui::GridLayoutGroup* grid = GridOn("Grid");
+    ASSERT_TRUE(grid);
+    grid->m_Constraint = api::ui::GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->m_ConstraintCount = -3;
+    grid->m_ChildAlignment = api::TextAnchor(42);
+    grid->m_CellSize = api::Vector2(0, 0);
+    grid->m_Spacing = api::Vector2(0, 0);
+}
+
+TEST_F(UILayoutGroupsSceneTest, DamagedGridSettingsStillLayOut)
+{
+    ASSERT_TRUE(BuildDataFolder(m_Data, &DescribeDamagedUILayoutData));
+    const std::string shot = m_Home.Path() + "/damaged.png";
+    const std::string script = WriteScript("6 screenshot " + shot + "\n");
+    LogCapture cap;
+    ASSERT_EQ(0, RunLevel({"--data", m_Data, "--size", "320x480", "--frames", "8", "--script", script})) << cap.All();
+    ASSERT_GT(m_PassesInLevel, 0) << cap.All();
+    EXPECT_FALSE(cap.Contains("Exception")) << cap.All();
+    const picture::Image actual = ReadScreenshotPNG(shot);
+    ASSERT_EQ(kUILayoutWidth, actual.width) << cap.All();
+    picture::WritePNG(picture::OutputFolder() + "/es3-ui-layout-groups-damaged.png", actual);
+    // The grid reports no height now, so the label moves up under the row; the row is untouched.
+    ExpectEdges(actual, "row image 0", RowImage(0), kUILayoutRowColours[0]);
+    EXPECT_FLOAT_EQ(kGridTop + kUILayoutSpacing - kPanelTop, m_Label.top);
 }
 } // namespace
