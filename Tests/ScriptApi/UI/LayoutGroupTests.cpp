@@ -126,7 +126,7 @@ TEST_F(LayoutGroupTest, OnlyActiveChildrenNotIgnoredTakeSpace)
     EXPECT_EQ(api::Vector2(0.5f, 0.5f), ignored->get_anchorMin());
 }
 
-TEST_F(LayoutGroupTest, SettersMarkOnlyARealChange)
+TEST_F(LayoutGroupTest, SettersMarkOnlyARealChangeAndNewChildrenMark)
 {
     zx::Ref<api::RectTransform> row = NewRect("Row", nullptr, api::Vector2(300, 50));
     zx::Ref<HorizontalLayoutGroup> group = Add<HorizontalLayoutGroup>(row->get_gameObject());
@@ -152,6 +152,11 @@ TEST_F(LayoutGroupTest, SettersMarkOnlyARealChange)
     EXPECT_TRUE(QueuedLayoutRoots().empty());
     group->set_spacing(0);
     EXPECT_EQ(1u, QueuedLayoutRoots().size());
+    Update();
+
+    // A new child.
+    NewRect("Late", row->get_gameObject());
+    EXPECT_EQ(std::vector<std::string>{"Row"}, QueuedLayoutRoots());
     Update();
 
     // An inactive group asks for nothing.
