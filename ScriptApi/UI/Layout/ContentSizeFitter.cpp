@@ -46,7 +46,7 @@ void ContentSizeFitter::SetLayoutHorizontal()
 void ContentSizeFitter::HandleSelfFittingAlongAxis(int32_t axis)
 {
     const FitMode fitting = axis == 0 ? m_HorizontalFit : m_VerticalFit;
-    if (fitting != FitMode::MinSize && fitting != FitMode::PreferredSize)
+    if (fitting == FitMode::Unconstrained)
         return;
     zx::Ref<api::RectTransform> rect = get_rectTransform();
     m_Tracker.Add(zx::Ref<api::Object>(this), rect,
