@@ -11,6 +11,7 @@
 #include "ScriptApi/UI/Graphic.h"
 #include "ScriptApi/UI/GraphicRaycaster.h"
 #include "ScriptApi/UI/Image.h"
+#include "ScriptApi/UI/InputField.h"
 #include "ScriptApi/UI/InputModules.h"
 #include "ScriptApi/UI/Layout/LayoutGroup.h"
 #include "ScriptApi/UI/Layout/LayoutRebuilder.h"
@@ -90,6 +91,7 @@ void RegisterEngineUIClasses()
     RegisterSelectableClasses(image);
     RegisterFontDataClasses(image);
     RegisterTextClasses(image);
+    RegisterInputFieldClasses(image);
 }
 
 void ResetEngineUIStatics()
@@ -110,6 +112,7 @@ void ResetEngineUIStatics()
     Selectable::ResetForTests();
     Text::ResetForTests();
     FontUpdateTracker::ResetForTests();
+    InputField::ResetForTests();
 }
 
 namespace
