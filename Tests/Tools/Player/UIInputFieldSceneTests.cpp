@@ -1,0 +1,134 @@
+// The UI framework's input field level end to end: velto-data's recipe run by the player host in-process,
+// headless on the OpenGL ES 3.0 device, on the phone platform the player reports. A tap on the field opens
+// the keyboard stand-in, typed text passes the field's Name validation, Return ends editing: the field holds
+// the capitalised text, its end-of-editing event ran once (its stored listener fills the echo label), the
+// placeholder is hidden and the label's glyphs show in the screenshot.
+#include "Tests/Tools/Player/LevelRunFixture.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "ScriptApi/UI/InputField.h"
+#include "ScriptApi/UI/UIImage.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
+#include "Tools/DataBuilder/UIInputData.h"
+
+namespace
+{
+template <class T> T* BehaviourOn(const char* name)
+{
+    Velto::GameObject* go = FindGameObject(name);
+    if (!go)
+        return nullptr;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<DuruZizezodov*>(go->GetComponentPtrAtIndex(i)))
+            if (auto* instance = dynamic_cast<T*>(static_cast<zx::Object*>(behaviour->GetInstance())))
+                return instance;
+    return nullptr;
+}
+
+std::vector<std::string>& EndedWith()
+{
+    static std::vector<std::string> s_Ended;
+    return s_Ended;
+}
+void NoteEnd(zx::Ref<zx::String> text) { EndedWith().push_back(zx::ToUtf8(text)); }
+
+class UIInputFieldSceneTest : public LevelRunFixture
+{
+protected:
+    UIInputFieldSceneTest() : LevelRunFixture("UIInputField") {}
+
+    void SetUp() override
+    {
+        LevelRunFixture::SetUp();
+        EndedWith().clear();
+        m_Data = m_Folder.Path() + "/input/Data";
+        ASSERT_TRUE(BuildUIInputFolder(m_Data));
+    }
+    void TearDown() override
+    {
+        EndedWith().clear();
+        LevelRunFixture::TearDown();
+    }
+    // Each run is a new player: the framework's cached engine objects start afresh.
+    int RunLevel(std::vector<std::string> args)
+    {
+        api::ui::ResetEngineUIStatics();
+        return Run(std::move(args));
+    }
+    void WatchLevelPass() override
+    {
+        auto* field = BehaviourOn<api::ui::InputField>(kUIInputFieldName);
+        auto* echo = BehaviourOn<api::ui::Text>(kUIInputEchoName);
+        auto* placeholder = BehaviourOn<api::ui::Text>(kUIInputPlaceholderName);
+        if (field == nullptr || echo == nullptr || placeholder == nullptr)
+            return;
+        if (!m_Listening)
+        {
+            field->get_onEndEdit()->AddListener(api::VeltoAction<zx::Ref<zx::String>>::Bind<&NoteEnd>());
+            m_Listening = true;
+        }
+        m_Text = zx::ToUtf8(field->get_text());
+        m_Echo = zx::ToUtf8(echo->get_text());
+        m_Label = zx::ToUtf8(field->get_textComponent()->get_text());
+        m_PlaceholderShown = placeholder->get_enabled();
+        m_Focused = m_Focused || field->get_isFocused();
+        m_StillFocused = field->get_isFocused();
+    }
+
+    TemporaryFolder m_Folder;
+    std::string m_Data;
+    bool m_Listening = false;
+    std::string m_Text, m_Echo, m_Label;
+    bool m_PlaceholderShown = true;
+    bool m_Focused = false, m_StillFocused = false;
+};
+
+TEST_F(UIInputFieldSceneTest, TapTypeAndReturnLeaveTheValidatedName)
+{
+    const std::string shot = m_Home.Path() + "/input.png";
+    // The field's centre in view points from the upper left.
+    const float x = kUIInputWidth / 2.0f + kUIInputFieldX, y = kUIInputHeight / 2.0f - kUIInputFieldY;
+    const std::string script = WriteScript("6 tap " + std::to_string(int(x)) + " " + std::to_string(int(y)) +
+                                           "\n10 text \"blue river\"\n14 key down return\n15 key up return\n"
+                                           "20 screenshot " + shot + "\n");
+    LogCapture cap;
+    ASSERT_EQ(0, RunLevel({"--data", m_Data, "--size", "320x480", "--gles", "3", "--frames", "24", "--script", script}))
+        << cap.All();
+    ASSERT_GT(m_PassesInLevel, 0) << "the level did not load\n" << cap.All();
+    EXPECT_TRUE(m_Focused) << "the tap focused the field\n" << cap.All();
+    EXPECT_FALSE(m_StillFocused);
+    EXPECT_EQ("Blue River", m_Text);
+    EXPECT_EQ((std::vector<std::string>{"Blue River"}), EndedWith());
+    EXPECT_EQ("Blue River", m_Echo) << "the stored listener ran";
+    EXPECT_EQ("Blue River", m_Label);
+    EXPECT_FALSE(m_PlaceholderShown);
+    EXPECT_FALSE(cap.Contains("Exception")) << cap.All();
+
+    const picture::Image actual = ReadScreenshotPNG(shot);
+    ASSERT_EQ(kUIInputWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
+    picture::WritePNG(picture::OutputFolder() + "/es3-ui-input-field-actual.png", actual);
+    // The label's glyphs: dark pixels on the light field, in its left part where the text starts.
+    const int top = int(kUIInputHeight / 2.0f - kUIInputFieldY - kUIInputTextHeight / 2);
+    const int left = int(kUIInputWidth / 2.0f + kUIInputFieldX - kUIInputTextWidth / 2);
+    int dark = 0, light = 0;
+    for (int py = top; py < top + int(kUIInputTextHeight); ++py)
+        for (int px = left; px < left + int(kUIInputTextWidth); ++px)
+        {
+            const uint8_t* p = actual.At(px, actual.height - 1 - py);
+            if (p[0] < 120 && p[1] < 120 && p[2] < 120)
+                ++dark;
+            else if (p[0] > 200 && p[1] > 200 && p[2] > 200)
+                ++light;
+        }
+    EXPECT_GT(dark, 100) << "glyphs drawn";
+    EXPECT_GT(light, 2000) << "the field's background";
+}
+} // namespace

@@ -1,0 +1,146 @@
+// The UI input field level's recipe: the field, its label, placeholder and background image, the echo label
+// its end-of-editing event writes to, the raycaster and the event system, stored as script behaviours of the
+// UI framework with their rect transforms and canvas renderers.
+#include "Tools/DataBuilder/UIInputData.h"
+
+#include <vector>
+
+#include "Platform/Zentrix/Runtime.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "ScriptApi/UI/EventSystem.h"
+#include "ScriptApi/UI/GraphicRaycaster.h"
+#include "ScriptApi/UI/Image.h"
+#include "ScriptApi/UI/InputField.h"
+#include "ScriptApi/UI/PointerInputModules.h"
+#include "ScriptApi/UI/Text.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
+#include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/UILayoutData.h"
+#include "Tools/DataBuilder/ScriptData.h"
+#include "Tools/DataBuilder/ShaderData.h"
+
+namespace
+{
+template <class T> T* AddScript(DataFileBuilder& builder, Transform& at, MonoScript& script)
+{
+    auto* instance = static_cast<T*>(AddScriptBehaviour(builder, "mainData", at, script)->GetInstance());
+    if (instance == nullptr)
+        ErrorString("The UI input level's class " + script.GetScriptClassName() + " could not be found");
+    return instance;
+}
+
+// The label's behaviour (the listener's target) in `behaviour` when asked for.
+api::ui::Text* AddLabel(DataFileBuilder& builder, MonoScript& script, const char* name, Transform* parent,
+                        Vector2f position, const char* text, float alpha, DuruZizezodov** behaviour = nullptr)
+{
+    recipe::RectLayout layout;
+    layout.anchoredPosition = position;
+    layout.sizeDelta = Vector2f(kUIInputTextWidth, kUIInputTextHeight);
+    UI::RectTransform* rect = recipe::AddUIGameObject(builder, "mainData", name, parent, layout);
+    recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *rect);
+    DuruZizezodov* native = AddScriptBehaviour(builder, "mainData", *rect, script);
+    if (behaviour != nullptr)
+        *behaviour = native;
+    auto* label = static_cast<api::ui::Text*>(native->GetInstance());
+    if (label == nullptr)
+        ErrorString("The UI input level's class Text could not be found");
+    if (label == nullptr)
+        return nullptr;
+    label->m_FontData.m_Font = UIBuiltinFont();
+    label->m_FontData.m_FontSize = kUIInputFontSize;
+    label->m_FontData.m_Alignment = api::TextAnchor::MiddleLeft;
+    label->m_FontData.m_HorizontalOverflow = api::HorizontalWrapMode::Overflow;
+    label->m_FontData.m_RichText = false;
+    label->m_Text = zx::Str(text);
+    label->m_Color = api::Color(kUIInputTextColour[0] / 255.0f, kUIInputTextColour[1] / 255.0f,
+                                kUIInputTextColour[2] / 255.0f, alpha);
+    return label;
+}
+} // namespace
+
+void DescribeUIInputData(DataFileBuilder& builder)
+{
+    DescribeMainDataManagers(builder, "UI Input Field", {"Assets/UIInputField.scene"});
+    // The built-in resources first: the texts name the built-in font.
+    DescribeBuiltinResources(builder);
+    RegisterBuiltinShaders(builder);
+
+    PreloadData* preload = recipe::Make<PreloadData>("");
+    builder.AddObject("sharedassets0.assets", *preload, 1);
+    const auto script = [&](const char* name, const char* ns) {
+        MonoScript* asset = AddScriptAsset(builder, "sharedassets0.assets", name, ns, zx::kEngineUIImageName);
+        preload->m_Assets.push_back(PPtr<Object>(asset));
+        return asset;
+    };
+    MonoScript* imageScript = script("Image", "VeltoEngine.UI");
+    MonoScript* textScript = script("Text", "VeltoEngine.UI");
+    MonoScript* fieldScript = script("InputField", "VeltoEngine.UI");
+    MonoScript* raycasterScript = script("GraphicRaycaster", "VeltoEngine.UI");
+    MonoScript* systemScript = script("EventSystem", "VeltoEngine.EventSystems");
+    MonoScript* touchScript = script("TouchInputModule", "VeltoEngine.EventSystems");
+
+    Transform* cameraTransform = recipe::AddGameObject(builder, "mainData", "Main Camera", nullptr);
+    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -10));
+    Camera* camera = recipe::AddComponent<Camera>(builder, "mainData", *cameraTransform);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(kUIInputBackground[0] / 255.0f, kUIInputBackground[1] / 255.0f,
+                                          kUIInputBackground[2] / 255.0f, 1.0f));
+    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+
+    recipe::RectLayout screen;
+    screen.sizeDelta = Vector2f(float(kUIInputWidth), float(kUIInputHeight));
+    UI::RectTransform* root = recipe::AddUIGameObject(builder, "mainData", "Canvas", nullptr, screen);
+    recipe::AddComponent<UI::Canvas>(builder, "mainData", *root)->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
+    AddScript<api::ui::GraphicRaycaster>(builder, *root, *raycasterScript);
+
+    recipe::RectLayout fieldLayout;
+    fieldLayout.anchoredPosition = Vector2f(kUIInputFieldX, kUIInputFieldY);
+    fieldLayout.sizeDelta = Vector2f(kUIInputFieldWidth, kUIInputFieldHeight);
+    UI::RectTransform* fieldRect = recipe::AddUIGameObject(builder, "mainData", kUIInputFieldName, root, fieldLayout);
+    recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *fieldRect);
+    api::ui::Image* background = AddScript<api::ui::Image>(builder, *fieldRect, *imageScript);
+    if (background != nullptr)
+        background->m_Color = api::Color(kUIInputFieldColour[0] / 255.0f, kUIInputFieldColour[1] / 255.0f,
+                                         kUIInputFieldColour[2] / 255.0f, 1);
+    api::ui::Text* label = AddLabel(builder, *textScript, kUIInputLabelName, fieldRect, Vector2f(0, 0), "", 1.0f);
+    api::ui::Text* placeholder =
+        AddLabel(builder, *textScript, kUIInputPlaceholderName, fieldRect, Vector2f(0, 0), kUIInputPlaceholderText, 0.5f);
+    DuruZizezodov* echoBehaviour = nullptr;
+    api::ui::Text* echo =
+        AddLabel(builder, *textScript, kUIInputEchoName, root, Vector2f(0, 0), "", 1.0f, &echoBehaviour);
+    if (echo != nullptr)
+        echo->m_Color = api::Color(1, 1, 1, 1);
+    if (auto* field = AddScript<api::ui::InputField>(builder, *fieldRect, *fieldScript))
+    {
+        field->m_TargetGraphic = zx::Ref<api::ui::Graphic>(background);
+        field->m_TextComponent = zx::Ref<api::ui::Text>(label);
+        field->m_Placeholder = zx::Ref<api::ui::Graphic>(placeholder);
+        field->m_ContentType = api::ui::InputField::ContentType::Name;
+        field->EnforceContentType();
+        field->m_CharacterLimit = kUIInputLimit;
+        field->m_HideMobileInput = true;
+        if (echo != nullptr)
+            AddPersistentListener(*field->m_EndEdit.Get(), *echoBehaviour, "set_text",
+                                  int32_t(api::PersistentListenerMode::EventDefined));
+    }
+
+    Transform* systemTransform = recipe::AddGameObject(builder, "mainData", "EventSystem", nullptr);
+    AddScript<api::ui::EventSystem>(builder, *systemTransform, *systemScript);
+    AddScript<api::ui::TouchInputModule>(builder, *systemTransform, *touchScript);
+}
+
+bool BuildUIInputFolder(const std::string& folder)
+{
+    return BuildDataFolder(folder, &DescribeUIInputData);
+}
