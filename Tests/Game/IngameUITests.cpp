@@ -11,6 +11,7 @@
 #include "Game/Play/Pickups.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
+#include "Game/Screens/Crafter.h"
 #include "Game/Screens/IngameUI.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Export/ScriptApi/Application.h"
@@ -20,6 +21,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "WidgetKit/Interaction/UIButton.h"
 #include "WidgetKit/Widgets/UISprite.h"
+#include "WidgetKit/Widgets/UITexture.h"
 
 namespace
 {
@@ -377,6 +379,76 @@ TEST_F(IngameUITest, AdsGoingOffSwapsTheButtonSetsAndHiddenScreensStayHidden)
     EXPECT_FALSE((*m_Screen->bottomButtonsAds)[0]->get_activeSelf());
     EXPECT_TRUE(rate->get_gameObject()->get_activeSelf());
     EXPECT_EQ(0.0f, Alpha(rate)) << "a button just shown on the hidden menu";
+}
+
+TEST_F(IngameUITest, TheCraftingCounterCountsDownToThePriceTruncated)
+{
+    struct Case
+    {
+        int coins;
+        float progress;
+        const char* shown;
+    };
+    // Lerp(coins - price, coins, progress), truncated toward zero.
+    const Case cases[] = {{300, 0.25f, "225"}, {300, 1.0f, "300"}, {50, 0.255f, "-24"}};
+    Ref<api::GameObject> mixer = NewObject("Mixer");
+    Ref<game::Crafter> crafter = Script<game::Crafter>(mixer, "Crafter");
+    crafter->beforeGoUp = 1.0f; // not finished
+    crafter->fillTime = 1.0f;
+    game::Showroom::This->currentCrafter = crafter;
+    m_Screen->collectables = NewLabel("Coins");
+    for (const Case& c : cases)
+    {
+        GameState::set_collectables(c.coins);
+        m_Screen->targetCollectables = c.coins - GameState::This->quavelCost;
+        crafter->currentFillTime = c.progress;
+        m_Screen->Update();
+        EXPECT_EQ(c.shown, Text(m_Screen->collectables)) << c.coins << " at " << c.progress;
+    }
+    game::Showroom::This->currentCrafter = nullptr;
+    m_Screen->Update();
+    EXPECT_EQ("50", Text(m_Screen->collectables));
+}
+
+TEST_F(IngameUITest, TheSharePreviewOpensFourTimesLargerAndAFieldTapOnlyClosesIt)
+{
+    Ref<api::GameObject> card = NewObject("Card", Vector3(0, 1, 0));
+    card->get_transform()->set_parent(m_Panel->get_transform());
+    m_Screen->shareBtn = NewObject("Share Picture", Vector3(1, 1, 0));
+    m_Screen->shareBtn->get_transform()->set_parent(card->get_transform());
+    for (const char* name : {"Picture", "Frame"})
+    {
+        Ref<api::GameObject> texture = NewObject(name, Vector3(1, 1, 0));
+        texture->get_transform()->set_parent(m_Screen->shareBtn->get_transform());
+        texture->AddComponent<kit::UITexture>();
+        texture->SetActive(true);
+    }
+    card->SetActive(true);
+    m_Screen->shareBtn->SetActive(true);
+    StartGame();
+    SkipHeadStarts();
+    auto depths = [&] {
+        std::vector<int> d;
+        zx::Ref<zx::Array<zx::Ref<kit::UITexture>>> textures = m_Screen->shareBtn->GetComponentsInChildren<kit::UITexture>(true);
+        for (int32_t i = 0; i < textures->GetLength(); ++i)
+            d.push_back((*textures)[i]->get_depth());
+        return d;
+    };
+    Ref<api::Transform> picture = m_Screen->shareBtn->get_transform();
+    m_Screen->OnPreview();
+    RunFrames(15);
+    EXPECT_EQ((std::vector<int>{20, 21}), depths());
+    EXPECT_NEAR(4.0f, picture->get_localScale().x, 1e-4f);
+    EXPECT_NEAR(1.08f, picture->get_position().y, 1e-4f);
+    EXPECT_NEAR(0.0f, picture->get_position().x, 1e-4f);
+    const float jumpsBefore = m_Avatar->get_transform()->get_position().y;
+    m_Screen->HandleTap();
+    EXPECT_FALSE(m_Screen->preview);
+    RunFrames(15);
+    EXPECT_EQ((std::vector<int>{0, 1}), depths());
+    EXPECT_NEAR(1.0f, picture->get_localScale().x, 1e-4f);
+    EXPECT_NEAR(1.0f, picture->get_position().x, 1e-4f);
+    EXPECT_NEAR(jumpsBefore, m_Avatar->get_transform()->get_position().y, 0.05f) << "the tap made the quavel jump";
 }
 
 TEST_F(IngameUITest, TheRotationKeepsAScenePlaysEachOnceAPerCycleAndHonoursAChosenOne)
