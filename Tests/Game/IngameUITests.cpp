@@ -9,6 +9,7 @@
 
 #include "Game/Generator.h"
 #include "Game/Play/Pickups.h"
+#include "Game/Services/Ads.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Screens/Crafter.h"
@@ -131,6 +132,51 @@ TEST_F(IngameUITest, TapsBeforeTheMenuIsReadyOrWhilePausedStartNothing)
     m_Screen->HandleTap();
     EXPECT_TRUE(m_Screen->started);
     EXPECT_FALSE(GameState::inMenu);
+}
+
+TEST_F(IngameUITest, AFieldTapStartsOnItsReleaseOnlyWhenTheSkinCanBePlayed)
+{
+    // The quavel stands in the showroom's row as its one owned skin.
+    game::Showroom& room = *game::Showroom::This;
+    room.availableAvatars->Add(m_Avatar->get_gameObject());
+    room.selected = 0;
+    GameState::inMenu = true;
+    m_Screen->set_enabled(true);
+    RunFrames(15);
+    m_State->_isInited = false; // the launch is not ready
+    m_Screen->OnPress(true);
+    m_Screen->OnPress(false);
+    EXPECT_FALSE(m_Screen->started);
+    m_State->_isInited = true;
+    room.selected = 1; // the placeholder: nothing to play
+    m_Screen->OnPress(true);
+    m_Screen->OnPress(false);
+    EXPECT_FALSE(m_Screen->started);
+    room.selected = 0;
+    m_Screen->OnPress(true);
+    EXPECT_FALSE(m_Screen->started) << "a press alone started the game";
+    m_Screen->OnPress(false);
+    EXPECT_TRUE(m_Screen->started);
+}
+
+TEST_F(IngameUITest, TheRestartPreloadsTheInterstitialAroundTheOneShown)
+{
+    struct Case
+    {
+        int endsLeft;
+        bool loading, loads;
+    };
+    // 4 = endsToShowAd: one was just shown, a new one loads whatever is under way; 1: the next death
+    // shows one, loaded only when none is loading.
+    const Case cases[] = {{4, true, true}, {1, true, false}, {1, false, true}, {2, false, false}};
+    for (const Case& c : cases)
+    {
+        GameState::This->currentEndToShowAd = c.endsLeft;
+        game::Ads::adMobInterstitialLoading = c.loading;
+        const void* before = game::Ads::adMobInterstitial.GetObject();
+        m_Screen->OnRestart();
+        EXPECT_EQ(c.loads, game::Ads::adMobInterstitial.GetObject() != before) << c.endsLeft << (c.loading ? " loading" : "");
+    }
 }
 
 TEST_F(IngameUITest, ARestartedSceneStartsWithoutATap)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the game tests' screens level as a user would: velto-data writes the Data folder, velto-player goes to
 the screens level headless on OpenGL ES 3 with a fresh home. After the first launch's crafting the menu shows;
-the scene selection lists the build's seven scenes only and closes again; a tap on the play field starts the game; the pause button shows "3" and a tap on it resumes through the
+a drag across the play field moves the row without starting; the scene selection lists the build's seven scenes
+only and closes again; the space key, as a touch of the play field, starts the game; the pause button shows "3" and a tap on it resumes through the
 countdown; the hazard catches the quavel, which never jumps, and the finish screen follows; the share button
 writes the share picture and text; the restart button reloads the scene, which starts without a tap; the
 application going to the background pauses it as the button does, and its return resumes through the
@@ -24,11 +25,16 @@ FRAMES = 1520
 # Tick, then what happens (60 ticks a second). The first launch's crafting ends near tick 420; the hazard
 # reaches the quavel about 3.5 s of running after the start; the finish screen comes 1 s after the death.
 CONTROLS = """1 level 6
-480 screenshot {dir}/menu.png
+470 screenshot {dir}/menu.png
+474 touch down 0 100 200
+476 touch move 0 160 200
+478 touch move 0 220 200
+480 touch up 0 220 200
 490 tap 504 285
 510 screenshot {dir}/levels.png
 520 tap 284 220
-540 tap 284 200
+540 key down space
+542 key up space
 600 screenshot {dir}/running.png
 640 tap 534 35
 660 screenshot {dir}/pause.png
