@@ -185,6 +185,11 @@ void UIPlayTween::Play(bool forward)
     if (playDirection == Direction::Reverse)
         forward = !forward;
 
+    // Every tween of the group is counted before any starts: a tween already at its end finishes inside its
+    // Play, and must not bring the count to 0 while the others have yet to start.
+    for (int32_t i = 0; i < mTweens->GetLength(); ++i)
+        if (mTweens->Data()[i] && mTweens->Data()[i]->tweenGroup == tweenGroup)
+            ++mActive;
     const zx::Ref<UIPlayTween> self(this);
     bool activated = false;
     for (int32_t i = 0; i < mTweens->GetLength(); ++i)
@@ -195,7 +200,6 @@ void UIPlayTween::Play(bool forward)
         if (!activated && !go->get_activeInHierarchy())
             ZUDATools::SetActive(go, true);
         activated = true;
-        ++mActive;
         if (playDirection == Direction::Toggle)
         {
             EventDelegate::Add(tw->onFinished, EventDelegate::Callback::Bind<&UIPlayTween::OnFinished>(self), true);
