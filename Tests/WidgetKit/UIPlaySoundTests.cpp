@@ -158,6 +158,14 @@ TEST_F(UIPlaySoundTest, TheSourcePlaysAtTheSavedVolumeTimesItsOwnAndItsPitch)
     EXPECT_NEAR(0.4f, native.GetOneShots().front()->volumeScale, 1e-6f);
     EXPECT_FLOAT_EQ(1.3f, native.GetPitch());
     EXPECT_EQ(m_Clip.Get(), Scripting::ScriptingWrapperFor(native.GetOneShots().front()->clip));
+
+    // Play plays whatever the trigger.
+    for (int t = 0; t <= static_cast<int>(SoundTrigger::OnDisable); ++t)
+    {
+        custom->trigger = static_cast<SoundTrigger>(t);
+        custom->Play();
+        EXPECT_EQ(static_cast<size_t>(t) + 2, Played()) << t;
+    }
 }
 
 TEST_F(UIPlaySoundTest, AStoredSoundVolumeOutsideItsRangeIsReadClamped)

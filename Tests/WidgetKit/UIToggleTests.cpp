@@ -51,6 +51,11 @@ TEST_F(UIToggleTest, AGroupKeepsOneCheckedAndUnchecksTheOthersFirst)
 {
     zx::Ref<UIToggle> a = NewToggle("A", 1, true);
     zx::Ref<UIToggle> b = NewToggle("B", 1, false);
+    // Before start a toggle is checked by its starting value.
+    zx::Ref<UIToggle> waiting = NewToggle("Waiting", 7, false);
+    EXPECT_TRUE(UIToggle::GetActiveToggle(7).IsNull());
+    EXPECT_EQ(a.Get(), UIToggle::GetActiveToggle(1).Get());
+    waiting->set_enabled(false);
     Frames(1);
     EXPECT_EQ((std::vector<std::string>{"A=1", "B=0"}), TakeCalls()) << "every toggle reports its starting value once";
 

@@ -68,7 +68,7 @@ zx::Ref<UIToggle> UIToggle::GetActiveToggle(int32_t group)
     for (int32_t i = 0; i < toggles.size; ++i)
     {
         zx::Ref<UIToggle> toggle = toggles[i];
-        if (toggle && toggle->group == group && toggle->mIsActive)
+        if (toggle && toggle->group == group && toggle->get_value())
             return toggle;
     }
     return nullptr;
