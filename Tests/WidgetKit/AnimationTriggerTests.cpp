@@ -200,6 +200,30 @@ TEST_F(AnimationTriggerTest, OnlyPrimaryTouchesAndTheRightTogglesPlay)
     EXPECT_LT(Speed(), 0.0f);
 }
 
+TEST_F(AnimationTriggerTest, ResetOnPlayRewindsAndClearSelectionDropsThisObject)
+{
+    zx::Ref<UIPlayAnimation> play = NewTrigger(Trigger::OnPress);
+    play->resetOnPlay = true;
+    play->clearSelection = true;
+    Frames(1);
+    kit::UICamera::set_selectedObject(play->get_gameObject());
+    play->OnPress(true);
+    EXPECT_TRUE(kit::UICamera::get_selectedObject().IsNull());
+    Frames(5, 0.1f);
+    // Released over another object: the drop plays backward, from the end because of resetOnPlay.
+    play->OnDrop();
+    EXPECT_FLOAT_EQ(kClipLength, Time());
+    EXPECT_LT(Speed(), 0.0f);
+    // Dragging it back over itself plays forward again, from 0.
+    zx::Ref<kit::UICamera::MouseOrTouch> touch = zx::New<kit::UICamera::MouseOrTouch>();
+    touch->dragged = play->get_gameObject();
+    kit::UICamera::currentTouch = touch;
+    play->OnDragOver();
+    EXPECT_FLOAT_EQ(0.0f, Time());
+    EXPECT_GT(Speed(), 0.0f);
+    kit::UICamera::currentTouch = nullptr;
+}
+
 TEST_F(AnimationTriggerTest, AToggleFinishesItsAnimationAtOnceAtStart)
 {
     zx::Ref<kit::UIToggle> toggle = NewToggle("Check", 0, true);

@@ -77,6 +77,17 @@ TEST_F(UIPlayTweenTest, ReverseInvertsClicksAndHovers)
     hover->OnHover(false);
     EXPECT_EQ(Direction::Forward, m_Fast->get_direction());
     EXPECT_EQ(Direction::Forward, m_Slow->get_direction());
+
+    // The tweens of descendants play only with includeChildren.
+    zx::Ref<kit::TweenScale> child = NewObject("Part", m_Target)->AddComponent<kit::TweenScale>();
+    child->tweenGroup = 1;
+    child->set_enabled(false);
+    click->OnClick();
+    EXPECT_FALSE(child->get_enabled());
+    click->includeChildren = true;
+    click->playDirection = Direction::Forward;
+    click->OnClick();
+    EXPECT_TRUE(child->get_enabled());
 }
 
 TEST_F(UIPlayTweenTest, ToggleFlipsEveryTweenOfTheGroupOnEachClick)

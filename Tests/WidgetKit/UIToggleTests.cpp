@@ -15,6 +15,7 @@
 #include "WidgetKit/Interaction/UIToggle.h"
 #include "WidgetKit/Interaction/UIToggledObjects.h"
 #include "WidgetKit/Tweens/ValueTweens.h"
+#include "WidgetKit/Widgets/UISprite.h"
 
 namespace
 {
@@ -144,6 +145,23 @@ TEST_F(UIToggleTest, OfTwoMembersStartingCheckedTheFirstToStartWins)
     EXPECT_EQ((std::vector<std::string>{"First=1", "Second=0", "Legacy=1"}), TakeCalls());
     EXPECT_FALSE(legacy->startsChecked);
     EXPECT_TRUE(legacy->get_value());
+}
+
+TEST_F(UIToggleTest, OutsidePlayModeStartUpgradesTheLegacyMembersInstead)
+{
+    zx::Ref<api::GameObject> go = NewObject("Old", m_Panel->get_gameObject());
+    zx::Ref<UIToggle> toggle = go->AddComponent<UIToggle>();
+    toggle->checkSprite = NewObject("OldCheck", go)->AddComponent<kit::UISprite>();
+    toggle->eventReceiver = NewObject("Receiver");
+    kit::EventDelegate::Add(toggle->onChange, kit::EventDelegate::Callback::Bind<&kittest::NoteToggleChange>());
+    SetIsWorldPlaying(false);
+    toggle->Start();
+    SetIsWorldPlaying(true);
+    EXPECT_EQ(toggle->activeSprite.Get(), static_cast<kit::UIWidget*>(go->get_transform()->GetChild(0)->GetComponent<kit::UISprite>().Get()));
+    EXPECT_TRUE(toggle->checkSprite.IsNull());
+    EXPECT_TRUE(toggle->eventReceiver.IsNull()) << "a valid callback replaces the old receiver";
+    EXPECT_TRUE(zx::String::IsNullOrEmpty(toggle->functionName));
+    EXPECT_TRUE(TakeCalls().empty()) << "an edit-mode start runs no callbacks";
 }
 
 TEST_F(UIToggleTest, TheLegacyReceiverGetsTheChangeWhenNoCallbackIsSet)
