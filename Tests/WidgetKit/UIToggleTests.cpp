@@ -2,6 +2,7 @@
 // the starting value, the toggled components and objects, and saved options over the preferences store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>

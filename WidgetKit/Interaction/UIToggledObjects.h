@@ -30,13 +30,12 @@ public:
     void Ctor();
     void Awake();
     void Toggle();
+    // Switches go on or off (a missing object is skipped).
+    static void Set(zx::Ref<api::GameObject> go, bool state);
 
     zx::Ref<zx::List<zx::Ref<api::GameObject>>> activate;
     zx::Ref<zx::List<zx::Ref<api::GameObject>>> deactivate;
     zx::Ref<api::GameObject> target;
     bool inverse;
-
-private:
-    static void Set(zx::Ref<api::GameObject> go, bool state);
 };
 } // namespace kit
