@@ -61,8 +61,10 @@ TEST_F(UITooltipTest, ShowMakesItVisibleAtOnceAndTheFadeCoversASixthOfTheWayPerF
 {
     zx::Ref<PeekTooltip> tip = NewTooltip();
     tip->uiCamera = m_Cam;
+    tip->text->set_color(api::Color(0.2f, 0.4f, 0.6f, 1.0f));
     Frames(1, 1.0f / 60.0f);
     EXPECT_EQ(0.0f, tip->text->get_alpha()) << "it starts invisible";
+    EXPECT_FLOAT_EQ(0.4f, tip->text->get_color().g) << "the fade keeps the colour";
     EXPECT_FALSE(UITooltip::get_isVisible());
     Pointer(500, 300);
     UITooltip::Show(zx::Str("Hello"));
