@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/KitButtonData.h"
+#include "Tools/DataBuilder/KitTriggerData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
 #include "Tools/DataBuilder/KitLayoutData.h"
 #include "Tools/DataBuilder/KitListData.h"
@@ -714,6 +715,7 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DuruZizezodov* callbackProbe = DescribeKitCallbackObjects(builder, *preload, *root);
     DescribeKitTweenObjects(builder, *preload, *root, callbackProbe);
     DescribeKitLayoutObjects(builder, *preload, *root, callbackProbe);
+    DescribeKitTriggerObjects(builder, *preload, *root, callbackProbe);
     // Level n > 0 lives in the file "level<n - 1>".
     const std::string panelsFile = "level" + std::to_string(kKitPanelsLevel - 1);
     const std::string spritesFile = "level" + std::to_string(kKitSpritesLevel - 1);
