@@ -86,9 +86,9 @@ const char* const kKitCornerButtonName = "Corner Button";
 const char* const kKitCornerBackgroundName = "Corner Background";
 const char* const kKitCornerStoredName = "Stored Parts";
 
-// The kit's shaders, written into `file` and listed by name in the main data's shader registry, so draw calls
-// find their clipped variants with Shader.Find. Gives the default one ("Unlit/Transparent Colored"); null
-// (logged) without the registry.
+// The kit's shaders, written into `file` and listed by name in the main data's registry, so draw calls find
+// their clipped variants with Shader.Find. Returns the default one ("Unlit/Transparent Colored").
 Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file);
+
 void DescribeKitTestData(DataFileBuilder& builder);
 bool BuildKitTestFolder(const std::string& folder);
