@@ -52,6 +52,7 @@ CONTROLS = """1 level 6
 PICTURES = ["menu", "levels", "running", "pause", "countdown", "finish", "restarted", "background", "returned"]
 SHARE_TEXT = "I scored 0 in Quavel! https://apps.example.com/quavel"
 CAPTURE_SIZE = (96, 72)
+CLOCK = "2026-12-19T10:30:07.250"
 
 
 def share_files(home):
@@ -80,7 +81,8 @@ def main():
     controls = os.path.join(scratch, "controls.txt")
     with open(controls, "w") as f:
         f.write(CONTROLS.format(dir=scratch))
-    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), FRAMES)
+    # A fixed date: the generator seeds its random numbers from the clock.
+    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), FRAMES, ["--clock", CLOCK])
     problems = []
     if code != 0:
         problems.append("exit code %d, expected 0" % code)
