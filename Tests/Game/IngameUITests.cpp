@@ -153,6 +153,14 @@ TEST_F(IngameUITest, AFieldTapStartsOnItsReleaseOnlyWhenTheSkinCanBePlayed)
     m_Screen->OnPress(false);
     EXPECT_FALSE(m_Screen->started);
     room.selected = 0;
+    // During a crafting.
+    Ref<game::Crafter> crafter = Script<game::Crafter>(NewObject("Mixer"), "Crafter");
+    crafter->beforeGoUp = 1.0f;
+    room.currentCrafter = crafter;
+    m_Screen->OnPress(true);
+    m_Screen->OnPress(false);
+    EXPECT_FALSE(m_Screen->started);
+    room.currentCrafter = nullptr;
     m_Screen->OnPress(true);
     EXPECT_FALSE(m_Screen->started) << "a press alone started the game";
     m_Screen->OnPress(false);
