@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/File/File.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Player/EngineInitialization.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "ScriptApi/UI/UIImage.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -82,6 +84,10 @@ protected:
         SetLowestInstanceIDForTests(-10);
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
+        // The built-in textures went with the registry; the next run generates them again. The UI framework's
+        // statics hold script sides of the run's objects (the white texture, default materials, registries).
+        builtintex::ResetBuiltinTexturesForTests();
+        api::ui::ResetEngineUIStatics();
         ForgetObservations();
     }
 
