@@ -12,12 +12,16 @@
 
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Shaders/Material.h"
+#include "ScriptApi/UI/Image.h"
 #include "ScriptApi/UI/Selectable.h"
 #include "ScriptApi/UI/Text.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/UICanvasData.h"
 
 // A namespace of its own: the player tests compile in shared batches, where helpers of the same name meet.
@@ -34,6 +38,11 @@ struct CanvasSceneSeen
     std::vector<uint8_t> glyphs;
     int glyphWidth = 0, glyphHeight = 0;
     bool glyphBilinear = true;
+    // The damaged level's stored values as loaded.
+    bool read = false;
+    bool panelSprite = true, markerSprite = true, labelFont = true;
+    float panelFill = -1;
+    int panelOrigin = -1, labelSize = -1;
 };
 
 CanvasSceneSeen*& CurrentSeen()
@@ -82,6 +91,29 @@ protected:
                 }
         if (m_PassesInLevel == kShotAfter + 4)
             KeepLabel();
+        if (m_PassesInLevel == 3)
+            KeepStoredValues();
+    }
+
+    void KeepStoredValues()
+    {
+        Velto::GameObject* panel = FindGameObject(kUICanvasPanelName);
+        Velto::GameObject* marker = FindGameObject(kUICanvasMarkerName);
+        Velto::GameObject* label = FindGameObject(kUICanvasLabelName);
+        if (!panel || !marker || !label)
+            return;
+        zx::Ref<api::ui::Image> panelImage = ScriptHandleOf(*panel)->GetComponent<api::ui::Image>();
+        zx::Ref<api::ui::Image> markerImage = ScriptHandleOf(*marker)->GetComponent<api::ui::Image>();
+        zx::Ref<api::ui::Text> text = ScriptHandleOf(*label)->GetComponent<api::ui::Text>();
+        if (!panelImage || !markerImage || !text)
+            return;
+        m_Seen.read = true;
+        m_Seen.panelSprite = !panelImage->get_sprite().IsNull();
+        m_Seen.markerSprite = !markerImage->get_sprite().IsNull();
+        m_Seen.labelFont = !text->get_font().IsNull();
+        m_Seen.panelFill = panelImage->get_fillAmount();
+        m_Seen.panelOrigin = panelImage->get_fillOrigin();
+        m_Seen.labelSize = text->get_fontSize();
     }
 
     void KeepLabel()
@@ -334,5 +366,80 @@ TEST_F(UICanvasSceneTest, PressAndReleaseOnTheButtonClickOnceAndTintIt)
         }
     EXPECT_LT(100, inked) << "the label shows little ink";
     EXPECT_EQ(0, wrongInk) << firstInk;
+}
+
+template <class T> T* BehaviourOn(const char* name)
+{
+    Velto::GameObject* go = FindGameObject(name);
+    if (!go)
+        return nullptr;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<DuruZizezodov*>(go->GetComponentPtrAtIndex(i)))
+            if (auto* instance = dynamic_cast<T*>(static_cast<zx::Object*>(behaviour->GetInstance())))
+                return instance;
+    return nullptr;
+}
+
+template <class T> zx::Ref<T> MistypedHandle(Object* object)
+{
+    // Deliberately of another class: the loader must check the class before use.
+    return zx::Ref<T>(reinterpret_cast<T*>(static_cast<zx::Object*>(Scripting::ScriptingWrapperFor(object))));
+}
+
+// The canvas level with damaged fields: the panel's sprite names a texture, the marker's a font, the label's
+// font a material, as a damaged file would; fill settings and the font size out of range.
+void DescribeDamagedUICanvasData(DataFileBuilder& builder)
+{
+    DescribeUICanvasData(builder);
+    auto* panel = BehaviourOn<api::ui::Image>(kUICanvasPanelName);
+    auto* marker = BehaviourOn<api::ui::Image>(kUICanvasMarkerName);
+    auto* label = BehaviourOn<api::ui::Text>(kUICanvasLabelName);
+    std::vector<Object*> textures, materials, fonts;
+    Object::FindObjectsOfType(kTexture2DClassID, &textures, false);
+    Object::FindObjectsOfType(kMaterialClassID, &materials, false);
+    Object::FindObjectsOfType(kFontClassID, &fonts, false);
+    ASSERT_TRUE(panel && marker && label && !textures.empty() && !materials.empty() && !fonts.empty());
+    panel->m_Sprite = MistypedHandle<api::Sprite>(textures.front());
+    panel->m_FillAmount = 3.0f;
+    panel->m_FillOrigin = 9;
+    marker->m_Sprite = MistypedHandle<api::Sprite>(fonts.front());
+    label->m_FontData.m_Font = MistypedHandle<api::Font>(materials.front());
+    label->m_FontData.m_FontSize = 1000;
+}
+
+TEST_F(UICanvasSceneTest, DamagedReferencesReadAsNoneAndStoredSettingsAreRepaired)
+{
+    ASSERT_TRUE(BuildDataFolder(m_Data, &DescribeDamagedUICanvasData));
+    const std::string shot = m_Home.Path() + "/damaged.png";
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_Data, "--size", "320x480", "--frames", "8", "--script",
+                      WriteScript("6 screenshot " + shot + "\n")}))
+        << cap.All();
+    ASSERT_TRUE(m_Seen.read) << cap.All();
+    EXPECT_FALSE(m_Seen.panelSprite);
+    EXPECT_FALSE(m_Seen.markerSprite);
+    EXPECT_FALSE(m_Seen.labelFont);
+    EXPECT_EQ(1.0f, m_Seen.panelFill);
+    EXPECT_EQ(0, m_Seen.panelOrigin);
+    EXPECT_EQ(300, m_Seen.labelSize);
+    EXPECT_LE(2u, cap.CountContaining("not of 'Sprite'; the field is left empty")) << cap.All();
+    EXPECT_LE(1u, cap.CountContaining("not of 'Font'; the field is left empty")) << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+    // The panel and the marker draw plain quads of their colours; the label draws nothing.
+    const picture::Image actual = ReadScreenshotPNG(shot);
+    ASSERT_EQ(kUICanvasWidth, actual.width) << cap.All();
+    const int white[3] = {255, 255, 255};
+    const int green[3] = {kUICanvasMarker[0], kUICanvasMarker[1], kUICanvasMarker[2]};
+    const int button[3] = {kUICanvasButton[0], kUICanvasButton[1], kUICanvasButton[2]};
+    EXPECT_TRUE(Near(actual.At(50, 70), white)) << Text(actual.At(50, 70));
+    EXPECT_TRUE(Near(actual.At(160, 140), green)) << Text(actual.At(160, 140));
+    const Span buttonSpan = SpanOf(kUICanvasButtonRect);
+    for (int y = buttonSpan.y0; y < buttonSpan.y1; ++y)
+        for (int x = buttonSpan.x0; x < buttonSpan.x1; ++x)
+            if (!Near(actual.At(x, y), button))
+            {
+                ADD_FAILURE() << "pixel " << x << ", " << y << " of the button reads " << Text(actual.At(x, y));
+                return;
+            }
 }
 } // namespace uicanvas_scene
