@@ -4,16 +4,12 @@
 #include <algorithm>
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
+#include "ScriptApi/UI/Utilities.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 
 namespace api::ui
 {
-namespace
-{
-bool Alive(const zx::Ref<api::Object>& o) { return api::Object::op_Implicit(o); }
-} // namespace
-
 void Text::Ctor()
 {
     m_FontData = FontData::get_defaultFontData();
