@@ -218,7 +218,7 @@ void Toggle::Describe(zx::ClassBuilder<Toggle>& b)
     b.Method<&Toggle::get_transform>("get_transform").Virtual();
 }
 
-void ToggleGroup::Describe(zx::ClassBuilder<ToggleGroup>& b)
+void ToggleGroup::DescribeMembers(zx::ClassBuilder<ToggleGroup>& b)
 {
     b.Attribute<api::AddComponentMenu>("UI/Toggle Group", 36);
     b.Field("m_AllowSwitchOff", &ToggleGroup::m_AllowSwitchOff).SerializeField();
@@ -238,7 +238,10 @@ void RegisterToggleClasses(const char* image)
     const char* ns = "VeltoEngine.UI";
     zx::RegisterEnum<Toggle::ToggleTransition>(image, ns, "Toggle/ToggleTransition", {{"None", 0}, {"Fade", 1}});
     zx::RegisterClass<Toggle::ToggleEvent, api::VeltoEvent<bool>>(image, ns, "Toggle/ToggleEvent");
+    // The group's members name the toggle class and the toggle's fields the group's: the group's members
+    // are described once both classes exist.
     zx::RegisterClass<ToggleGroup, UIBehaviour>(image, ns, "ToggleGroup");
     zx::RegisterClass<Toggle, Selectable>(image, ns, "Toggle");
+    api::DescribeMembersOf<ToggleGroup>();
 }
 } // namespace api::ui

@@ -59,7 +59,7 @@ class ToggleGroup : public UIBehaviour
 public:
     using ToggleList = zx::List<zx::Ref<Toggle>>;
 
-    static void Describe(zx::ClassBuilder<ToggleGroup>& b);
+    static void DescribeMembers(zx::ClassBuilder<ToggleGroup>& b);
     void Ctor();
 
     bool get_allowSwitchOff() { return m_AllowSwitchOff; }
