@@ -49,36 +49,20 @@ void UICanvasPanelTexel(int x, int y, unsigned char (&rgb)[3])
     rgb[2] = plain[2];
 }
 
-// A namespace of its own: the recipes compile in shared batches, where helpers of the same name meet.
 namespace uicanvas
 {
-struct UICanvasScripts
-{
-    MonoScript* image;
-    MonoScript* text;
-    MonoScript* button;
-    MonoScript* raycaster;
-    MonoScript* system;
-    MonoScript* touch;
-};
-
-template <class T> T* AddFrameworkBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script)
+void* AddFrameworkInstance(DataFileBuilder& builder, Transform& transform, MonoScript& script)
 {
     DuruZizezodov* behaviour = AddScriptBehaviour(builder, "mainData", transform, script);
-    auto* instance = static_cast<T*>(behaviour->GetInstance());
+    void* instance = behaviour->GetInstance();
     if (instance == nullptr)
-        ErrorString("The UI canvas level's script class " + script.GetScriptClassName() + " could not be found");
+        ErrorString("The UI level's script class " + script.GetScriptClassName() + " could not be found");
     return instance;
 }
 
 api::Color CanvasColour(const unsigned char (&rgb)[3])
 {
     return api::Color(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
-}
-
-template <class T> zx::Ref<T> ScriptSide(Object* object)
-{
-    return zx::Ref<T>(static_cast<T*>(Scripting::ScriptingWrapperFor(object)));
 }
 
 UI::RectTransform* AddRect(DataFileBuilder& builder, const char* name, Transform* parent, const UICanvasRect& r)
@@ -89,22 +73,53 @@ UI::RectTransform* AddRect(DataFileBuilder& builder, const char* name, Transform
     return recipe::AddUIGameObject(builder, "mainData", name, parent, layout);
 }
 
-// An image of one colour, drawn with `sprite` when one is given.
-api::ui::Image* AddImage(DataFileBuilder& builder, const UICanvasScripts& scripts, UI::RectTransform& rect,
-                         const unsigned char (&rgb)[3], Sprite* sprite = nullptr)
+api::ui::Image* AddImage(DataFileBuilder& builder, MonoScript& imageScript, UI::RectTransform& rect,
+                         const unsigned char (&rgb)[3], Sprite* sprite)
 {
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", rect);
-    auto* image = AddFrameworkBehaviour<api::ui::Image>(builder, rect, *scripts.image);
+    auto* image = uicanvas::AddFrameworkBehaviour<api::ui::Image>(builder, rect, imageScript);
     if (image == nullptr)
         return nullptr;
-    image->m_Color = CanvasColour(rgb);
+    image->m_Color = uicanvas::CanvasColour(rgb);
     if (sprite)
     {
-        image->m_Sprite = ScriptSide<api::Sprite>(sprite);
+        image->m_Sprite = zx::Ref<api::Sprite>(static_cast<api::Sprite*>(Scripting::ScriptingWrapperFor(sprite)));
         image->m_Type = api::ui::Image::Type::Sliced;
     }
     return image;
 }
+
+void AddUICamera(DataFileBuilder& builder, const unsigned char (&rgb)[3])
+{
+    Transform* cameraTransform = recipe::AddGameObject(builder, "mainData", "Main Camera", nullptr);
+    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -10));
+    Camera* camera = recipe::AddComponent<Camera>(builder, "mainData", *cameraTransform);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f));
+    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+}
+
+Font* BuiltinFont(DataFileBuilder& builder)
+{
+    for (Object* object : builder.GetObjects(kBuiltinResourcesFileName))
+        if (object->GetClassID() == kFontClassID)
+            return static_cast<Font*>(object);
+    ErrorString("The UI level finds no built-in font");
+    return nullptr;
+}
+} // namespace uicanvas
+
+namespace
+{
+struct UICanvasScripts
+{
+    MonoScript* image;
+    MonoScript* text;
+    MonoScript* button;
+    MonoScript* raycaster;
+    MonoScript* system;
+    MonoScript* touch;
+};
 
 Sprite* AddPanelSprite(DataFileBuilder& builder)
 {
@@ -137,11 +152,10 @@ Sprite* AddPanelSprite(DataFileBuilder& builder)
     builder.AddObject("sharedassets0.assets", *sprite);
     return sprite;
 }
-} // namespace uicanvas
+} // namespace
 
 void DescribeUICanvasData(DataFileBuilder& builder)
 {
-    using namespace uicanvas;
     DescribeMainDataManagers(builder, "UI Canvas", {"Assets/UICanvas.scene"});
     // The built-in font and the canvas's default materials, which find "UI/Default" and "UI/Default Font".
     DescribeBuiltinResources(builder);
@@ -162,13 +176,7 @@ void DescribeUICanvasData(DataFileBuilder& builder)
          {scripts.image, scripts.text, scripts.button, scripts.raycaster, scripts.system, scripts.touch})
         preload->m_Assets.push_back(PPtr<Object>(script));
 
-    Transform* cameraTransform = recipe::AddGameObject(builder, "mainData", "Main Camera", nullptr);
-    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -10));
-    Camera* camera = recipe::AddComponent<Camera>(builder, "mainData", *cameraTransform);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(kUICanvasBackground[0] / 255.0f, kUICanvasBackground[1] / 255.0f,
-                                          kUICanvasBackground[2] / 255.0f, 1.0f));
-    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+    uicanvas::AddUICamera(builder, kUICanvasBackground);
 
     Sprite* panelSprite = AddPanelSprite(builder);
 
@@ -176,14 +184,15 @@ void DescribeUICanvasData(DataFileBuilder& builder)
     screen.sizeDelta = Vector2f(float(kUICanvasWidth), float(kUICanvasHeight));
     UI::RectTransform* root = recipe::AddUIGameObject(builder, "mainData", "Canvas", nullptr, screen);
     recipe::AddComponent<UI::Canvas>(builder, "mainData", *root)->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    AddFrameworkBehaviour<api::ui::GraphicRaycaster>(builder, *root, *scripts.raycaster);
+    uicanvas::AddFrameworkBehaviour<api::ui::GraphicRaycaster>(builder, *root, *scripts.raycaster);
 
     static const unsigned char kWhite[3] = {255, 255, 255};
-    AddImage(builder, scripts, *AddRect(builder, kUICanvasPanelName, root, kUICanvasPanel), kWhite, panelSprite);
+    UI::RectTransform* panelRect = uicanvas::AddRect(builder, kUICanvasPanelName, root, kUICanvasPanel);
+    uicanvas::AddImage(builder, *scripts.image, *panelRect, kWhite, panelSprite);
 
-    UI::RectTransform* buttonRect = AddRect(builder, kUICanvasButtonName, root, kUICanvasButtonRect);
-    api::ui::Image* buttonImage = AddImage(builder, scripts, *buttonRect, kUICanvasButton);
-    auto* button = AddFrameworkBehaviour<api::ui::Button>(builder, *buttonRect, *scripts.button);
+    UI::RectTransform* buttonRect = uicanvas::AddRect(builder, kUICanvasButtonName, root, kUICanvasButtonRect);
+    api::ui::Image* buttonImage = uicanvas::AddImage(builder, *scripts.image, *buttonRect, kUICanvasButton);
+    auto* button = uicanvas::AddFrameworkBehaviour<api::ui::Button>(builder, *buttonRect, *scripts.button);
 
     recipe::RectLayout fill;
     fill.anchorMin = Vector2f(0, 0);
@@ -191,23 +200,18 @@ void DescribeUICanvasData(DataFileBuilder& builder)
     fill.sizeDelta = Vector2f(0, 0);
     UI::RectTransform* labelRect = recipe::AddUIGameObject(builder, "mainData", kUICanvasLabelName, buttonRect, fill);
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *labelRect);
-    Font* builtinFont = nullptr;
-    for (Object* object : builder.GetObjects(kBuiltinResourcesFileName))
-        if (object->GetClassID() == kFontClassID)
-            builtinFont = static_cast<Font*>(object);
-    if (builtinFont == nullptr)
-        ErrorString("The UI canvas level's label finds no built-in font");
-    if (auto* label = AddFrameworkBehaviour<api::ui::Text>(builder, *labelRect, *scripts.text))
+    Font* builtinFont = uicanvas::BuiltinFont(builder);
+    if (auto* label = uicanvas::AddFrameworkBehaviour<api::ui::Text>(builder, *labelRect, *scripts.text))
     {
-        label->m_Color = CanvasColour(kUICanvasLabel);
+        label->m_Color = uicanvas::CanvasColour(kUICanvasLabel);
         label->m_Text = zx::Str(kUICanvasLabelText);
-        label->m_FontData.m_Font = ScriptSide<api::Font>(builtinFont);
+        label->m_FontData.m_Font = zx::Ref<api::Font>(static_cast<api::Font*>(Scripting::ScriptingWrapperFor(builtinFont)));
         label->m_FontData.m_FontSize = kUICanvasLabelSize;
         label->m_FontData.m_Alignment = api::TextAnchor::MiddleCenter;
     }
 
-    UI::RectTransform* markerRect = AddRect(builder, kUICanvasMarkerName, root, kUICanvasMarkerRect);
-    AddImage(builder, scripts, *markerRect, kUICanvasMarker);
+    UI::RectTransform* markerRect = uicanvas::AddRect(builder, kUICanvasMarkerName, root, kUICanvasMarkerRect);
+    uicanvas::AddImage(builder, *scripts.image, *markerRect, kUICanvasMarker);
 
     if (button && buttonImage)
     {
@@ -218,8 +222,8 @@ void DescribeUICanvasData(DataFileBuilder& builder)
     }
 
     Transform* systemTransform = recipe::AddGameObject(builder, "mainData", "EventSystem", nullptr);
-    AddFrameworkBehaviour<api::ui::EventSystem>(builder, *systemTransform, *scripts.system);
-    AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *scripts.touch);
+    uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, *systemTransform, *scripts.system);
+    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *scripts.touch);
 }
 
 bool BuildUICanvasFolder(const std::string& folder)

@@ -7,7 +7,21 @@
 
 #include <string>
 
+#include "Runtime/Export/ScriptApi/Color.h"
+
 class DataFileBuilder;
+class MonoScript;
+class Transform;
+class Sprite;
+class Font;
+namespace UI
+{
+class RectTransform;
+}
+namespace api::ui
+{
+class Image;
+}
 
 inline constexpr int kUICanvasWidth = 320;
 inline constexpr int kUICanvasHeight = 480;
@@ -45,3 +59,25 @@ inline constexpr UICanvasRect kUICanvasMarkerRect = {0, -100, 40, 40};
 
 void DescribeUICanvasData(DataFileBuilder& builder);
 bool BuildUICanvasFolder(const std::string& folder);
+
+// Parts the UI framework's level recipes share; every object goes to "mainData".
+namespace uicanvas
+{
+// The instance of a UI framework behaviour of `script` on `transform`'s object; null, logged, when the class
+// cannot be found.
+void* AddFrameworkInstance(DataFileBuilder& builder, Transform& transform, MonoScript& script);
+template <class T> T* AddFrameworkBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script)
+{
+    return static_cast<T*>(AddFrameworkInstance(builder, transform, script));
+}
+api::Color CanvasColour(const unsigned char (&rgb)[3]);
+// A UI object whose rect is centred `r` from its parent's centre.
+UI::RectTransform* AddRect(DataFileBuilder& builder, const char* name, Transform* parent, const UICanvasRect& r);
+// An image of one colour on the rect's object, drawn sliced with `sprite` when one is given.
+api::ui::Image* AddImage(DataFileBuilder& builder, MonoScript& imageScript, UI::RectTransform& rect,
+                         const unsigned char (&rgb)[3], Sprite* sprite = nullptr);
+// The main camera at (0, 0, -10), clearing to `rgb`.
+void AddUICamera(DataFileBuilder& builder, const unsigned char (&rgb)[3]);
+// The built-in "Arial.ttf" of the builder's built-in resources, or null (logged).
+Font* BuiltinFont(DataFileBuilder& builder);
+} // namespace uicanvas
