@@ -1,7 +1,8 @@
 // Image and text geometry rebuilt every frame through the canvas update registry, with the script runtime
 // started as the player does: one tiled image at the tile cap (100 x 100 tiles, 40,000 vertices) and 500
-// sliced images, each recoloured every frame, and a 1,000-character text in a dynamic font whose text
-// changes every frame (laid out again), against copying the same vertices into the same renderers.
+// sliced images, each recoloured every frame, a 1,000-character text in a dynamic font whose text changes
+// every frame (laid out again), and the same text outlined (4,000 vertices in, 20,000 out) whose outline
+// colour changes every frame, against copying the same vertices into the same renderers.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "ScriptApi/UI/Image.h"
 #include "ScriptApi/UI/Text.h"
+#include "ScriptApi/UI/VertexEffects.h"
 #include "bench/EngineStart.h"
 #include "bench/ui/UIScriptManager.h"
 
@@ -222,24 +224,36 @@ struct TextScene
             static_cast<Texture2D*>(Object::Produce(kTexture2DClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
         font->AwakeFromLoad(kDidLoadFromDisk);
 
-        zx::Ref<api::GameObject> go = zx::New<api::GameObject>(zx::Str("Text"));
-        zx::Ref<api::RectTransform> rect = go->AddComponent<api::RectTransform>();
-        rect->SetParent(NewCanvas(), false);
-        rect->set_sizeDelta(api::Vector2(300, 460));
-        go->AddComponent<api::CanvasRenderer>();
-        text = go->AddComponent<Text>();
-        text->set_font(zx::Ref<api::Font>(static_cast<api::Font*>(Scripting::ScriptingWrapperFor(font))));
+        const zx::Ref<api::Font> face(static_cast<api::Font*>(Scripting::ScriptingWrapperFor(font)));
         texts[0] = zx::Str(Paragraph('a'));
         texts[1] = zx::Str(Paragraph('b'));
-        text->set_text(texts[0]);
+        zx::Ref<api::RectTransform> canvas = NewCanvas();
+        auto newText = [&](const char* name) {
+            zx::Ref<api::GameObject> go = zx::New<api::GameObject>(zx::Str(name));
+            zx::Ref<api::RectTransform> rect = go->AddComponent<api::RectTransform>();
+            rect->SetParent(canvas, false);
+            rect->set_sizeDelta(api::Vector2(300, 460));
+            go->AddComponent<api::CanvasRenderer>();
+            zx::Ref<Text> t = go->AddComponent<Text>();
+            t->set_font(face);
+            t->set_text(texts[0]);
+            return t;
+        };
+        text = newText("Text");
+        outlined = newText("Outlined");
+        outline = outlined->get_gameObject()->AddComponent<Outline>();
         copy = zx::New<VertexList>();
-        for (zx::Object** root : {reinterpret_cast<zx::Object**>(&text), reinterpret_cast<zx::Object**>(&texts[0]),
-                                  reinterpret_cast<zx::Object**>(&texts[1]), reinterpret_cast<zx::Object**>(&copy)})
+        for (zx::Object** root :
+             {reinterpret_cast<zx::Object**>(&text), reinterpret_cast<zx::Object**>(&outlined),
+              reinterpret_cast<zx::Object**>(&outline), reinterpret_cast<zx::Object**>(&texts[0]),
+              reinterpret_cast<zx::Object**>(&texts[1]), reinterpret_cast<zx::Object**>(&copy)})
             zx::Collector::AddGlobalRoot(root);
         api::Canvas::SendWillRenderCanvases();
         vertices = text->get_cachedTextGenerator()->get_vertexCount();
     }
     zx::Ref<Text> text;
+    zx::Ref<Text> outlined;
+    zx::Ref<Outline> outline;
     zx::Ref<zx::String> texts[2];
     zx::Ref<VertexList> copy;
     int32_t vertices = 0;
@@ -277,6 +291,33 @@ void BM_TextVertexCopy(benchmark::State& state)
     state.counters["vertices"] = double(scene.vertices);
 }
 BENCHMARK(BM_TextVertexCopy);
+
+void BM_OutlinedTextThroughTheRegistry(benchmark::State& state)
+{
+    TextScene& scene = Paragraphs();
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        scene.outline->set_effectColor(FrameColour(++frame));
+        api::Canvas::SendWillRenderCanvases();
+    }
+    state.SetItemsProcessed(state.iterations() * 5 * scene.vertices);
+    state.counters["vertices"] = double(5 * scene.vertices);
+}
+BENCHMARK(BM_OutlinedTextThroughTheRegistry);
+
+void BM_OutlineVertexCopy(benchmark::State& state)
+{
+    TextScene& scene = Paragraphs();
+    scene.copy->Clear();
+    zx::Ref<api::CanvasRenderer> renderer = scene.outlined->get_canvasRenderer();
+    int64_t frame = 0;
+    for (auto _ : state)
+        CopyInto(*scene.copy, 5 * scene.vertices, api::Color32(FrameColour(++frame)), renderer, scene.copy);
+    state.SetItemsProcessed(state.iterations() * 5 * scene.vertices);
+    state.counters["vertices"] = double(5 * scene.vertices);
+}
+BENCHMARK(BM_OutlineVertexCopy);
 } // namespace
 
 BENCHMARK_MAIN();
