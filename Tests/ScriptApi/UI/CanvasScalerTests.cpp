@@ -86,6 +86,12 @@ TEST_F(CanvasScalerTest, ScreenSizePolicyFollowsTheMatchMode)
     m_Scaler->Handle();
     EXPECT_FLOAT_EQ(3.0f, m_Canvas->get_scaleFactor());
 
+    // An unknown scale mode runs no policy.
+    m_Scaler->set_uiScaleMode(Mode(5));
+    m_Scaler->Handle();
+    EXPECT_FLOAT_EQ(3.0f, m_Canvas->get_scaleFactor());
+    m_Scaler->set_uiScaleMode(Mode::ScaleWithScreenSize);
+
     // Disabling returns the canvas to the neutral values.
     m_Scaler->set_referenceResolution(api::Vector2(800, 600));
     m_Scaler->Handle();

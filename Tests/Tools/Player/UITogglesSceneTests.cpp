@@ -7,12 +7,19 @@
 #include <algorithm>
 #include <string>
 
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/UI/ScriptApi/CanvasClasses.h"
+#include "ScriptApi/UI/CanvasScaler.h"
 #include "ScriptApi/UI/Toggle.h"
+#include "ScriptApi/UI/VertexEffects.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/UITogglesData.h"
 
 // A namespace of its own: the player tests compile in shared batches, where helpers of the same name meet.
@@ -44,12 +51,16 @@ protected:
             if (Velto::GameObject* go = FindGameObject(kUITogglesToggleNames[i]))
                 if (zx::Ref<api::ui::Toggle> toggle = ScriptHandleOf(*go)->GetComponent<api::ui::Toggle>())
                     m_Registered += toggle->get_group() && toggle->get_group()->m_Toggles->Contains(toggle) ? 1 : 0;
+        if (Velto::GameObject* go = FindGameObject(kUITogglesTextName))
+            if (zx::Ref<api::ui::Outline> outline = ScriptHandleOf(*go)->GetComponent<api::ui::Outline>())
+                m_OutlineDistance = outline->get_effectDistance().x;
     }
 
     TemporaryFolder m_Folder;
     std::string m_Data;
     float m_ScaleFactor = 0;
     int m_Registered = 0;
+    float m_OutlineDistance = 0;
 };
 
 // A view pixel (bottom-left origin) of a canvas point.
@@ -151,5 +162,58 @@ TEST_F(UITogglesSceneTest, TapsMoveTheCheckMarkAndTheTextIsOutlined)
     EXPECT_LT(red[1], white[1] - 1);
     EXPECT_GT(red[2], white[2] + 1);
     EXPECT_GT(red[3], white[3] + 1);
+}
+template <class T> T* BehaviourOn(const char* name)
+{
+    Velto::GameObject* go = FindGameObject(name);
+    if (!go)
+        return nullptr;
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (auto* behaviour = dynamic_cast<DuruZizezodov*>(go->GetComponentPtrAtIndex(i)))
+            if (auto* instance = dynamic_cast<T*>(static_cast<zx::Object*>(behaviour->GetInstance())))
+                return instance;
+    return nullptr;
+}
+
+// The toggles level with stored values no setter would let through: a match that is not a number, an
+// outline distance of 10,000 and a toggle transition of 7.
+void DescribeDamagedUITogglesData(DataFileBuilder& builder)
+{
+    DescribeUITogglesData(builder);
+    auto* scaler = BehaviourOn<api::ui::CanvasScaler>(kUITogglesCanvasName);
+    auto* outline = BehaviourOn<api::ui::Outline>(kUITogglesTextName);
+    auto* second = BehaviourOn<api::ui::Toggle>(kUITogglesToggleNames[1]);
+    ASSERT_TRUE(scaler && outline && second);
+    scaler->m_MatchWidthOrHeight = std::numeric_limits<float>::quiet_NaN();
+    outline->m_EffectDistance = api::Vector2(10000, 10000);
+    second->toggleTransition = api::ui::Toggle::ToggleTransition(7);
+}
+
+TEST_F(UITogglesSceneTest, StoredValuesOutOfRangeLoadAsStoredAndBehaveByTheRules)
+{
+    ASSERT_TRUE(BuildDataFolder(m_Data, &DescribeDamagedUITogglesData));
+    const std::string midway = m_Home.Path() + "/midway.png";
+    const std::string after = m_Home.Path() + "/after.png";
+    const UICanvasRect& second = kUITogglesBoxes[1];
+    const std::string script = "8 tap " + std::to_string(PixelX(second.x)) + " " +
+                               std::to_string(kHeight - PixelY(second.y)) + "\n10 screenshot " + midway +
+                               "\n20 screenshot " + after + "\n";
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_Data, "--gles", "3", "--frames", "24", "--script", WriteScript(script)})) << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+    // A match that is no number counts as 0: the width decides.
+    EXPECT_NEAR(kScale, m_ScaleFactor, 1e-6f);
+    // The distance is clamped by the setter only.
+    EXPECT_EQ(10000.0f, m_OutlineDistance);
+    // Transition 7 is not None: the second toggle's mark fades in.
+    const picture::Image mid = ReadScreenshotPNG(midway), end = ReadScreenshotPNG(after);
+    ASSERT_EQ(kWidth, end.width) << cap.All();
+    const uint8_t* p = mid.At(PixelX(second.x), PixelY(second.y));
+    EXPECT_FALSE(Near(p, kUITogglesCheck, 8) || Near(p, kUITogglesBox, 8)) << Text(p);
+    std::string seen;
+    EXPECT_TRUE(CheckShown(end, 1, kUITogglesCheck, seen)) << seen;
+    // The outline's copies lie far off the view: only the text and its shadow remain near it.
+    const uint8_t* centre = end.At(PixelX(kUITogglesTextRect.x), PixelY(kUITogglesTextRect.y));
+    EXPECT_FALSE(Near(centre, kUITogglesOutline)) << Text(centre);
 }
 } // namespace uitoggles_scene
