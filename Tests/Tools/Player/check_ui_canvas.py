@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""The UI canvas level as a user runs it: velto-data uitests writes OUT/canvas/Data, velto-player runs it
-headless at 320x480 for 60 frames with a control script that puts a finger down on the button and lifts it
-there, taking screenshots before, while pressed and after. On both OpenGL ES generations the panel's corners
-show the sprite's texels one for one, the button reads its colour at rest, pressed (200/255) and highlighted
-(245/255) after the release, and the marker the click hides is gone afterwards.
+"""The UI canvas and toggles levels as a user runs them. velto-data uitests writes OUT/canvas/Data and
+OUT/toggles/Data. velto-player runs the canvas level headless at 320x480 for 60 frames with a control script
+that puts a finger down on the button and lifts it there, taking screenshots before, while pressed and after:
+on both OpenGL ES generations the panel's corners show the sprite's texels one for one, the button reads its
+colour at rest, pressed (200/255) and highlighted (245/255) after the release, and the marker the click hides
+is gone afterwards. It runs the toggles level on the default iPhone 5 screen with two taps on the second
+toggle: the check mark moves from the first toggle to the second and stays there.
 Usage: check_ui_canvas.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import os
 import shutil
@@ -91,9 +93,44 @@ def main():
         label = [x for x in range(100, 220) if max(after[BUTTON[1]][x]) > 230]
         if not label:
             problems.append("ES %d: no label ink across the button's middle row" % gles)
+    check_toggles(velto_player, os.path.join(out, "toggles", "Data"), scratch, problems)
     if problems:
         sys.exit("\n".join(problems[:40]))
-    print("UI canvas level: corners unstretched, the button at rest, pressed and highlighted, the marker hidden")
+    print("UI canvas level: corners unstretched, the button at rest, pressed and highlighted, the marker hidden; "
+          "UI toggles level: the check mark follows the taps")
+
+
+TOGGLES = [(320, 328), (320, 488), (320, 648)]  # the toggles' centres on 640 x 1136, from the top left
+TOGGLE_BOX = (90, 90, 110)
+CHECK = (240, 200, 40)
+
+
+def check_toggles(velto_player, data, scratch, problems):
+    shots = {name: os.path.join(scratch, "toggles-%s.png" % name) for name in ("before", "after", "again")}
+    controls = os.path.join(scratch, "controls-toggles.txt")
+    with open(controls, "w") as f:
+        f.write("6 screenshot %s\n8 tap %d %d\n20 screenshot %s\n22 tap %d %d\n34 screenshot %s\n" %
+                (shots["before"], TOGGLES[1][0], TOGGLES[1][1], shots["after"], TOGGLES[1][0], TOGGLES[1][1],
+                 shots["again"]))
+    home = os.path.join(scratch, "home-toggles")
+    os.makedirs(home)
+    run = subprocess.run([velto_player, "--data", data, "--home", home, "--headless", "--frames", "40", "--script",
+                          controls], capture_output=True, text=True)
+    log = run.stdout + run.stderr
+    if run.returncode != 0 or not all(os.path.exists(p) for p in shots.values()):
+        sys.exit("the toggles run failed (exit %d):\n%s" % (run.returncode, log[-3000:]))
+    if "; 0 errors logged" not in log or "Exception" in log:
+        problems.append("the toggles run logs errors:\n" + log[-3000:])
+    for name, on in (("before", 0), ("after", 1), ("again", 1)):
+        picture = read_png(shots[name])
+        if len(picture) != 1136 or len(picture[0]) != 640:
+            problems.append("the toggles screenshot %s is %dx%d, not the iPhone 5's 640x1136" %
+                            (name, len(picture[0]), len(picture)))
+            return
+        for index, (x, y) in enumerate(TOGGLES):
+            want = CHECK if index == on else TOGGLE_BOX
+            if not near(picture[y][x], want):
+                problems.append("toggles %s: toggle %d reads %s, expected %s" % (name, index + 1, picture[y][x], want))
 
 
 if __name__ == "__main__":
