@@ -2,6 +2,7 @@
 #include "ScriptApi/UI/UIImage.h"
 
 #include "Platform/Zentrix/Runtime.h"
+#include "ScriptApi/UI/CanvasScaler.h"
 #include "ScriptApi/UI/CanvasUpdateRegistry.h"
 #include "ScriptApi/UI/ColorTween.h"
 #include "ScriptApi/UI/EventSystem.h"
@@ -19,7 +20,9 @@
 #include "ScriptApi/UI/Raycasters.h"
 #include "ScriptApi/UI/Selectable.h"
 #include "ScriptApi/UI/Text.h"
+#include "ScriptApi/UI/Toggle.h"
 #include "ScriptApi/UI/Utilities.h"
+#include "ScriptApi/UI/VertexEffects.h"
 
 namespace api::ui
 {
@@ -90,6 +93,9 @@ void RegisterEngineUIClasses()
     RegisterSelectableClasses(image);
     RegisterFontDataClasses(image);
     RegisterTextClasses(image);
+    RegisterVertexEffectClasses(image);
+    RegisterToggleClasses(image);
+    RegisterCanvasScalerClasses(image);
 }
 
 void ResetEngineUIStatics()

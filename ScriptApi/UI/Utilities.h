@@ -9,6 +9,9 @@
 
 namespace api::ui
 {
+// The engine truth test: false for none and for a destroyed object.
+inline bool Alive(const zx::Ref<api::Object>& o) { return api::Object::op_Implicit(o); }
+
 class Misc : public zx::Object
 {
 public:
