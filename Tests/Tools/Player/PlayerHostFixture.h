@@ -82,8 +82,6 @@ protected:
         SetPersistentObjectAccess(nullptr);
         SetScriptingWrapperAccess(nullptr);
         SetLowestInstanceIDForTests(-10);
-        // The built-in textures went with the objects; the next run generates its own.
-        builtintex::ResetBuiltinTexturesForTests();
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
         // The built-in textures went with the registry; the next run generates them again. The UI framework's
