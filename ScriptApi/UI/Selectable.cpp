@@ -6,6 +6,7 @@
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Quaternion.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "ScriptApi/UI/ControlHelpers.h"
 #include "ScriptApi/UI/EventSystem.h"
 #include "ScriptApi/UI/Image.h"
 
@@ -19,8 +20,8 @@ api::Color FromBytes(int r, int g, int b, int a)
 {
     return api::Color(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, float(a) / 255.0f);
 }
-bool Alive(const zx::Ref<api::Object>& o) { return api::Object::op_Implicit(o); }
 } // namespace
+using controls::Alive;
 
 // ---- records --------------------------------------------------------------------------------------
 

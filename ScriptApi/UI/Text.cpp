@@ -6,13 +6,11 @@
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
+#include "ScriptApi/UI/ControlHelpers.h"
 
 namespace api::ui
 {
-namespace
-{
-bool Alive(const zx::Ref<api::Object>& o) { return api::Object::op_Implicit(o); }
-} // namespace
+using controls::Alive;
 
 void Text::Ctor()
 {
