@@ -11,9 +11,11 @@ void ValueControlFixture::SetUp()
     m_Canvas = NewCanvas("Canvas");
     m_Events = NewObject("Events");
     Add<api::ui::EventSystem>(m_Events);
-    // Frames take what the virtual clock says, so unscaled time follows Frame().
+    // Frames take what the virtual clock says, so unscaled time follows Frame() once the clock's first
+    // frames (none, then all the time since start-up) are past.
     m_Time->SetCaptureFramerate(0);
-    Frame(0.02);
+    for (int i = 0; i < 3; ++i)
+        Frame(0.02);
 }
 
 void ValueControlFixture::TearDown()
