@@ -200,12 +200,7 @@ void ScrollRect::SetContentAnchoredPosition(api::Vector2 position)
     }
 }
 
-void ScrollRect::OnInitializePotentialDrag(zx::Ref<PointerEventData> eventData)
-{
-    if (eventData->button != PointerEventData::InputButton::Left)
-        return;
-    m_Velocity = api::Vector2(0, 0);
-}
+void ScrollRect::OnInitializePotentialDrag(zx::Ref<PointerEventData>) { m_Velocity = api::Vector2(0, 0); }
 
 void ScrollRect::OnBeginDrag(zx::Ref<PointerEventData> eventData)
 {
