@@ -11,11 +11,11 @@
 #include "Runtime/UI/ScriptApi/CanvasClasses.h"
 #include "ScriptApi/UI/ControlHelpers.h"
 #include "ScriptApi/UI/Scrollbar.h"
+#include "ScriptApi/UI/Utilities.h"
 
 namespace api::ui
 {
 using controls::AxisComponent;
-using controls::Alive;
 using PositionAction = api::VeltoAction<float>;
 
 void ScrollRect::Ctor()

@@ -13,7 +13,6 @@
 namespace api::ui
 {
 using controls::AxisComponent;
-using controls::Alive;
 
 void Scrollbar::Ctor()
 {

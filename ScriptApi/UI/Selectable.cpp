@@ -6,7 +6,6 @@
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Quaternion.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
-#include "ScriptApi/UI/ControlHelpers.h"
 #include "ScriptApi/UI/EventSystem.h"
 #include "ScriptApi/UI/Image.h"
 
@@ -21,7 +20,6 @@ api::Color FromBytes(int r, int g, int b, int a)
     return api::Color(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, float(a) / 255.0f);
 }
 } // namespace
-using controls::Alive;
 
 // ---- records --------------------------------------------------------------------------------------
 

@@ -12,7 +12,6 @@
 namespace api::ui
 {
 using controls::AxisComponent;
-using controls::Alive;
 
 void Slider::Ctor()
 {

@@ -6,12 +6,9 @@
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
-#include "ScriptApi/UI/ControlHelpers.h"
 
 namespace api::ui
 {
-using controls::Alive;
-
 void Text::Ctor()
 {
     m_FontData = FontData::get_defaultFontData();

@@ -46,14 +46,14 @@ struct UIScrollScripts
     MonoScript* touchModule;
 };
 
-api::Color ColourOf(const unsigned char (&rgb)[3]) { return api::Color(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f); }
+api::Color ScrollColour(const unsigned char (&rgb)[3]) { return api::Color(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f); }
 
-template <class T> zx::Ref<T> ScriptRef(Object& native)
+template <class T> zx::Ref<T> ScrollRef(Object& native)
 {
     return zx::Ref<T>(static_cast<T*>(Scripting::ScriptingWrapperFor(&native)));
 }
 
-template <class T> T* AddBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script)
+template <class T> T* AddScrollBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script)
 {
     auto* instance = static_cast<T*>(AddScriptBehaviour(builder, "mainData", transform, script)->GetInstance());
     if (instance == nullptr)
@@ -61,12 +61,12 @@ template <class T> T* AddBehaviour(DataFileBuilder& builder, Transform& transfor
     return instance;
 }
 
-UI::RectTransform* AddRect(DataFileBuilder& builder, const char* name, Transform* parent, const recipe::RectLayout& layout)
+UI::RectTransform* AddScrollRect(DataFileBuilder& builder, const char* name, Transform* parent, const recipe::RectLayout& layout)
 {
     return recipe::AddUIGameObject(builder, "mainData", name, parent, layout);
 }
 
-recipe::RectLayout Centred(float x, float y, float width, float height)
+recipe::RectLayout ScrollCentred(float x, float y, float width, float height)
 {
     recipe::RectLayout layout;
     layout.anchoredPosition = Vector2f(x, y);
@@ -74,7 +74,7 @@ recipe::RectLayout Centred(float x, float y, float width, float height)
     return layout;
 }
 
-recipe::RectLayout Stretched()
+recipe::RectLayout ScrollStretched()
 {
     recipe::RectLayout layout;
     layout.anchorMin = Vector2f(0, 0);
@@ -84,19 +84,19 @@ recipe::RectLayout Stretched()
 }
 
 // A plain-coloured raw image over the white texture on `rect`.
-api::ui::RawImage* AddColour(DataFileBuilder& builder, const UIScrollScripts& scripts, UI::RectTransform& rect,
+api::ui::RawImage* AddScrollColour(DataFileBuilder& builder, const UIScrollScripts& scripts, UI::RectTransform& rect,
                              Texture2D& white, const unsigned char (&rgb)[3])
 {
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", rect);
-    auto* image = AddBehaviour<api::ui::RawImage>(builder, rect, *scripts.rawImage);
+    auto* image = AddScrollBehaviour<api::ui::RawImage>(builder, rect, *scripts.rawImage);
     if (image == nullptr)
         return nullptr;
-    image->m_Color = ColourOf(rgb);
-    image->m_Texture = ScriptRef<api::Texture>(white);
+    image->m_Color = ScrollColour(rgb);
+    image->m_Texture = ScrollRef<api::Texture>(white);
     return image;
 }
 
-Texture2D* AddWhite(DataFileBuilder& builder)
+Texture2D* AddScrollWhite(DataFileBuilder& builder)
 {
     Texture2D* texture = recipe::Make<Texture2D>("Scroll White");
     texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1);
@@ -109,7 +109,7 @@ Texture2D* AddWhite(DataFileBuilder& builder)
 }
 
 // The whole white texture as a sprite: a filled image reveals its sprite, and draws a plain quad without.
-Sprite* AddWhiteSprite(DataFileBuilder& builder, Texture2D& white)
+Sprite* AddScrollWhiteSprite(DataFileBuilder& builder, Texture2D& white)
 {
     Sprite* sprite = recipe::Make<Sprite>("Scroll White");
     sprite->m_Rect = Rectf(0, 0, 4, 4);
@@ -154,47 +154,47 @@ void DescribeUIScrollData(DataFileBuilder& builder, bool damaged)
     camera->SetBackgroundColor(ColorRGBAf(kUIScrollBackground[0] / 255.0f, kUIScrollBackground[1] / 255.0f,
                                           kUIScrollBackground[2] / 255.0f, 1.0f));
     cameraTransform->GetGameObject().SetTag(kMainCameraTag);
-    Texture2D* white = AddWhite(builder);
+    Texture2D* white = AddScrollWhite(builder);
 
     UI::RectTransform* root =
-        AddRect(builder, "Canvas", nullptr, Centred(0, 0, float(kUIScrollWidth), float(kUIScrollHeight)));
+        AddScrollRect(builder, "Canvas", nullptr, ScrollCentred(0, 0, float(kUIScrollWidth), float(kUIScrollHeight)));
     recipe::AddComponent<UI::Canvas>(builder, "mainData", *root)->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    AddBehaviour<api::ui::GraphicRaycaster>(builder, *root, *scripts.raycaster);
+    AddScrollBehaviour<api::ui::GraphicRaycaster>(builder, *root, *scripts.raycaster);
 
     // Canvas units have their origin at the view's centre, y up.
     const float viewCentreY = kUIScrollHeight / 2.0f - kUIScrollViewRows / 2.0f;
     UI::RectTransform* view =
-        AddRect(builder, kUIScrollViewName, root, Centred(0, viewCentreY, float(kUIScrollWidth), float(kUIScrollViewRows)));
-    AddColour(builder, scripts, *view, *white, kUIScrollBackground);
-    if (auto* mask = AddBehaviour<api::ui::Mask>(builder, *view, *scripts.mask))
+        AddScrollRect(builder, kUIScrollViewName, root, ScrollCentred(0, viewCentreY, float(kUIScrollWidth), float(kUIScrollViewRows)));
+    AddScrollColour(builder, scripts, *view, *white, kUIScrollBackground);
+    if (auto* mask = AddScrollBehaviour<api::ui::Mask>(builder, *view, *scripts.mask))
         mask->m_ShowMaskGraphic = false;
 
     recipe::RectLayout top;
     top.anchorMin = top.anchorMax = top.pivot = Vector2f(0, 1);
     top.sizeDelta = Vector2f(float(kUIScrollWidth), float(kUIScrollContentHeight));
-    UI::RectTransform* content = AddRect(builder, "Content", view, top);
+    UI::RectTransform* content = AddScrollRect(builder, "Content", view, top);
     for (int i = 0; i < 4; ++i)
     {
         recipe::RectLayout band = top;
         band.anchoredPosition = Vector2f(0, -float(kUIScrollBandHeight * i));
         band.sizeDelta = Vector2f(float(kUIScrollWidth), float(kUIScrollBandHeight));
         const std::string name = "Band " + std::to_string(i);
-        AddColour(builder, scripts, *AddRect(builder, name.c_str(), content, band), *white, kUIScrollBands[i]);
+        AddScrollColour(builder, scripts, *AddScrollRect(builder, name.c_str(), content, band), *white, kUIScrollBands[i]);
     }
 
     const float barWidth = float(kUIScrollWidth - kUIScrollBarLeft);
-    UI::RectTransform* barRect = AddRect(
+    UI::RectTransform* barRect = AddScrollRect(
         builder, kUIScrollBarName, root,
-        Centred(kUIScrollWidth / 2.0f - barWidth / 2.0f, viewCentreY, barWidth, float(kUIScrollViewRows)));
-    AddColour(builder, scripts, *barRect, *white, kUIScrollBarTrack);
-    UI::RectTransform* slidingArea = AddRect(builder, "Sliding Area", barRect, Stretched());
-    UI::RectTransform* handle = AddRect(builder, "Handle", slidingArea, Stretched());
-    AddColour(builder, scripts, *handle, *white, kUIScrollBarHandle);
-    auto* bar = AddBehaviour<api::ui::Scrollbar>(builder, *barRect, *scripts.scrollbar);
+        ScrollCentred(kUIScrollWidth / 2.0f - barWidth / 2.0f, viewCentreY, barWidth, float(kUIScrollViewRows)));
+    AddScrollColour(builder, scripts, *barRect, *white, kUIScrollBarTrack);
+    UI::RectTransform* slidingArea = AddScrollRect(builder, "Sliding Area", barRect, ScrollStretched());
+    UI::RectTransform* handle = AddScrollRect(builder, "Handle", slidingArea, ScrollStretched());
+    AddScrollColour(builder, scripts, *handle, *white, kUIScrollBarHandle);
+    auto* bar = AddScrollBehaviour<api::ui::Scrollbar>(builder, *barRect, *scripts.scrollbar);
     if (bar)
     {
         bar->m_Transition = api::ui::Selectable::Transition::None;
-        bar->m_HandleRect = ScriptRef<api::RectTransform>(*handle);
+        bar->m_HandleRect = ScrollRef<api::RectTransform>(*handle);
         bar->m_Direction = api::ui::Scrollbar::Direction::BottomToTop;
         if (damaged)
         {
@@ -204,9 +204,9 @@ void DescribeUIScrollData(DataFileBuilder& builder, bool damaged)
         }
     }
 
-    if (auto* scroll = AddBehaviour<api::ui::ScrollRect>(builder, *view, *scripts.scrollRect))
+    if (auto* scroll = AddScrollBehaviour<api::ui::ScrollRect>(builder, *view, *scripts.scrollRect))
     {
-        scroll->m_Content = ScriptRef<api::RectTransform>(*content);
+        scroll->m_Content = ScrollRef<api::RectTransform>(*content);
         scroll->m_Horizontal = false;
         scroll->m_VerticalScrollbar = zx::Ref<api::ui::Scrollbar>(bar);
         if (damaged)
@@ -215,31 +215,31 @@ void DescribeUIScrollData(DataFileBuilder& builder, bool damaged)
 
     const float sliderWidth = float(kUIScrollSliderRight - kUIScrollSliderLeft);
     const float sliderHeight = float(kUIScrollSliderBottom - kUIScrollSliderTop);
-    UI::RectTransform* sliderRect = AddRect(
+    UI::RectTransform* sliderRect = AddScrollRect(
         builder, kUIScrollSliderName, root,
-        Centred(0, kUIScrollHeight / 2.0f - (kUIScrollSliderTop + kUIScrollSliderBottom) / 2.0f, sliderWidth, sliderHeight));
-    AddColour(builder, scripts, *sliderRect, *white, kUIScrollSliderTrack);
-    UI::RectTransform* fillArea = AddRect(builder, "Fill Area", sliderRect, Stretched());
-    UI::RectTransform* fill = AddRect(builder, "Fill", fillArea, Stretched());
+        ScrollCentred(0, kUIScrollHeight / 2.0f - (kUIScrollSliderTop + kUIScrollSliderBottom) / 2.0f, sliderWidth, sliderHeight));
+    AddScrollColour(builder, scripts, *sliderRect, *white, kUIScrollSliderTrack);
+    UI::RectTransform* fillArea = AddScrollRect(builder, "Fill Area", sliderRect, ScrollStretched());
+    UI::RectTransform* fill = AddScrollRect(builder, "Fill", fillArea, ScrollStretched());
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *fill);
-    if (auto* image = AddBehaviour<api::ui::Image>(builder, *fill, *scripts.image))
+    if (auto* image = AddScrollBehaviour<api::ui::Image>(builder, *fill, *scripts.image))
     {
-        image->m_Sprite = ScriptRef<api::Sprite>(*AddWhiteSprite(builder, *white));
-        image->m_Color = ColourOf(kUIScrollSliderFill);
+        image->m_Sprite = ScrollRef<api::Sprite>(*AddScrollWhiteSprite(builder, *white));
+        image->m_Color = ScrollColour(kUIScrollSliderFill);
         image->m_Type = api::ui::Image::Type::Filled;
         image->m_FillMethod = api::ui::Image::FillMethod::Horizontal;
         image->m_FillOrigin = int32_t(api::ui::Image::OriginHorizontal::Left);
     }
-    if (auto* slider = AddBehaviour<api::ui::Slider>(builder, *sliderRect, *scripts.slider))
+    if (auto* slider = AddScrollBehaviour<api::ui::Slider>(builder, *sliderRect, *scripts.slider))
     {
         slider->m_Transition = api::ui::Selectable::Transition::None;
-        slider->m_FillRect = ScriptRef<api::RectTransform>(*fill);
+        slider->m_FillRect = ScrollRef<api::RectTransform>(*fill);
         slider->m_Value = damaged ? 3.0f : kUIScrollSliderValue;
     }
 
     Transform* systemTransform = recipe::AddGameObject(builder, "mainData", "EventSystem", nullptr);
-    AddBehaviour<api::ui::EventSystem>(builder, *systemTransform, *scripts.eventSystem);
-    AddBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *scripts.touchModule);
+    AddScrollBehaviour<api::ui::EventSystem>(builder, *systemTransform, *scripts.eventSystem);
+    AddScrollBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *scripts.touchModule);
 
     // The default canvas material finds "UI/Default" by name.
     DescribeBuiltinResources(builder);

@@ -25,6 +25,7 @@
 #include "Tools/DataBuilder/TerrainTestData.h"
 #include "Tools/DataBuilder/UIEventsData.h"
 #include "Tools/DataBuilder/UIGraphicsData.h"
+#include "Tools/DataBuilder/UILayoutData.h"
 #include "Tools/DataBuilder/UIScrollData.h"
 #include "Tools/DataBuilder/UITestData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
@@ -71,6 +72,8 @@ void PrintHelp()
                 "               event scene into OUT/events/Data (a camera with a physics raycaster, two cubes\n"
                 "               with box colliders and an event system)\n"
                 "               and the UI graphics level into OUT/graphics/Data (raw images and masks)\n"
+                "               and the UI layout groups level into OUT/layout/Data (stacked images, a grid\n"
+                "               and a fitted text)\n"
                 "               and the UI scroll level into OUT/scroll/Data (a dragged scroll view with a\n"
                 "               scroll bar above a slider)\n"
                 "  animation OUT\n"
@@ -263,6 +266,7 @@ int RunCommand(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "uitests") == 0)
         return BuildUITestFolder(argv[2]) && BuildUIEventsFolder(std::string(argv[2]) + "/events/Data") &&
                        BuildUIGraphicsFolder(std::string(argv[2]) + "/graphics/Data") &&
+                       BuildUILayoutFolder(std::string(argv[2]) + "/layout/Data") &&
                        BuildUIScrollFolder(std::string(argv[2]) + "/scroll/Data")
                    ? 0
                    : 1;

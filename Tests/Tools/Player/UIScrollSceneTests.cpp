@@ -71,7 +71,7 @@ protected:
     ScrollSeen m_Seen;
 };
 
-bool Near(const uint8_t* p, const unsigned char (&rgb)[3])
+bool ScrollNear(const uint8_t* p, const unsigned char (&rgb)[3])
 {
     for (int c = 0; c < 3; ++c)
         if (std::abs(int(p[c]) - int(rgb[c])) > 3)
@@ -80,18 +80,18 @@ bool Near(const uint8_t* p, const unsigned char (&rgb)[3])
 }
 
 // Reads from the top left, as the control script's points are given.
-const uint8_t* PixelFromTop(const picture::Image& image, int x, int row) { return image.At(x, image.height - 1 - row); }
+const uint8_t* ScrollPixel(const picture::Image& image, int x, int row) { return image.At(x, image.height - 1 - row); }
 
 // How far the bands have been moved up: from the first band boundary down column 150 of the view; -1 when
 // none shows.
-int ContentOffset(const picture::Image& image)
+int ScrollContentOffset(const picture::Image& image)
 {
     int previous = -1;
     for (int row = 0; row < kUIScrollViewRows; ++row)
     {
         int band = -1;
         for (int i = 0; i < 4; ++i)
-            if (Near(PixelFromTop(image, 150, row), kUIScrollBands[i]))
+            if (ScrollNear(ScrollPixel(image, 150, row), kUIScrollBands[i]))
                 band = i;
         if (band < 0)
             return -1;
@@ -104,7 +104,7 @@ int ContentOffset(const picture::Image& image)
 
 // The rows [top, bottom) of the bar's handle for a content moved up by `offset`: the handle's share is
 // the view's of the content, its place the normalized position 1 - offset / hidden height.
-void HandleRows(int offset, float& top, float& bottom)
+void ScrollHandleRows(int offset, float& top, float& bottom)
 {
     const float size = float(kUIScrollViewRows) / kUIScrollContentHeight;
     const float value = 1.0f - float(offset) / float(kUIScrollContentHeight - kUIScrollViewRows);
@@ -113,39 +113,39 @@ void HandleRows(int offset, float& top, float& bottom)
     bottom = kUIScrollViewRows * (1.0f - low);
 }
 
-void Paint(picture::Image& image, int x0, int row0, int x1, int row1, const unsigned char (&rgb)[3])
+void ScrollPaint(picture::Image& image, int x0, int row0, int x1, int row1, const unsigned char (&rgb)[3])
 {
     const uint8_t colour[4] = {rgb[0], rgb[1], rgb[2], 255};
     image.Fill(x0, image.height - row1, x1, image.height - row0, colour);
 }
 
 // The picture of the level with the bands moved up by `offset` and the slider's fill ending at `fillEdge`.
-picture::Image Expected(int offset, int fillEdge)
+picture::Image ScrollExpected(int offset, int fillEdge)
 {
     picture::Image image(kUIScrollWidth, kUIScrollHeight);
-    Paint(image, 0, 0, kUIScrollWidth, kUIScrollHeight, kUIScrollBackground);
+    ScrollPaint(image, 0, 0, kUIScrollWidth, kUIScrollHeight, kUIScrollBackground);
     for (int i = 0; i < 4; ++i)
     {
         const int top = std::max(0, kUIScrollBandHeight * i - offset);
         const int bottom = std::min(kUIScrollViewRows, kUIScrollBandHeight * (i + 1) - offset);
         if (top < bottom)
-            Paint(image, 0, top, kUIScrollWidth, bottom, kUIScrollBands[i]);
+            ScrollPaint(image, 0, top, kUIScrollWidth, bottom, kUIScrollBands[i]);
     }
-    Paint(image, kUIScrollBarLeft, 0, kUIScrollWidth, kUIScrollViewRows, kUIScrollBarTrack);
+    ScrollPaint(image, kUIScrollBarLeft, 0, kUIScrollWidth, kUIScrollViewRows, kUIScrollBarTrack);
     float top = 0, bottom = 0;
-    HandleRows(offset, top, bottom);
-    Paint(image, kUIScrollBarLeft, int(std::lround(top)), kUIScrollWidth, int(std::lround(bottom)), kUIScrollBarHandle);
-    Paint(image, kUIScrollSliderLeft, kUIScrollSliderTop, kUIScrollSliderRight, kUIScrollSliderBottom, kUIScrollSliderTrack);
-    Paint(image, kUIScrollSliderLeft, kUIScrollSliderTop, fillEdge, kUIScrollSliderBottom, kUIScrollSliderFill);
+    ScrollHandleRows(offset, top, bottom);
+    ScrollPaint(image, kUIScrollBarLeft, int(std::lround(top)), kUIScrollWidth, int(std::lround(bottom)), kUIScrollBarHandle);
+    ScrollPaint(image, kUIScrollSliderLeft, kUIScrollSliderTop, kUIScrollSliderRight, kUIScrollSliderBottom, kUIScrollSliderTrack);
+    ScrollPaint(image, kUIScrollSliderLeft, kUIScrollSliderTop, fillEdge, kUIScrollSliderBottom, kUIScrollSliderFill);
     return image;
 }
 
 // Compares a screenshot with the predicted picture (allowing one-pixel rows at the moving edges) and keeps
 // both for a person to look at.
-void ExpectPicture(const std::string& name, const picture::Image& actual, int offset, int fillEdge)
+void ExpectScrollPicture(const std::string& name, const picture::Image& actual, int offset, int fillEdge)
 {
     ASSERT_EQ(kUIScrollWidth, actual.width) << name;
-    const picture::Image expected = Expected(offset, fillEdge);
+    const picture::Image expected = ScrollExpected(offset, fillEdge);
     const picture::Result result = picture::Compare(name, expected, actual, 3, 0.004);
     EXPECT_TRUE(result.matches) << name << ": " << result.message;
     const std::string base = picture::OutputFolder() + "/" + name;
@@ -158,24 +158,24 @@ void ExpectHandleAt(const picture::Image& image, int offset, const char* what)
 {
     int first = -1, end = -1;
     for (int row = 0; row < kUIScrollViewRows; ++row)
-        if (Near(PixelFromTop(image, (kUIScrollBarLeft + kUIScrollWidth) / 2, row), kUIScrollBarHandle))
+        if (ScrollNear(ScrollPixel(image, (kUIScrollBarLeft + kUIScrollWidth) / 2, row), kUIScrollBarHandle))
         {
             if (first < 0)
                 first = row;
             end = row + 1;
         }
     float top = 0, bottom = 0;
-    HandleRows(offset, top, bottom);
+    ScrollHandleRows(offset, top, bottom);
     EXPECT_NEAR(top, float(first), 1.0f) << what;
     EXPECT_NEAR(bottom, float(end), 1.0f) << what;
 }
 
 // The first column right of the fill in the slider's middle row.
-int FillEdge(const picture::Image& image)
+int SliderFillEdge(const picture::Image& image)
 {
     const int row = (kUIScrollSliderTop + kUIScrollSliderBottom) / 2;
     int x = kUIScrollSliderLeft;
-    while (x < kUIScrollSliderRight && Near(PixelFromTop(image, x, row), kUIScrollSliderFill))
+    while (x < kUIScrollSliderRight && ScrollNear(ScrollPixel(image, x, row), kUIScrollSliderFill))
         ++x;
     return x;
 }
@@ -197,23 +197,23 @@ TEST_F(UIScrollSceneTest, BandsFollowTheFingerCoastAndStop)
                          rested = Shot("rested");
     ASSERT_EQ(kUIScrollWidth, rested.width) << cap.All();
 
-    const int begunAt = ContentOffset(begun), heldAt = ContentOffset(held);
-    EXPECT_EQ(0, ContentOffset(start));
+    const int begunAt = ScrollContentOffset(begun), heldAt = ScrollContentOffset(held);
+    EXPECT_EQ(0, ScrollContentOffset(start));
     EXPECT_NEAR(100, heldAt - begunAt, 1) << "followed the finger";
-    const int releasedAt = ContentOffset(released), coastAt = ContentOffset(coasting), restAt = ContentOffset(resting);
+    const int releasedAt = ScrollContentOffset(released), coastAt = ScrollContentOffset(coasting), restAt = ScrollContentOffset(resting);
     EXPECT_GT(releasedAt, heldAt);
     EXPECT_GT(coastAt, releasedAt + 20) << "coasting after release";
     EXPECT_GT(restAt, coastAt);
-    EXPECT_EQ(restAt, ContentOffset(rested)) << "stopped";
+    EXPECT_EQ(restAt, ScrollContentOffset(rested)) << "stopped";
     EXPECT_LT(restAt, kUIScrollContentHeight - kUIScrollViewRows);
     EXPECT_EQ(0.0f, m_Seen.velocity);
 
     for (const auto& [image, offset, name] :
          {std::tuple{&start, 0, "start"}, std::tuple{&held, heldAt, "held"}, std::tuple{&rested, restAt, "rested"}})
         ExpectHandleAt(*image, offset, name);
-    ExpectPicture("es3-ui-scroll-start", start, 0, FillEdge(start));
-    ExpectPicture("es3-ui-scroll-held", held, heldAt, FillEdge(held));
-    ExpectPicture("es3-ui-scroll-rested", rested, restAt, FillEdge(rested));
+    ExpectScrollPicture("es3-ui-scroll-start", start, 0, SliderFillEdge(start));
+    ExpectScrollPicture("es3-ui-scroll-held", held, heldAt, SliderFillEdge(held));
+    ExpectScrollPicture("es3-ui-scroll-rested", rested, restAt, SliderFillEdge(rested));
 }
 
 TEST_F(UIScrollSceneTest, TapOnTheSliderTrackMovesTheFillEdgeThere)
@@ -228,11 +228,11 @@ TEST_F(UIScrollSceneTest, TapOnTheSliderTrackMovesTheFillEdgeThere)
     const picture::Image before = Shot("before"), after = Shot("after");
     ASSERT_EQ(kUIScrollWidth, after.width) << cap.All();
     const int stored = kUIScrollSliderLeft + int((kUIScrollSliderRight - kUIScrollSliderLeft) * kUIScrollSliderValue);
-    EXPECT_NEAR(stored, FillEdge(before), 1);
-    EXPECT_NEAR(tapX, FillEdge(after), 1);
+    EXPECT_NEAR(stored, SliderFillEdge(before), 1);
+    EXPECT_NEAR(tapX, SliderFillEdge(after), 1);
     EXPECT_NEAR(0.75f, m_Seen.sliderValue, 0.01f);
-    ExpectPicture("es3-ui-slider-before", before, 0, stored);
-    ExpectPicture("es3-ui-slider-after", after, 0, tapX);
+    ExpectScrollPicture("es3-ui-slider-before", before, 0, stored);
+    ExpectScrollPicture("es3-ui-slider-after", after, 0, tapX);
 }
 
 TEST_F(UIScrollSceneTest, ValuesOutsideTheirRangesLoadTamed)
@@ -252,8 +252,8 @@ TEST_F(UIScrollSceneTest, ValuesOutsideTheirRangesLoadTamed)
     EXPECT_LE(m_Seen.barValue, 1.0f);
     const picture::Image shot = Shot("damaged"), after = Shot("damaged-after");
     ASSERT_EQ(kUIScrollWidth, after.width) << cap.All();
-    EXPECT_NEAR(kUIScrollSliderRight, FillEdge(shot), 1) << "a full fill";
+    EXPECT_NEAR(kUIScrollSliderRight, SliderFillEdge(shot), 1) << "a full fill";
     // A negative deceleration rate coasts no further than the release.
-    EXPECT_NEAR(100, ContentOffset(after), 1);
+    EXPECT_NEAR(100, ScrollContentOffset(after), 1);
 }
 } // namespace
