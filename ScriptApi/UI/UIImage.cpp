@@ -18,7 +18,10 @@
 #include "ScriptApi/UI/Mask.h"
 #include "ScriptApi/UI/PointerInputModules.h"
 #include "ScriptApi/UI/Raycasters.h"
+#include "ScriptApi/UI/ScrollRect.h"
+#include "ScriptApi/UI/Scrollbar.h"
 #include "ScriptApi/UI/Selectable.h"
+#include "ScriptApi/UI/Slider.h"
 #include "ScriptApi/UI/Text.h"
 #include "ScriptApi/UI/Toggle.h"
 #include "ScriptApi/UI/Utilities.h"
@@ -91,6 +94,9 @@ void RegisterEngineUIClasses()
     RegisterGraphicRaycasterClasses(image);
     RegisterImageClasses(image);
     RegisterSelectableClasses(image);
+    RegisterSliderClasses(image);
+    RegisterScrollbarClasses(image);
+    RegisterScrollRectClasses(image);
     RegisterFontDataClasses(image);
     RegisterTextClasses(image);
     RegisterVertexEffectClasses(image);

@@ -27,6 +27,7 @@
 #include "Tools/DataBuilder/UIEventsData.h"
 #include "Tools/DataBuilder/UIGraphicsData.h"
 #include "Tools/DataBuilder/UILayoutData.h"
+#include "Tools/DataBuilder/UIScrollData.h"
 #include "Tools/DataBuilder/UITestData.h"
 #include "Tools/DataBuilder/UITogglesData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
@@ -79,6 +80,8 @@ void PrintHelp()
                 "               its label, a marker the button's click hides)\n"
                 "               and the UI toggles level into OUT/toggles/Data (a scaled canvas, a group of\n"
                 "               three toggles, an outlined text)\n"
+                "               and the UI scroll level into OUT/scroll/Data (a dragged scroll view with a\n"
+                "               scroll bar above a slider)\n"
                 "  animation OUT\n"
                 "               write a Data folder whose level holds a cube with a legacy animation that\n"
                 "               plays a looping spin clip; the player reads no clip classes, so it skips the\n"
@@ -271,7 +274,8 @@ int RunCommand(int argc, char** argv)
                        BuildUIGraphicsFolder(std::string(argv[2]) + "/graphics/Data") &&
                        BuildUILayoutFolder(std::string(argv[2]) + "/layout/Data") &&
                        BuildUICanvasFolder(std::string(argv[2]) + "/canvas/Data") &&
-                       BuildUITogglesFolder(std::string(argv[2]) + "/toggles/Data")
+                       BuildUITogglesFolder(std::string(argv[2]) + "/toggles/Data") &&
+                       BuildUIScrollFolder(std::string(argv[2]) + "/scroll/Data")
                    ? 0
                    : 1;
     if (argc == 3 && std::strcmp(argv[1], "animation") == 0)
