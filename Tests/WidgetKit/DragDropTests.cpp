@@ -6,6 +6,7 @@
 #include "Tests/WidgetKit/KitControlFixture.h"
 #include "WidgetKit/Interaction/UIDragDropItem.h"
 #include "WidgetKit/Interaction/UIDragObject.h"
+#include "WidgetKit/Interaction/UIScrollView.h"
 #include "WidgetKit/Widgets/UIGrid.h"
 
 namespace
@@ -82,6 +83,12 @@ protected:
 
 TEST_F(DragDropTest, TheRestrictionDecidesWhetherAMoveStartsTheDrag)
 {
+    // The items sit in a vertical scroll view that their forwarding components feed.
+    zx::Ref<kit::UIScrollView> view = m_Panel->get_gameObject()->AddComponent<kit::UIScrollView>();
+    view->movement = kit::UIScrollView::Movement::Vertical;
+    view->smoothDragStart = false;
+    view->restrictWithinPanel = false;
+    view->dragEffect = kit::UIScrollView::DragEffect::None;
     struct Case
     {
         Restriction restriction;
@@ -93,15 +100,27 @@ TEST_F(DragDropTest, TheRestrictionDecidesWhetherAMoveStartsTheDrag)
                           Case{Restriction::Vertical, 5, 30, true}, Case{Restriction::PressAndHold, 30, 0, false}})
     {
         zx::Ref<UIDragDropItem> item = m_Items[1];
+        zx::Ref<kit::UIDragScrollView> forward = item->GetComponent<kit::UIDragScrollView>();
+        forward->scrollView = view;
         item->restriction = c.restriction;
-        PressAndStart(item, c.dx, c.dy);
+        PointerDown(0.0f, 0.0f);
+        forward->OnPress(true);
+        item->OnPress(true);
+        const float before = view->get_transform()->get_localPosition().y;
+        PointerMove(c.dx, c.dy);
+        item->OnDragStart();
+        forward->OnDrag(m_Pointer->delta);
         const int r = static_cast<int>(c.restriction);
         EXPECT_EQ(c.starts ? m_DragRoot->get_transform().Get() : m_Slots->get_transform().Get(), ParentOf(item).Get()) << r;
-        // An item that does not start leaves its events, and its scroll view's, where they were.
+        // An item that does not start leaves its events where they were, and the view scrolls under the finger.
         EXPECT_EQ(!c.starts, item->GetComponent<api::BoxCollider>()->get_enabled()) << r;
-        EXPECT_EQ(!c.starts, item->GetComponent<kit::UIDragScrollView>()->get_enabled()) << r;
+        EXPECT_EQ(!c.starts, forward->get_enabled()) << r;
+        PointerMove(c.dx, c.dy + 20.0f);
+        forward->OnDrag(m_Pointer->delta);
+        EXPECT_FLOAT_EQ(c.starts ? 0.0f : c.dy + 20.0f, view->get_transform()->get_localPosition().y - before) << r;
         Release(item, nullptr);
-        Frames(1);
+        forward->OnPress(false);
+        Frames(2);
     }
 }
 

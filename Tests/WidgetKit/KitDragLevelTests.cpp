@@ -170,6 +170,15 @@ TEST_F(KitDragLevelTest, ASwipeCentresTheNextItemAndNonePastTheFirst)
     }
 }
 
+TEST_F(KitDragLevelTest, ATapCentresTheTappedItem)
+{
+    // The second item shows its left half at the view's right edge.
+    LogCapture cap;
+    ASSERT_EQ(0, Drag(kKitPageViewX + 70.0f, kKitPageViewY, kKitPageViewX + 70.0f, kKitPageViewY)) << cap.All();
+    EXPECT_EQ("Page 2", m_Seen.centred);
+    EXPECT_NEAR(kKitPageViewX - kKitItemPitch, m_Seen.pageX.back(), 0.5f);
+}
+
 TEST_F(KitDragLevelTest, ADragMovesWrappedItemsRoundTheRowWithTheirRealIndices)
 {
     LogCapture cap;

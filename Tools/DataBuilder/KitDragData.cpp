@@ -113,9 +113,10 @@ Transform* AddDragView(DataFileBuilder& builder, const DragScripts& scripts, con
     return t;
 }
 
-// Five list items under `parent`, kKitItemPitch apart from its origin, each forwarding its input to the view.
+// Five list items under `parent`, kKitItemPitch apart from its origin, each forwarding its input to the view
+// (and carrying `extra` when given).
 void AddDragListItems(DataFileBuilder& builder, const DragScripts& scripts, const char* level, Transform& parent,
-                      const char* prefix)
+                      const char* prefix, MonoScript* extra = nullptr)
 {
     for (int i = 0; i < kKitDragListItems; ++i)
     {
@@ -124,6 +125,8 @@ void AddDragListItems(DataFileBuilder& builder, const DragScripts& scripts, cons
                                       Vector3f(static_cast<float>(kKitItemPitch * i), 0, 0), kKitItemWidth,
                                       kKitItemHeight, 0, color, true);
         AddScriptBehaviour(builder, level, *item, *scripts.forward);
+        if (extra)
+            AddScriptBehaviour(builder, level, *item, *extra);
     }
 }
 
@@ -227,8 +230,8 @@ void DescribeKitDragLevel(DataFileBuilder& builder, PreloadData& preload, MonoSc
     Transform* cameraTransform = AddKitScreenCamera(builder, level, *root);
     AddDragBehaviour<kit::UICamera>(builder, level, *cameraTransform, *scripts.camera);
 
-    // The paging list: a sorted grid that centres the nearest item and pages on a swipe; its third item
-    // centres itself when clicked.
+    // The paging list: a sorted grid that centres the nearest item and pages on a swipe; a click centres the
+    // clicked item.
     kit::UIScrollView* pageView = nullptr;
     Transform* pageObject = AddDragView(builder, scripts, level, *root, kKitPageViewName, kKitPageViewX, kKitPageViewY,
                                         kKitPageClipWidth, 1, &pageView);
@@ -241,7 +244,7 @@ void DescribeKitDragLevel(DataFileBuilder& builder, PreloadData& preload, MonoSc
     }
     if (auto* center = AddDragBehaviour<kit::UICenterOnChild>(builder, level, *pageGrid, *scripts.center))
         center->nextPageThreshold = kKitPageThreshold;
-    AddDragListItems(builder, scripts, level, *pageGrid, "Page ");
+    AddDragListItems(builder, scripts, level, *pageGrid, "Page ", scripts.click);
 
     // The wrapped list: five items round an endless row.
     kit::UIScrollView* wrapView = nullptr;

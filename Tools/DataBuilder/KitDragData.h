@@ -1,6 +1,6 @@
 // The kit's drag level (build index kKitDragLevel): on a 640 x 480 screen with one interface unit per pixel, a
 // root with its UI camera holds a paging list (a horizontal view over a sorted grid of five items, centred on
-// the nearest item, one item on after a swipe past kKitPageThreshold pixels), a wrapped list of five items
+// the nearest item, one item on after a swipe past kKitPageThreshold pixels, or the item clicked), a wrapped list of five items
 // under a horizontal view, and two drag-and-drop containers, the left one holding two cards, under a drag
 // layer that dragged cards travel in. An inactive object keeps one of every scroll-helper, drag-and-drop and
 // draggable-camera component with stored values off their defaults, for the load to show.
