@@ -2,8 +2,12 @@
 // the old slot, dropping into a container, second fingers, dragged copies and the current root.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Runtime/Dynamics/ScriptApi/DynamicsClasses.h"
 #include "Tests/WidgetKit/KitControlFixture.h"
+#include "WidgetKit/Interaction/UIButton.h"
 #include "WidgetKit/Interaction/UIDragDropItem.h"
 #include "WidgetKit/Interaction/UIDragObject.h"
 #include "WidgetKit/Interaction/UIScrollView.h"
@@ -35,6 +39,9 @@ protected:
             zx::Ref<api::GameObject> go = NewWidget(("I" + std::to_string(i)).c_str(), 0, 0, 80, 80, m_Slots)->get_gameObject();
             go->AddComponent<api::BoxCollider>();
             go->AddComponent<kit::UIDragScrollView>();
+            // The last item is a button: its events go off and on through the button.
+            if (i == 2)
+                go->AddComponent<kit::UIButton>();
             m_Items.push_back(go->AddComponent<UIDragDropItem>());
         }
         zx::Ref<api::GameObject> bin = NewObject("Bin", m_Panel->get_gameObject());
@@ -190,11 +197,13 @@ TEST_F(DragDropTest, ASecondFingerCannotMoveOrDropTheItem)
     Release(item, m_BinBack);
     EXPECT_EQ(m_DragRoot->get_transform().Get(), ParentOf(item).Get()) << "still dragged by the first finger";
     EXPECT_FALSE(item->GetComponent<api::BoxCollider>()->get_enabled());
+    EXPECT_EQ(kit::UIButtonColor::State::Disabled, item->GetComponent<kit::UIButton>()->get_state());
     m_PointerID = 1;
     DragBy(item, 5.0f, 0.0f);
     EXPECT_FLOAT_EQ(before.x + 5.0f, At(item).x);
     Release(item, m_BinBack);
     EXPECT_EQ("Bin Grid", zx::ToUtf8(ParentOf(item)->get_gameObject()->get_name()));
+    EXPECT_TRUE(item->GetComponent<kit::UIButton>()->get_isEnabled());
 }
 
 TEST_F(DragDropTest, ADraggedCopyVanishesOnReleaseAndTheOriginalStays)

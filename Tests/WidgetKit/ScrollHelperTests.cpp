@@ -3,7 +3,10 @@
 // or index-limited row (moves by the row's length, real indices, limits, culling, damaged spacing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitControlFixture.h"

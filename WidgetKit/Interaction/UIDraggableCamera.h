@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Zentrix/ClassBuilder.h"
+#include "Runtime/Camera/ScriptApi/CameraClasses.h"
 #include "Runtime/Export/ScriptApi/Bounds.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"

@@ -2,6 +2,7 @@
 #include "WidgetKit/Interaction/UIWrapContent.h"
 
 #include <cmath>
+#include <string>
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
