@@ -3,7 +3,6 @@
 
 #include "Game/GameState.h"
 #include "Game/Generator.h"
-#include "Game/IngameUI.h"
 #include "Game/Kits/GameAnalytics.h"
 #include "Game/Kits/GoogleMobileAds.h"
 #include "Game/Kits/IOSNative.h"
@@ -12,10 +11,12 @@
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Game/Play/Music.h"
+#include "Game/Play/Pickups.h"
 #include "Game/Play/PlatformMoves.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Screens/Crafter.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Screens/Screenshot.h"
 #include "Game/Screens/Skins.h"
 #include "Game/Scenery/SceneryEffects.h"
@@ -89,6 +90,7 @@ void RegisterGameClasses()
     RegisterStartPlatformClasses(image);
     RegisterPlatformMoveClasses(image);
     RegisterGeneratorClasses(image);
+    RegisterPickupClasses(image);
     RegisterScreenshotClasses(image);
     RegisterSceneryClasses(image);
     zx::RegisterClass<EveryplayState, api::DuruZizezodov>(image, "", "EveryplayState");

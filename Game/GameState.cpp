@@ -1,5 +1,6 @@
 // The game-state singleton: its guard and its saved values.
 #include "Game/GameState.h"
+#include "Game/Screens/IngameUI.h"
 
 #include "Game/Play/Music.h"
 #include "Game/Play/Scores.h"
@@ -382,6 +383,7 @@ void GameState::set_ads(bool value)
 {
     // Advertising hears it first, while the old value still stands.
     Ads::AdsEnabled(value);
+    IngameUI::OnAdsStateChanged(value);
     Info().SetBool(zx::Str(kAds), value);
     Info().Save();
 }

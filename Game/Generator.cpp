@@ -4,7 +4,7 @@
 #include "Game/Generator.h"
 
 #include "Game/GameState.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Move.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"

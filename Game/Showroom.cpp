@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "Game/GameState.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Screens/Skins.h"
 #include "Game/Services/Analytics.h"

@@ -24,6 +24,7 @@ api::ScriptCall s_StoreBuy("VeltoEngine.IOSInAppPurchaseManager::Native_buyProdu
 api::ScriptCall s_StoreRestore("VeltoEngine.IOSInAppPurchaseManager::Native_restorePurchases()");
 api::ScriptCall s_SheetLoad("VeltoEngine.IOSStoreProductView::Native_Load(System.String,System.Int32)");
 api::ScriptCall s_OpenUrl("VeltoEngine.IOSSharedApplication::Native_OpenUrl(System.String)");
+api::ScriptCall s_Share("VeltoEngine.IOSSocialManager::Native_ShareMedia(System.String,System.Byte[])");
 api::ScriptCall s_IADLoad("VeltoEngine.iAdBannerController::Native_LoadInterstitialAd()");
 api::ScriptCall s_IADShow("VeltoEngine.iAdBannerController::Native_ShowInterstitialAd()");
 
@@ -334,6 +335,26 @@ zx::Ref<IOSSharedApplication> IOSSharedApplication::get_instance()
 
 void IOSSharedApplication::OpenUrl(zx::Ref<zx::String> url) { s_OpenUrl.Get<bool (*)(Str)>()(url.Get()); }
 
+void IOSSocialManager::Describe(zx::ClassBuilder<IOSSocialManager>& b)
+{
+    b.Static("_instance", &IOSSocialManager::_instance).Private();
+    b.Method<&IOSSocialManager::get_instance>("get_instance");
+    b.Method<&IOSSocialManager::ShareMedia>("ShareMedia");
+}
+
+zx::Ref<IOSSocialManager> IOSSocialManager::get_instance()
+{
+    if (!_instance)
+        _instance = zx::New<IOSSocialManager>();
+    return _instance;
+}
+
+void IOSSocialManager::ShareMedia(zx::Ref<zx::String> text, zx::Ref<api::Texture2D> image)
+{
+    zx::Ref<zx::Array<uint8_t>> png = image ? image->EncodeToPNG() : nullptr;
+    s_Share.Get<void (*)(Str, zx::Array<uint8_t>*)>()(text.Get(), png.Get());
+}
+
 void IOSNativeSettings::Describe(zx::ClassBuilder<IOSNativeSettings>& b)
 {
     b.Static("_instance", &IOSNativeSettings::_instance).Private();
@@ -397,6 +418,7 @@ void ResetPlatformKitStatics()
     IOSStoreProductView::_loading = nullptr;
     IOSSharedApplication::_instance = nullptr;
     IOSNativeSettings::_instance = nullptr;
+    IOSSocialManager::_instance = nullptr;
     iAdBannerController::_instance = nullptr;
     iAdBannerController::InterstitialAdDidLoadAction = nullptr;
     iAdBannerController::InterstitialDidFailWithErrorAction = nullptr;
@@ -420,6 +442,7 @@ void RegisterPlatformKitClasses(const char* image)
     zx::RegisterClass<IOSStoreProductView, zx::Object>(image, "", "IOSStoreProductView");
     zx::RegisterClass<IOSSharedApplication, zx::Object>(image, "", "IOSSharedApplication");
     zx::RegisterClass<IOSNativeSettings, zx::Object>(image, "", "IOSNativeSettings");
+    zx::RegisterClass<IOSSocialManager, zx::Object>(image, "", "IOSSocialManager");
     zx::RegisterClass<iAdBannerController, zx::Object>(image, "", "iAdBannerController");
     zx::RegisterClass<AN_ProxyPool, zx::Object>(image, "", "AN_ProxyPool");
     ResetPlatformKitStatics();

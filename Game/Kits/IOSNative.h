@@ -9,6 +9,7 @@
 #include "Platform/Zentrix/Delegate.h"
 #include "Platform/Zentrix/List.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
+#include "Runtime/Graphics/ScriptApi/Texture.h"
 
 namespace game
 {
@@ -148,6 +149,17 @@ public:
     static zx::Ref<IOSSharedApplication> get_instance();
     static inline zx::Ref<IOSSharedApplication> _instance;
     void OpenUrl(zx::Ref<zx::String> url);
+};
+
+// The platform's share sheet: a text and a picture.
+class IOSSocialManager : public zx::Object
+{
+public:
+    static void Describe(zx::ClassBuilder<IOSSocialManager>& b);
+    static zx::Ref<IOSSocialManager> get_instance();
+    static inline zx::Ref<IOSSocialManager> _instance;
+    // The picture goes as PNG bytes; without a picture the text goes alone.
+    void ShareMedia(zx::Ref<zx::String> text, zx::Ref<api::Texture2D> image);
 };
 
 // The kit's settings the game reads: its own store identifier.

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Move.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Game/Play/Music.h"

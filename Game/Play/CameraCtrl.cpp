@@ -1,7 +1,7 @@
 // The camera rig's follow and the rising hazard.
 #include "Game/Play/CameraCtrl.h"
 
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Kits/iTween.h"
 #include "Game/Play/Avatar.h"
 #include "Runtime/Camera/ScriptApi/CameraClasses.h"

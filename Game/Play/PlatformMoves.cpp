@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "Game/Generator.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"

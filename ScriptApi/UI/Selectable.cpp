@@ -19,7 +19,6 @@ api::Color FromBytes(int r, int g, int b, int a)
 {
     return api::Color(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f, float(a) / 255.0f);
 }
-bool Alive(const zx::Ref<api::Object>& o) { return api::Object::op_Implicit(o); }
 } // namespace
 
 // ---- records --------------------------------------------------------------------------------------

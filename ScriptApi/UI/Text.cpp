@@ -9,11 +9,6 @@
 
 namespace api::ui
 {
-namespace
-{
-bool Alive(const zx::Ref<api::Object>& o) { return api::Object::op_Implicit(o); }
-} // namespace
-
 void Text::Ctor()
 {
     m_FontData = FontData::get_defaultFontData();

@@ -12,6 +12,7 @@
 #include "ScriptApi/UI/GraphicRaycaster.h"
 #include "ScriptApi/UI/Image.h"
 #include "ScriptApi/UI/InputModules.h"
+#include "ScriptApi/UI/Layout/LayoutGroup.h"
 #include "ScriptApi/UI/Layout/LayoutRebuilder.h"
 #include "ScriptApi/UI/Mask.h"
 #include "ScriptApi/UI/PointerInputModules.h"
@@ -80,6 +81,7 @@ void RegisterEngineUIClasses()
     UIGenericDefinition(kUINamespace, "ObjectPool`1");
     RegisterCanvasUpdateClasses(image);
     RegisterLayoutClasses(image);
+    RegisterLayoutComponentClasses(image);
     RegisterColorTweenClasses(image);
     RegisterGraphicClasses(image);
     RegisterMaskClasses(image);

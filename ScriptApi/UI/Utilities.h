@@ -17,6 +17,9 @@ public:
     static void DestroyImmediate(zx::Ref<api::Object> obj);
 };
 
+// True for a live engine object: neither null nor destroyed.
+inline bool Alive(const zx::Ref<api::Object>& o) { return api::Object::op_Implicit(o); }
+
 using ComponentList = zx::List<zx::Ref<api::Component>>;
 using CanvasList = zx::List<zx::Ref<api::Canvas>>;
 

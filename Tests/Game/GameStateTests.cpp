@@ -7,7 +7,7 @@
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
 #include "Game/Generator.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Move.h"
 #include "Game/Showroom.h"
 #include "Platform/Zentrix/Runtime.h"

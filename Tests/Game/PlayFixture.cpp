@@ -191,6 +191,8 @@ void PlayFixture::MakeShowroom()
 void PlayFixture::MakeScreenController(bool running)
 {
     m_Screen = Lone<game::IngameUI>("IngameUI");
+    // Only its run flags: the play tests set them, and its own frames stay out of the way.
+    m_Screen->set_enabled(false);
     m_Screen->started = running;
 }
 

@@ -1,6 +1,6 @@
 // A small game scene for the play components, run over player-loop frames: the game state on a save table
 // in a temporary home, the showroom's effect bundle (each effect prefab counts its clones), a running
-// screen controller, the sound component on three audio sources of a capture audio output, the camera rig,
+// screen controller (its run flags only), the sound component on three audio sources of a capture audio output, the camera rig,
 // the hazard, a platform piece to land on and the soft-body quavel with its avatar.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Move.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"

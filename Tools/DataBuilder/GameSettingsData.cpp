@@ -53,17 +53,18 @@ bool LoadGameSettingsFile(const std::string& path)
     return SetGameSettingsText(text.str());
 }
 
-void DescribeGameSettingsAsset(DataFileBuilder& builder)
+TextAsset* DescribeGameSettingsAsset(DataFileBuilder& builder, const std::string& defaultText)
 {
     std::vector<Object*> tables;
     Object::FindObjectsOfType(kResourceManagerClassID, &tables, false);
     if (tables.empty())
     {
         ErrorString("GameSettings: the main data has no Resources table");
-        return;
+        return nullptr;
     }
     TextAsset* asset = recipe::Make<TextAsset>("GameSettings");
-    asset->SetScriptDontDirty(SettingsText());
+    asset->SetScriptDontDirty(SettingsText().empty() ? defaultText : SettingsText());
     builder.AddObject("sharedassets0.assets", *asset);
     static_cast<ResourceManager*>(tables.front())->AddAsset("gamesettings", asset);
+    return asset;
 }

@@ -9,5 +9,7 @@ class DataFileBuilder;
 // The settings text the next game data folder gets; false (logged) when it is no settings text.
 bool SetGameSettingsText(const std::string& text);
 bool LoadGameSettingsFile(const std::string& path);
-// Adds the asset to the shared assets and names it in the Resources table the main data holds.
-void DescribeGameSettingsAsset(DataFileBuilder& builder);
+class TextAsset;
+// Adds the asset to the shared assets and names it in the Resources table the main data holds; it holds the
+// given settings text, else `defaultText`. Gives the asset (null, logged, without the Resources table).
+TextAsset* DescribeGameSettingsAsset(DataFileBuilder& builder, const std::string& defaultText = "");

@@ -8,11 +8,12 @@
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
 #include "Game/Generator.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Move.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Game/Play/Music.h"
+#include "Game/Play/Pickups.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/PlatformMoves.h"
 #include "Game/Play/StartPlatform.h"
@@ -46,7 +47,11 @@
 #include "Runtime/Math/MathUtility.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/Game/IngameScreensData.h"
+#include "Tools/DataBuilder/KitButtonData.h"
+#include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -55,6 +60,8 @@
 #include "Tools/SampleScripts/Riser.h"
 #include "Tools/SampleScripts/SampleScripts.h"
 #include "Tools/SampleScripts/ShowroomLevelDriver.h"
+#include "WidgetKit/Widgets/UIAtlas.h"
+#include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UILabel.h"
 
 namespace
@@ -62,15 +69,7 @@ namespace
 // A game script asset with its place in the start order, listed for preloading so behaviours find it.
 MonoScript* GameTestScript(DataFileBuilder& builder, PreloadData& preload, const char* className)
 {
-    // Levels that share a class share its script asset.
-    for (const PPtr<Object>& asset : preload.m_Assets)
-        if (auto* known = dynamic_cast<MonoScript*>(static_cast<Object*>(asset)))
-            if (known->GetScriptClassName() == className)
-                return known;
-    MonoScript* script = AddScriptAsset(builder, "sharedassets0.assets", className, "", zx::kGameImageName);
-    script->SetExecutionOrder(game::ExecutionOrderOf(className));
-    preload.m_Assets.push_back(PPtr<Object>(script));
-    return script;
+    return PreloadedScript(builder, preload, className, zx::kGameImageName, game::ExecutionOrderOf(className));
 }
 
 template <class T> T* GameTestInstance(DuruZizezodov* behaviour) { return static_cast<T*>(behaviour->GetInstance()); }
@@ -218,6 +217,66 @@ void SetUpJumpingQuavel(game::QuavelMesh& body, Mesh* mesh)
     body.m_LockTranslationZ = true;
 }
 
+// The sound component over its three sources (avatar, common, music), each on an object of its own;
+// every clip is the synthesized tone. The music is null when its class is missing.
+struct LevelMusic
+{
+    game::Music* music = nullptr;
+    AudioClip* tone = nullptr;
+};
+LevelMusic DescribeLevelMusic(DataFileBuilder& builder, PreloadData& preload, const char* level)
+{
+    MonoScript* musicScript = GameTestScript(builder, preload, "Music");
+    AudioClip* tone = recipe::Make<AudioClip>("Mini Tone");
+    tone->SetEncodedAudio(MakeSampleToneWav(), 20, AudioClip::kDecompressOnLoad, false);
+    builder.AddObject("sharedassets0.assets", *tone);
+    Transform* musicObject = recipe::AddGameObject(builder, level, "Music", nullptr);
+    auto* music = GameTestInstance<game::Music>(AddScriptBehaviour(builder, level, *musicObject, *musicScript));
+    AudioSource* sources[3] = {};
+    const char* const sourceNames[] = {"Avatar Sound", "Common Sound", "Theme"};
+    for (int i = 0; i < 3; ++i)
+    {
+        Transform* holder = recipe::AddGameObject(builder, level, sourceNames[i], musicObject);
+        sources[i] = recipe::AddComponent<AudioSource>(builder, level, *holder);
+        sources[i]->SetPlayOnAwake(false);
+    }
+    if (music)
+    {
+        const zx::Ref<api::AudioClip> toneRef = GameTestRef<api::AudioClip>(tone);
+        music->avatar = GameTestRef<api::AudioSource>(sources[0]);
+        music->commonSource = GameTestRef<api::AudioSource>(sources[1]);
+        music->music = GameTestRef<api::AudioSource>(sources[2]);
+        music->intro = toneRef;
+        music->mainTheme = toneRef;
+        music->fadeInTime = 0.5f;
+    }
+    return {music, tone};
+}
+
+// The score counter and the frame-rate label, each referring to its label. The labels wait inactive
+// under a holder, where no interface root draws them. Each is null when its class is missing.
+std::pair<game::Scores*, game::HUDFPS*> DescribeLevelScores(DataFileBuilder& builder, PreloadData& preload, const char* level)
+{
+    MonoScript* scoresScript = GameTestScript(builder, preload, "Scores");
+    MonoScript* fpsScript = GameTestScript(builder, preload, "HUDFPS");
+    MonoScript* labelScript = AddScriptAsset(builder, "sharedassets0.assets", "UILabel", "", zx::kFirstpassImageName);
+    Transform* labels = recipe::AddGameObject(builder, level, "Labels", nullptr);
+    labels->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    Transform* scoreLabel = recipe::AddGameObject(builder, level, "Score Label", labels);
+    Transform* fpsLabel = recipe::AddGameObject(builder, level, "FPS Label", labels);
+    auto* scoreText = GameTestInstance<kit::UILabel>(AddScriptBehaviour(builder, level, *scoreLabel, *labelScript));
+    auto* fpsText = GameTestInstance<kit::UILabel>(AddScriptBehaviour(builder, level, *fpsLabel, *labelScript));
+    Transform* scoresObject = recipe::AddGameObject(builder, level, "Scores", nullptr);
+    auto* scores = GameTestInstance<game::Scores>(AddScriptBehaviour(builder, level, *scoresObject, *scoresScript));
+    auto* fps = GameTestInstance<game::HUDFPS>(AddScriptBehaviour(builder, level, *scoresObject, *fpsScript));
+    if (scores && fps)
+    {
+        scores->label = zx::Ref<kit::UILabel>(scoreText);
+        fps->fpsLabel = zx::Ref<kit::UILabel>(fpsText);
+    }
+    return {scores, fps};
+}
+
 // The mini level: the start platform, the quavel with its avatar on it, the hazard below, the camera rig
 // above, the screen controller with the sample's driver that sets its run flags to running and hands taps
 // to the avatar, and the showroom with the effect prefabs, which wait far below. Gives the parts later levels
@@ -248,46 +307,15 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
     auto* follow = GameTestInstance<game::CameraCtrl>(AddScriptBehaviour(builder, level, *rig, *cameraScript));
     recipe::AddComponent<AudioListener>(builder, level, *rig);
 
-    // The sound component over its three sources (avatar, common, music), each on an object of its own;
-    // every clip is the synthesized tone.
-    MonoScript* musicScript = GameTestScript(builder, preload, "Music");
-    AudioClip* tone = recipe::Make<AudioClip>("Mini Tone");
-    tone->SetEncodedAudio(MakeSampleToneWav(), 20, AudioClip::kDecompressOnLoad, false);
-    builder.AddObject("sharedassets0.assets", *tone);
-    Transform* musicObject = recipe::AddGameObject(builder, level, "Music", nullptr);
-    auto* music = GameTestInstance<game::Music>(AddScriptBehaviour(builder, level, *musicObject, *musicScript));
-    AudioSource* sources[3] = {};
-    const char* const sourceNames[] = {"Avatar Sound", "Common Sound", "Theme"};
-    for (int i = 0; i < 3; ++i)
-    {
-        Transform* holder = recipe::AddGameObject(builder, level, sourceNames[i], musicObject);
-        sources[i] = recipe::AddComponent<AudioSource>(builder, level, *holder);
-        sources[i]->SetPlayOnAwake(false);
-    }
+    const LevelMusic sound = DescribeLevelMusic(builder, preload, level);
+    game::Music* music = sound.music;
+    AudioClip* tone = sound.tone;
 
     Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
     hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniHazardStart, 0));
     auto* hazard = GameTestInstance<game::DeathSomething>(AddScriptBehaviour(builder, level, *hazardObject, *hazardScript));
 
-    // The score counter and the frame-rate label, each referring to its label. The labels wait inactive
-    // under a holder: this level has no interface root to draw them.
-    MonoScript* scoresScript = GameTestScript(builder, preload, "Scores");
-    MonoScript* fpsScript = GameTestScript(builder, preload, "HUDFPS");
-    MonoScript* labelScript = AddScriptAsset(builder, "sharedassets0.assets", "UILabel", "", zx::kFirstpassImageName);
-    Transform* labels = recipe::AddGameObject(builder, level, "Labels", nullptr);
-    labels->GetGameObject().Deactivate(Velto::kNormalDeactivate);
-    Transform* scoreLabel = recipe::AddGameObject(builder, level, "Score Label", labels);
-    Transform* fpsLabel = recipe::AddGameObject(builder, level, "FPS Label", labels);
-    auto* scoreText = GameTestInstance<kit::UILabel>(AddScriptBehaviour(builder, level, *scoreLabel, *labelScript));
-    auto* fpsText = GameTestInstance<kit::UILabel>(AddScriptBehaviour(builder, level, *fpsLabel, *labelScript));
-    Transform* scoresObject = recipe::AddGameObject(builder, level, "Scores", nullptr);
-    auto* scores = GameTestInstance<game::Scores>(AddScriptBehaviour(builder, level, *scoresObject, *scoresScript));
-    auto* fps = GameTestInstance<game::HUDFPS>(AddScriptBehaviour(builder, level, *scoresObject, *fpsScript));
-    if (scores && fps)
-    {
-        scores->label = zx::Ref<kit::UILabel>(scoreText);
-        fps->fpsLabel = zx::Ref<kit::UILabel>(fpsText);
-    }
+    auto [scores, fps] = DescribeLevelScores(builder, preload, level);
 
     Transform* screen = recipe::AddGameObject(builder, level, "IngameUI", nullptr);
     AddScriptBehaviour(builder, level, *screen, *screenScript);
@@ -373,12 +401,6 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
     // Left empty: the death plays nothing, quietly.
     avatar->deathSounds = game::Avatar::Clips::New(0);
 
-    music->avatar = GameTestRef<api::AudioSource>(sources[0]);
-    music->commonSource = GameTestRef<api::AudioSource>(sources[1]);
-    music->music = GameTestRef<api::AudioSource>(sources[2]);
-    music->intro = toneRef;
-    music->mainTheme = toneRef;
-    music->fadeInTime = 0.5f;
     return {rig, follow, hazard};
 }
 
@@ -476,8 +498,8 @@ RenderTexture* GeneratorCaptureTarget(DataFileBuilder& builder, const char* name
 
 // The capture camera with the share capture on it, and the overlay camera drawing the score quad of its own
 // layer, far off to the side where no other camera looks.
-void DescribeGeneratorCapture(DataFileBuilder& builder, PreloadData& preload, const char* level, const QuavelLook& look,
-                              Transform& rig)
+game::Screenshot* DescribeGeneratorCapture(DataFileBuilder& builder, PreloadData& preload, const char* level,
+                                           const QuavelLook& look, Transform& rig)
 {
     MonoScript* screenshotScript = GameTestScript(builder, preload, "Screenshot");
     Transform* overlayObject = recipe::AddGameObject(builder, level, "Overlay Camera", nullptr);
@@ -508,15 +530,22 @@ void DescribeGeneratorCapture(DataFileBuilder& builder, PreloadData& preload, co
     capture->SetFov(40.0f);
     auto* shot = GameTestInstance<game::Screenshot>(AddScriptBehaviour(builder, level, *captureObject, *screenshotScript));
     if (!shot)
-        return;
+        return nullptr;
     shot->uiCamera = GameTestRef<api::Camera>(overlay);
     shot->rt1 = GameTestRef<api::RenderTexture>(GeneratorCaptureTarget(builder, "Capture 1"));
     shot->rt2 = GameTestRef<api::RenderTexture>(GeneratorCaptureTarget(builder, "Capture 2"));
     shot->material = GameTestRef<api::Material>(GameTestMaterial(builder, "Share", ColorRGBAf(1, 1, 1, 1)));
+    return shot;
 }
 
-void DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData& preload, const char* level, const QuavelLook& look,
-                            Transform& rig)
+// The generator and the share capture of the generator level.
+struct GeneratorLevelParts
+{
+    game::Generator* generator = nullptr;
+    game::Screenshot* shot = nullptr;
+};
+GeneratorLevelParts DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData& preload, const char* level,
+                                           const QuavelLook& look, Transform& rig)
 {
     GeneratorPieceScripts scripts{GameTestScript(builder, preload, "Move"), GameTestScript(builder, preload, "LinearMove"),
                                   GameTestScript(builder, preload, "AngularMove")};
@@ -567,7 +596,7 @@ void DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData& preload, cons
     if (!generator)
     {
         ErrorString("The game's generator class could not be found");
-        return;
+        return {};
     }
     generator->maxCnt = kGeneratorMaxAlive;
     // One interval: the first is drawn before the generator seeds the random numbers.
@@ -584,8 +613,9 @@ void DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData& preload, cons
         "Turns", 1000.0f, {GeneratorSet("Rise", {riser}, true, 0, 0), GeneratorSet("Pair", {flap, sliders[0]}, true, 0, 0)});
     (*generator->difficulty)[1]->priority = 1;
     (*(*generator->difficulty)[1]->sets)[0]->recycleIn = 1;
-    DescribeGeneratorCapture(builder, preload, level, look, rig);
+    game::Screenshot* shot = DescribeGeneratorCapture(builder, preload, level, look, rig);
     CheckGeneratorTable(builder, *generator, kGeneratorLevel);
+    return {generator, shot};
 }
 
 // A background piece: a flat strip ten wide and two long, modelled along z as the game's pieces are.
@@ -819,12 +849,24 @@ Transform* ShowroomMixerPrefab(DataFileBuilder& builder, PreloadData& preload, c
 }
 
 // The showroom level: the catalogue, the showroom with the main camera under it, the start platform under
-// the row, the screen controller with the sample's driver, and the hazard far below (the avatars look for
-// it).
-void DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& preload, const char* level, const QuavelLook& look,
-                           MonoScript* quavelScript, MonoScript* showroomScript)
+// the row, the screen controller with the sample's driver (left out without `standIn`), and the hazard far
+// below (the avatars look for it). Gives the parts later levels adjust.
+struct ShowroomLevelParts
 {
-    RegisterLayer(kShowroomHitLayer, "HitCollider");
+    Transform* platform = nullptr;
+    Transform* eye = nullptr;
+    Camera* camera = nullptr;
+    Transform* hazardObject = nullptr;
+    game::DeathSomething* hazard = nullptr;
+    game::Showroom* showroom = nullptr;
+};
+ShowroomLevelParts DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& preload, const char* level,
+                                         const QuavelLook& look, MonoScript* quavelScript, MonoScript* showroomScript,
+                                         bool standIn = true)
+{
+    // Once for the levels that share it.
+    if (StringToLayer("HitCollider") != kShowroomHitLayer)
+        RegisterLayer(kShowroomHitLayer, "HitCollider");
     Transform* skinsObject = recipe::AddGameObject(builder, level, "Skins", nullptr);
     auto* skins = GameTestInstance<game::Skins>(AddScriptBehaviour(builder, level, *skinsObject, *GameTestScript(builder, preload, "Skins")));
     Transform* showroomObject = recipe::AddGameObject(builder, level, "Showroom", nullptr);
@@ -851,15 +893,19 @@ void DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& preload, const
     platformRenderer->SetMaterial(PPtr<Velto::Material>(platformMaterial), 0);
     recipe::AddComponent<BoxCollider>(builder, level, *platform);
 
-    Transform* screen = recipe::AddGameObject(builder, level, "IngameUI", nullptr);
-    AddScriptBehaviour(builder, level, *screen, *GameTestScript(builder, preload, "IngameUI"));
-    MonoScript* driverScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kShowroomLevelDriverClass,
-                                              sample::kSampleScriptNamespace, zx::kGameImageName);
-    preload.m_Assets.push_back(PPtr<Object>(driverScript));
-    AddScriptBehaviour(builder, level, *screen, *driverScript);
+    if (standIn)
+    {
+        Transform* screen = recipe::AddGameObject(builder, level, "IngameUI", nullptr);
+        AddScriptBehaviour(builder, level, *screen, *GameTestScript(builder, preload, "IngameUI"));
+        MonoScript* driverScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kShowroomLevelDriverClass,
+                                                  sample::kSampleScriptNamespace, zx::kGameImageName);
+        preload.m_Assets.push_back(PPtr<Object>(driverScript));
+        AddScriptBehaviour(builder, level, *screen, *driverScript);
+    }
     Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
     hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -50, 0));
-    AddScriptBehaviour(builder, level, *hazardObject, *GameTestScript(builder, preload, "DeathSomething"));
+    auto* hazard = GameTestInstance<game::DeathSomething>(
+        AddScriptBehaviour(builder, level, *hazardObject, *GameTestScript(builder, preload, "DeathSomething")));
 
     zx::Ref<game::Skins::Prefabs> prefabs = ShowroomSkins(builder, preload, quavelScript);
     Transform* hidden = ShowroomHiddenPrefab(builder, preload);
@@ -867,7 +913,7 @@ void DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& preload, const
     if (!skins || !showroom || !prefabs || !mixer)
     {
         ErrorString("The game's showroom classes could not be found");
-        return;
+        return {};
     }
     skins->quavel = prefabs;
     skins->firstUpTo = 2;
@@ -896,13 +942,185 @@ void DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& preload, const
     showroom->moveSpeedCloser = 2.0f;
     showroom->moveSpeedFarther = 4.0f;
     showroom->moveSpeedWhenDrag = 10.0f;
+    return {platform, eye, camera, hazardObject, hazard, showroom};
+}
+
+// ---- The screens level ----
+
+// The screens' flat atlas: a white cell and a grey one, 16 x 16 each; the panels and buttons are the white
+// cell drawn sliced, the "off" icons the grey one.
+kit::UIAtlas* ScreensAtlas(DataFileBuilder& builder, PreloadData& preload, Shader* kitDefault)
+{
+    const char* file = "sharedassets0.assets";
+    Texture2D* texels = recipe::Make<Texture2D>("Screens Atlas Texels");
+    texels->InitTexture(32, 16, kTexFormatRGBA32, 0, 1);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            uint8_t* texel = texels->GetRawImageData() + (y * 32 + x) * 4;
+            const uint8_t level = x < 16 ? 255 : 96;
+            texel[0] = texel[1] = texel[2] = level;
+            texel[3] = 255;
+        }
+    texels->SetFilterMode(0);
+    builder.AddObject(file, *texels);
+    Velto::Material* material = recipe::Make<Velto::Material>("Screens Atlas");
+    material->SetShader(kitDefault);
+    material->SetTexture(Velto::Material::PropertyName("_MainTex"), texels);
+    builder.AddObject(file, *material);
+    Transform* atlasObject = recipe::AddGameObject(builder, file, "Screens Atlas", nullptr);
+    MonoScript* atlasScript = PreloadedScript(builder, preload, "UIAtlas", zx::kFirstpassImageName);
+    auto* atlas = GameTestInstance<kit::UIAtlas>(AddScriptBehaviour(builder, file, *atlasObject, *atlasScript));
+    if (!atlas)
+        return nullptr;
+    atlas->material = GameTestRef<api::Material>(material);
+    const std::pair<const char*, int> entries[] = {
+        {kIngamePanelSprite, 0},     {kIngameButtonSprite, 0},    {kIngameMarkerSprite, 0},   {kIngameSoundOnSprite, 0},
+        {kIngameMusicOnSprite, 0},   {kIngameSoundOffSprite, 16}, {kIngameMusicOffSprite, 16}};
+    for (const auto& [name, x] : entries)
+    {
+        zx::Ref<kit::UISpriteData> entry = zx::New<kit::UISpriteData>();
+        entry->name = zx::Str(name);
+        entry->SetRect(x, 0, 16, 16);
+        entry->borderLeft = entry->borderRight = entry->borderTop = entry->borderBottom = 4;
+        atlas->get_spriteList()->Add(entry);
+    }
+    return atlas;
+}
+
+// The built-in font through a dynamic-font wrapper of the level, drawn with the kit's text shader.
+kit::UIFont* ScreensFont(DataFileBuilder& builder, PreloadData& preload, const char* level)
+{
+    Font* builtinFont = nullptr;
+    for (Object* object : builder.GetObjects(kBuiltinResourcesFileName))
+        if (object->GetClassID() == kFontClassID)
+            builtinFont = static_cast<Font*>(object);
+    Shader* textShader = nullptr;
+    for (Object* object : builder.GetObjects("sharedassets0.assets"))
+        if (object->GetClassID() == kShaderClassID && static_cast<Shader*>(object)->GetScriptClassName() == "Unlit/Text")
+            textShader = static_cast<Shader*>(object);
+    Transform* wrapperObject = recipe::AddGameObject(builder, level, "Screens Font", nullptr);
+    MonoScript* fontScript = PreloadedScript(builder, preload, "UIFont", zx::kFirstpassImageName);
+    auto* font = GameTestInstance<kit::UIFont>(AddScriptBehaviour(builder, level, *wrapperObject, *fontScript));
+    if (!font || !builtinFont || !textShader)
+    {
+        ErrorString("The screens level's font needs the built-in font and the kit's text shader");
+        return nullptr;
+    }
+    Velto::Material* textMaterial = recipe::Make<Velto::Material>("Screens Text");
+    textMaterial->SetShader(textShader);
+    builder.AddObject("sharedassets0.assets", *textMaterial);
+    font->set_dynamicFont(GameTestRef<api::Font>(builtinFont));
+    font->set_material(GameTestRef<api::Material>(textMaterial));
+    return font;
+}
+
+// A pickup prefab: a small trigger sphere with the pickup's component.
+template <class T>
+std::pair<Transform*, T*> ScreensPickup(DataFileBuilder& builder, PreloadData& preload, const char* name, const char* className)
+{
+    const char* file = "sharedassets0.assets";
+    Transform* root = recipe::AddGameObject(builder, file, name, nullptr);
+    SphereCollider* trigger = recipe::AddComponent<SphereCollider>(builder, file, *root);
+    trigger->SetIsTrigger(true);
+    trigger->SetRadius(0.3f);
+    return {root, GameTestInstance<T>(AddScriptBehaviour(builder, file, *root, *GameTestScript(builder, preload, className)))};
+}
+
+void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const char* level, const QuavelLook& look,
+                          MonoScript* quavelScript, MonoScript* showroomScript, Shader* kitDefault)
+{
+    const ShowroomLevelParts room = DescribeShowroomLevel(builder, preload, level, look, quavelScript, showroomScript, false);
+    if (!room.showroom)
+        return;
+    // The screens' layers stay out of the play field's view.
+    room.camera->SetCullingMask(~((1u << kIngameScreensLayer) | (1u << kIngameShareLayer)));
+    auto* follow = GameTestInstance<game::CameraCtrl>(AddScriptBehaviour(builder, level, *room.eye, *GameTestScript(builder, preload, "CameraCtrl")));
+    auto* platform = GameTestInstance<game::StartPlatform>(
+        AddScriptBehaviour(builder, level, *room.platform, *GameTestScript(builder, preload, "StartPlatform")));
+    Transform* pivot = recipe::AddGameObject(builder, level, "Pivot", room.platform);
+    pivot->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 4, 0));
+    recipe::AddComponent<AudioListener>(builder, level, *room.eye);
+    const LevelMusic sound = DescribeLevelMusic(builder, preload, level);
+    const auto [scores, fps] = DescribeLevelScores(builder, preload, level);
+    const GeneratorLevelParts column = DescribeGeneratorLevel(builder, preload, level, look, *room.eye);
+    game::Generator* generator = column.generator;
+    kit::UIAtlas* atlas = ScreensAtlas(builder, preload, kitDefault);
+    kit::UIFont* font = ScreensFont(builder, preload, level);
+    const auto [coinPrefab, coin] = ScreensPickup<game::Collectable>(builder, preload, "Coin", "Collectable");
+    const auto [slowmoPrefab, slowmo] = ScreensPickup<game::MutatorSlowmo>(builder, preload, "Slow Motion", "MutatorSlowmo");
+    if (!follow || !platform || !room.hazard || !sound.music || !scores || !fps || !generator || !column.shot || !atlas ||
+        !font || !coin || !slowmo)
+    {
+        ErrorString("The screens level's classes could not be found");
+        return;
+    }
+    follow->blendSpeed = 1.0f;
+    follow->maxOffsetFromAvatar = 5.0f;
+    follow->maxOffsetFromAvatarWhenDead = 20.0f;
+    follow->blendSpeedWhenDead = 1.0f;
+    follow->headUpBlendSpeed = 2.0f;
+    platform->pivot = GameTestRef<api::Transform>(pivot);
+    platform->moveUpTime = 1.0f;
+    platform->startSpeed = 2.0f;
+    platform->maxSpeed = 4.0f;
+    platform->speedOver = 1.0f;
+    platform->acceleration = 4.0f;
+    platform->points = 10;
+    // The effect prefabs wait far below; the pickups' glows emit particles.
+    game::AvatarSettings& effects = *room.showroom->avatarSettings;
+    const std::pair<const char*, zx::Ref<api::GameObject>*> effectSlots[] = {
+        {"death01", &effects.death01}, {"death03", &effects.death03}, {"death03_middle", &effects.death03_middle},
+        {"splash", &effects.splash}, {"splash_middle", &effects.splash_middle}, {"tail", &effects.tail},
+        {"coin01", &effects.coin01}, {"coin02", &effects.coin02}, {"coin02_middle", &effects.coin02_middle},
+        {"slowMoMutator", &effects.slowMoMutator}, {"slowMoMutatorPick", &effects.slowMoMutatorPick}};
+    for (const auto& [name, slot] : effectSlots)
+    {
+        Transform* prefab = recipe::AddGameObject(builder, level, name, nullptr);
+        prefab->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -100, 0));
+        if (slot == &effects.coin01 || slot == &effects.slowMoMutator)
+            recipe::AddComponent<ParticleSystem>(builder, level, *prefab);
+        *slot = GameTestHandle(*prefab);
+    }
+    // The hazard climbs from just below the platform: a quavel that never jumps is caught a few seconds
+    // into the game.
+    room.hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kScreensHazardStart, 0));
+    room.hazard->maxDistance = 4.0f;
+    room.hazard->minSpeed = room.hazard->maxSpeed = kScreensHazardSpeed;
+    room.hazard->slowdownSpeed = 1.0f;
+    coin->amount = kScreensCoinAmount;
+    slowmo->slowdown = kScreensSlowdown;
+    slowmo->sounds = game::MutatorSlowmo::Clips::New(1);
+    (*slowmo->sounds)[0] = GameTestRef<api::AudioClip>(sound.tone);
+    generator->collectable = GameTestHandle(*coinPrefab);
+    generator->mutatorSlowmo = GameTestHandle(*slowmoPrefab);
+
+    IngameScreensLook screensLook;
+    screensLook.atlas = atlas;
+    screensLook.font = font;
+    // The share picture shows on the finish screen through the kit's shader.
+    Velto::Material* thumbnail = recipe::Make<Velto::Material>("Share Thumbnail");
+    thumbnail->SetShader(kitDefault);
+    builder.AddObject("sharedassets0.assets", *thumbnail);
+    column.shot->material = GameTestRef<api::Material>(thumbnail);
+    screensLook.shareMaterial = thumbnail;
+    screensLook.tapSounds = {sound.tone};
+    screensLook.finishDelay = kScreensFinishDelay;
+    screensLook.headStartWaitTime = kScreensHeadStartWindow;
+    const IngameScreens screens = DescribeIngameScreens(builder, preload, level, screensLook);
+    if (!screens.controller)
+        return;
+    // The screens' overlay draws the score into the share picture in place of the generator level's quad.
+    if (auto* quadCamera = static_cast<Camera*>(Scripting::GetCachedPtrFromScriptingWrapper(column.shot->uiCamera.GetObject())))
+        quadCamera->SetEnabled(false);
+    column.shot->uiCamera = GameTestRef<api::Camera>(screens.shareCamera);
 }
 } // namespace
 
 void DescribeGameTestsData(DataFileBuilder& builder)
 {
     DescribeMainDataManagers(builder, "Game Tests", {"Assets/GameTests.scene", "Assets/QuavelDrop.scene", "Assets/MiniLevel.scene", "Assets/GeneratorLevel.scene",
-                                                        "Assets/Scenery.scene", "Assets/Showroom.scene"});
+                                                        "Assets/Scenery.scene", "Assets/Showroom.scene", "Assets/Screens.scene"});
     DescribeBuiltinResources(builder);
     DescribeGameSettingsAsset(builder);
 
@@ -948,6 +1166,9 @@ void DescribeGameTestsData(DataFileBuilder& builder)
     }
     DescribeSceneryLevel(builder, *preload, "level3");
     DescribeShowroomLevel(builder, *preload, "level4", look, quavelScript, showroomScript);
+    DescribeScreensLevel(builder, *preload, "level5", look, quavelScript, showroomScript,
+                         DescribeKitShaders(builder, "sharedassets0.assets"));
+    DescribeKitLocalization(builder, "sharedassets0.assets");
 }
 
 bool CheckGeneratorTable(DataFileBuilder& builder, game::Generator& generator, const char* recipe)

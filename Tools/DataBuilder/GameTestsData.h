@@ -3,7 +3,7 @@
 // drops the soft-body quavel, a rounded cube, onto a box in front of a camera; the third ("MiniLevel") is a
 // small game: the avatar on its start platform, the rising hazard and the camera rig; then the generator
 // level; then ("Scenery") a camera climbing through the background column; the last ("Showroom") the row of
-// owned skins with its crafting machine.
+// owned skins with its crafting machine; then the in-game screens' level ("Screens").
 #pragma once
 
 #include <string>
@@ -64,6 +64,20 @@ const float kShowroomHiddenHeight = 1.0f;
 const float kShowroomCameraHeight = 1.5f;
 const float kShowroomCameraDistance = 8.0f;
 const float kShowroomCameraFov = 40.0f;
+
+// The screens level (build index 6): the showroom level without the stand-in, its platform the start
+// platform, the main camera following the quavel, the sound component and score counter of the mini
+// level, the generator and share capture of the generator level with a coin (kScreensCoinAmount) and a
+// slow-motion pickup (slowdown kScreensSlowdown), the hazard climbing from below the platform, and the in-game screens drawn with a flat two-cell atlas
+// and the built-in font, their overlay drawing the score into the share picture.
+const char* const kScreensLevel = "Screens";
+const int kScreensCoinAmount = 5;
+const float kScreensSlowdown = 2.0f;
+const float kScreensFinishDelay = 1.0f;
+const float kScreensHeadStartWindow = 3.0f;
+// The hazard starts below the platform and climbs at a fixed speed once the game runs.
+const float kScreensHazardStart = -3.0f;
+const float kScreensHazardSpeed = 1.0f;
 
 void DescribeGameTestsData(DataFileBuilder& builder);
 // Refuses (through the builder, naming the recipe) a level table the generator cannot use: no level, a set

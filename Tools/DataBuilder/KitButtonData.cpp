@@ -226,11 +226,16 @@ std::string KitLocalizationSourcePath()
 
 bool DescribeKitLocalization(DataFileBuilder& builder, const std::string& file)
 {
-    std::ifstream in(KitLocalizationSourcePath(), std::ios::binary);
+    return DescribeLocalizationAsset(builder, file, KitLocalizationSourcePath()) != nullptr;
+}
+
+TextAsset* DescribeLocalizationAsset(DataFileBuilder& builder, const std::string& file, const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
     if (!in)
     {
-        ErrorString("The localization table " + KitLocalizationSourcePath() + " could not be read");
-        return false;
+        ErrorString("The localization table " + path + " could not be read");
+        return nullptr;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<Object*> managers;
@@ -238,13 +243,13 @@ bool DescribeKitLocalization(DataFileBuilder& builder, const std::string& file)
     if (managers.empty())
     {
         ErrorString("The localization table needs the Resources table in the main data");
-        return false;
+        return nullptr;
     }
     TextAsset* asset = recipe::Make<TextAsset>("Localization");
     asset->SetScriptDontDirty(text);
     builder.AddObject(file, *asset);
     static_cast<ResourceManager*>(managers.front())->AddAsset("localization", asset);
-    return true;
+    return asset;
 }
 
 void DescribeKitButtonLevel(DataFileBuilder& builder, PreloadData& preload, const char* level, kit::UIAtlas* atlas,

@@ -38,6 +38,9 @@ const char* const kKitButtonStoredName = "Button Stored Parts";
 std::string KitLocalizationSourcePath();
 // The "Localization" text asset in `file` and its Resources entry; false (logged) when the source is missing.
 bool DescribeKitLocalization(DataFileBuilder& builder, const std::string& file);
+class TextAsset;
+// The same for the table at `source`, giving the asset (null, logged, when it could not be made).
+TextAsset* DescribeLocalizationAsset(DataFileBuilder& builder, const std::string& file, const std::string& source);
 // The level's objects in `level`, their scripts listed in `preload`; `atlas` is the kit atlas the sprites level
 // draws, `textMaterial` the dynamic-font material of the text level.
 void DescribeKitButtonLevel(DataFileBuilder& builder, PreloadData& preload, const char* level, kit::UIAtlas* atlas,

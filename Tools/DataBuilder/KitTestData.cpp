@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/KitButtonData.h"
+#include "Tools/DataBuilder/KitTriggerData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
 #include "Tools/DataBuilder/KitDragData.h"
 #include "Tools/DataBuilder/KitLayoutData.h"
@@ -88,32 +89,6 @@ void FillKitFont(kit::UIFont& font)
     }
     bm->GetGlyph('V')->SetKerning('A', -2);
     font.AddSymbol(zx::Str(":)"), zx::Str("smile"));
-}
-
-// The kit's shaders, written into `file` and listed by name in the main data's registry, so draw calls find
-// their clipped variants with Shader.Find.
-// Returns the default one ("Unlit/Transparent Colored").
-Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
-{
-    std::vector<Object*> found;
-    Object::FindObjectsOfType(kScriptMapperClassID, &found, false);
-    if (found.empty())
-    {
-        ErrorString("The kit's shaders need the shader registry in the main data");
-        return nullptr;
-    }
-    auto* registry = static_cast<ScriptMapper*>(found.front());
-    Shader* kitDefault = nullptr;
-    for (const kit::shaders::KitShader& kitShader : kit::shaders::GetKitShaders())
-    {
-        auto* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
-        shader->SetShaderScript(kitShader.text);
-        builder.AddObject(file, *shader);
-        registry->AddShader(shader, shader->GetScriptClassName());
-        if (shader->GetScriptClassName() == "Unlit/Transparent Colored")
-            kitDefault = shader;
-    }
-    return kitDefault;
 }
 
 // The tap level's objects in `level`, their scripts listed in `preload`.
@@ -580,6 +555,30 @@ void DescribeKitPanelsLevel(DataFileBuilder& builder, const KitScripts& scripts,
 }
 } // namespace
 
+Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
+{
+    std::vector<Object*> found;
+    Object::FindObjectsOfType(kScriptMapperClassID, &found, false);
+    if (found.empty())
+    {
+        ErrorString("The kit's shaders need the shader registry in the main data");
+        return nullptr;
+    }
+    auto* registry = static_cast<ScriptMapper*>(found.front());
+    Shader* kitDefault = nullptr;
+    for (const kit::shaders::KitShader& kitShader : kit::shaders::GetKitShaders())
+    {
+        auto* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        shader->SetShaderScript(kitShader.text);
+        builder.AddObject(file, *shader);
+        registry->AddShader(shader, shader->GetScriptClassName());
+        if (shader->GetScriptClassName() == "Unlit/Transparent Colored")
+            kitDefault = shader;
+    }
+    return kitDefault;
+}
+
+
 void GetKitAtlasTexel(int x, int y, unsigned char* rgba)
 {
     const auto put = [rgba](int r, int g, int b) {
@@ -717,6 +716,7 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DuruZizezodov* callbackProbe = DescribeKitCallbackObjects(builder, *preload, *root);
     DescribeKitTweenObjects(builder, *preload, *root, callbackProbe);
     DescribeKitLayoutObjects(builder, *preload, *root, callbackProbe);
+    DescribeKitTriggerObjects(builder, *preload, *root, callbackProbe);
     // Level n > 0 lives in the file "level<n - 1>".
     const std::string panelsFile = "level" + std::to_string(kKitPanelsLevel - 1);
     const std::string spritesFile = "level" + std::to_string(kKitSpritesLevel - 1);

@@ -8,6 +8,7 @@
 #include <string>
 
 class DataFileBuilder;
+class Shader;
 
 const char* const kKitRootName = "UI Root";
 const char* const kKitCameraName = "Camera";
@@ -84,6 +85,10 @@ const int kKitCornerInsetY = 40;
 const char* const kKitCornerButtonName = "Corner Button";
 const char* const kKitCornerBackgroundName = "Corner Background";
 const char* const kKitCornerStoredName = "Stored Parts";
+
+// The kit's shaders, written into `file` and listed by name in the main data's registry, so draw calls find
+// their clipped variants with Shader.Find. Returns the default one ("Unlit/Transparent Colored").
+Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file);
 
 void DescribeKitTestData(DataFileBuilder& builder);
 bool BuildKitTestFolder(const std::string& folder);

@@ -5,7 +5,9 @@
 // dynamic-font wrapper are prefabs of the shared assets.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class DataFileBuilder;
 class MonoScript;
@@ -45,6 +47,18 @@ const int kKitTextScreenWidth = 640, kKitTextScreenHeight = 480;
 const int kKitTextBackgroundWidth = 320, kKitTextBackgroundHeight = 140;
 const int kKitTextScoreY = 25, kKitTextScoreWidth = 240, kKitTextScoreHeight = 36;
 const int kKitTextCaptionY = -30, kKitTextCaptionWidth = 240, kKitTextCaptionHeight = 24;
+
+// One glyph's coverage, as FreeType rendered it.
+struct KitTextBakedGlyph
+{
+    int code = 0;
+    int width = 0, height = 0, left = 0, top = 0, advance = 0;
+    std::vector<uint8_t> coverage;
+};
+// Renders the characters `codes` (the printable ASCII ones when empty) of the face at `size` pixels, skipping
+// those the face lacks; the baseline below the line's top. False when the face cannot be read.
+bool BakeKitTextGlyphs(const char* path, int size, std::vector<KitTextBakedGlyph>& glyphs, int& baseline,
+                       const std::vector<int>& codes = {});
 
 struct KitTextScripts
 {

@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -31,6 +32,19 @@ MonoScript* AddScriptAsset(DataFileBuilder& builder, const char* file, const cha
     script->SetName(className);
     script->Init("", className, nameSpace, assemblyName, false);
     builder.AddObject(file, *script);
+    return script;
+}
+
+MonoScript* PreloadedScript(DataFileBuilder& builder, PreloadData& preload, const char* className, const char* assemblyName,
+                            int executionOrder)
+{
+    for (const PPtr<Object>& asset : preload.m_Assets)
+        if (auto* known = dynamic_cast<MonoScript*>(static_cast<Object*>(asset)))
+            if (known->GetScriptClassName() == className && known->GetAssemblyName() == assemblyName)
+                return known;
+    MonoScript* script = AddScriptAsset(builder, "sharedassets0.assets", className, "", assemblyName);
+    script->SetExecutionOrder(executionOrder);
+    preload.m_Assets.push_back(PPtr<Object>(script));
     return script;
 }
 

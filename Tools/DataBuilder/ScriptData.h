@@ -9,6 +9,7 @@ class DataFileBuilder;
 class DuruZizezodov;
 class MonoScript;
 class Object;
+class PreloadData;
 class Transform;
 namespace api
 {
@@ -25,6 +26,11 @@ DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Tr
 // `file`. The builder lists the assemblies of the scripts it writes in the script manager.
 MonoScript* AddScriptAsset(DataFileBuilder& builder, const char* file, const char* className, const char* nameSpace,
                            const char* assemblyName);
+
+// The script asset of a class in "sharedassets0.assets", listed for preloading so behaviours find it, with its
+// place in the start order; levels that share a class share the asset already listed.
+MonoScript* PreloadedScript(DataFileBuilder& builder, PreloadData& preload, const char* className, const char* assemblyName,
+                            int executionOrder = 0);
 
 // Appends a stored listener to an event held by a recipe's script instance: `method` of `target`'s script
 // object (the behaviour's instance for a script behaviour, else its wrapper), called in `mode` (the values of

@@ -25,6 +25,7 @@
 #include "Tools/DataBuilder/TerrainTestData.h"
 #include "Tools/DataBuilder/UIEventsData.h"
 #include "Tools/DataBuilder/UIGraphicsData.h"
+#include "Tools/DataBuilder/UILayoutData.h"
 #include "Tools/DataBuilder/UITestData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
 
@@ -70,6 +71,8 @@ void PrintHelp()
                 "               event scene into OUT/events/Data (a camera with a physics raycaster, two cubes\n"
                 "               with box colliders and an event system)\n"
                 "               and the UI graphics level into OUT/graphics/Data (raw images and masks)\n"
+                "               and the UI layout groups level into OUT/layout/Data (stacked images, a grid\n"
+                "               and a fitted text)\n"
                 "  animation OUT\n"
                 "               write a Data folder whose level holds a cube with a legacy animation that\n"
                 "               plays a looping spin clip; the player reads no clip classes, so it skips the\n"
@@ -259,7 +262,8 @@ int RunCommand(int argc, char** argv)
         return BuildSampleBundleFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "uitests") == 0)
         return BuildUITestFolder(argv[2]) && BuildUIEventsFolder(std::string(argv[2]) + "/events/Data") &&
-                       BuildUIGraphicsFolder(std::string(argv[2]) + "/graphics/Data")
+                       BuildUIGraphicsFolder(std::string(argv[2]) + "/graphics/Data") &&
+                       BuildUILayoutFolder(std::string(argv[2]) + "/layout/Data")
                    ? 0
                    : 1;
     if (argc == 3 && std::strcmp(argv[1], "animation") == 0)

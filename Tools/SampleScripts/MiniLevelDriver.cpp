@@ -5,7 +5,7 @@
 
 #include "Game/GameInfo.h"
 #include "Game/GameState.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Platform/Zentrix/Runtime.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Game/GameState.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Showroom.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Export/ScriptApi/Debug.h"

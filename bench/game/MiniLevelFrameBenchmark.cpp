@@ -10,7 +10,7 @@
 
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Kits/iTween.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"

@@ -9,10 +9,12 @@
 #include "Platform/Services/AdNetwork.h"
 #include "Platform/Services/GameCenter.h"
 #include "Platform/Services/PopUps.h"
+#include "Platform/Services/Sharing.h"
 #include "Platform/Services/Store.h"
 #include "Platform/iOS/DeviceServices.h"
 #include "PlatformDependent/iPhonePlayer/ScriptBindings/GameKitNatives.h"
 #include "Runtime/Export/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/WebScripting.h"
 #include "Platform/Zentrix/ZentrixApi.h"
 
@@ -121,6 +123,17 @@ void IOSStoreProductView_CUSTOM_Load(ICallString identifiers, int view)
     services::Store::Get().LoadProductSheet(Lines(identifiers.AsUTF8()), [view](bool loaded) {
         Send("OnProductView", std::to_string(view) + (loaded ? "|1" : "|0"));
     });
+}
+
+void IOSSocialManager_CUSTOM_ShareMedia(ICallString text, ScriptingArrayPtr png)
+{
+    std::vector<uint8_t> bytes;
+    if (png != nullptr && scripting_array_length(png) > 0)
+    {
+        const auto* first = static_cast<const uint8_t*>(scripting_array_element_ptr(png, 0, 1));
+        bytes.assign(first, first + scripting_array_length(png));
+    }
+    services::ShareMedia(text.AsUTF8(), bytes);
 }
 
 bool IOSSharedApplication_CUSTOM_OpenUrl(ICallString url) { return ios::OpenURL(url.AsUTF8()); }

@@ -1,6 +1,7 @@
 // The layout interfaces (namespace VeltoEngine.UI): elements report their minimum, preferred and flexible
 // sizes; controllers set sizes and positions; groups control their children, self-controllers their own
-// rect. Each derives virtually so one component may implement several.
+// rect; ignorers can leave their rect out of the parent's layout. Each derives virtually so one component
+// may implement several.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,14 @@ class ILayoutGroup : public virtual ILayoutController
 
 class ILayoutSelfController : public virtual ILayoutController
 {
+};
+
+// A component that can take its rect transform out of the parent group's layout.
+class ILayoutIgnorer
+{
+public:
+    virtual ~ILayoutIgnorer() = default;
+    virtual bool get_ignoreLayout() = 0;
 };
 
 void RegisterLayoutInterfaces(const char* image);

@@ -362,6 +362,10 @@ void RegisterLayoutInterfaces(const char* image)
             zx::RegisterInterface<ILayoutSelfController>(image, ns, "ILayoutSelfController"), 0);
         b.Implements<ILayoutController>();
     }
+    {
+        zx::ClassBuilder<ILayoutIgnorer> b(zx::RegisterInterface<ILayoutIgnorer>(image, ns, "ILayoutIgnorer"), 0);
+        b.Method<&ILayoutIgnorer::get_ignoreLayout>("get_ignoreLayout").Virtual();
+    }
 }
 
 void RegisterLayoutClasses(const char* image)

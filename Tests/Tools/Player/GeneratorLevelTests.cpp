@@ -12,7 +12,7 @@
 #include <string>
 
 #include "Game/Generator.h"
-#include "Game/IngameUI.h"
+#include "Game/Screens/IngameUI.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Screens/Screenshot.h"

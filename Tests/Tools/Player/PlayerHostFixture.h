@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/File/File.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Misc/Player/EngineInitialization.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -80,6 +81,8 @@ protected:
         SetPersistentObjectAccess(nullptr);
         SetScriptingWrapperAccess(nullptr);
         SetLowestInstanceIDForTests(-10);
+        // The built-in textures went with the objects; the next run generates its own.
+        builtintex::ResetBuiltinTexturesForTests();
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
         ForgetObservations();

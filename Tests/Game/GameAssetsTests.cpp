@@ -1,0 +1,643 @@
+// The game's content pack written into a Data folder through the builder: the interface atlas holds every
+// named sprite inside the texture without overlaps, with sane nine-slice borders, and distinct icons; the
+// font has a glyph for every character of the table; the textures have their sizes, are not blank and the
+// noise tiles; each skin's region shows its colour; each sound decodes (libsndfile) to its length at the
+// game's rate, neither silent nor clipping, the theme without a seam; the table loads through the kit's
+// Localization with every key in both languages; the settings asset leaves every account value empty.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Game/Services/GameSettings.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Graphics/ImageConversion.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/BuiltinResourcesData.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/Game/GameAssets.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
+#include "Tools/DataBuilder/SampleData.h"
+#include "WidgetKit/Internal/Localization.h"
+#include "WidgetKit/Widgets/BMFont.h"
+#include "WidgetKit/Widgets/BMGlyph.h"
+#include "WidgetKit/Widgets/UIAtlas.h"
+#include "WidgetKit/Widgets/UIFont.h"
+#include "WidgetKit/Widgets/UISpriteData.h"
+
+namespace
+{
+// A texel of a texture by column and row from the top, RGBA whatever the stored order.
+struct Texel
+{
+    float r, g, b, a;
+};
+Texel TexelAt(const Texture2D& texture, int x, int rowFromTop)
+{
+    const int w = texture.GetDataWidth(), h = texture.GetDataHeight();
+    const uint8_t* t = texture.GetRawImageData() + (size_t(h - 1 - rowFromTop) * size_t(w) + size_t(x)) * 4;
+    if (texture.GetTextureFormat() == kTexFormatARGB32)
+        return Texel{t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f, t[0] / 255.0f};
+    return Texel{t[0] / 255.0f, t[1] / 255.0f, t[2] / 255.0f, t[3] / 255.0f};
+}
+float Luma(const Texel& t) { return 0.3f * t.r + 0.59f * t.g + 0.11f * t.b; }
+
+struct Rect
+{
+    int x, y, width, height;
+};
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+struct Sprite
+{
+    Rect rect;
+    int left, bottom, right, top;
+};
+
+// What a decoded clip holds.
+struct Decoded
+{
+    int channels = 0, rate = 0;
+    std::vector<float> samples;
+};
+struct VirtualFile
+{
+    const std::vector<uint8_t>* bytes;
+    sf_count_t at;
+};
+sf_count_t VfLength(void* user) { return sf_count_t(static_cast<VirtualFile*>(user)->bytes->size()); }
+sf_count_t VfSeek(sf_count_t offset, int whence, void* user)
+{
+    auto* f = static_cast<VirtualFile*>(user);
+    const sf_count_t size = sf_count_t(f->bytes->size());
+    f->at = std::clamp(whence == SEEK_SET ? offset : whence == SEEK_CUR ? f->at + offset : size + offset, sf_count_t(0), size);
+    return f->at;
+}
+sf_count_t VfRead(void* out, sf_count_t count, void* user)
+{
+    auto* f = static_cast<VirtualFile*>(user);
+    const sf_count_t n = std::min(count, sf_count_t(f->bytes->size()) - f->at);
+    std::memcpy(out, f->bytes->data() + f->at, size_t(n));
+    f->at += n;
+    return n;
+}
+sf_count_t VfWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t VfTell(void* user) { return static_cast<VirtualFile*>(user)->at; }
+Decoded Decode(const std::vector<uint8_t>& bytes)
+{
+    Decoded d;
+    SF_VIRTUAL_IO io{&VfLength, &VfSeek, &VfRead, &VfWrite, &VfTell};
+    VirtualFile file{&bytes, 0};
+    SF_INFO info{};
+    SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &file);
+    if (!sound)
+        return d;
+    d.channels = info.channels;
+    d.rate = info.samplerate;
+    d.samples.resize(size_t(info.frames) * size_t(info.channels));
+    d.samples.resize(size_t(sf_readf_float(sound, d.samples.data(), info.frames)) * size_t(info.channels));
+    sf_close(sound);
+    return d;
+}
+
+// What the checks need, copied while the builder's objects live.
+struct Seen
+{
+    int errors = 0;
+    std::string log;
+    std::map<std::string, Sprite> sprites;
+    int spriteEntries = 0;
+    bool atlasUsesItsMaterial = false;
+    std::string atlasMaterialShader;
+    // The font: its glyphs' rectangles in the glyph sprite and the sprite it names.
+    std::string fontSprite;
+    int fontWidth = 0, fontHeight = 0;
+    std::map<int, Rect> glyphs;
+    bool fontAtlasIsTheAtlas = false;
+    // Textures by role: size, texel range and mean.
+    struct Picture
+    {
+        int width = 0, height = 0, mipmaps = 0;
+        float lumaSpread = 0, alphaSpread = 0;
+        float seamX = 0, seamY = 0, stepX = 0, stepY = 0;
+    };
+    std::map<std::string, Picture> pictures;
+    // Icons: the alpha of each, for coverage and distinctness.
+    std::map<std::string, std::vector<float>> iconAlpha;
+    // Each skin's nearest colour by its region's lower half.
+    std::vector<int> skinNearest;
+    std::vector<std::string> materialProblems;
+    struct Clip
+    {
+        int type = 0, loadMode = -1;
+        Decoded decoded;
+    };
+    std::map<std::string, Clip> clips;
+    std::vector<std::string> languages;
+    std::map<std::string, std::vector<std::string>> texts;
+    std::map<std::string, std::u16string> utf16Texts;
+    int tableEntries = 0;
+    std::string settingsError = "not read";
+    std::vector<std::string> settingsValues;
+};
+
+// Spread (max - min) of luma and alpha, and the mean step across the texture's wrap versus inside it.
+Seen::Picture Look(const Texture2D& texture)
+{
+    Seen::Picture p;
+    p.width = texture.GetDataWidth();
+    p.mipmaps = texture.CountMipmaps();
+    p.height = texture.GetDataHeight();
+    float minL = 1, maxL = 0, minA = 1, maxA = 0;
+    double seamX = 0, seamY = 0, stepX = 0, stepY = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+        {
+            const Texel t = TexelAt(texture, x, y);
+            minL = std::min(minL, Luma(t)), maxL = std::max(maxL, Luma(t));
+            minA = std::min(minA, t.a), maxA = std::max(maxA, t.a);
+            if (x + 1 < p.width)
+                stepX += std::fabs(Luma(t) - Luma(TexelAt(texture, x + 1, y)));
+            if (y + 1 < p.height)
+                stepY += std::fabs(Luma(t) - Luma(TexelAt(texture, x, y + 1)));
+        }
+    for (int y = 0; y < p.height; ++y)
+        seamX += std::fabs(Luma(TexelAt(texture, p.width - 1, y)) - Luma(TexelAt(texture, 0, y)));
+    for (int x = 0; x < p.width; ++x)
+        seamY += std::fabs(Luma(TexelAt(texture, x, p.height - 1)) - Luma(TexelAt(texture, x, 0)));
+    p.lumaSpread = maxL - minL;
+    p.alphaSpread = maxA - minA;
+    p.seamX = float(seamX / p.height);
+    p.seamY = float(seamY / p.width);
+    p.stepX = float(stepX / (double(p.width - 1) * p.height));
+    p.stepY = float(stepY / (double(p.height - 1) * p.width));
+    return p;
+}
+
+void SavePNG(Texture2D& texture, const std::string& name)
+{
+    dynamic_array<uint8_t> bytes(kMemDynamicArray);
+    if (EncodeToPNG(texture, bytes))
+        std::ofstream(::testing::TempDir() + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void Inspect(const GameAssets& a, Seen& seen)
+{
+    // The atlas.
+    if (a.uiAtlas)
+    {
+        zx::Ref<zx::List<zx::Ref<kit::UISpriteData>>> list = a.uiAtlas->get_spriteList();
+        for (int i = 0; i < list->Count(); ++i)
+        {
+            zx::Ref<kit::UISpriteData> s = (*list)[i];
+            seen.sprites[zx::ToUtf8(s->name)] =
+                Sprite{{s->x, s->y, s->width, s->height}, s->borderLeft, s->borderBottom, s->borderRight, s->borderTop};
+            ++seen.spriteEntries;
+        }
+        seen.atlasUsesItsMaterial =
+            a.uiMaterial && a.uiAtlas->material.Get() == Scripting::ScriptingWrapperFor(a.uiMaterial);
+    }
+    if (a.uiMaterial && a.uiMaterial->GetShader())
+        seen.atlasMaterialShader = a.uiMaterial->GetShader()->GetScriptClassName();
+    if (a.font)
+    {
+        zx::Ref<kit::BMFont> bm = a.font->get_bmFont();
+        seen.fontSprite = zx::ToUtf8(bm->get_spriteName());
+        seen.fontWidth = bm->get_texWidth();
+        seen.fontHeight = bm->get_texHeight();
+        for (int code = 0; code < 0x10000; ++code)
+            if (zx::Ref<kit::BMGlyph> g = bm->GetGlyph(code))
+                seen.glyphs[code] = Rect{g->x, g->y, g->width, g->height};
+        seen.fontAtlasIsTheAtlas = a.font->get_atlas().Get() == a.uiAtlas;
+    }
+    // Textures.
+    const std::pair<const char*, Texture2D*> textures[] = {
+        {"skin atlas", a.skinAtlas},         {"platform", a.platformNoise},       {"background", a.backgroundNoise},
+        {"water", a.waterNoise},             {"hazard", a.hazardNoise},           {"shadow", a.blobShadow},
+        {"dot", a.particleSprites[0]},       {"star", a.particleSprites[1]},      {"ring", a.particleSprites[2]},
+        {"spark", a.particleSprites[3]},     {"ui atlas", a.uiAtlasTexture}};
+    for (const auto& [role, texture] : textures)
+        if (texture)
+        {
+            seen.pictures[role] = Look(*texture);
+        }
+    if (a.uiAtlasTexture)
+    {
+        SavePNG(*a.uiAtlasTexture, "game-ui-atlas.png");
+        for (const char* name : kGameIconNames)
+        {
+            auto found = seen.sprites.find(name);
+            if (found == seen.sprites.end())
+                continue;
+            std::vector<float>& alpha = seen.iconAlpha[name];
+            const Rect& r = found->second.rect;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x)
+                    alpha.push_back(TexelAt(*a.uiAtlasTexture, x, y).a);
+        }
+    }
+    if (a.skinAtlas)
+    {
+        SavePNG(*a.skinAtlas, "game-skin-atlas.png");
+        const int size = a.skinAtlas->GetDataWidth();
+        for (int skin = 0; skin < kGameSkinCount; ++skin)
+        {
+            // The lower half of the region in texture coordinates: rows from the top are 1 - v.
+            const GameUVRect uv = GameSkinRegion(skin);
+            double sum[3] = {0, 0, 0};
+            int count = 0;
+            for (int y = int((1.0f - uv.y - uv.height * 0.5f) * size); y < int((1.0f - uv.y) * size); ++y)
+                for (int x = int(uv.x * size); x < int((uv.x + uv.width) * size); ++x, ++count)
+                {
+                    const Texel t = TexelAt(*a.skinAtlas, x, y);
+                    sum[0] += t.r, sum[1] += t.g, sum[2] += t.b;
+                }
+            int nearest = -1;
+            double best = 1e9;
+            for (int other = 0; other < kGameSkinCount; ++other)
+            {
+                double d = 0;
+                for (int c = 0; c < 3; ++c)
+                    d += std::pow(sum[c] / count - kGameSkinColors[size_t(other)][size_t(c)] / 255.0, 2);
+                if (d < best)
+                    best = d, nearest = other;
+            }
+            seen.skinNearest.push_back(nearest);
+        }
+    }
+    // Materials: each draws its texture with a shader.
+    const auto material = [&](const char* role, Velto::Material* m, Texture2D* texture) {
+        if (!m || !m->GetShader())
+            seen.materialProblems.push_back(std::string(role) + " has no shader");
+        else if (m->GetTexture(Velto::Material::PropertyName("_MainTex")) != texture)
+            seen.materialProblems.push_back(std::string(role) + " does not draw its texture");
+    };
+    material("skin", a.skinMaterial, a.skinAtlas);
+    for (int s = 0; s < kGameSceneCount; ++s)
+    {
+        material("platform", a.platformMaterials[size_t(s)], a.platformNoise);
+        material("background", a.backgroundMaterials[size_t(s)], a.backgroundNoise);
+        material("water", a.waterMaterials[size_t(s)], a.waterNoise);
+    }
+    material("hazard", a.hazardMaterial, a.hazardNoise);
+    material("shadow", a.shadowMaterial, a.blobShadow);
+    for (int i = 0; i < kGameParticleCount; ++i)
+        material("particle", a.particleMaterials[size_t(i)], a.particleSprites[size_t(i)]);
+    material("interface", a.uiMaterial, a.uiAtlasTexture);
+    // Sounds.
+    std::vector<std::pair<std::string, AudioClip*>> clips = {
+        {"theme", a.theme}, {"crafting", a.craftingIntro}, {"slow motion", a.slowMotion}, {"fanfare", a.fanfare}};
+    for (int i = 0; i < 3; ++i)
+    {
+        clips.push_back({"jump " + std::to_string(i), a.jumps[size_t(i)]});
+        clips.push_back({"landing " + std::to_string(i), a.landings[size_t(i)]});
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        clips.push_back({"coin " + std::to_string(i), a.coins[size_t(i)]});
+        clips.push_back({"death " + std::to_string(i), a.deaths[size_t(i)]});
+        clips.push_back({"tap " + std::to_string(i), a.taps[size_t(i)]});
+    }
+    for (const auto& [role, clip] : clips)
+        if (clip)
+        {
+            seen.clips[role] = Seen::Clip{clip->GetType(), clip->GetLoadMode(), Decode(clip->GetAudioData())};
+        }
+    // The table, through the kit's reader.
+    if (a.localization)
+    {
+        const std::string& text = a.localization->GetScript();
+        auto bytes = zx::Array<uint8_t>::New(int32_t(text.size()));
+        std::memcpy(bytes->Data(), text.data(), text.size());
+        if (kit::Localization::LoadCSV(bytes, false))
+        {
+            zx::Ref<zx::Array<zx::Ref<zx::String>>> known = kit::Localization::get_knownLanguages();
+            for (int i = 0; known && i < known->GetLength(); ++i)
+                seen.languages.push_back(zx::ToUtf8(known->Data()[i]));
+            zx::Ref<kit::Localization::Table> table = kit::Localization::get_dictionary();
+            seen.tableEntries = table->Count();
+            for (const char* key : kGameTextKeys)
+            {
+                zx::Ref<zx::Array<zx::Ref<zx::String>>> values;
+                if (!table->TryGetValue(zx::Str(key), values))
+                    continue;
+                std::vector<std::string>& texts = seen.texts[key];
+                for (int k = 0; values && k < values->GetLength(); ++k)
+                {
+                    const zx::Ref<zx::String>& value = values->Data()[k];
+                    texts.push_back(value ? zx::ToUtf8(value) : std::string());
+                    if (value)
+                        seen.utf16Texts[std::string(key) + "/" + std::to_string(k)] = std::u16string(value->View());
+                }
+            }
+        }
+        kit::Localization::ResetForTests();
+    }
+    // The settings, through the game's reader.
+    if (a.settings)
+    {
+        zx::Ref<game::GameSettings> settings = zx::New<game::GameSettings>();
+        std::string error;
+        seen.settingsError = settings->Read(a.settings->GetScript(), error) ? "" : error;
+        for (const zx::Ref<zx::String>& value :
+             {settings->facebookBannerId, settings->adMobBannerId, settings->adMobInterstitialId, settings->storeHost,
+              settings->appleId, settings->shareLink, settings->promotionServer})
+            seen.settingsValues.push_back(zx::ToUtf8(value));
+        for (const char* key : {"facebookBannerId=", "adMobBannerId=", "adMobInterstitialId=", "storeHost=", "appleId=",
+                                "shareLink=", "promotionServer="})
+            if (a.settings->GetScript().find(key) == std::string::npos)
+                seen.settingsError = std::string("the text names no ") + key;
+    }
+}
+
+class GameAssetsTest : public ::testing::Test
+{
+protected:
+    // The pack is built once for all the checks.
+    static void SetUpTestSuite()
+    {
+        s_Seen = new Seen();
+        s_Folder = new TemporaryFolder();
+        LogCapture log;
+        s_Written = BuildDataFolder(s_Folder->Path() + "/Data", [](DataFileBuilder& builder) {
+            DescribeMainDataManagers(builder, "Game Assets", {"Assets/Home.scene"});
+            DescribeBuiltinResources(builder);
+            PreloadData* preload = recipe::Make<PreloadData>("");
+            builder.AddObject("sharedassets0.assets", *preload, 1);
+            const GameAssets assets = DescribeGameAssets(builder, *preload);
+            Inspect(assets, *s_Seen);
+        });
+        for (const LogCapture::Entry& e : log.Entries())
+            s_Seen->errors += e.type == LogType_Error || e.type == LogType_Exception ? 1 : 0;
+        s_Seen->log = log.All();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Seen;
+        delete s_Folder;
+    }
+    static const Seen& seen() { return *s_Seen; }
+
+    static inline Seen* s_Seen = nullptr;
+    static inline TemporaryFolder* s_Folder = nullptr;
+    static inline bool s_Written = false;
+};
+
+TEST_F(GameAssetsTest, ThePackIsWrittenWithoutErrors)
+{
+    EXPECT_TRUE(s_Written);
+    EXPECT_EQ(0, seen().errors) << seen().log;
+    const std::string shared = s_Folder->Path() + "/Data/sharedassets0.assets";
+    ASSERT_TRUE(std::filesystem::exists(shared));
+    // The sounds alone are about two megabytes.
+    EXPECT_GT(std::filesystem::file_size(shared), 1500000u);
+    EXPECT_TRUE(seen().materialProblems.empty()) << seen().materialProblems.front();
+}
+
+TEST_F(GameAssetsTest, TheAtlasHoldsEveryNamedSpriteInsideItsTextureWithoutOverlaps)
+{
+    std::vector<std::string> names(std::begin(kGameIconNames), std::end(kGameIconNames));
+    for (const char* name : {kGameFramePanel, kGameFrameButton, kGameFramePill, kGameFrameBar, kGameFrameWindow,
+                             kGameSpriteWhite, kGameGlyphsSprite})
+        names.push_back(name);
+    // The icons the game's code names itself.
+    for (const char* name : {"main_icon_sound_on", "main_icon_sound_off", "main_icon_music_on", "main_icon_music_off"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_EQ(int(names.size()), seen().spriteEntries) << "a name is missing or doubled";
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        auto found = seen().sprites.find(name);
+        ASSERT_NE(found, seen().sprites.end());
+        const Rect& r = found->second.rect;
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= kGameUIAtlasSize &&
+                    r.y + r.height <= kGameUIAtlasSize);
+        for (const auto& [other, sprite] : seen().sprites)
+            if (other != name)
+                EXPECT_FALSE(Overlap(r, sprite.rect)) << other;
+    }
+    EXPECT_TRUE(seen().atlasUsesItsMaterial);
+    EXPECT_EQ("Unlit/Transparent Colored", seen().atlasMaterialShader);
+}
+
+TEST_F(GameAssetsTest, FramesSliceWithBordersThatLeaveAMiddleAndIconsAreWholePictures)
+{
+    struct Case
+    {
+        const char* name;
+        bool sliced;
+    } cases[] = {{kGameFramePanel, true}, {kGameFrameButton, true}, {kGameFramePill, true},  {kGameFrameBar, true},
+                 {kGameFrameWindow, true}, {kGameSpriteWhite, false}, {kGameIconPlay, false}, {kGameIconCoin, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Sprite& s = seen().sprites.at(c.name);
+        EXPECT_EQ(c.sliced, s.left + s.right + s.top + s.bottom > 0);
+        EXPECT_TRUE(s.left >= 0 && s.right >= 0 && s.top >= 0 && s.bottom >= 0);
+        EXPECT_LT(s.left + s.right, s.rect.width);
+        EXPECT_LE(s.top + s.bottom, s.rect.height);
+    }
+}
+
+TEST_F(GameAssetsTest, EachIconIsAShapeOfItsOwn)
+{
+    ASSERT_EQ(size_t(kGameIconCount), seen().iconAlpha.size());
+    for (const auto& [name, alpha] : seen().iconAlpha)
+    {
+        SCOPED_TRACE(name);
+        float covered = 0;
+        for (float a : alpha)
+            covered += a;
+        covered /= float(alpha.size());
+        // Neither empty nor a filled square.
+        EXPECT_GT(covered, 0.08f);
+        EXPECT_LT(covered, 0.75f);
+        for (const auto& [other, otherAlpha] : seen().iconAlpha)
+        {
+            if (other <= name)
+                continue;
+            float differ = 0;
+            for (size_t i = 0; i < alpha.size(); ++i)
+                differ += std::fabs(alpha[i] - otherAlpha[i]);
+            EXPECT_GT(differ / float(alpha.size()), 0.03f) << other;
+        }
+    }
+}
+
+TEST_F(GameAssetsTest, TheFontHasAGlyphInsideItsSpriteForEveryCharacterOfTheTable)
+{
+    EXPECT_EQ(kGameGlyphsSprite, seen().fontSprite);
+    EXPECT_TRUE(seen().fontAtlasIsTheAtlas);
+    const Sprite& area = seen().sprites.at(kGameGlyphsSprite);
+    EXPECT_EQ(area.rect.width, seen().fontWidth);
+    EXPECT_EQ(area.rect.height, seen().fontHeight);
+    for (const auto& [code, r] : seen().glyphs)
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= seen().fontWidth && r.y + r.height <= seen().fontHeight) << code;
+    std::set<int> needed;
+    for (int c = '0'; c <= '9'; ++c)
+        needed.insert(c);
+    ASSERT_FALSE(seen().utf16Texts.empty());
+    for (const auto& [where, text] : seen().utf16Texts)
+        for (char16_t c : text)
+            needed.insert(int(c));
+    for (int c : needed)
+        EXPECT_TRUE(seen().glyphs.count(c)) << "no glyph for U+" << std::hex << c;
+    // Ink where there is ink: the letters have size, the blank has none.
+    EXPECT_GT(seen().glyphs.at('W').width, seen().glyphs.at('i').width);
+    EXPECT_GT(seen().glyphs.at('W').height, kGameFontSize / 3);
+}
+
+TEST_F(GameAssetsTest, TexturesHaveTheirSizesAreNotBlankAndTheNoiseTiles)
+{
+    struct Case
+    {
+        const char* role;
+        int size;
+        bool tiles;
+        bool alphaShape;
+    } cases[] = {{"skin atlas", kGameSkinAtlasSize, false, false}, {"platform", kGameNoiseSize, true, false},
+                 {"background", kGameNoiseSize, true, false},      {"water", kGameNoiseSize, true, false},
+                 {"hazard", kGameNoiseSize, true, false},          {"shadow", kGameShadowSize, false, true},
+                 {"dot", kGameParticleSize, false, true},          {"star", kGameParticleSize, false, true},
+                 {"ring", kGameParticleSize, false, true},         {"spark", kGameParticleSize, false, true},
+                 {"ui atlas", kGameUIAtlasSize, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.role);
+        auto found = seen().pictures.find(c.role);
+        ASSERT_NE(found, seen().pictures.end());
+        const Seen::Picture& p = found->second;
+        EXPECT_EQ(c.size, p.width);
+        EXPECT_EQ(c.size, p.height);
+        if (c.alphaShape)
+            EXPECT_GT(p.alphaSpread, 0.5f);
+        else
+            EXPECT_GT(p.lumaSpread, 0.1f);
+        if (c.tiles)
+        {
+            EXPECT_GT(p.mipmaps, 1);
+            // Across the wrap the texels change no more than between neighbours inside.
+            EXPECT_LT(p.seamX, 2.0f * p.stepX + 0.004f);
+            EXPECT_LT(p.seamY, 2.0f * p.stepY + 0.004f);
+        }
+    }
+}
+
+TEST_F(GameAssetsTest, EachSkinsRegionShowsItsOwnColour)
+{
+    ASSERT_EQ(size_t(kGameSkinCount), seen().skinNearest.size());
+    for (int skin = 0; skin < kGameSkinCount; ++skin)
+    {
+        EXPECT_EQ(skin, seen().skinNearest[size_t(skin)]);
+        const GameUVRect r = GameSkinRegion(skin);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 1 && r.y + r.height <= 1) << skin;
+        for (int other = 0; other < skin; ++other)
+        {
+            const GameUVRect o = GameSkinRegion(other);
+            EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
+                << skin << " overlaps " << other;
+        }
+    }
+}
+
+TEST_F(GameAssetsTest, EachSoundDecodesToItsLengthNeitherSilentNorClipping)
+{
+    struct Case
+    {
+        const char* role;
+        float minSeconds, maxSeconds;
+    } cases[] = {{"theme", float(kGameThemeSeconds), float(kGameThemeSeconds)}, {"crafting", 1.5f, 5.0f},
+                 {"slow motion", 0.5f, 2.0f}, {"fanfare", 0.8f, 3.0f}, {"jump 0", 0.1f, 0.5f}, {"jump 1", 0.1f, 0.5f},
+                 {"jump 2", 0.1f, 0.5f}, {"landing 0", 0.08f, 0.5f}, {"landing 1", 0.08f, 0.5f}, {"landing 2", 0.08f, 0.5f},
+                 {"coin 0", 0.15f, 0.8f}, {"coin 1", 0.15f, 0.8f}, {"death 0", 0.4f, 2.0f}, {"death 1", 0.4f, 2.0f},
+                 {"tap 0", 0.02f, 0.2f}, {"tap 1", 0.02f, 0.2f}};
+    EXPECT_EQ(std::size(cases), seen().clips.size());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.role);
+        auto found = seen().clips.find(c.role);
+        ASSERT_NE(found, seen().clips.end());
+        const Seen::Clip& clip = found->second;
+        EXPECT_EQ(20, clip.type);
+        EXPECT_EQ(int(AudioClip::kDecompressOnLoad), clip.loadMode);
+        EXPECT_EQ(1, clip.decoded.channels);
+        EXPECT_EQ(kGameSoundRate, clip.decoded.rate);
+        const std::vector<float>& s = clip.decoded.samples;
+        const float seconds = float(s.size()) / float(kGameSoundRate);
+        EXPECT_GE(seconds, c.minSeconds);
+        EXPECT_LE(seconds, c.maxSeconds);
+        if (s.empty())
+            continue;
+        double energy = 0;
+        float peak = 0;
+        for (float v : s)
+            energy += double(v) * v, peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(std::sqrt(energy / double(s.size())), 0.03) << "silent";
+        EXPECT_LT(peak, 0.95f) << "clipping";
+        EXPECT_GT(peak, 0.3f) << "too quiet";
+    }
+    // The loop's end runs into its start as smoothly as any two neighbouring samples.
+    const std::vector<float>& theme = seen().clips.at("theme").decoded.samples;
+    ASSERT_GT(theme.size(), 2u);
+    float largestStep = 0;
+    for (size_t i = 1; i < theme.size(); ++i)
+        largestStep = std::max(largestStep, std::fabs(theme[i] - theme[i - 1]));
+    EXPECT_LE(std::fabs(theme.front() - theme.back()), largestStep);
+    // Effects start and end quietly, without a click.
+    for (const auto& [role, clip] : seen().clips)
+        if (role != "theme" && !clip.decoded.samples.empty())
+        {
+            EXPECT_LT(std::fabs(clip.decoded.samples.front()), 0.05f) << role;
+            EXPECT_LT(std::fabs(clip.decoded.samples.back()), 0.05f) << role;
+        }
+}
+
+TEST_F(GameAssetsTest, TheTableGivesEveryKeyInBothLanguages)
+{
+    EXPECT_EQ((std::vector<std::string>{"English", "French"}), seen().languages);
+    std::vector<std::string> keys(std::begin(kGameTextKeys), std::end(kGameTextKeys));
+    // Every row is a listed key: the keys and the header row.
+    EXPECT_EQ(int(keys.size()) + 1, seen().tableEntries);
+    // The keys the game's code asks itself.
+    for (const char* key : {"new best score", "best score", "share_text1", "share_text2"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+    for (const std::string& key : keys)
+    {
+        auto found = seen().texts.find(key);
+        ASSERT_NE(found, seen().texts.end()) << key;
+        ASSERT_EQ(2u, found->second.size()) << key;
+        for (const std::string& text : found->second)
+            EXPECT_FALSE(text.empty()) << key;
+    }
+    // The comma inside a quoted cell stays in the text.
+    EXPECT_NE(std::string::npos, seen().texts.at("craft hint")[0].find(','));
+    EXPECT_NE(seen().texts.at("new best score")[0], seen().texts.at("new best score")[1]);
+}
+
+TEST_F(GameAssetsTest, TheSettingsLeaveEveryAccountValueEmpty)
+{
+    EXPECT_EQ("", seen().settingsError);
+    ASSERT_EQ(7u, seen().settingsValues.size());
+    for (const std::string& value : seen().settingsValues)
+        EXPECT_EQ("", value);
+}
+} // namespace

@@ -1,0 +1,379 @@
+// The in-game screens' recipe.
+#include "Tools/DataBuilder/Game/IngameScreensData.h"
+
+#include <string>
+#include <utility>
+
+#include "Game/GameImage.h"
+#include "Game/Screens/IngameUI.h"
+#include "Platform/Zentrix/Runtime.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/RecipeObjects.h"
+#include "Tools/DataBuilder/ScriptData.h"
+#include "Tools/DataBuilder/StoredCallbackData.h"
+#include "WidgetKit/Interaction/UIButton.h"
+#include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Widgets/UIAtlas.h"
+#include "WidgetKit/Widgets/UIFont.h"
+#include "WidgetKit/Widgets/UILabel.h"
+#include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UISprite.h"
+#include "WidgetKit/Widgets/UITexture.h"
+
+namespace
+{
+template <class T> zx::Ref<T> Wrapper(Object* native) { return zx::Ref<T>(static_cast<T*>(Scripting::ScriptingWrapperFor(native))); }
+
+zx::Ref<api::GameObject> Handle(Transform* transform)
+{
+    return transform ? Wrapper<api::GameObject>(&transform->GetGameObject()) : nullptr;
+}
+
+// The recipe's state: where it writes, what it draws with, and the controller the buttons call.
+class ScreensRecipe
+{
+public:
+    ScreensRecipe(DataFileBuilder& builder, PreloadData& preload, const char* level, const IngameScreensLook& look)
+        : m_Builder(builder), m_Preload(preload), m_Level(level), m_Look(look)
+    {
+    }
+
+    bool Build(IngameScreens& made);
+
+private:
+    template <class T> T* Add(Transform& transform, const char* className, const char* image = zx::kFirstpassImageName)
+    {
+        MonoScript* script = PreloadedScript(m_Builder, m_Preload, className, image, game::ExecutionOrderOf(className));
+        auto* instance = static_cast<T*>(AddScriptBehaviour(m_Builder, m_Level, transform, *script)->GetInstance());
+        if (instance == nullptr)
+        {
+            ErrorString(std::string("The in-game screens' script class ") + className + " could not be found");
+            m_Failed = true;
+        }
+        return instance;
+    }
+    // An object on the screens' layer.
+    Transform* Node(const char* name, Transform* parent, Vector3f position = Vector3f(0, 0, 0), int layer = -1)
+    {
+        Transform* t = recipe::AddGameObject(m_Builder, m_Level, name, parent);
+        t->SetLocalPositionOnCompareWithoutNotification(position);
+        t->GetGameObject().SetLayer(uint32_t(layer < 0 ? m_Look.screensLayer : layer));
+        return t;
+    }
+    kit::UISprite* Sprite(Transform& t, const char* entry, int width, int height, int depth, api::Color color)
+    {
+        kit::UISprite* sprite = Add<kit::UISprite>(t, "UISprite");
+        if (!sprite)
+            return nullptr;
+        sprite->mWidth = width;
+        sprite->mHeight = height;
+        sprite->mDepth = depth;
+        sprite->mColor = color;
+        sprite->mAtlas = zx::Ref<kit::UIAtlas>(m_Look.atlas);
+        sprite->mSpriteName = zx::Str(entry);
+        if (std::string(entry) == kIngamePanelSprite || std::string(entry) == kIngameButtonSprite)
+            sprite->mType = kit::SpriteType::Sliced;
+        return sprite;
+    }
+    kit::UILabel* Label(Transform& parent, const char* name, Vector3f position, const char* text, int size, int depth,
+                        int layer = -1)
+    {
+        Transform* t = Node(name, &parent, position, layer);
+        kit::UILabel* label = Add<kit::UILabel>(*t, "UILabel");
+        if (!label)
+            return nullptr;
+        label->mWidth = 400;
+        label->mHeight = size + 8;
+        label->mDepth = depth;
+        label->mColor = api::Color(1, 1, 1, 1);
+        label->mFont = zx::Ref<kit::UIFont>(m_Look.font);
+        label->mFontSize = size;
+        label->mText = zx::Str(text);
+        return label;
+    }
+    // A button on `t`; its colour changes at once, so that a fade's alpha is never overwritten by a colour
+    // tween still running from the button's state change.
+    kit::UIButton* ButtonOn(Transform& t, const char* method)
+    {
+        kit::UIButton* b = Add<kit::UIButton>(t, "UIButton");
+        if (!b)
+            return nullptr;
+        b->duration = 0.0f;
+        if (m_Controller)
+            AddStoredCallback(b->onClick, *m_Controller, method);
+        return b;
+    }
+    // A box the kit's ray finds, the size of the widget.
+    void HitBox(Transform& t, int width, int height)
+    {
+        BoxCollider* box = recipe::AddComponent<BoxCollider>(m_Builder, m_Level, t);
+        box->SetIsTrigger(true);
+        box->SetSize(Vector3f(float(width), float(height), 0));
+    }
+    // A sprite button whose click calls the controller's `method`, with an optional caption.
+    Transform* Button(Transform& parent, const char* name, Vector3f position, int width, int height, const char* entry,
+                      api::Color color, const char* method, const char* caption, kit::UIButton** button = nullptr,
+                      int depth = 10)
+    {
+        Transform* t = Node(name, &parent, position);
+        Sprite(*t, entry, width, height, depth, color);
+        HitBox(*t, width, height);
+        kit::UIButton* b = ButtonOn(*t, method);
+        if (button)
+            *button = b;
+        if (caption)
+            Label(*t, "Caption", Vector3f(0, 0, 0), caption, m_Look.fontSize, depth + 1);
+        return t;
+    }
+
+    DataFileBuilder& m_Builder;
+    PreloadData& m_Preload;
+    const char* m_Level;
+    const IngameScreensLook& m_Look;
+    DuruZizezodov* m_Controller = nullptr;
+    bool m_Failed = false;
+};
+
+const api::Color kPanelColour(0.15f, 0.2f, 0.35f, 1.0f);
+const api::Color kButtonColour(0.2f, 0.6f, 0.9f, 1.0f);
+const api::Color kPlayColour(0.2f, 0.8f, 0.3f, 1.0f);
+const api::Color kIconColour(1.0f, 1.0f, 1.0f, 1.0f);
+const api::Color kMarkerColour(1.0f, 0.25f, 0.2f, 1.0f);
+
+bool ScreensRecipe::Build(IngameScreens& made)
+{
+    const IngameScreensLook& look = m_Look;
+    for (const auto& [layer, name] : {std::pair<int, const char*>(look.screensLayer, "UI"), {look.shareLayer, "ShareOverlay"}})
+        if (StringToLayer(name) != layer)
+            RegisterLayer(uint32_t(layer), name);
+
+    // The controller first: the buttons name it.
+    made.controllerObject = recipe::AddGameObject(m_Builder, m_Level, kIngameControllerName, nullptr);
+    MonoScript* controllerScript = PreloadedScript(m_Builder, m_Preload, "IngameUI", zx::kGameImageName,
+                                                   game::ExecutionOrderOf("IngameUI"));
+    m_Controller = AddScriptBehaviour(m_Builder, m_Level, *made.controllerObject, *controllerScript);
+    auto* ui = static_cast<game::IngameUI*>(m_Controller->GetInstance());
+    if (!ui)
+    {
+        ErrorString("The in-game screens' controller class could not be found");
+        return false;
+    }
+    made.controller = ui;
+
+    made.root = Node(kIngameRootName, nullptr, kIngameScreensOrigin);
+    if (kit::UIRoot* root = Add<kit::UIRoot>(*made.root, "UIRoot"))
+    {
+        root->scalingStyle = kit::UIRoot::Scaling::Constrained;
+        root->manualHeight = kIngameScreensHeight;
+        root->fitHeight = true;
+        root->fitWidth = false;
+    }
+    // Over the play field's camera, drawing only the screens; back from the widgets' plane.
+    made.camera = Node("Screens Camera", made.root, Vector3f(0, 0, -200));
+    Camera* camera = recipe::AddComponent<Camera>(m_Builder, m_Level, *made.camera);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    camera->SetClearFlags(Camera::kDepthOnly);
+    camera->SetCullingMask(1u << look.screensLayer);
+    camera->SetDepth(10.0f);
+    if (kit::UICamera* events = Add<kit::UICamera>(*made.camera, "UICamera"))
+        events->eventReceiverMask = api::LayerMask{int32_t(1u << look.screensLayer)};
+
+    Transform* panelObject = Node("Screens Panel", made.root);
+    Add<kit::UIPanel>(*panelObject, "UIPanel");
+    Transform& panel = *panelObject;
+
+    // The menu: play or unlock prompt, sound and music, the leaderboards, scene selection, and the bottom row.
+    made.preStart = Node(kIngamePreStartName, &panel);
+    Transform* play = Node("Play", made.preStart, Vector3f(0, -160, 0));
+    Sprite(*play, kIngameButtonSprite, 280, 80, 10, kPlayColour);
+    Label(*play, "Caption", Vector3f(0, 0, 0), "Tap to play", look.fontSize, 11);
+    Transform* unlock = Button(*made.preStart, "Unlock", Vector3f(0, -160, 0), 280, 80, kIngameButtonSprite, kButtonColour,
+                               "OnUnlock", nullptr);
+    kit::UILabel* unlockCost = Label(*unlock, "Price", Vector3f(0, 0, 0), "0", look.fontSize, 11);
+    Transform* marker = Node("Craft Marker", unlock, Vector3f(130, 30, 0));
+    Sprite(*marker, kIngameMarkerSprite, 24, 24, 12, kMarkerColour);
+    kit::UIButton* muteSound = nullptr;
+    kit::UIButton* muteMusic = nullptr;
+    Button(*made.preStart, "Sound", Vector3f(-480, 250, 0), 80, 80, kIngameSoundOnSprite, kIconColour, "OnSounds", nullptr,
+           &muteSound);
+    Button(*made.preStart, "Music", Vector3f(-380, 250, 0), 80, 80, kIngameMusicOnSprite, kIconColour, "OnMusic", nullptr,
+           &muteMusic);
+    Button(*made.preStart, "Leaderboards", Vector3f(440, 250, 0), 200, 70, kIngameButtonSprite, kButtonColour,
+           "OnLeaderboards", "Scores");
+    Button(*made.preStart, "Levels", Vector3f(440, -250, 0), 200, 70, kIngameButtonSprite, kButtonColour, "OnSelectLevel",
+           "Levels");
+    Transform* noAds = Button(*made.preStart, "No Ads", Vector3f(-440, -250, 0), 200, 70, kIngameButtonSprite, kButtonColour,
+                              "OnNoAds", "No ads");
+    Transform* restore = Button(*made.preStart, "Restore", Vector3f(-220, -250, 0), 200, 70, kIngameButtonSprite,
+                                kButtonColour, "OnRestoreIAPs", "Restore");
+    Transform* rate = Button(*made.preStart, "Rate", Vector3f(-440, -250, 0), 200, 70, kIngameButtonSprite, kButtonColour,
+                             "OnRate", "Rate");
+
+    // The running overlay: pause, and the head-start offer with its price and the number left.
+    made.running = Node(kIngameRunningName, &panel);
+    Button(*made.running, "Pause", Vector3f(500, 250, 0), 80, 80, kIngameButtonSprite, kButtonColour, "OnPause", "II");
+    Transform* headStart = Button(*made.running, "Head Start", Vector3f(0, -220, 0), 300, 90, kIngameButtonSprite,
+                                  kPlayColour, "OnHeadStart", nullptr);
+    kit::UILabel* headStartCost = Label(*headStart, "Price", Vector3f(-60, 0, 0), "0", look.fontSize, 11);
+    kit::UILabel* headStartCount = Label(*headStart, "Left", Vector3f(100, 0, 0), "0", look.fontSize, 11);
+
+    // The coin counter.
+    made.craft = Node(kIngameCraftName, &panel);
+    kit::UILabel* coins = Label(*made.craft, "Coins", Vector3f(0, 270, 0), "0", look.fontSize + 8, 11);
+
+    // The finish screen: caption, score and best, restart and home, the share thumbnail and the share button.
+    made.finish = Node(kIngameFinishName, &panel);
+    Transform* card = Node("Card", made.finish);
+    // Below the share picture, whose depths count from 0.
+    Sprite(*card, kIngamePanelSprite, 560, 400, -10, kPanelColour);
+    kit::UILabel* bestScoreText = Label(*made.finish, "Caption", Vector3f(0, 150, 0), "best score", look.fontSize, 11);
+    kit::UILabel* finishScores = Label(*made.finish, "Score", Vector3f(0, 80, 0), "0", look.fontSize * 2, 11);
+    kit::UILabel* highScores = Label(*made.finish, "Best", Vector3f(0, 10, 0), "0", look.fontSize, 11);
+    Button(*made.finish, "Restart", Vector3f(0, -130, 0), 200, 80, kIngameButtonSprite, kPlayColour, "OnRestart", "Again");
+    Button(*made.finish, "Home", Vector3f(-190, -130, 0), 140, 80, kIngameButtonSprite, kButtonColour, "OnHome", "Home");
+    Button(*made.finish, "Share", Vector3f(190, -130, 0), 140, 80, kIngameButtonSprite, kButtonColour, "OnShare", "Share");
+    Transform* shareBtn = Node("Share Picture", made.finish, Vector3f(190, -40, 0));
+    HitBox(*shareBtn, 96, 72);
+    ButtonOn(*shareBtn, "OnPreview");
+    if (look.shareMaterial)
+        if (kit::UITexture* picture = Add<kit::UITexture>(*shareBtn, "UITexture"))
+        {
+            picture->mWidth = 96;
+            picture->mHeight = 72;
+            picture->mDepth = 0;
+            picture->mMat = Wrapper<api::Material>(look.shareMaterial);
+        }
+
+    // The pause countdown: its digits are the resume button.
+    made.pauseCountdown = Node(kIngamePauseName, &panel);
+    made.pauseCountdown->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    kit::UILabel* countdown = Add<kit::UILabel>(*made.pauseCountdown, "UILabel");
+    if (countdown)
+    {
+        countdown->mWidth = 200;
+        countdown->mHeight = 160;
+        countdown->mDepth = 30;
+        countdown->mColor = api::Color(1, 1, 1, 1);
+        countdown->mFont = zx::Ref<kit::UIFont>(look.font);
+        countdown->mFontSize = look.fontSize * 4;
+        countdown->mText = zx::Str("3");
+    }
+    HitBox(*made.pauseCountdown, 200, 160);
+    ButtonOn(*made.pauseCountdown, "OnResume");
+
+    // The unlock hint after a death: craft now or later.
+    made.unlockHint = Node(kIngameUnlockHintName, &panel);
+    made.unlockHint->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    Sprite(*Node("Card", made.unlockHint), kIngamePanelSprite, 480, 220, 40, kPanelColour);
+    Label(*made.unlockHint, "Question", Vector3f(0, 50, 0), "Craft a new quavel?", look.fontSize, 41);
+    Button(*made.unlockHint, "Yes", Vector3f(-100, -50, 0), 160, 70, kIngameButtonSprite, kPlayColour, "OnUnlockQuavelHelp",
+           "Yes", nullptr, 50);
+    Button(*made.unlockHint, "Later", Vector3f(100, -50, 0), 160, 70, kIngameButtonSprite, kButtonColour,
+           "OnUnlockQuavelCancel", "Later", nullptr, 50);
+
+    // The scene selection: ten scene buttons in two rows and the close button. The controller hides the
+    // buttons of scenes the build does not have.
+    made.selectLevel = Node(kIngameSelectLevelName, &panel);
+    made.selectLevel->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+    Sprite(*Node("Card", made.selectLevel), kIngamePanelSprite, 640, 300, 50, kPanelColour);
+    for (int i = 0; i < 10; ++i)
+    {
+        const std::string name = std::to_string(i + 1);
+        const std::string method = "OnLevel" + name;
+        Button(*made.selectLevel, ("Level " + name).c_str(), Vector3f(float(-240 + (i % 5) * 120), i < 5 ? 60.0f : -40.0f, 0),
+               100, 80, kIngameButtonSprite, kButtonColour, method.c_str(), name.c_str(), nullptr, 60);
+    }
+    Button(*made.selectLevel, "Close", Vector3f(0, -120, 0), 160, 60, kIngameButtonSprite, kButtonColour,
+           "OnSelectLevelClosed", "Close", nullptr, 60);
+
+    // The share overlay: the score drawn into the share picture by its own camera, on its own layer.
+    made.shareOverlay = Node(kIngameShareOverlayName, made.root, Vector3f(0, 0, 0), look.shareLayer);
+    Add<kit::UIPanel>(*made.shareOverlay, "UIPanel");
+    kit::UILabel* shareScores = Label(*made.shareOverlay, "Share Score", Vector3f(0, -180, 0), "0", look.fontSize * 5, 1,
+                                      look.shareLayer);
+    Transform* shareCameraObject = Node("Share Camera", made.root, Vector3f(0, 0, -200), look.shareLayer);
+    made.shareCamera = recipe::AddComponent<Camera>(m_Builder, m_Level, *shareCameraObject);
+    made.shareCamera->SetOrthographic(true);
+    made.shareCamera->SetOrthographicSize(1.0f);
+    made.shareCamera->SetNear(0.3f);
+    made.shareCamera->SetFar(1000.0f);
+    made.shareCamera->SetClearFlags(Camera::kDepthOnly);
+    made.shareCamera->SetCullingMask(1u << look.shareLayer);
+    made.shareCamera->SetDepth(-3.0f);
+    // Off until a capture needs it.
+    made.shareCamera->SetEnabled(false);
+
+    if (m_Failed)
+        return false;
+    ui->tapSounds = game::IngameUI::Clips::New(int32_t(look.tapSounds.size()));
+    for (size_t i = 0; i < look.tapSounds.size(); ++i)
+        (*ui->tapSounds)[int32_t(i)] = Wrapper<api::AudioClip>(look.tapSounds[i]);
+    ui->bottomButtonsAds = game::IngameUI::Objects::New(2);
+    (*ui->bottomButtonsAds)[0] = Handle(noAds);
+    (*ui->bottomButtonsAds)[1] = Handle(restore);
+    ui->bottomButtonsNoAds = game::IngameUI::Objects::New(1);
+    (*ui->bottomButtonsNoAds)[0] = Handle(rate);
+    ui->preStartUI = Handle(made.preStart);
+    ui->runningUI = Handle(made.running);
+    ui->finishUI = Handle(made.finish);
+    ui->craftUI = Handle(made.craft);
+    ui->playObject = Handle(play);
+    ui->unlockObject = Handle(unlock);
+    ui->unlockQuavelHelp = Handle(made.unlockHint);
+    ui->selectLevel = Handle(made.selectLevel);
+    ui->hasSmthToCraft = game::IngameUI::Objects::New(1);
+    (*ui->hasSmthToCraft)[0] = Handle(marker);
+    ui->bestScoreText = zx::Ref<kit::UILabel>(bestScoreText);
+    ui->finishScores = zx::Ref<kit::UILabel>(finishScores);
+    ui->highScores = zx::Ref<kit::UILabel>(highScores);
+    ui->shareScores = zx::Ref<kit::UILabel>(shareScores);
+    ui->shareBtn = Handle(shareBtn);
+    ui->pauseCountdown = zx::Ref<kit::UILabel>(countdown);
+    ui->collectables = zx::Ref<kit::UILabel>(coins);
+    ui->muteSound = zx::Ref<kit::UIButton>(muteSound);
+    ui->muteMusic = zx::Ref<kit::UIButton>(muteMusic);
+    ui->unlockCost = zx::Ref<kit::UILabel>(unlockCost);
+    ui->headStartBtn = Handle(headStart);
+    ui->headStartCost = zx::Ref<kit::UILabel>(headStartCost);
+    ui->headStartCount = zx::Ref<kit::UILabel>(headStartCount);
+    ui->headStartWaitTime = look.headStartWaitTime;
+    ui->finishDelay = look.finishDelay;
+    ui->fadeOutTime = look.fadeOutTime;
+    ui->fadeInTime = look.fadeInTime;
+    ui->fastFadeOutTime = look.fastFadeOutTime;
+    ui->fastFadeInTime = look.fastFadeInTime;
+    ui->prestartFogDistance = look.prestartFogDistance;
+    ui->fogBlendSpeed = look.fogBlendSpeed;
+    ui->fogBlendSpeedBack = look.fogBlendSpeedBack;
+    return true;
+}
+} // namespace
+
+IngameScreens DescribeIngameScreens(DataFileBuilder& builder, PreloadData& preload, const char* level,
+                                    const IngameScreensLook& look)
+{
+    if (!look.atlas || !look.font)
+    {
+        ErrorString("The in-game screens need an atlas and a font");
+        return {};
+    }
+    IngameScreens made;
+    ScreensRecipe recipe(builder, preload, level, look);
+    if (!recipe.Build(made))
+        return {};
+    return made;
+}

@@ -1,0 +1,148 @@
+// Layout groups relaid every frame through the canvas update registry, with the memory manager and script
+// runtime started as the player does: ten vertical groups of 100 children (images and texts alternating,
+// every other child with a layout element) whose spacing changes every frame, against assigning the same
+// rectangles to the same children directly. The texts have no font, so they measure as empty: the figure is
+// the groups' and the queries' own cost, not the text generator's.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "Platform/Zentrix/Collector.h"
+#include "Platform/Zentrix/Runtime.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "ScriptApi/UI/Image.h"
+#include "ScriptApi/UI/Layout/LayoutElement.h"
+#include "ScriptApi/UI/Layout/LayoutGroup.h"
+#include "ScriptApi/UI/Text.h"
+#include "bench/ui/UIScriptManager.h"
+
+namespace
+{
+using namespace api::ui;
+
+const int kGroups = 10;
+const int kChildren = 100;
+
+bool QuietLayoutBench(LogType, const char*, va_list)
+{
+    return false;
+}
+
+float SpacingOf(int64_t frame) { return (frame & 1) != 0 ? 2.0f : 3.0f; }
+
+struct LayoutScene
+{
+    LayoutScene()
+    {
+        RuntimeInitialize();
+        RegisterAllClasses();
+        Object::InitializeAllClasses();
+        Object::CallInitializeClass();
+        Velto::GameObject::InitializeMessageIdentifiers();
+        Velto::GameObject::InitializeMessageHandlers();
+        SetLogEntryHandler(&QuietLayoutBench);
+        RegisterEngineModules();
+        VeltoStartScripting();
+        bench::LoadUIScriptManager();
+
+        zx::Ref<api::GameObject> canvasObject = zx::New<api::GameObject>(zx::Str("Canvas"));
+        zx::Ref<api::RectTransform> canvasRect = canvasObject->AddComponent<api::RectTransform>();
+        canvasObject->AddComponent<api::Canvas>();
+        groups = zx::New<zx::List<zx::Ref<VerticalLayoutGroup>>>();
+        children = zx::New<RectTransformList>();
+        for (int g = 0; g < kGroups; ++g)
+        {
+            zx::Ref<api::GameObject> column = zx::New<api::GameObject>(zx::Str("Column"));
+            zx::Ref<api::RectTransform> columnRect = column->AddComponent<api::RectTransform>();
+            columnRect->SetParent(canvasRect, false);
+            columnRect->set_sizeDelta(api::Vector2(100, 2000));
+            zx::Ref<VerticalLayoutGroup> group = column->AddComponent<VerticalLayoutGroup>();
+            group->set_childForceExpandHeight(false);
+            groups->Add(group);
+            for (int i = 0; i < kChildren; ++i)
+            {
+                zx::Ref<api::GameObject> go = zx::New<api::GameObject>(zx::Str("Child"));
+                zx::Ref<api::RectTransform> rect = go->AddComponent<api::RectTransform>();
+                rect->SetParent(columnRect, false);
+                go->AddComponent<api::CanvasRenderer>();
+                if (i % 2 == 0)
+                    go->AddComponent<Image>();
+                else
+                    go->AddComponent<Text>();
+                if (i % 4 < 2)
+                {
+                    zx::Ref<LayoutElement> element = go->AddComponent<LayoutElement>();
+                    element->set_minHeight(10);
+                    element->set_preferredHeight(float(12 + i % 7));
+                }
+                children->Add(rect);
+            }
+        }
+        for (zx::Object** root : {reinterpret_cast<zx::Object**>(&groups), reinterpret_cast<zx::Object**>(&children)})
+            zx::Collector::AddGlobalRoot(root);
+        api::Canvas::SendWillRenderCanvases();
+        for (int32_t i = 0; i < children->Count(); ++i)
+        {
+            const api::Rect r = (*children)[i]->get_rect();
+            sizes.push_back(api::Vector2(r.get_width(), r.get_height()));
+        }
+    }
+    zx::Ref<zx::List<zx::Ref<VerticalLayoutGroup>>> groups;
+    zx::Ref<RectTransformList> children;
+    std::vector<api::Vector2> sizes;
+};
+
+LayoutScene& Scene()
+{
+    static LayoutScene s_Scene;
+    return s_Scene;
+}
+
+void BM_RelayoutThroughTheRegistry(benchmark::State& state)
+{
+    LayoutScene& scene = Scene();
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        const float spacing = SpacingOf(++frame);
+        for (int32_t g = 0; g < kGroups; ++g)
+            (*scene.groups)[g]->set_spacing(spacing);
+        api::Canvas::SendWillRenderCanvases();
+    }
+    state.SetItemsProcessed(state.iterations() * kGroups * kChildren);
+}
+BENCHMARK(BM_RelayoutThroughTheRegistry);
+
+// The reference: the same stacking, from the sizes the layout gave, assigned child by child.
+void BM_AssignRectanglesDirectly(benchmark::State& state)
+{
+    LayoutScene& scene = Scene();
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        const float spacing = SpacingOf(++frame);
+        for (int32_t g = 0; g < kGroups; ++g)
+        {
+            float pos = 0;
+            for (int32_t i = 0; i < kChildren; ++i)
+            {
+                const int32_t index = g * kChildren + i;
+                const api::Vector2 size = scene.sizes[size_t(index)];
+                zx::Ref<api::RectTransform> rect = (*scene.children)[index];
+                rect->SetInsetAndSizeFromParentEdge(api::RectTransform::Edge::Left, 0, size.x);
+                rect->SetInsetAndSizeFromParentEdge(api::RectTransform::Edge::Top, pos, size.y);
+                pos += size.y + spacing;
+            }
+        }
+        api::Canvas::SendWillRenderCanvases();
+    }
+    state.SetItemsProcessed(state.iterations() * kGroups * kChildren);
+}
+BENCHMARK(BM_AssignRectanglesDirectly);
+} // namespace
+
+BENCHMARK_MAIN();
