@@ -294,6 +294,12 @@ TEST_F(WrapContentTest, ItemsLeavingTheRowMoveByItsLengthAndTakeTheirRealIndex)
     EXPECT_FLOAT_EQ(-200.0f, X("I3"));
     EXPECT_EQ((std::vector<std::string>{"I2 2 -3", "I3 3 -2"}), Calls());
     EXPECT_FALSE(m_View->restrictWithinPanel) << "an endless row never springs back";
+
+    // An item destroyed since the sort is passed over.
+    api::Object::DestroyImmediate(zx::Ref<api::Object>(Item("I0")->get_transform()->get_gameObject()));
+    Calls().clear();
+    EXPECT_NO_THROW(m_View->MoveRelative(api::Vector3(-300.0f, 0.0f, 0.0f)));
+    EXPECT_FLOAT_EQ(200.0f, X("I2"));
 }
 
 TEST_F(WrapContentTest, AVerticalListCountsDownwardsInNegativeIndices)

@@ -136,6 +136,8 @@ void UIWrapContent::ResetChildPositions()
     for (int32_t i = 0, n = mChildren ? mChildren->Count() : 0; i < n; ++i)
     {
         zx::Ref<api::Transform> t = (*mChildren)[i];
+        if (!t)
+            continue;
         const float at = static_cast<float>(i) * static_cast<float>(itemSize);
         t->set_localPosition(mHorizontal ? api::Vector3(at, 0.0f, 0.0f) : api::Vector3(0.0f, -at, 0.0f));
         UpdateItem(t, i);
@@ -179,6 +181,9 @@ void UIWrapContent::WrapContent()
     for (int32_t i = 0; i < count; ++i)
     {
         zx::Ref<api::Transform> t = (*mChildren)[i];
+        // An item destroyed since the last sort has nothing left to move.
+        if (!t)
+            continue;
         api::Vector3 pos = t->get_localPosition();
         float distance = along(pos) - along(center);
         if (distance < -extents || distance > extents)
