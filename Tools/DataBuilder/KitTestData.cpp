@@ -91,6 +91,33 @@ void FillKitFont(kit::UIFont& font)
     font.AddSymbol(zx::Str(":)"), zx::Str("smile"));
 }
 
+} // namespace
+
+Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
+{
+    std::vector<Object*> found;
+    Object::FindObjectsOfType(kScriptMapperClassID, &found, false);
+    if (found.empty())
+    {
+        ErrorString("The kit's shaders need the shader registry in the main data");
+        return nullptr;
+    }
+    auto* registry = static_cast<ScriptMapper*>(found.front());
+    Shader* kitDefault = nullptr;
+    for (const kit::shaders::KitShader& kitShader : kit::shaders::GetKitShaders())
+    {
+        auto* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        shader->SetShaderScript(kitShader.text);
+        builder.AddObject(file, *shader);
+        registry->AddShader(shader, shader->GetScriptClassName());
+        if (shader->GetScriptClassName() == "Unlit/Transparent Colored")
+            kitDefault = shader;
+    }
+    return kitDefault;
+}
+
+namespace
+{
 // The tap level's objects in `level`, their scripts listed in `preload`.
 void DescribeKitTapLevel(DataFileBuilder& builder, PreloadData& preload, const char* level)
 {
@@ -554,30 +581,6 @@ void DescribeKitPanelsLevel(DataFileBuilder& builder, const KitScripts& scripts,
                kKitPanelsScreenHeight, 0, api::Color(0.2f, 0.8f, 0.4f, 1.0f));
 }
 } // namespace
-
-Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
-{
-    std::vector<Object*> found;
-    Object::FindObjectsOfType(kScriptMapperClassID, &found, false);
-    if (found.empty())
-    {
-        ErrorString("The kit's shaders need the shader registry in the main data");
-        return nullptr;
-    }
-    auto* registry = static_cast<ScriptMapper*>(found.front());
-    Shader* kitDefault = nullptr;
-    for (const kit::shaders::KitShader& kitShader : kit::shaders::GetKitShaders())
-    {
-        auto* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
-        shader->SetShaderScript(kitShader.text);
-        builder.AddObject(file, *shader);
-        registry->AddShader(shader, shader->GetScriptClassName());
-        if (shader->GetScriptClassName() == "Unlit/Transparent Colored")
-            kitDefault = shader;
-    }
-    return kitDefault;
-}
-
 
 void GetKitAtlasTexel(int x, int y, unsigned char* rgba)
 {
