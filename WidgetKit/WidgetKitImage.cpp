@@ -9,9 +9,13 @@
 #include "WidgetKit/Interaction/UIButtonFeedback.h"
 #include "WidgetKit/Interaction/UIButtonMessage.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UICenterOnChild.h"
+#include "WidgetKit/Interaction/UIDragDropItem.h"
+#include "WidgetKit/Interaction/UIDraggableCamera.h"
 #include "WidgetKit/Interaction/UIDragObject.h"
 #include "WidgetKit/Interaction/UIProgressBar.h"
 #include "WidgetKit/Interaction/UIScrollView.h"
+#include "WidgetKit/Interaction/UIWrapContent.h"
 #include "WidgetKit/Interaction/UISlider.h"
 #include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Interaction/UIEventListener.h"
@@ -21,6 +25,15 @@
 #include "WidgetKit/Interaction/UIKeyBinding.h"
 #include "WidgetKit/Interaction/UIKeyNavigation.h"
 #include "WidgetKit/Interaction/UILocalize.h"
+#include "WidgetKit/Interaction/ActiveAnimation.h"
+#include "WidgetKit/Interaction/UIPlayAnimation.h"
+#include "WidgetKit/Interaction/UIPlaySound.h"
+#include "WidgetKit/Interaction/UIPlayTween.h"
+#include "WidgetKit/Interaction/UIPopupList.h"
+#include "WidgetKit/Interaction/UISavedOption.h"
+#include "WidgetKit/Interaction/UIToggle.h"
+#include "WidgetKit/Interaction/UIToggledObjects.h"
+#include "WidgetKit/Interaction/UITooltip.h"
 #include "WidgetKit/Internal/BetterList.h"
 #include "WidgetKit/Internal/Localization.h"
 #include "WidgetKit/Internal/RealTime.h"
@@ -233,6 +246,35 @@ void RegisterKitButtonClasses(const char* image)
     zx::RegisterClass<UILocalize, api::DuruZizezodov>(image, "", "UILocalize");
 }
 
+// Toggles and saved options, the animation, tween and sound triggers and the tooltip; after the buttons,
+// sliders, tweens and labels they use.
+void RegisterKitTriggerClasses(const char* image)
+{
+    zx::RegisterEnum<Trigger>(image, "AnimationOrTween", "Trigger",
+                              {{"OnClick", 0}, {"OnHover", 1}, {"OnPress", 2}, {"OnHoverTrue", 3}, {"OnHoverFalse", 4},
+                               {"OnPressTrue", 5}, {"OnPressFalse", 6}, {"OnActivate", 7}, {"OnActivateTrue", 8},
+                               {"OnActivateFalse", 9}, {"OnDoubleClick", 10}, {"OnSelect", 11}, {"OnSelectTrue", 12},
+                               {"OnSelectFalse", 13}});
+    zx::RegisterEnum<EnableCondition>(image, "AnimationOrTween", "EnableCondition",
+                                      {{"DoNothing", 0}, {"EnableThenPlay", 1}, {"IgnoreDisabledState", 2}});
+    zx::RegisterEnum<DisableCondition>(image, "AnimationOrTween", "DisableCondition",
+                                       {{"DisableAfterReverse", -1}, {"DoNotDisable", 0}, {"DisableAfterForward", 1}});
+    zx::RegisterClass<ActiveAnimation, api::DuruZizezodov>(image, "", "ActiveAnimation");
+    zx::RegisterClass<UIPopupList, api::DuruZizezodov>(image, "", "UIPopupList");
+    zx::RegisterClass<UIToggle, UIWidgetContainer>(image, "", "UIToggle");
+    zx::RegisterClass<UIToggledComponents, api::DuruZizezodov>(image, "", "UIToggledComponents");
+    zx::RegisterClass<UIToggledObjects, api::DuruZizezodov>(image, "", "UIToggledObjects");
+    zx::RegisterClass<UISavedOption, api::DuruZizezodov>(image, "", "UISavedOption");
+    zx::RegisterClass<UIPlayAnimation, api::DuruZizezodov>(image, "", "UIPlayAnimation");
+    zx::RegisterClass<UIPlayTween, api::DuruZizezodov>(image, "", "UIPlayTween");
+    zx::RegisterEnum<UIPlaySound::Trigger>(image, "", "UIPlaySound/Trigger",
+                                           {{"OnClick", 0}, {"OnMouseOver", 1}, {"OnMouseOut", 2}, {"OnPress", 3},
+                                            {"OnRelease", 4}, {"Custom", 5}, {"OnEnable", 6}, {"OnDisable", 7}});
+    zx::RegisterClass<UIPlaySound, api::DuruZizezodov>(image, "", "UIPlaySound");
+    zx::RegisterClass<UISoundVolume, api::DuruZizezodov>(image, "", "UISoundVolume");
+    zx::RegisterClass<UITooltip, api::DuruZizezodov>(image, "", "UITooltip");
+}
+
 // The layout components; after the panels, scroll views and springs they drive.
 void RegisterKitLayoutClasses(const char* image)
 {
@@ -244,6 +286,24 @@ void RegisterKitLayoutClasses(const char* image)
     zx::RegisterEnum<UITable::Sorting>(image, "", "UITable/Sorting",
                                        {{"None", 0}, {"Alphabetic", 1}, {"Horizontal", 2}, {"Vertical", 3}, {"Custom", 4}});
     zx::RegisterClass<UITable, UIWidgetContainer>(image, "", "UITable");
+}
+
+// The scroll helpers, drag and drop and the draggable camera; after the scroll views, grids, tables, buttons and
+// drag behaviours they name.
+void RegisterKitScrollHelperClasses(const char* image)
+{
+    zx::RegisterClass<UICenterOnChild, api::DuruZizezodov>(image, "", "UICenterOnChild");
+    zx::ClassBuilder<UIScrollView> centerLink(zx::ClassOf<UIScrollView>(), 0);
+    UIScrollView::DescribeLinks(centerLink);
+    zx::RegisterClass<UICenterOnClick, api::DuruZizezodov>(image, "", "UICenterOnClick");
+    zx::RegisterClass<UIWrapContent, api::DuruZizezodov>(image, "", "UIWrapContent");
+    zx::RegisterEnum<UIDragDropItem::Restriction>(image, "", "UIDragDropItem/Restriction",
+                                                  {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"PressAndHold", 3}});
+    zx::RegisterClass<UIDragDropItem, api::DuruZizezodov>(image, "", "UIDragDropItem");
+    zx::RegisterClass<UIDragDropContainer, api::DuruZizezodov>(image, "", "UIDragDropContainer");
+    zx::RegisterClass<UIDragDropRoot, api::DuruZizezodov>(image, "", "UIDragDropRoot");
+    zx::RegisterClass<UIDraggableCamera, api::DuruZizezodov>(image, "", "UIDraggableCamera");
+    zx::RegisterClass<UIDragCamera, api::DuruZizezodov>(image, "", "UIDragCamera");
 }
 
 // Text effects and value binding; after the labels, callbacks and scroll views they use.
@@ -318,7 +378,9 @@ void RegisterWidgetKitClasses()
     RegisterKitScreenAndAnimationClasses(image);
     RegisterKitControlClasses(image);
     RegisterKitButtonClasses(image);
+    RegisterKitTriggerClasses(image);
     RegisterKitLayoutClasses(image);
+    RegisterKitScrollHelperClasses(image);
     RegisterKitEffectClasses(image);
 }
 
@@ -345,6 +407,13 @@ void ResetWidgetKitStatics()
     UIKeyNavigation::ResetForTests();
     Localization::ResetForTests();
     TypewriterEffect::ResetForTests();
+    UIToggle::ResetForTests();
+    ActiveAnimation::ResetForTests();
+    UIPlayAnimation::ResetForTests();
+    UIPlayTween::ResetForTests();
+    UIPopupList::ResetForTests();
+    UITooltip::ResetForTests();
+    UIDragDropRoot::ResetForTests();
 }
 
 namespace

@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/ScriptApi/Animator.h"
 #include "Runtime/Export/ScriptApi/Attributes.h"
+#include "ScriptApi/UI/Utilities.h"
 #include "Runtime/Export/ScriptApi/Quaternion.h"
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "ScriptApi/UI/EventSystem.h"

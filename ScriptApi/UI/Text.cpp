@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
+#include "ScriptApi/UI/Utilities.h"
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 

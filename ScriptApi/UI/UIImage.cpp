@@ -2,6 +2,7 @@
 #include "ScriptApi/UI/UIImage.h"
 
 #include "Platform/Zentrix/Runtime.h"
+#include "ScriptApi/UI/CanvasScaler.h"
 #include "ScriptApi/UI/CanvasUpdateRegistry.h"
 #include "ScriptApi/UI/ColorTween.h"
 #include "ScriptApi/UI/EventSystem.h"
@@ -18,9 +19,14 @@
 #include "ScriptApi/UI/Mask.h"
 #include "ScriptApi/UI/PointerInputModules.h"
 #include "ScriptApi/UI/Raycasters.h"
+#include "ScriptApi/UI/ScrollRect.h"
+#include "ScriptApi/UI/Scrollbar.h"
 #include "ScriptApi/UI/Selectable.h"
+#include "ScriptApi/UI/Slider.h"
 #include "ScriptApi/UI/Text.h"
+#include "ScriptApi/UI/Toggle.h"
 #include "ScriptApi/UI/Utilities.h"
+#include "ScriptApi/UI/VertexEffects.h"
 
 namespace api::ui
 {
@@ -89,8 +95,14 @@ void RegisterEngineUIClasses()
     RegisterGraphicRaycasterClasses(image);
     RegisterImageClasses(image);
     RegisterSelectableClasses(image);
+    RegisterSliderClasses(image);
+    RegisterScrollbarClasses(image);
+    RegisterScrollRectClasses(image);
     RegisterFontDataClasses(image);
     RegisterTextClasses(image);
+    RegisterVertexEffectClasses(image);
+    RegisterToggleClasses(image);
+    RegisterCanvasScalerClasses(image);
     RegisterInputFieldClasses(image);
 }
 

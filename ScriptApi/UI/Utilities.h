@@ -9,6 +9,9 @@
 
 namespace api::ui
 {
+// The engine truth test: false for none and for a destroyed object.
+inline bool Alive(const zx::Ref<api::Object>& o) { return api::Object::op_Implicit(o); }
+
 class Misc : public zx::Object
 {
 public:
@@ -16,9 +19,6 @@ public:
     static void Destroy(zx::Ref<api::Object> obj);
     static void DestroyImmediate(zx::Ref<api::Object> obj);
 };
-
-// True for a live engine object: neither null nor destroyed.
-inline bool Alive(const zx::Ref<api::Object>& o) { return api::Object::op_Implicit(o); }
 
 using ComponentList = zx::List<zx::Ref<api::Component>>;
 using CanvasList = zx::List<zx::Ref<api::Canvas>>;

@@ -27,20 +27,11 @@
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/UICanvasData.h"
 #include "Tools/DataBuilder/ScriptData.h"
 
 namespace
 {
-template<class T>
-T* AddFrameworkBehaviour(DataFileBuilder& builder, Transform& transform, MonoScript& script)
-{
-    DuruZizezodov* behaviour = AddScriptBehaviour(builder, "mainData", transform, script);
-    auto* instance = static_cast<T*>(behaviour->GetInstance());
-    if (instance == nullptr)
-        ErrorString("The UI event scene's script class " + script.GetScriptClassName() + " could not be found");
-    return instance;
-}
-
 ColorRGBAf UIEventsColor(const unsigned char (&rgb)[3])
 {
     return ColorRGBAf(rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f);
@@ -97,13 +88,13 @@ void DescribeUIEventsData(DataFileBuilder& builder)
     camera->SetClearFlags(Camera::kSolidColor);
     camera->SetBackgroundColor(UIEventsColor(kUIEventsBackground));
     cameraTransform->GetGameObject().SetTag(kMainCameraTag);
-    if (auto* raycaster = AddFrameworkBehaviour<api::ui::PhysicsRaycaster>(builder, *cameraTransform, *raycasterScript))
+    if (auto* raycaster = uicanvas::AddFrameworkBehaviour<api::ui::PhysicsRaycaster>(builder, *cameraTransform, *raycasterScript))
         raycaster->m_EventMask.m_Mask = kUIEventsEventMask;
 
     Transform* cube = AddUIEventsCube(builder, kUIEventsCubeName, kUIEventsCubeX, *mesh, *shader, kUIEventsCubeColor);
     Transform* marker =
         AddUIEventsCube(builder, kUIEventsMarkerName, kUIEventsMarkerX, *mesh, *shader, kUIEventsMarkerColor);
-    if (auto* trigger = AddFrameworkBehaviour<api::ui::EventTrigger>(builder, *cube, *triggerScript))
+    if (auto* trigger = uicanvas::AddFrameworkBehaviour<api::ui::EventTrigger>(builder, *cube, *triggerScript))
     {
         trigger->delegates = zx::New<zx::List<zx::Ref<api::ui::EventTrigger::Entry>>>();
         zx::Ref<api::ui::EventTrigger::Entry> entry = zx::New<api::ui::EventTrigger::Entry>();
@@ -114,12 +105,12 @@ void DescribeUIEventsData(DataFileBuilder& builder)
     }
 
     Transform* systemTransform = recipe::AddGameObject(builder, "mainData", kUIEventsSystemName, nullptr);
-    if (auto* system = AddFrameworkBehaviour<api::ui::EventSystem>(builder, *systemTransform, *systemScript))
+    if (auto* system = uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, *systemTransform, *systemScript))
     {
         system->m_sendNavigationEvents = false;
         system->m_DragThreshold = kUIEventsDragThreshold;
     }
-    AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *touchScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *touchScript);
 }
 
 bool BuildUIEventsFolder(const std::string& folder)

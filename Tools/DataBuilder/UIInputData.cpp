@@ -26,20 +26,12 @@
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
-#include "Tools/DataBuilder/UILayoutData.h"
+#include "Tools/DataBuilder/UICanvasData.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/DataBuilder/ShaderData.h"
 
 namespace
 {
-template <class T> T* AddScript(DataFileBuilder& builder, Transform& at, MonoScript& script)
-{
-    auto* instance = static_cast<T*>(AddScriptBehaviour(builder, "mainData", at, script)->GetInstance());
-    if (instance == nullptr)
-        ErrorString("The UI input level's class " + script.GetScriptClassName() + " could not be found");
-    return instance;
-}
-
 // The label's behaviour (the listener's target) in `behaviour` when asked for.
 api::ui::Text* AddLabel(DataFileBuilder& builder, MonoScript& script, const char* name, Transform* parent,
                         Vector2f position, const char* text, float alpha, DuruZizezodov** behaviour = nullptr)
@@ -57,14 +49,15 @@ api::ui::Text* AddLabel(DataFileBuilder& builder, MonoScript& script, const char
         ErrorString("The UI input level's class Text could not be found");
     if (label == nullptr)
         return nullptr;
-    label->m_FontData.m_Font = UIBuiltinFont();
+    if (Font* font = uicanvas::BuiltinFont(builder))
+        label->m_FontData.m_Font = zx::Ref<api::Font>(static_cast<api::Font*>(Scripting::ScriptingWrapperFor(font)));
     label->m_FontData.m_FontSize = kUIInputFontSize;
     label->m_FontData.m_Alignment = api::TextAnchor::MiddleLeft;
     label->m_FontData.m_HorizontalOverflow = api::HorizontalWrapMode::Overflow;
     label->m_FontData.m_RichText = false;
     label->m_Text = zx::Str(text);
-    label->m_Color = api::Color(kUIInputTextColour[0] / 255.0f, kUIInputTextColour[1] / 255.0f,
-                                kUIInputTextColour[2] / 255.0f, alpha);
+    label->m_Color = uicanvas::CanvasColour(kUIInputTextColour);
+    label->m_Color.a = alpha;
     return label;
 }
 } // namespace
@@ -90,29 +83,22 @@ void DescribeUIInputData(DataFileBuilder& builder)
     MonoScript* systemScript = script("EventSystem", "VeltoEngine.EventSystems");
     MonoScript* touchScript = script("TouchInputModule", "VeltoEngine.EventSystems");
 
-    Transform* cameraTransform = recipe::AddGameObject(builder, "mainData", "Main Camera", nullptr);
-    cameraTransform->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -10));
-    Camera* camera = recipe::AddComponent<Camera>(builder, "mainData", *cameraTransform);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(kUIInputBackground[0] / 255.0f, kUIInputBackground[1] / 255.0f,
-                                          kUIInputBackground[2] / 255.0f, 1.0f));
-    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
+    uicanvas::AddUICamera(builder, kUIInputBackground);
 
     recipe::RectLayout screen;
     screen.sizeDelta = Vector2f(float(kUIInputWidth), float(kUIInputHeight));
     UI::RectTransform* root = recipe::AddUIGameObject(builder, "mainData", "Canvas", nullptr, screen);
     recipe::AddComponent<UI::Canvas>(builder, "mainData", *root)->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    AddScript<api::ui::GraphicRaycaster>(builder, *root, *raycasterScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::GraphicRaycaster>(builder, *root, *raycasterScript);
 
     recipe::RectLayout fieldLayout;
     fieldLayout.anchoredPosition = Vector2f(kUIInputFieldX, kUIInputFieldY);
     fieldLayout.sizeDelta = Vector2f(kUIInputFieldWidth, kUIInputFieldHeight);
     UI::RectTransform* fieldRect = recipe::AddUIGameObject(builder, "mainData", kUIInputFieldName, root, fieldLayout);
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *fieldRect);
-    api::ui::Image* background = AddScript<api::ui::Image>(builder, *fieldRect, *imageScript);
+    api::ui::Image* background = uicanvas::AddFrameworkBehaviour<api::ui::Image>(builder, *fieldRect, *imageScript);
     if (background != nullptr)
-        background->m_Color = api::Color(kUIInputFieldColour[0] / 255.0f, kUIInputFieldColour[1] / 255.0f,
-                                         kUIInputFieldColour[2] / 255.0f, 1);
+        background->m_Color = uicanvas::CanvasColour(kUIInputFieldColour);
     api::ui::Text* label = AddLabel(builder, *textScript, kUIInputLabelName, fieldRect, Vector2f(0, 0), "", 1.0f);
     api::ui::Text* placeholder =
         AddLabel(builder, *textScript, kUIInputPlaceholderName, fieldRect, Vector2f(0, 0), kUIInputPlaceholderText, 0.5f);
@@ -121,7 +107,7 @@ void DescribeUIInputData(DataFileBuilder& builder)
         AddLabel(builder, *textScript, kUIInputEchoName, root, Vector2f(0, 0), "", 1.0f, &echoBehaviour);
     if (echo != nullptr)
         echo->m_Color = api::Color(1, 1, 1, 1);
-    if (auto* field = AddScript<api::ui::InputField>(builder, *fieldRect, *fieldScript))
+    if (auto* field = uicanvas::AddFrameworkBehaviour<api::ui::InputField>(builder, *fieldRect, *fieldScript))
     {
         field->m_TargetGraphic = zx::Ref<api::ui::Graphic>(background);
         field->m_TextComponent = zx::Ref<api::ui::Text>(label);
@@ -136,8 +122,8 @@ void DescribeUIInputData(DataFileBuilder& builder)
     }
 
     Transform* systemTransform = recipe::AddGameObject(builder, "mainData", "EventSystem", nullptr);
-    AddScript<api::ui::EventSystem>(builder, *systemTransform, *systemScript);
-    AddScript<api::ui::TouchInputModule>(builder, *systemTransform, *touchScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::EventSystem>(builder, *systemTransform, *systemScript);
+    uicanvas::AddFrameworkBehaviour<api::ui::TouchInputModule>(builder, *systemTransform, *touchScript);
 }
 
 bool BuildUIInputFolder(const std::string& folder)

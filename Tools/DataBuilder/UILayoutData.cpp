@@ -76,6 +76,17 @@ template <class G> void SetGroupBase(G& group, int padding)
     group.m_ChildAlignment = api::TextAnchor::UpperLeft;
 }
 
+zx::Ref<api::Font> BuiltinFont()
+{
+    std::vector<Object*> fonts;
+    Object::FindObjectsOfType(kFontClassID, &fonts, false);
+    for (Object* font : fonts)
+        if (std::string(font->GetName()) == "Arial")
+            return zx::Ref<api::Font>(static_cast<api::Font*>(Scripting::ScriptingWrapperFor(font)));
+    ErrorString("The UI layout level found no built-in font");
+    return nullptr;
+}
+
 void AddLayoutContent(DataFileBuilder& builder, const UILayoutScripts& scripts, UI::RectTransform* root)
 {
     recipe::RectLayout panelLayout;
@@ -136,7 +147,7 @@ void AddLayoutContent(DataFileBuilder& builder, const UILayoutScripts& scripts, 
     recipe::AddComponent<UI::CanvasRenderer>(builder, "mainData", *label);
     if (auto* text = AddScript<api::ui::Text>(builder, *label, *scripts.text))
     {
-        text->m_FontData.m_Font = UIBuiltinFont();
+        text->m_FontData.m_Font = BuiltinFont();
         text->m_FontData.m_FontSize = 16;
         text->m_FontData.m_HorizontalOverflow = api::HorizontalWrapMode::Wrap;
         text->m_FontData.m_VerticalOverflow = api::VerticalWrapMode::Overflow;
@@ -150,17 +161,6 @@ void AddLayoutContent(DataFileBuilder& builder, const UILayoutScripts& scripts, 
     }
 }
 } // namespace
-
-zx::Ref<api::Font> UIBuiltinFont()
-{
-    std::vector<Object*> fonts;
-    Object::FindObjectsOfType(kFontClassID, &fonts, false);
-    for (Object* font : fonts)
-        if (std::string(font->GetName()) == "Arial")
-            return zx::Ref<api::Font>(static_cast<api::Font*>(Scripting::ScriptingWrapperFor(font)));
-    ErrorString("The UI levels found no built-in font");
-    return nullptr;
-}
 
 void DescribeUILayoutData(DataFileBuilder& builder)
 {

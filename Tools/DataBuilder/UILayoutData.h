@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "Runtime/Filters/ScriptApi/FontClasses.h"
-
 class DataFileBuilder;
 
 inline constexpr int kUILayoutWidth = 320;
@@ -36,6 +34,4 @@ inline constexpr unsigned char kUILayoutCellColours[kUILayoutCells][3] = {
     {240, 220, 40}, {40, 220, 220}, {220, 40, 220}, {250, 140, 20}, {150, 250, 150}};
 
 void DescribeUILayoutData(DataFileBuilder& builder);
-// The built-in font ("Arial") of the described resources as its script object; null (logged) without one.
-zx::Ref<api::Font> UIBuiltinFont();
 bool BuildUILayoutFolder(const std::string& folder);

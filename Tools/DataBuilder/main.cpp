@@ -23,11 +23,14 @@
 #include "Tools/DataBuilder/GUISceneData.h"
 #include "Tools/DataBuilder/ScriptTourData.h"
 #include "Tools/DataBuilder/TerrainTestData.h"
+#include "Tools/DataBuilder/UICanvasData.h"
 #include "Tools/DataBuilder/UIEventsData.h"
 #include "Tools/DataBuilder/UIGraphicsData.h"
 #include "Tools/DataBuilder/UIInputData.h"
 #include "Tools/DataBuilder/UILayoutData.h"
+#include "Tools/DataBuilder/UIScrollData.h"
 #include "Tools/DataBuilder/UITestData.h"
+#include "Tools/DataBuilder/UITogglesData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
 
 namespace
@@ -74,6 +77,12 @@ void PrintHelp()
                 "               and the UI graphics level into OUT/graphics/Data (raw images and masks)\n"
                 "               and the UI layout groups level into OUT/layout/Data (stacked images, a grid\n"
                 "               and a fitted text)\n"
+                "               and the UI canvas level into OUT/canvas/Data (a sliced panel, a button and\n"
+                "               its label, a marker the button's click hides)\n"
+                "               and the UI toggles level into OUT/toggles/Data (a scaled canvas, a group of\n"
+                "               three toggles, an outlined text)\n"
+                "               and the UI scroll level into OUT/scroll/Data (a dragged scroll view with a\n"
+                "               scroll bar above a slider)\n"
                 "               and the UI input field level into OUT/input/Data (a name field, its\n"
                 "               placeholder and an echo label)\n"
                 "  animation OUT\n"
@@ -267,6 +276,9 @@ int RunCommand(int argc, char** argv)
         return BuildUITestFolder(argv[2]) && BuildUIEventsFolder(std::string(argv[2]) + "/events/Data") &&
                        BuildUIGraphicsFolder(std::string(argv[2]) + "/graphics/Data") &&
                        BuildUILayoutFolder(std::string(argv[2]) + "/layout/Data") &&
+                       BuildUICanvasFolder(std::string(argv[2]) + "/canvas/Data") &&
+                       BuildUITogglesFolder(std::string(argv[2]) + "/toggles/Data") &&
+                       BuildUIScrollFolder(std::string(argv[2]) + "/scroll/Data") &&
                        BuildUIInputFolder(std::string(argv[2]) + "/input/Data")
                    ? 0
                    : 1;

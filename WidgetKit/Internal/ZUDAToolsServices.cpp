@@ -1,5 +1,7 @@
 // The toolbox's services outside the widget tree: interface sounds at the saved volume, small files in the
 // persistent data folder, the clipboard, colour shortcuts and a random integer in a closed range.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -96,7 +98,9 @@ float ZUDATools::get_soundVolume()
     if (!mLoaded)
     {
         mLoaded = true;
-        mGlobalVolume = api::PlayerPrefs::GetFloat(SoundKey(), 1.0f);
+        // A damaged preference reads clamped, NaN as the default.
+        const float stored = api::PlayerPrefs::GetFloat(SoundKey(), 1.0f);
+        mGlobalVolume = std::isnan(stored) ? 1.0f : std::clamp(stored, 0.0f, 1.0f);
     }
     return mGlobalVolume;
 }

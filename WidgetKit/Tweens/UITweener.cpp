@@ -92,6 +92,12 @@ UITweener::TestClock& UITweener::Clock()
     return s_Clock;
 }
 
+float UITweener::UnscaledDeltaTime()
+{
+    const TestClock& clock = Clock();
+    return clock.active ? clock.unscaledDeltaTime : RealTime::get_deltaTime();
+}
+
 void UITweener::ResetForTests()
 {
     Clock() = TestClock();

@@ -85,6 +85,8 @@ public:
         float time = 0.0f, deltaTime = 0.0f, unscaledTime = 0.0f, unscaledDeltaTime = 0.0f;
     };
     static TestClock& Clock();
+    // The unscaled frame time: the test clock's when a test drives it, else the engine's.
+    static float UnscaledDeltaTime();
     static void ResetForTests();
 
     static zx::Ref<UITweener> current;

@@ -1,15 +1,25 @@
-// Image geometry rebuilt every frame through the canvas update registry, with the script runtime started
-// as the player does: one tiled image at the tile cap (100 x 100 tiles, 40,000 vertices) and 500 sliced
-// images, each recoloured every frame, against copying the same vertices into the same renderers.
+// Image and text geometry rebuilt every frame through the canvas update registry, with the script runtime
+// started as the player does: one tiled image at the tile cap (100 x 100 tiles, 40,000 vertices) and 500
+// sliced images, each recoloured every frame, a 1,000-character text in a dynamic font whose text changes
+// every frame (laid out again), and the same text outlined (4,000 vertices in, 20,000 out) whose outline
+// colour changes every frame, against copying the same vertices into the same renderers.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
 
 #include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "ScriptApi/UI/Image.h"
+#include "ScriptApi/UI/Text.h"
+#include "ScriptApi/UI/VertexEffects.h"
 #include "bench/EngineStart.h"
 #include "bench/ui/UIScriptManager.h"
 
@@ -37,18 +47,35 @@ zx::Ref<api::Sprite> NewSprite(int size, float border)
     return zx::Ref<api::Sprite>(static_cast<api::Sprite*>(Scripting::ScriptingWrapperFor(sprite)));
 }
 
+void StartEngine()
+{
+    static bool s_Started = false;
+    if (s_Started)
+        return;
+    s_Started = true;
+    bench::StartQuietEngine();
+    RegisterEngineModules();
+    VeltoStartScripting();
+    bench::LoadUIScriptManager();
+    // The glyph cache uploads to a device.
+    SetGfxDevice(new NullGfxDevice());
+    gGraphicsCaps.maxTextureSize = 4096;
+}
+
+zx::Ref<api::RectTransform> NewCanvas()
+{
+    zx::Ref<api::GameObject> canvasObject = zx::New<api::GameObject>(zx::Str("Canvas"));
+    zx::Ref<api::RectTransform> canvasRect = canvasObject->AddComponent<api::RectTransform>();
+    canvasObject->AddComponent<api::Canvas>();
+    return canvasRect;
+}
+
 struct ImageScene
 {
     ImageScene()
     {
-        bench::StartQuietEngine();
-        RegisterEngineModules();
-        VeltoStartScripting();
-        bench::LoadUIScriptManager();
-
-        zx::Ref<api::GameObject> canvasObject = zx::New<api::GameObject>(zx::Str("Canvas"));
-        zx::Ref<api::RectTransform> canvasRect = canvasObject->AddComponent<api::RectTransform>();
-        canvasObject->AddComponent<api::Canvas>();
+        StartEngine();
+        zx::Ref<api::RectTransform> canvasRect = NewCanvas();
         auto newImage = [&](api::Vector2 size, api::Vector2 position) {
             zx::Ref<api::GameObject> go = zx::New<api::GameObject>(zx::Str("Image"));
             zx::Ref<api::RectTransform> rect = go->AddComponent<api::RectTransform>();
@@ -162,6 +189,135 @@ void BM_SlicedVertexCopy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kSliced);
 }
 BENCHMARK(BM_SlicedVertexCopy);
+
+const char* const kTextFace = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// Words to 1,000 characters; the two texts of a frame pair differ in their last letter.
+std::string Paragraph(char last)
+{
+    const char* const words[] = {"quavel", "jumps", "over", "platforms", "that", "slide", "in", "from", "the", "sides"};
+    std::string text;
+    for (int i = 0; text.size() < 999; ++i)
+        text += std::string(words[i % 10]) + " ";
+    text.resize(999);
+    return text + last;
+}
+
+struct TextScene
+{
+    TextScene()
+    {
+        StartEngine();
+        Font* font = static_cast<Font*>(Object::Produce(kFontClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        font->m_ConvertCase = kDynamicFontConvertCase;
+        font->m_FontSize = 16;
+        if (FILE* file = std::fopen(kTextFace, "rb"))
+        {
+            char buffer[65536];
+            size_t n;
+            while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+                font->m_FontData.insert(font->m_FontData.end(), buffer, buffer + n);
+            std::fclose(file);
+        }
+        font->m_FontNames = {"Liberation Sans"};
+        font->m_Texture =
+            static_cast<Texture2D*>(Object::Produce(kTexture2DClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        font->AwakeFromLoad(kDidLoadFromDisk);
+
+        const zx::Ref<api::Font> face(static_cast<api::Font*>(Scripting::ScriptingWrapperFor(font)));
+        texts[0] = zx::Str(Paragraph('a'));
+        texts[1] = zx::Str(Paragraph('b'));
+        zx::Ref<api::RectTransform> canvas = NewCanvas();
+        auto newText = [&](const char* name) {
+            zx::Ref<api::GameObject> go = zx::New<api::GameObject>(zx::Str(name));
+            zx::Ref<api::RectTransform> rect = go->AddComponent<api::RectTransform>();
+            rect->SetParent(canvas, false);
+            rect->set_sizeDelta(api::Vector2(300, 460));
+            go->AddComponent<api::CanvasRenderer>();
+            zx::Ref<Text> t = go->AddComponent<Text>();
+            t->set_font(face);
+            t->set_text(texts[0]);
+            return t;
+        };
+        text = newText("Text");
+        outlined = newText("Outlined");
+        outline = outlined->get_gameObject()->AddComponent<Outline>();
+        copy = zx::New<VertexList>();
+        for (zx::Object** root :
+             {reinterpret_cast<zx::Object**>(&text), reinterpret_cast<zx::Object**>(&outlined),
+              reinterpret_cast<zx::Object**>(&outline), reinterpret_cast<zx::Object**>(&texts[0]),
+              reinterpret_cast<zx::Object**>(&texts[1]), reinterpret_cast<zx::Object**>(&copy)})
+            zx::Collector::AddGlobalRoot(root);
+        api::Canvas::SendWillRenderCanvases();
+        vertices = text->get_cachedTextGenerator()->get_vertexCount();
+    }
+    zx::Ref<Text> text;
+    zx::Ref<Text> outlined;
+    zx::Ref<Outline> outline;
+    zx::Ref<zx::String> texts[2];
+    zx::Ref<VertexList> copy;
+    int32_t vertices = 0;
+};
+
+TextScene& Paragraphs()
+{
+    static TextScene s_Scene;
+    return s_Scene;
+}
+
+void BM_TextRepopulatedThroughTheRegistry(benchmark::State& state)
+{
+    TextScene& scene = Paragraphs();
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        scene.text->set_text(scene.texts[++frame & 1]);
+        api::Canvas::SendWillRenderCanvases();
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.counters["vertices"] = double(scene.vertices);
+}
+BENCHMARK(BM_TextRepopulatedThroughTheRegistry);
+
+void BM_TextVertexCopy(benchmark::State& state)
+{
+    TextScene& scene = Paragraphs();
+    scene.copy->Clear();
+    zx::Ref<api::CanvasRenderer> renderer = scene.text->get_canvasRenderer();
+    int64_t frame = 0;
+    for (auto _ : state)
+        CopyInto(*scene.copy, scene.vertices, api::Color32(FrameColour(++frame)), renderer, scene.copy);
+    state.SetItemsProcessed(state.iterations() * 1000);
+    state.counters["vertices"] = double(scene.vertices);
+}
+BENCHMARK(BM_TextVertexCopy);
+
+void BM_OutlinedTextThroughTheRegistry(benchmark::State& state)
+{
+    TextScene& scene = Paragraphs();
+    int64_t frame = 0;
+    for (auto _ : state)
+    {
+        scene.outline->set_effectColor(FrameColour(++frame));
+        api::Canvas::SendWillRenderCanvases();
+    }
+    state.SetItemsProcessed(state.iterations() * 5 * scene.vertices);
+    state.counters["vertices"] = double(5 * scene.vertices);
+}
+BENCHMARK(BM_OutlinedTextThroughTheRegistry);
+
+void BM_OutlineVertexCopy(benchmark::State& state)
+{
+    TextScene& scene = Paragraphs();
+    scene.copy->Clear();
+    zx::Ref<api::CanvasRenderer> renderer = scene.outlined->get_canvasRenderer();
+    int64_t frame = 0;
+    for (auto _ : state)
+        CopyInto(*scene.copy, 5 * scene.vertices, api::Color32(FrameColour(++frame)), renderer, scene.copy);
+    state.SetItemsProcessed(state.iterations() * 5 * scene.vertices);
+    state.counters["vertices"] = double(5 * scene.vertices);
+}
+BENCHMARK(BM_OutlineVertexCopy);
 } // namespace
 
 BENCHMARK_MAIN();

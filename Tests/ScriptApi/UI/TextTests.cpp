@@ -1,6 +1,11 @@
 // Texts on an overlay canvas over the bitmap test font: the text setter's dirty marking, bitmap-font density
-// and the scaled glyph quads, and the font tracker's notices after a glyph-texture rebuild.
+// and the scaled glyph quads, and the font tracker's notices after a glyph-texture rebuild, inside and outside
+// the canvas rebuild; and over a dynamic font: sizes and quads scaled by the canvas's scale factor.
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/ScriptApi/FontClasses.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "ScriptApi/UI/Text.h"
@@ -20,6 +25,35 @@ std::vector<std::string>& Marks()
 void MarkVertsA() { Marks().push_back("A:verts"); }
 void MarkLayoutA() { Marks().push_back("A:layout"); }
 void MarkVertsB() { Marks().push_back("B:verts"); }
+
+// A graphic-rebuild element that rebuilds a font's glyph texture while the registry rebuilds graphics.
+class GlyphRebuildElement : public zx::Object, public ICanvasElement
+{
+public:
+    void Rebuild(CanvasUpdate stage) override
+    {
+        if (stage != CanvasUpdate::PreRender)
+            return;
+        const int before = VertexRecorder::Calls();
+        font->InvokeTextureRebuilt_Internal();
+        geometryDuringRebuild = VertexRecorder::Calls() - before;
+    }
+    zx::Ref<api::Transform> get_transform() override { return transform; }
+    bool IsDestroyed() override { return false; }
+
+    zx::Ref<api::Font> font;
+    zx::Ref<api::Transform> transform;
+    int geometryDuringRebuild;
+};
+
+void RegisterGlyphRebuildElement()
+{
+    static bool s_Done = false;
+    if (s_Done)
+        return;
+    s_Done = true;
+    zx::RegisterClass<GlyphRebuildElement, zx::Object>(zx::kGameImageName, "UITest", "GlyphRebuildElement");
+}
 
 class TextTest : public UIGraphicFixture
 {
@@ -168,5 +202,120 @@ TEST_F(TextTest, FontRebuildReachesEachTrackedTextOnceInOrder)
     zx::Ref<FontUpdateTracker::TextList> list;
     ASSERT_TRUE(FontUpdateTracker::m_Tracked->TryGetValue(m_Font, list));
     EXPECT_EQ(2, list->Count());
+}
+
+TEST_F(TextTest, GlyphRebuildDuringTheCanvasRebuildUpdatesAtOnceAndOutsideItMarksDirty)
+{
+    RegisterGlyphRebuildElement();
+    zx::Ref<Text> text = NewText("Label");
+    text->set_font(m_Font);
+    text->set_text(zx::Str("AB"));
+    Update();
+    text->RegisterDirtyVerticesCallback(Graphic::DirtyCallback::Bind<&MarkVertsA>());
+    text->RegisterDirtyLayoutCallback(Graphic::DirtyCallback::Bind<&MarkLayoutA>());
+
+    // Outside the rebuild: marked dirty, rebuilt with the next canvas update.
+    int calls = VertexRecorder::Calls();
+    m_Font->InvokeTextureRebuilt_Internal();
+    EXPECT_EQ(calls, VertexRecorder::Calls());
+    EXPECT_EQ((std::vector<std::string>{"A:layout", "A:verts"}), Marks());
+    Update();
+    EXPECT_EQ(calls + 1, VertexRecorder::Calls());
+
+    // Inside it: the geometry is rebuilt on the spot and nothing is marked.
+    Marks().clear();
+    zx::Ref<GlyphRebuildElement> element = zx::New<GlyphRebuildElement>();
+    element->font = m_Font;
+    element->transform = NewObject("Rebuilder")->get_transform();
+    element->geometryDuringRebuild = 0;
+    CanvasUpdateRegistry::RegisterCanvasElementForGraphicRebuild(element);
+    Update();
+    EXPECT_EQ(1, element->geometryDuringRebuild);
+    EXPECT_TRUE(Marks().empty());
+
+    // A disabled text is not rebuilt either way.
+    text->set_enabled(false);
+    calls = VertexRecorder::Calls();
+    m_Font->InvokeTextureRebuilt_Internal();
+    Update();
+    EXPECT_EQ(calls, VertexRecorder::Calls());
+}
+
+// Texts over a dynamic font (Liberation Sans through the font folders) on a canvas of a chosen scale factor.
+class DynamicTextTest : public TextTest
+{
+protected:
+    void SetUp() override
+    {
+        TextTest::SetUp();
+        ::Font::InitializeClass();
+        m_SavedCaps = gGraphicsCaps;
+        gGraphicsCaps.maxTextureSize = 4096;
+        gGraphicsCaps.fontTextureFlag = false;
+        m_Previous = GetUncheckedGfxDevice();
+        SetGfxDevice(&m_Device);
+        m_Host.Set({kLiberationFolder, kDejaVuFolder});
+        SetVeltoHost(&m_Host);
+        ::Font* font = Create<::Font>();
+        font->m_ConvertCase = kDynamicFontConvertCase;
+        font->m_FontSize = 16;
+        font->m_FontNames = {"Arial"};
+        font->m_Texture = Create<Texture2D>();
+        font->AwakeFromLoad(kDidLoadFromDisk);
+        m_Dynamic = Handle<api::Font>(font);
+    }
+    void TearDown() override
+    {
+        m_Dynamic = nullptr;
+        TextTest::TearDown();
+        SetVeltoHost(nullptr);
+        SetGfxDevice(m_Previous);
+        gGraphicsCaps = m_SavedCaps;
+    }
+
+    NullGfxDevice m_Device;
+    FontFolderHost m_Host;
+    GraphicsCaps m_SavedCaps;
+    GfxDevice* m_Previous = nullptr;
+    zx::Ref<api::Font> m_Dynamic;
+};
+
+TEST_F(DynamicTextTest, SizesAndQuadsFollowTheCanvasScaleFactor)
+{
+    zx::Ref<Text> text = NewText("Label");
+    text->set_font(m_Dynamic);
+    text->set_text(zx::Str("Press"));
+    m_Canvas->set_scaleFactor(2.0f);
+    ASSERT_EQ(2.0f, text->get_pixelsPerUnit());
+    api::TextGenerationSettings settings = text->GetGenerationSettings(api::Vector2(200, 100));
+    EXPECT_EQ(28, settings.fontSize);
+    EXPECT_EQ(20, settings.resizeTextMinSize);
+    EXPECT_EQ(80, settings.resizeTextMaxSize);
+    EXPECT_NEAR(400.0001f, settings.generationExtents.x, 1e-3f);
+    EXPECT_NEAR(200.0001f, settings.generationExtents.y, 1e-3f);
+
+    Update();
+    zx::Ref<zx::List<api::UIVertex>> generated = text->get_cachedTextGenerator()->get_verts();
+    ASSERT_LE(20, generated->Count()); // a quad for each of the five glyphs at least
+    ASSERT_EQ(size_t(generated->Count()), VertexRecorder::Last().size());
+    for (int32_t i = 0; i < generated->Count(); ++i)
+    {
+        EXPECT_FLOAT_EQ((*generated)[i].position.x * 0.5f, VertexRecorder::Last()[i].position.x) << i;
+        EXPECT_FLOAT_EQ((*generated)[i].position.y * 0.5f, VertexRecorder::Last()[i].position.y) << i;
+        EXPECT_EQ((*generated)[i].uv0.x, VertexRecorder::Last()[i].uv0.x) << i;
+    }
+    // The preferred width is measured in generator pixels and given back in canvas units.
+    const float width = text->get_preferredWidth();
+    m_Canvas->set_scaleFactor(1.0f);
+    EXPECT_NEAR(width, text->get_preferredWidth(), 1.5f);
+
+    // Sizes scale, then stop at 1000.
+    text->set_fontSize(300);
+    text->set_resizeTextMaxSize(300);
+    m_Canvas->set_scaleFactor(4.0f);
+    settings = text->GetGenerationSettings(api::Vector2(200, 100));
+    EXPECT_EQ(1000, settings.fontSize);
+    EXPECT_EQ(40, settings.resizeTextMinSize);
+    EXPECT_EQ(1000, settings.resizeTextMaxSize);
 }
 } // namespace

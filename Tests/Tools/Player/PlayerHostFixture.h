@@ -22,6 +22,7 @@
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "ScriptApi/UI/UIImage.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -81,10 +82,12 @@ protected:
         SetPersistentObjectAccess(nullptr);
         SetScriptingWrapperAccess(nullptr);
         SetLowestInstanceIDForTests(-10);
-        // The built-in textures went with the objects; the next run generates its own.
-        builtintex::ResetBuiltinTexturesForTests();
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
+        // The built-in textures went with the registry; the next run generates them again. The UI framework's
+        // statics hold script sides of the run's objects (the white texture, default materials, registries).
+        builtintex::ResetBuiltinTexturesForTests();
+        api::ui::ResetEngineUIStatics();
         ForgetObservations();
     }
 
