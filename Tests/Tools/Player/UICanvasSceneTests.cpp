@@ -20,6 +20,7 @@
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/LabelInk.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/UICanvasData.h"
@@ -33,11 +34,8 @@ struct CanvasSceneSeen
 {
     int clicks = 0;
     bool listening = false;
-    std::vector<api::UIVertex> labelQuads;
-    float labelX = 0, labelY = 0;
-    std::vector<uint8_t> glyphs;
-    int glyphWidth = 0, glyphHeight = 0;
-    bool glyphBilinear = true;
+    std::vector<api::UIVertex> labelQuads; // moved into view pixels
+    labelink::GlyphCache glyphs;
     // The damaged level's stored values as loaded.
     bool read = false;
     bool panelSprite = true, markerSprite = true, labelFont = true;
@@ -124,24 +122,8 @@ protected:
         zx::Ref<api::ui::Text> label = ScriptHandleOf(*go)->GetComponent<api::ui::Text>();
         if (!label)
             return;
-        zx::Ref<zx::List<api::UIVertex>> verts = label->get_cachedTextGenerator()->get_verts();
-        for (int32_t i = 0; i < verts->Count(); ++i)
-            m_Seen.labelQuads.push_back((*verts)[i]);
-        const api::Vector3 origin = label->get_rectTransform()->get_position();
-        m_Seen.labelX = origin.x;
-        m_Seen.labelY = origin.y;
-        std::vector<Object*> fonts;
-        Object::FindObjectsOfType(kFontClassID, &fonts, false);
-        for (Object* object : fonts)
-            if (auto* texture = dynamic_cast<Texture2D*>(static_cast<Texture*>(static_cast<Font*>(object)->m_Texture)))
-            {
-                m_Seen.glyphWidth = texture->GetDataWidth();
-                m_Seen.glyphHeight = texture->GetDataHeight();
-                m_Seen.glyphBilinear = texture->GetFilterMode() != 0;
-                const uint8_t* data = texture->GetRawImageData();
-                if (texture->GetTextureFormat() == kTexFormatAlpha8 && data)
-                    m_Seen.glyphs.assign(data, data + size_t(m_Seen.glyphWidth) * size_t(m_Seen.glyphHeight));
-            }
+        m_Seen.labelQuads = labelink::KeepLabelQuads(label);
+        m_Seen.glyphs = labelink::KeepGlyphCache();
     }
 
     TemporaryFolder m_Folder;
@@ -190,24 +172,6 @@ void ExpectButton(const picture::Image& shot, const int (&rgb)[3], const char* w
         EXPECT_TRUE(Near(shot.At(p[0], p[1]), rgb))
             << when << ": the button reads " << Text(shot.At(p[0], p[1])) << " at " << p[0] << ", " << p[1]
             << ", expected (" << rgb[0] << ", " << rgb[1] << ", " << rgb[2] << ")";
-}
-
-// The glyph cache's coverage at (u, v), sampled as the device does.
-float Coverage(const CanvasSceneSeen& seen, float u, float v)
-{
-    auto texel = [&](int x, int y) {
-        x = std::clamp(x, 0, seen.glyphWidth - 1);
-        y = std::clamp(y, 0, seen.glyphHeight - 1);
-        return seen.glyphs[size_t(y) * size_t(seen.glyphWidth) + size_t(x)] / 255.0f;
-    };
-    const float x = u * float(seen.glyphWidth), y = v * float(seen.glyphHeight);
-    if (!seen.glyphBilinear)
-        return texel(int(std::floor(x)), int(std::floor(y)));
-    const float fx = x - 0.5f, fy = y - 0.5f;
-    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    const float ax = fx - float(x0), ay = fy - float(y0);
-    return (texel(x0, y0) * (1 - ax) + texel(x0 + 1, y0) * ax) * (1 - ay) +
-           (texel(x0, y0 + 1) * (1 - ax) + texel(x0 + 1, y0 + 1) * ax) * ay;
 }
 
 TEST_F(UICanvasSceneTest, PressAndReleaseOnTheButtonClickOnceAndTintIt)
@@ -298,74 +262,14 @@ TEST_F(UICanvasSceneTest, PressAndReleaseOnTheButtonClickOnceAndTintIt)
     // generator's quads blended over it in the label's colour, so ink shows only inside the quads.
     ASSERT_EQ(0u, m_Seen.labelQuads.size() % 4);
     ASSERT_LE(size_t(4 * std::string(kUICanvasLabelText).size()), m_Seen.labelQuads.size());
-    ASSERT_FALSE(m_Seen.glyphs.empty()) << "no Alpha8 glyph cache was kept";
-    struct Quad
-    {
-        float x0, y0, x1, y1;
-        api::UIVertex corner[4];
-    };
-    std::vector<Quad> quads;
-    for (size_t q = 0; q < m_Seen.labelQuads.size(); q += 4)
-    {
-        Quad quad{1e9f, 1e9f, -1e9f, -1e9f, {}};
-        for (int k = 0; k < 4; ++k)
-        {
-            api::UIVertex v = m_Seen.labelQuads[q + k];
-            v.position.x += m_Seen.labelX;
-            v.position.y += m_Seen.labelY;
-            quad.corner[k] = v;
-            quad.x0 = std::min(quad.x0, v.position.x);
-            quad.y0 = std::min(quad.y0, v.position.y);
-            quad.x1 = std::max(quad.x1, v.position.x);
-            quad.y1 = std::max(quad.y1, v.position.y);
-        }
-        EXPECT_LE(float(buttonSpan.x0), quad.x0);
-        EXPECT_LE(float(buttonSpan.y0), quad.y0);
-        EXPECT_GE(float(buttonSpan.x1), quad.x1);
-        EXPECT_GE(float(buttonSpan.y1), quad.y1);
-        quads.push_back(quad);
-    }
-    int wrongInk = 0, inked = 0;
-    std::string firstInk;
-    for (int y = buttonSpan.y0; y < buttonSpan.y1; ++y)
-        for (int x = buttonSpan.x0; x < buttonSpan.x1; ++x)
-        {
-            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
-            float colour[3] = {float(highlighted[0]), float(highlighted[1]), float(highlighted[2])};
-            bool onEdge = false;
-            for (const Quad& quad : quads)
-            {
-                if (cx < quad.x0 || cx > quad.x1 || cy < quad.y0 || cy > quad.y1)
-                    continue;
-                if (std::fabs(cx - quad.x0) < 0.01f || std::fabs(cx - quad.x1) < 0.01f ||
-                    std::fabs(cy - quad.y0) < 0.01f || std::fabs(cy - quad.y1) < 0.01f)
-                    onEdge = true;
-                // The UVs interpolated across the quad from whichever corners hold its extremes.
-                const float s = (cx - quad.x0) / (quad.x1 - quad.x0), t = (cy - quad.y0) / (quad.y1 - quad.y0);
-                float u = 0, v = 0;
-                for (const api::UIVertex& corner : quad.corner)
-                {
-                    const float ws = corner.position.x == quad.x0 ? 1 - s : s;
-                    const float wt = corner.position.y == quad.y0 ? 1 - t : t;
-                    u += corner.uv0.x * ws * wt;
-                    v += corner.uv0.y * ws * wt;
-                }
-                const float a = Coverage(m_Seen, u, v);
-                for (int c = 0; c < 3; ++c)
-                    colour[c] = colour[c] * (1 - a) + float(kUICanvasLabel[c]) * a;
-            }
-            if (onEdge)
-                continue;
-            const int want[3] = {int(std::lround(colour[0])), int(std::lround(colour[1])), int(std::lround(colour[2]))};
-            if (!Near(third.At(x, y), highlighted, 24))
-                ++inked;
-            if (!Near(third.At(x, y), want) && wrongInk++ == 0)
-                firstInk = "pixel " + std::to_string(x) + ", " + std::to_string(y) + " reads " + Text(third.At(x, y)) +
-                           ", expected (" + std::to_string(want[0]) + ", " + std::to_string(want[1]) + ", " +
-                           std::to_string(want[2]) + ")";
-        }
-    EXPECT_LT(100, inked) << "the label shows little ink";
-    EXPECT_EQ(0, wrongInk) << firstInk;
+    ASSERT_FALSE(m_Seen.glyphs.texels.empty()) << "no Alpha8 glyph cache was kept";
+    const int label[3] = {kUICanvasLabel[0], kUICanvasLabel[1], kUICanvasLabel[2]};
+    const labelink::InkResult ink = labelink::CompareInk(third, m_Seen.labelQuads, m_Seen.glyphs, buttonSpan.x0,
+                                                         buttonSpan.y0, buttonSpan.x1, buttonSpan.y1, highlighted,
+                                                         label, 2);
+    EXPECT_EQ(0, ink.outside) << "every quad inside the button";
+    EXPECT_LT(100, ink.inked) << "the label shows little ink";
+    EXPECT_EQ(0, ink.wrong) << ink.firstWrong;
 }
 
 template <class T> T* BehaviourOn(const char* name)

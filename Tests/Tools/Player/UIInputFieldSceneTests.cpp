@@ -16,6 +16,7 @@
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/LabelInk.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/DataBuilder/UIInputData.h"
 
@@ -81,6 +82,12 @@ protected:
         m_PlaceholderShown = placeholder->get_enabled();
         m_Focused = m_Focused || field->get_isFocused();
         m_StillFocused = field->get_isFocused();
+        // Editing over, the label stays as it is: its quads and the glyph cache for the screenshot's check.
+        if (m_Focused && !m_StillFocused)
+        {
+            m_Quads = labelink::KeepLabelQuads(field->get_textComponent());
+            m_Glyphs = labelink::KeepGlyphCache();
+        }
     }
 
     TemporaryFolder m_Folder;
@@ -89,6 +96,8 @@ protected:
     std::string m_Text, m_Echo, m_Label;
     bool m_PlaceholderShown = true;
     bool m_Focused = false, m_StillFocused = false;
+    std::vector<api::UIVertex> m_Quads;
+    labelink::GlyphCache m_Glyphs;
 };
 
 TEST_F(UIInputFieldSceneTest, TapTypeAndReturnLeaveTheValidatedName)
@@ -115,20 +124,24 @@ TEST_F(UIInputFieldSceneTest, TapTypeAndReturnLeaveTheValidatedName)
     const picture::Image actual = ReadScreenshotPNG(shot);
     ASSERT_EQ(kUIInputWidth, actual.width) << "no screenshot at " << shot << "\n" << cap.All();
     picture::WritePNG(picture::OutputFolder() + "/es3-ui-input-field-actual.png", actual);
-    // The label's glyphs: dark pixels on the light field, in its left part where the text starts.
-    const int top = int(kUIInputHeight / 2.0f - kUIInputFieldY - kUIInputTextHeight / 2);
+    // The label: the field's colour with the glyph cache's coverage at the generator's quads blended over it
+    // in the label's colour. The field's colour is read beside the label, inside the field.
     const int left = int(kUIInputWidth / 2.0f + kUIInputFieldX - kUIInputTextWidth / 2);
-    int dark = 0, light = 0;
-    for (int py = top; py < top + int(kUIInputTextHeight); ++py)
-        for (int px = left; px < left + int(kUIInputTextWidth); ++px)
-        {
-            const uint8_t* p = actual.At(px, actual.height - 1 - py);
-            if (p[0] < 120 && p[1] < 120 && p[2] < 120)
-                ++dark;
-            else if (p[0] > 200 && p[1] > 200 && p[2] > 200)
-                ++light;
-        }
-    EXPECT_GT(dark, 100) << "glyphs drawn";
-    EXPECT_GT(light, 2000) << "the field's background";
+    const int bottom = int(kUIInputHeight / 2.0f + kUIInputFieldY - kUIInputTextHeight / 2);
+    const uint8_t* beside = actual.At(int(kUIInputWidth / 2.0f + kUIInputFieldX + kUIInputFieldWidth / 2) - 4,
+                                      int(kUIInputHeight / 2.0f + kUIInputFieldY));
+    const int field[3] = {beside[0], beside[1], beside[2]};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(kUIInputFieldColour[c], field[c], 2) << "the field's background at rest";
+    const int ink[3] = {kUIInputTextColour[0], kUIInputTextColour[1], kUIInputTextColour[2]};
+    ASSERT_EQ(0u, m_Quads.size() % 4);
+    ASSERT_LE(4u * 10u, m_Quads.size()) << "a quad for each of the ten characters";
+    ASSERT_FALSE(m_Glyphs.texels.empty()) << "no Alpha8 glyph cache was kept";
+    const labelink::InkResult result = labelink::CompareInk(actual, m_Quads, m_Glyphs, left, bottom,
+                                                            left + int(kUIInputTextWidth),
+                                                            bottom + int(kUIInputTextHeight), field, ink, 2);
+    EXPECT_EQ(0, result.outside) << "every quad inside the label";
+    EXPECT_LT(100, result.inked) << "the label shows little ink";
+    EXPECT_EQ(0, result.wrong) << result.firstWrong;
 }
 } // namespace
