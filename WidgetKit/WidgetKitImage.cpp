@@ -49,6 +49,7 @@
 #include "WidgetKit/Widgets/BMSymbol.h"
 #include "WidgetKit/Widgets/PropertyBinding.h"
 #include "WidgetKit/Widgets/TypewriterEffect.h"
+#include "WidgetKit/Widgets/UITextList.h"
 #include "WidgetKit/Widgets/ByteReader.h"
 #include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UI2DSpriteAnimation.h"
@@ -257,6 +258,16 @@ void RegisterKitTriggerClasses(const char* image)
                                        {{"DisableAfterReverse", -1}, {"DoNotDisable", 0}, {"DisableAfterForward", 1}});
     zx::RegisterClass<ActiveAnimation, api::DuruZizezodov>(image, "", "ActiveAnimation");
     zx::RegisterClass<UIPopupList, api::DuruZizezodov>(image, "", "UIPopupList");
+    zx::RegisterEnum<UIInput::InputType>(image, "", "UIInput/InputType", {{"Standard", 0}, {"AutoCorrect", 1}, {"Password", 2}});
+    zx::RegisterEnum<UIInput::Validation>(image, "", "UIInput/Validation",
+                                          {{"None", 0}, {"Integer", 1}, {"Float", 2}, {"Alphanumeric", 3}, {"Username", 4}, {"Name", 5}});
+    zx::RegisterEnum<UIInput::KeyboardType>(image, "", "UIInput/KeyboardType",
+                                            {{"Default", 0}, {"ASCIICapable", 1}, {"NumbersAndPunctuation", 2}, {"URL", 3},
+                                             {"NumberPad", 4}, {"PhonePad", 5}, {"NamePhonePad", 6}, {"EmailAddress", 7}});
+    zx::RegisterEnum<UIInput::OnReturnKey>(image, "", "UIInput/OnReturnKey", {{"Default", 0}, {"Submit", 1}, {"NewLine", 2}});
+    zx::ClassBuilder<UIInput> inputLinks(zx::ClassOf<UIInput>(), 0);
+    UIInput::DescribeLinks(inputLinks);
+    zx::RegisterClass<UIInputOnGUI, api::DuruZizezodov>(image, "", "UIInputOnGUI");
     zx::RegisterClass<UIToggle, UIWidgetContainer>(image, "", "UIToggle");
     zx::RegisterClass<UIToggledComponents, api::DuruZizezodov>(image, "", "UIToggledComponents");
     zx::RegisterClass<UIToggledObjects, api::DuruZizezodov>(image, "", "UIToggledObjects");
@@ -295,6 +306,9 @@ void RegisterKitEffectClasses(const char* image)
     zx::RegisterEnum<PropertyBinding::Direction>(image, "", "PropertyBinding/Direction",
                                                  {{"SourceUpdatesTarget", 0}, {"TargetUpdatesSource", 1}, {"BiDirectional", 2}});
     zx::RegisterClass<PropertyBinding, api::DuruZizezodov>(image, "", "PropertyBinding");
+    zx::RegisterEnum<UITextList::Style>(image, "", "UITextList/Style", {{"Text", 0}, {"Chat", 1}});
+    zx::RegisterClass<UITextList::Paragraph, zx::Object>(image, "", "UITextList/Paragraph");
+    zx::RegisterClass<UITextList, api::DuruZizezodov>(image, "", "UITextList");
 }
 } // namespace
 
