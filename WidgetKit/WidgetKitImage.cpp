@@ -13,6 +13,7 @@
 #include "WidgetKit/Interaction/UIProgressBar.h"
 #include "WidgetKit/Interaction/UIScrollView.h"
 #include "WidgetKit/Interaction/UISlider.h"
+#include "WidgetKit/Interaction/LanguageSelection.h"
 #include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Interaction/UIEventListener.h"
 #include "WidgetKit/Interaction/UIEventTrigger.h"
@@ -257,6 +258,9 @@ void RegisterKitTriggerClasses(const char* image)
     zx::RegisterEnum<DisableCondition>(image, "AnimationOrTween", "DisableCondition",
                                        {{"DisableAfterReverse", -1}, {"DoNotDisable", 0}, {"DisableAfterForward", 1}});
     zx::RegisterClass<ActiveAnimation, api::DuruZizezodov>(image, "", "ActiveAnimation");
+    zx::RegisterEnum<UIPopupList::Position>(image, "", "UIPopupList/Position", {{"Auto", 0}, {"Above", 1}, {"Below", 2}});
+    zx::RegisterEnum<UIPopupList::OpenOn>(image, "", "UIPopupList/OpenOn",
+                                          {{"ClickOrTap", 0}, {"RightClick", 1}, {"DoubleClick", 2}, {"Manual", 3}});
     zx::RegisterClass<UIPopupList, api::DuruZizezodov>(image, "", "UIPopupList");
     zx::RegisterEnum<UIInput::InputType>(image, "", "UIInput/InputType", {{"Standard", 0}, {"AutoCorrect", 1}, {"Password", 2}});
     zx::RegisterEnum<UIInput::Validation>(image, "", "UIInput/Validation",
@@ -268,6 +272,7 @@ void RegisterKitTriggerClasses(const char* image)
     zx::ClassBuilder<UIInput> inputLinks(zx::ClassOf<UIInput>(), 0);
     UIInput::DescribeLinks(inputLinks);
     zx::RegisterClass<UIInputOnGUI, api::DuruZizezodov>(image, "", "UIInputOnGUI");
+    zx::RegisterClass<LanguageSelection, api::DuruZizezodov>(image, "", "LanguageSelection");
     zx::RegisterClass<UIToggle, UIWidgetContainer>(image, "", "UIToggle");
     zx::RegisterClass<UIToggledComponents, api::DuruZizezodov>(image, "", "UIToggledComponents");
     zx::RegisterClass<UIToggledObjects, api::DuruZizezodov>(image, "", "UIToggledObjects");
@@ -403,6 +408,7 @@ void ResetWidgetKitStatics()
     UIPlayAnimation::ResetForTests();
     UIPlayTween::ResetForTests();
     UIPopupList::ResetForTests();
+    UIInput::ResetForTests();
     UITooltip::ResetForTests();
 }
 
