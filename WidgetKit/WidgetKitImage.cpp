@@ -9,9 +9,13 @@
 #include "WidgetKit/Interaction/UIButtonFeedback.h"
 #include "WidgetKit/Interaction/UIButtonMessage.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UICenterOnChild.h"
+#include "WidgetKit/Interaction/UIDragDropItem.h"
+#include "WidgetKit/Interaction/UIDraggableCamera.h"
 #include "WidgetKit/Interaction/UIDragObject.h"
 #include "WidgetKit/Interaction/UIProgressBar.h"
 #include "WidgetKit/Interaction/UIScrollView.h"
+#include "WidgetKit/Interaction/UIWrapContent.h"
 #include "WidgetKit/Interaction/UISlider.h"
 #include "WidgetKit/Interaction/LanguageSelection.h"
 #include "WidgetKit/Interaction/UIInput.h"
@@ -300,6 +304,24 @@ void RegisterKitLayoutClasses(const char* image)
     zx::RegisterClass<UITable, UIWidgetContainer>(image, "", "UITable");
 }
 
+// The scroll helpers, drag and drop and the draggable camera; after the scroll views, grids, tables, buttons and
+// drag behaviours they name.
+void RegisterKitScrollHelperClasses(const char* image)
+{
+    zx::RegisterClass<UICenterOnChild, api::DuruZizezodov>(image, "", "UICenterOnChild");
+    zx::ClassBuilder<UIScrollView> centerLink(zx::ClassOf<UIScrollView>(), 0);
+    UIScrollView::DescribeLinks(centerLink);
+    zx::RegisterClass<UICenterOnClick, api::DuruZizezodov>(image, "", "UICenterOnClick");
+    zx::RegisterClass<UIWrapContent, api::DuruZizezodov>(image, "", "UIWrapContent");
+    zx::RegisterEnum<UIDragDropItem::Restriction>(image, "", "UIDragDropItem/Restriction",
+                                                  {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"PressAndHold", 3}});
+    zx::RegisterClass<UIDragDropItem, api::DuruZizezodov>(image, "", "UIDragDropItem");
+    zx::RegisterClass<UIDragDropContainer, api::DuruZizezodov>(image, "", "UIDragDropContainer");
+    zx::RegisterClass<UIDragDropRoot, api::DuruZizezodov>(image, "", "UIDragDropRoot");
+    zx::RegisterClass<UIDraggableCamera, api::DuruZizezodov>(image, "", "UIDraggableCamera");
+    zx::RegisterClass<UIDragCamera, api::DuruZizezodov>(image, "", "UIDragCamera");
+}
+
 // Text effects and value binding; after the labels, callbacks and scroll views they use.
 void RegisterKitEffectClasses(const char* image)
 {
@@ -377,6 +399,7 @@ void RegisterWidgetKitClasses()
     RegisterKitButtonClasses(image);
     RegisterKitTriggerClasses(image);
     RegisterKitLayoutClasses(image);
+    RegisterKitScrollHelperClasses(image);
     RegisterKitEffectClasses(image);
 }
 
@@ -410,6 +433,7 @@ void ResetWidgetKitStatics()
     UIPopupList::ResetForTests();
     UIInput::ResetForTests();
     UITooltip::ResetForTests();
+    UIDragDropRoot::ResetForTests();
 }
 
 namespace

@@ -565,32 +565,32 @@ void IngameUI::OnRestart()
 {
     api::Time::set_timeScale(1.0f);
     ClickSound();
-    int32_t next = GameState::forceLevel;
-    if (next < 0)
-    {
-        ++GameState::playedThisLevel;
-        next = api::Application::get_loadedLevel();
-        const int32_t levels = api::Application::get_levelCount();
-        if (levels >= 2 && GameState::playedThisLevel - api::Random::Range(-1, 1) >= sameSceneRepeatCount)
-        {
-            zx::List<int32_t>& played = *GameState::lastPlayedLevels;
-            played.Add(next);
-            if (played.Count() >= levels)
-                played.Clear();
-            GameState::playedThisLevel = 0;
-            zx::Ref<zx::List<int32_t>> candidates = zx::New<zx::List<int32_t>>();
-            for (int32_t i = 0; i < levels; ++i)
-                if (!played.Contains(i))
-                    candidates->Add(i);
-            next = (*candidates)[api::Random::Range(0, candidates->Count())];
-        }
-    }
+    const int32_t next = NextScene(api::Application::get_loadedLevel(), api::Application::get_levelCount(), sameSceneRepeatCount);
     api::Application::LoadLevel(next);
     const GameState& state = *GameState::This;
     if (state.currentEndToShowAd == state.endsToShowAd)
         Ads::LoadNewInterstitial();
     else if (state.currentEndToShowAd == 1)
         Ads::LoadIfWasntLoaded();
+}
+
+int32_t IngameUI::NextScene(int32_t current, int32_t levels, int32_t repeatCount)
+{
+    if (GameState::forceLevel >= 0)
+        return GameState::forceLevel;
+    ++GameState::playedThisLevel;
+    if (levels < 2 || GameState::playedThisLevel - api::Random::Range(-1, 1) < repeatCount)
+        return current;
+    zx::List<int32_t>& played = *GameState::lastPlayedLevels;
+    played.Add(current);
+    if (played.Count() >= levels)
+        played.Clear();
+    GameState::playedThisLevel = 0;
+    zx::Ref<zx::List<int32_t>> candidates = zx::New<zx::List<int32_t>>();
+    for (int32_t i = 0; i < levels; ++i)
+        if (!played.Contains(i))
+            candidates->Add(i);
+    return (*candidates)[api::Random::Range(0, candidates->Count())];
 }
 
 void IngameUI::StartLevel(int32_t index)
@@ -648,7 +648,8 @@ void IngameUI::OnShare()
                                                    zx::Format("{0}", {zx::Box(Scores::get_current())}), zx::Str(" "),
                                                    kit::Localization::Get(zx::Str("share_text2")), zx::Str(" "),
                                                    zx::Str(kShareLink)});
-    IOSSocialManager::get_instance()->ShareMedia(text, Screenshot::get_lastCapture());
+    // A scene without a capture camera shares the text alone.
+    IOSSocialManager::get_instance()->ShareMedia(text, Screenshot::This ? Screenshot::get_lastCapture() : nullptr);
     Analytics::OnBtn(zx::Str("OnShare"));
 }
 

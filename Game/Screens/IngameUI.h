@@ -50,6 +50,9 @@ public:
     void OnDeath();
     void OnRestart();
     void StartLevel(int32_t index);
+    // The scene the restart loads: the forced one, else the current one for a few games, then one not yet
+    // played in the rotation's cycle. Counts the game in `GameState.playedThisLevel`.
+    static int32_t NextScene(int32_t current, int32_t levels, int32_t repeatCount);
     void OnPreview();
 
     // Button targets.

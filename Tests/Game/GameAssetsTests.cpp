@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -132,6 +134,7 @@ struct Seen
     std::string fontSprite;
     int fontWidth = 0, fontHeight = 0;
     std::map<int, Rect> glyphs;
+    int kerningAV = 0, kerningTo = 0, kerningHH = 0;
     bool fontAtlasIsTheAtlas = false;
     // Textures by role: size, texel range and mean.
     struct Picture
@@ -228,6 +231,9 @@ void Inspect(const GameAssets& a, Seen& seen)
             if (zx::Ref<kit::BMGlyph> g = bm->GetGlyph(code))
                 seen.glyphs[code] = Rect{g->x, g->y, g->width, g->height};
         seen.fontAtlasIsTheAtlas = a.font->get_atlas().Get() == a.uiAtlas;
+        seen.kerningAV = bm->GetGlyph('V')->GetKerning('A');
+        seen.kerningTo = bm->GetGlyph('o')->GetKerning('T');
+        seen.kerningHH = bm->GetGlyph('H')->GetKerning('H');
     }
     // Textures.
     const std::pair<const char*, Texture2D*> textures[] = {
@@ -501,7 +507,11 @@ TEST_F(GameAssetsTest, TheFontHasAGlyphInsideItsSpriteForEveryCharacterOfTheTabl
             needed.insert(int(c));
     for (int c : needed)
         EXPECT_TRUE(seen().glyphs.count(c)) << "no glyph for U+" << std::hex << c;
-    // Ink where there is ink: the letters have size, the blank has none.
+    // The face's kerning: "AV" and "To" close up, "HH" stays.
+    EXPECT_LT(seen().kerningAV, 0);
+    EXPECT_LT(seen().kerningTo, 0);
+    EXPECT_EQ(0, seen().kerningHH);
+    // The letters have their sizes.
     EXPECT_GT(seen().glyphs.at('W').width, seen().glyphs.at('i').width);
     EXPECT_GT(seen().glyphs.at('W').height, kGameFontSize / 3);
 }

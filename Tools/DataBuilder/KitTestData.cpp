@@ -24,6 +24,7 @@
 #include "Tools/DataBuilder/KitButtonData.h"
 #include "Tools/DataBuilder/KitTriggerData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
+#include "Tools/DataBuilder/KitDragData.h"
 #include "Tools/DataBuilder/KitLayoutData.h"
 #include "Tools/DataBuilder/KitListData.h"
 #include "Tools/DataBuilder/KitTextData.h"
@@ -90,6 +91,33 @@ void FillKitFont(kit::UIFont& font)
     font.AddSymbol(zx::Str(":)"), zx::Str("smile"));
 }
 
+} // namespace
+
+Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
+{
+    std::vector<Object*> found;
+    Object::FindObjectsOfType(kScriptMapperClassID, &found, false);
+    if (found.empty())
+    {
+        ErrorString("The kit's shaders need the shader registry in the main data");
+        return nullptr;
+    }
+    auto* registry = static_cast<ScriptMapper*>(found.front());
+    Shader* kitDefault = nullptr;
+    for (const kit::shaders::KitShader& kitShader : kit::shaders::GetKitShaders())
+    {
+        auto* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
+        shader->SetShaderScript(kitShader.text);
+        builder.AddObject(file, *shader);
+        registry->AddShader(shader, shader->GetScriptClassName());
+        if (shader->GetScriptClassName() == "Unlit/Transparent Colored")
+            kitDefault = shader;
+    }
+    return kitDefault;
+}
+
+namespace
+{
 // The tap level's objects in `level`, their scripts listed in `preload`.
 void DescribeKitTapLevel(DataFileBuilder& builder, PreloadData& preload, const char* level)
 {
@@ -554,30 +582,6 @@ void DescribeKitPanelsLevel(DataFileBuilder& builder, const KitScripts& scripts,
 }
 } // namespace
 
-Shader* DescribeKitShaders(DataFileBuilder& builder, const std::string& file)
-{
-    std::vector<Object*> found;
-    Object::FindObjectsOfType(kScriptMapperClassID, &found, false);
-    if (found.empty())
-    {
-        ErrorString("The kit's shaders need the shader registry in the main data");
-        return nullptr;
-    }
-    auto* registry = static_cast<ScriptMapper*>(found.front());
-    Shader* kitDefault = nullptr;
-    for (const kit::shaders::KitShader& kitShader : kit::shaders::GetKitShaders())
-    {
-        auto* shader = static_cast<Shader*>(Object::Produce(kShaderClassID, 0, kMemBaseObjectLabel, kCreateOnMainThread));
-        shader->SetShaderScript(kitShader.text);
-        builder.AddObject(file, *shader);
-        registry->AddShader(shader, shader->GetScriptClassName());
-        if (shader->GetScriptClassName() == "Unlit/Transparent Colored")
-            kitDefault = shader;
-    }
-    return kitDefault;
-}
-
-
 void GetKitAtlasTexel(int x, int y, unsigned char* rgba)
 {
     const auto put = [rgba](int r, int g, int b) {
@@ -754,6 +758,9 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeKitLocalization(builder, "mainData");
     const std::string buttonFile = "level" + std::to_string(kKitButtonLevel - 1);
     DescribeKitButtonLevel(builder, *preload, buttonFile.c_str(), atlasMaterial.atlas, textMaterial.textMaterial);
+    const std::string dragFile = "level" + std::to_string(kKitDragLevel - 1);
+    DescribeKitDragLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, dragFile.c_str());
+    ListKitDragLevel("Assets/KitTests.scene");
 }
 
 bool BuildKitTestFolder(const std::string& folder)

@@ -46,6 +46,50 @@ T* AddKitTextBehaviour(DataFileBuilder& builder, const char* level, Transform& t
     return instance;
 }
 
+} // namespace
+
+bool BakeKitTextGlyphs(const char* path, int size, std::vector<KitTextBakedGlyph>& glyphs, int& baseline,
+                       const std::vector<int>& codes)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    bool ok = FT_New_Face(library, path, 0, &face) == 0 && face && FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) == 0;
+    if (ok)
+    {
+        const float ascent = float(face->ascender), descent = float(-face->descender);
+        baseline = int(std::lround(size * ascent / (ascent + descent)));
+        std::vector<int> ascii;
+        for (int c = 32; c < 127; ++c)
+            ascii.push_back(c);
+        for (int c : codes.empty() ? ascii : codes)
+        {
+            if ((!codes.empty() && FT_Get_Char_Index(face, FT_ULong(c)) == 0) ||
+                FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER) != 0)
+                continue;
+            const FT_GlyphSlot slot = face->glyph;
+            KitTextBakedGlyph g;
+            g.code = c;
+            g.width = int(slot->bitmap.width);
+            g.height = int(slot->bitmap.rows);
+            g.left = slot->bitmap_left;
+            g.top = slot->bitmap_top;
+            g.advance = int(slot->advance.x >> 6);
+            g.coverage.resize(size_t(g.width) * size_t(g.height));
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x)
+                    g.coverage[size_t(y * g.width + x)] = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
+            glyphs.push_back(std::move(g));
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return ok && !glyphs.empty();
+}
+
+namespace
+{
 // The atlas texel at (x, y) from the top left of the panel cell: purple corners, orange edges, a dark teal
 // centre, all opaque.
 void KitTextPanelTexel(int x, int y, uint8_t* rgba)
@@ -119,47 +163,6 @@ void DescribeKitStoredText(DataFileBuilder& builder, const KitTextScripts& scrip
     }
 }
 } // namespace
-
-bool BakeKitTextGlyphs(const char* path, int size, std::vector<KitTextBakedGlyph>& glyphs, int& baseline,
-                       const std::vector<int>& codes)
-{
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0)
-        return false;
-    FT_Face face = nullptr;
-    bool ok = FT_New_Face(library, path, 0, &face) == 0 && face && FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) == 0;
-    if (ok)
-    {
-        const float ascent = float(face->ascender), descent = float(-face->descender);
-        baseline = int(std::lround(size * ascent / (ascent + descent)));
-        std::vector<int> ascii;
-        for (int c = 32; c < 127; ++c)
-            ascii.push_back(c);
-        for (int c : codes.empty() ? ascii : codes)
-        {
-            if ((!codes.empty() && FT_Get_Char_Index(face, FT_ULong(c)) == 0) ||
-                FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER) != 0)
-                continue;
-            const FT_GlyphSlot slot = face->glyph;
-            KitTextBakedGlyph g;
-            g.code = c;
-            g.width = int(slot->bitmap.width);
-            g.height = int(slot->bitmap.rows);
-            g.left = slot->bitmap_left;
-            g.top = slot->bitmap_top;
-            g.advance = int(slot->advance.x >> 6);
-            g.coverage.resize(size_t(g.width) * size_t(g.height));
-            for (int y = 0; y < g.height; ++y)
-                for (int x = 0; x < g.width; ++x)
-                    g.coverage[size_t(y * g.width + x)] = slot->bitmap.buffer[y * slot->bitmap.pitch + x];
-            glyphs.push_back(std::move(g));
-        }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
-    return ok && !glyphs.empty();
-}
-
 
 Transform* AddKitScreenCamera(DataFileBuilder& builder, const char* level, Transform& root)
 {

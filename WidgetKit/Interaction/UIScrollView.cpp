@@ -79,7 +79,6 @@ void UIScrollView::Describe(zx::ClassBuilder<UIScrollView>& b)
     b.Field("mDragStartOffset", &UIScrollView::mDragStartOffset).Protected().NonSerialized();
     b.Field("mDragStarted", &UIScrollView::mDragStarted).Protected().NonSerialized();
     b.Field("mStarted", &UIScrollView::mStarted).Private().NonSerialized();
-    b.Field("centerOnChild", &UIScrollView::centerOnChild).Public().Attribute<api::HideInInspector>();
     b.Method<&UIScrollView::get_panel>("get_panel");
     b.Method<&UIScrollView::get_isDragging>("get_isDragging");
     b.Method<&UIScrollView::get_bounds>("get_bounds").Virtual();
@@ -110,6 +109,11 @@ void UIScrollView::Describe(zx::ClassBuilder<UIScrollView>& b)
     b.Method<&UIScrollView::Scroll>("Scroll");
 }
 
+void UIScrollView::DescribeLinks(zx::ClassBuilder<UIScrollView>& b)
+{
+    b.Field("centerOnChild", &UIScrollView::centerOnChild).Public().Attribute<api::HideInInspector>();
+}
+
 void UIScrollView::Ctor()
 {
     movement = Movement::Horizontal;
@@ -130,6 +134,12 @@ float UIScrollView::UnscaledDeltaTime()
 {
     const UITweener::TestClock& clock = UITweener::Clock();
     return clock.active ? clock.unscaledDeltaTime : RealTime::get_deltaTime();
+}
+
+float UIScrollView::UnscaledTime()
+{
+    const UITweener::TestClock& clock = UITweener::Clock();
+    return clock.active ? clock.unscaledTime : RealTime::get_time();
 }
 
 BetterList<zx::Ref<UIScrollView>>& UIScrollView::GetList()

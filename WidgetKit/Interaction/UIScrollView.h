@@ -17,6 +17,7 @@
 
 namespace kit
 {
+class UICenterOnChild;
 class UIPanel;
 class UIProgressBar;
 
@@ -48,6 +49,8 @@ public:
     static constexpr int32_t kNoDrag = -10;
 
     static void Describe(zx::ClassBuilder<UIScrollView>& b);
+    // The link to the centring component, registered once that class exists.
+    static void DescribeLinks(zx::ClassBuilder<UIScrollView>& b);
     void Ctor();
 
     // ---- Placement and bars (UIScrollView.cpp)
@@ -88,6 +91,8 @@ public:
 
     // The kit's frame time on unscaled time (the tween test clock when a test runs it).
     static float UnscaledDeltaTime();
+    // The kit's unscaled time since start-up, likewise.
+    static float UnscaledTime();
     static BetterList<zx::Ref<UIScrollView>>& GetList();
     static void ResetForTests();
 
@@ -113,8 +118,8 @@ public:
     // Older stored forms of movement and contentPivot, converted in Awake.
     api::Vector3 scale;
     api::Vector2 relativePositionOnReset;
-    // The centring component on a child that takes over the end of drags (reached by its "Recenter").
-    zx::Ref<api::DuruZizezodov> centerOnChild;
+    // The centring component on a child that takes over the end of drags and momentum.
+    zx::Ref<UICenterOnChild> centerOnChild;
 
 protected:
     void UpdateScrollbars(zx::Ref<UIProgressBar> bar, float contentMin, float contentMax, float contentSize,

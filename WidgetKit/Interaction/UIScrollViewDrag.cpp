@@ -7,6 +7,7 @@
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "Runtime/Export/ScriptApi/Transform.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UICenterOnChild.h"
 #include "WidgetKit/Interaction/UIProgressBar.h"
 #include "WidgetKit/Interaction/UIScrollView.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
@@ -34,7 +35,7 @@ void UIScrollView::Notify(const zx::Ref<OnDragNotification>& n)
 void UIScrollView::Recenter()
 {
     if (centerOnChild)
-        centerOnChild->SendMessage(zx::Str("Recenter"), nullptr, api::SendMessageOptions::DontRequireReceiver);
+        centerOnChild->Recenter();
 }
 
 api::Vector3 UIScrollView::MaskLocal(api::Vector3 v)
@@ -215,8 +216,17 @@ void UIScrollView::LateUpdate()
         MoveAbsolute(d);
         if (restrictWithinPanel && mPanel && mPanel->get_clipping() != Clipping::None)
         {
-            if (centerOnChild && ZUDATools::GetActive(centerOnChild))
-                Recenter();
+            if (centerOnChild && ZUDATools::GetActive(zx::Ref<api::Behaviour>(centerOnChild)))
+            {
+                // A paging centring waits for the release to choose the next item: the swipe alone moves it.
+                if (centerOnChild->nextPageThreshold != 0.0f)
+                {
+                    mMomentum = api::Vector3(0.0f, 0.0f, 0.0f);
+                    mScroll = 0.0f;
+                }
+                else
+                    Recenter();
+            }
             else
                 RestrictWithinBounds(false, get_canMoveHorizontally(), get_canMoveVertically());
         }

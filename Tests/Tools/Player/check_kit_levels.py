@@ -210,8 +210,46 @@ def pull_script():
     return "\n".join(lines + ["26 touch up 0 260 350"]) + "\n"
 
 
+# The drag level (kKitPage*, kKitWrap*, kKitBox*, kKitCard* and kKitItem* of Tools/DataBuilder/KitDragData.h):
+# a paging list clipped to 200 x 80 at (-150, 150) over five items of 90 x 70, 100 apart from its centre; a
+# wrapped list clipped to 300 x 80 at (-150, 0) whose five items Start leaves at 0, 100, 200, -200 and -100; two
+# boxes of 240 x 100 at (-150, -150) and (150, -150) whose grids start 80 left of their centres, 60 apart.
+DRAG_ITEM_W, DRAG_ITEM_H, DRAG_PITCH = 90, 70, 100
+DRAG_BOX_W, DRAG_BOX_H, DRAG_BOX_Y, DRAG_GRID_X = 240, 100, -150, -80
+DRAG_BOX_COLOUR, DRAG_CARD_COLOUR, DRAG_CARD = (0.25, 0.3, 0.35), (0.95, 0.85, 0.3), 50
+
+
+def hard_clip(cx, cy, w, h):
+    """Coverage of a clipped region without soft edges centred at (cx, cy), taken at pixel centres."""
+    mx, my = WIDTH / 2 + cx, HEIGHT / 2 + cy
+    return lambda x, y: 1.0 if abs(x + 0.5 - mx) < w / 2 and abs(y + 0.5 - my) < h / 2 else 0.0
+
+
+def drag_picture():
+    """Level 9 once the first card has been dragged from the left box into the right one."""
+    c = Canvas()
+    page = hard_clip(-150, 150, 200, DRAG_ITEM_H + 10)
+    for i in range(5):
+        c.rect(-150 + DRAG_PITCH * i, 150, DRAG_ITEM_W, DRAG_ITEM_H, LIST_COLOURS[i % 2], 1.0, page)
+    wrap = hard_clip(-150, 0, 300, DRAG_ITEM_H + 10)
+    for i, x in enumerate((0, 100, 200, -200, -100)):
+        c.rect(-150 + x, 0, DRAG_ITEM_W, DRAG_ITEM_H, LIST_COLOURS[i % 2], 1.0, wrap)
+    for box_x in (-150, 150):
+        c.rect(box_x, DRAG_BOX_Y, DRAG_BOX_W, DRAG_BOX_H, DRAG_BOX_COLOUR, 1.0)
+        # The first slot of each grid: the second card closed up on the left, the first card dropped on the right.
+        c.rect(box_x + DRAG_GRID_X, DRAG_BOX_Y, DRAG_CARD, DRAG_CARD, DRAG_CARD_COLOUR, 1.0)
+    return c.rows()
+
+
+def drop_script():
+    """A finger takes the first card (at -230, -150) to the right box's centre, 10 pixels a tick, and lets go."""
+    lines = ["5 touch down 0 90 390"] + ["%d touch move 0 %d 390" % (5 + i, 90 + 10 * i) for i in range(1, 39)]
+    return "\n".join(lines + ["44 touch up 0 470 390"]) + "\n"
+
+
 # Control lines a level runs before its screenshot, and the tick of the screenshot (6 otherwise).
 CONTROLS = {"list": (pull_script(), 150)}
+CONTROLS["drag"] = (drop_script(), 90)
 
 # Build indices: kKitPanelsLevel, kKitSpritesLevel, kKitCornerLevel and kKitTextLevel of Tools/DataBuilder/Kit*Data.h;
 # the screen sizes each is taken at.
@@ -220,6 +258,8 @@ LEVELS = {"panels": (2, [(WIDTH, HEIGHT)], lambda w, h: panels_picture()),
           "corner": (4, [(1136, 640), (640, 1136)], corner_picture),
           "text": (5, [(WIDTH, HEIGHT)], lambda w, h: text_picture()),
           "list": (6, [(WIDTH, HEIGHT)], lambda w, h: list_picture())}
+# kKitDragLevel of Tools/DataBuilder/KitDragData.h.
+LEVELS["drag"] = (9, [(WIDTH, HEIGHT)], lambda w, h: drag_picture())
 
 
 def compare(expected, actual):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the game tests' screens level as a user would: velto-data writes the Data folder, velto-player goes to
 the screens level headless on OpenGL ES 3 with a fresh home. After the first launch's crafting the menu shows;
-a tap on the play field starts the game; the pause button shows "3" and a tap on it resumes through the
+a drag across the play field moves the row without starting; the scene selection lists the build's seven scenes
+only and closes again; the space key, as a touch of the play field, starts the game; the pause button shows "3" and a tap on it resumes through the
 countdown; the hazard catches the quavel, which never jumps, and the finish screen follows; the share button
 writes the share picture and text; the restart button reloads the scene, which starts without a tap; the
 application going to the background pauses it as the button does, and its return resumes through the
@@ -20,29 +21,38 @@ from player_shots import build_data, run_player  # noqa: E402
 
 SCREENS_LEVEL = 6  # the build list: state, drop, mini, generator, scenery, showroom and screens levels
 WIDTH, HEIGHT = 568, 320  # half a pixel per interface unit
-FRAMES = 1480
+FRAMES = 1520
 # Tick, then what happens (60 ticks a second). The first launch's crafting ends near tick 420; the hazard
 # reaches the quavel about 3.5 s of running after the start; the finish screen comes 1 s after the death.
 CONTROLS = """1 level 6
-480 screenshot {dir}/menu.png
-500 tap 284 200
-560 screenshot {dir}/running.png
-600 tap 534 35
-620 screenshot {dir}/pause.png
-640 tap 284 160
-700 screenshot {dir}/countdown.png
-1050 screenshot {dir}/finish.png
-1080 tap 379 225
-1120 tap 284 225
-1200 screenshot {dir}/restarted.png
-1230 resign
-1250 screenshot {dir}/background.png
-1270 activate
-1460 screenshot {dir}/returned.png
+470 screenshot {dir}/menu.png
+474 touch down 0 100 200
+476 touch move 0 160 200
+478 touch move 0 220 200
+480 touch up 0 220 200
+490 tap 504 285
+510 screenshot {dir}/levels.png
+520 tap 284 220
+540 key down space
+542 key up space
+600 screenshot {dir}/running.png
+640 tap 534 35
+660 screenshot {dir}/pause.png
+680 tap 284 160
+740 screenshot {dir}/countdown.png
+1090 screenshot {dir}/finish.png
+1120 tap 379 225
+1160 tap 284 225
+1240 screenshot {dir}/restarted.png
+1270 resign
+1290 screenshot {dir}/background.png
+1310 activate
+1500 screenshot {dir}/returned.png
 """
-PICTURES = ["menu", "running", "pause", "countdown", "finish", "restarted", "background", "returned"]
+PICTURES = ["menu", "levels", "running", "pause", "countdown", "finish", "restarted", "background", "returned"]
 SHARE_TEXT = "I scored 0 in Quavel! https://apps.example.com/quavel"
 CAPTURE_SIZE = (96, 72)
+CLOCK = "2026-12-19T10:30:07.250"
 
 
 def share_files(home):
@@ -71,7 +81,8 @@ def main():
     controls = os.path.join(scratch, "controls.txt")
     with open(controls, "w") as f:
         f.write(CONTROLS.format(dir=scratch))
-    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), FRAMES)
+    # A fixed date: the generator seeds its random numbers from the clock.
+    code, log = run_player(velto_player, data, scratch, controls, 3, (WIDTH, HEIGHT), FRAMES, ["--clock", CLOCK])
     problems = []
     if code != 0:
         problems.append("exit code %d, expected 0" % code)

@@ -18,12 +18,13 @@ def build_data(velto_data, kind, scratch, folder):
     return data
 
 
-def run_player(velto_player, data, scratch, controls, gles, size, frames):
+def run_player(velto_player, data, scratch, controls, gles, size, frames, extra=()):
     """Runs the player headless on `data` with the control script `controls`, on OpenGL ES `gles` at `size`
-    (width, height) for `frames` frames, its home in `scratch`. Returns the exit code and the output."""
+    (width, height) for `frames` frames, its home in `scratch`, with any `extra` options. Returns the exit
+    code and the output."""
     run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
                           "--headless", "--gles", str(gles), "--size", "%dx%d" % size,
-                          "--frames", str(frames), "--script", controls], capture_output=True, text=True)
+                          "--frames", str(frames), "--script", controls] + list(extra), capture_output=True, text=True)
     return run.returncode, run.stdout + run.stderr
 
 

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Graphics/Image.h"
@@ -642,6 +645,42 @@ std::vector<int> FontCodes()
     return codes;
 }
 
+// The face's kerning table at `size` pixels for every pair of `codes` (previous, next, whole pixels); only the
+// pairs that move.
+struct KerningPair
+{
+    int previous, next, amount;
+};
+std::vector<KerningPair> FontKerning(const std::vector<int>& codes, int size)
+{
+    std::vector<KerningPair> pairs;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return pairs;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, kGameFontFaceFile, 0, &face) == 0 && FT_HAS_KERNING(face) &&
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) == 0)
+    {
+        std::vector<FT_UInt> indices;
+        for (int c : codes)
+            indices.push_back(FT_Get_Char_Index(face, FT_ULong(c)));
+        for (size_t a = 0; a < codes.size(); ++a)
+            for (size_t b = 0; b < codes.size(); ++b)
+            {
+                FT_Vector delta{0, 0};
+                if (indices[a] == 0 || indices[b] == 0 || FT_Get_Kerning(face, indices[a], indices[b], FT_KERNING_DEFAULT, &delta) != 0)
+                    continue;
+                const int amount = int(std::lround(double(delta.x) / 64.0));
+                if (amount != 0)
+                    pairs.push_back(KerningPair{codes[a], codes[b], amount});
+            }
+    }
+    if (face)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return pairs;
+}
+
 struct UIAtlasPicture
 {
     Canvas canvas{kGameUIAtlasSize, kGameUIAtlasSize};
@@ -1157,6 +1196,9 @@ GameAssets DescribeGameAssets(DataFileBuilder& builder, PreloadData& preload, co
             g->advance = b.advance;
             g->channel = 0;
         }
+        for (const KerningPair& pair : FontKerning(FontCodes(), kGameFontSize))
+            if (zx::Ref<kit::BMGlyph> g = bm->GetGlyph(pair.next))
+                g->SetKerning(pair.previous, pair.amount);
         if (assets.uiAtlas)
             assets.font->set_atlas(zx::Ref<kit::UIAtlas>(assets.uiAtlas));
     }

@@ -114,8 +114,9 @@ extern const char* const kGameIconQuestion;   // "main_icon_question": a questio
 extern const char* const kGameGlyphsSprite;  // "glyphs"
 
 // ---- Font ----
-// DejaVu Sans Bold baked into the atlas's glyph sprite at kGameFontSize pixels: printable ASCII and the
-// Latin-1 letters the second language needs.
+// DejaVu Sans Bold baked into the atlas's glyph sprite at kGameFontSize pixels: printable ASCII, the Latin-1
+// letters and signs the second language needs, typographic quotes, the ellipsis and the euro, with the face's
+// kerning pairs.
 extern const char* const kGameFontFaceFile;
 const int kGameFontSize = 40;
 
