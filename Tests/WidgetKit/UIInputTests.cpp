@@ -29,7 +29,7 @@ using kit::UIInput;
 using kit::UILabel;
 using kittest::Calls;
 
-struct StoodIn
+struct InputStandIns
 {
     int32_t platform = 2; // a desktop player
     int32_t frame = 1;
@@ -40,42 +40,42 @@ struct StoodIn
     bool keyboardCanceled = false;
     std::vector<std::string> keyboardCalls;
 };
-StoodIn& Fake()
+InputStandIns& InputFakes()
 {
-    static StoodIn s;
+    static InputStandIns s;
     return s;
 }
 
-int32_t FakePlatform() { return Fake().platform; }
-int32_t FakeFrame() { return Fake().frame; }
-zx::String* FakeInputString() { return zx::Str(Fake().typed).Get(); }
-zx::String* FakeComposition() { return zx::String::Empty().Get(); }
-void FakeCompositionMode(int32_t) {}
-void FakeCursorPos(const api::Vector2*) {}
+int32_t FieldFakePlatform() { return InputFakes().platform; }
+int32_t FieldFakeFrame() { return InputFakes().frame; }
+zx::String* FieldFakeInputString() { return zx::Str(InputFakes().typed).Get(); }
+zx::String* FieldFakeComposition() { return zx::String::Empty().Get(); }
+void FieldFakeCompositionMode(int32_t) {}
+void FieldFakeCursorPos(const api::Vector2*) {}
 
-const KeyboardFunctions kKeyboard = {
+const KeyboardFunctions kFieldKeyboard = {
     [](unsigned type, bool, bool, bool secure, bool, const char* text, const char*) {
-        Fake().keyboardCalls.push_back("open " + std::to_string(type) + (secure ? " secure '" : " '") + (text ? text : "") + "'");
-        Fake().keyboardText = text ? text : "";
+        InputFakes().keyboardCalls.push_back("open " + std::to_string(type) + (secure ? " secure '" : " '") + (text ? text : "") + "'");
+        InputFakes().keyboardText = text ? text : "";
     },
-    [] { Fake().keyboardCalls.push_back("hide"); },
-    [](const char* text) { Fake().keyboardText = text; },
-    [](std::string* text) { *text = Fake().keyboardText; },
-    [] { return Fake().keyboardActive; },
-    [] { return Fake().keyboardDone; },
-    [] { return Fake().keyboardCanceled; },
+    [] { InputFakes().keyboardCalls.push_back("hide"); },
+    [](const char* text) { InputFakes().keyboardText = text; },
+    [](std::string* text) { *text = InputFakes().keyboardText; },
+    [] { return InputFakes().keyboardActive; },
+    [] { return InputFakes().keyboardDone; },
+    [] { return InputFakes().keyboardCanceled; },
     [](bool) {},
 };
 
-void NoteChange()
+void NoteFieldChange()
 {
     Calls().push_back("change " + (UIInput::current ? zx::ToUtf8(UIInput::current->get_value()) : std::string("(no current)")));
 }
-void NoteSubmit()
+void NoteFieldSubmit()
 {
     Calls().push_back("submit " + (UIInput::current ? zx::ToUtf8(UIInput::current->get_value()) : std::string("(no current)")));
 }
-char16_t UpperCase(zx::Ref<zx::String>, int32_t, char16_t c)
+char16_t UpperCaseLetters(zx::Ref<zx::String>, int32_t, char16_t c)
 {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
 }
@@ -88,17 +88,17 @@ protected:
         KitTextFixture::SetUp();
         kittest::RegisterKitEventScripts();
         Calls().clear();
-        Fake() = StoodIn();
-        zx::AddInternalCall("VeltoEngine.Application::get_platform()", reinterpret_cast<const void*>(&FakePlatform));
-        zx::AddInternalCall("VeltoEngine.Time::get_frameCount()", reinterpret_cast<const void*>(&FakeFrame));
-        zx::AddInternalCall("VeltoEngine.Input::get_inputString()", reinterpret_cast<const void*>(&FakeInputString));
-        zx::AddInternalCall("VeltoEngine.Input::get_compositionString()", reinterpret_cast<const void*>(&FakeComposition));
+        InputFakes() = InputStandIns();
+        zx::AddInternalCall("VeltoEngine.Application::get_platform()", reinterpret_cast<const void*>(&FieldFakePlatform));
+        zx::AddInternalCall("VeltoEngine.Time::get_frameCount()", reinterpret_cast<const void*>(&FieldFakeFrame));
+        zx::AddInternalCall("VeltoEngine.Input::get_inputString()", reinterpret_cast<const void*>(&FieldFakeInputString));
+        zx::AddInternalCall("VeltoEngine.Input::get_compositionString()", reinterpret_cast<const void*>(&FieldFakeComposition));
         zx::AddInternalCall("VeltoEngine.Input::set_imeCompositionMode(VeltoEngine.IMECompositionMode)",
-                            reinterpret_cast<const void*>(&FakeCompositionMode));
+                            reinterpret_cast<const void*>(&FieldFakeCompositionMode));
         zx::AddInternalCall("VeltoEngine.Input::INTERNAL_set_compositionCursorPos(VeltoEngine.Vector2&)",
-                            reinterpret_cast<const void*>(&FakeCursorPos));
+                            reinterpret_cast<const void*>(&FieldFakeCursorPos));
         api::ScriptCall::ForgetAllResolutions();
-        SetKeyboardFunctions(&kKeyboard);
+        SetKeyboardFunctions(&kFieldKeyboard);
         ForgetKeys();
         m_Panel = NewObject("Panel")->AddComponent<kit::UIPanel>();
     }
@@ -131,20 +131,20 @@ protected:
         label->set_color(api::Color(0.5f, 0.5f, 0.5f, 1.0f));
         zx::Ref<UIInput> field = go->AddComponent<UIInput>();
         field->label = label;
-        EventDelegate::Add(field->onChange, EventDelegate::Callback::Bind<&NoteChange>());
-        EventDelegate::Add(field->onSubmit, EventDelegate::Callback::Bind<&NoteSubmit>());
+        EventDelegate::Add(field->onChange, EventDelegate::Callback::Bind<&NoteFieldChange>());
+        EventDelegate::Add(field->onSubmit, EventDelegate::Callback::Bind<&NoteFieldSubmit>());
         return field;
     }
     // Selects the field as the camera does and runs the update of the next frame, which starts the editing.
     void Select(const zx::Ref<UIInput>& field)
     {
         field->OnSelect(true);
-        ++Fake().frame;
+        ++InputFakes().frame;
         field->Update();
     }
     void NextFrame(const zx::Ref<UIInput>& field)
     {
-        ++Fake().frame;
+        ++InputFakes().frame;
         field->Update();
     }
     static std::string Shown(const zx::Ref<UIInput>& field) { return zx::ToUtf8(field->label->get_text()); }
@@ -213,7 +213,7 @@ TEST_F(UIInputTest, CharacterLimitAndDisabledField)
     off->set_enabled(false);
     off->Insert(zx::Str("a1"));
     EXPECT_EQ(Value(off), "a1");
-    off->onValidate = UIInput::OnValidate::Bind<&UpperCase>();
+    off->onValidate = UIInput::OnValidate::Bind<&UpperCaseLetters>();
     off->set_value(zx::Str("b2"));
     EXPECT_EQ(Value(off), "B2");
 }
@@ -339,29 +339,29 @@ TEST_F(UIInputTest, TypedCharactersOnADesktop)
 {
     zx::Ref<UIInput> field = NewField();
     Select(field);
-    Fake().typed = "ab\bc\r";
+    InputFakes().typed = "ab\bc\r";
     NextFrame(field);
     // Control characters are not handled in this path.
     EXPECT_EQ(Value(field), "abc");
-    Fake().typed = "";
+    InputFakes().typed = "";
     field->Insert(zx::Str("\b"));
     EXPECT_EQ(Value(field), "ab");
 }
 
 TEST_F(UIInputTest, OnScreenKeyboardOnATouchPlatform)
 {
-    Fake().platform = 8;
+    InputFakes().platform = 8;
     zx::Ref<UIInput> field = NewField();
     field->savedAs = zx::Str("nick");
     Select(field);
-    ASSERT_EQ(Fake().keyboardCalls.size(), 1u);
-    EXPECT_EQ(Fake().keyboardCalls[0], "open 0 ''");
-    Fake().keyboardText = "abcdefghijklmnop";
+    ASSERT_EQ(InputFakes().keyboardCalls.size(), 1u);
+    EXPECT_EQ(InputFakes().keyboardCalls[0], "open 0 ''");
+    InputFakes().keyboardText = "abcdefghijklmnop";
     field->characterLimit = 5;
     NextFrame(field);
     EXPECT_EQ(Value(field), "abcde");
-    EXPECT_EQ(Fake().keyboardText, "abcde"); // the keyboard shows the corrected text
-    Fake().keyboardDone = true;
+    EXPECT_EQ(InputFakes().keyboardText, "abcde"); // the keyboard shows the corrected text
+    InputFakes().keyboardDone = true;
     NextFrame(field);
     EXPECT_EQ(Calls().back(), "submit abcde");
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), std::string("submit abcde")), 1);
@@ -369,29 +369,29 @@ TEST_F(UIInputTest, OnScreenKeyboardOnATouchPlatform)
 
     // Cancelled: deselected without submitting.
     Calls().clear();
-    Fake() = StoodIn();
-    Fake().platform = 8;
+    InputFakes() = InputStandIns();
+    InputFakes().platform = 8;
     zx::Ref<UIInput> other = NewField();
     Select(other);
-    Fake().keyboardText = "zz";
+    InputFakes().keyboardText = "zz";
     NextFrame(other);
-    Fake().keyboardCanceled = true;
-    Fake().keyboardActive = false;
+    InputFakes().keyboardCanceled = true;
+    InputFakes().keyboardActive = false;
     NextFrame(other);
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), std::string("submit zz")), 0);
     // The keyboard is let go: later keyboard text no longer reaches the field.
-    Fake().keyboardText = "later";
+    InputFakes().keyboardText = "later";
     NextFrame(other);
     EXPECT_EQ(Value(other), "zz");
 
     // A password field opens a secure keyboard of the default layout.
-    Fake() = StoodIn();
-    Fake().platform = 8;
+    InputFakes() = InputStandIns();
+    InputFakes().platform = 8;
     zx::Ref<UIInput> secret = NewField();
     secret->inputType = UIInput::InputType::Password;
     secret->keyboardType = UIInput::KeyboardType::EmailAddress;
     Select(secret);
-    ASSERT_FALSE(Fake().keyboardCalls.empty());
-    EXPECT_EQ(Fake().keyboardCalls[0], "open 0 secure ''");
+    ASSERT_FALSE(InputFakes().keyboardCalls.empty());
+    EXPECT_EQ(InputFakes().keyboardCalls[0], "open 0 secure ''");
 }
 } // namespace

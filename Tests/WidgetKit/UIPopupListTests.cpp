@@ -38,7 +38,7 @@ using kit::UILabel;
 using kit::UIPopupList;
 using kittest::Calls;
 
-zx::Ref<zx::Array<uint8_t>> Bytes(const std::string& text)
+zx::Ref<zx::Array<uint8_t>> PopupBytes(const std::string& text)
 {
     auto array = zx::Array<uint8_t>::New(static_cast<int32_t>(text.size()));
     for (size_t i = 0; i < text.size(); ++i)
@@ -46,7 +46,7 @@ zx::Ref<zx::Array<uint8_t>> Bytes(const std::string& text)
     return array;
 }
 
-void NoteChoice()
+void NotePopupChoice()
 {
     Calls().push_back(UIPopupList::current ? "chose " + zx::ToUtf8(UIPopupList::current->get_value()) : std::string("no current"));
 }
@@ -121,7 +121,7 @@ protected:
         list->isAnimated = animated;
         for (const char* item : {"Red", "Green", "Blue"})
             list->AddItem(zx::Str(item));
-        kit::EventDelegate::Add(list->onChange, kit::EventDelegate::Callback::Bind<&NoteChoice>());
+        kit::EventDelegate::Add(list->onChange, kit::EventDelegate::Callback::Bind<&NotePopupChoice>());
         return list;
     }
     static std::vector<std::string> LabelTexts(const zx::Ref<UIPopupList>& list)
@@ -324,7 +324,7 @@ TEST_F(UIPopupListTest, LocalizedItemsShowTextButReportKeysAndLabelsShowTheChoic
 TEST_F(UIPopupListTest, LanguageSelectionListsLanguagesAndRelabels)
 {
     m_Panel->get_gameObject()->AddComponent<kit::UIRoot>(); // the language change reaches labels under roots
-    ASSERT_TRUE(Localization::LoadCSV(Bytes("KEY,English,French\nHello,Hello,Bonjour\n"), false));
+    ASSERT_TRUE(Localization::LoadCSV(PopupBytes("KEY,English,French\nHello,Hello,Bonjour\n"), false));
     zx::Ref<UIPopupList> list = NewPopup();
     zx::Ref<kit::LanguageSelection> picker = list->get_gameObject()->AddComponent<kit::LanguageSelection>();
     zx::Ref<UILabel> greeting = NewObject("Greeting", m_Panel->get_gameObject())->AddComponent<UILabel>();
