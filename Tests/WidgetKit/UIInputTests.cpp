@@ -16,6 +16,7 @@
 #include "Tests/WidgetKit/KitTextFixture.h"
 #include "WidgetKit/Interaction/EventDelegate.h"
 #include "WidgetKit/Interaction/UIInput.h"
+#include "WidgetKit/Interaction/UILocalize.h"
 #include "WidgetKit/Widgets/BMFont.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UILabel.h"
@@ -34,6 +35,7 @@ struct InputStandIns
     int32_t platform = 2; // a desktop player
     int32_t frame = 1;
     std::string typed;
+    std::string composition;
     std::string keyboardText;
     bool keyboardActive = true;
     bool keyboardDone = false;
@@ -49,7 +51,7 @@ InputStandIns& InputFakes()
 int32_t FieldFakePlatform() { return InputFakes().platform; }
 int32_t FieldFakeFrame() { return InputFakes().frame; }
 zx::String* FieldFakeInputString() { return zx::Str(InputFakes().typed).Get(); }
-zx::String* FieldFakeComposition() { return zx::String::Empty().Get(); }
+zx::String* FieldFakeComposition() { return zx::Str(InputFakes().composition).Get(); }
 void FieldFakeCompositionMode(int32_t) {}
 void FieldFakeCursorPos(const api::Vector2*) {}
 
@@ -292,6 +294,22 @@ TEST_F(UIInputTest, ChangesReportOnceWithCurrentAndJustifiedLabelsWarnOnce)
     EXPECT_EQ(Calls().back(), "submit hi");
 }
 
+TEST_F(UIInputTest, LocalizingTheFieldsLabelSetsItsDefaultText)
+{
+    zx::Ref<UIInput> field = NewField();
+    field->set_value(zx::Str("typed"));
+    zx::Ref<kit::UILocalize> loc = field->label->get_gameObject()->AddComponent<kit::UILocalize>();
+    loc->set_value(zx::Str("Ihr Name"));
+    EXPECT_EQ(zx::ToUtf8(field->get_defaultText()), "Ihr Name");
+    EXPECT_EQ(Shown(field), "typed");
+    field->set_value(zx::Str(""));
+    EXPECT_EQ(Shown(field), "Ihr Name");
+    // A label that is not the field's own shows the value itself.
+    zx::Ref<UILabel> other = NewObject("Other", field->get_gameObject())->AddComponent<UILabel>();
+    other->get_gameObject()->AddComponent<kit::UILocalize>()->set_value(zx::Str("Hallo"));
+    EXPECT_EQ(zx::ToUtf8(other->get_text()), "Hallo");
+}
+
 TEST_F(UIInputTest, SavedValues)
 {
     api::PlayerPrefs::SetString(zx::Str("player"), zx::Str("stored"));
@@ -344,6 +362,18 @@ TEST_F(UIInputTest, TypedCharactersOnADesktop)
     // Control characters are not handled in this path.
     EXPECT_EQ(Value(field), "abc");
     InputFakes().typed = "";
+    // An input method's composition shows at the caret and reports a change; the typed string waits meanwhile.
+    Calls().clear();
+    InputFakes().composition = "ka";
+    InputFakes().typed = "zz";
+    NextFrame(field);
+    EXPECT_EQ(Shown(field), "abcka");
+    EXPECT_EQ(Value(field), "abc");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"change abc"}));
+    InputFakes().composition = "";
+    InputFakes().typed = "";
+    NextFrame(field);
+    EXPECT_EQ(Shown(field), "abc");
     field->Insert(zx::Str("\b"));
     EXPECT_EQ(Value(field), "ab");
 }
