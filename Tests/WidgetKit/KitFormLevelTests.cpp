@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "PlatformDependent/iPhonePlayer/ScriptApi/PlayerPrefs.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tests/WidgetKit/KitDataRunFixture.h"
 #include "Tools/DataBuilder/KitFormData.h"
 #include "Tools/DataBuilder/KitTestData.h"
@@ -132,6 +134,32 @@ TEST_F(KitFormLevelTest, EscapeCancelsWithoutSubmitting)
     EXPECT_TRUE(m_Seen.everSelected) << cap.All();
     EXPECT_TRUE(m_Seen.submits.empty());
     EXPECT_FALSE(m_Seen.selectedAtEnd);
+}
+
+TEST_F(KitFormLevelTest, ATapOpensTheListBelowThePopupDrawnWithItsSprite)
+{
+    const std::string before = m_Bundle.Path() + "/before.png", open = m_Bundle.Path() + "/open.png";
+    const int x = 1136 / 2 + kKitPopupX, y = 640 / 2 - kKitPopupY;
+    const std::string script = "1 level " + std::to_string(kKitFormLevel) + "\n3 screenshot " + before + "\n5 tap " +
+                               std::to_string(x) + " " + std::to_string(y) + "\n15 screenshot " + open + "\n";
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_Data, "--headless", "--size", "1136x640", "--frames", "17", "--script", WriteScript(script)}))
+        << cap.All();
+    const picture::Image shut = ReadScreenshotPNG(before);
+    const picture::Image shown = ReadScreenshotPNG(open);
+    ASSERT_EQ(1136, shut.width) << cap.All();
+    ASSERT_EQ(1136, shown.width) << cap.All();
+    auto same = [](const uint8_t* a, const uint8_t* b) {
+        return std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+    };
+    const uint8_t black[3] = {0, 0, 0};
+    // Right of the item texts, three lines below the popup: black before, the popup sprite's fill once open.
+    const int inX = x + kKitPopupWidth / 2 - 20, inY = y + 65;
+    EXPECT_TRUE(same(shut.At(inX, inY), black));
+    EXPECT_TRUE(same(shown.At(inX, inY), shown.At(x, y))) << "the list's background is the popup's sliced sprite";
+    // Nothing above the popup or below the three items.
+    EXPECT_TRUE(same(shown.At(x, y - kKitPopupHeight), black));
+    EXPECT_TRUE(same(shown.At(x, y + 140), black));
 }
 
 TEST_F(KitFormLevelTest, StoredFieldsLoad)

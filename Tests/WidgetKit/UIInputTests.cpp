@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Zentrix/InternalCalls.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "PlatformDependent/iPhonePlayer/ScriptApi/PlayerPrefs.h"
-#include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Export/ScriptApi/ScriptCall.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitEventScripts.h"
@@ -91,14 +91,11 @@ protected:
         kittest::RegisterKitEventScripts();
         Calls().clear();
         InputFakes() = InputStandIns();
-        zx::AddInternalCall("VeltoEngine.Application::get_platform()", reinterpret_cast<const void*>(&FieldFakePlatform));
-        zx::AddInternalCall("VeltoEngine.Time::get_frameCount()", reinterpret_cast<const void*>(&FieldFakeFrame));
-        zx::AddInternalCall("VeltoEngine.Input::get_inputString()", reinterpret_cast<const void*>(&FieldFakeInputString));
-        zx::AddInternalCall("VeltoEngine.Input::get_compositionString()", reinterpret_cast<const void*>(&FieldFakeComposition));
-        zx::AddInternalCall("VeltoEngine.Input::set_imeCompositionMode(VeltoEngine.IMECompositionMode)",
-                            reinterpret_cast<const void*>(&FieldFakeCompositionMode));
-        zx::AddInternalCall("VeltoEngine.Input::INTERNAL_set_compositionCursorPos(VeltoEngine.Vector2&)",
-                            reinterpret_cast<const void*>(&FieldFakeCursorPos));
+        for (const auto& [name, function] : StandIns())
+        {
+            m_Saved.emplace_back(name, zx::ResolveInternalCall(name));
+            zx::AddInternalCall(name, function);
+        }
         api::ScriptCall::ForgetAllResolutions();
         SetKeyboardFunctions(&kFieldKeyboard);
         ForgetKeys();
@@ -110,11 +107,25 @@ protected:
         UIInput::ResetForTests();
         ForgetKeys();
         SetKeyboardFunctions(nullptr);
-        RegisterAllInternalCalls();
+        // The natives that answered before, whoever registered them.
+        for (const auto& [name, function] : m_Saved)
+            zx::AddInternalCall(name, function);
+        m_Saved.clear();
         api::ScriptCall::ForgetAllResolutions();
         KitTextFixture::TearDown();
     }
 
+    static std::vector<std::pair<const char*, const void*>> StandIns()
+    {
+        return {{"VeltoEngine.Application::get_platform()", reinterpret_cast<const void*>(&FieldFakePlatform)},
+                {"VeltoEngine.Time::get_frameCount()", reinterpret_cast<const void*>(&FieldFakeFrame)},
+                {"VeltoEngine.Input::get_inputString()", reinterpret_cast<const void*>(&FieldFakeInputString)},
+                {"VeltoEngine.Input::get_compositionString()", reinterpret_cast<const void*>(&FieldFakeComposition)},
+                {"VeltoEngine.Input::set_imeCompositionMode(VeltoEngine.IMECompositionMode)",
+                 reinterpret_cast<const void*>(&FieldFakeCompositionMode)},
+                {"VeltoEngine.Input::INTERNAL_set_compositionCursorPos(VeltoEngine.Vector2&)",
+                 reinterpret_cast<const void*>(&FieldFakeCursorPos)}};
+    }
     static void ForgetKeys()
     {
         for (const char* key : {"player", "big", "nick"})
@@ -153,6 +164,7 @@ protected:
     static std::string Value(const zx::Ref<UIInput>& field) { return zx::ToUtf8(field->get_value()); }
 
     zx::Ref<kit::UIPanel> m_Panel;
+    std::vector<std::pair<const char*, const void*>> m_Saved;
 };
 
 TEST_F(UIInputTest, ValidationFiltersTypedText)
