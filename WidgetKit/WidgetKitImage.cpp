@@ -17,6 +17,7 @@
 #include "WidgetKit/Interaction/UIScrollView.h"
 #include "WidgetKit/Interaction/UIWrapContent.h"
 #include "WidgetKit/Interaction/UISlider.h"
+#include "WidgetKit/Interaction/LanguageSelection.h"
 #include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Interaction/UIEventListener.h"
 #include "WidgetKit/Interaction/UIEventTrigger.h"
@@ -53,6 +54,7 @@
 #include "WidgetKit/Widgets/BMSymbol.h"
 #include "WidgetKit/Widgets/PropertyBinding.h"
 #include "WidgetKit/Widgets/TypewriterEffect.h"
+#include "WidgetKit/Widgets/UITextList.h"
 #include "WidgetKit/Widgets/ByteReader.h"
 #include "WidgetKit/Widgets/UI2DSprite.h"
 #include "WidgetKit/Widgets/UI2DSpriteAnimation.h"
@@ -260,7 +262,21 @@ void RegisterKitTriggerClasses(const char* image)
     zx::RegisterEnum<DisableCondition>(image, "AnimationOrTween", "DisableCondition",
                                        {{"DisableAfterReverse", -1}, {"DoNotDisable", 0}, {"DisableAfterForward", 1}});
     zx::RegisterClass<ActiveAnimation, api::DuruZizezodov>(image, "", "ActiveAnimation");
+    zx::RegisterEnum<UIPopupList::Position>(image, "", "UIPopupList/Position", {{"Auto", 0}, {"Above", 1}, {"Below", 2}});
+    zx::RegisterEnum<UIPopupList::OpenOn>(image, "", "UIPopupList/OpenOn",
+                                          {{"ClickOrTap", 0}, {"RightClick", 1}, {"DoubleClick", 2}, {"Manual", 3}});
     zx::RegisterClass<UIPopupList, api::DuruZizezodov>(image, "", "UIPopupList");
+    zx::RegisterEnum<UIInput::InputType>(image, "", "UIInput/InputType", {{"Standard", 0}, {"AutoCorrect", 1}, {"Password", 2}});
+    zx::RegisterEnum<UIInput::Validation>(image, "", "UIInput/Validation",
+                                          {{"None", 0}, {"Integer", 1}, {"Float", 2}, {"Alphanumeric", 3}, {"Username", 4}, {"Name", 5}});
+    zx::RegisterEnum<UIInput::KeyboardType>(image, "", "UIInput/KeyboardType",
+                                            {{"Default", 0}, {"ASCIICapable", 1}, {"NumbersAndPunctuation", 2}, {"URL", 3},
+                                             {"NumberPad", 4}, {"PhonePad", 5}, {"NamePhonePad", 6}, {"EmailAddress", 7}});
+    zx::RegisterEnum<UIInput::OnReturnKey>(image, "", "UIInput/OnReturnKey", {{"Default", 0}, {"Submit", 1}, {"NewLine", 2}});
+    zx::ClassBuilder<UIInput> inputLinks(zx::ClassOf<UIInput>(), 0);
+    UIInput::DescribeLinks(inputLinks);
+    zx::RegisterClass<UIInputOnGUI, api::DuruZizezodov>(image, "", "UIInputOnGUI");
+    zx::RegisterClass<LanguageSelection, api::DuruZizezodov>(image, "", "LanguageSelection");
     zx::RegisterClass<UIToggle, UIWidgetContainer>(image, "", "UIToggle");
     zx::RegisterClass<UIToggledComponents, api::DuruZizezodov>(image, "", "UIToggledComponents");
     zx::RegisterClass<UIToggledObjects, api::DuruZizezodov>(image, "", "UIToggledObjects");
@@ -317,6 +333,9 @@ void RegisterKitEffectClasses(const char* image)
     zx::RegisterEnum<PropertyBinding::Direction>(image, "", "PropertyBinding/Direction",
                                                  {{"SourceUpdatesTarget", 0}, {"TargetUpdatesSource", 1}, {"BiDirectional", 2}});
     zx::RegisterClass<PropertyBinding, api::DuruZizezodov>(image, "", "PropertyBinding");
+    zx::RegisterEnum<UITextList::Style>(image, "", "UITextList/Style", {{"Text", 0}, {"Chat", 1}});
+    zx::RegisterClass<UITextList::Paragraph, zx::Object>(image, "", "UITextList/Paragraph");
+    zx::RegisterClass<UITextList, api::DuruZizezodov>(image, "", "UITextList");
 }
 } // namespace
 
@@ -412,6 +431,7 @@ void ResetWidgetKitStatics()
     UIPlayAnimation::ResetForTests();
     UIPlayTween::ResetForTests();
     UIPopupList::ResetForTests();
+    UIInput::ResetForTests();
     UITooltip::ResetForTests();
     UIDragDropRoot::ResetForTests();
 }

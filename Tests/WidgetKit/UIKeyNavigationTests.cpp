@@ -11,6 +11,7 @@
 #include "Tests/WidgetKit/KitPhysicsFixture.h"
 #include "WidgetKit/Interaction/UIButton.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Interaction/UIKeyBinding.h"
 #include "WidgetKit/Interaction/UIKeyNavigation.h"
 #include "WidgetKit/Internal/KitKeyCodes.h"
@@ -125,6 +126,28 @@ TEST_F(UIKeyNavigationTest, PressAndClickBindingsWaitWhileAnInputFieldHasTheFocu
     KeyFrame(binding, kKeySpace, false);
     EXPECT_EQ(go, UICamera::mNextSelection);
     UICamera::inputHasFocus = false;
+}
+
+TEST_F(UIKeyNavigationTest, ASelectBindingWhoseKeySubmittedItsFieldDoesNotReselectItOnRelease)
+{
+    constexpr int kReturn = 13;
+    zx::Ref<api::GameObject> go = NewObject("Field");
+    zx::Ref<kit::UIInput> field = go->AddComponent<kit::UIInput>();
+    zx::Ref<UIKeyBinding> binding = go->AddComponent<UIKeyBinding>();
+    binding->keyCode = static_cast<api::KeyCode>(kReturn);
+    binding->action = UIKeyBinding::Action::Select;
+    binding->Start();
+    UICamera::currentKey = static_cast<api::KeyCode>(kReturn);
+    field->Submit();
+    UICamera::mNextSelection = nullptr;
+    KeyFrame(binding, kReturn, true);
+    KeyFrame(binding, kReturn, false);
+    EXPECT_FALSE(UICamera::mNextSelection);
+    // The next release, with no submission before it, selects the field.
+    KeyFrame(binding, kReturn, true);
+    KeyFrame(binding, kReturn, false);
+    EXPECT_EQ(go, UICamera::mNextSelection);
+    UICamera::currentKey = api::KeyCode::None;
 }
 
 // ---- Navigation ---------------------------------------------------------------------------------------

@@ -24,11 +24,11 @@ using kit::UISavedOption;
 using kit::UIToggle;
 
 // Checks the other toggle from inside a callback.
-zx::Ref<UIToggle> s_Other;
+zx::Ref<UIToggle> s_OtherToggle;
 void CheckOther()
 {
-    if (s_Other)
-        s_Other->set_value(true);
+    if (s_OtherToggle)
+        s_OtherToggle->set_value(true);
 }
 
 class UIToggleTest : public KitTriggerFixture
@@ -36,7 +36,7 @@ class UIToggleTest : public KitTriggerFixture
 protected:
     void TearDown() override
     {
-        s_Other = nullptr;
+        s_OtherToggle = nullptr;
         KitTriggerFixture::TearDown();
     }
     std::vector<std::string> TakeCalls()
@@ -93,7 +93,7 @@ TEST_F(UIToggleTest, AToggleChangedFromAnotherToggleCallbacksRunsNoneOfItsOwn)
     kit::EventDelegate::Add(a->onChange, kit::EventDelegate::Callback::Bind<&CheckOther>());
     Frames(1);
     TakeCalls();
-    s_Other = c;
+    s_OtherToggle = c;
     a->OnClick();
     EXPECT_TRUE(c->get_value());
     EXPECT_EQ((std::vector<std::string>{"A=1"}), TakeCalls());

@@ -25,6 +25,7 @@
 #include "Tools/DataBuilder/KitTriggerData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
 #include "Tools/DataBuilder/KitDragData.h"
+#include "Tools/DataBuilder/KitFormData.h"
 #include "Tools/DataBuilder/KitLayoutData.h"
 #include "Tools/DataBuilder/KitListData.h"
 #include "Tools/DataBuilder/KitTextData.h"
@@ -758,8 +759,12 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeKitLocalization(builder, "mainData");
     const std::string buttonFile = "level" + std::to_string(kKitButtonLevel - 1);
     DescribeKitButtonLevel(builder, *preload, buttonFile.c_str(), atlasMaterial.atlas, textMaterial.textMaterial);
+    const std::string formFile = "level" + std::to_string(kKitFormLevel - 1);
+    DescribeKitFormLevel(builder, *preload, *scripts.root, *scripts.panel, formFile.c_str(), atlasMaterial.atlas,
+                         textMaterial.textMaterial);
     const std::string dragFile = "level" + std::to_string(kKitDragLevel - 1);
     DescribeKitDragLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, dragFile.c_str());
+    ListKitFormLevel("Assets/KitTests.scene");
     ListKitDragLevel("Assets/KitTests.scene");
 }
 

@@ -3,6 +3,7 @@
 
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Interaction/EventDelegate.h"
 #include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Internal/KitKeyCodes.h"
 
@@ -23,8 +24,10 @@ void UIKeyBinding::Describe(zx::ClassBuilder<UIKeyBinding>& b)
 
 void UIKeyBinding::Start()
 {
-    // The field's submit list joins once input fields carry one; until then the flag alone is kept.
-    mIsInput = static_cast<bool>(GetComponent<UIInput>());
+    zx::Ref<UIInput> input = GetComponent<UIInput>();
+    mIsInput = static_cast<bool>(input);
+    if (input)
+        EventDelegate::Add(input->onSubmit, EventDelegate::Callback::Bind<&UIKeyBinding::OnSubmit>(zx::Ref<UIKeyBinding>(this)));
 }
 
 void UIKeyBinding::OnSubmit()

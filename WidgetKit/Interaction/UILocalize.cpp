@@ -1,6 +1,8 @@
 // The localized widget.
 #include "WidgetKit/Interaction/UILocalize.h"
 
+#include "WidgetKit/Interaction/UIInput.h"
+
 #include "Runtime/Export/ScriptApi/Attributes.h"
 #include "WidgetKit/Interaction/UIButton.h"
 #include "WidgetKit/Internal/Localization.h"
@@ -25,11 +27,14 @@ void UILocalize::set_value(zx::Ref<zx::String> value)
     if (zx::String::IsNullOrEmpty(value))
         return;
     zx::Ref<UIWidget> w = GetComponent<UIWidget>();
-    // An input field's label takes the value as its default text once input fields edit text; until
-    // then a label simply shows it.
+    // An input field's label takes the value as the field's default text: its own text shows what was typed.
     if (zx::Ref<UILabel> label = zx::As<UILabel>(w))
     {
-        label->set_text(value);
+        zx::Ref<UIInput> input = ZUDATools::FindInParents<UIInput>(get_gameObject());
+        if (input && input->label == label)
+            input->set_defaultText(value);
+        else
+            label->set_text(value);
         return;
     }
     if (zx::Ref<UISprite> sprite = zx::As<UISprite>(w))
