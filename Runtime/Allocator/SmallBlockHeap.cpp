@@ -158,6 +158,8 @@ SmallBlockHeap::SmallBlockHeap(bool counted, std::atomic<size_t>* peak, const st
         {
             std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[i]).store(this, std::memory_order_relaxed);
             m_Slot = i;
+            m_CacheSlot = static_cast<uint32_t>(i);
+            m_EntryTag = uintptr_t(i + 1) << 7;
             break;
         }
 }

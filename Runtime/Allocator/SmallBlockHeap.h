@@ -41,7 +41,7 @@ public:
     inline void* Allocate(size_t size);
     // The common case alone: a block from this thread's cache, or null when it has none of the
     // size (Allocate then finds one).
-    inline void* AllocateCached(size_t size);
+    [[gnu::always_inline]] inline void* AllocateCached(size_t size);
     // The heap whose span holds `address` (any address, also inside a block), or null. Lock-free.
     static SmallBlockHeap* HeapOf(const void* address);
     // Whether `block` is the start of a live block of this heap.
@@ -55,6 +55,10 @@ public:
     static inline SmallBlockHeap* LiveOwner(const void* block, uint32_t& classIndex);
     // Releases a live block of this heap.
     inline void Deallocate(void* block, uint32_t classIndex);
+    // The common release: `block` is the start of a live block of this heap and this thread has
+    // a cache, and the block goes onto it. False, with nothing changed, in every other case (the
+    // caller then takes the general path, which also tells a foreign block from a bad one).
+    [[gnu::always_inline]] inline bool DeallocateCached(void* block);
     void Deallocate(void* block)
     {
         uint32_t classIndex;
@@ -118,7 +122,9 @@ public:
     // learns everything from the entry and the block's own header.
     static inline uintptr_t* s_PageMapRoot[size_t(1) << 16] = {}; // indexed by address bits 32..47
     static inline SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
-    static inline thread_local constinit CacheEntry s_Caches[kMaxHeaps] = {};
+    // One entry per heap slot, and a last one that stays empty: heaps without a slot look there,
+    // so the inline paths need no test of their own for them.
+    static inline thread_local constinit CacheEntry s_Caches[kMaxHeaps + 1] = {};
     // Exact division by a slot size for offsets below 64 KiB: 2^32 / size + 1, per size class.
     static constexpr uint32_t Reciprocal(size_t classIndex)
     {
@@ -177,12 +183,11 @@ private:
     [[gnu::noinline]] void NotePeak(ThreadCache* cache, int64_t local);
     void AddRetired(int64_t bytes, int64_t blocks);
     int64_t CachedUsed() const;
-    // This thread's cache when it already has one, else null.
+    // This thread's cache when it already has one, else null. (An entry with this heap's id
+    // always has a cache: both are set together and cleared together.)
     ThreadCache* ExistingCache() const
     {
-        if (m_Slot < 0)
-            return nullptr;
-        const CacheEntry& entry = s_Caches[m_Slot];
+        const CacheEntry& entry = s_Caches[m_CacheSlot];
         return entry.id == m_Id ? entry.cache : nullptr;
     }
 
@@ -200,6 +205,9 @@ private:
     const std::atomic<size_t>* m_ExternalUsed;
     std::atomic<const void*> m_Owner{nullptr};
     int m_Slot = -1;   // index in the heap table, -1 when the table was full
+    uint32_t m_CacheSlot = kMaxHeaps; // m_Slot, or the always-empty last cache entry
+    // The heap bits (7-13) its spans' page-map entries carry; an impossible value without a slot.
+    uintptr_t m_EntryTag = ~uintptr_t(0);
     uint64_t m_Id = 0; // never reused, so a stale per-thread entry is recognised
 };
 
@@ -212,8 +220,10 @@ inline void* SmallBlockHeap::Allocate(size_t size)
 
 inline void* SmallBlockHeap::AllocateCached(size_t size)
 {
-    if (ThreadCache* cache = ExistingCache())
+    const CacheEntry& entry = s_Caches[m_CacheSlot];
+    if (entry.id == m_Id)
     {
+        ThreadCache* cache = entry.cache;
         ThreadCache::Bin& bin = cache->bins[(size + kBlockHeader + 15) >> 4];
         if (FreeSlot* free = bin.head)
         {
@@ -255,6 +265,46 @@ inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& cl
     if (heapSlot)
         return std::atomic_ref<SmallBlockHeap*>(s_Heaps[heapSlot - 1]).load(std::memory_order_relaxed);
     return *reinterpret_cast<SmallBlockHeap* const*>(entry & ~uintptr_t(0xffff)); // the span's heap
+}
+
+inline bool SmallBlockHeap::DeallocateCached(void* block)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    uintptr_t* leaf = std::atomic_ref<uintptr_t*>(s_PageMapRoot[(address >> 32) & 0xffff]).load(std::memory_order_acquire);
+    if (!leaf)
+        return false;
+    const uintptr_t entry = std::atomic_ref<uintptr_t>(leaf[(address >> kSpanShift) & (kLeafEntries - 1)]).load(std::memory_order_acquire);
+    // One test for three things: the entry is this heap's span (tag) and it is the span of this
+    // very address (no address beyond 48 bits aliases it; an empty entry never matches).
+    if (((entry ^ (address & ~uintptr_t(0xffff))) & ~uintptr_t(0x7f)) != m_EntryTag)
+        return false;
+    const uintptr_t first = (entry & ~uintptr_t(0xffff)) + kSpanHeader + kBlockHeader;
+    if (address < first)
+        return false;
+    const uint32_t classIndex = static_cast<uint32_t>(entry & 0x7f);
+    const uint64_t offset = address - first;
+    const uint64_t index = (offset * kReciprocals[classIndex]) >> 32;
+    char* slot = static_cast<char*>(block) - kBlockHeader;
+    if (index * classIndex * 16 != offset || GetLiveMark(slot) != kLiveMark)
+        return false;
+    const CacheEntry& mine = s_Caches[m_CacheSlot];
+    if (mine.id != m_Id)
+        return false;
+    ThreadCache* cache = mine.cache;
+    if (m_Counted)
+    {
+        const int64_t size = static_cast<int64_t>(ReadSize(slot));
+        cache->used.store(cache->used.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
+        cache->blocks.store(cache->blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    SetLiveMark(slot, 0);
+    FreeSlot* free = reinterpret_cast<FreeSlot*>(slot);
+    ThreadCache::Bin& bin = cache->bins[classIndex];
+    free->next = bin.head;
+    bin.head = free;
+    if (++bin.count > kCacheLimit)
+        Flush(cache, classIndex, kCacheLimit / 2);
+    return true;
 }
 
 inline void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)
