@@ -278,9 +278,9 @@ inline bool SmallBlockHeap::DeallocateCached(void* block)
     // very address (no address beyond 48 bits aliases it; an empty entry never matches).
     if (((entry ^ (address & ~uintptr_t(0xffff))) & ~uintptr_t(0x7f)) != m_EntryTag)
         return false;
+    // An address in the span header wraps `offset` past 2^64 - 80, which no slot offset (below
+    // 2^43 whatever the quotient) equals: the slot-start test rejects it without a test of its own.
     const uintptr_t first = (entry & ~uintptr_t(0xffff)) + kSpanHeader + kBlockHeader;
-    if (address < first)
-        return false;
     const uint32_t classIndex = static_cast<uint32_t>(entry & 0x7f);
     const uint64_t offset = address - first;
     const uint64_t index = (offset * kReciprocals[classIndex]) >> 32;

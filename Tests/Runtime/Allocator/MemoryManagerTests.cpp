@@ -258,6 +258,7 @@ TEST_F(MemoryManagerTest, ReleaseOfAnAddressNotHandedOutIsLoggedAndChangesNothin
         {"inside a live block", live + 16},
         {"one byte past a block's start", live + 1},
         {"a block already released", released},
+        {"the header of a live block's span", reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(live) & ~uintptr_t(0xffff)) + 16)},
         {"a live block's address with bits above 48 set", reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(live) | (uintptr_t(1) << 52))},
     };
     for (const auto& c : cases)
