@@ -102,13 +102,6 @@ public:
         ThreadCache* previous = nullptr;
         char after[64];
     };
-    // A thread's cache of one heap, by the heap's slot in the table of heaps; the id is never
-    // reused, so a stale entry of a destroyed heap is recognised.
-    struct CacheEntry
-    {
-        uint64_t id;
-        ThreadCache* cache;
-    };
 
     // ---- Shared with the inline paths ----
     static constexpr uint32_t kLiveMark = 0x4c495645; // "LIVE"
@@ -122,9 +115,12 @@ public:
     // learns everything from the entry and the block's own header.
     static inline uintptr_t* s_PageMapRoot[size_t(1) << 16] = {}; // indexed by address bits 32..47
     static inline SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
-    // One entry per heap slot, and a last one that stays empty: heaps without a slot look there,
-    // so the inline paths need no test of their own for them.
-    static inline thread_local constinit CacheEntry s_Caches[kMaxHeaps + 1] = {};
+    // A thread's cache of one heap, by the heap's slot in the table of heaps, with the heap's id:
+    // ids are never reused, so a stale entry of a destroyed heap is recognised. One entry per heap
+    // slot, and a last one that stays empty: heaps without a slot look there, so the inline paths
+    // need no test of their own for them. (Two arrays of 8-byte entries: each is one scaled load.)
+    static inline thread_local constinit uint64_t s_CacheIds[kMaxHeaps + 1] = {};
+    static inline thread_local constinit ThreadCache* s_CachePointers[kMaxHeaps + 1] = {};
     // Exact division by a slot size for offsets below 64 KiB: 2^32 / size + 1, per size class.
     static constexpr uint32_t Reciprocal(size_t classIndex)
     {
@@ -187,8 +183,7 @@ private:
     // always has a cache: both are set together and cleared together.)
     ThreadCache* ExistingCache() const
     {
-        const CacheEntry& entry = s_Caches[m_CacheSlot];
-        return entry.id == m_Id ? entry.cache : nullptr;
+        return s_CacheIds[m_CacheSlot] == m_Id ? s_CachePointers[m_CacheSlot] : nullptr;
     }
 
     friend struct CacheReaper;
@@ -220,10 +215,9 @@ inline void* SmallBlockHeap::Allocate(size_t size)
 
 inline void* SmallBlockHeap::AllocateCached(size_t size)
 {
-    const CacheEntry& entry = s_Caches[m_CacheSlot];
-    if (entry.id == m_Id)
+    if (s_CacheIds[m_CacheSlot] == m_Id)
     {
-        ThreadCache* cache = entry.cache;
+        ThreadCache* cache = s_CachePointers[m_CacheSlot];
         ThreadCache::Bin& bin = cache->bins[(size + kBlockHeader + 15) >> 4];
         if (FreeSlot* free = bin.head)
         {
@@ -287,10 +281,9 @@ inline bool SmallBlockHeap::DeallocateCached(void* block)
     char* slot = static_cast<char*>(block) - kBlockHeader;
     if (index * classIndex * 16 != offset || GetLiveMark(slot) != kLiveMark)
         return false;
-    const CacheEntry& mine = s_Caches[m_CacheSlot];
-    if (mine.id != m_Id)
+    if (s_CacheIds[m_CacheSlot] != m_Id)
         return false;
-    ThreadCache* cache = mine.cache;
+    ThreadCache* cache = s_CachePointers[m_CacheSlot];
     if (m_Counted)
     {
         const int64_t size = static_cast<int64_t>(ReadSize(slot));
