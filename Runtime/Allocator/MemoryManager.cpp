@@ -274,26 +274,9 @@ BaseAllocator* MemoryManager::GetAllocatorContainingPtr(const void* block) const
     return nullptr;
 }
 
-namespace
-{
-thread_local uint64_t t_AllocationCount = 0;
-}
-
 uint64_t GetThreadAllocationCount()
 {
-    return t_AllocationCount;
-}
-
-void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
-{
-    ++t_AllocationCount;
-    // What the label's allocator would do for a small request, without the call (size 0 keeps
-    // the allocators' own rules).
-    if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
-        if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
-            if (void* block = heap->AllocateCached(size))
-                return block;
-    return AllocateUncached(size, alignment, label, options, file, line);
+    return MemoryManager::s_ThreadAllocationCount;
 }
 
 void* MemoryManager::AllocateUncached(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
@@ -331,7 +314,7 @@ void* MemoryManager::Reallocate(void* block, size_t size, int alignment, MemLabe
 {
     if (!block)
         return Allocate(size, alignment, label, options, file, line);
-    ++t_AllocationCount;
+    ++s_ThreadAllocationCount;
     alignment = AlignAllocation(alignment);
     for (;;)
     {
@@ -367,7 +350,7 @@ void* MemoryManager::Reallocate(void* block, size_t size, int alignment, MemLabe
     }
 }
 
-void MemoryManager::Deallocate(void* block, MemLabelId label)
+void MemoryManager::DeallocateUncached(void* block, MemLabelId label)
 {
     // A small block names its heap through one lookup; a heap of this manager releases it.
     // (Temporary blocks ask the temporary allocator first.)

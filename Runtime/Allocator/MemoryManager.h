@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/SmallBlockHeap.h"
 
 class BaseAllocator;
 class SmallBlockHeap;
@@ -39,9 +40,11 @@ public:
     // ThreadCleanup on the main thread at exit.
     static void StaticDestroy();
 
-    void* Allocate(size_t size, int alignment, MemLabelId label, int options = 0, const char* file = "", int line = 0);
+    // The common small request and release (a slot of this thread's cache) are inline; all else
+    // is out of line.
+    [[gnu::always_inline]] inline void* Allocate(size_t size, int alignment, MemLabelId label, int options = 0, const char* file = "", int line = 0);
     void* Reallocate(void* block, size_t size, int alignment, MemLabelId label, int options = 0, const char* file = "", int line = 0);
-    void Deallocate(void* block, MemLabelId label);
+    [[gnu::always_inline]] inline void Deallocate(void* block, MemLabelId label);
     // Release by search: the allocator that owns the block releases it.
     void Deallocate(void* block);
 
@@ -90,6 +93,8 @@ private:
     // A request the label's small-block heap may serve once this thread's cache has none left:
     // out of line, so the cached path keeps no registers for it.
     void* AllocateUncached(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
+    // Every release the inline path does not finish.
+    void DeallocateUncached(void* block, MemLabelId label);
     // The paths of requests the small-block heaps do not take.
     void* AllocateThroughAllocator(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
     void DeallocateThroughAllocator(void* block, MemLabelId label);
@@ -110,6 +115,10 @@ private:
     // straight from it: those requests skip the allocator's own call.
     SmallBlockHeap* m_SmallHeapOfLabel[kMemLabelCount] = {};
 
+    // The calling thread's count of requests (GetThreadAllocationCount).
+    static inline thread_local constinit uint64_t s_ThreadAllocationCount = 0;
+    friend uint64_t GetThreadAllocationCount();
+
     // The manager's own allocators live here, handed out by a bump pointer and never freed.
     static constexpr size_t kAllocatorBlockSize = 16384;
     size_t m_BlockUsed = 0;
@@ -123,6 +132,29 @@ inline MemoryManager& GetMemoryManager()
 {
     MemoryManager* manager = g_MemoryManager;
     return __builtin_expect(manager != nullptr, 1) ? *manager : CreateMemoryManager();
+}
+
+inline void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+{
+    ++s_ThreadAllocationCount;
+    // What the label's allocator would do for a small request, without the call (size 0 keeps
+    // the allocators' own rules).
+    if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
+        if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
+            if (void* block = heap->AllocateCached(size))
+                return block;
+    return AllocateUncached(size, alignment, label, options, file, line);
+}
+
+inline void MemoryManager::Deallocate(void* block, MemLabelId label)
+{
+    // A live block of the label's own heap goes straight onto this thread's cache (the temporary
+    // label has no heap of its own, so its blocks always take the general path).
+    if (label.label < kMemLabelCount)
+        if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
+            if (heap->DeallocateCached(block))
+                return;
+    DeallocateUncached(block, label);
 }
 
 // Rounds an alignment up to a multiple of 16, at least 16.

@@ -100,7 +100,6 @@ uint64_t g_NextId = 1;
 // Set once the thread's caches were handed back at its exit: later calls take the locked path.
 thread_local constinit bool t_CachesGone = false;
 
-using CacheEntry = SmallBlockHeap::CacheEntry;
 
 template <size_t... I>
 constexpr auto MakeReciprocals(std::index_sequence<I...>)
@@ -135,11 +134,13 @@ struct CacheReaper
         std::lock_guard<std::mutex> lock(g_RegistryMutex);
         for (int i = 0; i < kMaxHeaps; ++i)
         {
-            CacheEntry& entry = SmallBlockHeap::s_Caches[i];
+            SmallBlockHeap::ThreadCache*& cache = SmallBlockHeap::s_CachePointers[i];
+            uint64_t& id = SmallBlockHeap::s_CacheIds[i];
             SmallBlockHeap* heap = std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[i]).load(std::memory_order_relaxed);
-            if (entry.cache && heap && heap->m_Id == entry.id)
-                heap->ReleaseCache(entry.cache);
-            entry = CacheEntry{};
+            if (cache && heap && heap->m_Id == id)
+                heap->ReleaseCache(cache);
+            cache = nullptr;
+            id = 0;
         }
     }
 };
@@ -158,6 +159,8 @@ SmallBlockHeap::SmallBlockHeap(bool counted, std::atomic<size_t>* peak, const st
         {
             std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[i]).store(this, std::memory_order_relaxed);
             m_Slot = i;
+            m_CacheSlot = static_cast<uint32_t>(i);
+            m_EntryTag = uintptr_t(i + 1) << 7;
             break;
         }
 }
@@ -211,9 +214,8 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::CacheOfThisThread()
 {
     if (m_Slot < 0)
         return nullptr;
-    const CacheEntry& entry = SmallBlockHeap::s_Caches[m_Slot];
-    if (entry.id == m_Id)
-        return entry.cache;
+    if (SmallBlockHeap::s_CacheIds[m_Slot] == m_Id)
+        return SmallBlockHeap::s_CachePointers[m_Slot];
     return t_CachesGone ? nullptr : MakeCache();
 }
 
@@ -232,7 +234,8 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
         m_Caches = cache;
         m_CacheCount.fetch_add(1, std::memory_order_relaxed);
     }
-    SmallBlockHeap::s_Caches[m_Slot] = CacheEntry{m_Id, cache};
+    SmallBlockHeap::s_CachePointers[m_Slot] = cache;
+    SmallBlockHeap::s_CacheIds[m_Slot] = m_Id;
     return cache;
 }
 

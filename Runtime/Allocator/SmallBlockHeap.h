@@ -41,7 +41,7 @@ public:
     inline void* Allocate(size_t size);
     // The common case alone: a block from this thread's cache, or null when it has none of the
     // size (Allocate then finds one).
-    inline void* AllocateCached(size_t size);
+    [[gnu::always_inline]] inline void* AllocateCached(size_t size);
     // The heap whose span holds `address` (any address, also inside a block), or null. Lock-free.
     static SmallBlockHeap* HeapOf(const void* address);
     // Whether `block` is the start of a live block of this heap.
@@ -55,6 +55,10 @@ public:
     static inline SmallBlockHeap* LiveOwner(const void* block, uint32_t& classIndex);
     // Releases a live block of this heap.
     inline void Deallocate(void* block, uint32_t classIndex);
+    // The common release: `block` is the start of a live block of this heap and this thread has
+    // a cache, and the block goes onto it. False, with nothing changed, in every other case (the
+    // caller then takes the general path, which also tells a foreign block from a bad one).
+    [[gnu::always_inline]] inline bool DeallocateCached(void* block);
     void Deallocate(void* block)
     {
         uint32_t classIndex;
@@ -98,13 +102,6 @@ public:
         ThreadCache* previous = nullptr;
         char after[64];
     };
-    // A thread's cache of one heap, by the heap's slot in the table of heaps; the id is never
-    // reused, so a stale entry of a destroyed heap is recognised.
-    struct CacheEntry
-    {
-        uint64_t id;
-        ThreadCache* cache;
-    };
 
     // ---- Shared with the inline paths ----
     static constexpr uint32_t kLiveMark = 0x4c495645; // "LIVE"
@@ -118,7 +115,12 @@ public:
     // learns everything from the entry and the block's own header.
     static inline uintptr_t* s_PageMapRoot[size_t(1) << 16] = {}; // indexed by address bits 32..47
     static inline SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
-    static inline thread_local constinit CacheEntry s_Caches[kMaxHeaps] = {};
+    // A thread's cache of one heap, by the heap's slot in the table of heaps, with the heap's id:
+    // ids are never reused, so a stale entry of a destroyed heap is recognised. One entry per heap
+    // slot, and a last one that stays empty: heaps without a slot look there, so the inline paths
+    // need no test of their own for them. (Two arrays of 8-byte entries: each is one scaled load.)
+    static inline thread_local constinit uint64_t s_CacheIds[kMaxHeaps + 1] = {};
+    static inline thread_local constinit ThreadCache* s_CachePointers[kMaxHeaps + 1] = {};
     // Exact division by a slot size for offsets below 64 KiB: 2^32 / size + 1, per size class.
     static constexpr uint32_t Reciprocal(size_t classIndex)
     {
@@ -177,13 +179,11 @@ private:
     [[gnu::noinline]] void NotePeak(ThreadCache* cache, int64_t local);
     void AddRetired(int64_t bytes, int64_t blocks);
     int64_t CachedUsed() const;
-    // This thread's cache when it already has one, else null.
+    // This thread's cache when it already has one, else null. (An entry with this heap's id
+    // always has a cache: both are set together and cleared together.)
     ThreadCache* ExistingCache() const
     {
-        if (m_Slot < 0)
-            return nullptr;
-        const CacheEntry& entry = s_Caches[m_Slot];
-        return entry.id == m_Id ? entry.cache : nullptr;
+        return s_CacheIds[m_CacheSlot] == m_Id ? s_CachePointers[m_CacheSlot] : nullptr;
     }
 
     friend struct CacheReaper;
@@ -200,6 +200,9 @@ private:
     const std::atomic<size_t>* m_ExternalUsed;
     std::atomic<const void*> m_Owner{nullptr};
     int m_Slot = -1;   // index in the heap table, -1 when the table was full
+    uint32_t m_CacheSlot = kMaxHeaps; // m_Slot, or the always-empty last cache entry
+    // The heap bits (7-13) its spans' page-map entries carry; an impossible value without a slot.
+    uintptr_t m_EntryTag = ~uintptr_t(0);
     uint64_t m_Id = 0; // never reused, so a stale per-thread entry is recognised
 };
 
@@ -212,8 +215,9 @@ inline void* SmallBlockHeap::Allocate(size_t size)
 
 inline void* SmallBlockHeap::AllocateCached(size_t size)
 {
-    if (ThreadCache* cache = ExistingCache())
+    if (s_CacheIds[m_CacheSlot] == m_Id)
     {
+        ThreadCache* cache = s_CachePointers[m_CacheSlot];
         ThreadCache::Bin& bin = cache->bins[(size + kBlockHeader + 15) >> 4];
         if (FreeSlot* free = bin.head)
         {
@@ -255,6 +259,45 @@ inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& cl
     if (heapSlot)
         return std::atomic_ref<SmallBlockHeap*>(s_Heaps[heapSlot - 1]).load(std::memory_order_relaxed);
     return *reinterpret_cast<SmallBlockHeap* const*>(entry & ~uintptr_t(0xffff)); // the span's heap
+}
+
+inline bool SmallBlockHeap::DeallocateCached(void* block)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+    uintptr_t* leaf = std::atomic_ref<uintptr_t*>(s_PageMapRoot[(address >> 32) & 0xffff]).load(std::memory_order_acquire);
+    if (!leaf)
+        return false;
+    const uintptr_t entry = std::atomic_ref<uintptr_t>(leaf[(address >> kSpanShift) & (kLeafEntries - 1)]).load(std::memory_order_acquire);
+    // One test for three things: the entry is this heap's span (tag) and it is the span of this
+    // very address (no address beyond 48 bits aliases it; an empty entry never matches).
+    if (((entry ^ (address & ~uintptr_t(0xffff))) & ~uintptr_t(0x7f)) != m_EntryTag)
+        return false;
+    // An address in the span header wraps `offset` past 2^64 - 80, which no slot offset (below
+    // 2^43 whatever the quotient) equals: the slot-start test rejects it without a test of its own.
+    const uintptr_t first = (entry & ~uintptr_t(0xffff)) + kSpanHeader + kBlockHeader;
+    const uint32_t classIndex = static_cast<uint32_t>(entry & 0x7f);
+    const uint64_t offset = address - first;
+    const uint64_t index = (offset * kReciprocals[classIndex]) >> 32;
+    char* slot = static_cast<char*>(block) - kBlockHeader;
+    if (index * classIndex * 16 != offset || GetLiveMark(slot) != kLiveMark)
+        return false;
+    if (s_CacheIds[m_CacheSlot] != m_Id)
+        return false;
+    ThreadCache* cache = s_CachePointers[m_CacheSlot];
+    if (m_Counted)
+    {
+        const int64_t size = static_cast<int64_t>(ReadSize(slot));
+        cache->used.store(cache->used.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
+        cache->blocks.store(cache->blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    }
+    SetLiveMark(slot, 0);
+    FreeSlot* free = reinterpret_cast<FreeSlot*>(slot);
+    ThreadCache::Bin& bin = cache->bins[classIndex];
+    free->next = bin.head;
+    bin.head = free;
+    if (++bin.count > kCacheLimit)
+        Flush(cache, classIndex, kCacheLimit / 2);
+    return true;
 }
 
 inline void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)

@@ -239,6 +239,46 @@ TEST_F(MemoryManagerTest, ReleaseOfAForeignBlockIsLoggedAndLeftAlone)
     EXPECT_EQ(capture.CountContaining("no allocator owns it"), 2u);
 }
 
+// The inline release takes only the exact start of a live block of the label's heap; every near
+// miss goes to the general path, which logs it and changes nothing.
+TEST_F(MemoryManagerTest, ReleaseOfAnAddressNotHandedOutIsLoggedAndChangesNothing)
+{
+    Activate();
+    BaseAllocator* allocator = m_Manager->GetAllocator(kMemDefault);
+    char* live = static_cast<char*>(m_Manager->Allocate(48, 16, kMemDefault));
+    char* released = static_cast<char*>(m_Manager->Allocate(48, 16, kMemDefault));
+    m_Manager->Deallocate(released, kMemDefault);
+    const size_t used = allocator->GetAllocatedMemorySize();
+    const int blocks = allocator->GetNumberOfAllocations();
+    const struct
+    {
+        const char* what;
+        void* address;
+    } cases[] = {
+        {"inside a live block", live + 16},
+        {"one byte past a block's start", live + 1},
+        {"a block already released", released},
+        {"the header of a live block's span", reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(live) & ~uintptr_t(0xffff)) + 16)},
+        {"a live block's address with bits above 48 set", reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(live) | (uintptr_t(1) << 52))},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture capture;
+        m_Manager->Deallocate(c.address, kMemDefault);
+        EXPECT_EQ(capture.CountContaining("no allocator owns it"), 1u) << c.what;
+        EXPECT_EQ(allocator->GetAllocatedMemorySize(), used) << c.what;
+        EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks) << c.what;
+        EXPECT_TRUE(allocator->Contains(live)) << c.what;
+    }
+    // The released slot is handed out again once, not twice.
+    void* first = m_Manager->Allocate(48, 16, kMemDefault);
+    void* second = m_Manager->Allocate(48, 16, kMemDefault);
+    EXPECT_NE(first, second);
+    for (void* block : {first, second, static_cast<void*>(live)})
+        m_Manager->Deallocate(block, kMemDefault);
+    EXPECT_EQ(allocator->GetNumberOfAllocations(), blocks - 1);
+}
+
 TEST_F(MemoryManagerTest, SmallBlockOfAnotherManagerIsLeftToItsOwner)
 {
     Activate();
