@@ -550,7 +550,9 @@ zx::Ref<game::Skins::Prefabs> ShowroomSkins(DataFileBuilder& builder, PreloadDat
 void DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& preload, const char* level, const QuavelLook& look,
                            MonoScript* quavelScript, MonoScript* showroomScript)
 {
-    RegisterLayer(kShowroomHitLayer, "HitCollider");
+    // The tag tables are the process's: an earlier build in one process may have named the layer already.
+    if (StringToLayer("HitCollider") != kShowroomHitLayer)
+        RegisterLayer(kShowroomHitLayer, "HitCollider");
     Transform* skinsObject = recipe::AddGameObject(builder, level, "Skins", nullptr);
     auto* skins = gr::Instance<game::Skins>(AddScriptBehaviour(builder, level, *skinsObject, *gr::Script(builder, preload, "Skins")));
     Transform* showroomObject = recipe::AddGameObject(builder, level, "Showroom", nullptr);

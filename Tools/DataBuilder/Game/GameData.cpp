@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/GameImage.h"
@@ -877,9 +878,11 @@ template <class T> T* FindManager()
 
 void DescribeSettings()
 {
-    RegisterLayer(kGameBlobLayer, "Blob");
-    RegisterLayer(kGameHitLayer, "HitCollider");
-    RegisterLayer(kGameShareOverlayLayer, "ShareOverlay");
+    // The tag tables are the process's: a second build in one process finds the layers there already.
+    for (const auto& [layer, name] : {std::make_pair(kGameBlobLayer, "Blob"), std::make_pair(kGameHitLayer, "HitCollider"),
+                                      std::make_pair(kGameShareOverlayLayer, "ShareOverlay")})
+        if (StringToLayer(name) != layer)
+            RegisterLayer(layer, name);
     if (PlayerSettings* player = FindManager<PlayerSettings>())
     {
         player->defaultScreenOrientation = 0;

@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Runs the game as a user would on a machine without a display: velto-data writes the game's Data folder,
+velto-player starts it headless in portrait at 320 x 568 on OpenGL ES 3 with a fresh home (a first launch)
+for 400 frames. The run must exit 0 with no error or script exception logged, and write the save file. Its
+screenshots, the crafting machine over the row at 2.5 s and the first skin on the start platform in the menu
+at 5 s, must match the reviewed pictures within 8 per channel on 99 % of the pixels.
+Usage: check_game.py VELTO_DATA VELTO_PLAYER SCRATCH REVIEWED_DIR"""
+import os
+import sys
+
+sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
+from png_pictures import read_png  # noqa: E402
+from player_shots import build_data, run_player  # noqa: E402
+
+SIZE = (320, 568)
+FRAMES = 400
+SHOTS = [(150, "crafting.png"), (300, "menu.png")]
+TOLERANCE, SHARE = 8, 0.99
+
+
+def differences(rows, expected):
+    """The share of pixels further than TOLERANCE in some channel from the reviewed picture's."""
+    if len(rows) != len(expected) or len(rows[0]) != len(expected[0]):
+        return 1.0
+    off = 0
+    for row, want in zip(rows, expected):
+        for p, q in zip(row, want):
+            off += max(abs(p[0] - q[0]), abs(p[1] - q[1]), abs(p[2] - q[2])) > TOLERANCE
+    return off / float(len(rows) * len(rows[0]))
+
+
+def main():
+    velto_data, velto_player, scratch, reviewed = sys.argv[1:5]
+    data = build_data(velto_data, "game", scratch, "Game")
+    controls = os.path.join(scratch, "controls.txt")
+    with open(controls, "w") as f:
+        for tick, name in SHOTS:
+            f.write("%d screenshot %s\n" % (tick, os.path.join(scratch, name)))
+    code, log = run_player(velto_player, data, scratch, controls, 3, SIZE, FRAMES)
+    problems = []
+    if code != 0:
+        problems.append("exit code %d, expected 0" % code)
+    if "; 0 errors logged" not in log:
+        problems.append("the run logged errors (see its closing line)")
+    for line in log.splitlines():
+        if "Exception" in line:
+            problems.append("logged: " + line)
+    if not os.path.exists(os.path.join(scratch, "home", "Documents", "gameinfo.dat")):
+        problems.append("the first launch wrote no save file")
+    for _, name in SHOTS:
+        shot = os.path.join(scratch, name)
+        if not os.path.exists(shot):
+            problems.append("no screenshot at " + shot)
+            continue
+        off = differences(read_png(shot), read_png(os.path.join(reviewed, name)))
+        if off > 1.0 - SHARE:
+            problems.append("%s: %.1f %% of the pixels differ from the reviewed picture by more than %d"
+                            % (shot, off * 100, TOLERANCE))
+    if problems:
+        sys.exit("\n".join(problems) + "\n--- log ---\n" + log[-4000:])
+    print("game: the first launch ran %d frames without an error; %s match the reviewed pictures"
+          % (FRAMES, ", ".join(name for _, name in SHOTS)))
+
+
+if __name__ == "__main__":
+    main()
