@@ -3,9 +3,12 @@
 velto-player starts it headless in portrait at 320 x 568 on OpenGL ES 3 with a fresh home (a first launch)
 for 400 frames. The run must exit 0 with no error or script exception logged, and write the save file. Its
 screenshots, the crafting machine over the row at 2.5 s and the first skin on the start platform in the menu
-at 5 s, must match the reviewed pictures within 8 per channel on 99 % of the pixels.
+at 5 s, must match the reviewed pictures within 8 per channel on 99 % of the pixels. Then the game opens in a
+window (SDL's offscreen video stands in for a display) and Escape ends it with 0 long before its last frame.
 Usage: check_game.py VELTO_DATA VELTO_PLAYER SCRATCH REVIEWED_DIR"""
 import os
+import re
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helper sits in the source tree: leave no cache there
@@ -27,6 +30,27 @@ def differences(rows, expected):
         for p, q in zip(row, want):
             off += max(abs(p[0] - q[0]), abs(p[1] - q[1]), abs(p[2] - q[2])) > TOLERANCE
     return off / float(len(rows) * len(rows[0]))
+
+
+def window_problems(velto_player, data, scratch):
+    """The game in a window on the home the first run left: Escape at tick 120 quits with 0."""
+    controls = os.path.join(scratch, "escape.txt")
+    with open(controls, "w") as f:
+        f.write("120 key down escape\n121 key up escape\n")
+    env = dict(os.environ, DISPLAY=os.environ.get("DISPLAY", ":0"), SDL_VIDEODRIVER="offscreen")
+    run = subprocess.run([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
+                          "--size", "%dx%d" % SIZE, "--frames", "600", "--script", controls],
+                         capture_output=True, text=True, env=env)
+    log = run.stdout + run.stderr
+    problems = []
+    if "OpenGL ES 3 window" not in log:
+        problems.append("the windowed run opened no window")
+    ticks = re.search(r"velto-player: (\d+) ticks", log)
+    if run.returncode != 0 or not ticks or int(ticks.group(1)) >= 600:
+        problems.append("Escape did not end the windowed game with 0 (exit %d)" % run.returncode)
+    if "; 0 errors logged" not in log:
+        problems.append("the windowed run logged errors")
+    return [p + "\n--- window log ---\n" + log[-2000:] for p in problems]
 
 
 def main():
@@ -56,10 +80,11 @@ def main():
         if off > 1.0 - SHARE:
             problems.append("%s: %.1f %% of the pixels differ from the reviewed picture by more than %d"
                             % (shot, off * 100, TOLERANCE))
+    problems += window_problems(velto_player, data, scratch)
     if problems:
         sys.exit("\n".join(problems) + "\n--- log ---\n" + log[-4000:])
-    print("game: the first launch ran %d frames without an error; %s match the reviewed pictures"
-          % (FRAMES, ", ".join(name for _, name in SHOTS)))
+    print("game: the first launch ran %d frames without an error; %s match the reviewed pictures; "
+          "Escape ends the windowed game" % (FRAMES, ", ".join(name for _, name in SHOTS)))
 
 
 if __name__ == "__main__":
