@@ -3,7 +3,8 @@
 velto-player starts it headless in portrait at 320 x 568 on OpenGL ES 3 with a fresh home (a first launch)
 for 400 frames. The run must exit 0 with no error or script exception logged, and write the save file. Its
 screenshots, the crafting machine over the row at 2.5 s and the first skin on the start platform in the menu
-at 5 s, must match the reviewed pictures within 8 per channel on 99 % of the pixels. Then the game opens in a
+at 5 s, must match the reviewed pictures within 8 per channel on 99 % of the pixels, and so must the other two
+scenes of the build list, each in its own palette, at 5 s. Then the game opens in a
 window (SDL's offscreen video stands in for a display) and Escape ends it with 0 long before its last frame.
 Usage: check_game.py VELTO_DATA VELTO_PLAYER SCRATCH REVIEWED_DIR"""
 import os
@@ -18,6 +19,8 @@ from player_shots import build_data, run_player  # noqa: E402
 SIZE = (320, 568)
 FRAMES = 400
 SHOTS = [(150, "crafting.png"), (300, "menu.png")]
+# The other scenes, each on a fresh home through --level.
+SCENES = [(1, "dusk.png"), (2, "night.png")]
 TOLERANCE, SHARE = 8, 0.99
 
 
@@ -30,6 +33,33 @@ def differences(rows, expected):
         for p, q in zip(row, want):
             off += max(abs(p[0] - q[0]), abs(p[1] - q[1]), abs(p[2] - q[2])) > TOLERANCE
     return off / float(len(rows) * len(rows[0]))
+
+
+def picture_problems(shot, reviewed):
+    if not os.path.exists(shot):
+        return ["no screenshot at " + shot]
+    off = differences(read_png(shot), read_png(reviewed))
+    if off > 1.0 - SHARE:
+        return ["%s: %.1f %% of the pixels differ from the reviewed picture by more than %d"
+                % (shot, off * 100, TOLERANCE)]
+    return []
+
+
+def scene_problems(velto_player, data, scratch, level, name, reviewed):
+    """Scene `level` of the build list on a fresh home of its own, screenshot at 5 s."""
+    home = os.path.join(scratch, "home-%d" % level)
+    controls = os.path.join(scratch, "scene-%d.txt" % level)
+    shot = os.path.join(scratch, name)
+    with open(controls, "w") as f:
+        f.write("300 screenshot %s\n" % shot)
+    run = subprocess.run([velto_player, "--data", data, "--home", home, "--headless", "--gles", "3",
+                          "--size", "%dx%d" % SIZE, "--frames", "310", "--level", str(level), "--script", controls],
+                         capture_output=True, text=True)
+    log = run.stdout + run.stderr
+    problems = []
+    if run.returncode != 0 or "; 0 errors logged" not in log:
+        problems.append("scene %d: exit %d, or errors logged\n%s" % (level, run.returncode, log[-2000:]))
+    return problems + picture_problems(shot, os.path.join(reviewed, name))
 
 
 def window_problems(velto_player, data, scratch):
@@ -72,19 +102,14 @@ def main():
     if not os.path.exists(os.path.join(scratch, "home", "Documents", "gameinfo.dat")):
         problems.append("the first launch wrote no save file")
     for _, name in SHOTS:
-        shot = os.path.join(scratch, name)
-        if not os.path.exists(shot):
-            problems.append("no screenshot at " + shot)
-            continue
-        off = differences(read_png(shot), read_png(os.path.join(reviewed, name)))
-        if off > 1.0 - SHARE:
-            problems.append("%s: %.1f %% of the pixels differ from the reviewed picture by more than %d"
-                            % (shot, off * 100, TOLERANCE))
+        problems += picture_problems(os.path.join(scratch, name), os.path.join(reviewed, name))
+    for level, name in SCENES:
+        problems += scene_problems(velto_player, data, scratch, level, name, reviewed)
     problems += window_problems(velto_player, data, scratch)
     if problems:
         sys.exit("\n".join(problems) + "\n--- log ---\n" + log[-4000:])
     print("game: the first launch ran %d frames without an error; %s match the reviewed pictures; "
-          "Escape ends the windowed game" % (FRAMES, ", ".join(name for _, name in SHOTS)))
+          "Escape ends the windowed game" % (FRAMES, ", ".join(name for _, name in SHOTS + SCENES)))
 
 
 if __name__ == "__main__":
