@@ -12,6 +12,10 @@
 
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
+#include "Game/IngameUI.h"
+#include "Game/Play/Avatar.h"
+#include "Game/Play/CameraCtrl.h"
+#include "Game/Play/StartPlatform.h"
 #include "Game/Generator.h"
 #include "Game/Move.h"
 #include "Game/Play/Music.h"
@@ -20,6 +24,7 @@
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -63,6 +68,60 @@ struct Seen
     std::vector<int> levelPriorities;
     std::set<std::string> platformPrefabs;
 };
+
+// What a started game did, left without a tap.
+struct Played
+{
+    bool started = false;
+    float startedAt = 0;
+    int mostPieces = 0;
+    int donePieces = 0;
+    float highestPiece = -100;
+    float diedAfter = -1;
+    float hazardAtDeath = 0;
+};
+
+Played& Play()
+{
+    static Played s_Played;
+    return s_Played;
+}
+
+// Starts the game as the screen controller's first tap does, without a head start.
+void StartGame()
+{
+    Played& played = Play();
+    game::IngameUI& ui = *game::IngameUI::This;
+    ui.started = true;
+    ui.startedAt = played.startedAt = api::Time::get_time();
+    game::GameState::inMenu = false;
+    game::Showroom::OnGameStarted();
+    game::GameState::OnGameStarted();
+    game::Generator::OnGameStarted(game::StartPlatform::get_targetPos(), game::StartPlatform::get_ahead());
+    played.started = true;
+}
+
+void WatchGame()
+{
+    Played& played = Play();
+    if (!played.started || played.diedAfter >= 0)
+        return;
+    zx::Ref<game::Generator::Objects> generated = game::Generator::This->generated;
+    played.mostPieces = std::max(played.mostPieces, generated->Count());
+    int done = 0;
+    for (int32_t i = 0; i < generated->Count(); ++i)
+        if (zx::Ref<game::Move> move = game::Move::FindMove((*generated)[i]))
+        {
+            done += move->hasDone ? 1 : 0;
+            played.highestPiece = std::max(played.highestPiece, move->get_transform()->get_position().y);
+        }
+    played.donePieces = std::max(played.donePieces, done);
+    if (game::Avatar::This->get_isDead())
+    {
+        played.diedAfter = api::Time::get_time() - played.startedAt;
+        played.hazardAtDeath = game::DeathSomething::This->get_transform()->get_position().y;
+    }
+}
 
 Seen& See()
 {
@@ -208,6 +267,7 @@ protected:
         ASSERT_TRUE(BuildGameFolder(m_GameData));
         game::ResetGameStatics();
         See() = Seen();
+        Play() = Played();
     }
     void TearDown() override
     {
@@ -215,6 +275,7 @@ protected:
         game::ResetGameStatics();
         s_BehaviourUpdate = nullptr;
         s_Passes = 0;
+        s_StartAt = -1;
     }
     void InstallHooks(ModuleHooks& hooks) override
     {
@@ -231,10 +292,15 @@ protected:
             See().looked = true;
             LookAtScene(See());
         }
+        if (s_Passes == s_StartAt)
+            StartGame();
+        WatchGame();
     }
 
     static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
     static inline int s_Passes = 0;
+    // The pass that starts a game; -1: none.
+    static inline int s_StartAt = -1;
     TemporaryFolder m_GameBundle;
     std::string m_GameData;
 };
@@ -297,6 +363,30 @@ TEST_P(GameContentTest, TheSceneHoldsTheGameWithItsSettingsAndPrefabsAndPlaysIts
     EXPECT_EQ(seen.levelDurations, (std::vector<float>{15, 20, 25, 30, 35, 40}));
     EXPECT_EQ(seen.levelPriorities, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_GE(seen.platformPrefabs.size(), 15u);
+}
+
+// Once the first skin is crafted, a game starts: the generator builds the column from the level table, each
+// piece arriving in place above the last, and the quavel, never tapped, is taken by the rising hazard.
+TEST_P(GameContentTest, AStartedGameBuildsTheColumnAndTheHazardTakesTheIdleQuavel)
+{
+    LogCapture cap;
+    s_StartAt = 400; // the crafting is over after about 5 s
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "1400", "--size", "160x284"};
+    if (GetParam() > 0)
+        args.insert(args.end(), {"--level", std::to_string(GetParam())});
+    ASSERT_EQ(0, Run(args)) << cap.All();
+    const Played& played = Play();
+    ASSERT_TRUE(played.started);
+    size_t problems = 0;
+    for (const LogCapture::Entry& entry : cap.Entries())
+        problems += entry.type == LogType_Error || entry.type == LogType_Exception || entry.type == LogType_Assert;
+    EXPECT_EQ(problems, 0u) << cap.All();
+    EXPECT_GE(played.mostPieces, 3);
+    EXPECT_GE(played.donePieces, 2);
+    EXPECT_GT(played.highestPiece, 2.0f);
+    // The hazard climbs from 10 below and catches the idle quavel on the platform within 10 s.
+    EXPECT_GT(played.diedAfter, 2.0f);
+    EXPECT_LT(played.diedAfter, 10.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachScene, GameContentTest, ::testing::Values(0, 1, 2));

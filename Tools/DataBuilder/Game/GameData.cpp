@@ -750,13 +750,13 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     recipe::AddComponent<BoxCollider>(builder, level, *platformObject);
     auto* platform = gr::Instance<game::StartPlatform>(AddScriptBehaviour(builder, level, *platformObject, *script("StartPlatform")));
     Transform* pivot = recipe::AddGameObject(builder, level, "Pivot", platformObject);
-    pivot->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 16, 0)); // 8 units up at the platform's scale
+    pivot->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0.5f, 0)); // the top, where the column begins
     Transform* start = recipe::AddGameObject(builder, level, "StartPoint", nullptr);
     start->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0.6f, 0));
 
     // The hazard below, a dark slab across the view.
     Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
-    hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -6, 0));
+    hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -10, 0));
     auto* hazard = gr::Instance<game::DeathSomething>(AddScriptBehaviour(builder, level, *hazardObject, *script("DeathSomething")));
     gr::PrefabPart(builder, "Hazard Look", hazardObject, content.cube,
                    gr::FlatMaterial(builder, "Hazard", palette.hazard), Vector3f(0, -2, 0), Vector3f(60, 4, 6), level);
