@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Game/Screens/IngameUI.h"
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
+#include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
 #include "Game/Generator.h"
 #include "Game/Move.h"
@@ -33,7 +35,9 @@
 #include "Runtime/Filters/ScriptApi/MeshClasses.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tools/DataBuilder/Game/GameAssets.h"
 #include "Tools/DataBuilder/Game/GameData.h"
+#include "WidgetKit/Widgets/UILabel.h"
 
 namespace gamecontent
 {
@@ -67,6 +71,8 @@ struct Seen
     std::vector<float> levelDurations;
     std::vector<int> levelPriorities;
     std::set<std::string> platformPrefabs;
+    float headStartWaitTime = 0, finishDelay = 0;
+    std::vector<std::string> coinComponents, slowmoComponents;
 };
 
 // What a started game did, left without a tap.
@@ -79,6 +85,10 @@ struct Played
     float highestPiece = -100;
     float diedAfter = -1;
     float hazardAtDeath = 0;
+    // Seconds from the death to the finish screen's showing; -1: it never showed.
+    float finishAfterDeath = -1;
+    int finalScore = -1;
+    std::string finishScoreText, finishBestText;
 };
 
 Played& Play()
@@ -87,25 +97,27 @@ Played& Play()
     return s_Played;
 }
 
-// Starts the game as the screen controller's first tap does, without a head start.
-void StartGame()
-{
-    Played& played = Play();
-    game::IngameUI& ui = *game::IngameUI::This;
-    ui.started = true;
-    ui.startedAt = played.startedAt = api::Time::get_time();
-    game::GameState::inMenu = false;
-    game::Showroom::OnGameStarted();
-    game::GameState::OnGameStarted();
-    game::Generator::OnGameStarted(game::StartPlatform::get_targetPos(), game::StartPlatform::get_ahead());
-    played.started = true;
-}
-
 void WatchGame()
 {
     Played& played = Play();
-    if (!played.started || played.diedAfter >= 0)
+    if (!played.started && game::IngameUI::This && game::IngameUI::This->started)
+    {
+        played.started = true;
+        played.startedAt = api::Time::get_time();
+    }
+    if (!played.started)
         return;
+    if (played.diedAfter >= 0)
+    {
+        game::IngameUI& ui = *game::IngameUI::This;
+        if (played.finishAfterDeath < 0 && ui.finished)
+        {
+            played.finishAfterDeath = api::Time::get_time() - played.startedAt - played.diedAfter;
+            played.finishScoreText = zx::ToUtf8(ui.finishScores->mText);
+            played.finishBestText = zx::ToUtf8(ui.highScores->mText);
+        }
+        return;
+    }
     zx::Ref<game::Generator::Objects> generated = game::Generator::This->generated;
     played.mostPieces = std::max(played.mostPieces, generated->Count());
     int done = 0;
@@ -120,6 +132,7 @@ void WatchGame()
     {
         played.diedAfter = api::Time::get_time() - played.startedAt;
         played.hazardAtDeath = game::DeathSomething::This->get_transform()->get_position().y;
+        played.finalScore = game::Scores::get_current();
     }
 }
 
@@ -169,23 +182,20 @@ void LookAtSkins(Seen& seen)
             skin.rotationLocked = body->m_LockRotationX && body->m_LockRotationY && body->m_LockRotationZ;
             skin.xzLockedOnly = body->m_LockTranslationX && !body->m_LockTranslationY && body->m_LockTranslationZ;
         }
-        // The cell of the 4 x 3 atlas grid holding the UVs' middle; -1 when a UV lies outside it.
+        // The skin atlas region holding every UV; -1 when none does.
         zx::Ref<zx::Array<api::Vector2>> uvs = prefab->GetComponent<api::MeshFilter>()->get_sharedMesh()->get_uv();
-        float sumX = 0, sumY = 0;
-        for (int32_t v = 0; v < uvs->GetLength(); ++v)
+        for (int region = 0; region < kGameSkinCount && skin.uvCell < 0 && uvs->GetLength() > 0; ++region)
         {
-            sumX += uvs->Data()[v].x;
-            sumY += uvs->Data()[v].y;
-        }
-        const int32_t count = std::max(1, uvs->GetLength());
-        const int column = int(sumX / float(count) * 4.0f), row = int(sumY / float(count) * 3.0f);
-        skin.uvCell = column + 4 * row;
-        for (int32_t v = 0; v < uvs->GetLength(); ++v)
-        {
-            const api::Vector2 uv = uvs->Data()[v];
-            if (uv.x < column / 4.0f - 1e-4f || uv.x > (column + 1) / 4.0f + 1e-4f || uv.y < row / 3.0f - 1e-4f ||
-                uv.y > (row + 1) / 3.0f + 1e-4f)
-                skin.uvCell = -1;
+            const GameUVRect r = GameSkinRegion(region);
+            bool inside = true;
+            for (int32_t v = 0; v < uvs->GetLength(); ++v)
+            {
+                const api::Vector2 uv = uvs->Data()[v];
+                inside = inside && uv.x >= r.x - 1e-4f && uv.x <= r.x + r.width + 1e-4f && uv.y >= r.y - 1e-4f &&
+                         uv.y <= r.y + r.height + 1e-4f;
+            }
+            if (inside)
+                skin.uvCell = region;
         }
         zx::Ref<api::Transform> root = prefab->get_transform();
         for (int32_t c = 0; c < root->get_childCount(); ++c)
@@ -255,6 +265,13 @@ void LookAtScene(Seen& seen)
     }
     LookAtSkins(seen);
     LookAtGenerator(seen);
+    if (game::IngameUI::This)
+    {
+        seen.headStartWaitTime = game::IngameUI::This->headStartWaitTime;
+        seen.finishDelay = game::IngameUI::This->finishDelay;
+    }
+    seen.coinComponents = ComponentClasses(game::Generator::This->collectable);
+    seen.slowmoComponents = ComponentClasses(game::Generator::This->mutatorSlowmo);
 }
 
 class GameContentTest : public PlayerHostFixture, public ::testing::WithParamInterface<int>
@@ -275,7 +292,6 @@ protected:
         game::ResetGameStatics();
         s_BehaviourUpdate = nullptr;
         s_Passes = 0;
-        s_StartAt = -1;
     }
     void InstallHooks(ModuleHooks& hooks) override
     {
@@ -292,15 +308,11 @@ protected:
             See().looked = true;
             LookAtScene(See());
         }
-        if (s_Passes == s_StartAt)
-            StartGame();
         WatchGame();
     }
 
     static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
     static inline int s_Passes = 0;
-    // The pass that starts a game; -1: none.
-    static inline int s_StartAt = -1;
     TemporaryFolder m_GameBundle;
     std::string m_GameData;
 };
@@ -358,6 +370,14 @@ TEST_P(GameContentTest, TheSceneHoldsTheGameWithItsSettingsAndPrefabsAndPlaysIts
     EXPECT_EQ(names.size(), size_t(kGameSkinCount));
     EXPECT_EQ(cells.size(), size_t(kGameSkinCount));
     EXPECT_EQ(cells.count(-1), 0u);
+    for (size_t i = 0; i < seen.skins.size(); ++i)
+        EXPECT_EQ(seen.skins[i].uvCell, int(i)) << seen.skins[i].name;
+
+    // The screens' timing and the pickups' components.
+    EXPECT_FLOAT_EQ(seen.headStartWaitTime, 3.0f);
+    EXPECT_FLOAT_EQ(seen.finishDelay, 1.2f);
+    EXPECT_EQ(seen.coinComponents, (std::vector<std::string>{"Transform", "Collectable", "SphereCollider"}));
+    EXPECT_EQ(seen.slowmoComponents, (std::vector<std::string>{"Transform", "MutatorSlowmo", "SphereCollider"}));
 
     // The level table: windows of 15 to 40 seconds at priorities 0 to 5 over the platform prefabs.
     EXPECT_EQ(seen.levelDurations, (std::vector<float>{15, 20, 25, 30, 35, 40}));
@@ -365,13 +385,19 @@ TEST_P(GameContentTest, TheSceneHoldsTheGameWithItsSettingsAndPrefabsAndPlaysIts
     EXPECT_GE(seen.platformPrefabs.size(), 15u);
 }
 
-// Once the first skin is crafted, a game starts: the generator builds the column from the level table, each
-// piece arriving in place above the last, and the quavel, never tapped, is taken by the rising hazard.
+// Once the first skin is crafted, a tap on the field starts a game: the generator builds the column from the
+// level table, each piece arriving in place above the last, the quavel, never tapped again, is taken by the
+// rising hazard, and the finish screen follows.
 TEST_P(GameContentTest, AStartedGameBuildsTheColumnAndTheHazardTakesTheIdleQuavel)
 {
     LogCapture cap;
-    s_StartAt = 400; // the crafting is over after about 5 s
-    std::vector<std::string> args = {"--data", m_GameData, "--frames", "1400", "--size", "160x284"};
+    // The crafting is over after about 5 s; the tap falls on the field below the row.
+    const std::string controls = m_GameBundle.Path() + "/controls.txt";
+    {
+        std::ofstream file(controls);
+        file << "400 tap 80 200\n";
+    }
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "1400", "--size", "160x284", "--script", controls};
     if (GetParam() > 0)
         args.insert(args.end(), {"--level", std::to_string(GetParam())});
     ASSERT_EQ(0, Run(args)) << cap.All();
@@ -387,6 +413,11 @@ TEST_P(GameContentTest, AStartedGameBuildsTheColumnAndTheHazardTakesTheIdleQuave
     // The hazard climbs from 10 below and catches the idle quavel on the platform within 10 s.
     EXPECT_GT(played.diedAfter, 2.0f);
     EXPECT_LT(played.diedAfter, 10.0f);
+    EXPECT_NEAR(played.finishAfterDeath, 1.2f, 0.2f);
+    EXPECT_GE(played.finalScore, 0);
+    // A first game's score is its best.
+    EXPECT_EQ(played.finishScoreText, std::to_string(played.finalScore));
+    EXPECT_EQ(played.finishBestText, std::to_string(played.finalScore));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachScene, GameContentTest, ::testing::Values(0, 1, 2));

@@ -2,10 +2,12 @@
 #include "Tools/DataBuilder/Game/GameData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "Game/Play/Avatar.h"
 #include "Game/Play/CameraCtrl.h"
 #include "Game/Play/Music.h"
+#include "Game/Play/Pickups.h"
 #include "Game/Play/PlatformMoves.h"
 #include "Game/Play/Scores.h"
 #include "Game/Play/StartPlatform.h"
@@ -28,10 +31,12 @@
 #include "Game/Showroom.h"
 #include "Game/SoftBody/QuavelMesh.h"
 #include "Platform/Zentrix/Runtime.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -55,7 +60,9 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/Game/GameAssets.h"
 #include "Tools/DataBuilder/Game/GameRecipes.h"
+#include "Tools/DataBuilder/Game/IngameScreensData.h"
 #include "Tools/DataBuilder/GameSettingsData.h"
 #include "Tools/DataBuilder/GameTestsData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
@@ -63,6 +70,7 @@
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/DataBuilder/ShaderData.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UILabel.h"
 #include "WidgetKit/Widgets/UIPanel.h"
 #include "WidgetKit/Widgets/UIRoot.h"
@@ -96,8 +104,6 @@ const Palette kPalettes[kGameSceneCount] = {
 
 // ---- Skins ----
 
-// The skin atlas: one cell of a 4 x 3 grid per skin, which the single avatar material's texture fills.
-const int kSkinAtlasColumns = 4, kSkinAtlasRows = 3;
 const int kSkinQuads = 8;
 
 struct SkinRecipe
@@ -169,14 +175,14 @@ std::vector<SkinRecipe> SkinRecipes()
     };
 }
 
-// A skin's mesh: the rounded cube formed and coloured by its recipe, its UVs in its atlas cell, and a soft
-// light from the upper left baked into the vertex colours (the avatar material is unlit).
+// A skin's mesh: the rounded cube formed by its recipe, its UVs in the skin's region of the skin atlas (every
+// avatar draws with the one skin material), and its pattern with a soft light from the upper left in the
+// vertex colours, for shaders that show them.
 Mesh* SkinMesh(DataFileBuilder& builder, const SkinRecipe& recipe, int index)
 {
     Mesh* mesh = recipe::Make<Mesh>(recipe.name);
-    const float cell[4] = {float(index % kSkinAtlasColumns) / kSkinAtlasColumns,
-                           float(index / kSkinAtlasColumns) / kSkinAtlasRows, 1.0f / kSkinAtlasColumns,
-                           1.0f / kSkinAtlasRows};
+    const GameUVRect region = GameSkinRegion(index);
+    const float cell[4] = {region.x, region.y, region.width, region.height};
     gr::BuildRoundedCubeMesh(*mesh, kSkinQuads, recipe.rounding, cell);
     std::vector<Vector3f> points(mesh->GetVertexCount()), normals(mesh->GetVertexCount());
     mesh->ExtractVertexArray(points.data());
@@ -216,21 +222,18 @@ Mesh* FlatQuadMesh(DataFileBuilder& builder)
     return mesh;
 }
 
-// The avatars' one material: the vertex-colour shader over the skin atlas (white until the atlas is drawn).
-Velto::Material* SkinMaterial(DataFileBuilder& builder)
+// A clip list of a script field: the clips that could be made (a missing one is logged where it is made).
+template <class List, class Clip, size_t N> zx::Ref<List> Clips(const std::array<Clip*, N>& clips)
 {
-    Shader* vertexColour = recipe::Make<Shader>("");
-    vertexColour->SetShaderScript(builtinshaders::GetSpriteShaderText());
-    builder.AddObject(kShared, *vertexColour);
-    Texture2D* atlas = recipe::Make<Texture2D>("Skin Atlas");
-    atlas->InitTexture(2, 2, kTexFormatRGBA32, 0, 1);
-    std::fill(atlas->GetRawImageData(), atlas->GetRawImageData() + 16, uint8_t(255));
-    builder.AddObject(kShared, *atlas);
-    Velto::Material* material = recipe::Make<Velto::Material>("Skins");
-    material->SetShader(vertexColour);
-    material->SetTexture(Velto::Material::PropertyName("_MainTex"), atlas);
-    builder.AddObject(kShared, *material);
-    return material;
+    int32_t count = 0;
+    for (Clip* clip : clips)
+        count += clip ? 1 : 0;
+    zx::Ref<List> list = List::New(count);
+    int32_t next = 0;
+    for (Clip* clip : clips)
+        if (clip)
+            (*list)[next++] = gr::Ref<api::AudioClip>(clip);
+    return list;
 }
 
 struct Scripts
@@ -242,9 +245,11 @@ struct Scripts
 
 // The skin prefabs: the root on "Blob" (MeshFilter, MeshRenderer, QuavelMesh, Avatar), a "HitCollider" child
 // the showroom's taps find, and a blob shadow on the platform below.
-zx::Ref<game::Skins::Prefabs> SkinPrefabs(DataFileBuilder& builder, const Scripts& scripts, Velto::Material* material,
-                                          Mesh* quad, Velto::Material* shadowMaterial)
+zx::Ref<game::Skins::Prefabs> SkinPrefabs(DataFileBuilder& builder, const Scripts& scripts, const GameAssets& assets,
+                                          Mesh* quad)
 {
+    Velto::Material* material = assets.skinMaterial;
+    Velto::Material* shadowMaterial = assets.shadowMaterial;
     const std::vector<SkinRecipe> recipes = SkinRecipes();
     zx::Ref<game::Skins::Prefabs> prefabs = game::Skins::Prefabs::New(int32_t(recipes.size()));
     for (size_t i = 0; i < recipes.size(); ++i)
@@ -272,11 +277,10 @@ zx::Ref<game::Skins::Prefabs> SkinPrefabs(DataFileBuilder& builder, const Script
         avatar->strength = 12.0f;
         avatar->height = 1.0f;
         avatar->jumpAttemptDelay = 0.15f;
-        // The sounds come with the sound assets; empty lists play nothing.
-        avatar->jumpSounds = game::Avatar::Clips::New(0);
-        avatar->landingSounds = game::Avatar::Clips::New(0);
-        avatar->collectableSounds = game::Avatar::Clips::New(0);
-        avatar->deathSounds = game::Avatar::Clips::New(0);
+        avatar->jumpSounds = Clips<game::Avatar::Clips>(assets.jumps);
+        avatar->landingSounds = Clips<game::Avatar::Clips>(assets.landings);
+        avatar->collectableSounds = Clips<game::Avatar::Clips>(assets.coins);
+        avatar->deathSounds = Clips<game::Avatar::Clips>(assets.deaths);
         caster->caster = gr::Handle(*skin);
         (*prefabs)[int32_t(i)] = gr::Handle(*skin);
     }
@@ -500,10 +504,12 @@ zx::Ref<game::Generator::Levels> LevelTable(const std::vector<Transform*>& p)
 
 // ---- Pickups and effects ----
 
-// A pickup: a trigger ball of the rounded cube in its colour. Its behaviour joins it with the pickup classes.
-Transform* PickupPrefab(DataFileBuilder& builder, const char* name, Mesh* cube, Velto::Material* material)
+// A pickup: a trigger ball of the rounded cube in its colour, with its pickup behaviour (`script`).
+Transform* PickupPrefab(DataFileBuilder& builder, const char* name, Mesh* cube, Velto::Material* material,
+                        MonoScript& script, DuruZizezodov** behaviour)
 {
     Transform* root = recipe::AddGameObject(builder, kShared, name, nullptr);
+    *behaviour = AddScriptBehaviour(builder, kShared, *root, script);
     SphereCollider* trigger = recipe::AddComponent<SphereCollider>(builder, kShared, *root);
     trigger->SetRadius(0.4f);
     trigger->SetIsTrigger(true);
@@ -575,7 +581,7 @@ struct Content
     Mesh* quad = nullptr;
     Mesh* backgroundStrip = nullptr;
     Mesh* waterStrip = nullptr;
-    Velto::Material* skinMaterial = nullptr;
+    GameAssets assets;
     zx::Ref<game::Skins::Prefabs> skins;
     Transform* hidden = nullptr;
     Transform* mixer = nullptr;
@@ -595,81 +601,76 @@ bool DescribeContent(DataFileBuilder& builder, Content& content)
     content.quad = FlatQuadMesh(builder);
     content.backgroundStrip = gr::SceneryStripMesh(builder, "Background Strip", 40.0f, 8.0f);
     content.waterStrip = gr::SceneryStripMesh(builder, "Water Strip", 24.0f, 4.0f);
-    content.skinMaterial = SkinMaterial(builder);
 
     Scripts scripts{gr::Script(builder, preload, "QuavelMesh"), gr::Script(builder, preload, "Avatar"),
                     gr::Script(builder, preload, "RaycastShadow")};
-    content.skins = SkinPrefabs(builder, scripts, content.skinMaterial, content.quad,
-                                gr::FlatMaterial(builder, "Blob Shadow", ColorRGBAf(0.1f, 0.1f, 0.12f, 1)));
+    content.skins = SkinPrefabs(builder, scripts, content.assets, content.quad);
     content.hidden = gr::PlaceholderPrefab(builder, preload, ColorRGBAf(0.95f, 0.95f, 0.95f, 1), kGameHitLayer);
     content.mixer = gr::CrafterPrefab(builder, preload, content.cube,
                                       gr::FlatMaterial(builder, "Mixer", ColorRGBAf(0.62f, 0.64f, 0.68f, 1)));
     PieceScripts pieceScripts{gr::Script(builder, preload, "Move"), gr::Script(builder, preload, "LinearMove"),
                               gr::Script(builder, preload, "AngularMove"), gr::Script(builder, preload, "NewRecordObject")};
     content.recordMaterial = gr::FlatMaterial(builder, "New Record", ColorRGBAf(1.0f, 0.9f, 0.3f, 1));
-    const PieceLook look{content.cube, content.quad, gr::FlatMaterial(builder, "Platform", ColorRGBAf(0.9f, 0.9f, 0.9f, 1)),
-                         content.recordMaterial};
+    // The pieces are shared by the scenes: they wear the home scene's platform tint.
+    const PieceLook look{content.cube, content.quad, content.assets.platformMaterials[0], content.recordMaterial};
     content.pieces = PiecePrefabs(builder, pieceScripts, look);
-    content.coin = PickupPrefab(builder, "Coin", content.cube, gr::FlatMaterial(builder, "Coin", ColorRGBAf(1.0f, 0.82f, 0.1f, 1)));
-    content.slowmo =
-        PickupPrefab(builder, "Slowmo", content.cube, gr::FlatMaterial(builder, "Slowmo", ColorRGBAf(0.3f, 0.9f, 1.0f, 1)));
-    content.effects = EffectBundle(builder, content.skinMaterial);
+    DuruZizezodov* coinBehaviour = nullptr;
+    DuruZizezodov* slowmoBehaviour = nullptr;
+    content.coin = PickupPrefab(builder, "Coin", content.cube, gr::FlatMaterial(builder, "Coin", ColorRGBAf(1.0f, 0.82f, 0.1f, 1)),
+                                *gr::Script(builder, preload, "Collectable"), &coinBehaviour);
+    content.slowmo = PickupPrefab(builder, "Slowmo", content.cube,
+                                  gr::FlatMaterial(builder, "Slowmo", ColorRGBAf(0.3f, 0.9f, 1.0f, 1)),
+                                  *gr::Script(builder, preload, "MutatorSlowmo"), &slowmoBehaviour);
+    auto* coin = gr::Instance<game::Collectable>(coinBehaviour);
+    auto* slowmo = gr::Instance<game::MutatorSlowmo>(slowmoBehaviour);
+    if (!coin || !slowmo)
+        return false;
+    coin->amount = 1;
+    // The slowdown divides the time scale: 2 is half speed (the component's 0.5 would be double speed).
+    slowmo->duration = 3.0f;
+    slowmo->slowdown = 2.0f;
+    slowmo->sounds = game::MutatorSlowmo::Clips::New(content.assets.slowMotion ? 1 : 0);
+    if (content.assets.slowMotion)
+        (*slowmo->sounds)[0] = gr::Ref<api::AudioClip>(content.assets.slowMotion);
+    content.effects = EffectBundle(builder, content.assets.skinMaterial);
     return content.skins && content.mixer;
 }
 
 // ---- A game scene ----
 
-// The interface root: the kit's camera drawing the "UI" layer over the game, and one empty panel per screen.
-void DescribeInterface(DataFileBuilder& builder, PreloadData& preload, const char* level, kit::UILabel** scoreLabel,
-                       kit::UILabel** fpsLabel)
+// The running score and the frame-rate label on the running overlay, in the game font; the frame-rate label
+// stays hidden, as the frame-rate counter is off.
+std::pair<kit::UILabel*, kit::UILabel*> RunningLabels(DataFileBuilder& builder, PreloadData& preload, const char* level,
+                                                       Transform& running, kit::UIFont* font)
 {
-    MonoScript* rootScript = AddScriptAsset(builder, kShared, "UIRoot", "", zx::kFirstpassImageName);
-    MonoScript* cameraScript = AddScriptAsset(builder, kShared, "UICamera", "", zx::kFirstpassImageName);
-    MonoScript* panelScript = AddScriptAsset(builder, kShared, "UIPanel", "", zx::kFirstpassImageName);
-    MonoScript* labelScript = AddScriptAsset(builder, kShared, "UILabel", "", zx::kFirstpassImageName);
-    for (MonoScript* script : {rootScript, cameraScript, panelScript, labelScript})
-        preload.m_Assets.push_back(PPtr<Object>(script));
-    Transform* root = recipe::AddGameObject(builder, level, "UI Root", nullptr);
-    root->GetGameObject().SetLayer(5);
-    if (auto* settings = gr::Instance<kit::UIRoot>(AddScriptBehaviour(builder, level, *root, *rootScript)))
+    MonoScript* labelScript = PreloadedScript(builder, preload, "UILabel", zx::kFirstpassImageName);
+    kit::UILabel* made[2] = {};
+    const char* const names[] = {"Score", "FPS"};
+    for (int i = 0; i < 2; ++i)
     {
-        settings->scalingStyle = kit::UIRoot::Scaling::Constrained;
-        settings->manualWidth = 640;
-        settings->manualHeight = 1136;
-        settings->fitWidth = true;
+        Transform* t = recipe::AddGameObject(builder, level, names[i], &running);
+        t->GetGameObject().SetLayer(kIngameScreensLayer);
+        t->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, i == 0 ? 380.0f : -480.0f, 0));
+        if (i == 1)
+            t->GetGameObject().Deactivate(Velto::kNormalDeactivate);
+        kit::UILabel* label = gr::Instance<kit::UILabel>(AddScriptBehaviour(builder, level, *t, *labelScript));
+        if (!label)
+            return {};
+        label->mWidth = 300;
+        label->mHeight = i == 0 ? 130 : 40;
+        label->mDepth = 20;
+        label->mColor = api::Color(1, 1, 1, 1);
+        label->mFont = zx::Ref<kit::UIFont>(font);
+        label->mFontSize = i == 0 ? 120 : 32;
+        label->mText = zx::Str("0");
+        made[i] = label;
     }
-    Transform* cameraObject = recipe::AddGameObject(builder, level, "UI Camera", root);
-    cameraObject->GetGameObject().SetLayer(5);
-    cameraObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0, -200));
-    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraObject);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetNear(0.3f);
-    camera->SetFar(1000.0f);
-    camera->SetClearFlags(Camera::kDepthOnly);
-    camera->SetCullingMask(1u << 5);
-    camera->SetDepth(1.0f);
-    AddScriptBehaviour(builder, level, *cameraObject, *cameraScript);
-    const char* const screens[] = {"PreStart", "Running", "Finish", "Craft", "Pause", "UnlockHint", "LevelSelect", "ShareOverlay"};
-    for (const char* name : screens)
-    {
-        Transform* panel = recipe::AddGameObject(builder, level, name, root);
-        panel->GetGameObject().SetLayer(5);
-        AddScriptBehaviour(builder, level, *panel, *panelScript);
-        if (std::string(name) == "Running")
-        {
-            Transform* score = recipe::AddGameObject(builder, level, "Score", panel);
-            Transform* fps = recipe::AddGameObject(builder, level, "FPS", panel);
-            score->GetGameObject().SetLayer(5);
-            fps->GetGameObject().SetLayer(5);
-            *scoreLabel = gr::Instance<kit::UILabel>(AddScriptBehaviour(builder, level, *score, *labelScript));
-            *fpsLabel = gr::Instance<kit::UILabel>(AddScriptBehaviour(builder, level, *fps, *labelScript));
-        }
-    }
+    return {made[0], made[1]};
 }
 
-void DescribeScene(DataFileBuilder& builder, const Content& content, const char* level, const Palette& palette)
+void DescribeScene(DataFileBuilder& builder, const Content& content, const char* level, const Palette& palette, int sceneIndex)
 {
+    const GameAssets& assets = content.assets;
     PreloadData& preload = *content.preload;
     auto script = [&](const char* name) { return gr::Script(builder, preload, name); };
 
@@ -682,6 +683,14 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     render->SetLinearFogEnd(palette.fogEnd);
     render->SetAmbientLight(ColorRGBAf(0.6f, 0.6f, 0.6f, 1));
     builder.AddObject(level, *render);
+
+    // The platforms, scenery and skins draw lit: a soft sun from the upper left, in front.
+    Transform* sun = recipe::AddGameObject(builder, level, "Sun", nullptr);
+    sun->SetLocalRotationOnCompareWithoutNotification(EulerToQuaternion(Vector3f(40.0f, 30.0f, 0) * kDeg2Rad));
+    Light* light = recipe::AddComponent<Light>(builder, level, *sun);
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBAf(1, 1, 1, 1));
+    light->SetIntensity(0.6f);
 
     Transform* stateObject = recipe::AddGameObject(builder, level, "GameState", nullptr);
     AddScriptBehaviour(builder, level, *stateObject, *script("GameState"));
@@ -720,13 +729,7 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     camera->SetCullingMask(~((1u << 5) | (1u << kGameShareOverlayLayer)));
     recipe::AddComponent<AudioListener>(builder, level, *eye);
 
-    // The share overlay's camera, far off to the side, and the capture camera that renders the play field.
-    Transform* overlayObject = recipe::AddGameObject(builder, level, "Share Overlay Camera", nullptr);
-    overlayObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(1000, 0, -5));
-    Camera* overlay = recipe::AddComponent<Camera>(builder, level, *overlayObject);
-    overlay->SetClearFlags(Camera::kDepthOnly);
-    overlay->SetCullingMask(1u << kGameShareOverlayLayer);
-    overlay->SetDepth(-2.0f);
+    // The capture camera that renders the play field for the share picture.
     Transform* captureObject = recipe::AddGameObject(builder, level, "Capture Camera", eye);
     Camera* capture = recipe::AddComponent<Camera>(builder, level, *captureObject);
     capture->SetClearFlags(Camera::kSolidColor);
@@ -736,9 +739,6 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     capture->SetFov(50.0f);
     auto* shot = gr::Instance<game::Screenshot>(AddScriptBehaviour(builder, level, *captureObject, *script("Screenshot")));
 
-    Transform* screen = recipe::AddGameObject(builder, level, "IngameUI", nullptr);
-    AddScriptBehaviour(builder, level, *screen, *script("IngameUI"));
-
     // The start platform: long enough for the whole row, its top at 0.
     const float offset = 2.5f;
     const float rowLength = offset * float(kGameSkinCount);
@@ -746,7 +746,9 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     platformObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(rowLength / 2 - offset, -0.25f, 0));
     platformObject->SetLocalScaleOnCompareWithoutNotification(Vector3f(rowLength + 4, 0.5f, 2));
     recipe::AddComponent<MeshFilter>(builder, level, *platformObject)->SetSharedMesh(content.cube);
-    recipe::AddComponent<MeshRenderer>(builder, level, *platformObject)->SetMaterialCount(1);
+    MeshRenderer* platformRenderer = recipe::AddComponent<MeshRenderer>(builder, level, *platformObject);
+    platformRenderer->SetMaterialCount(1);
+    platformRenderer->SetMaterial(PPtr<Velto::Material>(assets.platformMaterials[size_t(sceneIndex)]), 0);
     recipe::AddComponent<BoxCollider>(builder, level, *platformObject);
     auto* platform = gr::Instance<game::StartPlatform>(AddScriptBehaviour(builder, level, *platformObject, *script("StartPlatform")));
     Transform* pivot = recipe::AddGameObject(builder, level, "Pivot", platformObject);
@@ -758,8 +760,8 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
     hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -10, 0));
     auto* hazard = gr::Instance<game::DeathSomething>(AddScriptBehaviour(builder, level, *hazardObject, *script("DeathSomething")));
-    gr::PrefabPart(builder, "Hazard Look", hazardObject, content.cube,
-                   gr::FlatMaterial(builder, "Hazard", palette.hazard), Vector3f(0, -2, 0), Vector3f(60, 4, 6), level);
+    gr::PrefabPart(builder, "Hazard Look", hazardObject, content.cube, assets.hazardMaterial, Vector3f(0, -2, 0),
+                   Vector3f(60, 4, 6), level);
 
     Transform* generatorObject = recipe::AddGameObject(builder, level, "Generator", nullptr);
     auto* generator = gr::Instance<game::Generator>(AddScriptBehaviour(builder, level, *generatorObject, *script("Generator")));
@@ -778,12 +780,35 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     auto* fps = gr::Instance<game::HUDFPS>(fpsBehaviour);
     if (fpsBehaviour)
         fpsBehaviour->SetEnabled(false);
+
+    // The screens, in the game atlas and font; the share picture shows on the finish screen through the
+    // kit's shader.
+    Velto::Material* thumbnail = recipe::Make<Velto::Material>("Share Thumbnail");
+    thumbnail->SetShader(assets.kitShader);
+    builder.AddObject(kShared, *thumbnail);
+    IngameScreensLook look;
+    look.atlas = assets.uiAtlas;
+    look.font = assets.font;
+    look.panelSprite = kGameFramePanel;
+    look.buttonSprite = kGameFrameButton;
+    look.markerSprite = kGameSpriteWhite;
+    look.shareMaterial = thumbnail;
+    look.shareLayer = kGameShareOverlayLayer;
+    look.screensHeight = 1136;
+    look.fontSize = kGameFontSize;
+    for (AudioClip* tap : assets.taps)
+        if (tap)
+            look.tapSounds.push_back(tap);
+    look.headStartWaitTime = 3.0f;
+    look.finishDelay = 1.2f;
+    const IngameScreens screens = DescribeIngameScreens(builder, preload, level, look);
     kit::UILabel* scoreLabel = nullptr;
     kit::UILabel* fpsLabel = nullptr;
-    DescribeInterface(builder, preload, level, &scoreLabel, &fpsLabel);
+    if (screens.running)
+        std::tie(scoreLabel, fpsLabel) = RunningLabels(builder, preload, level, *screens.running, assets.font);
 
     if (!music || !skins || !showroom || !follow || !shot || !platform || !hazard || !generator || !background ||
-        !water || !scores || !fps || !scoreLabel || !fpsLabel)
+        !water || !scores || !fps || !screens.controller || !scoreLabel || !fpsLabel)
     {
         ErrorString("The game's scene classes could not be found");
         return;
@@ -792,6 +817,8 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     music->commonSource = gr::Ref<api::AudioSource>(sources[1]);
     music->music = gr::Ref<api::AudioSource>(sources[2]);
     music->fadeInTime = 1.0f;
+    music->intro = gr::Ref<api::AudioClip>(assets.craftingIntro);
+    music->mainTheme = gr::Ref<api::AudioClip>(assets.theme);
 
     skins->quavel = content.skins;
     skins->firstUpTo = 4;
@@ -799,7 +826,7 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     skins->offset = offset;
 
     showroom->avatarSettings = content.effects;
-    showroom->platformMaterial = gr::Ref<api::Material>(gr::FlatMaterial(builder, "Platform", palette.platform));
+    showroom->platformMaterial = gr::Ref<api::Material>(assets.platformMaterials[size_t(sceneIndex)]);
     showroom->mixer = gr::Handle(*content.mixer);
     showroom->hiddenAvatar = gr::Handle(*content.hidden);
     showroom->hiddenAvatarHeight = 1.0f;
@@ -814,10 +841,10 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     follow->blendSpeedWhenDead = 1.0f;
     follow->headUpBlendSpeed = 2.0f;
 
-    shot->uiCamera = gr::Ref<api::Camera>(overlay);
+    shot->uiCamera = gr::Ref<api::Camera>(screens.shareCamera);
     shot->rt1 = gr::Ref<api::RenderTexture>(gr::CaptureTarget(builder, "Share 1", kGameCaptureWidth, kGameCaptureHeight));
     shot->rt2 = gr::Ref<api::RenderTexture>(gr::CaptureTarget(builder, "Share 2", kGameCaptureWidth, kGameCaptureHeight));
-    shot->material = gr::Ref<api::Material>(gr::FlatMaterial(builder, "Share", ColorRGBAf(1, 1, 1, 1)));
+    shot->material = gr::Ref<api::Material>(thumbnail);
 
     platform->pivot = gr::Ref<api::Transform>(pivot);
     platform->moveUpTime = 1.5f;
@@ -838,7 +865,9 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     generator->fadeInTime = 0.5f;
     generator->collectable = gr::Handle(*content.coin);
     generator->mutatorSlowmo = gr::Handle(*content.slowmo);
-    generator->newRecord = game::Avatar::Clips::New(0);
+    generator->newRecord = game::Avatar::Clips::New(assets.fanfare ? 1 : 0);
+    if (assets.fanfare)
+        (*generator->newRecord)[0] = gr::Ref<api::AudioClip>(assets.fanfare);
     generator->maxCnt = 8;
     generator->moveUpTimeMin = 8.0f;
     generator->moveUpTimeMax = 14.0f;
@@ -856,11 +885,10 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     for (int i = 0; i < 2; ++i)
     {
         const std::string suffix = std::string(level) + (i == 0 ? " A" : " B");
-        (*background->prefabs)[i] = gr::Handle(*BackgroundPiece(
-            builder, ("Background " + suffix).c_str(), content.backgroundStrip,
-            gr::FlatMaterial(builder, ("Background " + suffix).c_str(), palette.background[i])));
+        (*background->prefabs)[i] = gr::Handle(*BackgroundPiece(builder, ("Background " + suffix).c_str(), content.backgroundStrip,
+                                                                assets.backgroundMaterials[size_t(sceneIndex)]));
         (*water->prefabs)[i] = gr::Handle(*WaterPiece(builder, ("Water " + suffix).c_str(), content.waterStrip,
-                                                      gr::FlatMaterial(builder, ("Water " + suffix).c_str(), palette.water[i])));
+                                                      assets.waterMaterials[size_t(sceneIndex)]));
     }
 
     scores->label = zx::Ref<kit::UILabel>(scoreLabel);
@@ -918,12 +946,13 @@ void DescribeGameData(DataFileBuilder& builder)
     DescribeMainDataManagers(builder, "quavel", {"Assets/Scenes/Home.scene", "Assets/Scenes/Dusk.scene", "Assets/Scenes/Night.scene"});
     DescribeSettings();
     DescribeBuiltinResources(builder);
-    DescribeGameSettingsAsset(builder);
     DescribeSampleShaders(builder, kShared);
 
     Content content;
     content.preload = recipe::Make<PreloadData>("");
     builder.AddObject(kShared, *content.preload, 1);
+    // Textures, materials, the atlas and font, sounds, the localization table and the settings asset.
+    content.assets = DescribeGameAssets(builder, *content.preload);
     if (!DescribeContent(builder, content))
     {
         ErrorString("The game's prefab classes could not be found");
@@ -932,7 +961,7 @@ void DescribeGameData(DataFileBuilder& builder)
     // The first scene of the build list lives in the main data, the next ones in "level0", "level1".
     const char* const files[kGameSceneCount] = {"mainData", "level0", "level1"};
     for (int i = 0; i < kGameSceneCount; ++i)
-        DescribeScene(builder, content, files[i], kPalettes[i]);
+        DescribeScene(builder, content, files[i], kPalettes[i], i);
 }
 
 bool BuildGameFolder(const std::string& folder) { return BuildDataFolder(folder, &DescribeGameData); }
