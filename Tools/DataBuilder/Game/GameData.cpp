@@ -82,25 +82,18 @@ const char* const kShared = gr::kSharedFile;
 
 // ---- Palettes: what tells the three scenes apart ----
 
+// A scene's colours come from the content pack's palettes; the fog's reach is the scene's own.
 struct Palette
 {
-    ColorRGBAf sky, fog, platform, background[2], water[2], hazard;
+    ColorRGBAf fog;
     float fogStart, fogEnd;
 };
-const Palette kPalettes[kGameSceneCount] = {
-    // Home: a clear morning.
-    {ColorRGBAf(0.55f, 0.78f, 0.95f, 1), ColorRGBAf(0.62f, 0.82f, 0.96f, 1), ColorRGBAf(0.98f, 0.72f, 0.32f, 1),
-     {ColorRGBAf(0.42f, 0.66f, 0.86f, 1), ColorRGBAf(0.47f, 0.71f, 0.9f, 1)},
-     {ColorRGBAf(0.16f, 0.45f, 0.72f, 1), ColorRGBAf(0.2f, 0.52f, 0.8f, 1)}, ColorRGBAf(0.12f, 0.2f, 0.35f, 1), 12.0f, 40.0f},
-    // Dusk.
-    {ColorRGBAf(0.95f, 0.55f, 0.45f, 1), ColorRGBAf(0.96f, 0.62f, 0.5f, 1), ColorRGBAf(0.45f, 0.3f, 0.62f, 1),
-     {ColorRGBAf(0.85f, 0.45f, 0.42f, 1), ColorRGBAf(0.9f, 0.52f, 0.46f, 1)},
-     {ColorRGBAf(0.5f, 0.24f, 0.36f, 1), ColorRGBAf(0.58f, 0.3f, 0.4f, 1)}, ColorRGBAf(0.3f, 0.1f, 0.18f, 1), 10.0f, 34.0f},
-    // Night.
-    {ColorRGBAf(0.08f, 0.1f, 0.22f, 1), ColorRGBAf(0.1f, 0.12f, 0.26f, 1), ColorRGBAf(0.35f, 0.85f, 0.7f, 1),
-     {ColorRGBAf(0.14f, 0.16f, 0.34f, 1), ColorRGBAf(0.18f, 0.2f, 0.4f, 1)},
-     {ColorRGBAf(0.05f, 0.25f, 0.3f, 1), ColorRGBAf(0.07f, 0.3f, 0.36f, 1)}, ColorRGBAf(0.02f, 0.04f, 0.1f, 1), 8.0f, 30.0f},
-};
+Palette ScenePalette(int scene)
+{
+    const float(&fog)[3] = kGameScenePalettes[size_t(scene)].fog;
+    const float reach[kGameSceneCount][2] = {{12.0f, 40.0f}, {10.0f, 34.0f}, {8.0f, 30.0f}};
+    return {ColorRGBAf(fog[0], fog[1], fog[2], 1), reach[scene][0], reach[scene][1]};
+}
 
 // ---- Skins ----
 
@@ -723,7 +716,7 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     eye->GetGameObject().SetTag(kMainCameraTag);
     Camera* camera = recipe::AddComponent<Camera>(builder, level, *eye);
     camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(palette.sky);
+    camera->SetBackgroundColor(palette.fog);
     camera->SetFov(50.0f);
     camera->SetFar(100.0f);
     camera->SetCullingMask(~((1u << 5) | (1u << kGameShareOverlayLayer)));
@@ -733,7 +726,7 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     Transform* captureObject = recipe::AddGameObject(builder, level, "Capture Camera", eye);
     Camera* capture = recipe::AddComponent<Camera>(builder, level, *captureObject);
     capture->SetClearFlags(Camera::kSolidColor);
-    capture->SetBackgroundColor(palette.sky);
+    capture->SetBackgroundColor(palette.fog);
     capture->SetCullingMask(~((1u << 5) | (1u << kGameShareOverlayLayer)));
     capture->SetDepth(-1.0f);
     capture->SetFov(50.0f);
@@ -961,7 +954,7 @@ void DescribeGameData(DataFileBuilder& builder)
     // The first scene of the build list lives in the main data, the next ones in "level0", "level1".
     const char* const files[kGameSceneCount] = {"mainData", "level0", "level1"};
     for (int i = 0; i < kGameSceneCount; ++i)
-        DescribeScene(builder, content, files[i], kPalettes[i], i);
+        DescribeScene(builder, content, files[i], ScenePalette(i), i);
 }
 
 bool BuildGameFolder(const std::string& folder) { return BuildDataFolder(folder, &DescribeGameData); }
