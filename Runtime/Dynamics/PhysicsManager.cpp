@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -421,6 +422,23 @@ bool PhysicsManager::GetIgnoreLayerCollision(int layer1, int layer2) const
     if (!s_Scene || layer1 < 0 || layer2 < 0 || layer1 >= kLayerCount || layer2 >= kLayerCount)
         return false;
     return !s_Scene->getGroupCollisionFlag(NxCollisionGroup(layer1), NxCollisionGroup(layer2));
+}
+
+void PhysicsManager::SetIgnoreLayerCollision(int layer1, int layer2, bool ignore)
+{
+    if (layer1 < 0 || layer2 < 0 || layer1 >= kLayerCount || layer2 >= kLayerCount)
+    {
+        ErrorString("Layer numbers must be between 0 and 31");
+        return;
+    }
+    for (const auto& [row, column] : {std::make_pair(layer1, layer2), std::make_pair(layer2, layer1)})
+    {
+        if (ignore)
+            m_LayerCollisionMatrix[row] &= ~(1u << column);
+        else
+            m_LayerCollisionMatrix[row] |= 1u << column;
+    }
+    SetupCollisionLayerMatrix();
 }
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)

@@ -96,6 +96,8 @@ public:
     PhysicMaterial* GetCachedDefaultMaterial() const { return m_CachedDefaultMaterial; }
     void SetupCollisionLayerMatrix();
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    // Both directions of the stored matrix; the scene follows when one exists.
+    void SetIgnoreLayerCollision(int layer1, int layer2, bool ignore);
 
     const Vector3f& GetGravity() const { return m_Gravity; }
     void SetGravity(const Vector3f& gravity);

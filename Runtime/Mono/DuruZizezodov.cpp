@@ -336,7 +336,8 @@ void DuruZizezodov::CallUpdateMethod(int slot)
     if (!instance)
         return;
     CallPendingStart();
-    if (IsScriptInstanceConnected(instance) && HasMethod(slot) && IsGameObjectActive())
+    // A Start that switched the behaviour off leaves it no update, in this frame as in later ones.
+    if (IsScriptInstanceConnected(instance) && GetEnabled() && HasMethod(slot) && IsGameObjectActive())
         InvokeSlot(slot, instance);
 }
 

@@ -52,6 +52,7 @@
 #include "Tools/DataBuilder/Game/IngameScreensData.h"
 #include "Tools/DataBuilder/KitButtonData.h"
 #include "Tools/DataBuilder/KitTestData.h"
+#include "Tools/DataBuilder/Game/GameRecipes.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -66,72 +67,7 @@
 
 namespace
 {
-// A game script asset with its place in the start order, listed for preloading so behaviours find it.
-MonoScript* GameTestScript(DataFileBuilder& builder, PreloadData& preload, const char* className)
-{
-    return PreloadedScript(builder, preload, className, zx::kGameImageName, game::ExecutionOrderOf(className));
-}
-
-template <class T> T* GameTestInstance(DuruZizezodov* behaviour) { return static_cast<T*>(behaviour->GetInstance()); }
-
-zx::Ref<api::GameObject> GameTestHandle(Transform& transform)
-{
-    return zx::Ref<api::GameObject>(
-        static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&transform.GetGameObject())));
-}
-// A cube of side 1 with rounded edges: each face a grid of quads whose points are pulled onto a rounded box
-// (a box shrunk by the rounding radius, grown again by a sphere of that radius).
-void BuildQuavelDropMesh(Mesh& mesh, int quads)
-{
-    const float rounding = 0.15f, inner = 0.5f - rounding;
-    std::vector<Vector3f> vertices, normals;
-    std::vector<Vector2f> uvs;
-    std::vector<uint32_t> indices;
-    const Vector3f axes[6][3] = {
-        {Vector3f(1, 0, 0), Vector3f(0, 0, -1), Vector3f(0, 1, 0)}, {Vector3f(-1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)},
-        {Vector3f(0, 1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, -1)}, {Vector3f(0, -1, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)},
-        {Vector3f(0, 0, 1), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},  {Vector3f(0, 0, -1), Vector3f(-1, 0, 0), Vector3f(0, 1, 0)},
-    };
-    for (const auto& face : axes)
-    {
-        const uint32_t first = static_cast<uint32_t>(vertices.size());
-        for (int j = 0; j <= quads; ++j)
-            for (int i = 0; i <= quads; ++i)
-            {
-                const float u = float(i) / float(quads), v = float(j) / float(quads);
-                const Vector3f onCube = face[0] * 0.5f + face[1] * (u - 0.5f) + face[2] * (v - 0.5f);
-                const Vector3f core(std::clamp(onCube.x, -inner, inner), std::clamp(onCube.y, -inner, inner),
-                                    std::clamp(onCube.z, -inner, inner));
-                const Vector3f out = NormalizeSafe(onCube - core, face[0]);
-                vertices.push_back(core + out * rounding);
-                normals.push_back(out);
-                uvs.push_back(Vector2f(u, v));
-            }
-        for (int j = 0; j < quads; ++j)
-            for (int i = 0; i < quads; ++i)
-            {
-                const uint32_t a = first + uint32_t(j * (quads + 1) + i), b = a + 1, c = a + uint32_t(quads + 1), d = c + 1;
-                for (uint32_t index : {a, c, b, b, c, d})
-                    indices.push_back(index);
-            }
-    }
-    mesh.SetVertices(vertices.data(), vertices.size());
-    mesh.SetNormals(normals.data(), normals.size());
-    mesh.SetUv(0, uvs.data(), uvs.size());
-    mesh.SetSubMeshCount(1);
-    mesh.SetIndicesComplex(indices.data(), static_cast<int>(indices.size()), 0, kPrimitiveTriangles, 0);
-    mesh.RecalculateBounds();
-}
-
-Shader* FindQuavelDropShader()
-{
-    std::vector<Object*> shaders;
-    Object::FindObjectsOfType(kShaderClassID, &shaders, false);
-    for (Object* shader : shaders)
-        if (static_cast<Shader*>(shader)->GetScriptClassName() == builtinshaders::kSampleColorShaderName)
-            return static_cast<Shader*>(shader);
-    return nullptr;
-}
+namespace gr = gamerecipe;
 
 // The drop level: a camera looking at the box from the front, the box (a collider only, so that the picture
 // shows the quavel alone), and the quavel above it.
@@ -141,25 +77,15 @@ struct QuavelLook
     Velto::Material* material = nullptr;
 };
 
-// A flat-coloured material of the sample colour shader.
-Velto::Material* GameTestMaterial(DataFileBuilder& builder, const char* name, const ColorRGBAf& color)
-{
-    Velto::Material* material = recipe::Make<Velto::Material>(name);
-    material->SetShader(FindQuavelDropShader());
-    material->SetColor(Tintforge::FastPropertyName("_Color"), color);
-    builder.AddObject("sharedassets0.assets", *material);
-    return material;
-}
-
 // The rounded cube and its orange material, shared by the levels.
 QuavelLook DescribeQuavelLook(DataFileBuilder& builder)
 {
     DescribeSampleShaders(builder, "sharedassets0.assets");
     QuavelLook look;
     look.mesh = recipe::Make<Mesh>("Rounded Cube");
-    BuildQuavelDropMesh(*look.mesh, kQuavelDropQuads);
+    gr::BuildRoundedCubeMesh(*look.mesh, kQuavelDropQuads);
     builder.AddObject("sharedassets0.assets", *look.mesh);
-    look.material = GameTestMaterial(builder, "Quavel", ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f));
+    look.material = gr::FlatMaterial(builder, "Quavel", ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f));
     return look;
 }
 
@@ -184,7 +110,7 @@ void DescribeQuavelDropLevel(DataFileBuilder& builder, MonoScript* quavelScript,
     MeshRenderer* renderer = recipe::AddComponent<MeshRenderer>(builder, level, *quavel);
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(PPtr<Velto::Material>(material), 0);
-    auto* body = GameTestInstance<game::QuavelMesh>(AddScriptBehaviour(builder, level, *quavel, *quavelScript));
+    auto* body = gr::Instance<game::QuavelMesh>(AddScriptBehaviour(builder, level, *quavel, *quavelScript));
     if (body == nullptr)
     {
         ErrorString("The game's soft body class could not be found");
@@ -197,25 +123,6 @@ void DescribeQuavelDropLevel(DataFileBuilder& builder, MonoScript* quavelScript,
     // The default locks all three translations, which would hold the body in the air.
     body->m_LockTranslationY = false;
 }
-template <class T> zx::Ref<T> GameTestRef(Object* native)
-{
-    return zx::Ref<T>(static_cast<T*>(Scripting::ScriptingWrapperFor(native)));
-}
-
-// The quavel body of the levels the player jumps in: the drop's spring, a heavy centre that keeps most of the
-// take-off the avatar gives it, and kept to the vertical (x and z locked, y free).
-void SetUpJumpingQuavel(game::QuavelMesh& body, Mesh* mesh)
-{
-    body.m_SourceMesh = GameTestRef<api::Mesh>(mesh);
-    body.m_Stiffness = kQuavelDropStiffness;
-    body.m_DampingRatio = kQuavelDropDamper;
-    body.m_Drag = kQuavelDropDrag;
-    body.m_Mass = 0.1f;
-    body.m_CentralMass = 2.0f;
-    body.m_LockTranslationX = true;
-    body.m_LockTranslationY = false;
-    body.m_LockTranslationZ = true;
-}
 
 // The sound component over its three sources (avatar, common, music), each on an object of its own;
 // every clip is the synthesized tone. The music is null when its class is missing.
@@ -226,12 +133,12 @@ struct LevelMusic
 };
 LevelMusic DescribeLevelMusic(DataFileBuilder& builder, PreloadData& preload, const char* level)
 {
-    MonoScript* musicScript = GameTestScript(builder, preload, "Music");
+    MonoScript* musicScript = gr::Script(builder, preload, "Music");
     AudioClip* tone = recipe::Make<AudioClip>("Mini Tone");
     tone->SetEncodedAudio(MakeSampleToneWav(), 20, AudioClip::kDecompressOnLoad, false);
     builder.AddObject("sharedassets0.assets", *tone);
     Transform* musicObject = recipe::AddGameObject(builder, level, "Music", nullptr);
-    auto* music = GameTestInstance<game::Music>(AddScriptBehaviour(builder, level, *musicObject, *musicScript));
+    auto* music = gr::Instance<game::Music>(AddScriptBehaviour(builder, level, *musicObject, *musicScript));
     AudioSource* sources[3] = {};
     const char* const sourceNames[] = {"Avatar Sound", "Common Sound", "Theme"};
     for (int i = 0; i < 3; ++i)
@@ -242,10 +149,10 @@ LevelMusic DescribeLevelMusic(DataFileBuilder& builder, PreloadData& preload, co
     }
     if (music)
     {
-        const zx::Ref<api::AudioClip> toneRef = GameTestRef<api::AudioClip>(tone);
-        music->avatar = GameTestRef<api::AudioSource>(sources[0]);
-        music->commonSource = GameTestRef<api::AudioSource>(sources[1]);
-        music->music = GameTestRef<api::AudioSource>(sources[2]);
+        const zx::Ref<api::AudioClip> toneRef = gr::Ref<api::AudioClip>(tone);
+        music->avatar = gr::Ref<api::AudioSource>(sources[0]);
+        music->commonSource = gr::Ref<api::AudioSource>(sources[1]);
+        music->music = gr::Ref<api::AudioSource>(sources[2]);
         music->intro = toneRef;
         music->mainTheme = toneRef;
         music->fadeInTime = 0.5f;
@@ -257,18 +164,18 @@ LevelMusic DescribeLevelMusic(DataFileBuilder& builder, PreloadData& preload, co
 // under a holder, where no interface root draws them. Each is null when its class is missing.
 std::pair<game::Scores*, game::HUDFPS*> DescribeLevelScores(DataFileBuilder& builder, PreloadData& preload, const char* level)
 {
-    MonoScript* scoresScript = GameTestScript(builder, preload, "Scores");
-    MonoScript* fpsScript = GameTestScript(builder, preload, "HUDFPS");
+    MonoScript* scoresScript = gr::Script(builder, preload, "Scores");
+    MonoScript* fpsScript = gr::Script(builder, preload, "HUDFPS");
     MonoScript* labelScript = AddScriptAsset(builder, "sharedassets0.assets", "UILabel", "", zx::kFirstpassImageName);
     Transform* labels = recipe::AddGameObject(builder, level, "Labels", nullptr);
     labels->GetGameObject().Deactivate(Velto::kNormalDeactivate);
     Transform* scoreLabel = recipe::AddGameObject(builder, level, "Score Label", labels);
     Transform* fpsLabel = recipe::AddGameObject(builder, level, "FPS Label", labels);
-    auto* scoreText = GameTestInstance<kit::UILabel>(AddScriptBehaviour(builder, level, *scoreLabel, *labelScript));
-    auto* fpsText = GameTestInstance<kit::UILabel>(AddScriptBehaviour(builder, level, *fpsLabel, *labelScript));
+    auto* scoreText = gr::Instance<kit::UILabel>(AddScriptBehaviour(builder, level, *scoreLabel, *labelScript));
+    auto* fpsText = gr::Instance<kit::UILabel>(AddScriptBehaviour(builder, level, *fpsLabel, *labelScript));
     Transform* scoresObject = recipe::AddGameObject(builder, level, "Scores", nullptr);
-    auto* scores = GameTestInstance<game::Scores>(AddScriptBehaviour(builder, level, *scoresObject, *scoresScript));
-    auto* fps = GameTestInstance<game::HUDFPS>(AddScriptBehaviour(builder, level, *scoresObject, *fpsScript));
+    auto* scores = gr::Instance<game::Scores>(AddScriptBehaviour(builder, level, *scoresObject, *scoresScript));
+    auto* fps = gr::Instance<game::HUDFPS>(AddScriptBehaviour(builder, level, *scoresObject, *fpsScript));
     if (scores && fps)
     {
         scores->label = zx::Ref<kit::UILabel>(scoreText);
@@ -290,11 +197,11 @@ struct MiniLevelParts
 MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload, MonoScript* quavelScript,
                        MonoScript* showroomScript, const char* level, const QuavelLook& look)
 {
-    MonoScript* screenScript = GameTestScript(builder, preload, "IngameUI");
-    MonoScript* platformScript = GameTestScript(builder, preload, "StartPlatform");
-    MonoScript* avatarScript = GameTestScript(builder, preload, "Avatar");
-    MonoScript* cameraScript = GameTestScript(builder, preload, "CameraCtrl");
-    MonoScript* hazardScript = GameTestScript(builder, preload, "DeathSomething");
+    MonoScript* screenScript = gr::Script(builder, preload, "IngameUI");
+    MonoScript* platformScript = gr::Script(builder, preload, "StartPlatform");
+    MonoScript* avatarScript = gr::Script(builder, preload, "Avatar");
+    MonoScript* cameraScript = gr::Script(builder, preload, "CameraCtrl");
+    MonoScript* hazardScript = gr::Script(builder, preload, "DeathSomething");
 
     Transform* rig = recipe::AddGameObject(builder, level, "Mini Camera", nullptr);
     rig->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniCameraHeight, -7));
@@ -304,7 +211,7 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
     camera->SetClearFlags(Camera::kSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     camera->SetFov(40.0f);
-    auto* follow = GameTestInstance<game::CameraCtrl>(AddScriptBehaviour(builder, level, *rig, *cameraScript));
+    auto* follow = gr::Instance<game::CameraCtrl>(AddScriptBehaviour(builder, level, *rig, *cameraScript));
     recipe::AddComponent<AudioListener>(builder, level, *rig);
 
     const LevelMusic sound = DescribeLevelMusic(builder, preload, level);
@@ -313,7 +220,7 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
 
     Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
     hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniHazardStart, 0));
-    auto* hazard = GameTestInstance<game::DeathSomething>(AddScriptBehaviour(builder, level, *hazardObject, *hazardScript));
+    auto* hazard = gr::Instance<game::DeathSomething>(AddScriptBehaviour(builder, level, *hazardObject, *hazardScript));
 
     auto [scores, fps] = DescribeLevelScores(builder, preload, level);
 
@@ -333,11 +240,11 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
     {
         Transform* prefab = recipe::AddGameObject(builder, level, effectNames[i], nullptr);
         prefab->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -100, 0));
-        *effectSlots[i] = GameTestHandle(*prefab);
+        *effectSlots[i] = gr::Handle(*prefab);
     }
-    effects->material = GameTestRef<api::Material>(look.material);
+    effects->material = gr::Ref<api::Material>(look.material);
     Transform* showroomObject = recipe::AddGameObject(builder, level, "Showroom", nullptr);
-    auto* showroom = GameTestInstance<game::Showroom>(AddScriptBehaviour(builder, level, *showroomObject, *showroomScript));
+    auto* showroom = gr::Instance<game::Showroom>(AddScriptBehaviour(builder, level, *showroomObject, *showroomScript));
 
     Transform* platformObject = recipe::AddGameObject(builder, level, "Start Platform", nullptr);
     platformObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -0.25f, 0));
@@ -346,7 +253,7 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
     MeshRenderer* platformRenderer = recipe::AddComponent<MeshRenderer>(builder, level, *platformObject);
     platformRenderer->SetMaterialCount(1);
     recipe::AddComponent<BoxCollider>(builder, level, *platformObject);
-    auto* platform = GameTestInstance<game::StartPlatform>(AddScriptBehaviour(builder, level, *platformObject, *platformScript));
+    auto* platform = gr::Instance<game::StartPlatform>(AddScriptBehaviour(builder, level, *platformObject, *platformScript));
     Transform* pivot = recipe::AddGameObject(builder, level, "Pivot", platformObject);
     pivot->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 4, 0));
 
@@ -356,8 +263,8 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
     recipe::AddComponent<MeshFilter>(builder, level, *quavel)->SetSharedMesh(look.mesh);
     MeshRenderer* renderer = recipe::AddComponent<MeshRenderer>(builder, level, *quavel);
     renderer->SetMaterialCount(1);
-    auto* body = GameTestInstance<game::QuavelMesh>(AddScriptBehaviour(builder, level, *quavel, *quavelScript));
-    auto* avatar = GameTestInstance<game::Avatar>(AddScriptBehaviour(builder, level, *quavel, *avatarScript));
+    auto* body = gr::Instance<game::QuavelMesh>(AddScriptBehaviour(builder, level, *quavel, *quavelScript));
+    auto* avatar = gr::Instance<game::Avatar>(AddScriptBehaviour(builder, level, *quavel, *avatarScript));
     if (!follow || !hazard || !showroom || !platform || !body || !avatar || !music || !scores || !fps ||
         !scores->label || !fps->fpsLabel)
     {
@@ -365,7 +272,7 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
         return {};
     }
     showroom->avatarSettings = effects;
-    showroom->platformMaterial = GameTestRef<api::Material>(GameTestMaterial(builder, "Platform", ColorRGBAf(0.3f, 0.6f, 1.0f, 1.0f)));
+    showroom->platformMaterial = gr::Ref<api::Material>(gr::FlatMaterial(builder, "Platform", ColorRGBAf(0.3f, 0.6f, 1.0f, 1.0f)));
 
     follow->blendSpeed = 1.0f;
     follow->maxOffsetFromAvatar = 5.0f;
@@ -379,7 +286,7 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
     hazard->maxSpeed = kMiniHazardSpeed;
     hazard->slowdownSpeed = 1.0f;
 
-    platform->pivot = GameTestRef<api::Transform>(pivot);
+    platform->pivot = gr::Ref<api::Transform>(pivot);
     platform->moveUpTime = 1.0f;
     platform->startSpeed = 2.0f;
     platform->maxSpeed = 4.0f;
@@ -387,13 +294,13 @@ MiniLevelParts DescribeMiniLevel(DataFileBuilder& builder, PreloadData& preload,
     platform->acceleration = 4.0f;
     platform->points = 10;
 
-    SetUpJumpingQuavel(*body, look.mesh);
+    gr::SetUpJumpingQuavel(*body, look.mesh);
 
     avatar->mesh = zx::Ref<game::QuavelMesh>(body);
     avatar->strength = kMiniJumpStrength;
     avatar->height = 1.0f;
     avatar->jumpAttemptDelay = 0.15f;
-    const zx::Ref<api::AudioClip> toneRef = GameTestRef<api::AudioClip>(tone);
+    const zx::Ref<api::AudioClip> toneRef = gr::Ref<api::AudioClip>(tone);
     avatar->jumpSounds = game::Avatar::Clips::New(1);
     (*avatar->jumpSounds)[0] = toneRef;
     avatar->landingSounds = game::Avatar::Clips::New(2);
@@ -449,51 +356,10 @@ void GeneratorPieceCommon(game::Move& move)
 
 template <class T> T* GeneratorPieceMove(DataFileBuilder& builder, Transform& piece, MonoScript& script)
 {
-    T* move = GameTestInstance<T>(AddScriptBehaviour(builder, "sharedassets0.assets", piece, script));
+    T* move = gr::Instance<T>(AddScriptBehaviour(builder, "sharedassets0.assets", piece, script));
     if (move)
         GeneratorPieceCommon(*move);
     return move;
-}
-
-zx::Ref<game::Generator::Set> GeneratorSet(const char* name, std::vector<Transform*> prefabs, bool inSequence, int spawnMin,
-                                            int spawnMax)
-{
-    zx::Ref<game::Generator::Set> set = zx::New<game::Generator::Set>();
-    set->name = zx::Str(name);
-    set->prefabs = game::Generator::Prefabs::New(int32_t(prefabs.size()));
-    for (size_t i = 0; i < prefabs.size(); ++i)
-        (*set->prefabs)[int32_t(i)] = GameTestHandle(*prefabs[i]);
-    set->inSequence = inSequence;
-    set->spawnNumberMin = spawnMin;
-    set->spawnNumberMax = spawnMax;
-    set->minDoneDistance = 0.6f;
-    set->maxDoneDistance = 0.9f;
-    set->maxDelay = 0.2f;
-    return set;
-}
-
-zx::Ref<game::Generator::DifficultyLevel> GeneratorLevel(const char* name, float duration,
-                                                          std::vector<zx::Ref<game::Generator::Set>> sets)
-{
-    zx::Ref<game::Generator::DifficultyLevel> level = zx::New<game::Generator::DifficultyLevel>();
-    level->name = zx::Str(name);
-    level->duration = duration;
-    level->moveUpProbability = 1.0f;
-    level->collectableProbablity = 0.0f;
-    level->sets = zx::Array<zx::Ref<game::Generator::Set>>::New(int32_t(sets.size()));
-    for (size_t i = 0; i < sets.size(); ++i)
-        (*level->sets)[int32_t(i)] = sets[i];
-    return level;
-}
-
-RenderTexture* GeneratorCaptureTarget(DataFileBuilder& builder, const char* name)
-{
-    RenderTexture* target = recipe::Make<RenderTexture>(name);
-    target->SetWidth(kGeneratorCaptureWidth);
-    target->SetHeight(kGeneratorCaptureHeight);
-    target->SetDepthFormat(kDepthFormat16);
-    builder.AddObject("sharedassets0.assets", *target);
-    return target;
 }
 
 // The capture camera with the share capture on it, and the overlay camera drawing the score quad of its own
@@ -501,7 +367,7 @@ RenderTexture* GeneratorCaptureTarget(DataFileBuilder& builder, const char* name
 game::Screenshot* DescribeGeneratorCapture(DataFileBuilder& builder, PreloadData& preload, const char* level,
                                            const QuavelLook& look, Transform& rig)
 {
-    MonoScript* screenshotScript = GameTestScript(builder, preload, "Screenshot");
+    MonoScript* screenshotScript = gr::Script(builder, preload, "Screenshot");
     Transform* overlayObject = recipe::AddGameObject(builder, level, "Overlay Camera", nullptr);
     overlayObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(1000, 0, -5));
     Camera* overlay = recipe::AddComponent<Camera>(builder, level, *overlayObject);
@@ -517,7 +383,7 @@ game::Screenshot* DescribeGeneratorCapture(DataFileBuilder& builder, PreloadData
     recipe::AddComponent<MeshFilter>(builder, level, *quad)->SetSharedMesh(look.mesh);
     MeshRenderer* quadRenderer = recipe::AddComponent<MeshRenderer>(builder, level, *quad);
     quadRenderer->SetMaterialCount(1);
-    quadRenderer->SetMaterial(PPtr<Velto::Material>(GameTestMaterial(builder, "Score", ColorRGBAf(1, 1, 1, 1))), 0);
+    quadRenderer->SetMaterial(PPtr<Velto::Material>(gr::FlatMaterial(builder, "Score", ColorRGBAf(1, 1, 1, 1))), 0);
 
     // On the rig, further back: the column around the camera target.
     Transform* captureObject = recipe::AddGameObject(builder, level, "Capture Camera", &rig);
@@ -528,13 +394,13 @@ game::Screenshot* DescribeGeneratorCapture(DataFileBuilder& builder, PreloadData
     capture->SetCullingMask(~(1u << kGeneratorOverlayLayer));
     capture->SetDepth(-1.0f);
     capture->SetFov(40.0f);
-    auto* shot = GameTestInstance<game::Screenshot>(AddScriptBehaviour(builder, level, *captureObject, *screenshotScript));
+    auto* shot = gr::Instance<game::Screenshot>(AddScriptBehaviour(builder, level, *captureObject, *screenshotScript));
     if (!shot)
         return nullptr;
-    shot->uiCamera = GameTestRef<api::Camera>(overlay);
-    shot->rt1 = GameTestRef<api::RenderTexture>(GeneratorCaptureTarget(builder, "Capture 1"));
-    shot->rt2 = GameTestRef<api::RenderTexture>(GeneratorCaptureTarget(builder, "Capture 2"));
-    shot->material = GameTestRef<api::Material>(GameTestMaterial(builder, "Share", ColorRGBAf(1, 1, 1, 1)));
+    shot->uiCamera = gr::Ref<api::Camera>(overlay);
+    shot->rt1 = gr::Ref<api::RenderTexture>(gr::CaptureTarget(builder, "Capture 1", kGeneratorCaptureWidth, kGeneratorCaptureHeight));
+    shot->rt2 = gr::Ref<api::RenderTexture>(gr::CaptureTarget(builder, "Capture 2", kGeneratorCaptureWidth, kGeneratorCaptureHeight));
+    shot->material = gr::Ref<api::Material>(gr::FlatMaterial(builder, "Share", ColorRGBAf(1, 1, 1, 1)));
     return shot;
 }
 
@@ -547,9 +413,9 @@ struct GeneratorLevelParts
 GeneratorLevelParts DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData& preload, const char* level,
                                            const QuavelLook& look, Transform& rig)
 {
-    GeneratorPieceScripts scripts{GameTestScript(builder, preload, "Move"), GameTestScript(builder, preload, "LinearMove"),
-                                  GameTestScript(builder, preload, "AngularMove")};
-    MonoScript* generatorScript = GameTestScript(builder, preload, "Generator");
+    GeneratorPieceScripts scripts{gr::Script(builder, preload, "Move"), gr::Script(builder, preload, "LinearMove"),
+                                  gr::Script(builder, preload, "AngularMove")};
+    MonoScript* generatorScript = gr::Script(builder, preload, "Generator");
     Transform* piece = nullptr;
 
     Transform* still = GeneratorPiece(builder, "Static", Vector3f(0, 0, 0), look, false, &piece);
@@ -592,7 +458,7 @@ GeneratorLevelParts DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData
     }
 
     Transform* generatorObject = recipe::AddGameObject(builder, level, "Generator", nullptr);
-    auto* generator = GameTestInstance<game::Generator>(AddScriptBehaviour(builder, level, *generatorObject, *generatorScript));
+    auto* generator = gr::Instance<game::Generator>(AddScriptBehaviour(builder, level, *generatorObject, *generatorScript));
     if (!generator)
     {
         ErrorString("The game's generator class could not be found");
@@ -607,10 +473,10 @@ GeneratorLevelParts DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData
     generator->fadeInTime = 0.5f;
     generator->newRecord = game::Avatar::Clips::New(0);
     generator->difficulty = game::Generator::Levels::New(2);
-    (*generator->difficulty)[0] = GeneratorLevel(
-        "Warm-up", 8.0f, {GeneratorSet("One", {still}, true, 0, 0), GeneratorSet("Two", {sliders[0], sliders[1]}, false, 1, 3)});
-    (*generator->difficulty)[1] = GeneratorLevel(
-        "Turns", 1000.0f, {GeneratorSet("Rise", {riser}, true, 0, 0), GeneratorSet("Pair", {flap, sliders[0]}, true, 0, 0)});
+    (*generator->difficulty)[0] = gr::GeneratorLevel(
+        "Warm-up", 8.0f, {gr::GeneratorSet("One", {still}, true, 0, 0), gr::GeneratorSet("Two", {sliders[0], sliders[1]}, false, 1, 3)});
+    (*generator->difficulty)[1] = gr::GeneratorLevel(
+        "Turns", 1000.0f, {gr::GeneratorSet("Rise", {riser}, true, 0, 0), gr::GeneratorSet("Pair", {flap, sliders[0]}, true, 0, 0)});
     (*generator->difficulty)[1]->priority = 1;
     (*(*generator->difficulty)[1]->sets)[0]->recycleIn = 1;
     game::Screenshot* shot = DescribeGeneratorCapture(builder, preload, level, look, rig);
@@ -618,30 +484,12 @@ GeneratorLevelParts DescribeGeneratorLevel(DataFileBuilder& builder, PreloadData
     return {generator, shot};
 }
 
-// A background piece: a flat strip ten wide and two long, modelled along z as the game's pieces are.
-Mesh* SceneryPieceMesh(DataFileBuilder& builder)
-{
-    Mesh* mesh = recipe::Make<Mesh>("Scenery Strip");
-    const Vector3f vertices[] = {Vector3f(-5, 0, -1), Vector3f(5, 0, -1), Vector3f(-5, 0, 1), Vector3f(5, 0, 1)};
-    const Vector3f normals[] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
-    const Vector2f uvs[] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1)};
-    const uint32_t indices[] = {0, 2, 1, 1, 2, 3};
-    mesh->SetVertices(vertices, 4);
-    mesh->SetNormals(normals, 4);
-    mesh->SetUv(0, uvs, 4);
-    mesh->SetSubMeshCount(1);
-    mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
-    mesh->RecalculateBounds();
-    builder.AddObject("sharedassets0.assets", *mesh);
-    return mesh;
-}
-
 // The scenery level: an orthographic camera climbing at kSceneryRise units a second through the background
 // column of two alternating strip colours. The strips are wider than the view, so any gap in the column
 // shows the black clear colour.
 void DescribeSceneryLevel(DataFileBuilder& builder, PreloadData& preload, const char* level)
 {
-    MonoScript* backgroundScript = GameTestScript(builder, preload, "BackgroundGenerator");
+    MonoScript* backgroundScript = gr::Script(builder, preload, "BackgroundGenerator");
     MonoScript* riserScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kRiserClass,
                                              sample::kSampleScriptNamespace, zx::kGameImageName);
     preload.m_Assets.push_back(PPtr<Object>(riserScript));
@@ -654,12 +502,12 @@ void DescribeSceneryLevel(DataFileBuilder& builder, PreloadData& preload, const 
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(3.0f);
-    auto* riser = GameTestInstance<sample::Riser>(AddScriptBehaviour(builder, level, *cameraObject, *riserScript));
+    auto* riser = gr::Instance<sample::Riser>(AddScriptBehaviour(builder, level, *cameraObject, *riserScript));
 
-    Mesh* strip = SceneryPieceMesh(builder);
+    Mesh* strip = gr::SceneryStripMesh(builder, "Scenery Strip");
     const ColorRGBAf colours[] = {ColorRGBAf(0.2f, 0.7f, 0.3f, 1), ColorRGBAf(0.8f, 0.8f, 0.2f, 1)};
     Transform* background = recipe::AddGameObject(builder, level, "Background", nullptr);
-    auto* generator = GameTestInstance<game::BackgroundGenerator>(AddScriptBehaviour(builder, level, *background, *backgroundScript));
+    auto* generator = gr::Instance<game::BackgroundGenerator>(AddScriptBehaviour(builder, level, *background, *backgroundScript));
     if (!riser || !generator)
     {
         ErrorString("The scenery classes could not be found");
@@ -677,8 +525,8 @@ void DescribeSceneryLevel(DataFileBuilder& builder, PreloadData& preload, const 
         recipe::AddComponent<MeshFilter>(builder, level, *prefab)->SetSharedMesh(strip);
         MeshRenderer* renderer = recipe::AddComponent<MeshRenderer>(builder, level, *prefab);
         renderer->SetMaterialCount(1);
-        renderer->SetMaterial(PPtr<Velto::Material>(GameTestMaterial(builder, i == 0 ? "Strip A" : "Strip B", colours[i])), 0);
-        (*generator->prefabs)[i] = GameTestHandle(*prefab);
+        renderer->SetMaterial(PPtr<Velto::Material>(gr::FlatMaterial(builder, i == 0 ? "Strip A" : "Strip B", colours[i])), 0);
+        (*generator->prefabs)[i] = gr::Handle(*prefab);
     }
 }
 
@@ -697,70 +545,17 @@ const ColorRGBAf kShowroomPlatformColour(0.45f, 0.25f, 0.5f, 1);
 Mesh* ShowroomSkinMesh(DataFileBuilder& builder, const char* name, const ColorRGBAf& colour)
 {
     Mesh* mesh = recipe::Make<Mesh>(name);
-    BuildQuavelDropMesh(*mesh, kQuavelDropQuads);
+    gr::BuildRoundedCubeMesh(*mesh, kQuavelDropQuads);
     const std::vector<ColorRGBAf> colours(mesh->GetVertexCount(), colour);
     mesh->SetColorsConverting(colours.data(), colours.size());
     builder.AddObject("sharedassets0.assets", *mesh);
     return mesh;
 }
 
-// A flat question mark of five bars in the plane z = 0, facing both ways, about one unit high.
-Mesh* ShowroomQuestionMesh(DataFileBuilder& builder)
-{
-    std::vector<Vector3f> vertices, normals;
-    std::vector<uint32_t> indices;
-    const float bars[5][4] = {{-0.3f, 0.4f, 0.3f, 0.55f},  {0.15f, 0.05f, 0.3f, 0.55f}, {-0.05f, 0.05f, 0.3f, 0.2f},
-                              {-0.05f, -0.2f, 0.1f, 0.2f}, {-0.05f, -0.55f, 0.1f, -0.4f}};
-    for (const auto& bar : bars)
-    {
-        const uint32_t first = static_cast<uint32_t>(vertices.size());
-        for (const Vector3f& v : {Vector3f(bar[0], bar[1], 0), Vector3f(bar[0], bar[3], 0), Vector3f(bar[2], bar[3], 0),
-                                  Vector3f(bar[2], bar[1], 0)})
-        {
-            vertices.push_back(v);
-            normals.push_back(Vector3f(0, 0, -1));
-        }
-        for (uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u})
-            indices.push_back(first + index);
-    }
-    Mesh* mesh = recipe::Make<Mesh>("?");
-    mesh->SetVertices(vertices.data(), vertices.size());
-    mesh->SetNormals(normals.data(), normals.size());
-    mesh->SetSubMeshCount(1);
-    mesh->SetIndicesComplex(indices.data(), static_cast<int>(indices.size()), 0, kPrimitiveTriangles, 0);
-    mesh->RecalculateBounds();
-    builder.AddObject("sharedassets0.assets", *mesh);
-    return mesh;
-}
-
-// A shown part of a prefab: the mesh in one material, at `offset` under `parent`, scaled.
-Transform* ShowroomPart(DataFileBuilder& builder, const char* name, Transform* parent, Mesh* mesh, Velto::Material* material,
-                        Vector3f offset, Vector3f scale)
-{
-    const char* file = "sharedassets0.assets";
-    Transform* part = recipe::AddGameObject(builder, file, name, parent);
-    part->SetLocalPositionOnCompareWithoutNotification(offset);
-    part->SetLocalScaleOnCompareWithoutNotification(scale);
-    recipe::AddComponent<MeshFilter>(builder, file, *part)->SetSharedMesh(mesh);
-    MeshRenderer* renderer = recipe::AddComponent<MeshRenderer>(builder, file, *part);
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterial(PPtr<Velto::Material>(material), 0);
-    return part;
-}
-
-// The hit box of a row entry: a trigger, so that the soft body inside it does not collide with it.
-void ShowroomHitBox(DataFileBuilder& builder, Transform& holder, Vector3f size)
-{
-    holder.GetGameObject().SetLayer(kShowroomHitLayer);
-    BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, "sharedassets0.assets", holder);
-    box->SetSize(size);
-    box->SetIsTrigger(true);
-}
-
 // The skin prefabs: quavels as the mini level's, each over its coloured mesh, with a hit box.
 zx::Ref<game::Skins::Prefabs> ShowroomSkins(DataFileBuilder& builder, PreloadData& preload, MonoScript* quavelScript)
 {
-    MonoScript* avatarScript = GameTestScript(builder, preload, "Avatar");
+    MonoScript* avatarScript = gr::Script(builder, preload, "Avatar");
     const char* file = "sharedassets0.assets";
     zx::Ref<game::Skins::Prefabs> prefabs = game::Skins::Prefabs::New(int32_t(kShowroomSkinNames.size()));
     for (size_t i = 0; i < kShowroomSkinNames.size(); ++i)
@@ -770,82 +565,21 @@ zx::Ref<game::Skins::Prefabs> ShowroomSkins(DataFileBuilder& builder, PreloadDat
         Transform* skin = recipe::AddGameObject(builder, file, name, nullptr);
         recipe::AddComponent<MeshFilter>(builder, file, *skin)->SetSharedMesh(mesh);
         recipe::AddComponent<MeshRenderer>(builder, file, *skin)->SetMaterialCount(1);
-        auto* body = GameTestInstance<game::QuavelMesh>(AddScriptBehaviour(builder, file, *skin, *quavelScript));
-        auto* avatar = GameTestInstance<game::Avatar>(AddScriptBehaviour(builder, file, *skin, *avatarScript));
-        ShowroomHitBox(builder, *recipe::AddGameObject(builder, file, "Hit", skin), Vector3f(1, 1, 1));
+        auto* body = gr::Instance<game::QuavelMesh>(AddScriptBehaviour(builder, file, *skin, *quavelScript));
+        auto* avatar = gr::Instance<game::Avatar>(AddScriptBehaviour(builder, file, *skin, *avatarScript));
+        gr::HitBox(builder, *recipe::AddGameObject(builder, file, "Hit", skin), Vector3f(1, 1, 1), kShowroomHitLayer);
         if (!body || !avatar)
             return nullptr;
-        SetUpJumpingQuavel(*body, mesh);
+        gr::SetUpJumpingQuavel(*body, mesh);
         avatar->mesh = zx::Ref<game::QuavelMesh>(body);
         avatar->strength = kMiniJumpStrength;
         avatar->height = 1.0f;
         avatar->jumpSounds = game::Avatar::Clips::New(0);
         avatar->landingSounds = game::Avatar::Clips::New(0);
         avatar->deathSounds = game::Avatar::Clips::New(0);
-        (*prefabs)[int32_t(i)] = GameTestHandle(*skin);
+        (*prefabs)[int32_t(i)] = gr::Handle(*skin);
     }
     return prefabs;
-}
-
-// The placeholder prefab: a white "?" on a held body, with its hit box.
-Transform* ShowroomHiddenPrefab(DataFileBuilder& builder, PreloadData& preload)
-{
-    const char* file = "sharedassets0.assets";
-    Transform* root = recipe::AddGameObject(builder, file, "Hidden Avatar", nullptr);
-    AddScriptBehaviour(builder, file, *root, *GameTestScript(builder, preload, "UnknownAvatar"));
-    Transform* mark = ShowroomPart(builder, "Question Mark", root, ShowroomQuestionMesh(builder),
-                                   GameTestMaterial(builder, "Question Mark", kShowroomHiddenColour), Vector3f(0, 0, 0),
-                                   Vector3f(1, 1, 1));
-    Rigidbody* body = recipe::AddComponent<Rigidbody>(builder, file, *mark);
-    body->SetConstraints(126); // every position and rotation held until it falls away
-    ShowroomHitBox(builder, *mark, Vector3f(0.8f, 1.2f, 0.4f));
-    return root;
-}
-
-// The crafting machine: a grey body that shakes above the new skin, a bar on top that spins, the two
-// effects and the spawn point at the foot of the machine.
-Transform* ShowroomMixerPrefab(DataFileBuilder& builder, PreloadData& preload, const QuavelLook& look)
-{
-    const char* file = "sharedassets0.assets";
-    Transform* root = recipe::AddGameObject(builder, file, "Mixer", nullptr);
-    auto* crafter = GameTestInstance<game::Crafter>(AddScriptBehaviour(builder, file, *root, *GameTestScript(builder, preload, "Crafter")));
-    Velto::Material* grey = GameTestMaterial(builder, "Mixer", kShowroomMixerColour);
-    Transform* body = ShowroomPart(builder, "Body", root, look.mesh, grey, Vector3f(0, 1.5f, 0), Vector3f(1.6f, 0.9f, 1.2f));
-    Transform* rotor = ShowroomPart(builder, "Rotor", root, look.mesh, grey, Vector3f(0, 2.2f, 0), Vector3f(2.2f, 0.15f, 0.4f));
-    Transform* effects[2] = {recipe::AddGameObject(builder, file, "Fill Effect", root),
-                             recipe::AddGameObject(builder, file, "Crafting Effect", root)};
-    for (Transform* effect : effects)
-        recipe::AddComponent<ParticleSystem>(builder, file, *effect);
-    Transform* spawn = recipe::AddGameObject(builder, file, "Spawn Point", root);
-    if (!crafter)
-        return nullptr;
-    crafter->rotaryPart = GameTestRef<api::Transform>(rotor);
-    crafter->shakablePart = GameTestRef<api::Transform>(body);
-    crafter->quavelSpawnPoint = GameTestRef<api::Transform>(spawn);
-    crafter->fillUpEffect = GameTestHandle(*effects[0]);
-    crafter->craftingEffect = GameTestHandle(*effects[1]);
-    crafter->moveDownTime = 0.8f;
-    crafter->fillTime = 1.0f;
-    crafter->beforeCraft = 0.3f;
-    crafter->craftTime = 2.0f;
-    crafter->beforeQuavelSpawn = 0.3f;
-    crafter->beforeGoUp = 0.5f;
-    crafter->startOffset = 4.0f;
-    crafter->destroyInTime = 1.5f;
-    crafter->startSpeed = 1.0f;
-    crafter->moveUpAcceleration = 6.0f;
-    crafter->shake = zx::New<game::ShakeData>();
-    crafter->shake->amplitudeMin = 0.03f;
-    crafter->shake->amplitudeMax = 0.08f;
-    crafter->shake->sensivity = 10.0f;
-    crafter->shake->frequency = 15.0f;
-    crafter->shake->rotationAmplitude = 0.04f;
-    crafter->shake->fadeoutPercent = 0.25f;
-    crafter->rotation = zx::New<game::RotationData>();
-    crafter->rotation->maxSpeed = 540.0f;
-    crafter->rotation->acceleration = 360.0f;
-    crafter->rotation->fadeoutPercent = 0.25f;
-    return root;
 }
 
 // The showroom level: the catalogue, the showroom with the main camera under it, the start platform under
@@ -864,13 +598,13 @@ ShowroomLevelParts DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& 
                                          const QuavelLook& look, MonoScript* quavelScript, MonoScript* showroomScript,
                                          bool standIn = true)
 {
-    // Once for the levels that share it.
+    // The tag tables are the process's: an earlier build in one process may have named the layer already.
     if (StringToLayer("HitCollider") != kShowroomHitLayer)
         RegisterLayer(kShowroomHitLayer, "HitCollider");
     Transform* skinsObject = recipe::AddGameObject(builder, level, "Skins", nullptr);
-    auto* skins = GameTestInstance<game::Skins>(AddScriptBehaviour(builder, level, *skinsObject, *GameTestScript(builder, preload, "Skins")));
+    auto* skins = gr::Instance<game::Skins>(AddScriptBehaviour(builder, level, *skinsObject, *gr::Script(builder, preload, "Skins")));
     Transform* showroomObject = recipe::AddGameObject(builder, level, "Showroom", nullptr);
-    auto* showroom = GameTestInstance<game::Showroom>(AddScriptBehaviour(builder, level, *showroomObject, *showroomScript));
+    auto* showroom = gr::Instance<game::Showroom>(AddScriptBehaviour(builder, level, *showroomObject, *showroomScript));
     Transform* start = recipe::AddGameObject(builder, level, "Start Point", nullptr);
     start->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kMiniQuavelStart, 0));
 
@@ -882,7 +616,7 @@ ShowroomLevelParts DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& 
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     camera->SetFov(kShowroomCameraFov);
 
-    Velto::Material* platformMaterial = GameTestMaterial(builder, "Showroom Platform", kShowroomPlatformColour);
+    Velto::Material* platformMaterial = gr::FlatMaterial(builder, "Showroom Platform", kShowroomPlatformColour);
     const float rowLength = kShowroomOffset * float(kShowroomSkinNames.size() - 1);
     Transform* platform = recipe::AddGameObject(builder, level, "Start Platform", nullptr);
     platform->SetLocalPositionOnCompareWithoutNotification(Vector3f(rowLength / 2, -0.25f, 0));
@@ -896,7 +630,7 @@ ShowroomLevelParts DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& 
     if (standIn)
     {
         Transform* screen = recipe::AddGameObject(builder, level, "IngameUI", nullptr);
-        AddScriptBehaviour(builder, level, *screen, *GameTestScript(builder, preload, "IngameUI"));
+        AddScriptBehaviour(builder, level, *screen, *gr::Script(builder, preload, "IngameUI"));
         MonoScript* driverScript = AddScriptAsset(builder, "sharedassets0.assets", sample::kShowroomLevelDriverClass,
                                                   sample::kSampleScriptNamespace, zx::kGameImageName);
         preload.m_Assets.push_back(PPtr<Object>(driverScript));
@@ -904,12 +638,12 @@ ShowroomLevelParts DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& 
     }
     Transform* hazardObject = recipe::AddGameObject(builder, level, "Hazard", nullptr);
     hazardObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -50, 0));
-    auto* hazard = GameTestInstance<game::DeathSomething>(
-        AddScriptBehaviour(builder, level, *hazardObject, *GameTestScript(builder, preload, "DeathSomething")));
+    auto* hazard = gr::Instance<game::DeathSomething>(
+        AddScriptBehaviour(builder, level, *hazardObject, *gr::Script(builder, preload, "DeathSomething")));
 
     zx::Ref<game::Skins::Prefabs> prefabs = ShowroomSkins(builder, preload, quavelScript);
-    Transform* hidden = ShowroomHiddenPrefab(builder, preload);
-    Transform* mixer = ShowroomMixerPrefab(builder, preload, look);
+    Transform* hidden = gr::PlaceholderPrefab(builder, preload, kShowroomHiddenColour, kShowroomHitLayer);
+    Transform* mixer = gr::CrafterPrefab(builder, preload, look.mesh, gr::FlatMaterial(builder, "Mixer", kShowroomMixerColour));
     if (!skins || !showroom || !prefabs || !mixer)
     {
         ErrorString("The game's showroom classes could not be found");
@@ -932,13 +666,13 @@ ShowroomLevelParts DescribeShowroomLevel(DataFileBuilder& builder, PreloadData& 
     builder.AddObject("sharedassets0.assets", *white);
     skinMaterial->SetTexture(Velto::Material::PropertyName("_MainTex"), white);
     builder.AddObject("sharedassets0.assets", *skinMaterial);
-    effects->material = GameTestRef<api::Material>(skinMaterial);
+    effects->material = gr::Ref<api::Material>(skinMaterial);
     showroom->avatarSettings = effects;
-    showroom->platformMaterial = GameTestRef<api::Material>(platformMaterial);
-    showroom->mixer = GameTestHandle(*mixer);
-    showroom->hiddenAvatar = GameTestHandle(*hidden);
+    showroom->platformMaterial = gr::Ref<api::Material>(platformMaterial);
+    showroom->mixer = gr::Handle(*mixer);
+    showroom->hiddenAvatar = gr::Handle(*hidden);
     showroom->hiddenAvatarHeight = kShowroomHiddenHeight;
-    showroom->startPoint = GameTestRef<api::Transform>(start);
+    showroom->startPoint = gr::Ref<api::Transform>(start);
     showroom->moveSpeedCloser = 2.0f;
     showroom->moveSpeedFarther = 4.0f;
     showroom->moveSpeedWhenDrag = 10.0f;
@@ -970,10 +704,10 @@ kit::UIAtlas* ScreensAtlas(DataFileBuilder& builder, PreloadData& preload, Shade
     builder.AddObject(file, *material);
     Transform* atlasObject = recipe::AddGameObject(builder, file, "Screens Atlas", nullptr);
     MonoScript* atlasScript = PreloadedScript(builder, preload, "UIAtlas", zx::kFirstpassImageName);
-    auto* atlas = GameTestInstance<kit::UIAtlas>(AddScriptBehaviour(builder, file, *atlasObject, *atlasScript));
+    auto* atlas = gr::Instance<kit::UIAtlas>(AddScriptBehaviour(builder, file, *atlasObject, *atlasScript));
     if (!atlas)
         return nullptr;
-    atlas->material = GameTestRef<api::Material>(material);
+    atlas->material = gr::Ref<api::Material>(material);
     const std::pair<const char*, int> entries[] = {
         {kIngamePanelSprite, 0},     {kIngameButtonSprite, 0},    {kIngameMarkerSprite, 0},   {kIngameSoundOnSprite, 0},
         {kIngameMusicOnSprite, 0},   {kIngameSoundOffSprite, 16}, {kIngameMusicOffSprite, 16}};
@@ -1001,7 +735,7 @@ kit::UIFont* ScreensFont(DataFileBuilder& builder, PreloadData& preload, const c
             textShader = static_cast<Shader*>(object);
     Transform* wrapperObject = recipe::AddGameObject(builder, level, "Screens Font", nullptr);
     MonoScript* fontScript = PreloadedScript(builder, preload, "UIFont", zx::kFirstpassImageName);
-    auto* font = GameTestInstance<kit::UIFont>(AddScriptBehaviour(builder, level, *wrapperObject, *fontScript));
+    auto* font = gr::Instance<kit::UIFont>(AddScriptBehaviour(builder, level, *wrapperObject, *fontScript));
     if (!font || !builtinFont || !textShader)
     {
         ErrorString("The screens level's font needs the built-in font and the kit's text shader");
@@ -1010,8 +744,8 @@ kit::UIFont* ScreensFont(DataFileBuilder& builder, PreloadData& preload, const c
     Velto::Material* textMaterial = recipe::Make<Velto::Material>("Screens Text");
     textMaterial->SetShader(textShader);
     builder.AddObject("sharedassets0.assets", *textMaterial);
-    font->set_dynamicFont(GameTestRef<api::Font>(builtinFont));
-    font->set_material(GameTestRef<api::Material>(textMaterial));
+    font->set_dynamicFont(gr::Ref<api::Font>(builtinFont));
+    font->set_material(gr::Ref<api::Material>(textMaterial));
     return font;
 }
 
@@ -1024,7 +758,7 @@ std::pair<Transform*, T*> ScreensPickup(DataFileBuilder& builder, PreloadData& p
     SphereCollider* trigger = recipe::AddComponent<SphereCollider>(builder, file, *root);
     trigger->SetIsTrigger(true);
     trigger->SetRadius(0.3f);
-    return {root, GameTestInstance<T>(AddScriptBehaviour(builder, file, *root, *GameTestScript(builder, preload, className)))};
+    return {root, gr::Instance<T>(AddScriptBehaviour(builder, file, *root, *gr::Script(builder, preload, className)))};
 }
 
 void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const char* level, const QuavelLook& look,
@@ -1035,9 +769,9 @@ void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const 
         return;
     // The screens' layers stay out of the play field's view.
     room.camera->SetCullingMask(~((1u << kIngameScreensLayer) | (1u << kIngameShareLayer)));
-    auto* follow = GameTestInstance<game::CameraCtrl>(AddScriptBehaviour(builder, level, *room.eye, *GameTestScript(builder, preload, "CameraCtrl")));
-    auto* platform = GameTestInstance<game::StartPlatform>(
-        AddScriptBehaviour(builder, level, *room.platform, *GameTestScript(builder, preload, "StartPlatform")));
+    auto* follow = gr::Instance<game::CameraCtrl>(AddScriptBehaviour(builder, level, *room.eye, *gr::Script(builder, preload, "CameraCtrl")));
+    auto* platform = gr::Instance<game::StartPlatform>(
+        AddScriptBehaviour(builder, level, *room.platform, *gr::Script(builder, preload, "StartPlatform")));
     Transform* pivot = recipe::AddGameObject(builder, level, "Pivot", room.platform);
     pivot->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 4, 0));
     recipe::AddComponent<AudioListener>(builder, level, *room.eye);
@@ -1060,7 +794,7 @@ void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const 
     follow->maxOffsetFromAvatarWhenDead = 20.0f;
     follow->blendSpeedWhenDead = 1.0f;
     follow->headUpBlendSpeed = 2.0f;
-    platform->pivot = GameTestRef<api::Transform>(pivot);
+    platform->pivot = gr::Ref<api::Transform>(pivot);
     platform->moveUpTime = 1.0f;
     platform->startSpeed = 2.0f;
     platform->maxSpeed = 4.0f;
@@ -1080,7 +814,7 @@ void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const 
         prefab->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, -100, 0));
         if (slot == &effects.coin01 || slot == &effects.slowMoMutator)
             recipe::AddComponent<ParticleSystem>(builder, level, *prefab);
-        *slot = GameTestHandle(*prefab);
+        *slot = gr::Handle(*prefab);
     }
     // The hazard climbs from just below the platform: a quavel that never jumps is caught a few seconds
     // into the game.
@@ -1091,9 +825,9 @@ void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const 
     coin->amount = kScreensCoinAmount;
     slowmo->slowdown = kScreensSlowdown;
     slowmo->sounds = game::MutatorSlowmo::Clips::New(1);
-    (*slowmo->sounds)[0] = GameTestRef<api::AudioClip>(sound.tone);
-    generator->collectable = GameTestHandle(*coinPrefab);
-    generator->mutatorSlowmo = GameTestHandle(*slowmoPrefab);
+    (*slowmo->sounds)[0] = gr::Ref<api::AudioClip>(sound.tone);
+    generator->collectable = gr::Handle(*coinPrefab);
+    generator->mutatorSlowmo = gr::Handle(*slowmoPrefab);
 
     IngameScreensLook screensLook;
     screensLook.atlas = atlas;
@@ -1102,7 +836,7 @@ void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const 
     Velto::Material* thumbnail = recipe::Make<Velto::Material>("Share Thumbnail");
     thumbnail->SetShader(kitDefault);
     builder.AddObject("sharedassets0.assets", *thumbnail);
-    column.shot->material = GameTestRef<api::Material>(thumbnail);
+    column.shot->material = gr::Ref<api::Material>(thumbnail);
     screensLook.shareMaterial = thumbnail;
     screensLook.tapSounds = {sound.tone};
     screensLook.finishDelay = kScreensFinishDelay;
@@ -1113,7 +847,7 @@ void DescribeScreensLevel(DataFileBuilder& builder, PreloadData& preload, const 
     // The screens' overlay draws the score into the share picture in place of the generator level's quad.
     if (auto* quadCamera = static_cast<Camera*>(Scripting::GetCachedPtrFromScriptingWrapper(column.shot->uiCamera.GetObject())))
         quadCamera->SetEnabled(false);
-    column.shot->uiCamera = GameTestRef<api::Camera>(screens.shareCamera);
+    column.shot->uiCamera = gr::Ref<api::Camera>(screens.shareCamera);
 }
 } // namespace
 
@@ -1127,19 +861,19 @@ void DescribeGameTestsData(DataFileBuilder& builder)
     // No camera: the level is about state, and the player runs headless.
     PreloadData* preload = recipe::Make<PreloadData>("");
     builder.AddObject("sharedassets0.assets", *preload, 1);
-    MonoScript* stateScript = GameTestScript(builder, *preload, "GameState");
-    MonoScript* showroomScript = GameTestScript(builder, *preload, "Showroom");
-    MonoScript* moveScript = GameTestScript(builder, *preload, "Move");
+    MonoScript* stateScript = gr::Script(builder, *preload, "GameState");
+    MonoScript* showroomScript = gr::Script(builder, *preload, "Showroom");
+    MonoScript* moveScript = gr::Script(builder, *preload, "Move");
 
     Transform* stateObject = recipe::AddGameObject(builder, "mainData", "GameState", nullptr);
-    auto* state = GameTestInstance<game::GameState>(AddScriptBehaviour(builder, "mainData", *stateObject, *stateScript));
+    auto* state = gr::Instance<game::GameState>(AddScriptBehaviour(builder, "mainData", *stateObject, *stateScript));
     Transform* coin = recipe::AddGameObject(builder, "mainData", "Coin", nullptr);
     Transform* showroomObject = recipe::AddGameObject(builder, "mainData", "Showroom", nullptr);
-    auto* showroom = GameTestInstance<game::Showroom>(AddScriptBehaviour(builder, "mainData", *showroomObject, *showroomScript));
+    auto* showroom = gr::Instance<game::Showroom>(AddScriptBehaviour(builder, "mainData", *showroomObject, *showroomScript));
     Transform* piece = recipe::AddGameObject(builder, "mainData", "Piece", nullptr);
     Transform* pieceCollider = recipe::AddGameObject(builder, "mainData", "PieceCollider", piece);
     recipe::AddComponent<BoxCollider>(builder, "mainData", *pieceCollider)->SetSize(Vector3f(4, 1, 1));
-    auto* move = GameTestInstance<game::Move>(AddScriptBehaviour(builder, "mainData", *piece, *moveScript));
+    auto* move = gr::Instance<game::Move>(AddScriptBehaviour(builder, "mainData", *piece, *moveScript));
     if (state == nullptr || showroom == nullptr || move == nullptr)
     {
         ErrorString("The game's script classes could not be found");
@@ -1148,11 +882,11 @@ void DescribeGameTestsData(DataFileBuilder& builder)
     state->quavelCost = kGameTestsQuavelCost;
     state->headStartCost = kGameTestsHeadStartCost;
     showroom->avatarSettings = zx::New<game::AvatarSettings>();
-    showroom->avatarSettings->coin01 = GameTestHandle(*coin);
-    showroom->avatarSettings->tail = GameTestHandle(*coin);
+    showroom->avatarSettings->coin01 = gr::Handle(*coin);
+    showroom->avatarSettings->tail = gr::Handle(*coin);
     move->height = 1.5f;
     const QuavelLook look = DescribeQuavelLook(builder);
-    MonoScript* quavelScript = GameTestScript(builder, *preload, "QuavelMesh");
+    MonoScript* quavelScript = gr::Script(builder, *preload, "QuavelMesh");
     DescribeQuavelDropLevel(builder, quavelScript, "level0", look);
     DescribeMiniLevel(builder, *preload, quavelScript, showroomScript, "level1", look);
     const MiniLevelParts parts = DescribeMiniLevel(builder, *preload, quavelScript, showroomScript, "level2", look);

@@ -1,5 +1,5 @@
 // velto-data: writes the data files the player reads. Commands: sample OUT, container OUT FILE...,
-// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, bundle OUT, kittests OUT,
+// rendertests OUT, terraintests OUT, scripts OUT, gui OUT, gametests OUT, game OUT, bundle OUT, kittests OUT,
 // uitests OUT, animation OUT, --help.
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "Runtime/File/FileUtilities.h"
 #include "Tools/DataBuilder/AnimationSampleData.h"
 #include "Tools/DataBuilder/GameTestsData.h"
+#include "Tools/DataBuilder/Game/GameData.h"
 #include "Tools/DataBuilder/GameSettingsData.h"
 #include "Tools/DataBuilder/AssetBundleData.h"
 #include "Tools/DataBuilder/KitTestData.h"
@@ -58,6 +59,8 @@ void PrintHelp()
                 "               write a Data folder whose level holds a GameState (stored costs other than\n"
                 "               the defaults), its showroom with the skin effect bundle and a platform piece;\n"
                 "               --settings FILE fills the levels' settings asset (\"key=value\" lines)\n"
+                "  game OUT     write the game's Data folder into OUT: the settings, its three scenes (level 0\n"
+                "               home) and their prefabs\n"
                 "  bundle OUT   write an asset bundle (sample.bundle: a checker texture, the main asset, and a\n"
                 "               quad mesh) into OUT; pack it for a download with 'container'\n"
                 "  kittests OUT write a Data folder of widget-kit levels: an interface root with an orthographic\n"
@@ -266,6 +269,8 @@ int RunCommand(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "gametests") == 0 && std::strcmp(argv[3], "--settings") == 0)
         return LoadGameSettingsFile(argv[4]) && BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0
                                                                                                              : 1;
+    if (argc == 3 && std::strcmp(argv[1], "game") == 0)
+        return BuildGameFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
         return BuildKitTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Containers/CallbackArray.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -103,6 +105,28 @@ TEST_F(PhysicsManagerTest, OnlyTheUpperRowOfTheMatrixCounts)
     EXPECT_FALSE(manager->GetIgnoreLayerCollision(5, 0));
     EXPECT_TRUE(manager->GetIgnoreLayerCollision(2, 7));
     EXPECT_TRUE(manager->GetIgnoreLayerCollision(7, 2));
+}
+
+TEST_F(PhysicsManagerTest, IgnoringALayerPairSetsBothRowsAndReachesTheScene)
+{
+    manager->SetIgnoreLayerCollision(9, 3, true);
+    EXPECT_EQ(0u, manager->m_LayerCollisionMatrix[9] & (1u << 3));
+    EXPECT_EQ(0u, manager->m_LayerCollisionMatrix[3] & (1u << 9));
+    EXPECT_TRUE(manager->GetIgnoreLayerCollision(3, 9));
+    EXPECT_FALSE(manager->GetIgnoreLayerCollision(9, 4));
+    // A layer with itself is one bit.
+    manager->SetIgnoreLayerCollision(9, 9, true);
+    EXPECT_TRUE(manager->GetIgnoreLayerCollision(9, 9));
+    manager->SetIgnoreLayerCollision(3, 9, false);
+    EXPECT_FALSE(manager->GetIgnoreLayerCollision(9, 3));
+    EXPECT_NE(0u, manager->m_LayerCollisionMatrix[9] & (1u << 3));
+
+    LogCapture log;
+    const std::vector<uint32_t> before = manager->m_LayerCollisionMatrix;
+    for (const auto& [a, b] : {std::pair{-1, 0}, std::pair{0, 32}, std::pair{40, -3}})
+        manager->SetIgnoreLayerCollision(a, b, true);
+    EXPECT_EQ(3u, log.CountContaining("Layer numbers must be between 0 and 31"));
+    EXPECT_EQ(before, manager->m_LayerCollisionMatrix);
 }
 
 TEST_F(PhysicsManagerTest, OnlyANewGravityWakesSleepingBodies)

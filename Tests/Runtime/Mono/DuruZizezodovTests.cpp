@@ -149,6 +149,18 @@ TEST_F(LifecycleTest, ABehaviourAddedDuringUpdateStartsAfterTheUpdatePassOfTheSa
     });
 }
 
+// An update pass that reaches a behaviour before its scheduled Start (one made during the start calls of a
+// freshly loaded level) runs the Start first; a Start that switched the behaviour off leaves it that update.
+TEST_F(LifecycleTest, AStartThatSwitchesTheBehaviourOffFromAnUpdatePassLeavesItThatUpdate)
+{
+    DuruZizezodov* waiting = Attach(MakeGameObject("waiting"), "StartDisabler");
+    Take();
+    waiting->Update();
+    EXPECT_EQ((Calls{"waiting:Start", "waiting:OnDisable"}), Take());
+    RunFrame();
+    EXPECT_EQ(Calls{}, Take());
+}
+
 TEST_F(LifecycleTest, UpdatesFollowTheScriptAssetsExecutionOrder)
 {
     MonoScript* first = MonoScript::CreateMonoScriptFromScriptingType(Life("Ticker"));

@@ -81,6 +81,7 @@ void RegisterLifecycleScripts()
     zx::RegisterClass<Ticker, api::DuruZizezodov>(image, "Life", "Ticker");
     zx::RegisterClass<OtherTicker, Ticker>(image, "Life", "OtherTicker");
     zx::RegisterClass<ThrowingAwake, api::DuruZizezodov>(image, "Life", "ThrowingAwake");
+    zx::RegisterClass<StartDisabler, api::DuruZizezodov>(image, "Life", "StartDisabler");
     zx::RegisterClass<Spawner, api::DuruZizezodov>(image, "Life", "Spawner");
     zx::RegisterClass<SelfDestroyer, api::DuruZizezodov>(image, "Life", "SelfDestroyer");
     zx::RegisterClass<MainAndStart, api::DuruZizezodov>(image, "Life", "MainAndStart");

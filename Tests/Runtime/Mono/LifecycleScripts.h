@@ -61,6 +61,19 @@ public:
     void OnDisable() { Record(this, "OnDisable"); }
 };
 
+// Switches itself off in Start, as a component that waits to be told to act does.
+class StartDisabler : public api::DuruZizezodov
+{
+public:
+    void Start()
+    {
+        Record(this, "Start");
+        set_enabled(false);
+    }
+    void Update() { Record(this, "Update"); }
+    void OnDisable() { Record(this, "OnDisable"); }
+};
+
 class Spawner : public api::DuruZizezodov
 {
 public:

@@ -82,7 +82,7 @@ private:
         sprite->mColor = color;
         sprite->mAtlas = zx::Ref<kit::UIAtlas>(m_Look.atlas);
         sprite->mSpriteName = zx::Str(entry);
-        if (std::string(entry) == kIngamePanelSprite || std::string(entry) == kIngameButtonSprite)
+        if (std::string(entry) == m_Look.panelSprite || std::string(entry) == m_Look.buttonSprite)
             sprite->mType = kit::SpriteType::Sliced;
         return sprite;
     }
@@ -175,7 +175,7 @@ bool ScreensRecipe::Build(IngameScreens& made)
     if (kit::UIRoot* root = Add<kit::UIRoot>(*made.root, "UIRoot"))
     {
         root->scalingStyle = kit::UIRoot::Scaling::Constrained;
-        root->manualHeight = kIngameScreensHeight;
+        root->manualHeight = look.screensHeight;
         root->fitHeight = true;
         root->fitWidth = false;
     }
@@ -199,34 +199,34 @@ bool ScreensRecipe::Build(IngameScreens& made)
     // The menu: play or unlock prompt, sound and music, the leaderboards, scene selection, and the bottom row.
     made.preStart = Node(kIngamePreStartName, &panel);
     Transform* play = Node("Play", made.preStart, Vector3f(0, -160, 0));
-    Sprite(*play, kIngameButtonSprite, 280, 80, 10, kPlayColour);
+    Sprite(*play, look.buttonSprite, 280, 80, 10, kPlayColour);
     Label(*play, "Caption", Vector3f(0, 0, 0), "Tap to play", look.fontSize, 11);
-    Transform* unlock = Button(*made.preStart, "Unlock", Vector3f(0, -160, 0), 280, 80, kIngameButtonSprite, kButtonColour,
+    Transform* unlock = Button(*made.preStart, "Unlock", Vector3f(0, -160, 0), 280, 80, look.buttonSprite, kButtonColour,
                                "OnUnlock", nullptr);
     kit::UILabel* unlockCost = Label(*unlock, "Price", Vector3f(0, 0, 0), "0", look.fontSize, 11);
     Transform* marker = Node("Craft Marker", unlock, Vector3f(130, 30, 0));
-    Sprite(*marker, kIngameMarkerSprite, 24, 24, 12, kMarkerColour);
+    Sprite(*marker, look.markerSprite, 24, 24, 12, kMarkerColour);
     kit::UIButton* muteSound = nullptr;
     kit::UIButton* muteMusic = nullptr;
     Button(*made.preStart, "Sound", Vector3f(-480, 250, 0), 80, 80, kIngameSoundOnSprite, kIconColour, "OnSounds", nullptr,
            &muteSound);
     Button(*made.preStart, "Music", Vector3f(-380, 250, 0), 80, 80, kIngameMusicOnSprite, kIconColour, "OnMusic", nullptr,
            &muteMusic);
-    Button(*made.preStart, "Leaderboards", Vector3f(440, 250, 0), 200, 70, kIngameButtonSprite, kButtonColour,
+    Button(*made.preStart, "Leaderboards", Vector3f(440, 250, 0), 200, 70, look.buttonSprite, kButtonColour,
            "OnLeaderboards", "Scores");
-    Button(*made.preStart, "Levels", Vector3f(440, -250, 0), 200, 70, kIngameButtonSprite, kButtonColour, "OnSelectLevel",
+    Button(*made.preStart, "Levels", Vector3f(440, -250, 0), 200, 70, look.buttonSprite, kButtonColour, "OnSelectLevel",
            "Levels");
-    Transform* noAds = Button(*made.preStart, "No Ads", Vector3f(-440, -250, 0), 200, 70, kIngameButtonSprite, kButtonColour,
+    Transform* noAds = Button(*made.preStart, "No Ads", Vector3f(-440, -250, 0), 200, 70, look.buttonSprite, kButtonColour,
                               "OnNoAds", "No ads");
-    Transform* restore = Button(*made.preStart, "Restore", Vector3f(-220, -250, 0), 200, 70, kIngameButtonSprite,
+    Transform* restore = Button(*made.preStart, "Restore", Vector3f(-220, -250, 0), 200, 70, look.buttonSprite,
                                 kButtonColour, "OnRestoreIAPs", "Restore");
-    Transform* rate = Button(*made.preStart, "Rate", Vector3f(-440, -250, 0), 200, 70, kIngameButtonSprite, kButtonColour,
+    Transform* rate = Button(*made.preStart, "Rate", Vector3f(-440, -250, 0), 200, 70, look.buttonSprite, kButtonColour,
                              "OnRate", "Rate");
 
     // The running overlay: pause, and the head-start offer with its price and the number left.
     made.running = Node(kIngameRunningName, &panel);
-    Button(*made.running, "Pause", Vector3f(500, 250, 0), 80, 80, kIngameButtonSprite, kButtonColour, "OnPause", "II");
-    Transform* headStart = Button(*made.running, "Head Start", Vector3f(0, -220, 0), 300, 90, kIngameButtonSprite,
+    Button(*made.running, "Pause", Vector3f(500, 250, 0), 80, 80, look.buttonSprite, kButtonColour, "OnPause", "II");
+    Transform* headStart = Button(*made.running, "Head Start", Vector3f(0, -220, 0), 300, 90, look.buttonSprite,
                                   kPlayColour, "OnHeadStart", nullptr);
     kit::UILabel* headStartCost = Label(*headStart, "Price", Vector3f(-60, 0, 0), "0", look.fontSize, 11);
     kit::UILabel* headStartCount = Label(*headStart, "Left", Vector3f(100, 0, 0), "0", look.fontSize, 11);
@@ -239,13 +239,13 @@ bool ScreensRecipe::Build(IngameScreens& made)
     made.finish = Node(kIngameFinishName, &panel);
     Transform* card = Node("Card", made.finish);
     // Below the share picture, whose depths count from 0.
-    Sprite(*card, kIngamePanelSprite, 560, 400, -10, kPanelColour);
+    Sprite(*card, look.panelSprite, 560, 400, -10, kPanelColour);
     kit::UILabel* bestScoreText = Label(*made.finish, "Caption", Vector3f(0, 150, 0), "best score", look.fontSize, 11);
     kit::UILabel* finishScores = Label(*made.finish, "Score", Vector3f(0, 80, 0), "0", look.fontSize * 2, 11);
     kit::UILabel* highScores = Label(*made.finish, "Best", Vector3f(0, 10, 0), "0", look.fontSize, 11);
-    Button(*made.finish, "Restart", Vector3f(0, -130, 0), 200, 80, kIngameButtonSprite, kPlayColour, "OnRestart", "Again");
-    Button(*made.finish, "Home", Vector3f(-190, -130, 0), 140, 80, kIngameButtonSprite, kButtonColour, "OnHome", "Home");
-    Button(*made.finish, "Share", Vector3f(190, -130, 0), 140, 80, kIngameButtonSprite, kButtonColour, "OnShare", "Share");
+    Button(*made.finish, "Restart", Vector3f(0, -130, 0), 200, 80, look.buttonSprite, kPlayColour, "OnRestart", "Again");
+    Button(*made.finish, "Home", Vector3f(-190, -130, 0), 140, 80, look.buttonSprite, kButtonColour, "OnHome", "Home");
+    Button(*made.finish, "Share", Vector3f(190, -130, 0), 140, 80, look.buttonSprite, kButtonColour, "OnShare", "Share");
     Transform* shareBtn = Node("Share Picture", made.finish, Vector3f(190, -40, 0));
     HitBox(*shareBtn, 96, 72);
     ButtonOn(*shareBtn, "OnPreview");
@@ -278,26 +278,26 @@ bool ScreensRecipe::Build(IngameScreens& made)
     // The unlock hint after a death: craft now or later.
     made.unlockHint = Node(kIngameUnlockHintName, &panel);
     made.unlockHint->GetGameObject().Deactivate(Velto::kNormalDeactivate);
-    Sprite(*Node("Card", made.unlockHint), kIngamePanelSprite, 480, 220, 40, kPanelColour);
+    Sprite(*Node("Card", made.unlockHint), look.panelSprite, 480, 220, 40, kPanelColour);
     Label(*made.unlockHint, "Question", Vector3f(0, 50, 0), "Craft a new quavel?", look.fontSize, 41);
-    Button(*made.unlockHint, "Yes", Vector3f(-100, -50, 0), 160, 70, kIngameButtonSprite, kPlayColour, "OnUnlockQuavelHelp",
+    Button(*made.unlockHint, "Yes", Vector3f(-100, -50, 0), 160, 70, look.buttonSprite, kPlayColour, "OnUnlockQuavelHelp",
            "Yes", nullptr, 50);
-    Button(*made.unlockHint, "Later", Vector3f(100, -50, 0), 160, 70, kIngameButtonSprite, kButtonColour,
+    Button(*made.unlockHint, "Later", Vector3f(100, -50, 0), 160, 70, look.buttonSprite, kButtonColour,
            "OnUnlockQuavelCancel", "Later", nullptr, 50);
 
     // The scene selection: ten scene buttons in two rows and the close button. The controller hides the
     // buttons of scenes the build does not have.
     made.selectLevel = Node(kIngameSelectLevelName, &panel);
     made.selectLevel->GetGameObject().Deactivate(Velto::kNormalDeactivate);
-    Sprite(*Node("Card", made.selectLevel), kIngamePanelSprite, 640, 300, 50, kPanelColour);
+    Sprite(*Node("Card", made.selectLevel), look.panelSprite, 640, 300, 50, kPanelColour);
     for (int i = 0; i < 10; ++i)
     {
         const std::string name = std::to_string(i + 1);
         const std::string method = "OnLevel" + name;
         Button(*made.selectLevel, ("Level " + name).c_str(), Vector3f(float(-240 + (i % 5) * 120), i < 5 ? 60.0f : -40.0f, 0),
-               100, 80, kIngameButtonSprite, kButtonColour, method.c_str(), name.c_str(), nullptr, 60);
+               100, 80, look.buttonSprite, kButtonColour, method.c_str(), name.c_str(), nullptr, 60);
     }
-    Button(*made.selectLevel, "Close", Vector3f(0, -120, 0), 160, 60, kIngameButtonSprite, kButtonColour,
+    Button(*made.selectLevel, "Close", Vector3f(0, -120, 0), 160, 60, look.buttonSprite, kButtonColour,
            "OnSelectLevelClosed", "Close", nullptr, 60);
 
     // The share overlay: the score drawn into the share picture by its own camera, on its own layer.

@@ -65,12 +65,18 @@ struct IngameScreensLook
 {
     kit::UIAtlas* atlas = nullptr;
     kit::UIFont* font = nullptr;
+    // The atlas entries of the backgrounds and text buttons (both drawn sliced) and of the craft marker.
+    const char* panelSprite = kIngamePanelSprite;
+    const char* buttonSprite = kIngameButtonSprite;
+    const char* markerSprite = kIngameMarkerSprite;
     // The thumbnail's material (the capture's `Screenshot.material`); none: the share button shows no picture.
     Velto::Material* shareMaterial = nullptr;
     std::vector<AudioClip*> tapSounds;
     int screensLayer = kIngameScreensLayer;
     int shareLayer = kIngameShareLayer;
     int fontSize = 28;
+    // Interface units over the screen's height; a portrait game takes more, so the screens fit across.
+    int screensHeight = kIngameScreensHeight;
     // The controller's timing.
     float headStartWaitTime = 3.0f;
     float finishDelay = 1.0f;
