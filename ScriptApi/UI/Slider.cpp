@@ -202,65 +202,37 @@ void Slider::OnInitializePotentialDrag(zx::Ref<PointerEventData> eventData) { ev
 
 void Slider::OnMove(zx::Ref<AxisEventData> eventData)
 {
-    if (!IsActive() || !IsInteractable())
-    {
+    std::optional<float> stepped;
+    if (IsActive() && IsInteractable())
+        stepped = controls::SteppedValue(*this, eventData->get_moveDir(), get_axis() == Axis::Horizontal,
+                                         get_reverseValue(), get_value(), get_stepSize());
+    if (stepped)
+        Set(*stepped);
+    else
         Selectable::OnMove(eventData);
-        return;
-    }
-    const bool horizontal = get_axis() == Axis::Horizontal;
-    const bool reverse = get_reverseValue();
-    const float step = get_stepSize();
-    switch (eventData->get_moveDir())
-    {
-    case MoveDirection::Left:
-        if (horizontal && !FindSelectableOnLeft())
-            Set(reverse ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::Right:
-        if (horizontal && !FindSelectableOnRight())
-            Set(reverse ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::Up:
-        if (!horizontal && !FindSelectableOnUp())
-            Set(reverse ? get_value() - step : get_value() + step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::Down:
-        if (!horizontal && !FindSelectableOnDown())
-            Set(reverse ? get_value() + step : get_value() - step);
-        else
-            Selectable::OnMove(eventData);
-        break;
-    case MoveDirection::None: break;
-    }
 }
 
 zx::Ref<Selectable> Slider::FindSelectableOnLeft()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
+    if (controls::AutomaticAlongAxis(m_Navigation, get_axis() == Axis::Horizontal))
         return nullptr;
     return Selectable::FindSelectableOnLeft();
 }
 zx::Ref<Selectable> Slider::FindSelectableOnRight()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Horizontal)
+    if (controls::AutomaticAlongAxis(m_Navigation, get_axis() == Axis::Horizontal))
         return nullptr;
     return Selectable::FindSelectableOnRight();
 }
 zx::Ref<Selectable> Slider::FindSelectableOnUp()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
+    if (controls::AutomaticAlongAxis(m_Navigation, get_axis() == Axis::Vertical))
         return nullptr;
     return Selectable::FindSelectableOnUp();
 }
 zx::Ref<Selectable> Slider::FindSelectableOnDown()
 {
-    if (m_Navigation.m_Mode == Navigation::Mode::Automatic && get_axis() == Axis::Vertical)
+    if (controls::AutomaticAlongAxis(m_Navigation, get_axis() == Axis::Vertical))
         return nullptr;
     return Selectable::FindSelectableOnDown();
 }
@@ -270,13 +242,9 @@ void Slider::SetDirection(Direction direction, bool includeRectLayouts)
     const Axis oldAxis = get_axis();
     const bool oldReverse = get_reverseValue();
     set_direction(direction);
-    if (!includeRectLayouts)
-        return;
-    zx::Ref<api::RectTransform> rect = zx::As<api::RectTransform>(get_transform());
-    if (get_axis() != oldAxis)
-        api::RectTransformUtility::FlipLayoutAxes(rect, true, true);
-    if (get_reverseValue() != oldReverse)
-        api::RectTransformUtility::FlipLayoutOnAxis(rect, int32_t(get_axis()), true, true);
+    if (includeRectLayouts)
+        controls::FlipLayoutForDirection(*this, get_axis() != oldAxis, get_reverseValue() != oldReverse,
+                                         int32_t(get_axis()));
 }
 
 void Slider::OnEnable()
