@@ -48,4 +48,11 @@ inline Direction DirectionFor(Direction playDirection, bool forward)
 {
     return forward ? playDirection : static_cast<Direction>(-static_cast<int32_t>(playDirection));
 }
+
+// Whether a trigger fires when an event family's state changes to `state`: `either` fires on both changes,
+// `onTrue` and `onFalse` on one each.
+inline bool TriggerFires(Trigger trigger, Trigger either, Trigger onTrue, Trigger onFalse, bool state)
+{
+    return trigger == either || (trigger == onTrue && state) || (trigger == onFalse && !state);
+}
 } // namespace kit

@@ -114,7 +114,7 @@ void UIPlayAnimation::OnHover(bool isOver)
 {
     if (!get_enabled())
         return;
-    if (trigger == Trigger::OnHover || (trigger == Trigger::OnHoverTrue && isOver) || (trigger == Trigger::OnHoverFalse && !isOver))
+    if (TriggerFires(trigger, Trigger::OnHover, Trigger::OnHoverTrue, Trigger::OnHoverFalse, isOver))
         Play(isOver, get_dualState());
 }
 
@@ -122,8 +122,7 @@ void UIPlayAnimation::OnPress(bool isPressed)
 {
     if (!get_enabled() || !PrimaryTouch())
         return;
-    if (trigger == Trigger::OnPress || (trigger == Trigger::OnPressTrue && isPressed) ||
-        (trigger == Trigger::OnPressFalse && !isPressed))
+    if (TriggerFires(trigger, Trigger::OnPress, Trigger::OnPressTrue, Trigger::OnPressFalse, isPressed))
         Play(isPressed, get_dualState());
 }
 
@@ -143,8 +142,7 @@ void UIPlayAnimation::OnSelect(bool isSelected)
 {
     if (!get_enabled())
         return;
-    if (trigger == Trigger::OnSelect || (trigger == Trigger::OnSelectTrue && isSelected) ||
-        (trigger == Trigger::OnSelectFalse && !isSelected))
+    if (TriggerFires(trigger, Trigger::OnSelect, Trigger::OnSelectTrue, Trigger::OnSelectFalse, isSelected))
         Play(isSelected, get_dualState());
 }
 
@@ -154,8 +152,7 @@ void UIPlayAnimation::OnToggle()
     if (!get_enabled() || !toggle)
         return;
     const bool value = toggle->get_value();
-    if (trigger == Trigger::OnActivate || (trigger == Trigger::OnActivateTrue && value) ||
-        (trigger == Trigger::OnActivateFalse && !value))
+    if (TriggerFires(trigger, Trigger::OnActivate, Trigger::OnActivateTrue, Trigger::OnActivateFalse, value))
         Play(value, get_dualState());
 }
 

@@ -94,7 +94,7 @@ void UIPlayTween::OnHover(bool isOver)
 {
     if (!get_enabled())
         return;
-    if (trigger == Trigger::OnHover || (trigger == Trigger::OnHoverTrue && isOver) || (trigger == Trigger::OnHoverFalse && !isOver))
+    if (TriggerFires(trigger, Trigger::OnHover, Trigger::OnHoverTrue, Trigger::OnHoverFalse, isOver))
     {
         mActivated = isOver && trigger == Trigger::OnHover;
         Play(isOver);
@@ -105,8 +105,7 @@ void UIPlayTween::OnPress(bool isPressed)
 {
     if (!get_enabled())
         return;
-    if (trigger == Trigger::OnPress || (trigger == Trigger::OnPressTrue && isPressed) ||
-        (trigger == Trigger::OnPressFalse && !isPressed))
+    if (TriggerFires(trigger, Trigger::OnPress, Trigger::OnPressTrue, Trigger::OnPressFalse, isPressed))
     {
         mActivated = isPressed && trigger == Trigger::OnPress;
         Play(isPressed);
@@ -117,8 +116,7 @@ void UIPlayTween::OnSelect(bool isSelected)
 {
     if (!get_enabled())
         return;
-    if (trigger == Trigger::OnSelect || (trigger == Trigger::OnSelectTrue && isSelected) ||
-        (trigger == Trigger::OnSelectFalse && !isSelected))
+    if (TriggerFires(trigger, Trigger::OnSelect, Trigger::OnSelectTrue, Trigger::OnSelectFalse, isSelected))
     {
         mActivated = isSelected && trigger == Trigger::OnSelect;
         Play(isSelected);
@@ -143,8 +141,7 @@ void UIPlayTween::OnToggle()
     if (!get_enabled() || !toggle)
         return;
     const bool value = toggle->get_value();
-    if (trigger == Trigger::OnActivate || (trigger == Trigger::OnActivateTrue && value) ||
-        (trigger == Trigger::OnActivateFalse && !value))
+    if (TriggerFires(trigger, Trigger::OnActivate, Trigger::OnActivateTrue, Trigger::OnActivateFalse, value))
         Play(value);
 }
 
