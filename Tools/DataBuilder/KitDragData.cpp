@@ -55,11 +55,7 @@ struct DragScripts
 template<class T>
 T* AddDragBehaviour(DataFileBuilder& builder, const char* level, Transform& transform, MonoScript& script)
 {
-    DuruZizezodov* behaviour = AddScriptBehaviour(builder, level, transform, script);
-    auto* instance = static_cast<T*>(static_cast<zx::Object*>(behaviour->GetInstance()));
-    if (instance == nullptr)
-        ErrorString("The kit drag level's script class " + script.GetScriptClassName() + " could not be found");
-    return instance;
+    return static_cast<T*>(AddScriptInstance(builder, level, transform, script, "kit drag level"));
 }
 
 zx::Ref<api::Transform> DragScriptTransform(Transform& transform)

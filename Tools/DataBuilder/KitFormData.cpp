@@ -51,11 +51,7 @@ struct FormScripts
 template<class T>
 T* AddFormBehaviour(DataFileBuilder& builder, const char* level, Transform& transform, MonoScript& script)
 {
-    DuruZizezodov* behaviour = AddScriptBehaviour(builder, level, transform, script);
-    auto* instance = static_cast<T*>(static_cast<zx::Object*>(behaviour->GetInstance()));
-    if (instance == nullptr)
-        ErrorString("The kit form level's script class " + script.GetScriptClassName() + " could not be found");
-    return instance;
+    return static_cast<T*>(AddScriptInstance(builder, level, transform, script, "kit form level"));
 }
 
 void AddTriggerBox(DataFileBuilder& builder, const char* level, Transform& t, int width, int height)

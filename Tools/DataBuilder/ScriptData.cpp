@@ -1,6 +1,8 @@
 // Script behaviours for data recipes.
 #include "Tools/DataBuilder/ScriptData.h"
 
+#include <string>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Export/ScriptApi/Events/VeltoEvent.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 
 DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script)
@@ -22,6 +25,15 @@ DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Tr
     behaviour->SetScript(PPtr<MonoScript>(&script));
     builder.AddObject(file, *behaviour);
     return behaviour;
+}
+
+zx::Object* AddScriptInstance(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script,
+                              const char* recipe)
+{
+    auto* instance = static_cast<zx::Object*>(AddScriptBehaviour(builder, file, transform, script)->GetInstance());
+    if (instance == nullptr)
+        ErrorString(std::string("The ") + recipe + "'s script class " + script.GetScriptClassName() + " could not be found");
+    return instance;
 }
 
 MonoScript* AddScriptAsset(DataFileBuilder& builder, const char* file, const char* className, const char* nameSpace,

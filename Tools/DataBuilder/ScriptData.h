@@ -11,6 +11,10 @@ class MonoScript;
 class Object;
 class PreloadData;
 class Transform;
+namespace zx
+{
+class Object;
+} // namespace zx
 namespace api
 {
 class PersistentCall;
@@ -21,6 +25,10 @@ class VeltoEventBase;
 // the script's class cannot be found) is the behaviour's `GetInstance()`. The script itself must be placed
 // in a file by the recipe, and the script manager must list the script's assembly.
 DuruZizezodov* AddScriptBehaviour(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script);
+// The same behaviour's freshly constructed script instance, for the recipe to fill; a missing class is logged
+// as "The <recipe>'s script class <name> could not be found" and gives null.
+zx::Object* AddScriptInstance(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script,
+                              const char* recipe);
 
 // A script asset naming a class of a script image (`assemblyName`, e.g. "Assembly-CSharp.dll"), placed in
 // `file`. The builder lists the assemblies of the scripts it writes in the script manager.
