@@ -24,12 +24,20 @@ namespace
 int PinMesaDriverModule(dl_phdr_info* info, size_t, void*)
 {
     const char* name = info->dlpi_name;
-    if (name != nullptr && (std::strstr(name, "_dri.so") != nullptr || std::strstr(name, "libgallium") != nullptr))
+    if (name != nullptr && (std::strstr(name, "_dri.so") != nullptr || std::strstr(name, "libgallium") != nullptr ||
+                            std::strstr(name, "libEGL_mesa") != nullptr || std::strstr(name, "libglapi") != nullptr))
         dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
     return 0;
 }
 } // namespace
 #endif
+
+void PinDriverModulesForLeakCheck()
+{
+#if defined(VELTO_SANITIZER_BUILD)
+    dl_iterate_phdr(&PinMesaDriverModule, nullptr);
+#endif
+}
 
 namespace
 {
@@ -72,9 +80,7 @@ bool EGLContextHost::Create(int esMajorVersion, int width, int height)
     if (!eglInitialize(display, &major, &minor))
         return Fail("eglInitialize");
     InitialisedHosts()[this] = display;
-#if defined(VELTO_SANITIZER_BUILD)
-    dl_iterate_phdr(&PinMesaDriverModule, nullptr);
-#endif
+    PinDriverModulesForLeakCheck();
     if (!eglBindAPI(EGL_OPENGL_ES_API))
         return Fail("eglBindAPI");
 

@@ -9,6 +9,11 @@
 
 namespace gles
 {
+// Sanitizer builds: the Mesa driver modules loaded so far stay loaded until the process ends, so the leak
+// check at exit can still name the allocations they keep (and its suppression list can match them). A
+// no-op in other builds.
+void PinDriverModulesForLeakCheck();
+
 class EGLContextHost
 {
 public:

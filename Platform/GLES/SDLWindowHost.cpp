@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "Platform/GLES/EGLContextHost.h"
+
 namespace gles
 {
 namespace
@@ -55,6 +57,8 @@ bool SDLWindowHost::Create(const char* title, int width, int height, int esMajor
         return false;
     }
     gGL = &m_Functions;
+    // SDL unloads the driver it loaded when its video subsystem quits, before the leak check could name it.
+    PinDriverModulesForLeakCheck();
     return true;
 }
 

@@ -1,9 +1,13 @@
-// Captures console output while in scope, so tests can assert on what was logged.
+// Captures console output while in scope, so tests can assert on what was logged. The engine logs from its
+// worker threads too (the loading thread, the render thread), so entries are added under a lock.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Utilities/LogAssert.h"
@@ -31,11 +35,20 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     const std::vector<Entry>& Entries() const { return m_Entries; }
-    size_t Count() const { return m_Entries.size(); }
-    void Clear() { m_Entries.clear(); }
+    size_t Count() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Entries.size();
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Entries.clear();
+    }
     // Number of entries whose text contains the given piece.
     size_t CountContaining(const std::string& piece) const
     {
+        std::lock_guard<std::mutex> lock(m_Mutex);
         size_t n = 0;
         for (const Entry& e : m_Entries)
             if (e.text.find(piece) != std::string::npos)
@@ -45,6 +58,7 @@ public:
     bool Contains(const std::string& piece) const { return CountContaining(piece) > 0; }
     std::string All() const
     {
+        std::lock_guard<std::mutex> lock(m_Mutex);
         std::string all;
         for (const Entry& e : m_Entries)
             all += e.text;
@@ -67,10 +81,12 @@ private:
         std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
         if (n > 0)
             vsnprintf(text.data(), text.size() + 1, format, args);
-        self->m_Entries.push_back({type, text});
+        std::lock_guard<std::mutex> lock(self->m_Mutex);
+        self->m_Entries.push_back({type, std::move(text)});
         return self->echo;
     }
 
-    static inline LogCapture* s_Active = nullptr;
+    static inline std::atomic<LogCapture*> s_Active{nullptr};
+    mutable std::mutex m_Mutex;
     std::vector<Entry> m_Entries;
 };
