@@ -114,6 +114,26 @@ void Avatar::OnEnable()
     initialConstraint = central->get_constraints();
     central->set_constraints(static_cast<api::RigidbodyConstraints>(static_cast<int32_t>(initialConstraint) |
                                                                     static_cast<int32_t>(api::RigidbodyConstraints::FreezeRotation)));
+    // The points live outside this object and go on touching while it is inactive (the crafted quavel waits
+    // hidden in the machine and lands there): those touches were reported to nobody. Taking the points out
+    // and back makes the world report the contacts they hold now, so the count starts from what is touched.
+    contactCnt = 0;
+    hasContacts = false;
+    zx::Ref<zx::List<zx::Ref<ReferencePoint>>> points = mesh->get_ReferencePoints();
+    if (!points)
+        return;
+    for (zx::Ref<ReferencePoint> point : *points)
+    {
+        if (point->get_IsDummy())
+            continue;
+        zx::Ref<api::GameObject> go = point->get_GameObject();
+        if (!go->get_activeSelf())
+            continue;
+        go->SetActive(false);
+        go->SetActive(true);
+    }
+    // The points' bodies were made anew: their pairs must be kept apart again.
+    mesh->SetupCollisions();
 }
 
 void Avatar::Start()

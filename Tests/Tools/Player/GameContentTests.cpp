@@ -421,4 +421,87 @@ TEST_P(GameContentTest, AStartedGameBuildsTheColumnAndTheHazardTakesTheIdleQuave
 }
 
 INSTANTIATE_TEST_SUITE_P(EachScene, GameContentTest, ::testing::Values(0, 1, 2));
+
+// The crafted quavel in a run: each frame's height, upward speed and contact count.
+struct Flight
+{
+    struct Sample
+    {
+        float time, y, speed;
+        int contacts;
+    };
+    std::vector<Sample> samples;
+};
+
+Flight& Fly()
+{
+    static Flight s_Flight;
+    return s_Flight;
+}
+
+class GameJumpTest : public GameContentTest
+{
+protected:
+    void SetUp() override
+    {
+        GameContentTest::SetUp();
+        Fly() = Flight();
+    }
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        GameContentTest::InstallHooks(hooks);
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &RecordedBehaviourUpdate;
+    }
+    static void RecordedBehaviourUpdate()
+    {
+        WatchedBehaviourUpdate();
+        if (!Play().started || Play().diedAfter >= 0 || !game::Avatar::This)
+            return;
+        game::Avatar& avatar = *game::Avatar::This;
+        const float speed = avatar.mesh->get_CentralPoint()->get_Body3D()->get_velocity().y;
+        Fly().samples.push_back({api::Time::get_time() - Play().startedAt, avatar.get_transform()->get_position().y,
+                                 speed, avatar.contactCnt});
+    }
+};
+
+// The quavel crafted in the machine lands there while it is still hidden. Once it stands on the start
+// platform in a run, a tap makes it jump and it lands again; a tap in the air does nothing.
+TEST_P(GameJumpTest, ATapInARunJumpsTheGroundedQuavelAndATapInTheAirDoesNothing)
+{
+    LogCapture cap;
+    // The start (frame 400), a jump off the start platform, and a tap in the air well before any landing.
+    const std::string controls = m_GameBundle.Path() + "/controls.txt";
+    {
+        std::ofstream file(controls);
+        file << "400 tap 80 200\n412 tap 80 200\n424 tap 80 200\n";
+    }
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "520", "--size", "160x284", "--script", controls};
+    ASSERT_EQ(0, Run(args)) << cap.All();
+    const std::vector<Flight::Sample>& samples = Fly().samples;
+    ASSERT_GT(samples.size(), 30u);
+    std::string trace;
+    for (const Flight::Sample& s : samples)
+        trace += std::to_string(s.time) + " y " + std::to_string(s.y) + " v " + std::to_string(s.speed) + " c " +
+                 std::to_string(s.contacts) + "\n";
+    // Standing on the platform, its contacts counted, before the jump.
+    EXPECT_GT(samples.front().contacts, 0) << trace;
+    // A take-off shows as the upward speed leaping by more than half the jump's strength in one frame.
+    std::vector<size_t> takeOffs;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i].speed - samples[i - 1].speed > 6.0f)
+            takeOffs.push_back(i);
+    ASSERT_EQ(takeOffs.size(), 1u) << trace;
+    const Flight::Sample& ground = samples[takeOffs[0] - 1];
+    float highest = ground.y;
+    for (size_t i = takeOffs[0]; i < samples.size() && samples[i].time - ground.time <= 0.5f; ++i)
+        highest = std::max(highest, samples[i].y);
+    EXPECT_GT(highest - ground.y, 1.0f) << trace;
+    // It lands again: touching, at rest, before the samples end.
+    const Flight::Sample& last = samples.back();
+    EXPECT_GT(last.contacts, 0) << trace;
+    EXPECT_LT(std::fabs(last.speed), 0.5f) << trace;
+    EXPECT_LT(last.y, highest - 0.5f) << trace;
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstScene, GameJumpTest, ::testing::Values(0));
 } // namespace gamecontent
