@@ -345,7 +345,7 @@ template <class T> T* PieceMove(DataFileBuilder& builder, Transform& piece, Mono
     return move;
 }
 
-struct PieceSpec
+struct PieceShape
 {
     const char* name;
     enum Kind { Static, Slide, DoubleSlide, Flap } kind;
@@ -356,35 +356,35 @@ struct PieceSpec
     const char* forbidden;
 };
 
-const PieceSpec kPieces[] = {
-    {"Static Wide", PieceSpec::Static, 0, 3.0f, 0, 0, nullptr},
-    {"Static", PieceSpec::Static, 0, 2.0f, 0, 0, nullptr},
-    {"Slider Left", PieceSpec::Slide, -1, 2.0f, 3.0f, 0, nullptr},
-    {"Slider Right", PieceSpec::Slide, 1, 2.0f, 3.0f, 0, nullptr},
-    {"Slider Left Wide", PieceSpec::Slide, -1, 2.6f, 2.5f, 0, nullptr},
-    {"Slider Right Wide", PieceSpec::Slide, 1, 2.6f, 2.5f, 0, nullptr},
-    {"Slider Left Rise", PieceSpec::Slide, -1, 2.0f, 3.0f, 1.5f, nullptr},
-    {"Slider Right Rise", PieceSpec::Slide, 1, 2.0f, 3.0f, 1.5f, nullptr},
-    {"Double Sliders", PieceSpec::DoubleSlide, -1, 1.2f, 3.0f, 0, nullptr},
-    {"Double Sliders Rise", PieceSpec::DoubleSlide, 1, 1.2f, 3.0f, 1.5f, nullptr},
-    {"Narrow Fast Left", PieceSpec::Slide, -1, 1.2f, 6.0f, 0, nullptr},
-    {"Narrow Fast Right", PieceSpec::Slide, 1, 1.2f, 6.0f, 0, nullptr},
-    {"Flap Left", PieceSpec::Flap, -1, 2.2f, 90.0f, 0, nullptr},
-    {"Flap Right", PieceSpec::Flap, 1, 2.2f, 90.0f, 0, nullptr},
+const PieceShape kPieces[] = {
+    {"Static Wide", PieceShape::Static, 0, 3.0f, 0, 0, nullptr},
+    {"Static", PieceShape::Static, 0, 2.0f, 0, 0, nullptr},
+    {"Slider Left", PieceShape::Slide, -1, 2.0f, 3.0f, 0, nullptr},
+    {"Slider Right", PieceShape::Slide, 1, 2.0f, 3.0f, 0, nullptr},
+    {"Slider Left Wide", PieceShape::Slide, -1, 2.6f, 2.5f, 0, nullptr},
+    {"Slider Right Wide", PieceShape::Slide, 1, 2.6f, 2.5f, 0, nullptr},
+    {"Slider Left Rise", PieceShape::Slide, -1, 2.0f, 3.0f, 1.5f, nullptr},
+    {"Slider Right Rise", PieceShape::Slide, 1, 2.0f, 3.0f, 1.5f, nullptr},
+    {"Double Sliders", PieceShape::DoubleSlide, -1, 1.2f, 3.0f, 0, nullptr},
+    {"Double Sliders Rise", PieceShape::DoubleSlide, 1, 1.2f, 3.0f, 1.5f, nullptr},
+    {"Narrow Fast Left", PieceShape::Slide, -1, 1.2f, 6.0f, 0, nullptr},
+    {"Narrow Fast Right", PieceShape::Slide, 1, 1.2f, 6.0f, 0, nullptr},
+    {"Flap Left", PieceShape::Flap, -1, 2.2f, 90.0f, 0, nullptr},
+    {"Flap Right", PieceShape::Flap, 1, 2.2f, 90.0f, 0, nullptr},
     // Never straight after a right slider: two pieces from opposite sides in a row look like one.
-    {"Slider Left Late", PieceSpec::Slide, -1, 2.0f, 4.0f, 0, "Slider Right"},
+    {"Slider Left Late", PieceShape::Slide, -1, 2.0f, 4.0f, 0, "Slider Right"},
 };
 
-void SetUpSlide(game::LinearMove& move, const PieceSpec& spec)
+void SetUpSlide(game::LinearMove& move, const PieceShape& shape)
 {
-    move.speed = spec.speed;
-    move.direction = spec.side < 0 ? 1.0f : -1.0f;
+    move.speed = shape.speed;
+    move.direction = shape.side < 0 ? 1.0f : -1.0f;
     move.allowNormalizedDoneDistance = true;
-    if (spec.rise > 0)
+    if (shape.rise > 0)
     {
-        move.moveUpDistance = spec.rise;
+        move.moveUpDistance = shape.rise;
         move.upSpeed = 2.0f;
-        move.heightToNextWhenMoveUp = spec.rise;
+        move.heightToNextWhenMoveUp = shape.rise;
         move.delayToNextWhenMoveUp = 0.3f;
     }
 }
@@ -392,56 +392,56 @@ void SetUpSlide(game::LinearMove& move, const PieceSpec& spec)
 std::vector<Transform*> PiecePrefabs(DataFileBuilder& builder, const PieceScripts& scripts, const PieceLook& look)
 {
     std::vector<Transform*> prefabs;
-    for (const PieceSpec& spec : kPieces)
+    for (const PieceShape& shape : kPieces)
     {
-        Transform* root = recipe::AddGameObject(builder, kShared, spec.name, nullptr);
+        Transform* root = recipe::AddGameObject(builder, kShared, shape.name, nullptr);
         prefabs.push_back(root);
-        const float start = 5.0f * spec.side;
-        switch (spec.kind)
+        const float start = 5.0f * shape.side;
+        switch (shape.kind)
         {
-        case PieceSpec::Static: {
-            Transform* piece = AddPiece(builder, *root, "Piece", Vector3f(0, 0, 0), spec.width, false, true, scripts, look);
+        case PieceShape::Static: {
+            Transform* piece = AddPiece(builder, *root, "Piece", Vector3f(0, 0, 0), shape.width, false, true, scripts, look);
             if (auto* move = PieceMove<game::Move>(builder, *piece, *scripts.move, true))
                 move->hasDone = move->hasClosed = true; // in place from the start
             break;
         }
-        case PieceSpec::Slide: {
-            Transform* piece = AddPiece(builder, *root, "Piece", Vector3f(start, 0, 0), spec.width, true, true, scripts, look);
+        case PieceShape::Slide: {
+            Transform* piece = AddPiece(builder, *root, "Piece", Vector3f(start, 0, 0), shape.width, true, true, scripts, look);
             if (auto* move = PieceMove<game::LinearMove>(builder, *piece, *scripts.linear, true))
             {
-                SetUpSlide(*move, spec);
-                if (spec.forbidden)
+                SetUpSlide(*move, shape);
+                if (shape.forbidden)
                 {
                     move->forbidden = zx::Array<zx::Ref<zx::String>>::New(1);
-                    (*move->forbidden)[0] = zx::Str(spec.forbidden);
+                    (*move->forbidden)[0] = zx::Str(shape.forbidden);
                 }
             }
             break;
         }
-        case PieceSpec::DoubleSlide: {
+        case PieceShape::DoubleSlide: {
             // Two halves meet in the column; the first is the one the generator follows.
             for (int half = 0; half < 2; ++half)
             {
-                const float side = half == 0 ? spec.side : -spec.side;
+                const float side = half == 0 ? shape.side : -shape.side;
                 Transform* piece = AddPiece(builder, *root, half == 0 ? "Piece" : "Other Half",
-                                            Vector3f(5.0f * side, 0, 0), spec.width, true, half == 0, scripts, look);
+                                            Vector3f(5.0f * side, 0, 0), shape.width, true, half == 0, scripts, look);
                 if (auto* move = PieceMove<game::LinearMove>(builder, *piece, *scripts.linear, half == 0))
                 {
-                    PieceSpec halfSpec = spec;
-                    halfSpec.side = side;
-                    SetUpSlide(*move, halfSpec);
-                    move->distance = spec.width / 2;
+                    PieceShape halfShape = shape;
+                    halfShape.side = side;
+                    SetUpSlide(*move, halfShape);
+                    move->distance = shape.width / 2;
                 }
             }
             break;
         }
-        case PieceSpec::Flap: {
-            Transform* piece = AddPiece(builder, *root, "Piece", Vector3f(0, 0, 0), spec.width, false, true, scripts, look);
+        case PieceShape::Flap: {
+            Transform* piece = AddPiece(builder, *root, "Piece", Vector3f(0, 0, 0), shape.width, false, true, scripts, look);
             piece->SetLocalRotationOnCompareWithoutNotification(
-                EulerToQuaternion(Vector3f(0, 0, 70.0f * spec.side) * kDeg2Rad));
+                EulerToQuaternion(Vector3f(0, 0, 70.0f * shape.side) * kDeg2Rad));
             if (auto* move = PieceMove<game::AngularMove>(builder, *piece, *scripts.angular, true))
             {
-                move->speed = spec.speed;
+                move->speed = shape.speed;
                 move->targetAngle = 0.0f;
                 move->doneAngle = 5.0f;
             }
