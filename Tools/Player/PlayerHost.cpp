@@ -1066,8 +1066,10 @@ public:
             m_VirtualClock.Follow(&m_Controller);
             SetPlatformClock(&m_VirtualClock);
         }
+        // Absolute, since the player works in its data folder: a home given relative to where it was started
+        // would otherwise name another folder once the data folder is current (writes at exit then failed).
         if (!m_Options.home.empty())
-            SetApplicationHomeFolder(m_Options.home);
+            SetApplicationHomeFolder(std::filesystem::absolute(m_Options.home).lexically_normal().string());
 
         // A window when the run is not headless and there is a display to put it on.
         m_Display.GL().SetWantWindow(!m_Options.headless &&

@@ -65,15 +65,16 @@ def picture_problems(shot, reviewed):
 
 
 def scene_problems(velto_player, data, scratch, level, name, reviewed):
-    """Scene `level` of the build list on a fresh home of its own, screenshot at 5 s."""
-    home = os.path.join(scratch, "home-%d" % level)
+    """Scene `level` of the build list on a fresh home of its own, screenshot at 5 s. The home is given
+    relative to where the player starts, as ./play gives it: its writes at exit must land there too."""
+    home = "home-%d" % level
     controls = os.path.join(scratch, "scene-%d.txt" % level)
     shot = os.path.join(scratch, name)
     with open(controls, "w") as f:
         f.write("300 screenshot %s\n" % shot)
     run = subprocess.run([velto_player, "--data", data, "--home", home, "--headless", "--gles", "3",
                           "--size", "%dx%d" % SIZE, "--frames", "310", "--level", str(level), "--script", controls],
-                         capture_output=True, text=True)
+                         capture_output=True, text=True, cwd=scratch)
     log = run.stdout + run.stderr
     problems = []
     if run.returncode != 0 or "; 0 errors logged" not in log:
