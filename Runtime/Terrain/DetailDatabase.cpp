@@ -194,12 +194,13 @@ void DetailDatabase::GenerateTextureAtlasThreaded()
         return;
     Texture2D* atlas = VELTO_NEW(Texture2D, kMemBaseObject)(kMemBaseObject, kCreateOnLoadingThread);
     atlas->Reset();
-    atlas->AwakeFromLoadThreaded();
     m_AtlasTexture = atlas;
     m_PreloadAtlasRects.assign(textures.size(), Rectf(0, 0, 0, 0));
     atlas->SetStoredColorSpaceNoDirtyNoApply(AtlasColorSpace(textures));
     PackTextureAtlasSimple(atlas, kMaxAtlasSize, int(textures.size()), textures.data(), m_PreloadAtlasRects.data(), 0,
                            false, false);
+    // Handed to the main thread's upload only once packed: the upload reads the image the packing writes.
+    atlas->AwakeFromLoadThreaded();
 }
 
 void DetailDatabase::ValidateLoadedData()
