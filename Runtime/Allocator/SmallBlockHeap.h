@@ -158,6 +158,7 @@ public:
     }
 
 private:
+    [[gnu::always_inline]] inline void ReleaseToCache(ThreadCache* cache, char* slot, uint32_t classIndex);
     struct SizeClass
     {
         FreeSlot* free = nullptr;
@@ -284,6 +285,14 @@ inline bool SmallBlockHeap::DeallocateCached(void* block)
     if (s_CacheIds[m_CacheSlot] != m_Id)
         return false;
     ThreadCache* cache = s_CachePointers[m_CacheSlot];
+    ReleaseToCache(cache, slot, classIndex);
+    return true;
+}
+
+// A released slot joins this thread's free list of its class: counters, live mark, push, and a flush of half
+// the list once it holds more than the cache keeps.
+inline void SmallBlockHeap::ReleaseToCache(ThreadCache* cache, char* slot, uint32_t classIndex)
+{
     if (m_Counted)
     {
         const int64_t size = static_cast<int64_t>(ReadSize(slot));
@@ -297,7 +306,6 @@ inline bool SmallBlockHeap::DeallocateCached(void* block)
     bin.head = free;
     if (++bin.count > kCacheLimit)
         Flush(cache, classIndex, kCacheLimit / 2);
-    return true;
 }
 
 inline void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)
@@ -309,17 +317,5 @@ inline void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)
         return;
     }
     char* slot = static_cast<char*>(block) - kBlockHeader;
-    if (m_Counted)
-    {
-        const int64_t size = static_cast<int64_t>(ReadSize(slot));
-        cache->used.store(cache->used.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
-        cache->blocks.store(cache->blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    }
-    SetLiveMark(slot, 0);
-    FreeSlot* free = reinterpret_cast<FreeSlot*>(slot);
-    ThreadCache::Bin& bin = cache->bins[classIndex];
-    free->next = bin.head;
-    bin.head = free;
-    if (++bin.count > kCacheLimit)
-        Flush(cache, classIndex, kCacheLimit / 2);
+    ReleaseToCache(cache, slot, classIndex);
 }
