@@ -1810,6 +1810,11 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
     ios::SetNetworkAllowed(options.allowNetwork);
     ios::SetInstalledURLSchemes(options.installedSchemes);
     InstallNativeBannerBridge(BundlePathOf(options.dataFolder));
+    if (!InstallGameSettingsFile(options.gameSettings, error))
+    {
+        std::fprintf(stderr, "velto-player: %s\n", error.c_str());
+        return 2;
+    }
     HostSignalGuard signals;
     PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);

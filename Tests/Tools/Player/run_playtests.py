@@ -7,6 +7,7 @@ Tests/Tools/Player/playtests/NAME.py, then looks at what the run left:
     ARGS = []               # extra velto-player arguments
     SEED = None             # the seeded save's entries in check_game.py's SEEDED form, or None: a fresh home
     def check(run): ...     # a list of problems; [] when the playtest holds
+    def prepare(run): ...   # optional: lays files into the home or the folder before the launch
 A playtest whose launch exits non-zero, or whose log lacks "; 0 errors logged" or holds "Exception", fails
 whatever its check says. Four playtests run at a time; one line each is printed.
 Usage: run_playtests.py VELTO_DATA VELTO_PLAYER SCRATCH [--update-pictures] [--only NAME ...]
@@ -14,6 +15,7 @@ Usage: run_playtests.py VELTO_DATA VELTO_PLAYER SCRATCH [--update-pictures] [--o
 picture so written must still be looked at before it is committed); --only runs the named playtests alone."""
 import concurrent.futures
 import importlib.util
+import json
 import os
 import shutil
 import subprocess
@@ -71,6 +73,22 @@ class Run:
         """`name` relative to the run's folder (an absolute path stays as it is)."""
         return os.path.join(self.dir, name)
 
+    def write(self, name, text):
+        """Writes `text` to `name` under the home (its folders made), as an outside service would have left it."""
+        path = os.path.join(self.home, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def events(self):
+        """The analytics events the game recorded (Documents/Analytics/events.jsonl), oldest first."""
+        path = os.path.join(self.home, "Documents", "Analytics", "events.jsonl")
+        if not os.path.exists(path):
+            return []
+        with open(path) as f:
+            return [json.loads(line) for line in f if line.strip()]
+
     def save(self):
         """The save's entries by key, {key: (kind, value)}, or None when there is no readable save."""
         return save_entries(self.home)
@@ -126,6 +144,8 @@ def play(name, velto_player, data, scratch, update):
         check = load_check(name)
         if getattr(check, "SEED", None) is not None:
             seed_home(run.home, check.SEED)
+        if hasattr(check, "prepare"):
+            check.prepare(run)
         frames = getattr(check, "FRAMES", DEFAULT_FRAMES)
         run.code, run.log = run.launch(name + ".txt", frames, getattr(check, "ARGS", []))
         with open(run.path("player.log"), "w") as f:
