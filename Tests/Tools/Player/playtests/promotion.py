@@ -1,0 +1,98 @@
+"""The cross-promotion against a promotion server on loopback, named by the test account's settings: the first
+launch asks nothing; the next launches show the ad once per "Repeat" (2), counted in the user defaults, and
+then no more. While it shows it takes the taps it covers, so a tap on the field starts no run; its close
+button removes it, and the next tap on the field starts one."""
+import http.server
+import os
+import struct
+import sys
+import threading
+import zlib
+
+FRAMES = 330
+ARGS = ["--game-settings", "settings.txt"]
+SEED = None
+LIST_PATH = "/iphone/pushnotification/interstitiel/interstitiel.xml?app=plinkwell"
+# The ad image is 240 x 200 pixels, shown at half size (120 x 100) in the middle of the 320 x 568 view; the
+# close button (30 across) sits 5 inside its bottom left corner: its centre at (120, 314).
+AD_SIZE = (240, 200)
+CLOSE = (120, 314)
+# On the second launch: a tap on the field while the ad shows, the close button, then the field again.
+SECOND = ["300 tap 160 420", "330 screenshot covered.png", "360 tap %d %d" % CLOSE, "420 tap 160 420",
+          "480 screenshot uncovered.png"]
+_servers = {}
+
+
+def png(width, height, rgb):
+    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+class Promotion(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        server = self.server
+        server.requests.append(self.path)
+        if self.path == LIST_PATH:
+            body = ("Id:7;Repeat:2;Link:http://page.test/7;Itunesid:;Image:%s/ad.png;Appname:promoted;"
+                    % server.url).encode("ascii")
+        elif self.path == "/ad.png":
+            body = png(AD_SIZE[0], AD_SIZE[1], (200, 60, 160))
+        else:
+            self.send_error(404)
+            return
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def prepare(run):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Promotion)
+    server.requests = []
+    server.url = "http://127.0.0.1:%d" % server.server_address[1]
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    _servers[run.name] = server
+    with open(run.path("settings.txt"), "w") as f:
+        f.write("facebookBannerId=native-test\npromotionServer=%s\n" % server.url)
+
+
+def tap_to_play_shows(rows):
+    """The menu's green "Tap to play" button below the quavel."""
+    return sum(1 for row in rows[345:380] for p in row[95:225] if p[1] > 150 and p[0] < 120 and p[2] < 120) > 1500
+
+
+def check(run):
+    server = _servers.pop(run.name)
+    try:
+        return problems_of(run, server)
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+def problems_of(run, server):
+    problems = []
+    if server.requests:
+        problems.append("the first launch asked the promotion server: %s" % server.requests)
+    shown = []
+    for launch, script in enumerate([SECOND, [], []], 2):
+        code, log = run.launch(script, frames=500, args=ARGS)
+        if code != 0 or "; 0 errors logged" not in log:
+            problems.append("launch %d exited %d or logged errors" % (launch, code))
+        shown.append([line.split("showing the ad ", 1)[1] for line in log.splitlines() if "showing the ad " in line])
+    want = [['"7" (showing 1 of 2)'], ['"7" (showing 2 of 2)'], []]
+    if shown != want:
+        problems.append("the launches showed %s, expected %s" % (shown, want))
+    if not tap_to_play_shows(run.pixels("covered.png")):
+        problems.append("a tap on the field while the ad showed started a run")
+    if tap_to_play_shows(run.pixels("uncovered.png")):
+        problems.append("after the close button the field's tap started no run: the ad still covers it")
+    return problems
