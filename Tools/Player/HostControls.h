@@ -69,6 +69,10 @@ enum HostCommand
     kHostAuthorize,
     // "store sheet ok|fail": whether the store's product sheets load (control script only; `key` 1 for ok).
     kHostStoreSheet,
+    // "tap object NAME": a tap where the active game object NAME (a name or a path, as the scripts find
+    // objects) is on the screen, through the camera that draws its layer (control script only; `text` NAME).
+    // The place is read when the tick comes, so a script holds whatever the layout.
+    kHostTapObject,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

@@ -60,6 +60,10 @@
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "PlatformDependent/iPhonePlayer/UserAuthorizationManager.h"
 #include "Runtime/BaseClasses/AsyncOperation.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Platform/iOS/DeviceServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -1283,6 +1287,8 @@ private:
                 services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
             else if (scripted.command == kHostStoreLoad)
                 services::Store::Get().SetLoadSucceeds(scripted.key != 0);
+            else if (scripted.command == kHostTapObject)
+                TapObject(scripted);
             else if (scripted.command == kHostStoreSheet)
                 services::Store::Get().SetSheetLoads(scripted.key != 0);
             else if (scripted.command == kHostAccel)
@@ -1506,6 +1512,51 @@ private:
     {
         m_Shell.GetAccelerometer().SetOrientation(VeltoCurrentOrientation());
         m_Shell.GetAccelerometer().SetReading(x, y, z);
+    }
+
+    // A tap at the place of the named active game object: its position through the enabled on-screen
+    // camera of the highest depth that draws its layer, in view pixels from the top left. An object that
+    // is missing, drawn by no camera or outside the view is an error of the script: nothing is tapped.
+    void TapObject(const ScriptedCommand& scripted)
+    {
+        const char* problem = nullptr;
+        Transform* transform = FindActiveTransformWithPath(scripted.text.c_str());
+        Camera* camera = nullptr;
+        if (transform == nullptr)
+            problem = "there is no active object of that name";
+        else if (RenderManager* renderer = GetRenderManagerPtr())
+        {
+            const uint32_t layer = transform->GetGameObject().GetLayerMask();
+            for (const PPtr<Camera>& each : renderer->GetOnscreenCameras())
+            {
+                Camera* candidate = each;
+                if (candidate != nullptr && candidate->GetEnabled() && (candidate->GetCullingMask() & layer) != 0 &&
+                    (camera == nullptr || candidate->GetDepth() > camera->GetDepth()))
+                    camera = candidate;
+            }
+        }
+        if (transform != nullptr && camera == nullptr)
+            problem = "no camera draws its layer";
+        ScriptedCommand tap = scripted;
+        tap.command = kHostTap;
+        if (problem == nullptr)
+        {
+            bool projects = false;
+            const Vector3f screen = camera->WorldToScreenPoint(transform->GetPosition(), &projects);
+            tap.x = screen.x;
+            tap.y = float(m_Options.height) - screen.y;
+            if (!projects || !(tap.x >= 0.0f && tap.y >= 0.0f && tap.x <= float(m_Options.width) &&
+                               tap.y <= float(m_Options.height)))
+                problem = "it lies outside the view";
+        }
+        if (problem != nullptr)
+        {
+            ErrorString("velto-player: line " + std::to_string(scripted.line) + ": tap object '" + scripted.text +
+                        "': " + problem);
+            return;
+        }
+        printf_console("velto-player: tap object '%s' at %.0f %.0f\n", scripted.text.c_str(), tap.x, tap.y);
+        ApplyInput(tap);
     }
 
     // Scripted touches and keys go through the same entry points as the phone's; they arrive before the
