@@ -213,6 +213,11 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
             return false;
         if (factor.empty())
             return true;
+        if (factor == "views")
+        {
+            command.text = factor;
+            return true;
+        }
         char* end = nullptr;
         const long n = std::strtol(factor.c_str(), &end, 10);
         // Each step of the factor renders the scene n x n times; beyond 8 the image is too big to hold.

@@ -34,7 +34,9 @@ enum HostCommand
     // purchase outcome) and "store load ok|fail" (`key` 1 for ok).
     kHostStoreBuy,
     kHostStoreLoad,
-    // "screenshot PATH [N]": a capture of the next presented frame at N times its size (control script only).
+    // "screenshot PATH [N]": a capture of the next presented frame at N times its size (control script only);
+    // "screenshot PATH views": the frame with the shell's own views over it (banners, pop-ups, the
+    // cross-promotion) as the screen shows them, `text` "views".
     kHostScreenshot,
     // "connect-display W H" (x, y the size in pixels) and "disconnect-display N" (key the screen's number).
     kHostConnectDisplay,

@@ -205,6 +205,19 @@ public:
         HardwareInfoReporter::SetHeadless(true);
     }
 
+    // The shell's own views over a system buffer of w x h pixels, filled into the bound draw framebuffer of
+    // targetW x targetH pixels.
+    void DrawShellViews(int w, int h, int targetW, int targetH)
+    {
+        if (!IsValid())
+            return;
+        const VeltoView* view = VeltoGetGLView();
+        const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
+        const float viewW = bounds ? view->GetRecord().boundsWidth : float(w) / m_PointScale;
+        const float viewH = bounds ? view->GetRecord().boundsHeight : float(h) / m_PointScale;
+        DrawOverlay(Functions(), CollectShellOverlay(m_ShownFrames, viewW, viewH), viewW, viewH, targetW, targetH);
+    }
+
     // The system buffer of the frame, shown in the window (OpenGL ES 3 copies it; 2 has no blit).
     void Show(GLuint systemFB, int w, int h)
     {
@@ -230,11 +243,7 @@ public:
                 if (VeltoVideoViewController* controller = movie->GetMovieController())
                     if (const std::shared_ptr<ios::MediaFrame>& frame = controller->CurrentFrame())
                         DrawMovieFrame(gl, *frame, controller->backgroundColor, drawableW, drawableH);
-            const VeltoView* view = VeltoGetGLView();
-            const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
-            const float viewW = bounds ? view->GetRecord().boundsWidth : float(w) / m_PointScale;
-            const float viewH = bounds ? view->GetRecord().boundsHeight : float(h) / m_PointScale;
-            DrawOverlay(gl, CollectShellOverlay(m_ShownFrames, viewW, viewH), viewW, viewH, drawableW, drawableH);
+            DrawShellViews(w, h, drawableW, drawableH);
             gl.glBindFramebuffer(kGLFramebuffer, systemFB);
         }
         ++m_ShownFrames;
@@ -468,6 +477,17 @@ public:
         // Every other display presents too; a rendering size requested for one applies now.
         if (m_External != nullptr)
             m_External->Present();
+    }
+
+    // The next capture shows the shell's views over the frame, as the screen does.
+    void CaptureShellViewsNext()
+    {
+        m_Bridge.DrawBeforeNextCapture([this] {
+            const SurfaceShape& shape = m_Surface.shape;
+            const bool target = m_Surface.targetFB != 0;
+            m_GL.DrawShellViews(int(shape.systemW), int(shape.systemH), int(target ? shape.targetW : shape.systemW),
+                                int(target ? shape.targetH : shape.systemH));
+        });
     }
 
     // The shell's display manager, whose external displays present with the main one.
@@ -1297,6 +1317,8 @@ private:
             {
                 const std::string path = ScreenshotPathFromWorkingFolder(scripted.path);
                 RequestCaptureScreenshot(path, scripted.key);
+                if (scripted.text == "views")
+                    m_Display.CaptureShellViewsNext();
                 printf_console("velto-player: screenshot %s\n", path.c_str());
             }
             else if (scripted.command == kHostConnectDisplay)

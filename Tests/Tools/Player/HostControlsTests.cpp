@@ -180,8 +180,13 @@ TEST(HostControls, ScreenshotLinesCarryTheirPathAndFactor)
 {
     std::vector<ScriptedCommand> commands;
     std::string error;
-    ASSERT_TRUE(ParseControlScript("1 screenshot shot.png\n2 screenshot /tmp/big.png 2\n", commands, error)) << error;
-    ASSERT_EQ(2u, commands.size());
+    ASSERT_TRUE(ParseControlScript("1 screenshot shot.png\n2 screenshot /tmp/big.png 2\n3 screenshot seen.png views\n",
+                                   commands, error))
+        << error;
+    ASSERT_EQ(3u, commands.size());
+    EXPECT_EQ("views", commands[2].text);
+    EXPECT_EQ(0, commands[2].key);
+    EXPECT_EQ("", commands[0].text);
     EXPECT_EQ(kHostScreenshot, commands[0].command);
     EXPECT_EQ("shot.png", commands[0].path);
     EXPECT_EQ(0, commands[0].key);

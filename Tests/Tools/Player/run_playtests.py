@@ -32,6 +32,7 @@ from player_shots import build_data  # noqa: E402
 SCRIPTS = os.path.normpath(os.path.join(HERE, "..", "..", "..", "Tools", "Player", "playtests"))
 CHECKS = os.path.join(HERE, "playtests")
 REVIEWED = os.path.join(HERE, "Game", "playtests")
+sys.path.insert(0, CHECKS)  # the checks' shared helpers
 # Every playtest starts on the same local date, so date-bound game logic plays the same way each time.
 CLOCK = "2026-03-02T10:00:00"
 POOL = 4
@@ -159,7 +160,13 @@ def play(name, velto_player, data, scratch, update):
 
 def playtest_names():
     scripts = {f[:-4] for f in os.listdir(SCRIPTS) if f.endswith(".txt")}
-    checks = {f[:-3] for f in os.listdir(CHECKS) if f.endswith(".py") and not f.startswith("_")}
+    # Modules without a check() are helpers the checks share.
+    checks = set()
+    for f in os.listdir(CHECKS):
+        if f.endswith(".py"):
+            with open(os.path.join(CHECKS, f)) as module:
+                if "\ndef check(" in module.read():
+                    checks.add(f[:-3])
     return sorted(scripts), sorted(checks - scripts)
 
 
