@@ -1,7 +1,8 @@
 """The cross-promotion against a promotion server on loopback, named by the test account's settings: the first
 launch asks nothing; the next launches show the ad once per "Repeat" (2), counted in the user defaults, and
-then no more. While it shows it takes the taps it covers, so a tap on the field starts no run; its close
-button removes it, and the next tap on the field starts one."""
+then no more. The screen shows the ad's image in its middle; while it shows it takes the taps it covers, so a
+tap on the field starts no run; its close button removes it from the screen, and the next tap on the field
+starts one."""
 import http.server
 import os
 import struct
@@ -18,8 +19,9 @@ LIST_PATH = "/iphone/pushnotification/interstitiel/interstitiel.xml?app=plinkwel
 AD_SIZE = (240, 200)
 CLOSE = (120, 314)
 # On the second launch: a tap on the field while the ad shows, the close button, then the field again.
-SECOND = ["300 tap 160 420", "330 screenshot covered.png", "360 tap %d %d" % CLOSE, "420 tap 160 420",
-          "480 screenshot uncovered.png"]
+SECOND = ["290 screenshot shown.png views", "300 tap 160 420", "330 screenshot covered.png", "360 tap %d %d" % CLOSE,
+          "410 screenshot closed.png views", "420 tap 160 420", "480 screenshot uncovered.png"]
+AD_COLOUR = (200, 60, 160)
 _servers = {}
 
 
@@ -69,6 +71,12 @@ def tap_to_play_shows(rows):
     return sum(1 for row in rows[345:380] for p in row[95:225] if p[1] > 150 and p[0] < 120 and p[2] < 120) > 1500
 
 
+def ad_shows(rows):
+    """The ad image over the middle of the screen (the shell draws an image in its mean colour)."""
+    middle = [p for row in rows[240:295] for p in row[105:215]]  # above the marks in its bottom corners
+    return sum(1 for p in middle if max(abs(a - b) for a, b in zip(p, AD_COLOUR)) <= 8) > 0.9 * len(middle)
+
+
 def check(run):
     server = _servers.pop(run.name)
     try:
@@ -91,6 +99,10 @@ def problems_of(run, server):
     want = [['"7" (showing 1 of 2)'], ['"7" (showing 2 of 2)'], []]
     if shown != want:
         problems.append("the launches showed %s, expected %s" % (shown, want))
+    if not ad_shows(run.pixels("shown.png")):
+        problems.append("the screen shows no ad in its middle while the promotion is up")
+    if ad_shows(run.pixels("closed.png")):
+        problems.append("the ad still shows after its close button")
     if not tap_to_play_shows(run.pixels("covered.png")):
         problems.append("a tap on the field while the ad showed started a run")
     if tap_to_play_shows(run.pixels("uncovered.png")):
