@@ -8,6 +8,10 @@ Tests/Tools/Player/playtests/NAME.py, then looks at what the run left:
     SEED = None             # the seeded save's entries in check_game.py's SEEDED form, or None: a fresh home
     def check(run): ...     # a list of problems; [] when the playtest holds
     def prepare(run): ...   # optional: lays files into the home or the folder before the launch
+`run` gives .dir (the player's working folder), .home, .code, .log, .save(), .events(), .pixels(shot),
+.picture(shot, reviewed_name), .write(name, text) under the home, .launch(script, frames, args, env) for a
+further launch on the same home, and .launch_problems(what, code, log). A module in that folder without a
+check() is a helper the checks share (regions.py: screen regions that need no reviewed picture).
 A playtest whose launch exits non-zero, or whose log lacks "; 0 errors logged" or holds "Exception", fails
 whatever its check says. Four playtests run at a time; one line each is printed.
 Usage: run_playtests.py VELTO_DATA VELTO_PLAYER SCRATCH [--update-pictures] [--only NAME ...]
@@ -110,6 +114,10 @@ class Run:
             shutil.copyfile(shot_path, reviewed)
             return []
         return picture_problems(shot_path, reviewed)
+
+    def launch_problems(self, what, code, log):
+        """What the runner holds against any launch, for a further one: its exit, logged errors, exceptions."""
+        return log_problems(what, code, log)
 
     def launch(self, script=None, frames=DEFAULT_FRAMES, args=(), env=None):
         """A further launch on the same home and folder; `script` is a list of "TICK COMMAND" lines, a file

@@ -1,16 +1,16 @@
 """A first launch starts advertising 13 s in: the bottom banner strip is not there at 12.7 s and is drawn at
 14 s."""
-import banners
+import regions
 
 FRAMES = 850
-ARGS = banners.ARGS
+ARGS = regions.ARGS
 SEED = None
 
 
 def prepare(run):
-    banners.write_settings(run)
+    regions.write_settings(run)
 
 
 def check(run):
-    return (banners.banner_problems(run, "before.png", False, "at 12.7 s") +
-            banners.banner_problems(run, "after.png", True, "at 14 s"))
+    return (regions.banner_problems(run, "before.png", False, "at 12.7 s") +
+            regions.banner_problems(run, "after.png", True, "at 14 s"))

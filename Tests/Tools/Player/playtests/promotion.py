@@ -4,11 +4,10 @@ then no more. The screen shows the ad's image in its middle; while it shows it t
 tap on the field starts no run; its close button removes it from the screen, and the next tap on the field
 starts one."""
 import http.server
-import os
-import struct
-import sys
 import threading
-import zlib
+
+import regions
+from png_pictures import write_png
 
 FRAMES = 330
 ARGS = ["--game-settings", "settings.txt"]
@@ -25,16 +24,6 @@ AD_COLOUR = (200, 60, 160)
 _servers = {}
 
 
-def png(width, height, rgb):
-    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
-
-    def chunk(kind, body):
-        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-
-
 class Promotion(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         server = self.server
@@ -43,7 +32,7 @@ class Promotion(http.server.BaseHTTPRequestHandler):
             body = ("Id:7;Repeat:2;Link:http://page.test/7;Itunesid:;Image:%s/ad.png;Appname:promoted;"
                     % server.url).encode("ascii")
         elif self.path == "/ad.png":
-            body = png(AD_SIZE[0], AD_SIZE[1], (200, 60, 160))
+            body = server.image
         else:
             self.send_error(404)
             return
@@ -60,15 +49,12 @@ def prepare(run):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Promotion)
     server.requests = []
     server.url = "http://127.0.0.1:%d" % server.server_address[1]
+    write_png(run.path("ad.png"), [[AD_COLOUR] * AD_SIZE[0] for _ in range(AD_SIZE[1])])
+    with open(run.path("ad.png"), "rb") as f:
+        server.image = f.read()
     threading.Thread(target=server.serve_forever, daemon=True).start()
     _servers[run.name] = server
-    with open(run.path("settings.txt"), "w") as f:
-        f.write("facebookBannerId=native-test\npromotionServer=%s\n" % server.url)
-
-
-def tap_to_play_shows(rows):
-    """The menu's green "Tap to play" button below the quavel."""
-    return sum(1 for row in rows[345:380] for p in row[95:225] if p[1] > 150 and p[0] < 120 and p[2] < 120) > 1500
+    regions.write_settings(run, "promotionServer=%s\n" % server.url)
 
 
 def ad_shows(rows):
@@ -93,8 +79,7 @@ def problems_of(run, server):
     shown = []
     for launch, script in enumerate([SECOND, [], []], 2):
         code, log = run.launch(script, frames=500, args=ARGS)
-        if code != 0 or "; 0 errors logged" not in log:
-            problems.append("launch %d exited %d or logged errors" % (launch, code))
+        problems += run.launch_problems("launch %d" % launch, code, log)
         shown.append([line.split("showing the ad ", 1)[1] for line in log.splitlines() if "showing the ad " in line])
     want = [['"7" (showing 1 of 2)'], ['"7" (showing 2 of 2)'], []]
     if shown != want:
@@ -103,8 +88,8 @@ def problems_of(run, server):
         problems.append("the screen shows no ad in its middle while the promotion is up")
     if ad_shows(run.pixels("closed.png")):
         problems.append("the ad still shows after its close button")
-    if not tap_to_play_shows(run.pixels("covered.png")):
+    if not regions.tap_to_play_shows(run.pixels("covered.png")):
         problems.append("a tap on the field while the ad showed started a run")
-    if tap_to_play_shows(run.pixels("uncovered.png")):
+    if regions.tap_to_play_shows(run.pixels("uncovered.png")):
         problems.append("after the close button the field's tap started no run: the ad still covers it")
     return problems

@@ -2,17 +2,17 @@
 rklm turns false, the Restore button goes, and a relaunch keeps it so and creates no banner."""
 import json
 
+import regions
+
 FRAMES = 980
-ARGS = ["--game-settings", "settings.txt"]
+ARGS = regions.ARGS
 SEED = None
 PRODUCT = "plinkwell.removeads"
-# Ad identifiers of a test account, so that a launch with ads on would create its banner.
-SETTINGS = "facebookBannerId=native-test\nadMobBannerId=plugin-test\nadMobInterstitialId=interstitial-test\n"
 
 
 def prepare(run):
-    with open(run.path("settings.txt"), "w") as f:
-        f.write(SETTINGS)
+    # The test account's ad identifiers, so that a launch with the ads on would create its banner.
+    regions.write_settings(run)
     run.write("Documents/Store/catalogue.json", json.dumps(
         {"products": [{"identifier": PRODUCT, "title": "No ads", "description": "No more ads", "price": "0.99"}]}))
     run.write("Documents/Store/receipts.json", json.dumps(
@@ -32,8 +32,7 @@ def check(run):
     if (run.save() or {}).get("rklm") != ("Boolean", False):
         problems.append("after the restore the save's rklm is %r, expected false" % (run.save() or {}).get("rklm"))
     code, log = run.launch(["200 screenshot relaunched.png"], frames=220, args=ARGS)
-    if code != 0 or "; 0 errors logged" not in log:
-        problems.append("the relaunch exited %d or logged errors" % code)
+    problems += run.launch_problems("the relaunch", code, log)
     if "banner for" in log:
         problems.append("the relaunch created a banner although the ads are off")
     if (run.save() or {}).get("rklm") != ("Boolean", False):
