@@ -41,6 +41,8 @@ sys.path.insert(0, CHECKS)  # the checks' shared helpers
 CLOCK = "2026-03-02T10:00:00"
 POOL = 4
 DEFAULT_FRAMES = 900
+# Far beyond any playtest's launch (a few seconds each, on virtual time).
+LAUNCH_TIMEOUT = 120
 
 
 def player_command(velto_player, data, home, script, frames, args):
@@ -129,8 +131,15 @@ class Run:
                 f.write("".join(line + "\n" for line in (script or [])))
         else:
             path = script if os.path.isabs(script) else os.path.join(SCRIPTS, script)
-        run = subprocess.run(player_command(self._player, self._data, self.home, path, frames, args),
-                             capture_output=True, text=True, cwd=self.dir, env=dict(os.environ, **(env or {})))
+        try:
+            run = subprocess.run(player_command(self._player, self._data, self.home, path, frames, args),
+                                 capture_output=True, text=True, cwd=self.dir, env=dict(os.environ, **(env or {})),
+                                 timeout=LAUNCH_TIMEOUT)
+        except subprocess.TimeoutExpired as expired:
+            # A hung player fails its playtest instead of holding up the rest.
+            output = "".join(part.decode(errors="replace") if isinstance(part, bytes) else part
+                             for part in (expired.stdout or "", expired.stderr or ""))
+            return -1, output + "\nvelto-player did not end within %d s" % LAUNCH_TIMEOUT
         return run.returncode, run.stdout + run.stderr
 
 
