@@ -19,7 +19,6 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
@@ -55,14 +54,14 @@ public:
     void Ctor() { links = zx::New<zx::List<LinkRef>>(); }
 
     static std::string LabelOf(const LinkRef& link) { return link ? zx::ToUtf8(link->label) : std::string("null"); }
-    std::string Describe() const
+    std::string Summary() const
     {
         std::string text = zx::ToUtf8(label) + ": partner " + LabelOf(partner) + ", next " + LabelOf(next) + ", links";
         for (int i = 0; i < links->Count(); ++i)
             text += " " + LabelOf((*links)[i]);
         return text;
     }
-    void Awake() { Seen().push_back("awake " + Describe()); }
+    void Awake() { Seen().push_back("awake " + Summary()); }
     void OnEnable() { Seen().push_back("enable " + zx::ToUtf8(label)); }
 
     zx::Ref<zx::String> label;
@@ -116,7 +115,7 @@ zx::ScriptImageRegistration s_LinkImage(zx::kGameImageName, &RegisterLinkClasses
 
 Link& AddLink(DataFileBuilder& builder, const char* file, Transform& transform, MonoScript& script, const char* label)
 {
-    Link& link = *static_cast<Link*>(static_cast<zx::Object*>(AddScriptBehaviour(builder, file, transform, script)->GetInstance()));
+    Link& link = *static_cast<Link*>(AddScriptInstance(builder, file, transform, script, "link test"));
     link.label = zx::Str(label);
     return link;
 }
@@ -162,8 +161,8 @@ void DescribeLinkData(DataFileBuilder& builder)
     links[3]->partner = LinkRef(&AddLink(builder, kLostFile, *lost, *linkScript, "lost"));
 
     Transform* spawnerObject = recipe::AddGameObject(builder, "mainData", "Spawner", nullptr);
-    auto* spawner = static_cast<Spawner*>(static_cast<zx::Object*>(
-        AddScriptBehaviour(builder, "mainData", *spawnerObject, *spawnerScript)->GetInstance()));
+    auto* spawner =
+        static_cast<Spawner*>(AddScriptInstance(builder, "mainData", *spawnerObject, *spawnerScript, "link test"));
     spawner->prefab = zx::Ref<api::GameObject>(
         static_cast<api::GameObject*>(Scripting::ScriptingWrapperFor(&pair->GetGameObject())));
 }
