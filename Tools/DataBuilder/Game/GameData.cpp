@@ -787,6 +787,8 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     look.markerSprite = kGameSpriteWhite;
     look.shareMaterial = thumbnail;
     look.shareLayer = kGameShareOverlayLayer;
+    // Portrait: the iPhone 5's 640 x 1136 pixels.
+    look.screensWidth = 640;
     look.screensHeight = 1136;
     look.fontSize = kGameFontSize;
     for (AudioClip* tap : assets.taps)
