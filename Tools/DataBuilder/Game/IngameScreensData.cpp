@@ -53,10 +53,12 @@ struct Spot
     int width, height;
 };
 
-// The widgets along the screen's edges, for one orientation.
+// The widgets along the screen's edges, for one orientation, and the height of the unlock hint's centre, which
+// shows together with the finish screen.
 struct EdgeLayout
 {
     Spot sound, music, leaderboards, levels, noAds, restore, rate, pause, coins;
+    float unlockHintY;
 };
 
 // Landscape: the icons and the leaderboards across the top, the purchases and the scene selection along the
@@ -64,13 +66,16 @@ struct EdgeLayout
 const EdgeLayout kLandscapeEdges{
     {Side::TopLeft, 88, -70, 80, 80},     {Side::TopLeft, 188, -70, 80, 80},     {Side::TopRight, -128, -70, 200, 70},
     {Side::BottomRight, -128, 70, 200, 70}, {Side::BottomLeft, 128, 70, 200, 70}, {Side::BottomLeft, 348, 70, 200, 70},
-    {Side::BottomLeft, 128, 70, 200, 70}, {Side::TopRight, -68, -70, 80, 80},    {Side::Top, 0, -50, 400, 0}};
+    {Side::BottomLeft, 128, 70, 200, 70}, {Side::TopRight, -68, -70, 80, 80},    {Side::Top, 0, -50, 400, 0},
+    0};
 // Portrait: the icons, the coin counter and the leaderboards (or the pause button) share the top row; the
-// bottom row stands clear of the 100 units a banner takes along the bottom edge.
+// bottom row stands clear of the 100 units a banner takes along the bottom edge; the unlock hint sits above
+// the finish screen's card, clear of its buttons.
 const EdgeLayout kPortraitEdges{
     {Side::TopLeft, 60, -60, 80, 80},      {Side::TopLeft, 160, -60, 80, 80},       {Side::TopRight, -110, -60, 180, 70},
     {Side::BottomRight, -115, 160, 190, 70}, {Side::BottomLeft, 115, 160, 190, 70}, {Side::Bottom, 0, 160, 190, 70},
-    {Side::BottomLeft, 115, 160, 190, 70}, {Side::TopRight, -60, -60, 80, 80},      {Side::Top, 0, -60, 200, 0}};
+    {Side::BottomLeft, 115, 160, 190, 70}, {Side::TopRight, -60, -60, 80, 80},      {Side::Top, 0, -60, 200, 0},
+    330};
 
 // The recipe's state: where it writes, what it draws with, and the controller the buttons call.
 class ScreensRecipe
@@ -347,7 +352,7 @@ bool ScreensRecipe::Build(IngameScreens& made)
     ButtonOn(*made.pauseCountdown, "OnResume");
 
     // The unlock hint after a death: craft now or later.
-    made.unlockHint = Node(kIngameUnlockHintName, &panel);
+    made.unlockHint = Node(kIngameUnlockHintName, &panel, Vector3f(0, edges.unlockHintY, 0));
     made.unlockHint->GetGameObject().Deactivate(Velto::kNormalDeactivate);
     Sprite(*Node("Card", made.unlockHint), look.panelSprite, 480, 220, 40, kPanelColour);
     Label(*made.unlockHint, "Question", Vector3f(0, 50, 0), "Craft a new quavel?", look.fontSize, 41);
