@@ -53,12 +53,12 @@ struct Spot
     int width, height;
 };
 
-// The widgets along the screen's edges, for one orientation, and the height of the unlock hint's centre, which
-// shows together with the finish screen.
+// The widgets along the screen's edges, for one orientation, and the heights of two pop-ups' centres: the
+// unlock hint, which shows together with the finish screen, and the scene selection over the menu.
 struct EdgeLayout
 {
     Spot sound, music, leaderboards, levels, noAds, restore, rate, pause, coins;
-    float unlockHintY;
+    float unlockHintY, selectLevelY;
 };
 
 // Landscape: the icons and the leaderboards across the top, the purchases and the scene selection along the
@@ -67,15 +67,15 @@ const EdgeLayout kLandscapeEdges{
     {Side::TopLeft, 88, -70, 80, 80},     {Side::TopLeft, 188, -70, 80, 80},     {Side::TopRight, -128, -70, 200, 70},
     {Side::BottomRight, -128, 70, 200, 70}, {Side::BottomLeft, 128, 70, 200, 70}, {Side::BottomLeft, 348, 70, 200, 70},
     {Side::BottomLeft, 128, 70, 200, 70}, {Side::TopRight, -68, -70, 80, 80},    {Side::Top, 0, -50, 400, 0},
-    0};
+    0, 0};
 // Portrait: the icons, the coin counter and the leaderboards (or the pause button) share the top row; the
 // bottom row stands clear of the 100 units a banner takes along the bottom edge; the unlock hint sits above
-// the finish screen's card, clear of its buttons.
+// the finish screen's card, clear of its buttons, and the scene selection above the play prompt.
 const EdgeLayout kPortraitEdges{
     {Side::TopLeft, 60, -60, 80, 80},      {Side::TopLeft, 160, -60, 80, 80},       {Side::TopRight, -110, -60, 180, 70},
     {Side::BottomRight, -115, 160, 190, 70}, {Side::BottomLeft, 115, 160, 190, 70}, {Side::Bottom, 0, 160, 190, 70},
     {Side::BottomLeft, 115, 160, 190, 70}, {Side::TopRight, -60, -60, 80, 80},      {Side::Top, 0, -60, 200, 0},
-    330};
+    330, 200};
 
 // The recipe's state: where it writes, what it draws with, and the controller the buttons call.
 class ScreensRecipe
@@ -363,7 +363,7 @@ bool ScreensRecipe::Build(IngameScreens& made)
 
     // The scene selection: ten scene buttons in two rows and the close button. The controller hides the
     // buttons of scenes the build does not have.
-    made.selectLevel = Node(kIngameSelectLevelName, &panel);
+    made.selectLevel = Node(kIngameSelectLevelName, &panel, Vector3f(0, edges.selectLevelY, 0));
     made.selectLevel->GetGameObject().Deactivate(Velto::kNormalDeactivate);
     Sprite(*Node("Card", made.selectLevel), look.panelSprite, std::min(640, look.screensWidth - 20), 300, 50, kPanelColour);
     for (int i = 0; i < 10; ++i)
