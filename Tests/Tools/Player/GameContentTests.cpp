@@ -4,6 +4,7 @@
 #include "Tests/Tools/Player/PlayerHostFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -33,11 +34,17 @@
 #include "Runtime/Misc/Settings/BuildSettings.h"
 #include "Runtime/Misc/Settings/PlayerSettings.h"
 #include "Runtime/Filters/ScriptApi/MeshClasses.h"
+#include "Runtime/Filters/ScriptApi/RendererClasses.h"
+#include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/DataBuilder/Game/GameAssets.h"
 #include "Tools/DataBuilder/Game/GameData.h"
+#include "WidgetKit/Interaction/UIButton.h"
+#include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Internal/ZUDATools.h"
 #include "WidgetKit/Widgets/UILabel.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 
 namespace gamecontent
 {
@@ -89,7 +96,14 @@ struct Played
     float finishAfterDeath = -1;
     int finalScore = -1;
     std::string finishScoreText, finishBestText;
+    // The colours (thousandths of each channel) the generated pieces' own renderers draw with.
+    std::set<std::array<int, 3>> pieceColours;
 };
+
+std::array<int, 3> Thousandths(const api::Color& c)
+{
+    return {int(std::lround(c.r * 1000)), int(std::lround(c.g * 1000)), int(std::lround(c.b * 1000))};
+}
 
 Played& Play()
 {
@@ -124,6 +138,8 @@ void WatchGame()
     for (int32_t i = 0; i < generated->Count(); ++i)
         if (zx::Ref<game::Move> move = game::Move::FindMove((*generated)[i]))
         {
+            if (zx::Ref<api::Renderer> renderer = move->GetComponent<api::Renderer>())
+                played.pieceColours.insert(Thousandths(renderer->get_sharedMaterial()->get_color()));
             done += move->hasDone ? 1 : 0;
             played.highestPiece = std::max(played.highestPiece, move->get_transform()->get_position().y);
         }
@@ -418,6 +434,16 @@ TEST_P(GameContentTest, AStartedGameBuildsTheColumnAndTheHazardTakesTheIdleQuave
     // A first game's score is its best.
     EXPECT_EQ(played.finishScoreText, std::to_string(played.finalScore));
     EXPECT_EQ(played.finishBestText, std::to_string(played.finalScore));
+    // The shared pieces wear this scene's platform colour, which no other scene's platforms share.
+    const GameScenePalette& palette = kGameScenePalettes[size_t(GetParam())];
+    const std::array<int, 3> own = Thousandths(api::Color(palette.platform[0], palette.platform[1], palette.platform[2], 1));
+    EXPECT_EQ(played.pieceColours, (std::set<std::array<int, 3>>{own}));
+    for (int other = 0; other < kGameSceneCount; ++other)
+        if (other != GetParam())
+        {
+            const float(&rgb)[3] = kGameScenePalettes[size_t(other)].platform;
+            EXPECT_NE(Thousandths(api::Color(rgb[0], rgb[1], rgb[2], 1)), own) << "scene " << other;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachScene, GameContentTest, ::testing::Values(0, 1, 2));
@@ -504,4 +530,172 @@ TEST_P(GameJumpTest, ATapInARunJumpsTheGroundedQuavelAndATapInTheAirDoesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstScene, GameJumpTest, ::testing::Values(0));
+
+// The screens as a player sees them: each button of the menu, the running overlay and the finish screen, where
+// its widget's corners fall on the screen, and whether the kit's ray at its centre finds it.
+struct ScreenButton
+{
+    std::string name;
+    bool active = false, visible = false, hit = false;
+    float left = 0, bottom = 0, right = 0, top = 0;
+};
+struct ScreensSeen
+{
+    // Per screen ("menu", "running", "finish"), when it was fully shown.
+    std::map<std::string, std::vector<ScreenButton>> screens;
+    // The coin counter's rectangle, shown on every screen.
+    std::map<std::string, ScreenButton> coins;
+};
+
+ScreensSeen& Screens()
+{
+    static ScreensSeen s_Screens;
+    return s_Screens;
+}
+
+// The widget's rectangle in screen pixels, from its world corners through the camera that draws its layer.
+ScreenButton WidgetRect(const zx::Ref<kit::UIWidget>& widget)
+{
+    ScreenButton box;
+    box.name = zx::ToUtf8(widget->get_gameObject()->get_name());
+    box.active = widget->get_gameObject()->get_activeInHierarchy();
+    box.visible = box.active && widget->get_alpha() > 0.5f;
+    zx::Ref<api::Camera> camera = kit::ZUDATools::FindCameraForLayer(widget->get_gameObject()->get_layer());
+    zx::Ref<zx::Array<api::Vector3>> corners = widget->get_worldCorners();
+    box.left = box.bottom = 1e9f;
+    box.right = box.top = -1e9f;
+    for (int32_t i = 0; i < corners->GetLength(); ++i)
+    {
+        const api::Vector3 p = camera->WorldToScreenPoint((*corners)[i]);
+        box.left = std::min(box.left, p.x);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::min(box.bottom, p.y);
+        box.top = std::max(box.top, p.y);
+    }
+    return box;
+}
+
+void LookAtButtons(const char* screen, const zx::Ref<api::GameObject>& root)
+{
+    // Only the coin counter's own rectangle counts, once per screen.
+    if (Screens().screens.count(screen) == 0)
+        Screens().coins[screen] = WidgetRect(game::IngameUI::This->collectables);
+    std::vector<ScreenButton>& seen = Screens().screens[screen];
+    zx::Ref<zx::Array<zx::Ref<kit::UIButton>>> buttons = root->GetComponentsInChildren<kit::UIButton>(true);
+    for (int32_t i = 0; i < buttons->GetLength(); ++i)
+    {
+        zx::Ref<kit::UIButton> button = (*buttons)[i];
+        ScreenButton box = WidgetRect(button->GetComponent<kit::UIWidget>());
+        if (box.visible && button->get_isEnabled())
+        {
+            const api::Vector3 centre((box.left + box.right) / 2, (box.bottom + box.top) / 2, 0);
+            box.hit = kit::UICamera::Raycast(centre) && kit::UICamera::hoveredObject == button->get_gameObject();
+        }
+        seen.push_back(box);
+    }
+}
+
+class GameScreensTest : public GameContentTest
+{
+protected:
+    void SetUp() override
+    {
+        GameContentTest::SetUp();
+        Screens() = ScreensSeen();
+        s_Shown = 0;
+    }
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        GameContentTest::InstallHooks(hooks);
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &ScreensBehaviourUpdate;
+    }
+    // Each screen is looked at half a second after it began to show, its fade long over.
+    static void ScreensBehaviourUpdate()
+    {
+        WatchedBehaviourUpdate();
+        game::IngameUI* ui = game::IngameUI::This.Get();
+        if (!ui)
+            return;
+        const char* screen = !ui->started ? (s_Passes > 420 ? "menu" : nullptr)
+                             : ui->finished ? "finish"
+                             : game::IngameUI::get_isRunning() ? "running"
+                                                               : nullptr;
+        if (!screen || Screens().screens.count(screen))
+        {
+            s_Shown = 0;
+            return;
+        }
+        if (++s_Shown < 30)
+            return;
+        const zx::Ref<api::GameObject> roots[] = {ui->preStartUI, ui->runningUI, ui->finishUI};
+        LookAtButtons(screen, roots[std::string(screen) == "menu" ? 0 : std::string(screen) == "running" ? 1 : 2]);
+        // The unlock hint a death may bring shows with the finish screen.
+        if (std::string(screen) == "finish" && ui->unlockQuavelHelp->get_activeInHierarchy())
+            LookAtButtons(screen, ui->unlockQuavelHelp);
+        s_Shown = 0;
+    }
+    static inline int s_Shown = 0;
+};
+
+// At 320 x 568 (the home scene) and at 640 x 1136 (the night scene, whose fresh home has the coins for a skin,
+// so that the unlock hint comes with the finish screen) every button of the menu, the running overlay and the
+// finish screen lies on the screen, those shown are where the kit's ray finds them, and no two shown buttons,
+// nor a button and the coin counter, overlap.
+TEST_P(GameScreensTest, EveryButtonOfTheScreensLiesOnThePortraitScreenAndAnswersATapThere)
+{
+    LogCapture cap;
+    const bool large = GetParam() == 1;
+    const std::string size = large ? "640x1136" : "320x568";
+    const float width = large ? 640.0f : 320.0f, height = large ? 1136.0f : 568.0f;
+    // The start tap on the field below the row, in the menu's last second; the idle quavel dies in the run.
+    const std::string controls = m_GameBundle.Path() + "/controls.txt";
+    {
+        std::ofstream file(controls);
+        file << "480 tap " << int(width / 2) << " " << int(height * 0.7f) << "\n";
+    }
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "1300", "--size", size, "--script", controls};
+    if (large)
+        args.insert(args.end(), {"--level", "2"});
+    ASSERT_EQ(0, Run(args)) << cap.All();
+    const ScreensSeen& seen = Screens();
+    std::map<std::string, std::set<std::string>> shown = {
+        {"menu", {"Sound", "Music", "Leaderboards", "Levels", "No Ads", "Restore"}},
+        {"running", {"Pause"}},
+        {"finish", {"Home", "Restart", "Share", "Share Picture"}}};
+    if (large)
+        shown["finish"].insert({"Yes", "Later"});
+    for (const auto& [screen, expected] : shown)
+    {
+        ASSERT_EQ(seen.screens.count(screen), 1u) << screen << " never showed\n" << cap.All();
+        const std::vector<ScreenButton>& buttons = seen.screens.at(screen);
+        std::set<std::string> tappable;
+        std::vector<ScreenButton> visible = {seen.coins.at(screen)};
+        for (const ScreenButton& b : buttons)
+        {
+            EXPECT_TRUE(b.left >= 0 && b.bottom >= 0 && b.right <= width && b.top <= height)
+                << screen << ": " << b.name << " spans (" << b.left << ", " << b.bottom << ") to (" << b.right << ", "
+                << b.top << ")";
+            if (b.hit)
+                tappable.insert(b.name);
+            if (b.visible)
+                visible.push_back(b);
+        }
+        EXPECT_EQ(tappable, expected) << screen;
+        for (size_t i = 0; i < visible.size(); ++i)
+            for (size_t j = i + 1; j < visible.size(); ++j)
+            {
+                const ScreenButton &a = visible[i], &b = visible[j];
+                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top)
+                    << screen << ": " << a.name << " overlaps " << b.name;
+            }
+    }
+    // The menu's hidden buttons lie on the screen too: the unlock prompt and Rate, which replaces the
+    // purchases once the ads are off.
+    std::set<std::string> menu;
+    for (const ScreenButton& b : seen.screens.at("menu"))
+        menu.insert(b.name);
+    EXPECT_EQ(menu.count("Unlock") + menu.count("Rate"), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(IPhone5AtOneAndTwoPixelsAPoint, GameScreensTest, ::testing::Values(0, 1));
 } // namespace gamecontent

@@ -604,7 +604,8 @@ bool DescribeContent(DataFileBuilder& builder, Content& content)
     PieceScripts pieceScripts{gr::Script(builder, preload, "Move"), gr::Script(builder, preload, "LinearMove"),
                               gr::Script(builder, preload, "AngularMove"), gr::Script(builder, preload, "NewRecordObject")};
     content.recordMaterial = gr::FlatMaterial(builder, "New Record", ColorRGBAf(1.0f, 0.9f, 0.3f, 1));
-    // The pieces are shared by the scenes: they wear the home scene's platform tint.
+    // The pieces are shared by the scenes; the generator gives every piece it places the scene's own platform
+    // material (the showroom's), so the home scene's tint stored here never shows in another scene.
     const PieceLook look{content.cube, content.quad, content.assets.platformMaterials[0], content.recordMaterial};
     content.pieces = PiecePrefabs(builder, pieceScripts, look);
     DuruZizezodov* coinBehaviour = nullptr;
@@ -787,6 +788,8 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     look.markerSprite = kGameSpriteWhite;
     look.shareMaterial = thumbnail;
     look.shareLayer = kGameShareOverlayLayer;
+    // Portrait: the iPhone 5's 640 x 1136 pixels.
+    look.screensWidth = 640;
     look.screensHeight = 1136;
     look.fontSize = kGameFontSize;
     for (AudioClip* tap : assets.taps)

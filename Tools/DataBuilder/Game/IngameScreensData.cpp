@@ -1,6 +1,7 @@
 // The in-game screens' recipe.
 #include "Tools/DataBuilder/Game/IngameScreensData.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "Tools/DataBuilder/StoredCallbackData.h"
 #include "WidgetKit/Interaction/UIButton.h"
 #include "WidgetKit/Interaction/UICamera.h"
+#include "WidgetKit/Screen/UIAnchor.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UILabel.h"
@@ -39,6 +41,41 @@ zx::Ref<api::GameObject> Handle(Transform* transform)
 {
     return transform ? Wrapper<api::GameObject>(&transform->GetGameObject()) : nullptr;
 }
+
+using Side = kit::UIAnchor::Side;
+
+// A widget kept at a side or corner of the screen: the point of the screen it follows, its centre's offset
+// from that point in interface units, and its size.
+struct Spot
+{
+    Side side;
+    float x, y;
+    int width, height;
+};
+
+// The widgets along the screen's edges, for one orientation, and the heights of two pop-ups' centres: the
+// unlock hint, which shows together with the finish screen, and the scene selection over the menu.
+struct EdgeLayout
+{
+    Spot sound, music, leaderboards, levels, noAds, restore, rate, pause, coins;
+    float unlockHintY, selectLevelY;
+};
+
+// Landscape: the icons and the leaderboards across the top, the purchases and the scene selection along the
+// bottom's two ends.
+const EdgeLayout kLandscapeEdges{
+    {Side::TopLeft, 88, -70, 80, 80},     {Side::TopLeft, 188, -70, 80, 80},     {Side::TopRight, -128, -70, 200, 70},
+    {Side::BottomRight, -128, 70, 200, 70}, {Side::BottomLeft, 128, 70, 200, 70}, {Side::BottomLeft, 348, 70, 200, 70},
+    {Side::BottomLeft, 128, 70, 200, 70}, {Side::TopRight, -68, -70, 80, 80},    {Side::Top, 0, -50, 400, 0},
+    0, 0};
+// Portrait: the icons, the coin counter and the leaderboards (or the pause button) share the top row; the
+// bottom row stands clear of the 100 units a banner takes along the bottom edge; the unlock hint sits above
+// the finish screen's card, clear of its buttons, and the scene selection above the play prompt.
+const EdgeLayout kPortraitEdges{
+    {Side::TopLeft, 60, -60, 80, 80},      {Side::TopLeft, 160, -60, 80, 80},       {Side::TopRight, -110, -60, 180, 70},
+    {Side::BottomRight, -115, 160, 190, 70}, {Side::BottomLeft, 115, 160, 190, 70}, {Side::Bottom, 0, 160, 190, 70},
+    {Side::BottomLeft, 115, 160, 190, 70}, {Side::TopRight, -60, -60, 80, 80},      {Side::Top, 0, -60, 200, 0},
+    330, 200};
 
 // The recipe's state: where it writes, what it draws with, and the controller the buttons call.
 class ScreensRecipe
@@ -87,13 +124,16 @@ private:
         return sprite;
     }
     kit::UILabel* Label(Transform& parent, const char* name, Vector3f position, const char* text, int size, int depth,
-                        int layer = -1)
+                        int layer = -1, int width = 400)
     {
-        Transform* t = Node(name, &parent, position, layer);
-        kit::UILabel* label = Add<kit::UILabel>(*t, "UILabel");
+        return LabelOn(*Node(name, &parent, position, layer), text, size, depth, width);
+    }
+    kit::UILabel* LabelOn(Transform& t, const char* text, int size, int depth, int width)
+    {
+        kit::UILabel* label = Add<kit::UILabel>(t, "UILabel");
         if (!label)
             return nullptr;
-        label->mWidth = 400;
+        label->mWidth = width;
         label->mHeight = size + 8;
         label->mDepth = depth;
         label->mColor = api::Color(1, 1, 1, 1);
@@ -133,7 +173,39 @@ private:
         if (button)
             *button = b;
         if (caption)
-            Label(*t, "Caption", Vector3f(0, 0, 0), caption, m_Look.fontSize, depth + 1);
+            Label(*t, "Caption", Vector3f(0, 0, 0), caption, m_Look.fontSize, depth + 1, -1, width);
+        return t;
+    }
+    // Where `spot` lies in the design area; the anchor moves it to the real screen's side when it starts.
+    Vector3f At(const Spot& spot) const
+    {
+        const float halfWidth = float(m_Look.screensWidth) / 2, halfHeight = float(m_Look.screensHeight) / 2;
+        const Side s = spot.side;
+        const float x = s == Side::Left || s == Side::TopLeft || s == Side::BottomLeft     ? -halfWidth
+                        : s == Side::Right || s == Side::TopRight || s == Side::BottomRight ? halfWidth
+                                                                                              : 0.0f;
+        const float y = s == Side::Top || s == Side::TopLeft || s == Side::TopRight          ? halfHeight
+                        : s == Side::Bottom || s == Side::BottomLeft || s == Side::BottomRight ? -halfHeight
+                                                                                                 : 0.0f;
+        return Vector3f(x + spot.x, y + spot.y, 0);
+    }
+    // Keeps `t` at `spot` of the screen the panel covers, whatever the screen's shape.
+    void Anchor(Transform& t, const Spot& spot)
+    {
+        kit::UIAnchor* anchor = Add<kit::UIAnchor>(t, "UIAnchor");
+        if (!anchor || !m_Panel)
+            return;
+        anchor->container = Handle(m_Panel);
+        anchor->side = spot.side;
+        anchor->runOnlyOnce = true;
+        anchor->pixelOffset = api::Vector2(spot.x, spot.y);
+    }
+    // A button kept at a side or corner of the screen.
+    Transform* EdgeButton(Transform& parent, const char* name, const Spot& spot, const char* entry, api::Color color,
+                          const char* method, const char* caption, kit::UIButton** button = nullptr)
+    {
+        Transform* t = Button(parent, name, At(spot), spot.width, spot.height, entry, color, method, caption, button);
+        Anchor(*t, spot);
         return t;
     }
 
@@ -142,6 +214,7 @@ private:
     const char* m_Level;
     const IngameScreensLook& m_Look;
     DuruZizezodov* m_Controller = nullptr;
+    Transform* m_Panel = nullptr;
     bool m_Failed = false;
 };
 
@@ -174,11 +247,14 @@ bool ScreensRecipe::Build(IngameScreens& made)
     made.root = Node(kIngameRootName, nullptr, kIngameScreensOrigin);
     if (kit::UIRoot* root = Add<kit::UIRoot>(*made.root, "UIRoot"))
     {
+        // The whole design area shows on any screen; a screen of another shape adds room along one axis.
         root->scalingStyle = kit::UIRoot::Scaling::Constrained;
+        root->manualWidth = look.screensWidth;
         root->manualHeight = look.screensHeight;
         root->fitHeight = true;
-        root->fitWidth = false;
+        root->fitWidth = true;
     }
+    const EdgeLayout& edges = look.screensHeight > look.screensWidth ? kPortraitEdges : kLandscapeEdges;
     // Over the play field's camera, drawing only the screens; back from the widgets' plane.
     made.camera = Node("Screens Camera", made.root, Vector3f(0, 0, -200));
     Camera* camera = recipe::AddComponent<Camera>(m_Builder, m_Level, *made.camera);
@@ -192,9 +268,9 @@ bool ScreensRecipe::Build(IngameScreens& made)
     if (kit::UICamera* events = Add<kit::UICamera>(*made.camera, "UICamera"))
         events->eventReceiverMask = api::LayerMask{int32_t(1u << look.screensLayer)};
 
-    Transform* panelObject = Node("Screens Panel", made.root);
-    Add<kit::UIPanel>(*panelObject, "UIPanel");
-    Transform& panel = *panelObject;
+    m_Panel = Node("Screens Panel", made.root);
+    Add<kit::UIPanel>(*m_Panel, "UIPanel");
+    Transform& panel = *m_Panel;
 
     // The menu: play or unlock prompt, sound and music, the leaderboards, scene selection, and the bottom row.
     made.preStart = Node(kIngamePreStartName, &panel);
@@ -208,32 +284,31 @@ bool ScreensRecipe::Build(IngameScreens& made)
     Sprite(*marker, look.markerSprite, 24, 24, 12, kMarkerColour);
     kit::UIButton* muteSound = nullptr;
     kit::UIButton* muteMusic = nullptr;
-    Button(*made.preStart, "Sound", Vector3f(-480, 250, 0), 80, 80, kIngameSoundOnSprite, kIconColour, "OnSounds", nullptr,
-           &muteSound);
-    Button(*made.preStart, "Music", Vector3f(-380, 250, 0), 80, 80, kIngameMusicOnSprite, kIconColour, "OnMusic", nullptr,
-           &muteMusic);
-    Button(*made.preStart, "Leaderboards", Vector3f(440, 250, 0), 200, 70, look.buttonSprite, kButtonColour,
-           "OnLeaderboards", "Scores");
-    Button(*made.preStart, "Levels", Vector3f(440, -250, 0), 200, 70, look.buttonSprite, kButtonColour, "OnSelectLevel",
-           "Levels");
-    Transform* noAds = Button(*made.preStart, "No Ads", Vector3f(-440, -250, 0), 200, 70, look.buttonSprite, kButtonColour,
-                              "OnNoAds", "No ads");
-    Transform* restore = Button(*made.preStart, "Restore", Vector3f(-220, -250, 0), 200, 70, look.buttonSprite,
-                                kButtonColour, "OnRestoreIAPs", "Restore");
-    Transform* rate = Button(*made.preStart, "Rate", Vector3f(-440, -250, 0), 200, 70, look.buttonSprite, kButtonColour,
-                             "OnRate", "Rate");
+    EdgeButton(*made.preStart, "Sound", edges.sound, kIngameSoundOnSprite, kIconColour, "OnSounds", nullptr, &muteSound);
+    EdgeButton(*made.preStart, "Music", edges.music, kIngameMusicOnSprite, kIconColour, "OnMusic", nullptr, &muteMusic);
+    EdgeButton(*made.preStart, "Leaderboards", edges.leaderboards, look.buttonSprite, kButtonColour, "OnLeaderboards",
+               "Scores");
+    EdgeButton(*made.preStart, "Levels", edges.levels, look.buttonSprite, kButtonColour, "OnSelectLevel", "Levels");
+    // Rate takes the place of the purchases once the ads are off.
+    Transform* noAds = EdgeButton(*made.preStart, "No Ads", edges.noAds, look.buttonSprite, kButtonColour, "OnNoAds",
+                                  "No ads");
+    Transform* restore = EdgeButton(*made.preStart, "Restore", edges.restore, look.buttonSprite, kButtonColour,
+                                    "OnRestoreIAPs", "Restore");
+    Transform* rate = EdgeButton(*made.preStart, "Rate", edges.rate, look.buttonSprite, kButtonColour, "OnRate", "Rate");
 
     // The running overlay: pause, and the head-start offer with its price and the number left.
     made.running = Node(kIngameRunningName, &panel);
-    Button(*made.running, "Pause", Vector3f(500, 250, 0), 80, 80, look.buttonSprite, kButtonColour, "OnPause", "II");
+    EdgeButton(*made.running, "Pause", edges.pause, look.buttonSprite, kButtonColour, "OnPause", "II");
     Transform* headStart = Button(*made.running, "Head Start", Vector3f(0, -220, 0), 300, 90, look.buttonSprite,
                                   kPlayColour, "OnHeadStart", nullptr);
-    kit::UILabel* headStartCost = Label(*headStart, "Price", Vector3f(-60, 0, 0), "0", look.fontSize, 11);
-    kit::UILabel* headStartCount = Label(*headStart, "Left", Vector3f(100, 0, 0), "0", look.fontSize, 11);
+    kit::UILabel* headStartCost = Label(*headStart, "Price", Vector3f(-60, 0, 0), "0", look.fontSize, 11, -1, 160);
+    kit::UILabel* headStartCount = Label(*headStart, "Left", Vector3f(80, 0, 0), "0", look.fontSize, 11, -1, 120);
 
-    // The coin counter.
+    // The coin counter, at the top between the corners' buttons.
     made.craft = Node(kIngameCraftName, &panel);
-    kit::UILabel* coins = Label(*made.craft, "Coins", Vector3f(0, 270, 0), "0", look.fontSize + 8, 11);
+    Transform* coinsObject = Node("Coins", made.craft, At(edges.coins));
+    kit::UILabel* coins = LabelOn(*coinsObject, "0", look.fontSize + 8, 11, edges.coins.width);
+    Anchor(*coinsObject, edges.coins);
 
     // The finish screen: caption, score and best, restart and home, the share thumbnail and the share button.
     made.finish = Node(kIngameFinishName, &panel);
@@ -242,7 +317,8 @@ bool ScreensRecipe::Build(IngameScreens& made)
     Sprite(*card, look.panelSprite, 560, 400, -10, kPanelColour);
     kit::UILabel* bestScoreText = Label(*made.finish, "Caption", Vector3f(0, 150, 0), "best score", look.fontSize, 11);
     kit::UILabel* finishScores = Label(*made.finish, "Score", Vector3f(0, 80, 0), "0", look.fontSize * 2, 11);
-    kit::UILabel* highScores = Label(*made.finish, "Best", Vector3f(0, 10, 0), "0", look.fontSize, 11);
+    // Narrower than the card, clear of the share picture beside it.
+    kit::UILabel* highScores = Label(*made.finish, "Best", Vector3f(0, 10, 0), "0", look.fontSize, 11, -1, 280);
     Button(*made.finish, "Restart", Vector3f(0, -130, 0), 200, 80, look.buttonSprite, kPlayColour, "OnRestart", "Again");
     Button(*made.finish, "Home", Vector3f(-190, -130, 0), 140, 80, look.buttonSprite, kButtonColour, "OnHome", "Home");
     Button(*made.finish, "Share", Vector3f(190, -130, 0), 140, 80, look.buttonSprite, kButtonColour, "OnShare", "Share");
@@ -276,7 +352,7 @@ bool ScreensRecipe::Build(IngameScreens& made)
     ButtonOn(*made.pauseCountdown, "OnResume");
 
     // The unlock hint after a death: craft now or later.
-    made.unlockHint = Node(kIngameUnlockHintName, &panel);
+    made.unlockHint = Node(kIngameUnlockHintName, &panel, Vector3f(0, edges.unlockHintY, 0));
     made.unlockHint->GetGameObject().Deactivate(Velto::kNormalDeactivate);
     Sprite(*Node("Card", made.unlockHint), look.panelSprite, 480, 220, 40, kPanelColour);
     Label(*made.unlockHint, "Question", Vector3f(0, 50, 0), "Craft a new quavel?", look.fontSize, 41);
@@ -287,9 +363,9 @@ bool ScreensRecipe::Build(IngameScreens& made)
 
     // The scene selection: ten scene buttons in two rows and the close button. The controller hides the
     // buttons of scenes the build does not have.
-    made.selectLevel = Node(kIngameSelectLevelName, &panel);
+    made.selectLevel = Node(kIngameSelectLevelName, &panel, Vector3f(0, edges.selectLevelY, 0));
     made.selectLevel->GetGameObject().Deactivate(Velto::kNormalDeactivate);
-    Sprite(*Node("Card", made.selectLevel), look.panelSprite, 640, 300, 50, kPanelColour);
+    Sprite(*Node("Card", made.selectLevel), look.panelSprite, std::min(640, look.screensWidth - 20), 300, 50, kPanelColour);
     for (int i = 0; i < 10; ++i)
     {
         const std::string name = std::to_string(i + 1);

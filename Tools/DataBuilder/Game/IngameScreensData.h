@@ -46,7 +46,8 @@ const char* const kIngameMusicOffSprite = "main_icon_music_off";
 const int kIngameScreensLayer = 5;
 const int kIngameShareLayer = 10;
 const Vector3f kIngameScreensOrigin(0, -500, 0);
-// Interface units: the root keeps 640 units over the screen's height.
+// Interface units: the root fits a design area of 1136 x 640 units (landscape) into the screen.
+const int kIngameScreensWidth = 1136;
 const int kIngameScreensHeight = 640;
 
 // Object names, for tests and scripts that look for them.
@@ -75,7 +76,9 @@ struct IngameScreensLook
     int screensLayer = kIngameScreensLayer;
     int shareLayer = kIngameShareLayer;
     int fontSize = 28;
-    // Interface units over the screen's height; a portrait game takes more, so the screens fit across.
+    // The design area in interface units, fitted whole into the screen. An area taller than wide lays the
+    // screens out for portrait; the buttons along the screen's edges and corners follow the real screen.
+    int screensWidth = kIngameScreensWidth;
     int screensHeight = kIngameScreensHeight;
     // The controller's timing.
     float headStartWaitTime = 3.0f;
