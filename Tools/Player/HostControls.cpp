@@ -126,6 +126,7 @@ const char* HostCommandName(HostCommand command)
     case kHostStats: return "stats";
     case kHostAuthorize: return "authorize";
     case kHostTapObject: return "tap object";
+    case kHostLocate: return "locate";
     default: return "?";
     }
 }
@@ -348,6 +349,13 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
             return false;
         command.text = rest.substr(1, rest.size() - 2);
         return true;
+    }
+    if (verb == "locate")
+    {
+        command.command = kHostLocate;
+        std::getline(words, command.text);
+        command.text = Trim(command.text);
+        return !command.text.empty() && command.text.size() <= 256;
     }
     if (verb == "tap")
     {

@@ -75,6 +75,9 @@ enum HostCommand
     // objects) is on the screen, through the camera that draws its layer (control script only; `text` NAME).
     // The place is read when the tick comes, so a script holds whatever the layout.
     kHostTapObject,
+    // "locate NAME": the log says where the object NAME is on the screen ("velto-player: locate 'NAME' at X Y")
+    // or why it is not there; a probe for checks, never an error (control script only; `text` NAME).
+    kHostLocate,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

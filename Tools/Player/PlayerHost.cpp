@@ -1309,6 +1309,8 @@ private:
                 services::Store::Get().SetLoadSucceeds(scripted.key != 0);
             else if (scripted.command == kHostTapObject)
                 TapObject(scripted);
+            else if (scripted.command == kHostLocate)
+                LocateObject(scripted);
             else if (scripted.command == kHostStoreSheet)
                 services::Store::Get().SetSheetLoads(scripted.key != 0);
             else if (scripted.command == kHostAccel)
@@ -1536,17 +1538,16 @@ private:
         m_Shell.GetAccelerometer().SetReading(x, y, z);
     }
 
-    // A tap at the place of the named active game object: its position through the enabled on-screen
-    // camera of the highest depth that draws its layer, in view pixels from the top left. An object that
-    // is missing, drawn by no camera or outside the view is an error of the script: nothing is tapped.
-    void TapObject(const ScriptedCommand& scripted)
+    // Where the named active game object is on the screen: its position through the enabled on-screen
+    // camera of the highest depth that draws its layer, in view pixels from the top left. Null when it is
+    // there, else why not.
+    const char* ObjectViewPoint(const std::string& name, float& x, float& y)
     {
-        const char* problem = nullptr;
-        Transform* transform = FindActiveTransformWithPath(scripted.text.c_str());
-        Camera* camera = nullptr;
+        Transform* transform = FindActiveTransformWithPath(name.c_str());
         if (transform == nullptr)
-            problem = "there is no active object of that name";
-        else if (RenderManager* renderer = GetRenderManagerPtr())
+            return "there is no active object of that name";
+        Camera* camera = nullptr;
+        if (RenderManager* renderer = GetRenderManagerPtr())
         {
             const uint32_t layer = transform->GetGameObject().GetLayerMask();
             for (const PPtr<Camera>& each : renderer->GetOnscreenCameras())
@@ -1557,21 +1558,24 @@ private:
                     camera = candidate;
             }
         }
-        if (transform != nullptr && camera == nullptr)
-            problem = "no camera draws its layer";
+        if (camera == nullptr)
+            return "no camera draws its layer";
+        bool projects = false;
+        const Vector3f screen = camera->WorldToScreenPoint(transform->GetPosition(), &projects);
+        x = screen.x;
+        y = float(m_Options.height) - screen.y;
+        if (!projects || !(x >= 0.0f && y >= 0.0f && x <= float(m_Options.width) && y <= float(m_Options.height)))
+            return "it lies outside the view";
+        return nullptr;
+    }
+
+    // A tap at the named object's place. An object that is missing, drawn by no camera or outside the
+    // view is an error of the script: nothing is tapped.
+    void TapObject(const ScriptedCommand& scripted)
+    {
         ScriptedCommand tap = scripted;
         tap.command = kHostTap;
-        if (problem == nullptr)
-        {
-            bool projects = false;
-            const Vector3f screen = camera->WorldToScreenPoint(transform->GetPosition(), &projects);
-            tap.x = screen.x;
-            tap.y = float(m_Options.height) - screen.y;
-            if (!projects || !(tap.x >= 0.0f && tap.y >= 0.0f && tap.x <= float(m_Options.width) &&
-                               tap.y <= float(m_Options.height)))
-                problem = "it lies outside the view";
-        }
-        if (problem != nullptr)
+        if (const char* problem = ObjectViewPoint(scripted.text, tap.x, tap.y))
         {
             ErrorString("velto-player: line " + std::to_string(scripted.line) + ": tap object '" + scripted.text +
                         "': " + problem);
@@ -1579,6 +1583,16 @@ private:
         }
         printf_console("velto-player: tap object '%s' at %.0f %.0f\n", scripted.text.c_str(), tap.x, tap.y);
         ApplyInput(tap);
+    }
+
+    // The named object's place in the log, or why it has none: a probe for the checks, never an error.
+    void LocateObject(const ScriptedCommand& scripted)
+    {
+        float x = 0.0f, y = 0.0f;
+        if (const char* problem = ObjectViewPoint(scripted.text, x, y))
+            printf_console("velto-player: locate '%s': %s\n", scripted.text.c_str(), problem);
+        else
+            printf_console("velto-player: locate '%s' at %.0f %.0f\n", scripted.text.c_str(), x, y);
     }
 
     // Scripted touches and keys go through the same entry points as the phone's; they arrive before the

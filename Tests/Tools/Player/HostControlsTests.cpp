@@ -124,21 +124,24 @@ TEST(HostControls, LevelAndStatsLines)
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 
-TEST(HostControls, TapObjectLinesNameTheObjectWithItsBlanks)
+TEST(HostControls, TapObjectAndLocateLinesNameTheObjectWithItsBlanks)
 {
     std::vector<ScriptedCommand> commands;
     std::string error;
-    ASSERT_TRUE(ParseControlScript("1 tap object No Ads\n2 tap object Screens Panel/PreStart/Sound  \n3 tap 4 5\n",
+    ASSERT_TRUE(ParseControlScript("1 tap object No Ads\n2 tap object Screens Panel/PreStart/Sound  \n3 tap 4 5\n"
+                                   "4 locate Rate Button\n",
                                    commands, error))
         << error;
-    ASSERT_EQ(3u, commands.size());
+    ASSERT_EQ(4u, commands.size());
+    EXPECT_EQ(kHostLocate, commands[3].command);
+    EXPECT_EQ("Rate Button", commands[3].text);
     EXPECT_EQ(kHostTapObject, commands[0].command);
     EXPECT_EQ("No Ads", commands[0].text);
     EXPECT_EQ("Screens Panel/PreStart/Sound", commands[1].text);
     EXPECT_EQ(kHostTap, commands[2].command);
     EXPECT_EQ(4.0f, commands[2].x);
     EXPECT_STREQ("tap object", HostCommandName(kHostTapObject));
-    for (const char* bad : {"1 tap object\n", "1 tap object   \n", "1 tap objects 2\n", "1 tap 4\n"})
+    for (const char* bad : {"1 tap object\n", "1 tap object   \n", "1 tap objects 2\n", "1 tap 4\n", "1 locate\n"})
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 

@@ -1,6 +1,7 @@
 """Helpers the playtests share: the test account's settings, and regions of a screenshot that need no reviewed
 picture: the banner strip along the bottom (in a capture with the shell's views, "screenshot PATH views"), the
-coin counter's label and the menu's "Tap to play" button."""
+coin counter's label and the menu's "Tap to play" button; and where the log's "locate NAME" found an object."""
+import re
 
 # Ad identifiers of a test account: with the shipped settings' empty ones advertising stays off.
 SETTINGS = "facebookBannerId=native-test\nadMobBannerId=plugin-test\nadMobInterstitialId=interstitial-test\n"
@@ -30,9 +31,9 @@ def banner_problems(run, shot, shown, when):
 
 
 def counter_width(rows):
-    """The width in pixels of the coin counter's white label at the top middle (0 when there is none); a digit
-    is about 14 pixels wide, three about 46."""
-    columns = [x for x in range(60, 260) if any(min(rows[y][x]) > 235 for y in range(125, 170))]
+    """The width in pixels of the coin counter's white label at the top middle, between the sound and music
+    buttons and the leaderboard's (0 when there is none); a digit is about 14 pixels wide, three about 46."""
+    columns = [x for x in range(105, 215) if any(min(rows[y][x]) > 235 for y in range(8, 50))]
     return columns[-1] - columns[0] + 1 if columns else 0
 
 
@@ -48,3 +49,12 @@ def counter_digits(rows):
 def tap_to_play_shows(rows):
     """The menu's green "Tap to play" button below the quavel: gone once a run starts."""
     return sum(1 for row in rows[345:380] for p in row[95:225] if p[1] > 150 and p[0] < 120 and p[2] < 120) > 1500
+
+
+def place(log, name):
+    """Where the last "locate NAME" of the log found the object, (x, y) in view pixels, or None when it was not
+    there (inactive, or outside the view)."""
+    found = re.findall(r"velto-player: locate '%s'(?: at (\d+) (\d+)|: .*)" % re.escape(name), log)
+    if not found or not found[-1][0]:
+        return None
+    return int(found[-1][0]), int(found[-1][1])
