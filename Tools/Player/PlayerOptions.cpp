@@ -70,7 +70,9 @@ const char* GetPlayerUsage()
            "stamped in --script, or by signal: SIGUSR1 pause, SIGUSR2 resume, SIGINT/SIGTERM quit\n"
            "input, in --script only (points in view pixels from the top left): tap X Y;\n"
            "touch down|move|up FINGER X Y (finger 0-9); key down|up NAME (as 'space', 'left ctrl', 'a');\n"
-           "accel X Y Z (an accelerometer reading in g, in the device's frame)\n";
+           "accel X Y Z (an accelerometer reading in g, in the device's frame);\n"
+           "tap object NAME (where the active object NAME is on the screen); locate NAME (logs where it is);\n"
+           "screenshot PATH [N|views] (N times the size, or with the shell's views over the frame)\n";
 }
 
 bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& options, std::string& error)
