@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -224,6 +225,8 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
     if (!memory)
         return nullptr;
     ThreadCache* cache = new (memory) ThreadCache();
+    if (!m_Counted)
+        cache->high = INT64_MAX;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         cache->next = m_Caches;
@@ -391,6 +394,12 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache, int64_t local)
     }
 }
 
+void* SmallBlockHeap::NotePeakOf(ThreadCache* cache, int64_t local, void* block)
+{
+    NotePeak(cache, local);
+    return block;
+}
+
 void* SmallBlockHeap::AllocateSlow(size_t size)
 {
     const size_t classIndex = (size + kBlockHeader + 15) >> 4;
@@ -419,20 +428,18 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
     char* slot = reinterpret_cast<char*>(free);
     SetLiveMark(slot);
     WriteSizeHeader(slot, size);
-    if (m_Counted)
+    if (cache)
     {
-        if (cache)
-        {
-            const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-            cache->used.store(used, std::memory_order_relaxed);
-            if (used > cache->high)
-                NotePeak(cache, used);
-        }
-        else
-        {
-            m_RetiredUsed.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
+        const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
+        cache->used.store(used, std::memory_order_relaxed);
+        if (used > cache->high)
+            NotePeak(cache, used);
+    }
+    else
+    {
+        m_RetiredUsed.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
+        if (m_Counted)
             NotePeak(nullptr, 0);
-        }
     }
     return slot + kBlockHeader;
 }
@@ -446,8 +453,7 @@ void SmallBlockHeap::DeallocateSlow(void* block, uint32_t classIndex)
         return;
     }
     char* slot = static_cast<char*>(block) - kBlockHeader;
-    if (m_Counted)
-        m_RetiredUsed.fetch_sub(static_cast<int64_t>(ReadSize(slot)), std::memory_order_relaxed);
+    m_RetiredUsed.fetch_sub(static_cast<int64_t>(ReadSize(slot)), std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(m_Mutex);
     SetNext(slot, m_Classes[classIndex].free);
     m_Classes[classIndex].free = reinterpret_cast<FreeSlot*>(slot);

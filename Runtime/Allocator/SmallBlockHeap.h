@@ -5,8 +5,8 @@
 // range compare and a read of the span header found by masking the address.
 //
 // Slot layout (16-byte header, then the block): [live mark, or the next free slot | unused | size
-// header]. The mark is a value no pointer can take, so pushing a released slot onto a free list
-// clears it. The size header is the allocators' usual 32-bit word (AllocationHeader), 4 bytes before
+// header]. The mark is a value no slot address can take (nor null), so pushing a released slot
+// onto a free list clears it. The size header is the allocators' usual 32-bit word (AllocationHeader), 4 bytes before
 // the block.
 #pragma once
 
@@ -117,7 +117,8 @@ public:
         };
         // A class's bin lies at its slot size in bytes from the start of the table.
         Bin bins[kClassCount];
-        // Written by the owning thread only; read by others for the statistics.
+        // Written by the owning thread only; read by others for the statistics. Every heap counts;
+        // an uncounted one starts `high` out of reach, so it never looks for a peak.
         std::atomic<int64_t> used{0};
         int64_t high = 0;
         int64_t published = 0;
@@ -128,7 +129,8 @@ public:
     static_assert(sizeof(ThreadCache::Bin) == 16, "a bin sits at its class's slot size from the table's start");
 
     // ---- Shared with the inline paths ----
-    static constexpr uint64_t kLiveMark = 0x4c4956454c495645; // "LIVELIVE": beyond 48 bits, never a pointer
+    // A kernel-half address, never a slot's, and a sign-extended 32-bit immediate in the compare.
+    static constexpr uint64_t kLiveMark = 0xffffffff8c495645;
     static constexpr size_t kSpanHeader = 64;
     static constexpr size_t kFirstBlock = kSpanHeader + kBlockHeader; // offset of a span's first block
     static constexpr uint32_t kCacheLimit = 64; // slots a thread keeps per class before giving some back
@@ -142,15 +144,15 @@ public:
     // empty: heaps without a slot look there, so the inline paths need no test of their own.
     static inline thread_local constinit ThreadCache* s_CachePointers[kMaxHeaps + 1] = {};
 
-    // The span holding `address` when it lies in the reserved range, else null. The range is
-    // readable throughout (spans not yet in use read as zero), so the header may be read at once.
-    static Span* SpanOf(uintptr_t address)
+    // Whether `address` lies in the reserved range. The range is readable throughout (spans not
+    // yet in use read as zero), so the header of its span (SpanAt) may be read at once.
+    static bool InRange(uintptr_t address)
     {
         const uintptr_t length = s_RangeLength.load(std::memory_order_acquire);
-        if (address - s_RangeStart.load(std::memory_order_relaxed) >= length)
-            return nullptr;
-        return reinterpret_cast<Span*>(address & ~(kSpanSize - 1));
+        return address - s_RangeStart.load(std::memory_order_relaxed) < length;
     }
+    static Span* SpanAt(uintptr_t address) { return reinterpret_cast<Span*>(address & ~(kSpanSize - 1)); }
+    static Span* SpanOf(uintptr_t address) { return InRange(address) ? SpanAt(address) : nullptr; }
     // Whether `address` is the start of a slot's block in `span` (a span of a heap): within the
     // slots, and its offset from the first block a multiple of the slot size. Slots past the last
     // whole one hold no mark, as the span's bytes past its slots stay zero.
@@ -220,6 +222,8 @@ private:
     uint32_t TakeLocked(size_t classIndex, uint32_t count, FreeSlot*& head);
     void ReleaseCache(ThreadCache* cache);
     [[gnu::noinline]] void NotePeak(ThreadCache* cache, int64_t local);
+    // NotePeak, then `block`: the inline path hands over to it as its last step.
+    [[gnu::noinline]] void* NotePeakOf(ThreadCache* cache, int64_t local, void* block);
     int64_t CachedUsed() const;
 
     friend struct CacheReaper;
@@ -258,13 +262,10 @@ inline void* SmallBlockHeap::AllocateCached(size_t size)
             char* slot = reinterpret_cast<char*>(free);
             SetLiveMark(slot);
             WriteSizeHeader(slot, size);
-            if (m_Counted)
-            {
-                const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-                cache->used.store(used, std::memory_order_relaxed);
-                if (used > cache->high)
-                    NotePeak(cache, used);
-            }
+            const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
+            cache->used.store(used, std::memory_order_relaxed);
+            if (used > cache->high) [[unlikely]]
+                return NotePeakOf(cache, used, slot + kBlockHeader);
             return slot + kBlockHeader;
         }
     }
@@ -287,8 +288,10 @@ inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& cl
 inline bool SmallBlockHeap::DeallocateCached(void* block)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    const Span* span = SpanOf(address);
-    if (!span || span->heap.load(std::memory_order_acquire) != this || !IsSlotStart(span, address))
+    if (!InRange(address))
+        return false;
+    const Span* span = SpanAt(address);
+    if (span->heap.load(std::memory_order_acquire) != this || !IsSlotStart(span, address))
         return false;
     char* slot = static_cast<char*>(block) - kBlockHeader;
     if (GetLiveMark(slot) != kLiveMark)
@@ -304,11 +307,8 @@ inline bool SmallBlockHeap::DeallocateCached(void* block)
 // live mark), and a flush of half the list once it holds more than the cache keeps.
 inline void SmallBlockHeap::ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize)
 {
-    if (m_Counted)
-    {
-        const int64_t size = static_cast<int64_t>(ReadSize(slot));
-        cache->used.store(cache->used.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
-    }
+    const int64_t size = static_cast<int64_t>(ReadSize(slot));
+    cache->used.store(cache->used.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
     ThreadCache::Bin& bin = BinOf(cache, slotSize);
     SetNext(slot, bin.head);
     bin.head = reinterpret_cast<FreeSlot*>(slot);
