@@ -91,7 +91,9 @@ public:
         uint32_t classIndex;
         uint32_t slotSize;
         // ceil(2^64 / slotSize): an offset below 2^32 is a multiple of the slot size exactly when
-        // its product with this, modulo 2^64, is below it.
+        // its product with this, modulo 2^64, is below it (n = q * size + r gives q * e + r * this,
+        // with e = size * this - 2^64 below size: below this when r is 0, and at least this, and
+        // below 2^64, when it is not).
         uint64_t divisor;
         uint32_t slotCount;
         std::atomic<uint32_t> carved; // slots handed out at least once, from the front
@@ -104,6 +106,7 @@ public:
 
         char* Slots() { return reinterpret_cast<char*>(this) + 64; }
     };
+    static constexpr uint32_t kCacheLimit = 64; // slots a thread keeps per class before giving some back
     struct ThreadCache
     {
         // Caches of different threads may lie side by side: the padding keeps their hot fields
@@ -112,8 +115,11 @@ public:
         struct Bin
         {
             FreeSlot* head;
-            uint32_t count; // written by the owning thread only; read by others for the statistics
-            uint32_t unused;
+            // Releases left before the list holds more than the cache keeps (kCacheLimit + 1 less
+            // the slots on it), so that a release tests the result of its own decrement. Written
+            // by the owning thread only; read by others for the statistics.
+            uint32_t room = kCacheLimit + 1;
+            uint32_t unused = 0;
         };
         // A class's bin lies at its slot size in bytes from the start of the table.
         Bin bins[kClassCount];
@@ -133,7 +139,6 @@ public:
     static constexpr uint64_t kLiveMark = 0xffffffff8c495645;
     static constexpr size_t kSpanHeader = 64;
     static constexpr size_t kFirstBlock = kSpanHeader + kBlockHeader; // offset of a span's first block
-    static constexpr uint32_t kCacheLimit = 64; // slots a thread keeps per class before giving some back
     // The reserved range of every span: its start, and its length (0 until the first span is taken;
     // published after the start, so a reader that sees the length sees the start).
     static inline std::atomic<uintptr_t> s_RangeStart{0};
@@ -158,11 +163,11 @@ public:
     // whole one hold no mark, as the span's bytes past its slots stay zero.
     static bool IsSlotStart(const Span* span, uintptr_t address)
     {
-        const uint32_t offset = static_cast<uint32_t>(address & (kSpanSize - 1));
-        if (offset < kFirstBlock)
+        uint64_t offset; // below 2^16, where the test is exact
+        if (__builtin_sub_overflow(uint64_t(address & (kSpanSize - 1)), uint64_t(kFirstBlock), &offset))
             return false;
         const uint64_t divisor = span->divisor;
-        return uint64_t(offset - kFirstBlock) * divisor < divisor;
+        return offset * divisor < divisor;
     }
     static uint64_t GetLiveMark(const char* slot)
     {
@@ -192,14 +197,17 @@ public:
     {
         return *reinterpret_cast<ThreadCache::Bin*>(reinterpret_cast<char*>(cache->bins) + slotSize);
     }
-    static uint32_t GetCount(const ThreadCache::Bin& bin)
+    static uint32_t GetRoom(const ThreadCache::Bin& bin)
     {
-        return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(bin.count)).load(std::memory_order_relaxed);
+        return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(bin.room)).load(std::memory_order_relaxed);
     }
-    static void SetCount(ThreadCache::Bin& bin, uint32_t count)
+    static void SetRoom(ThreadCache::Bin& bin, uint32_t room)
     {
-        std::atomic_ref<uint32_t>(bin.count).store(count, std::memory_order_relaxed);
+        std::atomic_ref<uint32_t>(bin.room).store(room, std::memory_order_relaxed);
     }
+    // Slots on a bin's list.
+    static uint32_t GetCount(const ThreadCache::Bin& bin) { return kCacheLimit + 1 - GetRoom(bin); }
+    static void SetCount(ThreadCache::Bin& bin, uint32_t count) { SetRoom(bin, kCacheLimit + 1 - count); }
 
 private:
     [[gnu::always_inline]] inline void ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize);
@@ -258,7 +266,7 @@ inline void* SmallBlockHeap::AllocateCached(size_t size)
         if (FreeSlot* free = bin.head)
         {
             bin.head = free->next;
-            SetCount(bin, GetCount(bin) - 1);
+            SetRoom(bin, GetRoom(bin) + 1);
             char* slot = reinterpret_cast<char*>(free);
             SetLiveMark(slot);
             WriteSizeHeader(slot, size);
@@ -312,9 +320,9 @@ inline void SmallBlockHeap::ReleaseToCache(ThreadCache* cache, char* slot, size_
     ThreadCache::Bin& bin = BinOf(cache, slotSize);
     SetNext(slot, bin.head);
     bin.head = reinterpret_cast<FreeSlot*>(slot);
-    const uint32_t count = GetCount(bin) + 1;
-    SetCount(bin, count);
-    if (count > kCacheLimit)
+    const uint32_t room = GetRoom(bin) - 1;
+    SetRoom(bin, room);
+    if (room == 0) [[unlikely]]
         Flush(cache, slotSize >> 4, kCacheLimit / 2);
 }
 
