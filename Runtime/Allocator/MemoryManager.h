@@ -110,7 +110,7 @@ private:
     BaseAllocator* m_FallbackAllocator = nullptr;
     BaseAllocator* m_AllocatorMap[kMemLabelCount] = {};
     // The small-block heaps of the registered allocators that have one, with their allocator:
-    // a release finds its owner through one page-map lookup.
+    // a release finds its owner through one span-header read.
     SmallBlockHeap* m_SmallHeaps[kMaxAllocators] = {};
     int m_NumSmallHeaps = 0;
     // Per label, the small-block heap of its allocator, when that allocator serves small requests
