@@ -279,8 +279,10 @@ uint64_t GetThreadAllocationCount()
     return MemoryManager::s_ThreadAllocationCount;
 }
 
-void* MemoryManager::AllocateUncached(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+void* MemoryManager::AllocateUncached(size_t size, int alignment, MemLabelId label, const char* file, int64_t optionsAndLine)
 {
+    const int options = static_cast<int>(static_cast<uint32_t>(optionsAndLine));
+    const int line = static_cast<int>(optionsAndLine >> 32);
     if (alignment <= 16 && size - 1 < SmallBlockHeap::kMaxSize && label.label < kMemLabelCount)
         if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
             if (void* block = heap->Allocate(size))

@@ -91,8 +91,10 @@ private:
     T* CreateAllocator(Args&&... args);
     void ReleaseWithoutOwner(void* block);
     // A request the label's small-block heap may serve once this thread's cache has none left:
-    // out of line, so the cached path keeps no registers for it.
-    void* AllocateUncached(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
+    // out of line, so the cached path keeps no registers for it. Options and line travel in one
+    // argument (line in the high half), so that every argument has a register and the inline
+    // path ends in a jump.
+    void* AllocateUncached(size_t size, int alignment, MemLabelId label, const char* file, int64_t optionsAndLine);
     // Every release the inline path does not finish.
     void DeallocateUncached(void* block, MemLabelId label);
     // The paths of requests the small-block heaps do not take.
@@ -108,7 +110,7 @@ private:
     BaseAllocator* m_FallbackAllocator = nullptr;
     BaseAllocator* m_AllocatorMap[kMemLabelCount] = {};
     // The small-block heaps of the registered allocators that have one, with their allocator:
-    // a release finds its owner through one page-map lookup.
+    // a release finds its owner through one span-header read.
     SmallBlockHeap* m_SmallHeaps[kMaxAllocators] = {};
     int m_NumSmallHeaps = 0;
     // Per label, the small-block heap of its allocator, when that allocator serves small requests
@@ -143,7 +145,7 @@ inline void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId labe
         if (SmallBlockHeap* heap = m_SmallHeapOfLabel[label.label])
             if (void* block = heap->AllocateCached(size))
                 return block;
-    return AllocateUncached(size, alignment, label, options, file, line);
+    return AllocateUncached(size, alignment, label, file, (int64_t(line) << 32) | uint32_t(options));
 }
 
 inline void MemoryManager::Deallocate(void* block, MemLabelId label)

@@ -1,166 +1,162 @@
-// Size-class spans, the process-wide page map, per-thread slot caches and their counters.
+// Size-class spans in the process's reserved range, per-thread slot caches and their counters.
 #include "Runtime/Allocator/SmallBlockHeap.h"
 
 #include <sys/mman.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
 {
-constexpr size_t kSpansPerChunk = 16;
+using Span = SmallBlockHeap::Span;
+
+constexpr size_t kSpanSize = SmallBlockHeap::kSpanSize;
+constexpr size_t kSpansPerChunk = 16; // spans made writable at a time
 constexpr uint32_t kBatch = 32;       // slots moved between a thread cache and its heap at a time
 constexpr int64_t kPublishStep = 64 << 10;
 constexpr int kMaxHeaps = SmallBlockHeap::kMaxHeaps;
-constexpr uint32_t kLiveMark = SmallBlockHeap::kLiveMark;
+constexpr uint64_t kLiveMark = SmallBlockHeap::kLiveMark;
 constexpr size_t kSpanHeader = SmallBlockHeap::kSpanHeader;
-constexpr uint32_t kCacheLimit = SmallBlockHeap::kCacheLimit;
-constexpr unsigned kSpanShift = SmallBlockHeap::kSpanShift;
-constexpr size_t kLeafEntries = SmallBlockHeap::kLeafEntries;
+constexpr size_t kClassCount = SmallBlockHeap::kClassCount;
+// The range asked for first, and the least taken when the system refuses larger ones.
+constexpr uintptr_t kLargestRange = uintptr_t(64) << 30;
+constexpr uintptr_t kSmallestRange = uintptr_t(256) << 20;
 
-// ---- Page map (see the header for its entries) ----
-std::mutex g_PageMapMutex; // installs leaves
+static_assert(sizeof(Span) == kSpanHeader);
+static_assert(offsetof(Span, nextFree) != offsetof(Span, heap), "a free span's link must not read as a heap");
 
-uintptr_t PageMapEntry(uintptr_t address) { return SmallBlockHeap::PageMapEntry(address); }
-
-SmallBlockHeap::Span* PageMapGet(uintptr_t address)
-{
-    return reinterpret_cast<SmallBlockHeap::Span*>(PageMapEntry(address) & ~uintptr_t(0xffff));
-}
-
-bool PageMapSet(uintptr_t address, uintptr_t entry)
-{
-    std::atomic_ref<uintptr_t*> root(SmallBlockHeap::s_PageMapRoot[address >> 32]);
-    uintptr_t* leaf = root.load(std::memory_order_acquire);
-    if (!leaf)
-    {
-        std::lock_guard<std::mutex> lock(g_PageMapMutex);
-        leaf = root.load(std::memory_order_relaxed);
-        if (!leaf)
-        {
-            void* memory = mmap(nullptr, kLeafEntries * sizeof(void*), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (memory == MAP_FAILED)
-                return false;
-            leaf = static_cast<uintptr_t*>(memory);
-            root.store(leaf, std::memory_order_release);
-        }
-    }
-    std::atomic_ref<uintptr_t>(leaf[(address >> kSpanShift) & (kLeafEntries - 1)]).store(entry, std::memory_order_release);
-    return true;
-}
-
-// ---- Spans: taken from the system in chunks, kept for reuse once empty ----
+// ---- Spans: one reserved range, made writable a chunk at a time; empty spans are kept for reuse ----
 std::mutex g_SpanMutex;
-void* g_FreeSpans = nullptr; // linked through their first word
+Span* g_FreeSpans = nullptr;
+uintptr_t g_Committed = 0; // bytes of the range writable, from its start
+bool g_ReserveFailed = false;
 
-void* TakeSpan()
+// Reserves the range readable (reading costs no memory: untouched pages read as zero), so that an
+// ownership test may read any span header in it. Under g_SpanMutex.
+bool ReserveRange()
+{
+    for (uintptr_t length = kLargestRange; length >= kSmallestRange; length /= 2)
+    {
+        void* memory = mmap(nullptr, length + kSpanSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory == MAP_FAILED)
+            continue;
+        const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
+        const uintptr_t aligned = (start + kSpanSize - 1) & ~(kSpanSize - 1);
+        if (aligned > start)
+            munmap(memory, aligned - start);
+        const uintptr_t end = start + length + kSpanSize;
+        if (end > aligned + length)
+            munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+        SmallBlockHeap::s_RangeStart.store(aligned, std::memory_order_relaxed);
+        SmallBlockHeap::s_RangeLength.store(length, std::memory_order_release);
+        return true;
+    }
+    return false;
+}
+
+Span* TakeSpan()
 {
     std::lock_guard<std::mutex> lock(g_SpanMutex);
     if (!g_FreeSpans)
     {
-        const size_t bytes = kSpansPerChunk * SmallBlockHeap::kSpanSize;
-        void* memory = mmap(nullptr, bytes + SmallBlockHeap::kSpanSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
+        if (SmallBlockHeap::s_RangeLength.load(std::memory_order_relaxed) == 0)
+        {
+            if (g_ReserveFailed)
+                return nullptr;
+            if (!ReserveRange())
+            {
+                g_ReserveFailed = true;
+                return nullptr;
+            }
+        }
+        const uintptr_t start = SmallBlockHeap::s_RangeStart.load(std::memory_order_relaxed);
+        const uintptr_t length = SmallBlockHeap::s_RangeLength.load(std::memory_order_relaxed);
+        const size_t bytes = kSpansPerChunk * kSpanSize;
+        if (length - g_Committed < bytes)
             return nullptr;
-        // Trim to a span-aligned run.
-        const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
-        const uintptr_t aligned = (start + SmallBlockHeap::kSpanSize - 1) & ~(SmallBlockHeap::kSpanSize - 1);
-        if (aligned > start)
-            munmap(memory, aligned - start);
-        const uintptr_t end = start + bytes + SmallBlockHeap::kSpanSize;
-        if (end > aligned + bytes)
-            munmap(reinterpret_cast<void*>(aligned + bytes), end - aligned - bytes);
+        void* chunk = reinterpret_cast<void*>(start + g_Committed);
+        if (mprotect(chunk, bytes, PROT_READ | PROT_WRITE) != 0)
+            return nullptr;
+        g_Committed += bytes;
         for (size_t i = kSpansPerChunk; i-- > 0;)
         {
-            void* span = reinterpret_cast<void*>(aligned + i * SmallBlockHeap::kSpanSize);
-            *static_cast<void**>(span) = g_FreeSpans;
+            Span* span = reinterpret_cast<Span*>(static_cast<char*>(chunk) + i * kSpanSize);
+            span->nextFree = g_FreeSpans;
             g_FreeSpans = span;
         }
     }
-    void* span = g_FreeSpans;
-    g_FreeSpans = *static_cast<void**>(span);
+    Span* span = g_FreeSpans;
+    g_FreeSpans = span->nextFree;
+    span->nextFree = nullptr;
     return span;
 }
 
-void GiveSpanBack(void* span)
+// `span` has no heap and its slots are zero.
+void GiveSpanBack(Span* span)
 {
     std::lock_guard<std::mutex> lock(g_SpanMutex);
-    *static_cast<void**>(span) = g_FreeSpans;
+    span->nextFree = g_FreeSpans;
     g_FreeSpans = span;
 }
 
 // ---- Heaps known to the per-thread cache tables ----
 std::mutex g_RegistryMutex;
-uint64_t g_NextId = 1;
 
 // Set once the thread's caches were handed back at its exit: later calls take the locked path.
 thread_local constinit bool t_CachesGone = false;
-
-
-template <size_t... I>
-constexpr auto MakeReciprocals(std::index_sequence<I...>)
-{
-    return std::array<uint32_t, sizeof...(I)>{SmallBlockHeap::Reciprocal(I)...};
-}
 } // namespace
 
-struct SmallBlockHeap::Span
-{
-    SmallBlockHeap* heap;
-    Span* nextInHeap;
-    uint32_t slotSize;
-    uint32_t slotCount;
-    uint32_t classIndex;
-    std::atomic<uint32_t> carved; // slots handed out at least once, from the front
-
-    char* Slots() { return reinterpret_cast<char*>(this) + kSpanHeader; }
-};
-static_assert(sizeof(SmallBlockHeap::Span) <= kSpanHeader);
-constexpr std::array<uint32_t, SmallBlockHeap::kClassCount> SmallBlockHeap::kReciprocals =
-    MakeReciprocals(std::make_index_sequence<SmallBlockHeap::kClassCount>());
-static_assert(offsetof(SmallBlockHeap::Span, heap) == 0, "LiveOwner reads the heap at the span's start");
-
-// Hands a thread's caches back when it ends.
+// Hands a thread's caches back when it ends. Every thread with a cache has one, linked in a list
+// (under g_RegistryMutex) through which a heap that goes clears its entry in every thread's table.
 struct CacheReaper
 {
-    bool armed = false;
-    ~CacheReaper()
-    {
-        t_CachesGone = true;
-        std::lock_guard<std::mutex> lock(g_RegistryMutex);
-        for (int i = 0; i < kMaxHeaps; ++i)
-        {
-            SmallBlockHeap::ThreadCache*& cache = SmallBlockHeap::s_CachePointers[i];
-            uint64_t& id = SmallBlockHeap::s_CacheIds[i];
-            SmallBlockHeap* heap = std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[i]).load(std::memory_order_relaxed);
-            if (cache && heap && heap->m_Id == id)
-                heap->ReleaseCache(cache);
-            cache = nullptr;
-            id = 0;
-        }
-    }
+    SmallBlockHeap::ThreadCache** table = nullptr; // the thread's s_CachePointers once linked
+    CacheReaper* next = nullptr;
+    CacheReaper* previous = nullptr;
+    ~CacheReaper();
 };
 namespace
 {
+CacheReaper* g_Reapers = nullptr;
 thread_local CacheReaper t_Reaper;
+} // namespace
+
+CacheReaper::~CacheReaper()
+{
+    t_CachesGone = true;
+    if (!table)
+        return;
+    std::lock_guard<std::mutex> lock(g_RegistryMutex);
+    for (int i = 0; i < kMaxHeaps; ++i)
+        if (SmallBlockHeap::ThreadCache* cache = table[i])
+        {
+            // A non-empty entry's heap is alive: a heap that goes clears its entries first.
+            SmallBlockHeap::s_Heaps[i]->ReleaseCache(cache);
+            table[i] = nullptr;
+        }
+    if (previous)
+        previous->next = next;
+    else
+        g_Reapers = next;
+    if (next)
+        next->previous = previous;
+    table = nullptr;
 }
 
 SmallBlockHeap::SmallBlockHeap(bool counted, std::atomic<size_t>* peak, const std::atomic<size_t>* externalUsed)
     : m_Counted(counted), m_Peak(peak), m_ExternalUsed(externalUsed)
 {
     std::lock_guard<std::mutex> lock(g_RegistryMutex);
-    m_Id = g_NextId++;
     for (int i = 0; i < kMaxHeaps; ++i)
-        if (!std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[i]).load(std::memory_order_relaxed))
+        if (!s_Heaps[i])
         {
-            std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[i]).store(this, std::memory_order_relaxed);
+            s_Heaps[i] = this;
             m_Slot = i;
             m_CacheSlot = static_cast<uint32_t>(i);
-            m_EntryTag = uintptr_t(i + 1) << 7;
             break;
         }
 }
@@ -170,7 +166,11 @@ SmallBlockHeap::~SmallBlockHeap()
     {
         std::lock_guard<std::mutex> lock(g_RegistryMutex);
         if (m_Slot >= 0)
-            std::atomic_ref<SmallBlockHeap*>(SmallBlockHeap::s_Heaps[m_Slot]).store(nullptr, std::memory_order_relaxed);
+        {
+            s_Heaps[m_Slot] = nullptr;
+            for (CacheReaper* reaper = g_Reapers; reaper; reaper = reaper->next)
+                reaper->table[m_Slot] = nullptr;
+        }
     }
     for (ThreadCache* cache = m_Caches; cache;)
     {
@@ -187,7 +187,7 @@ SmallBlockHeap::~SmallBlockHeap()
         const uint32_t carved = span->carved.load(std::memory_order_relaxed);
         for (uint32_t i = 0; i < carved && empty; ++i, slot += span->slotSize)
             empty = GetLiveMark(slot) != kLiveMark;
-        PageMapSet(reinterpret_cast<uintptr_t>(span), 0);
+        span->heap.store(nullptr, std::memory_order_release);
         if (empty)
         {
             // Slots of the next use must not find marks of this one.
@@ -200,22 +200,22 @@ SmallBlockHeap::~SmallBlockHeap()
 
 SmallBlockHeap* SmallBlockHeap::HeapOf(const void* address)
 {
-    Span* span = PageMapGet(reinterpret_cast<uintptr_t>(address));
-    return span ? span->heap : nullptr;
+    const Span* span = SpanOf(reinterpret_cast<uintptr_t>(address));
+    return span ? span->heap.load(std::memory_order_acquire) : nullptr;
 }
 
 size_t SmallBlockHeap::SlotCapacity(const void* block)
 {
-    const Span* span = PageMapGet(reinterpret_cast<uintptr_t>(block));
-    return span ? span->slotSize - kBlockHeader : 0;
+    const Span* span = SpanOf(reinterpret_cast<uintptr_t>(block));
+    return span && span->heap.load(std::memory_order_acquire) ? span->slotSize - kBlockHeader : 0;
 }
 
 SmallBlockHeap::ThreadCache* SmallBlockHeap::CacheOfThisThread()
 {
     if (m_Slot < 0)
         return nullptr;
-    if (SmallBlockHeap::s_CacheIds[m_Slot] == m_Id)
-        return SmallBlockHeap::s_CachePointers[m_Slot];
+    if (ThreadCache* cache = s_CachePointers[m_Slot])
+        return cache;
     return t_CachesGone ? nullptr : MakeCache();
 }
 
@@ -224,8 +224,9 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
     void* memory = MemoryManager::LowLevelCAllocate(1, sizeof(ThreadCache));
     if (!memory)
         return nullptr;
-    t_Reaper.armed = true; // first use registers the reaper for this thread's exit
     ThreadCache* cache = new (memory) ThreadCache();
+    if (!m_Counted)
+        cache->high = INT64_MAX;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         cache->next = m_Caches;
@@ -234,8 +235,17 @@ SmallBlockHeap::ThreadCache* SmallBlockHeap::MakeCache()
         m_Caches = cache;
         m_CacheCount.fetch_add(1, std::memory_order_relaxed);
     }
-    SmallBlockHeap::s_CachePointers[m_Slot] = cache;
-    SmallBlockHeap::s_CacheIds[m_Slot] = m_Id;
+    std::lock_guard<std::mutex> lock(g_RegistryMutex);
+    CacheReaper& reaper = t_Reaper; // first use registers the reaper for this thread's exit
+    if (!reaper.table)
+    {
+        reaper.table = s_CachePointers;
+        reaper.next = g_Reapers;
+        if (g_Reapers)
+            g_Reapers->previous = &reaper;
+        g_Reapers = &reaper;
+    }
+    s_CachePointers[m_Slot] = cache;
     return cache;
 }
 
@@ -243,15 +253,18 @@ void SmallBlockHeap::ReleaseCache(ThreadCache* cache)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     for (size_t c = 0; c < kClassCount; ++c)
-        while (FreeSlot* slot = cache->bins[c].head)
+    {
+        ThreadCache::Bin& bin = cache->bins[c];
+        while (FreeSlot* slot = bin.head)
         {
-            cache->bins[c].head = slot->next;
-            slot->next = m_Classes[c].free;
+            bin.head = slot->next;
+            SetNext(reinterpret_cast<char*>(slot), m_Classes[c].free);
             m_Classes[c].free = slot;
             ++m_Classes[c].freeCount;
         }
+        SetCount(bin, 0);
+    }
     m_RetiredUsed.fetch_add(cache->used.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    m_RetiredBlocks.fetch_add(cache->blocks.load(std::memory_order_relaxed), std::memory_order_relaxed);
     if (cache->previous)
         cache->previous->next = cache->next;
     else
@@ -272,7 +285,7 @@ uint32_t SmallBlockHeap::TakeLocked(size_t classIndex, uint32_t count, FreeSlot*
         FreeSlot* slot = c.free;
         c.free = slot->next;
         --c.freeCount;
-        slot->next = head;
+        SetNext(reinterpret_cast<char*>(slot), head);
         head = slot;
         ++taken;
     }
@@ -281,32 +294,26 @@ uint32_t SmallBlockHeap::TakeLocked(size_t classIndex, uint32_t count, FreeSlot*
         Span* span = c.carving;
         if (!span || span->carved.load(std::memory_order_relaxed) == span->slotCount)
         {
-            void* memory = TakeSpan();
-            if (!memory)
+            span = TakeSpan();
+            if (!span)
                 break;
-            span = static_cast<Span*>(memory);
-            span->heap = this;
-            span->slotSize = static_cast<uint32_t>(classIndex * 16);
-            span->slotCount = static_cast<uint32_t>((kSpanSize - kSpanHeader) / span->slotSize);
             span->classIndex = static_cast<uint32_t>(classIndex);
-            new (&span->carved) std::atomic<uint32_t>(0);
+            span->slotSize = static_cast<uint32_t>(classIndex * 16);
+            span->divisor = ~uint64_t(0) / span->slotSize + 1;
+            span->slotCount = static_cast<uint32_t>((kSpanSize - kSpanHeader) / span->slotSize);
+            span->carved.store(0, std::memory_order_relaxed);
             span->nextInHeap = m_Spans;
-            const uintptr_t entry = reinterpret_cast<uintptr_t>(span) | classIndex | (uintptr_t(m_Slot + 1) << 7);
-            if (!PageMapSet(reinterpret_cast<uintptr_t>(span), entry))
-            {
-                GiveSpanBack(span);
-                break;
-            }
+            // Published last: a reader that finds this heap here finds the rest of the header.
+            span->heap.store(this, std::memory_order_release);
             m_Spans = span;
             c.carving = span;
         }
         const uint32_t carved = span->carved.load(std::memory_order_relaxed);
         char* slot = span->Slots() + size_t(carved) * span->slotSize;
-        SetLiveMark(slot, 0); // a reused span may hold an old mark here
         span->carved.store(carved + 1, std::memory_order_relaxed);
-        FreeSlot* free = reinterpret_cast<FreeSlot*>(slot);
-        free->next = head;
-        head = free;
+        ++m_Carved;
+        SetNext(slot, head);
+        head = reinterpret_cast<FreeSlot*>(slot);
         ++taken;
     }
     return taken;
@@ -323,7 +330,7 @@ SmallBlockHeap::FreeSlot* SmallBlockHeap::Refill(ThreadCache* cache, size_t clas
     if (taken == 0)
         return nullptr;
     cache->bins[classIndex].head = head->next;
-    cache->bins[classIndex].count = taken - 1;
+    SetCount(cache->bins[classIndex], taken - 1);
     return head;
 }
 
@@ -332,21 +339,17 @@ void SmallBlockHeap::Flush(ThreadCache* cache, size_t classIndex, uint32_t keep)
     ThreadCache::Bin& bin = cache->bins[classIndex];
     std::lock_guard<std::mutex> lock(m_Mutex);
     SizeClass& c = m_Classes[classIndex];
-    while (bin.count > keep)
+    uint32_t count = GetCount(bin);
+    while (count > keep)
     {
         FreeSlot* slot = bin.head;
         bin.head = slot->next;
-        --bin.count;
-        slot->next = c.free;
+        --count;
+        SetNext(reinterpret_cast<char*>(slot), c.free);
         c.free = slot;
         ++c.freeCount;
     }
-}
-
-void SmallBlockHeap::AddRetired(int64_t bytes, int64_t blocks)
-{
-    m_RetiredUsed.fetch_add(bytes, std::memory_order_relaxed);
-    m_RetiredBlocks.fetch_add(blocks, std::memory_order_relaxed);
+    SetCount(bin, count);
 }
 
 int64_t SmallBlockHeap::CachedUsed() const
@@ -391,6 +394,12 @@ void SmallBlockHeap::NotePeak(ThreadCache* cache, int64_t local)
     }
 }
 
+void* SmallBlockHeap::NotePeakOf(ThreadCache* cache, int64_t local, void* block)
+{
+    NotePeak(cache, local);
+    return block;
+}
+
 void* SmallBlockHeap::AllocateSlow(size_t size)
 {
     const size_t classIndex = (size + kBlockHeader + 15) >> 4;
@@ -403,7 +412,7 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
         if (free)
         {
             bin.head = free->next;
-            --bin.count;
+            SetCount(bin, GetCount(bin) - 1);
         }
         else
             free = Refill(cache, classIndex);
@@ -417,23 +426,20 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
     if (!free)
         return nullptr;
     char* slot = reinterpret_cast<char*>(free);
+    SetLiveMark(slot);
     WriteSizeHeader(slot, size);
-    SetLiveMark(slot, kLiveMark);
-    if (m_Counted)
+    if (cache)
     {
-        if (cache)
-        {
-            const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-            cache->used.store(used, std::memory_order_relaxed);
-            cache->blocks.store(cache->blocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-            if (used > cache->high)
-                NotePeak(cache, used);
-        }
-        else
-        {
-            AddRetired(static_cast<int64_t>(size), 1);
+        const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
+        cache->used.store(used, std::memory_order_relaxed);
+        if (used > cache->high)
+            NotePeak(cache, used);
+    }
+    else
+    {
+        m_RetiredUsed.fetch_add(static_cast<int64_t>(size), std::memory_order_relaxed);
+        if (m_Counted)
             NotePeak(nullptr, 0);
-        }
     }
     return slot + kBlockHeader;
 }
@@ -441,20 +447,16 @@ void* SmallBlockHeap::AllocateSlow(size_t size)
 void SmallBlockHeap::DeallocateSlow(void* block, uint32_t classIndex)
 {
     // The first release on a thread without a cache makes one, as the first allocation does.
-    if (ExistingCache() || CacheOfThisThread())
+    if (CacheOfThisThread())
     {
         Deallocate(block, classIndex);
         return;
     }
     char* slot = static_cast<char*>(block) - kBlockHeader;
-    const size_t size = ReadSize(slot);
-    SetLiveMark(slot, 0);
-    if (m_Counted)
-        AddRetired(-static_cast<int64_t>(size), -1);
-    FreeSlot* free = reinterpret_cast<FreeSlot*>(slot);
+    m_RetiredUsed.fetch_sub(static_cast<int64_t>(ReadSize(slot)), std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(m_Mutex);
-    free->next = m_Classes[classIndex].free;
-    m_Classes[classIndex].free = free;
+    SetNext(slot, m_Classes[classIndex].free);
+    m_Classes[classIndex].free = reinterpret_cast<FreeSlot*>(slot);
     ++m_Classes[classIndex].freeCount;
 }
 
@@ -467,10 +469,14 @@ size_t SmallBlockHeap::UsedBytes() const
 
 size_t SmallBlockHeap::LiveBlocks() const
 {
+    // Every slot ever handed out is live unless it sits on a free list: the heap's own or a cache's.
     std::lock_guard<std::mutex> lock(m_Mutex);
-    int64_t total = m_RetiredBlocks.load(std::memory_order_relaxed);
+    int64_t total = static_cast<int64_t>(m_Carved);
+    for (const SizeClass& c : m_Classes)
+        total -= c.freeCount;
     for (const ThreadCache* cache = m_Caches; cache; cache = cache->next)
-        total += cache->blocks.load(std::memory_order_relaxed);
+        for (const ThreadCache::Bin& bin : cache->bins)
+            total -= GetCount(bin);
     return total > 0 ? static_cast<size_t>(total) : 0;
 }
 

@@ -1,13 +1,15 @@
 // Small blocks (up to 1 KiB, alignment up to 16) for the default and new/delete allocators: 64 KiB
 // spans of equal slots, one size class per span, with a cache of free slots per thread so that
-// the common allocation and release take no lock. A process-wide page map names the heap of every
-// span without a lock, so ownership of any address is one lookup.
+// the common allocation and release take no lock. Every span of every heap lies in one address
+// range reserved once for the process, aligned to the span size, so ownership of any address is a
+// range compare and a read of the span header found by masking the address.
 //
-// Slot layout (16-byte header, then the block): [next free slot | live mark | size header]. The
-// size header is the allocators' usual 32-bit word (AllocationHeader), 4 bytes before the block.
+// Slot layout (16-byte header, then the block): [live mark, or the next free slot | unused | size
+// header]. The mark is a value no slot address can take (nor null), so pushing a released slot
+// onto a free list clears it. The size header is the allocators' usual 32-bit word (AllocationHeader), 4 bytes before
+// the block.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -77,11 +79,34 @@ public:
     // 8 KiB windows that hold the start of a live block.
     size_t LiveWindows() const;
 
-    struct Span;
     struct FreeSlot
     {
         FreeSlot* next;
     };
+    // The first bytes of every span. A block's slot is found from its address alone: the span by
+    // masking, the slot start by an exact divisibility test of the offset.
+    struct Span
+    {
+        std::atomic<SmallBlockHeap*> heap; // null while the span is free or after its heap is gone
+        uint32_t classIndex;
+        uint32_t slotSize;
+        // ceil(2^64 / slotSize): an offset below 2^32 is a multiple of the slot size exactly when
+        // its product with this, modulo 2^64, is below it (n = q * size + r gives q * e + r * this,
+        // with e = size * this - 2^64 below size: below this when r is 0, and at least this, and
+        // below 2^64, when it is not).
+        uint64_t divisor;
+        uint32_t slotCount;
+        std::atomic<uint32_t> carved; // slots handed out at least once, from the front
+        Span* nextInHeap;
+        uint32_t unused1;
+        uint32_t unused2;
+        Span* nextFree; // the process's list of spans without a heap
+        uint32_t unused3;
+        uint32_t unused4;
+
+        char* Slots() { return reinterpret_cast<char*>(this) + 64; }
+    };
+    static constexpr uint32_t kCacheLimit = 64; // slots a thread keeps per class before giving some back
     struct ThreadCache
     {
         // Caches of different threads may lie side by side: the padding keeps their hot fields
@@ -90,60 +115,72 @@ public:
         struct Bin
         {
             FreeSlot* head;
-            uint32_t count;
+            // Releases left before the list holds more than the cache keeps (kCacheLimit + 1 less
+            // the slots on it), so that a release tests the result of its own decrement. Written
+            // by the owning thread only; read by others for the statistics.
+            uint32_t room = kCacheLimit + 1;
+            uint32_t unused = 0;
         };
+        // A class's bin lies at its slot size in bytes from the start of the table.
         Bin bins[kClassCount];
-        // Written by the owning thread only; read by others for the statistics.
+        // Written by the owning thread only; read by others for the statistics. Every heap counts;
+        // an uncounted one starts `high` out of reach, so it never looks for a peak.
         std::atomic<int64_t> used{0};
-        std::atomic<int64_t> blocks{0};
         int64_t high = 0;
         int64_t published = 0;
         ThreadCache* next = nullptr;
         ThreadCache* previous = nullptr;
         char after[64];
     };
+    static_assert(sizeof(ThreadCache::Bin) == 16, "a bin sits at its class's slot size from the table's start");
 
     // ---- Shared with the inline paths ----
-    static constexpr uint32_t kLiveMark = 0x4c495645; // "LIVE"
+    // A kernel-half address, never a slot's, and a sign-extended 32-bit immediate in the compare.
+    static constexpr uint64_t kLiveMark = 0xffffffff8c495645;
     static constexpr size_t kSpanHeader = 64;
-    static constexpr uint32_t kCacheLimit = 64; // slots a thread keeps per class before giving some back
-    static constexpr unsigned kSpanShift = 16;
-    static constexpr size_t kLeafEntries = size_t(1) << 16;
-    // Page map: 64 KiB span → entry, two levels over the 48-bit address space. An entry is the
-    // span's address with, in its low 16 bits, the span's size class (bits 0-6) and its heap's
-    // index in the heap table plus one (bits 7-13; 0 when the heap has none), so that a release
-    // learns everything from the entry and the block's own header.
-    static inline uintptr_t* s_PageMapRoot[size_t(1) << 16] = {}; // indexed by address bits 32..47
+    static constexpr size_t kFirstBlock = kSpanHeader + kBlockHeader; // offset of a span's first block
+    // The reserved range of every span: its start, and its length (0 until the first span is taken;
+    // published after the start, so a reader that sees the length sees the start).
+    static inline std::atomic<uintptr_t> s_RangeStart{0};
+    static inline std::atomic<uintptr_t> s_RangeLength{0};
     static inline SmallBlockHeap* s_Heaps[kMaxHeaps] = {};
-    // A thread's cache of one heap, by the heap's slot in the table of heaps, with the heap's id:
-    // ids are never reused, so a stale entry of a destroyed heap is recognised. One entry per heap
-    // slot, and a last one that stays empty: heaps without a slot look there, so the inline paths
-    // need no test of their own for them. (Two arrays of 8-byte entries: each is one scaled load.)
-    static inline thread_local constinit uint64_t s_CacheIds[kMaxHeaps + 1] = {};
+    // A thread's cache of each heap, by the heap's slot in the table of heaps; a heap that goes
+    // clears its entry in every thread's table. One entry per heap slot and a last one that stays
+    // empty: heaps without a slot look there, so the inline paths need no test of their own.
     static inline thread_local constinit ThreadCache* s_CachePointers[kMaxHeaps + 1] = {};
-    // Exact division by a slot size for offsets below 64 KiB: 2^32 / size + 1, per size class.
-    static constexpr uint32_t Reciprocal(size_t classIndex)
-    {
-        return classIndex ? static_cast<uint32_t>((uint64_t(1) << 32) / (classIndex * 16) + 1) : 0;
-    }
-    static const std::array<uint32_t, kClassCount> kReciprocals;
 
-    static uintptr_t PageMapEntry(uintptr_t address)
+    // Whether `address` lies in the reserved range. The range is readable throughout (spans not
+    // yet in use read as zero), so the header of its span (SpanAt) may be read at once.
+    static bool InRange(uintptr_t address)
     {
-        if (address >> 48)
-            return 0;
-        uintptr_t* leaf = std::atomic_ref<uintptr_t*>(s_PageMapRoot[address >> 32]).load(std::memory_order_acquire);
-        if (!leaf)
-            return 0;
-        return std::atomic_ref<uintptr_t>(leaf[(address >> kSpanShift) & (kLeafEntries - 1)]).load(std::memory_order_acquire);
+        const uintptr_t length = s_RangeLength.load(std::memory_order_acquire);
+        return address - s_RangeStart.load(std::memory_order_relaxed) < length;
     }
-    static uint32_t GetLiveMark(const char* slot)
+    static Span* SpanAt(uintptr_t address) { return reinterpret_cast<Span*>(address & ~(kSpanSize - 1)); }
+    static Span* SpanOf(uintptr_t address) { return InRange(address) ? SpanAt(address) : nullptr; }
+    // Whether `address` is the start of a slot's block in `span` (a span of a heap): within the
+    // slots, and its offset from the first block a multiple of the slot size. Slots past the last
+    // whole one hold no mark, as the span's bytes past its slots stay zero.
+    static bool IsSlotStart(const Span* span, uintptr_t address)
     {
-        return std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(const_cast<char*>(slot) + 8)).load(std::memory_order_relaxed);
+        uint64_t offset; // below 2^16, where the test is exact
+        if (__builtin_sub_overflow(uint64_t(address & (kSpanSize - 1)), uint64_t(kFirstBlock), &offset))
+            return false;
+        const uint64_t divisor = span->divisor;
+        return offset * divisor < divisor;
     }
-    static void SetLiveMark(char* slot, uint32_t mark)
+    static uint64_t GetLiveMark(const char* slot)
     {
-        std::atomic_ref<uint32_t>(*reinterpret_cast<uint32_t*>(slot + 8)).store(mark, std::memory_order_relaxed);
+        return std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(const_cast<char*>(slot))).load(std::memory_order_relaxed);
+    }
+    static void SetLiveMark(char* slot)
+    {
+        std::atomic_ref<uint64_t>(*reinterpret_cast<uint64_t*>(slot)).store(kLiveMark, std::memory_order_relaxed);
+    }
+    // Links a slot into a free list; this also clears its live mark.
+    static void SetNext(char* slot, FreeSlot* next)
+    {
+        std::atomic_ref<FreeSlot*>(reinterpret_cast<FreeSlot*>(slot)->next).store(next, std::memory_order_relaxed);
     }
     static void WriteSizeHeader(char* slot, size_t size)
     {
@@ -156,9 +193,24 @@ public:
         std::memcpy(&header, slot + 12, 4);
         return header >> 1;
     }
+    static ThreadCache::Bin& BinOf(ThreadCache* cache, size_t slotSize)
+    {
+        return *reinterpret_cast<ThreadCache::Bin*>(reinterpret_cast<char*>(cache->bins) + slotSize);
+    }
+    static uint32_t GetRoom(const ThreadCache::Bin& bin)
+    {
+        return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(bin.room)).load(std::memory_order_relaxed);
+    }
+    static void SetRoom(ThreadCache::Bin& bin, uint32_t room)
+    {
+        std::atomic_ref<uint32_t>(bin.room).store(room, std::memory_order_relaxed);
+    }
+    // Slots on a bin's list.
+    static uint32_t GetCount(const ThreadCache::Bin& bin) { return kCacheLimit + 1 - GetRoom(bin); }
+    static void SetCount(ThreadCache::Bin& bin, uint32_t count) { SetRoom(bin, kCacheLimit + 1 - count); }
 
 private:
-    [[gnu::always_inline]] inline void ReleaseToCache(ThreadCache* cache, char* slot, uint32_t classIndex);
+    [[gnu::always_inline]] inline void ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize);
     struct SizeClass
     {
         FreeSlot* free = nullptr;
@@ -178,33 +230,25 @@ private:
     uint32_t TakeLocked(size_t classIndex, uint32_t count, FreeSlot*& head);
     void ReleaseCache(ThreadCache* cache);
     [[gnu::noinline]] void NotePeak(ThreadCache* cache, int64_t local);
-    void AddRetired(int64_t bytes, int64_t blocks);
+    // NotePeak, then `block`: the inline path hands over to it as its last step.
+    [[gnu::noinline]] void* NotePeakOf(ThreadCache* cache, int64_t local, void* block);
     int64_t CachedUsed() const;
-    // This thread's cache when it already has one, else null. (An entry with this heap's id
-    // always has a cache: both are set together and cleared together.)
-    ThreadCache* ExistingCache() const
-    {
-        return s_CacheIds[m_CacheSlot] == m_Id ? s_CachePointers[m_CacheSlot] : nullptr;
-    }
 
     friend struct CacheReaper;
 
     mutable std::mutex m_Mutex;
     SizeClass m_Classes[kClassCount];
     Span* m_Spans = nullptr;
+    uint64_t m_Carved = 0; // slots of all spans handed out at least once (under m_Mutex)
     ThreadCache* m_Caches = nullptr;
     std::atomic<int> m_CacheCount{0};
-    std::atomic<int64_t> m_RetiredUsed{0};   // counters of released caches and of uncached calls
-    std::atomic<int64_t> m_RetiredBlocks{0};
+    std::atomic<int64_t> m_RetiredUsed{0}; // used bytes of released caches and of uncached calls
     const bool m_Counted;
     std::atomic<size_t>* m_Peak;
     const std::atomic<size_t>* m_ExternalUsed;
     std::atomic<const void*> m_Owner{nullptr};
     int m_Slot = -1;   // index in the heap table, -1 when the table was full
     uint32_t m_CacheSlot = kMaxHeaps; // m_Slot, or the always-empty last cache entry
-    // The heap bits (7-13) its spans' page-map entries carry; an impossible value without a slot.
-    uintptr_t m_EntryTag = ~uintptr_t(0);
-    uint64_t m_Id = 0; // never reused, so a stale per-thread entry is recognised
 };
 
 inline void* SmallBlockHeap::Allocate(size_t size)
@@ -216,25 +260,20 @@ inline void* SmallBlockHeap::Allocate(size_t size)
 
 inline void* SmallBlockHeap::AllocateCached(size_t size)
 {
-    if (s_CacheIds[m_CacheSlot] == m_Id)
+    if (ThreadCache* cache = s_CachePointers[m_CacheSlot])
     {
-        ThreadCache* cache = s_CachePointers[m_CacheSlot];
-        ThreadCache::Bin& bin = cache->bins[(size + kBlockHeader + 15) >> 4];
+        ThreadCache::Bin& bin = BinOf(cache, (size + kBlockHeader + 15) & ~size_t(15));
         if (FreeSlot* free = bin.head)
         {
             bin.head = free->next;
-            --bin.count;
+            SetRoom(bin, GetRoom(bin) + 1);
             char* slot = reinterpret_cast<char*>(free);
+            SetLiveMark(slot);
             WriteSizeHeader(slot, size);
-            SetLiveMark(slot, kLiveMark);
-            if (m_Counted)
-            {
-                const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
-                cache->used.store(used, std::memory_order_relaxed);
-                cache->blocks.store(cache->blocks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-                if (used > cache->high)
-                    NotePeak(cache, used);
-            }
+            const int64_t used = cache->used.load(std::memory_order_relaxed) + static_cast<int64_t>(size);
+            cache->used.store(used, std::memory_order_relaxed);
+            if (used > cache->high) [[unlikely]]
+                return NotePeakOf(cache, used, slot + kBlockHeader);
             return slot + kBlockHeader;
         }
     }
@@ -244,78 +283,57 @@ inline void* SmallBlockHeap::AllocateCached(size_t size)
 inline SmallBlockHeap* SmallBlockHeap::LiveOwner(const void* block, uint32_t& classIndex)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    const uintptr_t entry = PageMapEntry(address);
-    if (!entry)
+    const Span* span = SpanOf(address);
+    if (!span)
         return nullptr;
-    const uintptr_t first = (entry & ~uintptr_t(0xffff)) + kSpanHeader + kBlockHeader;
-    if (address < first)
+    SmallBlockHeap* heap = span->heap.load(std::memory_order_acquire);
+    if (!heap || !IsSlotStart(span, address) || GetLiveMark(static_cast<const char*>(block) - kBlockHeader) != kLiveMark)
         return nullptr;
-    classIndex = static_cast<uint32_t>(entry & 0x7f);
-    // Slots past the carved ones were never handed out and carry no mark (spans come zeroed).
-    const uint64_t offset = address - first;
-    const uint64_t index = (offset * kReciprocals[classIndex]) >> 32;
-    if (index * classIndex * 16 != offset || GetLiveMark(static_cast<const char*>(block) - kBlockHeader) != kLiveMark)
-        return nullptr;
-    const uintptr_t heapSlot = (entry >> 7) & 0x7f;
-    if (heapSlot)
-        return std::atomic_ref<SmallBlockHeap*>(s_Heaps[heapSlot - 1]).load(std::memory_order_relaxed);
-    return *reinterpret_cast<SmallBlockHeap* const*>(entry & ~uintptr_t(0xffff)); // the span's heap
+    classIndex = span->classIndex;
+    return heap;
 }
 
 inline bool SmallBlockHeap::DeallocateCached(void* block)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(block);
-    uintptr_t* leaf = std::atomic_ref<uintptr_t*>(s_PageMapRoot[(address >> 32) & 0xffff]).load(std::memory_order_acquire);
-    if (!leaf)
+    if (!InRange(address))
         return false;
-    const uintptr_t entry = std::atomic_ref<uintptr_t>(leaf[(address >> kSpanShift) & (kLeafEntries - 1)]).load(std::memory_order_acquire);
-    // One test for three things: the entry is this heap's span (tag) and it is the span of this
-    // very address (no address beyond 48 bits aliases it; an empty entry never matches).
-    if (((entry ^ (address & ~uintptr_t(0xffff))) & ~uintptr_t(0x7f)) != m_EntryTag)
+    const Span* span = SpanAt(address);
+    if (span->heap.load(std::memory_order_acquire) != this || !IsSlotStart(span, address))
         return false;
-    // An address in the span header wraps `offset` past 2^64 - 80, which no slot offset (below
-    // 2^43 whatever the quotient) equals: the slot-start test rejects it without a test of its own.
-    const uintptr_t first = (entry & ~uintptr_t(0xffff)) + kSpanHeader + kBlockHeader;
-    const uint32_t classIndex = static_cast<uint32_t>(entry & 0x7f);
-    const uint64_t offset = address - first;
-    const uint64_t index = (offset * kReciprocals[classIndex]) >> 32;
     char* slot = static_cast<char*>(block) - kBlockHeader;
-    if (index * classIndex * 16 != offset || GetLiveMark(slot) != kLiveMark)
-        return false;
-    if (s_CacheIds[m_CacheSlot] != m_Id)
+    if (GetLiveMark(slot) != kLiveMark)
         return false;
     ThreadCache* cache = s_CachePointers[m_CacheSlot];
-    ReleaseToCache(cache, slot, classIndex);
+    if (!cache)
+        return false;
+    ReleaseToCache(cache, slot, span->slotSize);
     return true;
 }
 
-// A released slot joins this thread's free list of its class: counters, live mark, push, and a flush of half
-// the list once it holds more than the cache keeps.
-inline void SmallBlockHeap::ReleaseToCache(ThreadCache* cache, char* slot, uint32_t classIndex)
+// A released slot joins this thread's free list of its class: counters, push (which clears the
+// live mark), and a flush of half the list once it holds more than the cache keeps.
+inline void SmallBlockHeap::ReleaseToCache(ThreadCache* cache, char* slot, size_t slotSize)
 {
-    if (m_Counted)
-    {
-        const int64_t size = static_cast<int64_t>(ReadSize(slot));
-        cache->used.store(cache->used.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
-        cache->blocks.store(cache->blocks.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    }
-    SetLiveMark(slot, 0);
-    FreeSlot* free = reinterpret_cast<FreeSlot*>(slot);
-    ThreadCache::Bin& bin = cache->bins[classIndex];
-    free->next = bin.head;
-    bin.head = free;
-    if (++bin.count > kCacheLimit)
-        Flush(cache, classIndex, kCacheLimit / 2);
+    const int64_t size = static_cast<int64_t>(ReadSize(slot));
+    cache->used.store(cache->used.load(std::memory_order_relaxed) - size, std::memory_order_relaxed);
+    ThreadCache::Bin& bin = BinOf(cache, slotSize);
+    SetNext(slot, bin.head);
+    bin.head = reinterpret_cast<FreeSlot*>(slot);
+    const uint32_t room = GetRoom(bin) - 1;
+    SetRoom(bin, room);
+    if (room == 0) [[unlikely]]
+        Flush(cache, slotSize >> 4, kCacheLimit / 2);
 }
 
 inline void SmallBlockHeap::Deallocate(void* block, uint32_t classIndex)
 {
-    ThreadCache* cache = ExistingCache();
+    ThreadCache* cache = s_CachePointers[m_CacheSlot];
     if (!cache)
     {
         DeallocateSlow(block, classIndex);
         return;
     }
     char* slot = static_cast<char*>(block) - kBlockHeader;
-    ReleaseToCache(cache, slot, classIndex);
+    ReleaseToCache(cache, slot, size_t(classIndex) * 16);
 }

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <semaphore>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Allocator/SmallBlockHeap.h"
+
+namespace
+{
+uintptr_t SpanStart(const void* block)
+{
+    return reinterpret_cast<uintptr_t>(block) & ~(SmallBlockHeap::kSpanSize - 1);
+}
+
+// Every 8-byte step of a whole span (its header, its slots, the bytes past its last slot) and
+// into its neighbours: only the starts of blocks still handed out are live, for slot sizes that
+// are powers of two and sizes that are not, up to the largest.
+TEST(SmallBlockHeap, OnlyTheStartOfABlockStillHandedOutIsLive)
+{
+    const struct
+    {
+        size_t size;
+        size_t slotSize;
+    } cases[] = {{1, 32}, {16, 32}, {32, 48}, {48, 64}, {100, 128}, {256, 272}, {1000, 1024}, {1024, 1040}};
+    for (const auto& c : cases)
+    {
+        SmallBlockHeap heap(true, nullptr, nullptr);
+        const size_t perSpan = (SmallBlockHeap::kSpanSize - SmallBlockHeap::kSpanHeader) / c.slotSize;
+        std::vector<void*> blocks;
+        for (size_t i = 0; i < perSpan + 2; ++i) // the last ones in a second span
+            blocks.push_back(heap.Allocate(c.size));
+        std::set<uintptr_t> live;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (i % 3 == 1)
+                heap.Deallocate(blocks[i]);
+            else
+                live.insert(reinterpret_cast<uintptr_t>(blocks[i]));
+        EXPECT_EQ(SmallBlockHeap::SlotCapacity(blocks[0]), c.slotSize - SmallBlockHeap::kBlockHeader) << c.size;
+
+        int wrong = 0;
+        for (void* probe : {blocks.front(), blocks.back()})
+        {
+            const uintptr_t span = SpanStart(probe);
+            for (uintptr_t address = span; address < span + SmallBlockHeap::kSpanSize; address += 8)
+            {
+                const bool expected = live.count(address) != 0;
+                const void* pointer = reinterpret_cast<const void*>(address);
+                if (heap.IsLive(pointer) != expected || SmallBlockHeap::HeapOf(pointer) != &heap)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "size " << c.size;
+        EXPECT_EQ(heap.LiveBlocks(), live.size()) << c.size;
+        EXPECT_EQ(heap.UsedBytes(), live.size() * c.size) << c.size;
+        for (uintptr_t address : live)
+            heap.Deallocate(reinterpret_cast<void*>(address));
+        EXPECT_EQ(heap.LiveBlocks(), 0u) << c.size;
+        EXPECT_EQ(heap.UsedBytes(), 0u) << c.size;
+        EXPECT_FALSE(heap.IsLive(blocks.front())) << c.size;
+    }
+    int onStack = 0;
+    EXPECT_EQ(SmallBlockHeap::HeapOf(&onStack), nullptr);
+    EXPECT_EQ(SmallBlockHeap::HeapOf(nullptr), nullptr);
+    EXPECT_EQ(SmallBlockHeap::SlotCapacity(&onStack), 0u);
+}
+
+// Released slots that sit in another thread's cache (more than it keeps of one class, so part
+// goes back to the heap) are not live: the counts are right while that thread still runs, and
+// after it ends.
+TEST(SmallBlockHeap, CountsHoldWhileAnotherThreadKeepsReleasedSlots)
+{
+    std::atomic<size_t> peak{0};
+    SmallBlockHeap heap(true, &peak, nullptr);
+    std::vector<void*> blocks;
+    size_t total = 0;
+    for (size_t i = 0; i < 300; ++i)
+    {
+        const size_t size = i % 2 ? 40 : 200;
+        blocks.push_back(heap.Allocate(size));
+        total += size;
+    }
+    EXPECT_EQ(peak.load(), total);
+    std::binary_semaphore released{0}, finish{0};
+    size_t releasedBytes = 0;
+    std::thread worker([&] {
+        for (size_t i = 0; i < 250; ++i)
+        {
+            releasedBytes += i % 2 ? 40 : 200;
+            heap.Deallocate(blocks[i]);
+        }
+        released.release();
+        finish.acquire();
+    });
+    released.acquire();
+    EXPECT_EQ(heap.LiveBlocks(), 50u);
+    EXPECT_EQ(heap.UsedBytes(), total - releasedBytes);
+    EXPECT_FALSE(heap.IsLive(blocks[0]));
+    EXPECT_TRUE(heap.IsLive(blocks[250]));
+    finish.release();
+    worker.join();
+    EXPECT_EQ(heap.LiveBlocks(), 50u);
+    EXPECT_EQ(heap.UsedBytes(), total - releasedBytes);
+    for (size_t i = 250; i < blocks.size(); ++i)
+        heap.Deallocate(blocks[i]);
+    EXPECT_EQ(heap.LiveBlocks(), 0u);
+    EXPECT_EQ(heap.UsedBytes(), 0u);
+    EXPECT_EQ(peak.load(), total);
+}
+
+// A thread that outlives a heap must not reach that heap's cache through a later heap in the
+// same place of the heap table: the heap that goes clears the entry in every thread.
+TEST(SmallBlockHeap, AHeapThatGoesClearsItsCacheInThreadsThatStay)
+{
+    auto first = std::make_unique<SmallBlockHeap>(true, nullptr, nullptr);
+    std::unique_ptr<SmallBlockHeap> second;
+    std::binary_semaphore toWorker{0}, toMain{0};
+    bool liveInSecond = false;
+    size_t usedInSecond = 0;
+    std::thread worker([&] {
+        first->Deallocate(first->Allocate(64)); // this thread now has a cache of the first heap
+        toMain.release();
+        toWorker.acquire();
+        void* block = second->Allocate(64);
+        liveInSecond = second->IsLive(block);
+        usedInSecond = second->UsedBytes();
+        second->Deallocate(block);
+        toMain.release();
+    });
+    toMain.acquire();
+    first.reset();
+    second = std::make_unique<SmallBlockHeap>(true, nullptr, nullptr);
+    toWorker.release();
+    toMain.acquire();
+    worker.join();
+    EXPECT_TRUE(liveInSecond);
+    EXPECT_EQ(usedInSecond, 64u);
+    EXPECT_EQ(second->UsedBytes(), 0u);
+    EXPECT_EQ(second->LiveBlocks(), 0u);
+}
+} // namespace
