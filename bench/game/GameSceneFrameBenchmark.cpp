@@ -5,7 +5,8 @@
 // the sliding platforms all at work. The sample runs velto-data's sample folder with no controls.
 // A frame's cost is the difference between a long and a short run of the same program (start-up, level load,
 // the crafting and clean-up cancel out) divided by the extra ticks: the child's CPU time (every thread of the
-// process) and its wall time, in ratio rounds (--rounds=N, default 3).
+// process) and its wall time, in ratio rounds (--rounds=N, default 3), with the game's frame on a tiny screen
+// beside them to tell the renderer's fill from the engine's own work.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -35,8 +36,13 @@ namespace
 // Both runs end inside the run, so the extra ticks are running frames.
 constexpr int kShortRun = 380;
 constexpr int kLongRun = 560;
+// The taps at the same places of the screen at either size.
 const char* const kGameControls = "320 tap 320 800\n370 tap 320 600\n430 tap 320 600\n";
+const char* const kSmallGameControls = "320 tap 32 80\n370 tap 32 60\n430 tap 32 60\n";
 const char* const kSize = "640x1136";
+// The same frame on a screen a hundredth the size: the renderer fills next to nothing, so what is left is the
+// engine's own share (scripts, soft body, panels, the draw calls).
+const char* const kSmallSize = "64x114";
 
 // The child's CPU seconds (user and system, all its threads) and wall seconds, or -1 CPU seconds when it
 // could not run or did not exit 0. Its output is dropped.
@@ -110,7 +116,8 @@ BenchFolders& Folders()
         if (mkdtemp(folder) == nullptr)
             return s_Folders;
         s_Folders.root = folder;
-        std::ofstream(s_Folders.root + "/game-controls.txt") << kGameControls;
+        std::ofstream(s_Folders.root + "/game-controls-" + kSize + ".txt") << kGameControls;
+        std::ofstream(s_Folders.root + "/game-controls-" + kSmallSize + ".txt") << kSmallGameControls;
         std::ofstream(s_Folders.root + "/no-controls.txt");
         s_Folders.ready = RunChild({VELTO_DATA_PROGRAM, "game", s_Folders.root + "/Game/Data"}).cpu >= 0 &&
                           RunChild({VELTO_DATA_PROGRAM, "sample", s_Folders.root + "/Sample/Data"}).cpu >= 0;
@@ -120,25 +127,26 @@ BenchFolders& Folders()
     return s_Folders;
 }
 
-// One headless run of `frames` ticks of `which` ("Game" or "Sample") on a fresh home.
-ChildTimes RunPlayer(const std::string& which, int frames)
+// One headless run of `frames` ticks of `which` ("Game" or "Sample") at `size` on a fresh home.
+ChildTimes RunPlayer(const std::string& which, int frames, const char* size)
 {
     const BenchFolders& folders = Folders();
     const std::string home = folders.root + "/home-" + which;
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
-    const std::string controls = folders.root + (which == "Game" ? "/game-controls.txt" : "/no-controls.txt");
+    const std::string controls =
+        folders.root + (which == "Game" ? "/game-controls-" + std::string(size) + ".txt" : "/no-controls.txt");
     return RunChild({VELTO_PLAYER_PROGRAM, "--data", folders.root + "/" + which + "/Data", "--home", home, "--headless",
-                     "--gles", "3", "--size", kSize, "--frames", std::to_string(frames), "--script", controls});
+                     "--gles", "3", "--size", size, "--frames", std::to_string(frames), "--script", controls});
 }
 
-// The CPU seconds of one frame of `which` (the wall seconds kept for LastWallSeconds), or -1.
-double FrameSeconds(const std::string& which)
+// The CPU seconds of one frame of `which` at `size` (the wall seconds kept for LastWallSeconds), or -1.
+double FrameSeconds(const std::string& which, const char* size = kSize)
 {
     if (!Folders().ready)
         return -1.0;
-    const ChildTimes shortRun = RunPlayer(which, kShortRun);
-    const ChildTimes longRun = RunPlayer(which, kLongRun);
+    const ChildTimes shortRun = RunPlayer(which, kShortRun, size);
+    const ChildTimes longRun = RunPlayer(which, kLongRun, size);
     if (shortRun.cpu < 0 || longRun.cpu < 0)
     {
         std::fprintf(stderr, "velto-player failed on the %s folder\n", which.c_str());
@@ -175,7 +183,8 @@ int main(int argc, char** argv)
     if (rounds > 0 && Folders().ready)
         bench::RatioRounds("A running frame of the game (640 x 1136, OpenGL ES 3) against the sample scene's frame",
                            rounds, {{"the sample scene's frame", [] { return FrameSeconds("Sample"); }},
-                                    {"a running frame of the game", [] { return FrameSeconds("Game"); }}});
+                                    {"a running frame of the game", [] { return FrameSeconds("Game"); }},
+                                    {"the game's frame at 64 x 114", [] { return FrameSeconds("Game", kSmallSize); }}});
 #endif
     benchmark::Shutdown();
     return 0;
