@@ -180,7 +180,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
 #if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
     const int rounds = bench::RoundsArgument(argc, argv, 3);
-    if (rounds > 0 && Folders().ready)
+    // One short run of each first: a folder the player cannot run is reported, not measured.
+    if (rounds > 0 && (!Folders().ready || RunPlayer("Sample", 2, kSize).cpu < 0 || RunPlayer("Game", 2, kSize).cpu < 0 ||
+                       RunPlayer("Game", 2, kSmallSize).cpu < 0))
+    {
+        std::fprintf(stderr, "velto-player could not run the game's or the sample's folder\n");
+        benchmark::Shutdown();
+        return 1;
+    }
+    if (rounds > 0)
         bench::RatioRounds("A running frame of the game (640 x 1136, OpenGL ES 3) against the sample scene's frame",
                            rounds, {{"the sample scene's frame", [] { return FrameSeconds("Sample"); }},
                                     {"a running frame of the game", [] { return FrameSeconds("Game"); }},
