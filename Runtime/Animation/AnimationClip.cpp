@@ -76,8 +76,20 @@ AnimationClip::AnimationClip(ObjectMemLabel label, ObjectCreationMode mode) : Mo
 {
 }
 
+std::atomic<int> AnimationClip::s_ClipsThatMayHaveEvents{0};
+
+void AnimationClip::NoteMayHaveEvents()
+{
+    if (m_MayHaveEvents)
+        return;
+    m_MayHaveEvents = true;
+    s_ClipsThatMayHaveEvents.fetch_add(1, std::memory_order_relaxed);
+}
+
 AnimationClip::~AnimationClip()
 {
+    if (m_MayHaveEvents)
+        s_ClipsThatMayHaveEvents.fetch_sub(1, std::memory_order_relaxed);
     if (s_DidModifyClipCallback)
         s_DidModifyClipCallback(nullptr, m_AnimationStates);
     ClearMuscleClip();
@@ -128,6 +140,8 @@ ClipMuscleConstant* AnimationClip::GetRuntimeAsset()
 
 void AnimationClip::SetEvents(const Events& events)
 {
+    if (!events.empty())
+        NoteMayHaveEvents();
     m_Events = events;
     std::stable_sort(m_Events.begin(), m_Events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
@@ -370,6 +384,8 @@ void AnimationClip::Transfer(TransferFunction& transfer)
 
     if constexpr (TransferFunction::IsReading())
     {
+        if (!m_Events.empty())
+            NoteMayHaveEvents();
         if (damage == nullptr && transfer.GetCachedReader().IsOutOfBounds())
             damage = "the data ends early";
         if (damage == nullptr && !rotationsSound)

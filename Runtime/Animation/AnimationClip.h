@@ -3,6 +3,7 @@
 // and the events both players fire. The muscle clip lives in the clip's own chained allocator.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -145,6 +146,11 @@ public:
     // events.
     Range GetRange();
     bool HasAnimationEvents() const { return !m_Events.empty(); }
+    // Whether some live clip has, or may have been given, events (counted from loading, SetEvents and
+    // the writable GetEvents until the clip is destroyed). Most scenes have none, and the animators then
+    // look none of their clips up to fire events.
+    static bool AnyClipMayHaveEvents() { return s_ClipsThatMayHaveEvents.load(std::memory_order_relaxed) != 0; }
+    static int GetClipsThatMayHaveEvents() { return s_ClipsThatMayHaveEvents.load(std::memory_order_relaxed); }
     // Fires the events crossed when playback moves from `fromTime` to `toTime`.
     void FireAnimationEvents(float fromTime, float toTime, Velto::Component& source);
     // The muscle clip when there is one of a non-zero size.
@@ -175,7 +181,11 @@ public:
     Vector3Curves& GetScaleCurves() { return m_ScaleCurves; }
     FloatCurves& GetFloatCurves() { return m_FloatCurves; }
     PPtrCurves& GetPPtrCurves() { return m_PPtrCurves; }
-    Events& GetEvents() { return m_Events; }
+    Events& GetEvents()
+    {
+        NoteMayHaveEvents();
+        return m_Events;
+    }
     // Keeps the events sorted by time, as firing and the range expect.
     void SetEvents(const Events& events);
     AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
@@ -220,6 +230,11 @@ private:
     Range m_CachedRange{0.0f, 0.0f};
 
     static DidModifyClipCallback* s_DidModifyClipCallback;
+
+    // Counts this clip in s_ClipsThatMayHaveEvents once.
+    void NoteMayHaveEvents();
+    bool m_MayHaveEvents = false;
+    static std::atomic<int> s_ClipsThatMayHaveEvents;
 };
 
 void RegisterClass_AnimationClip();

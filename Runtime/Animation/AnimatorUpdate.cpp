@@ -297,7 +297,8 @@ void Animator::FKStep()
 
 void Animator::FireAnimationEvents()
 {
-    if (!m_FireEvents)
+    // No clip anywhere with events: nothing to look up.
+    if (!m_FireEvents || !AnimationClip::AnyClipMayHaveEvents())
         return;
     RuntimeAnimatorController* controller = m_Controller;
     if (controller == nullptr)

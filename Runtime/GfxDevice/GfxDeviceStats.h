@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Utilities/PlatformClock.h"
+
 class GfxDeviceStats
 {
 public:
@@ -55,6 +57,20 @@ public:
         m_Draw.vertices += vertices;
     }
 
+    // The draw time is sampled: one draw in kDrawTimeSampling reads the clock around its GPU call, and its
+    // time counts for that many draws. Two clock reads cost a tenth of a small draw; spread this thin they
+    // are lost in the noise, while over a frame of many draws the figure stays close to the full sum.
+    static constexpr int kDrawTimeSampling = 16;
+    // Whether this draw is the one of its run the draw time samples (the first draw is).
+    bool TimeThisDraw()
+    {
+        if (--m_DrawsUntilTimed > 0)
+            return false;
+        m_DrawsUntilTimed = kDrawTimeSampling;
+        return true;
+    }
+    void AddSampledDrawTime(uint64_t ticks) { m_Draw.drawTime += int64_t(ticks) * kDrawTimeSampling; }
+
     DrawStats& GetDrawStats() { return m_Draw; }
     const DrawStats& GetDrawStats() const { return m_Draw; }
     ClientStats& GetClientStats() { return m_Client; }
@@ -85,4 +101,27 @@ private:
     float m_ClientFrameTime;
     float m_RenderFrameTime;
     bool m_InsideFrame;
+    // Not reset with the frame, so that frames of few draws take their turn at being sampled.
+    int m_DrawsUntilTimed = 1;
+};
+
+// Times a draw's GPU call for the draw-time statistic when the statistic samples that draw.
+class SampledDrawTimer
+{
+public:
+    explicit SampledDrawTimer(GfxDeviceStats& stats)
+        : m_Stats(stats), m_Timed(stats.TimeThisDraw()), m_Start(m_Timed ? GetPlatformClock().GetTicks() : 0)
+    {
+    }
+    // Call once the GPU call returned.
+    void Stop()
+    {
+        if (m_Timed)
+            m_Stats.AddSampledDrawTime(GetPlatformClock().GetTicks() - m_Start);
+    }
+
+private:
+    GfxDeviceStats& m_Stats;
+    bool m_Timed;
+    uint64_t m_Start;
 };

@@ -27,6 +27,30 @@ inline void CpuRelax()
 #endif
 }
 
+// The scheduler's lock is held for a scan of the groups at most; at the start of a batch every worker that
+// changes groups asks for it at once, and sleeping on it put each in a queue of system calls that the
+// caller's next BeginGroup joined. Watching it for a while first keeps the hand-overs in user space.
+class ScanLock
+{
+public:
+    explicit ScanLock(SimpleLock& lock) : m_Lock(lock)
+    {
+        for (int spin = 0; spin < kSpinsBeforeBlocking; ++spin)
+        {
+            if (m_Lock.TryLock())
+                return;
+            CpuRelax();
+        }
+        m_Lock.Lock();
+    }
+    ~ScanLock() { m_Lock.Unlock(); }
+    ScanLock(const ScanLock&) = delete;
+    ScanLock& operator=(const ScanLock&) = delete;
+
+private:
+    SimpleLock& m_Lock;
+};
+
 JobScheduler* g_JobScheduler = nullptr;
 } // namespace
 
@@ -65,7 +89,7 @@ JobScheduler::~JobScheduler()
 
 int JobScheduler::BeginGroupInternal(int jobCount, bool waitForWorkers)
 {
-    SimpleLock::AutoLock lock(m_Lock);
+    ScanLock lock(m_Lock);
     for (int i = 0; i < m_GroupCount; ++i)
     {
         JobGroup& group = m_Groups[i];
@@ -127,7 +151,11 @@ bool JobScheduler::SubmitJob(JobGroupID groupID, JobFunc func, void* userData, v
     group.pending.fetch_add(1);
     group.jobs[index] = JobInfo{func, userData, result};
     const int added = group.jobsAdded.fetch_add(1) + 1;
-    AwakeIdleWorkerThreads(added - group.nextJob.load());
+    // Waking a sleeping worker is a system call: the submitting thread makes one, for the first job nobody
+    // has taken, and each worker that takes a job wakes the next ones while jobs are left (WorkLoop), so
+    // the wake-ups spread over the workers instead of queueing on the caller before its own share.
+    if (added - group.nextJob.load() == 1)
+        AwakeIdleWorkerThreads(1);
     return true;
 }
 
@@ -151,7 +179,7 @@ bool JobScheduler::FetchNextJob(int& threadGroup, JobInfo& job)
     if (threadGroup >= 0 && threadGroup == m_ActiveGroup.load() && FetchJobInGroup(threadGroup, job))
         return true;
 
-    SimpleLock::AutoLock lock(m_Lock);
+    ScanLock lock(m_Lock);
     if (threadGroup >= 0)
         m_Groups[threadGroup].workersInGroup.fetch_sub(1);
     const int start = m_ActiveGroup.load();
@@ -189,6 +217,11 @@ void* JobScheduler::WorkLoop(void* data)
         JobInfo job;
         if (scheduler->FetchNextJob(threadGroup, job))
         {
+            // Two more for the jobs still waiting, so the workers come up in a widening wave.
+            const JobGroup& group = scheduler->m_Groups[threadGroup];
+            const int left = group.jobsAdded.load(std::memory_order_relaxed) - group.nextJob.load(std::memory_order_relaxed);
+            if (left > 0)
+                scheduler->AwakeIdleWorkerThreads(left < 2 ? left : 2);
             scheduler->ProcessJob(job, threadGroup);
             continue;
         }

@@ -17,6 +17,12 @@ public:
         if (m_Count.fetch_add(1) + 1 != 1)
             m_Semaphore.WaitForSignal();
     }
+    // Takes the lock only when nobody holds or waits for it.
+    bool TryLock()
+    {
+        int expected = 0;
+        return m_Count.compare_exchange_strong(expected, 1);
+    }
     void Unlock()
     {
         if (m_Count.fetch_sub(1) - 1 != 0)

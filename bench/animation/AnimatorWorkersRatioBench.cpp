@@ -1,6 +1,7 @@
 // One frame of 200 generic animators (3 bones, 2 layers) in ratio rounds in one process: their evaluation
 // chains (FK step and write step) in a plain loop on this thread, the update pipeline with no job worker,
-// and the pipeline with the workers a device of this machine's processor count gets.
+// the pipeline with the workers a device of this machine's processor count gets, and with seven workers (an
+// eight-core device's count).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     const int workers = JobScheduler::WorkerCountForProcessors(static_cast<int>(std::thread::hardware_concurrency()));
     static JobScheduler none(0, JobScheduler::kDefaultGroupCount);
     static JobScheduler all(workers, JobScheduler::kDefaultGroupCount);
+    static JobScheduler seven(7, JobScheduler::kDefaultGroupCount);
     auto pipeline = [](JobScheduler* scheduler) {
         return [scheduler] {
             Animator::SetJobSchedulerForTests(scheduler, true);
@@ -98,7 +100,8 @@ int main(int argc, char** argv)
                              });
                          }},
                         {"pipeline, no worker", pipeline(&none)},
-                        {withWorkers, pipeline(&all)}});
+                        {withWorkers, pipeline(&all)},
+                        {"pipeline, 7 workers", pipeline(&seven)}});
     std::printf("  (median us / %d = one frame; the workers' CPU time counts in the process CPU ratio, the wall "
                 "ratio shows the frame's length)\n",
                 kFramesPerRound);

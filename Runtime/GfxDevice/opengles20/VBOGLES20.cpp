@@ -14,12 +14,12 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles20/ExtFuncGLES2.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/PlatformClock.h"
 
 // ---- Helpers ---------------------------------------------------------------------------------------------
 
@@ -105,13 +105,6 @@ int PrimitiveCountGLES2(int count, int topology)
     case kPrimitivePoints: return count;
     default: return 0;
     }
-}
-
-void AddDrawStats(int primitives, int vertices, uint64_t ticks)
-{
-    GfxDeviceStats& stats = GetRealGfxDevice().GetFrameStats();
-    stats.AddDrawCall(primitives, vertices);
-    stats.GetDrawStats().drawTime += int64_t(ticks);
 }
 
 void VBOContainsColor(bool hasColor)
@@ -621,12 +614,13 @@ void GLES2VBO::DrawInternal(GLuint vertexBuffer, GLuint indexBuffer, const Chann
         gles::SetDrawCallTopology(*g_DeviceStateGLES, topology);
     GetRealGfxDevice().BeforeDrawCall(false);
     const GLenum mode = topology >= 0 && topology < kPrimitiveTypeCount ? kTopologyGLES2[topology] : GL_TRIANGLES;
-    const uint64_t start = GetPlatformClock().GetTicks();
+    GfxDeviceStats& stats = GetRealGfxDevice().GetFrameStats();
+    SampledDrawTimer timer(stats);
     VboGL().glDrawElements(mode, GLsizei(indexCount), GL_UNSIGNED_SHORT, indices);
-    const uint64_t end = GetPlatformClock().GetTicks();
+    timer.Stop();
     // Quads arrive here already expanded to triangles.
     const int primitives = topology == kPrimitiveQuads ? int(indexCount / 3) : PrimitiveCountGLES2(int(indexCount), topology);
-    AddDrawStats(primitives, int(vertexCount), end - start);
+    stats.AddDrawCall(primitives, int(vertexCount));
 }
 
 bool GLES2VBO::MapVertexStream(VertexStreamData& outData, unsigned stream)
@@ -938,7 +932,8 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
     if (mode == kDrawQuads)
         v = std::min(v, GLsizei(kDynamicQuadCount * 4));
     int primitives = 0;
-    const uint64_t start = GetPlatformClock().GetTicks();
+    GfxDeviceStats& stats = GetRealGfxDevice().GetFrameStats();
+    SampledDrawTimer timer(stats);
     switch (mode)
     {
     case kDrawTriangleStrip:
@@ -966,8 +961,8 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
         primitives = i / 3;
         break;
     }
-    const uint64_t end = GetPlatformClock().GetTicks();
-    AddDrawStats(primitives, v, end - start);
+    timer.Stop();
+    stats.AddDrawCall(primitives, v);
 }
 
 void DynamicGLES2VBO::Recreate()

@@ -9,12 +9,12 @@
 #include "Platform/GLES/GLFunctions.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/PlatformClock.h"
 
 // ---- Helpers ---------------------------------------------------------------------------------------------
 
@@ -95,13 +95,6 @@ void FeedTexGenLocations(uint32_t presentChannels, Feed feed)
         for (int k = 0; k < units; ++k)
             if (device.IsNormalRequiredForTexGen(k))
                 feed(3 + k, kShaderChannelNormal);
-}
-
-void AddDrawStatsGLES30(int primitives, int vertices, uint64_t ticks)
-{
-    GfxDeviceStats& stats = GetRealGfxDevice().GetFrameStats();
-    stats.AddDrawCall(primitives, vertices);
-    stats.GetDrawStats().drawTime += int64_t(ticks);
 }
 
 BufferManagerGLES30& Pool()
@@ -362,11 +355,12 @@ void GLES3VBO::Draw(DataBufferGLES30* indexBuffer, const ChannelAssigns& channel
     SetupDefaultVertexArrayStateGLES30(info);
     gles::GLFunctions& gl = VboGL3();
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->GetName());
-    const uint64_t start = GetPlatformClock().GetTicks();
+    GfxDeviceStats& stats = GetRealGfxDevice().GetFrameStats();
+    SampledDrawTimer timer(stats);
     gl.glDrawElements(kTopologyGLES3[topology], GLsizei(indexCount), GL_UNSIGNED_SHORT,
                       reinterpret_cast<const void*>(uintptr_t(indexByteOffset)));
-    const uint64_t end = GetPlatformClock().GetTicks();
-    AddDrawStatsGLES30(GetPrimitiveCountGLES30(int(indexCount), topology), int(vertexCount), end - start);
+    timer.Stop();
+    stats.AddDrawCall(GetPrimitiveCountGLES30(int(indexCount), topology), int(vertexCount));
     gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     MarkBuffersRendered();
     indexBuffer->RecordRender();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "Runtime/Animation/AnimationClipCompression.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -231,6 +232,39 @@ TEST_F(AnimationClipTest, ConsistencyRepairsTheAnimationType)
         EXPECT_EQ(valid, clip->GetRuntimeAsset() != nullptr);
         EXPECT_EQ(valid ? 2u : 0u, clip->GetBindingConstant().genericBindings.size());
         EXPECT_EQ(type == 2 || type == 3, clip->IsAnimatorMotion());
+    }
+}
+
+TEST_F(AnimationClipTest, ClipsThatMayHaveEventsAreCountedUntilDestroyed)
+{
+    // The animators skip their clip lookups while the count is 0: every way a clip gets events counts it.
+    AnimationEvent event;
+    event.time = 0.5f;
+    event.functionName = "Step";
+    const Bytes withEvents = WriteToBytes(*MakeFullClip(false));
+    const struct
+    {
+        const char* way;
+        std::function<void(AnimationClip&)> give;
+        int counted;
+    } cases[] = {
+        {"events set", [&](AnimationClip& c) { c.SetEvents({event}); }, 1},
+        {"an empty list set", [&](AnimationClip& c) { c.SetEvents({}); }, 0},
+        {"events read from data", [&](AnimationClip& c) { ReadFromBytes(c, withEvents); }, 1},
+        {"the writable list taken", [&](AnimationClip& c) { c.GetEvents().push_back(event); }, 1},
+        {"set twice", [&](AnimationClip& c) { c.SetEvents({event}); c.SetEvents({event, event}); }, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.way);
+        const int before = AnimationClip::GetClipsThatMayHaveEvents();
+        AnimationClip* clip = NewClip();
+        c.give(*clip);
+        EXPECT_EQ(before + c.counted, AnimationClip::GetClipsThatMayHaveEvents());
+        if (c.counted)
+            EXPECT_TRUE(AnimationClip::AnyClipMayHaveEvents());
+        DestroySingleObject(clip);
+        EXPECT_EQ(before, AnimationClip::GetClipsThatMayHaveEvents());
     }
 }
 

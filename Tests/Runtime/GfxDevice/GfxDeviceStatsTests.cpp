@@ -1,7 +1,8 @@
-// Frame statistics: the screen memory estimate and the counter resets.
+// Frame statistics: the screen memory estimate, the counter resets and the sampled draw time.
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/Utilities/PlatformClock.h"
 
 namespace
 {
@@ -34,5 +35,60 @@ TEST(GfxDeviceStats, FrameAndClientResetsClearTheirOwnMembers)
     copy.CopyAllDrawStats(stats);
     EXPECT_EQ(1, copy.GetDrawStats().triangles);
     EXPECT_EQ(1, copy.GetDrawStats().trianglesSecondary);
+}
+
+// A clock that moves on by a fixed step at every read, and counts its reads.
+class SteppingClock : public VirtualClock
+{
+public:
+    uint64_t GetTicks() override
+    {
+        ++reads;
+        AdvanceTicks(step);
+        return VirtualClock::GetTicks();
+    }
+    uint64_t step = 10;
+    int reads = 0;
+};
+
+struct InstalledClock
+{
+    explicit InstalledClock(PlatformClock* clock) { SetPlatformClock(clock); }
+    ~InstalledClock() { SetPlatformClock(nullptr); }
+};
+
+TEST(GfxDeviceStats, DrawTimeSamplesOneDrawInSixteenAndCountsItForAll)
+{
+    SteppingClock clock;
+    InstalledClock installed(&clock);
+    GfxDeviceStats stats;
+    const int n = GfxDeviceStats::kDrawTimeSampling;
+    // Draws of the same length: the sampled sum is the true one, read at two clock reads a run of draws.
+    for (int draw = 0; draw < 3 * n; ++draw)
+    {
+        SampledDrawTimer timer(stats);
+        timer.Stop();
+    }
+    EXPECT_EQ(6, clock.reads);
+    EXPECT_EQ(3 * n * 10, stats.GetDrawStats().drawTime);
+
+    // The sampling runs on across frame resets: frames of fewer draws than a run take their turns, and over
+    // sixteen frames of five draws the time adds up to the whole.
+    SteppingClock frames;
+    InstalledClock again(&frames);
+    GfxDeviceStats perFrame;
+    int64_t total = 0;
+    for (int frame = 0; frame < n; ++frame)
+    {
+        perFrame.ResetFrame();
+        for (int draw = 0; draw < 5; ++draw)
+        {
+            SampledDrawTimer timer(perFrame);
+            timer.Stop();
+        }
+        total += perFrame.GetDrawStats().drawTime;
+    }
+    EXPECT_EQ(10, frames.reads);
+    EXPECT_EQ(5 * n * 10, total);
 }
 } // namespace

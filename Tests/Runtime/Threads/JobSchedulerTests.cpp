@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Threads/JobScheduler.h"
@@ -85,6 +89,52 @@ TEST(JobScheduler, WaitingThreadRunsTheJobsOfItsOwnGroup)
 
     blocker.release.Signal();
     scheduler.WaitForGroup(busy);
+}
+
+// Every job of the batch waits until all of them run at once (or 10 s pass): only the caller and every
+// worker together can run them.
+struct Rendezvous
+{
+    std::atomic<int> arrived{0};
+    int expected = 0;
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+};
+
+void* MeetTheOthers(void* data)
+{
+    Rendezvous& r = *static_cast<Rendezvous*>(data);
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.threads.insert(std::this_thread::get_id());
+    }
+    r.arrived.fetch_add(1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (r.arrived.load() < r.expected && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    return nullptr;
+}
+
+TEST(JobScheduler, SleepingWorkersAllWakeForABatch)
+{
+    // The submitter wakes one sleeping worker and the workers wake the others: a batch as wide as the
+    // workers and the caller still runs on all of them at once.
+    constexpr int kWorkers = 4;
+    JobScheduler scheduler(kWorkers, JobScheduler::kDefaultGroupCount);
+    for (int batch = 0; batch < 3; ++batch)
+    {
+        // Long enough for idle workers to stop watching and go to sleep.
+        Thread::Sleep(0.05f);
+        Rendezvous r;
+        r.expected = kWorkers + 1;
+        const JobGroupID group = scheduler.BeginGroup(r.expected);
+        ASSERT_GE(group, 0);
+        for (int i = 0; i < r.expected; ++i)
+            ASSERT_TRUE(scheduler.SubmitJob(group, &MeetTheOthers, &r, nullptr));
+        scheduler.WaitForGroup(group);
+        EXPECT_EQ(r.arrived.load(), r.expected);
+        EXPECT_EQ(r.threads.size(), size_t(r.expected)) << "batch " << batch;
+    }
 }
 
 TEST(JobScheduler, SeventeenthGroupFails)
