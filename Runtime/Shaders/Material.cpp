@@ -601,8 +601,19 @@ void Material::Transfer(TransferFunction& transfer)
 IMPLEMENT_OBJECT_SERIALIZE(Material)
 } // namespace Velto
 
+namespace
+{
+// The default materials go with the objects at clean-up; a registry started again hands their
+// identifiers to other objects, which the cached ones must not name.
+void CleanupMaterialClass()
+{
+    Velto::s_DefaultMaterial = 0;
+    Velto::s_DefaultDiffuseMaterial = 0;
+}
+} // namespace
+
 void RegisterClass_Material()
 {
     RegisterInitializeClassCallback(kMaterialClassID, &RegisterClassWithSuper<Velto::Material>, nullptr, nullptr,
-                                    nullptr);
+                                    &CleanupMaterialClass);
 }

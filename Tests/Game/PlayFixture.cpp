@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "WidgetKit/WidgetKitImage.h"
 
 namespace playtest
 {
@@ -91,6 +92,9 @@ void PlayFixture::SetUp()
     SetIsWorldPlaying(true);
     api::Physics::set_gravity(Vector3(0, 0, 0));
     game::ResetGameStatics();
+    // The objects of the last test went without their disable messages: the kit's class-wide lists
+    // (panels, cameras) would still name them.
+    kit::ResetWidgetKitStatics();
     playtest::Spawned().clear();
     playtest::DeathsHeard() = 0;
 }
@@ -114,6 +118,7 @@ void PlayFixture::TearDown()
         DestroySingleObject(clip);
     SetIsWorldPlaying(m_WasPlaying);
     ScriptFrameFixture::TearDown();
+    kit::ResetWidgetKitStatics();
     SetManagerPtrInContext(kAudioManager, nullptr);
     SetManagerPtrInContext(kInputManager, nullptr);
     SetManagerPtrInContext(kPhysics2DSettings, nullptr);

@@ -166,6 +166,8 @@ TEST_F(SceneryTest, TheWaterMovesEdgeToEdgeAndStopsAfterTheDeath)
 
 TEST_F(SceneryTest, TheBlobShadowFadesWithTheCastersHeightAndAMissChangesNothing)
 {
+    // The platform takes its material from the showroom at its start, as in the play scene.
+    MakeShowroom();
     Ref<api::GameObject> platform = NewObject("StartPlatform", Vector3(0, -0.5f, 0));
     platform->AddComponent<api::MeshFilter>();
     platform->AddComponent<api::MeshRenderer>();

@@ -13,7 +13,6 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/GLFunctions.h"
 #include "Platform/iOS/RunLoop.h"
-#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Video/WebCamTexture.h"
 #include "Tests/Runtime/Video/VideoTextureFixture.h"
@@ -59,7 +58,8 @@ protected:
         ios::RunLoop::Main().Reset();
         SetPlatformClock(&m_Clock);
         SetCameraCaptureFrameSink(&VeltoDidCaptureVideoFrame);
-        StartWith([] { RegisterAudioClasses(); });
+        // The build's class list holds the rest of the audio module; the camera texture is the one it leaves out.
+        StartWith([] { RegisterClass_WebCamTexture(); });
     }
     void TearDown() override
     {

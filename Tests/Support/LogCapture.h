@@ -21,15 +21,16 @@ public:
         std::string text;
     };
 
-    LogCapture()
+    // Captures nest: an inner one takes the lines while it lives, then the outer one again.
+    LogCapture() : m_Outer(s_Active.exchange(this))
     {
-        s_Active = this;
         SetLogEntryHandler(&LogCapture::Handler);
     }
     ~LogCapture()
     {
-        SetLogEntryHandler(nullptr);
-        s_Active = nullptr;
+        if (!m_Outer)
+            SetLogEntryHandler(nullptr);
+        s_Active = m_Outer;
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -87,6 +88,7 @@ private:
     }
 
     static inline std::atomic<LogCapture*> s_Active{nullptr};
+    LogCapture* m_Outer;
     mutable std::mutex m_Mutex;
     std::vector<Entry> m_Entries;
 };

@@ -30,8 +30,9 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        // The interface layer as the project's tag settings name it; test scenes start without names.
-        RegisterLayer(5, "UI");
+        // The built-in layer names, "UI" among them, as the player starts with; the tables outlive a test,
+        // so each one starts again from them.
+        RegisterDefaultTagsAndLayerMasks();
     }
 };
 

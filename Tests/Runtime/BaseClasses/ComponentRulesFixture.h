@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
+#include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestClassIDs.h"
 
 // Runs when any stand-in component is told it will be destroyed (re-entrant destroy cases).
@@ -243,10 +244,16 @@ protected:
         Register<TestMeshFilter>();
     }
 
+    // Most of these doubles take the place of a class of the build's list, a few have identifiers of
+    // their own; the report of a replaced class is the only line recording may log.
     template<class T>
     static void Register()
     {
+        LogCapture cap;
         RegisterInitializeClassCallback(T::GetClassIDStatic(), &RegisterClassWithSuper<T>, nullptr, nullptr, nullptr);
+        const std::string replaced = "ClassID: " + std::to_string(T::GetClassIDStatic()) + " is already registered.";
+        EXPECT_EQ(cap.Count(), cap.CountContaining(replaced)) << cap.All();
+        EXPECT_GE(1u, cap.Count()) << cap.All();
     }
 
     static std::vector<int> ClassIDsOf(const Velto::GameObject& go)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/UI/RectTransform.h"
 #include "Tests/Runtime/BaseClasses/SceneFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -245,7 +246,7 @@ TEST_F(GameObjectTest, EnsureUniqueTransformPrefersTheRectTransformUnlessAskedTo
     {
         GameObject* go = Create<GameObject>();
         Transform* plain = Create<Transform>();
-        Transform* rect = Create<TestRectTransform>();
+        Transform* rect = Create<UI::RectTransform>();
         Transform* child = Create<Transform>();
         for (Transform* t : {plain, rect, child})
             t->Reset();

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingWrapperAccess.h"
+#include "Tests/Support/LogCapture.h"
 
 class ObjectModelFixture : public ::testing::Test
 {
@@ -38,6 +40,20 @@ protected:
         SetPersistentObjectAccess(nullptr);
         SetScriptingWrapperAccess(nullptr);
         SetLowestInstanceIDForTests(-10);
+    }
+
+    // Records a test double under the identifier of a class the build's list has already recorded. The
+    // registry reports a second recording as an error, since in a build it means two classes claim one
+    // identifier; here the replacement is the point, so its one report is kept out of the log, and must
+    // be there: a stand-in that replaces nothing no longer stands in for anything.
+    template<class T>
+    static void RecordStandIn()
+    {
+        LogCapture cap;
+        RegisterInitializeClassCallback(T::GetClassIDStatic(), &RegisterClassWithSuper<T>, nullptr, nullptr, nullptr);
+        const std::string expected = "ClassID: " + std::to_string(T::GetClassIDStatic()) + " is already registered.";
+        EXPECT_EQ(1u, cap.Count()) << cap.All();
+        EXPECT_EQ(1u, cap.CountContaining(expected)) << cap.All();
     }
 
     template<class T>

@@ -1,6 +1,6 @@
 // Test fixture for scenes: the registry with the class callbacks run, message handlers built, and helpers
-// that make game objects with transforms. A recording component and a rect-transform stand-in log what
-// reaches them.
+// that make game objects with transforms. A recording component logs what reaches it; the rect transform
+// is the UI module's own, from the build's class list.
 #pragma once
 
 #include <cstdint>
@@ -63,16 +63,6 @@ public:
     void (*onDeactivate)(RecordingComponent&) = nullptr;
 };
 
-// Stands in for the canvas subsystem's rectangle transform.
-class TestRectTransform : public Transform
-{
-public:
-    typedef Transform Super;
-    TestRectTransform(ObjectMemLabel label, ObjectCreationMode mode) : Transform(label, mode) {}
-    static constexpr int GetClassIDStatic() { return kRectTransformClassID; }
-    int GetClassIDVirtualInternal() const override { return kRectTransformClassID; }
-};
-
 class SceneFixture : public ObjectModelFixture
 {
 protected:
@@ -81,8 +71,6 @@ protected:
         StartRegistry([this] {
             RegisterInitializeClassCallback(kRecordingComponentClassID, &RegisterClassWithSuper<RecordingComponent>, nullptr,
                                             nullptr, nullptr);
-            RegisterInitializeClassCallback(kRectTransformClassID, &RegisterClassWithSuper<TestRectTransform>,
-                                            nullptr, nullptr, nullptr);
             RegisterExtraClasses();
         });
         // As the engine starts: messages are numbered before classes register their handlers.

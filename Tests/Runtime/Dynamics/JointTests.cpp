@@ -61,8 +61,7 @@ class JointTest : public DynamicsFixture
 protected:
     void RegisterExtraClasses() override
     {
-        RegisterInitializeClassCallback(kLightClassID, &RegisterClassWithSuper<JointListener>, nullptr, nullptr,
-                                        nullptr);
+        RecordStandIn<JointListener>();
     }
     void RegisterHandlers() override
     {

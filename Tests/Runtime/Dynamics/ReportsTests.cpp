@@ -59,8 +59,7 @@ class ReportsTest : public DynamicsFixture
 protected:
     void RegisterExtraClasses() override
     {
-        RegisterInitializeClassCallback(kLightClassID, &RegisterClassWithSuper<CollisionListener>, nullptr, nullptr,
-                                        nullptr);
+        RecordStandIn<CollisionListener>();
     }
     void RegisterHandlers() override
     {

@@ -47,7 +47,7 @@ protected:
     void RegisterExtraClasses() override
     {
         ScriptApiFixture::RegisterExtraClasses();
-        RegisterInitializeClassCallback(kLightClassID, &RegisterClassWithSuper<StandInLight>, nullptr, nullptr, nullptr);
+        RecordStandIn<StandInLight>();
         RegisterInitializeClassCallback(kDerivedLightClassID, &RegisterClassWithSuper<DerivedLight>, nullptr, nullptr, nullptr);
         RegisterInitializeClassCallback(kDerivedRendererClassID, &RegisterClassWithSuper<DerivedRenderer>, nullptr, nullptr,
                                         nullptr);

@@ -90,8 +90,7 @@ protected:
 
     void RegisterExtraClasses() override
     {
-        RegisterInitializeClassCallback(kLightClassID, &RegisterClassWithSuper<ContactRecorder>, nullptr, nullptr,
-                                        nullptr);
+        RecordStandIn<ContactRecorder>();
     }
 
     void RegisterHandlers() override

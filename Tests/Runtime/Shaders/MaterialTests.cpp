@@ -188,6 +188,35 @@ TEST_F(MaterialTest, QueueKeywordsCopiesAndTheErrorShaderStandIn)
     EXPECT_NE(nullptr, bare->SetPass(0));
 }
 
+TEST_F(MaterialTest, TheDefaultMaterialsOfAnEarlierRegistryNeverNameItsLaterObjects)
+{
+    const int defaultID = Material::GetDefault()->GetInstanceID();
+    const int diffuseID = Material::GetDefaultDiffuseMaterial()->GetInstanceID();
+    // Clean-up and a new start in the same process: identifiers made in code are handed out again from
+    // the start, downwards.
+    std::vector<Object*> all;
+    Object::FindObjectsOfType(kObjectClassID, &all, false);
+    for (Object* object : all)
+        DestroySingleObject(object);
+    StopRegistry();
+    StartRegistry({});
+    Shader::SetDefaultShaderForTests(MakeShader(kLitShaderText));
+    int lastID = 0;
+    while (lastID > defaultID || lastID > diffuseID)
+        lastID = Create<Texture2D>()->GetInstanceID();
+
+    LogCapture cap;
+    Material* fresh = Material::GetDefault();
+    Material* freshDiffuse = Material::GetDefaultDiffuseMaterial();
+    EXPECT_EQ(0u, cap.Count()) << cap.All();
+    ASSERT_NE(nullptr, fresh);
+    ASSERT_NE(nullptr, freshDiffuse);
+    EXPECT_TRUE(fresh->IsDerivedFrom(kMaterialClassID));
+    EXPECT_TRUE(freshDiffuse->IsDerivedFrom(kMaterialClassID));
+    EXPECT_NE(fresh, freshDiffuse);
+    EXPECT_EQ(fresh, Material::GetDefault());
+}
+
 TEST_F(MaterialTest, ClearingPropertiesDropsTheLiveSheetUntilTheNextUse)
 {
     Material* material = MakeMaterial(MakeShader(kLitShaderText));

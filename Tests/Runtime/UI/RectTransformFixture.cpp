@@ -25,12 +25,6 @@ constexpr char kDimensions[] = "dimensions";
 constexpr char kRemoved[] = "removed";
 } // namespace
 
-void RectTransformFixture::RegisterExtraClasses()
-{
-    // The scene fixture stands a plain transform in for class 224; the module's own class replaces it.
-    UI::RegisterClass_RectTransform();
-}
-
 void RectTransformFixture::RegisterHandlers()
 {
     Velto::GameObject::RegisterMessageHandler(kRecordingComponentClassID, kOnRectTransformDimensionsChange,

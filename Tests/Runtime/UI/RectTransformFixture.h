@@ -18,7 +18,6 @@ std::vector<std::string>& Events();
 class RectTransformFixture : public ScriptApiFixture
 {
 protected:
-    void RegisterExtraClasses() override;
     void RegisterHandlers() override;
     void SetUp() override;
     void TearDown() override;

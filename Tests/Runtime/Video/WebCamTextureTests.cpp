@@ -2,7 +2,6 @@
 // control, frames attached as native textures, reading frames into memory, and readability.
 #include <gtest/gtest.h>
 
-#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/GfxDevice/metal/TexturesMetal.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Runtime/Video/WebCamTexture.h"
@@ -20,7 +19,8 @@ protected:
     {
         fakecamera::Get().Reset();
         fakecamera::Get().devices = {{"Back Camera", false}, {"Front Camera", true}};
-        StartWith([] { RegisterAudioClasses(); });
+        // The build's class list holds the rest of the audio module; the camera texture is the one it leaves out.
+        StartWith([] { RegisterClass_WebCamTexture(); });
     }
     void TearDown() override
     {

@@ -71,12 +71,6 @@ void RegisterUIGraphicTestScripts()
 }
 } // namespace uitest
 
-void UIGraphicFixture::RegisterExtraClasses()
-{
-    // The scene fixture stands a plain transform in for the rect transform; the module's own class replaces it.
-    UI::RegisterClass_RectTransform();
-}
-
 void UIGraphicFixture::SetUp()
 {
     UIFixture::SetUp();

@@ -80,7 +80,6 @@ protected:
     static constexpr int kScreenWidth = 320;
     static constexpr int kScreenHeight = 480;
 
-    void RegisterExtraClasses() override;
     void SetUp() override;
     void TearDown() override;
 

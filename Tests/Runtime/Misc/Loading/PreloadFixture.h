@@ -91,8 +91,7 @@ protected:
         StartRegistry([] {
             RegisterClassWithSuper<AllFieldsAsset>();
             RegisterClassWithSuper<OtherAsset>();
-            RegisterInitializeClassCallback(kSpriteRendererClassID, &RegisterClassWithSuper<TestMeshRenderer>, nullptr,
-                                            nullptr, nullptr);
+            RecordStandIn<TestMeshRenderer>();
             RegisterInitializeClassCallback(kAwakeProbeClassID, &RegisterClassWithSuper<AwakeProbe>, nullptr, nullptr,
                                             nullptr);
         });
