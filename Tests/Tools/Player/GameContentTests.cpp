@@ -641,7 +641,7 @@ protected:
 // Four owned skins, the first selected, and a placeholder for the fifth. At the start tap the two near
 // neighbours are pushed off forward: within a second they have left their slots away from the view, and they
 // never rise, not even with the platform when a head start lifts it; the fourth avatar is gone at once; the
-// placeholder falls away and is gone three seconds later.
+// placeholder falls away and is gone three seconds later. The selected quavel stays in its place.
 TEST_P(GameRowStartTest, TheStartTapPushesTheNeighboursOffDropsTheFarOneAndLetsThePlaceholderFall)
 {
     LogCapture cap;
@@ -680,8 +680,10 @@ TEST_P(GameRowStartTest, TheStartTapPushesTheNeighboursOffDropsTheFarOneAndLetsT
         EXPECT_EQ(row.platformRise, 0.0f);
     ASSERT_TRUE(row.hadPlaceholder);
     ASSERT_EQ(row.entries.size(), 5u);
-    // The selected quavel stays.
+    // The selected quavel stays where it stood: held in x and z, it does not slide on the platform either.
     EXPECT_LT(row.entries[0].goneAfter, 0.0f);
+    EXPECT_NEAR(row.entries[0].afterSecond.x, row.entries[0].before.x, 0.05f);
+    EXPECT_NEAR(row.entries[0].afterSecond.z, row.entries[0].before.z, 0.05f);
     for (size_t i : {size_t(1), size_t(2)})
     {
         const RowAtStart::Entry& neighbour = row.entries[i];
