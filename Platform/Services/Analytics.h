@@ -17,7 +17,8 @@ public:
     // Where the events file lives; until called, the player's persistent data folder.
     void Configure(const std::string& documentsFolder) { m_Folder = documentsFolder; }
     std::string GetEventsPath() const;
-    // The time events are stamped with (seconds since 1970); the system clock unless set.
+    // The time events are stamped with (seconds since 1970); unless set, the platform clock's date (the
+    // system's, or a virtual clock's in a run on virtual time).
     void SetNow(int64_t secondsSince1970) { m_Now = secondsSince1970; }
 
     // A design event: an identifier ("Button:OnRate") and an optional value. False (logged) when the

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "Platform/Services/Analytics.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "Tests/Support/LogCapture.h"
 
 using services::Analytics;
@@ -57,6 +60,36 @@ TEST_F(AnalyticsTest, EachDesignEventIsOneAppendedLine)
     // Appended, never rewritten.
     Analytics::Get().NewDesignEvent("more");
     EXPECT_EQ(4u, Lines().size());
+}
+
+// Unset, the stamp is the platform clock's date: the system's time, or on virtual time the date the run
+// started from moved on by the time played.
+TEST_F(AnalyticsTest, TheStampFollowsThePlatformClock)
+{
+    Analytics::Get().SetNow(-1);
+    const int64_t system = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    Analytics::Get().NewDesignEvent("host");
+
+    VirtualClock clock;
+    int64_t start = 0;
+    ASSERT_TRUE(ParseLocalWallDate("2026-03-02T10:00:00", start));
+    clock.SetWallStart(start);
+    SetPlatformClock(&clock);
+    clock.AdvanceSeconds(90.5);
+    Analytics::Get().NewDesignEvent("virtual");
+    SetPlatformClock(nullptr);
+
+    const std::vector<nlohmann::json> lines = Lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NEAR(double(system), lines[0]["time"].get<double>(), 5.0);
+    const std::time_t stamped = lines[1]["time"].get<int64_t>();
+    std::tm local{};
+    localtime_r(&stamped, &local);
+    EXPECT_EQ((std::vector<int>{2026, 3, 2, 10, 1, 30}),
+              (std::vector<int>{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                local.tm_sec}));
 }
 
 TEST_F(AnalyticsTest, AnUnwritableFileIsLoggedAndReported)

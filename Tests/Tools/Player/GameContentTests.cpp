@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Game/GameImage.h"
+#include "Game/GameInfo.h"
 #include "Game/GameState.h"
 #include "Game/Screens/IngameUI.h"
 #include "Game/Play/Avatar.h"
@@ -530,6 +532,179 @@ TEST_P(GameJumpTest, ATapInARunJumpsTheGroundedQuavelAndATapInTheAirDoesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstScene, GameJumpTest, ::testing::Values(0));
+
+// The showroom's row at the start tap on a seeded home: the selected quavel's near neighbours, the placeholder
+// and the avatar too far off to be seen, followed from the last menu frame through the first seconds of the run.
+struct RowAtStart
+{
+    struct Entry
+    {
+        int id = 0;
+        // Where it stood in the last menu frame, and where it was once the run had lasted about a second.
+        api::Vector3 before, afterSecond;
+        float highestY = -1e9f;
+        // Seconds into the run when it was first seen gone; -1: never.
+        float goneAfter = -1;
+    };
+    // Owned avatars in row order, then the placeholder's falling body.
+    std::vector<Entry> entries;
+    bool hadPlaceholder = false;
+    // How far the start platform rose (a head start lifts it).
+    float platformRise = 0;
+    float platformY = 0;
+};
+
+RowAtStart& Row()
+{
+    static RowAtStart s_Row;
+    return s_Row;
+}
+
+bool Alive(int id) { return id != 0 && Object::IDToPointerThreadSafe(id) != nullptr; }
+
+// The avatar's own central point, which carries the soft body; the placeholder's body child.
+zx::Ref<api::Transform> RowBody(const zx::Ref<api::GameObject>& entry)
+{
+    if (zx::Ref<game::Avatar> avatar = entry->GetComponent<game::Avatar>())
+        return avatar->mesh->get_CentralPoint()->get_GameObject()->get_transform();
+    return entry->GetComponentInChildren<api::Rigidbody>()->get_transform();
+}
+
+class GameRowStartTest : public GameContentTest
+{
+protected:
+    void SetUp() override
+    {
+        GameContentTest::SetUp();
+        Row() = RowAtStart();
+        s_Objects.clear();
+    }
+    void TearDown() override
+    {
+        s_Objects.clear();
+        GameContentTest::TearDown();
+    }
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        GameContentTest::InstallHooks(hooks);
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &RowBehaviourUpdate;
+    }
+    static void RowBehaviourUpdate()
+    {
+        WatchedBehaviourUpdate();
+        game::Showroom* showroom = game::Showroom::This.Get();
+        if (!showroom || !game::IngameUI::This)
+            return;
+        RowAtStart& row = Row();
+        if (!Play().started)
+        {
+            // The row as it stands in the menu, taken anew each frame until the start.
+            row.entries.clear();
+            s_Objects.clear();
+            for (int32_t i = 0; i < showroom->availableAvatars->Count(); ++i)
+                s_Objects.push_back((*showroom->availableAvatars)[i]);
+            row.hadPlaceholder = showroom->spawnedHidden->Count() > 0;
+            row.platformY = game::StartPlatform::This->get_transform()->get_position().y;
+            if (row.hadPlaceholder)
+                s_Objects.push_back((*showroom->spawnedHidden)[0]);
+            for (const zx::Ref<api::GameObject>& object : s_Objects)
+            {
+                RowAtStart::Entry entry;
+                entry.id = object->GetInstanceID();
+                entry.before = RowBody(object)->get_position();
+                row.entries.push_back(entry);
+            }
+            return;
+        }
+        const float into = api::Time::get_time() - Play().startedAt;
+        row.platformRise =
+            std::max(row.platformRise, game::StartPlatform::This->get_transform()->get_position().y - row.platformY);
+        for (size_t i = 0; i < row.entries.size(); ++i)
+        {
+            RowAtStart::Entry& entry = row.entries[i];
+            if (entry.goneAfter >= 0)
+                continue;
+            if (!Alive(entry.id))
+            {
+                entry.goneAfter = into;
+                continue;
+            }
+            const api::Vector3 at = RowBody(s_Objects[i])->get_position();
+            entry.highestY = std::max(entry.highestY, at.y);
+            if (into <= 1.0f)
+                entry.afterSecond = at;
+        }
+    }
+    static inline std::vector<zx::Ref<api::GameObject>> s_Objects;
+};
+
+// Four owned skins, the first selected, and a placeholder for the fifth. At the start tap the two near
+// neighbours are pushed off forward: within a second they have left their slots away from the view, and they
+// never rise, not even with the platform when a head start lifts it; the fourth avatar is gone at once; the
+// placeholder falls away and is gone three seconds later. The selected quavel stays in its place.
+TEST_P(GameRowStartTest, TheStartTapPushesTheNeighboursOffDropsTheFarOneAndLetsThePlaceholderFall)
+{
+    LogCapture cap;
+    {
+        zx::Ref<game::GameInfo> save = zx::New<game::GameInfo>(zx::Str(m_Home.Path() + "/Documents"));
+        zx::Ref<zx::Array<zx::Ref<zx::String>>> skins = zx::Array<zx::Ref<zx::String>>::New(4);
+        const char* const names[] = {"Quavel", "Smiley", "Pyramid", "Capsule"};
+        for (int32_t i = 0; i < 4; ++i)
+            (*skins)[i] = zx::Str(names[i]);
+        save->SetStrings(zx::Str("avlsk"), skins);
+        save->SetInt(zx::Str("clkt"), 300);
+        save->SetBool(zx::Str("rklm"), true);
+        // A best of 20 and the coins make one head start on offer.
+        save->SetInt(zx::Str("highscore"), 20);
+        std::filesystem::create_directories(m_Home.Path() + "/Documents");
+        save->Save();
+    }
+    const bool headStart = GetParam() == 1;
+    // The start tap on the field below the row; with a head start, the offer's button half a second later.
+    std::string script = "250 tap 160 300\n";
+    if (headStart)
+        script += "280 tap object Head Start\n";
+    const std::string controls = WriteScript(script);
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "520", "--size", "320x568", "--script", controls};
+    ASSERT_EQ(0, Run(args)) << cap.All();
+    ASSERT_TRUE(Play().started) << cap.All();
+    size_t problems = 0;
+    for (const LogCapture::Entry& entry : cap.Entries())
+        problems += entry.type == LogType_Error || entry.type == LogType_Exception || entry.type == LogType_Assert;
+    EXPECT_EQ(problems, 0u) << cap.All();
+
+    const RowAtStart& row = Row();
+    if (headStart)
+        EXPECT_GT(row.platformRise, 2.0f);
+    else
+        EXPECT_EQ(row.platformRise, 0.0f);
+    ASSERT_TRUE(row.hadPlaceholder);
+    ASSERT_EQ(row.entries.size(), 5u);
+    // The selected quavel stays where it stood: held in x and z, it does not slide on the platform either.
+    EXPECT_LT(row.entries[0].goneAfter, 0.0f);
+    EXPECT_NEAR(row.entries[0].afterSecond.x, row.entries[0].before.x, 0.05f);
+    EXPECT_NEAR(row.entries[0].afterSecond.z, row.entries[0].before.z, 0.05f);
+    for (size_t i : {size_t(1), size_t(2)})
+    {
+        const RowAtStart::Entry& neighbour = row.entries[i];
+        SCOPED_TRACE("neighbour " + std::to_string(i));
+        // Forward (away from the view) off the platform, which ends one unit behind the row, in its own column.
+        EXPECT_GT(neighbour.afterSecond.z - neighbour.before.z, 1.0f);
+        EXPECT_NEAR(neighbour.afterSecond.x, neighbour.before.x, 0.5f);
+        EXPECT_LT(neighbour.highestY, neighbour.before.y + 0.3f);
+    }
+    // Slot 3 is more than two slots away: gone in the start's own frame or the next.
+    EXPECT_GE(row.entries[3].goneAfter, 0.0f);
+    EXPECT_LT(row.entries[3].goneAfter, 0.05f);
+    // The placeholder falls (pushed forward; without a head start, down) and is gone after its three seconds.
+    const RowAtStart::Entry& placeholder = row.entries[4];
+    EXPECT_GT(placeholder.afterSecond.z - placeholder.before.z, 0.3f);
+    if (!headStart)
+        EXPECT_LT(placeholder.afterSecond.y, placeholder.before.y - 2.0f);
+    EXPECT_NEAR(placeholder.goneAfter, 3.0f, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithoutAndWithAHeadStart, GameRowStartTest, ::testing::Values(0, 1));
 
 // The screens as a player sees them: each button of the menu, the running overlay and the finish screen, where
 // its widget's corners fall on the screen, and whether the kit's ray at its centre finds it.

@@ -38,6 +38,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -743,7 +744,14 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     MeshRenderer* platformRenderer = recipe::AddComponent<MeshRenderer>(builder, level, *platformObject);
     platformRenderer->SetMaterialCount(1);
     platformRenderer->SetMaterial(PPtr<Velto::Material>(assets.platformMaterials[size_t(sceneIndex)]), 0);
-    recipe::AddComponent<BoxCollider>(builder, level, *platformObject);
+    // Slippery, so that the row's neighbours, pushed forward once at the start, slide off its back edge
+    // instead of stopping on it; the playing quavel is held in x and z and does not slide.
+    PhysicMaterial* slippery = recipe::Make<PhysicMaterial>("Start Platform");
+    slippery->Reset();
+    slippery->dynamicFriction = slippery->staticFriction = 0.0f;
+    slippery->frictionCombine = NX_CM_MIN;
+    builder.AddObject(kShared, *slippery);
+    recipe::AddComponent<BoxCollider>(builder, level, *platformObject)->SetMaterial(slippery);
     auto* platform = gr::Instance<game::StartPlatform>(AddScriptBehaviour(builder, level, *platformObject, *script("StartPlatform")));
     Transform* pivot = recipe::AddGameObject(builder, level, "Pivot", platformObject);
     pivot->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0.5f, 0)); // the top, where the column begins
