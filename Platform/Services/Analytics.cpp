@@ -3,14 +3,13 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/Services/ServiceClock.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 
 namespace services
@@ -24,18 +23,6 @@ double FloatAsWritten(float value)
     const auto end = std::to_chars(text, text + sizeof(text) - 1, value).ptr;
     *end = 0;
     return std::strtod(text, nullptr);
-}
-
-// Seconds since 1970 from the platform clock's local date, so that a run on virtual time stamps the dates
-// it plays (the dates the game itself reads), and a normal run the system's time.
-int64_t PlatformClockSeconds()
-{
-    const int64_t micros = GetPlatformClock().GetLocalWallMicroseconds();
-    std::time_t local = static_cast<std::time_t>(micros / 1000000 - (micros % 1000000 < 0 ? 1 : 0));
-    std::tm fields{};
-    gmtime_r(&local, &fields);
-    fields.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&fields));
 }
 } // namespace
 

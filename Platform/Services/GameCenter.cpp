@@ -3,13 +3,13 @@
 #include "Platform/Services/GameCenter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "Platform/Services/JsonStore.h"
+#include "Platform/Services/ServiceClock.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace services
@@ -113,7 +113,7 @@ int64_t GameCenter::Now() const
 {
     if (m_Now >= 0)
         return m_Now;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return PlatformClockSeconds();
 }
 
 bool GameCenter::RequireAuthenticated() const

@@ -3,11 +3,11 @@
 #include "Platform/Services/Store.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 
 #include "Platform/Services/JsonStore.h"
+#include "Platform/Services/ServiceClock.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 
@@ -56,7 +56,7 @@ int64_t Store::Now() const
 {
     if (m_Now >= 0)
         return m_Now;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return PlatformClockSeconds();
 }
 
 bool Store::HandleScriptCommand(const std::string& command)

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
+#include "Platform/Services/ServiceClock.h"
 #include "Platform/Services/Store.h"
+#include "Runtime/Utilities/PlatformClock.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace services;
@@ -105,6 +109,25 @@ TEST_F(StoreTest, PurchasesEndAsScriptedAndOnlySuccessesWriteReceipts)
 
     for (const char* bad : {"store buy maybe", "store sell ok", "gc auth ok", "store buy ok now"})
         EXPECT_FALSE(store().HandleScriptCommand(bad)) << bad;
+}
+
+TEST_F(StoreTest, AReceiptOnVirtualTimeCarriesThePlayedDate)
+{
+    // A run on virtual time dates its receipts by the clock it plays, as the analytics events and the game do.
+    store().SetNow(-1);
+    VirtualClock clock;
+    int64_t start = 0;
+    ASSERT_TRUE(ParseLocalWallDate("2026-03-02T10:00:00", start));
+    clock.SetWallStart(start);
+    clock.AdvanceSeconds(90.5);
+    SetPlatformClock(&clock);
+    const int64_t played = PlatformClockSeconds();
+    ASSERT_TRUE(store().HandleScriptCommand("store buy ok"));
+    const StoreTransaction t = Buy("game.coins");
+    SetPlatformClock(nullptr);
+    EXPECT_EQ(kStoreTransactionPurchased, t.state);
+    EXPECT_EQ(played, t.date);
+    EXPECT_GT(std::abs(played - std::time(nullptr)), 3600) << "the played date is not today's";
 }
 
 TEST_F(StoreTest, RestoreGivesBackEveryReceiptInOrderThenFinishes)
