@@ -10,18 +10,28 @@ namespace
 {
 AdNetworkConfig s_AdConfig;
 AdPresenter s_AdPresenter;
-std::vector<AdBannerView*> s_AdBanners;
-std::vector<AdInterstitial*> s_AdInterstitials;
+// The live views' lists are never destroyed: views owned by other statics (the script bindings' tables)
+// leave them during exit, after this file's statics would be gone.
+std::vector<AdBannerView*>& LiveBanners()
+{
+    static auto* banners = new std::vector<AdBannerView*>();
+    return *banners;
+}
+std::vector<AdInterstitial*>& LiveInterstitials()
+{
+    static auto* interstitials = new std::vector<AdInterstitial*>();
+    return *interstitials;
+}
 } // namespace
 
 AdBannerView::AdBannerView(AdBannerType type) : m_Type(type)
 {
-    s_AdBanners.push_back(this);
+    LiveBanners().push_back(this);
 }
 
 AdBannerView::~AdBannerView()
 {
-    s_AdBanners.erase(std::remove(s_AdBanners.begin(), s_AdBanners.end(), this), s_AdBanners.end());
+    LiveBanners().erase(std::remove(LiveBanners().begin(), LiveBanners().end(), this), LiveBanners().end());
 }
 
 AdSize AdBannerView::SizeThatFits(AdSize parent) const
@@ -81,13 +91,13 @@ void AdBannerView::Tick()
 
 AdInterstitial::AdInterstitial()
 {
-    s_AdInterstitials.push_back(this);
+    LiveInterstitials().push_back(this);
 }
 
 AdInterstitial::~AdInterstitial()
 {
-    s_AdInterstitials.erase(std::remove(s_AdInterstitials.begin(), s_AdInterstitials.end(), this),
-                            s_AdInterstitials.end());
+    LiveInterstitials().erase(std::remove(LiveInterstitials().begin(), LiveInterstitials().end(), this),
+                            LiveInterstitials().end());
 }
 
 bool AdInterstitial::Present()
@@ -156,13 +166,13 @@ void SetAdPresenter(const AdPresenter& presenter)
 void TickAdNetwork()
 {
     // A delegate may release a view while it reports: walk a copy and skip the ones gone.
-    const std::vector<AdBannerView*> banners = s_AdBanners;
+    const std::vector<AdBannerView*> banners = LiveBanners();
     for (AdBannerView* banner : banners)
-        if (std::find(s_AdBanners.begin(), s_AdBanners.end(), banner) != s_AdBanners.end())
+        if (std::find(LiveBanners().begin(), LiveBanners().end(), banner) != LiveBanners().end())
             banner->Tick();
-    const std::vector<AdInterstitial*> interstitials = s_AdInterstitials;
+    const std::vector<AdInterstitial*> interstitials = LiveInterstitials();
     for (AdInterstitial* ad : interstitials)
-        if (std::find(s_AdInterstitials.begin(), s_AdInterstitials.end(), ad) != s_AdInterstitials.end())
+        if (std::find(LiveInterstitials().begin(), LiveInterstitials().end(), ad) != LiveInterstitials().end())
             ad->Tick();
 }
 
@@ -186,17 +196,17 @@ bool AdNetworkCommand(const std::string& words)
     if ((kind == "banner" || kind == "interstitial") && (outcome == "load" || outcome == "fail") && extra.empty())
     {
         if (kind == "banner")
-            LoadOrFail(s_AdBanners, outcome == "load", network);
+            LoadOrFail(LiveBanners(), outcome == "load", network);
         else
-            LoadOrFail(s_AdInterstitials, outcome == "load", network);
+            LoadOrFail(LiveInterstitials(), outcome == "load", network);
         return true;
     }
     if (words == "click")
     {
-        for (AdBannerView* banner : s_AdBanners)
+        for (AdBannerView* banner : LiveBanners())
             if (banner->IsActionInProgress())
                 return banner->FinishAction(), true;
-        for (AdBannerView* banner : s_AdBanners)
+        for (AdBannerView* banner : LiveBanners())
             if (banner->IsBannerLoaded() && !banner->hidden)
                 return banner->Click(false), true;
         return true;
@@ -206,15 +216,15 @@ bool AdNetworkCommand(const std::string& words)
 
 const std::vector<AdBannerView*>& AdBannerViews()
 {
-    return s_AdBanners;
+    return LiveBanners();
 }
 const std::vector<AdInterstitial*>& AdInterstitials()
 {
-    return s_AdInterstitials;
+    return LiveInterstitials();
 }
 AdInterstitial* PresentedAdInterstitial()
 {
-    for (AdInterstitial* interstitial : s_AdInterstitials)
+    for (AdInterstitial* interstitial : LiveInterstitials())
         if (interstitial->IsPresented())
             return interstitial;
     return nullptr;
