@@ -4,8 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from playtest_pixels import band_top, share_of, is_button_green, is_skin_green, is_skin_orange  # noqa: E402
-from playtest_pixels import analytics_values  # noqa: E402
+from _pixels import analytics_values, band_top, is_button_green, is_skin_green, is_skin_orange, share_of  # noqa: E402
 
 FRAMES = 1000
 ARGS = []
@@ -16,7 +15,7 @@ STAND = (150, 290, 170, 325)
 OFFER = (100, 380, 220, 405)
 # Where the row stands: the hop is seen as the green skin's top rising above where it rests.
 ROW = (0, 200, 320, 340)
-CLOSE_OFFER = "60 tap 160 300\n72 screenshot open.png\n80 tap 160 200\n92 screenshot closed.png\n"
+CLOSE_OFFER = ["60 tap 160 300", "72 screenshot open.png", "80 tap 160 200", "92 screenshot closed.png"]
 
 
 def check(run):
@@ -42,10 +41,7 @@ def check(run):
         problems.append("the run with a head start scored %r, expected [10.0]" % scores)
 
     # A second launch: the offer is open after the start, and a field tap closes it.
-    script = os.path.join(run.dir, "close-offer.txt")
-    with open(script, "w") as f:
-        f.write(CLOSE_OFFER)
-    code, log = run.launch(script=script, frames=100)
+    code, log = run.launch(CLOSE_OFFER, frames=100)
     if code != 0 or "; 0 errors logged" not in log:
         problems.append("the launch that closes the offer: exit %d, or errors logged\n%s" % (code, log[-1500:]))
     if share_of(run.pixels("open.png"), OFFER, is_button_green) < 0.8:
