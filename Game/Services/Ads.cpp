@@ -29,6 +29,7 @@ bool IsPad()
     return name.find("iPad") != std::string::npos;
 }
 
+bool Empty(const zx::Ref<zx::String>& text) { return !text || text->GetLength() == 0; }
 } // namespace
 
 // ---- The bridge ----
@@ -135,6 +136,12 @@ void Ads::Start(bool firstTime)
         facebookBannerId = settings->facebookBannerId;
         adMobBannerId = settings->adMobBannerId;
         adMobInterstitialId = settings->adMobInterstitialId;
+    }
+    // Without account values there is nothing to serve: advertising and the promotion stay off.
+    if (Empty(facebookBannerId) && Empty(adMobBannerId) && Empty(adMobInterstitialId))
+    {
+        api::Debug::Log(zx::Str("Ads: no ad identifiers in the game settings; advertising stays off"));
+        return;
     }
     if (!firstTime)
     {

@@ -564,7 +564,7 @@ TEST_F(GameServicesTest, ATenGameSessionSendsTheGoldenEventList)
     std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(golden, events);
 }
-TEST_F(GameServicesTest, DamagedSettingsReadAsEmptyAndMissingOnesStillStartAdvertising)
+TEST_F(GameServicesTest, DamagedSettingsReadAsEmptyAndMissingOnesLeaveAdvertisingOff)
 {
     struct Case
     {
@@ -588,16 +588,16 @@ TEST_F(GameServicesTest, DamagedSettingsReadAsEmptyAndMissingOnesStillStartAdver
     EXPECT_EQ("42", zx::ToUtf8(good->appleId));
     EXPECT_EQ("", zx::ToUtf8(good->storeHost));
 
-    // No asset in this content: logged once and every value empty; advertising still starts, since the
-    // networks serve their placeholders whatever the account values.
+    // No asset in this content: logged once, every value empty, and advertising stays off.
     Ads::facebookBannerId = nullptr;
     LogCapture log;
     EarlierLaunch(true);
     Launch();
     game::GameSettings::get_Instance();
     EXPECT_EQ(1u, log.CountContaining("GameSettings: the asset is missing")) << log.All();
-    EXPECT_FALSE(BridgeCalls().empty());
-    EXPECT_NE(nullptr, PluginBanner());
+    EXPECT_EQ(1u, log.CountContaining("advertising stays off")) << log.All();
+    EXPECT_TRUE(BridgeCalls().empty());
+    EXPECT_EQ(nullptr, PluginBanner());
     EXPECT_EQ("", zx::ToUtf8(game::IOSNativeSettings::get_Instance()->AppleId));
 }
 } // namespace
