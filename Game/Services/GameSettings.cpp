@@ -76,8 +76,19 @@ zx::Ref<GameSettings> GameSettings::get_Instance()
     if (_instance)
         return _instance;
     _instance = zx::New<GameSettings>();
+    std::string error;
+    if (!s_OverrideText.empty())
+    {
+        zx::Ref<GameSettings> read = zx::New<GameSettings>();
+        if (read->Read(s_OverrideText, error))
+            _instance = read;
+        else
+            api::Debug::LogWarning(zx::Str("GameSettings: the given settings: " + error + "; the account values are empty"));
+        IOSNativeSettings::get_Instance()->AppleId = _instance->appleId;
+        return _instance;
+    }
     zx::Ref<api::TextAsset> asset = api::Resources::Load<api::TextAsset>(zx::Str(kAssetName));
-    std::string error = "the asset is missing";
+    error = "the asset is missing";
     if (asset)
     {
         zx::Ref<GameSettings> read = zx::New<GameSettings>();

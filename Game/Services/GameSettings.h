@@ -3,6 +3,8 @@
 // the asset is missing or damaged (logged once), which leaves advertising off.
 #pragma once
 
+#include <string>
+
 #include "Platform/Zentrix/ClassBuilder.h"
 
 namespace game
@@ -17,6 +19,8 @@ public:
     // Read on first use and kept.
     static zx::Ref<GameSettings> get_Instance();
     static inline zx::Ref<GameSettings> _instance;
+    // Text read in place of the asset's (a host's test accounts and servers); empty uses the asset.
+    static inline std::string s_OverrideText;
 
     zx::Ref<zx::String> facebookBannerId;
     zx::Ref<zx::String> adMobBannerId;

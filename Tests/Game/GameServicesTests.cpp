@@ -3,6 +3,8 @@
 // virtual time.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Game/Play/Scores.h"
 #include "Game/Services/Ads.h"
@@ -599,5 +601,33 @@ TEST_F(GameServicesTest, DamagedSettingsReadAsEmptyAndMissingOnesLeaveAdvertisin
     EXPECT_TRUE(BridgeCalls().empty());
     EXPECT_EQ(nullptr, PluginBanner());
     EXPECT_EQ("", zx::ToUtf8(game::IOSNativeSettings::get_Instance()->AppleId));
+}
+
+TEST_F(GameServicesTest, GivenSettingsTakeThePlaceOfTheAssetAndDamagedOnesLeaveTheValuesEmpty)
+{
+    // The text is the host's, kept across game resets: put back even when an expectation fails.
+    struct ClearGiven
+    {
+        ~ClearGiven() { game::GameSettings::s_OverrideText.clear(); }
+    } clearGiven;
+    // A damaged text: logged as the given settings, every value empty.
+    game::GameSettings::_instance = nullptr;
+    game::GameSettings::s_OverrideText = "facebookBannerId\n";
+    {
+        LogCapture log;
+        zx::Ref<game::GameSettings> damaged = game::GameSettings::get_Instance();
+        EXPECT_EQ(1u, log.CountContaining("GameSettings: the given settings: line 1")) << log.All();
+        EXPECT_EQ("", zx::ToUtf8(damaged->facebookBannerId));
+    }
+    // A good one serves the launch in place of the missing asset.
+    game::GameSettings::_instance = nullptr;
+    game::GameSettings::s_OverrideText = "facebookBannerId=given-id\nappleId=7\n";
+    Ads::facebookBannerId = nullptr;
+    LogCapture log;
+    EarlierLaunch(true);
+    Launch();
+    EXPECT_EQ(0u, log.CountContaining("the asset is missing")) << log.All();
+    EXPECT_EQ((std::vector<std::string>{"cp", "create given-id"}), BridgeCalls());
+    EXPECT_EQ("7", zx::ToUtf8(game::IOSNativeSettings::get_Instance()->AppleId));
 }
 } // namespace

@@ -125,6 +125,7 @@ const char* HostCommandName(HostCommand command)
     case kHostLoadLevel: return "level";
     case kHostStats: return "stats";
     case kHostAuthorize: return "authorize";
+    case kHostTapObject: return "tap object";
     default: return "?";
     }
 }
@@ -212,6 +213,11 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
             return false;
         if (factor.empty())
             return true;
+        if (factor == "views")
+        {
+            command.text = factor;
+            return true;
+        }
         char* end = nullptr;
         const long n = std::strtol(factor.c_str(), &end, 10);
         // Each step of the factor renders the scene n x n times; beyond 8 the image is too big to hold.
@@ -346,7 +352,17 @@ bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
     if (verb == "tap")
     {
         command.command = kHostTap;
-        return ParsePoint(words, command);
+        std::string rest;
+        std::getline(words, rest);
+        rest = Trim(rest);
+        if (rest.compare(0, 7, "object ") == 0)
+        {
+            command.command = kHostTapObject;
+            command.text = Trim(rest.substr(7));
+            return !command.text.empty() && command.text.size() <= 256;
+        }
+        std::istringstream point(rest);
+        return ParsePoint(point, command);
     }
     if (!(words >> phase))
         return false;

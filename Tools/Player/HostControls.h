@@ -34,7 +34,9 @@ enum HostCommand
     // purchase outcome) and "store load ok|fail" (`key` 1 for ok).
     kHostStoreBuy,
     kHostStoreLoad,
-    // "screenshot PATH [N]": a capture of the next presented frame at N times its size (control script only).
+    // "screenshot PATH [N]": a capture of the next presented frame at N times its size (control script only);
+    // "screenshot PATH views": the frame with the shell's own views over it (banners, pop-ups, the
+    // cross-promotion) as the screen shows them, `text` "views".
     kHostScreenshot,
     // "connect-display W H" (x, y the size in pixels) and "disconnect-display N" (key the screen's number).
     kHostConnectDisplay,
@@ -69,6 +71,10 @@ enum HostCommand
     kHostAuthorize,
     // "store sheet ok|fail": whether the store's product sheets load (control script only; `key` 1 for ok).
     kHostStoreSheet,
+    // "tap object NAME": a tap where the active game object NAME (a name or a path, as the scripts find
+    // objects) is on the screen, through the camera that draws its layer (control script only; `text` NAME).
+    // The place is read when the tick comes, so a script holds whatever the layout.
+    kHostTapObject,
 };
 
 // False for an unknown word (surrounding blanks are ignored).

@@ -2,6 +2,9 @@
 // as the internal calls the script half resolves, and the engine's message send for its results.
 #include "Tools/Player/NativeBannerBridge.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "Classes/Ads/FacebookAds.h"
 #include "Classes/Ads/Interstitiel.h"
 #include "Game/Services/GameSettings.h"
@@ -27,7 +30,34 @@ void RequestCrossPromotionFromGame()
     SetCrossPromotionSettings(settings);
     RequestCrossPromotion();
 }
+// A settings file holds a few short lines; anything larger is no settings file.
+const std::streamsize kMaxSettingsBytes = 64 * 1024;
 } // namespace
+
+bool InstallGameSettingsFile(const std::string& path, std::string& error)
+{
+    game::GameSettings::s_OverrideText.clear();
+    if (path.empty())
+        return true;
+    std::ifstream file(path, std::ios::binary);
+    std::error_code ignored;
+    if (!file || std::filesystem::is_directory(path, ignored))
+    {
+        error = "cannot read the game settings file '" + path + "'";
+        return false;
+    }
+    std::string text(static_cast<size_t>(kMaxSettingsBytes) + 1, '\0');
+    file.read(&text[0], kMaxSettingsBytes + 1);
+    if (file.gcount() > kMaxSettingsBytes)
+    {
+        error = "the game settings file '" + path + "' is larger than 64 KiB";
+        return false;
+    }
+    text.resize(static_cast<size_t>(file.gcount()));
+    // An empty file stands for "no values": a lone comment keeps it from reading as "use the asset".
+    game::GameSettings::s_OverrideText = text.empty() ? "#\n" : text;
+    return true;
+}
 
 void InstallNativeBannerBridge(const std::string& resourceFolder)
 {

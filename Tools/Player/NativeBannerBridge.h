@@ -6,3 +6,7 @@
 // Registers the bridge's entries as internal calls, gives it the engine's message send and fills its
 // cross-promotion slot; the cross-promotion's images are read from `resourceFolder` (the bundle).
 void InstallNativeBannerBridge(const std::string& resourceFolder = std::string());
+
+// The game reads the account values of the file at `path` ("key=value" lines) in place of its settings asset;
+// false with `error` set when the file cannot be read. An empty path leaves the asset's values.
+bool InstallGameSettingsFile(const std::string& path, std::string& error);

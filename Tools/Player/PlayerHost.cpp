@@ -60,6 +60,10 @@
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "PlatformDependent/iPhonePlayer/UserAuthorizationManager.h"
 #include "Runtime/BaseClasses/AsyncOperation.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Platform/iOS/DeviceServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -201,6 +205,19 @@ public:
         HardwareInfoReporter::SetHeadless(true);
     }
 
+    // The shell's own views over a system buffer of w x h pixels, filled into the bound draw framebuffer of
+    // targetW x targetH pixels.
+    void DrawShellViews(int w, int h, int targetW, int targetH)
+    {
+        if (!IsValid())
+            return;
+        const VeltoView* view = VeltoGetGLView();
+        const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
+        const float viewW = bounds ? view->GetRecord().boundsWidth : float(w) / m_PointScale;
+        const float viewH = bounds ? view->GetRecord().boundsHeight : float(h) / m_PointScale;
+        DrawOverlay(Functions(), CollectShellOverlay(m_ShownFrames, viewW, viewH), viewW, viewH, targetW, targetH);
+    }
+
     // The system buffer of the frame, shown in the window (OpenGL ES 3 copies it; 2 has no blit).
     void Show(GLuint systemFB, int w, int h)
     {
@@ -226,11 +243,7 @@ public:
                 if (VeltoVideoViewController* controller = movie->GetMovieController())
                     if (const std::shared_ptr<ios::MediaFrame>& frame = controller->CurrentFrame())
                         DrawMovieFrame(gl, *frame, controller->backgroundColor, drawableW, drawableH);
-            const VeltoView* view = VeltoGetGLView();
-            const bool bounds = view != nullptr && view->GetRecord().boundsWidth > 0.0f;
-            const float viewW = bounds ? view->GetRecord().boundsWidth : float(w) / m_PointScale;
-            const float viewH = bounds ? view->GetRecord().boundsHeight : float(h) / m_PointScale;
-            DrawOverlay(gl, CollectShellOverlay(m_ShownFrames, viewW, viewH), viewW, viewH, drawableW, drawableH);
+            DrawShellViews(w, h, drawableW, drawableH);
             gl.glBindFramebuffer(kGLFramebuffer, systemFB);
         }
         ++m_ShownFrames;
@@ -464,6 +477,17 @@ public:
         // Every other display presents too; a rendering size requested for one applies now.
         if (m_External != nullptr)
             m_External->Present();
+    }
+
+    // The next capture shows the shell's views over the frame, as the screen does.
+    void CaptureShellViewsNext()
+    {
+        m_Bridge.DrawBeforeNextCapture([this] {
+            const SurfaceShape& shape = m_Surface.shape;
+            const bool target = m_Surface.targetFB != 0;
+            m_GL.DrawShellViews(int(shape.systemW), int(shape.systemH), int(target ? shape.targetW : shape.systemW),
+                                int(target ? shape.targetH : shape.systemH));
+        });
     }
 
     // The shell's display manager, whose external displays present with the main one.
@@ -1283,6 +1307,8 @@ private:
                 services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
             else if (scripted.command == kHostStoreLoad)
                 services::Store::Get().SetLoadSucceeds(scripted.key != 0);
+            else if (scripted.command == kHostTapObject)
+                TapObject(scripted);
             else if (scripted.command == kHostStoreSheet)
                 services::Store::Get().SetSheetLoads(scripted.key != 0);
             else if (scripted.command == kHostAccel)
@@ -1291,6 +1317,8 @@ private:
             {
                 const std::string path = ScreenshotPathFromWorkingFolder(scripted.path);
                 RequestCaptureScreenshot(path, scripted.key);
+                if (scripted.text == "views")
+                    m_Display.CaptureShellViewsNext();
                 printf_console("velto-player: screenshot %s\n", path.c_str());
             }
             else if (scripted.command == kHostConnectDisplay)
@@ -1506,6 +1534,51 @@ private:
     {
         m_Shell.GetAccelerometer().SetOrientation(VeltoCurrentOrientation());
         m_Shell.GetAccelerometer().SetReading(x, y, z);
+    }
+
+    // A tap at the place of the named active game object: its position through the enabled on-screen
+    // camera of the highest depth that draws its layer, in view pixels from the top left. An object that
+    // is missing, drawn by no camera or outside the view is an error of the script: nothing is tapped.
+    void TapObject(const ScriptedCommand& scripted)
+    {
+        const char* problem = nullptr;
+        Transform* transform = FindActiveTransformWithPath(scripted.text.c_str());
+        Camera* camera = nullptr;
+        if (transform == nullptr)
+            problem = "there is no active object of that name";
+        else if (RenderManager* renderer = GetRenderManagerPtr())
+        {
+            const uint32_t layer = transform->GetGameObject().GetLayerMask();
+            for (const PPtr<Camera>& each : renderer->GetOnscreenCameras())
+            {
+                Camera* candidate = each;
+                if (candidate != nullptr && candidate->GetEnabled() && (candidate->GetCullingMask() & layer) != 0 &&
+                    (camera == nullptr || candidate->GetDepth() > camera->GetDepth()))
+                    camera = candidate;
+            }
+        }
+        if (transform != nullptr && camera == nullptr)
+            problem = "no camera draws its layer";
+        ScriptedCommand tap = scripted;
+        tap.command = kHostTap;
+        if (problem == nullptr)
+        {
+            bool projects = false;
+            const Vector3f screen = camera->WorldToScreenPoint(transform->GetPosition(), &projects);
+            tap.x = screen.x;
+            tap.y = float(m_Options.height) - screen.y;
+            if (!projects || !(tap.x >= 0.0f && tap.y >= 0.0f && tap.x <= float(m_Options.width) &&
+                               tap.y <= float(m_Options.height)))
+                problem = "it lies outside the view";
+        }
+        if (problem != nullptr)
+        {
+            ErrorString("velto-player: line " + std::to_string(scripted.line) + ": tap object '" + scripted.text +
+                        "': " + problem);
+            return;
+        }
+        printf_console("velto-player: tap object '%s' at %.0f %.0f\n", scripted.text.c_str(), tap.x, tap.y);
+        ApplyInput(tap);
     }
 
     // Scripted touches and keys go through the same entry points as the phone's; they arrive before the
@@ -1810,6 +1883,11 @@ int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
     ios::SetNetworkAllowed(options.allowNetwork);
     ios::SetInstalledURLSchemes(options.installedSchemes);
     InstallNativeBannerBridge(BundlePathOf(options.dataFolder));
+    if (!InstallGameSettingsFile(options.gameSettings, error))
+    {
+        std::fprintf(stderr, "velto-player: %s\n", error.c_str());
+        return 2;
+    }
     HostSignalGuard signals;
     PlayerHost host(options, std::move(script), controlFd, ownsRuntime);
     return host.Run(argc, argv);

@@ -63,6 +63,7 @@ const char* GetPlayerUsage()
            "  --installed-scheme S  an installed application's URL scheme (repeatable; none by default)\n"
            "  --level N       once the first level is up, load level N of the build list instead\n"
            "  --clock DATE    with --frames: the local date virtual time starts from (YYYY-MM-DD[THH:MM:SS[.fff]])\n"
+           "  --game-settings FILE  the game's account values (\"key=value\" lines) in place of its settings asset\n"
            "  --help          this text\n"
            "controls: resign (or pause), activate (or resume), background, foreground, memory-warning, focus,\n"
            "unfocus, quit; typed on stdin,\n"
@@ -81,7 +82,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         const bool takesValue =
             arg == "--data" || arg == "--frames" || arg == "--size" || arg == "--gles" || arg == "--home" ||
             arg == "--script" || arg == "--device" || arg == "--record" || arg == "--level" ||
-            arg == "--clock" || arg == "--installed-scheme";
+            arg == "--clock" || arg == "--installed-scheme" || arg == "--game-settings";
         if (takesValue && value == nullptr)
         {
             error = arg + " needs a value";
@@ -100,6 +101,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.home = value;
         else if (arg == "--script")
             options.scriptFile = value;
+        else if (arg == "--game-settings")
+            options.gameSettings = value;
         else if (arg == "--installed-scheme")
             options.installedSchemes.push_back(value);
         else if (arg == "--device")

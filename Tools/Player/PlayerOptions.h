@@ -25,6 +25,7 @@ struct PlayerOptions
     int level = -1;             // --level N: the level of the build list to go to once the first is up
     bool clockGiven = false;    // --clock ISO-DATE: the local date and time virtual time starts from
     int64_t clockStart = 0;     //   (microseconds since 1970-01-01, local time)
+    std::string gameSettings;   // --game-settings FILE: the game's account values in place of its settings asset
 };
 
 // False with `error` set when the command line cannot be used.

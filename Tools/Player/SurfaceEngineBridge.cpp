@@ -66,6 +66,12 @@ bool SurfaceEngineBridge::IsCaptureScreenshotRequested()
 
 void SurfaceEngineBridge::CaptureScreenshot()
 {
+    if (m_BeforeCapture)
+    {
+        const std::function<void()> draw = std::move(m_BeforeCapture);
+        m_BeforeCapture = nullptr;
+        draw();
+    }
     VeltoCaptureScreenshot();
 }
 

@@ -3,6 +3,8 @@
 // render plug-ins' frame-resolved event through the application delegate.
 #pragma once
 
+#include <functional>
+
 #include "Classes/Velto/SurfaceEngine.h"
 
 class SurfaceEngineBridge : public ISurfaceEngine
@@ -17,6 +19,8 @@ public:
     void BlitToSystemFB(unsigned texture, unsigned width, unsigned height, unsigned systemW, unsigned systemH) override;
 
     bool IsCaptureScreenshotRequested() override;
+    // Runs `draw` (once) into the frame buffer the next capture reads, just before it reads.
+    void DrawBeforeNextCapture(std::function<void()> draw) { m_BeforeCapture = std::move(draw); }
     void CaptureScreenshot() override;
     void FrameResolved() override;
 
@@ -34,4 +38,7 @@ public:
     MTLCommandBuffer* CurrentCommandBufferMTL() override;
     void BlitToSystemFBOMetal(void* texture, unsigned width, unsigned height, unsigned systemW,
                               unsigned systemH) override;
+
+private:
+    std::function<void()> m_BeforeCapture;
 };

@@ -124,6 +124,24 @@ TEST(HostControls, LevelAndStatsLines)
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
 
+TEST(HostControls, TapObjectLinesNameTheObjectWithItsBlanks)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 tap object No Ads\n2 tap object Screens Panel/PreStart/Sound  \n3 tap 4 5\n",
+                                   commands, error))
+        << error;
+    ASSERT_EQ(3u, commands.size());
+    EXPECT_EQ(kHostTapObject, commands[0].command);
+    EXPECT_EQ("No Ads", commands[0].text);
+    EXPECT_EQ("Screens Panel/PreStart/Sound", commands[1].text);
+    EXPECT_EQ(kHostTap, commands[2].command);
+    EXPECT_EQ(4.0f, commands[2].x);
+    EXPECT_STREQ("tap object", HostCommandName(kHostTapObject));
+    for (const char* bad : {"1 tap object\n", "1 tap object   \n", "1 tap objects 2\n", "1 tap 4\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+}
+
 TEST(HostControls, AuthorizeLinesCarryTheRequestedMode)
 {
     std::vector<ScriptedCommand> commands;
@@ -162,8 +180,13 @@ TEST(HostControls, ScreenshotLinesCarryTheirPathAndFactor)
 {
     std::vector<ScriptedCommand> commands;
     std::string error;
-    ASSERT_TRUE(ParseControlScript("1 screenshot shot.png\n2 screenshot /tmp/big.png 2\n", commands, error)) << error;
-    ASSERT_EQ(2u, commands.size());
+    ASSERT_TRUE(ParseControlScript("1 screenshot shot.png\n2 screenshot /tmp/big.png 2\n3 screenshot seen.png views\n",
+                                   commands, error))
+        << error;
+    ASSERT_EQ(3u, commands.size());
+    EXPECT_EQ("views", commands[2].text);
+    EXPECT_EQ(0, commands[2].key);
+    EXPECT_EQ("", commands[0].text);
     EXPECT_EQ(kHostScreenshot, commands[0].command);
     EXPECT_EQ("shot.png", commands[0].path);
     EXPECT_EQ(0, commands[0].key);

@@ -7,6 +7,11 @@ Tests/Tools/Player/playtests/NAME.py, then looks at what the run left:
     ARGS = []               # extra velto-player arguments
     SEED = None             # the seeded save's entries in check_game.py's SEEDED form, or None: a fresh home
     def check(run): ...     # a list of problems; [] when the playtest holds
+    def prepare(run): ...   # optional: lays files into the home or the folder before the launch
+`run` gives .dir (the player's working folder), .home, .code, .log, .save(), .events(), .pixels(shot),
+.picture(shot, reviewed_name), .write(name, text) under the home, .launch(script, frames, args, env) for a
+further launch on the same home, and .launch_problems(what, code, log). A module in that folder without a
+check() is a helper the checks share (regions.py: screen regions that need no reviewed picture).
 A playtest whose launch exits non-zero, or whose log lacks "; 0 errors logged" or holds "Exception", fails
 whatever its check says. Four playtests run at a time; one line each is printed.
 Usage: run_playtests.py VELTO_DATA VELTO_PLAYER SCRATCH [--update-pictures] [--only NAME ...]
@@ -14,6 +19,7 @@ Usage: run_playtests.py VELTO_DATA VELTO_PLAYER SCRATCH [--update-pictures] [--o
 picture so written must still be looked at before it is committed); --only runs the named playtests alone."""
 import concurrent.futures
 import importlib.util
+import json
 import os
 import shutil
 import subprocess
@@ -30,6 +36,7 @@ from player_shots import build_data  # noqa: E402
 SCRIPTS = os.path.normpath(os.path.join(HERE, "..", "..", "..", "Tools", "Player", "playtests"))
 CHECKS = os.path.join(HERE, "playtests")
 REVIEWED = os.path.join(HERE, "Game", "playtests")
+sys.path.insert(0, CHECKS)  # the checks' shared helpers
 # Every playtest starts on the same local date, so date-bound game logic plays the same way each time.
 CLOCK = "2026-03-02T10:00:00"
 POOL = 4
@@ -71,6 +78,22 @@ class Run:
         """`name` relative to the run's folder (an absolute path stays as it is)."""
         return os.path.join(self.dir, name)
 
+    def write(self, name, text):
+        """Writes `text` to `name` under the home (its folders made), as an outside service would have left it."""
+        path = os.path.join(self.home, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+        return path
+
+    def events(self):
+        """The analytics events the game recorded (Documents/Analytics/events.jsonl), oldest first."""
+        path = os.path.join(self.home, "Documents", "Analytics", "events.jsonl")
+        if not os.path.exists(path):
+            return []
+        with open(path) as f:
+            return [json.loads(line) for line in f if line.strip()]
+
     def save(self):
         """The save's entries by key, {key: (kind, value)}, or None when there is no readable save."""
         return save_entries(self.home)
@@ -91,6 +114,10 @@ class Run:
             shutil.copyfile(shot_path, reviewed)
             return []
         return picture_problems(shot_path, reviewed)
+
+    def launch_problems(self, what, code, log):
+        """What the runner holds against any launch, for a further one: its exit, logged errors, exceptions."""
+        return log_problems(what, code, log)
 
     def launch(self, script=None, frames=DEFAULT_FRAMES, args=(), env=None):
         """A further launch on the same home and folder; `script` is a list of "TICK COMMAND" lines, a file
@@ -126,6 +153,8 @@ def play(name, velto_player, data, scratch, update):
         check = load_check(name)
         if getattr(check, "SEED", None) is not None:
             seed_home(run.home, check.SEED)
+        if hasattr(check, "prepare"):
+            check.prepare(run)
         frames = getattr(check, "FRAMES", DEFAULT_FRAMES)
         run.code, run.log = run.launch(name + ".txt", frames, getattr(check, "ARGS", []))
         with open(run.path("player.log"), "w") as f:
@@ -139,7 +168,13 @@ def play(name, velto_player, data, scratch, update):
 
 def playtest_names():
     scripts = {f[:-4] for f in os.listdir(SCRIPTS) if f.endswith(".txt")}
-    checks = {f[:-3] for f in os.listdir(CHECKS) if f.endswith(".py") and not f.startswith("_")}
+    # Modules without a check() are helpers the checks share.
+    checks = set()
+    for f in os.listdir(CHECKS):
+        if f.endswith(".py"):
+            with open(os.path.join(CHECKS, f)) as module:
+                if "\ndef check(" in module.read():
+                    checks.add(f[:-3])
     return sorted(scripts), sorted(checks - scripts)
 
 

@@ -1,0 +1,50 @@
+"""Helpers the playtests share: the test account's settings, and regions of a screenshot that need no reviewed
+picture: the banner strip along the bottom (in a capture with the shell's views, "screenshot PATH views"), the
+coin counter's label and the menu's "Tap to play" button."""
+
+# Ad identifiers of a test account: with the shipped settings' empty ones advertising stays off.
+SETTINGS = "facebookBannerId=native-test\nadMobBannerId=plugin-test\nadMobInterstitialId=interstitial-test\n"
+ARGS = ["--game-settings", "settings.txt"]
+
+
+def write_settings(run, extra=""):
+    with open(run.path("settings.txt"), "w") as f:
+        f.write(SETTINGS + extra)
+
+
+def strip_share(rows):
+    """The share of the bottom 50 rows in a loaded banner's dark blue or its lighter band."""
+    strip = [p for row in rows[-50:] for p in row]
+    banner = sum(1 for p in strip if (p[0] < 30 and p[1] < 50 and 90 < p[2] < 140) or
+                 (130 < p[0] < 170 and 170 < p[1] < 210 and p[2] > 240))
+    return banner / float(len(strip))
+
+
+def banner_problems(run, shot, shown, when):
+    share = strip_share(run.pixels(shot))
+    if shown and share < 0.95:
+        return ["%s the bottom banner strip is not drawn (%.0f %% of it)" % (when, share * 100)]
+    if not shown and share > 0.05:
+        return ["%s a banner strip is drawn along the bottom (%.0f %% of it)" % (when, share * 100)]
+    return []
+
+
+def counter_width(rows):
+    """The width in pixels of the coin counter's white label at the top middle (0 when there is none); a digit
+    is about 14 pixels wide, three about 46."""
+    columns = [x for x in range(60, 260) if any(min(rows[y][x]) > 235 for y in range(125, 170))]
+    return columns[-1] - columns[0] + 1 if columns else 0
+
+
+def counter_digits(rows):
+    """How many digits the coin counter shows, or None when its label has no digit's width."""
+    width = counter_width(rows)
+    for count, (low, high) in ((1, (10, 20)), (2, (24, 36)), (3, (40, 54))):
+        if low <= width <= high:
+            return count
+    return None
+
+
+def tap_to_play_shows(rows):
+    """The menu's green "Tap to play" button below the quavel: gone once a run starts."""
+    return sum(1 for row in rows[345:380] for p in row[95:225] if p[1] > 150 and p[0] < 120 and p[2] < 120) > 1500
