@@ -1,10 +1,6 @@
 """A run left idle on a seeded home: the hazard catches the quavel within 10 s, the finish screen comes 1.2 s
 after the death, not before, with the score and the best, and reads "best score" for a score below the best."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from _pixels import analytics_values, is_panel_navy, share_of  # noqa: E402
+from regions import analytics_values, is_panel_navy, share_of
 
 FRAMES = 720
 ARGS = []
@@ -16,7 +12,7 @@ PANEL = (40, 200, 280, 330)
 
 def check(run):
     problems = []
-    times = analytics_values(run.home, "SessionTime")
+    times = analytics_values(run, "SessionTime")
     if len(times) != 1 or not 0 < times[0] <= 10.0:
         return ["an idle run should end once within 10 s; its session times are %r" % times]
     # The screenshots' ticks hold only for the death tick they were placed around.
@@ -28,8 +24,8 @@ def check(run):
         if (navy > 0.5) != shown:
             problems.append("%s: the finish panel %s" % (shot, "is missing" if shown else "shows too early"))
     problems += run.picture("finish.png", "finish-best.png")
-    if analytics_values(run.home, "Scores") != [0.0]:
-        problems.append("the idle run scored %r" % analytics_values(run.home, "Scores"))
+    if analytics_values(run, "Scores") != [0.0]:
+        problems.append("the idle run scored %r" % analytics_values(run, "Scores"))
     save = run.save() or {}
     for key, want in (("highscore", ("Int32", 20)), ("clkt", ("Int32", 300)), ("anlt_rc", ("Int32", 1))):
         if save.get(key) != want:

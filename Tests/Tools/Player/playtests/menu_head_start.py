@@ -1,10 +1,6 @@
 """The menu on a seeded home: a neighbour tapped once is selected with a hop and plays the run; the head
 start on offer lifts the quavel and scores 10 once the rise is over; a field tap closes the offer."""
-import os
-import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from _pixels import analytics_values, band_top, is_button_green, is_skin_green, is_skin_orange, share_of  # noqa: E402
+from regions import analytics_values, band_top, is_button_green, is_skin_green, is_skin_orange, share_of
 
 FRAMES = 1000
 ARGS = []
@@ -36,7 +32,7 @@ def check(run):
     for key, want in (("skin", ("Int32", 1)), ("clkt", ("Int32", 200)), ("highscore", ("Int32", 20))):
         if save.get(key) != want:
             problems.append("the save's %s is %r, expected %r" % (key, save.get(key), want))
-    scores = analytics_values(run.home, "Scores")
+    scores = analytics_values(run, "Scores")
     if scores != [10.0]:
         problems.append("the run with a head start scored %r, expected [10.0]" % scores)
 

@@ -1,6 +1,7 @@
 """Helpers the playtests share: the test account's settings, and regions of a screenshot that need no reviewed
 picture: the banner strip along the bottom (in a capture with the shell's views, "screenshot PATH views"), the
-coin counter's label and the menu's "Tap to play" button."""
+coin counter's label, the menu's "Tap to play" button, the share of a region whose pixels pass a colour test and
+the topmost row of such pixels; and the values of the game's analytics events."""
 
 # Ad identifiers of a test account: with the shipped settings' empty ones advertising stays off.
 SETTINGS = "facebookBannerId=native-test\nadMobBannerId=plugin-test\nadMobInterstitialId=interstitial-test\n"
@@ -48,3 +49,44 @@ def counter_digits(rows):
 def tap_to_play_shows(rows):
     """The menu's green "Tap to play" button below the quavel: gone once a run starts."""
     return sum(1 for row in rows[345:380] for p in row[95:225] if p[1] > 150 and p[0] < 120 and p[2] < 120) > 1500
+
+
+def share_of(rows, box, test):
+    """The share of the pixels in `box` (x0, y0, x1, y1, ends excluded) that pass `test`."""
+    x0, y0, x1, y1 = box
+    hits = sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(rows[y][x]))
+    return hits / float((x1 - x0) * (y1 - y0))
+
+
+def band_top(rows, box, test, least=3):
+    """The first row of `box` with at least `least` pixels passing `test`, or None."""
+    x0, y0, x1, y1 = box
+    for y in range(y0, y1):
+        if sum(1 for x in range(x0, x1) if test(rows[y][x])) >= least:
+            return y
+    return None
+
+
+def is_skin_orange(p):
+    """The first skin's body."""
+    return p[0] > 200 and 150 < p[1] < 220 and p[2] < 90
+
+
+def is_skin_green(p):
+    """The striped second skin, light and dark stripes alike."""
+    return p[1] > p[0] + 40 and p[1] > p[2] + 40 and p[0] < 140
+
+
+def is_button_green(p):
+    """The face of the game's green buttons."""
+    return abs(p[0] - 50) < 12 and abs(p[1] - 204) < 12 and abs(p[2] - 76) < 12
+
+
+def is_panel_navy(p):
+    """The finish screen's panel."""
+    return p[0] < 60 and p[1] < 70 and 60 < p[2] < 110
+
+
+def analytics_values(run, event_id):
+    """The values of every `event_id` analytics event of the run's home, oldest first."""
+    return [e.get("value") for e in run.events() if e.get("event_id") == event_id]
