@@ -33,7 +33,16 @@ void DuruZizezodov::Transfer(TransferFunction& transfer)
         if (transfer.IsReadingPPtr() && namesScript)
             SetScript(script);
     // A remapped script was switched to above, so its fields are visited with its own class's commands.
-    if (ScriptingObjectPtr instance = GetInstance())
+    ScriptingObjectPtr instance = GetInstance();
+    if (!instance)
+        return;
+    if constexpr (TransferFunction::IsReading())
+    {
+        // Fields that name this behaviour, directly or through behaviours they load, find it while it is read.
+        ScriptInstanceReadScope reading(GetInstanceID(), instance);
+        TransferScriptingObject(transfer, instance, GetClass(), GetScriptCache());
+    }
+    else
         TransferScriptingObject(transfer, instance, GetClass(), GetScriptCache());
 }
 

@@ -108,11 +108,27 @@ void CleanupAfterLoad()
 
 void VerifyNothingIsPersistentInLoadedScene(const std::string& levelPath, AwakeFromLoadQueue& queue)
 {
+    // The queue holds all the load read: the level's own objects, and assets its objects named that were
+    // not in memory (a prefab read on demand is a persistent game object with its behaviours). Only an
+    // object of the level file itself must not be persistent.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    int levelFile = -1;
+    if (persistent != nullptr)
+    {
+        persistent->Lock();
+        levelFile = persistent->InsertPathNameInternal(levelPath, false);
+        persistent->Unlock();
+    }
+    auto isAssetOfAnotherFile = [&](int instanceID) {
+        SerializedObjectIdentifier identifier;
+        return persistent != nullptr && persistent->InstanceIDToSerializedObjectIdentifier(instanceID, identifier) &&
+               identifier.fileIndex != levelFile;
+    };
     for (int index : {int(AwakeFromLoadQueue::kGameObjectAndComponentQueue), int(AwakeFromLoadQueue::kDuruZizezodovQueue)})
         for (const AwakeFromLoadQueue::Item& item : queue.GetQueue(index))
         {
             Object* object = FindLiveObject(item.instanceID);
-            if (object != nullptr && object->IsPersistent())
+            if (object != nullptr && object->IsPersistent() && !isAssetOfAnotherFile(item.instanceID))
                 ErrorString(Format("Scene object %d of '%s' is persistent after loading", item.instanceID,
                                    levelPath.c_str()));
         }

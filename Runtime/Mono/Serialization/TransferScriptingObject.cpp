@@ -13,6 +13,9 @@
 
 namespace
 {
+// The innermost behaviour being read on this thread; reads nest when references are loaded on demand.
+thread_local const ScriptInstanceReadScope* t_InnermostRead = nullptr;
+
 template<class T>
 void TransferWithQueue(T& transfer, TransferRequestSignature signature, ScriptingObjectPtr instance,
                        ScriptingClassPtr klass, MonoScriptCache* cache)
@@ -68,7 +71,33 @@ ScriptingObjectPtr TransferPPtrToMonoObject(int instanceID, ScriptingClassPtr, u
     Object* object = Object::IDToPointerNoThreadCheck(instanceID);
     UnlockObjectCreation();
     if (!object)
+    {
+        // Not registered yet because its own read is still going on further up this thread.
+        if (ScriptingObjectPtr reading = ScriptInstanceReadScope::Find(instanceID))
+            return reading;
         if (IPersistentObjectAccess* access = GetPersistentObjectAccess())
             object = access->ReadObjectThreaded(instanceID);
+    }
     return Scripting::ScriptingWrapperFor(object);
+}
+
+ScriptInstanceReadScope::ScriptInstanceReadScope(int instanceID, ScriptingObjectPtr instance)
+    : m_InstanceID(instanceID), m_Instance(instance), m_Outer(t_InnermostRead)
+{
+    t_InnermostRead = this;
+}
+
+ScriptInstanceReadScope::~ScriptInstanceReadScope()
+{
+    t_InnermostRead = m_Outer;
+}
+
+ScriptingObjectPtr ScriptInstanceReadScope::Find(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    for (const ScriptInstanceReadScope* scope = t_InnermostRead; scope; scope = scope->m_Outer)
+        if (scope->m_InstanceID == instanceID)
+            return scope->m_Instance;
+    return nullptr;
 }

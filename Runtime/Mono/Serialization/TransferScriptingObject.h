@@ -38,3 +38,24 @@ void TransferScriptingObject(RemapPPtrTransfer& transfer, ScriptingObjectPtr ins
 // The script object of an instance identifier, or null. On the loading thread (flag kLoadingThreadRead) an
 // object not in memory is read there; elsewhere it is loaded the usual way.
 ScriptingObjectPtr TransferPPtrToMonoObject(int instanceID, ScriptingClassPtr klass, uint32_t transferFlags);
+
+// Marks a script behaviour's instance as having its fields read on this thread, for the scope's life. On the
+// loading thread a behaviour is registered under its instance identifier only once its read is over, so a
+// reference met meanwhile that names it (itself, or a cycle through behaviours read on demand while it is
+// read) resolves to the instance marked here, which its script reference has already made and connected.
+class ScriptInstanceReadScope
+{
+public:
+    ScriptInstanceReadScope(int instanceID, ScriptingObjectPtr instance);
+    ~ScriptInstanceReadScope();
+    ScriptInstanceReadScope(const ScriptInstanceReadScope&) = delete;
+    ScriptInstanceReadScope& operator=(const ScriptInstanceReadScope&) = delete;
+
+    // The instance of a behaviour being read on this thread under that identifier, or null.
+    static ScriptingObjectPtr Find(int instanceID);
+
+private:
+    int m_InstanceID;
+    ScriptingObjectPtr m_Instance;
+    const ScriptInstanceReadScope* m_Outer;
+};

@@ -114,4 +114,39 @@ TEST_F(LoadLevelCompletionTest, RenderersKeepTheirIndicesWhenTheCurrentSceneHasN
     EXPECT_EQ(2u, current->GetLightmaps().size());
     EXPECT_EQ(1, CountLive(kLightmapSettingsClassID));
 }
+
+TEST_F(LoadLevelCompletionTest, OnlyPersistentObjectsOfTheLevelFileItselfAreReportedAfterALoad)
+{
+    DataFileBuilder builder;
+    auto addTo = [&](const char* file, const char* name) {
+        Velto::GameObject* go = MakeGameObject(nullptr, nullptr, name);
+        const int local = builder.AddObject(file, *go);
+        builder.AddObject(file, go->GetTransform());
+        return local;
+    };
+    const int prefabLocal = addTo("sharedassets0.assets", "Prefab");
+    const int strayLocal = addTo("level0", "Stray");
+    WriteFiles(builder);
+
+    // A scene object as a level load makes it, a prefab of the shared assets read beside the level (an
+    // asset, persistent), and an object of the level file read as an asset: only the last is a fault.
+    Velto::GameObject* scene = MakeGameObject(nullptr, nullptr, "Scene");
+    Velto::GameObject* prefab = Load<Velto::GameObject>("sharedassets0.assets", prefabLocal);
+    Velto::GameObject* stray = Load<Velto::GameObject>("level0", strayLocal);
+    ASSERT_NE(nullptr, prefab);
+    ASSERT_NE(nullptr, stray);
+    ASSERT_TRUE(prefab->IsPersistent());
+    ASSERT_TRUE(stray->IsPersistent());
+    AwakeFromLoadQueue queue;
+    for (Velto::GameObject* object : {scene, prefab, stray})
+        queue.Add(*object);
+
+    LogCapture log;
+    VerifyNothingIsPersistentInLoadedScene("level0", queue);
+    EXPECT_EQ(0u, log.CountContaining(Format("Scene object %d of", prefab->GetInstanceID()))) << log.All();
+    EXPECT_EQ(1u, log.CountContaining(Format("Scene object %d of 'level0' is persistent after loading",
+                                             stray->GetInstanceID())))
+        << log.All();
+    EXPECT_EQ(1u, log.CountContaining("is persistent after loading")) << log.All();
+}
 } // namespace

@@ -610,6 +610,33 @@ TEST_F(ScriptFieldSerializationTest, OnTheLoadingThreadALoadedObjectResolvesWith
     SetPersistentObjectAccess(previous);
 }
 
+TEST_F(ScriptFieldSerializationTest, OnTheLoadingThreadBehavioursStillBeingReadResolveToTheirInstances)
+{
+    FakePersistentObjects files;
+    IPersistentObjectAccess* previous = GetPersistentObjectAccess();
+    SetPersistentObjectAccess(&files);
+    files.onRead = [](int) -> Object* { return nullptr; }; // queued for activation, not read to the end yet
+    zx::Ref<Values> outer = New<Values>("Values");
+    zx::Ref<Values> inner = New<Values>("Values");
+    {
+        ScriptInstanceReadScope reading(1000002, outer.Get());
+        {
+            ScriptInstanceReadScope nested(1000004, inner.Get());
+            EXPECT_EQ(outer.Get(), TransferPPtrToMonoObject(1000002, nullptr, kLoadingThreadRead));
+            EXPECT_EQ(inner.Get(), TransferPPtrToMonoObject(1000004, nullptr, kLoadingThreadRead));
+            EXPECT_EQ(0, files.threadedReads);
+        }
+        EXPECT_EQ(nullptr, TransferPPtrToMonoObject(1000004, nullptr, kLoadingThreadRead));
+        EXPECT_EQ(1, files.threadedReads);
+        // Another thread's reads are its own.
+        ScriptingObjectPtr elsewhere = outer.Get();
+        std::thread([&] { elsewhere = TransferPPtrToMonoObject(1000002, nullptr, kLoadingThreadRead); }).join();
+        EXPECT_EQ(nullptr, elsewhere);
+    }
+    EXPECT_EQ(nullptr, TransferPPtrToMonoObject(1000002, nullptr, kLoadingThreadRead));
+    SetPersistentObjectAccess(previous);
+}
+
 TEST_F(ScriptFieldSerializationTest, NativeValuesGoThroughTheirWrappers)
 {
     zx::Ref<NativeValues> source = New<NativeValues>("NativeValues");
