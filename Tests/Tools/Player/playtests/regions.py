@@ -2,6 +2,10 @@
 picture: the banner strip along the bottom (in a capture with the shell's views, "screenshot PATH views"), the
 coin counter's label, the menu's "Tap to play" button, the share of a region whose pixels pass a colour test and
 the topmost row of such pixels; and the values of the game's analytics events."""
+import os
+
+from png_pictures import read_png
+
 
 # Ad identifiers of a test account: with the shipped settings' empty ones advertising stays off.
 SETTINGS = "facebookBannerId=native-test\nadMobBannerId=plugin-test\nadMobInterstitialId=interstitial-test\n"
@@ -90,3 +94,25 @@ def is_panel_navy(p):
 def analytics_values(run, event_id):
     """The values of every `event_id` analytics event of the run's home, oldest first."""
     return [e.get("value") for e in run.events() if e.get("event_id") == event_id]
+
+
+# The reviewed pictures of the build's three scenes (beside the game check's), whose sky, at its top left, tells
+# the scene a screenshot shows.
+SCENES = [(0, "menu.png"), (1, "dusk.png"), (2, "night.png")]
+SKY = (5, 20)
+
+
+def near(p, q, within=12):
+    return all(abs(a - b) <= within for a, b in zip(p, q))
+
+
+def scene_skies():
+    """(scene, sky colour) of each scene."""
+    reviewed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
+    return [(level, read_png(os.path.join(reviewed, name))[SKY[1]][SKY[0]]) for level, name in SCENES]
+
+
+def scene_of(rows, skies):
+    """The scene whose sky the screenshot shows, or None."""
+    found = [level for level, sky in skies if near(rows[SKY[1]][SKY[0]], sky)]
+    return found[0] if len(found) == 1 else None
