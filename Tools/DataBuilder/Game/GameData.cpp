@@ -362,6 +362,8 @@ const PieceShape kPieces[] = {
     {"Static", PieceShape::Static, 0, 2.0f, 0, 0, nullptr},
     {"Slider Left", PieceShape::Slide, -1, 2.0f, 3.0f, 0, nullptr},
     {"Slider Right", PieceShape::Slide, 1, 2.0f, 3.0f, 0, nullptr},
+    {"Broad Left", PieceShape::Slide, -1, 3.0f, 3.0f, 0, nullptr},
+    {"Broad Right", PieceShape::Slide, 1, 3.0f, 3.0f, 0, nullptr},
     {"Slider Left Wide", PieceShape::Slide, -1, 2.6f, 2.5f, 0, nullptr},
     {"Slider Right Wide", PieceShape::Slide, 1, 2.6f, 2.5f, 0, nullptr},
     {"Slider Left Rise", PieceShape::Slide, -1, 2.0f, 3.0f, 1.5f, nullptr},
@@ -461,18 +463,19 @@ Transform* FindPiece(const std::vector<Transform*>& prefabs, const char* name)
     return nullptr;
 }
 
-// The level table: windows of 15 to 40 seconds at rising priorities, from static pieces to fast sliders,
-// rises and flaps.
+// The level table: windows of 15 to 40 seconds at rising priorities, from wide sliders to fast sliders,
+// rises and flaps. A static piece is in place the moment it is spawned, right over the quavel's head, where no
+// jump gets past it: the table draws none, and the warm-up starts on broad sliders.
 zx::Ref<game::Generator::Levels> LevelTable(const std::vector<Transform*>& p)
 {
     auto piece = [&](const char* name) { return FindPiece(p, name); };
     zx::Ref<game::Generator::Levels> levels = game::Generator::Levels::New(6);
     (*levels)[0] = gr::GeneratorLevel("Warm-up", 15.0f,
-                                      {gr::GeneratorSet("Static", {piece("Static Wide"), piece("Static")}, true, 1, 2),
+                                      {gr::GeneratorSet("Broad", {piece("Broad Left"), piece("Broad Right")}, true, 1, 2),
                                        gr::GeneratorSet("Wide Sliders", {piece("Slider Left Wide"), piece("Slider Right Wide")}, false, 2, 4)});
     (*levels)[1] = gr::GeneratorLevel("Sliders", 20.0f,
                                       {gr::GeneratorSet("Sliders", {piece("Slider Left"), piece("Slider Right"), piece("Slider Left Late")}, false, 3, 5),
-                                       gr::GeneratorSet("Rest", {piece("Static")}, true, 0, 0)});
+                                       gr::GeneratorSet("Rest", {piece("Slider Left Wide")}, true, 0, 0)});
     (*levels)[2] = gr::GeneratorLevel("Rises", 25.0f,
                                       {gr::GeneratorSet("Rises", {piece("Slider Left Rise"), piece("Slider Right Rise")}, false, 1, 2),
                                        gr::GeneratorSet("Sliders", {piece("Slider Left"), piece("Slider Right")}, false, 2, 3)});

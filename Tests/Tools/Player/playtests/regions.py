@@ -1,7 +1,13 @@
 """Helpers the playtests share: the test account's settings, and regions of a screenshot that need no reviewed
 picture: the banner strip along the bottom (in a capture with the shell's views, "screenshot PATH views"), the
-coin counter's label and the menu's "Tap to play" button; and where the log's "locate NAME" found an object."""
+coin counter's label, the menu's "Tap to play" button, the share of a region whose pixels pass a colour test and
+the topmost row of such pixels; the values of the game's analytics events; and where the log's "locate NAME"
+found an object."""
+import os
 import re
+
+from png_pictures import read_png
+
 
 # Ad identifiers of a test account: with the shipped settings' empty ones advertising stays off.
 SETTINGS = "facebookBannerId=native-test\nadMobBannerId=plugin-test\nadMobInterstitialId=interstitial-test\n"
@@ -58,3 +64,66 @@ def place(log, name):
     if not found or not found[-1][0]:
         return None
     return int(found[-1][0]), int(found[-1][1])
+
+
+def share_of(rows, box, test):
+    """The share of the pixels in `box` (x0, y0, x1, y1, ends excluded) that pass `test`."""
+    x0, y0, x1, y1 = box
+    hits = sum(1 for y in range(y0, y1) for x in range(x0, x1) if test(rows[y][x]))
+    return hits / float((x1 - x0) * (y1 - y0))
+
+
+def band_top(rows, box, test, least=3):
+    """The first row of `box` with at least `least` pixels passing `test`, or None."""
+    x0, y0, x1, y1 = box
+    for y in range(y0, y1):
+        if sum(1 for x in range(x0, x1) if test(rows[y][x])) >= least:
+            return y
+    return None
+
+
+def is_skin_orange(p):
+    """The first skin's body."""
+    return p[0] > 200 and 150 < p[1] < 220 and p[2] < 90
+
+
+def is_skin_green(p):
+    """The striped second skin, light and dark stripes alike."""
+    return p[1] > p[0] + 40 and p[1] > p[2] + 40 and p[0] < 140
+
+
+def is_button_green(p):
+    """The face of the game's green buttons."""
+    return abs(p[0] - 50) < 12 and abs(p[1] - 204) < 12 and abs(p[2] - 76) < 12
+
+
+def is_panel_navy(p):
+    """The finish screen's panel."""
+    return p[0] < 60 and p[1] < 70 and 60 < p[2] < 110
+
+
+def analytics_values(run, event_id):
+    """The values of every `event_id` analytics event of the run's home, oldest first."""
+    return [e.get("value") for e in run.events() if e.get("event_id") == event_id]
+
+
+# The reviewed pictures of the build's three scenes (beside the game check's), whose sky, at its top left, tells
+# the scene a screenshot shows.
+SCENES = [(0, "menu.png"), (1, "dusk.png"), (2, "night.png")]
+SKY = (5, 20)
+
+
+def near(p, q, within=12):
+    return all(abs(a - b) <= within for a, b in zip(p, q))
+
+
+def scene_skies():
+    """(scene, sky colour) of each scene."""
+    reviewed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game")
+    return [(level, read_png(os.path.join(reviewed, name))[SKY[1]][SKY[0]]) for level, name in SCENES]
+
+
+def scene_of(rows, skies):
+    """The scene whose sky the screenshot shows, or None."""
+    found = [level for level, sky in skies if near(rows[SKY[1]][SKY[0]], sky)]
+    return found[0] if len(found) == 1 else None
