@@ -14,6 +14,8 @@ REVIEWED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game"
 COUNT_TICKS = range(202, 462, 10)
 # Where the countdown's digit stands, over the quavel.
 DIGIT = (125, 235, 195, 315)
+# The running screen's score and pause button stand above this row; the pause hides them, the world is below.
+WORLD_TOP = 150
 
 
 def digit_mask(rows):
@@ -52,7 +54,7 @@ def check(run):
     if differences(outside_digit(counting[0]), outside_digit(counting[-1])) > 0:
         problems.append("the world moves during the countdown")
     # The shell's pause stopped the run where it was: the countdown's world is the one before the resign.
-    if differences(outside_digit(run.pixels("before.png")), outside_digit(counting[0])) > 0.01:
+    if differences(outside_digit(run.pixels("before.png"))[WORLD_TOP:], outside_digit(counting[0])[WORLD_TOP:]) > 0.01:
         problems.append("the world after the return is not where the resign left it")
     running = [rows for rows, d in zip(shots, digits) if d == 0]
     if len(running) < 2 or differences(running[0], running[-1]) < 0.01:
