@@ -4,6 +4,7 @@
 #include "Tools/Player/PlayerHost.h"
 
 #include <algorithm>
+#include <deque>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -1161,6 +1162,9 @@ public:
             badLevel = m_Options.level >= 0 && !StartChosenLevel(m_Options.level);
             if (!badLevel)
                 RunLoop();
+            for (const PendingShot& shot : m_PendingShots)
+                printf_console("velto-player: screenshot %s not taken: the run ended first\n", shot.path.c_str());
+            m_PendingShots.clear();
         }
         if (!s_ExitRequested)
             Terminate();
@@ -1292,8 +1296,29 @@ private:
         StatsTick() = tick;
     }
 
+    // The engine holds one capture request until a frame is presented: further shots wait their turn here,
+    // so that shots stamped close together (or while the shell is resigned) are each written.
+    void QueueScreenshot(const std::string& path, int superSize, bool withViews)
+    {
+        m_PendingShots.push_back({path, superSize, withViews});
+        IssuePendingScreenshot();
+    }
+
+    void IssuePendingScreenshot()
+    {
+        if (m_PendingShots.empty() || IsScreenshotQueued())
+            return;
+        const PendingShot shot = m_PendingShots.front();
+        m_PendingShots.pop_front();
+        RequestCaptureScreenshot(shot.path, shot.superSize);
+        if (shot.withViews)
+            m_Display.CaptureShellViewsNext();
+        printf_console("velto-player: screenshot %s\n", shot.path.c_str());
+    }
+
     void ApplyControls(int tick)
     {
+        IssuePendingScreenshot();
         while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= tick)
         {
             const ScriptedCommand& scripted = m_Script[m_NextScripted++];
@@ -1316,13 +1341,7 @@ private:
             else if (scripted.command == kHostAccel)
                 Accelerate(scripted.x, scripted.y, scripted.z);
             else if (scripted.command == kHostScreenshot)
-            {
-                const std::string path = ScreenshotPathFromWorkingFolder(scripted.path);
-                RequestCaptureScreenshot(path, scripted.key);
-                if (scripted.text == "views")
-                    m_Display.CaptureShellViewsNext();
-                printf_console("velto-player: screenshot %s\n", path.c_str());
-            }
+                QueueScreenshot(ScreenshotPathFromWorkingFolder(scripted.path), scripted.key, scripted.text == "views");
             else if (scripted.command == kHostConnectDisplay)
             {
                 const ios::ScreenRecord* screen = ios::ScreenList::Shared().Connect(int(scripted.x), int(scripted.y));
@@ -1456,9 +1475,7 @@ private:
                 // F12 keeps the window's frame: the next present writes it into the working folder.
                 command.command = kHostScreenshot;
                 command.path = "velto-screenshot-" + std::to_string(++m_WindowScreenshots) + ".png";
-                const std::string path = ScreenshotPathFromWorkingFolder(command.path);
-                RequestCaptureScreenshot(path, 0);
-                printf_console("velto-player: screenshot %s\n", path.c_str());
+                QueueScreenshot(ScreenshotPathFromWorkingFolder(command.path), 0, false);
                 Record(command);
                 continue;
             }
@@ -1830,6 +1847,13 @@ private:
     PlayerOptions m_Options;
     std::vector<ScriptedCommand> m_Script;
     size_t m_NextScripted = 0;
+    struct PendingShot
+    {
+        std::string path;
+        int superSize = 0;
+        bool withViews = false;
+    };
+    std::deque<PendingShot> m_PendingShots;
     // The --level choice, held until the application is ready (-1: none).
     int m_PendingStartLevel = -1;
     CommandLineReader m_Reader;

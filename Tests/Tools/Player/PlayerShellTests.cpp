@@ -697,6 +697,22 @@ TEST_F(PlayerShellTest, ARelativeScreenshotPathIsTakenFromTheWorkingFolder)
     EXPECT_FALSE(std::filesystem::exists(m_DataFolder + "/relative-shot.png"));
 }
 
+TEST_F(PlayerShellTest, ShotsStampedTogetherAreEachWrittenAndOnesTheRunEndsBeforeAreNamed)
+{
+    // The engine captures one request a presented frame: the rest wait for the following frames.
+    TemporaryFolder folder;
+    const std::string dir = folder.Path() + "/";
+    const std::string script = WriteScript("2 screenshot " + dir + "a.png\n2 screenshot " + dir + "b.png\n3 screenshot " +
+                                           dir + "c.png\n5 screenshot " + dir + "d.png\n5 screenshot " + dir + "e.png\n");
+    std::string out;
+    ASSERT_EQ(0, RunCapturing({"--data", m_DataFolder, "--headless", "--frames", "6", "--script", script}, out));
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"})
+        EXPECT_EQ("640 1136 srgb", IdentifyImage(dir + name)) << name << "\n" << out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "e.png"));
+    EXPECT_NE(std::string::npos, out.find("velto-player: screenshot " + dir + "e.png not taken: the run ended first"))
+        << out;
+}
+
 TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)
 {
     const std::string before = ::testing::TempDir() + "velto-orient-0.png";
