@@ -82,6 +82,7 @@
 #include "Tools/Player/EntryPointEngine.h"
 #include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
+#include "Runtime/Export/ScriptBindings/ScriptingRandom.h"
 #include "Tools/Player/SurfaceEngineBridge.h"
 #include "Tools/Player/PlayerOverlay.h"
 
@@ -92,6 +93,13 @@ const int kDisplayLinkRate = 60;
 
 bool s_ExitRequested = false;
 int s_ExitCode = 0;
+
+// Commands an in-process tool posted during a frame, for the next tick's controls.
+std::vector<ScriptedCommand>& PostedCommands()
+{
+    static std::vector<ScriptedCommand> s_Posted;
+    return s_Posted;
+}
 
 // The exit hook: the entry points end the process through this; the host unwinds the run loop instead
 // so that `main` returns the code and the player can run in-process.
@@ -1065,6 +1073,7 @@ public:
                 m_VirtualClock.SetDateStart(m_Options.clockStart);
             m_VirtualClock.Follow(&m_Controller);
             SetPlatformClock(&m_VirtualClock);
+            SeedScriptingRandom(uint32_t(m_VirtualClock.GetLocalWallMicroseconds() / 1000000));
         }
         // Absolute, since the player works in its data folder: a home given relative to where it was started
         // would otherwise name another folder once the data folder is current (writes at exit then failed).
@@ -1273,65 +1282,19 @@ private:
         while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= tick)
         {
             const ScriptedCommand& scripted = m_Script[m_NextScripted++];
+            if (!s_ExitRequested)
+                ApplyScripted(scripted, tick);
+        }
+        // Posted commands come after the script's own for the tick, as lines written below them would.
+        std::vector<ScriptedCommand> posted;
+        posted.swap(PostedCommands());
+        for (ScriptedCommand& command : posted)
+        {
             if (s_ExitRequested)
-                continue;
-            if (scripted.command >= kHostTap && scripted.command <= kHostKeyUp)
-                ApplyInput(scripted);
-            else if (scripted.command == kHostGameCenterAuth)
-                services::GameCenter::Get().SetAuthenticationOutcome(scripted.key != 0);
-            else if (scripted.command == kHostStoreBuy)
-                services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
-            else if (scripted.command == kHostStoreLoad)
-                services::Store::Get().SetLoadSucceeds(scripted.key != 0);
-            else if (scripted.command == kHostStoreSheet)
-                services::Store::Get().SetSheetLoads(scripted.key != 0);
-            else if (scripted.command == kHostAccel)
-                Accelerate(scripted.x, scripted.y, scripted.z);
-            else if (scripted.command == kHostScreenshot)
-            {
-                const std::string path = ScreenshotPathFromWorkingFolder(scripted.path);
-                RequestCaptureScreenshot(path, scripted.key);
-                printf_console("velto-player: screenshot %s\n", path.c_str());
-            }
-            else if (scripted.command == kHostConnectDisplay)
-            {
-                const ios::ScreenRecord* screen = ios::ScreenList::Shared().Connect(int(scripted.x), int(scripted.y));
-                printf_console("velto-player: display %d connected, %dx%d\n", screen->number, int(scripted.x),
-                               int(scripted.y));
-            }
-            else if (scripted.command == kHostDisconnectDisplay)
-            {
-                if (!ios::ScreenList::Shared().Disconnect(scripted.key))
-                    printf_console("velto-player: no display %d to disconnect\n", scripted.key);
-            }
-            else if (scripted.command == kHostOrient)
-            {
-                if (!m_Display.RotateDevice(scripted.key))
-                    printf_console("velto-player: the interface does not turn to orientation %d (script line %d)\n",
-                                   scripted.key, scripted.line);
-            }
-            else if (scripted.command == kHostText)
-            {
-                if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
-                    keyboard->TypeText(scripted.text);
-            }
-            else if (scripted.command == kHostAd)
-                services::AdNetworkCommand(scripted.text);
-            else if (scripted.command == kHostLoadLevel)
-                LoadScriptedLevel(scripted.key);
-            else if (scripted.command == kHostStats)
-                PrintDrawStats(tick);
-            else if (scripted.command == kHostAuthorize)
-                HostAuthorizationWait::Request(scripted.key);
-            else if (scripted.command == kHostAudioRouteChange)
-                ios::NotificationCenter::Default().Post(ios::kAudioSessionRouteChangeNotification);
-            else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
-            {
-                if (!IsLaunchNotification(scripted))
-                    Deliver(scripted);
-            }
-            else
-                Apply(scripted.command);
+                break;
+            command.tick = tick;
+            Record(command);
+            ApplyScripted(command, tick);
         }
         std::vector<HostCommand> commands;
         std::vector<std::string> unknown;
@@ -1343,6 +1306,68 @@ private:
         for (HostCommand command : commands)
             if (!s_ExitRequested)
                 Apply(command);
+    }
+
+    // One command of the control script, applied before the frame of `tick`.
+    void ApplyScripted(const ScriptedCommand& scripted, int tick)
+    {
+        if (scripted.command >= kHostTap && scripted.command <= kHostKeyUp)
+            ApplyInput(scripted);
+        else if (scripted.command == kHostGameCenterAuth)
+            services::GameCenter::Get().SetAuthenticationOutcome(scripted.key != 0);
+        else if (scripted.command == kHostStoreBuy)
+            services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
+        else if (scripted.command == kHostStoreLoad)
+            services::Store::Get().SetLoadSucceeds(scripted.key != 0);
+        else if (scripted.command == kHostStoreSheet)
+            services::Store::Get().SetSheetLoads(scripted.key != 0);
+        else if (scripted.command == kHostAccel)
+            Accelerate(scripted.x, scripted.y, scripted.z);
+        else if (scripted.command == kHostScreenshot)
+        {
+            const std::string path = ScreenshotPathFromWorkingFolder(scripted.path);
+            RequestCaptureScreenshot(path, scripted.key);
+            printf_console("velto-player: screenshot %s\n", path.c_str());
+        }
+        else if (scripted.command == kHostConnectDisplay)
+        {
+            const ios::ScreenRecord* screen = ios::ScreenList::Shared().Connect(int(scripted.x), int(scripted.y));
+            printf_console("velto-player: display %d connected, %dx%d\n", screen->number, int(scripted.x),
+                           int(scripted.y));
+        }
+        else if (scripted.command == kHostDisconnectDisplay)
+        {
+            if (!ios::ScreenList::Shared().Disconnect(scripted.key))
+                printf_console("velto-player: no display %d to disconnect\n", scripted.key);
+        }
+        else if (scripted.command == kHostOrient)
+        {
+            if (!m_Display.RotateDevice(scripted.key))
+                printf_console("velto-player: the interface does not turn to orientation %d (script line %d)\n",
+                               scripted.key, scripted.line);
+        }
+        else if (scripted.command == kHostText)
+        {
+            if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
+                keyboard->TypeText(scripted.text);
+        }
+        else if (scripted.command == kHostAd)
+            services::AdNetworkCommand(scripted.text);
+        else if (scripted.command == kHostLoadLevel)
+            LoadScriptedLevel(scripted.key);
+        else if (scripted.command == kHostStats)
+            PrintDrawStats(tick);
+        else if (scripted.command == kHostAuthorize)
+            HostAuthorizationWait::Request(scripted.key);
+        else if (scripted.command == kHostAudioRouteChange)
+            ios::NotificationCenter::Default().Post(ios::kAudioSessionRouteChangeNotification);
+        else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
+        {
+            if (!IsLaunchNotification(scripted))
+                Deliver(scripted);
+        }
+        else
+            Apply(scripted.command);
     }
 
     // The window's events as the shell's: focus lost and gained, minimise and restore, close, the left
@@ -1489,7 +1514,9 @@ private:
         if (!m_Record.is_open())
             return;
         m_Record << command.tick << ' ' << HostCommandName(command.command);
-        if (command.command >= kHostTouchDown && command.command <= kHostTouchUp)
+        if (command.command == kHostTap)
+            m_Record << ' ' << command.x << ' ' << command.y;
+        else if (command.command >= kHostTouchDown && command.command <= kHostTouchUp)
             m_Record << ' ' << command.finger << ' ' << command.x << ' ' << command.y;
         else if (command.command == kHostKeyDown || command.command == kHostKeyUp)
             m_Record << ' ' << m_KeyName;
@@ -1769,8 +1796,12 @@ private:
 };
 } // namespace
 
+void PostHostCommand(const ScriptedCommand& command) { PostedCommands().push_back(command); }
+
 int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
 {
+    // What a previous run left unapplied is no command of this one.
+    PostedCommands().clear();
     PlayerOptions options;
     std::string error;
     if (!ParsePlayerOptions(argc, argv, options, error))
