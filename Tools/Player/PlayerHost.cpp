@@ -94,10 +94,16 @@ const int kDisplayLinkRate = 60;
 bool s_ExitRequested = false;
 int s_ExitCode = 0;
 
-// Commands an in-process tool posted during a frame, for the next tick's controls.
-std::vector<ScriptedCommand>& PostedCommands()
+// Commands an in-process tool posted during a frame: each waits its number of ticks from the next tick's
+// controls (`tick` holds the wait until the controls stamp the tick it applies at).
+struct PostedCommand
 {
-    static std::vector<ScriptedCommand> s_Posted;
+    ScriptedCommand command;
+    int due; // the tick it applies at; -1 until the controls have seen it
+};
+std::vector<PostedCommand>& PostedCommands()
+{
+    static std::vector<PostedCommand> s_Posted;
     return s_Posted;
 }
 
@@ -1286,13 +1292,25 @@ private:
                 ApplyScripted(scripted, tick);
         }
         // Posted commands come after the script's own for the tick, as lines written below them would.
-        std::vector<ScriptedCommand> posted;
-        posted.swap(PostedCommands());
-        for (ScriptedCommand& command : posted)
+        std::vector<ScriptedCommand> due;
+        std::vector<PostedCommand>& posted = PostedCommands();
+        for (size_t i = 0; i < posted.size();)
+        {
+            if (posted[i].due < 0)
+                posted[i].due = tick + posted[i].command.tick;
+            if (posted[i].due > tick)
+            {
+                ++i;
+                continue;
+            }
+            due.push_back(posted[i].command);
+            due.back().tick = tick;
+            posted.erase(posted.begin() + long(i));
+        }
+        for (const ScriptedCommand& command : due)
         {
             if (s_ExitRequested)
                 break;
-            command.tick = tick;
             Record(command);
             ApplyScripted(command, tick);
         }
@@ -1796,7 +1814,12 @@ private:
 };
 } // namespace
 
-void PostHostCommand(const ScriptedCommand& command) { PostedCommands().push_back(command); }
+void PostHostCommand(const ScriptedCommand& command, int afterTicks)
+{
+    PostedCommand posted{command, -1};
+    posted.command.tick = afterTicks > 0 ? afterTicks : 0;
+    PostedCommands().push_back(posted);
+}
 
 int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
 {

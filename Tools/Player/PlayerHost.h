@@ -12,6 +12,7 @@
 int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime = true);
 
 // A command from a tool that runs the host in-process (a playtest bot's tap), posted while a frame runs:
-// it applies before the next tick's frame, after that tick's script lines, exactly as a --script line
-// stamped with that tick would, and a --record file writes it as that line.
-void PostHostCommand(const ScriptedCommand& command);
+// it applies before the frame of the next tick, or of the tick `afterTicks` later (the application may be
+// paused meanwhile, with no frame to post from), after that tick's script lines, exactly as a --script
+// line stamped with that tick would; a --record file writes it as that line.
+void PostHostCommand(const ScriptedCommand& command, int afterTicks = 0);

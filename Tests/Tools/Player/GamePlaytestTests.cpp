@@ -28,6 +28,10 @@ const int kWidth = 320, kHeight = 568;
 const int kFrameBudget = 60 * 240;
 // The median the runs must reach, and where the bot stops playing.
 const int kFairScore = 15, kEnoughScore = 20;
+// The time and the music as the bot logs them out of slow motion.
+const char* const kNormalTime = "time scale 1, low-pass filters: none";
+// How far a run looks for a slow-motion pickup.
+const int kSlowmoSearchScore = 40;
 
 // Twenty start dates: the generator seeds its choices from the seconds and milliseconds of the clock.
 const std::array<const char*, 20> kClocks = {
@@ -108,38 +112,41 @@ protected:
         const playtest::BotRun& run = bot->Run();
         if (!pause.wanted || run.deathTick >= 0)
             return;
-        // At the slowest (the time scale held at a half), the application resigns; two pictures a second
-        // apart, then it becomes active again and the game counts down to go on.
+        // At the slowest (the time scale held at a half), the application resigns and the game pauses. No
+        // frame runs while it is inactive, so its return is posted with it; back, the game counts down with
+        // time still stopped, and the two pictures a second apart are taken then.
         if (pause.pausedAt < 0 && !run.trace.empty() && run.trace.back().rfind("time scale 0.5,", 0) == 0)
         {
             pause.pausedAt = run.tick;
             PostHostCommand(playtest::HostControl(kHostPause));
+            PostHostCommand(playtest::HostControl(kHostResume), 30);
+            for (const auto& [after, path] : {std::pair{32, pause.firstShot}, std::pair{92, pause.secondShot}})
+            {
+                ScriptedCommand command = playtest::HostControl(kHostScreenshot);
+                command.path = path;
+                PostHostCommand(command, after);
+            }
         }
-        const int since = pause.pausedAt >= 0 ? run.tick - pause.pausedAt : -1;
-        auto shot = [](const std::string& path) {
-            ScriptedCommand command = playtest::HostControl(kHostScreenshot);
-            command.path = path;
-            command.key = 1;
-            PostHostCommand(command);
-        };
-        if (since == 10)
-            shot(pause.firstShot);
-        else if (since == 70)
-            shot(pause.secondShot);
-        else if (since == 80)
-            PostHostCommand(playtest::HostControl(kHostResume));
+        // Slow motion over after the pause: the run has shown what it must.
+        if (pause.pausedAt >= 0 && !run.quitPosted && run.trace.back() == kNormalTime)
+        {
+            bot->Run().quitPosted = true;
+            PostHostCommand(playtest::HostControl(kHostQuit));
+        }
     }
 
     // One game from a fixed clock on a fresh home, its input written to `record` as a script.
-    playtest::BotRun Play(const char* clock, const std::string& record, LogCapture& log, int& exitCode)
+    // With `quitAtStop` the run ends once the bot has reached the score it stops at, without a death.
+    playtest::BotRun Play(const char* clock, const std::string& record, LogCapture& log, int& exitCode,
+                          int stopAtScore, bool quitAtStop)
     {
         ForgetPreviousRun();
         game::ResetGameStatics();
         std::filesystem::remove_all(m_Home.Path());
         std::filesystem::create_directories(m_Home.Path());
         playtest::PlaytestBot bot(kWidth, kHeight);
-        // Well past the mark the runs must reach: the game is left to end there, which keeps the runs short.
-        bot.stopAtScore = kEnoughScore;
+        bot.stopAtScore = stopAtScore;
+        bot.quitAtStop = quitAtStop;
         Bot() = &bot;
         log.Clear();
         exitCode = Run({"--data", m_GameData, "--frames", std::to_string(kFrameBudget), "--size",
@@ -183,12 +190,13 @@ TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysT
     const std::string out = OutputFolder();
     std::vector<int> scores;
     std::string summary;
-    int best = -1;
     for (size_t i = 0; i < kClocks.size(); ++i)
     {
         const std::string record = out + "/run-" + std::to_string(i) + ".txt";
         int exitCode = -1;
-        const playtest::BotRun run = Play(kClocks[i], record, log, exitCode);
+        // Short runs: each ends once it is well past the mark; the first plays on to its death, so that
+        // the game saves its score, and is the one replayed.
+        const playtest::BotRun run = Play(kClocks[i], record, log, exitCode, kEnoughScore, i > 0);
         summary += std::string(kClocks[i]) + ": score " + std::to_string(run.score) + ", " + std::to_string(run.taps) +
                    " jumps, died at tick " + std::to_string(run.deathTick) + "\n";
         ASSERT_EQ(exitCode, 0) << kClocks[i] << "\n" << log.All();
@@ -196,29 +204,26 @@ TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysT
         EXPECT_GE(run.startTick, 0) << kClocks[i];
         EXPECT_TRUE(run.quitPosted) << kClocks[i] << ": the game did not end within the frame budget";
         scores.push_back(run.score);
-        if (best < 0 || run.score > scores[size_t(best)])
-            best = int(i);
     }
     std::vector<int> sorted = scores;
     std::sort(sorted.begin(), sorted.end());
     const float median = float(sorted[9] + sorted[10]) * 0.5f;
     EXPECT_GE(median, float(kFairScore)) << summary;
 
-    // The best run's taps, written by the player as script lines, played again by the real player.
-    ASSERT_GE(best, 0);
+    // The first run's taps, written by the player as script lines, played again by the real player.
     const std::string script = out + "/bot-run.txt";
     {
-        std::ifstream recorded(out + "/run-" + std::to_string(best) + ".txt");
+        std::ifstream recorded(out + "/run-0.txt");
         std::ofstream file(script, std::ios::trunc);
-        file << "# score " << scores[size_t(best)] << "\n# clock " << kClocks[size_t(best)] << "\n" << recorded.rdbuf();
+        file << "# score " << scores[0] << "\n# clock " << kClocks[0] << "\n" << recorded.rdbuf();
     }
     TemporaryFolder home;
     const std::string command = std::string(VELTO_PLAYER_PROGRAM) + " --data " + m_GameData + " --headless --size " +
                                 std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --frames " +
-                                std::to_string(kFrameBudget) + " --clock " + kClocks[size_t(best)] + " --home " +
+                                std::to_string(kFrameBudget) + " --clock " + kClocks[0] + " --home " +
                                 home.Path() + " --script " + script + " > " + out + "/bot-run.log 2>&1";
     ASSERT_EQ(0, std::system(command.c_str())) << command;
-    EXPECT_EQ(SavedHighscore(home.Path()), scores[size_t(best)]) << summary << "see " << out << "/bot-run.log";
+    EXPECT_EQ(SavedHighscore(home.Path()), scores[0]) << summary << "see " << out << "/bot-run.log";
 }
 
 // The bot plays until it takes a slow-motion pickup (three seconds, slowdown 2): time runs at half speed
@@ -237,7 +242,7 @@ TEST_F(GamePlaytestTest, SlowMotionHalvesTimeAndMufflesTheMusicAndAPauseInItHold
         Pause().wanted = true;
         Pause().pausedAt = -1;
         int exitCode = -1;
-        run = Play(candidate, out + "/slowmo-run.txt", log, exitCode);
+        run = Play(candidate, out + "/slowmo-run.txt", log, exitCode, kSlowmoSearchScore, true);
         ASSERT_EQ(exitCode, 0) << candidate << "\n" << log.All();
         if (run.tookSlowmo)
         {
@@ -253,7 +258,7 @@ TEST_F(GamePlaytestTest, SlowMotionHalvesTimeAndMufflesTheMusicAndAPauseInItHold
     const auto slowest = std::find(run.trace.begin(), run.trace.end(),
                                    "time scale 0.5, low-pass filters: 350 Hz, 350 Hz, 350 Hz");
     ASSERT_NE(slowest, run.trace.end()) << trace;
-    const auto normal = std::find(slowest, run.trace.end(), "time scale 1, low-pass filters: none");
+    const auto normal = std::find(slowest, run.trace.end(), kNormalTime);
     EXPECT_NE(normal, run.trace.end()) << trace;
     EXPECT_TRUE(log.Contains("playtest bot: time scale 0.5, low-pass filters: 350 Hz, 350 Hz, 350 Hz"));
 
@@ -264,9 +269,24 @@ TEST_F(GamePlaytestTest, SlowMotionHalvesTimeAndMufflesTheMusicAndAPauseInItHold
     ASSERT_EQ(first.height, kHeight);
     ASSERT_EQ(second.width, first.width);
     ASSERT_EQ(second.height, first.height);
-    size_t differing = 0;
-    for (size_t i = 0; i < first.rgba.size(); ++i)
-        differing += first.rgba[i] != second.rgba[i];
-    EXPECT_EQ(differing, 0u) << clock;
+    // Only the countdown's figure may change: every pixel that differs lies in a small box at the middle.
+    int left = kWidth, right = -1, bottom = kHeight, top = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const size_t at = (size_t(y) * kWidth + x) * 4;
+            if (std::equal(first.rgba.begin() + long(at), first.rgba.begin() + long(at) + 3, second.rgba.begin() + long(at)))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    if (right >= 0)
+    {
+        EXPECT_LT(right - left, kWidth / 3) << clock;
+        EXPECT_LT(top - bottom, kHeight / 5) << clock;
+        EXPECT_LT(std::abs((left + right) / 2 - kWidth / 2), kWidth / 8) << clock;
+    }
 }
 } // namespace gameplaytest

@@ -140,8 +140,10 @@ public:
 
     // Ends the run this many ticks after the death (the finish screen is up by then); -1 never.
     int quitAfterDeath = 120;
-    // Once the game's score reaches this the bot stops tapping and the hazard ends the game; -1 plays on.
+    // Once the game's score reaches this the bot stops tapping and the hazard ends the game, or with
+    // `quitAtStop` the bot ends the run there; -1 plays on.
     int stopAtScore = -1;
+    bool quitAtStop = false;
     // Called once per player-loop pass after the behaviours; returns whether the bot tapped.
     bool Step()
     {
@@ -181,7 +183,16 @@ public:
         if (!game::IngameUI::get_isRunning())
             return false;
         if (stopAtScore >= 0 && game::Scores::get_current() >= stopAtScore)
+        {
+            if (quitAtStop && !m_Run.quitPosted)
+            {
+                m_Run.quitPosted = true;
+                m_Run.score = game::Scores::get_current();
+                Log("playtest bot: stopped with score " + std::to_string(m_Run.score));
+                PostHostCommand(HostControl(kHostQuit));
+            }
             return false;
+        }
         return MaybeJump(*avatar);
     }
 
