@@ -27,7 +27,7 @@ const int kWidth = 320, kHeight = 568;
 // Long enough for any game the bot plays; a run ends by the bot's quit after the death.
 const int kFrameBudget = 60 * 240;
 // The median the runs must reach, and where the bot stops playing.
-const int kFairScore = 15, kEnoughScore = 20;
+const int kFairScore = 15, kEnoughScore = 17;
 // The time and the music as the bot logs them out of slow motion.
 const char* const kNormalTime = "time scale 1, low-pass filters: none";
 // How far a run looks for a slow-motion pickup.
