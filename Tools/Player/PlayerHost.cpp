@@ -60,6 +60,7 @@
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "PlatformDependent/iPhonePlayer/UserAuthorizationManager.h"
 #include "Runtime/BaseClasses/AsyncOperation.h"
+#include "Runtime/Export/ScriptBindings/ScriptingRandom.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Platform/iOS/DeviceServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -82,7 +83,6 @@
 #include "Tools/Player/EntryPointEngine.h"
 #include "Tools/Player/HostControls.h"
 #include "Tools/Player/PlayerOptions.h"
-#include "Runtime/Export/ScriptBindings/ScriptingRandom.h"
 #include "Tools/Player/SurfaceEngineBridge.h"
 #include "Tools/Player/PlayerOverlay.h"
 
@@ -1285,34 +1285,69 @@ private:
 
     void ApplyControls(int tick)
     {
+        TakePostedCommands(tick);
         while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= tick)
         {
             const ScriptedCommand& scripted = m_Script[m_NextScripted++];
-            if (!s_ExitRequested)
-                ApplyScripted(scripted, tick);
-        }
-        // Posted commands come after the script's own for the tick, as lines written below them would.
-        std::vector<ScriptedCommand> due;
-        std::vector<PostedCommand>& posted = PostedCommands();
-        for (size_t i = 0; i < posted.size();)
-        {
-            if (posted[i].due < 0)
-                posted[i].due = tick + posted[i].command.tick;
-            if (posted[i].due > tick)
-            {
-                ++i;
-                continue;
-            }
-            due.push_back(posted[i].command);
-            due.back().tick = tick;
-            posted.erase(posted.begin() + long(i));
-        }
-        for (const ScriptedCommand& command : due)
-        {
             if (s_ExitRequested)
-                break;
-            Record(command);
-            ApplyScripted(command, tick);
+                continue;
+            if (scripted.command >= kHostTap && scripted.command <= kHostKeyUp)
+                ApplyInput(scripted);
+            else if (scripted.command == kHostGameCenterAuth)
+                services::GameCenter::Get().SetAuthenticationOutcome(scripted.key != 0);
+            else if (scripted.command == kHostStoreBuy)
+                services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
+            else if (scripted.command == kHostStoreLoad)
+                services::Store::Get().SetLoadSucceeds(scripted.key != 0);
+            else if (scripted.command == kHostStoreSheet)
+                services::Store::Get().SetSheetLoads(scripted.key != 0);
+            else if (scripted.command == kHostAccel)
+                Accelerate(scripted.x, scripted.y, scripted.z);
+            else if (scripted.command == kHostScreenshot)
+            {
+                const std::string path = ScreenshotPathFromWorkingFolder(scripted.path);
+                RequestCaptureScreenshot(path, scripted.key);
+                printf_console("velto-player: screenshot %s\n", path.c_str());
+            }
+            else if (scripted.command == kHostConnectDisplay)
+            {
+                const ios::ScreenRecord* screen = ios::ScreenList::Shared().Connect(int(scripted.x), int(scripted.y));
+                printf_console("velto-player: display %d connected, %dx%d\n", screen->number, int(scripted.x),
+                               int(scripted.y));
+            }
+            else if (scripted.command == kHostDisconnectDisplay)
+            {
+                if (!ios::ScreenList::Shared().Disconnect(scripted.key))
+                    printf_console("velto-player: no display %d to disconnect\n", scripted.key);
+            }
+            else if (scripted.command == kHostOrient)
+            {
+                if (!m_Display.RotateDevice(scripted.key))
+                    printf_console("velto-player: the interface does not turn to orientation %d (script line %d)\n",
+                                   scripted.key, scripted.line);
+            }
+            else if (scripted.command == kHostText)
+            {
+                if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
+                    keyboard->TypeText(scripted.text);
+            }
+            else if (scripted.command == kHostAd)
+                services::AdNetworkCommand(scripted.text);
+            else if (scripted.command == kHostLoadLevel)
+                LoadScriptedLevel(scripted.key);
+            else if (scripted.command == kHostStats)
+                PrintDrawStats(tick);
+            else if (scripted.command == kHostAuthorize)
+                HostAuthorizationWait::Request(scripted.key);
+            else if (scripted.command == kHostAudioRouteChange)
+                ios::NotificationCenter::Default().Post(ios::kAudioSessionRouteChangeNotification);
+            else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
+            {
+                if (!IsLaunchNotification(scripted))
+                    Deliver(scripted);
+            }
+            else
+                Apply(scripted.command);
         }
         std::vector<HostCommand> commands;
         std::vector<std::string> unknown;
@@ -1326,66 +1361,29 @@ private:
                 Apply(command);
     }
 
-    // One command of the control script, applied before the frame of `tick`.
-    void ApplyScripted(const ScriptedCommand& scripted, int tick)
+    // Posted commands due at this tick join the script as its lines stamped with the tick, after the
+    // script's own lines for it, and a --record file writes them so.
+    void TakePostedCommands(int tick)
     {
-        if (scripted.command >= kHostTap && scripted.command <= kHostKeyUp)
-            ApplyInput(scripted);
-        else if (scripted.command == kHostGameCenterAuth)
-            services::GameCenter::Get().SetAuthenticationOutcome(scripted.key != 0);
-        else if (scripted.command == kHostStoreBuy)
-            services::Store::Get().SetPurchaseOutcome(services::StorePurchaseOutcome(scripted.key));
-        else if (scripted.command == kHostStoreLoad)
-            services::Store::Get().SetLoadSucceeds(scripted.key != 0);
-        else if (scripted.command == kHostStoreSheet)
-            services::Store::Get().SetSheetLoads(scripted.key != 0);
-        else if (scripted.command == kHostAccel)
-            Accelerate(scripted.x, scripted.y, scripted.z);
-        else if (scripted.command == kHostScreenshot)
+        std::vector<PostedCommand>& posted = PostedCommands();
+        size_t at = m_NextScripted;
+        while (at < m_Script.size() && m_Script[at].tick <= tick)
+            ++at;
+        for (size_t i = 0; i < posted.size();)
         {
-            const std::string path = ScreenshotPathFromWorkingFolder(scripted.path);
-            RequestCaptureScreenshot(path, scripted.key);
-            printf_console("velto-player: screenshot %s\n", path.c_str());
+            if (posted[i].due < 0)
+                posted[i].due = tick + posted[i].command.tick;
+            if (posted[i].due > tick)
+            {
+                ++i;
+                continue;
+            }
+            ScriptedCommand command = posted[i].command;
+            command.tick = tick;
+            posted.erase(posted.begin() + long(i));
+            Record(command);
+            m_Script.insert(m_Script.begin() + long(at++), command);
         }
-        else if (scripted.command == kHostConnectDisplay)
-        {
-            const ios::ScreenRecord* screen = ios::ScreenList::Shared().Connect(int(scripted.x), int(scripted.y));
-            printf_console("velto-player: display %d connected, %dx%d\n", screen->number, int(scripted.x),
-                           int(scripted.y));
-        }
-        else if (scripted.command == kHostDisconnectDisplay)
-        {
-            if (!ios::ScreenList::Shared().Disconnect(scripted.key))
-                printf_console("velto-player: no display %d to disconnect\n", scripted.key);
-        }
-        else if (scripted.command == kHostOrient)
-        {
-            if (!m_Display.RotateDevice(scripted.key))
-                printf_console("velto-player: the interface does not turn to orientation %d (script line %d)\n",
-                               scripted.key, scripted.line);
-        }
-        else if (scripted.command == kHostText)
-        {
-            if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
-                keyboard->TypeText(scripted.text);
-        }
-        else if (scripted.command == kHostAd)
-            services::AdNetworkCommand(scripted.text);
-        else if (scripted.command == kHostLoadLevel)
-            LoadScriptedLevel(scripted.key);
-        else if (scripted.command == kHostStats)
-            PrintDrawStats(tick);
-        else if (scripted.command == kHostAuthorize)
-            HostAuthorizationWait::Request(scripted.key);
-        else if (scripted.command == kHostAudioRouteChange)
-            ios::NotificationCenter::Default().Post(ios::kAudioSessionRouteChangeNotification);
-        else if (scripted.command >= kHostPush && scripted.command <= kHostOpenURL)
-        {
-            if (!IsLaunchNotification(scripted))
-                Deliver(scripted);
-        }
-        else
-            Apply(scripted.command);
     }
 
     // The window's events as the shell's: focus lost and gained, minimise and restore, close, the left

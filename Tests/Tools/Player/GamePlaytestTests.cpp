@@ -33,9 +33,10 @@ const char* const kNormalTime = "time scale 1, low-pass filters: none";
 // How far a run looks for a slow-motion pickup.
 const int kSlowmoSearchScore = 40;
 
-// Twenty start dates: the generator seeds its choices from the seconds and milliseconds of the clock.
+// Twenty start dates: the generator seeds its choices from the seconds and milliseconds of the clock. The
+// first, the replayed run's, is the date the scripted playtests of Tools/Player/playtests start from.
 const std::array<const char*, 20> kClocks = {
-    "2026-01-05T09:00:07.125", "2026-01-12T10:15:13.250", "2026-02-01T11:30:21.375", "2026-02-14T12:45:29.500",
+    "2026-03-02T10:00:00", "2026-01-12T10:15:13.250", "2026-02-01T11:30:21.375", "2026-02-14T12:45:29.500",
     "2026-03-03T13:00:31.625", "2026-03-21T14:10:37.750", "2026-04-02T15:20:41.875", "2026-04-18T16:30:43.111",
     "2026-05-09T17:40:47.222", "2026-05-27T18:50:53.333", "2026-06-06T19:05:59.444", "2026-06-30T20:15:03.555",
     "2026-07-04T21:25:09.666", "2026-07-19T22:35:11.777", "2026-08-08T23:45:17.888", "2026-08-25T08:55:19.999",
