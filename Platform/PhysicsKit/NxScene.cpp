@@ -3,6 +3,7 @@
 #include "Platform/PhysicsKit/NxScene.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 
@@ -366,6 +367,24 @@ bool NxKitScene::ShapesCollide(const NxShape* a, const NxShape* b) const
             return false;
     }
     return true;
+}
+
+uint32_t NxKitNextSerial()
+{
+    static std::atomic<uint32_t> s_Next{0};
+    return ++s_Next;
+}
+
+NxKitPairKey NxKitScene::Key(const NxActor* a, const NxActor* b)
+{
+    const uint32_t sa = a->impl()->serial, sb = b->impl()->serial;
+    return sa < sb ? NxKitPairKey::Of(a, sa, b, sb) : NxKitPairKey::Of(b, sb, a, sa);
+}
+
+NxKitPairKey NxKitScene::Key(const NxShape* a, const NxShape* b)
+{
+    const uint32_t sa = a->impl()->serial, sb = b->impl()->serial;
+    return sa < sb ? NxKitPairKey::Of(a, sa, b, sb) : NxKitPairKey::Of(b, sb, a, sa);
 }
 
 bool NxKitScene::PairIgnored(const NxKitActor* a, const NxKitActor* b) const

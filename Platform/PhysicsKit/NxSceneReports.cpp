@@ -35,12 +35,6 @@ bool Awake(const NxKitActor* a)
 
 NxActor* ActorOf(const void* key) { return static_cast<NxActor*>(const_cast<void*>(key)); }
 
-// Orders as NxKitPairKey::operator< does.
-unsigned __int128 WideKey(const NxKitPairKey& key)
-{
-    return (static_cast<unsigned __int128>(reinterpret_cast<uintptr_t>(key.a)) << 64) | reinterpret_cast<uintptr_t>(key.b);
-}
-
 // Where a collision object keeps its user pointer and activation state, found once on a probe
 // object: the pass over the manifolds fetches those lines of the bodies ahead of use. Only a hint
 // for the prefetches; nothing is read through these offsets.
@@ -182,7 +176,7 @@ void NxKitScene::RecordContacts(float dt)
                     continue;
                 NxShape* other = firstIsTrigger ? ShapeOfObject(o1, pt.m_index1) : ShapeOfObject(o0, pt.m_index0);
                 if (other && !other->impl()->IsTrigger())
-                    triggersNow.insert({trigger, other});
+                    triggersNow.insert(NxKitPairKey::Of(trigger, trigger->impl()->serial, other, other->impl()->serial));
             }
             continue;
         }
@@ -282,7 +276,7 @@ void NxKitScene::RecordContacts(float dt)
     // Most pairs touched in the step before too, and those were kept sorted: they come in that
     // order by lookup, only the new ones are sorted, and the two runs are merged.
     const auto byKey = [](const NxKitContactGather::Ordered& x, const NxKitContactGather::Ordered& y) {
-        return WideKey(x.key) < WideKey(y.key); // one wide comparison: no branch on which half decides
+        return x.key < y.key;
     };
     // Written through raw pointers into storage sized once: no capacity check per pair.
     const size_t pairCount = g.pairs.size();

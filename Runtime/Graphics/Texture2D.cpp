@@ -507,7 +507,7 @@ void Texture2D::AwakeFromLoadThreaded()
         std::lock_guard<std::mutex> lock(s_LoadedMutex);
         s_LoadedTextures.push_back(this);
     }
-    PlatformWait(0.001);
+    PlatformWaitForWork(0.001);
 }
 
 void Texture2D::IntegrateLoadedImmediately()

@@ -818,7 +818,7 @@ void PersistentManager::AllowIntegrationWithTimeoutAndWait()
             if (m_ActivationQueue.empty())
                 break;
         }
-        PlatformWait(0.1);
+        PlatformWaitForWork(0.1);
     }
     std::lock_guard<std::recursive_mutex> lock(m_IntegrationLock);
     m_AllowTimedIntegration = false;

@@ -118,6 +118,7 @@ void VirtualClock::AdvanceSeconds(double seconds)
 
 void VirtualClock::Wait(double seconds)
 {
+
     m_WaitCount.fetch_add(1, std::memory_order_relaxed);
     m_WaitedSeconds.fetch_add(seconds, std::memory_order_relaxed);
     AdvanceSeconds(seconds);
@@ -173,4 +174,22 @@ double GetTimeSinceStartup()
 void PlatformWait(double seconds)
 {
     GetPlatformClock().Wait(seconds);
+}
+
+void PlatformWaitForWork(double seconds)
+{
+    if (dynamic_cast<VirtualClock*>(&GetPlatformClock()) == nullptr)
+    {
+        GetPlatformClock().Wait(seconds);
+        return;
+    }
+    // Short real sleeps: the work is done by a real thread, and the virtual time stands still meanwhile.
+    const double real = seconds < 0.002 ? seconds : 0.002;
+    if (real > 0.0)
+    {
+        timespec pause;
+        pause.tv_sec = 0;
+        pause.tv_nsec = long(real * 1e9);
+        nanosleep(&pause, nullptr);
+    }
 }

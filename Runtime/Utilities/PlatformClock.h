@@ -78,3 +78,7 @@ bool ParseLocalWallDate(const char* text, int64_t& localMicroseconds);
 double GetTimeSinceStartup();
 // Waits on the installed clock.
 void PlatformWait(double seconds);
+// A wait for work another thread does (a load to finish, objects to integrate). On a virtual clock it lets a
+// little real time pass and leaves the virtual time alone: how fast the machine loads must not show in the
+// times and dates a run reads. On the host clock it is PlatformWait.
+void PlatformWaitForWork(double seconds);

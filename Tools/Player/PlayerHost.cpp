@@ -65,6 +65,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Export/ScriptBindings/ScriptingRandom.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Platform/iOS/DeviceServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -97,6 +98,19 @@ const int kDisplayLinkRate = 60;
 
 bool s_ExitRequested = false;
 int s_ExitCode = 0;
+
+// Commands an in-process tool posted during a frame: each waits its number of ticks from the next tick's
+// controls (`tick` holds the wait until the controls stamp the tick it applies at).
+struct PostedCommand
+{
+    ScriptedCommand command;
+    int due; // the tick it applies at; -1 until the controls have seen it
+};
+std::vector<PostedCommand>& PostedCommands()
+{
+    static std::vector<PostedCommand> s_Posted;
+    return s_Posted;
+}
 
 // The exit hook: the entry points end the process through this; the host unwinds the run loop instead
 // so that `main` returns the code and the player can run in-process.
@@ -1090,6 +1104,7 @@ public:
                 m_VirtualClock.SetDateStart(m_Options.clockStart);
             m_VirtualClock.Follow(&m_Controller);
             SetPlatformClock(&m_VirtualClock);
+            SeedScriptingRandom(uint32_t(m_VirtualClock.GetLocalWallMicroseconds() / 1000000));
         }
         // Absolute, since the player works in its data folder: a home given relative to where it was started
         // would otherwise name another folder once the data folder is current (writes at exit then failed).
@@ -1319,6 +1334,7 @@ private:
     void ApplyControls(int tick)
     {
         IssuePendingScreenshot();
+        TakePostedCommands(tick);
         while (m_NextScripted < m_Script.size() && m_Script[m_NextScripted].tick <= tick)
         {
             const ScriptedCommand& scripted = m_Script[m_NextScripted++];
@@ -1392,6 +1408,31 @@ private:
         for (HostCommand command : commands)
             if (!s_ExitRequested)
                 Apply(command);
+    }
+
+    // Posted commands due at this tick join the script as its lines stamped with the tick, after the
+    // script's own lines for it, and a --record file writes them so.
+    void TakePostedCommands(int tick)
+    {
+        std::vector<PostedCommand>& posted = PostedCommands();
+        size_t at = m_NextScripted;
+        while (at < m_Script.size() && m_Script[at].tick <= tick)
+            ++at;
+        for (size_t i = 0; i < posted.size();)
+        {
+            if (posted[i].due < 0)
+                posted[i].due = tick + posted[i].command.tick;
+            if (posted[i].due > tick)
+            {
+                ++i;
+                continue;
+            }
+            ScriptedCommand command = posted[i].command;
+            command.tick = tick;
+            posted.erase(posted.begin() + long(i));
+            Record(command);
+            m_Script.insert(m_Script.begin() + long(at++), command);
+        }
     }
 
     // The window's events as the shell's: focus lost and gained, minimise and restore, close, the left
@@ -1536,7 +1577,9 @@ private:
         if (!m_Record.is_open())
             return;
         m_Record << command.tick << ' ' << HostCommandName(command.command);
-        if (command.command >= kHostTouchDown && command.command <= kHostTouchUp)
+        if (command.command == kHostTap)
+            m_Record << ' ' << command.x << ' ' << command.y;
+        else if (command.command >= kHostTouchDown && command.command <= kHostTouchUp)
             m_Record << ' ' << command.finger << ' ' << command.x << ' ' << command.y;
         else if (command.command == kHostKeyDown || command.command == kHostKeyUp)
             m_Record << ' ' << m_KeyName;
@@ -1880,8 +1923,17 @@ private:
 };
 } // namespace
 
+void PostHostCommand(const ScriptedCommand& command, int afterTicks)
+{
+    PostedCommand posted{command, -1};
+    posted.command.tick = afterTicks > 0 ? afterTicks : 0;
+    PostedCommands().push_back(posted);
+}
+
 int RunPlayerHost(int argc, char** argv, int controlFd, bool ownsRuntime)
 {
+    // What a previous run left unapplied is no command of this one.
+    PostedCommands().clear();
     PlayerOptions options;
     std::string error;
     if (!ParsePlayerOptions(argc, argv, options, error))

@@ -80,6 +80,10 @@ void LabelFillOverlay(UIGeometry& geo, int32_t from, api::Color color, float alp
 
 void UILabel::Describe(zx::ClassBuilder<UILabel>& b)
 {
+    // Roots of the collector: the class-wide list and the shared geometry buffers live between frames.
+    b.Static("mList", &UILabel::mList).Private();
+    b.Static("mTempVerts", &UILabel::mTempVerts).Private();
+    b.Static("mTempIndices", &UILabel::mTempIndices).Private();
     b.Field("keepCrispWhenShrunk", &UILabel::keepCrispWhenShrunk).Public();
     b.Field("mTrueTypeFont", &UILabel::mTrueTypeFont).SerializeField().HideInInspector();
     b.Field("mFont", &UILabel::mFont).SerializeField().HideInInspector();

@@ -92,9 +92,13 @@ public:
 // The field behind a Bullet shape, or null for any other shape.
 const NxKitHeightFieldMaterials* NxKitHeightFieldOf(const btCollisionShape* shape);
 
+// The next creation number of the kit's actors and shapes.
+uint32_t NxKitNextSerial();
+
 struct NxKitShape
 {
     NxShape* owner = nullptr;
+    uint32_t serial = NxKitNextSerial();
     NxKitActor* actor = nullptr;
     NxShapeType type = NX_SHAPE_BOX;
     NxMat34 localPose;
@@ -142,6 +146,7 @@ struct NxKitActor
     // Read for every contact of every step: kept together at the front.
     NxActor* owner = nullptr;
     NxKitScene* scene = nullptr;
+    uint32_t serial = NxKitNextSerial();
     NxKitObjectLink link;
     NxActorGroup group = 0;
     bool dynamic = false;
@@ -187,12 +192,19 @@ struct NxKitJoint;
 class NxKitDistanceConstraint;
 
 // Per-pair state kept between steps for enter/stay/exit reports.
+// Pairs are ordered by the creation numbers of their two objects, never by their addresses: the reports of
+// a step then come in the same order in every process, whatever the heap held before.
 struct NxKitPairKey
 {
     const void* a;
     const void* b;
-    bool operator<(const NxKitPairKey& o) const { return a != o.a ? a < o.a : b < o.b; }
+    uint64_t order; // a's creation number in the high half, b's in the low
+    bool operator<(const NxKitPairKey& o) const { return order < o.order; }
     bool operator==(const NxKitPairKey& o) const { return a == o.a && b == o.b; }
+    static NxKitPairKey Of(const void* a, uint32_t serialA, const void* b, uint32_t serialB)
+    {
+        return NxKitPairKey{a, b, (uint64_t(serialA) << 32) | serialB};
+    }
 };
 
 // A reported actor pair; its shape pairs and points lie in the scene's flat report buffers, so a
@@ -339,7 +351,9 @@ struct NxKitScene
     std::vector<NxKitRecordedBreak> pendingBreaks;
     std::map<const btRigidBody*, float> springLoad; // scratch of PreStep
 
-    static NxKitPairKey Key(const void* a, const void* b) { return a < b ? NxKitPairKey{a, b} : NxKitPairKey{b, a}; }
+    // The pair in creation order, whichever side is given first.
+    static NxKitPairKey Key(const NxActor* a, const NxActor* b);
+    static NxKitPairKey Key(const NxShape* a, const NxShape* b);
     bool ShapesCollide(const NxShape* a, const NxShape* b) const;
     bool PairIgnored(const NxKitActor* a, const NxKitActor* b) const;
     bool ActorsMayCollide(const NxKitActor* a, const NxKitActor* b) const;

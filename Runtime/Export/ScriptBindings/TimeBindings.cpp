@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "Runtime/Export/ScriptBindings/ScriptingRandom.h"
+
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Random.h"
@@ -109,6 +111,8 @@ Vector3f Random_Get_Custom_PropInsideUnitSphere()
     return Vector3f(x * radius, y * radius, radius * z);
 }
 } // namespace
+
+void SeedScriptingRandom(uint32_t calendarSeconds) { gScriptingRand.SetSeed(calendarSeconds); }
 
 #define INTERNAL_CALL DEFINE_INTERNAL_CALL_REGISTRATION
 #include "Runtime/Export/ScriptBindings/TimeInternalCalls.inc"

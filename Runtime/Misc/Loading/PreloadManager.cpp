@@ -178,7 +178,7 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         UpdatePreloadingSingleStep(integration != nullptr && !integration->GetAllowSceneActivation());
         PersistentManager* persistent = GetPersistentManagerPtr();
         if (persistent == nullptr || !persistent->HasThreadedObjectsToIntegrate())
-            PlatformWait(0.02);
+            PlatformWaitForWork(0.02);
     }
 }
 
@@ -217,7 +217,7 @@ void PreloadManager::Stop()
             std::lock_guard<std::mutex> lock(m_QueueMutex);
             m_QueueCondition.notify_all();
         }
-        PlatformWait(0.01);
+        PlatformWaitForWork(0.01);
     }
     m_Thread.WaitForExit(false);
     InvokeCoroutineCallbacks();

@@ -327,7 +327,7 @@ void SetTargetFrameRate(int framesPerSecond)
     GetVeltoHost().FramerateChange(framesPerSecond);
 }
 
-void LevelLoadingLoop() { PlatformWait(0.02); }
+void LevelLoadingLoop() { PlatformWaitForWork(0.02); }
 
 void ResetPlayerStateForTests()
 {

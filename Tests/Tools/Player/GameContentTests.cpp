@@ -497,13 +497,14 @@ protected:
 TEST_P(GameJumpTest, ATapInARunJumpsTheGroundedQuavelAndATapInTheAirDoesNothing)
 {
     LogCapture cap;
-    // The start (frame 400), a jump off the start platform, and a tap in the air well before any landing.
+    // The start (frame 400), a jump off the start platform, and a tap in the air well before any landing;
+    // the jelly settles from its landing's rebound before the last frame.
     const std::string controls = m_GameBundle.Path() + "/controls.txt";
     {
         std::ofstream file(controls);
         file << "400 tap 80 200\n412 tap 80 200\n424 tap 80 200\n";
     }
-    std::vector<std::string> args = {"--data", m_GameData, "--frames", "520", "--size", "160x284", "--script", controls};
+    std::vector<std::string> args = {"--data", m_GameData, "--frames", "600", "--size", "160x284", "--script", controls};
     ASSERT_EQ(0, Run(args)) << cap.All();
     const std::vector<Flight::Sample>& samples = Fly().samples;
     ASSERT_GT(samples.size(), 30u);

@@ -715,9 +715,11 @@ TEST_F(PlayerShellTest, ShotsStampedTogetherAreEachWrittenAndOnesTheRunEndsBefor
 
 TEST_F(PlayerShellTest, ATurnedDeviceRotatesTheMainSurfaceAndItsCaptures)
 {
-    const std::string before = ::testing::TempDir() + "velto-orient-0.png";
-    const std::string turned = ::testing::TempDir() + "velto-orient-1.png";
-    const std::string back = ::testing::TempDir() + "velto-orient-2.png";
+    // A folder of its own: the system's temporary folder is shared with every other run on the machine.
+    TemporaryFolder shots;
+    const std::string before = shots.Path() + "/velto-orient-0.png";
+    const std::string turned = shots.Path() + "/velto-orient-1.png";
+    const std::string back = shots.Path() + "/velto-orient-2.png";
     for (const std::string& file : {before, turned, back})
         std::remove(file.c_str());
     const std::string script = WriteScript("2 screenshot " + before + "\n3 orient landscape-left\n4 screenshot " +

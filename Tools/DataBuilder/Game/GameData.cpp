@@ -265,6 +265,7 @@ zx::Ref<game::Skins::Prefabs> SkinPrefabs(DataFileBuilder& builder, const Script
         if (!body || !avatar || !caster)
             return nullptr;
         gr::SetUpJumpingQuavel(*body, mesh);
+        body->m_Mass = 0.02f;
         body->m_Style = game::QuavelMesh::PhysicsStyle::Cube;
         body->m_LockRotationX = body->m_LockRotationY = body->m_LockRotationZ = true;
         avatar->mesh = zx::Ref<game::QuavelMesh>(body);
@@ -376,6 +377,9 @@ const PieceShape kPieces[] = {
     {"Flap Right", PieceShape::Flap, 1, 2.2f, 90.0f, 0, nullptr},
     // Never straight after a right slider: two pieces from opposite sides in a row look like one.
     {"Slider Left Late", PieceShape::Slide, -1, 2.0f, 4.0f, 0, "Slider Right"},
+    // The warm-up's and the breathers' pieces: wide and slow.
+    {"Slider Left Slow", PieceShape::Slide, -1, 2.6f, 2.0f, 0, nullptr},
+    {"Slider Right Slow", PieceShape::Slide, 1, 2.6f, 2.0f, 0, nullptr},
 };
 
 void SetUpSlide(game::LinearMove& move, const PieceShape& shape)
@@ -463,19 +467,19 @@ Transform* FindPiece(const std::vector<Transform*>& prefabs, const char* name)
     return nullptr;
 }
 
-// The level table: windows of 15 to 40 seconds at rising priorities, from wide sliders to fast sliders,
-// rises and flaps. A static piece is in place the moment it is spawned, right over the quavel's head, where no
-// jump gets past it: the table draws none, and the warm-up starts on broad sliders.
+// The level table: windows of 15 to 40 seconds at rising priorities, from slow wide sliders to fast sliders,
+// rises and flaps. The still pieces are no step: placed in the column above the quavel they are a roof it
+// cannot jump through.
 zx::Ref<game::Generator::Levels> LevelTable(const std::vector<Transform*>& p)
 {
     auto piece = [&](const char* name) { return FindPiece(p, name); };
     zx::Ref<game::Generator::Levels> levels = game::Generator::Levels::New(6);
     (*levels)[0] = gr::GeneratorLevel("Warm-up", 15.0f,
-                                      {gr::GeneratorSet("Broad", {piece("Broad Left"), piece("Broad Right")}, true, 1, 2),
+                                      {gr::GeneratorSet("Slow", {piece("Slider Left Slow"), piece("Slider Right Slow")}, true, 1, 2),
                                        gr::GeneratorSet("Wide Sliders", {piece("Slider Left Wide"), piece("Slider Right Wide")}, false, 2, 4)});
     (*levels)[1] = gr::GeneratorLevel("Sliders", 20.0f,
                                       {gr::GeneratorSet("Sliders", {piece("Slider Left"), piece("Slider Right"), piece("Slider Left Late")}, false, 3, 5),
-                                       gr::GeneratorSet("Rest", {piece("Slider Left Wide")}, true, 0, 0)});
+                                       gr::GeneratorSet("Rest", {piece("Slider Right Slow")}, true, 0, 0)});
     (*levels)[2] = gr::GeneratorLevel("Rises", 25.0f,
                                       {gr::GeneratorSet("Rises", {piece("Slider Left Rise"), piece("Slider Right Rise")}, false, 1, 2),
                                        gr::GeneratorSet("Sliders", {piece("Slider Left"), piece("Slider Right")}, false, 2, 3)});

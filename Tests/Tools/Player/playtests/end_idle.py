@@ -6,7 +6,7 @@ FRAMES = 720
 ARGS = []
 SEED = [("String", "clkt", "Int32", 300), ("String", "rklm", "Boolean", True),
         ("String", "highscore", "Int32", 20), ("String", "avlsk", "String[]", ["Quavel", "Smiley", "Pyramid"])]
-START_TICK, DEATH_TICK = 60, 491
+START_TICK, DEATH_TICK = 60, 518
 PANEL = (40, 200, 280, 330)
 
 

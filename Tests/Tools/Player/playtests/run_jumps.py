@@ -3,16 +3,16 @@
 repeats the main run's taps with one more tap in the air and is measured against it by the quavel's top row."""
 from regions import band_top, is_skin_orange
 
-FRAMES = 160
+FRAMES = 170
 ARGS = []
 # No coins: no head-start offer waits over the start.
 SEED = [("String", "clkt", "Int32", 0), ("String", "rklm", "Boolean", True),
         ("String", "highscore", "Int32", 20), ("String", "avlsk", "String[]", ["Quavel"])]
 TAPS = ["60 tap 160 300", "62 tap 160 300"]
-TICKS = (100, 110, 120, 130, 140, 150)
+TICKS = (112, 122, 132, 142, 152, 162)
 COLUMN = (100, 0, 220, 568)
-# The extra tap's tick, and whether the quavel takes off again on landing (near tick 109).
-AIR_TAPS = [(80, False), (94, False), (104, True)]
+# The extra tap's tick, and whether the quavel takes off again on landing (near tick 118).
+AIR_TAPS = [(80, False), (102, False), (114, True)]
 
 
 def tops(run, prefix):

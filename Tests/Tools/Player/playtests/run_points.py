@@ -15,8 +15,8 @@ def seed(best):
 
 
 SEED = seed(0)
-TAPS = ["60 tap 160 300", "106 tap 160 300", "220 tap 160 300"]
-LABEL_TICKS = range(126, 146)
+TAPS = ["60 tap 160 300", "138 tap 160 300", "220 tap 160 300"]
+LABEL_TICKS = range(178, 198)
 
 
 def white_box(rows, x0, y0, x1, y1):

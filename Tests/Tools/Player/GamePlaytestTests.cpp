@@ -1,0 +1,293 @@
+// The game's Data folder (velto-data game) played by the playtest bot through the player's own start-up,
+// headless at 320 x 568 on virtual time, each run from a fixed clock on a fresh home: the bot waits out the
+// first launch's crafting, taps the field to start and then taps to land on the pieces. Its runs reach a
+// fair score without an error, one run's recorded taps replay with the real player to the same score, and
+// a run that takes the slow-motion pickup shows the slowed time and the muffled music, paused still.
+#include "Tests/Tools/Player/PlayerHostFixture.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game/GameImage.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Tools/Player/PlaytestBot.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
+#include "Tools/DataBuilder/Game/GameData.h"
+
+namespace gameplaytest
+{
+const int kWidth = 320, kHeight = 568;
+// Long enough for any game the bot plays; a run ends by the bot's quit after the death.
+const int kFrameBudget = 60 * 240;
+// The median the runs must reach, and where the bot stops playing.
+const int kFairScore = 15, kEnoughScore = 17;
+// The time and the music as the bot logs them out of slow motion.
+const char* const kNormalTime = "time scale 1, low-pass filters: none";
+// How far a run looks for a slow-motion pickup.
+const int kSlowmoSearchScore = 40;
+
+// Twenty start dates: the generator seeds its choices from the seconds and milliseconds of the clock. The
+// first, the replayed run's, is the date the scripted playtests of Tools/Player/playtests start from.
+const std::array<const char*, 20> kClocks = {
+    "2026-03-02T10:00:00", "2026-01-12T10:15:13.250", "2026-02-01T11:30:21.375", "2026-02-14T12:45:29.500",
+    "2026-03-03T13:00:31.625", "2026-03-21T14:10:37.750", "2026-04-02T15:20:41.875", "2026-04-18T16:30:43.111",
+    "2026-05-09T17:40:47.222", "2026-05-27T18:50:53.333", "2026-06-06T19:05:59.444", "2026-06-30T20:15:03.555",
+    "2026-07-04T21:25:09.666", "2026-07-19T22:35:11.777", "2026-08-08T23:45:17.888", "2026-08-25T08:55:19.999",
+    "2026-09-10T07:05:23.321", "2026-10-01T06:15:27.654", "2026-11-11T05:25:33.987", "2026-12-24T04:35:39.135"};
+
+// Where the bot's runs leave their recorded scripts and pictures.
+std::string OutputFolder()
+{
+    const std::string folder = std::string(VELTO_BINARY_DIR) + "/testtmp/playtest_bot";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+size_t Problems(const LogCapture& log)
+{
+    size_t problems = 0;
+    for (const LogCapture::Entry& entry : log.Entries())
+        problems += entry.type == LogType_Error || entry.type == LogType_Exception || entry.type == LogType_Assert;
+    return problems;
+}
+
+// One run's extra controls, posted by the bot's watcher when slow motion is at its slowest.
+struct SlowPause
+{
+    bool wanted = false;
+    std::string firstShot, secondShot;
+    int pausedAt = -1;
+};
+
+class GamePlaytestTest : public PlayerHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerHostFixture::SetUp();
+        m_GameData = m_GameBundle.Path() + "/Data";
+        ASSERT_TRUE(BuildGameFolder(m_GameData));
+        game::ResetGameStatics();
+    }
+    void TearDown() override
+    {
+        PlayerHostFixture::TearDown();
+        game::ResetGameStatics();
+        Bot() = nullptr;
+        Pause() = SlowPause();
+        s_BehaviourUpdate = nullptr;
+    }
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        s_BehaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &PlayedBehaviourUpdate;
+    }
+
+    static playtest::PlaytestBot*& Bot()
+    {
+        static playtest::PlaytestBot* s_Bot = nullptr;
+        return s_Bot;
+    }
+    static SlowPause& Pause()
+    {
+        static SlowPause s_Pause;
+        return s_Pause;
+    }
+
+    static void PlayedBehaviourUpdate()
+    {
+        if (s_BehaviourUpdate)
+            s_BehaviourUpdate();
+        playtest::PlaytestBot* bot = Bot();
+        if (!bot)
+            return;
+        bot->Step();
+        SlowPause& pause = Pause();
+        const playtest::BotRun& run = bot->Run();
+        if (!pause.wanted || run.deathTick >= 0)
+            return;
+        // At the slowest (the time scale held at a half), the application resigns and the game pauses. No
+        // frame runs while it is inactive, so its return is posted with it; back, the game counts down with
+        // time still stopped, and the two pictures a second apart are taken then.
+        if (pause.pausedAt < 0 && !run.trace.empty() && run.trace.back().rfind("time scale 0.5,", 0) == 0)
+        {
+            pause.pausedAt = run.tick;
+            PostHostCommand(playtest::HostControl(kHostPause));
+            PostHostCommand(playtest::HostControl(kHostResume), 30);
+            for (const auto& [after, path] : {std::pair{32, pause.firstShot}, std::pair{92, pause.secondShot}})
+            {
+                ScriptedCommand command = playtest::HostControl(kHostScreenshot);
+                command.path = path;
+                PostHostCommand(command, after);
+            }
+        }
+        // Slow motion over after the pause: the run has shown what it must.
+        if (pause.pausedAt >= 0 && !run.quitPosted && run.trace.back() == kNormalTime)
+        {
+            bot->Run().quitPosted = true;
+            PostHostCommand(playtest::HostControl(kHostQuit));
+        }
+    }
+
+    // One game from a fixed clock on a fresh home, its input written to `record` as a script.
+    // With `quitAtStop` the run ends once the bot has reached the score it stops at, without a death.
+    playtest::BotRun Play(const char* clock, const std::string& record, LogCapture& log, int& exitCode,
+                          int stopAtScore, bool quitAtStop)
+    {
+        ForgetPreviousRun();
+        game::ResetGameStatics();
+        std::filesystem::remove_all(m_Home.Path());
+        std::filesystem::create_directories(m_Home.Path());
+        playtest::PlaytestBot bot(kWidth, kHeight);
+        bot.stopAtScore = stopAtScore;
+        bot.quitAtStop = quitAtStop;
+        Bot() = &bot;
+        log.Clear();
+        exitCode = Run({"--data", m_GameData, "--frames", std::to_string(kFrameBudget), "--size",
+                        std::to_string(kWidth) + "x" + std::to_string(kHeight), "--clock", clock, "--record", record});
+        Bot() = nullptr;
+        return bot.Run();
+    }
+
+    static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
+    TemporaryFolder m_GameBundle;
+    std::string m_GameData;
+};
+
+// The highscore the game saved in a home, read by the independent reader of the save file.
+int SavedHighscore(const std::string& home)
+{
+    const std::string command = "python3 " + std::string(VELTO_SOURCE_DIR) + "/Tests/Game/save_file_nrbf.py read " +
+                                home + "/Documents/gameinfo.dat";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof(buffer), pipe))
+        text += buffer;
+    pclose(pipe);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find("highscore") != std::string::npos)
+        {
+            const size_t digits = line.find_last_not_of("0123456789");
+            return digits == std::string::npos || digits + 1 == line.size() ? -1 : std::atoi(line.c_str() + digits + 1);
+        }
+    return -1;
+}
+
+TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysToTheSameScore)
+{
+    LogCapture log;
+    const std::string out = OutputFolder();
+    std::vector<int> scores;
+    std::string summary;
+    for (size_t i = 0; i < kClocks.size(); ++i)
+    {
+        const std::string record = out + "/run-" + std::to_string(i) + ".txt";
+        int exitCode = -1;
+        // Short runs: each ends once it is well past the mark; the first plays on to its death, so that
+        // the game saves its score, and is the one replayed.
+        const playtest::BotRun run = Play(kClocks[i], record, log, exitCode, kEnoughScore, i > 0);
+        summary += std::string(kClocks[i]) + ": score " + std::to_string(run.score) + ", " + std::to_string(run.taps) +
+                   " jumps, died at tick " + std::to_string(run.deathTick) + "\n";
+        ASSERT_EQ(exitCode, 0) << kClocks[i] << "\n" << log.All();
+        EXPECT_EQ(Problems(log), 0u) << kClocks[i] << "\n" << log.All();
+        EXPECT_GE(run.startTick, 0) << kClocks[i];
+        EXPECT_TRUE(run.quitPosted) << kClocks[i] << ": the game did not end within the frame budget";
+        scores.push_back(run.score);
+    }
+    std::vector<int> sorted = scores;
+    std::sort(sorted.begin(), sorted.end());
+    const float median = float(sorted[9] + sorted[10]) * 0.5f;
+    EXPECT_GE(median, float(kFairScore)) << summary;
+
+    // The first run's taps, written by the player as script lines, played again by the real player.
+    const std::string script = out + "/bot-run.txt";
+    {
+        std::ifstream recorded(out + "/run-0.txt");
+        std::ofstream file(script, std::ios::trunc);
+        file << "# score " << scores[0] << "\n# clock " << kClocks[0] << "\n" << recorded.rdbuf();
+    }
+    TemporaryFolder home;
+    const std::string command = std::string(VELTO_PLAYER_PROGRAM) + " --data " + m_GameData + " --headless --size " +
+                                std::to_string(kWidth) + "x" + std::to_string(kHeight) + " --frames " +
+                                std::to_string(kFrameBudget) + " --clock " + kClocks[0] + " --home " +
+                                home.Path() + " --script " + script + " > " + out + "/bot-run.log 2>&1";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+    EXPECT_EQ(SavedHighscore(home.Path()), scores[0]) << summary << "see " << out << "/bot-run.log";
+}
+
+// The bot plays until it takes a slow-motion pickup (three seconds, slowdown 2): time runs at half speed
+// with the music's three sources muffled at 350 Hz, and both return to normal afterwards; the application
+// resigning at the slowest holds the game still, two pictures a second apart being the same.
+TEST_F(GamePlaytestTest, SlowMotionHalvesTimeAndMufflesTheMusicAndAPauseInItHoldsStill)
+{
+    LogCapture log;
+    const std::string out = OutputFolder();
+    Pause().firstShot = out + "/slowmo-paused-1.png";
+    Pause().secondShot = out + "/slowmo-paused-2.png";
+    playtest::BotRun run;
+    const char* clock = nullptr;
+    for (const char* candidate : kClocks)
+    {
+        Pause().wanted = true;
+        Pause().pausedAt = -1;
+        int exitCode = -1;
+        run = Play(candidate, out + "/slowmo-run.txt", log, exitCode, kSlowmoSearchScore, true);
+        ASSERT_EQ(exitCode, 0) << candidate << "\n" << log.All();
+        if (run.tookSlowmo)
+        {
+            clock = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(clock, nullptr) << "no run took a slow-motion pickup";
+    EXPECT_EQ(Problems(log), 0u) << log.All();
+    std::string trace;
+    for (const std::string& line : run.trace)
+        trace += line + "\n";
+    const auto slowest = std::find(run.trace.begin(), run.trace.end(),
+                                   "time scale 0.5, low-pass filters: 350 Hz, 350 Hz, 350 Hz");
+    ASSERT_NE(slowest, run.trace.end()) << trace;
+    const auto normal = std::find(slowest, run.trace.end(), kNormalTime);
+    EXPECT_NE(normal, run.trace.end()) << trace;
+    EXPECT_TRUE(log.Contains("playtest bot: time scale 0.5, low-pass filters: 350 Hz, 350 Hz, 350 Hz"));
+
+    ASSERT_GE(Pause().pausedAt, 0);
+    const picture::Image first = ReadScreenshotPNG(Pause().firstShot);
+    const picture::Image second = ReadScreenshotPNG(Pause().secondShot);
+    ASSERT_EQ(first.width, kWidth) << log.All();
+    ASSERT_EQ(first.height, kHeight);
+    ASSERT_EQ(second.width, first.width);
+    ASSERT_EQ(second.height, first.height);
+    // Only the countdown's figure may change: every pixel that differs lies in a small box at the middle.
+    int left = kWidth, right = -1, bottom = kHeight, top = -1;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const size_t at = (size_t(y) * kWidth + x) * 4;
+            if (std::equal(first.rgba.begin() + long(at), first.rgba.begin() + long(at) + 3, second.rgba.begin() + long(at)))
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    if (right >= 0)
+    {
+        EXPECT_LT(right - left, kWidth / 3) << clock;
+        EXPECT_LT(top - bottom, kHeight / 5) << clock;
+        EXPECT_LT(std::abs((left + right) / 2 - kWidth / 2), kWidth / 8) << clock;
+    }
+}
+} // namespace gameplaytest

@@ -1,0 +1,434 @@
+// The playtest bot: plays the game inside a player host run, the way a player would, by taps alone. Each
+// frame it reads the quavel and the generator's live pieces, predicts where a jump taken now would go
+// (the quavel's flight against each piece's own movement rule) and taps when the jump lands on a higher
+// piece, at the middle of the frames that allow it. Its taps go through the host's controls as a
+// --script's do, so a --record file of the run replays it with the real player.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Game/GameState.h"
+#include "Game/Generator.h"
+#include "Game/Move.h"
+#include "Game/Play/Avatar.h"
+#include "Game/Play/PlatformMoves.h"
+#include "Game/Play/Scores.h"
+#include "Game/Play/StartPlatform.h"
+#include "Game/Screens/IngameUI.h"
+#include "Game/Showroom.h"
+#include "Game/SoftBody/QuavelMesh.h"
+#include "Game/SoftBody/ReferencePoint.h"
+#include "Runtime/Audio/AudioFilter.h"
+#include "Runtime/Export/ScriptApi/TimeClasses.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tools/Player/PlayerHost.h"
+
+namespace playtest
+{
+// A control command as a --script line holds it, stamped by the host when it applies.
+inline ScriptedCommand HostControl(HostCommand command)
+{
+    ScriptedCommand scripted{};
+    scripted.command = command;
+    return scripted;
+}
+
+// A piece as the bot predicts it: a slab turning about z and sliding, by the rule of its movement.
+struct PieceModel
+{
+    enum Kind { Still, Slide, Turn } kind = Still;
+    float x = 0, y = 0, halfWidth = 0, halfHeight = 0;
+    float angle = 0;  // degrees about z
+    // Sliding: the target, the speed, the rise after arriving (0: none) and its speed.
+    float targetX = 0, targetY = 0, speed = 0, rise = 0, riseSpeed = 0;
+    // Turning: the target angle and the speed in degrees per second.
+    float targetAngle = 0;
+    float startsIn = 0;  // seconds of game time before it moves
+    bool closed = false;
+
+    void Step(float dt)
+    {
+        if (startsIn > 0)
+        {
+            startsIn -= dt;
+            return;
+        }
+        if (kind == Slide)
+        {
+            const float dx = targetX - x, dy = targetY - y;
+            const float dist = std::sqrt(dx * dx + dy * dy);
+            if (dist > 0)
+            {
+                const float move = std::min(dist, speed * dt);
+                x += dx / dist * move;
+                y += dy / dist * move;
+            }
+            if (!closed && dist <= speed * dt)
+            {
+                closed = true;
+                if (rise > 0)
+                {
+                    targetY = y + rise;
+                    speed = riseSpeed;
+                    rise = 0;
+                }
+            }
+        }
+        else if (kind == Turn)
+        {
+            const float diff = targetAngle - angle;
+            angle += (diff > 0 ? 1.0f : diff < 0 ? -1.0f : 0.0f) * std::min(std::fabs(diff), speed * dt);
+        }
+    }
+
+    // The slab's top at the column x, when it lies flat enough to stand on; -inf otherwise.
+    float TopAt(float px, float halfQuavel) const
+    {
+        const float a = std::fmod(std::fabs(angle), 180.0f);
+        if (std::min(a, 180.0f - a) > 15.0f)
+            return -1e9f;
+        // The quavel's centre must stand over the slab, with some of its width on it.
+        if (std::fabs(px - x) > halfWidth + halfQuavel * 0.3f)
+            return -1e9f;
+        return y + halfHeight;
+    }
+
+    // Whether the slab overlaps the box [x0, x1] x [y0, y1] (separating axes in the plane).
+    bool Overlaps(float x0, float x1, float y0, float y1) const
+    {
+        const float rad = angle * 3.14159265f / 180.0f;
+        const float c = std::cos(rad), s = std::sin(rad);
+        const float bx = (x0 + x1) * 0.5f, by = (y0 + y1) * 0.5f;
+        const float bw = (x1 - x0) * 0.5f, bh = (y1 - y0) * 0.5f;
+        const float dx = bx - x, dy = by - y;
+        // The box's axes.
+        if (std::fabs(dx) > bw + std::fabs(c) * halfWidth + std::fabs(s) * halfHeight)
+            return false;
+        if (std::fabs(dy) > bh + std::fabs(s) * halfWidth + std::fabs(c) * halfHeight)
+            return false;
+        // The slab's axes.
+        if (std::fabs(dx * c + dy * s) > halfWidth + bw * std::fabs(c) + bh * std::fabs(s))
+            return false;
+        if (std::fabs(-dx * s + dy * c) > halfHeight + bw * std::fabs(s) + bh * std::fabs(c))
+            return false;
+        return true;
+    }
+};
+
+// What the bot saw of its run.
+struct BotRun
+{
+    int startTick = -1;   // the tick of the start tap
+    int taps = 0;         // jump taps
+    int deathTick = -1;
+    int score = -1;       // the game's score at the death
+    int tick = 0;         // the player-loop passes seen
+    bool quitPosted = false;
+    bool tookSlowmo = false;  // slow motion ran in this game
+    std::vector<std::string> trace;  // time scale and filter changes, as logged
+};
+
+class PlaytestBot
+{
+public:
+    // The view's size in pixels; the taps fall on the field below the menu row.
+    PlaytestBot(int width, int height) : m_TapX(float(width) * 0.5f), m_TapY(float(height) * 0.7f) {}
+
+    // Ends the run this many ticks after the death (the finish screen is up by then); -1 never.
+    int quitAfterDeath = 120;
+    // Once the game's score reaches this the bot stops tapping and the hazard ends the game, or with
+    // `quitAtStop` the bot ends the run there; -1 plays on.
+    int stopAtScore = -1;
+    bool quitAtStop = false;
+    // Called once per player-loop pass after the behaviours; returns whether the bot tapped.
+    bool Step()
+    {
+        ++m_Run.tick;
+        WatchSlowMotion();
+        if (!game::IngameUI::This || !game::GameState::This || !game::Generator::This)
+            return false;
+        game::IngameUI& ui = *game::IngameUI::This;
+        if (m_Run.deathTick >= 0)
+        {
+            if (quitAfterDeath >= 0 && !m_Run.quitPosted && m_Run.tick - m_Run.deathTick >= quitAfterDeath)
+            {
+                m_Run.quitPosted = true;
+                PostHostCommand(HostControl(kHostQuit));
+            }
+            return false;
+        }
+        if (!ui.started)
+            return TryStart(ui);
+        game::Avatar* avatar = game::Avatar::This.Get();
+        if (!avatar)
+            return false;
+        if (avatar->get_isDead())
+        {
+            m_Run.deathTick = m_Run.tick;
+            m_Run.score = game::Scores::get_current();
+            Log("playtest bot: died with score " + std::to_string(m_Run.score));
+            return false;
+        }
+        // The head-start offer: a tap closes it at once.
+        if (ui.waitForHeadStart)
+        {
+            if (ui.headStartDisableTime > 0.01f && m_Run.tick - m_LastTap > 10)
+                return Tap();
+            return false;
+        }
+        if (!game::IngameUI::get_isRunning())
+            return false;
+        if (stopAtScore >= 0 && game::Scores::get_current() >= stopAtScore)
+        {
+            if (quitAtStop && !m_Run.quitPosted)
+            {
+                m_Run.quitPosted = true;
+                m_Run.score = game::Scores::get_current();
+                Log("playtest bot: stopped with score " + std::to_string(m_Run.score));
+                PostHostCommand(HostControl(kHostQuit));
+            }
+            return false;
+        }
+        return MaybeJump(*avatar);
+    }
+
+    const BotRun& Run() const { return m_Run; }
+    BotRun& Run() { return m_Run; }
+
+private:
+    bool TryStart(game::IngameUI& ui)
+    {
+        if (!game::GameState::get_isInited() || !game::GameState::inMenu || game::Showroom::get_crafting() ||
+            !game::StartPlatform::This || !game::StartPlatform::get_hasDone())
+            return false;
+        if (ui.startTime < 0.0f || api::Time::get_time() < ui.startTime + 0.5f)
+            return false;
+        // A tap the menu takes for itself (a late selection) starts nothing: the bot tries again.
+        if (m_Run.tick - m_LastTap < 60)
+            return false;
+        m_Run.startTick = m_Run.tick;
+        return Tap();
+    }
+
+    bool Tap()
+    {
+        ScriptedCommand tap = HostControl(kHostTap);
+        tap.x = m_TapX;
+        tap.y = m_TapY;
+        PostHostCommand(tap);
+        m_LastTap = m_Run.tick;
+        return true;
+    }
+
+    // The pieces alive now, as the bot predicts them.
+    std::vector<PieceModel> Pieces() const
+    {
+        std::vector<PieceModel> pieces;
+        const float now = api::Time::get_time();
+        zx::Ref<game::Generator::Objects> generated = game::Generator::This->generated;
+        for (int32_t i = 0; i < generated->Count(); ++i)
+        {
+            zx::Ref<api::GameObject> instance = (*generated)[i];
+            if (!instance)
+                continue;
+            zx::Ref<zx::Array<zx::Ref<game::Move>>> moves = instance->GetComponentsInChildren<game::Move>();
+            for (int32_t m = 0; m < moves->GetLength(); ++m)
+                pieces.push_back(Model(*(*moves)[m], now));
+        }
+        return pieces;
+    }
+
+    static PieceModel Model(game::Move& move, float now)
+    {
+        zx::Ref<api::Transform> transform = move.get_transform();
+        const api::Vector3 position = transform->get_position();
+        const api::Vector3 scale = transform->get_lossyScale();
+        PieceModel model;
+        model.x = position.x;
+        model.y = position.y;
+        model.halfWidth = std::fabs(scale.x) * 0.5f;
+        model.halfHeight = std::fabs(scale.y) * 0.5f;
+        model.angle = transform->get_rotation().get_eulerAngles().z;
+        if (auto* linear = dynamic_cast<game::LinearMove*>(&move))
+        {
+            model.kind = PieceModel::Slide;
+            model.targetX = linear->targetPoint.x;
+            model.targetY = linear->targetPoint.y;
+            model.speed = linear->currentSpeed > 0 ? linear->currentSpeed : linear->speed;
+            model.rise = linear->moveUpDistance > 0 ? linear->moveUpDistance : 0;
+            model.riseSpeed = linear->upSpeed;
+            model.closed = linear->hasClosed;
+            model.startsIn = std::max(0.0f, linear->time - now);
+        }
+        else if (auto* angular = dynamic_cast<game::AngularMove*>(&move))
+        {
+            model.kind = PieceModel::Turn;
+            model.angle = angular->angles.z;
+            model.targetAngle = angular->targetAngle;
+            model.speed = angular->currentSpeed > 0 ? angular->currentSpeed : angular->speed;
+            model.startsIn = std::max(0.0f, angular->time - now);
+        }
+        return model;
+    }
+
+    // The quavel as the prediction moves it: its points' extent about the central point, and its take-off.
+    struct Body
+    {
+        float x = 0, y = 0;              // the central point
+        float below = 0.5f, above = 0.5f, halfWidth = 0.5f;
+        float takeOff = 12.0f;           // the whole body's upward speed after a jump
+        float drag = 0.0f;
+    };
+
+    static Body Measure(game::Avatar& avatar)
+    {
+        Body body;
+        game::QuavelMesh& mesh = *avatar.mesh;
+        const api::Vector3 centre = mesh.get_CentralPoint()->get_GameObject()->get_transform()->get_position();
+        body.x = centre.x;
+        body.y = centre.y;
+        float low = 0, high = 0, wide = 0, outer = 0;
+        for (zx::Ref<game::ReferencePoint> point : *mesh.get_ReferencePoints())
+        {
+            if (point->get_IsDummy() || point == mesh.get_CentralPoint())
+                continue;
+            const api::Vector3 at = point->get_GameObject()->get_transform()->get_position();
+            const float r = point->get_Radius();
+            low = std::min(low, at.y - r - centre.y);
+            high = std::max(high, at.y + r - centre.y);
+            wide = std::max(wide, std::fabs(at.x - centre.x) + r);
+            outer += mesh.m_Mass;
+        }
+        body.below = -low;
+        body.above = high;
+        body.halfWidth = wide;
+        // The jump gives the central point the strength; the springs share its momentum with the points.
+        body.takeOff = avatar.strength * mesh.m_CentralMass / (mesh.m_CentralMass + outer);
+        body.drag = mesh.m_Drag;
+        return body;
+    }
+
+    // Where a jump taken `wait` seconds from now ends: the height of the central point once landed on a
+    // piece, or -inf when a piece strikes the quavel first. `frame` is one frame of game time: the tap
+    // reaches the game a frame later.
+    static float Landing(std::vector<PieceModel> pieces, const Body& body, float wait, float frame)
+    {
+        const float dt = 0.02f, gravity = 20.0f;
+        float y = body.y, v = 0.0f;
+        bool jumped = false;
+        for (float t = 0.0f; t < 2.5f; t += dt)
+        {
+            for (PieceModel& piece : pieces)
+                piece.Step(dt);
+            const float before = y - body.below;
+            if (!jumped && t >= wait + frame)
+            {
+                jumped = true;
+                v = body.takeOff;
+            }
+            if (jumped)
+            {
+                v = (v - gravity * dt) * (1.0f - body.drag * dt);
+                y += v * dt;
+            }
+            const float bottom = y - body.below;
+            for (const PieceModel& piece : pieces)
+            {
+                // The soft body gives a little at its bottom: a graze of the slab it stands on is no strike.
+                if (!piece.Overlaps(body.x - body.halfWidth, body.x + body.halfWidth, bottom + 0.1f, y + body.above))
+                    continue;
+                const float top = piece.TopAt(body.x, body.halfWidth);
+                // Coming down onto a flat slab from above it is a landing; anything else strikes.
+                if (jumped && v < 0 && before >= top - 0.15f)
+                    return top + body.below;
+                return -1e9f;
+            }
+            // Back down on what it stood on: a wasted jump, not a landing higher up.
+            if (jumped && v < 0 && y <= body.y)
+                return body.y;
+        }
+        return -1e9f;
+    }
+
+    bool MaybeJump(game::Avatar& avatar)
+    {
+        // Grounded only: a tap in the air is buffered for a short window, which the prediction leaves out.
+        if (avatar.contactCnt == 0 || !avatar.hasContacts || m_Run.tick - m_LastTap < 12)
+        {
+            m_OkFrames = 0;
+            return false;
+        }
+        const Body body = Measure(avatar);
+        const std::vector<PieceModel> pieces = Pieces();
+        const float frame = api::Time::get_deltaTime() > 0 ? api::Time::get_deltaTime() : 1.0f / 60.0f;
+        auto rises = [&](int waitFrames) {
+            return Landing(pieces, body, float(waitFrames) * frame, frame) > body.y + 0.5f;
+        };
+        if (!rises(0))
+        {
+            m_OkFrames = 0;
+            return false;
+        }
+        // The first frame that allows it: the frames ahead that still do put the tap in the middle of them.
+        if (++m_OkFrames == 1)
+        {
+            int ahead = 0;
+            while (ahead < 90 && rises(ahead + 1))
+                ++ahead;
+            m_TapAfter = ahead / 2;
+        }
+        if (m_OkFrames - 1 < m_TapAfter)
+            return false;
+        m_OkFrames = 0;
+        ++m_Run.taps;
+        return Tap();
+    }
+
+    // Slow motion as the log shows it: the time scale and the music's low-pass filters each time they hold
+    // a new value for a frame.
+    void WatchSlowMotion()
+    {
+        const float scale = api::Time::get_timeScale();
+        std::vector<Object*> found;
+        Object::FindObjectsOfType(AudioLowPassFilter::GetClassIDStatic(), &found, false);
+        std::string filters;
+        for (Object* object : found)
+        {
+            auto* filter = static_cast<AudioLowPassFilter*>(object);
+            if (filter->GetGameObjectPtr() == nullptr)
+                continue;
+            filters += (filters.empty() ? "" : ", ") + std::to_string(int(std::lround(filter->GetCutoffFrequency()))) + " Hz";
+        }
+        const std::string state = "time scale " + Number(scale) + ", low-pass filters: " + (filters.empty() ? "none" : filters);
+        if (state == m_LastState && state != m_LoggedState && scale > 0.0f)
+        {
+            m_LoggedState = state;
+            if (scale < 1.0f)
+                m_Run.tookSlowmo = true;
+            m_Run.trace.push_back(state);
+            Log("playtest bot: " + state);
+        }
+        m_LastState = state;
+    }
+
+    static std::string Number(float value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", std::round(value * 1000.0f) / 1000.0f);
+        return text;
+    }
+
+    static void Log(const std::string& text) { printf_console("%s\n", text.c_str()); }
+
+    float m_TapX, m_TapY;
+    int m_LastTap = -1000;
+    int m_OkFrames = 0;
+    int m_TapAfter = 0;
+    std::string m_LastState, m_LoggedState;
+    BotRun m_Run;
+};
+} // namespace playtest
