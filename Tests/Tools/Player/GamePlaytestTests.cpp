@@ -24,6 +24,9 @@
 namespace gameplaytest
 {
 const int kWidth = 320, kHeight = 568;
+// The runs only scored draw at a quarter of the size in each direction: the world, its camera's view and the
+// bot's taps (fractions of the screen) are the same at the same aspect, and the frames cost a sixteenth.
+const int kSmallWidth = 80, kSmallHeight = 142;
 // Long enough for any game the bot plays; a run ends by the bot's quit after the death.
 const int kFrameBudget = 60 * 240;
 // The median the runs must reach, and where the bot stops playing.
@@ -139,19 +142,19 @@ protected:
     // One game from a fixed clock on a fresh home, its input written to `record` as a script.
     // With `quitAtStop` the run ends once the bot has reached the score it stops at, without a death.
     playtest::BotRun Play(const char* clock, const std::string& record, LogCapture& log, int& exitCode,
-                          int stopAtScore, bool quitAtStop)
+                          int stopAtScore, bool quitAtStop, int width = kWidth, int height = kHeight)
     {
         ForgetPreviousRun();
         game::ResetGameStatics();
         std::filesystem::remove_all(m_Home.Path());
         std::filesystem::create_directories(m_Home.Path());
-        playtest::PlaytestBot bot(kWidth, kHeight);
+        playtest::PlaytestBot bot(width, height);
         bot.stopAtScore = stopAtScore;
         bot.quitAtStop = quitAtStop;
         Bot() = &bot;
         log.Clear();
         exitCode = Run({"--data", m_GameData, "--frames", std::to_string(kFrameBudget), "--size",
-                        std::to_string(kWidth) + "x" + std::to_string(kHeight), "--clock", clock, "--record", record});
+                        std::to_string(width) + "x" + std::to_string(height), "--clock", clock, "--record", record});
         Bot() = nullptr;
         return bot.Run();
     }
@@ -197,7 +200,10 @@ TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysT
         int exitCode = -1;
         // Short runs: each ends once it is well past the mark; the first plays on to its death, so that
         // the game saves its score, and is the one replayed.
-        const playtest::BotRun run = Play(kClocks[i], record, log, exitCode, kEnoughScore, i > 0);
+        // The replayed run draws at the playtests' size, since its recorded taps are replayed there.
+        const playtest::BotRun run = i == 0 ? Play(kClocks[i], record, log, exitCode, kEnoughScore, false)
+                                            : Play(kClocks[i], record, log, exitCode, kEnoughScore, true, kSmallWidth,
+                                                   kSmallHeight);
         summary += std::string(kClocks[i]) + ": score " + std::to_string(run.score) + ", " + std::to_string(run.taps) +
                    " jumps, died at tick " + std::to_string(run.deathTick) + "\n";
         ASSERT_EQ(exitCode, 0) << kClocks[i] << "\n" << log.All();
