@@ -1,8 +1,8 @@
 """A coin raises the counter at once, but the save's clkt changes only at the death: on the playtest bot's taps a
 fresh home's run takes a coin and the counter leaves the menu's 0, and stays so up to the death and on the finish
 screen; the save written at the death holds the new count, while the write it replaced (the one after the first
-skin's crafting) still holds 0. The same taps played again on a fresh home and ended after the coin, before any
-death, leaves a save whose clkt is still 0 although the counter had risen."""
+skin's crafting) still holds 0. The same taps, played again on a fresh home and ended after the coin before any
+death, leave a save whose clkt is still 0 although the counter had risen."""
 import shutil
 
 from check_game import save_entries
