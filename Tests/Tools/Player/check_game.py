@@ -91,9 +91,10 @@ def write_controls(path, lines, shots, scratch):
         f.write("".join(line + "\n" for _, line in sorted(stamped, key=lambda item: item[0])))
 
 
-def save_entries(home):
-    """The save's entries by key, or None when there is no readable save."""
-    path = os.path.join(home, "Documents", "gameinfo.dat")
+def save_entries(home, name="gameinfo.dat"):
+    """The save's entries by key, or None when there is no readable save; `name` "gameinfo.dat.bak" reads the
+    copy the game's last write replaced."""
+    path = os.path.join(home, "Documents", name)
     if not os.path.exists(path):
         return None
     with open(path, "rb") as f:

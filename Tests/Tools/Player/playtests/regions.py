@@ -1,8 +1,8 @@
 """Helpers the playtests share: the test account's settings, and regions of a screenshot that need no reviewed
 picture: the banner strip along the bottom (in a capture with the shell's views, "screenshot PATH views"), the
-coin counter's label, the menu's "Tap to play" button, the share of a region whose pixels pass a colour test and
-the topmost row of such pixels; the values of the game's analytics events; and where the log's "locate NAME"
-found an object."""
+coin counter's label and its glyph, the menu's "Tap to play" button, the share of a region whose pixels pass a
+colour test and the topmost row of such pixels; the values of the game's analytics events; and where the log's
+"locate NAME" found an object."""
 import os
 import re
 
@@ -50,6 +50,21 @@ def counter_digits(rows):
         if low <= width <= high:
             return count
     return None
+
+
+def counter_glyph(rows):
+    """The coin counter's white label as a set of pixels relative to its top left corner: the same count gives
+    the same set (within a pixel or two of the sky showing through its edges), another count a set that
+    differs in tens of pixels."""
+    found = [(x, y) for y in range(8, 50) for x in range(105, 215) if min(rows[y][x]) > 245]
+    if not found:
+        return frozenset()
+    left, top = min(x for x, _ in found), min(y for _, y in found)
+    return frozenset((x - left, y - top) for x, y in found)
+
+
+def same_count(glyph, other):
+    return len(glyph ^ other) <= 6
 
 
 def tap_to_play_shows(rows):
