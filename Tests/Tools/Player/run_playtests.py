@@ -144,9 +144,9 @@ class Run:
 
 
 def load_check(name):
-    spec = importlib.util.spec_from_file_location("playtest_" + name, os.path.join(CHECKS, name + ".py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    located = importlib.util.spec_from_file_location("playtest_" + name, os.path.join(CHECKS, name + ".py"))
+    module = importlib.util.module_from_spec(located)
+    located.loader.exec_module(module)
     return module
 
 
