@@ -190,6 +190,11 @@ int SavedHighscore(const std::string& home)
 
 TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysToTheSameScore)
 {
+#ifdef VELTO_SANITIZER_BUILD
+    // Twenty games take ten times as long under a sanitizer; the replayed script still plays in the
+    // playtests there, and the slow-motion run below covers the bot.
+    GTEST_SKIP() << "the bot's twenty games run in the default build";
+#endif
     LogCapture log;
     const std::string out = OutputFolder();
     std::vector<int> scores;

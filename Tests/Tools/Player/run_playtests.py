@@ -41,8 +41,9 @@ sys.path.insert(0, CHECKS)  # the checks' shared helpers
 CLOCK = "2026-03-02T10:00:00"
 POOL = 4
 DEFAULT_FRAMES = 900
-# Far beyond any playtest's launch (a few seconds each, on virtual time).
-LAUNCH_TIMEOUT = 120
+# Far beyond any playtest's launch (a few seconds each, on virtual time); sanitized players, several times
+# slower, are given more through VELTO_PLAYTEST_LAUNCH_TIMEOUT.
+LAUNCH_TIMEOUT = int(os.environ.get("VELTO_PLAYTEST_LAUNCH_TIMEOUT", "120"))
 
 
 def player_command(velto_player, data, home, script, frames, args):
