@@ -198,6 +198,8 @@ TEST_F(MaterialTest, TheDefaultMaterialsOfAnEarlierRegistryNeverNameItsLaterObje
     Object::FindObjectsOfType(kObjectClassID, &all, false);
     for (Object* object : all)
         DestroySingleObject(object);
+    // The error shader's runtime shader is the default one, which its shader object does not own.
+    Shader::UnloadDefaultTintforgeShader();
     StopRegistry();
     StartRegistry({});
     Shader::SetDefaultShaderForTests(MakeShader(kLitShaderText));
