@@ -200,20 +200,7 @@ Mesh* SkinMesh(DataFileBuilder& builder, const SkinRecipe& recipe, int index)
 // A flat square of side 1 facing up, for the blob shadow and the record marker.
 Mesh* FlatQuadMesh(DataFileBuilder& builder)
 {
-    Mesh* mesh = recipe::Make<Mesh>("Flat Quad");
-    const Vector3f vertices[] = {Vector3f(-0.5f, 0, -0.5f), Vector3f(0.5f, 0, -0.5f), Vector3f(-0.5f, 0, 0.5f),
-                                 Vector3f(0.5f, 0, 0.5f)};
-    const Vector3f normals[] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
-    const Vector2f uvs[] = {Vector2f(0, 0), Vector2f(1, 0), Vector2f(0, 1), Vector2f(1, 1)};
-    const uint32_t indices[] = {0, 2, 1, 1, 2, 3};
-    mesh->SetVertices(vertices, 4);
-    mesh->SetNormals(normals, 4);
-    mesh->SetUv(0, uvs, 4);
-    mesh->SetSubMeshCount(1);
-    mesh->SetIndicesComplex(indices, 6, 0, kPrimitiveTriangles, 0);
-    mesh->RecalculateBounds();
-    builder.AddObject(kShared, *mesh);
-    return mesh;
+    return gr::SceneryStripMesh(builder, "Flat Quad", 1.0f, 1.0f);
 }
 
 // A clip list of a script field: the clips that could be made (a missing one is logged where it is made).
