@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Platform/iOS/InfoDictionary.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
@@ -200,6 +202,22 @@ bool WriteSampleBundleInfo(const std::string& dataFolder)
     return true;
 }
 
+// The game's store listing beside the Data folder: its one product, the no-ads purchase, as the store
+// stand-in's catalogue reads it.
+bool WriteGameStoreListing(const std::string& dataFolder)
+{
+    const std::string path = BundleOf(dataFolder) + "/" + kVeltoStoreListingName;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << "{\"products\": [{\"identifier\": \"plinkwell.removeads\", \"title\": \"No ads\", "
+            "\"description\": \"No more ads\", \"price\": \"0.99\", \"currencyCode\": \"USD\"}]}\n";
+    if (!file)
+    {
+        std::fprintf(stderr, "velto-data: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 // The cross-promotion's resource images beside the Data folder: the confirm mark (a green disc), the close
 // button (a dark disc crossed in white) and the web toolbar's back and forward arrows (grey triangles).
 bool WriteCrossPromotionImages(const std::string& dataFolder)
@@ -270,7 +288,7 @@ int RunCommand(int argc, char** argv)
         return LoadGameSettingsFile(argv[4]) && BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0
                                                                                                              : 1;
     if (argc == 3 && std::strcmp(argv[1], "game") == 0)
-        return BuildGameFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0 : 1;
+        return BuildGameFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) && WriteGameStoreListing(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
         return BuildKitTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)
