@@ -176,15 +176,20 @@ TEST_F(IngameUITest, TheRestartPreloadsTheInterstitialAroundTheOneShown)
     };
     // 4 = endsToShowAd: one was just shown, a new one loads whatever is under way; 1: the next death
     // shows one, loaded only when none is loading.
+    // Without the account's identifiers (a build without them) nothing is ever loaded, and so never shown.
     const Case cases[] = {{4, true, true}, {1, true, false}, {1, false, true}, {2, false, false}};
-    for (const Case& c : cases)
-    {
-        GameState::This->currentEndToShowAd = c.endsLeft;
-        game::Ads::adMobInterstitialLoading = c.loading;
-        const void* before = game::Ads::adMobInterstitial.GetObject();
-        m_Screen->OnRestart();
-        EXPECT_EQ(c.loads, game::Ads::adMobInterstitial.GetObject() != before) << c.endsLeft << (c.loading ? " loading" : "");
-    }
+    for (const bool identified : {true, false})
+        for (const Case& c : cases)
+        {
+            game::Ads::facebookBannerId = zx::Str("");
+            game::Ads::adMobInterstitialId = zx::Str(identified ? "plugin-interstitial-id" : "");
+            GameState::This->currentEndToShowAd = c.endsLeft;
+            game::Ads::adMobInterstitialLoading = c.loading;
+            const void* before = game::Ads::adMobInterstitial.GetObject();
+            m_Screen->OnRestart();
+            EXPECT_EQ(c.loads && identified, game::Ads::adMobInterstitial.GetObject() != before)
+                << c.endsLeft << (c.loading ? " loading" : "") << (identified ? "" : " without identifiers");
+        }
 }
 
 TEST_F(IngameUITest, ARestartedSceneStartsWithoutATap)
