@@ -350,6 +350,7 @@ TEST_F(GameStateTest, AKillAtAnyStepOfASaveLeavesTheOldOrTheNewTable)
             ASSERT_GE(child, 0);
             if (child == 0)
             {
+                alarm(60); // a child stuck on a lock another thread held at the fork fails instead of hanging
                 game::GameInfo::SetSaveStepHook([at](Step step, const std::string&) {
                     if (step == at)
                         std::raise(SIGKILL);
