@@ -775,7 +775,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
     const std::string wordsFile = "level" + std::to_string(kKitWordsLevel - 1);
     DescribeKitControlsLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, atlasMaterial.atlas,
                              controlsFile.c_str());
-    DescribeKitTweensLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, tweensFile.c_str());
+    DescribeKitTweensLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, atlasMaterial.atlas,
+                           tweensFile.c_str());
     DescribeKitWordsLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, textMaterial.textMaterial,
                           wordsFile.c_str());
     ListKitControlsLevel("Assets/KitTests.scene");
