@@ -13,6 +13,8 @@ lines and the screenshots (against reviewed pictures) show each control working:
 - words (level 12): a click on the language button relabels the greeting in French, the next in English;
   the typewriter finishes its line; a line typed into the field and submitted joins the chat list; a
   finger held on the tip button shows the tooltip at the finger (in the reviewed picture).
+- camera (level 13): a drag on the map moves the draggable camera so the map follows the finger; a long drag
+  past the map's edge springs back to hold the edge at the screen's.
 The controls level's bad entries (a sprite naming a missing atlas entry, a callback naming a missing method)
 each log one error naming them, and the rest of the level works.
 Usage: check_kit_controls.py VELTO_DATA VELTO_PLAYER SCRATCH REVIEWED_DIR [--update]"""
@@ -27,7 +29,7 @@ from png_pictures import read_png  # noqa: E402
 from player_shots import build_data  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
-CONTROLS, TWEENS, WORDS = 10, 11, 12
+CONTROLS, TWEENS, WORDS, CAMERA = 10, 11, 12, 13
 TOLERANCE = 3
 # The share of a picture's pixels that may differ by more than the tolerance (text edges).
 SHARE = 0.003
@@ -246,6 +248,38 @@ def check_words(r):
             r.problems.append("the typewriter's line spans %s while typing and %s once finished" % (part, whole))
 
 
+def located(log, path):
+    """The screen points `locate PATH` logged, in order."""
+    return [(int(m.group(1)), int(m.group(2))) for m in re.finditer(r"locate '%s' at (-?\d+) (-?\d+)" % re.escape(path), log)]
+
+
+def check_camera(r):
+    marker = "Map Root/Map/Marker"
+    lines, tick = drag(10, (400, 300), (280, 250), steps=6)
+    lines = ["5 locate " + marker] + lines + ["%d locate %s" % (tick + 40, marker)]
+    # A long drag to the right, past the map's left edge: the camera springs back inside the map's bounds.
+    long_lines, tick = drag(tick + 50, (100, 200), (600, 200), steps=20)
+    lines += long_lines + ["%d locate %s" % (tick + 60, marker), "%d screenshot %s" % (tick + 61, r.shot("camera-held.png"))]
+    log = r.launch("camera", CAMERA, lines, tick + 64)
+    points = located(log, marker)
+    if len(points) != 3:
+        r.problems.append("the camera level locates the marker at %s, expected three places" % points)
+        return
+    (x0, y0), (x1, y1), (x2, y2) = points
+    if (x0, y0) != (370, 240):
+        r.problems.append("the marker starts at %s, expected the map's middle tile at (370, 240)" % ((x0, y0),))
+    # The finger went 120 pixels left and 50 up; the map follows it, momentum carrying it a little further.
+    if not (100 <= x0 - x1 <= 200 and 40 <= y0 - y1 <= 100):
+        r.problems.append("after the drag the marker is at %s, expected it carried left and up with the finger" % ((x1, y1),))
+    # Held at the map's left edge: the map's left side on the screen's, the marker 550 pixels in.
+    if x2 != 550 or y2 != y1:
+        r.problems.append("after the long drag the marker is at %s, expected (550, %d) with the map's edge at the "
+                          "screen's" % ((x2, y2), y1))
+    r.compare("camera-held.png")
+    if errors_logged(log) != 0:
+        r.problems.append("the camera level logs errors:\n" + log[-3000:])
+
+
 def main():
     velto_data, velto_player, scratch, reviewed = (os.path.abspath(a) for a in sys.argv[1:5])
     update = "--update" in sys.argv[5:]
@@ -254,10 +288,11 @@ def main():
     check_controls(r)
     check_tweens(r)
     check_words(r)
+    check_camera(r)
     if r.problems:
         sys.exit("\n".join(r.problems))
-    print("kit controls: sliders, scroll bar, saved toggles, eleven tweens, trigger, language switch, typewriter "
-          "and chat work as played")
+    print("kit controls: sliders, scroll bar, saved toggles, eleven tweens, trigger, language switch, typewriter, "
+          "chat, tooltip and draggable camera work as played")
 
 
 if __name__ == "__main__":
