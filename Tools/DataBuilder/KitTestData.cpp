@@ -24,6 +24,7 @@
 #include "Tools/DataBuilder/KitButtonData.h"
 #include "Tools/DataBuilder/KitTriggerData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
+#include "Tools/DataBuilder/KitCameraData.h"
 #include "Tools/DataBuilder/KitControlsData.h"
 #include "Tools/DataBuilder/KitDragData.h"
 #include "Tools/DataBuilder/KitFormData.h"
@@ -773,14 +774,18 @@ void DescribeKitTestData(DataFileBuilder& builder)
     const std::string controlsFile = "level" + std::to_string(kKitControlsLevel - 1);
     const std::string tweensFile = "level" + std::to_string(kKitTweensLevel - 1);
     const std::string wordsFile = "level" + std::to_string(kKitWordsLevel - 1);
+    const std::string cameraFile = "level" + std::to_string(kKitCameraLevel - 1);
     DescribeKitControlsLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, atlasMaterial.atlas,
                              controlsFile.c_str());
-    DescribeKitTweensLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, tweensFile.c_str());
+    DescribeKitTweensLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, atlasMaterial.atlas,
+                           tweensFile.c_str());
     DescribeKitWordsLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, textMaterial.textMaterial,
                           wordsFile.c_str());
+    DescribeKitCameraLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, cameraFile.c_str());
     ListKitControlsLevel("Assets/KitTests.scene");
     ListKitTweensLevel("Assets/KitTests.scene");
     ListKitWordsLevel("Assets/KitTests.scene");
+    ListKitCameraLevel("Assets/KitTests.scene");
 }
 
 bool BuildKitTestFolder(const std::string& folder)
