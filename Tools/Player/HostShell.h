@@ -32,6 +32,8 @@ public:
     void GfxInited() override;
     void PresentContext(const VeltoFrameStats&) override;
     void FramerateChange(int framesPerSecond) override;
+    // The enabled orientations changed: the display re-evaluates the interface orientation.
+    void NotifyAutoOrientationChange() override { m_Display.ReevaluateOrientation(); }
     void ExitProcess(int code) override { RecordExit(code); }
     const char* const* GetFontDirs() override { return VeltoFontDirs(); }
     // SDL's game controllers (windowed runs only) as the extended gamepad, reported as joysticks.
