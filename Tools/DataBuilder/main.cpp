@@ -33,6 +33,7 @@
 #include "Tools/DataBuilder/UILayoutData.h"
 #include "Tools/DataBuilder/UIScrollData.h"
 #include "Tools/DataBuilder/UITestData.h"
+#include "Tools/DataBuilder/UIPhysicalSizeData.h"
 #include "Tools/DataBuilder/UITogglesData.h"
 #include "Tools/DataBuilder/WebStreamContainer.h"
 
@@ -90,6 +91,8 @@ void PrintHelp()
                 "               scroll bar above a slider)\n"
                 "               and the UI input field level into OUT/input/Data (a name field, its\n"
                 "               placeholder and an echo label)\n"
+                "               and the UI physical-size level into OUT/physical/Data (a canvas kept at a\n"
+                "               physical size, a square of one inch)\n"
                 "  animation OUT\n"
                 "               write a Data folder whose level holds a cube with a legacy animation that\n"
                 "               plays a looping spin clip; the player reads no clip classes, so it skips the\n"
@@ -302,7 +305,8 @@ int RunCommand(int argc, char** argv)
                        BuildUICanvasFolder(std::string(argv[2]) + "/canvas/Data") &&
                        BuildUITogglesFolder(std::string(argv[2]) + "/toggles/Data") &&
                        BuildUIScrollFolder(std::string(argv[2]) + "/scroll/Data") &&
-                       BuildUIInputFolder(std::string(argv[2]) + "/input/Data")
+                       BuildUIInputFolder(std::string(argv[2]) + "/input/Data") &&
+                       BuildUIPhysicalSizeFolder(std::string(argv[2]) + "/physical/Data")
                    ? 0
                    : 1;
     if (argc == 3 && std::strcmp(argv[1], "animation") == 0)

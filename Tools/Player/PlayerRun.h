@@ -83,6 +83,8 @@ private:
 
     // The device's accelerometer reading, turned to the interface orientation by the accelerometer.
     void Accelerate(float x, float y, float z);
+    // A gyro, location or heading command: the device's reading, or a report to the location delegate.
+    void FeedSensor(const ScriptedCommand& scripted);
 
     // Where the named active game object is on the screen: its position through the enabled on-screen
     // camera of the highest depth that draws its layer, in view pixels from the top left. Null when it is

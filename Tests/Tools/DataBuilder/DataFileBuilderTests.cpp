@@ -428,7 +428,9 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
                                         "Assets/Navigation.scene", "Assets/NavigationLinks.scene",
                                         "Assets/SoftBody2D.scene", "Assets/SoftBody.scene",
                                         "Assets/Shadows.scene", "Assets/TerrainDrop.scene", "Assets/Lit.scene",
-                                        "Assets/LitPrePass.scene"}),
+                                        "Assets/LitPrePass.scene", "Assets/Occlusion.scene",
+                                        "Assets/OcclusionOff.scene", "Assets/OcclusionClosed.scene",
+                                        "Assets/OcclusionDamaged.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));
