@@ -140,7 +140,7 @@ TEST_F(KitButtonLevelTest, AMissingSpriteAndAMissingCallbackTargetAreEachNamedOn
         << cap.All();
     ASSERT_GT(m_PassesInLevel, 1) << "the level did not load\n" << cap.All();
     EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
-    EXPECT_EQ(1u, cap.CountContaining("has no sprite named No Such Sprite")) << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("has no sprite No Such Sprite")) << cap.All();
     EXPECT_EQ(1u, cap.CountContaining("The callback 'OnPlay' has no target")) << cap.All();
     EXPECT_EQ(0u, cap.CountContaining(": OnPlay (")) << cap.All();
     // The label took its text and the tap beside the button reached the play field.

@@ -24,12 +24,15 @@
 #include "Tools/DataBuilder/KitButtonData.h"
 #include "Tools/DataBuilder/KitTriggerData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
+#include "Tools/DataBuilder/KitControlsData.h"
 #include "Tools/DataBuilder/KitDragData.h"
 #include "Tools/DataBuilder/KitFormData.h"
 #include "Tools/DataBuilder/KitLayoutData.h"
 #include "Tools/DataBuilder/KitListData.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/KitTweenData.h"
+#include "Tools/DataBuilder/KitTweensData.h"
+#include "Tools/DataBuilder/KitWordsData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -779,6 +782,18 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeKitDragLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, dragFile.c_str());
     ListKitFormLevel("Assets/KitTests.scene");
     ListKitDragLevel("Assets/KitTests.scene");
+    // The live controls, tweens and words levels.
+    const std::string controlsFile = "level" + std::to_string(kKitControlsLevel - 1);
+    const std::string tweensFile = "level" + std::to_string(kKitTweensLevel - 1);
+    const std::string wordsFile = "level" + std::to_string(kKitWordsLevel - 1);
+    DescribeKitControlsLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, atlasMaterial.atlas,
+                             controlsFile.c_str());
+    DescribeKitTweensLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, tweensFile.c_str());
+    DescribeKitWordsLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, textMaterial.textMaterial,
+                          wordsFile.c_str());
+    ListKitControlsLevel("Assets/KitTests.scene");
+    ListKitTweensLevel("Assets/KitTests.scene");
+    ListKitWordsLevel("Assets/KitTests.scene");
 }
 
 bool BuildKitTestFolder(const std::string& folder)

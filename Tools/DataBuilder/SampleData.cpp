@@ -60,6 +60,7 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/LitSampleData.h"
+#include "Tools/DataBuilder/OcclusionSampleData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Shader.h"
@@ -619,7 +620,9 @@ void DescribeSampleData(DataFileBuilder& builder)
                              {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
                               "Assets/Navigation.scene", "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene",
                               "Assets/SoftBody.scene", "Assets/Shadows.scene", "Assets/TerrainDrop.scene",
-                              "Assets/Lit.scene", "Assets/LitPrePass.scene"});
+                              "Assets/Lit.scene", "Assets/LitPrePass.scene", "Assets/Occlusion.scene",
+                              "Assets/OcclusionOff.scene", "Assets/OcclusionClosed.scene",
+                              "Assets/OcclusionDamaged.scene"});
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})
@@ -721,6 +724,12 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The tenth and eleventh levels: the lit level, drawn forward and through the light pre-pass.
     DescribeLitSampleLevel(builder, "level8", false);
     DescribeLitSampleLevel(builder, "level9", true);
+    // The twelfth to fifteenth levels: the occlusion level with occlusion on, with the camera's occlusion
+    // off, with its portal closed and with its occlusion data damaged.
+    DescribeOcclusionSampleLevel(builder, "level10", kOcclusionSampleOn);
+    DescribeOcclusionSampleLevel(builder, "level11", kOcclusionSampleCameraOff);
+    DescribeOcclusionSampleLevel(builder, "level12", kOcclusionSamplePortalClosed);
+    DescribeOcclusionSampleLevel(builder, "level13", kOcclusionSampleDamaged);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

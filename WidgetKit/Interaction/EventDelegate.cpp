@@ -67,7 +67,7 @@ zx::Method* FindDelegateMethod(zx::Class* klass, const std::string& name)
 
 [[noreturn]] void RethrowDelegateError(zx::Object* error)
 {
-    zx::Throw(zx::Ref<zx::Exception>(dynamic_cast<zx::Exception*>(error)));
+    zx::Throw(zx::Ref<zx::Exception>(zx::DynamicAs<zx::Exception>(error)));
 }
 
 std::string DelegateTypeText(const zx::Class* klass, bool byRef)
@@ -409,7 +409,7 @@ bool EventDelegate::Execute()
 
 void EventDelegate::LogArgumentError(zx::Object* error)
 {
-    auto* exception = dynamic_cast<zx::Exception*>(error);
+    auto* exception = zx::DynamicAs<zx::Exception>(error);
     std::string text = "Error calling ";
     if (!mTarget)
         text += mMethod->name;

@@ -281,12 +281,12 @@ void UISprite::OnFill(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterLis
         mSprite = mAtlas->GetSprite(mSpriteName);
     if (mSprite.IsNull())
     {
-        // A name the atlas lacks (an entry renamed or removed since the widget was stored) is said once.
+        // A name the atlas lacks (stored data naming a removed entry) is said once; the widget draws nothing.
         if (mAtlas && !SpriteTextEmpty(mSpriteName) && !mReportedBadEntry)
         {
             api::Debug::LogError(zx::Str("UISprite " + zx::ToUtf8(get_name()) + ": the atlas " +
-                                         zx::ToUtf8(mAtlas->get_name()) + " has no sprite named " +
-                                         zx::ToUtf8(mSpriteName) + "; it is not drawn"),
+                                         zx::ToUtf8(mAtlas->get_name()) + " has no sprite " + zx::ToUtf8(mSpriteName) +
+                                         "; it is not drawn"),
                                  zx::Ref<api::Object>(this));
             mReportedBadEntry = true;
         }

@@ -90,7 +90,7 @@ template <class I> bool ClassImplements(zx::Object* object)
     auto found = s_Answers.find(klass);
     if (found != s_Answers.end())
         return found->second;
-    const bool implements = dynamic_cast<I*>(object) != nullptr;
+    const bool implements = zx::DynamicAs<I>(object) != nullptr;
     s_Answers.emplace(klass, implements);
     return implements;
 }
