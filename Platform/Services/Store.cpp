@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "Platform/Services/JsonStore.h"
@@ -180,6 +181,9 @@ bool Store::AppendReceipt(StoreTransaction& transaction)
     if (!list.is_array())
         list = json::array();
     int64_t next = std::max(kFirstTransaction, JsonField<int64_t>(file, "nextTransaction", kFirstTransaction));
+    // A counter at the end of its range (a damaged file) starts again rather than overflow.
+    if (next == std::numeric_limits<int64_t>::max())
+        next = kFirstTransaction;
     transaction.transactionIdentifier = std::to_string(next);
     transaction.date = Now();
     list.push_back({{"product", transaction.productIdentifier},

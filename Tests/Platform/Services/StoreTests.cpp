@@ -203,6 +203,30 @@ TEST_F(StoreTest, DamagedFilesAreLoggedAndReadAsEmpty)
     std::ofstream(m_Folder / "Store" / "catalogue.json", std::ios::trunc) << "[1, 2";
     EXPECT_EQ(kStoreErrorProductNotAvailable, Buy("game.coins").errorCode);
 }
+
+// A receipts file whose counter is at the end of its range, or out of it, or not a whole number: the next
+// receipt takes the first number again (or the number cut to a whole one) and the file stays readable.
+TEST_F(StoreTest, AReceiptCounterAtOrPastItsEndStartsAgain)
+{
+    const struct
+    {
+        const char* counter;
+        const char* transaction;
+    } cases[] = {
+        {"9223372036854775807", "1000000001"},
+        {"18446744073709551615", "1000000001"},
+        {"1e300", "1000000001"},
+        {"1000000005.5", "1000000005"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.counter);
+        std::ofstream(m_Folder / "Store" / "receipts.json", std::ios::trunc)
+            << "{\"receipts\": [], \"nextTransaction\": " << c.counter << "}";
+        EXPECT_EQ(c.transaction, Buy("game.coins").transactionIdentifier);
+        EXPECT_EQ(1u, store().GetReceipts().size());
+    }
+}
 TEST_F(StoreTest, AProductSheetLoadsOrFailsAsScriptedOnALaterTurn)
 {
     std::vector<bool> loads;
