@@ -143,7 +143,9 @@ void DescribeKitTapLevel(DataFileBuilder& builder, PreloadData& preload, const c
     camera->SetOrthographicSize(1.0f);
     camera->SetNear(-10.0f);
     camera->SetFar(10.0f);
-    AddKitBehaviour<kit::UICamera>(builder, *cameraTransform, *cameraScript, level);
+    // With the kit's debug overlay on: the path of the object under the finger shows at the top left.
+    if (auto* events = AddKitBehaviour<kit::UICamera>(builder, *cameraTransform, *cameraScript, level))
+        events->debug = true;
 
     Transform* panel = recipe::AddGameObject(builder, level, "Tap Panel", root);
     AddKitBehaviour<kit::UIPanel>(builder, *panel, *panelScript, level);
@@ -194,13 +196,15 @@ struct KitScripts
 
 // An interface root with its orthographic camera (size 1, black background) in `level`.
 Transform* AddKitRootAndCamera(DataFileBuilder& builder, const KitScripts& scripts, const char* level,
-                               const char* rootName, kit::UIRoot** settings = nullptr)
+                               const char* rootName, kit::UIRoot** settings = nullptr, Transform** camera = nullptr)
 {
     Transform* root = recipe::AddGameObject(builder, level, rootName, nullptr);
     kit::UIRoot* rootSettings = AddKitBehaviour<kit::UIRoot>(builder, *root, *scripts.root, level);
     if (settings)
         *settings = rootSettings;
-    AddKitScreenCamera(builder, level, *root);
+    Transform* cameraTransform = AddKitScreenCamera(builder, level, *root);
+    if (camera)
+        *camera = cameraTransform;
     return root;
 }
 
@@ -543,11 +547,13 @@ void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts,
 
 // The corner level: a background stretched over the camera's view and a button pinned to the top-right corner
 // of a non-clipping panel, under a root constrained to a height of 720.
-void DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level, kit::UIAtlas* atlas,
-                            Sprite* sprite, Texture2D* texture)
+// Returns the level's camera.
+Transform* DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level,
+                                  kit::UIAtlas* atlas, Sprite* sprite, Texture2D* texture)
 {
     kit::UIRoot* settings = nullptr;
-    Transform* root = AddKitRootAndCamera(builder, scripts, level, "Corner Root", &settings);
+    Transform* camera = nullptr;
+    Transform* root = AddKitRootAndCamera(builder, scripts, level, "Corner Root", &settings, &camera);
     if (settings)
         settings->scalingStyle = kit::UIRoot::Scaling::Constrained;
     Transform& panel = AddKitPanel(builder, scripts, level, *root, "Corner Panel", Vector3f(0, 0, 0), 0);
@@ -565,6 +571,7 @@ void DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts,
         a->pixelOffset = api::Vector2(-kKitCornerInsetX, -kKitCornerInsetY);
     }
     DescribeKitStoredParts(builder, scripts, level, atlas, sprite, texture);
+    return camera;
 }
 
 // Level 1: what panels draw. Numbers here are those check_kit_levels.py composes its picture from.
@@ -731,8 +738,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeKitPanelsLevel(builder, scripts, panelsFile.c_str());
     const KitAtlasMaterial atlasMaterial = DescribeKitSpritesLevel(builder, scripts, spritesFile.c_str());
     const std::string cornerFile = "level" + std::to_string(kKitCornerLevel - 1);
-    DescribeKitCornerLevel(builder, scripts, cornerFile.c_str(), atlasMaterial.atlas, atlasMaterial.sprite,
-                           atlasMaterial.texture);
+    Transform* cornerCamera = DescribeKitCornerLevel(builder, scripts, cornerFile.c_str(), atlasMaterial.atlas,
+                                                     atlasMaterial.sprite, atlasMaterial.texture);
     // Last, so the objects above keep their places in the files.
     Shader* kitDefault = DescribeKitShaders(builder, "sharedassets0.assets");
     // The texture after the shader: a material keeps the properties its shader names.
@@ -745,6 +752,12 @@ void DescribeKitTestData(DataFileBuilder& builder)
         atlasMaterial.storedSprite2D->mShader = kitShader;
     const std::string tapFile = "level" + std::to_string(kKitTapLevel - 1);
     DescribeKitTapLevel(builder, *preload, tapFile.c_str());
+    // The corner level's camera is a UI camera too, whose screen-size watch re-anchors the button and re-stretches
+    // the background after the device turns. Added here, after its level's other objects, on the tap level's script.
+    if (cornerCamera)
+        AddKitBehaviour<kit::UICamera>(builder, *cornerCamera,
+                                       *PreloadedScript(builder, *preload, "UICamera", zx::kFirstpassImageName, 0),
+                                       cornerFile.c_str());
 
     KitTextScripts textScripts;
     textScripts.root = scripts.root;
