@@ -115,15 +115,17 @@ void EventDelegate::Parameter::Ctor(zx::Ref<zx::Object> fixedValue)
 
 zx::Ref<zx::Object> EventDelegate::Parameter::ValueForCopy()
 {
-    if (mValue.IsNull() && cached && !propInfo && fieldInfo)
-        return ReadFieldInto(fieldInfo, obj.GetObject(), mScratch);
+    if (mValue.IsNull())
+    {
+        LookUpMember();
+        if (!propInfo && fieldInfo)
+            return ReadFieldInto(fieldInfo, obj.GetObject(), mScratch);
+    }
     return get_value();
 }
 
-zx::Ref<zx::Object> EventDelegate::Parameter::get_value()
+void EventDelegate::Parameter::LookUpMember()
 {
-    if (!mValue.IsNull())
-        return mValue;
     if (!cached)
     {
         cached = true;
@@ -139,6 +141,13 @@ zx::Ref<zx::Object> EventDelegate::Parameter::get_value()
                 fieldInfo = FindPublicField(klass, name);
         }
     }
+}
+
+zx::Ref<zx::Object> EventDelegate::Parameter::get_value()
+{
+    if (!mValue.IsNull())
+        return mValue;
+    LookUpMember();
     if (propInfo)
     {
         ZentrixException* error = nullptr;

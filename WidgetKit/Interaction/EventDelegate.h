@@ -35,6 +35,8 @@ public:
         // get_value for an argument passed on by copy: a value field's value comes in a box the parameter
         // keeps and fills again at each call, so a stored call boxes nothing per frame.
         zx::Ref<zx::Object> ValueForCopy();
+        // Finds the named property or field of `obj` the first time.
+        void LookUpMember();
         void set_value(zx::Ref<zx::Object> v) { mValue = v; }
         // The fixed value's class, else `obj`'s class, else the void class.
         zx::Class* get_type();
