@@ -6,10 +6,12 @@
 
 #include <SDL2/SDL.h>
 
+#include "Classes/App/VeltoAppController.h"
 #include "Classes/Sensors/Accelerometer.h"
 #include "Classes/Sensors/GameControllerMapping.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Tools/Player/ShellDisplay.h"
 
