@@ -222,7 +222,13 @@ void GameCenter::ReportAchievement(const GCAchievement& achievement, std::functi
     if (!failed)
     {
         json store = ReadStore(StorePath("achievements.json"));
-        json& entry = store[m_LocalPlayer.playerID][achievement.identifier];
+        // A player's list or an entry of another kind (a damaged store) is replaced, never indexed.
+        json& mine = store[m_LocalPlayer.playerID];
+        if (!mine.is_object())
+            mine = json::object();
+        json& entry = mine[achievement.identifier];
+        if (!entry.is_object())
+            entry = json::object();
         // The service keeps the highest progress reported.
         const double kept = Field<double>(entry, "percent", 0.0);
         entry["percent"] = std::max(kept, std::clamp(achievement.percentComplete, 0.0, 100.0));

@@ -83,6 +83,8 @@ private:
 
     // The device's accelerometer reading, turned to the interface orientation by the accelerometer.
     void Accelerate(float x, float y, float z);
+    // A gyro, location or heading command: the device's reading, or a report to the location delegate.
+    void FeedSensor(const ScriptedCommand& scripted);
 
     // Where the named active game object is on the screen, in view pixels from the top left, by its own
     // system's screen rectangle (`through` names it): a rect transform's centre through its canvas, a kit
