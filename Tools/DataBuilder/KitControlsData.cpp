@@ -268,9 +268,14 @@ void DescribeKitControlsLevel(DataFileBuilder& builder, PreloadData& preload, Mo
 
     // A toggle whose state is saved, and a group of two whose choice is saved under their parent.
     Transform* soundObject = nullptr;
-    if (AddControlToggle(builder, s, level, *panel, kKitSoundToggleName, kKitSoundToggleX, 0, true, *probe, &soundObject))
+    if (kit::UIToggle* sound =
+            AddControlToggle(builder, s, level, *panel, kKitSoundToggleName, kKitSoundToggleX, 0, true, *probe, &soundObject))
+    {
         if (auto* saved = AddControl<kit::UISavedOption>(builder, level, *soundObject, *s.saved))
             saved->keyName = zx::Str(kKitSoundSavedAs);
+        // A second entry naming a method the probe lacks: its error names it, the first entry goes on working.
+        AddStoredCallback(sound->onChange, *probe, kKitMissingMethod);
+    }
     Transform* difficulty = AddControlPlaced(builder, level, *panel, kKitDifficultyName, 0, 0);
     AddControlToggle(builder, s, level, *difficulty, kKitEasyName, kKitEasyX, 1, true, *probe);
     AddControlToggle(builder, s, level, *difficulty, kKitHardName, kKitHardX, 1, false, *probe);

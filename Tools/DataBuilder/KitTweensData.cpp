@@ -31,7 +31,10 @@
 #include "WidgetKit/Tweens/TransformTweens.h"
 #include "WidgetKit/Tweens/ValueTweens.h"
 #include "WidgetKit/Widgets/UIPanel.h"
+#include "WidgetKit/Widgets/UIAtlas.h"
 #include "WidgetKit/Widgets/UIRoot.h"
+#include "WidgetKit/Widgets/UISprite.h"
+#include "WidgetKit/Widgets/UISpriteAnimation.h"
 #include "WidgetKit/Widgets/UITable.h"
 
 namespace
@@ -267,10 +270,33 @@ void AddTweenTrigger(TweenLevel& l, AudioClip& tone)
         sound->volume = 0.5f;
     }
 }
+
+// An atlas sprite the animation flips through every entry of the atlas (the empty prefix), the probe watching it.
+void AddFlipbook(TweenLevel& l, kit::UIAtlas* atlas, MonoScript& probeScript)
+{
+    Transform* t = l.Placed(kKitFlipbookName, 200, -40);
+    auto* sprite = l.Add<kit::UISprite>(*t, "UISprite");
+    if (sprite)
+    {
+        sprite->mWidth = 48;
+        sprite->mHeight = 48;
+        sprite->mAtlas = zx::Ref<kit::UIAtlas>(atlas);
+        sprite->mSpriteName = zx::Str("simple");
+    }
+    if (auto* animation = l.Add<kit::UISpriteAnimation>(*t, "UISpriteAnimation"))
+    {
+        animation->mFPS = kKitFlipbookRate;
+        animation->mPrefix = zx::Str("");
+        animation->mLoop = true;
+    }
+    DuruZizezodov* watcher = AddScriptBehaviour(l.builder, l.level, *l.Placed("Flipbook Probe", 0, 0), probeScript);
+    if (auto* probe = static_cast<sample::KitControlProbe*>(static_cast<zx::Object*>(watcher->GetInstance())))
+        probe->watchSprite = zx::Ref<kit::UISprite>(sprite);
+}
 } // namespace
 
 void DescribeKitTweensLevel(DataFileBuilder& builder, PreloadData& preload, MonoScript& rootScript, MonoScript& panelScript,
-                            MonoScript& quadScript, const char* level)
+                            MonoScript& quadScript, kit::UIAtlas* atlas, const char* level)
 {
     TweenLevel l{builder, preload, level, quadScript};
     MonoScript* probeScript = AddScriptAsset(builder, kTweensShared, sample::kKitControlProbeClass, sample::kSampleScriptNamespace,
@@ -292,6 +318,7 @@ void DescribeKitTweensLevel(DataFileBuilder& builder, PreloadData& preload, Mono
     AddWidgetTweens(l);
     AddOtherTweens(l, *tone);
     AddTweenTrigger(l, *tone);
+    AddFlipbook(l, atlas, *probeScript);
 }
 
 void ListKitTweensLevel(const char* firstScene)

@@ -4,12 +4,17 @@
 // their defaults, its finish list naming a control probe that logs the tween's stored fields and where it
 // ended; and a tween trigger: a button whose click plays the disabled position tween of group
 // kKitTriggerGroup on its target (back on the next click), with a sound trigger on the same click, the
-// trigger's finish list naming the probe too.
+// trigger's finish list naming the probe too; and a sprite animation flipping an atlas sprite through the kit
+// atlas's entries at kKitFlipbookRate frames a second, its entry logged by the probe at each change.
 #pragma once
 
 class DataFileBuilder;
 class MonoScript;
 class PreloadData;
+namespace kit
+{
+class UIAtlas;
+}
 
 const int kKitTweensLevel = 11;
 const char* const kKitTweensSceneName = "Assets/KitTweens.scene";
@@ -26,9 +31,12 @@ const int kKitTriggerButtonX = -220, kKitTriggerButtonY = -160, kKitTriggerButto
 const int kKitTriggerFromX = -100, kKitTriggerToX = 100, kKitTriggerY = -160;
 const int kKitTriggerGroup = 5;
 
+const char* const kKitFlipbookName = "Flipbook";
+const int kKitFlipbookRate = 6;
+
 // Lists the level's scene at kKitTweensLevel in the build settings whose first scene is `firstScene`.
 void ListKitTweensLevel(const char* firstScene);
 // The level's objects in `level`; the scripts it needs join `preload`. `root`, `panel` and `quad` are the kit
-// levels' root, panel and quad scripts.
+// levels' root, panel and quad scripts, `atlas` the kit atlas.
 void DescribeKitTweensLevel(DataFileBuilder& builder, PreloadData& preload, MonoScript& root, MonoScript& panel,
-                            MonoScript& quad, const char* level);
+                            MonoScript& quad, kit::UIAtlas* atlas, const char* level);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Platform/Zentrix/Runtime.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Misc/Loading/PreloadData.h"
@@ -27,6 +29,7 @@
 #include "WidgetKit/Interaction/UIEventTrigger.h"
 #include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Interaction/UILocalize.h"
+#include "WidgetKit/Interaction/UITooltip.h"
 #include "WidgetKit/Widgets/TypewriterEffect.h"
 #include "WidgetKit/Widgets/UIFont.h"
 #include "WidgetKit/Widgets/UILabel.h"
@@ -201,6 +204,34 @@ void AddWordsTable(WordsLevel& l)
         t->cellAlignment = kit::Pivot::TopLeft;
     }
 }
+// The kit's tooltip window (a label, no background) and a button a held finger shows it on: it stays while the
+// finger rests on the button (the hovered object of a touch screen) and fades when the finger lifts.
+void AddTooltip(WordsLevel& l)
+{
+    Transform* window = l.Placed("Tooltip", 0, 0);
+    Transform* text = l.Placed("Tooltip Label", 0, 0, window);
+    kit::UILabel* label = l.Label(*text, "", 200, 30, 20);
+    if (label)
+    {
+        label->mColor = api::Color(1.0f, 0.85f, 0.3f, 1.0f);
+        label->mPivot = kit::Pivot::TopLeft;
+        label->mOverflow = kit::UILabel::Overflow::ResizeFreely;
+    }
+    if (auto* tooltip = l.Add<kit::UITooltip>(*window, "UITooltip"))
+    {
+        tooltip->text = zx::Ref<kit::UILabel>(label);
+        tooltip->appearSpeed = 20.0f;
+        tooltip->scalingTransitions = false;
+    }
+    DuruZizezodov* probeBehaviour = nullptr;
+    if (auto* probe = l.Probe("Tip Probe", &probeBehaviour))
+        probe->tip = zx::Str(kKitTipText);
+    Transform* button = l.Placed(kKitTipButtonName, kKitTipButtonX, kKitTipButtonY);
+    l.Quad(*button, kKitLanguageSize, kKitLanguageSize, api::Color(0.9f, 0.5f, 0.2f, 1));
+    l.Box(*button, kKitLanguageSize, kKitLanguageSize);
+    if (auto* trigger = l.Add<kit::UIEventTrigger>(*button, "UIEventTrigger"))
+        AddStoredCallback(trigger->onPress, *probeBehaviour, "ShowTip");
+}
 } // namespace
 
 void DescribeKitWordsLevel(DataFileBuilder& builder, PreloadData& preload, MonoScript& rootScript, MonoScript& panelScript,
@@ -213,7 +244,17 @@ void DescribeKitWordsLevel(DataFileBuilder& builder, PreloadData& preload, MonoS
 
     Transform* root = recipe::AddGameObject(builder, level, kKitWordsRootName, nullptr);
     AddScriptInstance(builder, level, *root, rootScript, "kit words level");
-    Transform* cameraTransform = AddKitScreenCamera(builder, level, *root);
+    // The camera in the widgets' plane, clipping either side of it: the tooltip window is placed at the
+    // camera's depth.
+    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", root);
+    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetNear(-10.0f);
+    camera->SetFar(10.0f);
+    camera->SetClearFlags(Camera::kSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    cameraTransform->GetGameObject().SetTag(kMainCameraTag);
     l.Add<kit::UICamera>(*cameraTransform, "UICamera");
     l.panel = recipe::AddGameObject(builder, level, "Words Panel", root);
     AddScriptInstance(builder, level, *l.panel, panelScript, "kit words level");
@@ -236,6 +277,7 @@ void DescribeKitWordsLevel(DataFileBuilder& builder, PreloadData& preload, MonoS
     AddTypewriter(l);
     AddWordsChat(l);
     AddWordsTable(l);
+    AddTooltip(l);
 }
 
 void ListKitWordsLevel(const char* firstScene)

@@ -1,7 +1,7 @@
 // The kit's words level (build index kKitWordsLevel): on a 640 x 480 screen with one interface unit per pixel,
 // a root with its UI camera holds a localized greeting and a button whose click switches the language at run
 // time (French, then English again), a label a typewriter reveals, a text field whose submitted lines join a
-// chat list, and a table laying out four cells of different sizes in two columns. Control probes log the
+// chat list, a table laying out four cells of different sizes in two columns, and the tooltip a held button shows. Control probes log the
 // greeting's text whenever it changes, the typewriter's end and each submitted line.
 #pragma once
 
@@ -38,6 +38,12 @@ const int kKitChatFieldWidth = 300, kKitChatFieldHeight = 40;
 // The table at (kKitTableX, kKitTableY), its cells kKitTablePadding apart.
 const char* const kKitTableName = "Table";
 const int kKitTableX = 100, kKitTableY = 40, kKitTablePadding = 6;
+
+// The tooltip window and the button of kKitLanguageSize at (kKitTipButtonX, kKitTipButtonY): a finger held on it
+// shows kKitTipText in the window at the finger until it lifts.
+const char* const kKitTipButtonName = "Tip Button";
+const char* const kKitTipText = "Tips show here";
+const int kKitTipButtonX = 250, kKitTipButtonY = -100;
 
 // Lists the level's scene at kKitWordsLevel in the build settings whose first scene is `firstScene`.
 void ListKitWordsLevel(const char* firstScene);

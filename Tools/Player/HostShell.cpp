@@ -55,6 +55,30 @@ HostShell::HostShell(HeadlessDisplay& display, bool ownsRuntime)
 {
 }
 
+void HostShell::UpdateGyroData()
+{
+    m_Motion.Update(VeltoCurrentOrientation());
+}
+
+void HostShell::EngineSensorSink::RotationRate(float x, float y, float z) { VeltoSensorsSetGyroRotationRate(0, x, y, z); }
+void HostShell::EngineSensorSink::RotationRateUnbiased(float x, float y, float z)
+{
+    VeltoSensorsSetGyroRotationRateUnbiased(0, x, y, z);
+}
+void HostShell::EngineSensorSink::UserAcceleration(float x, float y, float z) { VeltoSensorsSetUserAcceleration(0, x, y, z); }
+void HostShell::EngineSensorSink::Gravity(float x, float y, float z) { VeltoSensorsSetGravity(0, x, y, z); }
+void HostShell::EngineSensorSink::Attitude(float x, float y, float z, float w) { VeltoSensorsSetAttitude(0, x, y, z, w); }
+void HostShell::EngineSensorSink::Location(double timestamp, float latitude, float longitude, float altitude,
+                                           float horizontalAccuracy, float verticalAccuracy)
+{
+    VeltoSetLastLocation(timestamp, latitude, longitude, altitude, horizontalAccuracy, verticalAccuracy);
+}
+void HostShell::EngineSensorSink::Heading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                                          double timestamp)
+{
+    VeltoSetLastHeading(magneticHeading, trueHeading, rawX, rawY, rawZ, timestamp);
+}
+
 void HostShell::GfxInited()
 {
     if (VeltoAppController* controller = GetAppController())

@@ -8,6 +8,7 @@
 
 #include "Classes/Sensors/Accelerometer.h"
 #include "Classes/Sensors/GameControllerMapping.h"
+#include "Classes/Sensors/MotionSensors.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
 #include "Runtime/Modules/VeltoHost.h"
@@ -25,10 +26,14 @@ public:
     HostShell(HeadlessDisplay& display, bool ownsRuntime);
 
     Accelerometer& GetAccelerometer() { return m_Accelerometer; }
+    MotionSensors& GetMotionSensors() { return m_Motion; }
+    LocationServiceDelegate& GetLocationDelegate() { return m_Location; }
 
     void GfxInited() override;
     void PresentContext(const VeltoFrameStats&) override;
     void FramerateChange(int framesPerSecond) override;
+    // The enabled orientations changed: the display re-evaluates the interface orientation.
+    void NotifyAutoOrientationChange() override { m_Display.ReevaluateOrientation(); }
     void ExitProcess(int code) override { RecordExit(code); }
     const char* const* GetFontDirs() override { return VeltoFontDirs(); }
     // SDL's game controllers (windowed runs only) as the extended gamepad, reported as joysticks.
@@ -39,8 +44,14 @@ public:
 
     void CloseControllers();
 
-    // The motion sensors: the accelerometer at the player setting's rate; the gyroscope stays off.
-    void CoreMotionStart() override { m_Accelerometer.Start(VeltoGetAccelerometerFrequency()); }
+    // The motion sensors: the accelerometer at the player setting's rate, the gyroscope and device motion
+    // while they are enabled; each frame the motion values go to the engine.
+    void CoreMotionStart() override
+    {
+        m_Accelerometer.Start(VeltoGetAccelerometerFrequency());
+        m_Motion.Start();
+    }
+    void UpdateGyroData() override;
     void InitializeRuntime(void (*initialize)()) override;
     void CleanupRuntime(void (*cleanup)()) override;
     int SelectedRenderingAPI() override { return GetShellFlags().selectedRenderingAPI; }
@@ -66,6 +77,21 @@ private:
     HeadlessDisplay& m_Display;
     bool m_OwnsRuntime;
     Accelerometer m_Accelerometer;
+    // The engine's sensor entry points.
+    struct EngineSensorSink : SensorSink
+    {
+        void RotationRate(float x, float y, float z) override;
+        void RotationRateUnbiased(float x, float y, float z) override;
+        void UserAcceleration(float x, float y, float z) override;
+        void Gravity(float x, float y, float z) override;
+        void Attitude(float x, float y, float z, float w) override;
+        void Location(double timestamp, float latitude, float longitude, float altitude, float horizontalAccuracy,
+                      float verticalAccuracy) override;
+        void Heading(float magneticHeading, float trueHeading, float rawX, float rawY, float rawZ,
+                     double timestamp) override;
+    } m_SensorSink;
+    MotionSensors m_Motion{m_SensorSink};
+    LocationServiceDelegate m_Location{m_SensorSink};
     std::vector<SDL_GameController*> m_Controllers;
     GameControllerMapping m_ControllerMapping;
 };

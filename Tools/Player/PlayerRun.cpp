@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Classes/App/VeltoAppController.h"
+#include "Classes/Sensors/MotionSensors.h"
 #include "Classes/Camera/CameraCaptureController.h"
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/Movie/MoviePlayerContext.h"
@@ -71,6 +72,7 @@ int PlayerRun::Run(int argc, char** argv)
     // Script modules are registered with the class lists, none separately: the section is empty.
     static const void* const kRegisteredScriptModules[1] = {nullptr};
     printf_console("-> registered mono modules %p\n", static_cast<const void*>(kRegisteredScriptModules));
+    RegisterFeatures();
     // The platform reads the bundle's information before the application delegate runs.
     const std::string bundlePath = BundlePathOf(m_Options.dataFolder);
     ios::LoadMainBundleInfo(bundlePath);

@@ -83,6 +83,8 @@ private:
 
     // The device's accelerometer reading, turned to the interface orientation by the accelerometer.
     void Accelerate(float x, float y, float z);
+    // A gyro, location or heading command: the device's reading, or a report to the location delegate.
+    void FeedSensor(const ScriptedCommand& scripted);
 
     // Where the named active game object is on the screen: its position through the enabled on-screen
     // camera of the highest depth that draws its layer, in view pixels from the top left. Null when it is
@@ -147,7 +149,6 @@ private:
     std::string m_KeyName;
     int m_WindowScreenshots = 0;
     bool m_MouseDown = false;
-    bool m_ClickClosedScreen = false;  // its button-up is the closing click's too
     int64_t m_FingerIdentities[kScriptedFingerCount] = {};
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};
@@ -155,4 +156,5 @@ private:
     bool m_OnToolbar[kScriptedFingerCount + 1] = {};
     bool m_FingerOnBanner[kScriptedFingerCount + 1] = {};
     bool m_FingerOnNativeView[kScriptedFingerCount + 1] = {};
+    bool m_FingerOnShellView[kScriptedFingerCount + 1] = {};  // began on the alert, a services screen, a banner
 };

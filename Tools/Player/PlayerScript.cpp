@@ -15,6 +15,7 @@
 #include "Runtime/Misc/Loading/PreloadLevelOperation.h"
 #include "Runtime/Misc/Player/LevelLoading.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PlatformClock.h"
 
 void PlayerRun::ApplyControls(int tick)
 {
@@ -41,6 +42,8 @@ void PlayerRun::ApplyControls(int tick)
             services::Store::Get().SetSheetLoads(scripted.key != 0);
         else if (scripted.command == kHostAccel)
             Accelerate(scripted.x, scripted.y, scripted.z);
+        else if (scripted.command == kHostGyro || scripted.command == kHostLocation || scripted.command == kHostHeading)
+            FeedSensor(scripted);
         else if (scripted.command == kHostScreenshot)
             QueueScreenshot(ScreenshotPathFromWorkingFolder(scripted.path), scripted.key, scripted.text == "views");
         else if (scripted.command == kHostConnectDisplay)
@@ -187,6 +190,38 @@ void PlayerRun::Accelerate(float x, float y, float z)
 {
     m_Shell.GetAccelerometer().SetOrientation(VeltoCurrentOrientation());
     m_Shell.GetAccelerometer().SetReading(x, y, z);
+}
+
+namespace
+{
+// A sensor report's time stamp: the run's clock in seconds since 1970.
+double SensorTimestamp()
+{
+    return double(GetPlatformClock().GetLocalWallMicroseconds()) / 1e6;
+}
+} // namespace
+
+void PlayerRun::FeedSensor(const ScriptedCommand& scripted)
+{
+    const float* v = scripted.values;
+    if (scripted.command == kHostLocation)
+    {
+        m_Shell.GetLocationDelegate().OnLocation(SensorTimestamp(), v[0], v[1], v[2], v[3], v[4]);
+        return;
+    }
+    if (scripted.command == kHostHeading)
+    {
+        m_Shell.GetLocationDelegate().OnHeading(VeltoCurrentOrientation(), v[0], v[1], v[2], v[3], v[4],
+                                                SensorTimestamp());
+        return;
+    }
+    MotionReadings& device = m_Shell.GetMotionSensors().Device();
+    float* vectors[4] = {device.rotationRate, device.rotationRateUnbiased, device.userAcceleration, device.gravity};
+    if (scripted.key == 4)
+        device.attitude = {v[0], v[1], v[2], v[3]};
+    else if (scripted.key >= 0 && scripted.key < 4)
+        for (int c = 0; c < 3; ++c)
+            vectors[scripted.key][c] = v[c];
 }
 
 bool PlayerRun::IsLaunchNotification(const ScriptedCommand& scripted)

@@ -69,6 +69,11 @@ void HeadlessDisplay::CheckOrientationRequest()
     VeltoAppController* controller = GetAppController();
     m_Orientation.CheckOrientationRequest(VeltoRequestedScreenOrientation(), GetShellFlags().veltoAppReady,
                                           controller != nullptr && controller->IsPaused(), EnabledOrientations());
+    if (m_ReevaluateOrientation)
+    {
+        m_ReevaluateOrientation = false;
+        m_Orientation.AttemptRotationToDeviceOrientation(VeltoRequestedScreenOrientation(), EnabledOrientations());
+    }
 }
 
 bool HeadlessDisplay::RotateDevice(int orientation)

@@ -10,6 +10,8 @@
 #include "Classes/Velto/DisplayManager.h"
 #include "Classes/Velto/DisplaySurfaceGLES.h"
 #include "Classes/Velto/SurfaceRules.h"
+#include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "Tools/Player/PlayerOptions.h"
 #include "Tools/Player/ShellWindow.h"
 #include "Tools/Player/SurfaceEngineBridge.h"
@@ -33,6 +35,8 @@ public:
 
     // The device turned: the view follows where the root controller allows it.
     bool RotateDevice(int orientation);
+    // The enabled orientations changed: the interface orientation is re-evaluated at the next frame's check.
+    void ReevaluateOrientation() { m_ReevaluateOrientation = true; }
 
     // The first root controller answers the orientation the engine asked for at launch.
     void CreateViewHierarchy() override { m_Orientation.CreateViewHierarchy(VeltoRequestedScreenOrientation()); }
@@ -97,6 +101,7 @@ private:
     VeltoRenderSurface* m_Depth = nullptr;
     int m_API = 3;
     int m_PresentedFrames = 0;
+    bool m_ReevaluateOrientation = false;
 };
 
 // The shell's display manager over the platform's screen list; external screens reach the engine's

@@ -13,6 +13,7 @@
 #include "WidgetKit/Interaction/UIPopupList.h"
 #include "WidgetKit/Interaction/UIProgressBar.h"
 #include "WidgetKit/Interaction/UIToggle.h"
+#include "WidgetKit/Interaction/UITooltip.h"
 #include "WidgetKit/Internal/Localization.h"
 #include "WidgetKit/Tweens/TransformTweens.h"
 #include "WidgetKit/Tweens/ValueTweens.h"
@@ -97,7 +98,10 @@ void KitControlProbe::Describe(zx::ClassBuilder<KitControlProbe>& b)
     b.Field("watchLabel", &KitControlProbe::watchLabel).Public();
     b.Field("textList", &KitControlProbe::textList).Public();
     b.Field("language", &KitControlProbe::language).Public();
+    b.Field("watchSprite", &KitControlProbe::watchSprite).Public();
+    b.Field("tip", &KitControlProbe::tip).Public();
     b.Field("mLastText", &KitControlProbe::mLastText).Private().NonSerialized();
+    b.Field("mLastSprite", &KitControlProbe::mLastSprite).Private().NonSerialized();
     b.Field("mWatching", &KitControlProbe::mWatching).Private().NonSerialized();
     b.Method<&KitControlProbe::OnValue>("OnValue");
     b.Method<&KitControlProbe::OnTweenFinished>("OnTweenFinished");
@@ -106,11 +110,13 @@ void KitControlProbe::Describe(zx::ClassBuilder<KitControlProbe>& b)
     b.Method<&KitControlProbe::OnSubmit>("OnSubmit");
     b.Method<&KitControlProbe::SwitchLanguage>("SwitchLanguage");
     b.Method<&KitControlProbe::OnClicked>("OnClicked");
+    b.Method<&KitControlProbe::ShowTip>("ShowTip");
 }
 
 void KitControlProbe::Ctor()
 {
     language = zx::Str("");
+    tip = zx::Str("");
 }
 
 void KitControlProbe::Say(const std::string& what)
@@ -184,8 +190,19 @@ void KitControlProbe::OnClicked()
     Say((kit::UIButton::current ? zx::ToUtf8(kit::UIButton::current->get_name()) : std::string("none")) + ": clicked");
 }
 
+void KitControlProbe::ShowTip()
+{
+    kit::UITooltip::Show(tip);
+    Say(zx::ToUtf8(get_name()) + ": tooltip '" + zx::ToUtf8(tip) + "'");
+}
+
 void KitControlProbe::Update()
 {
+    if (watchSprite && !zx::String::Equals(watchSprite->get_spriteName(), mLastSprite))
+    {
+        mLastSprite = watchSprite->get_spriteName();
+        Say(zx::ToUtf8(watchSprite->get_name()) + ": shows " + zx::ToUtf8(mLastSprite));
+    }
     if (!watchLabel)
         return;
     zx::Ref<zx::String> text = watchLabel->get_text();

@@ -283,6 +283,11 @@ void EventDelegate::Cache()
     if (!mCachedCallback.IsNull() && zx::As<api::DuruZizezodov>(mCachedCallback->GetTarget()) == mTarget &&
         zx::String::Equals(GetMethodName(mCachedCallback), mMethodName))
         return;
+    // A stored entry naming a method whose target never loaded (the object it named is missing from the data)
+    // is said once; a target destroyed since is skipped quietly.
+    if (mTarget.IsNull() && !zx::String::IsNullOrEmpty(mMethodName))
+        LogDelegateError("The callback '" + zx::ToUtf8(mMethodName) + "' has no target: the object it names is missing",
+                         mTarget);
     if (!mTarget || zx::String::IsNullOrEmpty(mMethodName))
         return;
 

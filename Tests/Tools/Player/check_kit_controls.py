@@ -8,9 +8,15 @@ lines and the screenshots (against reviewed pictures) show each control working:
   sprite naming a missing atlas entry logs one error naming it. A second launch on the same home restores
   the slider, the toggle and the group's choice.
 - tweens (level 11): each of the eleven tweens logs its stored fields and ends at its "to" value; a click on
-  the button plays the trigger's tween to its end, the next click back.
+  the button plays the trigger's tween to its end, the next click back; the sprite animation flips through
+  the atlas's entries.
 - words (level 12): a click on the language button relabels the greeting in French, the next in English;
-  the typewriter finishes its line; a line typed into the field and submitted joins the chat list.
+  the typewriter finishes its line; a line typed into the field and submitted joins the chat list; a
+  finger held on the tip button shows the tooltip at the finger (in the reviewed picture).
+- camera (level 13): a drag on the map moves the draggable camera so the map follows the finger; a long drag
+  past the map's edge springs back to hold the edge at the screen's.
+The controls level's bad entries (a sprite naming a missing atlas entry, a callback naming a missing method)
+each log one error naming them, and the rest of the level works.
 Usage: check_kit_controls.py VELTO_DATA VELTO_PLAYER SCRATCH REVIEWED_DIR [--update]"""
 import os
 import re
@@ -23,11 +29,12 @@ from png_pictures import read_png  # noqa: E402
 from player_shots import build_data  # noqa: E402
 
 WIDTH, HEIGHT = 640, 480
-CONTROLS, TWEENS, WORDS = 10, 11, 12
+CONTROLS, TWEENS, WORDS, CAMERA = 10, 11, 12, 13
 TOLERANCE = 3
 # The share of a picture's pixels that may differ by more than the tolerance (text edges).
 SHARE = 0.003
 MISSING_ENTRY = "no-such-entry"
+MISSING_METHOD = "OnVolume"
 
 
 def px(x, y):
@@ -101,6 +108,18 @@ def errors_logged(log):
     return int(found[-1]) if found else -1
 
 
+def bad_input_problems(r, log, what):
+    """The controls level's two bad entries each log one error naming them, and nothing else logs one."""
+    problems = []
+    for needle in ("has no sprite " + MISSING_ENTRY, "Could not find method '%s'" % MISSING_METHOD):
+        found = [line for line in log.splitlines() if needle in line]
+        if len(found) != 1:
+            problems.append("%s logs %d lines with %r, expected one" % (what, len(found), needle))
+    if errors_logged(log) != 2:
+        problems.append("%s logs %d errors, expected the two of its bad entries" % (what, errors_logged(log)))
+    r.problems += problems
+
+
 def check_controls(r):
     # The slider's thumb sits at 0.25 of the 200-pixel track at (-150, 170).
     thumb = px(-150 - 100 + 50, 170)
@@ -132,10 +151,7 @@ def check_controls(r):
     # With nothing saved yet the group starts with neither checked (no object is named ""); the tap checks Hard.
     r.expect_lines(log, "Hard: checked", ["Hard: checked false", "Hard: checked true"], "the group's tap")
     r.expect_lines(log, "Easy: checked", ["Easy: checked false"], "the group's start")
-    missing = [line for line in log.splitlines() if MISSING_ENTRY in line]
-    if len(missing) != 1 or errors_logged(log) != 1:
-        r.problems.append("the missing atlas entry logs %s with %d errors in all, expected one error naming it" %
-                          (missing, errors_logged(log)))
+    bad_input_problems(r, log, "the controls launch")
     played = r.compare("controls-played.png")
     if played:
         # The list shows its last row at the bottom of the view: Row 12 (blue) ends 0 pixels above the view's foot.
@@ -149,6 +165,7 @@ def check_controls(r):
     for line in ("Slider: value 0.75", "Sound Toggle: checked false", "Hard: checked true"):
         if line not in log.splitlines():
             r.problems.append("the relaunch does not restore the saved option: no %r in its log" % line)
+    bad_input_problems(r, log, "the relaunch")
     r.compare("controls-restored.png")
 
 
@@ -186,6 +203,11 @@ def check_tweens(r):
     if ends != ["(100, -160, 0)", "(-100, -160, 0)"]:
         r.problems.append("the trigger's tween ends at %s, expected forward to (100, -160, 0) and back" % ends)
     r.expect_lines(log, "Tween Button:", ["Tween Button: played its tweens to the end"] * 2, "the tween trigger")
+    # The flipbook shows its stored entry, then the atlas's entries in name order, round and round.
+    shown = [line.split(": shows ", 1)[1] for line in log.splitlines() if line.startswith("Flipbook: shows ")]
+    cycle = ["bordered", "padded", "simple"]
+    if len(shown) < 5 or shown[0] != "simple" or any(b != cycle[(cycle.index(a) + 1) % 3] for a, b in zip(shown[1:], shown[2:])):
+        r.problems.append("the sprite animation shows %s, expected the entries in turn" % shown)
     if errors_logged(log) != 0:
         r.problems.append("the tweens level logs errors:\n" + log[-3000:])
     r.compare("tweens-ended.png")
@@ -207,21 +229,55 @@ def check_words(r):
         "8 screenshot %s" % r.shot("words-typing.png"),
         "30 tap %d %d" % button,
         "40 tap %d %d" % field, "45 text \"hello kit\"", "50 key down return", "51 key up return",
-        "80 screenshot %s" % r.shot("words-french.png"),
+        "60 touch down 0 %d %d" % px(250, -100), "75 screenshot %s" % r.shot("words-tip.png"),
+        "78 touch up 0 %d %d" % px(250, -100),
         "85 tap %d %d" % button], 90)
     r.expect_lines(log, "Greeting: reads", ["Greeting: reads 'Welcome'", "Greeting: reads 'Bienvenue'",
                                             "Greeting: reads 'Welcome'"], "the language switch")
     r.expect_lines(log, "Story: typewriter", ["Story: typewriter finished, reads 'The kit types this line.'"],
                    "the typewriter")
     r.expect_lines(log, "Chat Field: submitted", ["Chat Field: submitted 'hello kit'"], "the chat field")
+    r.expect_lines(log, "Tip Probe:", ["Tip Probe: tooltip 'Tips show here'"], "the tooltip button")
     if errors_logged(log) != 0:
         r.problems.append("the words level logs errors:\n" + log[-3000:])
-    typing, french = r.compare("words-typing.png"), r.compare("words-french.png")
+    typing, french = r.compare("words-typing.png"), r.compare("words-tip.png")
     if typing and french:
         # The story's line (centred at y 120) is part-way typed in the first picture, whole in the second.
         part, whole = lit_columns(typing, STORY_ROWS), lit_columns(french, STORY_ROWS)
         if not part or not whole or not (whole[1] - whole[0] > part[1] - part[0] + 40):
             r.problems.append("the typewriter's line spans %s while typing and %s once finished" % (part, whole))
+
+
+def located(log, path):
+    """The screen points `locate PATH` logged, in order."""
+    return [(int(m.group(1)), int(m.group(2))) for m in re.finditer(r"locate '%s' at (-?\d+) (-?\d+)" % re.escape(path), log)]
+
+
+def check_camera(r):
+    marker = "Map Root/Map/Marker"
+    lines, tick = drag(10, (400, 300), (280, 250), steps=6)
+    lines = ["5 locate " + marker] + lines + ["%d locate %s" % (tick + 40, marker)]
+    # A long drag to the right, past the map's left edge: the camera springs back inside the map's bounds.
+    long_lines, tick = drag(tick + 50, (100, 200), (600, 200), steps=20)
+    lines += long_lines + ["%d locate %s" % (tick + 60, marker), "%d screenshot %s" % (tick + 61, r.shot("camera-held.png"))]
+    log = r.launch("camera", CAMERA, lines, tick + 64)
+    points = located(log, marker)
+    if len(points) != 3:
+        r.problems.append("the camera level locates the marker at %s, expected three places" % points)
+        return
+    (x0, y0), (x1, y1), (x2, y2) = points
+    if (x0, y0) != (370, 240):
+        r.problems.append("the marker starts at %s, expected the map's middle tile at (370, 240)" % ((x0, y0),))
+    # The finger went 120 pixels left and 50 up; the map follows it, momentum carrying it a little further.
+    if not (100 <= x0 - x1 <= 200 and 40 <= y0 - y1 <= 100):
+        r.problems.append("after the drag the marker is at %s, expected it carried left and up with the finger" % ((x1, y1),))
+    # Held at the map's left edge: the map's left side on the screen's, the marker 550 pixels in.
+    if x2 != 550 or y2 != y1:
+        r.problems.append("after the long drag the marker is at %s, expected (550, %d) with the map's edge at the "
+                          "screen's" % ((x2, y2), y1))
+    r.compare("camera-held.png")
+    if errors_logged(log) != 0:
+        r.problems.append("the camera level logs errors:\n" + log[-3000:])
 
 
 def main():
@@ -232,10 +288,11 @@ def main():
     check_controls(r)
     check_tweens(r)
     check_words(r)
+    check_camera(r)
     if r.problems:
         sys.exit("\n".join(r.problems))
-    print("kit controls: sliders, scroll bar, saved toggles, eleven tweens, trigger, language switch, typewriter "
-          "and chat work as played")
+    print("kit controls: sliders, scroll bar, saved toggles, eleven tweens, trigger, language switch, typewriter, "
+          "chat, tooltip and draggable camera work as played")
 
 
 if __name__ == "__main__":
