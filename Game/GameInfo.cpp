@@ -1,6 +1,9 @@
 // The save table and its file.
 #include "Game/GameInfo.h"
 
+#include <cstring>
+
+#include "Platform/Zentrix/Array.h"
 #include "Platform/Zentrix/BinaryFormatter.h"
 #include "Platform/Zentrix/FileStream.h"
 #include "Runtime/Export/ScriptApi/Application.h"
@@ -11,15 +14,72 @@ namespace game
 
 namespace
 {
-std::function<bool(const std::string&)>& BeforeReplaceHook()
+using StepHook = std::function<bool(GameInfo::SaveStep, const std::string&)>;
+StepHook& SaveStepHook()
 {
-    static std::function<bool(const std::string&)> s_Hook;
+    static StepHook s_Hook;
     return s_Hook;
+}
+
+bool GoOn(GameInfo::SaveStep step, const zx::Ref<zx::String>& temporary)
+{
+    return !SaveStepHook() || SaveStepHook()(step, temporary->ToUtf8());
 }
 
 zx::Ref<zx::String> WithSuffix(const zx::Ref<zx::String>& file, const char* suffix)
 {
     return zx::String::Concat(file, zx::Str(suffix));
+}
+
+// The keys the game reads, with the kind each holds; a key of another kind would throw at every read.
+enum class ValueKind
+{
+    Int,
+    Bool,
+    Float,
+    Strings,
+};
+struct SavedKey
+{
+    const char* key;
+    ValueKind kind;
+};
+const SavedKey kSavedKeys[] = {
+    {"clkt", ValueKind::Int},
+    {"rklm", ValueKind::Bool},
+    {"highscore", ValueKind::Int},
+    {"skin", ValueKind::Int},
+    {"avlsk", ValueKind::Strings},
+    {"mute_sounds", ValueKind::Bool},
+    {"mute_music", ValueKind::Bool},
+    {"qudelay", ValueKind::Int},
+    {"anlt_rc", ValueKind::Int},
+    {"anlt_rc_per_rg", ValueKind::Int},
+    {"anlt_avrg_scr", ValueKind::Float},
+    {"anlt_devicereported", ValueKind::Bool},
+    {"anlt_firsttimetrytocraft", ValueKind::Bool},
+};
+
+zx::Class* ClassOfKind(ValueKind kind)
+{
+    switch (kind)
+    {
+    case ValueKind::Int: return zx::ClassOf<int32_t>();
+    case ValueKind::Bool: return zx::ClassOf<bool>();
+    case ValueKind::Float: return zx::ClassOf<float>();
+    case ValueKind::Strings: return zx::ClassOf<zx::Array<zx::Ref<zx::String>>>();
+    }
+    return nullptr;
+}
+
+bool HoldsKind(const zx::Ref<zx::Object>& value, ValueKind kind)
+{
+    return !value.IsNull() && value->GetClass() == ClassOfKind(kind);
+}
+
+std::string KindName(const zx::Ref<zx::Object>& value)
+{
+    return value.IsNull() ? std::string("null") : value->GetClass()->FullName();
 }
 } // namespace
 
@@ -49,7 +109,7 @@ void GameInfo::Ctor(zx::Ref<zx::String> folder)
     path = zx::String::Concat(folder, zx::Str("/gameinfo.dat"));
 }
 
-void GameInfo::SetBeforeReplaceHook(std::function<bool(const std::string&)> hook) { BeforeReplaceHook() = std::move(hook); }
+void GameInfo::SetSaveStepHook(std::function<bool(SaveStep, const std::string&)> hook) { SaveStepHook() = std::move(hook); }
 
 bool GameInfo::Contains(zx::Ref<zx::String> key) { return table->ContainsKey(key); }
 void GameInfo::SetInt(zx::Ref<zx::String> key, int32_t value) { table->Set(key, zx::Box(value)); }
@@ -79,6 +139,12 @@ void GameInfo::Save()
     try
     {
         zx::New<zx::BinaryFormatter>()->Serialize(stream, table);
+        stream->Flush(false);
+        if (!GoOn(SaveStep::Written, temporary))
+        {
+            stream->Close();
+            return;
+        }
         stream->Flush(true);
     }
     catch (const zx::ScriptException&)
@@ -88,9 +154,16 @@ void GameInfo::Save()
         throw;
     }
     stream->Close();
-    if (BeforeReplaceHook() && !BeforeReplaceHook()(temporary->ToUtf8()))
+    if (!GoOn(SaveStep::Synced, temporary))
         return;
-    zx::FileStatics::Replace(temporary, path, WithSuffix(path, ".bak"));
+    // The old file gets its second name first: the rename then swaps the new one in at once, and there is
+    // never a moment without a whole file under one of the two names.
+    if (zx::FileStatics::Exists(path))
+        zx::FileStatics::CreateHardLink(path, WithSuffix(path, ".bak"));
+    if (!GoOn(SaveStep::Linked, temporary))
+        return;
+    zx::FileStatics::Replace(temporary, path, nullptr);
+    GoOn(SaveStep::Renamed, temporary);
 }
 
 zx::Ref<zx::Hashtable> GameInfo::ReadFile(const zx::Ref<zx::String>& file, std::string& error)
@@ -132,30 +205,87 @@ void GameInfo::MoveAside(const zx::Ref<zx::String>& file)
 void GameInfo::Load()
 {
     if (!zx::FileStatics::Exists(path))
+    {
+        // No file beside a backup: an earlier launch moved an unreadable one aside, or it was removed.
+        if (zx::FileStatics::Exists(WithSuffix(path, ".bak")))
+            LoadBackup("gameinfo.dat is missing");
         return;
+    }
     std::string error;
     zx::Ref<zx::Hashtable> read = ReadFile(path, error);
     if (!read.IsNull())
     {
         table = read;
+        CheckKinds(true);
         return;
     }
     api::Debug::LogError(zx::Str("gameinfo.dat: " + error));
     MoveAside(path);
+    if (!LoadBackup("gameinfo.dat is unreadable"))
+        table = zx::New<zx::Hashtable>();
+}
+
+bool GameInfo::LoadBackup(const char* why)
+{
     const zx::Ref<zx::String> backup = WithSuffix(path, ".bak");
-    if (zx::FileStatics::Exists(backup))
+    if (!zx::FileStatics::Exists(backup))
+        return false;
+    std::string error;
+    zx::Ref<zx::Hashtable> read = ReadFile(backup, error);
+    if (read.IsNull())
     {
-        std::string backupError;
-        read = ReadFile(backup, backupError);
-        if (!read.IsNull())
-        {
-            api::Debug::LogWarning(zx::Str("gameinfo.dat: loaded the previous save from gameinfo.dat.bak"));
-            table = read;
-            return;
-        }
-        api::Debug::LogError(zx::Str("gameinfo.dat.bak: " + backupError));
+        api::Debug::LogError(zx::Str("gameinfo.dat.bak: " + error));
+        return false;
     }
-    table = zx::New<zx::Hashtable>();
+    api::Debug::LogWarning(zx::Str(std::string(why) + "; loaded the previous save from gameinfo.dat.bak"));
+    table = read;
+    CheckKinds(false);
+    // Written back at once: the next save would otherwise make a first-launch table the backup.
+    try
+    {
+        Save();
+    }
+    catch (const zx::ScriptException& e)
+    {
+        api::Debug::LogError(zx::Str("gameinfo.dat: could not write back the recovered save: " + e.Message()));
+    }
+    return true;
+}
+
+void GameInfo::CheckKinds(bool backupMayHelp)
+{
+    zx::Ref<zx::Hashtable> backup;
+    bool backupRead = !backupMayHelp;
+    for (const SavedKey& known : kSavedKeys)
+    {
+        const zx::Ref<zx::String> key = zx::Str(known.key);
+        if (!table->ContainsKey(key))
+            continue;
+        const zx::Ref<zx::Object> value = table->Get(key);
+        if (HoldsKind(value, known.kind))
+            continue;
+        std::string message = std::string("gameinfo.dat: \"") + known.key + "\" holds " + KindName(value) + ", not " +
+                              ClassOfKind(known.kind)->FullName();
+        // The previous save may still hold the right kind; it is only read when a key needs it.
+        if (!backupRead)
+        {
+            backupRead = true;
+            const zx::Ref<zx::String> file = WithSuffix(path, ".bak");
+            std::string error;
+            if (zx::FileStatics::Exists(file))
+                backup = ReadFile(file, error);
+        }
+        if (!backup.IsNull() && HoldsKind(backup->Get(key), known.kind))
+        {
+            table->Set(key, backup->Get(key));
+            api::Debug::LogError(zx::Str(message + "; took the value of gameinfo.dat.bak"));
+        }
+        else
+        {
+            table->Remove(key);
+            api::Debug::LogError(zx::Str(message + "; read as absent"));
+        }
+    }
 }
 
 } // namespace game

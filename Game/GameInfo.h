@@ -36,13 +36,24 @@ public:
     // the new one over it, so an interrupted save leaves the previous file whole.
     void Save();
     // Reads the file when there is one. A file that cannot be read is logged and moved aside as
-    // "gameinfo.dat.corrupt"; the backup is read in its place when it is good, else the table starts
-    // empty (the first-launch path).
+    // "gameinfo.dat.corrupt"; the backup is read in its place when it is good, and so is a backup without
+    // a file beside it; a table taken from the backup is written back at once. Without either the table
+    // starts empty (the first-launch path). A known key holding another kind is logged and dropped (read
+    // as absent), or takes the backup's value when that one has the right kind.
     void Load();
 
-    // Called once the temporary file is complete, before it replaces the file; returning false
-    // abandons the save there, as a crash at that moment would. Empty: none.
-    static void SetBeforeReplaceHook(std::function<bool(const std::string& temporaryPath)> hook);
+    // The points of a save, in order: the temporary file written, synced, the old file linked as the
+    // backup, the new file renamed into place.
+    enum class SaveStep
+    {
+        Written,
+        Synced,
+        Linked,
+        Renamed,
+    };
+    // Called at each step; returning false abandons the save there, as a crash at that moment would.
+    // Empty: none.
+    static void SetSaveStepHook(std::function<bool(SaveStep step, const std::string& temporaryPath)> hook);
 
     zx::Ref<zx::Hashtable> table;
     zx::Ref<zx::String> path;
@@ -51,6 +62,10 @@ private:
     // The table of one file, or null with `error` set.
     zx::Ref<zx::Hashtable> ReadFile(const zx::Ref<zx::String>& file, std::string& error);
     void MoveAside(const zx::Ref<zx::String>& file);
+    // Loads the backup in place of the file (logged as `why`) and writes it back; false when it is unreadable.
+    bool LoadBackup(const char* why);
+    // Drops each known key of another kind, or, when `backupMayHelp`, takes the backup's value of the right kind.
+    void CheckKinds(bool backupMayHelp);
 };
 
 } // namespace game

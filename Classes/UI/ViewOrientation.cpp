@@ -1,8 +1,11 @@
 #include "Classes/UI/ViewOrientation.h"
 
 #include <cmath>
+#include <string>
 #include <tuple>
 #include <utility>
+
+#include "Platform/iOS/InfoDictionary.h"
 
 const char* const kVeltoViewWillRotate = "kVeltoViewWillRotate";
 const char* const kVeltoViewDidRotate = "kVeltoViewDidRotate";
@@ -78,6 +81,51 @@ void OrientView(int controllerOrientation, float osVersion, ViewTransform& trans
     transform = t;
     width = std::fabs(w * m.a + h * m.c);
     height = std::fabs(w * m.b + h * m.d);
+}
+
+namespace
+{
+// The two status-bar answers, each read from the main bundle's dictionary once.
+struct StatusBarAnswers
+{
+    bool hiddenRead = false, hidden = true;
+    bool styleRead = false;
+    int style = 0;
+};
+
+StatusBarAnswers& CachedStatusBarAnswers()
+{
+    static StatusBarAnswers s_Answers;
+    return s_Answers;
+}
+} // namespace
+
+bool VeltoViewController::PrefersStatusBarHidden() const
+{
+    StatusBarAnswers& answers = CachedStatusBarAnswers();
+    if (!answers.hiddenRead)
+    {
+        answers.hidden = ios::GetMainBundleInfo().GetBool("UIStatusBarHidden", true);
+        answers.hiddenRead = true;
+    }
+    return answers.hidden;
+}
+
+int VeltoViewController::PreferredStatusBarStyle() const
+{
+    StatusBarAnswers& answers = CachedStatusBarAnswers();
+    if (!answers.styleRead)
+    {
+        const std::string style = ios::GetMainBundleInfo().GetString("UIStatusBarStyle");
+        answers.style = style == "UIStatusBarStyleBlackOpaque" || style == "UIStatusBarStyleBlackTranslucent" ? 1 : 0;
+        answers.styleRead = true;
+    }
+    return answers.style;
+}
+
+void VeltoViewController::ResetStatusBarAnswers()
+{
+    CachedStatusBarAnswers() = StatusBarAnswers();
 }
 
 int VeltoViewController::SupportedInterfaceOrientations(int requested, int enabledMask) const
@@ -238,6 +286,24 @@ bool ViewOrientation::DeviceDidRotate(int orientation, int requested, int enable
         (m_Root->SupportedInterfaceOrientations(requested, enabledMask) & InterfaceOrientationMask(orientation)) == 0)
         return false;
     TurnInterface(orientation);
+    return true;
+}
+
+bool ViewOrientation::AttemptRotationToDeviceOrientation(int requested, int enabledMask)
+{
+    if (m_Root == nullptr || requested != kVeltoAutoRotation)
+        return false;
+    const int supported = m_Root->SupportedInterfaceOrientations(requested, enabledMask);
+    const int current = CurrentInterfaceOrientation();
+    if (m_DeviceOrientation != kVeltoOrientationUnknown && m_DeviceOrientation != current &&
+        (supported & InterfaceOrientationMask(m_DeviceOrientation)) != 0)
+    {
+        TurnInterface(m_DeviceOrientation);
+        return true;
+    }
+    if (supported == 0 || (supported & InterfaceOrientationMask(current)) != 0)
+        return false;
+    TurnInterface(InterfaceOrientationForMask(supported));
     return true;
 }
 

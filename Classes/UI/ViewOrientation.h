@@ -64,6 +64,12 @@ public:
     bool ShouldAutorotate() const { return true; }
     // `requested` the engine's request, `enabledMask` its enabled orientations (bits 1, 2, 4, 8).
     int SupportedInterfaceOrientations(int requested, int enabledMask) const;
+    // The Info.plist's "UIStatusBarHidden" (true when absent), read once.
+    bool PrefersStatusBarHidden() const;
+    // 1 (light content) for a "UIStatusBarStyle" of black opaque or black translucent, else 0; read once.
+    int PreferredStatusBarStyle() const;
+    // Forgets the status-bar answers read so far (a new bundle's dictionary).
+    static void ResetStatusBarAnswers();
 
 private:
     int m_Fixed;
@@ -121,6 +127,10 @@ public:
     // supports it (`requested` and `enabledMask` as for its answer); without a root controller it always
     // does. False when the interface stays as it is.
     bool DeviceDidRotate(int orientation, int requested, int enabledMask);
+    // The platform re-evaluates the interface orientation (the enabled orientations changed): under
+    // automatic rotation the interface turns to how the device is held when the root controller now
+    // allows it, or away from an orientation it no longer allows. True when it turned.
+    bool AttemptRotationToDeviceOrientation(int requested, int enabledMask);
     VeltoViewController* GetRootController() const { return m_Root.get(); }
     int GetControllersBuilt() const { return m_ControllersBuilt; }
     int GetStatusBarOrientation() const { return m_StatusBar; }

@@ -126,10 +126,8 @@ void Ads::ResetStatics()
     FacebookAds::_instance = nullptr;
 }
 
-void Ads::Start(bool firstTime)
+bool Ads::HasIdentifiers()
 {
-    if (!GameState::get_ads())
-        return;
     if (!facebookBannerId)
     {
         zx::Ref<GameSettings> settings = GameSettings::get_Instance();
@@ -137,8 +135,15 @@ void Ads::Start(bool firstTime)
         adMobBannerId = settings->adMobBannerId;
         adMobInterstitialId = settings->adMobInterstitialId;
     }
+    return !Empty(facebookBannerId) || !Empty(adMobBannerId) || !Empty(adMobInterstitialId);
+}
+
+void Ads::Start(bool firstTime)
+{
+    if (!GameState::get_ads())
+        return;
     // Without account values there is nothing to serve: advertising and the promotion stay off.
-    if (Empty(facebookBannerId) && Empty(adMobBannerId) && Empty(adMobInterstitialId))
+    if (!HasIdentifiers())
     {
         api::Debug::Log(zx::Str("Ads: no ad identifiers in the game settings; advertising stays off"));
         return;
@@ -225,7 +230,8 @@ void Ads::LoadAdMobInterstitial()
 
 void Ads::LoadNewInterstitial()
 {
-    if (!GameState::get_ads())
+    // The restarts ask for interstitials too: without identifiers there is none to load (Start said so).
+    if (!GameState::get_ads() || !HasIdentifiers())
         return;
     if (supportIAD)
     {
@@ -238,7 +244,7 @@ void Ads::LoadNewInterstitial()
 
 void Ads::LoadIfWasntLoaded()
 {
-    if (iAdInterstitialReady)
+    if (iAdInterstitialReady || !HasIdentifiers())
         return;
     LoadAdMobInterstitial();
 }

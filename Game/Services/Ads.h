@@ -67,6 +67,10 @@ public:
 
     // Back to the first values, the identifiers from the game settings (a new program; tests).
     static void ResetStatics();
+
+private:
+    // Reads the identifiers from the game settings once; true when any of them is set.
+    static bool HasIdentifiers();
 };
 
 void RegisterAdsClasses(const char* image);

@@ -272,6 +272,23 @@ void GameCenter::ReportScore(const GCScore& score, std::function<void(bool)> don
 
 void GameCenter::LoadScores(const GCLeaderboardQuery& query, std::function<void(GCLeaderboardResult, bool)> done)
 {
+    const GCLeaderboardResult result = QueryScores(query);
+    const bool failed = m_Failing;
+    Post([result = failed ? GCLeaderboardResult() : result, failed, done = std::move(done)] { done(result, failed); });
+}
+
+std::string GameCenter::AliasOf(const std::string& playerID) const
+{
+    if (playerID == m_LocalPlayer.playerID)
+        return m_LocalPlayer.alias;
+    for (const GCPlayer& player : m_Players)
+        if (player.playerID == playerID && !player.alias.empty())
+            return player.alias;
+    return playerID;
+}
+
+GCLeaderboardResult GameCenter::QueryScores(const GCLeaderboardQuery& query) const
+{
     GCLeaderboardResult result;
     const json store = ReadStore(StorePath("leaderboards.json"));
     const json board = store.contains(query.category) ? store[query.category] : json::object();
@@ -325,8 +342,7 @@ void GameCenter::LoadScores(const GCLeaderboardQuery& query, std::function<void(
     const int start = std::max(1, query.rangeStart);
     for (int i = start - 1; i < int(ranked.size()) && i < start - 1 + std::max(0, query.rangeLength); ++i)
         result.scores.push_back(ranked[size_t(i)]);
-    const bool failed = m_Failing;
-    Post([result = failed ? GCLeaderboardResult() : result, failed, done = std::move(done)] { done(result, failed); });
+    return result;
 }
 
 // ---- Screens ----
@@ -335,6 +351,9 @@ void GameCenter::ShowAchievementsScreen(std::function<void()> finished)
 {
     LogString("Game Center: the achievements screen is shown (click to dismiss)");
     m_ScreenFinished = std::move(finished);
+    m_ScreenIsLeaderboard = false;
+    m_ScreenCategory.clear();
+    m_ScreenTimeScope = 0;
 }
 
 void GameCenter::ShowLeaderboardScreen(const std::string& category, int timeScope, std::function<void()> finished)
@@ -342,6 +361,9 @@ void GameCenter::ShowLeaderboardScreen(const std::string& category, int timeScop
     LogString("Game Center: the leaderboard screen is shown for '" + category + "', time scope " +
               std::to_string(timeScope) + " (click to dismiss)");
     m_ScreenFinished = std::move(finished);
+    m_ScreenIsLeaderboard = true;
+    m_ScreenCategory = category;
+    m_ScreenTimeScope = timeScope;
 }
 
 void GameCenter::DismissScreen()
@@ -366,5 +388,8 @@ void GameCenter::Reset()
     m_AuthRequests = 0;
     m_Now = -1;
     m_ScreenFinished = nullptr;
+    m_ScreenIsLeaderboard = false;
+    m_ScreenCategory.clear();
+    m_ScreenTimeScope = 0;
 }
 } // namespace services

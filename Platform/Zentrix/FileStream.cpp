@@ -73,18 +73,21 @@ void FileStatics::Replace(Ref<String> source, Ref<String> destination, Ref<Strin
     const std::string from = PathOf(source), to = PathOf(destination);
     if (!Exists(source))
         Throw<FileNotFoundException>("Could not find file \"" + from + "\".");
+    // A second name for the old file, so the destination is never missing: the rename below swaps the new
+    // content in at once.
     if (!backup.IsNull() && Exists(destination))
-    {
-        // A second name for the old file, so the destination is never missing: the rename below
-        // swaps the new content in at once.
-        const std::string keep = PathOf(backup);
-        if (::unlink(keep.c_str()) != 0 && errno != ENOENT)
-            ThrowIO("Could not remove the old backup", keep);
-        if (::link(to.c_str(), keep.c_str()) != 0)
-            ThrowIO("Could not keep a backup of", to);
-    }
+        CreateHardLink(destination, backup);
     if (::rename(from.c_str(), to.c_str()) != 0)
         ThrowIO("Could not replace", to);
+}
+
+void FileStatics::CreateHardLink(Ref<String> existing, Ref<String> link)
+{
+    const std::string from = PathOf(existing), keep = PathOf(link);
+    if (::unlink(keep.c_str()) != 0 && errno != ENOENT)
+        ThrowIO("Could not remove the old backup", keep);
+    if (::link(from.c_str(), keep.c_str()) != 0)
+        ThrowIO("Could not keep a backup of", from);
 }
 
 Ref<Array<uint8_t>> FileStatics::ReadAllBytes(Ref<String> path)

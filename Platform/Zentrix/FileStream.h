@@ -39,6 +39,9 @@ public:
     // Makes `source` the new `destination` by one rename; the old destination, when there is one, stays
     // as `backup` (null: dropped). IOException on failure; the old destination is then untouched.
     static void Replace(Ref<String> source, Ref<String> destination, Ref<String> backup);
+    // A second name `link` for the file `existing` (an earlier file of that name is removed first), so the
+    // content stays reachable under `link` whatever later happens to `existing`. IOException on failure.
+    static void CreateHardLink(Ref<String> existing, Ref<String> link);
     // The whole content; FileNotFoundException for a missing file, IOException when it cannot be read or
     // holds more than an array can.
     static Ref<Array<uint8_t>> ReadAllBytes(Ref<String> path);

@@ -4,11 +4,14 @@
 #include <string>
 
 #include "PlatformDependent/iPhonePlayer/ContextGLES.h"
+#include "PlatformDependent/iPhonePlayer/DeviceInfo.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "PlatformDependent/iPhonePlayer/PresentingNullGfxDevice.h"
 #include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Platform/Services/Store.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManagerIPhone.h"
 #include "Runtime/Input/QuitRequest.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/PlayerLoop.h"
@@ -96,6 +99,7 @@ void VeltoInitApplicationNoGraphics(const char* appPathName)
 {
     const std::string bundlePath = appPathName != nullptr ? appPathName : "";
     const std::string dataFolder = AppendPathName(bundlePath, kVeltoDataFolderName);
+    services::Store::Get().SetListing(AppendPathName(bundlePath, kVeltoStoreListingName));
     InitializeZentrixFromMain(AppendPathName(dataFolder, kVeltoManagedFolderName).c_str());
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
     {
@@ -103,6 +107,8 @@ void VeltoInitApplicationNoGraphics(const char* appPathName)
         return;
     }
     ApplyOrientationSettings();
+    // Screen.dpi answers the density of the device the player runs on (the device table's value).
+    ScreenManagerIPhone::SetDeviceDPI(float(iphone::GetDeviceDPI()));
 }
 
 int VeltoInitApplicationGraphics()

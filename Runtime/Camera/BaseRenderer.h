@@ -83,6 +83,8 @@ public:
     virtual int GetRenderMode() const { return 0; }
     // The scene moved or dropped this renderer's node; component renderers keep the index.
     virtual void NotifySceneHandleChange(int) {}
+    // The node index in the scene, -1 when out of it.
+    virtual int GetSceneHandle() const { return -1; }
 
     // ---- Transform info ----
     // The world bounds, refreshing the transform info first when either dirty flag is set.

@@ -130,7 +130,7 @@ void Camera::PrepareSceneCullingParameters(const CameraCullingParameters& parame
         scp.renderers[i] = sources[i];
 
     CalculateCullingParameters(scp);
-    scp.useOcclusionCulling = (occlusion.tome != nullptr || occlusion.context != nullptr) ? 1 : 0;
+    scp.useOcclusionCulling = (occlusion.tome != nullptr && scene.GetUmbraQuery() != nullptr) ? 1 : 0;
     scp.sceneVisbilityForShadowCulling = &results;
     scp.umbraDebugRenderer = parameters.umbraDebugRenderer;
     scp.umbraDebugFlags = parameters.umbraDebugFlags;

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Modules/ModuleHooks.h"
@@ -23,6 +24,7 @@ void RegisterCameraClasses(ClassRegistrationContext&)
     RegisterClass_RenderSettings();
     RegisterClass_HaloManager();
     RegisterClass_SceneSettings();
+    RegisterClass_OcclusionPortal();
 }
 
 // Off-screen cameras first, so that on-screen cameras can show what they drew.

@@ -20,10 +20,10 @@ CullResults::~CullResults()
     shadowCullData = nullptr;
 }
 
-void CullResults::Init(const UmbraTomeData&, const RendererCullData* sources)
+void CullResults::Init(const UmbraTomeData& occlusionData, const RendererCullData* sources)
 {
     DestroyCullingOutput(sceneCullingOutput);
-    CreateCullingOutput(sources, sceneCullingOutput);
+    CreateCullingOutput(sources, sceneCullingOutput, occlusionData);
 }
 
 void InvokeOnWillRenderObject(const dynamic_array<BaseRenderer*>& renderers)

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "Platform/OcclusionKit/OcclusionQuery.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/OcclusionPortal.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace Velto
@@ -233,22 +236,115 @@ void Scene::EndCameraRender()
     m_PendingRemovals.clear();
 }
 
+void Scene::SwapNodes(int a, int b)
+{
+    std::swap(m_Nodes[size_t(a)], m_Nodes[size_t(b)]);
+    std::swap(m_NodeBounds[size_t(a)], m_NodeBounds[size_t(b)]);
+    std::swap(m_NodeVisibility[size_t(a)], m_NodeVisibility[size_t(b)]);
+    if (m_Nodes[size_t(a)].renderer != nullptr && !m_Nodes[size_t(a)].pendingRemoval)
+        m_Nodes[size_t(a)].renderer->NotifySceneHandleChange(a);
+    if (m_Nodes[size_t(b)].renderer != nullptr && !m_Nodes[size_t(b)].pendingRemoval)
+        m_Nodes[size_t(b)].renderer->NotifySceneHandleChange(b);
+    for (size_t k = 0; k < m_PendingRemovals.size(); ++k)
+        m_PendingRemovals[k] = m_PendingRemovals[k] == a ? b : (m_PendingRemovals[k] == b ? a : m_PendingRemovals[k]);
+}
+
 void Scene::InitializeUmbra()
 {
     RecalculateDirtyBounds();
     CleanupUmbra();
-    // No occlusion kit on this platform: the scene settings never hand in occlusion data, so every node
-    // stays dynamic and culling runs by frustum.
+    const SceneSettings* settings = GetSceneSettingsPtr();
+    if (settings == nullptr || settings->GetUmbraTome().tome == nullptr)
+        return;
+    m_OcclusionData = settings->GetUmbraTome();
+    const Occlusion::Tome& tome = *m_OcclusionData.tome;
+    const dynamic_array<PPtr<Renderer>>& occluders = settings->GetPVSObjects();
+
+    // One node per occlusion object: the listed renderer's own node when it is loaded and in the scene,
+    // else a placeholder that culling skips.
+    const int objectCount = tome.getObjectCount();
+    for (int i = 0; i < objectCount; ++i)
+    {
+        // An object whose identifier lies past the renderer list gets a placeholder too, so that every
+        // static index stays aligned with the data.
+        const uint32_t user = tome.getObjectUserID(i);
+        int node = -1;
+        Object* object = user < occluders.size() ? Object::IDToPointerNoThreadCheck(occluders[user].GetInstanceID()) : nullptr;
+        if (object != nullptr && object->IsDerivedFrom(kRendererClassID))
+            if (BaseRenderer* renderer = dynamic_cast<BaseRenderer*>(object))
+            {
+                const int handle = renderer->GetSceneHandle();
+                if (handle >= 0 && handle < int(m_Nodes.size()) && m_Nodes[size_t(handle)].renderer == renderer)
+                    node = handle;
+            }
+        if (node < 0)
+        {
+            node = int(m_Nodes.size());
+            m_Nodes.push_back(SceneNode());
+            m_NodeBounds.push_back(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+            m_NodeVisibility.push_back(0);
+        }
+        m_Nodes[size_t(node)].occlusionIndex = i;
+    }
+    // Node i becomes the node of occlusion object i.
+    for (int j = 0; j < int(m_Nodes.size()); ++j)
+    {
+        int p = m_Nodes[size_t(j)].occlusionIndex;
+        while (p != -1 && p != j)
+        {
+            SwapNodes(j, p);
+            p = m_Nodes[size_t(j)].occlusionIndex;
+        }
+    }
+    m_StaticCount = objectCount;
+
+    m_OcclusionQuery = new Occlusion::QueryExt(m_OcclusionData.tome);
+    const dynamic_array<PPtr<OcclusionPortal>>& portals = settings->GetPVSPortals();
+    if (tome.getGateCount() > 0 && portals.size() > 0)
+    {
+        m_GateStates = new uint8_t[tome.getGateStateSize()]();
+        m_GateStateVector = new Occlusion::GateStateVector(m_GateStates, tome.getGateCount());
+        m_OcclusionQuery->setGateStates(m_GateStateVector);
+        for (int g = 0; g < tome.getGateCount(); ++g)
+        {
+            const int64_t position = int64_t(tome.getGateUserID(g)) - int64_t(occluders.size());
+            if (position < 0 || position >= int64_t(portals.size()))
+                continue;
+            Object* object = Object::IDToPointerNoThreadCheck(portals[size_t(position)].GetInstanceID());
+            if (object == nullptr || !object->IsDerivedFrom(kOcclusionPortalClassID))
+                continue;
+            OcclusionPortal* portal = static_cast<OcclusionPortal*>(object);
+            portal->SetPortalIndex(g);
+            m_GateStateVector->setState(g, portal->CalculatePortalEnabled());
+        }
+    }
+}
+
+void Scene::SetGateState(int gate, bool open)
+{
+    if (m_GateStateVector != nullptr)
+        m_GateStateVector->setState(gate, open);
+}
+
+bool Scene::GetGateState(int gate) const
+{
+    return m_GateStateVector != nullptr && m_GateStateVector->getState(gate);
 }
 
 void Scene::CleanupUmbra()
 {
     m_OcclusionData = UmbraTomeData();
+    delete m_OcclusionQuery;
     m_OcclusionQuery = nullptr;
+    delete m_GateStateVector;
+    m_GateStateVector = nullptr;
     delete[] m_GateStates;
     m_GateStates = nullptr;
     for (size_t i = 0; i < m_Nodes.size(); ++i)
         m_Nodes[i].occlusionIndex = -1;
+    // Placeholders go while S is still known: they are static slots, which removal only clears. With
+    // S at 0 they are removed like dynamic nodes, the last node moving into each hole.
+    m_StaticCount = 0;
     for (size_t i = 0; i < m_Nodes.size();)
     {
         if (m_Nodes[i].renderer == nullptr && !m_Nodes[i].pendingRemoval)
@@ -256,7 +352,6 @@ void Scene::CleanupUmbra()
         else
             ++i;
     }
-    m_StaticCount = 0;
 }
 
 void Scene::CleanupPVSAndRequestRebuild()

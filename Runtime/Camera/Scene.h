@@ -1,8 +1,9 @@
 // Velto::Scene: the one registry of everything a camera can cull. Each renderer that should be drawn
 // owns one node (layer, LOD data, flags) with its world bounds and a visibility byte in parallel flat
-// arrays, so culling walks boxes and never game objects. Nodes 0..S-1 would stand for the occlusion
-// data's objects; this platform has no occlusion kit, so S is 0 and every node is dynamic: removing one
-// moves the last node into its slot and tells the moved renderer its new index.
+// arrays, so culling walks boxes and never game objects. Nodes 0..S-1 stand for the occlusion data's
+// objects (S is 0 without data): their slots never move, and a renderer that is not loaded leaves a
+// placeholder. The other nodes are dynamic: removing one moves the last node into its slot and tells
+// the moved renderer its new index.
 // While additions and removals are refused (visibility and will-render callbacks), additions answer -1
 // and removals are deferred to the end of the camera's render.
 #pragma once
@@ -74,10 +75,14 @@ public:
     const AABB* GetDynamicBoundingBoxes() const { return m_NodeBounds.data() + m_StaticCount; }
     int GetDynamicObjectCount() const { return int(m_Nodes.size()) - m_StaticCount; }
     const UmbraTomeData& GetUmbraTome() const { return m_OcclusionData; }
-    void* GetUmbraQuery() const { return m_OcclusionQuery; }
+    Occlusion::QueryExt* GetUmbraQuery() const { return m_OcclusionQuery; }
+    // Opens or closes a gate of the occlusion data (an occlusion portal's door); ignored without it.
+    void SetGateState(int gate, bool open);
+    bool GetGateState(int gate) const;
 
 private:
     void RemoveRendererNow(int index);
+    void SwapNodes(int a, int b);
 
     dynamic_array<int32_t> m_PendingRemovals;
     IntermediateRenderers m_IntermediateRenderers;
@@ -85,12 +90,13 @@ private:
     dynamic_array<AABB> m_NodeBounds;
     dynamic_array<uint8_t> m_NodeVisibility;
     dynamic_array<int32_t> m_DirtyNodes;
-    void* m_OcclusionQuery = nullptr;
+    Occlusion::QueryExt* m_OcclusionQuery = nullptr;
     uint8_t* m_GateStates = nullptr;
+    Occlusion::GateStateVector* m_GateStateVector = nullptr;
     UmbraTomeData m_OcclusionData;
     int32_t m_AddRemoveRefusals = 0;
     bool m_RebuildOcclusion = false;
-    // S: the occlusion data's object count; always 0 without an occlusion kit.
+    // S: the occlusion data's object count; 0 without occlusion data.
     int32_t m_StaticCount = 0;
 };
 

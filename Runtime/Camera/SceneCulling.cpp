@@ -1,5 +1,5 @@
-// Scene culling: frustum tests over the node bounds, then the node tests on the survivors. There is no
-// occlusion kit on this platform, so the occlusion entry points cull by frustum.
+// Scene culling: frustum tests over the node bounds, then the node tests on the survivors; with
+// occlusion data, the occlusion kit's query and occlusion buffer in place of the frustum tests.
 #include "Runtime/Camera/SceneCulling.h"
 
 #include <cmath>
@@ -9,8 +9,17 @@
 #define VELTO_CULL_WITH_AVX 1
 #endif
 
+#include "Platform/OcclusionKit/OcclusionQuery.h"
 #include "Runtime/Allocator/MemoryMacros.h"
+#include "Runtime/Containers/dynamic_array.h"
 #include "Runtime/Geometry/Intersection.h"
+
+// The kit's visibility record and its view of list 0's storage, made with the culling output.
+struct OcclusionRecord
+{
+    Occlusion::IndexList staticList;
+    Occlusion::Visibility visibility;
+};
 
 namespace
 {
@@ -168,18 +177,142 @@ void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutp
     }
 }
 
-void CullSceneWithUmbra(SceneCullingParameters& parameters, CullingOutput& output)
+namespace
 {
-    // Without an occlusion kit every query fails: occlusion is off for the rest of this cull.
-    parameters.useOcclusionCulling = 0;
-    parameters.useShadowCasterCulling = 0;
-    CullSceneWithoutUmbra(parameters, output);
+// The kit's camera: the world-to-clip matrix and the eye, with culling planes past the six frustum
+// planes handed over as user clip planes.
+Occlusion::CameraTransform UmbraCameraTransform(const SceneCullingParameters& parameters)
+{
+    Occlusion::CameraTransform camera;
+    if (parameters.cullingPlaneCount > 6)
+        camera.setUserClipPlanes(parameters.cullingPlanes + 6, parameters.cullingPlaneCount - 6);
+    camera.set(parameters.worldToClipMatrix, parameters.position, 0, 0);
+    return camera;
 }
 
-void CullShadowCastersWithUmbra(const SceneCullingParameters&, const CullingOutput&,
+// Every index of a source whose box passes the occlusion buffer, then the node tests.
+void CullSourceWithBuffer(const Occlusion::OcclusionBuffer& buffer, const RendererCullData& source,
+                          IndexList& list, const SceneCullingParameters& parameters)
+{
+    int size = 0;
+    for (size_t i = 0; i < source.rendererCount && size < list.capacity; ++i)
+    {
+        const AABB& box = source.bounds[i];
+        if (buffer.testAABBVisibility(box.m_Center - box.m_Extent, box.m_Center + box.m_Extent, 0))
+            list.indices[size++] = int32_t(i);
+    }
+    list.size = size;
+    if (size > 0)
+        ProcessIndexListIsNodeVisible(list, source.nodes, source.bounds, parameters);
+}
+} // namespace
+
+Occlusion::CameraTransform ExtractUmbraCameraTransformFromCullingParameters(const SceneCullingParameters& parameters)
+{
+    return UmbraCameraTransform(parameters);
+}
+
+void CullSceneWithUmbra(SceneCullingParameters& parameters, CullingOutput& output)
+{
+    Occlusion::QueryExt* query = parameters.umbraQuery;
+    OcclusionRecord* record = output.occlusion;
+    Occlusion::ErrorCode result = Occlusion::kErrorQueryFailed;
+    if (query != nullptr && record != nullptr)
+    {
+        const Occlusion::CameraTransform camera = UmbraCameraTransform(parameters);
+        query->setDebugRenderer(parameters.umbraDebugRenderer);
+        result = query->queryPortalVisibility(uint32_t(parameters.umbraDebugFlags) | 2u, record->visibility, camera,
+                                              0.0f, -1.0f, nullptr, 0, 1);
+    }
+    if (result == Occlusion::kErrorQueryFailed)
+    {
+        // Occlusion is off for the rest of this camera's culling.
+        parameters.useOcclusionCulling = 0;
+        parameters.useShadowCasterCulling = 0;
+        CullSceneWithoutUmbra(parameters, output);
+        return;
+    }
+    IndexList& statics = output.visible[kStaticRenderers];
+    statics.size = record->staticList.getSize();
+    ProcessIndexListIsNodeVisible(statics, parameters.renderers[kStaticRenderers].nodes,
+                                  parameters.renderers[kStaticRenderers].bounds, parameters);
+    record->staticList.setSize(statics.size);
+    const Occlusion::OcclusionBuffer& buffer = *record->visibility.getOutputBuffer();
+    for (int c = kDynamicRenderers; c < kVisibleListCount; ++c)
+        CullSourceWithBuffer(buffer, parameters.renderers[c], output.visible[c], parameters);
+}
+
+void CullShadowCastersWithUmbra(const SceneCullingParameters& cameraParameters, const CullingOutput& cameraOutput,
                                 SceneCullingParameters& casterParameters, CullingOutput& casterOutput)
 {
-    CullSceneWithoutUmbra(casterParameters, casterOutput);
+    const OcclusionRecord* record = cameraOutput.occlusion;
+    const Occlusion::Tome* tome = cameraParameters.umbraTome.tome;
+    Occlusion::QueryExt* query = cameraParameters.umbraQuery;
+    if (record == nullptr || tome == nullptr || query == nullptr)
+    {
+        CullSceneWithoutUmbra(casterParameters, casterOutput);
+        return;
+    }
+    // The camera's visible non-static renderers, numbered in one space across sources 1-4.
+    size_t visibleCount = 0, boxCount = 0;
+    for (int c = kDynamicRenderers; c < kVisibleListCount; ++c)
+    {
+        visibleCount += size_t(cameraOutput.visible[c].size);
+        boxCount += casterParameters.renderers[c].rendererCount;
+    }
+    dynamic_array<int32_t> visible(kMemTempAlloc);
+    visible.reserve(visibleCount);
+    int32_t offset = 0;
+    for (int c = kDynamicRenderers; c < kVisibleListCount; ++c)
+    {
+        for (int k = 0; k < cameraOutput.visible[c].size; ++k)
+            visible.push_back(cameraOutput.visible[c].indices[k] + offset);
+        offset += cameraOutput.visible[c].capacity;
+    }
+    // The caster sources' boxes in one space; the camera's numbering must match it, which holds when
+    // both were built over the same sources (the caster output's capacities are those counts).
+    dynamic_array<Vector3f> boxes(kMemTempAlloc);
+    boxes.reserve(boxCount * 2);
+    for (int c = kDynamicRenderers; c < kVisibleListCount; ++c)
+    {
+        const RendererCullData& source = casterParameters.renderers[c];
+        for (size_t i = 0; i < source.rendererCount; ++i)
+        {
+            boxes.push_back(source.bounds[i].m_Center - source.bounds[i].m_Extent);
+            boxes.push_back(source.bounds[i].m_Center + source.bounds[i].m_Extent);
+        }
+    }
+    dynamic_array<int32_t> results(kMemTempAlloc);
+    results.resize_uninitialized(boxCount);
+    const Occlusion::IndexList visibleList(visible.data(), int(visible.size()), int(visible.size()));
+    const Occlusion::ShadowCuller culler(tome, &record->visibility, casterParameters.lightDir, boxes.data(),
+                                         int(boxCount), &visibleList, nullptr);
+    IndexList& statics = casterOutput.visible[kStaticRenderers];
+    Occlusion::IndexList staticOut(statics.indices, statics.capacity);
+    Occlusion::IndexList dynamicOut(results.data(), int(boxCount));
+    if (query->queryStaticShadowCasters(culler, staticOut, 0, 1) != Occlusion::kErrorOk ||
+        query->queryDynamicShadowCasters(culler, dynamicOut, 0, 1) != Occlusion::kErrorOk)
+    {
+        CullSceneWithoutUmbra(casterParameters, casterOutput);
+        return;
+    }
+    statics.size = staticOut.getSize();
+    for (int c = kDynamicRenderers; c < kVisibleListCount; ++c)
+        casterOutput.visible[c].size = 0;
+    for (int k = 0; k < dynamicOut.getSize(); ++k)
+    {
+        int32_t r = results[size_t(k)];
+        int c = kDynamicRenderers;
+        while (c + 1 < kVisibleListCount && r >= casterOutput.visible[c].capacity)
+            r -= casterOutput.visible[c++].capacity;
+        IndexList& list = casterOutput.visible[c];
+        if (r < list.capacity && list.size < list.capacity)
+            list.indices[list.size++] = r;
+    }
+    for (int c = 0; c < kVisibleListCount; ++c)
+        if (casterOutput.visible[c].size > 0)
+            ProcessIndexListIsNodeVisible(casterOutput.visible[c], casterParameters.renderers[c].nodes,
+                                          casterParameters.renderers[c].bounds, casterParameters);
 }
 
 void InitIndexList(IndexList& list, size_t capacity)
@@ -196,11 +329,19 @@ void DestroyIndexList(IndexList& list)
     list = IndexList();
 }
 
-void CreateCullingOutput(const RendererCullData* sources, CullingOutput& output)
+void CreateCullingOutput(const RendererCullData* sources, CullingOutput& output, const UmbraTomeData& occlusion)
 {
     for (int c = 0; c < kVisibleListCount; ++c)
         InitIndexList(output.visible[c], sources[c].rendererCount);
     output.visible[kVisibleListCount] = IndexList();
+    output.occlusion = nullptr;
+    if (occlusion.tome != nullptr)
+    {
+        IndexList& statics = output.visible[kStaticRenderers];
+        output.occlusion = new OcclusionRecord();
+        output.occlusion->staticList = Occlusion::IndexList(statics.indices, statics.capacity);
+        output.occlusion->visibility.setOutputObjects(&output.occlusion->staticList);
+    }
 }
 
 void DestroyCullingOutput(CullingOutput& output)
@@ -208,4 +349,6 @@ void DestroyCullingOutput(CullingOutput& output)
     for (int c = 0; c < kVisibleListCount; ++c)
         DestroyIndexList(output.visible[c]);
     output.visible[kVisibleListCount] = IndexList();
+    delete output.occlusion;
+    output.occlusion = nullptr;
 }

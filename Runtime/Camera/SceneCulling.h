@@ -1,6 +1,6 @@
 // Scene culling: the culling inputs a camera prepares, the scene's node record, and the functions that
-// turn the inputs into index lists of visible nodes. Without occlusion data (this platform has no
-// occlusion kit) the occlusion paths fall back to frustum culling.
+// turn the inputs into index lists of visible nodes, by frustum or through the occlusion kit when the
+// level carries occlusion data.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,15 @@
 
 class BaseRenderer;
 struct CullResults;
+namespace Occlusion
+{
+class Tome;
+class QueryExt;
+class Visibility;
+class CameraTransform;
+class GateStateVector;
+}
+struct OcclusionRecord;
 
 // One registered renderer of the scene (or a one-frame renderer), parallel to its bounds.
 struct SceneNode
@@ -27,10 +36,10 @@ struct SceneNode
     uint8_t pendingRemoval = 0;
 };
 
-// The loaded occlusion data and its companion; both null on this platform.
+// The loaded occlusion data and its companion (always null).
 struct UmbraTomeData
 {
-    const void* tome = nullptr;
+    const Occlusion::Tome* tome = nullptr;
     const void* context = nullptr;
 };
 
@@ -56,6 +65,8 @@ enum
 struct CullingOutput
 {
     IndexList visible[kCullingOutputListCount];
+    // The kit's visibility record over list 0's storage, with occlusion data only (list 5 stays empty).
+    OcclusionRecord* occlusion = nullptr;
 };
 
 enum LayerCullMode
@@ -110,17 +121,21 @@ struct SceneCullingParameters : public CullingParameters
     CullResults* sceneVisbilityForShadowCulling = nullptr;
     UmbraTomeData umbraTome;
     void* umbraDebugRenderer = nullptr;
-    void* umbraQuery = nullptr;
+    Occlusion::QueryExt* umbraQuery = nullptr;
     int32_t umbraDebugFlags = 0;
 };
 
 // Frustum and node tests for all five sources; lists keep ascending index order.
 void CullSceneWithoutUmbra(const SceneCullingParameters& parameters, CullingOutput& output);
-// Occlusion culling; without an occlusion kit it culls by frustum (and clears both occlusion flags).
+// Occlusion culling: the kit's query for the static nodes, its occlusion buffer for the others, then the
+// node tests. A failed query (or no visibility record) clears both occlusion flags and culls by frustum.
 void CullSceneWithUmbra(SceneCullingParameters& parameters, CullingOutput& output);
-// Shadow-caster occlusion culling; without an occlusion kit it culls the casters by frustum.
+// Shadow-caster culling for a directional light through the kit's shadow culler; without the camera's
+// visibility record it culls the casters by frustum.
 void CullShadowCastersWithUmbra(const SceneCullingParameters& cameraParameters, const CullingOutput& cameraOutput,
                                 SceneCullingParameters& casterParameters, CullingOutput& casterOutput);
+// The kit's camera description from the culling inputs.
+Occlusion::CameraTransform ExtractUmbraCameraTransformFromCullingParameters(const SceneCullingParameters& parameters);
 // Layer, pending removal, LOD mask, layer cull distance.
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const SceneCullingParameters& parameters);
 // Filters the list in place with IsNodeVisible against the source's nodes and bounds.
@@ -130,6 +145,8 @@ void ProcessIndexListIsNodeVisible(IndexList& list, const SceneNode* nodes, cons
 // Index lists from temporary memory: capacity entries, size 0.
 void InitIndexList(IndexList& list, size_t capacity);
 void DestroyIndexList(IndexList& list);
-// One list per renderer source with the source's count as capacity; list 5 stays null.
-void CreateCullingOutput(const RendererCullData* sources, CullingOutput& output);
+// One list per renderer source with the source's count as capacity; list 5 stays null. With occlusion
+// data the output also gets the kit's visibility record over list 0.
+void CreateCullingOutput(const RendererCullData* sources, CullingOutput& output,
+                         const UmbraTomeData& occlusion = UmbraTomeData());
 void DestroyCullingOutput(CullingOutput& output);

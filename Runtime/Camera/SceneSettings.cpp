@@ -1,12 +1,12 @@
-// Scene settings: the stored occlusion data (handed to the occlusion kit), the scene registry's
-// lifetime, and the null occlusion kit of this platform.
+// Scene settings: the stored occlusion data (loaded by the occlusion kit) and the scene registry's
+// lifetime.
 #include "Runtime/Camera/SceneSettings.h"
 
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/OcclusionKit.h"
+#include "Platform/OcclusionKit/OcclusionData.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -22,37 +22,9 @@ const char* PPtrTypeString<OcclusionPortal>()
     return "PPtr<OcclusionPortal>";
 }
 
-namespace
-{
-// Data baked for a kit this platform does not have: every buffer is refused as an unsupported format.
-class NullOcclusionKit : public OcclusionKit
-{
-public:
-    const void* LoadFromBuffer(const uint8_t*, size_t, int& status) override
-    {
-        status = 1;
-        return nullptr;
-    }
-    size_t GetSize(const void*) const override { return 0; }
-    void Free(const void*) override {}
-};
-
-NullOcclusionKit s_NullOcclusionKit;
-OcclusionKit* s_OcclusionKit = &s_NullOcclusionKit;
-} // namespace
-
-OcclusionKit& GetOcclusionKit()
-{
-    return *s_OcclusionKit;
-}
-
-void SetOcclusionKit(OcclusionKit* kit)
-{
-    s_OcclusionKit = kit != nullptr ? kit : &s_NullOcclusionKit;
-}
-
 SceneSettings::SceneSettings(ObjectMemLabel label, ObjectCreationMode mode)
-    : LevelGameManager(label, mode), m_PVSObjectsArray(kMemDynamicArray), m_PVSPortalsArray(kMemDynamicArray)
+    : LevelGameManager(label, mode), m_RefusedBytes(kMemDynamicArray), m_PVSObjectsArray(kMemDynamicArray),
+      m_PVSPortalsArray(kMemDynamicArray)
 {
 }
 
@@ -68,8 +40,9 @@ SceneSettings::~SceneSettings()
 void SceneSettings::ReleaseOcclusionData()
 {
     if (m_UmbraTome.tome != nullptr)
-        GetOcclusionKit().Free(m_UmbraTome.tome);
+        Occlusion::TomeLoader::freeTome(m_UmbraTome.tome);
     m_UmbraTome = UmbraTomeData();
+    m_RefusedBytes.clear();
 }
 
 template<class TransferFunction>
@@ -82,38 +55,54 @@ void SceneSettings::Transfer(TransferFunction& transfer)
     {
         if (m_UmbraTome.tome != nullptr)
         {
-            const size_t size = GetOcclusionKit().GetSize(m_UmbraTome.tome);
+            const size_t size = m_UmbraTome.tome->getSize();
             bytes.resize_uninitialized(size);
             if (size > 0)
-                std::memcpy(bytes.data(), m_UmbraTome.tome, size);
+                std::memcpy(bytes.data(), m_UmbraTome.tome->getBytes(), size);
+        }
+        else if (!m_RefusedBytes.empty())
+        {
+            bytes.resize_uninitialized(m_RefusedBytes.size());
+            std::memcpy(bytes.data(), m_RefusedBytes.data(), m_RefusedBytes.size());
         }
     }
     transfer.Transfer(bytes, "m_PVSData");
     transfer.Align();
     if constexpr (TransferFunction::IsReading())
     {
-        ReleaseOcclusionData();
-        if (!bytes.empty())
-        {
-            int status = 0;
-            const void* tome = GetOcclusionKit().LoadFromBuffer(bytes.data(), bytes.size(), status);
-            if (status != 0)
-            {
-                WarningString("Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion "
-                              "culling data.");
-                if (tome != nullptr)
-                    GetOcclusionKit().Free(tome);
-                tome = nullptr;
-            }
-            m_UmbraTome.tome = tome;
-            m_UmbraTome.context = nullptr;
-        }
+        LoadOcclusionBytes(bytes.data(), bytes.size(), true);
     }
     transfer.Transfer(m_PVSObjectsArray, "m_PVSObjectsArray");
     transfer.Transfer(m_PVSPortalsArray, "m_PVSPortalsArray");
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(SceneSettings)
+
+void SceneSettings::LoadOcclusionBytes(const uint8_t* bytes, size_t size, bool warn)
+{
+    ReleaseOcclusionData();
+    if (size == 0)
+        return;
+    const Occlusion::Tome* tome = Occlusion::TomeLoader::loadFromBuffer(bytes, size);
+    if (tome->getStatus() != Occlusion::kTomeOk)
+    {
+        // One line for the level: its occlusion data is not used and it culls by frustum.
+        if (warn)
+            WarningString(std::string("Loading deprecated Occlusion Culling is not supported. Please rebake the "
+                                  "occlusion culling data. (") +
+                      tome->getStatusText() + ")");
+        Occlusion::TomeLoader::freeTome(tome);
+        m_RefusedBytes.assign(bytes, bytes + size);
+        return;
+    }
+    m_UmbraTome.tome = tome;
+    m_UmbraTome.context = nullptr;
+}
+
+void SceneSettings::SetOcclusionData(const uint8_t* bytes, size_t size)
+{
+    LoadOcclusionBytes(bytes, size, false);
+}
 
 void SceneSettings::InitializeClass()
 {

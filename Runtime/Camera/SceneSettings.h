@@ -1,6 +1,6 @@
 // SceneSettings: the per-level manager (slot 17) carrying the level's baked occlusion data, the
 // renderers its objects stand for and the portals its gates stand for. Its class hooks own the scene
-// registry's lifetime. Without an occlusion kit any stored occlusion bytes are rejected with a warning.
+// registry's lifetime. Stored occlusion bytes the occlusion kit refuses are dropped with a warning.
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -37,11 +37,18 @@ public:
     const dynamic_array<PPtr<Renderer>>& GetPVSObjects() const { return m_PVSObjectsArray; }
     const dynamic_array<PPtr<OcclusionPortal>>& GetPVSPortals() const { return m_PVSPortalsArray; }
     dynamic_array<PPtr<Renderer>>& GetPVSObjects() { return m_PVSObjectsArray; }
+    dynamic_array<PPtr<OcclusionPortal>>& GetPVSPortals() { return m_PVSPortalsArray; }
+    // Takes baked occlusion bytes as a read does, without its warning (the data builder's way in): the
+    // kit's data when it loads them, else they are kept only to be written back unchanged.
+    void SetOcclusionData(const uint8_t* bytes, size_t size);
 
 private:
     void ReleaseOcclusionData();
+    void LoadOcclusionBytes(const uint8_t* bytes, size_t size, bool warn);
 
     UmbraTomeData m_UmbraTome;
+    // Occlusion bytes the kit refused: not used, but written back as they came rather than lost.
+    dynamic_array<uint8_t> m_RefusedBytes;
     dynamic_array<PPtr<Renderer>> m_PVSObjectsArray;
     dynamic_array<PPtr<OcclusionPortal>> m_PVSPortalsArray;
 };

@@ -61,7 +61,7 @@ public:
     void SetEnabled(bool enabled);
     bool GetVisible() const { return m_Visible; }
     void SetVisible(bool visible);
-    int GetSceneHandle() const { return m_SceneHandle; }
+    int GetSceneHandle() const override { return m_SceneHandle; }
     bool IsInScene() const { return m_SceneHandle != -1; }
     bool IsQueuedForUpdate() const { return m_UpdateListNode.IsInList(); }
     void RendererBecameVisible() override;

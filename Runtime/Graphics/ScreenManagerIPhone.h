@@ -35,6 +35,7 @@ public:
     // The platform's idle timer and the device DPI, as the shell reports them.
     static bool IsIdleTimerEnabled() { return s_IdleTimerEnabled; }
     static void SetDeviceDPI(float dpi) { s_DeviceDPI = dpi; }
+    static float GetDeviceDPI() { return s_DeviceDPI; }
 
 private:
     static bool s_IdleTimerEnabled;

@@ -1,6 +1,6 @@
 // Sensors: the device's last known accelerometer samples (with the current event frame's queue), device
-// motion, location and heading, and the notifications the application received. Nothing reads them back
-// yet; the layout is what the shell's entry points fill.
+// motion, location and heading, and the notifications the application received. The shell's entry points
+// fill them; the script-facing `Input.gyro`, `Input.location` and `Input.compass` read them back.
 #pragma once
 
 #include <memory>

@@ -290,7 +290,11 @@ void Shader::HandleShadersWithErrors()
 
 void Shader::InvalidateAllDisplayLists()
 {
-    // Materials keep no display lists yet; they join here when they do.
+    // A swapped or dropped runtime shader makes every material's recorded state stale.
+    std::vector<Object*> materials;
+    Object::FindObjectsOfType(kMaterialClassID, &materials, false);
+    for (Object* o : materials)
+        static_cast<Velto::Material*>(o)->InvalidateDisplayLists();
 }
 
 // ---- Reloading ------------------------------------------------------------------------------------------

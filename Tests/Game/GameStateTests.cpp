@@ -2,7 +2,11 @@
 // the generator, the screen controller and the showroom, run as script behaviours over player-loop frames.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Game/GameImage.h"
 #include "Game/GameState.h"
@@ -71,13 +75,13 @@ protected:
     {
         ScriptFrameFixture::SetUp();
         game::ResetGameStatics();
-        game::GameInfo::SetBeforeReplaceHook(nullptr);
+        game::GameInfo::SetSaveStepHook(nullptr);
         gametest::CoinReaderReached() = 0;
         gametest::NeighbourUpdates() = 0;
     }
     void TearDown() override
     {
-        game::GameInfo::SetBeforeReplaceHook(nullptr);
+        game::GameInfo::SetSaveStepHook(nullptr);
         game::ResetGameStatics();
         ScriptFrameFixture::TearDown();
     }
@@ -192,9 +196,9 @@ TEST_F(GameStateTest, ASaveKeepsTheLastFileAndAnInterruptedOneLeavesItWhole)
     EXPECT_EQ(ReadWholeFile(SavePath(".bak")).size(), second.size());
 
     std::string interruptedAt;
-    game::GameInfo::SetBeforeReplaceHook([&](const std::string& temporary) {
+    game::GameInfo::SetSaveStepHook([&](game::GameInfo::SaveStep step, const std::string& temporary) {
         interruptedAt = temporary;
-        return false;
+        return step != game::GameInfo::SaveStep::Synced;
     });
     info->SetInt(Str("clkt"), 3);
     info->Save();
@@ -222,7 +226,9 @@ TEST_F(GameStateTest, AnUnreadableFileIsLoggedAndMovedAsideAndTheBackupLoads)
     EXPECT_TRUE(log.Contains("gameinfo.dat: unexpected end of data at byte " + std::to_string(cut.size()))) << log.All();
     EXPECT_EQ(loaded->GetInt(Str("clkt")), 40);
     EXPECT_EQ(ReadWholeFile(SavePath(".corrupt")), cut);
-    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    // The recovered table is the file again at once, and the backup stays as it was.
+    EXPECT_EQ(ReadWholeFile(SavePath()), ReadWholeFile(SavePath(".bak")));
+    std::filesystem::remove(SavePath());
 
     // Without a good backup the table starts empty, the first-launch path; earlier bad files stay.
     WriteWholeFile(SavePath(), {0x00, 0x01});
@@ -234,6 +240,128 @@ TEST_F(GameStateTest, AnUnreadableFileIsLoggedAndMovedAsideAndTheBackupLoads)
     EXPECT_EQ(ReadWholeFile(SavePath(".corrupt")), cut);
     EXPECT_EQ(ReadWholeFile(SavePath(".corrupt.1")), (std::vector<uint8_t>{0x00, 0x01}));
     EXPECT_TRUE(log.Contains("gameinfo.dat.bak: no serialization header at byte 0")) << log.All();
+}
+
+// A file cut beside a good backup: the first launch recovers the backup, and neither the next launch nor a save
+// after it loses what the backup held. A backup without a file beside it loads the same way.
+TEST_F(GameStateTest, ARecoveredSaveOutlastsTheLaunchesAfterIt)
+{
+    Ref<game::GameInfo> info = NewInfo();
+    info->SetInt(Str("clkt"), 777);
+    info->SetInt(Str("highscore"), 87);
+    info->Save();
+    info->Save();
+    std::vector<uint8_t> cut = ReadWholeFile(SavePath());
+    cut.resize(100);
+    WriteWholeFile(SavePath(), cut);
+
+    LogCapture log;
+    for (int launch = 1; launch <= 3; ++launch)
+    {
+        Ref<game::GameInfo> loaded = NewInfo();
+        loaded->Load();
+        EXPECT_EQ(loaded->GetInt(Str("clkt")), 777) << launch;
+        EXPECT_EQ(loaded->GetInt(Str("highscore")), 87) << launch;
+        if (launch == 3)
+        {
+            loaded->SetInt(Str("clkt"), 700);
+            loaded->Save();
+        }
+    }
+    EXPECT_EQ(log.CountContaining("loaded the previous save from gameinfo.dat.bak"), 1u) << log.All();
+    Ref<game::GameInfo> after = NewInfo();
+    after->Load();
+    EXPECT_EQ(after->GetInt(Str("clkt")), 700);
+
+    std::filesystem::remove(SavePath());
+    log.Clear();
+    Ref<game::GameInfo> missing = NewInfo();
+    missing->Load();
+    EXPECT_EQ(missing->GetInt(Str("clkt")), 777);
+    EXPECT_TRUE(log.Contains("gameinfo.dat is missing; loaded the previous save from gameinfo.dat.bak")) << log.All();
+    EXPECT_EQ(ReadWholeFile(SavePath()), ReadWholeFile(SavePath(".bak")));
+}
+
+// A readable file whose known keys hold other kinds: each is logged once by name and read as absent, or takes
+// the backup's value of the right kind; the other keys, unknown ones included, load as they were.
+TEST_F(GameStateTest, AKnownKeyOfAnotherKindIsLoggedOnceAndReadAsAbsentOrFromTheBackup)
+{
+    Ref<game::GameInfo> info = NewInfo();
+    info->SetInt(Str("highscore"), 30);
+    info->Save();
+    info->SetBool(Str("clkt"), true);
+    info->SetFloat(Str("highscore"), 87.0f);
+    info->SetInt(Str("avlsk"), 4);
+    info->SetInt(Str("rklm"), 1);
+    info->SetBool(Str("unknown"), true);
+    info->SetInt(Str("skin"), 2);
+    info->Save();
+
+    LogCapture log;
+    Ref<game::GameInfo> loaded = NewInfo();
+    loaded->Load();
+    EXPECT_EQ(log.CountContaining("gameinfo.dat: \"clkt\" holds System.Boolean, not System.Int32; read as absent"), 1u)
+        << log.All();
+    EXPECT_TRUE(log.Contains("gameinfo.dat: \"highscore\" holds System.Single, not System.Int32; took the value of "
+                             "gameinfo.dat.bak")) << log.All();
+    EXPECT_TRUE(log.Contains("\"avlsk\" holds System.Int32, not System.String[]; read as absent")) << log.All();
+    EXPECT_TRUE(log.Contains("\"rklm\" holds System.Int32, not System.Boolean; read as absent")) << log.All();
+    EXPECT_EQ(log.CountContaining("gameinfo.dat"), 4u) << log.All();
+    EXPECT_FALSE(loaded->Contains(Str("clkt")));
+    EXPECT_EQ(loaded->GetInt(Str("clkt")), 0);
+    EXPECT_EQ(loaded->GetInt(Str("highscore")), 30);
+    EXPECT_EQ(loaded->GetBool(Str("rklm")), false);
+    EXPECT_EQ(loaded->GetInt(Str("skin")), 2);
+    EXPECT_TRUE(loaded->GetBool(Str("unknown")));
+}
+
+// A process killed at any point of a save (the step hook kills it there) leaves a home whose next two launches
+// load the old or the new table, never the empty first-launch one: over a file, and during the write-back of
+// a backup that stands in for a missing file.
+TEST_F(GameStateTest, AKillAtAnyStepOfASaveLeavesTheOldOrTheNewTable)
+{
+    using Step = game::GameInfo::SaveStep;
+    for (const bool fromBackup : {false, true})
+        for (const Step at : {Step::Written, Step::Synced, Step::Linked, Step::Renamed})
+        {
+            SCOPED_TRACE(testing::Message() << (fromBackup ? "write-back" : "save") << " killed after step "
+                                            << static_cast<int>(at));
+            std::filesystem::remove_all(m_Home.Path());
+            std::filesystem::create_directories(m_Home.Path());
+            Ref<game::GameInfo> old = NewInfo();
+            old->SetInt(Str("clkt"), 1);
+            old->Save();
+            if (fromBackup)
+            {
+                old->Save();
+                std::filesystem::remove(SavePath());
+            }
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                game::GameInfo::SetSaveStepHook([at](Step step, const std::string&) {
+                    if (step == at)
+                        std::raise(SIGKILL);
+                    return true;
+                });
+                Ref<game::GameInfo> info = NewInfo();
+                info->Load();
+                info->SetInt(Str("clkt"), 2);
+                info->Save();
+                _exit(3); // the kill was never reached
+            }
+            int status = 0;
+            ASSERT_EQ(child, waitpid(child, &status, 0));
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            const int expected = fromBackup || at != Step::Renamed ? 1 : 2;
+            for (int launch = 1; launch <= 2; ++launch)
+            {
+                Ref<game::GameInfo> next = NewInfo();
+                next->Load();
+                EXPECT_EQ(next->GetInt(Str("clkt")), expected) << "launch " << launch;
+            }
+        }
 }
 
 TEST_F(GameStateTest, ASecondCopyDisablesAndDestroysItselfAndTheStaticsKeepTheirValues)

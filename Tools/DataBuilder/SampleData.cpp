@@ -60,6 +60,7 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/LitSampleData.h"
+#include "Tools/DataBuilder/OcclusionSampleData.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Shader.h"
@@ -301,16 +302,23 @@ void DescribeSampleLighting(DataFileBuilder& builder, Transform& sun)
 // navigation settings like every level.
 void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level)
 {
-    Shader* unlit = FindSampleColorShader();
+    // Lit by the built-in "Diffuse" shader, so the lights and the cube's shadows show; the sample colour
+    // shader stands in when the built-in resources lack it.
+    Shader* shader = FindSampleColorShader();
+    for (Object* object : builder.GetObjects(kBuiltinResourcesFileName))
+        if (object->GetClassID() == kShaderClassID && static_cast<Shader*>(object)->GetScriptClassName() == "Diffuse")
+            shader = static_cast<Shader*>(object);
     Mesh* floorMesh = Make<Mesh>("Shadow Floor");
     const Vector3f corners[4] = {Vector3f(-5, 0, -5), Vector3f(-5, 0, 5), Vector3f(5, 0, 5), Vector3f(5, 0, -5)};
     BuildQuadMesh(*floorMesh, corners);
+    const Vector3f up[4] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+    floorMesh->SetNormals(up, 4);
     builder.AddObject(level, *floorMesh);
     Mesh* cubeMesh = Make<Mesh>("Shadow Cube");
     BuildCubeMesh(*cubeMesh);
     builder.AddObject(level, *cubeMesh);
     Velto::Material* material = Make<Velto::Material>("Shadow Test");
-    material->SetShader(unlit);
+    material->SetShader(shader);
     material->SetColor(Tintforge::FastPropertyName("_Color"), ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f));
     builder.AddObject(level, *material);
     struct Shape
@@ -356,6 +364,17 @@ void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level)
     builder.AddObject(level, *settings);
     builder.AddObject(level, *Make<HaloManager>("HaloManager"));
     builder.AddObject(level, *MakeNavMeshSettings(nullptr));
+    // Its own camera (a level replaces the main scene's), written last so the objects above keep their places:
+    // behind the cube and above it, looking down at the floor's middle.
+    Transform* camera = AddGameObject(builder, level, kShadowCameraName, nullptr);
+    camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 6, -8));
+    camera->SetLocalRotationSafe(EulerToQuaternion(Vector3f(36.87f, 0, 0) * (3.14159265f / 180.0f)));
+    Camera* view = AddComponent<Camera>(builder, level, *camera);
+    view->SetClearFlags(Camera::kSolidColor);
+    view->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
+    view->SetNear(0.5f);
+    view->SetFar(40.0f);
+    camera->GetGameObject().SetTag(kMainCameraTag);
 }
 } // namespace
 
@@ -601,7 +620,9 @@ void DescribeSampleData(DataFileBuilder& builder)
                              {"Assets/Main.scene", "Assets/Level.scene", "Assets/Avatars.scene",
                               "Assets/Navigation.scene", "Assets/NavigationLinks.scene", "Assets/SoftBody2D.scene",
                               "Assets/SoftBody.scene", "Assets/Shadows.scene", "Assets/TerrainDrop.scene",
-                              "Assets/Lit.scene", "Assets/LitPrePass.scene"});
+                              "Assets/Lit.scene", "Assets/LitPrePass.scene", "Assets/Occlusion.scene",
+                              "Assets/OcclusionOff.scene", "Assets/OcclusionClosed.scene",
+                              "Assets/OcclusionDamaged.scene"});
     Transform* playerObject = AddGameObject(builder, "level0", "Player", nullptr);
     Transform* ground = AddGameObject(builder, "level0", "Ground", nullptr);
     for (const char* name : {"PlayerController", "CameraFollow"})
@@ -703,6 +724,12 @@ void DescribeSampleData(DataFileBuilder& builder)
     // The tenth and eleventh levels: the lit level, drawn forward and through the light pre-pass.
     DescribeLitSampleLevel(builder, "level8", false);
     DescribeLitSampleLevel(builder, "level9", true);
+    // The twelfth to fifteenth levels: the occlusion level with occlusion on, with the camera's occlusion
+    // off, with its portal closed and with its occlusion data damaged.
+    DescribeOcclusionSampleLevel(builder, "level10", kOcclusionSampleOn);
+    DescribeOcclusionSampleLevel(builder, "level11", kOcclusionSampleCameraOff);
+    DescribeOcclusionSampleLevel(builder, "level12", kOcclusionSamplePortalClosed);
+    DescribeOcclusionSampleLevel(builder, "level13", kOcclusionSampleDamaged);
 }
 
 bool BuildSampleDataFolder(const std::string& folder)

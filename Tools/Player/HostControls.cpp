@@ -127,6 +127,9 @@ const char* HostCommandName(HostCommand command)
     case kHostAuthorize: return "authorize";
     case kHostTapObject: return "tap object";
     case kHostLocate: return "locate";
+    case kHostGyro: return "gyro";
+    case kHostLocation: return "location";
+    case kHostHeading: return "heading";
     default: return "?";
     }
 }
@@ -146,12 +149,61 @@ bool ParsePoint(std::istringstream& words, ScriptedCommand& command)
            command.x >= 0.0f && command.y >= 0.0f;
 }
 
+// The rest of the words as at most `most` finite numbers into `values`: their count, -1 for anything else.
+int ParseSensorValues(std::istringstream& words, int most, float* values)
+{
+    std::string word;
+    int count = 0;
+    while (words >> word)
+    {
+        char* end = nullptr;
+        if (count == most)
+            return -1;
+        values[count] = std::strtof(word.c_str(), &end);
+        if (*end != '\0' || !std::isfinite(values[count]))
+            return -1;
+        ++count;
+    }
+    return count;
+}
+
+// "gyro …", "location …", "heading …"; false for anything else.
+bool ParseSensorCommand(const std::string& verb, std::istringstream& words, ScriptedCommand& command)
+{
+    if (verb == "gyro")
+    {
+        static const char* const kReadings[] = {"rate", "unbiased", "user", "gravity", "attitude"};
+        std::string reading;
+        words >> reading;
+        command.command = kHostGyro;
+        for (int k = 0; k < 5; ++k)
+            if (reading == kReadings[k])
+            {
+                command.key = k;
+                const int count = k == 4 ? 4 : 3;
+                return ParseSensorValues(words, count, command.values) == count;
+            }
+        return false;
+    }
+    if (verb == "location")
+    {
+        command.command = kHostLocation;
+        return ParseSensorValues(words, 5, command.values) >= 2;
+    }
+    // Both headings, then the raw field whole or not at all.
+    command.command = kHostHeading;
+    const int count = ParseSensorValues(words, 5, command.values);
+    return count == 2 || count == 5;
+}
+
 // The input commands; false for anything else, including out-of-range values and unknown key names.
 bool ParseInputCommand(const std::string& text, ScriptedCommand& command)
 {
     std::istringstream words(text);
     std::string verb, phase;
     words >> verb;
+    if (verb == "gyro" || verb == "location" || verb == "heading")
+        return ParseSensorCommand(verb, words, command);
     if (verb == "accel")
     {
         command.command = kHostAccel;

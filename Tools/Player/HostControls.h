@@ -78,6 +78,12 @@ enum HostCommand
     // "locate NAME": the log says where the object NAME is on the screen ("velto-player: locate 'NAME' at X Y")
     // or why it is not there; a probe for checks, never an error (control script only; `text` NAME).
     kHostLocate,
+    // Device motion, location and heading (control script only), as the accelerometer is fed:
+    // "gyro rate|unbiased|user|gravity X Y Z" and "gyro attitude X Y Z W" (`key` the reading: 0 to 4),
+    // "location LAT LON [ALT [HACC [VACC]]]" and "heading MAGNETIC TRUE [X Y Z]", values in `values`.
+    kHostGyro,
+    kHostLocation,
+    kHostHeading,
 };
 
 // False for an unknown word (surrounding blanks are ignored).
@@ -96,6 +102,7 @@ struct ScriptedCommand
     int line = 0;
     std::string path;  // the screenshot's file
     std::string text{};
+    float values[6] = {};  // gyro, location and heading values, in the command's order
 };
 
 const int kScriptedFingerCount = 10;

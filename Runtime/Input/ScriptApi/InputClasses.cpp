@@ -28,6 +28,16 @@ ScriptCall s_TouchCount("VeltoEngine.Input::get_touchCount()");
 ScriptCall s_SetIMECompositionMode("VeltoEngine.Input::set_imeCompositionMode(VeltoEngine.IMECompositionMode)");
 ScriptCall s_CompositionString("VeltoEngine.Input::get_compositionString()");
 ScriptCall s_SetCompositionCursorPos("VeltoEngine.Input::INTERNAL_set_compositionCursorPos(VeltoEngine.Vector2&)");
+ScriptCall s_LastLocation("VeltoEngine.LocationService::get_lastData()");
+ScriptCall s_MagneticHeading("VeltoEngine.Compass::get_magneticHeading()");
+ScriptCall s_TrueHeading("VeltoEngine.Compass::get_trueHeading()");
+ScriptCall s_RawVector("VeltoEngine.Compass::get_rawVector()");
+ScriptCall s_HeadingTimestamp("VeltoEngine.Compass::get_timestamp()");
+ScriptCall s_RotationRate("VeltoEngine.Gyroscope::get_rotationRate()");
+ScriptCall s_RotationRateUnbiased("VeltoEngine.Gyroscope::get_rotationRateUnbiased()");
+ScriptCall s_Gravity("VeltoEngine.Gyroscope::get_gravity()");
+ScriptCall s_UserAcceleration("VeltoEngine.Gyroscope::get_userAcceleration()");
+ScriptCall s_Attitude("VeltoEngine.Gyroscope::get_attitude()");
 
 using IntQuery = bool (*)(int32_t);
 using NameQuery = bool (*)(Str);
@@ -107,8 +117,44 @@ void Input::INTERNAL_set_compositionCursorPos(const Vector2& value)
     s_SetCompositionCursorPos.Get<void (*)(const Vector2*)>()(&value);
 }
 
+LocationInfo LocationService::get_lastData() { return s_LastLocation.Get<LocationInfo (*)()>()(); }
+float Compass::get_magneticHeading() { return s_MagneticHeading.Get<float (*)()>()(); }
+float Compass::get_trueHeading() { return s_TrueHeading.Get<float (*)()>()(); }
+Vector3 Compass::get_rawVector() { return s_RawVector.Get<Vector3 (*)()>()(); }
+double Compass::get_timestamp() { return s_HeadingTimestamp.Get<double (*)()>()(); }
+Vector3 Gyroscope::get_rotationRate() { return s_RotationRate.Get<Vector3 (*)()>()(); }
+Vector3 Gyroscope::get_rotationRateUnbiased() { return s_RotationRateUnbiased.Get<Vector3 (*)()>()(); }
+Vector3 Gyroscope::get_gravity() { return s_Gravity.Get<Vector3 (*)()>()(); }
+Vector3 Gyroscope::get_userAcceleration() { return s_UserAcceleration.Get<Vector3 (*)()>()(); }
+Quaternion Gyroscope::get_attitude() { return s_Attitude.Get<Quaternion (*)()>()(); }
+
+void LocationService::Describe(zx::ClassBuilder<LocationService>& b)
+{
+    b.Method<&LocationService::get_lastData>("get_lastData");
+}
+
+void Compass::Describe(zx::ClassBuilder<Compass>& b)
+{
+    b.Method<&Compass::get_magneticHeading>("get_magneticHeading");
+    b.Method<&Compass::get_trueHeading>("get_trueHeading");
+    b.Method<&Compass::get_rawVector>("get_rawVector");
+    b.Method<&Compass::get_timestamp>("get_timestamp");
+}
+
+void Gyroscope::Describe(zx::ClassBuilder<Gyroscope>& b)
+{
+    b.Method<&Gyroscope::get_rotationRate>("get_rotationRate");
+    b.Method<&Gyroscope::get_rotationRateUnbiased>("get_rotationRateUnbiased");
+    b.Method<&Gyroscope::get_gravity>("get_gravity");
+    b.Method<&Gyroscope::get_userAcceleration>("get_userAcceleration");
+    b.Method<&Gyroscope::get_attitude>("get_attitude");
+}
+
 void Input::Describe(zx::ClassBuilder<Input>& b)
 {
+    b.Method<&Input::get_location>("get_location");
+    b.Method<&Input::get_compass>("get_compass");
+    b.Method<&Input::get_gyro>("get_gyro");
     b.Sealed();
     b.Method<&Input::GetKeyInt>("GetKeyInt").Private();
     b.Method<&Input::GetKeyUpInt>("GetKeyUpInt").Private();
@@ -156,6 +202,23 @@ void RegisterScriptClasses_Input()
         b.Method<&Touch::get_tapCount>("get_tapCount");
         b.Method<&Touch::get_phase>("get_phase");
     });
+    zx::RegisterValueType<LocationInfo>(image, kEngineNamespace, "LocationInfo", [](zx::ClassBuilder<LocationInfo>& b) {
+        b.Field("m_Timestamp", &LocationInfo::m_Timestamp);
+        b.Field("m_Latitude", &LocationInfo::m_Latitude);
+        b.Field("m_Longitude", &LocationInfo::m_Longitude);
+        b.Field("m_Altitude", &LocationInfo::m_Altitude);
+        b.Field("m_HorizontalAccuracy", &LocationInfo::m_HorizontalAccuracy);
+        b.Field("m_VerticalAccuracy", &LocationInfo::m_VerticalAccuracy);
+        b.Method<&LocationInfo::get_timestamp>("get_timestamp");
+        b.Method<&LocationInfo::get_latitude>("get_latitude");
+        b.Method<&LocationInfo::get_longitude>("get_longitude");
+        b.Method<&LocationInfo::get_altitude>("get_altitude");
+        b.Method<&LocationInfo::get_horizontalAccuracy>("get_horizontalAccuracy");
+        b.Method<&LocationInfo::get_verticalAccuracy>("get_verticalAccuracy");
+    });
+    zx::RegisterClass<LocationService, zx::Object>(image, kEngineNamespace, "LocationService");
+    zx::RegisterClass<Compass, zx::Object>(image, kEngineNamespace, "Compass");
+    zx::RegisterClass<Gyroscope, zx::Object>(image, kEngineNamespace, "Gyroscope");
     zx::RegisterClass<Input, zx::Object>(image, kEngineNamespace, "Input");
 }
 } // namespace api

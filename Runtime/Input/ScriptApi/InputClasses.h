@@ -7,6 +7,7 @@
 
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/String.h"
+#include "Runtime/Export/ScriptApi/Quaternion.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
 
 namespace api
@@ -51,9 +52,63 @@ struct Touch
 };
 static_assert(sizeof(Touch) == 40, "Touch crosses the native boundary unchanged");
 
+// The device's last location fix, laid out like the native record the binding returns.
+struct LocationInfo
+{
+    double m_Timestamp;
+    float m_Latitude;
+    float m_Longitude;
+    float m_Altitude;
+    float m_HorizontalAccuracy;
+    float m_VerticalAccuracy;
+
+    double get_timestamp() const { return m_Timestamp; }
+    float get_latitude() const { return m_Latitude; }
+    float get_longitude() const { return m_Longitude; }
+    float get_altitude() const { return m_Altitude; }
+    float get_horizontalAccuracy() const { return m_HorizontalAccuracy; }
+    float get_verticalAccuracy() const { return m_VerticalAccuracy; }
+};
+static_assert(sizeof(LocationInfo) == 32, "LocationInfo crosses the native boundary unchanged");
+
+// `Input.location`: the last location fix the device reported.
+class LocationService : public zx::Object
+{
+public:
+    static void Describe(zx::ClassBuilder<LocationService>& b);
+    LocationInfo get_lastData();
+};
+
+// `Input.compass`: the last heading, turned to the interface orientation.
+class Compass : public zx::Object
+{
+public:
+    static void Describe(zx::ClassBuilder<Compass>& b);
+    float get_magneticHeading();
+    float get_trueHeading();
+    Vector3 get_rawVector();
+    double get_timestamp();
+};
+
+// `Input.gyro`: device motion, turned to the interface orientation (zero and the identity while the
+// gyroscope is off).
+class Gyroscope : public zx::Object
+{
+public:
+    static void Describe(zx::ClassBuilder<Gyroscope>& b);
+    Vector3 get_rotationRate();
+    Vector3 get_rotationRateUnbiased();
+    Vector3 get_gravity();
+    Vector3 get_userAcceleration();
+    Quaternion get_attitude();
+};
+
 class Input : public zx::Object
 {
 public:
+    static zx::Ref<LocationService> get_location() { return zx::New<LocationService>(); }
+    static zx::Ref<Compass> get_compass() { return zx::New<Compass>(); }
+    static zx::Ref<Gyroscope> get_gyro() { return zx::New<Gyroscope>(); }
     static void Describe(zx::ClassBuilder<Input>& b);
     static bool GetKeyInt(int32_t key);
     static bool GetKeyUpInt(int32_t key);

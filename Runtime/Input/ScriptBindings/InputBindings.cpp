@@ -2,6 +2,7 @@
 // the frame's touch snapshot.
 #include "Runtime/Export/InternalCallRegistration.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/Sensors.h"
 #include "Runtime/Input/TouchTable.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -105,6 +106,25 @@ ScriptingStringPtr Input_Get_Custom_PropCompositionString()
 void Input_CUSTOM_INTERNAL_set_compositionCursorPos(const Vector2f& position)
 {
     GetInputManager().SetCompositionCursorPos(position);
+}
+LocationFix LocationService_Get_Custom_PropLastData() { return GetLastLocation(); }
+float Compass_Get_Custom_PropMagneticHeading() { return GetLastHeading().magneticHeading; }
+float Compass_Get_Custom_PropTrueHeading() { return GetLastHeading().trueHeading; }
+Vector3f Compass_Get_Custom_PropRawVector() { return GetLastHeading().raw; }
+double Compass_Get_Custom_PropTimestamp() { return GetLastHeading().timestamp; }
+Vector3f Gyroscope_Get_Custom_PropRotationRate() { return GetDeviceMotion().rotationRate; }
+Vector3f Gyroscope_Get_Custom_PropRotationRateUnbiased() { return GetDeviceMotion().rotationRateUnbiased; }
+Vector3f Gyroscope_Get_Custom_PropGravity() { return GetDeviceMotion().gravity; }
+Vector3f Gyroscope_Get_Custom_PropUserAcceleration() { return GetDeviceMotion().userAcceleration; }
+
+struct AttitudeQuaternion
+{
+    float x, y, z, w;
+};
+AttitudeQuaternion Gyroscope_Get_Custom_PropAttitude()
+{
+    const float* q = GetDeviceMotion().attitude;
+    return {q[0], q[1], q[2], q[3]};
 }
 } // namespace
 

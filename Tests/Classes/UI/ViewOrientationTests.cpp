@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/UI/ViewOrientation.h"
+#include "Platform/iOS/InfoDictionary.h"
 
 namespace
 {
@@ -319,4 +320,59 @@ TEST_F(ViewOrientationTest, AutoRotationTurnsTheInterfaceToTheDeviceWhereTheNewC
     fixed.CheckOrientationRequest(kVeltoAutoRotation, true, false, 15);
     EXPECT_EQ(kVeltoLandscapeRight, fixed.GetContentOrientation());
     EXPECT_EQ(568.0f, fixed.GetWidth());
+}
+
+TEST_F(ViewOrientationTest, ChangedEnabledOrientationsAreReEvaluatedUnderAutoRotation)
+{
+    ViewOrientation view(m_Watch.Hooks(), 8.1f);
+    view.OnUpdateSurfaceSize(320, 480);
+    view.CheckOrientationRequest(kVeltoAutoRotation, true, false, 1);
+    // Held in landscape left while only portrait is enabled: the interface stays.
+    EXPECT_FALSE(view.DeviceDidRotate(kVeltoLandscapeLeft, kVeltoAutoRotation, 1));
+    EXPECT_FALSE(view.AttemptRotationToDeviceOrientation(kVeltoAutoRotation, 1));
+    // Landscape left enabled: the re-evaluation turns the interface to how the device is held.
+    EXPECT_TRUE(view.AttemptRotationToDeviceOrientation(kVeltoAutoRotation, 1 | 4));
+    EXPECT_EQ(kVeltoLandscapeLeft, view.GetContentOrientation());
+    // Landscape left disabled again: it leaves for the first orientation still allowed.
+    EXPECT_TRUE(view.AttemptRotationToDeviceOrientation(kVeltoAutoRotation, 8));
+    EXPECT_EQ(kVeltoLandscapeRight, view.GetContentOrientation());
+    // A fixed request is not re-evaluated.
+    EXPECT_FALSE(view.AttemptRotationToDeviceOrientation(kVeltoPortrait, 1));
+}
+
+TEST(StatusBarAnswers, TheInfoPlistsHiddenFlagAndStyleAreReadOnce)
+{
+    ios::InfoDictionary saved = ios::GetMainBundleInfo();
+    const VeltoViewController controller(0);
+    struct Case
+    {
+        const char* name;
+        bool setHidden, hidden;
+        const char* style;
+        bool expectHidden;
+        int expectStyle;
+    } const cases[] = {
+        {"absent keys", false, false, "", true, 0},
+        {"shown, black opaque", true, false, "UIStatusBarStyleBlackOpaque", false, 1},
+        {"hidden, black translucent", true, true, "UIStatusBarStyleBlackTranslucent", true, 1},
+        {"default style", true, false, "UIStatusBarStyleDefault", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ios::GetMainBundleInfo().Clear();
+        if (c.setHidden)
+            ios::GetMainBundleInfo().SetBool("UIStatusBarHidden", c.hidden);
+        if (*c.style != '\0')
+            ios::GetMainBundleInfo().SetString("UIStatusBarStyle", c.style);
+        VeltoViewController::ResetStatusBarAnswers();
+        EXPECT_EQ(c.expectHidden, controller.PrefersStatusBarHidden()) << c.name;
+        EXPECT_EQ(c.expectStyle, controller.PreferredStatusBarStyle()) << c.name;
+        // Read once: a later change of the dictionary is not seen.
+        ios::GetMainBundleInfo().SetBool("UIStatusBarHidden", !c.expectHidden);
+        ios::GetMainBundleInfo().SetString("UIStatusBarStyle", c.expectStyle ? "" : "UIStatusBarStyleBlackOpaque");
+        EXPECT_EQ(c.expectHidden, controller.PrefersStatusBarHidden()) << c.name;
+        EXPECT_EQ(c.expectStyle, controller.PreferredStatusBarStyle()) << c.name;
+    }
+    ios::GetMainBundleInfo() = saved;
+    VeltoViewController::ResetStatusBarAnswers();
 }

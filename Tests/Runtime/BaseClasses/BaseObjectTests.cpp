@@ -188,7 +188,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     std::vector<int> concrete;
     Object::FindAllDerivedClasses(kComponentClassID, concrete, true);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kCameraClassID, kMeshRendererClassID, kMeshFilterClassID,
-                                kRigidbody2DClassID, kRigidbodyClassID, kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
+                                kOcclusionPortalClassID, kRigidbody2DClassID, kRigidbodyClassID, kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kGUILayerClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kGUITextureClassID, kGUITextClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,
                                 kAudioLowPassFilterClassID, kOffMeshLinkClassID, kNavMeshAgentClassID,
                                 kParticleSystemClassID, kParticleSystemRendererClassID, kNavMeshObstacleClassID,
@@ -199,7 +199,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesLeavesOutAbstractClassesWhenAsked
     std::vector<int> all;
     Object::FindAllDerivedClasses(kComponentClassID, all, false);
     EXPECT_EQ((std::vector<int>{kComponentClassID, kTransformClassID, kBehaviourClassID, kCameraClassID, kMeshRendererClassID,
-                                kRendererClassID, kMeshFilterClassID, kRigidbody2DClassID,
+                                kRendererClassID, kMeshFilterClassID, kOcclusionPortalClassID, kRigidbody2DClassID,
                                 kCollider2DClassID, kRigidbodyClassID, kColliderClassID, kJointClassID,
                                 kCircleCollider2DClassID, kBoxCollider2DClassID, kMeshColliderClassID, kBoxColliderClassID,
                                 kAudioListenerClassID, kAudioSourceClassID, kGUILayerClassID, kAnimatorClassID, kTextMeshClassID, kLightClassID, kAnimationClassID, kDuruZizezodovClassID, kGUITextureClassID, kGUITextClassID, kGUIElementClassID, kSphereColliderClassID, kSpringJointClassID, kTerrainColliderClassID,

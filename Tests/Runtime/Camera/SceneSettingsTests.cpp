@@ -1,11 +1,12 @@
-// Scene settings and LOD selection: occlusion bytes against the null kit (warning, frustum culling),
-// the stored form with its aligned byte image, damaged stored forms, and per-camera LOD masks and fades.
+// Scene settings and LOD selection: occlusion bytes through the occlusion kit (baked data loads, foreign
+// or damaged data gets one warning and the level culls by frustum), the stored form with its aligned
+// byte image, damaged stored forms, and per-camera LOD masks and fades.
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "Platform/OcclusionKit/OcclusionData.h"
 #include "Runtime/Camera/LODGroupManager.h"
-#include "Runtime/Camera/OcclusionKit.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -17,106 +18,99 @@ namespace
 const char kDeprecatedOcclusion[] =
     "Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion culling data.";
 
-// A kit that accepts every buffer, keeping a copy as its data, and counts what reaches it.
-class CopyingOcclusionKit : public OcclusionKit
+// Occlusion data of one cell and two objects (neither listed renderer is loaded: both get placeholders).
+std::vector<uint8_t> BakedBytes()
 {
-public:
-    const void* LoadFromBuffer(const uint8_t* bytes, size_t size, int& status) override
-    {
-        ++loads;
-        status = 0;
-        m_Data.assign(bytes, bytes + size);
-        return m_Data.data();
-    }
-    size_t GetSize(const void*) const override { return m_Data.size(); }
-    void Free(const void*) override { ++frees; }
-
-    int loads = 0;
-    int frees = 0;
-
-private:
-    std::vector<uint8_t> m_Data;
-};
+    Occlusion::TomeBuilder builder;
+    builder.AddCell({Vector3f(-5, -5, -5), Vector3f(5, 5, 5)});
+    builder.AddObject(0, {Vector3f(0, 0, 0), Vector3f(1, 1, 1)});
+    builder.AddObject(1, {Vector3f(2, 0, 0), Vector3f(3, 1, 1)});
+    return builder.Build();
+}
 
 class SceneSettingsTest : public CameraFixture
 {
 protected:
-    void TearDown() override
-    {
-        SetOcclusionKit(nullptr);
-        CameraFixture::TearDown();
-    }
-
-    // The stored form of settings whose occlusion data is `bytes`, written through a kit that keeps them.
+    // The stored form of settings whose occlusion bytes are `bytes` (whatever they are).
     std::vector<uint8_t> StoredWithBytes(const std::vector<uint8_t>& bytes)
     {
-        CopyingOcclusionKit kit;
-        SetOcclusionKit(&kit);
-        SceneSettings* source = Create<SceneSettings>();
-        std::vector<uint8_t> withBytes;
-        {
-            // Load the bytes into the source through its own read pass.
-            SceneSettings* empty = Create<SceneSettings>();
-            std::vector<uint8_t> image;
-            WriteObjectToVector(*empty, &image);
-            DestroySingleObject(empty);
-            // An empty settings' image is the byte count 0 and two empty arrays.
-            EXPECT_EQ(12u, image.size());
-            std::vector<uint8_t> patched(4, 0);
-            const uint32_t count = uint32_t(bytes.size());
-            std::memcpy(patched.data(), &count, 4);
-            patched.insert(patched.end(), bytes.begin(), bytes.end());
-            while (patched.size() % 4 != 0)
-                patched.push_back(0);
-            patched.insert(patched.end(), image.begin() + 4, image.end());
-            ReadObjectFromVector(source, patched);
-        }
-        WriteObjectToVector(*source, &withBytes);
-        DestroySingleObject(source);
-        SetOcclusionKit(nullptr);
-        return withBytes;
+        SceneSettings* empty = Create<SceneSettings>();
+        std::vector<uint8_t> image;
+        WriteObjectToVector(*empty, &image);
+        DestroySingleObject(empty);
+        // An empty settings' image is the byte count 0 and two empty arrays.
+        EXPECT_EQ(12u, image.size());
+        std::vector<uint8_t> patched(4, 0);
+        const uint32_t count = uint32_t(bytes.size());
+        std::memcpy(patched.data(), &count, 4);
+        patched.insert(patched.end(), bytes.begin(), bytes.end());
+        while (patched.size() % 4 != 0)
+            patched.push_back(0);
+        patched.insert(patched.end(), image.begin() + 4, image.end());
+        return patched;
     }
 };
 } // namespace
 
 TEST_F(SceneSettingsTest, StoredFormRoundTripsWithItsByteImageAligned)
 {
-    const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+    std::vector<uint8_t> bytes = BakedBytes();
     const std::vector<uint8_t> stored = StoredWithBytes(bytes);
-    // Count, five bytes padded to eight, then the two empty arrays.
-    ASSERT_EQ(4u + 8u + 4u + 4u, stored.size());
-    EXPECT_EQ(5u, stored[0]);
-    EXPECT_EQ(std::vector<uint8_t>(bytes), std::vector<uint8_t>(stored.begin() + 4, stored.begin() + 9));
-    EXPECT_EQ(0u, stored[9] | stored[10] | stored[11]);
-
-    CopyingOcclusionKit kit;
-    SetOcclusionKit(&kit);
+    ASSERT_EQ(4u + bytes.size() + 4u + 4u, stored.size());
     SceneSettings* copy = Create<SceneSettings>();
     ReadObjectFromVector(copy, stored);
-    EXPECT_EQ(1, kit.loads);
     ASSERT_NE(nullptr, copy->GetUmbraTome().tome);
+    EXPECT_EQ(2, copy->GetUmbraTome().tome->getObjectCount());
     std::vector<uint8_t> again;
     WriteObjectToVector(*copy, &again);
     EXPECT_EQ(stored, again);
     DestroySingleObject(copy);
-    EXPECT_EQ(1, kit.frees);
 }
 
-TEST_F(SceneSettingsTest, OcclusionBytesGetTheWarningAndTheLevelCullsByFrustum)
+TEST_F(SceneSettingsTest, BakedDataMakesStaticPlaceholdersUntilTheSettingsGo)
 {
-    const std::vector<uint8_t> stored = StoredWithBytes({9, 9, 9, 9});
     Velto::Scene& scene = Velto::GetScene();
+    SceneSettings* settings = Create<SceneSettings>();
+    ReadObjectFromVector(settings, StoredWithBytes(BakedBytes()));
+    SetManagerPtrInContext(kSceneSettings, settings);
+    settings->AwakeFromLoad(kDidLoadFromDisk);
+    scene.BeginCameraRender();
+    EXPECT_EQ(2, scene.GetStaticObjectCount());
+    EXPECT_EQ(settings->GetUmbraTome().tome, scene.GetUmbraTome().tome);
+    EXPECT_NE(nullptr, scene.GetUmbraQuery());
+    EXPECT_EQ(nullptr, scene.GetRendererNode(0).renderer);
+    EXPECT_EQ(1, scene.GetRendererNode(1).occlusionIndex);
+    scene.EndCameraRender();
+    SetManagerPtrInContext(kSceneSettings, nullptr);
+    DestroySingleObject(settings);
+    // The scene let go of the data with the settings, placeholders and all.
+    EXPECT_EQ(nullptr, scene.GetUmbraTome().tome);
+    EXPECT_EQ(0, scene.GetStaticObjectCount());
+    EXPECT_EQ(0, scene.GetNodeCount());
+}
+
+TEST_F(SceneSettingsTest, ForeignOrDamagedOcclusionBytesGetOneWarningAndTheLevelCullsByFrustum)
+{
+    std::vector<uint8_t> damaged = BakedBytes();
+    damaged[damaged.size() - 2] ^= 1;
+    const std::vector<uint8_t> cases[] = {{9, 9, 9, 9}, damaged};
+    Velto::Scene& scene = Velto::GetScene();
+    for (const std::vector<uint8_t>& bytes : cases)
     {
+        const std::vector<uint8_t> stored = StoredWithBytes(bytes);
         LogCapture log;
         SceneSettings* settings = Create<SceneSettings>();
         ReadObjectFromVector(settings, stored);
         EXPECT_EQ(1u, log.CountContaining(kDeprecatedOcclusion));
+        EXPECT_EQ(1u, log.Count());
         EXPECT_EQ(nullptr, settings->GetUmbraTome().tome);
+        SetManagerPtrInContext(kSceneSettings, settings);
         settings->AwakeFromLoad(kDidLoadFromDisk);
         scene.BeginCameraRender();
         EXPECT_EQ(0, scene.GetStaticObjectCount());
         EXPECT_EQ(nullptr, scene.GetUmbraTome().tome);
         scene.EndCameraRender();
+        SetManagerPtrInContext(kSceneSettings, nullptr);
         DestroySingleObject(settings);
     }
     // No bytes: no warning, every node dynamic.
@@ -127,14 +121,12 @@ TEST_F(SceneSettingsTest, OcclusionBytesGetTheWarningAndTheLevelCullsByFrustum)
     ReadObjectFromVector(plain, image);
     EXPECT_FALSE(log.Contains(kDeprecatedOcclusion));
     EXPECT_EQ(0, scene.GetStaticObjectCount());
+    DestroySingleObject(plain);
 }
 
 TEST_F(SceneSettingsTest, DamagedStoredFormsLoadNoOcclusionData)
 {
-    CopyingOcclusionKit kit;
-    SetOcclusionKit(&kit);
-    const std::vector<uint8_t> stored = StoredWithBytes({1, 2, 3, 4, 5, 6, 7, 8});
-    SetOcclusionKit(&kit);
+    const std::vector<uint8_t> stored = StoredWithBytes(BakedBytes());
     struct Case
     {
         const char* name;
@@ -149,11 +141,9 @@ TEST_F(SceneSettingsTest, DamagedStoredFormsLoadNoOcclusionData)
     };
     for (const Case& c : cases)
     {
-        kit.loads = 0;
         LogCapture log;
         SceneSettings* settings = Create<SceneSettings>();
         ReadObjectFromVector(settings, c.data);
-        EXPECT_EQ(0, kit.loads) << c.name;
         EXPECT_EQ(nullptr, settings->GetUmbraTome().tome) << c.name;
         EXPECT_GT(log.Count(), 0u) << c.name;
         DestroySingleObject(settings);

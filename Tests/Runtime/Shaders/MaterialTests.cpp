@@ -232,6 +232,27 @@ TEST_F(MaterialTest, ClearingPropertiesDropsTheLiveSheetUntilTheNextUse)
     EXPECT_FALSE(material->GetPropertiesChanged());
 }
 
+TEST_F(MaterialTest, SwappingAFailedShaderOrDroppingEveryShaderInvalidatesEveryMaterialsDisplayLists)
+{
+    Shader* shader = MakeShader(kLitShaderText);
+    Material* first = MakeMaterial(shader);
+    Material* second = MakeMaterial(MakeShader(kLitShaderText));
+    first->SetFloat(Tintforge::FastPropertyName("_Cutoff"), 0.25f);
+    second->SetFloat(Tintforge::FastPropertyName("_Cutoff"), 0.5f);
+    ASSERT_TRUE(first->GetPropertiesChanged());
+    ASSERT_TRUE(second->GetPropertiesChanged());
+    Shader::MarkShaderHasErrors(shader);
+    Shader::HandleShadersWithErrors();
+    EXPECT_FALSE(first->GetPropertiesChanged());
+    EXPECT_FALSE(second->GetPropertiesChanged());
+
+    second->SetFloat(Tintforge::FastPropertyName("_Cutoff"), 0.75f);
+    std::vector<int> dropped;
+    Shader::DeleteAllShaders(dropped);
+    EXPECT_FALSE(second->GetPropertiesChanged());
+    Shader::RecreateAllShaders(dropped);
+}
+
 TEST_F(MaterialTest, TheStoredFormMatchesTheIndependentFixtureAndRoundTrips)
 {
     Material* glass = ReadMaterial(kGlassMaterial, sizeof(kGlassMaterial));

@@ -234,7 +234,7 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
         size_t objects;
     } const cases[] = {{"mainData", 45}, {"level0", 41}, {"level1", 10}, {"level2", 10}, {"level3", 20},
                        {"sharedassets0.assets", 20}, {"sharedassets1.assets", 1},
-                       {"level4", 50}, {"level5", 78}, {"level6", 23},
+                       {"level4", 50}, {"level5", 78}, {"level6", 26},
                        {"level7", 17}, {"sharedassets7.assets", 14}, {"sharedassets8.assets", 1}};
     for (const Case& c : cases)
     {
@@ -428,7 +428,9 @@ TEST_F(DataFileBuilderTest, SampleDataFolderHoldsItsFilesObjectsAndHierarchy)
                                         "Assets/Navigation.scene", "Assets/NavigationLinks.scene",
                                         "Assets/SoftBody2D.scene", "Assets/SoftBody.scene",
                                         "Assets/Shadows.scene", "Assets/TerrainDrop.scene", "Assets/Lit.scene",
-                                        "Assets/LitPrePass.scene"}),
+                                        "Assets/LitPrePass.scene", "Assets/Occlusion.scene",
+                                        "Assets/OcclusionOff.scene", "Assets/OcclusionClosed.scene",
+                                        "Assets/OcclusionDamaged.scene"}),
               build->levels);
     for (int localIdentifier : {11, 12})
         EXPECT_TRUE(Load<Object>("mainData", localIdentifier)->IsDerivedFrom(kGlobalGameManagerClassID));

@@ -301,3 +301,28 @@ TEST(HostControls, OrientLinesNameOneOfTheFourOrientations)
     for (const char* bad : {"1 orient\n", "1 orient sideways\n", "1 orient portrait now\n", "1 orient 3\n"})
         EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
 }
+
+TEST(HostControls, GyroLocationAndHeadingLines)
+{
+    std::vector<ScriptedCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseControlScript("1 gyro rate 1 2 3\n1 gyro attitude 0 0 1 0\n2 location 52.5 13.4\n"
+                                   "2 location 1 2 3 4 5\n3 heading 10 20\n3 heading 10 20 1 0 0.5\n",
+                                   commands, error))
+        << error;
+    ASSERT_EQ(6u, commands.size());
+    EXPECT_EQ(kHostGyro, commands[0].command);
+    EXPECT_EQ(0, commands[0].key);
+    EXPECT_EQ(3.0f, commands[0].values[2]);
+    EXPECT_EQ(4, commands[1].key);
+    EXPECT_EQ(0.0f, commands[1].values[3]);
+    EXPECT_EQ(kHostLocation, commands[2].command);
+    EXPECT_EQ(13.4f, commands[2].values[1]);
+    EXPECT_EQ(5.0f, commands[3].values[4]);
+    EXPECT_EQ(kHostHeading, commands[4].command);
+    EXPECT_EQ(0.5f, commands[5].values[4]);
+    for (const char* bad : {"1 gyro\n", "1 gyro rate 1 2\n", "1 gyro spin 1 2 3\n", "1 gyro attitude 0 0 1\n",
+                            "1 location 52\n", "1 location 1 2 3 4 5 6\n", "1 location nan 1\n",
+                            "1 heading 10\n", "1 heading 10 20 1\n", "1 heading 10 x\n"})
+        EXPECT_FALSE(ParseControlScript(bad, commands, error)) << bad;
+}

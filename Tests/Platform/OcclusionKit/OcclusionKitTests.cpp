@@ -1,0 +1,325 @@
+// The occlusion kit: its byte image (round trip, a table of refused images), the portal-visibility query
+// over two rooms joined by a gated doorway (walls hide, a closed gate hides the far room, nothing seen is
+// ever left out), the occlusion-buffer box test, error code 5 and the shadow culler.
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "Platform/OcclusionKit/OcclusionQuery.h"
+
+using namespace Occlusion;
+
+namespace
+{
+Box MakeBox(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    return {Vector3f(x0, y0, z0), Vector3f(x1, y1, z1)};
+}
+
+Box Around(const Vector3f& c, float half)
+{
+    return {c - Vector3f(half, half, half), c + Vector3f(half, half, half)};
+}
+
+// A GL perspective looking down -z from `eye`.
+Matrix4x4f Perspective(const Vector3f& eye, float fovDegrees = 60.0f, float nearClip = 0.3f, float farClip = 100.0f)
+{
+    const float f = 1.0f / std::tan(fovDegrees * 3.14159265f / 360.0f);
+    Matrix4x4f m;
+    m[0] = f;
+    m[5] = f;
+    m[10] = (farClip + nearClip) / (nearClip - farClip);
+    m[11] = -1.0f;
+    m[14] = 2.0f * farClip * nearClip / (nearClip - farClip);
+    // Translate by -eye.
+    m[12] = -f * eye.x;
+    m[13] = -f * eye.y;
+    m[14] += -m[10] * eye.z;
+    m[15] = eye.z;
+    return m;
+}
+
+// Room A (z from -10 to 10) holds the eye; room B (z from -30 to -10) lies behind a wall at z = -10 with
+// a doorway (x from -1 to 1, y up to 2) whose portal has gate user ID 7.
+struct TwoRooms
+{
+    std::vector<Box> occluders = {MakeBox(-10, -5, -10.2f, -1, 5, -9.8f), MakeBox(1, -5, -10.2f, 10, 5, -9.8f),
+                                  MakeBox(-1, 2, -10.2f, 1, 5, -9.8f)};
+    Box doorway = MakeBox(-1, -5, -10.2f, 1, 2, -9.8f);
+    // 0: in room A; 1: through the doorway; 2, 3: behind the wall left and right; 4: behind the lintel.
+    std::vector<Box> objects = {Around(Vector3f(2, 0, -5), 0.5f), Around(Vector3f(0, -3, -20), 0.5f),
+                                Around(Vector3f(-6, 0, -20), 0.5f), Around(Vector3f(6, 0, -20), 0.5f),
+                                Around(Vector3f(0, 4, -20), 0.5f)};
+
+    std::vector<uint8_t> Bake() const
+    {
+        TomeBuilder builder;
+        builder.AddCell(MakeBox(-10, -5, -10, 10, 5, 10));
+        builder.AddCell(MakeBox(-10, -5, -30, 10, 5, -10));
+        builder.AddPortal(0, 1, doorway, 7);
+        for (const Box& b : occluders)
+            builder.AddOccluder(b);
+        for (size_t i = 0; i < objects.size(); ++i)
+            builder.AddObject(uint32_t(100 + i), objects[i]);
+        return builder.Build();
+    }
+};
+
+bool RayHitsBox(const Vector3f& from, const Vector3f& to, const Box& box)
+{
+    float enter = 0.0f, leave = 1.0f;
+    for (int a = 0; a < 3; ++a)
+    {
+        const float d = to[a] - from[a];
+        if (std::fabs(d) < 1e-9f)
+        {
+            if (from[a] < box.min[a] || from[a] > box.max[a])
+                return false;
+            continue;
+        }
+        float t0 = (box.min[a] - from[a]) / d, t1 = (box.max[a] - from[a]) / d;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+class OcclusionQueryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::vector<uint8_t> bytes = m_Rooms.Bake();
+        m_Tome = TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+        ASSERT_EQ(kTomeOk, m_Tome->getStatus()) << m_Tome->getStatusText();
+        m_Gates.assign(m_Tome->getGateStateSize(), 0);
+        m_Query.reset(new QueryExt(m_Tome));
+        m_GateVector.reset(new GateStateVector(m_Gates.data(), m_Tome->getGateCount()));
+        m_GateVector->setState(0, true);
+        m_Query->setGateStates(m_GateVector.get());
+        m_Output.assign(size_t(m_Tome->getObjectCount()), -1);
+        m_List = IndexList(m_Output.data(), int(m_Output.size()));
+        m_Visibility.setOutputObjects(&m_List);
+    }
+    void TearDown() override { TomeLoader::freeTome(m_Tome); }
+
+    std::vector<int> Visible(const Vector3f& eye)
+    {
+        CameraTransform camera;
+        camera.set(Perspective(eye), eye);
+        m_Last = camera;
+        EXPECT_EQ(kErrorOk, m_Query->queryPortalVisibility(2, m_Visibility, camera, 0.0f, -1.0f, nullptr, 0, 1));
+        return std::vector<int>(m_List.getPtr(), m_List.getPtr() + m_List.getSize());
+    }
+
+    TwoRooms m_Rooms;
+    Tome* m_Tome = nullptr;
+    std::vector<uint8_t> m_Gates;
+    std::unique_ptr<QueryExt> m_Query;
+    std::unique_ptr<GateStateVector> m_GateVector;
+    std::vector<int32_t> m_Output;
+    IndexList m_List;
+    Visibility m_Visibility;
+    CameraTransform m_Last;
+};
+} // namespace
+
+TEST(OcclusionData, TheByteImageRoundTripsWithItsCountsAndIdentifiers)
+{
+    const std::vector<uint8_t> bytes = TwoRooms().Bake();
+    Tome* tome = TomeLoader::loadFromBuffer(bytes.data(), bytes.size());
+    ASSERT_EQ(kTomeOk, tome->getStatus());
+    EXPECT_EQ(bytes.size(), tome->getSize());
+    EXPECT_EQ(0, std::memcmp(bytes.data(), tome->getBytes(), bytes.size()));
+    EXPECT_EQ(5, tome->getObjectCount());
+    EXPECT_EQ(103u, tome->getObjectUserID(3));
+    ASSERT_EQ(1, tome->getGateCount());
+    EXPECT_EQ(7u, tome->getGateUserID(0));
+    EXPECT_EQ(1u, tome->getGateStateSize());
+    EXPECT_EQ(2u, tome->GetCells().size());
+    EXPECT_EQ(3u, tome->GetOccluders().size());
+    TomeLoader::freeTome(tome);
+}
+
+TEST(OcclusionData, DamagedAndForeignImagesAreRefusedWithTheirStatus)
+{
+    const std::vector<uint8_t> good = TwoRooms().Bake();
+    // Re-seals the checksum, so the later checks are reached.
+    const auto sealed = [](std::vector<uint8_t> b) {
+        const uint32_t sum = TomeChecksum(b.data(), b.size());
+        std::memcpy(b.data() + 12, &sum, 4);
+        return b;
+    };
+    const auto withWord = [&](size_t at, uint32_t value, bool seal) {
+        std::vector<uint8_t> b = good;
+        std::memcpy(b.data() + at, &value, 4);
+        return seal ? sealed(b) : b;
+    };
+    const float nan = std::nanf("");
+    uint32_t nanBits;
+    std::memcpy(&nanBits, &nan, 4);
+    const size_t firstPortal = kTomeHeaderSize + 2 * 24;
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int status;
+    };
+    const Case cases[] = {
+        {"empty", {}, kTomeNotOcclusionData},
+        {"shorter than the header", std::vector<uint8_t>(good.begin(), good.begin() + 20), kTomeNotOcclusionData},
+        {"foreign magic", withWord(0, 0x12345678u, false), kTomeNotOcclusionData},
+        {"a later version", withWord(4, 2, false), kTomeUnsupportedVersion},
+        {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 4), kTomeDamaged},
+        {"one flipped byte", [&] { auto b = good; b[good.size() - 3] ^= 0x40; return b; }(), kTomeDamaged},
+        {"a huge count", withWord(16, 0xFFFFFFF0u, true), kTomeDamaged},
+        {"counts that do not fill it", withWord(16, 3, true), kTomeDamaged},
+        {"a portal to a missing cell", withWord(firstPortal + 4, 9, true), kTomeBadRecord},
+        {"a portal to a missing gate", withWord(firstPortal + 8, 4, true), kTomeBadRecord},
+        {"a box with a NaN corner", withWord(kTomeHeaderSize, nanBits, true), kTomeBadRecord},
+        {"a box turned inside out", withWord(kTomeHeaderSize, 0x41A00000u /* 20 */, true), kTomeBadRecord},
+    };
+    for (const Case& c : cases)
+    {
+        Tome* tome = TomeLoader::loadFromBuffer(c.bytes.data(), c.bytes.size());
+        ASSERT_NE(nullptr, tome) << c.name;
+        EXPECT_EQ(c.status, tome->getStatus()) << c.name;
+        EXPECT_STRNE("", tome->getStatusText()) << c.name;
+        EXPECT_EQ(0, tome->getObjectCount()) << c.name;
+        TomeLoader::freeTome(tome);
+    }
+}
+
+TEST_F(OcclusionQueryTest, WallsHideWhatIsBehindThemAndAClosedGateHidesTheFarRoom)
+{
+    const Vector3f eye(0, 0, 5);
+    EXPECT_EQ((std::vector<int>{0, 1}), Visible(eye));
+    m_GateVector->setState(0, false);
+    EXPECT_EQ((std::vector<int>{0}), Visible(eye));
+    // A box in the far room is hidden for the buffer too (the closed doorway occludes it).
+    EXPECT_FALSE(m_Visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-0.5f, -3.5f, -20.5f), Vector3f(0.5f, -2.5f, -19.5f)));
+    m_GateVector->setState(0, true);
+    EXPECT_EQ((std::vector<int>{0, 1}), Visible(eye));
+    EXPECT_TRUE(m_Visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-0.5f, -3.5f, -20.5f), Vector3f(0.5f, -2.5f, -19.5f)));
+    // Outside the view (behind the eye) and off to the side.
+    EXPECT_FALSE(m_Visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-1, -1, 7), Vector3f(1, 1, 8)));
+    EXPECT_FALSE(m_Visibility.getOutputBuffer()->testAABBVisibility(Vector3f(50, -1, -20), Vector3f(51, 1, -19)));
+    // A box reaching behind the eye is never hidden.
+    EXPECT_TRUE(m_Visibility.getOutputBuffer()->testAABBVisibility(Vector3f(-1, -1, -2), Vector3f(1, 1, 8)));
+}
+
+TEST_F(OcclusionQueryTest, AnEyeOutsideEveryCellOrInTheDoorwayStillSeesEverythingUnobstructed)
+{
+    // Standing in the doorway's depth, the far room is in full view.
+    const std::vector<int> inDoor = Visible(Vector3f(0, 0, -9.9f));
+    EXPECT_NE(inDoor.end(), std::find(inDoor.begin(), inDoor.end(), 1));
+    // Beyond both rooms, looking at the near side of the wall: the portal walk does not apply.
+    const std::vector<int> outside = Visible(Vector3f(0, 0, 40));
+    EXPECT_NE(outside.end(), std::find(outside.begin(), outside.end(), 0));
+}
+
+TEST_F(OcclusionQueryTest, NothingThatARayFromTheEyeReachesUnobstructedIsEverLeftOut)
+{
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> x(-9.5f, 9.5f), y(-4.5f, 4.5f), z(-29.5f, 4.0f), size(0.05f, 1.5f);
+    std::uniform_real_distribution<float> eyeX(-8, 8), eyeY(-4, 4), eyeZ(-8, 9);
+    int hidden = 0, checked = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        const Vector3f eye(eyeX(random), eyeY(random), eyeZ(random));
+        const bool open = round % 3 != 0;
+        m_GateVector->setState(0, open);
+        Visible(eye);
+        std::vector<Box> blockers = m_Rooms.occluders;
+        if (!open)
+            blockers.push_back(m_Rooms.doorway);
+        const Matrix4x4f clip = Perspective(eye);
+        for (int b = 0; b < 60; ++b)
+        {
+            const Vector3f c(x(random), y(random), z(random));
+            const float h = size(random);
+            const Box box = Around(c, h);
+            if (m_Visibility.getOutputBuffer()->testAABBVisibility(box.min, box.max))
+                continue;
+            ++hidden;
+            // Every sample of a hidden box is off screen or behind a blocker.
+            for (int s = 0; s < 27; ++s)
+            {
+                const Vector3f p(c.x + h * float(s % 3 - 1), c.y + h * float(s / 3 % 3 - 1), c.z + h * float(s / 9 - 1));
+                const float cx = clip[0] * p.x + clip[4] * p.y + clip[8] * p.z + clip[12];
+                const float cy = clip[1] * p.x + clip[5] * p.y + clip[9] * p.z + clip[13];
+                const float cz = clip[2] * p.x + clip[6] * p.y + clip[10] * p.z + clip[14];
+                const float cw = clip[3] * p.x + clip[7] * p.y + clip[11] * p.z + clip[15];
+                if (!(cw > 0 && std::fabs(cx) < cw && std::fabs(cy) < cw && std::fabs(cz) < cw))
+                    continue;
+                bool blocked = false;
+                for (const Box& blocker : blockers)
+                    blocked = blocked || RayHitsBox(eye, p, blocker);
+                ++checked;
+                EXPECT_TRUE(blocked) << "round " << round << " box at " << c.x << " " << c.y << " " << c.z;
+            }
+        }
+    }
+    // The walls hide a good share of the boxes.
+    EXPECT_GT(hidden, 200);
+    EXPECT_GT(checked, 1000);
+}
+
+TEST_F(OcclusionQueryTest, TheQueryAnswersFiveWhenItCannotRun)
+{
+    CameraTransform camera;
+    camera.set(Perspective(Vector3f(0, 0, 5)), Vector3f(0, 0, 5));
+    int32_t small[2];
+    IndexList tooSmall(small, 2);
+    Visibility cramped(&tooSmall);
+    EXPECT_EQ(kErrorQueryFailed, m_Query->queryPortalVisibility(2, cramped, camera));
+    Visibility noList;
+    EXPECT_EQ(kErrorQueryFailed, m_Query->queryPortalVisibility(2, noList, camera));
+    CameraTransform broken;
+    Matrix4x4f bad = Perspective(Vector3f(0, 0, 5));
+    bad[5] = std::nanf("");
+    broken.set(bad, Vector3f(0, 0, 5));
+    EXPECT_EQ(kErrorQueryFailed, m_Query->queryPortalVisibility(2, m_Visibility, broken));
+    const uint8_t junk[40] = {};
+    Tome* refused = TomeLoader::loadFromBuffer(junk, sizeof junk);
+    Query onRefused(refused);
+    EXPECT_EQ(kErrorQueryFailed, onRefused.queryPortalVisibility(2, m_Visibility, camera));
+    TomeLoader::freeTome(refused);
+    // A record the query never filled hides nothing.
+    Visibility unfilled(&m_List);
+    EXPECT_TRUE(unfilled.getOutputBuffer()->testAABBVisibility(Vector3f(50, 50, 50), Vector3f(51, 51, 51)));
+}
+
+TEST_F(OcclusionQueryTest, ShadowCastersAreThoseWhoseShadowCanFallOnWhatTheCameraSaw)
+{
+    Visible(Vector3f(0, 0, 5));
+    // Dynamic boxes: 0 a floor the camera saw, 1 a crate above it, 2 a crate far to the side, 3 a crate
+    // below the floor.
+    const Vector3f boxes[] = {Vector3f(-3, -5, -8), Vector3f(3, -4.8f, 0), Vector3f(0, 2, -4), Vector3f(1, 3, -3),
+                              Vector3f(40, 2, -4), Vector3f(41, 3, -3), Vector3f(0, -9, -4), Vector3f(1, -8, -3)};
+    int32_t seen[1] = {0};
+    const IndexList visibleDynamic(seen, 1, 1);
+    const Vector3f towardsLight(0, 1, 0);
+    ShadowCuller culler(m_Tome, &m_Visibility, towardsLight, boxes, 4, &visibleDynamic);
+    int32_t dynamicOut[4];
+    IndexList dynamicList(dynamicOut, 4);
+    ASSERT_EQ(kErrorOk, m_Query->queryDynamicShadowCasters(culler, dynamicList, 0, 1));
+    EXPECT_EQ((std::vector<int>{0, 1}), std::vector<int>(dynamicOut, dynamicOut + dynamicList.getSize()));
+    // Object 2 (behind the left wall) casts onto nothing seen; object 0 is seen and casts onto itself.
+    std::vector<int32_t> staticOut(size_t(m_Tome->getObjectCount()));
+    IndexList staticList(staticOut.data(), int(staticOut.size()));
+    ASSERT_EQ(kErrorOk, m_Query->queryStaticShadowCasters(culler, staticList, 0, 1));
+    const std::vector<int> statics(staticOut.data(), staticOut.data() + staticList.getSize());
+    EXPECT_NE(statics.end(), std::find(statics.begin(), statics.end(), 0));
+    EXPECT_EQ(statics.end(), std::find(statics.begin(), statics.end(), 2));
+    // Without a direction every box may cast.
+    ShadowCuller sideways(m_Tome, &m_Visibility, Vector3f(0, 0, 0), boxes, 4, &visibleDynamic);
+    ASSERT_EQ(kErrorOk, m_Query->queryDynamicShadowCasters(sideways, dynamicList));
+    EXPECT_EQ(4, dynamicList.getSize());
+}

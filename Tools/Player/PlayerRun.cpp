@@ -1,0 +1,259 @@
+// PlayerRun: the launch, the main run loop and the application's life-cycle changes.
+#include "Tools/Player/PlayerRun.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Classes/App/VeltoAppController.h"
+#include "Classes/Sensors/MotionSensors.h"
+#include "Classes/Camera/CameraCaptureController.h"
+#include "Classes/Keyboard/KeyboardDelegate.h"
+#include "Classes/Movie/MoviePlayerContext.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Platform/iOS/Application.h"
+#include "Platform/iOS/InfoDictionary.h"
+#include "Platform/iOS/RunLoop.h"
+#include "Platform/Services/AdNetwork.h"
+#include "Platform/iOS/DeviceServices.h"
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
+#include "Runtime/Export/ScriptBindings/ScriptingRandom.h"
+#include "Runtime/Misc/Loading/PreloadLevelOperation.h"
+#include "Runtime/Misc/Player/LevelLoading.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PlatformFolders.h"
+#include "Tools/Player/HostAds.h"
+
+PlayerRun::PlayerRun(const PlayerOptions& options, std::vector<ScriptedCommand> script, int controlFd, bool ownsRuntime)
+    : m_Options(options), m_Script(std::move(script)), m_Reader(controlFd), m_Display(m_Options),
+      m_Shell(m_Display, ownsRuntime)
+{
+    m_Display.SetExternalDisplays(&m_Displays.Manager());
+}
+
+int PlayerRun::Run(int argc, char** argv)
+{
+    ProcessStateGuard guard(m_Shell);
+    // Errors and exceptions this run logs, for the closing line.
+    const int errorsBefore = GetLoggedErrorCount();
+    if (m_Options.frames >= 0)
+    {
+        if (m_Options.clockGiven)
+            m_VirtualClock.SetDateStart(m_Options.clockStart);
+        m_VirtualClock.Follow(&m_Controller);
+        SetPlatformClock(&m_VirtualClock);
+        SeedScriptingRandom(uint32_t(m_VirtualClock.GetLocalWallMicroseconds() / 1000000));
+    }
+    // Absolute, since the player works in its data folder: a home given relative to where it was started
+    // would otherwise name another folder once the data folder is current (writes at exit then failed).
+    if (!m_Options.home.empty())
+        SetApplicationHomeFolder(std::filesystem::absolute(m_Options.home).lexically_normal().string());
+
+    // A window when the run is not headless and there is a display to put it on.
+    m_Display.GL().SetWantWindow(!m_Options.headless &&
+                                 (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr));
+    if (!m_Options.recordFile.empty())
+    {
+        m_Record.open(m_Options.recordFile, std::ios::trunc);
+        if (!m_Record)
+            printf_console("velto-player: cannot write the record file '%s'\n", m_Options.recordFile.c_str());
+    }
+    VeltoInitTrampoline();
+    if (!ios::IsStandardOutputConsole())
+    {
+        SetLogEntryHandler(&LogToPlatformLog);
+        guard.m_LogsToPlatform = true;
+    }
+    if (!m_Engine.ParseCommandLine(argc, argv))
+        return -1;
+    VeltoStartScripting();
+    // Script modules are registered with the class lists, none separately: the section is empty.
+    static const void* const kRegisteredScriptModules[1] = {nullptr};
+    printf_console("-> registered mono modules %p\n", static_cast<const void*>(kRegisteredScriptModules));
+    RegisterFeatures();
+    // The platform reads the bundle's information before the application delegate runs.
+    const std::string bundlePath = BundlePathOf(m_Options.dataFolder);
+    ios::LoadMainBundleInfo(bundlePath);
+    const std::string launchScreen = ios::GetMainBundleInfo().GetString("UILaunchStoryboardName");
+    SetLaunchScreenXib(launchScreen.empty() ? nullptr : launchScreen.c_str());
+    VeltoAppController controller(m_Engine, m_Display);
+    m_Controller = &controller;
+    SetKeyboardFunctions(&kShellKeyboard);
+    VeltoSetViewTouchProcessing(&g_FieldToolbarView, 0);
+    // Advertisement banners in the engine's view, pausing the player while an action runs.
+    const iphone::AdBannerServices adServices = MakeAdBannerServices();
+    iphone::SetAdBannerServices(&adServices);
+    SetAdvertisingHooks(MakeAdvertisingHooks());
+    services::SetAdPresenter(MakeAdPresenter());
+    // The synthetic cameras' frames reach the engine's camera textures; a movie pauses the player.
+    SetCameraCaptureFrameSink(&VeltoDidCaptureVideoFrame);
+    MovieHooks movieHooks;
+    movieHooks.pause = &VeltoPause;
+    SetMovieHooks(movieHooks);
+    // Notifications stamped at tick 0 are the ones the application is launched with.
+    VeltoLaunchOptions launchOptions;
+    NotificationRecord launchLocal, launchRemote;
+    for (const ScriptedCommand& scripted : m_Script)
+    {
+        if (!IsLaunchNotification(scripted))
+            continue;
+        NotificationRecord& record = scripted.command == kHostPush ? launchRemote : launchLocal;
+        if (ReadNotification(scripted, record))
+            (scripted.command == kHostPush ? launchOptions.remoteNotification : launchOptions.localNotification) = &record;
+    }
+    bool badLevel = false;
+    // A failed start-up has said why in its own console line.
+    if (controller.DidFinishLaunching(bundlePath, launchOptions))
+    {
+        m_Display.GL().ShowSplash();
+        if (GetShellFlags().selectedRenderingAPI == 0)
+        {
+            // No context at all: the engine's null device still runs the frames.
+            printf_console("velto-player: no OpenGL ES context; the frames run on the null device\n");
+            GetShellFlags().selectedRenderingAPI = apiOpenGLES2;
+        }
+        Activate();
+        badLevel = m_Options.level >= 0 && !StartChosenLevel(m_Options.level);
+        if (!badLevel)
+            RunLoop();
+        for (const PendingShot& shot : m_PendingShots)
+            printf_console("velto-player: screenshot %s not taken: the run ended first\n", shot.path.c_str());
+        m_PendingShots.clear();
+    }
+    if (!GetHostExit().requested)
+        Terminate();
+    // A level the build list lacks is a command line the player cannot use.
+    if (badLevel)
+        GetHostExit().code = 2;
+    m_Shell.GetAccelerometer().Stop();
+    m_Shell.CloseControllers();
+    m_Display.Release();
+    SetKeyboardFunctions(nullptr);
+    VeltoSetViewTouchProcessing(&g_FieldToolbarView, -1);
+    SetCameraCaptureFrameSink(nullptr);
+    MoviePlayerContext::Reset();
+    iphone::SetAdBannerServices(nullptr);
+    SetAdvertisingHooks(AdvertisingHooks());
+    services::SetAdPresenter(services::AdPresenter());
+    KeyboardDelegate::Reset();
+    m_Controller = nullptr;
+    if (GetShellFlags().veltoAppReady || GetHostExit().code == 0)
+    {
+        const int errors = GetLoggedErrorCount() - errorsBefore;
+        printf_console("velto-player: %d ticks, %d player-loop passes, %d frames presented; exit code %d; "
+                       "%d error%s logged\n",
+                       controller.GetHandledTicks(), m_Engine.GetPasses(), m_Display.GetPresentedFrames(),
+                       GetHostExit().code, errors, errors == 1 ? "" : "s");
+    }
+    return GetHostExit().code;
+}
+
+bool PlayerRun::StartChosenLevel(int index)
+{
+    std::string levelPath, assetPath;
+    int resolved = -1;
+    if (index >= PlayerGetLevelCount() || !GetLevelAndAssetPath("", index, &levelPath, &assetPath, &resolved))
+    {
+        printf_console("velto-player: --level %d: the build list has %d levels\n", index, PlayerGetLevelCount());
+        return false;
+    }
+    printf_console("velto-player: starting at level %d (%s)\n", index, levelPath.c_str());
+    m_PendingStartLevel = resolved;
+    return true;
+}
+
+void PlayerRun::LoadPendingStartLevel()
+{
+    if (m_PendingStartLevel < 0 || !GetShellFlags().veltoAppReady)
+        return;
+    std::string levelPath, assetPath;
+    int resolved = -1;
+    if (GetLevelAndAssetPath("", m_PendingStartLevel, &levelPath, &assetPath, &resolved))
+        PreloadLevelOperation::LoadLevel(levelPath, assetPath, resolved, PreloadLevelOperation::kLoadLevel, true)
+            ->Release();
+    m_PendingStartLevel = -1;
+}
+
+void PlayerRun::RunLoop()
+{
+    ios::RunLoop& loop = ios::RunLoop::Main();
+    while (!loop.IsStopped())
+    {
+        const int ticks = m_Controller->GetHandledTicks();
+        if (m_Options.frames >= 0 && ticks >= m_Options.frames)
+            return;
+        LoadPendingStartLevel();
+        ApplyControls(ticks);
+        if (m_Display.GL().IsWindowed())
+            PollWindow(ticks);
+        // The advertisement network's views report once their frames are up.
+        UpdateAdParent();
+        LayOutPluginBanners();
+        services::TickAdNetwork();
+        if (!loop.IsStopped())
+            loop.RunOnce();
+    }
+}
+
+void PlayerRun::Activate()
+{
+    ios::Application::Shared().SetState(ios::ApplicationState::Active);
+    m_Controller->DidBecomeActive();
+}
+
+void PlayerRun::Resign()
+{
+    if (ios::Application::Shared().GetState() != ios::ApplicationState::Active)
+        return;
+    ios::Application::Shared().SetState(ios::ApplicationState::Inactive);
+    m_Controller->WillResignActive();
+}
+
+void PlayerRun::Terminate()
+{
+    m_Shell.GetAccelerometer().Stop();
+    m_Controller->WillTerminate();
+    RecordExit(0);
+}
+
+void PlayerRun::Apply(HostCommand command)
+{
+    ios::Application& application = ios::Application::Shared();
+    switch (command)
+    {
+    case kHostPause:
+        Resign();
+        return;
+    case kHostResume:
+        if (application.GetState() == ios::ApplicationState::Inactive)
+            Activate();
+        return;
+    case kHostBackground:
+        if (application.GetState() == ios::ApplicationState::Background)
+            return;
+        Resign();
+        application.SetState(ios::ApplicationState::Background);
+        m_Controller->DidEnterBackground();
+        return;
+    case kHostForeground:
+        if (application.GetState() != ios::ApplicationState::Background)
+            return;
+        m_Controller->WillEnterForeground();
+        Activate();
+        return;
+    case kHostMemoryWarning:
+        m_Controller->DidReceiveMemoryWarning();
+        return;
+    case kHostFocus:
+    case kHostUnfocus:
+        VeltoSetPlayerFocus(command == kHostFocus ? 1 : 0);
+        return;
+    case kHostQuit:
+        Terminate();
+        return;
+    default:
+        return;
+    }
+}
