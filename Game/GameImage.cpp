@@ -101,7 +101,7 @@ void RegisterGameClasses()
 
 namespace
 {
-zx::ScriptImageRegistration s_GameImage(zx::kGameImageName, &RegisterGameClasses);
+zx::ScriptImageRegistration s_GameImage(zx::kGameImageName, &RegisterGameClasses, &ResetGameStatics);
 } // namespace
 
 } // namespace game

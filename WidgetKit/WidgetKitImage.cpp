@@ -438,6 +438,6 @@ void ResetWidgetKitStatics()
 
 namespace
 {
-zx::ScriptImageRegistration s_WidgetKitImage(zx::kFirstpassImageName, &RegisterWidgetKitClasses);
+zx::ScriptImageRegistration s_WidgetKitImage(zx::kFirstpassImageName, &RegisterWidgetKitClasses, &ResetWidgetKitStatics);
 } // namespace
 } // namespace kit

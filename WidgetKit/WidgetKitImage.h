@@ -6,6 +6,7 @@ namespace kit
 {
 // Registers every kit class, enumerations first; runs once when the script host starts.
 void RegisterWidgetKitClasses();
-// Puts every class-wide list and shared buffer of the kit back to its start state (tests).
+// Puts every class-wide list and shared buffer of the kit back to its start state (the runtime's clean-up
+// and tests).
 void ResetWidgetKitStatics();
 } // namespace kit

@@ -17,6 +17,7 @@
 #include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/PlatformAssert.h"
 #include "Runtime/Utilities/PlatformFolders.h"
+#include "Runtime/Utilities/UserDefaults.h"
 
 namespace
 {
@@ -402,4 +403,7 @@ void VeltoAppController::WillTerminate()
 {
     PrintLine("-> applicationWillTerminate()");
     m_Engine.Cleanup();
+    // The platform writes out the defaults as the application ends, so what scripts stored while the engine
+    // shut down (saved options stored as their objects are disabled) is kept.
+    UserDefaults::GetStandard().Synchronize();
 }

@@ -27,6 +27,7 @@ void StartPlatform::Describe(zx::ClassBuilder<StartPlatform>& b)
     b.Field("speed", &StartPlatform::speed).Private();
     b.Field("restoreGravity", &StartPlatform::restoreGravity).Private();
     b.Field("count", &StartPlatform::count).Private();
+    b.Field("pendingRise", &StartPlatform::pendingRise).Private().NonSerialized();
     b.Method<&StartPlatform::HeadStart>("HeadStart");
     b.Method<&StartPlatform::get_hasDone>("get_hasDone");
     b.Method<&StartPlatform::get_ahead>("get_ahead");
@@ -60,6 +61,15 @@ void StartPlatform::HeadStart()
     api::Physics::set_gravity(api::Vector3::get_zero());
 }
 
+void StartPlatform::FixedUpdate()
+{
+    zx::Ref<api::Rigidbody> body = GetComponent<api::Rigidbody>();
+    if (!body || pendingRise == 0.0f)
+        return;
+    body->MovePosition(get_transform()->get_position() + api::Vector3::get_up() * pendingRise);
+    pendingRise = 0.0f;
+}
+
 bool StartPlatform::get_hasDone() { return !This->get_enabled() || This->count == 0; }
 
 zx::Ref<api::Collider> StartPlatform::get_collider() { return This->GetComponent<api::Collider>(); }
@@ -70,8 +80,15 @@ void StartPlatform::Update()
     speed = api::Mathf::Min(speed + acceleration * dt, startSpeed);
     if (moveTime >= 0.0f)
     {
-        zx::Ref<api::Transform> platform = get_transform();
-        platform->set_position(platform->get_position() + api::Vector3::get_up() * speed * dt);
+        // A kinematic body is moved, not placed: the physics sees its speed and carries what stands on it
+        // up with it. A platform placed a step at a time slips under its load once the rise is fast.
+        if (GetComponent<api::Rigidbody>())
+            pendingRise += speed * dt;
+        else
+        {
+            zx::Ref<api::Transform> platform = get_transform();
+            platform->set_position(platform->get_position() + api::Vector3::get_up() * speed * dt);
+        }
         moveTime -= dt;
     }
     if (moveTime < 0.0f)

@@ -26,6 +26,8 @@ public:
     void OnEnable();
     void Start();
     void Update();
+    // Hands the rise of the frames since the last physics step to the platform's kinematic body.
+    void FixedUpdate();
 
     zx::Ref<api::Transform> pivot;
     float moveUpTime;
@@ -41,6 +43,8 @@ public:
     float speed;
     api::Vector3 restoreGravity;
     int32_t count;
+    // Rise not yet handed to the body: the body moves in physics steps, which frames do not match one to one.
+    float pendingRise;
 };
 
 void RegisterStartPlatformClasses(const char* image);

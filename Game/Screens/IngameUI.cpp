@@ -795,6 +795,15 @@ void IngameUI::OnPreview()
     zx::Ref<api::Transform> button = shareBtn->get_transform();
     if (!preview)
     {
+        // The place to come back to is where the picture sits now: the screen may have been laid out again
+        // since the run started (a resized window), and a place taken then can lie off the card. A picture
+        // still on its way back keeps the place it is heading for.
+        zx::Ref<iTween> tweens = shareBtn->GetComponent<iTween>();
+        if (!tweens || tweens->get_count() == 0)
+        {
+            initialShareRotation = button->get_eulerAngles();
+            initialPosition = button->get_position();
+        }
         for (int32_t i = 0; i < textures->GetLength(); ++i)
             (*textures)[i]->set_depth(i + 20);
         const zx::Ref<api::Transform> parent = button->get_parent();

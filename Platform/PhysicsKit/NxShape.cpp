@@ -399,7 +399,46 @@ struct SingleRayResult : btCollisionWorld::RayResultCallback
         return r.m_hitFraction;
     }
 };
+
+// Boxes are struck exactly: Bullet's convex cast stops within a small tolerance of the surface, so a ray passing
+// just beside a box (a tap next to an interface widget's trigger box) would strike it. The segment runs from
+// `from` to `to` in the box's frame; a segment that starts inside the box does not strike it.
+bool SegmentStrikesBox(const NxVec3& halfExtents, const btVector3& from, const btVector3& to, btScalar& fraction,
+                       btVector3& normal)
+{
+    const btVector3 d = to - from;
+    const float e[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int enterAxis = -1;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        const btScalar a = from[i];
+        inside = inside && a > -e[i] && a < e[i];
+        if (d[i] == 0)
+        {
+            if (a < -e[i] || a > e[i])
+                return false;
+            continue;
+        }
+        btScalar t0 = (-e[i] - a) / d[i], t1 = (e[i] - a) / d[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > enter)
+        {
+            enter = t0;
+            enterAxis = i;
+        }
+        exit = std::min(exit, t1);
+    }
+    if (inside || enterAxis < 0 || enter > exit || enter < 0 || enter > 1)
+        return false;
+    fraction = enter;
+    normal.setZero();
+    normal[enterAxis] = d[enterAxis] > 0 ? -1 : 1;
+    return true;
 }
+} // namespace
 
 bool NxShape::raycast(const NxRay& ray, float maxDist, NxU32 hintFlags, NxRaycastHit& hit, bool) const
 {
@@ -416,11 +455,21 @@ bool NxShape::raycast(const NxRay& ray, float maxDist, NxU32 hintFlags, NxRaycas
     tt.setOrigin(to);
     const btTransform shapeFrame = k.WorldTransform().inverse();
     SingleRayResult result(k.btShape.get(), shapeFrame * from, shapeFrame * to);
-    const btCollisionObject* object = k.triggerObject ? k.triggerObject.get() : k.actor->body.get();
-    btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(object), k.btShape.get(),
-                                    k.WorldTransform(), result);
-    if (!result.hasHit())
-        return false;
+    if (k.type == NX_SHAPE_BOX)
+    {
+        btVector3 localNormal;
+        if (!SegmentStrikesBox(k.boxHalfExtents, result.from, result.to, result.m_closestHitFraction, localNormal))
+            return false;
+        result.normal = k.WorldTransform().getBasis() * localNormal;
+    }
+    else
+    {
+        const btCollisionObject* object = k.triggerObject ? k.triggerObject.get() : k.actor->body.get();
+        btCollisionWorld::rayTestSingle(tf, tt, const_cast<btCollisionObject*>(object), k.btShape.get(),
+                                        k.WorldTransform(), result);
+        if (!result.hasHit())
+            return false;
+    }
     hit.shape = const_cast<NxShape*>(this);
     hit.distance = result.m_closestHitFraction * length;
     hit.worldImpact = ray.orig + ray.dir * hit.distance;

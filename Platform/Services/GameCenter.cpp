@@ -222,7 +222,13 @@ void GameCenter::ReportAchievement(const GCAchievement& achievement, std::functi
     if (!failed)
     {
         json store = ReadStore(StorePath("achievements.json"));
-        json& entry = store[m_LocalPlayer.playerID][achievement.identifier];
+        // A player's list or an entry of another kind (a damaged store) is replaced, never indexed.
+        json& mine = store[m_LocalPlayer.playerID];
+        if (!mine.is_object())
+            mine = json::object();
+        json& entry = mine[achievement.identifier];
+        if (!entry.is_object())
+            entry = json::object();
         // The service keeps the highest progress reported.
         const double kept = Field<double>(entry, "percent", 0.0);
         entry["percent"] = std::max(kept, std::clamp(achievement.percentComplete, 0.0, 100.0));
@@ -265,6 +271,23 @@ void GameCenter::ReportScore(const GCScore& score, std::function<void(bool)> don
 }
 
 void GameCenter::LoadScores(const GCLeaderboardQuery& query, std::function<void(GCLeaderboardResult, bool)> done)
+{
+    const GCLeaderboardResult result = QueryScores(query);
+    const bool failed = m_Failing;
+    Post([result = failed ? GCLeaderboardResult() : result, failed, done = std::move(done)] { done(result, failed); });
+}
+
+std::string GameCenter::AliasOf(const std::string& playerID) const
+{
+    if (playerID == m_LocalPlayer.playerID)
+        return m_LocalPlayer.alias;
+    for (const GCPlayer& player : m_Players)
+        if (player.playerID == playerID && !player.alias.empty())
+            return player.alias;
+    return playerID;
+}
+
+GCLeaderboardResult GameCenter::QueryScores(const GCLeaderboardQuery& query) const
 {
     GCLeaderboardResult result;
     const json store = ReadStore(StorePath("leaderboards.json"));
@@ -319,8 +342,7 @@ void GameCenter::LoadScores(const GCLeaderboardQuery& query, std::function<void(
     const int start = std::max(1, query.rangeStart);
     for (int i = start - 1; i < int(ranked.size()) && i < start - 1 + std::max(0, query.rangeLength); ++i)
         result.scores.push_back(ranked[size_t(i)]);
-    const bool failed = m_Failing;
-    Post([result = failed ? GCLeaderboardResult() : result, failed, done = std::move(done)] { done(result, failed); });
+    return result;
 }
 
 // ---- Screens ----
@@ -329,6 +351,9 @@ void GameCenter::ShowAchievementsScreen(std::function<void()> finished)
 {
     LogString("Game Center: the achievements screen is shown (click to dismiss)");
     m_ScreenFinished = std::move(finished);
+    m_ScreenIsLeaderboard = false;
+    m_ScreenCategory.clear();
+    m_ScreenTimeScope = 0;
 }
 
 void GameCenter::ShowLeaderboardScreen(const std::string& category, int timeScope, std::function<void()> finished)
@@ -336,6 +361,9 @@ void GameCenter::ShowLeaderboardScreen(const std::string& category, int timeScop
     LogString("Game Center: the leaderboard screen is shown for '" + category + "', time scope " +
               std::to_string(timeScope) + " (click to dismiss)");
     m_ScreenFinished = std::move(finished);
+    m_ScreenIsLeaderboard = true;
+    m_ScreenCategory = category;
+    m_ScreenTimeScope = timeScope;
 }
 
 void GameCenter::DismissScreen()
@@ -360,5 +388,8 @@ void GameCenter::Reset()
     m_AuthRequests = 0;
     m_Now = -1;
     m_ScreenFinished = nullptr;
+    m_ScreenIsLeaderboard = false;
+    m_ScreenCategory.clear();
+    m_ScreenTimeScope = 0;
 }
 } // namespace services

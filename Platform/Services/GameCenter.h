@@ -128,6 +128,14 @@ public:
     void ShowLeaderboardScreen(const std::string& category, int timeScope, std::function<void()> finished);
     bool IsScreenShown() const { return static_cast<bool>(m_ScreenFinished); }
     void DismissScreen();
+    // The screen up now: the leaderboard's category and time scope (empty for the achievements screen).
+    bool IsLeaderboardScreen() const { return IsScreenShown() && m_ScreenIsLeaderboard; }
+    const std::string& GetScreenCategory() const { return m_ScreenCategory; }
+    int GetScreenTimeScope() const { return m_ScreenTimeScope; }
+    // The scores a query finds now, as `LoadScores` reports them (what a leaderboard screen lists).
+    GCLeaderboardResult QueryScores(const GCLeaderboardQuery& query) const;
+    // The alias of a known player (the local one included), else the identifier itself.
+    std::string AliasOf(const std::string& playerID) const;
 
     // Failure injection for tests: the next operations of every kind fail.
     void SetFailing(bool failing) { m_Failing = failing; }
@@ -151,5 +159,8 @@ private:
     int m_AuthRequests = 0;
     int64_t m_Now = -1;
     std::function<void()> m_ScreenFinished;
+    bool m_ScreenIsLeaderboard = false;
+    std::string m_ScreenCategory;
+    int m_ScreenTimeScope = 0;
 };
 } // namespace services

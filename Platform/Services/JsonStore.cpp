@@ -3,17 +3,50 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace services
 {
+namespace
+{
+// Deeper than any store the services write; copying and writing a value recurse once per level.
+constexpr int kMaxStoreDepth = 64;
+
+bool NestsTooDeep(const std::string& text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if ((c == '[' || c == '{') && ++depth > kMaxStoreDepth)
+            return true;
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return false;
+}
+} // namespace
+
 nlohmann::json ReadJsonStore(const std::string& path, const char* service)
 {
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file)
         return nlohmann::json::object();
-    nlohmann::json value = nlohmann::json::parse(file, nullptr, false);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    nlohmann::json value = NestsTooDeep(text) ? nlohmann::json(nlohmann::json::value_t::discarded)
+                                              : nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded() || !value.is_object())
     {
         ErrorString(std::string(service) + ": the store '" + path + "' is damaged; it is read as empty");

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <sstream>
 
 #include "Platform/Services/JsonStore.h"
+#include "Platform/Services/PopUps.h"
 #include "Platform/Services/ServiceClock.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformFolders.h"
@@ -96,7 +98,9 @@ bool Store::HandleScriptCommand(const std::string& command)
 std::vector<StoreProduct> Store::ReadCatalogue() const
 {
     std::vector<StoreProduct> products;
-    const json catalogue = ReadJsonStore(StorePath("catalogue.json"), kServiceName);
+    const std::string own = StorePath("catalogue.json");
+    const bool listed = !std::filesystem::exists(own) && !m_Listing.empty();
+    const json catalogue = ReadJsonStore(listed ? m_Listing : own, kServiceName);
     const auto list = catalogue.find("products");
     if (list == catalogue.end() || !list->is_array())
         return products;
@@ -177,6 +181,9 @@ bool Store::AppendReceipt(StoreTransaction& transaction)
     if (!list.is_array())
         list = json::array();
     int64_t next = std::max(kFirstTransaction, JsonField<int64_t>(file, "nextTransaction", kFirstTransaction));
+    // A counter at the end of its range (a damaged file) starts again rather than overflow.
+    if (next == std::numeric_limits<int64_t>::max())
+        next = kFirstTransaction;
     transaction.transactionIdentifier = std::to_string(next);
     transaction.date = Now();
     list.push_back({{"product", transaction.productIdentifier},
@@ -214,7 +221,16 @@ void Store::Purchase(const std::string& productIdentifier, TransactionDone done)
             transaction = Failed(productIdentifier, kStoreErrorUnknown, "The purchase could not be completed.");
         }
     }
-    m_Completions.Post([transaction, done = std::move(done)] { done(transaction); });
+    // The platform confirms a completed purchase with its own pop-up, by the product's title.
+    std::string title = productIdentifier;
+    for (const StoreProduct& product : catalogue)
+        if (product.identifier == productIdentifier && !product.title.empty())
+            title = product.title;
+    m_Completions.Post([transaction, title, done = std::move(done)] {
+        if (transaction.state == kStoreTransactionPurchased)
+            ShowPopUp("You're all set", "Your purchase of \"" + title + "\" was successful.");
+        done(transaction);
+    });
 }
 
 // ---- Restore ----
@@ -232,6 +248,13 @@ void Store::RestorePurchases(TransactionDone each, std::function<void(bool, std:
         for (const StoreTransaction& transaction : restored)
             if (each)
                 each(transaction);
+        // The platform answers every restore, also one that finds nothing to give back.
+        if (failed)
+            ShowPopUp("Cannot restore", error);
+        else if (restored.empty())
+            ShowPopUp("Nothing to restore", "This account has no earlier purchases to restore.");
+        else
+            ShowPopUp("Purchases restored", "Your earlier purchases were restored.");
         if (finished)
             finished(failed, error);
     });
@@ -240,6 +263,7 @@ void Store::RestorePurchases(TransactionDone each, std::function<void(bool, std:
 void Store::Reset()
 {
     m_Folder.clear();
+    m_Listing.clear();
     m_Completions.Clear();
     m_LoadSucceeds = true;
     m_PurchaseOutcome = kStorePurchaseSucceeds;

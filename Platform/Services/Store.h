@@ -1,7 +1,9 @@
 // Store: the stand-in for the platform's in-app purchase service. The catalogue is local
 // (Documents/Store/catalogue.json), a purchase ends as scripted ("store buy ok|cancel|fail|defer"), a
 // completed purchase is written to the receipts file (Documents/Store/receipts.json) and a restore gives
-// every receipt back. Loading the catalogue can be scripted to fail ("store load ok|fail"). Every
+// every receipt back. Without a catalogue of its own the store offers the application's listing. A completed
+// purchase and every restore answer with the platform's pop-up. Loading the catalogue can be scripted to fail
+// ("store load ok|fail"). Every
 // completion arrives on the main queue a turn after its request, through the installed poster. A product
 // sheet loads or fails to load as scripted ("store sheet ok|fail").
 #pragma once
@@ -77,6 +79,9 @@ public:
 
     // Where the catalogue and receipts live; until called, the player's persistent data folder.
     void Configure(const std::string& documentsFolder);
+    // The products of the application's store listing, a file in the catalogue's form that its content pack
+    // ships: the catalogue wherever the folder above holds none of its own. Empty: no listing.
+    void SetListing(const std::string& listingFile) { m_Listing = listingFile; }
     void SetPoster(Poster poster) { m_Completions.SetPoster(std::move(poster)); }
     // Runs the completions queued while no poster was installed (one turn's worth).
     void RunPendingCompletions() { m_Completions.RunPending(); }
@@ -111,6 +116,7 @@ private:
     int64_t Now() const;
 
     std::string m_Folder;
+    std::string m_Listing;
     CompletionQueue m_Completions;
     bool m_LoadSucceeds = true;
     StorePurchaseOutcome m_PurchaseOutcome = kStorePurchaseSucceeds;

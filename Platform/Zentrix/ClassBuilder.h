@@ -75,7 +75,7 @@ template <class C> C* ObjectAs(void* self)
     if constexpr (std::is_base_of_v<Object, C>)
         return static_cast<C*>(o);
     else
-        return dynamic_cast<C*>(o);
+        return detail::MemoCastOrNull<C>(o);
 }
 
 // One argument from the argument-pointer convention.

@@ -487,8 +487,16 @@ void RunCollection()
 
 // ---- Memory -------------------------------------------------------------------------------------
 
+namespace
+{
+thread_local uint64_t t_Allocations = 0;
+}
+
+uint64_t Collector::GetThreadAllocationCount() { return t_Allocations; }
+
 void* Collector::Allocate(size_t size)
 {
+    ++t_Allocations;
     RuntimeScope scope;
     CollectorState& s = State();
     ObjectRecord* record;
@@ -858,6 +866,7 @@ void Collector::TraceStatics(ReferenceVisit visit, void* user)
 
 void* Collector::AllocateFrame(size_t size)
 {
+    ++t_Allocations;
     // Zero-filled, so the conservative scan never reads bytes the frame has not written.
     void* frame = std::calloc(1, size);
     if (!frame)

@@ -54,6 +54,9 @@ public:
     // Whether `p` is the start of a live script object.
     static bool IsObject(const void* p);
     static size_t GetObjectCount();
+    // Script allocations (objects, strings, arrays, boxes, coroutine frames) the calling thread has
+    // made so far: the difference over a stretch of code counts what it allocated.
+    static uint64_t GetThreadAllocationCount();
 
     // ---- Collection ----
     // A full collection now. Only the main thread collects, and not while a liveness scan pauses
@@ -180,7 +183,7 @@ public:
         if constexpr (std::is_base_of_v<Object, T>)
             return Ref<T>(static_cast<T*>(m_Object));
         else
-            return Ref<T>(m_Object ? dynamic_cast<T*>(m_Object) : nullptr);
+            return Ref<T>(detail::MemoCastOrNull<T>(m_Object));
     }
     operator Ref<T>() const { return Get(); }
     T* operator->() const { return Get().operator->(); }

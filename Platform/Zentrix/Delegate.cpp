@@ -56,7 +56,7 @@ bool Delegate::SameBinding(const Delegate* other) const
 
 bool Delegate::Equals(Ref<Object> other)
 {
-    Delegate* d = other.IsNull() ? nullptr : dynamic_cast<Delegate*>(other.GetObject());
+    Delegate* d = other.IsNull() ? nullptr : detail::MemoCast<Delegate>(other.GetObject());
     if (!d || d->GetClass() != GetClass())
         return false;
     const std::vector<Delegate*> mine = Bindings(this);

@@ -117,7 +117,7 @@ private:
         if constexpr (std::is_base_of_v<Object, C>)
             self = static_cast<C*>(target);
         else
-            self = dynamic_cast<C*>(target);
+            self = detail::MemoCast<C>(target);
         return (self->*F)(args...);
     }
     template <auto F> static R StaticThunk(Object*, A... args) { return F(args...); }

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "Platform/Zentrix/CastMemo.h"
 #include "Platform/Zentrix/Metadata.h"
 
 namespace zx
@@ -93,7 +94,7 @@ public:
         if constexpr (std::is_base_of_v<Object, T>)
             return static_cast<T*>(m_Ptr);
         else
-            return m_Ptr ? dynamic_cast<T*>(m_Ptr) : nullptr;
+            return detail::MemoCastOrNull<T>(m_Ptr);
     }
     Object* GetObject() const { return m_Ptr; }
     bool IsNull() const { return m_Ptr == nullptr; }
@@ -105,7 +106,7 @@ private:
         if constexpr (std::is_base_of_v<Object, T>)
             return p;
         else
-            return p ? dynamic_cast<Object*>(p) : nullptr;
+            return detail::MemoCastOrNull<Object>(p);
     }
     Object* m_Ptr;
 };
@@ -127,11 +128,11 @@ template <class T, class U> Ref<T> As(const Ref<U>& r)
     Object* o = r.GetObject();
     if (!o)
         return nullptr;
-    if constexpr (std::is_base_of_v<Object, T>)
-        return Ref<T>(dynamic_cast<T*>(o));
-    else
-        return dynamic_cast<T*>(o) ? Ref<T>(dynamic_cast<T*>(o)) : Ref<T>();
+    return Ref<T>(detail::MemoCast<T>(o));
 }
+// dynamic_cast<T*> for script objects and their interfaces, answered per vtable (CastMemo.h); null
+// passes.
+template <class T, class U> T* DynamicAs(U* p) { return detail::MemoCastOrNull<T>(p); }
 // The script cast: the object as T, InvalidCastException when it is not one (null passes).
 template <class T, class U> Ref<T> Cast(const Ref<U>& r)
 {

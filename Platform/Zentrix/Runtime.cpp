@@ -233,27 +233,48 @@ struct PendingImage
 {
     const char* imageName;
     void (*registerClasses)();
+    void (*resetStatics)();
     bool done;
 };
 // Five images, each in one library at most; room for a few more keeps a stray second entry harmless.
 constexpr int kMaxPendingImages = 16;
 PendingImage s_PendingImages[kMaxPendingImages];
 int s_PendingImageCount = 0;
+
+// The images in registration order (the names live in another file: read when called, not at start-up).
+constexpr int kImageCount = 5;
+const char* ImageInOrder(int index)
+{
+    const char* const order[kImageCount] = {kCorlibName, kEngineImageName, kEngineUIImageName, kFirstpassImageName,
+                                            kGameImageName};
+    return order[index];
+}
 } // namespace
 
-ScriptImageRegistration::ScriptImageRegistration(const char* imageName, void (*registerClasses)())
+ScriptImageRegistration::ScriptImageRegistration(const char* imageName, void (*registerClasses)(),
+                                                 void (*resetStatics)())
 {
     if (s_PendingImageCount < kMaxPendingImages)
-        s_PendingImages[s_PendingImageCount++] = {imageName, registerClasses, false};
+        s_PendingImages[s_PendingImageCount++] = {imageName, registerClasses, resetStatics, false};
+}
+
+void ResetScriptImageStatics()
+{
+    for (int order = kImageCount - 1; order >= 0; --order)
+        for (int i = s_PendingImageCount - 1; i >= 0; --i)
+        {
+            const PendingImage& pending = s_PendingImages[i];
+            if (pending.done && pending.resetStatics != nullptr && std::string(pending.imageName) == ImageInOrder(order))
+                pending.resetStatics();
+        }
 }
 
 void RegisterScriptImages()
 {
-    const char* const order[] = {kCorlibName, kEngineImageName, kEngineUIImageName, kFirstpassImageName,
-                                 kGameImageName};
-    for (const char* image : order)
+    for (int order = 0; order < kImageCount; ++order)
         for (int i = 0; i < s_PendingImageCount; ++i)
         {
+            const char* image = ImageInOrder(order);
             PendingImage& pending = s_PendingImages[i];
             if (!pending.done && std::string(pending.imageName) == image)
             {

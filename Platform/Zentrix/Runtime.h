@@ -74,13 +74,19 @@ std::vector<Field*> CopyStaticReferences();
 // A script image's class registration, entered by one static object in the image's library so that the
 // engine never names the script-facing code. Entering only stores the function (no allocation: it runs
 // before the memory manager exists); RegisterScriptImages runs each stored function once, in the order of
-// the image names above, when the script host starts.
+// the image names above, when the script host starts. `resetStatics`, when given, clears the image's
+// class-wide statics (the references and caches its classes keep between calls).
 class ScriptImageRegistration
 {
 public:
-    ScriptImageRegistration(const char* imageName, void (*registerClasses)());
+    ScriptImageRegistration(const char* imageName, void (*registerClasses)(), void (*resetStatics)() = nullptr);
 };
 void RegisterScriptImages();
+// Runs the `resetStatics` of every image registered so far, the game's first and the class library's last
+// (the reverse of the registration order): the runtime's clean-up calls it once the objects are gone, so
+// that a later start in the same process finds the statics as a first start does. The classes stay
+// registered; an image never registered still has the statics it started with.
+void ResetScriptImageStatics();
 
 // Start-up state.
 struct RuntimeSettings

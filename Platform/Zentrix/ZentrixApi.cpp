@@ -160,7 +160,7 @@ ZentrixClass* zentrix_class_from_type(ZentrixType* type) { return type ? type->k
 
 ZentrixClass* zentrix_class_from_system_type(ZentrixObject* typeObject)
 {
-    SystemType* type = typeObject ? dynamic_cast<SystemType*>(typeObject) : nullptr;
+    SystemType* type = detail::MemoCastOrNull<SystemType>(static_cast<Object*>(typeObject));
     return type ? type->GetTypeClass() : nullptr;
 }
 
@@ -438,7 +438,7 @@ ZentrixException* zentrix_exception_from_name_msg(ZentrixImage* image, const cha
 
 void zentrix_raise_exception(ZentrixException* exception)
 {
-    Exception* e = exception ? dynamic_cast<Exception*>(exception) : nullptr;
+    Exception* e = detail::MemoCastOrNull<Exception>(static_cast<Object*>(exception));
     Throw(Ref<Exception>(e));
 }
 

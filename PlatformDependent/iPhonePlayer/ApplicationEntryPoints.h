@@ -35,3 +35,5 @@ void VeltoSetPlayerFocus(int focus);
 // The data folder and the managed-code folder of an application bundle.
 const char* const kVeltoDataFolderName = "Data";
 const char* const kVeltoManagedFolderName = "Managed";
+// The products of the application's store listing, beside the data folder (the store stand-in's catalogue).
+const char* const kVeltoStoreListingName = "StoreListing.json";

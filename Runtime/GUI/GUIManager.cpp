@@ -55,6 +55,16 @@ void GUIManager::AddGUIScript(ListNode& node)
     m_GUIScripts.push_back(node);
 }
 
+bool GUIManager::IsListed(const DuruZizezodov* behaviour) const
+{
+    // The list's root is the only node without a behaviour.
+    for (const ListNode* node = const_cast<BehaviourList&>(m_GUIScripts).front(); node != nullptr && node->GetData() != nullptr;
+         node = node->GetNext())
+        if (node->GetData() == behaviour)
+            return true;
+    return false;
+}
+
 void GUIManager::SendQueuedEvents()
 {
     GUIEventManager& queue = GetGUIEventManager();
@@ -131,6 +141,8 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInputEvent)
         IMGUI::BeginWindows(state, true);
         for (const GUIObjectWrapper& wrapper : layoutObjects)
         {
+            if (wrapper.object != dialog && !IsListed(wrapper.object))
+                continue;
             CallObjectGUI(wrapper, 1);
             m_SortedScripts.push_back(SortedScript{state.m_OnGUIState.m_Depth, wrapper});
         }
@@ -165,7 +177,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInputEvent)
                     if (used)
                         break;
                 }
-                used = CallObjectGUI(m_SortedScripts[i].wrapper, 1);
+                const GUIObjectWrapper& wrapper = m_SortedScripts[i].wrapper;
+                if (wrapper.object == dialog || IsListed(wrapper.object))
+                    used = CallObjectGUI(wrapper, 1);
                 if (i == windowsAt)
                     IMGUI::EndWindows(state);
             }
@@ -180,7 +194,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInputEvent)
         bool windowsDrawn = false;
         for (size_t k = m_SortedScripts.size(); k-- > 0;)
         {
-            CallObjectGUI(m_SortedScripts[k].wrapper, 1);
+            const GUIObjectWrapper& wrapper = m_SortedScripts[k].wrapper;
+            if (wrapper.object == dialog || IsListed(wrapper.object))
+                CallObjectGUI(wrapper, 1);
             const bool nextBelowOne = k > 0 && m_SortedScripts[k - 1].depth < 1;
             if (!windowsDrawn && (k == 0 || nextBelowOne))
             {
@@ -204,8 +220,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool isInputEvent)
             lists.push_back(&focused->m_ObjectGUIState.m_IDList);
         else
             for (const SortedScript& script : m_SortedScripts)
-                if (ObjectGUIState* objectState = script.wrapper.getObjectGUIState(*script.wrapper.object))
-                    lists.push_back(&objectState->m_IDList);
+                if (script.wrapper.object == dialog || IsListed(script.wrapper.object))
+                    if (ObjectGUIState* objectState = script.wrapper.getObjectGUIState(*script.wrapper.object))
+                        lists.push_back(&objectState->m_IDList);
         state.CycleKeyboardFocus(lists, tabDirection == 1);
     }
     m_KeyboardState.SaveFromGUIState(state);

@@ -45,6 +45,10 @@ public:
     GUIKeyboardState& GetKeyboardState() { return m_KeyboardState; }
 
 private:
+    // Whether the behaviour is still in the GUI list: one disabled or destroyed during another's OnGUI has
+    // left it and is not called again in that event.
+    bool IsListed(const DuruZizezodov* behaviour) const;
+
     BehaviourList m_GUIScripts;
     bool m_MouseUsed = false;
     std::vector<SortedScript> m_SortedScripts;

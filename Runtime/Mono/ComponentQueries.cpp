@@ -69,6 +69,33 @@ void SearchChildren(Velto::GameObject& go, const SearchKey& key, bool includeIna
             SearchChildren(*child, key, includeInactive, out);
 }
 
+// The list fields a results list is filled through, looked up by name once per list class: the queries run
+// for every layout property of every child, each frame. Kept per thread, so no lock is needed.
+struct ListFields
+{
+    ScriptingClassPtr klass = nullptr;
+    ScriptingFieldPtr items = nullptr, size = nullptr, version = nullptr;
+    int itemsOffset = 0, sizeOffset = 0, versionOffset = 0;
+};
+
+const ListFields& ListFieldsOf(ScriptingClassPtr listClass)
+{
+    static thread_local ListFields s_Last[4];
+    static thread_local unsigned s_Next = 0;
+    for (const ListFields& known : s_Last)
+        if (known.klass == listClass && listClass)
+            return known;
+    ListFields& fields = s_Last[s_Next++ % 4];
+    fields.klass = listClass;
+    fields.items = scripting_class_get_field_from_name(listClass, "_items");
+    fields.size = scripting_class_get_field_from_name(listClass, "_size");
+    fields.version = scripting_class_get_field_from_name(listClass, "_version");
+    fields.itemsOffset = fields.items ? scripting_field_get_offset(fields.items) : 0;
+    fields.sizeOffset = fields.size ? scripting_field_get_offset(fields.size) : 0;
+    fields.versionOffset = fields.version ? scripting_field_get_offset(fields.version) : 0;
+    return fields;
+}
+
 ScriptingClassPtr EngineComponentClass()
 {
     MonoManager* manager = GetMonoManagerPtr();
@@ -150,14 +177,11 @@ void ScriptingGetComponentsOfType(Velto::GameObject& gameObject, ScriptingObject
     std::vector<Velto::Component*> found;
     ScriptingGetComponentsOfType(gameObject, searchType, true, recursive, includeInactive, reverse, found);
 
-    ScriptingClassPtr listClass = scripting_object_get_class(resultList);
-    ScriptingFieldPtr itemsField = scripting_class_get_field_from_name(listClass, "_items");
-    ScriptingFieldPtr sizeField = scripting_class_get_field_from_name(listClass, "_size");
-    ScriptingFieldPtr versionField = scripting_class_get_field_from_name(listClass, "_version");
-    if (!itemsField || !sizeField || !versionField)
+    const ListFields& fields = ListFieldsOf(scripting_object_get_class(resultList));
+    if (!fields.items || !fields.size || !fields.version)
         Scripting::RaiseArgumentException("The results list cannot be null");
     char* list = reinterpret_cast<char*>(resultList);
-    ScriptingArrayPtr& items = *reinterpret_cast<ScriptingArrayPtr*>(list + scripting_field_get_offset(itemsField));
+    ScriptingArrayPtr& items = *reinterpret_cast<ScriptingArrayPtr*>(list + fields.itemsOffset);
     const uintptr_t count = found.size();
     if (GetScriptingArraySize(items) < count)
     {
@@ -168,6 +192,6 @@ void ScriptingGetComponentsOfType(Velto::GameObject& gameObject, ScriptingObject
     for (uintptr_t i = 0; i < capacity; ++i)
         Scripting::SetScriptingArrayObjectElementImpl(items, static_cast<int>(i),
                                                       i < count ? Scripting::ScriptingWrapperFor(found[i]) : nullptr);
-    *reinterpret_cast<int32_t*>(list + scripting_field_get_offset(sizeField)) = static_cast<int32_t>(count);
-    *reinterpret_cast<int32_t*>(list + scripting_field_get_offset(versionField)) += 1;
+    *reinterpret_cast<int32_t*>(list + fields.sizeOffset) = static_cast<int32_t>(count);
+    *reinterpret_cast<int32_t*>(list + fields.versionOffset) += 1;
 }

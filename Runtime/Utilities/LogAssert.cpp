@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogContextObserver.h"
 #include "Runtime/Utilities/StringUtility.h"
 
 namespace
 {
 std::atomic<LogPreprocessor> s_Preprocessor{nullptr};
+std::atomic<LogContextObserver> s_ContextObserver{nullptr};
 std::atomic<LogCallback> s_LogCallback{nullptr};
 std::atomic<bool> s_LogCallbackThreadSafe{false};
 std::atomic<LogEntryHandler> s_EntryHandler{nullptr};
@@ -66,6 +68,7 @@ int ConsoleTypeFromMode(int mode)
 }
 
 void RegisterLogPreprocessor(LogPreprocessor func) { s_Preprocessor = func; }
+void SetLogContextObserver(LogContextObserver func) { s_ContextObserver = func; }
 
 void RegisterLogCallback(LogCallback func, bool threadSafe)
 {
@@ -134,7 +137,7 @@ void DebugStringToFile(const char* message, int errorNum, const char* file, int 
 
 void DebugStringToFilePostprocessedStacktrace(const char* message, const char* strippedStacktrace,
                                               const char* stacktrace, int errorNum, const char* file,
-                                              int line, int mode, int /*objectInstanceID*/,
+                                              int line, int mode, int objectInstanceID,
                                               int /*identifier*/)
 {
     const LogType type = LogTypeFromMode(mode);
@@ -151,6 +154,8 @@ void DebugStringToFilePostprocessedStacktrace(const char* message, const char* s
     LogCallback callback = s_LogCallback;
     if (callback && (s_LogCallbackThreadSafe || Thread::CurrentThreadIsMainThread()))
         callback(message, strippedStacktrace ? strippedStacktrace : "", type);
+    if (LogContextObserver observer = s_ContextObserver)
+        observer(type, message, objectInstanceID);
 
     std::string text(message);
     if (stacktrace)

@@ -82,7 +82,7 @@ bool CanvasUpdateRegistry::ObjectValidForUpdate(CanvasElementRef element)
 {
     if (element.IsNull())
         return false;
-    if (dynamic_cast<api::Object*>(element.GetObject()) != nullptr)
+    if (zx::DynamicAs<api::Object>(element.GetObject()) != nullptr)
         return static_cast<bool>(zx::Ref<zx::Object>(element.GetObject())); // the engine's null test
     return true;
 }

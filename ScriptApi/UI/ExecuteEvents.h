@@ -68,7 +68,7 @@ public:
         GetEventList<T>(target, internalHandlers);
         for (int32_t i = 0; i < internalHandlers->Count(); ++i)
         {
-            T* handler = dynamic_cast<T*>((*internalHandlers)[i].GetObject());
+            T* handler = zx::DynamicAs<T>((*internalHandlers)[i].GetObject());
             if (!handler)
             {
                 LogWrongHandlerType(zx::ClassOf<T>(), (*internalHandlers)[i].GetObject());
@@ -151,14 +151,14 @@ public:
             zx::Ref<api::Component> component = (*components)[i];
             if (!ShouldSendToComponent<T>(component))
                 continue;
-            results->Add(zx::Ref<IEventSystemHandler>(dynamic_cast<IEventSystemHandler*>(component.GetObject())));
+            results->Add(zx::Ref<IEventSystemHandler>(zx::DynamicAs<IEventSystemHandler>(component.GetObject())));
         }
         ComponentListPool::Release(components);
     }
 
     template <class T> static bool ShouldSendToComponent(const zx::Ref<api::Component>& component)
     {
-        if (!dynamic_cast<T*>(component.GetObject()))
+        if (!zx::DynamicAs<T>(component.GetObject()))
             return false;
         if (zx::Ref<api::Behaviour> behaviour = zx::As<api::Behaviour>(component); behaviour)
             return behaviour->get_enabled() && behaviour->get_isActiveAndEnabled();

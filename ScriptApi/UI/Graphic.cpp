@@ -28,7 +28,7 @@ bool SameColor(const api::Color& a, const api::Color& b)
 
 template <class I> I* AsInterface(const zx::Ref<api::Component>& component)
 {
-    return dynamic_cast<I*>(component.GetObject());
+    return zx::DynamicAs<I>(component.GetObject());
 }
 } // namespace
 

@@ -150,7 +150,7 @@ void Mask::NotifyMaskStateChanged()
         zx::Ref<api::Component> component = (*components)[i];
         if (!component || component->get_gameObject() == own)
             continue;
-        if (IMaskable* maskable = dynamic_cast<IMaskable*>(component.GetObject()))
+        if (IMaskable* maskable = zx::DynamicAs<IMaskable>(component.GetObject()))
             maskable->ParentMaskStateChanged();
     }
     ComponentListPool::Release(components);

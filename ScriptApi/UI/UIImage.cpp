@@ -129,6 +129,6 @@ void ResetEngineUIStatics()
 
 namespace
 {
-zx::ScriptImageRegistration s_EngineUIImage(zx::kEngineUIImageName, &RegisterEngineUIClasses);
+zx::ScriptImageRegistration s_EngineUIImage(zx::kEngineUIImageName, &RegisterEngineUIClasses, &ResetEngineUIStatics);
 } // namespace
 } // namespace api::ui

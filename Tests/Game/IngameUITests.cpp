@@ -494,11 +494,13 @@ TEST_F(IngameUITest, TheSharePreviewOpensFourTimesLargerAndAFieldTapOnlyClosesIt
         return d;
     };
     Ref<api::Transform> picture = m_Screen->shareBtn->get_transform();
+    // The card is laid out again after the start (a resized window): the picture comes back to where it is now.
+    card->get_transform()->set_position(Vector3(0, 0.5f, 0));
     m_Screen->OnPreview();
     RunFrames(15);
     EXPECT_EQ((std::vector<int>{20, 21}), depths());
     EXPECT_NEAR(4.0f, picture->get_localScale().x, 1e-4f);
-    EXPECT_NEAR(1.08f, picture->get_position().y, 1e-4f);
+    EXPECT_NEAR(0.58f, picture->get_position().y, 1e-4f);
     EXPECT_NEAR(0.0f, picture->get_position().x, 1e-4f);
     const float jumpsBefore = m_Avatar->get_transform()->get_position().y;
     m_Screen->HandleTap();
@@ -507,7 +509,22 @@ TEST_F(IngameUITest, TheSharePreviewOpensFourTimesLargerAndAFieldTapOnlyClosesIt
     EXPECT_EQ((std::vector<int>{0, 1}), depths());
     EXPECT_NEAR(1.0f, picture->get_localScale().x, 1e-4f);
     EXPECT_NEAR(1.0f, picture->get_position().x, 1e-4f);
+    EXPECT_NEAR(0.5f, picture->get_position().y, 1e-4f);
     EXPECT_NEAR(jumpsBefore, m_Avatar->get_transform()->get_position().y, 0.05f) << "the tap made the quavel jump";
+
+    // Opened again, and shut again before its way back is over: it still comes back to the same place.
+    m_Screen->OnPreview();
+    RunFrames(15);
+    EXPECT_NEAR(4.0f, picture->get_localScale().x, 1e-4f);
+    m_Screen->OnPreview();
+    RunFrames(2);
+    m_Screen->OnPreview();
+    RunFrames(2);
+    m_Screen->OnPreview();
+    RunFrames(15);
+    EXPECT_NEAR(1.0f, picture->get_localScale().x, 1e-4f);
+    EXPECT_NEAR(1.0f, picture->get_position().x, 1e-4f);
+    EXPECT_NEAR(0.5f, picture->get_position().y, 1e-4f);
 }
 
 TEST_F(IngameUITest, TheRotationKeepsAScenePlaysEachOnceAPerCycleAndHonoursAChosenOne)

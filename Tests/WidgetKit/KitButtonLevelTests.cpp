@@ -8,6 +8,7 @@
 
 #include "Tests/Support/LogCapture.h"
 #include "Tests/WidgetKit/KitDataRunFixture.h"
+#include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitButtonData.h"
 #include "Tools/DataBuilder/KitTestData.h"
 #include "WidgetKit/Interaction/UIButton.h"
@@ -19,6 +20,7 @@
 #include "WidgetKit/Interaction/UILocalize.h"
 #include "WidgetKit/WidgetKitImage.h"
 #include "WidgetKit/Widgets/UILabel.h"
+#include "WidgetKit/Widgets/UISprite.h"
 
 namespace
 {
@@ -52,8 +54,11 @@ protected:
         {
             seen << "button enabled " << button->get_isEnabled() << " callbacks " << button->onClick->Count();
             if (button->onClick->Count() == 1)
+            {
+                zx::Ref<api::DuruZizezodov> target = (*button->onClick)[0]->get_target();
                 seen << " " << Text((*button->onClick)[0]->get_methodName()) << " on "
-                     << Text((*button->onClick)[0]->get_target()->get_gameObject()->get_name());
+                     << (target ? Text(target->get_gameObject()->get_name()) : "none");
+            }
         }
         if (auto* label = KitScriptOn<kit::UILabel>(kKitButtonLabelName))
             seen << "; label " << Text(label->get_text());
@@ -111,5 +116,35 @@ TEST_F(KitButtonLevelTest, TheButtonItsCallbackTheLabelAndEveryStoredComponentLo
               "message Stored Button Target OnStoredMessage 4 1; binding 32 2 2; navigation 3 Stored Button Target 1; "
               "legacy Stored Feedback; localize Play",
               m_Stored);
+}
+// The button level as stored after its sprite's atlas entry was renamed and its click callback's target object
+// went missing: the sprite names an entry the atlas lacks, the callback names OnPlay on no object.
+void DescribeDamagedKitButtonData(DataFileBuilder& builder)
+{
+    DescribeKitTestData(builder);
+    kit::UISprite* sprite = KitScriptOn<kit::UISprite>(kKitButtonName);
+    kit::UIButton* button = KitScriptOn<kit::UIButton>(kKitButtonName);
+    ASSERT_TRUE(sprite && button && button->onClick->Count() == 1);
+    sprite->mSpriteName = zx::Str("No Such Sprite");
+    (*button->onClick)[0]->Set(zx::Ref<api::DuruZizezodov>(), zx::Str("OnPlay"));
+}
+
+TEST_F(KitButtonLevelTest, AMissingSpriteAndAMissingCallbackTargetAreEachNamedOnceAndTheRestWorks)
+{
+    ASSERT_TRUE(BuildDataFolder(m_DataFolder, &DescribeDamagedKitButtonData));
+    // Two clicks on the button, then a tap beside it.
+    const std::string script = "3 tap " + std::to_string(568 + kKitButtonX) + " 320\n7 tap " +
+                               std::to_string(568 + kKitButtonX) + " 320\n11 tap 100 100\n";
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--size", "1136x640", "--frames", "16", "--script", WriteScript(script)}))
+        << cap.All();
+    ASSERT_GT(m_PassesInLevel, 1) << "the level did not load\n" << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("has no sprite No Such Sprite")) << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("The callback 'OnPlay' has no target")) << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining(": OnPlay (")) << cap.All();
+    // The label took its text and the tap beside the button reached the play field.
+    EXPECT_NE(std::string::npos, m_Seen.find("; label Welcome")) << m_Seen;
+    EXPECT_NE(0u, cap.CountContaining(std::string(kKitButtonFieldName) + ": OnClick")) << cap.All();
 }
 } // namespace

@@ -149,6 +149,18 @@ TEST_F(KitCornerLevelTest, PinnedButtonStretchedBackgroundAndStoredComponents)
               m_Stored);
 }
 
+TEST_F(KitCornerLevelTest, ATurnedDeviceReanchorsTheButtonAndRestretchesTheBackground)
+{
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_DataFolder, "--size", "1136x640", "--frames", "8", "--script",
+                      WriteScript("4 orient portrait\n")}))
+        << cap.All();
+    ASSERT_GT(m_PassesInLevel, 2) << "the level did not load\n" << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+    // 640 x 1136 constrained to 720 is 405.6 x 720 virtual pixels: the top-right corner at (202.8, 360).
+    EXPECT_EQ("button at 143 320 anchor off; background 406 x 720 stretch off", m_Seen) << cap.All();
+}
+
 // Each damaged form loads and runs: the button stays at the panel's centre and the background keeps its stored
 // 10 x 10, with nothing thrown.
 class KitCornerDamageTest : public KitCornerLevelTest, public testing::WithParamInterface<CornerDamage>

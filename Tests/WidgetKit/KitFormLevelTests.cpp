@@ -33,6 +33,7 @@ struct FormSeen
     std::vector<std::string> submits;
     std::string shown;  // the field's label text at the last pass
     std::string stored; // the preference under the field's key at the last pass
+    std::vector<std::string> choices; // each text the pop-up list's choice label showed, in turn
     std::string parts;
 };
 
@@ -101,6 +102,12 @@ protected:
         m_Seen.selectedAtEnd = input->get_isSelected();
         m_Seen.shown = input->label ? FormText(input->label->get_text()) : "no label";
         m_Seen.stored = FormText(api::PlayerPrefs::GetString(zx::Str(kKitFormSavedAs)));
+        if (auto* choice = KitScriptOn<kit::UILabel>(kKitPopupChoiceName))
+        {
+            const std::string text = FormText(choice->get_text());
+            if (m_Seen.choices.empty() || m_Seen.choices.back() != text)
+                m_Seen.choices.push_back(text);
+        }
     }
     // A tap on the field at tick 5, the keyboard's text at tick 15 and the key `end` pressed at tick 20.
     int Type(const std::string& text, const std::string& end)
@@ -160,6 +167,21 @@ TEST_F(KitFormLevelTest, ATapOpensTheListBelowThePopupDrawnWithItsSprite)
     // Nothing above the popup or below the three items.
     EXPECT_TRUE(same(shown.At(x, y - kKitPopupHeight), black));
     EXPECT_TRUE(same(shown.At(x, y + 140), black));
+}
+
+TEST_F(KitFormLevelTest, TheLabelBesideThePopupShowsTheChosenColour)
+{
+    // A tap opens the list below the popup; a tap on its second line ("Green", 62 pixels below the popup's
+    // centre) chooses it and closes the list.
+    const int x = 1136 / 2 + kKitPopupX, y = 640 / 2 - kKitPopupY;
+    const std::string script = "1 level " + std::to_string(kKitFormLevel) + "\n5 tap " + std::to_string(x) + " " +
+                               std::to_string(y) + "\n12 tap " + std::to_string(x - 50) + " " + std::to_string(y + 62) +
+                               "\n";
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_Data, "--headless", "--size", "1136x640", "--frames", "24", "--script", WriteScript(script)}))
+        << cap.All();
+    EXPECT_EQ(m_Seen.choices, (std::vector<std::string>{"Red", "Green"})) << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
 }
 
 TEST_F(KitFormLevelTest, StoredFieldsLoad)

@@ -25,6 +25,7 @@ struct ListSeen
 {
     std::vector<float> y;  // the view's local y after each pass
     float barValue = -1.0f, barSize = -1.0f;
+    std::vector<float> barValues; // after each pass
     int started = 0, finished = 0, stopped = 0;
     float yAtFinish = NAN;
     bool hooked = false;
@@ -100,6 +101,7 @@ protected:
         {
             m_Seen.barValue = bar->get_value();
             m_Seen.barSize = bar->get_barSize();
+            m_Seen.barValues.push_back(m_Seen.barValue);
         }
     }
     // A finger put down at view pixel (x, from) at tick 5, moved 10 pixels a tick to `to`, then lifted; the run
@@ -149,6 +151,32 @@ TEST_F(KitListLevelTest, ADragCarriesTheListOnAndTheBarFollows)
     // The bar: the visible share of 1196 units of content, at its place along the rest.
     EXPECT_NEAR(312.0f / 1196.0f, seen.barSize, 1e-4f);
     EXPECT_NEAR(rest / (1196.0f - 312.0f), seen.barValue, 1e-3f);
+    EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
+}
+
+TEST_F(KitListLevelTest, ADragOnTheScrollBarScrollsTheListAndATapOnItsTrackMovesItThere)
+{
+    // The bar (83 of the track's 320 pixels, at its top) dragged 170 pixels down, then a tap near the track's foot.
+    const int x = kKitListScreenWidth / 2 + kKitListBarX;
+    std::string script = "1 level " + std::to_string(kKitListLevel) + "\n5 touch down 0 " + std::to_string(x) + " 120\n";
+    int tick = 5;
+    for (int y = 130; y <= 290; y += 10)
+        script += std::to_string(++tick) + " touch move 0 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    script += std::to_string(++tick) + " touch up 0 " + std::to_string(x) + " 290\n";
+    script += std::to_string(tick + 30) + " tap " + std::to_string(x) + " 390\n";
+    LogCapture cap;
+    ASSERT_EQ(0, Run({"--data", m_Data, "--headless", "--size", "640x480", "--frames", "100", "--script", WriteScript(script)}))
+        << cap.All();
+    ASSERT_EQ(m_Seen.y.size(), m_Seen.barValues.size());
+    ASSERT_GT(m_Seen.y.size(), 60u);
+    // Where the drag left it, before the tap: the list's place follows the bar's value over 884 units of travel.
+    const size_t beforeTap = static_cast<size_t>(tick + 20);
+    const float dragged = m_Seen.barValues[beforeTap];
+    EXPECT_GT(dragged, 0.55f) << "the bar followed the finger";
+    EXPECT_LT(dragged, 0.8f);
+    EXPECT_NEAR(dragged * (1196.0f - 312.0f), m_Seen.y[beforeTap], 1.0f) << "and the list with it";
+    EXPECT_GT(m_Seen.barValue, 0.95f) << "the tap near the track's foot moved the bar there";
+    EXPECT_NEAR(m_Seen.barValue * (1196.0f - 312.0f), m_Seen.y.back(), 1.0f);
     EXPECT_EQ(0u, cap.CountContaining("Exception")) << cap.All();
 }
 

@@ -6,6 +6,7 @@
 // every stored field of their own as written.
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -263,6 +264,23 @@ TEST_F(KitTextLevelTest, FontsAndLabelsComeBackAndTheFrameMatchesTheReviewedPict
     EXPECT_GT(captionLit, 60);
     EXPECT_GT(outline, 100);
     EXPECT_EQ(0, stray);
+    // Below the background, the markup's green first word and the long run of the underline under the second.
+    int green = 0, longestRun = 0;
+    for (int y = 0; y < kKitTextScreenHeight; ++y)
+    {
+        int run = 0;
+        for (int x = 0; x < kKitTextScreenWidth; ++x)
+        {
+            if (!inRect(x, y, kKitTextMarkupY, kKitTextMarkupWidth, kKitTextMarkupHeight))
+                continue;
+            const uint8_t* p = actual.At(x, y);
+            green += p[1] > 150 && p[0] < 60 && p[2] < 60;
+            run = p[0] > 80 && std::abs(p[0] - p[1]) <= 2 && std::abs(p[1] - p[2]) <= 2 ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_GT(green, 60) << "the [00FF00] word";
+    EXPECT_GT(longestRun, 60) << "the [u] word's line";
 
     picture::Image reviewed = ReadScreenshotPNG(std::string(VELTO_SOURCE_DIR) + "/Tests/WidgetKit/Data/kit-text-level.png");
     ASSERT_EQ(actual.width, reviewed.width);

@@ -12,6 +12,7 @@
 #include "Tests/WidgetKit/KitFixture.h"
 #include "WidgetKit/Tweens/TransformTweens.h"
 #include "WidgetKit/Tweens/ValueTweens.h"
+#include "WidgetKit/Widgets/UITable.h"
 
 namespace
 {
@@ -101,6 +102,48 @@ TEST_F(PropertyTweenTest, VolumeEndsThroughTheTimingStep)
     EXPECT_EQ(1u, cap.CountContaining("TweenVolume needs an AudioSource to work with"));
     EXPECT_FALSE(silent->get_enabled());
     EXPECT_FLOAT_EQ(0.0f, silent->get_value());
+}
+
+TEST_F(PropertyTweenTest, SizeTweensUnderATableAskItToLayOutAgain)
+{
+    // Each size tween, two objects below a table: a sample wakes the table (which disabled itself after its
+    // layout) and keeps the request for the next sample.
+    for (int kind = 0; kind < 3; ++kind)
+    {
+        SCOPED_TRACE(kind);
+        zx::Ref<api::GameObject> tableObject = NewObject("Table");
+        zx::Ref<UITable> table = tableObject->AddComponent<UITable>();
+        table->set_enabled(false);
+        zx::Ref<api::GameObject> cell = NewObject("Cell", NewObject("Row", tableObject));
+        cell->AddComponent<UIWidget>();
+        zx::Ref<UITweener> tween;
+        bool* updateTable = nullptr;
+        if (kind == 0)
+        {
+            zx::Ref<TweenScale> t = cell->AddComponent<TweenScale>();
+            updateTable = &t->updateTable;
+            tween = t;
+        }
+        else if (kind == 1)
+        {
+            zx::Ref<TweenWidth> t = cell->AddComponent<TweenWidth>();
+            updateTable = &t->updateTable;
+            tween = t;
+        }
+        else
+        {
+            zx::Ref<TweenHeight> t = cell->AddComponent<TweenHeight>();
+            updateTable = &t->updateTable;
+            tween = t;
+        }
+        *updateTable = true;
+        tween->Sample(0.5f, false);
+        EXPECT_TRUE(*updateTable);
+        EXPECT_TRUE(table->get_enabled());
+        table->set_enabled(false);
+        tween->Sample(1.0f, true);
+        EXPECT_TRUE(table->get_enabled()) << "the found table is kept";
+    }
 }
 
 TEST_F(PropertyTweenTest, SizesRotationAndColour)

@@ -522,6 +522,9 @@ TEST_F(UILabelTest, DelegateTargetsShowTheCurrentSource)
     static bool s_Current = false;
     static const char* s_Selection = nullptr;
     s_Selection = nullptr;
+    // The kit's own hooks come back afterwards: later tests run the real lists and bars.
+    const auto kitProgress = UILabel::CurrentProgressValue;
+    const auto kitSelection = UILabel::CurrentSelectionText;
     UILabel::CurrentProgressValue = [](float& v) {
         v = s_Value;
         return s_Current;
@@ -550,8 +553,8 @@ TEST_F(UILabelTest, DelegateTargetsShowTheCurrentSource)
     s_Selection = "Medium";
     l->SetCurrentSelection();
     EXPECT_EQ("Medium", zx::ToUtf8(l->get_text()));
-    UILabel::CurrentProgressValue = nullptr;
-    UILabel::CurrentSelectionText = nullptr;
+    UILabel::CurrentProgressValue = kitProgress;
+    UILabel::CurrentSelectionText = kitSelection;
 }
 
 TEST_F(UILabelTest, DamagedTextsAndFontsLayOutWithoutHarm)

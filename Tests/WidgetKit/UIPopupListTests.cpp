@@ -22,6 +22,7 @@
 #include "WidgetKit/Interaction/UIPopupList.h"
 #include "WidgetKit/Internal/Localization.h"
 #include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Tweens/TransformTweens.h"
 #include "WidgetKit/Tweens/ValueTweens.h"
 #include "WidgetKit/Widgets/BMFont.h"
 #include "WidgetKit/Widgets/UIAtlas.h"
@@ -279,6 +280,28 @@ TEST_F(UIPopupListTest, AnimatedListFadesOutBeforeItGoes)
     ASSERT_FALSE(fades.IsNull());
     EXPECT_GE(fades->GetLength(), 5);
     EXPECT_FLOAT_EQ(fades->Data()[0]->to.a, 0.0f);
+}
+
+TEST_F(UIPopupListTest, AnimatedHighlightKeepsAimingAtALabelStillSlidingIn)
+{
+    zx::Ref<UIPopupList> list = NewPopup(0.0f, true);
+    list->Show();
+    // Chosen while the items still slide down from the list's top: each frame the highlight's tween is aimed
+    // anew at where the label is then, not left where it was at the key.
+    list->OnKey(static_cast<api::KeyCode>(274));
+    zx::Ref<UILabel> green = (*list->Labels())[1];
+    ASSERT_EQ(list->HighlightedLabel().Get(), green.Get());
+    const float atKey = green->get_cachedTransform()->get_localPosition().y;
+    zx::Ref<kit::TweenPosition> tween = list->HighlightSprite()->get_gameObject()->GetComponent<kit::TweenPosition>();
+    ASSERT_TRUE(tween);
+    Frames(3);
+    ASSERT_TRUE(tween->get_enabled()) << "the highlight's tween lasts 0.1 s";
+    const api::Vector3 now = green->get_cachedTransform()->get_localPosition();
+    ASSERT_NE(now.y, atKey) << "the label has moved on";
+    // The "Glow" sprite's borders: left 2, top 1.
+    EXPECT_FLOAT_EQ(tween->to.x, now.x - 2.0f);
+    EXPECT_FLOAT_EQ(tween->to.y, now.y + 1.0f);
+    EXPECT_FLOAT_EQ(tween->to.z, now.z + 1.0f);
 }
 
 TEST_F(UIPopupListTest, ListIsAtLeastAsWideAsThePopupScaledAndShowsBadItemsEmpty)

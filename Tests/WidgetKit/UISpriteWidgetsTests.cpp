@@ -114,12 +114,20 @@ TEST_F(SpriteWidgetsTest, SpritesLinkTheirEntryByName)
     s->Settle();
     s->set_spriteName(zx::Str("first"));
     EXPECT_FALSE(s->Changed());
+    LogCapture log;
     s->set_spriteName(zx::Str("missing"));
     EXPECT_TRUE(s->Changed());
     EXPECT_FALSE(s->get_isValid());
     Step(2);
     EXPECT_EQ(0, Vertices(s));
     EXPECT_EQ("missing", zx::ToUtf8(s->get_spriteName()));
+    // Said once, naming the sprite, the atlas and the entry, however often the widget is filled again.
+    s->set_width(20);
+    Step(2);
+    EXPECT_EQ(1u, log.CountContaining("UISprite Sprite: the atlas " + zx::ToUtf8(m_Atlas->get_name()) +
+                                      " has no sprite missing"))
+        << log.All();
+    EXPECT_EQ(1u, log.CountContaining("has no sprite")) << log.All();
 
     // A sprite stored with its centre off comes up with an invisible centre.
     zx::Ref<PeekSprite> old = NewWidget<PeekSprite>("Old");

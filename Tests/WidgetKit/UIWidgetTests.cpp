@@ -41,10 +41,13 @@ public:
     }
     bool Changed() const { return mChanged; }
     bool Moved() const { return mMoved; }
+    // Bound to onChange, which the widget calls for every re-transform its panel's pass takes up.
+    void NoteMove() { ++moves; }
 
     zx::Ref<api::Material> mat;
     int32_t fills;
     int32_t quads;
+    int32_t moves;
 };
 
 class UIWidgetTest : public KitFixture
@@ -240,21 +243,28 @@ TEST_F(UIWidgetTest, GeometryRefillsOnlyOnChangeAndRetransformsOnlyOnMovement)
     EXPECT_FALSE(panel->UpdateWidgets()) << "an unchanged frame refills and re-transforms nothing";
     EXPECT_EQ(1, w->fills);
 
-    // A move below the threshold is no movement; a real one re-transforms without a refill.
+    // Re-transforms counted as the panel's pass takes them up: each one calls the widget's onChange.
+    for (const zx::Ref<QuadWidget>& each : widgets)
+        each->onChange = UIWidget::OnDimensionsChanged::Bind<&QuadWidget::NoteMove>(each);
+    // A move below a thousandth of a unit is no movement; a real one re-transforms once, without a refill.
     w->get_transform()->set_localPosition(api::Vector3(0.0005f, 0, 0));
     Step();
-    EXPECT_FALSE(w->UpdateTransform(Frame()));
-    // The panel's own pass of the frame re-transforms it (the buffers below show the new place).
+    EXPECT_EQ(0, w->moves) << "a 0.0005-unit move is no movement";
     w->get_transform()->set_localPosition(api::Vector3(3, 0, 0));
     Step();
-    EXPECT_FALSE(w->UpdateTransform(Frame())) << "already taken up by the panel this frame";
+    EXPECT_EQ(1, w->moves) << "a 3-unit move re-transforms";
+    Step();
+    EXPECT_EQ(1, w->moves) << "once";
     EXPECT_EQ(1, w->fills);
 
     // The panel moved with all its widgets: nothing moved in panel space.
+    const int32_t movesBefore = w->moves;
     panel->get_transform()->set_position(api::Vector3(40, 10, 0));
     Step();
-    for (const zx::Ref<QuadWidget>& each : widgets)
-        EXPECT_FALSE(each->UpdateTransform(Frame()));
+    EXPECT_EQ(movesBefore, w->moves) << "a panel moved with its widgets";
+    for (size_t i = 1; i < widgets.size(); ++i)
+        EXPECT_EQ(0, widgets[i]->moves) << "a panel moved with its widgets";
+    EXPECT_EQ(1, w->fills);
 
     // Streams: three without normals, the same normal and tangent per vertex with them.
     auto v = zx::New<kit::BetterList<api::Vector3>>();

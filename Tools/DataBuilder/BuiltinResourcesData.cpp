@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Misc/Resources/BuiltinResourceManager.h"
 #include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
@@ -168,6 +169,13 @@ void DescribeBuiltinResources(DataFileBuilder& builder)
     FillBuiltinShaders(shaders);
     if (gameSkin && skinScript)
         BuildGameSkin(*gameSkin, *skinScript, skinPictures);
+    // The built-in scripts join the script manager's runtime scripts, so code that names one (a scriptable object
+    // made by class name, such as a "GUISkin") finds its asset.
+    if (MonoManager* scripts = GetMonoManagerPtr())
+        for (Object* object : builder.GetObjects(kBuiltinResourcesFileName))
+            if (object->GetClassID() == kMonoScriptClassID &&
+                !static_cast<MonoScript*>(object)->GetScriptClassName().empty())
+                scripts->GetMonoScriptManager().RegisterRuntimeScript(static_cast<MonoScript*>(object));
     if (spriteShader && spriteMaterial)
         spriteMaterial->SetShader(spriteShader);
     if (font && fontMaterial && fontTexture)

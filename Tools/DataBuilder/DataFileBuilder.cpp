@@ -331,6 +331,8 @@ bool BuildDataFolder(const std::string& folder, const std::function<void(DataFil
     Object::FindObjectsOfType(kObjectClassID, &objects, false);
     for (Object* object : objects)
         DestroySingleObject(object);
+    // Scripts the recipes ran may have left the builder's objects in class-wide statics.
+    zx::ResetScriptImageStatics();
     Object::CleanupAllClasses();
     BaseObjectManager::StaticDestroy();
     return written;

@@ -77,3 +77,17 @@ bool BuildGUIWindowSceneFolder(const std::string& folder)
 {
     return BuildDataFolder(folder, &DescribeGUIWindowSceneData);
 }
+
+void DescribeGUIFormSceneData(DataFileBuilder& builder)
+{
+    MonoScript* script =
+        DescribeGUIProbeLevel(builder, "GUI Form Scene", "Assets/GUIFormScene.scene", sample::kGUIFormProbeClass);
+    Transform* probeObject = recipe::AddGameObject(builder, "mainData", "Form", nullptr);
+    if (AddScriptBehaviour(builder, "mainData", *probeObject, *script)->GetInstance() == nullptr)
+        ErrorString("The sample's GUIFormProbe script class could not be found");
+}
+
+bool BuildGUIFormSceneFolder(const std::string& folder)
+{
+    return BuildDataFolder(folder, &DescribeGUIFormSceneData);
+}

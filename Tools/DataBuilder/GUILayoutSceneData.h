@@ -16,3 +16,8 @@ bool BuildGUILayoutSceneFolder(const std::string& folder);
 // The GUI window scene: the same camera and a behaviour drawing a window with two buttons and a text field.
 void DescribeGUIWindowSceneData(DataFileBuilder& builder);
 bool BuildGUIWindowSceneFolder(const std::string& folder);
+
+// The GUI form scene: the same camera and a behaviour drawing a window laid out by the automatic layout, with a
+// labelled text field in a boxed row and two buttons.
+void DescribeGUIFormSceneData(DataFileBuilder& builder);
+bool BuildGUIFormSceneFolder(const std::string& folder);

@@ -12,6 +12,7 @@
 #include "Runtime/Misc/Loading/PreloadData.h"
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -20,6 +21,7 @@
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
+#include "Tools/DataBuilder/StoredCallbackData.h"
 #include "WidgetKit/Interaction/UICamera.h"
 #include "WidgetKit/Interaction/UIInput.h"
 #include "WidgetKit/Interaction/UIPopupList.h"
@@ -62,9 +64,11 @@ void AddTriggerBox(DataFileBuilder& builder, const char* level, Transform& t, in
 }
 
 kit::UILabel* AddFormLabel(DataFileBuilder& builder, const FormScripts& scripts, const char* level, Transform& parent,
-                           const char* name, kit::UIFont* font, const char* text, int width, int height)
+                           const char* name, kit::UIFont* font, const char* text, int width, int height,
+                           Vector3f position = Vector3f(0, 0, 0))
 {
     Transform* t = recipe::AddGameObject(builder, level, name, &parent);
+    t->SetLocalPositionOnCompareWithoutNotification(position);
     auto* label = AddFormBehaviour<kit::UILabel>(builder, level, *t, *scripts.label);
     if (!label)
         return nullptr;
@@ -216,7 +220,8 @@ void DescribeKitFormLevel(DataFileBuilder& builder, PreloadData& preload, MonoSc
         sprite->mType = kit::SpriteType::Sliced;
     }
     AddTriggerBox(builder, level, *popup, kKitPopupWidth, kKitPopupHeight);
-    if (auto* list = AddFormBehaviour<kit::UIPopupList>(builder, level, *popup, *scripts.popup))
+    kit::UIPopupList* list = AddFormBehaviour<kit::UIPopupList>(builder, level, *popup, *scripts.popup);
+    if (list)
     {
         list->atlas = zx::Ref<kit::UIAtlas>(atlas);
         list->bitmapFont = zx::Ref<kit::UIFont>(font);
@@ -235,4 +240,11 @@ void DescribeKitFormLevel(DataFileBuilder& builder, PreloadData& preload, MonoSc
         chatList->style = kit::UITextList::Style::Chat;
 
     AddFormStoredParts(builder, scripts, level, atlas, font);
+
+    // Beside the pop-up list, the colour it holds; last, so the objects above keep their places in the file.
+    kit::UILabel* choice = AddFormLabel(builder, scripts, level, *popup, kKitPopupChoiceName, font, "", 160, 30,
+                                        Vector3f(kKitPopupWidth / 2 + 90, 0, 0));
+    if (list && choice)
+        if (auto* native = static_cast<Object*>(Scripting::GetCachedPtrFromScriptingWrapper(choice)))
+            AddStoredCallback(list->onChange, *native, "SetCurrentSelection");
 }

@@ -32,6 +32,8 @@ const int kKitFieldWidth = 300, kKitFieldHeight = 40;
 const char* const kKitPopupName = "Colour List";
 const int kKitPopupX = 200, kKitPopupY = 150;
 const int kKitPopupWidth = 200, kKitPopupHeight = 40;
+// The label right of the pop-up list that shows the chosen colour.
+const char* const kKitPopupChoiceName = "Colour Choice";
 // The chat list and its label.
 const char* const kKitChatName = "Chat Log";
 const char* const kKitChatLabelName = "Chat Lines";

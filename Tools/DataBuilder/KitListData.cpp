@@ -80,10 +80,21 @@ void DescribeKitListLevel(DataFileBuilder& builder, PreloadData& preload, MonoSc
     Transform* barObject = recipe::AddGameObject(builder, level, kKitListBarName, root);
     barObject->SetLocalPositionOnCompareWithoutNotification(Vector3f(kKitListBarX, 0, 0));
     AddKitListBehaviour<kit::UIPanel>(builder, level, *barObject, panelScript);
+    Transform* trackObject = nullptr;
+    Transform* thumbObject = nullptr;
     sample::KitQuad* track = AddKitListQuad(builder, level, quadScript, *barObject, "Track", Vector3f(0, 0, 0),
-                                            kKitListBarWidth, kKitListClipHeight, 0, api::Color(0.25f, 0.25f, 0.25f, 1.0f));
+                                            kKitListBarWidth, kKitListClipHeight, 0, api::Color(0.25f, 0.25f, 0.25f, 1.0f),
+                                            &trackObject);
     sample::KitQuad* thumb = AddKitListQuad(builder, level, quadScript, *barObject, "Thumb", Vector3f(0, 0, 0),
-                                            kKitListBarWidth, kKitListClipHeight, 1, api::Color(0.9f, 0.9f, 0.9f, 1.0f));
+                                            kKitListBarWidth, kKitListClipHeight, 1, api::Color(0.9f, 0.9f, 0.9f, 1.0f),
+                                            &thumbObject);
+    // Trigger boxes on both, so the bar takes drags and the track taps.
+    for (Transform* part : {trackObject, thumbObject})
+    {
+        BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, *part);
+        box->SetIsTrigger(true);
+        box->SetSize(Vector3f(kKitListBarWidth, kKitListClipHeight, 0));
+    }
     DuruZizezodov* barBehaviour = AddScriptBehaviour(builder, level, *barObject, *barScript);
     auto* bar = static_cast<kit::UIScrollBar*>(static_cast<zx::Object*>(barBehaviour->GetInstance()));
     if (bar)

@@ -24,12 +24,16 @@
 #include "Tools/DataBuilder/KitButtonData.h"
 #include "Tools/DataBuilder/KitTriggerData.h"
 #include "Tools/DataBuilder/KitCallbackData.h"
+#include "Tools/DataBuilder/KitCameraData.h"
+#include "Tools/DataBuilder/KitControlsData.h"
 #include "Tools/DataBuilder/KitDragData.h"
 #include "Tools/DataBuilder/KitFormData.h"
 #include "Tools/DataBuilder/KitLayoutData.h"
 #include "Tools/DataBuilder/KitListData.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/KitTweenData.h"
+#include "Tools/DataBuilder/KitTweensData.h"
+#include "Tools/DataBuilder/KitWordsData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -139,7 +143,9 @@ void DescribeKitTapLevel(DataFileBuilder& builder, PreloadData& preload, const c
     camera->SetOrthographicSize(1.0f);
     camera->SetNear(-10.0f);
     camera->SetFar(10.0f);
-    AddKitBehaviour<kit::UICamera>(builder, *cameraTransform, *cameraScript, level);
+    // With the kit's debug overlay on: the path of the object under the finger shows at the top left.
+    if (auto* events = AddKitBehaviour<kit::UICamera>(builder, *cameraTransform, *cameraScript, level))
+        events->debug = true;
 
     Transform* panel = recipe::AddGameObject(builder, level, "Tap Panel", root);
     AddKitBehaviour<kit::UIPanel>(builder, *panel, *panelScript, level);
@@ -190,13 +196,15 @@ struct KitScripts
 
 // An interface root with its orthographic camera (size 1, black background) in `level`.
 Transform* AddKitRootAndCamera(DataFileBuilder& builder, const KitScripts& scripts, const char* level,
-                               const char* rootName, kit::UIRoot** settings = nullptr)
+                               const char* rootName, kit::UIRoot** settings = nullptr, Transform** camera = nullptr)
 {
     Transform* root = recipe::AddGameObject(builder, level, rootName, nullptr);
     kit::UIRoot* rootSettings = AddKitBehaviour<kit::UIRoot>(builder, *root, *scripts.root, level);
     if (settings)
         *settings = rootSettings;
-    AddKitScreenCamera(builder, level, *root);
+    Transform* cameraTransform = AddKitScreenCamera(builder, level, *root);
+    if (camera)
+        *camera = cameraTransform;
     return root;
 }
 
@@ -539,11 +547,13 @@ void DescribeKitStoredParts(DataFileBuilder& builder, const KitScripts& scripts,
 
 // The corner level: a background stretched over the camera's view and a button pinned to the top-right corner
 // of a non-clipping panel, under a root constrained to a height of 720.
-void DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level, kit::UIAtlas* atlas,
-                            Sprite* sprite, Texture2D* texture)
+// Returns the level's camera.
+Transform* DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts, const char* level,
+                                  kit::UIAtlas* atlas, Sprite* sprite, Texture2D* texture)
 {
     kit::UIRoot* settings = nullptr;
-    Transform* root = AddKitRootAndCamera(builder, scripts, level, "Corner Root", &settings);
+    Transform* camera = nullptr;
+    Transform* root = AddKitRootAndCamera(builder, scripts, level, "Corner Root", &settings, &camera);
     if (settings)
         settings->scalingStyle = kit::UIRoot::Scaling::Constrained;
     Transform& panel = AddKitPanel(builder, scripts, level, *root, "Corner Panel", Vector3f(0, 0, 0), 0);
@@ -561,6 +571,7 @@ void DescribeKitCornerLevel(DataFileBuilder& builder, const KitScripts& scripts,
         a->pixelOffset = api::Vector2(-kKitCornerInsetX, -kKitCornerInsetY);
     }
     DescribeKitStoredParts(builder, scripts, level, atlas, sprite, texture);
+    return camera;
 }
 
 // Level 1: what panels draw. Numbers here are those check_kit_levels.py composes its picture from.
@@ -727,8 +738,8 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeKitPanelsLevel(builder, scripts, panelsFile.c_str());
     const KitAtlasMaterial atlasMaterial = DescribeKitSpritesLevel(builder, scripts, spritesFile.c_str());
     const std::string cornerFile = "level" + std::to_string(kKitCornerLevel - 1);
-    DescribeKitCornerLevel(builder, scripts, cornerFile.c_str(), atlasMaterial.atlas, atlasMaterial.sprite,
-                           atlasMaterial.texture);
+    Transform* cornerCamera = DescribeKitCornerLevel(builder, scripts, cornerFile.c_str(), atlasMaterial.atlas,
+                                                     atlasMaterial.sprite, atlasMaterial.texture);
     // Last, so the objects above keep their places in the files.
     Shader* kitDefault = DescribeKitShaders(builder, "sharedassets0.assets");
     // The texture after the shader: a material keeps the properties its shader names.
@@ -741,6 +752,12 @@ void DescribeKitTestData(DataFileBuilder& builder)
         atlasMaterial.storedSprite2D->mShader = kitShader;
     const std::string tapFile = "level" + std::to_string(kKitTapLevel - 1);
     DescribeKitTapLevel(builder, *preload, tapFile.c_str());
+    // The corner level's camera is a UI camera too, whose screen-size watch re-anchors the button and re-stretches
+    // the background after the device turns. Added here, after its level's other objects, on the tap level's script.
+    if (cornerCamera)
+        AddKitBehaviour<kit::UICamera>(builder, *cornerCamera,
+                                       *PreloadedScript(builder, *preload, "UICamera", zx::kFirstpassImageName, 0),
+                                       cornerFile.c_str());
 
     KitTextScripts textScripts;
     textScripts.root = scripts.root;
@@ -766,6 +783,22 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeKitDragLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, dragFile.c_str());
     ListKitFormLevel("Assets/KitTests.scene");
     ListKitDragLevel("Assets/KitTests.scene");
+    // The live controls, tweens and words levels.
+    const std::string controlsFile = "level" + std::to_string(kKitControlsLevel - 1);
+    const std::string tweensFile = "level" + std::to_string(kKitTweensLevel - 1);
+    const std::string wordsFile = "level" + std::to_string(kKitWordsLevel - 1);
+    const std::string cameraFile = "level" + std::to_string(kKitCameraLevel - 1);
+    DescribeKitControlsLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, atlasMaterial.atlas,
+                             controlsFile.c_str());
+    DescribeKitTweensLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, atlasMaterial.atlas,
+                           tweensFile.c_str());
+    DescribeKitWordsLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, textMaterial.textMaterial,
+                          wordsFile.c_str());
+    DescribeKitCameraLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, cameraFile.c_str());
+    ListKitControlsLevel("Assets/KitTests.scene");
+    ListKitTweensLevel("Assets/KitTests.scene");
+    ListKitWordsLevel("Assets/KitTests.scene");
+    ListKitCameraLevel("Assets/KitTests.scene");
 }
 
 bool BuildKitTestFolder(const std::string& folder)

@@ -40,7 +40,8 @@ const int kKitRootMaximumHeight = 1600;
 // the sprite "smile". Tests/Tools/DataBuilder/check_kit_font.py checks the stored bytes.
 const char* const kKitFontName = "Kit Font";
 
-// The tap level (build index kKitTapLevel): a root, its UI camera (orthographic, size 1, clip -10 .. 10), a panel with
+// The tap level (build index kKitTapLevel): a root, its UI camera (orthographic, size 1, clip -10 .. 10, the kit's
+// debug overlay on: the hovered object's path at the top left of the screen), a panel with
 // one widget carrying a trigger box and a TapRecorder, and a play-field object whose TapRecorder makes
 // it the fall-through object in Start. On a 1136 x 640 screen one virtual pixel is one screen pixel; the
 // widget is centred kKitTapWidgetX pixels right of the screen's centre.

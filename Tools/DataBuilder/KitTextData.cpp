@@ -352,6 +352,21 @@ bool DescribeKitTextLevel(DataFileBuilder& builder, const KitTextScripts& script
         l->mFontSize = 16;
     }
     DescribeKitStoredText(builder, scripts, level, font, builtinFont, textMaterial);
+
+    // Last, so the objects above keep their places in the file.
+    Transform* markup = recipe::AddGameObject(builder, level, kKitTextMarkupName, panel);
+    markup->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, kKitTextMarkupY, 0));
+    if (auto* l = AddKitTextBehaviour<kit::UILabel>(builder, level, *markup, scripts.label))
+    {
+        l->mWidth = kKitTextMarkupWidth;
+        l->mHeight = kKitTextMarkupHeight;
+        l->mDepth = 3;
+        l->mColor = api::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        if (builtinFont)
+            l->mFont = zx::Ref<kit::UIFont>(wrapper);
+        l->mText = zx::Str(kKitTextMarkupText);
+        l->mFontSize = 20;
+    }
     return true;
 }
 

@@ -47,6 +47,11 @@ const int kKitTextScreenWidth = 640, kKitTextScreenHeight = 480;
 const int kKitTextBackgroundWidth = 320, kKitTextBackgroundHeight = 140;
 const int kKitTextScoreY = 25, kKitTextScoreWidth = 240, kKitTextScoreHeight = 36;
 const int kKitTextCaptionY = -30, kKitTextCaptionWidth = 240, kKitTextCaptionHeight = 24;
+// Below the background, a label on the built-in font whose markup colours its first word green, underlines the
+// second and sets the third in bold.
+const char* const kKitTextMarkupName = "Markup";
+const char* const kKitTextMarkupText = "[00FF00]green[-] [u]underlined[/u] [b]bold[/b]";
+const int kKitTextMarkupY = -110, kKitTextMarkupWidth = 400, kKitTextMarkupHeight = 30;
 
 // One glyph's coverage, as FreeType rendered it.
 struct KitTextBakedGlyph

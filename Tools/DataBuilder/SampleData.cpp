@@ -302,16 +302,23 @@ void DescribeSampleLighting(DataFileBuilder& builder, Transform& sun)
 // navigation settings like every level.
 void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level)
 {
-    Shader* unlit = FindSampleColorShader();
+    // Lit by the built-in "Diffuse" shader, so the lights and the cube's shadows show; the sample colour
+    // shader stands in when the built-in resources lack it.
+    Shader* shader = FindSampleColorShader();
+    for (Object* object : builder.GetObjects(kBuiltinResourcesFileName))
+        if (object->GetClassID() == kShaderClassID && static_cast<Shader*>(object)->GetScriptClassName() == "Diffuse")
+            shader = static_cast<Shader*>(object);
     Mesh* floorMesh = Make<Mesh>("Shadow Floor");
     const Vector3f corners[4] = {Vector3f(-5, 0, -5), Vector3f(-5, 0, 5), Vector3f(5, 0, 5), Vector3f(5, 0, -5)};
     BuildQuadMesh(*floorMesh, corners);
+    const Vector3f up[4] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+    floorMesh->SetNormals(up, 4);
     builder.AddObject(level, *floorMesh);
     Mesh* cubeMesh = Make<Mesh>("Shadow Cube");
     BuildCubeMesh(*cubeMesh);
     builder.AddObject(level, *cubeMesh);
     Velto::Material* material = Make<Velto::Material>("Shadow Test");
-    material->SetShader(unlit);
+    material->SetShader(shader);
     material->SetColor(Tintforge::FastPropertyName("_Color"), ColorRGBAf(0.8f, 0.6f, 0.4f, 1.0f));
     builder.AddObject(level, *material);
     struct Shape
@@ -357,6 +364,17 @@ void DescribeShadowTestLevel(DataFileBuilder& builder, const char* level)
     builder.AddObject(level, *settings);
     builder.AddObject(level, *Make<HaloManager>("HaloManager"));
     builder.AddObject(level, *MakeNavMeshSettings(nullptr));
+    // Its own camera (a level replaces the main scene's), written last so the objects above keep their places:
+    // behind the cube and above it, looking down at the floor's middle.
+    Transform* camera = AddGameObject(builder, level, kShadowCameraName, nullptr);
+    camera->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 6, -8));
+    camera->SetLocalRotationSafe(EulerToQuaternion(Vector3f(36.87f, 0, 0) * (3.14159265f / 180.0f)));
+    Camera* view = AddComponent<Camera>(builder, level, *camera);
+    view->SetClearFlags(Camera::kSolidColor);
+    view->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1));
+    view->SetNear(0.5f);
+    view->SetFar(40.0f);
+    camera->GetGameObject().SetTag(kMainCameraTag);
 }
 } // namespace
 

@@ -13,6 +13,12 @@
 class BuildSettings;
 class DataFileBuilder;
 
+// The build indices of the shadow level (a cube over a floor under three lights that cast hard shadows,
+// seen by kShadowCameraName) and of the terrain valley.
+const int kSampleShadowLevel = 7;
+const int kSampleTerrainLevel = 8;
+const char* const kShadowCameraName = "Shadow Camera";
+
 // Registers the classes the sample writes that the player's class list leaves out (the edge and polygon
 // colliders); called with the class list, before the registry initialises.
 void RegisterSampleDataClasses();

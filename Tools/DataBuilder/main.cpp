@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Platform/iOS/InfoDictionary.h"
 #include "Runtime/Graphics/Image.h"
 #include "Runtime/Graphics/ImageConversion.h"
@@ -21,6 +23,7 @@
 #include "Tools/DataBuilder/KitTestData.h"
 #include "Tools/DataBuilder/RenderTestData.h"
 #include "Tools/DataBuilder/SampleData.h"
+#include "Tools/DataBuilder/GUILayoutSceneData.h"
 #include "Tools/DataBuilder/GUISceneData.h"
 #include "Tools/DataBuilder/ScriptTourData.h"
 #include "Tools/DataBuilder/TerrainTestData.h"
@@ -55,7 +58,9 @@ void PrintHelp()
                 "  scripts OUT  write a Data folder whose level runs the sample's script behaviour on a box:\n"
                 "               its life in the log, a tap on the box, an exception, a quit after 10 Updates\n"
                 "  gui OUT      write a Data folder whose level shows a nine-sliced GUI texture and a GUI text\n"
-                "               on a camera's GUI layer; taps on the texture reach its behaviour\n"
+                "               on a camera's GUI layer; taps on the texture reach its behaviour; and the GUI\n"
+                "               form scene into OUT/form/Data (an OnGUI window laid out in rows: a boxed row\n"
+                "               with a name label and a text field, the buttons OK and Clear)\n"
                 "  gametests OUT\n"
                 "               write a Data folder whose level holds a GameState (stored costs other than\n"
                 "               the defaults), its showroom with the skin effect bundle and a platform piece;\n"
@@ -65,15 +70,19 @@ void PrintHelp()
                 "  bundle OUT   write an asset bundle (sample.bundle: a checker texture, the main asset, and a\n"
                 "               quad mesh) into OUT; pack it for a download with 'container'\n"
                 "  kittests OUT write a Data folder of widget-kit levels: an interface root with an orthographic\n"
-                "               camera of size 1 and two anchored rectangles; level 1 a UI camera, a widget and\n"
-                "               a play field that log the events taps bring them; panels of quads with blending\n"
+                "               camera of size 1 and two anchored rectangles; level 1 a UI camera (its debug\n"
+                "               overlay on), a widget and a play field that log the events taps bring them;\n"
+                "               panels of quads with blending\n"
                 "               and a soft clip (level 2); atlas sprites of each shape, a texture and an engine\n"
                 "               sprite widget (level 3); a button pinned to the top-right corner and a background\n"
-                "               stretched over the view under a constrained root (level 4); a soft-clipped\n"
-                "               scroll view of 30 dragged items with a scroll bar (level 6)\n"
-                "               stretched over the view under a constrained root (level 4)\n"
-                "               a UIButton whose click runs a script's OnPlay, a localized label and a\n"
-                "               play field (level 7); the \"Localization\" table in the Resources\n"
+                "               stretched over the view under a constrained root and its UI camera (level 4); a\n"
+                "               score label on a baked bitmap font and a caption on the built-in font over a\n"
+                "               sliced background, and a label of coloured, underlined and bold markup\n"
+                "               (level 5); a soft-clipped scroll view of 30 dragged items with a scroll bar\n"
+                "               (level 6); a UIButton whose click runs a script's OnPlay, a localized label and\n"
+                "               a play field (level 7); a saved text field, a pop-up list of colours with a label\n"
+                "               showing the choice and a chat list (level 8); a paging list, a wrapped list and two drag-and-drop boxes\n"
+                "               (level 9); the \"Localization\" table in the Resources\n"
                 "  uitests OUT  write a Data folder whose level holds UI objects laid out by rect transforms\n"
                 "               (a screen-sized root, an inset panel, a corner button and its label), and the UI\n"
                 "               event scene into OUT/events/Data (a camera with a physics raycaster, two cubes\n"
@@ -203,6 +212,22 @@ bool WriteSampleBundleInfo(const std::string& dataFolder)
     return true;
 }
 
+// The game's store listing beside the Data folder: its one product, the no-ads purchase, as the store
+// stand-in's catalogue reads it.
+bool WriteGameStoreListing(const std::string& dataFolder)
+{
+    const std::string path = BundleOf(dataFolder) + "/" + kVeltoStoreListingName;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << "{\"products\": [{\"identifier\": \"plinkwell.removeads\", \"title\": \"No ads\", "
+            "\"description\": \"No more ads\", \"price\": \"0.99\", \"currencyCode\": \"USD\"}]}\n";
+    if (!file)
+    {
+        std::fprintf(stderr, "velto-data: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 // The cross-promotion's resource images beside the Data folder: the confirm mark (a green disc), the close
 // button (a dark disc crossed in white) and the web toolbar's back and forward arrows (grey triangles).
 bool WriteCrossPromotionImages(const std::string& dataFolder)
@@ -266,14 +291,14 @@ int RunCommand(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "scripts") == 0)
         return BuildScriptTourFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "gui") == 0)
-        return BuildGUISceneFolder(argv[2]) ? 0 : 1;
+        return BuildGUISceneFolder(argv[2]) && BuildGUIFormSceneFolder(std::string(argv[2]) + "/form/Data") ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "gametests") == 0)
         return BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0 : 1;
     if (argc == 5 && std::strcmp(argv[1], "gametests") == 0 && std::strcmp(argv[3], "--settings") == 0)
         return LoadGameSettingsFile(argv[4]) && BuildGameTestsFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0
                                                                                                              : 1;
     if (argc == 3 && std::strcmp(argv[1], "game") == 0)
-        return BuildGameFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) ? 0 : 1;
+        return BuildGameFolder(argv[2]) && WriteCrossPromotionImages(argv[2]) && WriteGameStoreListing(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "kittests") == 0)
         return BuildKitTestFolder(argv[2]) ? 0 : 1;
     if (argc == 3 && std::strcmp(argv[1], "terraintests") == 0)

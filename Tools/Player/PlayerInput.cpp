@@ -8,6 +8,8 @@
 #include "Classes/Movie/MoviePlayerContext.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Platform/Services/GameCenter.h"
+#include "Platform/Services/PopUps.h"
 #include "Tools/Player/HostAds.h"
 #include "Tools/Player/PlayerOverlay.h"
 
@@ -41,6 +43,24 @@ void PlayerRun::ApplyInput(const ScriptedCommand& command)
 
 void PlayerRun::SendTouch(int finger, int phase, float x, float y)
 {
+    // The alert and the Game Center screens lie over everything; a touch that begins on them stays theirs.
+    if (phase == kUITouchPhaseBegan)
+    {
+        const UIViewRecord& record = m_Controller->GetVeltoView().GetRecord();
+        const ShellTouch shell = ShellOverlayTouch(x, y, record.boundsWidth, record.boundsHeight);
+        if (shell == ShellTouch::kClosesPopUp)
+            services::DismissPopUp();
+        else if (shell == ShellTouch::kClosesScreen)
+            services::GameCenter::Get().DismissScreen();
+        m_FingerOnShellView[finger] = shell != ShellTouch::kPasses;
+        if (m_FingerOnShellView[finger])
+            return;
+    }
+    else if (m_FingerOnShellView[finger])
+    {
+        m_FingerOnShellView[finger] = phase != kUITouchPhaseEnded && phase != kUITouchPhaseCancelled;
+        return;
+    }
     // A full-screen movie takes the window's touches (its cancel view or its controls); a banner takes
     // the touch that begins on it, and the next one ends its action.
     if (MovieTakesWindowTouch(phase == kUITouchPhaseEnded))

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 
 #include "Classes/Keyboard/KeyboardDelegate.h"
 #include "Classes/UI/ActivityIndicator.h"
@@ -20,6 +22,9 @@ const unsigned kGLScissorTest = 0x0C11;
 const unsigned kGLScissorBox = 0x0C10;
 const unsigned kGLColorWritemask = 0x0C23;
 const unsigned kGLColorBufferBit = 0x4000;
+const unsigned kGLSampleBuffers = 0x80A8;
+const unsigned kGLUnpackRowLength = 0x0CF2;
+const unsigned kGLUnpackAlignment = 0x0CF5;
 
 OverlayRect Rect(const KeyboardRect& frame, float r, float g, float b)
 {
@@ -138,48 +143,229 @@ void AddNativeView(std::vector<OverlayRect>& rects, const NativeView& view, floa
         AddNativeView(rects, *sub, x, y, alpha);
 }
 
-// A shown interstitial covers the whole view: a dark field with a lighter advertisement block.
-void AddInterstitial(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
+OverlayRect Words(float x, float y, float width, float height, const float fill[3], const std::string& text,
+                  const OverlayTextStyle& style)
 {
-    if (services::PresentedAdInterstitial() == nullptr)
-        return;
-    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, viewHeight, 0.08f, 0.1f, 0.2f});
-    rects.push_back(OverlayRect{viewWidth * 0.1f, viewHeight * 0.25f, viewWidth * 0.8f, viewHeight * 0.5f, 0.6f, 0.75f,
-                                1.0f});
+    OverlayRect rect{x, y, width, height, fill[0], fill[1], fill[2]};
+    rect.text = text;
+    rect.style = style;
+    return rect;
 }
 
-// A shown Game Center screen (leaderboard or achievements) covers the view: a pale sheet under a dark
-// title bar, its rows as grey bands. The click that closes it is the one the user aims at this.
+OverlayTextStyle Style(float size, bool bold, float r, float g, float b, OverlayAlign align = OverlayAlign::kCentre)
+{
+    OverlayTextStyle style;
+    style.pixelSize = size;
+    style.bold = bold;
+    style.r = r;
+    style.g = g;
+    style.b = b;
+    style.align = align;
+    return style;
+}
+
+// A shown interstitial covers the whole view: a dark field with a lighter advertisement block that says
+// what it is, and the close mark in the top left corner.
+void AddInterstitial(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
+{
+    const services::AdInterstitial* interstitial = services::PresentedAdInterstitial();
+    if (interstitial == nullptr)
+        return;
+    const float field[3] = {0.08f, 0.1f, 0.2f}, block[3] = {0.6f, 0.75f, 1.0f};
+    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, viewHeight, field[0], field[1], field[2]});
+    const float x = viewWidth * 0.1f, y = viewHeight * 0.25f, w = viewWidth * 0.8f, h = viewHeight * 0.5f;
+    rects.push_back(OverlayRect{x, y, w, h, block[0], block[1], block[2]});
+    rects.push_back(Words(x, y + h * 0.3f, w, 30.0f, block, "Test Ad", Style(26.0f, true, 0.08f, 0.1f, 0.2f)));
+    OverlayTextStyle note = Style(14.0f, false, 0.08f, 0.1f, 0.2f);
+    note.wrap = true;
+    const std::string network = interstitial->network.empty() ? "" : " (" + interstitial->network + ")";
+    rects.push_back(Words(x, y + h * 0.3f + 36.0f, w, 40.0f, block, "A test interstitial" + network + ".", note));
+    rects.push_back(Words(6.0f, 6.0f, 30.0f, 30.0f, field, "\xC3\x97", Style(26.0f, false, 1.0f, 1.0f, 1.0f)));
+}
+
+const char* TimeScopeName(int scope)
+{
+    return scope == services::kGCTimeScopeToday ? "Today" : scope == services::kGCTimeScopeWeek ? "This Week" : "All Time";
+}
+
+// A shown Game Center screen covers the view: a pale sheet under a dark title bar with Done at its right,
+// the time scope under it and the leaderboard's rows (rank, player, score) from the stand-in's store, the
+// local player's row marked. The click that closes it is the one the user aims at this.
 void AddGameCenterScreen(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
 {
-    if (!services::GameCenter::Get().IsScreenShown())
+    const services::GameCenter& center = services::GameCenter::Get();
+    if (!center.IsScreenShown())
         return;
-    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, viewHeight, 0.94f, 0.94f, 0.96f});
-    const float bar = std::min(64.0f, viewHeight * 0.12f);
-    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, bar, 0.15f, 0.15f, 0.2f});
-    const float row = bar * 0.75f;
-    for (int i = 0; i < 5; ++i)
-        rects.push_back(OverlayRect{viewWidth * 0.05f, bar + row * (0.5f + 1.25f * float(i)), viewWidth * 0.9f, row,
-                                    0.8f, 0.8f, 0.84f});
+    const float sheet[3] = {0.94f, 0.94f, 0.96f}, bar[3] = {0.15f, 0.15f, 0.2f}, band[3] = {0.8f, 0.8f, 0.84f},
+                mine[3] = {0.72f, 0.8f, 0.95f};
+    rects.push_back(OverlayRect{0.0f, 0.0f, viewWidth, viewHeight, sheet[0], sheet[1], sheet[2]});
+    const float barHeight = std::min(64.0f, viewHeight * 0.12f);
+    services::GCLeaderboardQuery query;
+    query.category = center.GetScreenCategory();
+    query.timeScope = center.GetScreenTimeScope();
+    const services::GCLeaderboardResult result = center.IsLeaderboardScreen() ? center.QueryScores(query)
+                                                                              : services::GCLeaderboardResult();
+    const std::string title = center.IsLeaderboardScreen() ? (result.title.empty() ? "Leaderboard" : result.title)
+                                                           : "Achievements";
+    rects.push_back(Words(0.0f, 0.0f, viewWidth, barHeight, bar, title, Style(17.0f, true, 1.0f, 1.0f, 1.0f)));
+    rects.push_back(Words(viewWidth - 70.0f, 0.0f, 70.0f, barHeight, bar, "Done",
+                          Style(17.0f, false, 0.6f, 0.75f, 1.0f, OverlayAlign::kRight)));
+    if (!center.IsLeaderboardScreen())
+        return;
+    const float row = barHeight * 0.75f;
+    rects.push_back(Words(0.0f, barHeight, viewWidth, row * 0.75f, sheet, TimeScopeName(query.timeScope),
+                          Style(13.0f, false, 0.35f, 0.35f, 0.4f)));
+    const float left = viewWidth * 0.05f, width = viewWidth * 0.9f;
+    if (result.scores.empty())
+    {
+        rects.push_back(Words(left, barHeight + row * 0.75f, width, row, band, "No scores yet",
+                              Style(15.0f, false, 0.3f, 0.3f, 0.35f)));
+        return;
+    }
+    const std::string& local = center.GetLocalPlayer().playerID;
+    for (size_t i = 0; i < result.scores.size(); ++i)
+    {
+        const float top = barHeight + row * (0.75f + 1.25f * float(i));
+        if (top + row > viewHeight)
+            break;
+        const services::GCScore& score = result.scores[i];
+        const float* fill = score.playerID == local ? mine : band;
+        const OverlayTextStyle ink = Style(15.0f, false, 0.1f, 0.1f, 0.12f, OverlayAlign::kLeft);
+        OverlayTextStyle value = ink;
+        value.align = OverlayAlign::kRight;
+        value.bold = true;
+        rects.push_back(Words(left, top, 40.0f, row, fill, std::to_string(score.rank), ink));
+        rects.push_back(Words(left + 40.0f, top, width - 40.0f - 90.0f, row, fill, center.AliasOf(score.playerID), ink));
+        rects.push_back(Words(left + width - 90.0f, top, 90.0f, row, fill, score.formattedValue, value));
+    }
 }
-// The oldest native message up: a white box in the middle of the view under a grey title band, its
-// button a blue band along the bottom. A click anywhere closes it.
+
+// The oldest native message's box in the middle of the view: its title band, its message (as many lines
+// as it needs) and its one button, OK, along the bottom.
+struct AlertLayout
+{
+    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
+    float titleHeight = 36.0f, buttonHeight = 40.0f;
+    std::vector<std::string> lines;
+};
+const float kAlertMessageSize = 13.0f, kAlertLine = 16.0f;
+
+AlertLayout LayOutAlert(const services::PopUpRecord& popUp, float viewWidth, float viewHeight)
+{
+    AlertLayout layout;
+    layout.width = std::min(270.0f, viewWidth * 0.9f);
+    layout.lines = WrapOverlayText(popUp.message, kAlertMessageSize, false, layout.width - 2.0f * kAlertMessageSize);
+    const float message = std::max(44.0f, float(layout.lines.size()) * kAlertLine + 24.0f);
+    layout.height = layout.titleHeight + message + layout.buttonHeight;
+    layout.x = (viewWidth - layout.width) / 2.0f;
+    layout.y = (viewHeight - layout.height) / 2.0f;
+    return layout;
+}
+
 void AddPopUp(std::vector<OverlayRect>& rects, float viewWidth, float viewHeight)
 {
     if (services::PopUps().empty())
         return;
-    const float width = std::min(270.0f, viewWidth * 0.9f), height = 120.0f;
-    const float x = (viewWidth - width) / 2.0f, y = (viewHeight - height) / 2.0f;
-    rects.push_back(OverlayRect{x, y, width, height, 0.97f, 0.97f, 0.97f});
-    rects.push_back(OverlayRect{x, y, width, 36.0f, 0.75f, 0.75f, 0.78f});
-    rects.push_back(OverlayRect{x, y + height - 40.0f, width, 40.0f, 0.0f, 0.48f, 1.0f});
+    const services::PopUpRecord& popUp = services::PopUps().front();
+    const AlertLayout a = LayOutAlert(popUp, viewWidth, viewHeight);
+    const float box[3] = {0.97f, 0.97f, 0.97f}, title[3] = {0.75f, 0.75f, 0.78f}, button[3] = {0.0f, 0.48f, 1.0f};
+    rects.push_back(OverlayRect{a.x, a.y, a.width, a.height, box[0], box[1], box[2]});
+    rects.push_back(Words(a.x, a.y, a.width, a.titleHeight, title, popUp.title, Style(17.0f, true, 0.1f, 0.1f, 0.1f)));
+    OverlayTextStyle message = Style(kAlertMessageSize, false, 0.15f, 0.15f, 0.15f);
+    message.wrap = true;
+    rects.push_back(Words(a.x, a.y + a.titleHeight, a.width, a.height - a.titleHeight - a.buttonHeight, box,
+                          popUp.message, message));
+    rects.push_back(Words(a.x, a.y + a.height - a.buttonHeight, a.width, a.buttonHeight, button, "OK",
+                          Style(17.0f, true, 1.0f, 1.0f, 1.0f)));
+}
+
+// A picture the words were set into, kept while the same words are shown (the views redraw each frame).
+const OverlayPicture& CachedText(const OverlayRect& rect, int width, int height, float scale)
+{
+    static std::map<std::string, OverlayPicture> s_Cache;
+    OverlayTextStyle style = rect.style;
+    style.pixelSize *= scale;
+    char key[160];
+    std::snprintf(key, sizeof key, "%d %d %.2f %d %d %d %.3f %.3f %.3f %.3f %.3f %.3f|", width, height,
+                  double(style.pixelSize), style.bold ? 1 : 0, int(style.align), style.wrap ? 1 : 0, double(style.r),
+                  double(style.g), double(style.b), double(rect.r), double(rect.g), double(rect.b));
+    const std::string name = key + rect.text;
+    auto found = s_Cache.find(name);
+    if (found != s_Cache.end())
+        return found->second;
+    if (s_Cache.size() > 256)
+        s_Cache.clear();
+    return s_Cache[name] = SetOverlayText(rect.text, style, width, height, rect.r, rect.g, rect.b);
+}
+
+// The picture into the bound draw framebuffer with its top left at (x0, top) (pixels; rows counted from the
+// top): copied in one blit where the target takes one, else as runs of equal pixels. The state the engine
+// caches is put back.
+void DrawPicture(const gles::GLFunctions& gl, const OverlayPicture& picture, int x0, int top, int targetHeight)
+{
+    GLint samples = 0;
+    gl.glGetIntegerv(kGLSampleBuffers, &samples);
+    if (gl.glBlitFramebuffer != nullptr && samples == 0)
+    {
+        GLint readFramebuffer = 0, boundTexture = 0, rowLength = 0, alignment = 4;
+        gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+        gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+        gl.glGetIntegerv(kGLUnpackRowLength, &rowLength);
+        gl.glGetIntegerv(kGLUnpackAlignment, &alignment);
+        gl.glPixelStorei(kGLUnpackRowLength, 0);
+        gl.glPixelStorei(kGLUnpackAlignment, 4);
+        GLuint texture = 0, source = 0;
+        gl.glGenTextures(1, &texture);
+        gl.glBindTexture(GL_TEXTURE_2D, texture);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                        picture.rgba.data());
+        gl.glBindTexture(GL_TEXTURE_2D, GLuint(boundTexture));
+        gl.glPixelStorei(kGLUnpackRowLength, rowLength);
+        gl.glPixelStorei(kGLUnpackAlignment, alignment);
+        gl.glGenFramebuffers(1, &source);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        // The picture's first row (the texture's bottom) goes to the top of its place.
+        gl.glBlitFramebuffer(0, 0, picture.width, picture.height, x0, targetHeight - top, x0 + picture.width,
+                             targetHeight - top - picture.height, kGLColorBufferBit, GL_NEAREST);
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+        gl.glDeleteFramebuffers(1, &source);
+        gl.glDeleteTextures(1, &texture);
+        return;
+    }
+    for (int y = 0; y < picture.height; ++y)
+    {
+        const uint8_t* row = picture.rgba.data() + size_t(y) * size_t(picture.width) * 4;
+        for (int x = 0; x < picture.width;)
+        {
+            int end = x + 1;
+            while (end < picture.width && std::equal(row + x * 4, row + x * 4 + 3, row + end * 4))
+                ++end;
+            if (!std::equal(row + x * 4, row + x * 4 + 3, picture.rgba.data()))
+            {
+                gl.glScissor(x0 + x, targetHeight - top - y - 1, end - x, 1);
+                gl.glClearColor(float(row[x * 4]) / 255.0f, float(row[x * 4 + 1]) / 255.0f,
+                                float(row[x * 4 + 2]) / 255.0f, 1.0f);
+                gl.glClear(kGLColorBufferBit);
+            }
+            x = end;
+        }
+    }
 }
 } // namespace
 
-bool ShellOverlayTakesTouch(float x, float y)
+ShellTouch ShellOverlayTouch(float x, float y, float viewWidth, float viewHeight)
 {
     if (!services::PopUps().empty())
-        return true;
+    {
+        // The alert is modal: only its button does anything.
+        const AlertLayout a = LayOutAlert(services::PopUps().front(), viewWidth, viewHeight);
+        const float buttonTop = a.y + a.height - a.buttonHeight;
+        return x >= a.x && x < a.x + a.width && y >= buttonTop && y < a.y + a.height ? ShellTouch::kClosesPopUp
+                                                                                     : ShellTouch::kSwallowed;
+    }
+    if (services::GameCenter::Get().IsScreenShown())
+        return ShellTouch::kClosesScreen;
     // The game's banners lie over the engine view and swallow the touches they cover.
     for (const services::AdBannerView* view : services::AdBannerViews())
     {
@@ -187,9 +373,9 @@ bool ShellOverlayTakesTouch(float x, float y)
             continue;
         const float left = view->centerX - view->bounds.width / 2.0f, top = view->centerY - view->bounds.height / 2.0f;
         if (x >= left && x < left + view->bounds.width && y >= top && y < top + view->bounds.height)
-            return true;
+            return ShellTouch::kSwallowed;
     }
-    return false;
+    return ShellTouch::kPasses;
 }
 
 std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight)
@@ -230,6 +416,8 @@ void DrawOverlay(const gles::GLFunctions& gl, const std::vector<OverlayRect>& re
         gl.glScissor(x0, targetHeight - bottom, x1 - x0, bottom - top);
         gl.glClearColor(rect.r, rect.g, rect.b, 1.0f);
         gl.glClear(kGLColorBufferBit);
+        if (!rect.text.empty())
+            DrawPicture(gl, CachedText(rect, x1 - x0, bottom - top, sy), x0, top, targetHeight);
     }
     gl.glScissor(box[0], box[1], box[2], box[3]);
     if (scissorOn == 0)

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Tools/Player/OverlayText.h"
+
 namespace gles
 {
 struct GLFunctions;
@@ -15,18 +17,29 @@ namespace ios
 struct MediaFrame;
 }
 
-// A rectangle in the main view's points (origin top left) and its colour.
+// A rectangle in the main view's points (origin top left) and its colour, with the words it carries (set
+// inside it over its colour; `style.pixelSize` in points).
 struct OverlayRect
 {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
     float r = 0.0f, g = 0.0f, b = 0.0f;
+    std::string text;
+    OverlayTextStyle style;
 };
 
 // The platform views up now over a view of that size (points); `frame` turns the spinner.
 std::vector<OverlayRect> CollectShellOverlay(int frame, float viewWidth, float viewHeight);
-// True when a click at this view point (points, top left) belongs to the shell's views: a pop-up that it
-// closes, or a banner of the game's ad networks, which swallows it.
-bool ShellOverlayTakesTouch(float x, float y);
+// What a touch beginning at a view point does to the shell's views over the game.
+enum class ShellTouch
+{
+    kPasses,       // it reaches what lies under the shell's views
+    kSwallowed,    // a modal view or a banner of the game's ad networks takes it, and nothing happens
+    kClosesPopUp,  // it lands on the alert's button
+    kClosesScreen, // a Game Center screen is up: the touch closes it
+};
+// The answer for a touch at (x, y) (points, top left) over a view of that size; window clicks and
+// scripted taps alike ask it.
+ShellTouch ShellOverlayTouch(float x, float y, float viewWidth, float viewHeight);
 // Fills the rectangles into the bound draw framebuffer of `targetWidth` x `targetHeight` pixels showing a
 // view of `viewWidth` x `viewHeight` points; the scissor and colour-mask state the engine caches is put back.
 void DrawOverlay(const gles::GLFunctions& gl, const std::vector<OverlayRect>& rects, float viewWidth,

@@ -149,7 +149,6 @@ private:
     std::string m_KeyName;
     int m_WindowScreenshots = 0;
     bool m_MouseDown = false;
-    bool m_ClickClosedScreen = false;  // its button-up is the closing click's too
     int64_t m_FingerIdentities[kScriptedFingerCount] = {};
     UITouchRecord m_Fingers[kScriptedFingerCount + 1];
     char m_FingerIds[kScriptedFingerCount + 1] = {};
@@ -157,4 +156,5 @@ private:
     bool m_OnToolbar[kScriptedFingerCount + 1] = {};
     bool m_FingerOnBanner[kScriptedFingerCount + 1] = {};
     bool m_FingerOnNativeView[kScriptedFingerCount + 1] = {};
+    bool m_FingerOnShellView[kScriptedFingerCount + 1] = {};  // began on the alert, a services screen, a banner
 };

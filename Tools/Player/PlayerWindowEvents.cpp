@@ -5,10 +5,7 @@
 #include <cctype>
 
 #include "Classes/Keyboard/KeyboardDelegate.h"
-#include "Platform/Services/GameCenter.h"
-#include "Platform/Services/PopUps.h"
 #include "PlatformDependent/iPhonePlayer/InputEntryPoints.h"
-#include "Tools/Player/PlayerOverlay.h"
 
 void PlayerRun::PollWindow(int tick)
 {
@@ -28,28 +25,8 @@ void PlayerRun::PollWindow(int tick)
             command.command = kHostBackground;
         else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)
             command.command = kHostForeground;
-        else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
-                 services::GameCenter::Get().IsScreenShown())
-        {
-            // The services' screen lies over the game: the click closes it and never reaches the game.
-            services::GameCenter::Get().DismissScreen();
-            m_ClickClosedScreen = true;
-            known = false;
-        }
-        else if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
-                 ShellOverlayTakesTouch(float(event.button.x) * m_Display.GL().ScaleX(),
-                                        float(event.button.y) * m_Display.GL().ScaleY()))
-        {
-            // A pop-up closes at the click; a banner swallows it. Neither reaches the game.
-            services::DismissPopUp();
-            m_ClickClosedScreen = true;
-            known = false;
-        }
-        else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT && m_ClickClosedScreen)
-        {
-            m_ClickClosedScreen = false;
-            known = false;
-        }
+        // The left button is a finger; the shell's views over the game (the alert, a Game Center screen,
+        // banners) meet it as they meet a scripted touch.
         else if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
                  event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
         {

@@ -10,6 +10,8 @@
 #include "Classes/Velto/DisplayManager.h"
 #include "Classes/Velto/DisplaySurfaceGLES.h"
 #include "Classes/Velto/SurfaceRules.h"
+#include "PlatformDependent/iPhonePlayer/RenderingEntryPoints.h"
+#include "PlatformDependent/iPhonePlayer/SettingsEntryPoints.h"
 #include "Tools/Player/PlayerOptions.h"
 #include "Tools/Player/ShellWindow.h"
 #include "Tools/Player/SurfaceEngineBridge.h"

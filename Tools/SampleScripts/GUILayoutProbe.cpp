@@ -7,6 +7,7 @@
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Runtime/GUI/ScriptApi/Event.h"
 #include "Runtime/GUI/ScriptApi/GUI.h"
+#include "Runtime/GUI/ScriptApi/GUILayout.h"
 #include "Runtime/GUI/ScriptApi/GUIUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUILayoutUtility.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
@@ -90,8 +91,52 @@ void GUIWindowProbe::DoWindow(int32_t)
     }
 }
 
+void GUIFormProbe::Describe(zx::ClassBuilder<GUIFormProbe>& b)
+{
+    b.Field("m_WindowRect", &GUIFormProbe::m_WindowRect);
+    b.Field("m_Name", &GUIFormProbe::m_Name);
+    b.Field("m_ShownName", &GUIFormProbe::m_ShownName);
+    b.Method<&GUIFormProbe::DoWindow>("DoWindow");
+}
+
+void GUIFormProbe::OnGUI()
+{
+    if (m_WindowRect.m_Width == 0)
+        m_WindowRect = ProbeRect(kGUIFormProbeWindow);
+    if (!m_Name)
+        m_Name = zx::String::Empty();
+    m_WindowRect = api::GUI::Window(
+        2, m_WindowRect, api::GUI::WindowFunction::Bind<&GUIFormProbe::DoWindow>(zx::Ref<GUIFormProbe>(this)),
+        zx::Str("Sign In"));
+}
+
+void GUIFormProbe::DoWindow(int32_t)
+{
+    const zx::Ref<api::GUILayoutOptions> none;
+    api::GUILayout::BeginHorizontal(api::GUISkin::current->get_box(), none);
+    api::GUILayout::Label(zx::Str("Name"), none);
+    m_Name = api::GUILayout::TextField(m_Name, none);
+    api::GUILayout::EndHorizontal();
+    api::GUILayout::BeginHorizontal(none);
+    if (api::GUILayout::Button(zx::Str("OK"), none))
+        api::Debug::Log(zx::Str("GUIFormProbe: OK clicked with '" + zx::ToUtf8(m_Name) + "'"));
+    api::GUILayout::FlexibleSpace();
+    if (api::GUILayout::Button(zx::Str("Clear"), none))
+    {
+        m_Name = zx::String::Empty();
+        api::Debug::Log(zx::Str("GUIFormProbe: Clear clicked"));
+    }
+    api::GUILayout::EndHorizontal();
+    if (api::Event::get_current()->get_type() == int32_t(api::EventType::Repaint) && !zx::String::Equals(m_Name, m_ShownName))
+    {
+        m_ShownName = m_Name;
+        api::Debug::Log(zx::Str("GUIFormProbe: the field shows '" + zx::ToUtf8(m_Name) + "'"));
+    }
+}
+
 void RegisterGUILayoutProbe()
 {
+    zx::RegisterClass<GUIFormProbe, api::DuruZizezodov>(zx::kGameImageName, kSampleScriptNamespace, kGUIFormProbeClass);
     zx::RegisterClass<GUILayoutProbe, api::DuruZizezodov>(zx::kGameImageName, kSampleScriptNamespace,
                                                           kGUILayoutProbeClass);
     zx::RegisterClass<GUIWindowProbe, api::DuruZizezodov>(zx::kGameImageName, kSampleScriptNamespace,

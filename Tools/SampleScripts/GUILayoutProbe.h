@@ -46,5 +46,26 @@ const float kGUIWindowProbeFirstButton[4] = {10, 25, 80, 30}; // inside the wind
 const float kGUIWindowProbeSecondButton[4] = {100, 25, 80, 30};
 const float kGUIWindowProbeField[4] = {10, 70, 180, 24};
 
+// GUIFormProbe: a window titled "Sign In" laid out by the automatic layout: a boxed row with the label "Name" and
+// a text field, then a row of the buttons "OK" and "Clear" pushed apart. "OK" logs the field's text, "Clear"
+// empties it; each change of the field's text is logged at the next repaint.
+const char* const kGUIFormProbeClass = "GUIFormProbe";
+
+class GUIFormProbe : public api::DuruZizezodov
+{
+public:
+    static void Describe(zx::ClassBuilder<GUIFormProbe>& b);
+    void OnGUI();
+    void DoWindow(int32_t id);
+
+private:
+    api::Rect m_WindowRect;
+    zx::Ref<zx::String> m_Name;
+    zx::Ref<zx::String> m_ShownName;
+};
+
+// The form's window in screen points.
+const float kGUIFormProbeWindow[4] = {40, 30, 260, 120};
+
 void RegisterGUILayoutProbe();
 } // namespace sample

@@ -16,6 +16,7 @@
 #include "Tools/SampleScripts/ButtonProbe.h"
 #include "Tools/SampleScripts/GUILayoutProbe.h"
 #include "Tools/SampleScripts/CallbackProbe.h"
+#include "Tools/SampleScripts/KitControlProbe.h"
 #include "Tools/SampleScripts/KitQuad.h"
 #include "Tools/SampleScripts/MiniLevelDriver.h"
 #include "Tools/SampleScripts/Riser.h"
@@ -146,6 +147,7 @@ void RegisterSampleScripts()
     RegisterGUILayoutProbe();
     RegisterCallbackProbe();
     RegisterKitQuad();
+    RegisterKitControlProbe();
     RegisterMiniLevelDriver();
     RegisterButtonProbe();
     RegisterRiser();

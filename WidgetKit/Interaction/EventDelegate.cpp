@@ -67,7 +67,7 @@ zx::Method* FindDelegateMethod(zx::Class* klass, const std::string& name)
 
 [[noreturn]] void RethrowDelegateError(zx::Object* error)
 {
-    zx::Throw(zx::Ref<zx::Exception>(dynamic_cast<zx::Exception*>(error)));
+    zx::Throw(zx::Ref<zx::Exception>(zx::DynamicAs<zx::Exception>(error)));
 }
 
 std::string DelegateTypeText(const zx::Class* klass, bool byRef)
@@ -283,6 +283,11 @@ void EventDelegate::Cache()
     if (!mCachedCallback.IsNull() && zx::As<api::DuruZizezodov>(mCachedCallback->GetTarget()) == mTarget &&
         zx::String::Equals(GetMethodName(mCachedCallback), mMethodName))
         return;
+    // A stored entry naming a method whose target never loaded (the object it named is missing from the data)
+    // is said once; a target destroyed since is skipped quietly.
+    if (mTarget.IsNull() && !zx::String::IsNullOrEmpty(mMethodName))
+        LogDelegateError("The callback '" + zx::ToUtf8(mMethodName) + "' has no target: the object it names is missing",
+                         mTarget);
     if (!mTarget || zx::String::IsNullOrEmpty(mMethodName))
         return;
 
@@ -404,7 +409,7 @@ bool EventDelegate::Execute()
 
 void EventDelegate::LogArgumentError(zx::Object* error)
 {
-    auto* exception = dynamic_cast<zx::Exception*>(error);
+    auto* exception = zx::DynamicAs<zx::Exception>(error);
     std::string text = "Error calling ";
     if (!mTarget)
         text += mMethod->name;

@@ -421,6 +421,11 @@ void UIPopupList::Highlight(zx::Ref<UILabel> lbl, bool instant)
     {
         zx::Ref<TweenPosition> tp = TweenPosition::Begin(mHighlight->get_gameObject(), 0.1f, pos);
         tp->method = UITweener::Method::EaseOut;
+        if (!mTweening)
+        {
+            mTweening = true;
+            StartCoroutine(zx::Ref<zx::IEnumerator>(UpdateTweenPosition().Get()));
+        }
     }
     else
         mHighlight->get_cachedTransform()->set_localPosition(pos);
@@ -436,6 +441,20 @@ api::Vector3 UIPopupList::GetHighlightPosition()
     const float pixelSize = atlas ? atlas->get_pixelSize() : 1.0f;
     const api::Vector3 p = mHighlightedLabel->get_cachedTransform()->get_localPosition();
     return p + api::Vector3(-static_cast<float>(sp->borderLeft) * pixelSize, static_cast<float>(sp->borderTop) * pixelSize, 1.0f);
+}
+
+zx::Routine UIPopupList::UpdateTweenPosition()
+{
+    if (mHighlight)
+    {
+        zx::Ref<TweenPosition> tp = mHighlight->GetComponent<TweenPosition>();
+        while (tp && tp->get_enabled())
+        {
+            tp->to = GetHighlightPosition();
+            co_yield nullptr;
+        }
+    }
+    mTweening = false;
 }
 
 void UIPopupList::Select(zx::Ref<UILabel> lbl, bool instant)

@@ -10,6 +10,7 @@
 #include "Platform/Zentrix/ClassBuilder.h"
 #include "Platform/Zentrix/Delegate.h"
 #include "Platform/Zentrix/List.h"
+#include "Platform/Zentrix/Routine.h"
 #include "Runtime/Export/ScriptApi/Color.h"
 #include "Runtime/Export/ScriptApi/EngineObjects.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
@@ -120,6 +121,8 @@ protected:
     void TriggerCallbacks();
     void Highlight(zx::Ref<UILabel> lbl, bool instant);
     api::Vector3 GetHighlightPosition();
+    // Keeps the highlight's position tween aimed at the highlighted label while it slides in.
+    zx::Routine UpdateTweenPosition();
     void Select(zx::Ref<UILabel> lbl, bool instant);
     void AnimateColor(zx::Ref<UIWidget> widget);
     void AnimatePosition(zx::Ref<UIWidget> widget, bool placeAbove, float bottom);

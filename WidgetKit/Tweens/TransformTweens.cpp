@@ -3,6 +3,8 @@
 
 #include "Runtime/Export/ScriptApi/Mathf.h"
 #include "WidgetKit/Internal/ZUDAMath.h"
+#include "WidgetKit/Internal/ZUDATools.h"
+#include "WidgetKit/Widgets/UITable.h"
 
 namespace kit
 {
@@ -23,10 +25,18 @@ api::Vector3 BlendVectors(const api::Vector3& from, const api::Vector3& to, floa
     return from * (1.0f - f) + to * f;
 }
 
-// The table step: the kit has no table yet, so a tween asked to update one forgets the request.
-void ForgetTableUpdate(bool& updateTable)
+// The table step: the first table on the object or above it lays itself out again at its next update; with
+// none, the tween forgets the request.
+void UpdateTable(api::DuruZizezodov& tween, bool& updateTable, zx::Ref<api::DuruZizezodov>& table)
 {
-    updateTable = false;
+    if (!table)
+        table = ZUDATools::FindInParents<UITable>(tween.get_gameObject());
+    if (!table)
+    {
+        updateTable = false;
+        return;
+    }
+    static_cast<UITable*>(table.Get())->set_repositionNow(true);
 }
 } // namespace
 
@@ -157,6 +167,7 @@ void TweenScale::Describe(zx::ClassBuilder<TweenScale>& b)
     b.Field("to", &TweenScale::to).Public();
     b.Field("updateTable", &TweenScale::updateTable).Public();
     b.Field("mTrans", &TweenScale::mTrans).NonSerialized();
+    b.Field("mTable", &TweenScale::mTable).NonSerialized();
     b.Method<&TweenScale::get_value>("get_value");
     b.Method<&TweenScale::set_value>("set_value");
     b.Method<&TweenScale::Begin>("Begin");
@@ -180,7 +191,7 @@ void TweenScale::OnUpdate(float factor, bool)
 {
     set_value(BlendVectors(from, to, factor));
     if (updateTable)
-        ForgetTableUpdate(updateTable);
+        UpdateTable(*this, updateTable, mTable);
 }
 
 zx::Ref<TweenScale> TweenScale::Begin(zx::Ref<api::GameObject> go, float duration, api::Vector3 scale)
@@ -259,6 +270,7 @@ void TweenWidth::Describe(zx::ClassBuilder<TweenWidth>& b)
     b.Field("to", &TweenWidth::to).Public();
     b.Field("updateTable", &TweenWidth::updateTable).Public();
     b.Field("mWidget", &TweenWidth::mWidget).NonSerialized();
+    b.Field("mTable", &TweenWidth::mTable).NonSerialized();
     b.Method<&TweenWidth::get_value>("get_value");
     b.Method<&TweenWidth::set_value>("set_value");
     b.Method<&TweenWidth::Begin>("Begin");
@@ -288,7 +300,7 @@ void TweenWidth::OnUpdate(float factor, bool)
 {
     set_value(api::Mathf::RoundToInt(static_cast<float>(from) * (1.0f - factor) + static_cast<float>(to) * factor));
     if (updateTable)
-        ForgetTableUpdate(updateTable);
+        UpdateTable(*this, updateTable, mTable);
 }
 
 zx::Ref<TweenWidth> TweenWidth::Begin(zx::Ref<UIWidget> widget, float duration, int32_t width)
@@ -309,6 +321,7 @@ void TweenHeight::Describe(zx::ClassBuilder<TweenHeight>& b)
     b.Field("to", &TweenHeight::to).Public();
     b.Field("updateTable", &TweenHeight::updateTable).Public();
     b.Field("mWidget", &TweenHeight::mWidget).NonSerialized();
+    b.Field("mTable", &TweenHeight::mTable).NonSerialized();
     b.Method<&TweenHeight::get_value>("get_value");
     b.Method<&TweenHeight::set_value>("set_value");
     b.Method<&TweenHeight::Begin>("Begin");
@@ -338,7 +351,7 @@ void TweenHeight::OnUpdate(float factor, bool)
 {
     set_value(api::Mathf::RoundToInt(static_cast<float>(from) * (1.0f - factor) + static_cast<float>(to) * factor));
     if (updateTable)
-        ForgetTableUpdate(updateTable);
+        UpdateTable(*this, updateTable, mTable);
 }
 
 zx::Ref<TweenHeight> TweenHeight::Begin(zx::Ref<UIWidget> widget, float duration, int32_t height)

@@ -80,6 +80,7 @@ protected:
 
 private:
     zx::Ref<api::Transform> mTrans;
+    zx::Ref<api::DuruZizezodov> mTable; // the UITable found, held by its base: tables register after tweens
 };
 
 class TweenTransform : public UITweener
@@ -127,6 +128,7 @@ protected:
 
 private:
     zx::Ref<UIWidget> mWidget;
+    zx::Ref<api::DuruZizezodov> mTable; // the UITable found, held by its base: tables register after tweens
 };
 
 class TweenHeight : public UITweener
@@ -150,5 +152,6 @@ protected:
 
 private:
     zx::Ref<UIWidget> mWidget;
+    zx::Ref<api::DuruZizezodov> mTable; // the UITable found, held by its base: tables register after tweens
 };
 } // namespace kit

@@ -37,7 +37,7 @@ zx::Ref<zx::Object> InvokeMember(zx::Method* method, zx::Object* self, zx::Objec
     zx::Ref<zx::Object> result(withArgument ? zentrix_runtime_invoke_convert_args(method, self, args, 1, &error)
                                             : zentrix_runtime_invoke(method, self, nullptr, &error));
     if (error)
-        zx::Throw(zx::Ref<zx::Exception>(dynamic_cast<zx::Exception*>(reinterpret_cast<zx::Object*>(error))));
+        zx::Throw(zx::Ref<zx::Exception>(zx::DynamicAs<zx::Exception>(reinterpret_cast<zx::Object*>(error))));
     return result;
 }
 

@@ -280,7 +280,18 @@ void UISprite::OnFill(zx::Ref<BetterList<api::Vector3>> verts, zx::Ref<BetterLis
     if (mSprite.IsNull() && mAtlas)
         mSprite = mAtlas->GetSprite(mSpriteName);
     if (mSprite.IsNull())
+    {
+        // A name the atlas lacks (stored data naming a removed entry) is said once; the widget draws nothing.
+        if (mAtlas && !SpriteTextEmpty(mSpriteName) && !mReportedBadEntry)
+        {
+            api::Debug::LogError(zx::Str("UISprite " + zx::ToUtf8(get_name()) + ": the atlas " +
+                                         zx::ToUtf8(mAtlas->get_name()) + " has no sprite " + zx::ToUtf8(mSpriteName) +
+                                         "; it is not drawn"),
+                                 zx::Ref<api::Object>(this));
+            mReportedBadEntry = true;
+        }
         return;
+    }
     const int32_t tw = tex->get_width();
     const int32_t th = tex->get_height();
     // A zero-size texture or a damaged entry has no image to show.

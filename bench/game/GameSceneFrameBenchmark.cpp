@@ -3,15 +3,16 @@
 // on velto-data's game folder from a fresh home: the first launch's crafting, then a tap on the field starts a
 // run and two more jump, so the measured frames have the scripts, the soft-body quavel, the kit's panels and
 // the sliding platforms all at work. The sample runs velto-data's sample folder with no controls.
-// A frame's cost is the difference between a long and a short run of the same program (start-up, level load,
-// the crafting and clean-up cancel out) divided by the extra ticks: the child's CPU time (every thread of the
-// process) and its wall time, in ratio rounds (--rounds=N, default 3), with the game's frame on a tiny screen
-// beside them to tell the renderer's fill from the engine's own work.
+// A frame's cost is measured inside one run: the player's `stats` lines mark the end of two ticks' frames, and
+// the child's CPU time (every thread of the process, read as each line arrives) and the wall time between the
+// two marks, divided by the ticks between them, are one frame's. Start-up, level load and clean-up, whose
+// wall time swings by far more than the frames take on a loaded machine, lie outside the marks. Ratio rounds
+// (--rounds=N, default 3) put the game's frame on a tiny screen beside them to tell the renderer's fill from
+// the engine's own work.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,24 +34,44 @@ namespace
 #if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
 // Ticks at 60 a second on the player's virtual time. The crafting of the first launch is over by tick 300;
 // the tap at 320 starts the run and the menu has faded by 360; the hazard catches the quavel near tick 600.
-// Both runs end inside the run, so the extra ticks are running frames.
-constexpr int kShortRun = 380;
-constexpr int kLongRun = 560;
-// The taps at the same places of the screen at either size.
-const char* const kGameControls = "320 tap 320 800\n370 tap 320 600\n430 tap 320 600\n";
-const char* const kSmallGameControls = "320 tap 32 80\n370 tap 32 60\n430 tap 32 60\n";
+// The frames between the two marks are running frames.
+constexpr int kFirstMark = 380;
+constexpr int kLastMark = 560;
+// The taps at the same places of the screen at either size, and the marks.
+const char* const kGameControls = "320 tap 320 800\n370 tap 320 600\n380 stats\n430 tap 320 600\n560 stats\n";
+const char* const kSmallGameControls = "320 tap 32 80\n370 tap 32 60\n380 stats\n430 tap 32 60\n560 stats\n";
+const char* const kSampleControls = "380 stats\n560 stats\n";
 const char* const kSize = "640x1136";
 // The same frame on a screen a hundredth the size: the renderer fills next to nothing, so what is left is the
 // engine's own share (scripts, soft body, panels, the draw calls).
 const char* const kSmallSize = "64x114";
 
-// The child's CPU seconds (user and system, all its threads) and wall seconds, or -1 CPU seconds when it
-// could not run or did not exit 0. Its output is dropped.
+// The child's CPU seconds (user and system, all its threads) and wall seconds at each of its `stats` lines, and
+// whether it ran and exited 0. Its other output is dropped.
 struct ChildTimes
 {
-    double cpu = -1.0;
-    double wall = 0.0;
+    bool ok = false;
+    std::vector<double> cpu;
+    std::vector<double> wall;
 };
+
+// The CPU seconds a running process has used, all its threads, those gone included; -1 when it cannot be read.
+double ProcessCpuSecondsOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The fields after the command's name, which is in parentheses and may hold spaces: utime and stime are the
+    // 12th and 13th of them.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1.0;
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(text.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
+                    &stime) != 2)
+        return -1.0;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
 
 ChildTimes RunChild(std::vector<std::string> args)
 {
@@ -71,24 +92,43 @@ ChildTimes RunChild(std::vector<std::string> args)
     for (std::string& v : variables)
         envp.push_back(v.data());
     envp.push_back(nullptr);
+    ChildTimes times;
+    int out[2];
+    if (pipe(out) != 0)
+        return times;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ChildTimes times;
-    const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
     if (spawned != 0)
+    {
+        close(out[0]);
         return times;
+    }
+    // The player flushes each line, so a mark arrives as its frame ends.
+    std::FILE* lines = fdopen(out[0], "r");
+    char* line = nullptr;
+    size_t capacity = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (lines != nullptr && getline(&line, &capacity, lines) >= 0)
+        if (std::strncmp(line, "velto-player: tick ", 19) == 0 && std::strstr(line, " draw calls") != nullptr)
+        {
+            times.wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            times.cpu.push_back(ProcessCpuSecondsOf(child));
+        }
+    std::free(line);
+    if (lines != nullptr)
+        std::fclose(lines);
+    else
+        close(out[0]);
     int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return times;
-    times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
-    times.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    times.ok = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return times;
 }
 
@@ -118,9 +158,9 @@ BenchFolders& Folders()
         s_Folders.root = folder;
         std::ofstream(s_Folders.root + "/game-controls-" + kSize + ".txt") << kGameControls;
         std::ofstream(s_Folders.root + "/game-controls-" + kSmallSize + ".txt") << kSmallGameControls;
-        std::ofstream(s_Folders.root + "/no-controls.txt");
-        s_Folders.ready = RunChild({VELTO_DATA_PROGRAM, "game", s_Folders.root + "/Game/Data"}).cpu >= 0 &&
-                          RunChild({VELTO_DATA_PROGRAM, "sample", s_Folders.root + "/Sample/Data"}).cpu >= 0;
+        std::ofstream(s_Folders.root + "/sample-controls.txt") << kSampleControls;
+        s_Folders.ready = RunChild({VELTO_DATA_PROGRAM, "game", s_Folders.root + "/Game/Data"}).ok &&
+                          RunChild({VELTO_DATA_PROGRAM, "sample", s_Folders.root + "/Sample/Data"}).ok;
         if (!s_Folders.ready)
             std::fprintf(stderr, "velto-data could not write the game's or the sample's Data folder\n");
     }
@@ -135,25 +175,25 @@ ChildTimes RunPlayer(const std::string& which, int frames, const char* size)
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     const std::string controls =
-        folders.root + (which == "Game" ? "/game-controls-" + std::string(size) + ".txt" : "/no-controls.txt");
+        folders.root + (which == "Game" ? "/game-controls-" + std::string(size) + ".txt" : "/sample-controls.txt");
     return RunChild({VELTO_PLAYER_PROGRAM, "--data", folders.root + "/" + which + "/Data", "--home", home, "--headless",
                      "--gles", "3", "--size", size, "--frames", std::to_string(frames), "--script", controls});
 }
 
-// The CPU seconds of one frame of `which` at `size` (the wall seconds kept for LastWallSeconds), or -1.
+// The CPU seconds of one frame of `which` at `size` between the run's two marks (the wall seconds kept for
+// LastWallSeconds), or -1.
 double FrameSeconds(const std::string& which, const char* size = kSize)
 {
     if (!Folders().ready)
         return -1.0;
-    const ChildTimes shortRun = RunPlayer(which, kShortRun, size);
-    const ChildTimes longRun = RunPlayer(which, kLongRun, size);
-    if (shortRun.cpu < 0 || longRun.cpu < 0)
+    const ChildTimes run = RunPlayer(which, kLastMark + 2, size);
+    if (!run.ok || run.cpu.size() != 2 || run.cpu[0] < 0 || run.cpu[1] < 0)
     {
-        std::fprintf(stderr, "velto-player failed on the %s folder\n", which.c_str());
+        std::fprintf(stderr, "velto-player failed on the %s folder or missed its marks\n", which.c_str());
         return -1.0;
     }
-    bench::LastWallSeconds() = (longRun.wall - shortRun.wall) / (kLongRun - kShortRun);
-    return (longRun.cpu - shortRun.cpu) / (kLongRun - kShortRun);
+    bench::LastWallSeconds() = (run.wall[1] - run.wall[0]) / (kLastMark - kFirstMark);
+    return (run.cpu[1] - run.cpu[0]) / (kLastMark - kFirstMark);
 }
 
 void BM_SceneFrame(benchmark::State& state, const char* which)
@@ -181,8 +221,8 @@ int main(int argc, char** argv)
 #if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
     const int rounds = bench::RoundsArgument(argc, argv, 3);
     // One short run of each first: a folder the player cannot run is reported, not measured.
-    if (rounds > 0 && (!Folders().ready || RunPlayer("Sample", 2, kSize).cpu < 0 || RunPlayer("Game", 2, kSize).cpu < 0 ||
-                       RunPlayer("Game", 2, kSmallSize).cpu < 0))
+    if (rounds > 0 && (!Folders().ready || !RunPlayer("Sample", 2, kSize).ok || !RunPlayer("Game", 2, kSize).ok ||
+                       !RunPlayer("Game", 2, kSmallSize).ok))
     {
         std::fprintf(stderr, "velto-player could not run the game's or the sample's folder\n");
         benchmark::Shutdown();

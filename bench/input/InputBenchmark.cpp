@@ -3,6 +3,7 @@
 // emulation and the GUI events it queues (emptied each round as the end of the frame does).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -86,15 +87,31 @@ void BM_InputProcessTenMovingFingers(benchmark::State& state)
 }
 BENCHMARK(BM_InputProcessTenMovingFingers);
 
+// The reference: the touch table copied whole into one buffer, the same for the plain row and the ratio rounds.
+// Where the destination sits against the source decides the copy's speed more than anything else: a buffer at
+// the same offset within its 4 KiB page as the table makes every load wait on the store before it (the two
+// function-local buffers these rounds once had differed by 30 times), so the copy goes to a place half a page
+// off the table's (aligned as the table is).
+void* TouchTableCopyDestination()
+{
+    static unsigned char s_Buffer[sizeof(iphone::gTouches) + 4096];
+    const uintptr_t source = reinterpret_cast<uintptr_t>(iphone::gTouches);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(s_Buffer);
+    return reinterpret_cast<void*>(start + ((source + 2048 - start) & 4095));
+}
+
+void PlainCopyOfTouchTable()
+{
+    static void* const s_Destination = TouchTableCopyDestination();
+    std::memcpy(s_Destination, iphone::gTouches, sizeof(iphone::gTouches));
+    benchmark::ClobberMemory();
+}
+
 void BM_PlainCopyOfTouchTable(benchmark::State& state)
 {
     GetFixture();
-    static iphone::TouchSlot copy[iphone::kMaxTouches];
     for (auto _ : state)
-    {
-        std::memcpy(static_cast<void*>(copy), iphone::gTouches, sizeof(copy));
-        benchmark::ClobberMemory();
-    }
+        PlainCopyOfTouchTable();
 }
 BENCHMARK(BM_PlainCopyOfTouchTable);
 
@@ -114,17 +131,13 @@ BENCHMARK(BM_GetAxisByName);
 void RunInputRatioRounds()
 {
     Fixture& f = GetFixture();
-    static iphone::TouchSlot copy[iphone::kMaxTouches];
     const int kFrames = 20000;
     bench::RatioRounds("InputProcess, ten moving fingers, against a plain copy of the 128-slot table", 9,
                        {{"plain copy",
                          [&] {
                              return bench::Seconds([&] {
                                  for (int i = 0; i < kFrames; ++i)
-                                 {
-                                     std::memcpy(static_cast<void*>(copy), iphone::gTouches, sizeof(copy));
-                                     benchmark::ClobberMemory();
-                                 }
+                                     PlainCopyOfTouchTable();
                              });
                          }},
                         {"input step", [&] {

@@ -18,4 +18,9 @@ void RegisterEngineScriptClasses();
 void MarkWrapperlessInternalCalls();
 // The placeholder classes and methods of the engine image that start-up looks up by name.
 void RegisterCommonPlaceholders();
+// Puts the engine image's class-wide values back to their start state: the GUI's (current event, skin,
+// layout caches, content and state caches, keyboard focus), the mouse-event and display caches, the
+// canvas and rect-transform events, the social platform's callbacks and the banner events. The runtime's
+// clean-up runs it; tests that drive the GUI by hand start from it too.
+void ResetEngineScriptStatics();
 } // namespace api

@@ -18,6 +18,7 @@ namespace
 const Color kDialogGrey(0.9f, 0.9f, 0.9f, 1.0f);
 const Color kDialogWhite(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr int32_t kAlignUpperLeft = 0, kAlignUpperCenter = 1;
+constexpr int32_t kDialogMessageFontSize = 14;
 
 zx::Ref<Texture2D> BuiltinDialogTexture(const char* path)
 {
@@ -105,6 +106,9 @@ zx::Ref<GUISkin> UserAuthorizationDialog::BuildSkin()
     SetDialogOffset(label->get_padding(), 6, 6, 4, 4);
     SetDialogOffset(label->get_margin(), 4, 4, 4, 4);
     label->set_alignment(kAlignUpperLeft);
+    // The built-in font at its own size sets the two-device message's first line wider than the box beside
+    // the sign; at this size every mode's message fits inside the box.
+    label->set_fontSize(kDialogMessageFontSize);
 
     zx::Ref<GUIStyle> window = skin->get_window();
     SetDialogState(window->get_normal(), "GameSkin/window.png", kDialogWhite);

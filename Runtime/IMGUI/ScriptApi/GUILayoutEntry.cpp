@@ -15,8 +15,6 @@ namespace api
 {
 namespace
 {
-zx::Ref<GUIStyle> s_LayoutSpaceStyle;
-
 // One axis of an entry and of the offsets that border it, so both axes share one measure and arrange.
 struct LayoutAxis
 {
@@ -74,12 +72,13 @@ const char* const kLayoutEventTypeNames[] = {
 
 zx::Ref<GUIStyle> GUILayoutSpaceStyle()
 {
-    if (!s_LayoutSpaceStyle)
+    zx::Ref<GUIStyle>& style = GUILayoutEntry::s_SpaceStyle;
+    if (!style)
     {
-        s_LayoutSpaceStyle = zx::New<GUIStyle>();
-        s_LayoutSpaceStyle->set_stretchWidth(false);
+        style = zx::New<GUIStyle>();
+        style->set_stretchWidth(false);
     }
-    return s_LayoutSpaceStyle;
+    return style;
 }
 
 // ---- GUILayoutOption ----
@@ -212,6 +211,7 @@ void GUILayoutEntry::Describe(zx::ClassBuilder<GUILayoutEntry>& b)
     b.Field("m_Style", &GUILayoutEntry::m_Style);
     b.Static("kDummyRect", &GUILayoutEntry::kDummyRect);
     b.Static("indent", &GUILayoutEntry::indent);
+    b.Static("s_SpaceStyle", &GUILayoutEntry::s_SpaceStyle).Private();
     using Five = void (GUILayoutEntry::*)(float, float, float, float, zx::Ref<GUIStyle>);
     using Six = void (GUILayoutEntry::*)(float, float, float, float, zx::Ref<GUIStyle>, zx::Ref<GUILayoutOptions>);
     b.Method<static_cast<Five>(&GUILayoutEntry::Ctor)>(".ctor");

@@ -78,6 +78,8 @@ public:
     zx::Ref<GUIStyle> m_Style;
     static inline Rect kDummyRect = Rect(0, 0, 1, 1);
     static inline int32_t indent = 0;
+    // The spaces' style (GUILayoutSpaceStyle); a class static, so the collector keeps it.
+    static inline zx::Ref<GUIStyle> s_SpaceStyle;
 };
 
 class GUILayoutGroup : public GUILayoutEntry

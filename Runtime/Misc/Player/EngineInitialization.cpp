@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Zentrix/Runtime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/DestroyObjectHighLevel.h"
@@ -200,6 +201,9 @@ void CleanupEngine()
     RunEngineStep(kEngineStepCleanupShaders);
     RunEngineStep(kEngineStepCleanupRenderBufferManager);
     RunEngineStep(kEngineStepCleanupGUIManager);
+    // The script images' class-wide statics hold script sides of this run's objects (textures, materials,
+    // registries, the GUI's caches): a later start in this process begins without them, as a first does.
+    zx::ResetScriptImageStatics();
 
     DestroyJobScheduler();
     Cursors::CleanupCursors();

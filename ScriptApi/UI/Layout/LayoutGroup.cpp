@@ -88,7 +88,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal()
         // Only the first ignorer counts, whether or not it is enabled.
         ignorers->Clear();
         GetComponentsImplementing<ILayoutIgnorer>(child->get_gameObject(), ignorers);
-        if (ignorers->Count() > 0 && dynamic_cast<ILayoutIgnorer*>((*ignorers)[0].GetObject())->get_ignoreLayout())
+        if (ignorers->Count() > 0 && zx::DynamicAs<ILayoutIgnorer>((*ignorers)[0].GetObject())->get_ignoreLayout())
             continue;
         m_RectChildren->Add(child);
     }

@@ -25,10 +25,10 @@ bool IsDisabledBehaviour(zx::Ref<api::Component> component)
     return behaviour && (!behaviour->get_enabled() || !behaviour->get_isActiveAndEnabled());
 }
 
-void CalculateHorizontal(zx::Ref<api::Component> c) { zx::Ref<ILayoutElement>(dynamic_cast<ILayoutElement*>(c.Get()))->CalculateLayoutInputHorizontal(); }
-void CalculateVertical(zx::Ref<api::Component> c) { zx::Ref<ILayoutElement>(dynamic_cast<ILayoutElement*>(c.Get()))->CalculateLayoutInputVertical(); }
-void SetHorizontal(zx::Ref<api::Component> c) { zx::Ref<ILayoutController>(dynamic_cast<ILayoutController*>(c.Get()))->SetLayoutHorizontal(); }
-void SetVertical(zx::Ref<api::Component> c) { zx::Ref<ILayoutController>(dynamic_cast<ILayoutController*>(c.Get()))->SetLayoutVertical(); }
+void CalculateHorizontal(zx::Ref<api::Component> c) { zx::Ref<ILayoutElement>(zx::DynamicAs<ILayoutElement>(c.Get()))->CalculateLayoutInputHorizontal(); }
+void CalculateVertical(zx::Ref<api::Component> c) { zx::Ref<ILayoutElement>(zx::DynamicAs<ILayoutElement>(c.Get()))->CalculateLayoutInputVertical(); }
+void SetHorizontal(zx::Ref<api::Component> c) { zx::Ref<ILayoutController>(zx::DynamicAs<ILayoutController>(c.Get()))->SetLayoutHorizontal(); }
+void SetVertical(zx::Ref<api::Component> c) { zx::Ref<ILayoutController>(zx::DynamicAs<ILayoutController>(c.Get()))->SetLayoutVertical(); }
 
 template <class I> bool HasEnabled(zx::Ref<api::RectTransform> rect, zx::Ref<LayoutRebuilder::ComponentPredicate> strip)
 {
@@ -184,10 +184,10 @@ void LayoutRebuilder::PerformLayoutControl(zx::Ref<api::RectTransform> rect, zx:
     if (components->Count() > 0)
     {
         for (int32_t i = 0; i < components->Count(); ++i)
-            if (dynamic_cast<ILayoutSelfController*>((*components)[i].GetObject()) != nullptr)
+            if (zx::DynamicAs<ILayoutSelfController>((*components)[i].GetObject()) != nullptr)
                 action->Invoke((*components)[i]);
         for (int32_t i = 0; i < components->Count(); ++i)
-            if (dynamic_cast<ILayoutSelfController*>((*components)[i].GetObject()) == nullptr)
+            if (zx::DynamicAs<ILayoutSelfController>((*components)[i].GetObject()) == nullptr)
                 action->Invoke((*components)[i]);
         const int32_t children = rect->get_childCount();
         for (int32_t i = 0; i < children; ++i)
@@ -310,7 +310,7 @@ float LayoutUtility::GetLayoutProperty(zx::Ref<api::RectTransform> rect, zx::Ref
         zx::Ref<api::Component> component = (*components)[i];
         if (IsDisabledBehaviour(component))
             continue;
-        zx::Ref<ILayoutElement> element(dynamic_cast<ILayoutElement*>(component.Get()));
+        zx::Ref<ILayoutElement> element(zx::DynamicAs<ILayoutElement>(component.Get()));
         const int32_t priority = element->get_layoutPriority();
         if (priority < bestPriority)
             continue;

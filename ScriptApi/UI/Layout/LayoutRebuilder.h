@@ -81,19 +81,8 @@ public:
     static inline zx::Ref<Property> s_MinHeight, s_MinHeightForPreferred, s_PreferredHeight, s_FlexibleHeight;
 };
 
-// Whether objects of `klass` implement I. One script class is one C++ type, so the answer is kept per
-// class: the cross-casts it saves are most of a rebuild's time otherwise.
-template <class I> bool ClassImplements(zx::Object* object)
-{
-    static std::unordered_map<const zx::Class*, bool> s_Answers;
-    const zx::Class* klass = object->GetClass();
-    auto found = s_Answers.find(klass);
-    if (found != s_Answers.end())
-        return found->second;
-    const bool implements = dynamic_cast<I*>(object) != nullptr;
-    s_Answers.emplace(klass, implements);
-    return implements;
-}
+// Whether the object implements I (answered per class after the first, CastMemo.h).
+template <class I> bool ClassImplements(zx::Object* object) { return zx::DynamicAs<I>(object) != nullptr; }
 
 // The components of `go` that implement I, in component order, appended to `results`.
 template <class I> void GetComponentsImplementing(zx::Ref<api::GameObject> go, zx::Ref<ComponentList> results)

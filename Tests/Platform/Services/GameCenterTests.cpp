@@ -154,6 +154,53 @@ TEST_F(GameCenterTest, DamagedStoresReadAsEmptyWithALoggedError)
     EXPECT_EQ(2u, log.CountContaining("is damaged; it is read as empty"));
 }
 
+// Stores of the right syntax but the wrong shape: values of another kind are replaced when written and
+// read as absent, numbers out of range read as absent, nesting deeper than any store is damaged.
+TEST_F(GameCenterTest, MisshapenStoresAreReadAsAbsentAndRewrittenWhole)
+{
+    SignIn();
+    const std::filesystem::path achievements = m_Folder / "GameCenter" / "achievements.json";
+    for (const char* text : {R"({"G:me": 3})", R"({"G:me": {"first": 7}})", R"({"G:me": {"first": [1]}})"})
+    {
+        SCOPED_TRACE(text);
+        std::ofstream(achievements) << text;
+        GCAchievement report;
+        report.identifier = "first";
+        report.percentComplete = 40.0;
+        bool failed = true;
+        gc().ReportAchievement(report, [&](bool f) { failed = f; });
+        std::vector<GCAchievement> loaded;
+        gc().LoadAchievements([&](std::vector<GCAchievement> list, bool) { loaded = list; });
+        gc().RunPendingCompletions();
+        EXPECT_FALSE(failed);
+        ASSERT_EQ(1u, loaded.size());
+        EXPECT_EQ(40.0, loaded[0].percentComplete);
+    }
+
+    std::ofstream(m_Folder / "GameCenter" / "leaderboards.json")
+        << R"({"board": {"scores": [{"player": "G:me", "value": 1e300, "date": -1e300},
+                                     {"player": "G:pal", "value": 18446744073709551615, "date": 5},
+                                     {"player": "G:other", "value": 12.75, "date": 9}]}})";
+    GCLeaderboardQuery query;
+    query.category = "board";
+    std::vector<GCScore> scores;
+    gc().LoadScores(query, [&](GCLeaderboardResult result, bool) { scores = result.scores; });
+    gc().RunPendingCompletions();
+    ASSERT_EQ(3u, scores.size());
+    EXPECT_EQ("G:other", scores[0].playerID);
+    EXPECT_EQ(12, scores[0].value);
+    EXPECT_EQ(0, scores[1].value) << scores[1].playerID;
+    EXPECT_EQ(0, scores[2].value) << scores[2].playerID;
+
+    LogCapture log;
+    std::ofstream(achievements) << "{\"G:me\": " + std::string(100, '[') + std::string(100, ']') + "}";
+    std::vector<GCAchievement> loaded(1);
+    gc().LoadAchievements([&](std::vector<GCAchievement> list, bool) { loaded = list; });
+    gc().RunPendingCompletions();
+    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(1u, log.CountContaining("is damaged; it is read as empty"));
+}
+
 TEST_F(GameCenterTest, PlayersPhotosAndScreens)
 {
     SignIn();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Platform/Services/PopUps.h"
 #include "Platform/Services/ServiceClock.h"
 #include "Platform/Services/Store.h"
 #include "Runtime/Utilities/PlatformClock.h"
@@ -29,8 +30,13 @@ protected:
         store().Reset();
         store().Configure(m_Folder.string());
         store().SetNow(1700000000);
+        ResetPopUps();
     }
-    void TearDown() override { store().Reset(); }
+    void TearDown() override
+    {
+        store().Reset();
+        ResetPopUps();
+    }
     static Store& store() { return Store::Get(); }
 
     // One purchase, its completion delivered.
@@ -155,6 +161,34 @@ TEST_F(StoreTest, RestoreGivesBackEveryReceiptInOrderThenFinishes)
     EXPECT_EQ(std::vector<std::string>{"failed"}, heard);
 }
 
+// The application's listing stands in for a catalogue the account folder lacks, and only then; the platform
+// answers a completed purchase and every restore (with purchases, without, failed) with a pop-up.
+TEST_F(StoreTest, TheListingIsTheCatalogueWithoutOneAndPurchasesAndRestoresAnswerWithAPopUp)
+{
+    const std::filesystem::path listing = m_Folder / "listing.json";
+    std::ofstream(listing) << R"({"products": [{"identifier": "game.listed", "title": "Listed", "price": "0.99"}]})";
+    store().SetListing(listing.string());
+    EXPECT_EQ(kStoreTransactionFailed, Buy("game.listed").state) << "the account's own catalogue comes first";
+    std::filesystem::remove(m_Folder / "Store" / "catalogue.json");
+    EXPECT_EQ(kStoreTransactionFailed, Buy("game.removeads").state);
+    ResetPopUps();
+    EXPECT_EQ(kStoreTransactionPurchased, Buy("game.listed").state);
+    ASSERT_EQ(1u, PopUps().size());
+    EXPECT_EQ("Your purchase of \"Listed\" was successful.", PopUps()[0].message);
+
+    auto answer = [&] {
+        ResetPopUps();
+        store().RestorePurchases(nullptr, nullptr);
+        store().RunPendingCompletions();
+        return PopUps().size() == 1 ? PopUps()[0].title : std::string("no single pop-up");
+    };
+    EXPECT_EQ("Purchases restored", answer());
+    std::filesystem::remove(m_Folder / "Store" / "receipts.json");
+    EXPECT_EQ("Nothing to restore", answer());
+    store().SetLoadSucceeds(false);
+    EXPECT_EQ("Cannot restore", answer());
+}
+
 TEST_F(StoreTest, DamagedFilesAreLoggedAndReadAsEmpty)
 {
     std::ofstream(m_Folder / "Store" / "receipts.json") << "{\"receipts\": [";
@@ -168,6 +202,30 @@ TEST_F(StoreTest, DamagedFilesAreLoggedAndReadAsEmpty)
 
     std::ofstream(m_Folder / "Store" / "catalogue.json", std::ios::trunc) << "[1, 2";
     EXPECT_EQ(kStoreErrorProductNotAvailable, Buy("game.coins").errorCode);
+}
+
+// A receipts file whose counter is at the end of its range, or out of it, or not a whole number: the next
+// receipt takes the first number again (or the number cut to a whole one) and the file stays readable.
+TEST_F(StoreTest, AReceiptCounterAtOrPastItsEndStartsAgain)
+{
+    const struct
+    {
+        const char* counter;
+        const char* transaction;
+    } cases[] = {
+        {"9223372036854775807", "1000000001"},
+        {"18446744073709551615", "1000000001"},
+        {"1e300", "1000000001"},
+        {"1000000005.5", "1000000005"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.counter);
+        std::ofstream(m_Folder / "Store" / "receipts.json", std::ios::trunc)
+            << "{\"receipts\": [], \"nextTransaction\": " << c.counter << "}";
+        EXPECT_EQ(c.transaction, Buy("game.coins").transactionIdentifier);
+        EXPECT_EQ(1u, store().GetReceipts().size());
+    }
 }
 TEST_F(StoreTest, AProductSheetLoadsOrFailsAsScriptedOnALaterTurn)
 {

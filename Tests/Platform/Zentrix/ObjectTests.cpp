@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "Platform/Zentrix/Delegate.h"
 #include "Platform/Zentrix/Dictionary.h"
+#include "Platform/Zentrix/Exception.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Platform/Zentrix/ZentrixApi.h"
 #include "Tests/Platform/Zentrix/TestScripts.h"
@@ -184,4 +188,36 @@ TEST_F(ZentrixObjects, ReferenceOffsetsDescribeEveryReferenceAnInstanceHolds)
     for (zx::Field* f : zx::StaticReferences())
         found |= f->name == "s_Shared" && f->staticAddress == &ztest::TestScript::s_Shared;
     EXPECT_TRUE(found);
+}
+
+// The casts answer from a memo per vtable (CastMemo.h): every registered class's object, cast to classes and
+// to interfaces at several offsets, gives what the C++ type check gives, the first time and from the memo.
+// More classes than a memo has slots meet in the same slots, so outcomes replace each other there too.
+TEST_F(ZentrixObjects, CastsAndInterfaceChecksAgreeWithTheTypeCheckForEveryClass)
+{
+    zx::ClassOf<zx::List<int32_t>>();
+    std::vector<zx::Object*> objects; // no collection runs outside a safepoint
+    for (zx::Class* klass : zx::AllClasses())
+        if (ZentrixObject* object = zentrix_object_new(klass))
+            objects.push_back(reinterpret_cast<zx::Object*>(object));
+    ASSERT_GT(objects.size(), 40u);
+    size_t movedInterfaces = 0;
+    for (int pass = 0; pass < 3; ++pass)
+        for (zx::Object* o : objects)
+        {
+            const zx::Ref<zx::Object> r(o);
+            const std::string name = o->GetClass()->FullName();
+            EXPECT_EQ(zx::As<zx::IEnumerator>(r).Get(), dynamic_cast<zx::IEnumerator*>(o)) << name;
+            EXPECT_EQ(zx::As<zx::IDisposable>(r).Get(), dynamic_cast<zx::IDisposable*>(o)) << name;
+            EXPECT_EQ(zx::As<ztest::TestBase>(r).Get(), dynamic_cast<ztest::TestBase*>(o)) << name;
+            EXPECT_EQ(zx::As<zx::Exception>(r).Get(), dynamic_cast<zx::Exception*>(o)) << name;
+            EXPECT_EQ(zx::DynamicAs<zx::Delegate>(o), dynamic_cast<zx::Delegate*>(o)) << name;
+            EXPECT_EQ(zx::As<zx::Object>(r).Get(), o);
+            if (zx::IDisposable* d = dynamic_cast<zx::IDisposable*>(o))
+            {
+                EXPECT_EQ(zx::Ref<zx::IDisposable>(d).GetObject(), o) << name << ": from the interface back to the object";
+                movedInterfaces += static_cast<void*>(d) != static_cast<void*>(o);
+            }
+        }
+    EXPECT_GT(movedInterfaces, 0u) << "some interface sits past the object's start";
 }

@@ -585,7 +585,8 @@ protected:
         shader->SetShaderScript(kFixedTextureShader);
         Velto::Material* material = Velto::Material::CreateMaterial(shader, 0);
         material->SetTexture(Tintforge::FastPropertyName("_MainTex"), texture);
-        MakeMeshObject("Fixed", m_Quad, Vector3f(x, y, -0.5f), 0.4f, material)->SetCastShadows(false);
+        m_Fixed = MakeMeshObject("Fixed", m_Quad, Vector3f(x, y, -0.5f), 0.4f, material);
+        m_Fixed->SetCastShadows(false);
         m_FixedPixel[0] = int((x + 1.0f) * kLitSize / 2);
         m_FixedPixel[1] = int((y + 1.0f) * kLitSize / 2);
     }
@@ -656,14 +657,62 @@ protected:
         ExpectFixedQuadKeepsItsTexture(type == kLightSpot ? "after-spot" : "after-point");
     }
 
+    // The quad keeps its texture, and the plane and the cube around it are what the same frame shows without
+    // the quad: the fixed-function object leaves the drawing of the rest alone.
     void InThePrePassWithShadowedLamps()
     {
         MakeLitScene(2);
         MakeLamp(kLightSpot, Vector3f(0.75f, 0.0f, -3.0f), Vector3f(-0.5f, 0, 0), 1);
         MakeLamp(kLightPoint, Vector3f(-0.75f, 0.5f, -2.5f), Vector3f(0, 0, 0), 1);
-        ExpectFixedQuadKeepsItsTexture("prepass-shadowed-lamps");
+        const picture::Image with = ExpectFixedQuadKeepsItsTexture("prepass-shadowed-lamps");
+        m_Fixed->SetEnabled(false);
+        RenderFrame();
+        const picture::Image without = RenderFrame();
+        int differing = 0;
+        for (int y = 0; y < kLitSize; ++y)
+            for (int x = 0; x < kLitSize; ++x)
+            {
+                if (std::abs(x - m_FixedPixel[0]) <= 24 && std::abs(y - m_FixedPixel[1]) <= 24)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(int(with.At(x, y)[c]) - int(without.At(x, y)[c])) > 3)
+                    {
+                        ++differing;
+                        break;
+                    }
+            }
+        EXPECT_EQ(0, differing) << "pixels away from the quad that the quad changed";
     }
 
+    // A spot light with the built-in cookie "Soft.psd" over a plane under a dim sun: one pool, no repeats.
+    void ASpotLightWithTheBuiltinCookie()
+    {
+        Texture2D* soft = Create<Texture2D>();
+        FillBuiltinTexturePicture(*soft, "Soft.psd");
+        soft->AwakeFromLoad(kDefaultAwakeFromLoad);
+        MakeCamera(1);
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+        // A dim sun, so the spot light's pool stands out below white.
+        const ColorRGBAf sunColour(0.25f, 0.2f, 0.15f, 1.0f);
+        MakeSun(Vector3f(0, 0, 1), sunColour);
+        // Straight at the plane from 1.5 away, 30 degrees wide: the pool's radius is 0.4 of the 2-wide view.
+        Light* spot = MakeLamp(kLightSpot, Vector3f(0, 0, -1.5f), Vector3f(0, 0, 0), 0);
+        spot->SetCookieInstanceID(soft->GetInstanceID());
+        // Setting the angle works out the light's texture again, the cookie now among it.
+        spot->SetSpotAngle(30.0f);
+        const picture::Image actual = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/es" + std::to_string(Generation()) + "-mixed-spot-cookie-actual.png",
+                          actual);
+        const ColorRGBAf sunOnly(kAlbedo.r * (2 * sunColour.r + 0.2f), kAlbedo.g * (2 * sunColour.g + 0.2f),
+                                 kAlbedo.b * (2 * sunColour.b + 0.2f), 1);
+        EXPECT_GT(int(actual.At(64, 64)[0]), ToByteValue(sunOnly.r) + 10) << "the pool";
+        // Outside the cone, where a repeated cookie would light copies of the pool.
+        for (const auto& [x, y] : {std::pair{64 + 40, 64}, std::pair{64 - 40, 64}, std::pair{64, 64 + 40},
+                                   std::pair{64 + 40, 64 + 40}, std::pair{8, 8}})
+            ExpectNear(actual.At(x, y), sunOnly, ("outside the cone at " + std::to_string(x) + ", " + std::to_string(y)).c_str());
+    }
+
+    MeshRenderer* m_Fixed = nullptr;
     int m_FixedPixel[2] = {0, 0};
 };
 
@@ -708,29 +757,23 @@ TEST_F(GLES20MixedScenePictures, ATexturedFixedFunctionObjectAfterAPointAddLight
     AfterAnAddLight(kLightPoint);
 }
 
+TEST_F(GLES20MixedScenePictures, ATexturedFixedFunctionObjectAfterASpotAddLightKeepsItsTexture)
+{
+    AfterAnAddLight(kLightSpot);
+}
+
+TEST_F(GLES20MixedScenePictures, ATexturedFixedFunctionObjectIsDrawnInThePrePassWithShadowedPointAndSpotLights)
+{
+    InThePrePassWithShadowedLamps();
+}
+
+TEST_F(GLES20MixedScenePictures, ASpotLightWithTheBuiltinCookieLightsOnePool)
+{
+    ASpotLightWithTheBuiltinCookie();
+}
+
 
 TEST_F(MixedScenePictures, ASpotLightWithTheBuiltinCookieLightsOnePool)
 {
-    Texture2D* soft = Create<Texture2D>();
-    FillBuiltinTexturePicture(*soft, "Soft.psd");
-    soft->AwakeFromLoad(kDefaultAwakeFromLoad);
-    MakeCamera(1);
-    MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
-    // A dim sun, so the spot light's pool stands out below white.
-    const ColorRGBAf sunColour(0.25f, 0.2f, 0.15f, 1.0f);
-    MakeSun(Vector3f(0, 0, 1), sunColour);
-    // Straight at the plane from 1.5 away, 30 degrees wide: the pool's radius is 0.4 of the 2-wide view.
-    Light* spot = MakeLamp(kLightSpot, Vector3f(0, 0, -1.5f), Vector3f(0, 0, 0), 0);
-    spot->SetCookieInstanceID(soft->GetInstanceID());
-    // Setting the angle works out the light's texture again, the cookie now among it.
-    spot->SetSpotAngle(30.0f);
-    const picture::Image actual = RenderFrame();
-    picture::WritePNG(picture::OutputFolder() + "/es3-mixed-spot-cookie-actual.png", actual);
-    const ColorRGBAf sunOnly(kAlbedo.r * (2 * sunColour.r + 0.2f), kAlbedo.g * (2 * sunColour.g + 0.2f),
-                             kAlbedo.b * (2 * sunColour.b + 0.2f), 1);
-    EXPECT_GT(int(actual.At(64, 64)[0]), ToByteValue(sunOnly.r) + 10) << "the pool";
-    // Outside the cone, where a repeated cookie would light copies of the pool.
-    for (const auto& [x, y] : {std::pair{64 + 40, 64}, std::pair{64 - 40, 64}, std::pair{64, 64 + 40},
-                               std::pair{64 + 40, 64 + 40}, std::pair{8, 8}})
-        ExpectNear(actual.At(x, y), sunOnly, ("outside the cone at " + std::to_string(x) + ", " + std::to_string(y)).c_str());
+    ASpotLightWithTheBuiltinCookie();
 }

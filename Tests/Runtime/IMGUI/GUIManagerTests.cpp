@@ -1,8 +1,11 @@
 // GUI dispatch with real script behaviours: the queue walk, events used by behaviours with and without
 // automatic layout, the order of input and drawing, keyboard focus cleared by unused presses, and the
-// mouse-used flag the script host hands the mouse-event sender.
+// mouse-used flag the script host hands the mouse-event sender; an OnGUI exception logged with its behaviour,
+// and behaviours disabled or added during another's OnGUI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Runtime/BaseClasses/DestroyEveryObject.h"
+#include "Tests/Support/LogCapture.h"
+#include "Tests/Support/LoggedContexts.h"
 
 namespace
 {
@@ -22,20 +27,36 @@ std::vector<std::string>& Heard()
     return s_Heard;
 }
 
-// Notes "name:type" for each OnGUI call and uses the event types of its mask.
+// Notes "name:type" for each OnGUI call, runs the test's hook, throws when asked and uses the event types of
+// its mask.
 class GUIProbe : public api::DuruZizezodov
 {
 public:
-    static void Describe(zx::ClassBuilder<GUIProbe>& b) { b.Field("useMask", &GUIProbe::useMask).Public(); }
+    static void Describe(zx::ClassBuilder<GUIProbe>& b)
+    {
+        b.Field("useMask", &GUIProbe::useMask).Public();
+        b.Field("throws", &GUIProbe::throws).Public();
+    }
+    static std::function<void(const std::string& name, int type)>& During()
+    {
+        static std::function<void(const std::string&, int)> s_During;
+        return s_During;
+    }
     void OnGUI()
     {
         zx::Ref<api::Event> e = api::Event::get_current();
         const int32_t type = e->get_type();
-        Heard().push_back(zx::ToUtf8(get_name()) + ":" + std::to_string(type));
+        const std::string name = zx::ToUtf8(get_name());
+        Heard().push_back(name + ":" + std::to_string(type));
+        if (During())
+            During()(name, type);
+        if (throws)
+            zx::Throw<zx::InvalidOperationException>("OnGUI failed on purpose");
         if (type >= 0 && type < 31 && (useMask & (1 << type)))
             e->Use();
     }
     int32_t useMask;
+    bool throws;
 };
 
 void RegisterProbe()
@@ -61,9 +82,11 @@ protected:
         InitGUIManager();
         GetEternalGUIState().m_HotControl = 0;
         Heard().clear();
+        GUIProbe::During() = nullptr;
     }
     void TearDown() override
     {
+        GUIProbe::During() = nullptr;
         GetGUIEventManager().ClearEvents();
         DestroyAllGameObjects();
         CleanupGUIManager();
@@ -163,5 +186,42 @@ TEST_F(GUIManagerTest, ADisabledBehaviourLeavesTheListAndTheHostsGUIStateGoesWit
     Queue(InputEvent::kMouseDown);
     GetGUIManager().SendQueuedEvents();
     EXPECT_TRUE(Heard().empty());
+}
+TEST_F(GUIManagerTest, AnOnGUIExceptionIsLoggedWithItsBehaviourAndTheFrameGoesOn)
+{
+    DuruZizezodov* failing = AddProbe("failing", 0);
+    static_cast<GUIProbe*>(failing->GetInstance())->throws = true;
+    AddProbe("next", 0);
+    Queue(InputEvent::kKeyUp);
+    LogCapture log;
+    LoggedContexts contexts;
+    GetGUIManager().SendQueuedEvents();
+    const std::vector<int> logged = contexts.ContextsOf("OnGUI failed on purpose");
+    ASSERT_FALSE(logged.empty()) << log.All();
+    for (int id : logged)
+        EXPECT_EQ(failing->GetInstanceID(), id);
+    EXPECT_EQ(logged.size(), log.CountContaining("InvalidOperationException: OnGUI failed on purpose")) << log.All();
+    // The other behaviour has its layout pass and the event all the same.
+    EXPECT_NE(Heard().end(), std::find(Heard().begin(), Heard().end(), H("next", 8)));
+    EXPECT_NE(Heard().end(), std::find(Heard().begin(), Heard().end(), H("next", 5)));
+}
+
+TEST_F(GUIManagerTest, ABehaviourDisabledDuringAnothersOnGUIIsNotCalledAndOneAddedIsCalledFromTheNextEvent)
+{
+    AddProbe("a", 0);
+    DuruZizezodov* b = AddProbe("b", 0);
+    bool done = false;
+    GUIProbe::During() = [&](const std::string& name, int type) {
+        if (done || name != "a" || type != InputEvent::kKeyUp)
+            return;
+        done = true;
+        b->SetEnabled(false);
+        AddProbe("c", 0);
+    };
+    Queue(InputEvent::kKeyUp);
+    Queue(InputEvent::kKeyDown);
+    GetGUIManager().SendQueuedEvents();
+    EXPECT_EQ((std::vector<std::string>{H("a", 8), H("b", 8), H("a", 5), H("a", 8), H("c", 8), H("a", 4), H("c", 4)}),
+              Heard());
 }
 } // namespace

@@ -1,6 +1,11 @@
 // The script GUIStyle handle: lazily made state and offset handles that keep the style alive, the native
 // fields behind its properties, the line height's rounding, its text form, and calls on a style without a
-// native object.
+// native object; a new style's stored bytes against the ones Python's struct lays out, and damaged stored styles.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Platform/Zentrix/Collector.h"
@@ -11,6 +16,8 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/ScriptApi/GUIStyle.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
+#include "Tests/Runtime/Serialize/SerializeTestTypes.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace
 {
@@ -89,5 +96,39 @@ TEST_F(GUIStyleScriptTest, AStyleWithoutItsNativeObjectRaisesInsteadOfCrashing)
               ScriptExceptionOf([&] { style->CalcHeight(content, 100.0f); }));
     EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf([&] { style->get_lineHeight(); }));
     EXPECT_EQ("System.NullReferenceException: GetRef", ScriptExceptionOf([&] { style->get_wordWrap(); }));
+}
+TEST_F(GUIStyleScriptTest, ANewStyleStoresTheBytesPythonsStructLaysOut)
+{
+    // Tests/Runtime/IMGUI/Data/make_default_style.py writes the file.
+    std::ifstream in(std::string(VELTO_SOURCE_DIR) + "/Tests/Runtime/IMGUI/Data/default_style.bin", std::ios::binary);
+    const std::vector<uint8_t> expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(312u, expected.size());
+    zx::Ref<api::GUIStyle> style = zx::New<api::GUIStyle>();
+    EXPECT_EQ(expected, WriteToBytes(Native(style)));
+}
+
+TEST_F(GUIStyleScriptTest, DamagedStoredStylesAreRefusedWithTheReadersError)
+{
+    ::GUIStyle stored;
+    stored.m_Name = "box";
+    stored.m_FontSize = 14;
+    const std::vector<uint8_t> bytes = WriteToBytes(stored);
+    std::vector<uint8_t> hugeName = bytes;
+    const int32_t length = 0x7fffffff;
+    std::memcpy(hugeName.data(), &length, 4);
+    const std::vector<std::vector<uint8_t>> damaged = {
+        std::vector<uint8_t>(bytes.begin(), bytes.begin() + 2),
+        std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40),
+        std::vector<uint8_t>(bytes.begin(), bytes.end() - 1),
+        hugeName,
+    };
+    for (size_t i = 0; i < damaged.size(); ++i)
+    {
+        ::GUIStyle back;
+        LogCapture log;
+        ReadFromBytes(back, damaged[i]);
+        EXPECT_GE(log.CountContaining("is corrupted!"), 1u) << "case " << i << log.All();
+        EXPECT_LE(back.m_Name.size(), 3u) << "case " << i;
+    }
 }
 } // namespace

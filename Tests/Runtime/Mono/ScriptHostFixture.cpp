@@ -1,6 +1,7 @@
 // The script host test fixture and the test image's script classes.
 #include "Tests/Runtime/Mono/ScriptHostFixture.h"
 
+#include "Platform/Zentrix/Runtime.h"
 #include "PlatformDependent/iPhonePlayer/ApplicationEntryPoints.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 
@@ -51,6 +52,9 @@ void ScriptHostFixture::SetUp()
 {
     SceneFixture::SetUp();
     VeltoStartScripting();
+    // Every test starts from the script images' statics as a first start has them (an earlier test's GUI
+    // skin, layout caches or UI registries are gone), as the runtime's clean-up leaves them.
+    zx::ResetScriptImageStatics();
     hosttest::RegisterTestImage();
     ResetStacktraceProjectFolderForTests();
     api::StackTraceUtility::projectFolder = zx::Str("");
@@ -61,6 +65,7 @@ void ScriptHostFixture::TearDown()
 {
     RegisterLogPreprocessor(nullptr);
     SceneFixture::TearDown();
+    zx::ResetScriptImageStatics();
 }
 
 MonoManager* ScriptHostFixture::MakeManager(const std::vector<std::string>& assemblies)

@@ -70,6 +70,13 @@ TEST_F(RectTransformUtilityTest, SnappingRoundsToThePixelGridOfScreenSpaceCanvas
     withoutRect->SetRenderMode(UI::kRenderModeScreenSpaceOverlay);
     EXPECT_EQ(Vector2f(10.3f, 4.6f), UI::PixelAdjustPoint(Vector2f(10.3f, 4.6f), element, withoutRect));
     EXPECT_EQ(Rectf(0, 0, 0, 0), UI::PixelAdjustRect(nullptr, canvas));
+
+    // An element flattened to no width has no way back from the canvas: the return trip's divide meets a zero
+    // w and gives the origin, never NaN.
+    element->SetLocalScale(Vector3f(0, 1, 1));
+    const Vector2f flat = UI::PixelAdjustPoint(Vector2f(10.3f, 4.6f), element, canvas);
+    EXPECT_EQ(Vector2f(0, 0), flat);
+    EXPECT_EQ(Rectf(0, 0, 0, 0), UI::PixelAdjustRect(element, canvas));
 }
 
 TEST(RectTransformUtilityGeometry, SegmentDistancesClampToTheEnds)

@@ -142,9 +142,18 @@ TEST_F(CanvasScalerTest, WorldSpaceGetsTheDynamicDensityAndNestedCanvasesAreLeft
     zx::Ref<api::GameObject> inner = NewRect("Inner", m_Canvas->get_gameObject())->get_gameObject();
     inner->AddComponent<api::Canvas>();
     zx::Ref<CanvasScaler> nested = Add<CanvasScaler>(inner);
+    ASSERT_FALSE(inner->GetComponent<api::Canvas>()->get_isRootCanvas());
     nested->set_scaleFactor(7);
+    nested->set_referencePixelsPerUnit(50);
     nested->Handle();
+    // A nested canvas reads the root's values, and its own writes would go up to the root.
+    EXPECT_FLOAT_EQ(2.5f, inner->GetComponent<api::Canvas>()->get_scaleFactor());
     EXPECT_FLOAT_EQ(2.5f, m_Canvas->get_scaleFactor());
+    EXPECT_FLOAT_EQ(100.0f, m_Canvas->get_referencePixelsPerUnit());
+    // Having written nothing, it puts nothing back when turned off.
+    nested->set_enabled(false);
+    EXPECT_FLOAT_EQ(2.5f, m_Canvas->get_scaleFactor());
+    EXPECT_FLOAT_EQ(100.0f, m_Canvas->get_referencePixelsPerUnit());
 
     Native().SetRenderMode(UI::kRenderModeWorldSpace);
     m_Scaler->set_dynamicPixelsPerUnit(3);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Tests/ScriptApi/UI/UIGraphicFixture.h"
+#include "Tests/Support/LoggedContexts.h"
 
 using namespace api::ui;
 
@@ -102,8 +103,11 @@ TEST_F(CanvasUpdateRegistryTest, ThrowingElementIsLoggedWithItsTransformAndGetsT
             zx::Throw<zx::InvalidOperationException>("prelayout failed");
     };
     LogCapture cap;
+    LoggedContexts contexts;
     Update();
     EXPECT_EQ(1u, cap.CountContaining("prelayout failed")) << cap.All();
+    // Logged with the element's transform as its object.
+    EXPECT_EQ(std::vector<int>{a->m_Transform->GetInstanceID()}, contexts.ContextsOf("prelayout failed"));
     std::vector<std::string> calls = TakeCalls();
     EXPECT_EQ(6u, calls.size());
     EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "A:Layout"));

@@ -125,8 +125,10 @@ TEST_F(UIInputModules, StandalonePressAndReleaseInOneFrame)
     zx::Ref<StandaloneInputModule> module = BuildScene<StandaloneInputModule>();
     module->set_allowActivationOnMobileDevice(true);
     CentreCube();
+    // Before the module has read the mouse it holds no pointer of id -1, so nothing is under it.
+    EXPECT_FALSE(module->IsPointerOverGameObject(-1));
     Step(2);
-    EXPECT_FALSE(EventSystem::get_current()->IsPointerOverGameObject(-1));
+    EXPECT_FALSE(EventSystem::get_current()->IsPointerOverGameObject(-1)) << "the mouse is off the cube";
     TakeCalls();
     Mouse(true, 64, 64);
     Mouse(false, 64, 64);
@@ -134,9 +136,11 @@ TEST_F(UIInputModules, StandalonePressAndReleaseInOneFrame)
     EXPECT_EQ((std::vector<std::string>{"Button:OnPointerDown", "Button:OnPointerUp", "Button:OnPointerClick",
                                         "Button:OnPointerEnter"}),
               TakeCalls());
-    // A still mouse sends nothing.
+    // A still mouse sends nothing, and rests over the cube.
     Step(1);
     EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(EventSystem::get_current()->IsPointerOverGameObject(-1));
+    EXPECT_FALSE(EventSystem::get_current()->IsPointerOverGameObject(0)) << "no finger is down";
 }
 
 TEST_F(UIInputModules, EventTriggerEntries)

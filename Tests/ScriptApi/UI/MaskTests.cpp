@@ -203,20 +203,41 @@ TEST_F(MaskTest, WorldCanvasHitsAreBlockedOnlyByCollidersInFront)
     EXPECT_EQ(1, hitCount());
 }
 
-TEST_F(MaskTest, CameraCanvasWithoutCameraSkipsTheBlockingCasts)
+TEST_F(MaskTest, CanvasesWithoutAnEventCameraSkipTheBlockingCasts)
 {
+    // A camera canvas whose camera is missing reports itself an overlay and is hit as one.
     zx::Ref<api::Canvas> canvas = NewCanvas("CameraCanvas", 1);
     zx::Ref<GraphicRaycaster> caster = Add<GraphicRaycaster>(canvas->get_gameObject());
     caster->set_blockingObjects(GraphicRaycaster::BlockingObjects::All);
     NewImage("Panel", canvas->get_gameObject(), false, api::Vector2(100, 100));
+    // A world canvas with no camera anywhere stays a world canvas: the blocking casts, which measure along the
+    // camera's ray, are skipped, and the cube in front blocks nothing.
+    zx::Ref<api::Canvas> world = NewCanvas("World", 2);
+    zx::Ref<GraphicRaycaster> worldCaster = Add<GraphicRaycaster>(world->get_gameObject());
+    worldCaster->set_blockingObjects(GraphicRaycaster::BlockingObjects::All);
+    zx::Ref<api::RectTransform> sign = NewRect("Sign", world->get_gameObject(), api::Vector2(4, 4));
+    Add<RawImage>(sign->get_gameObject());
+    NewCube("InFront", api::Vector3(0, 0, -5));
     Update();
     DrawCanvases();
+    ASSERT_TRUE(api::Camera::get_main().IsNull());
+
+    EXPECT_EQ(api::RenderMode::ScreenSpaceOverlay, canvas->get_renderMode());
     EXPECT_TRUE(caster->get_eventCamera().IsNull());
     zx::Ref<PointerEventData> pointer = NewPointer();
     pointer->position = api::Vector2(kScreenWidth / 2.0f, kScreenHeight / 2.0f);
     zx::Ref<RaycastResultList> hits = zx::New<RaycastResultList>();
     caster->Raycast(pointer, hits);
     ASSERT_EQ(1, hits->Count());
+    EXPECT_EQ(0.0f, (*hits)[0].distance);
+
+    ASSERT_EQ(api::RenderMode::WorldSpace, world->get_renderMode());
+    ASSERT_TRUE(worldCaster->get_eventCamera().IsNull());
+    pointer->position = api::Vector2(1, 1);
+    hits->Clear();
+    worldCaster->Raycast(pointer, hits);
+    ASSERT_EQ(1, hits->Count());
+    EXPECT_EQ(sign->get_gameObject(), (*hits)[0].m_GameObject);
     EXPECT_EQ(0.0f, (*hits)[0].distance);
 }
 

@@ -1,10 +1,13 @@
 // Selectables and buttons on an overlay canvas: the settings records, state evaluation from the pointer and
 // selection flags, the canvas-group walk, the navigation search, and the button's click and submit flash.
+#include "Runtime/Animation/Animator.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "ScriptApi/UI/Image.h"
 #include "ScriptApi/UI/Selectable.h"
+#include "Tests/Runtime/Animation/AnimatorRigFixture.h"
 #include "Tests/ScriptApi/UI/UIGraphicFixture.h"
 
 using namespace api::ui;
@@ -187,6 +190,64 @@ TEST_F(SelectableTest, SpriteSwapSetsTheImageOverride)
     EXPECT_EQ(pressed.Get(), s->get_image()->m_OverrideSprite.Get());
     s->OnPointerUp(Pointer(PointerEventData::InputButton::Left, s->get_gameObject()));
     EXPECT_TRUE(s->get_image()->m_OverrideSprite.IsNull()); // no highlighted sprite: the own sprite again
+}
+
+// The animation transition drives an animator on the control: a controller with the trigger "Jump" and the bool
+// "Grounded" (triggers and bools share the controller's bool values, in that order).
+class SelectableAnimationTest : public AnimatorTestFixture<AnimatorRigFixture<SelectableTest>>
+{
+protected:
+    void RegisterExtraClasses() override
+    {
+        SelectableTest::RegisterExtraClasses();
+        RegisterAnimationClipClasses();
+        RegisterAnimatorControllerClasses();
+    }
+    Animator* AddAnimator(const zx::Ref<Selectable>& s)
+    {
+        auto* go = static_cast<Velto::GameObject*>(Scripting::GetCachedPtrFromScriptingWrapper(s->get_gameObject().Get()));
+        auto* animator = AddComponent<Animator>(go);
+        animator->SetRuntimeAnimatorController(MakeController());
+        animator->AwakeFromLoad(kDefaultAwakeFromLoad);
+        return animator;
+    }
+    static std::pair<bool, bool> Values(Animator* animator)
+    {
+        const kinemor::ValueArray& v = *animator->GetDataSet().m_AvatarMemory->m_ControllerMemory->m_Values;
+        return {v.m_BoolValues[0], v.m_BoolValues[1]};
+    }
+};
+
+TEST_F(SelectableAnimationTest, TheAnimationTransitionSetsTheStatesTriggerAndResetsTheOthers)
+{
+    zx::Ref<Selectable> s = NewControl<Selectable>("Control");
+    s->set_transition(Selectable::Transition::Animation);
+    Animator* animator = AddAnimator(s);
+    s->get_animationTriggers()->set_highlightedTrigger(zx::Str("Jump"));
+    s->get_animationTriggers()->set_pressedTrigger(zx::Str("Grounded"));
+    // "Normal" and "Disabled" name no parameter: set and reset, they change nothing.
+    const auto left = PointerEventData::InputButton::Left;
+    s->OnPointerEnter(Pointer());
+    EXPECT_EQ(std::make_pair(true, false), Values(animator)) << "highlighted";
+    s->OnPointerDown(Pointer(left, s->get_gameObject()));
+    EXPECT_EQ(std::make_pair(false, true), Values(animator)) << "pressed: the highlight's trigger is reset";
+    s->OnPointerUp(Pointer(left, s->get_gameObject()));
+    EXPECT_EQ(std::make_pair(true, false), Values(animator)) << "highlighted again";
+    s->InstantClearState();
+    EXPECT_EQ(std::make_pair(false, false), Values(animator)) << "cleared: every named trigger reset";
+
+    // An empty trigger name, a disabled animator and an animator without a controller touch nothing.
+    animator->SetTrigger(int(animrig::kGroundedParam));
+    s->get_animationTriggers()->set_highlightedTrigger(zx::Str(""));
+    s->OnPointerEnter(Pointer());
+    EXPECT_EQ(std::make_pair(false, true), Values(animator)) << "empty name";
+    animator->SetEnabled(false);
+    s->get_animationTriggers()->set_highlightedTrigger(zx::Str("Jump"));
+    s->OnPointerExit(Pointer());
+    s->OnPointerEnter(Pointer());
+    EXPECT_EQ(std::make_pair(false, true), Values(animator)) << "disabled animator";
+    // Taken off the control as a script's Destroy would, before the fixture's clean-up destroys what is left.
+    DestroyObjectHighLevel(animator);
 }
 
 TEST_F(SelectableTest, CanvasGroupIgnoringParentsShieldsTheControl)

@@ -22,7 +22,6 @@
 #include "Runtime/Modules/ModuleHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/PlatformFolders.h"
-#include "ScriptApi/UI/UIImage.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelFixture.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -84,10 +83,8 @@ protected:
         SetLowestInstanceIDForTests(-10);
         ResetPlayerStateForTests();
         ResetPlayerLoopState();
-        // The built-in textures went with the registry; the next run generates them again. The UI framework's
-        // statics hold script sides of the run's objects (the white texture, default materials, registries).
+        // The built-in textures went with the registry; the next run generates them again.
         builtintex::ResetBuiltinTexturesForTests();
-        api::ui::ResetEngineUIStatics();
         ForgetObservations();
     }
 

@@ -2,7 +2,11 @@
 // their records say, nothing else of the frame changes, and the engine's cached GL state comes back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "Classes/Keyboard/KeyboardDelegate.h"
@@ -17,6 +21,7 @@
 #include "Platform/iOS/MediaReader.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Tests/Support/PictureCompare.h"
+#include "Tests/Tools/Player/ScreenshotReader.h"
 #include "Tools/Player/PlayerOverlay.h"
 
 namespace
@@ -199,33 +204,119 @@ TEST_F(PlayerOverlayTest, AMovieFrameIsFittedOverItsBackground)
 }
 } // namespace
 
-TEST_F(PlayerOverlayTest, APopUpShowsUntilDismissedAndTheGamesBannersTakeTheTouchesTheyCover)
+TEST_F(PlayerOverlayTest, TheAlertTakesEveryTouchAndClosesOnlyAtItsButtonAndTheGamesBannersTakeTheirs)
 {
     services::ResetPopUps();
-    EXPECT_FALSE(ShellOverlayTakesTouch(10.0f, 10.0f));
+    EXPECT_EQ(ShellTouch::kPasses, ShellOverlayTouch(10.0f, 10.0f, 320.0f, 568.0f));
     services::ShowPopUp("Error", "Store is unavailable now.");
     const std::vector<OverlayRect> shown = CollectShellOverlay(0, 320.0f, 568.0f);
-    EXPECT_TRUE(ShellOverlayTakesTouch(10.0f, 10.0f)) << "any click closes it";
-    ASSERT_EQ(3u, shown.size());
+    ASSERT_EQ(4u, shown.size());
+    // The box 270 wide in the middle; the title, the message and the button carry their words.
     EXPECT_FLOAT_EQ(25.0f, shown[0].x);
     EXPECT_FLOAT_EQ(224.0f, shown[0].y);
+    EXPECT_EQ("Error", shown[1].text);
+    EXPECT_EQ("Store is unavailable now.", shown[2].text);
+    EXPECT_EQ("OK", shown[3].text);
+    const OverlayRect& button = shown[3];
+    struct Case
+    {
+        float x, y;
+        ShellTouch touch;
+    };
+    for (const Case& c : {Case{10.0f, 10.0f, ShellTouch::kSwallowed}, Case{160.0f, 240.0f, ShellTouch::kSwallowed},
+                          Case{button.x + 1.0f, button.y + 1.0f, ShellTouch::kClosesPopUp},
+                          Case{button.x + button.width - 1.0f, button.y + button.height - 1.0f, ShellTouch::kClosesPopUp},
+                          Case{button.x - 1.0f, button.y + 1.0f, ShellTouch::kSwallowed},
+                          Case{button.x + 1.0f, button.y - 1.0f, ShellTouch::kSwallowed}})
+        EXPECT_EQ(c.touch, ShellOverlayTouch(c.x, c.y, 320.0f, 568.0f)) << c.x << " " << c.y;
     EXPECT_TRUE(services::DismissPopUp());
     EXPECT_TRUE(CollectShellOverlay(0, 320.0f, 568.0f).empty());
     services::ResetPopUps();
+
+    services::GameCenter::Get().ShowAchievementsScreen([] {});
+    EXPECT_EQ(ShellTouch::kClosesScreen, ShellOverlayTouch(10.0f, 300.0f, 320.0f, 568.0f));
+    services::GameCenter::Get().Reset();
 
     services::AdBannerView banner(services::kAdBannerTypeBanner);
     banner.network = "native";
     banner.bounds = {320.0f, 50.0f};
     banner.centerX = 160.0f;
     banner.centerY = 543.0f;
-    EXPECT_TRUE(ShellOverlayTakesTouch(5.0f, 520.0f));
-    EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 510.0f));
+    EXPECT_EQ(ShellTouch::kSwallowed, ShellOverlayTouch(5.0f, 520.0f, 320.0f, 568.0f));
+    EXPECT_EQ(ShellTouch::kPasses, ShellOverlayTouch(5.0f, 510.0f, 320.0f, 568.0f));
     banner.hidden = true;
-    EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 520.0f));
+    EXPECT_EQ(ShellTouch::kPasses, ShellOverlayTouch(5.0f, 520.0f, 320.0f, 568.0f));
     // The engine's own banner views report their touches to the scripts.
     banner.hidden = false;
     banner.network.clear();
-    EXPECT_FALSE(ShellOverlayTakesTouch(5.0f, 520.0f));
+    EXPECT_EQ(ShellTouch::kPasses, ShellOverlayTouch(5.0f, 520.0f, 320.0f, 568.0f));
+}
+
+// The shell's views with their words, drawn over a 320 x 568 view at a pixel a point, against reviewed
+// pictures (Tests/Tools/Player/Overlay): the alert, the leaderboard from the stand-in's store and the test
+// interstitial.
+TEST_F(PlayerOverlayTest, TheAlertTheLeaderboardAndTheInterstitialShowTheirWords)
+{
+    if (!HasOverlayFont())
+        GTEST_SKIP() << "no system font";
+    gles::EGLContextHost context;
+    if (!OpenContext(context))
+        GTEST_SKIP() << "no OpenGL ES context: " << context.GetLastError();
+    const gles::GLFunctions& gl = *gles::gGL;
+    const int w = 320, h = 568;
+    gles::ShellFramebuffer target;
+    ASSERT_TRUE(target.Create(w, h, gles::ShellFramebuffer::kRGBA8, 1));
+    const std::string documents = ::testing::TempDir() + "velto-overlay-" + std::to_string(::getpid());
+    std::filesystem::create_directories(documents + "/GameCenter");
+    std::ofstream(documents + "/GameCenter/player.json")
+        << R"({"playerID": "G:1000", "alias": "Quinn", "friends": [{"playerID": "G:2", "alias": "Robin"}],
+              "players": [{"playerID": "G:3", "alias": "Sasha"}]})";
+    std::ofstream(documents + "/GameCenter/leaderboards.json")
+        << R"({"plinkwell.scores": {"title": "Best Scores", "scores": [
+              {"player": "G:2", "value": 87, "date": 100}, {"player": "G:1000", "value": 45, "date": 200},
+              {"player": "G:3", "value": 31, "date": 300}, {"player": "G:1000", "value": 12, "date": 400}]}})";
+    services::GameCenter::Get().Configure(documents);
+    services::AdInterstitial interstitial;
+    interstitial.network = "plugin";
+    const struct
+    {
+        const char* name;
+        std::function<void()> show, hide;
+    } cases[] = {
+        {"overlay-alert", [] { services::ShowPopUp("Error", "Store is unavailable now."); },
+         [] { services::ResetPopUps(); }},
+        {"overlay-leaderboard",
+         [] { services::GameCenter::Get().ShowLeaderboardScreen("plinkwell.scores", 2, [] {}); },
+         [] { services::GameCenter::Get().DismissScreen(); }},
+        {"overlay-interstitial",
+         [&interstitial] {
+             interstitial.Load();
+             interstitial.Present();
+         },
+         [&interstitial] { interstitial.Dismiss(); }},
+    };
+    for (const auto& c : cases)
+    {
+        ClearTarget(gl, target, w, h);
+        c.show();
+        DrawOverlay(gl, CollectShellOverlay(0, float(w), float(h)), float(w), float(h), w, h);
+        c.hide();
+        const picture::Image frame = ReadFrame(gl, w, h, std::string(c.name) + ".png");
+        const picture::Image reviewed =
+            ReadScreenshotPNG(std::string(VELTO_SOURCE_DIR) + "/Tests/Tools/Player/Overlay/" + c.name + ".png");
+        if (reviewed.width != w)
+        {
+            ADD_FAILURE() << "no reviewed picture for " << c.name;
+            continue;
+        }
+        // Font versions move glyph edges by a shade; a few pixels more or less of ink is the same picture.
+        const picture::Result match = picture::Compare(c.name, reviewed, frame, 24, 0.001);
+        EXPECT_TRUE(match.matches) << c.name << ": " << match.message;
+    }
+    services::GameCenter::Get().Reset();
+    std::filesystem::remove_all(documents);
+    target.Destroy();
+    context.Destroy();
 }
 
 TEST_F(PlayerOverlayTest, TheShellsNativeViewsShowAtTheirPlaceWhileMostlyOpaque)
@@ -283,8 +374,8 @@ TEST_F(PlayerOverlayTest, ThePopUpAndTheBannerStripAreDrawnOverTheFrame)
     const auto at = [&](int x, int yFromTop) { return RGBFromTop(frame, x, yFromTop); };
     // The pop-up: 270 x 120 points in the middle (25..295, 224..344), grey title band, blue button band.
     EXPECT_EQ(at(30, 230), (std::vector<int>{191, 191, 199})) << "title band";
-    EXPECT_EQ(at(160, 280), (std::vector<int>{247, 247, 247})) << "message";
-    EXPECT_EQ(at(160, 330), (std::vector<int>{0, 122, 255})) << "button";
+    EXPECT_EQ(at(30, 280), (std::vector<int>{247, 247, 247})) << "message";
+    EXPECT_EQ(at(30, 330), (std::vector<int>{0, 122, 255})) << "button";
     EXPECT_EQ(at(20, 280), (std::vector<int>{51, 0, 0})) << "beside it";
     // The loaded banner: the bottom 50 points, full width, dark blue with its lighter band.
     EXPECT_EQ(at(300, 520), (std::vector<int>{13, 26, 115})) << "banner";

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
@@ -45,6 +47,34 @@ protected:
         return said;
     }
 
+    // The box's components by class, as the behaviour update of the run's passes finds them.
+    static std::string& BoxComponents()
+    {
+        static std::string s_Names;
+        return s_Names;
+    }
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        s_BehaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &WatchedBehaviourUpdate;
+    }
+    void ForgetObservations() override { BoxComponents().clear(); }
+    static void WatchedBehaviourUpdate()
+    {
+        if (s_BehaviourUpdate)
+            s_BehaviourUpdate();
+        Transform* box = FindActiveTransformWithPath(kScriptTourBoxName);
+        if (box == nullptr)
+            return;
+        std::string names;
+        const Velto::GameObject& go = box->GetGameObject();
+        for (int i = 0; i < go.GetComponentCount(); ++i)
+            if (const Velto::Component* component = go.GetComponentPtrAtIndex(i))
+                names += std::string(names.empty() ? "" : " ") + component->GetClassName();
+        BoxComponents() = names;
+    }
+
+    static inline void (*s_BehaviourUpdate)() = nullptr;
     TemporaryFolder m_TourBundle;
     std::string m_TourData;
 };
@@ -128,6 +158,8 @@ TEST_F(ScriptTourTest, AMissingScriptClassOrAssemblyIsNamedOnceAndTheRunGoesOn)
         ASSERT_EQ(0, Run({"--data", data, "--frames", "20"})) << cap.All();
         EXPECT_EQ(1u, cap.CountContaining(c.error)) << cap.All();
         EXPECT_FALSE(cap.Contains("box: ")) << cap.All();
+        // The box keeps its place and its collider beside the behaviour that does nothing.
+        EXPECT_EQ("Transform BoxCollider DuruZizezodov", BoxComponents()) << c.className << " " << c.assembly;
         // The run goes on to its last frame.
         EXPECT_TRUE(cap.Contains("velto-player: 20 ticks, 22 player-loop passes")) << cap.All();
     }

@@ -104,6 +104,29 @@ TEST_F(UIGraphicsSceneTest, RawImagesAndMasksDrawWhereTheirRectsSay)
         EXPECT_LE(magick, kUIGraphicsWidth * kUIGraphicsHeight / 1000);
 }
 
+// The runtime's clean-up leaves nothing of a run in the script images' statics (the framework's white
+// texture and default material first): a second start in the same process draws the level exactly as the
+// first did.
+TEST_F(UIGraphicsSceneTest, ASecondStartInTheSameProcessDrawsAsTheFirst)
+{
+    picture::Image shots[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        const std::string shot = m_Home.Path() + "/run" + std::to_string(run) + ".png";
+        const std::string script = WriteScript("6 screenshot " + shot + "\n");
+        LogCapture cap;
+        ASSERT_EQ(0, Run({"--data", m_Data, "--size", "320x480", "--gles", "3", "--frames", "8", "--script", script}))
+            << cap.All();
+        EXPECT_TRUE(api::ui::Graphic::s_WhiteTexture.IsNull()) << "the clean-up keeps the white texture";
+        EXPECT_TRUE(api::ui::Graphic::s_DefaultUI.IsNull()) << "the clean-up keeps the default material";
+        shots[run] = ReadScreenshotPNG(shot);
+        ASSERT_EQ(kUIGraphicsWidth, shots[run].width) << cap.All();
+        ForgetPreviousRun();
+    }
+    EXPECT_EQ(0, picture::CountDiffering(shots[0], shots[1], 0));
+}
+
 api::ui::RawImage* RawImageOn(const char* name)
 {
     Velto::GameObject* go = FindGameObject(name);

@@ -12,7 +12,6 @@
 
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "ScriptApi/UI/InputField.h"
-#include "ScriptApi/UI/UIImage.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
@@ -57,12 +56,6 @@ protected:
     {
         EndedWith().clear();
         LevelRunFixture::TearDown();
-    }
-    // Each run is a new player: the framework's cached engine objects start afresh.
-    int RunLevel(std::vector<std::string> args)
-    {
-        api::ui::ResetEngineUIStatics();
-        return Run(std::move(args));
     }
     void WatchLevelPass() override
     {
@@ -109,7 +102,7 @@ TEST_F(UIInputFieldSceneTest, TapTypeAndReturnLeaveTheValidatedName)
                                            "\n10 text \"blue river\"\n14 key down return\n15 key up return\n"
                                            "20 screenshot " + shot + "\n");
     LogCapture cap;
-    ASSERT_EQ(0, RunLevel({"--data", m_Data, "--size", "320x480", "--gles", "3", "--frames", "24", "--script", script}))
+    ASSERT_EQ(0, Run({"--data", m_Data, "--size", "320x480", "--gles", "3", "--frames", "24", "--script", script}))
         << cap.All();
     ASSERT_GT(m_PassesInLevel, 0) << "the level did not load\n" << cap.All();
     EXPECT_TRUE(m_Focused) << "the tap focused the field\n" << cap.All();

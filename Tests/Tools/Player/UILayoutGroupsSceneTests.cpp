@@ -12,7 +12,6 @@
 #include "Runtime/Mono/DuruZizezodov.h"
 #include "Runtime/UI/RectTransform.h"
 #include "ScriptApi/UI/Layout/GridLayoutGroup.h"
-#include "ScriptApi/UI/UIImage.h"
 #include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/PictureCompare.h"
@@ -63,13 +62,6 @@ protected:
         LevelRunFixture::SetUp();
         m_Data = m_Folder.Path() + "/layout/Data";
         ASSERT_TRUE(BuildUILayoutFolder(m_Data));
-    }
-    // Each run is a new player; the framework's cached engine objects (the white texture the images draw)
-    // would otherwise name objects of the builder's or an earlier run's numbering.
-    int RunLevel(std::vector<std::string> args)
-    {
-        api::ui::ResetEngineUIStatics();
-        return Run(std::move(args));
     }
     void WatchLevelPass() override
     {
@@ -135,7 +127,7 @@ TEST_F(UILayoutGroupsSceneTest, GroupsPlaceEveryImageAndTheFitterSizesTheText)
     const std::string shot = m_Home.Path() + "/layout.png";
     const std::string script = WriteScript("6 screenshot " + shot + "\n");
     LogCapture cap;
-    ASSERT_EQ(0, RunLevel({"--data", m_Data, "--size", "320x480", "--gles", "3", "--frames", "8", "--script", script}))
+    ASSERT_EQ(0, Run({"--data", m_Data, "--size", "320x480", "--gles", "3", "--frames", "8", "--script", script}))
         << cap.All();
     ASSERT_GT(m_PassesInLevel, 0) << "the level did not load\n" << cap.All();
     const picture::Image actual = ReadScreenshotPNG(shot);
@@ -202,7 +194,7 @@ TEST_F(UILayoutGroupsSceneTest, DamagedGridSettingsStillLayOut)
     const std::string shot = m_Home.Path() + "/damaged.png";
     const std::string script = WriteScript("6 screenshot " + shot + "\n");
     LogCapture cap;
-    ASSERT_EQ(0, RunLevel({"--data", m_Data, "--size", "320x480", "--frames", "8", "--script", script})) << cap.All();
+    ASSERT_EQ(0, Run({"--data", m_Data, "--size", "320x480", "--frames", "8", "--script", script})) << cap.All();
     ASSERT_GT(m_PassesInLevel, 0) << cap.All();
     EXPECT_FALSE(cap.Contains("Exception")) << cap.All();
     const picture::Image actual = ReadScreenshotPNG(shot);

@@ -33,12 +33,12 @@ struct DialogArea
 // from the middle one) and the sign and the message in the box.
 const DialogArea kWindow = {320, 307, 385, 155};
 const DialogArea kTitle = {321, 308, 383, 22};
-const DialogArea kBox = {328, 331, 369, 87};
-const DialogArea kSign = {341, 359, kWarningSignSize, kWarningSignSize};
+const DialogArea kBox = {328, 332, 369, 85};
+const DialogArea kSign = {350, 359, kWarningSignSize, kWarningSignSize};
 const DialogArea kMessage = {385, 345, 305, 60};
-const DialogArea kDeny = {328, 427, 54, 26};
-const DialogArea kAlways = {437, 427, 195, 26};
-const DialogArea kAllow = {641, 427, 56, 26};
+const DialogArea kDeny = {328, 426, 54, 26};
+const DialogArea kAlways = {437, 426, 195, 26};
+const DialogArea kAllow = {641, 426, 56, 26};
 const DialogArea kButtons[] = {kDeny, kAlways, kAllow};
 
 uint8_t* DialogPixel(picture::Image& image, int x, int y)
@@ -204,6 +204,36 @@ TEST_F(UserAuthorizationDialogSceneTest, AModeOfNeitherDeviceShowsNoMessageAndNo
     EXPECT_EQ(0, text);
     EXPECT_EQ(0, buttonPixels);
 }
+
+// Each requested mode's message, with the dialog's skin made without an error, stays inside its place in the box:
+// no text pixel lies elsewhere across the window's width in the box's rows.
+class UserAuthorizationDialogModeTest : public UserAuthorizationDialogSceneTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(UserAuthorizationDialogModeTest, TheMessageFitsInsideItsBoxWithoutAnError)
+{
+    const int mode = GetParam();
+    const std::string shot = m_Home.Path() + "/mode.png";
+    LogCapture cap;
+    ASSERT_EQ(0, RunDialog("1 authorize " + std::to_string(mode) + "\n4 screenshot " + shot + "\n")) << cap.All();
+    EXPECT_EQ(0u, cap.CountContaining("couldn't be created")) << cap.All();
+    EXPECT_EQ(1u, cap.CountContaining("; 0 errors logged")) << cap.All();
+    picture::Image actual = Shot(shot, cap);
+    ASSERT_EQ(kScreenW, actual.width);
+    int inside = 0, outside = 0;
+    for (int y = kBox.y; y < kBox.y + kBox.h; ++y)
+        for (int x = kWindow.x + 1; x < kWindow.x + kWindow.w - 1; ++x)
+        {
+            const uint8_t* p = DialogPixel(actual, x, y);
+            if (p[0] + p[1] + p[2] > 600)
+                (kMessage.Contains(x, y) && x < kBox.x + kBox.w - 6 ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 800) << "the message's three lines";
+    EXPECT_EQ(0, outside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UserAuthorizationDialogModeTest, ::testing::Values(1, 2, 3));
 
 // Each answer in a run of its own (the player runs once per test).
 struct DialogAnswer

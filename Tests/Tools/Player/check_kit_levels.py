@@ -7,6 +7,8 @@ channel; on a mismatch the expected picture and the difference are written next 
 Usage: check_kit_levels.py VELTO_DATA VELTO_PLAYER SCRATCH"""
 import math
 import os
+import re
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # the helpers sit in the source tree: leave no cache there
@@ -260,6 +262,10 @@ LEVELS = {"panels": (2, [(WIDTH, HEIGHT)], lambda w, h: panels_picture()),
           "list": (6, [(WIDTH, HEIGHT)], lambda w, h: list_picture())}
 # kKitDragLevel of Tools/DataBuilder/KitDragData.h.
 LEVELS["drag"] = (9, [(WIDTH, HEIGHT)], lambda w, h: drag_picture())
+# The corner level started in landscape, the device then turned to portrait: its UI camera's resize watch
+# re-anchors the button and re-stretches the background, as if it had started in portrait.
+LEVELS["corner-turned"] = (4, [(1136, 640)], lambda w, h: corner_picture(h, w))
+CONTROLS["corner-turned"] = ("3 orient portrait\n", 8)
 
 
 def compare(expected, actual):
@@ -282,10 +288,21 @@ def compare(expected, actual):
     return count, first, diff
 
 
+def help_problems(velto_data):
+    """velto-data's help names each of the kit levels 1 to 9 once in its kittests paragraph."""
+    text = subprocess.run([velto_data, "--help"], capture_output=True, text=True).stdout
+    start = text.find("  kittests OUT")
+    end = re.compile(r"\n  \S").search(text, start + 1) if start >= 0 else None
+    paragraph = text[start:end.start() if end else len(text)] if start >= 0 else ""
+    counts = {n: len(re.findall(r"\blevel %d\b" % n, paragraph)) for n in range(1, 10)}
+    wrong = {n: c for n, c in counts.items() if c != 1}
+    return ["velto-data --help names kit levels %s (level: times) other than once each" % wrong] if wrong else []
+
+
 def main():
     velto_data, velto_player, scratch = sys.argv[1:4]
     data = build_data(velto_data, "kittests", scratch, "Kit")
-    problems = []
+    problems = help_problems(velto_data)
     for name, (level, sizes, compose) in LEVELS.items():
         for width, height in sizes:
             expected = compose(width, height)

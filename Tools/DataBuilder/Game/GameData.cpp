@@ -746,6 +746,10 @@ void DescribeScene(DataFileBuilder& builder, const Content& content, const char*
     slippery->frictionCombine = NX_CM_MIN;
     builder.AddObject(kShared, *slippery);
     recipe::AddComponent<BoxCollider>(builder, level, *platformObject)->SetMaterial(slippery);
+    // Kinematic: the head-start rise moves it as a body, so that it carries the quavel up at any speed.
+    Rigidbody* platformBody = recipe::AddComponent<Rigidbody>(builder, level, *platformObject);
+    platformBody->SetIsKinematic(true);
+    platformBody->SetUseGravity(false);
     auto* platform = gr::Instance<game::StartPlatform>(AddScriptBehaviour(builder, level, *platformObject, *script("StartPlatform")));
     Transform* pivot = recipe::AddGameObject(builder, level, "Pivot", platformObject);
     pivot->SetLocalPositionOnCompareWithoutNotification(Vector3f(0, 0.5f, 0)); // the top, where the column begins

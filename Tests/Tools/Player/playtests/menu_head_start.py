@@ -32,9 +32,11 @@ def check(run):
     for key, want in (("skin", ("Int32", 1)), ("clkt", ("Int32", 200)), ("highscore", ("Int32", 20))):
         if save.get(key) != want:
             problems.append("the save's %s is %r, expected %r" % (key, save.get(key), want))
+    # The head start's 10, and the point of the first piece, which the quavel standing on the risen platform
+    # may pass before it falls.
     scores = analytics_values(run, "Scores")
-    if scores != [10.0]:
-        problems.append("the run with a head start scored %r, expected [10.0]" % scores)
+    if scores not in ([10.0], [11.0]):
+        problems.append("the run with a head start scored %r, expected [10.0] or [11.0]" % scores)
 
     # A second launch: the offer is open after the start, and a field tap closes it.
     code, log = run.launch(CLOSE_OFFER, frames=100)

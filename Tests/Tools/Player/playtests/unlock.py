@@ -1,11 +1,14 @@
 """Unlocking a skin with 100 coins: the counter counts down while the crafting plays (its label narrows from
-three digits through two to one), and the save ends with no coins and the crafted skin after the first."""
+three digits through two to one), and the save ends with no coins and the crafted skin after the first: one
+of the first tier's other skins, since that tier still has skins to craft."""
 import regions
 
 FRAMES = 620
 ARGS = []
 SEED = [("String", "clkt", "Int32", 100), ("String", "rklm", "Boolean", True),
         ("String", "highscore", "Int32", 20), ("String", "avlsk", "String[]", ["Quavel"])]
+# The catalogue's first crafting tier (the game's skins below firstUpTo, 4), in catalogue order.
+FIRST_TIER = ["Quavel", "Smiley", "Pyramid", "Capsule"]
 SHOTS = ["before.png", "crafting-1.png", "crafting-2.png", "crafting-3.png", "crafting-4.png", "after.png"]
 
 
@@ -19,6 +22,7 @@ def check(run):
     if entries.get("clkt") != ("Int32", 0):
         problems.append("after the unlock the save's clkt is %r, expected 0" % (entries.get("clkt"),))
     skins = entries.get("avlsk", (None, []))[1]
-    if len(skins) != 2 or skins[0] != "Quavel" or skins[1] == "Quavel":
-        problems.append("after the unlock the save's skins are %r, expected a second one" % (skins,))
+    if len(skins) != 2 or skins[0] != "Quavel" or skins[1] not in FIRST_TIER[1:]:
+        problems.append("after the unlock the save's skins are %r, expected Quavel and one of %s" %
+                        (skins, ", ".join(FIRST_TIER[1:])))
     return problems

@@ -1,0 +1,324 @@
+// The game's steady running frame at 64 x 114, split into script time (behaviours, the kit, tweens: every
+// sample under a game, kit, UI or script-runtime frame), device time (the graphics device's layer and the
+// driver, Mesa's software renderer) and engine time (the rest: culling, batching, physics, soft body, audio),
+// against the sample scene's frame at the same size in the same run. Both run through the real velto-player
+// headless on OpenGL ES 3; the tiny screen keeps the rasteriser's fill out of the way.
+// A frame's CPU cost is the difference between a long and a short run (start-up, level load, the crafting
+// of the first launch and clean-up cancel out) over the extra ticks, in ratio rounds (--rounds=N, default 3).
+// The split comes from `perf record` of the same two runs: the samples each part gains between them, at a
+// fixed sampling period. Without perf the frames are timed and the split is left out.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/RatioRounds.h"
+
+extern char** environ;
+
+namespace
+{
+#if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
+// Ticks at 60 a second on virtual time: the crafting is over by 300, the tap at 320 starts the run, the
+// menu has faded by 360, the hazard catches the quavel near 600; both runs end inside the run.
+constexpr int kShortRun = 380;
+constexpr int kLongRun = 560;
+const char* const kSize = "64x114";
+const char* const kControls = "320 tap 32 80\n370 tap 32 60\n430 tap 32 60\n";
+// One sample per quarter millisecond of CPU time of any thread of the child.
+constexpr double kSamplePeriodSeconds = 250e-6;
+
+struct ChildTimes
+{
+    double cpu = -1.0;
+    double wall = 0.0;
+};
+
+// Runs `args` with the software renderer and no display, output dropped; the child's CPU time (all its
+// threads) and wall time, or -1 CPU seconds when it could not run or did not exit 0.
+ChildTimes RunChild(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = {"LIBGL_ALWAYS_SOFTWARE=1", "EGL_PLATFORM=surfaceless"};
+    if (getenv("LP_NUM_THREADS") == nullptr)
+        variables.push_back("LP_NUM_THREADS=0"); // rasterise on the drawing thread: its time is the frame's
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "LIBGL_ALWAYS_SOFTWARE=", 22) != 0 && std::strncmp(*e, "EGL_PLATFORM=", 13) != 0)
+            variables.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildTimes times;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return times;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return times;
+    times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    times.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return times;
+}
+
+struct Folders
+{
+    ~Folders()
+    {
+        if (!root.empty())
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        }
+    }
+    std::string root;
+    bool ready = false;
+};
+
+Folders& BenchFolders()
+{
+    static Folders s_Folders;
+    if (s_Folders.root.empty())
+    {
+        char folder[] = "/tmp/velto-frame-split-XXXXXX";
+        if (mkdtemp(folder) == nullptr)
+            return s_Folders;
+        s_Folders.root = folder;
+        std::ofstream(s_Folders.root + "/game-controls.txt") << kControls;
+        std::ofstream(s_Folders.root + "/no-controls.txt");
+        s_Folders.ready = RunChild({VELTO_DATA_PROGRAM, "game", s_Folders.root + "/Game/Data"}).cpu >= 0 &&
+                          RunChild({VELTO_DATA_PROGRAM, "sample", s_Folders.root + "/Sample/Data"}).cpu >= 0;
+        if (!s_Folders.ready)
+            std::fprintf(stderr, "velto-data could not write the game's or the sample's Data folder\n");
+    }
+    return s_Folders;
+}
+
+// The player's command line for `frames` ticks of `which` ("Game" or "Sample") on a fresh home.
+std::vector<std::string> PlayerArgs(const std::string& which, int frames)
+{
+    const Folders& folders = BenchFolders();
+    const std::string home = folders.root + "/home-" + which;
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return {VELTO_PLAYER_PROGRAM, "--data", folders.root + "/" + which + "/Data", "--home", home, "--headless", "--gles", "3",
+            "--size", kSize, "--frames", std::to_string(frames), "--script",
+            folders.root + (which == "Game" ? "/game-controls.txt" : "/no-controls.txt")};
+}
+
+// CPU seconds of one frame of `which`, or -1.
+double FrameSeconds(const std::string& which)
+{
+    if (!BenchFolders().ready)
+        return -1.0;
+    const ChildTimes shortRun = RunChild(PlayerArgs(which, kShortRun));
+    const ChildTimes longRun = RunChild(PlayerArgs(which, kLongRun));
+    if (shortRun.cpu < 0 || longRun.cpu < 0)
+        return -1.0;
+    bench::LastWallSeconds() = (longRun.wall - shortRun.wall) / (kLongRun - kShortRun);
+    return (longRun.cpu - shortRun.cpu) / (kLongRun - kShortRun);
+}
+
+// ---- The split -------------------------------------------------------------------------------------
+
+enum Part
+{
+    kScript,
+    kEngine,
+    kDevice,
+    kPartCount
+};
+const char* const kPartNames[kPartCount] = {"script (behaviours, kit, tweens)", "engine (culling, batching, physics, soft body, audio)",
+                                            "device (graphics layer and driver)"};
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+
+// Script code: the game's, the kit's, the UI framework's and the script-facing API's classes, and the runtime.
+bool IsScriptFrame(std::string symbol)
+{
+    for (const char* thunk : {"non-virtual thunk to ", "virtual thunk to "})
+        if (StartsWith(symbol, thunk))
+            symbol = symbol.substr(std::strlen(thunk));
+    for (const char* prefix : {"game::", "kit::", "api::", "zx::", "zentrix_"})
+        if (StartsWith(symbol, prefix))
+            return true;
+    return false;
+}
+
+// The graphics device's own layer in the player, and the driver's libraries (with the code it generates).
+bool IsDeviceFrame(const std::string& symbol, const std::string& library)
+{
+    for (const char* driver : {"swrast_dri", "libLLVM", "libEGL", "libGLES", "libglapi", "libgallium", "/tmp/perf-"})
+        if (library.find(driver) != std::string::npos)
+            return true;
+    for (const char* layer : {"gles::", "GfxDevice", "GlslGpuProgramGLES", "ApiGLES", "ContextGLES"})
+        if (symbol.find(layer) != std::string::npos)
+            return true;
+    return false;
+}
+
+// A sample's part: from its innermost frame outwards, the first frame of the device or of script code
+// decides (engine code that script calls is script time, the driver under either is device time).
+Part PartOf(const std::vector<std::pair<std::string, std::string>>& chain)
+{
+    for (const auto& [symbol, library] : chain)
+    {
+        if (IsDeviceFrame(symbol, library))
+            return kDevice;
+        if (IsScriptFrame(symbol))
+            return kScript;
+    }
+    return kEngine;
+}
+
+struct Samples
+{
+    double parts[kPartCount] = {};
+    bool ok = false;
+};
+
+// Samples per part of one recorded run of `which`, read back with `perf script`.
+Samples RecordedSamples(const std::string& which, int frames)
+{
+    Samples samples;
+    const std::string data = BenchFolders().root + "/perf-" + which + ".data";
+    std::vector<std::string> args = {"perf", "record", "-q", "-e", "cpu-clock", "-c", std::to_string(int(kSamplePeriodSeconds * 1e9)),
+                                     "--call-graph", "dwarf,8192", "-o", data, "--"};
+    for (std::string& arg : PlayerArgs(which, frames))
+        args.push_back(arg);
+    if (RunChild(args).cpu < 0)
+        return samples;
+    const std::string command = "perf script --no-inline -F ip,sym,dso -i '" + data + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return samples;
+    std::vector<std::pair<std::string, std::string>> chain;
+    char line[4096];
+    const auto flush = [&] {
+        if (!chain.empty())
+            samples.parts[PartOf(chain)] += 1;
+        chain.clear();
+    };
+    while (std::fgets(line, sizeof(line), pipe) != nullptr)
+    {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+            text.pop_back();
+        const size_t start = text.find_first_not_of(" \t");
+        if (start == std::string::npos)
+        {
+            flush();
+            continue;
+        }
+        // "ADDRESS SYMBOL (LIBRARY)"
+        const size_t space = text.find(' ', start);
+        const size_t open = text.rfind(" (");
+        const std::string symbol = space == std::string::npos ? "" : text.substr(space + 1, open > space ? open - space - 1 : 0);
+        const std::string library = open == std::string::npos ? "" : text.substr(open + 2);
+        chain.emplace_back(symbol, library);
+    }
+    flush();
+    samples.ok = pclose(pipe) == 0;
+    std::remove(data.c_str());
+    return samples;
+}
+
+// Seconds per frame of each part of `which`'s frame, from the samples the long run has over the short.
+bool FrameSplit(const std::string& which, double (&seconds)[kPartCount])
+{
+    const Samples shortRun = RecordedSamples(which, kShortRun);
+    const Samples longRun = RecordedSamples(which, kLongRun);
+    if (!shortRun.ok || !longRun.ok)
+        return false;
+    for (int p = 0; p < kPartCount; ++p)
+        seconds[p] = (longRun.parts[p] - shortRun.parts[p]) * kSamplePeriodSeconds / (kLongRun - kShortRun);
+    return true;
+}
+
+bool HavePerf() { return std::system("perf --version > /dev/null 2>&1") == 0; }
+
+void PrintSplits(int rounds)
+{
+    for (const char* which : {"Game", "Sample"})
+    {
+        std::vector<double> parts[kPartCount];
+        for (int round = 0; round < rounds; ++round)
+        {
+            double seconds[kPartCount];
+            if (!FrameSplit(which, seconds))
+            {
+                std::printf("perf could not record the %s folder's runs\n", which);
+                return;
+            }
+            for (int p = 0; p < kPartCount; ++p)
+                parts[p].push_back(seconds[p]);
+        }
+        double total = 0;
+        for (int p = 0; p < kPartCount; ++p)
+            total += bench::Median(parts[p]);
+        std::printf("%s frame at %s, by perf samples (median of %d rounds; ms per frame, share, spread):\n",
+                    std::strcmp(which, "Game") == 0 ? "The game's running" : "The sample scene's", kSize, rounds);
+        for (int p = 0; p < kPartCount; ++p)
+        {
+            const auto [low, high] = std::minmax_element(parts[p].begin(), parts[p].end());
+            const double median = bench::Median(parts[p]);
+            std::printf("  %-56s %7.3f ms  %5.1f %%  (%.3f to %.3f)\n", kPartNames[p], 1e3 * median,
+                        total > 0 ? 100 * median / total : 0.0, 1e3 * *low, 1e3 * *high);
+        }
+        std::printf("  %-56s %7.3f ms\n", "sum", 1e3 * total);
+    }
+}
+#endif
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+#if defined(VELTO_PLAYER_PROGRAM) && defined(VELTO_DATA_PROGRAM)
+    const int rounds = bench::RoundsArgument(argc, argv, 3);
+    if (rounds > 0 && (!BenchFolders().ready || RunChild(PlayerArgs("Game", 2)).cpu < 0 || RunChild(PlayerArgs("Sample", 2)).cpu < 0))
+    {
+        std::fprintf(stderr, "velto-player could not run the game's or the sample's folder\n");
+        benchmark::Shutdown();
+        return 1;
+    }
+    if (rounds > 0)
+    {
+        bench::RatioRounds("The game's running frame against the sample scene's frame, both at 64 x 114 (OpenGL ES 3)", rounds,
+                           {{"the sample scene's frame", [] { return FrameSeconds("Sample"); }},
+                            {"a running frame of the game", [] { return FrameSeconds("Game"); }}});
+        if (HavePerf())
+            PrintSplits(rounds);
+        else
+            std::printf("perf is not installed: the frames are timed, not split\n");
+    }
+#endif
+    benchmark::Shutdown();
+    return 0;
+}
