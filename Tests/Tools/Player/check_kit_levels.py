@@ -4,7 +4,9 @@ loads a level headless with a control script and takes a screenshot, on OpenGL E
 in landscape and portrait). Each picture is
 compared with one composed here from the level's numbers (Tools/DataBuilder/KitTestData.cpp), within 2 per
 channel; on a mismatch the expected picture and the difference are written next to the screenshot.
-Usage: check_kit_levels.py VELTO_DATA VELTO_PLAYER SCRATCH"""
+Usage: check_kit_levels.py VELTO_DATA VELTO_PLAYER SCRATCH [GLES]
+With GLES (3 or 2) only that generation's pictures are taken: CTest runs the two as entries of their own, spread
+over its cores."""
 import math
 import os
 import re
@@ -300,13 +302,17 @@ def help_problems(velto_data):
 
 
 def main():
+    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["3"], ["2"]):
+        sys.exit(__doc__)
     velto_data, velto_player, scratch = sys.argv[1:4]
+    generations = [int(sys.argv[4])] if len(sys.argv) == 5 else [3, 2]
     data = build_data(velto_data, "kittests", scratch, "Kit")
-    problems = help_problems(velto_data)
+    # The help is velto-data's alone: one entry judges it.
+    problems = help_problems(velto_data) if 3 in generations else []
     for name, (level, sizes, compose) in LEVELS.items():
         for width, height in sizes:
             expected = compose(width, height)
-            for gles in (3, 2):
+            for gles in generations:
                 tag = "%s-%dx%d-es%d" % (name, width, height, gles)
                 what = "%s at %d x %d on OpenGL ES %d" % (name, width, height, gles)
                 shot = os.path.join(scratch, "kit-%s.png" % tag)
@@ -331,7 +337,8 @@ def main():
                                     (what, count, TOLERANCE, first, base))
     if problems:
         sys.exit("\n".join(problems))
-    print("kit levels: %s match their composed pictures on OpenGL ES 3 and 2" % ", ".join(LEVELS))
+    print("kit levels: %s match their composed pictures on OpenGL ES %s" % (", ".join(LEVELS),
+                                                                              " and ".join(map(str, generations))))
 
 
 if __name__ == "__main__":
