@@ -47,8 +47,11 @@ def differences(rows, expected):
         return 1.0
     off = 0
     for row, want in zip(rows, expected):
+        if row == want:  # the usual case, compared at C speed
+            continue
         for p, q in zip(row, want):
-            off += max(abs(p[0] - q[0]), abs(p[1] - q[1]), abs(p[2] - q[2])) > TOLERANCE
+            if p != q:
+                off += max(abs(p[0] - q[0]), abs(p[1] - q[1]), abs(p[2] - q[2])) > TOLERANCE
     return off / float(len(rows) * len(rows[0]))
 
 

@@ -272,21 +272,22 @@ CONTROLS["corner-turned"] = ("3 orient portrait\n", 8)
 
 def compare(expected, actual):
     """The differing pixels' count, the first one, and a picture of the differences (x 16)."""
-    count, first, diff = 0, None, []
+    count, first = 0, None
     height, width = len(expected), len(expected[0])
     if (len(actual), len(actual[0])) != (height, width):
         return height * width, "the screenshot is %d x %d" % (len(actual[0]), len(actual)), expected
     for y in range(height):
-        line = []
+        if expected[y] == actual[y]:  # the usual case, compared at C speed
+            continue
         for x in range(width):
             e, a = expected[y][x], actual[y][x]
-            worst = max(abs(p - q) for p, q in zip(e, a))
-            if worst > TOLERANCE:
+            if e != a and max(abs(p - q) for p, q in zip(e, a)) > TOLERANCE:
                 count += 1
                 if first is None:
                     first = "(%d, %d from the bottom left) reads %s, expected %s" % (x, height - 1 - y, a, e)
-            line.append(tuple(min(255, abs(p - q) * 16) for p, q in zip(e, a)))
-        diff.append(line)
+    # The picture of the differences only when there are some: it is for the person looking into a failure.
+    diff = [[tuple(min(255, abs(p - q) * 16) for p, q in zip(e, a)) for e, a in zip(erow, arow)]
+            for erow, arow in zip(expected, actual)] if count else []
     return count, first, diff
 
 
