@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Classes/UI/SplashScreen.h"
 
@@ -38,7 +42,9 @@ TEST(SplashScreen, LaunchImageNames)
 
 TEST(SplashScreen, AMissingOrUndecodableLaunchImageLeavesTheViewEmptyWithOneLine)
 {
-    const std::string folder = ::testing::TempDir();
+    // A folder of this process's own: test programs run side by side, and the test renames its files.
+    const std::string folder = ::testing::TempDir() + "splash-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
     // A real image from an independent encoder, and a header alone (a file cut short).
     ASSERT_EQ(0, std::system(("convert -size 6x4 xc:'#ff0000' PNG32:'" + folder + "/LaunchImage-good.png'").c_str()));
     const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
@@ -84,8 +90,7 @@ TEST(SplashScreen, AMissingOrUndecodableLaunchImageLeavesTheViewEmptyWithOneLine
     EXPECT_FALSE(GetSplashScreen().image.loaded);
     HideSplashScreen();
     EXPECT_FALSE(GetSplashScreen().shown);
-    for (const char* name : {"700-568h@2x", "truncated", "bad", "huge"})
-        std::remove((folder + "/LaunchImage-" + name + ".png").c_str());
+    std::filesystem::remove_all(folder);
 }
 
 // The splash's controller: the orientations it supports after the creation rules, the orientation it
@@ -121,7 +126,9 @@ TEST(SplashScreen, TheControllerNarrowsItsOrientationsAndTurnsTheViewAsCreated)
         {"nothing allowed", {true, 8.1f, 320, 568, 2, 3, false, false}, false, 0, 2, 1, "LaunchImage-700-568h@2x", {},
          320, 568},
     };
-    const std::string folder = ::testing::TempDir();
+    // A folder of this process's own: test programs run side by side, and the test renames its files.
+    const std::string folder = ::testing::TempDir() + "splash-" + std::to_string(getpid());
+    std::filesystem::create_directories(folder);
     for (const auto& c : cases)
     {
         ::testing::internal::CaptureStderr();
