@@ -34,17 +34,16 @@ def wait_for(what, timeout=60.0):
 def window_geometry(xwininfo, env):
     """The player's window as (x, y, width, height) on the root, or None while there is none."""
     tree = subprocess.run([xwininfo, "-root", "-tree"], capture_output=True, text=True, env=env).stdout
-    found = re.search(r"^\s*(0x[0-9a-f]+) \"velto-player[^\"]*\"", tree, re.M)
-    if not found:
-        return None
-    info = subprocess.run([xwininfo, "-id", found.group(1)], capture_output=True, text=True, env=env).stdout
-    fields = {}
-    for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height", "Map State"):
-        match = re.search(r"%s:\s+(\S+)" % name, info)
-        fields[name] = match.group(1) if match else None
-    if fields["Map State"] != "IsViewable" or None in fields.values():
-        return None
-    return tuple(int(fields[n]) for n in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    # SDL may keep more than one window of that name (one unmapped): the viewable one is the player's.
+    for window in re.findall(r"^\s*(0x[0-9a-f]+) \"velto-player[^\"]*\"", tree, re.M):
+        info = subprocess.run([xwininfo, "-id", window], capture_output=True, text=True, env=env).stdout
+        fields = {}
+        for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height", "Map State"):
+            match = re.search(r"%s:\s+(\S+)" % name, info)
+            fields[name] = match.group(1) if match else None
+        if fields["Map State"] == "IsViewable" and None not in fields.values():
+            return tuple(int(fields[n]) for n in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    return None
 
 
 def main():
@@ -67,7 +66,8 @@ def main():
         if not number:
             print("skipped: Xvfb did not start")
             return SKIP
-        env = dict(os.environ, DISPLAY=":" + number)
+        # X11 itself: SDL would otherwise fall back to its offscreen video, which no xwininfo sees.
+        env = dict(os.environ, DISPLAY=":" + number, SDL_VIDEODRIVER="x11")
         log_path = os.path.join(scratch, "player.log")
         with open(log_path, "w") as log:
             player = subprocess.Popen([velto_player, "--data", data, "--home", os.path.join(scratch, "home"),
@@ -92,8 +92,9 @@ def main():
         with open(log_path) as f:
             log = f.read()
         problems = []
-        if "window" not in log or "running headless" in log:
-            print("skipped: the player made no window on the virtual display")
+        if "window (x11 video)" not in log:
+            print("skipped: the player made no X11 window on the virtual display:")
+            print("\n".join(line for line in log.splitlines() if line.startswith("velto-player: ")))
             return SKIP
         if geometry is None:
             problems.append("xwininfo found no viewable velto-player window")
