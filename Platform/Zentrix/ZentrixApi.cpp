@@ -370,8 +370,21 @@ ZentrixObject* zentrix_runtime_invoke_checked_args(ZentrixMethod* method, void* 
         uint64_t converted = 0;
         std::vector<unsigned char> zero;
     };
-    std::vector<void*> pointers(n, nullptr);
-    std::vector<Slot> slots(n);
+    // Held on the stack for the usual few arguments: stored callbacks call through here every frame.
+    constexpr size_t kInlineArguments = 8;
+    void* inlinePointers[kInlineArguments] = {};
+    Slot inlineSlots[kInlineArguments];
+    std::vector<void*> morePointers;
+    std::vector<Slot> moreSlots;
+    void** pointers = inlinePointers;
+    Slot* slots = inlineSlots;
+    if (n > kInlineArguments)
+    {
+        morePointers.assign(n, nullptr);
+        moreSlots.resize(n);
+        pointers = morePointers.data();
+        slots = moreSlots.data();
+    }
     try
     {
         if (count < 0 || static_cast<size_t>(count) != n)
@@ -412,7 +425,7 @@ ZentrixObject* zentrix_runtime_invoke_checked_args(ZentrixMethod* method, void* 
         Report(CaughtException(), argumentError);
         return nullptr;
     }
-    return zentrix_runtime_invoke(method, object, pointers.data(), exception);
+    return zentrix_runtime_invoke(method, object, pointers, exception);
 }
 
 // ---- Exceptions -------------------------------------------------------------------------------

@@ -242,39 +242,49 @@ TEST_F(GameStateTest, AnUnreadableFileIsLoggedAndMovedAsideAndTheBackupLoads)
     EXPECT_TRUE(log.Contains("gameinfo.dat.bak: no serialization header at byte 0")) << log.All();
 }
 
-// A file cut beside a good backup: the first launch recovers the backup, and neither the next launch nor a save
-// after it loses what the backup held. A backup without a file beside it loads the same way.
+// A damaged file beside a good backup (cut short, empty, or far larger than any save): the first launch recovers
+// the backup, and neither the next launch nor a save after it loses what the backup held. A backup without a file
+// beside it loads the same way.
 TEST_F(GameStateTest, ARecoveredSaveOutlastsTheLaunchesAfterIt)
 {
-    Ref<game::GameInfo> info = NewInfo();
-    info->SetInt(Str("clkt"), 777);
-    info->SetInt(Str("highscore"), 87);
-    info->Save();
-    info->Save();
-    std::vector<uint8_t> cut = ReadWholeFile(SavePath());
-    cut.resize(100);
-    WriteWholeFile(SavePath(), cut);
-
-    LogCapture log;
-    for (int launch = 1; launch <= 3; ++launch)
+    const char* const shapes[] = {"cut", "empty", "huge"};
+    for (const char* shape : shapes)
     {
-        Ref<game::GameInfo> loaded = NewInfo();
-        loaded->Load();
-        EXPECT_EQ(loaded->GetInt(Str("clkt")), 777) << launch;
-        EXPECT_EQ(loaded->GetInt(Str("highscore")), 87) << launch;
-        if (launch == 3)
+        SCOPED_TRACE(shape);
+        std::filesystem::remove_all(m_Home.Path());
+        std::filesystem::create_directories(m_Home.Path());
+        Ref<game::GameInfo> info = NewInfo();
+        info->SetInt(Str("clkt"), 777);
+        info->SetInt(Str("highscore"), 87);
+        info->Save();
+        info->Save();
+        std::vector<uint8_t> damaged = ReadWholeFile(SavePath());
+        damaged.resize(shape[0] == 'c' ? 100 : 0);
+        WriteWholeFile(SavePath(), damaged);
+        if (shape[0] == 'h')
+            std::filesystem::resize_file(SavePath(), 64u << 20); // sparse: costs no disk
+
+        LogCapture log;
+        for (int launch = 1; launch <= 3; ++launch)
         {
-            loaded->SetInt(Str("clkt"), 700);
-            loaded->Save();
+            Ref<game::GameInfo> loaded = NewInfo();
+            loaded->Load();
+            EXPECT_EQ(loaded->GetInt(Str("clkt")), 777) << launch;
+            EXPECT_EQ(loaded->GetInt(Str("highscore")), 87) << launch;
+            if (launch == 3)
+            {
+                loaded->SetInt(Str("clkt"), 700);
+                loaded->Save();
+            }
         }
+        EXPECT_EQ(log.CountContaining("loaded the previous save from gameinfo.dat.bak"), 1u) << log.All();
+        Ref<game::GameInfo> after = NewInfo();
+        after->Load();
+        EXPECT_EQ(after->GetInt(Str("clkt")), 700);
     }
-    EXPECT_EQ(log.CountContaining("loaded the previous save from gameinfo.dat.bak"), 1u) << log.All();
-    Ref<game::GameInfo> after = NewInfo();
-    after->Load();
-    EXPECT_EQ(after->GetInt(Str("clkt")), 700);
 
     std::filesystem::remove(SavePath());
-    log.Clear();
+    LogCapture log;
     Ref<game::GameInfo> missing = NewInfo();
     missing->Load();
     EXPECT_EQ(missing->GetInt(Str("clkt")), 777);
@@ -340,6 +350,7 @@ TEST_F(GameStateTest, AKillAtAnyStepOfASaveLeavesTheOldOrTheNewTable)
             ASSERT_GE(child, 0);
             if (child == 0)
             {
+                alarm(60); // a child stuck on a lock another thread held at the fork fails instead of hanging
                 game::GameInfo::SetSaveStepHook([at](Step step, const std::string&) {
                     if (step == at)
                         std::raise(SIGKILL);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Zentrix/Collector.h"
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Export/ScriptApi/Debug.h"
 #include "Tests/Support/LogCapture.h"
@@ -256,6 +257,30 @@ TEST_F(EventDelegateTest, ParameterValues)
     EXPECT_EQ(4, zx::Unbox<int32_t>(record->get_value()));
     EXPECT_TRUE(zx::New<EventDelegate::Parameter>()->get_value().IsNull());
     EXPECT_EQ(zx::Core().voidClass, zx::New<EventDelegate::Parameter>()->get_type());
+}
+
+// A stored call that reads a value field for a by-value parameter boxes nothing once it has run: each call
+// passes the field's value at that call. A parameter of class object still gets a box of its own each time.
+TEST_F(EventDelegateTest, FieldParametersPassedByValueAllocateNothingPerCall)
+{
+    zx::Ref<PlayButton> source = NewObject("Source")->AddComponent<PlayButton>();
+    source->level = 4;
+    zx::Ref<EventDelegate> take = Entry("TakeInt");
+    SetParameters(take, {zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(source.Get()), zx::Str("level"))});
+    EXPECT_TRUE(take->Execute());
+    source->level = 7;
+    const uint64_t before = zx::Collector::GetThreadAllocationCount();
+    EXPECT_TRUE(take->Execute());
+    source->level = 9;
+    EXPECT_TRUE(take->Execute());
+    EXPECT_EQ(before, zx::Collector::GetThreadAllocationCount());
+    EXPECT_EQ((std::vector<std::string>{"TakeInt(4)", "TakeInt(7)", "TakeInt(9)"}), Calls());
+
+    zx::Ref<EventDelegate> object = Entry("TakeObject");
+    zx::Ref<EventDelegate::Parameter> record = zx::New<EventDelegate::Parameter>(zx::Ref<api::Object>(source.Get()), zx::Str("level"));
+    SetParameters(object, {record});
+    EXPECT_TRUE(object->Execute());
+    EXPECT_NE(record->get_value().Get(), record->get_value().Get());
 }
 
 TEST_F(EventDelegateTest, IdentityTextAndEnabledState)

@@ -239,6 +239,32 @@ TEST_F(PropertyBindingTest, DirectionsCopyTheirWay)
     EXPECT_EQ(9, m_B->number);
 }
 
+TEST_F(PropertyBindingTest, AnEndNamingAMissingMemberCopiesNothingAndIsSaidOnce)
+{
+    // A misspelt source would otherwise write an empty value into the target at every update.
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* named;
+    };
+    for (const Case& c : {Case{"levle", "level", "BindingProbe.levle"}, Case{"level", "lvl", "BindingProbe.lvl"}})
+    {
+        SCOPED_TRACE(c.named);
+        m_A->set_level(0.25f);
+        m_B->set_level(0.75f);
+        zx::Ref<PropertyBinding> binding = Bind(c.from, c.to, PropertyBinding::Direction::SourceUpdatesTarget);
+        LogCapture cap;
+        for (int i = 0; i < 3; ++i)
+            binding->UpdateTarget();
+        EXPECT_FLOAT_EQ(0.75f, m_B->get_level());
+        EXPECT_FLOAT_EQ(0.25f, m_A->get_level());
+        EXPECT_EQ(1u, cap.CountContaining(std::string("PropertyBinding on Binding: ") + c.named +
+                                          " is no field or property of its target"))
+            << cap.All();
+    }
+}
+
 TEST_F(PropertyBindingTest, BiDirectionalFollowsWhicheverEndChanged)
 {
     m_A->number = 1;

@@ -35,6 +35,8 @@ constexpr int kUpperLeft = 0, kUpperCenter = 1, kMiddleCenter = 4;
 constexpr SkinOffsets kNoOffsets = {0, 0, 0, 0};
 constexpr SkinOffsets kFour = {4, 4, 4, 4};
 
+constexpr int kGameSkinWindowSlot = 6;
+
 // In the skin's slot order: box, button, toggle, label, textField, textArea, window, the sliders and their
 // thumbs, the scrollbars with thumbs and buttons, scrollView.
 const SkinStyleRecipe kGameSkinStyles[api::GUISkin::kBuiltinStyleCount] = {
@@ -137,6 +139,10 @@ bool BuildGameSkin(DuruZizezodov& skin, MonoScript& skinScript, const std::map<s
         auto* native = static_cast<::GUIStyle*>(style->m_Ptr);
         native->m_Name = api::GUISkin::SlotKey(i);
         FillSkinStyle(*native, kGameSkinStyles[i], pictures);
+        // The window's title is its content: moved up by the top padding it sits in the frame's title band
+        // instead of under the window's first row.
+        if (i == kGameSkinWindowSlot)
+            native->m_ContentOffset = Vector2f(0, -float(kGameSkinStyles[i].padding.top));
         instance->Slot(i) = style;
     }
     return true;

@@ -261,6 +261,15 @@ void DescribeKitControlsLevel(DataFileBuilder& builder, PreloadData& preload, Mo
             binding->direction = kit::PropertyBinding::Direction::SourceUpdatesTarget;
             binding->update = kit::PropertyBinding::UpdateCondition::OnUpdate;
         }
+    // A second binding naming a member the slider lacks: its error names it, the first binding goes on working.
+    if (slider && progress)
+        if (auto* binding = AddControl<kit::PropertyBinding>(builder, level, *progressObject, *s.binding))
+        {
+            binding->source->set_target(zx::Ref<api::Component>(slider));
+            binding->source->set_name(zx::Str(kKitMissingMember));
+            binding->target->set_target(zx::Ref<api::Component>(progress));
+            binding->target->set_name(zx::Str("value"));
+        }
     if (auto* steps = AddControlBar<kit::UISlider>(builder, s, level, *panel, *s.slider, kKitStepsName, kKitStepsY, true, *probe))
         steps->numberOfSteps = kKitStepsCount;
 

@@ -3,8 +3,9 @@
 // value: a slider whose value is saved, a progress bar bound to the slider's value by a property binding, a
 // stepped slider the arrow keys move once it is selected, a scroll view of kKitControlsItems items with a
 // scroll bar whose track and bar take drags and taps, a toggle whose state is saved and a group of two toggles
-// whose choice is saved. A sprite naming an entry its atlas lacks stands beside them, and the saved toggle's
-// change list names a method the probe lacks besides the one it has. Controls are made of kit
+// whose choice is saved. A sprite naming an entry its atlas lacks stands beside them, the saved toggle's
+// change list names a method the probe lacks besides the one it has, and a second binding on the progress bar
+// reads a member the slider lacks. Controls are made of kit
 // quads with trigger boxes.
 #pragma once
 
@@ -55,6 +56,8 @@ const char* const kKitHardName = "Hard";
 const int kKitToggleY = -80, kKitToggleSize = 30;
 const int kKitSoundToggleX = -220, kKitEasyX = -120, kKitHardX = -60;
 
+// The progress bar's second binding reads this member of the slider, which it lacks.
+const char* const kKitMissingMember = "valeu";
 // The sound toggle's second change entry names this method, which the probe lacks.
 const char* const kKitMissingMethod = "OnVolume";
 // An atlas sprite naming an entry the atlas lacks.

@@ -783,7 +783,7 @@ void DescribeKitTestData(DataFileBuilder& builder)
     DescribeKitDragLevel(builder, *preload, *scripts.root, *scripts.panel, *scripts.quad, dragFile.c_str());
     ListKitFormLevel("Assets/KitTests.scene");
     ListKitDragLevel("Assets/KitTests.scene");
-    // The live controls, tweens and words levels.
+    // The live controls, tweens, words and camera levels.
     const std::string controlsFile = "level" + std::to_string(kKitControlsLevel - 1);
     const std::string tweensFile = "level" + std::to_string(kKitTweensLevel - 1);
     const std::string wordsFile = "level" + std::to_string(kKitWordsLevel - 1);

@@ -63,6 +63,68 @@ bool LogToPlatformLog(LogType, const char* format, va_list args)
     return true;
 }
 
+namespace
+{
+FILE* s_RunLog = nullptr;
+// Whether the line being written (an entry may come in pieces) goes to the terminal too.
+bool s_LineToTerminal = false;
+bool s_AtLineStart = true;
+} // namespace
+
+bool OpenRunLog(const std::string& path)
+{
+    CloseRunLog();
+    // Appended: a shell may send the process's standard error to the same file.
+    s_RunLog = std::fopen(path.c_str(), "a");
+    if (s_RunLog == nullptr)
+        std::fprintf(stderr, "velto-player: cannot write the log file '%s'\n", path.c_str());
+    s_AtLineStart = true;
+    return s_RunLog != nullptr;
+}
+
+void CloseRunLog()
+{
+    if (s_RunLog != nullptr)
+        std::fclose(s_RunLog);
+    s_RunLog = nullptr;
+}
+
+bool LogToRunLog(LogType type, const char* format, va_list args)
+{
+    char small[1024];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (length < 0)
+        return false;
+    std::string text;
+    if (size_t(length) < sizeof small)
+        text.assign(small, size_t(length));
+    else
+    {
+        text.resize(size_t(length) + 1);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(size_t(length));
+    }
+    if (s_RunLog != nullptr)
+    {
+        std::fwrite(text.data(), 1, text.size(), s_RunLog);
+        std::fflush(s_RunLog);
+    }
+    // An entry's first piece decides for its line.
+    if (s_AtLineStart)
+        s_LineToTerminal = type == LogType_Error || type == LogType_Exception || type == LogType_Assert ||
+                           text.rfind("velto-player: ", 0) == 0;
+    if (s_LineToTerminal)
+    {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+    s_AtLineStart = !text.empty() && text.back() == '\n';
+    return false;
+}
+
 ProcessStateGuard::ProcessStateGuard(IVeltoHost& shell)
 {
     GetHostExit().requested = false;
@@ -83,6 +145,11 @@ ProcessStateGuard::~ProcessStateGuard()
     SetVeltoHost(nullptr);
     if (m_LogsToPlatform)
         SetLogEntryHandler(nullptr);
+    if (m_LogsToFile)
+    {
+        SetLogEntryHandler(nullptr);
+        CloseRunLog();
+    }
     ios::RunLoop::Main().Reset();
     ios::Application::Shared().Reset();
     ios::GetMainBundleInfo().Clear();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/App/VeltoAppController.h"
 #include "Platform/iOS/DeviceProfile.h"
 #include "PlatformDependent/iPhonePlayer/UserAuthorizationManager.h"
 #include "Runtime/BaseClasses/AsyncOperation.h"
@@ -17,7 +18,6 @@
 #include "Tools/Player/HostControls.h"
 
 class IVeltoHost;
-class VeltoAppController;
 
 // The exit hook's record: the entry points end the process through it; the host unwinds the run loop
 // instead so that `main` returns the code and the player can run in-process.
@@ -54,6 +54,13 @@ private:
 // Without a console the engine's log goes to the platform log (standard error), handled there.
 bool LogToPlatformLog(LogType, const char* format, va_list args);
 
+// The --log file: every entry is written there; standard output keeps the player's own lines ("velto-player:
+// ..."), errors, exceptions and failed assertions, which is what a person at the terminal needs. False
+// (said on standard error) when the file cannot be written.
+bool OpenRunLog(const std::string& path);
+void CloseRunLog();
+bool LogToRunLog(LogType type, const char* format, va_list args);
+
 // Everything the run changes in the process goes back when it ends.
 struct ProcessStateGuard
 {
@@ -61,6 +68,7 @@ struct ProcessStateGuard
     ~ProcessStateGuard();
     GfxDeviceCreator m_Creators[2];
     bool m_LogsToPlatform = false;
+    bool m_LogsToFile = false;
 };
 
 // The bundle folder: the data folder's parent.

@@ -6,11 +6,13 @@
 
 #include <SDL2/SDL.h>
 
+#include "Classes/App/VeltoAppController.h"
 #include "Classes/Sensors/Accelerometer.h"
 #include "Classes/Sensors/GameControllerMapping.h"
 #include "Classes/Sensors/MotionSensors.h"
 #include "Classes/UI/ActivityIndicator.h"
 #include "PlatformDependent/iPhonePlayer/KeyboardOnScreen.h"
+#include "PlatformDependent/iPhonePlayer/ShellCallbacks.h"
 #include "Runtime/Modules/VeltoHost.h"
 #include "Tools/Player/ShellDisplay.h"
 

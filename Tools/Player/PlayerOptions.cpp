@@ -59,6 +59,8 @@ const char* GetPlayerUsage()
            "  --home DIR      home folder for documents, caches and preferences\n"
            "  --script FILE   control commands by tick: lines 'TICK COMMAND' (see below)\n"
            "  --record FILE   write a windowed run's input (clicks, keys, focus) to FILE in --script's form\n"
+           "  --log FILE      append the whole log to FILE; the terminal keeps the player's own lines, errors and\n"
+           "                  exceptions\n"
            "  --allow-network let web requests reach hosts other than loopback (offline otherwise)\n"
            "  --installed-scheme S  an installed application's URL scheme (repeatable; none by default)\n"
            "  --level N       once the first level is up, load level N of the build list instead\n"
@@ -84,7 +86,7 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
         const bool takesValue =
             arg == "--data" || arg == "--frames" || arg == "--size" || arg == "--gles" || arg == "--home" ||
             arg == "--script" || arg == "--device" || arg == "--record" || arg == "--level" ||
-            arg == "--clock" || arg == "--installed-scheme" || arg == "--game-settings";
+            arg == "--clock" || arg == "--installed-scheme" || arg == "--game-settings" || arg == "--log";
         if (takesValue && value == nullptr)
         {
             error = arg + " needs a value";
@@ -111,6 +113,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.device = value;
         else if (arg == "--record")
             options.recordFile = value;
+        else if (arg == "--log")
+            options.logFile = value;
         else if (arg == "--frames")
         {
             if (!ParseInt(value, 0, INT_MAX, number))

@@ -19,6 +19,7 @@ struct PlayerOptions
     std::string home;           // --home DIR: documents, caches and preferences
     std::string scriptFile;     // --script FILE: frame-stamped control commands
     std::string recordFile;     // --record FILE: a windowed run's input written as a control script
+    std::string logFile;        // --log FILE: the whole log; the terminal keeps the player's lines and errors
     bool help = false;          // --help
     bool allowNetwork = false;  // --allow-network: web requests may leave loopback
     std::vector<std::string> installedSchemes; // --installed-scheme S: an installed app's URL scheme (repeatable)

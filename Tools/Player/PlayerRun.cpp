@@ -25,6 +25,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PlatformFolders.h"
 #include "Tools/Player/HostAds.h"
+#include "Tools/Player/HostAudio.h"
 
 PlayerRun::PlayerRun(const PlayerOptions& options, std::vector<ScriptedCommand> script, int controlFd, bool ownsRuntime)
     : m_Options(options), m_Script(std::move(script)), m_Reader(controlFd), m_Display(m_Options),
@@ -61,11 +62,18 @@ int PlayerRun::Run(int argc, char** argv)
             printf_console("velto-player: cannot write the record file '%s'\n", m_Options.recordFile.c_str());
     }
     VeltoInitTrampoline();
-    if (!ios::IsStandardOutputConsole())
+    if (!m_Options.logFile.empty() && OpenRunLog(m_Options.logFile))
+    {
+        SetLogEntryHandler(&LogToRunLog);
+        guard.m_LogsToFile = true;
+    }
+    else if (!ios::IsStandardOutputConsole())
     {
         SetLogEntryHandler(&LogToPlatformLog);
         guard.m_LogsToPlatform = true;
     }
+    // Before the engine's audio starts.
+    ChooseSoundOutput();
     if (!m_Engine.ParseCommandLine(argc, argv))
         return -1;
     VeltoStartScripting();

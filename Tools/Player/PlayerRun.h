@@ -86,10 +86,11 @@ private:
     // A gyro, location or heading command: the device's reading, or a report to the location delegate.
     void FeedSensor(const ScriptedCommand& scripted);
 
-    // Where the named active game object is on the screen: its position through the enabled on-screen
-    // camera of the highest depth that draws its layer, in view pixels from the top left. Null when it is
-    // there, else why not.
-    const char* ObjectViewPoint(const std::string& name, float& x, float& y);
+    // Where the named active game object is on the screen, in view pixels from the top left, by its own
+    // system's screen rectangle (`through` names it): a rect transform's centre through its canvas, a kit
+    // widget's through its UI camera, else its position through the enabled on-screen camera of the highest
+    // depth that draws its layer. Null when it is there, else why not.
+    const char* ObjectViewPoint(const std::string& name, float& x, float& y, const char** through = nullptr);
 
     // A tap at the named object's place. An object that is missing, drawn by no camera or outside the
     // view is an error of the script: nothing is tapped.

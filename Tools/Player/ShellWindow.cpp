@@ -2,6 +2,7 @@
 #include "Tools/Player/ShellWindow.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <SDL2/SDL.h>
 
@@ -134,6 +135,32 @@ void ShellGLES::ResizeWindow(int width, int height)
         FitWindow(width, height);
 }
 
+WindowPlace PlaceWindow(int width, int height, const WindowArea& usable, const WindowArea& current,
+                        const WindowBorders& borders)
+{
+    // The room inside the usable area once the window manager's frame is round the window.
+    const int roomW = std::max(1, usable.w - borders.left - borders.right);
+    const int roomH = std::max(1, usable.h - borders.top - borders.bottom);
+    WindowPlace place;
+    place.area.w = width;
+    place.area.h = height;
+    // In whole pixels: the side that meets the room takes all of it, the other its share, rounded down.
+    if (width > roomW || height > roomH)
+    {
+        const bool heightMeets = int64_t(roomH) * width <= int64_t(roomW) * height;
+        place.area.w = heightMeets ? std::max(1, int(int64_t(width) * roomH / height)) : roomW;
+        place.area.h = heightMeets ? roomH : std::max(1, int(int64_t(height) * roomW / width));
+        place.fit = float(place.area.w) / float(width);
+    }
+    // Where it is, while it lies wholly in the room; else centred in it.
+    const int left = usable.x + borders.left, top = usable.y + borders.top;
+    const bool inside = current.x >= left && current.y >= top && current.x + place.area.w <= left + roomW &&
+                        current.y + place.area.h <= top + roomH;
+    place.area.x = inside ? current.x : left + (roomW - place.area.w) / 2;
+    place.area.y = inside ? current.y : top + (roomH - place.area.h) / 2;
+    return place;
+}
+
 void ShellGLES::FitWindow(int width, int height)
 {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
@@ -143,18 +170,23 @@ void ShellGLES::FitWindow(int width, int height)
     const int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
         usable = SDL_Rect{0, 0, width, height};
-    const float fit = std::min({1.0f, float(usable.w) / float(width), float(usable.h) / float(height)});
-    const int shownW = std::max(1, int(float(width) * fit));
-    const int shownH = std::max(1, int(float(height) * fit));
-    if (fit < 1.0f && !m_SaidShrunk)
+    WindowBorders borders;
+    if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
+        borders = WindowBorders();
+    WindowArea current;
+    SDL_GetWindowPosition(window, &current.x, &current.y);
+    const WindowPlace place =
+        PlaceWindow(width, height, WindowArea{usable.x, usable.y, usable.w, usable.h}, current, borders);
+    if (place.fit < 1.0f && !m_SaidShrunk)
     {
         printf_console("velto-player: a %dx%d window does not fit the display's %dx%d; it is shown at %dx%d\n",
-                       width, height, usable.w, usable.h, shownW, shownH);
+                       width, height, usable.w, usable.h, place.area.w, place.area.h);
         m_SaidShrunk = true;
     }
-    SDL_SetWindowSize(window, shownW, shownH);
-    m_ScaleX = float(width) / float(shownW);
-    m_ScaleY = float(height) / float(shownH);
+    SDL_SetWindowSize(window, place.area.w, place.area.h);
+    SDL_SetWindowPosition(window, place.area.x, place.area.y);
+    m_ScaleX = float(width) / float(place.area.w);
+    m_ScaleY = float(height) / float(place.area.h);
 }
 
 bool ShellGLES::Fail(int generation, const std::string& why)

@@ -8,6 +8,26 @@
 #include "Platform/GLES/EGLContextHost.h"
 #include "Platform/GLES/SDLWindowHost.h"
 
+// A rectangle of the display in pixels, and the frame a window manager puts round a window.
+struct WindowArea
+{
+    int x = 0, y = 0, w = 0, h = 0;
+};
+struct WindowBorders
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+// Where a window of `width` x `height` view pixels goes on a display whose usable area is `usable`: its
+// size (the largest of the same shape that fits with its frame, `fit` <= 1 of the view's) and its place,
+// where it is (`current`, its top left) while it lies wholly on the usable area, else centred there.
+struct WindowPlace
+{
+    WindowArea area;
+    float fit = 1.0f;
+};
+WindowPlace PlaceWindow(int width, int height, const WindowArea& usable, const WindowArea& current,
+                        const WindowBorders& borders);
+
 // In both the engine draws into the main display's surface, whose system buffer the window shows at each
 // present.
 class ShellGLES
@@ -48,7 +68,8 @@ public:
 
 private:
     // Sizes the window to `width` x `height` pixels, or smaller with the same shape when the display's
-    // usable area is smaller; window clicks then scale back to view pixels.
+    // usable area is smaller, and places it wholly on that area; window clicks then scale back to view
+    // pixels.
     void FitWindow(int width, int height);
 
     static constexpr unsigned kGLReadFramebuffer = 0x8CA8;

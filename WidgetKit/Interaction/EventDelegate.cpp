@@ -90,6 +90,7 @@ void EventDelegate::Parameter::Describe(zx::ClassBuilder<Parameter>& b)
     b.Field("field", &Parameter::field).Public();
     b.Field("mValue", &Parameter::mValue).NonSerialized();
     b.Field("cached", &Parameter::cached).Public().NonSerialized();
+    b.Field("mScratch", &Parameter::mScratch).NonSerialized();
     b.Method<&Parameter::get_value>("get_value");
     b.Method<&Parameter::set_value>("set_value");
 }
@@ -112,10 +113,19 @@ void EventDelegate::Parameter::Ctor(zx::Ref<zx::Object> fixedValue)
     expectedType = zx::Core().voidClass;
 }
 
-zx::Ref<zx::Object> EventDelegate::Parameter::get_value()
+zx::Ref<zx::Object> EventDelegate::Parameter::ValueForCopy()
 {
-    if (!mValue.IsNull())
-        return mValue;
+    if (mValue.IsNull())
+    {
+        LookUpMember();
+        if (!propInfo && fieldInfo)
+            return ReadFieldInto(fieldInfo, obj.GetObject(), mScratch);
+    }
+    return get_value();
+}
+
+void EventDelegate::Parameter::LookUpMember()
+{
     if (!cached)
     {
         cached = true;
@@ -131,6 +141,13 @@ zx::Ref<zx::Object> EventDelegate::Parameter::get_value()
                 fieldInfo = FindPublicField(klass, name);
         }
     }
+}
+
+zx::Ref<zx::Object> EventDelegate::Parameter::get_value()
+{
+    if (!mValue.IsNull())
+        return mValue;
+    LookUpMember();
     if (propInfo)
     {
         ZentrixException* error = nullptr;
@@ -374,7 +391,9 @@ bool EventDelegate::Execute()
     for (int32_t i = 0; i < count; ++i)
     {
         zx::Ref<Parameter> record = mParameters->Data()[i];
-        mArgs->Data()[i] = record.IsNull() ? zx::Ref<zx::Object>() : record->get_value();
+        const zx::Type* type = i < static_cast<int32_t>(mMethod->params.size()) ? mMethod->params[i] : nullptr;
+        const bool byCopy = type && !type->byRef && type->klass && type->klass->m_IsValueType;
+        mArgs->Data()[i] = record.IsNull() ? zx::Ref<zx::Object>() : byCopy ? record->ValueForCopy() : record->get_value();
     }
     // A by-reference value parameter writes into its argument's box: an absent argument gets a zero box of
     // the parameter's class, so what the method writes is kept.

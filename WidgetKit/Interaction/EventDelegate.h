@@ -32,6 +32,11 @@ public:
         // The fixed value when set; else the named public property or field of `obj` (looked up once);
         // else `obj` itself.
         zx::Ref<zx::Object> get_value();
+        // get_value for an argument passed on by copy: a value field's value comes in a box the parameter
+        // keeps and fills again at each call, so a stored call boxes nothing per frame.
+        zx::Ref<zx::Object> ValueForCopy();
+        // Finds the named property or field of `obj` the first time.
+        void LookUpMember();
         void set_value(zx::Ref<zx::Object> v) { mValue = v; }
         // The fixed value's class, else `obj`'s class, else the void class.
         zx::Class* get_type();
@@ -43,6 +48,7 @@ public:
         bool cached;
         zx::Method* propInfo;
         zx::Field* fieldInfo;
+        zx::Ref<zx::Object> mScratch;
     };
     using ParameterArray = zx::Array<zx::Ref<Parameter>>;
     using List = zx::List<zx::Ref<EventDelegate>>;

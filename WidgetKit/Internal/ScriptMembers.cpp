@@ -65,6 +65,21 @@ zx::Ref<zx::Object> ReadField(const zx::Field* field, zx::Object* target)
     return zx::Ref<zx::Object>(zx::BoxRaw(klass, address));
 }
 
+zx::Ref<zx::Object> ReadFieldInto(const zx::Field* field, zx::Object* target, zx::Ref<zx::Object>& scratch)
+{
+    char* address = FieldAddress(field, target);
+    if (!address)
+        return nullptr;
+    zx::Class* klass = field->type->klass;
+    if (klass->IsReferenceType())
+        return zx::Ref<zx::Object>(*reinterpret_cast<zx::Object**>(address));
+    if (scratch.IsNull() || scratch.GetObject()->GetClass() != klass)
+        scratch = zx::Ref<zx::Object>(zx::BoxRaw(klass, address));
+    else
+        std::memcpy(reinterpret_cast<char*>(scratch.GetObject()) + zx::kObjectHeaderSize, address, klass->m_ValueSize);
+    return scratch;
+}
+
 bool WriteField(const zx::Field* field, zx::Object* target, const zx::Ref<zx::Object>& value)
 {
     char* address = FieldAddress(field, target);

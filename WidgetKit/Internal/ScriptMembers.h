@@ -17,6 +17,9 @@ zx::Method* FindPublicSetter(zx::Class* klass, const std::string& name);
 zx::Field* FindPublicField(zx::Class* klass, const std::string& name);
 // The field's value on target (ignored for a static field): the reference, or a boxed copy of a value.
 zx::Ref<zx::Object> ReadField(const zx::Field* field, zx::Object* target);
+// ReadField, with a value field's value copied into `scratch` (boxed anew only when it is null or of another
+// class): for callers that pass the value on by copy and keep no hold of the box.
+zx::Ref<zx::Object> ReadFieldInto(const zx::Field* field, zx::Object* target, zx::Ref<zx::Object>& scratch);
 // Stores value in the field: a reference when the value is one of the field's class, a value of exactly the
 // field's class, or none (null, or zero for a value field); false, with nothing written, for anything else.
 bool WriteField(const zx::Field* field, zx::Object* target, const zx::Ref<zx::Object>& value);

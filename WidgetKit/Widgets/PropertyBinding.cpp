@@ -176,6 +176,13 @@ PropertyReference::TypeRef PropertyReference::GetPropertyType()
     return TypeOfClass(GetPropertyClass());
 }
 
+bool PropertyReference::FindsMember()
+{
+    if (!HasMember() && get_isValid())
+        Cache();
+    return HasMember();
+}
+
 zx::Ref<zx::Object> PropertyReference::Get()
 {
     if (!HasMember() && get_isValid())
@@ -353,6 +360,7 @@ void PropertyBinding::Describe(zx::ClassBuilder<PropertyBinding>& b)
     b.Field("update", &PropertyBinding::update).Public();
     b.Field("editMode", &PropertyBinding::editMode).Public();
     b.Field("mLastValue", &PropertyBinding::mLastValue).NonSerialized();
+    b.Field("mReportedMissing", &PropertyBinding::mReportedMissing).NonSerialized();
     b.Method<&PropertyBinding::UpdateTarget>("UpdateTarget").Attribute<api::ContextMenu>("Update Now");
 }
 
@@ -397,9 +405,27 @@ void PropertyBinding::OnValidate()
         target->Reset();
 }
 
+bool PropertyBinding::ReportMissingMember()
+{
+    const bool sourceFound = source->FindsMember(), targetFound = target->FindsMember();
+    if (sourceFound && targetFound)
+        return false;
+    if (!mReportedMissing && api::Application::get_isPlaying())
+    {
+        mReportedMissing = true;
+        const zx::Ref<PropertyReference> missing = sourceFound ? target : source;
+        const std::string text = "PropertyBinding on " + zx::ToUtf8(get_gameObject()->get_name()) + ": " +
+                                 zx::ToUtf8(missing->ToString()) + " is no field or property of its target; nothing is copied";
+        api::Debug::LogError(zx::Ref<zx::Object>(zx::Str(text).GetObject()), zx::Ref<api::Object>(this));
+    }
+    return true;
+}
+
 void PropertyBinding::UpdateTarget()
 {
     if (!source || !target || !source->get_isValid() || !target->get_isValid())
+        return;
+    if (ReportMissingMember())
         return;
     switch (direction)
     {

@@ -36,6 +36,8 @@ public:
     void Clear();
     void Reset();
     bool Cache();
+    // Whether the target has the named field or property, looked up once when not cached yet.
+    bool FindsMember();
 
     bool Equals(zx::Ref<zx::Object> other) override;
     int32_t GetHashCode() override;
@@ -105,6 +107,11 @@ public:
     bool editMode;
 
 private:
+    // A reference naming a member its target lacks: said once, and the binding copies nothing (a missing
+    // source would otherwise write an empty value into the target every time).
+    bool ReportMissingMember();
+
     zx::Ref<zx::Object> mLastValue;
+    bool mReportedMissing;
 };
 } // namespace kit

@@ -6,7 +6,8 @@
 // A frame's CPU cost is the difference between a long and a short run (start-up, level load, the crafting
 // of the first launch and clean-up cancel out) over the extra ticks, in ratio rounds (--rounds=N, default 3).
 // The split comes from `perf record` of the same two runs: the samples each part gains between them, at a
-// fixed sampling period. Without perf the frames are timed and the split is left out.
+// fixed sampling period, leaving out the main thread's start-up and clean-up outside the player loop. Without
+// perf the frames are timed and the split is left out.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -182,6 +183,24 @@ bool IsDeviceFrame(const std::string& symbol, const std::string& library)
     return false;
 }
 
+// Whether a sample belongs to the frames: start-up and clean-up run on the main thread outside the player
+// loop and vary from run to run, so they are left out of both runs. Samples in the rasteriser's generated
+// code cannot be unwound and belong to the frames' drawing; other threads (audio, loading, workers) count.
+bool InFrames(const std::vector<std::pair<std::string, std::string>>& chain)
+{
+    const std::string& innermost = chain.front().second;
+    if (innermost.find("/tmp/perf-") != std::string::npos || innermost == "[unknown]")
+        return true;
+    bool mainThread = false;
+    for (const auto& [symbol, library] : chain)
+    {
+        if (symbol.find("PlayerLoop") != std::string::npos)
+            return true;
+        mainThread = mainThread || symbol == "_start" || symbol == "main";
+    }
+    return !mainThread;
+}
+
 // A sample's part: from its innermost frame outwards, the first frame of the device or of script code
 // decides (engine code that script calls is script time, the driver under either is device time).
 Part PartOf(const std::vector<std::pair<std::string, std::string>>& chain)
@@ -193,7 +212,8 @@ Part PartOf(const std::vector<std::pair<std::string, std::string>>& chain)
         if (IsScriptFrame(symbol))
             return kScript;
     }
-    return kEngine;
+    // Code with no symbol and no library is the rasteriser's generated code.
+    return chain.front().second == "[unknown]" ? kDevice : kEngine;
 }
 
 struct Samples
@@ -220,7 +240,7 @@ Samples RecordedSamples(const std::string& which, int frames)
     std::vector<std::pair<std::string, std::string>> chain;
     char line[4096];
     const auto flush = [&] {
-        if (!chain.empty())
+        if (!chain.empty() && InFrames(chain))
             samples.parts[PartOf(chain)] += 1;
         chain.clear();
     };

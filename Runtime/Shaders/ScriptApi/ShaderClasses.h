@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Platform/Zentrix/StringConstant.h"
 #include "Runtime/Export/ScriptApi/Color.h"
 #include "Runtime/Export/ScriptApi/Object.h"
 #include "Runtime/Export/ScriptApi/Vector.h"
@@ -39,8 +40,19 @@ public:
     zx::Ref<Shader> get_shader();
     void set_shader(zx::Ref<Shader> value);
 
-    Color get_color() { return GetColor(zx::String::FromUtf8("_Color")); }
-    void set_color(Color value) { SetColor(zx::String::FromUtf8("_Color"), value); }
+    // The two property names the getters and setters below use each frame, made once.
+    static zx::Ref<zx::String> ColorName()
+    {
+        static zx::StringConstant s_Name("_Color");
+        return s_Name.Get();
+    }
+    static zx::Ref<zx::String> MainTexName()
+    {
+        static zx::StringConstant s_Name("_MainTex");
+        return s_Name.Get();
+    }
+    Color get_color() { return GetColor(ColorName()); }
+    void set_color(Color value) { SetColor(ColorName(), value); }
     Color GetColor(StringRef name) { return GetColor(Shader::PropertyToID(name)); }
     Color GetColor(int32_t nameID);
     void SetColor(StringRef name, Color color) { SetColor(Shader::PropertyToID(name), color); }
@@ -53,8 +65,8 @@ public:
         INTERNAL_CALL_SetColor(this, nameID, color);
     }
 
-    zx::Ref<Texture> get_mainTexture() { return GetTexture(zx::String::FromUtf8("_MainTex")); }
-    void set_mainTexture(zx::Ref<Texture> value) { SetTexture(zx::String::FromUtf8("_MainTex"), value); }
+    zx::Ref<Texture> get_mainTexture() { return GetTexture(MainTexName()); }
+    void set_mainTexture(zx::Ref<Texture> value) { SetTexture(MainTexName(), value); }
     zx::Ref<Texture> GetTexture(StringRef name) { return GetTexture(Shader::PropertyToID(name)); }
     zx::Ref<Texture> GetTexture(int32_t nameID);
     void SetTexture(StringRef name, zx::Ref<Texture> texture) { SetTexture(Shader::PropertyToID(name), texture); }

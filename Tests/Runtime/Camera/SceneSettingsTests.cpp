@@ -7,6 +7,7 @@
 
 #include "Platform/OcclusionKit/OcclusionData.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/OcclusionPortal.h"
 #include "Runtime/Camera/Scene.h"
 #include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -259,4 +260,21 @@ TEST(LODGroupTest, RendererListedInLevelsZeroAndTwoAnswersMaskFive)
     EXPECT_EQ(5u, mask);
     group.GetLODGroupIndexAndMask(99, index, mask);
     EXPECT_EQ(0u, mask);
+}
+
+TEST_F(SceneSettingsTest, APortalIsOpenWithoutAnActiveGameObjectElseByItsFlag)
+{
+    OcclusionPortal* loose = Create<OcclusionPortal>();
+    loose->SetIsOpen(false);
+    EXPECT_TRUE(loose->CalculatePortalEnabled());
+    Velto::GameObject* door = CreateGameObject("Door", "Transform", "OcclusionPortal", nullptr);
+    ASSERT_NE(nullptr, door);
+    OcclusionPortal* portal = static_cast<OcclusionPortal*>(door->QueryComponentImplementation(kOcclusionPortalClassID));
+    ASSERT_NE(nullptr, portal);
+    EXPECT_TRUE(portal->CalculatePortalEnabled());
+    portal->SetIsOpen(false);
+    EXPECT_FALSE(portal->CalculatePortalEnabled());
+    door->Deactivate(Velto::kNormalDeactivate);
+    EXPECT_TRUE(portal->CalculatePortalEnabled());
+    DestroySingleObject(loose);
 }

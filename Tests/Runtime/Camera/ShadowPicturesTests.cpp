@@ -192,6 +192,40 @@ protected:
         return {std::move(off), std::move(on)};
     }
 
+    // The sun's shadow of the cube with hard and with soft shadows: the soft one has a penumbra, plane pixels
+    // between the shadowed colour and the colour without shadows, where the hard one steps from one to the other.
+    // A device that declares soft shadows unsupported (the OpenGL ES 2.0 one) draws the soft ones hard.
+    void SoftShadowsHaveAPenumbra(bool deviceHasSoftShadows)
+    {
+        MakeCamera(1);
+        Light* sun = MakeSun(kSunDirection, kLightColour);
+        MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
+        MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
+        m_Quality->GetLevelsForEditing()[0].shadows = 0;
+        const picture::Image off = RenderFrame();
+        m_Quality->GetLevelsForEditing()[0].shadows = 2;
+        sun->GetShadowsWritable().m_Type = 1;
+        const picture::Image hard = RenderFrame();
+        sun->GetShadowsWritable().m_Type = 2;
+        const picture::Image soft = RenderFrame();
+        picture::WritePNG(picture::OutputFolder() + "/es" + std::to_string(Generation()) + "-shadow-soft-actual.png",
+                          soft);
+        const int shadowed = ToByteValue(kShadowed.r);
+        auto penumbra = [&](const picture::Image& on) {
+            int n = 0;
+            for (int y = 0; y < kLitSize; ++y)
+                for (int x = 0; x < kLitSize; ++x)
+                    if (int(on.At(x, y)[0]) < int(off.At(x, y)[0]) - 4 && int(on.At(x, y)[0]) > shadowed + 4)
+                        ++n;
+            return n;
+        };
+        const int hardEdge = penumbra(hard), softEdge = penumbra(soft);
+        if (deviceHasSoftShadows)
+            EXPECT_GE(softEdge, hardEdge + 16) << "penumbra pixels: hard " << hardEdge << ", soft " << softEdge;
+        else
+            EXPECT_EQ(hardEdge, softEdge) << "penumbra pixels: hard " << hardEdge << ", soft " << softEdge;
+    }
+
     RenderSettings* m_Settings = nullptr;
     Mesh* m_Quad = nullptr;
     Mesh* m_Cube = nullptr;
@@ -350,6 +384,18 @@ class GLES20ShadowPictures : public ShadowPictures
 protected:
     int Generation() const override { return 2; }
 };
+
+TEST_F(ShadowPictures, SoftShadowsHaveAPenumbraWhereHardOnesStep)
+{
+    EXPECT_FALSE(gGraphicsCaps.softShadowFlag);
+    SoftShadowsHaveAPenumbra(true);
+}
+
+TEST_F(GLES20ShadowPictures, SoftShadowsAreDrawnHardSinceTheDeviceHasNone)
+{
+    EXPECT_TRUE(gGraphicsCaps.softShadowFlag);
+    SoftShadowsHaveAPenumbra(false);
+}
 
 TEST_F(GLES20ShadowPictures, ADirectionalLightThrowsTheCubesShadowOntoThePlaneAndNowhereElse)
 {

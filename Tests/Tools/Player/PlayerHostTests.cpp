@@ -3,6 +3,8 @@
 #include "Tests/Tools/Player/LevelRunFixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -147,6 +149,27 @@ TEST_F(PlayerHostTest, RunsStartUpTheFirstLevelAndTheFramesThenCleansUpAndExitsZ
     // Clean-up paused the player and let go of the device.
     EXPECT_EQ(kPlayerPaused, GetPlayerPause());
     EXPECT_EQ(nullptr, GetUncheckedGfxDevice());
+}
+
+// --log: every entry goes to the file; standard output keeps the player's own lines and what went wrong.
+TEST_F(PlayerHostTest, ALogFileTakesEveryEntryAndTheTerminalThePlayersLinesAndErrors)
+{
+    const std::string log = m_Home.Path() + "/run.log";
+    const std::string script = WriteScript("2 locate No Such Object\n3 tap object No Such Object\n");
+    testing::internal::CaptureStdout();
+    const int code = Run({"--data", m_DataFolder, "--frames", "4", "--script", script, "--log", log});
+    const std::string terminal = testing::internal::GetCapturedStdout();
+    std::ifstream file(log);
+    const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(0, code);
+    for (const char* line : {"Initialize engine version", "velto-player: locate 'No Such Object'",
+                             "tap object 'No Such Object': there is no active object", "velto-player: 4 ticks"})
+        EXPECT_NE(std::string::npos, kept.find(line)) << line << " missing from the log file:\n" << kept;
+    // The engine's own texts stay in the file; the player's lines and the script's error reach the terminal.
+    EXPECT_EQ(std::string::npos, terminal.find("Initialize engine version")) << terminal;
+    EXPECT_NE(std::string::npos, terminal.find("velto-player: locate 'No Such Object'")) << terminal;
+    EXPECT_NE(std::string::npos, terminal.find("tap object 'No Such Object': there is no active object")) << terminal;
+    EXPECT_NE(std::string::npos, terminal.find("velto-player: 4 ticks")) << terminal;
 }
 
 TEST_F(PlayerHostTest, HeadlessRunsOfAHundredAndTwentyFramesOnEitherOpenGLESDevice)

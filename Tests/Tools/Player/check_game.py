@@ -11,7 +11,7 @@ returns.
 Then the game opens in a window (SDL's offscreen video stands in for a display) on a seeded home and Escape
 ends it with 0 long before its last frame; a relaunch keeps the seeded best, coins and skins. A home whose
 save is damaged launches as a first launch and keeps the damaged file beside the new one.
-Usage: check_game.py VELTO_DATA VELTO_PLAYER SCRATCH REVIEWED_DIR"""
+Usage: check_game.py VELTO_DATA VELTO_PLAYER SCRATCH REVIEWED_DIR [first|more]"""
 import os
 import re
 import subprocess
@@ -47,8 +47,11 @@ def differences(rows, expected):
         return 1.0
     off = 0
     for row, want in zip(rows, expected):
+        if row == want:  # the usual case, compared at C speed
+            continue
         for p, q in zip(row, want):
-            off += max(abs(p[0] - q[0]), abs(p[1] - q[1]), abs(p[2] - q[2])) > TOLERANCE
+            if p != q:
+                off += max(abs(p[0] - q[0]), abs(p[1] - q[1]), abs(p[2] - q[2])) > TOLERANCE
     return off / float(len(rows) * len(rows[0]))
 
 
@@ -192,9 +195,32 @@ def window_problems(velto_player, data, scratch):
     return [p + "\n--- window log ---\n" + log[-2000:] for p in problems]
 
 
+def more_problems(velto_player, data, scratch, reviewed):
+    """The launches after the first: the other scenes, the pause, the window and the damaged save."""
+    problems = []
+    for level, name in SCENES:
+        problems += scene_problems(velto_player, data, scratch, level, name, reviewed)
+    problems += pause_problems(velto_player, data, scratch, reviewed)
+    problems += window_problems(velto_player, data, scratch)
+    problems += corrupt_save_problems(velto_player, data, scratch)
+    return problems
+
+
 def main():
+    # An optional fifth argument, "first" or "more", runs one half alone: CTest runs the two as entries of their
+    # own, spread over its cores.
     velto_data, velto_player, scratch, reviewed = sys.argv[1:5]
+    half = sys.argv[5] if len(sys.argv) > 5 else None
+    if half not in (None, "first", "more"):
+        sys.exit("the fifth argument is 'first' or 'more', not %r" % half)
     data = build_data(velto_data, "game", scratch, "Game")
+    if half == "more":
+        problems = more_problems(velto_player, data, scratch, reviewed)
+        if problems:
+            sys.exit("\n".join(problems))
+        print("game: %s match the reviewed pictures; Escape ends the windowed game and a relaunch keeps its save; "
+              "a damaged save launches as a first launch" % ", ".join(name for _, name in SCENES + PAUSE_SHOTS))
+        return
     controls = os.path.join(scratch, "controls.txt")
     write_controls(controls, TAPS, SHOTS, scratch)
     code, log = run_player(velto_player, data, scratch, controls, 3, SIZE, FRAMES)
@@ -217,11 +243,13 @@ def main():
                 problems.append("the save's %s is %r, expected %r" % (key, entries.get(key), want))
     for _, name in SHOTS:
         problems += picture_problems(os.path.join(scratch, name), os.path.join(reviewed, name))
-    for level, name in SCENES:
-        problems += scene_problems(velto_player, data, scratch, level, name, reviewed)
-    problems += pause_problems(velto_player, data, scratch, reviewed)
-    problems += window_problems(velto_player, data, scratch)
-    problems += corrupt_save_problems(velto_player, data, scratch)
+    if half == "first":
+        if problems:
+            sys.exit("\n".join(problems) + "\n--- log ---\n" + log[-4000:])
+        print("game: the first launch played a run in %d frames without an error; %s match the reviewed pictures"
+              % (FRAMES, ", ".join(name for _, name in SHOTS)))
+        return
+    problems += more_problems(velto_player, data, scratch, reviewed)
     if problems:
         sys.exit("\n".join(problems) + "\n--- log ---\n" + log[-4000:])
     print("game: the first launch played a run in %d frames without an error; %s match the reviewed pictures; "

@@ -15,8 +15,8 @@ lines and the screenshots (against reviewed pictures) show each control working:
   finger held on the tip button shows the tooltip at the finger (in the reviewed picture).
 - camera (level 13): a drag on the map moves the draggable camera so the map follows the finger; a long drag
   past the map's edge springs back to hold the edge at the screen's.
-The controls level's bad entries (a sprite naming a missing atlas entry, a callback naming a missing method)
-each log one error naming them, and the rest of the level works.
+The controls level's bad entries (a sprite naming a missing atlas entry, a callback naming a missing method, a
+binding reading a missing member) each log one error naming them, and the rest of the level works.
 Usage: check_kit_controls.py VELTO_DATA VELTO_PLAYER SCRATCH REVIEWED_DIR [--update]"""
 import os
 import re
@@ -35,6 +35,7 @@ TOLERANCE = 3
 SHARE = 0.003
 MISSING_ENTRY = "no-such-entry"
 MISSING_METHOD = "OnVolume"
+MISSING_MEMBER = "valeu"
 
 
 def px(x, y):
@@ -109,14 +110,15 @@ def errors_logged(log):
 
 
 def bad_input_problems(r, log, what):
-    """The controls level's two bad entries each log one error naming them, and nothing else logs one."""
+    """The controls level's three bad entries each log one error naming them, and nothing else logs one."""
     problems = []
-    for needle in ("has no sprite " + MISSING_ENTRY, "Could not find method '%s'" % MISSING_METHOD):
+    for needle in ("has no sprite " + MISSING_ENTRY, "Could not find method '%s'" % MISSING_METHOD,
+                   "UISlider.%s is no field or property of its target" % MISSING_MEMBER):
         found = [line for line in log.splitlines() if needle in line]
         if len(found) != 1:
             problems.append("%s logs %d lines with %r, expected one" % (what, len(found), needle))
-    if errors_logged(log) != 2:
-        problems.append("%s logs %d errors, expected the two of its bad entries" % (what, errors_logged(log)))
+    if errors_logged(log) != 3:
+        problems.append("%s logs %d errors, expected the three of its bad entries" % (what, errors_logged(log)))
     r.problems += problems
 
 

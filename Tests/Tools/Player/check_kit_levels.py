@@ -4,7 +4,9 @@ loads a level headless with a control script and takes a screenshot, on OpenGL E
 in landscape and portrait). Each picture is
 compared with one composed here from the level's numbers (Tools/DataBuilder/KitTestData.cpp), within 2 per
 channel; on a mismatch the expected picture and the difference are written next to the screenshot.
-Usage: check_kit_levels.py VELTO_DATA VELTO_PLAYER SCRATCH"""
+Usage: check_kit_levels.py VELTO_DATA VELTO_PLAYER SCRATCH [GLES]
+With GLES (3 or 2) only that generation's pictures are taken: CTest runs the two as entries of their own, spread
+over its cores."""
 import math
 import os
 import re
@@ -270,21 +272,22 @@ CONTROLS["corner-turned"] = ("3 orient portrait\n", 8)
 
 def compare(expected, actual):
     """The differing pixels' count, the first one, and a picture of the differences (x 16)."""
-    count, first, diff = 0, None, []
+    count, first = 0, None
     height, width = len(expected), len(expected[0])
     if (len(actual), len(actual[0])) != (height, width):
         return height * width, "the screenshot is %d x %d" % (len(actual[0]), len(actual)), expected
     for y in range(height):
-        line = []
+        if expected[y] == actual[y]:  # the usual case, compared at C speed
+            continue
         for x in range(width):
             e, a = expected[y][x], actual[y][x]
-            worst = max(abs(p - q) for p, q in zip(e, a))
-            if worst > TOLERANCE:
+            if e != a and max(abs(p - q) for p, q in zip(e, a)) > TOLERANCE:
                 count += 1
                 if first is None:
                     first = "(%d, %d from the bottom left) reads %s, expected %s" % (x, height - 1 - y, a, e)
-            line.append(tuple(min(255, abs(p - q) * 16) for p, q in zip(e, a)))
-        diff.append(line)
+    # The picture of the differences only when there are some: it is for the person looking into a failure.
+    diff = [[tuple(min(255, abs(p - q) * 16) for p, q in zip(e, a)) for e, a in zip(erow, arow)]
+            for erow, arow in zip(expected, actual)] if count else []
     return count, first, diff
 
 
@@ -300,13 +303,17 @@ def help_problems(velto_data):
 
 
 def main():
+    if len(sys.argv) not in (4, 5) or sys.argv[4:] not in ([], ["3"], ["2"]):
+        sys.exit(__doc__)
     velto_data, velto_player, scratch = sys.argv[1:4]
+    generations = [int(sys.argv[4])] if len(sys.argv) == 5 else [3, 2]
     data = build_data(velto_data, "kittests", scratch, "Kit")
-    problems = help_problems(velto_data)
+    # The help is velto-data's alone: one entry judges it.
+    problems = help_problems(velto_data) if 3 in generations else []
     for name, (level, sizes, compose) in LEVELS.items():
         for width, height in sizes:
             expected = compose(width, height)
-            for gles in (3, 2):
+            for gles in generations:
                 tag = "%s-%dx%d-es%d" % (name, width, height, gles)
                 what = "%s at %d x %d on OpenGL ES %d" % (name, width, height, gles)
                 shot = os.path.join(scratch, "kit-%s.png" % tag)
@@ -331,7 +338,8 @@ def main():
                                     (what, count, TOLERANCE, first, base))
     if problems:
         sys.exit("\n".join(problems))
-    print("kit levels: %s match their composed pictures on OpenGL ES 3 and 2" % ", ".join(LEVELS))
+    print("kit levels: %s match their composed pictures on OpenGL ES %s" % (", ".join(LEVELS),
+                                                                              " and ".join(map(str, generations))))
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@ and takes a screenshot, on OpenGL ES 3 and 2. Each picture must show the lightin
 (the floor under the sun, its shadow, the spot light's one pool), the fixed-function box and particles in
 their own colours and the grab pane inverting the floor behind it; it must match the reviewed picture of
 its path, and the two paths must agree.
-Usage: check_lit_level.py VELTO_DATA VELTO_PLAYER SCRATCH EXPECTED_DIR [--update]"""
+Usage: check_lit_level.py VELTO_DATA VELTO_PLAYER SCRATCH EXPECTED_DIR [--update] [--gles 3|2]
+--gles runs one generation alone: CTest runs the two as entries of their own, spread over its cores."""
 import math
 import os
 import shutil
@@ -139,10 +140,17 @@ def compare(a, b, what, share=0.002):
 
 def main():
     velto_data, velto_player, scratch, expected_dir = sys.argv[1:5]
-    update = "--update" in sys.argv[5:]
+    options = sys.argv[5:]
+    update = "--update" in options
+    generations = [3, 2]
+    if "--gles" in options:
+        at = options.index("--gles")
+        if options[at + 1:at + 2] not in (["3"], ["2"]):
+            sys.exit(__doc__)
+        generations = [int(options[at + 1])]
     data = build_data(velto_data, "sample", scratch, "Sample")
     problems, pictures = [], {}
-    for gles in (3, 2):
+    for gles in generations:
         for path, level in LEVELS.items():
             shot = os.path.join(scratch, "lit-%s-es%d.png" % (path, gles))
             controls = os.path.join(scratch, "controls-%s.txt" % path)
@@ -168,7 +176,7 @@ def main():
                                 "forward against pre-pass on OpenGL ES %d" % gles)
     if problems:
         sys.exit("\n".join(problems))
-    print("lit level: forward and pre-pass on OpenGL ES 3 and 2 match their pictures")
+    print("lit level: forward and pre-pass on OpenGL ES %s match their pictures" % " and ".join(map(str, generations)))
 
 
 if __name__ == "__main__":

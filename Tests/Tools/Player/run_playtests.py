@@ -14,8 +14,10 @@ further launch on the same home, and .launch_problems(what, code, log). A module
 check() is a helper the checks share (regions.py: screen regions that need no reviewed picture).
 A playtest whose launch exits non-zero, or whose log lacks "; 0 errors logged" or holds "Exception", fails
 whatever its check says. Four playtests run at a time; one line each is printed.
-Usage: run_playtests.py VELTO_DATA VELTO_PLAYER SCRATCH [--update-pictures] [--only NAME ...]
---update-pictures writes each picture a check compares into the reviewed folder instead of comparing it (every
+Usage: run_playtests.py VELTO_DATA VELTO_PLAYER SCRATCH [--update-pictures] [--part K/N] [--only NAME ...]
+--part K/N runs the K-th of N parts (K from 1), the playtests dealt out by their FRAMES so that the parts take
+about as long, and every playtest lands in exactly one part: CTest runs the parts as entries of their own,
+spread over its cores. --update-pictures writes each picture a check compares into the reviewed folder instead of comparing it (every
 picture so written must still be looked at before it is committed); --only runs the named playtests alone."""
 import concurrent.futures
 import importlib.util
@@ -188,10 +190,42 @@ def playtest_names():
     return sorted(scripts), sorted(checks - scripts)
 
 
+def part_of(names, part, parts):
+    """The playtests of part `part` (1 to `parts`): the longest first, each to the part with the fewest frames
+    (a script's quit, when it has one, ends its launch before its FRAMES ceiling)."""
+    frames = {}
+    for name in names:
+        try:
+            frames[name] = int(getattr(load_check(name), "FRAMES", DEFAULT_FRAMES))
+            with open(os.path.join(SCRIPTS, name + ".txt")) as script:
+                quits = [int(line.split()[0]) for line in script if line.split()[1:2] == ["quit"]]
+            if quits:
+                frames[name] = min(frames[name], min(quits))
+        except Exception:  # a broken check still runs in its part, and fails there
+            frames[name] = DEFAULT_FRAMES
+    loads = [0] * parts
+    dealt = [[] for _ in range(parts)]
+    for name in sorted(names, key=lambda n: (-frames[n], n)):
+        lightest = loads.index(min(loads))
+        loads[lightest] += frames[name]
+        dealt[lightest].append(name)
+    return sorted(dealt[part - 1])
+
+
 def main():
     args = sys.argv[1:]
     update = "--update-pictures" in args
     args = [a for a in args if a != "--update-pictures"]
+    part, parts = 1, 1
+    if "--part" in args:
+        at = args.index("--part")
+        try:
+            part, parts = (int(n) for n in args[at + 1].split("/"))
+        except (IndexError, ValueError):
+            sys.exit(__doc__)
+        if not 1 <= part <= parts:
+            sys.exit("--part K/N needs 1 <= K <= N")
+        del args[at:at + 2]
     only = []
     if "--only" in args:
         at = args.index("--only")
@@ -206,6 +240,10 @@ def main():
         if missing:
             sys.exit("no such playtest: " + ", ".join(missing))
         names = only
+    elif parts > 1:
+        names = part_of(names, part, parts)
+        if part != 1:
+            orphans = []  # reported once, by the first part
     data = build_data(velto_data, "game", scratch, "Game")
     failed = {name: ["a check without its control script Tools/Player/playtests/%s.txt" % name] for name in orphans}
     with concurrent.futures.ThreadPoolExecutor(POOL) as pool:

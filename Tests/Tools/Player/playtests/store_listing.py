@@ -47,10 +47,13 @@ def check(run):
 
     # Another device, with the ads on, on an account without purchases: a restore says so and changes nothing.
     receipts = os.path.join(run.home, "Documents", "Store", "receipts.json")
-    os.rename(receipts, receipts + ".kept")
+    bought = os.path.exists(receipts)
+    if bought:
+        os.rename(receipts, receipts + ".kept")
     seed_home(run.home, SEED)
     code, log = run.launch(NOTHING, frames=220, args=ARGS)
-    os.rename(receipts + ".kept", receipts)
+    if bought:
+        os.rename(receipts + ".kept", receipts)
     problems += run.launch_problems("the launch without purchases", code, log)
     if "Pop-up: Nothing to restore" not in log:
         problems.append("a restore without purchases gave no answer")
