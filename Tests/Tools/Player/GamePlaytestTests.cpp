@@ -19,6 +19,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Tools/Player/PlaytestBot.h"
 #include "Tests/Tools/Player/ScreenshotReader.h"
+#include "Tests/Tools/Player/SeededHome.h"
 #include "Tools/DataBuilder/Game/GameData.h"
 
 namespace gameplaytest
@@ -50,6 +51,17 @@ std::string OutputFolder()
 {
     const std::string folder = std::string(VELTO_BINARY_DIR) + "/testtmp/playtest_bot";
     std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A home past the first launch's crafting, laid out once; its folder, or "" when it could not be.
+const std::string& SeededHome()
+{
+    static const std::string folder = [] {
+        const std::string seeded = OutputFolder() + "/seeded-home";
+        std::filesystem::remove_all(seeded);
+        return seededhome::SeedHome(seeded) ? seeded : std::string();
+    }();
     return folder;
 }
 
@@ -141,13 +153,17 @@ protected:
 
     // One game from a fixed clock on a fresh home, its input written to `record` as a script.
     // With `quitAtStop` the run ends once the bot has reached the score it stops at, without a death.
+    // A `seeded` home holds a save past the first launch's crafting, so the run skips its 5 s.
     playtest::BotRun Play(const char* clock, const std::string& record, LogCapture& log, int& exitCode,
-                          int stopAtScore, bool quitAtStop, int width = kWidth, int height = kHeight)
+                          int stopAtScore, bool quitAtStop, int width = kWidth, int height = kHeight,
+                          bool seeded = false)
     {
         ForgetPreviousRun();
         game::ResetGameStatics();
         std::filesystem::remove_all(m_Home.Path());
         std::filesystem::create_directories(m_Home.Path());
+        if (seeded)
+            seededhome::CopySeed(SeededHome(), m_Home.Path());
         playtest::PlaytestBot bot(width, height);
         bot.stopAtScore = stopAtScore;
         bot.quitAtStop = quitAtStop;
@@ -197,6 +213,7 @@ TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysT
 #endif
     LogCapture log;
     const std::string out = OutputFolder();
+    ASSERT_FALSE(SeededHome().empty()) << "the seeded save was not laid out";
     std::vector<int> scores;
     std::string summary;
     for (size_t i = 0; i < kClocks.size(); ++i)
@@ -205,10 +222,11 @@ TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysT
         int exitCode = -1;
         // Short runs: each ends once it is well past the mark; the first plays on to its death, so that
         // the game saves its score, and is the one replayed.
-        // The replayed run draws at the playtests' size, since its recorded taps are replayed there.
+        // The replayed run draws at the playtests' size, since its recorded taps are replayed there, on a
+        // fresh home as the replay's; the others start on a seeded home, past the crafting they do not judge.
         const playtest::BotRun run = i == 0 ? Play(kClocks[i], record, log, exitCode, kEnoughScore, false)
                                             : Play(kClocks[i], record, log, exitCode, kEnoughScore, true, kSmallWidth,
-                                                   kSmallHeight);
+                                                   kSmallHeight, true);
         summary += std::string(kClocks[i]) + ": score " + std::to_string(run.score) + ", " + std::to_string(run.taps) +
                    " jumps, died at tick " + std::to_string(run.deathTick) + "\n";
         ASSERT_EQ(exitCode, 0) << kClocks[i] << "\n" << log.All();

@@ -1,0 +1,141 @@
+// The playtest bot (Tests/Tools/Player/PlaytestBot.h) playing the game to its death, as a player would: 20
+// runs from 20 fixed clocks, each on a home past the first launch's crafting, through the player's own
+// start-up headless at 80 x 142 (the world and the bot's taps are the same at the playtests' aspect) on
+// virtual time. Prints each run's score and the median. Not a timing: how far the bot gets.
+//   ./build/default/bench_PlaytestBotRuns                 the 20 runs
+//   ./build/default/bench_PlaytestBotRuns --runs=5        the first 5 clocks
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Game/GameImage.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Tests/Tools/Player/PlayerHostFixture.h"
+#include "Tests/Tools/Player/PlaytestBot.h"
+#include "Tests/Tools/Player/SeededHome.h"
+#include "Tools/DataBuilder/Game/GameData.h"
+
+namespace
+{
+const int kWidth = 80, kHeight = 142;
+// Ten minutes of play at most; a run ends by the bot's quit after the death.
+const int kFrameBudget = 60 * 600;
+size_t g_Runs = 20;
+
+// The clocks the bot's capped test runs start from (Tests/Tools/Player/GamePlaytestTests.cpp).
+const std::array<const char*, 20> kClocks = {
+    "2026-03-02T10:00:00", "2026-01-12T10:15:13.250", "2026-02-01T11:30:21.375", "2026-02-14T12:45:29.500",
+    "2026-03-03T13:00:31.625", "2026-03-21T14:10:37.750", "2026-04-02T15:20:41.875", "2026-04-18T16:30:43.111",
+    "2026-05-09T17:40:47.222", "2026-05-27T18:50:53.333", "2026-06-06T19:05:59.444", "2026-06-30T20:15:03.555",
+    "2026-07-04T21:25:09.666", "2026-07-19T22:35:11.777", "2026-08-08T23:45:17.888", "2026-08-25T08:55:19.999",
+    "2026-09-10T07:05:23.321", "2026-10-01T06:15:27.654", "2026-11-11T05:25:33.987", "2026-12-24T04:35:39.135"};
+
+class BotRuns : public PlayerHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlayerHostFixture::SetUp();
+        m_GameData = m_GameBundle.Path() + "/Data";
+        ASSERT_TRUE(BuildGameFolder(m_GameData));
+        m_Seed = m_GameBundle.Path() + "/seed";
+        ASSERT_TRUE(seededhome::SeedHome(m_Seed));
+        game::ResetGameStatics();
+    }
+    void TearDown() override
+    {
+        PlayerHostFixture::TearDown();
+        game::ResetGameStatics();
+        Bot() = nullptr;
+        s_BehaviourUpdate = nullptr;
+    }
+    void InstallHooks(ModuleHooks& hooks) override
+    {
+        s_BehaviourUpdate = hooks.playerLoop[kPlayerLoopHookBehaviourUpdate];
+        hooks.playerLoop[kPlayerLoopHookBehaviourUpdate] = &PlayedBehaviourUpdate;
+    }
+    static playtest::PlaytestBot*& Bot()
+    {
+        static playtest::PlaytestBot* s_Bot = nullptr;
+        return s_Bot;
+    }
+    static void PlayedBehaviourUpdate()
+    {
+        if (s_BehaviourUpdate)
+            s_BehaviourUpdate();
+        if (playtest::PlaytestBot* bot = Bot())
+            bot->Step();
+    }
+
+    playtest::BotRun Play(const char* clock, int& exitCode)
+    {
+        ForgetPreviousRun();
+        game::ResetGameStatics();
+        std::filesystem::remove_all(m_Home.Path());
+        std::filesystem::create_directories(m_Home.Path());
+        seededhome::CopySeed(m_Seed, m_Home.Path());
+        playtest::PlaytestBot bot(kWidth, kHeight);
+        Bot() = &bot;
+        exitCode = Run({"--data", m_GameData, "--frames", std::to_string(kFrameBudget), "--size",
+                        std::to_string(kWidth) + "x" + std::to_string(kHeight), "--clock", clock});
+        Bot() = nullptr;
+        return bot.Run();
+    }
+
+    static inline PlayerLoopCallback s_BehaviourUpdate = nullptr;
+    TemporaryFolder m_GameBundle;
+    std::string m_GameData, m_Seed;
+};
+
+TEST_F(BotRuns, EachToItsDeath)
+{
+    std::vector<int> scores;
+    const size_t runs = std::min(g_Runs, kClocks.size());
+    for (size_t i = 0; i < runs; ++i)
+    {
+        int exitCode = -1;
+        const playtest::BotRun run = Play(kClocks[i], exitCode);
+        std::printf("bot run %2zu  clock %-24s  score %3d  %3d jumps  died at tick %d%s\n", i + 1, kClocks[i],
+                    run.score, run.taps, run.deathTick, exitCode == 0 ? "" : "  (the player failed)");
+        std::fflush(stdout);
+        EXPECT_EQ(exitCode, 0) << kClocks[i];
+        EXPECT_GE(run.deathTick, 0) << kClocks[i] << ": no death within the frame budget";
+        scores.push_back(run.score);
+    }
+    std::vector<int> sorted = scores;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    const float median = n == 0 ? 0.0f : n % 2 ? float(sorted[n / 2]) : float(sorted[n / 2 - 1] + sorted[n / 2]) * 0.5f;
+    std::string all;
+    for (int score : scores)
+        all += (all.empty() ? "" : " ") + std::to_string(score);
+    std::printf("bot runs: %zu scores: %s\nbot runs: median %g, best %d\n", n, all.c_str(), median,
+                n ? sorted.back() : 0);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--runs=", 7) == 0)
+            g_Runs = size_t(std::max(0, std::atoi(argv[i] + 7)));
+    // Headless on Mesa's software renderer, as the tests draw, unless the caller chose otherwise.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    MemoryManager::StaticInitialize();
+    RegisterRuntimeInitializeAndCleanup::ExecuteInitializations();
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    RegisterRuntimeInitializeAndCleanup::ExecuteCleanup();
+    return result;
+}
