@@ -161,10 +161,13 @@ TEST_F(GUISkinScriptTest, TheEnumeratorYieldsEveryCachedStyleOnce)
 }
 // A skin's stored fields that do not fit together (cut short, a name or the custom styles' count far
 // beyond the data) are refused with the reader's error; the skin read keeps a style in every slot, short
-// names and a custom list, and still finds its styles.
+// names and a custom list no longer than stored, and still finds its styles.
 TEST_F(GUISkinScriptTest, DamagedStoredSkinsAreRefusedWithAnErrorAndStayUsable)
 {
     zx::Root<api::GUISkin> source(MakeSkin());
+    zx::Ref<StyleArray> custom = StyleArray::New(1);
+    custom->Data()[0] = Named("Custom1");
+    source->set_customStyles(custom);
     source->get_box()->set_name(zx::Str("Boxed"));
     std::vector<uint8_t> bytes;
     {
@@ -182,12 +185,24 @@ TEST_F(GUISkinScriptTest, DamagedStoredSkinsAreRefusedWithAnErrorAndStayUsable)
     const int32_t huge = 0x7fffffff;
     std::vector<uint8_t> hugeName = bytes;
     std::memcpy(hugeName.data() + name - 4, &huge, 4);
+    // The custom styles' count comes just before the first custom style's name length.
+    size_t customName = 8;
+    while (customName + 7 <= bytes.size() && std::memcmp(bytes.data() + customName, "Custom1", 7) != 0)
+        ++customName;
+    ASSERT_LT(customName + 7, bytes.size());
+    auto withCount = [&](int32_t count) {
+        std::vector<uint8_t> data = bytes;
+        std::memcpy(data.data() + customName - 8, &count, 4);
+        return data;
+    };
     struct Case
     {
         const char* what;
         std::vector<uint8_t> data;
     };
     const std::vector<Case> cases = {
+        {"custom count beyond the data", withCount(5000)},
+        {"huge custom count", withCount(0x7fffffff)},
         {"cut in the box's name", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(name) + 2)},
         {"cut halfway", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2))},
         {"one byte short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
@@ -212,6 +227,7 @@ TEST_F(GUISkinScriptTest, DamagedStoredSkinsAreRefusedWithAnErrorAndStayUsable)
             EXPECT_LE(Native(style).m_Name.size(), 32u) << c.what << ": " << api::GUISkin::SlotKey(i);
         }
         ASSERT_TRUE(back->get_customStyles()) << c.what;
+        ASSERT_LE(back->get_customStyles()->GetLength(), 1) << c.what;
         back->BuildStyleCache();
         EXPECT_TRUE(back->FindStyle(zx::Str("button"))) << c.what;
     }
