@@ -81,23 +81,31 @@ void InputEvent::SetCommandName(const char* name)
 
 void GUIEventManager::QueueEvent(const InputEvent& event)
 {
-    if (event.type != InputEvent::kIgnore)
-        m_Events.push_back(event);
+    if (event.type == InputEvent::kIgnore)
+        return;
+    // Popped events ahead of the head go once they are half the array, so it never grows without end.
+    if (m_Head > 0 && m_Head * 2 >= m_Events.size())
+    {
+        m_Events.erase(m_Events.begin(), m_Events.begin() + static_cast<ptrdiff_t>(m_Head));
+        m_Head = 0;
+    }
+    m_Events.push_back(event);
 }
 
 bool GUIEventManager::PopEvent(InputEvent& event)
 {
-    if (m_Events.empty())
+    if (m_Head >= m_Events.size())
         return false;
-    event = m_Events.front();
-    m_Events.pop_front();
+    event = m_Events[m_Head++];
+    if (m_Head == m_Events.size())
+        ClearEvents();
     return true;
 }
 
 void GUIEventManager::RemoveEventAtIndex(int index)
 {
     if (index >= 0 && index < GetEventCount())
-        m_Events.erase(m_Events.begin() + index);
+        m_Events.erase(m_Events.begin() + static_cast<ptrdiff_t>(m_Head + static_cast<size_t>(index)));
 }
 
 GUIEventManager& GetGUIEventManager()

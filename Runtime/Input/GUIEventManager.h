@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 #include "Runtime/Containers/stl_allocator.h"
 #include "Runtime/Math/Vector2.h"
@@ -63,14 +63,22 @@ public:
     // An Ignore event is dropped.
     void QueueEvent(const InputEvent& event);
     bool PopEvent(InputEvent& event);
-    void ClearEvents() { m_Events.clear(); }
-    int GetEventCount() const { return static_cast<int>(m_Events.size()); }
+    void ClearEvents()
+    {
+        m_Events.clear();
+        m_Head = 0;
+    }
+    int GetEventCount() const { return static_cast<int>(m_Events.size() - m_Head); }
     // The caller keeps the index below the count.
-    const InputEvent& GetEventAtIndex(int index) const { return m_Events[static_cast<size_t>(index)]; }
+    const InputEvent& GetEventAtIndex(int index) const { return m_Events[m_Head + static_cast<size_t>(index)]; }
     void RemoveEventAtIndex(int index);
 
 private:
-    std::deque<InputEvent, stl_allocator<InputEvent, kMemInputId>> m_Events;
+    // The queue is m_Events from m_Head on. One array that keeps its capacity: a frame's events cost no
+    // allocation once it has grown, whatever the queue held before (a ring of blocks allocated afresh
+    // whenever a frame's event crossed a block's end).
+    std::vector<InputEvent, stl_allocator<InputEvent, kMemInputId>> m_Events;
+    size_t m_Head = 0;
 };
 
 GUIEventManager& GetGUIEventManager();

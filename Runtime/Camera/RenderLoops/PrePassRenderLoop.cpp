@@ -175,6 +175,7 @@ private:
                                const Vector4f& fade, const LightingLayers& layers, const ActiveLight& light,
                                bool isMain);
     void RenderLightGeom(const ActiveLight& light, const Vector3f& position, const Matrix4x4f& matrix, bool asQuad);
+    static Mesh* LightVolumeMesh(const ActiveLight& light);
     RenderTexture* RenderLightShadow(const ActiveLight& active, const MinMaxAABB& receiverBounds,
                                      const DeviceStencilState* disabledStencil, int quality);
     RenderTexture* MakeLightBuffer(RenderTexture* target, int width, int height);
@@ -463,8 +464,13 @@ RenderTexture* PrePassRenderLoop::RenderLight(RenderTexture*& lightBuffer, Rende
             cookie = settings->GetDefaultSpotCookie();
     if (cookie != nullptr)
         services.SetMaterialTexture(*material, "_LightTexture0", cookie);
-    const bool asQuad = (active.crossesNearPlane && active.crossesFarPlane) || type == kLightDirectional ||
-                        type == kLightArea;
+    bool asQuad = (active.crossesNearPlane && active.crossesFarPlane) || type == kLightDirectional ||
+                  type == kLightArea;
+    // Without its volume mesh (a player whose built-in resources lack it) a point or spot light is drawn as
+    // its screen rectangle: it then still lights what it reaches, at the cost of the pixels around it,
+    // where drawing nothing would drop the light without a word.
+    if (!asQuad && LightVolumeMesh(active) == nullptr)
+        asQuad = true;
     services.SetGlobalFloat("_LightAsQuad", asQuad ? 1.0f : 0.0f);
     const float range = light.GetRange();
     SetPrePassGlobalVector("_LightPos", Vector4f(position.x, position.y, position.z, 1.0f / (range * range)));
@@ -518,7 +524,7 @@ RenderTexture* PrePassRenderLoop::RenderLight(RenderTexture*& lightBuffer, Rende
                 excluded |= 1 << layers.layerToStencilBit[layer];
 
     const bool pointOrSpot = type == kLightPoint || type == kLightSpot;
-    const bool insideMarking = !active.crossesNearPlane && !active.crossesFarPlane && m == 0 && pointOrSpot;
+    const bool insideMarking = !asQuad && !active.crossesNearPlane && !active.crossesFarPlane && m == 0 && pointOrSpot;
     if (insideMarking)
     {
         if (Velto::Material* marker = GetRenderMaterials() != nullptr ? GetRenderMaterials()->GetDefaultMaterial() : nullptr)
@@ -577,7 +583,7 @@ RenderTexture* PrePassRenderLoop::RenderLight(RenderTexture*& lightBuffer, Rende
         GfxDepthState depth;
         depth.depthWrite = false;
         depth.depthFunc = kFuncLEqual;
-        if (active.crossesNearPlane && !active.crossesFarPlane && pointOrSpot)
+        if (!asQuad && active.crossesNearPlane && !active.crossesFarPlane && pointOrSpot)
         {
             raster.cullMode = kCullFront;
             depth.depthFunc = kFuncGreater;
@@ -677,6 +683,19 @@ RenderTexture* PrePassRenderLoop::RenderLightShadow(const ActiveLight& active, c
     return screen;
 }
 
+// The point light's sphere (the fine one for a light covering more than a quarter of the screen's height)
+// or the spot light's pyramid; null for other lights and when the built-in mesh is missing.
+Mesh* PrePassRenderLoop::LightVolumeMesh(const ActiveLight& active)
+{
+    CameraEffectServices& services = GetCameraEffectServices();
+    const int type = active.light->GetType();
+    if (type == kLightPoint)
+        return services.GetBuiltinMesh(active.screenRect.height > 0.25f ? "icosphere.fbx" : "icosahedron.fbx");
+    if (type == kLightSpot)
+        return services.GetBuiltinMesh("pyramid.fbx");
+    return nullptr;
+}
+
 void PrePassRenderLoop::RenderLightGeom(const ActiveLight& active, const Vector3f& position, const Matrix4x4f& lightMatrix,
                                         bool asQuad)
 {
@@ -687,7 +706,7 @@ void PrePassRenderLoop::RenderLightGeom(const ActiveLight& active, const Vector3
     if (!asQuad && (type == kLightPoint || type == kLightSpot))
     {
         Matrix4x4f matrix;
-        Mesh* mesh = nullptr;
+        Mesh* mesh = LightVolumeMesh(active);
         const float range = light.GetRange();
         if (type == kLightPoint)
         {
@@ -695,7 +714,6 @@ void PrePassRenderLoop::RenderLightGeom(const ActiveLight& active, const Vector3
             t.SetTranslate(position);
             s.SetScale(Vector3f(range, range, range));
             matrix = t * s;
-            mesh = services.GetBuiltinMesh(active.screenRect.height > 0.25f ? "icosphere.fbx" : "icosahedron.fbx");
         }
         else
         {
@@ -703,7 +721,6 @@ void PrePassRenderLoop::RenderLightGeom(const ActiveLight& active, const Vector3
             const float side = range / light.GetSpotCotangent();
             s.SetScale(Vector3f(side, side, range));
             matrix = lightMatrix * s;
-            mesh = services.GetBuiltinMesh("pyramid.fbx");
         }
         if (mesh != nullptr)
             services.DrawMesh(*mesh, matrix.GetPtr());

@@ -669,7 +669,7 @@ protected:
     }
 
     // The lit cube and plane, the fixed-function quad after them, through the pre-pass when asked.
-    void MakeLitScene(int renderingPath)
+    Camera* MakeLitScene(int renderingPath)
     {
         if (renderingPath == 2)
         {
@@ -686,6 +686,7 @@ protected:
         MakeObject(m_Quad, kAlbedo, Vector3f(0, 0, 0), 2.0f)->SetCastShadows(false);
         MakeObject(m_Cube, kAlbedo, kCubeCentre, 0.5f);
         MakeFixedTexturedQuad(0.6f, 0.6f);
+        return camera;
     }
 
     void AfterALitShadowedObject()
@@ -705,12 +706,37 @@ protected:
 
     // The quad keeps its texture, and the plane and the cube around it are what the same frame shows without
     // the quad: the fixed-function object leaves the drawing of the rest alone.
+    // The lamps light the plane as the lighting formula says: the ambient term plus, for each lamp, albedo ×
+    // twice its colour × N·L × the falloff 1 / (1 + 25 d² / range²), at plane pixels of the middle row, inside
+    // the spot's cone and out of the cube's shadows (the spot has a plain cookie: there is no built-in one here).
     void InThePrePassWithShadowedLamps()
     {
-        MakeLitScene(2);
-        MakeLamp(kLightSpot, Vector3f(0.75f, 0.0f, -3.0f), Vector3f(-0.5f, 0, 0), 1);
-        MakeLamp(kLightPoint, Vector3f(-0.75f, 0.5f, -2.5f), Vector3f(0, 0, 0), 1);
+        Camera* camera = MakeLitScene(2);
+        ASSERT_EQ(2, camera->CalculateRenderingPath());
+        const Vector3f spotAt(0.75f, 0.0f, -3.0f), spotTarget(-0.5f, 0, 0), pointAt(-0.75f, 0.5f, -2.5f);
+        Light* spot = MakeLamp(kLightSpot, spotAt, spotTarget, 1);
+        spot->SetCookieInstanceID(builtintex::GetWhiteTexture()->GetInstanceID());
+        spot->Precalc();
+        MakeLamp(kLightPoint, pointAt, Vector3f(0, 0, 0), 1);
         const picture::Image with = ExpectFixedQuadKeepsItsTexture("prepass-shadowed-lamps");
+        // The camera 5 before the plane, 25 degrees high: the plane's half-width in view.
+        const float halfWidth = 5.0f * std::tan(12.5f * kPI / 180.0f);
+        for (const int px : {64, 88, 104})
+        {
+            const Vector3f p((2.0f * (float(px) + 0.5f) / kLitSize - 1.0f) * halfWidth, 0.0f, 0.0f);
+            float lit = 0.0f;
+            for (const Vector3f& lamp : {spotAt, pointAt})
+            {
+                const Vector3f toLamp = lamp - p;
+                const float d2 = SqrMagnitude(toLamp);
+                lit += std::max(0.0f, -Normalize(toLamp).z) / (1.0f + 25.0f * d2 / 100.0f);
+            }
+            // Inside the spot's 60-degree cone.
+            ASSERT_GT(Dot(Normalize(p - spotAt), Normalize(spotTarget - spotAt)), std::cos(25.0f * kPI / 180.0f)) << px;
+            const ColorRGBAf expected(kAlbedo.r * (0.2f + 2 * kLightColour.r * lit), kAlbedo.g * (0.2f + 2 * kLightColour.g * lit),
+                                      kAlbedo.b * (0.2f + 2 * kLightColour.b * lit), 1);
+            ExpectNear(with.At(px, kLitSize / 2), expected, ("lamps on the plane at pixel " + std::to_string(px)).c_str());
+        }
         m_Fixed->SetEnabled(false);
         RenderFrame();
         const picture::Image without = RenderFrame();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/ScriptApi/GUISkin.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Serialization/TransferScriptingObject.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/StreamedBinaryRead.h"
+#include "Runtime/Serialize/StreamedBinaryWrite.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -152,5 +158,78 @@ TEST_F(GUISkinScriptTest, TheEnumeratorYieldsEveryCachedStyleOnce)
     EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "Label"));
     EXPECT_TRUE(std::binary_search(names.begin(), names.end(), "extra"));
     EXPECT_FALSE(std::binary_search(names.begin(), names.end(), "label"));
+}
+// A skin's stored fields that do not fit together (cut short, a name or the custom styles' count far
+// beyond the data) are refused with the reader's error; the skin read keeps a style in every slot, short
+// names and a custom list no longer than stored, and still finds its styles.
+TEST_F(GUISkinScriptTest, DamagedStoredSkinsAreRefusedWithAnErrorAndStayUsable)
+{
+    zx::Root<api::GUISkin> source(MakeSkin());
+    zx::Ref<StyleArray> custom = StyleArray::New(1);
+    custom->Data()[0] = Named("Custom1");
+    source->set_customStyles(custom);
+    source->get_box()->set_name(zx::Str("Boxed"));
+    std::vector<uint8_t> bytes;
+    {
+        MemoryCacheWriter cache(bytes);
+        StreamedBinaryWrite write(0);
+        write.GetCachedWriter().InitWrite(cache);
+        TransferScriptingObject(write, source.Get().Get(), zx::ClassOf<api::GUISkin>(), nullptr);
+        write.GetCachedWriter().CompleteWriting();
+    }
+    // The box's name, with its length word before it.
+    size_t name = 4;
+    while (name + 5 <= bytes.size() && std::memcmp(bytes.data() + name, "Boxed", 5) != 0)
+        ++name;
+    ASSERT_LT(name + 5, bytes.size());
+    const int32_t huge = 0x7fffffff;
+    std::vector<uint8_t> hugeName = bytes;
+    std::memcpy(hugeName.data() + name - 4, &huge, 4);
+    // The custom styles' count comes just before the first custom style's name length.
+    size_t customName = 8;
+    while (customName + 7 <= bytes.size() && std::memcmp(bytes.data() + customName, "Custom1", 7) != 0)
+        ++customName;
+    ASSERT_LT(customName + 7, bytes.size());
+    auto withCount = [&](int32_t count) {
+        std::vector<uint8_t> data = bytes;
+        std::memcpy(data.data() + customName - 8, &count, 4);
+        return data;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> data;
+    };
+    const std::vector<Case> cases = {
+        {"custom count beyond the data", withCount(5000)},
+        {"huge custom count", withCount(0x7fffffff)},
+        {"cut in the box's name", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(name) + 2)},
+        {"cut halfway", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2))},
+        {"one byte short", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
+        {"huge name length", hugeName},
+    };
+    for (const Case& c : cases)
+    {
+        zx::Root<api::GUISkin> back(MakeSkin());
+        LogCapture log;
+        {
+            MemoryCacheReader cache(c.data);
+            StreamedBinaryRead read(0);
+            read.GetCachedReader().InitRead(cache, 0, c.data.size());
+            TransferScriptingObject(read, back.Get().Get(), zx::ClassOf<api::GUISkin>(), nullptr);
+            read.GetCachedReader().End();
+        }
+        EXPECT_GE(log.CountContaining("is corrupted!"), 1u) << c.what << log.All();
+        for (int i = 0; i < api::GUISkin::kBuiltinStyleCount; ++i)
+        {
+            StyleRef style = back->Slot(i);
+            ASSERT_TRUE(style) << c.what << ": " << api::GUISkin::SlotKey(i);
+            EXPECT_LE(Native(style).m_Name.size(), 32u) << c.what << ": " << api::GUISkin::SlotKey(i);
+        }
+        ASSERT_TRUE(back->get_customStyles()) << c.what;
+        ASSERT_LE(back->get_customStyles()->GetLength(), 1) << c.what;
+        back->BuildStyleCache();
+        EXPECT_TRUE(back->FindStyle(zx::Str("button"))) << c.what;
+    }
 }
 } // namespace

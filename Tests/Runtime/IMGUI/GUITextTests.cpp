@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/BaseClasses/PersistentObjectAccess.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/GUI/GUIText.h"
 #include "Runtime/GUI/ScriptApi/GUIClasses.h"
+#include "Runtime/Misc/Resources/BuiltinResourceManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Camera/CameraFixture.h"
 #include "Tests/Runtime/Export/ScriptApiFixture.h"
@@ -103,6 +106,62 @@ TEST_F(GUITextTest, WithoutAFontTheBuiltinOneStandsInAndItsAbsenceIsSaid)
     m_Device.ClearCallLog();
     m_Text->RenderGUIElement(Rectf(0, 0, 640, 480));
     EXPECT_TRUE(m_Device.GetCallLog().empty());
+}
+
+// The built-in "Arial.ttf" font where the built-in table expects it (a persistent manager hands out the
+// table's identifiers), as a loaded built-in resource file leaves it: the bitmap test font with a material.
+class BuiltinArial
+{
+public:
+    explicit BuiltinArial(Velto::Material* material)
+        : m_Material(material), m_PreviousAccess(GetPersistentObjectAccess())
+    {
+        InitPathNamePersistentManager();
+        BuiltinResourceManager& table = GetBuiltinResourceManager();
+        table.InitializeResources();
+        int instanceID = 0;
+        for (const BuiltinResourceManager::Resource& resource : table.GetResources())
+            if (resource.classID == kFontClassID && std::string(resource.name) == "Arial.ttf")
+                instanceID = resource.instanceID;
+        m_Font = static_cast<Font*>(::Object::Produce(kFontClassID, instanceID, kMemBaseObjectLabel, kCreateOnMainThread));
+        FillBitmapTestFont(*m_Font);
+        m_Font->m_DefaultMaterial = PPtr<Velto::Material>(m_Material);
+        m_Font->AwakeFromLoad(kDefaultAwakeFromLoad);
+    }
+    ~BuiltinArial()
+    {
+        DestroySingleObject(m_Font);
+        BuiltinResourceManager::StaticDestroy();
+        CleanupPersistentManager();
+        SetPersistentObjectAccess(m_PreviousAccess);
+    }
+    BuiltinArial(const BuiltinArial&) = delete;
+    BuiltinArial& operator=(const BuiltinArial&) = delete;
+
+    Font* m_Font = nullptr;
+    Velto::Material* m_Material = nullptr;
+
+private:
+    IPersistentObjectAccess* m_PreviousAccess;
+};
+
+TEST_F(GUITextTest, WithoutAFontTheBuiltinArialDrawsTheText)
+{
+    BuiltinArial arial(Create<Velto::Material>());
+    ASSERT_NE(0, arial.m_Font->GetInstanceID());
+    ASSERT_EQ(arial.m_Font, GetBuiltinResourceManager().GetResource<Font>("Arial.ttf"));
+    m_Text->m_Font = PPtr<Font>();
+    LogCapture log;
+    EXPECT_EQ(std::make_pair(arial.m_Font, arial.m_Material), m_Text->GetFontAndMaterial());
+    // Measured with the built-in font: "Hi" is 12 x 12 at the text's viewport point.
+    EXPECT_EQ(Rectf(320, 228, 12, 12), m_Text->GetScreenRect(Rectf(0, 0, 640, 480)));
+    // An own material is kept over the built-in font's.
+    Velto::Material* own = Create<Velto::Material>();
+    m_Text->SetMaterial(own);
+    EXPECT_EQ(std::make_pair(arial.m_Font, own), m_Text->GetFontAndMaterial());
+    EXPECT_EQ(0u, log.Count()) << log.All();
+    m_Text->SetMaterial(nullptr);
+    GUIText::CleanupClass();
 }
 
 TEST_F(GUITextTest, DamagedStoredDataIsRefusedWithAnError)
