@@ -1,8 +1,8 @@
 // Test fixture of the widget kit: the camera script fixture (object model, script runtime with the kit's
 // image, every internal call, frames through the player loop on virtual time) plus a screen of a chosen
 // size, an input manager fed with scripted touches, scenes built in code through the script API, and a
-// MessageRecorder script that logs every message it receives with its argument. Kit statics start afresh
-// in every test.
+// MessageRecorder script that logs every message it receives with its argument. Kit statics and stored
+// preferences start afresh in every test.
 #pragma once
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchTable.h"
 #include "Tests/Runtime/Camera/CameraScriptFixture.h"
+#include "Tests/Runtime/Utilities/UserDefaultsTestHome.h"
 #include "Tests/Support/TouchInputRig.h"
 
 namespace kittest
@@ -89,4 +90,7 @@ protected:
     UIViewRecord m_View;
     char m_Finger = 0;
     TouchInputRig m_Touch;
+    // Preferences the kit stores (the chosen language above all) stay with the test that wrote them, and
+    // out of the user's own store.
+    UserDefaultsTestHome m_PreferencesHome;
 };

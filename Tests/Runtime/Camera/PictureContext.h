@@ -9,8 +9,13 @@
 
 #include "Platform/GLES/EGLContextHost.h"
 
+// The side of the shared context's square surface: the largest picture any test draws. The surface is made
+// once at this size whichever test asks first (it cannot be made again: the caches above would name the
+// old context's objects), and each test reads back only its own lower-left square.
+constexpr int kPictureContextSize = 128;
+
 // The shared context of one OpenGL ES generation, or null with the reason.
-inline gles::EGLContextHost* GetPictureContext(int major, int size, std::string* whyNot)
+inline gles::EGLContextHost* GetPictureContext(int major, std::string* whyNot)
 {
     static gles::EGLContextHost* s_Hosts[2] = {nullptr, nullptr};
     static std::string s_Errors[2];
@@ -26,7 +31,7 @@ inline gles::EGLContextHost* GetPictureContext(int major, int size, std::string*
             s_Errors[slot] = "this run is held to OpenGL ES 2.0";
         else if (major == 2 && !heldTo2)
             s_Errors[slot] = "the OpenGL ES 2 pictures run on a context held to 2.0";
-        else if (!host->Create(major, size, size))
+        else if (!host->Create(major, kPictureContextSize, kPictureContextSize))
             s_Errors[slot] = host->GetLastError();
         else
         {

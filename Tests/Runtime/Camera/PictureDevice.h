@@ -33,11 +33,14 @@ inline void ResetPictureContextState()
 }
 
 // The shared context of the generation made current for the test, its state reset. Skips the test without
-// the context; the caller's set-up stops when the test is skipped or has failed.
+// the context, fails it when its picture is larger than the shared surface; the caller's set-up stops when
+// the test is skipped or has failed.
 inline void EnterPictureContext(int major, int size, gles::EGLContextHost*& context)
 {
+    context = nullptr;
+    ASSERT_LE(size, kPictureContextSize) << "the shared picture surface is smaller than this test's picture";
     std::string whyNot;
-    context = GetPictureContext(major, size, &whyNot);
+    context = GetPictureContext(major, &whyNot);
     if (context == nullptr)
         GTEST_SKIP() << "no OpenGL ES " << major << " context: " << whyNot;
     ASSERT_TRUE(context->MakeCurrent());
