@@ -1,4 +1,5 @@
 // The kit tweens level's recipe.
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTweensData.h"
 
 #include <string>
@@ -72,9 +73,7 @@ struct TweenLevel
 
     Transform* Placed(const char* name, float x, float y, Transform* parent = nullptr)
     {
-        Transform* t = recipe::AddGameObject(builder, level, name, parent ? parent : panel);
-        t->SetLocalPositionOnCompareWithoutNotification(Vector3f(x, y, 0));
-        return t;
+        return AddKitPlaced(builder, level, parent ? parent : panel, name, x, y);
     }
 
     sample::KitQuad* Quad(Transform& t, int width, int height, api::Color color, int depth = 0)
@@ -250,9 +249,7 @@ void AddTweenTrigger(TweenLevel& l, AudioClip& tone)
     }
     Transform* button = l.Placed(kKitTriggerButtonName, kKitTriggerButtonX, kKitTriggerButtonY);
     l.Quad(*button, kKitTriggerButtonSize, kKitTriggerButtonSize, api::Color(0.2f, 0.6f, 0.9f, 1));
-    BoxCollider* box = recipe::AddComponent<BoxCollider>(l.builder, l.level, *button);
-    box->SetIsTrigger(true);
-    box->SetSize(Vector3f(kKitTriggerButtonSize, kKitTriggerButtonSize, 0));
+    AddKitTriggerBox(l.builder, l.level, *button, kKitTriggerButtonSize, kKitTriggerButtonSize);
     if (auto* play = l.Add<kit::UIPlayTween>(*button, "UIPlayTween"))
     {
         play->tweenTarget = TweenRef<api::GameObject>(target->GetGameObject());

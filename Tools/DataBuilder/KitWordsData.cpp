@@ -1,4 +1,5 @@
 // The kit words level's recipe.
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitWordsData.h"
 
 #include <string>
@@ -67,16 +68,12 @@ struct WordsLevel
 
     Transform* Placed(const char* name, float x, float y, Transform* parent = nullptr)
     {
-        Transform* t = recipe::AddGameObject(builder, level, name, parent ? parent : panel);
-        t->SetLocalPositionOnCompareWithoutNotification(Vector3f(x, y, 0));
-        return t;
+        return AddKitPlaced(builder, level, parent ? parent : panel, name, x, y);
     }
 
     void Box(Transform& t, int width, int height)
     {
-        BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, t);
-        box->SetIsTrigger(true);
-        box->SetSize(Vector3f(static_cast<float>(width), static_cast<float>(height), 0));
+        AddKitTriggerBox(builder, level, t, width, height);
     }
 
     sample::KitQuad* Quad(Transform& t, int width, int height, api::Color color, int depth = 0)
@@ -246,14 +243,7 @@ void DescribeKitWordsLevel(DataFileBuilder& builder, PreloadData& preload, MonoS
     AddScriptInstance(builder, level, *root, rootScript, "kit words level");
     // The camera in the widgets' plane, clipping either side of it: the tooltip window is placed at the
     // camera's depth.
-    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", root);
-    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetNear(-10.0f);
-    camera->SetFar(10.0f);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Transform* cameraTransform = AddKitWidgetCamera(builder, level, *root, "Camera");
     cameraTransform->GetGameObject().SetTag(kMainCameraTag);
     l.Add<kit::UICamera>(*cameraTransform, "UICamera");
     l.panel = recipe::AddGameObject(builder, level, "Words Panel", root);
