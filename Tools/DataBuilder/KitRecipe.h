@@ -4,8 +4,13 @@
 #include <string>
 
 #include "Runtime/Camera/Camera.h"
+#include "Platform/Zentrix/Runtime.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Misc/Loading/PreloadData.h"
+#include "Runtime/Mono/DuruZizezodov.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
+#include "Tools/DataBuilder/ScriptData.h"
 
 // A new object `name` under `parent` in `level`, at (x, y) in its parent's plane.
 inline Transform* AddKitPlaced(DataFileBuilder& builder, const char* level, Transform* parent, const char* name, float x,
@@ -37,4 +42,21 @@ inline Transform* AddKitWidgetCamera(DataFileBuilder& builder, const char* level
     camera->SetClearFlags(Camera::kSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
     return cameraTransform;
+}
+
+// A behaviour of the first-pass script class `className` on `t` (the script joins `preload`), into `behaviour`
+// when asked, and its script instance; a missing class is logged as "The <recipe>'s script class <name> could
+// not be found" and gives null.
+template<class T>
+T* AddKitLevelScript(DataFileBuilder& builder, PreloadData& preload, const char* level, Transform& t,
+                     const char* className, const char* recipe, DuruZizezodov** behaviour = nullptr)
+{
+    DuruZizezodov* b =
+        AddScriptBehaviour(builder, level, t, *PreloadedScript(builder, preload, className, zx::kFirstpassImageName));
+    if (behaviour)
+        *behaviour = b;
+    auto* instance = static_cast<T*>(static_cast<zx::Object*>(b->GetInstance()));
+    if (!instance)
+        ErrorString(std::string("The ") + recipe + "'s script class " + className + " could not be found");
+    return instance;
 }

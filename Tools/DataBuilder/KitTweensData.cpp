@@ -1,5 +1,4 @@
 // The kit tweens level's recipe.
-#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTweensData.h"
 
 #include <string>
@@ -18,6 +17,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitControlsData.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -62,13 +62,7 @@ struct TweenLevel
     template<class T>
     T* Add(Transform& t, const char* className, DuruZizezodov** behaviour = nullptr)
     {
-        DuruZizezodov* b = AddScriptBehaviour(builder, level, t, Script(className));
-        if (behaviour)
-            *behaviour = b;
-        auto* instance = static_cast<T*>(static_cast<zx::Object*>(b->GetInstance()));
-        if (!instance)
-            ErrorString(std::string("The kit tweens level's script class ") + className + " could not be found");
-        return instance;
+        return AddKitLevelScript<T>(builder, preload, level, t, className, "kit tweens level", behaviour);
     }
 
     Transform* Placed(const char* name, float x, float y, Transform* parent = nullptr)

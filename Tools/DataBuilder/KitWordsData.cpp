@@ -1,5 +1,4 @@
 // The kit words level's recipe.
-#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitWordsData.h"
 
 #include <string>
@@ -19,6 +18,7 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitControlsData.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -56,14 +56,7 @@ struct WordsLevel
     template<class T>
     T* Add(Transform& t, const char* className, DuruZizezodov** behaviour = nullptr)
     {
-        DuruZizezodov* b =
-            AddScriptBehaviour(builder, level, t, *PreloadedScript(builder, preload, className, zx::kFirstpassImageName));
-        if (behaviour)
-            *behaviour = b;
-        auto* instance = static_cast<T*>(static_cast<zx::Object*>(b->GetInstance()));
-        if (!instance)
-            ErrorString(std::string("The kit words level's script class ") + className + " could not be found");
-        return instance;
+        return AddKitLevelScript<T>(builder, preload, level, t, className, "kit words level", behaviour);
     }
 
     Transform* Placed(const char* name, float x, float y, Transform* parent = nullptr)
