@@ -76,15 +76,7 @@ void AddControlBox(DataFileBuilder& builder, const char* level, Transform& t, in
 sample::KitQuad* AddControlQuad(DataFileBuilder& builder, const ControlScripts& s, const char* level, Transform& t, int width,
                          int height, int depth, api::Color color)
 {
-    auto* quad = AddControl<sample::KitQuad>(builder, level, t, *s.quad);
-    if (quad)
-    {
-        quad->mColor = color;
-        quad->mWidth = width;
-        quad->mHeight = height;
-        quad->mDepth = depth;
-    }
-    return quad;
+    return AddKitQuad(builder, level, t, *s.quad, "kit controls level", width, height, depth, color);
 }
 
 Transform* AddControlPlaced(DataFileBuilder& builder, const char* level, Transform& parent, const std::string& name, float x, float y)

@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
+#include "Tools/SampleScripts/KitQuad.h"
 
 // A new object `name` under `parent` in `level`, at (x, y) in its parent's plane.
 inline Transform* AddKitPlaced(DataFileBuilder& builder, const char* level, Transform* parent, const char* name, float x,
@@ -59,4 +60,20 @@ T* AddKitLevelScript(DataFileBuilder& builder, PreloadData& preload, const char*
     if (!instance)
         ErrorString(std::string("The ") + recipe + "'s script class " + className + " could not be found");
     return instance;
+}
+
+// A kit quad of `quadScript` on `t`: width x height at `depth` in `color`; null (logged as the `recipe`'s
+// missing script class) when the class is not found.
+inline sample::KitQuad* AddKitQuad(DataFileBuilder& builder, const char* level, Transform& t, MonoScript& quadScript,
+                                   const char* recipe, int width, int height, int depth, api::Color color)
+{
+    auto* quad = static_cast<sample::KitQuad*>(AddScriptInstance(builder, level, t, quadScript, recipe));
+    if (quad)
+    {
+        quad->mColor = color;
+        quad->mWidth = width;
+        quad->mHeight = height;
+        quad->mDepth = depth;
+    }
+    return quad;
 }

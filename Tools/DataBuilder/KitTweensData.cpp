@@ -72,15 +72,7 @@ struct TweenLevel
 
     sample::KitQuad* Quad(Transform& t, int width, int height, api::Color color, int depth = 0)
     {
-        auto* q = static_cast<sample::KitQuad*>(AddScriptInstance(builder, level, t, quad, "kit tweens level"));
-        if (q)
-        {
-            q->mColor = color;
-            q->mWidth = width;
-            q->mHeight = height;
-            q->mDepth = depth;
-        }
-        return q;
+        return AddKitQuad(builder, level, t, quad, "kit tweens level", width, height, depth, color);
     }
 
     // The base fields every tween of the level shares, its method and steepness its own.

@@ -71,15 +71,7 @@ struct WordsLevel
 
     sample::KitQuad* Quad(Transform& t, int width, int height, api::Color color, int depth = 0)
     {
-        auto* q = static_cast<sample::KitQuad*>(AddScriptInstance(builder, level, t, quad, "kit words level"));
-        if (q)
-        {
-            q->mColor = color;
-            q->mWidth = width;
-            q->mHeight = height;
-            q->mDepth = depth;
-        }
-        return q;
+        return AddKitQuad(builder, level, t, quad, "kit words level", width, height, depth, color);
     }
 
     kit::UILabel* Label(Transform& t, const char* text, int width, int height, int size = 24)
