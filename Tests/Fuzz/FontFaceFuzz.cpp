@@ -9,9 +9,9 @@
 
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Fuzz/Support/FuzzEngine.h"
+#include "Tests/Fuzz/Support/FuzzGfxDevice.h"
 
 namespace
 {
@@ -28,10 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzStartObjectRegistry();
     static NullGfxDevice* s_Device = nullptr;
-    if (s_Device == nullptr)
+    if (FuzzStartNullGfxDevice(s_Device))
     {
-        s_Device = new NullGfxDevice();
-        SetGfxDevice(s_Device);
         gGraphicsCaps.maxTextureSize = 2048;
         gGraphicsCaps.fontTextureFlag = false;
     }

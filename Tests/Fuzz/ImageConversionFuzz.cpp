@@ -9,10 +9,10 @@
 #include <set>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/ImageConversion.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Tests/Fuzz/Support/FuzzEngine.h"
+#include "Tests/Fuzz/Support/FuzzGfxDevice.h"
 
 namespace
 {
@@ -33,10 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzStartObjectRegistry();
     static NullGfxDevice* s_Device = nullptr;
-    if (s_Device == nullptr)
+    if (FuzzStartNullGfxDevice(s_Device))
     {
-        s_Device = new NullGfxDevice();
-        SetGfxDevice(s_Device);
         gGraphicsCaps.maxTextureSize = 4096;
     }
     const std::set<Object*> before = FuzzLiveObjects();

@@ -11,20 +11,18 @@
 #include "External/tintforge/Library/ParserShader.h"
 #include "External/tintforge/Library/ShaderErrors.h"
 #include "External/tintforge/Library/ShaderKeywords.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Shaders/IntShader.h"
 #include "Runtime/Shaders/ParseShader.h"
 #include "Runtime/Shaders/ShaderRuntime.h"
 #include "Tests/Fuzz/Support/FuzzEngine.h"
+#include "Tests/Fuzz/Support/FuzzGfxDevice.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzStartObjectRegistry();
     static NullGfxDevice* s_Device = nullptr;
-    if (s_Device == nullptr)
+    if (FuzzStartNullGfxDevice(s_Device))
     {
-        s_Device = new NullGfxDevice();
-        SetGfxDevice(s_Device);
         Tintforge::InitShaderRuntime();
     }
     const char* text = reinterpret_cast<const char*>(data);

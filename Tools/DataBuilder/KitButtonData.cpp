@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
 #include "Tools/DataBuilder/StoredCallbackData.h"
@@ -258,14 +259,7 @@ void DescribeKitButtonLevel(DataFileBuilder& builder, PreloadData& preload, cons
     const KitButtonScripts scripts = AddKitButtonScripts(builder, preload);
     Transform* root = recipe::AddGameObject(builder, level, "Button Root", nullptr);
     AddButtonLevelBehaviour<kit::UIRoot>(builder, level, *root, scripts.root);
-    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Button Camera", root);
-    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetNear(-10.0f);
-    camera->SetFar(10.0f);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Transform* cameraTransform = AddKitWidgetCamera(builder, level, *root, "Button Camera");
     AddButtonLevelBehaviour<kit::UICamera>(builder, level, *cameraTransform, scripts.camera);
 
     Transform* panel = recipe::AddGameObject(builder, level, "Button Panel", root);
@@ -281,9 +275,7 @@ void DescribeKitButtonLevel(DataFileBuilder& builder, PreloadData& preload, cons
         sprite->mSpriteName = zx::Str(kKitButtonAtlasEntry);
         sprite->mType = kit::SpriteType::Sliced;
     }
-    BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, *buttonObject);
-    box->SetIsTrigger(true);
-    box->SetSize(Vector3f(kKitButtonWidth, kKitButtonHeight, 0));
+    AddKitTriggerBox(builder, level, *buttonObject, kKitButtonWidth, kKitButtonHeight);
     auto* button = AddButtonLevelBehaviour<kit::UIButton>(builder, level, *buttonObject, scripts.button);
     DuruZizezodov* probeBehaviour = AddScriptBehaviour(builder, level, *buttonObject, *scripts.probe);
     auto* probe = static_cast<sample::ButtonProbe*>(probeBehaviour->GetInstance());

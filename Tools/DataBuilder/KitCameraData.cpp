@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Tools/DataBuilder/KitControlsData.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -25,8 +26,7 @@ namespace
 Transform* AddMapQuad(DataFileBuilder& builder, const char* level, MonoScript& quadScript, Transform& parent,
                       const std::string& name, float x, float y, int width, int height, int depth, api::Color color)
 {
-    Transform* t = recipe::AddGameObject(builder, level, name.c_str(), &parent);
-    t->SetLocalPositionOnCompareWithoutNotification(Vector3f(x, y, 0));
+    Transform* t = AddKitPlaced(builder, level, &parent, name.c_str(), x, y);
     if (auto* quad = static_cast<sample::KitQuad*>(AddScriptInstance(builder, level, *t, quadScript, "kit camera level")))
     {
         quad->mColor = color;
@@ -53,9 +53,7 @@ void DescribeKitCameraLevel(DataFileBuilder& builder, PreloadData& preload, Mono
     // The backdrop takes the drags; the tiles sit on it in a checker of two colours, the marker in its own.
     Transform* backdrop = AddMapQuad(builder, level, quadScript, *map, "Backdrop", 0, 0, kKitMapWidth, kKitMapHeight, 0,
                                      api::Color(0.15f, 0.15f, 0.2f, 1));
-    BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, *backdrop);
-    box->SetIsTrigger(true);
-    box->SetSize(Vector3f(kKitMapWidth, kKitMapHeight, 0));
+    AddKitTriggerBox(builder, level, *backdrop, kKitMapWidth, kKitMapHeight);
     const int columns = kKitMapWidth / kKitMapTile, rows = kKitMapHeight / kKitMapTile;
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)

@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -68,31 +69,19 @@ zx::Ref<T> ControlRef(Object& native)
 
 void AddControlBox(DataFileBuilder& builder, const char* level, Transform& t, int width, int height)
 {
-    BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, t);
-    box->SetIsTrigger(true);
-    box->SetSize(Vector3f(static_cast<float>(width), static_cast<float>(height), 0));
+    AddKitTriggerBox(builder, level, t, width, height);
 }
 
 // A kit quad on `t`.
 sample::KitQuad* AddControlQuad(DataFileBuilder& builder, const ControlScripts& s, const char* level, Transform& t, int width,
                          int height, int depth, api::Color color)
 {
-    auto* quad = AddControl<sample::KitQuad>(builder, level, t, *s.quad);
-    if (quad)
-    {
-        quad->mColor = color;
-        quad->mWidth = width;
-        quad->mHeight = height;
-        quad->mDepth = depth;
-    }
-    return quad;
+    return AddKitQuad(builder, level, t, *s.quad, "kit controls level", width, height, depth, color);
 }
 
 Transform* AddControlPlaced(DataFileBuilder& builder, const char* level, Transform& parent, const std::string& name, float x, float y)
 {
-    Transform* t = recipe::AddGameObject(builder, level, name.c_str(), &parent);
-    t->SetLocalPositionOnCompareWithoutNotification(Vector3f(x, y, 0));
-    return t;
+    return AddKitPlaced(builder, level, &parent, name.c_str(), x, y);
 }
 
 // A horizontal bar at (kKitSliderX, y): the object holds the track (with a trigger box when `live`) and the

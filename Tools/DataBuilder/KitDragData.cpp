@@ -14,6 +14,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -79,9 +80,7 @@ Transform* AddDragQuad(DataFileBuilder& builder, const DragScripts& scripts, con
     }
     if (collider)
     {
-        BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, *t);
-        box->SetIsTrigger(true);
-        box->SetSize(Vector3f(static_cast<float>(width), static_cast<float>(height), 0));
+        AddKitTriggerBox(builder, level, *t, width, height);
     }
     return t;
 }

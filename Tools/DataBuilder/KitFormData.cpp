@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -58,9 +59,7 @@ T* AddFormBehaviour(DataFileBuilder& builder, const char* level, Transform& tran
 
 void AddTriggerBox(DataFileBuilder& builder, const char* level, Transform& t, int width, int height)
 {
-    BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, t);
-    box->SetIsTrigger(true);
-    box->SetSize(Vector3f(static_cast<float>(width), static_cast<float>(height), 0));
+    AddKitTriggerBox(builder, level, t, width, height);
 }
 
 kit::UILabel* AddFormLabel(DataFileBuilder& builder, const FormScripts& scripts, const char* level, Transform& parent,

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -91,9 +92,7 @@ void DescribeKitListLevel(DataFileBuilder& builder, PreloadData& preload, MonoSc
     // Trigger boxes on both, so the bar takes drags and the track taps.
     for (Transform* part : {trackObject, thumbObject})
     {
-        BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, *part);
-        box->SetIsTrigger(true);
-        box->SetSize(Vector3f(kKitListBarWidth, kKitListClipHeight, 0));
+        AddKitTriggerBox(builder, level, *part, kKitListBarWidth, kKitListClipHeight);
     }
     DuruZizezodov* barBehaviour = AddScriptBehaviour(builder, level, *barObject, *barScript);
     auto* bar = static_cast<kit::UIScrollBar*>(static_cast<zx::Object*>(barBehaviour->GetInstance()));
@@ -137,9 +136,7 @@ void DescribeKitListLevel(DataFileBuilder& builder, PreloadData& preload, MonoSc
         Transform* item = nullptr;
         AddKitListQuad(builder, level, quadScript, *viewObject, name.c_str(), Vector3f(0, y, 0), kKitListItemWidth,
                        kKitListItemHeight, 0, color, &item);
-        BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, *item);
-        box->SetIsTrigger(true);
-        box->SetSize(Vector3f(kKitListItemWidth, kKitListItemHeight, 0));
+        AddKitTriggerBox(builder, level, *item, kKitListItemWidth, kKitListItemHeight);
         AddScriptBehaviour(builder, level, *item, *forwardScript);
     }
 }

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitControlsData.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/SampleData.h"
@@ -61,33 +62,17 @@ struct TweenLevel
     template<class T>
     T* Add(Transform& t, const char* className, DuruZizezodov** behaviour = nullptr)
     {
-        DuruZizezodov* b = AddScriptBehaviour(builder, level, t, Script(className));
-        if (behaviour)
-            *behaviour = b;
-        auto* instance = static_cast<T*>(static_cast<zx::Object*>(b->GetInstance()));
-        if (!instance)
-            ErrorString(std::string("The kit tweens level's script class ") + className + " could not be found");
-        return instance;
+        return AddKitLevelScript<T>(builder, preload, level, t, className, "kit tweens level", behaviour);
     }
 
     Transform* Placed(const char* name, float x, float y, Transform* parent = nullptr)
     {
-        Transform* t = recipe::AddGameObject(builder, level, name, parent ? parent : panel);
-        t->SetLocalPositionOnCompareWithoutNotification(Vector3f(x, y, 0));
-        return t;
+        return AddKitPlaced(builder, level, parent ? parent : panel, name, x, y);
     }
 
     sample::KitQuad* Quad(Transform& t, int width, int height, api::Color color, int depth = 0)
     {
-        auto* q = static_cast<sample::KitQuad*>(AddScriptInstance(builder, level, t, quad, "kit tweens level"));
-        if (q)
-        {
-            q->mColor = color;
-            q->mWidth = width;
-            q->mHeight = height;
-            q->mDepth = depth;
-        }
-        return q;
+        return AddKitQuad(builder, level, t, quad, "kit tweens level", width, height, depth, color);
     }
 
     // The base fields every tween of the level shares, its method and steepness its own.
@@ -250,9 +235,7 @@ void AddTweenTrigger(TweenLevel& l, AudioClip& tone)
     }
     Transform* button = l.Placed(kKitTriggerButtonName, kKitTriggerButtonX, kKitTriggerButtonY);
     l.Quad(*button, kKitTriggerButtonSize, kKitTriggerButtonSize, api::Color(0.2f, 0.6f, 0.9f, 1));
-    BoxCollider* box = recipe::AddComponent<BoxCollider>(l.builder, l.level, *button);
-    box->SetIsTrigger(true);
-    box->SetSize(Vector3f(kKitTriggerButtonSize, kKitTriggerButtonSize, 0));
+    AddKitTriggerBox(l.builder, l.level, *button, kKitTriggerButtonSize, kKitTriggerButtonSize);
     if (auto* play = l.Add<kit::UIPlayTween>(*button, "UIPlayTween"))
     {
         play->tweenTarget = TweenRef<api::GameObject>(target->GetGameObject());

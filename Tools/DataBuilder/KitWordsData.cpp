@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/BuiltinResourcesData.h"
 #include "Tools/DataBuilder/DataFileBuilder.h"
 #include "Tools/DataBuilder/KitControlsData.h"
+#include "Tools/DataBuilder/KitRecipe.h"
 #include "Tools/DataBuilder/KitTextData.h"
 #include "Tools/DataBuilder/RecipeObjects.h"
 #include "Tools/DataBuilder/ScriptData.h"
@@ -55,41 +56,22 @@ struct WordsLevel
     template<class T>
     T* Add(Transform& t, const char* className, DuruZizezodov** behaviour = nullptr)
     {
-        DuruZizezodov* b =
-            AddScriptBehaviour(builder, level, t, *PreloadedScript(builder, preload, className, zx::kFirstpassImageName));
-        if (behaviour)
-            *behaviour = b;
-        auto* instance = static_cast<T*>(static_cast<zx::Object*>(b->GetInstance()));
-        if (!instance)
-            ErrorString(std::string("The kit words level's script class ") + className + " could not be found");
-        return instance;
+        return AddKitLevelScript<T>(builder, preload, level, t, className, "kit words level", behaviour);
     }
 
     Transform* Placed(const char* name, float x, float y, Transform* parent = nullptr)
     {
-        Transform* t = recipe::AddGameObject(builder, level, name, parent ? parent : panel);
-        t->SetLocalPositionOnCompareWithoutNotification(Vector3f(x, y, 0));
-        return t;
+        return AddKitPlaced(builder, level, parent ? parent : panel, name, x, y);
     }
 
     void Box(Transform& t, int width, int height)
     {
-        BoxCollider* box = recipe::AddComponent<BoxCollider>(builder, level, t);
-        box->SetIsTrigger(true);
-        box->SetSize(Vector3f(static_cast<float>(width), static_cast<float>(height), 0));
+        AddKitTriggerBox(builder, level, t, width, height);
     }
 
     sample::KitQuad* Quad(Transform& t, int width, int height, api::Color color, int depth = 0)
     {
-        auto* q = static_cast<sample::KitQuad*>(AddScriptInstance(builder, level, t, quad, "kit words level"));
-        if (q)
-        {
-            q->mColor = color;
-            q->mWidth = width;
-            q->mHeight = height;
-            q->mDepth = depth;
-        }
-        return q;
+        return AddKitQuad(builder, level, t, quad, "kit words level", width, height, depth, color);
     }
 
     kit::UILabel* Label(Transform& t, const char* text, int width, int height, int size = 24)
@@ -246,14 +228,7 @@ void DescribeKitWordsLevel(DataFileBuilder& builder, PreloadData& preload, MonoS
     AddScriptInstance(builder, level, *root, rootScript, "kit words level");
     // The camera in the widgets' plane, clipping either side of it: the tooltip window is placed at the
     // camera's depth.
-    Transform* cameraTransform = recipe::AddGameObject(builder, level, "Camera", root);
-    Camera* camera = recipe::AddComponent<Camera>(builder, level, *cameraTransform);
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetNear(-10.0f);
-    camera->SetFar(10.0f);
-    camera->SetClearFlags(Camera::kSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+    Transform* cameraTransform = AddKitWidgetCamera(builder, level, *root, "Camera");
     cameraTransform->GetGameObject().SetTag(kMainCameraTag);
     l.Add<kit::UICamera>(*cameraTransform, "UICamera");
     l.panel = recipe::AddGameObject(builder, level, "Words Panel", root);

@@ -90,6 +90,16 @@ std::vector<uint32_t> CodePoints(const std::string& utf8)
     return points;
 }
 
+// The face's kerning between two glyphs in 26.6 pixels; none after the line's start or for a missing glyph.
+FT_Pos Kerning(FT_Face face, FT_UInt previous, FT_UInt glyph)
+{
+    FT_Vector kern{};
+    if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face) &&
+        FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kern) == 0)
+        return kern.x;
+    return 0;
+}
+
 // Pen positions in 26.6 pixels, with the face's kerning.
 float LineAdvance(FT_Face face, const std::vector<uint32_t>& points)
 {
@@ -98,12 +108,7 @@ float LineAdvance(FT_Face face, const std::vector<uint32_t>& points)
     for (uint32_t point : points)
     {
         const FT_UInt glyph = FT_Get_Char_Index(face, point);
-        if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face))
-        {
-            FT_Vector kern{};
-            if (FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kern) == 0)
-                pen += kern.x;
-        }
+        pen += Kerning(face, previous, glyph);
         if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0)
             pen += face->glyph->advance.x;
         previous = glyph;
@@ -120,12 +125,7 @@ void DrawLine(FT_Face face, const std::vector<uint32_t>& points, float penX, int
     for (uint32_t point : points)
     {
         const FT_UInt glyph = FT_Get_Char_Index(face, point);
-        if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face))
-        {
-            FT_Vector kern{};
-            if (FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kern) == 0)
-                pen += kern.x;
-        }
+        pen += Kerning(face, previous, glyph);
         previous = glyph;
         if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0)
             continue;

@@ -27,8 +27,7 @@
 #include <vector>
 
 #include "bench/RatioRounds.h"
-
-extern char** environ;
+#include "bench/game/PlayerRunSupport.h"
 
 namespace
 {
@@ -56,16 +55,7 @@ ChildTimes RunChild(std::vector<std::string> args)
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    std::vector<std::string> variables = {"LIBGL_ALWAYS_SOFTWARE=1", "EGL_PLATFORM=surfaceless"};
-    if (getenv("LP_NUM_THREADS") == nullptr)
-        variables.push_back("LP_NUM_THREADS=0"); // rasterise on the drawing thread: its time is the frame's
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "LIBGL_ALWAYS_SOFTWARE=", 22) != 0 && std::strncmp(*e, "EGL_PLATFORM=", 13) != 0)
-            variables.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& v : variables)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
+    playerrun::HeadlessEnvironment environment;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -73,7 +63,7 @@ ChildTimes RunChild(std::vector<std::string> args)
     ChildTimes times;
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environment.pointers.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return times;
@@ -87,23 +77,9 @@ ChildTimes RunChild(std::vector<std::string> args)
     return times;
 }
 
-struct Folders
+playerrun::ScratchFolder& BenchFolders()
 {
-    ~Folders()
-    {
-        if (!root.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        }
-    }
-    std::string root;
-    bool ready = false;
-};
-
-Folders& BenchFolders()
-{
-    static Folders s_Folders;
+    static playerrun::ScratchFolder s_Folders;
     if (s_Folders.root.empty())
     {
         char folder[] = "/tmp/velto-frame-split-XXXXXX";
@@ -123,7 +99,7 @@ Folders& BenchFolders()
 // The player's command line for `frames` ticks of `which` ("Game" or "Sample") on a fresh home.
 std::vector<std::string> PlayerArgs(const std::string& which, int frames)
 {
-    const Folders& folders = BenchFolders();
+    const playerrun::ScratchFolder& folders = BenchFolders();
     const std::string home = folders.root + "/home-" + which;
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);

@@ -26,8 +26,7 @@
 #include <vector>
 
 #include "bench/RatioRounds.h"
-
-extern char** environ;
+#include "bench/game/PlayerRunSupport.h"
 
 namespace
 {
@@ -79,19 +78,7 @@ ChildTimes RunChild(std::vector<std::string> args)
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    // Mesa's software renderer without a display, as the player's headless tests run it, rasterizing on the
-    // drawing thread unless the caller says otherwise: the CPU time is then the frame's work and not the
-    // rasterizer threads' waiting, which swamps the figure on a loaded machine.
-    std::vector<std::string> variables = {"LIBGL_ALWAYS_SOFTWARE=1", "EGL_PLATFORM=surfaceless"};
-    if (getenv("LP_NUM_THREADS") == nullptr)
-        variables.push_back("LP_NUM_THREADS=0");
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "LIBGL_ALWAYS_SOFTWARE=", 22) != 0 && std::strncmp(*e, "EGL_PLATFORM=", 13) != 0)
-            variables.push_back(*e);
-    std::vector<char*> envp;
-    for (std::string& v : variables)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
+    playerrun::HeadlessEnvironment environment;
     ChildTimes times;
     int out[2];
     if (pipe(out) != 0)
@@ -103,7 +90,7 @@ ChildTimes RunChild(std::vector<std::string> args)
     posix_spawn_file_actions_addclose(&actions, out[1]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.pointers.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0)
@@ -133,19 +120,7 @@ ChildTimes RunChild(std::vector<std::string> args)
 }
 
 // The two Data folders velto-data writes, in a folder of their own, removed at exit.
-struct BenchFolders
-{
-    ~BenchFolders()
-    {
-        if (!root.empty())
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        }
-    }
-    std::string root;
-    bool ready = false;
-};
+using BenchFolders = playerrun::ScratchFolder;
 
 BenchFolders& Folders()
 {

@@ -6,6 +6,7 @@
 #include "Platform/Zentrix/Runtime.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -16,10 +17,13 @@
 #include "Runtime/Input/TouchTable.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Shaders/ScriptApi/ShaderClasses.h"
 #include "WidgetKit/Widgets/BMFont.h"
 #include "WidgetKit/Widgets/UIFont.h"
+#include "WidgetKit/Widgets/UIWidget.h"
 
 inline bool QuietKitBench(LogType, const char*, va_list)
 {
@@ -108,4 +112,24 @@ inline zx::Ref<kit::UIFont> MakeKitBenchFont(api::GameObject& holder)
     FillKitBenchGlyphs(*bm);
     font->set_material(zx::New<api::Material>(zx::Str("Shader \"BenchText\" { SubShader { Pass { Color (1,1,1,1) } } }")));
     return font;
+}
+
+// A game object with a transform and its script wrapper, as the kit's scripts make one.
+inline api::GameObject* NewKitBenchObject(const char* name)
+{
+    Velto::GameObject* native = CreateGameObject(name, "Transform", nullptr);
+    ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
+    return static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));
+}
+
+// One white quad over the widget's corners put into its geometry, standing for a fill.
+inline void AddKitBenchQuad(kit::UIWidget& w)
+{
+    zx::Ref<zx::Array<api::Vector3>> corners = w.get_localCorners();
+    for (int v = 0; v < 4; ++v)
+    {
+        w.geometry->verts->Add(corners->Data()[v]);
+        w.geometry->uvs->Add(api::Vector2(0, 0));
+        w.geometry->cols->Add(api::Color32(255, 255, 255, 255));
+    }
 }

@@ -28,13 +28,6 @@
 
 namespace
 {
-api::GameObject* NewLabelBenchObject(const char* name)
-{
-    Velto::GameObject* native = CreateGameObject(name, "Transform", nullptr);
-    ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
-    return static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));
-}
-
 template<class T>
 void KeepForLabelBench(zx::Ref<T>& ref)
 {
@@ -48,13 +41,13 @@ struct LabelScene
         StartKitBenchEngine();
         SetIsWorldPlaying(false);
 
-        font = MakeKitBenchFont(*NewLabelBenchObject("Font"));
+        font = MakeKitBenchFont(*NewKitBenchObject("Font"));
         KeepForLabelBench(font);
 
-        api::GameObject* panelObject = NewLabelBenchObject("Panel");
+        api::GameObject* panelObject = NewKitBenchObject("Panel");
         panel = panelObject->AddComponent<kit::UIPanel>();
         KeepForLabelBench(panel);
-        api::GameObject* scoreObject = NewLabelBenchObject("Score");
+        api::GameObject* scoreObject = NewKitBenchObject("Score");
         scoreObject->get_transform()->set_parent(panelObject->get_transform());
         score = scoreObject->AddComponent<kit::UILabel>();
         KeepForLabelBench(score);
@@ -70,7 +63,7 @@ struct LabelScene
         panel->widgets->Add(zx::Ref<kit::UIWidget>(score));
         panel->FillAllDrawCalls();
 
-        api::GameObject* paragraphObject = NewLabelBenchObject("Paragraph");
+        api::GameObject* paragraphObject = NewKitBenchObject("Paragraph");
         paragraph = paragraphObject->AddComponent<kit::UILabel>();
         KeepForLabelBench(paragraph);
         paragraph->set_bitmapFont(font);

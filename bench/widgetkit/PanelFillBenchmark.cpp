@@ -39,13 +39,6 @@ public:
     zx::Ref<api::Material> mat;
 };
 
-api::GameObject* NewPanelBenchObject(const char* name)
-{
-    Velto::GameObject* native = CreateGameObject(name, "Transform", nullptr);
-    ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
-    return static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));
-}
-
 struct PanelScene
 {
     PanelScene()
@@ -58,24 +51,18 @@ struct PanelScene
 
         material = zx::New<api::Material>(zx::Str("Shader \"BenchQuad\" { SubShader { Pass { Color (1,1,1,1) } } }"));
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&material));
-        api::GameObject* panelObject = NewPanelBenchObject("Panel");
+        api::GameObject* panelObject = NewKitBenchObject("Panel");
         panel = panelObject->AddComponent<kit::UIPanel>();
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&panel));
         for (int i = 0; i < kPanelWidgets; ++i)
         {
-            api::GameObject* go = NewPanelBenchObject("Widget");
+            api::GameObject* go = NewKitBenchObject("Widget");
             go->get_transform()->set_parent(panelObject->get_transform());
             zx::Ref<BenchTexturedWidget> w = go->AddComponent<BenchTexturedWidget>();
             w->mat = material;
             w->fillGeometry = false;
             w->panel = panel;
-            zx::Ref<zx::Array<api::Vector3>> corners = w->get_localCorners();
-            for (int v = 0; v < 4; ++v)
-            {
-                w->geometry->verts->Add(corners->Data()[v]);
-                w->geometry->uvs->Add(api::Vector2(0, 0));
-                w->geometry->cols->Add(api::Color32(255, 255, 255, 255));
-            }
+            AddKitBenchQuad(*w);
             w->UpdateVisibility(true, true);
             w->UpdateTransform(1);
             w->UpdateGeometry(1);

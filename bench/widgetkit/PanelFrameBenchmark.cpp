@@ -35,13 +35,6 @@ public:
     zx::Ref<api::Material> mat;
 };
 
-api::GameObject* NewFrameBenchObject(const char* name)
-{
-    Velto::GameObject* native = CreateGameObject(name, "Transform", nullptr);
-    ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
-    return static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));
-}
-
 struct FrameScene
 {
     FrameScene()
@@ -52,12 +45,12 @@ struct FrameScene
         SetIsWorldPlaying(true);
         material = zx::New<api::Material>(zx::Str("Shader \"BenchQuad\" { SubShader { Pass { Color (1,1,1,1) } } }"));
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&material));
-        api::GameObject* panelObject = NewFrameBenchObject("Panel");
+        api::GameObject* panelObject = NewKitBenchObject("Panel");
         panel = panelObject->AddComponent<kit::UIPanel>();
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&panel));
         for (int i = 0; i < kFrameWidgets; ++i)
         {
-            api::GameObject* go = NewFrameBenchObject("Widget");
+            api::GameObject* go = NewKitBenchObject("Widget");
             go->get_transform()->set_parent(panelObject->get_transform());
             go->get_transform()->set_localPosition(api::Vector3(static_cast<float>(i % 40) * 12.0f, static_cast<float>(i / 40) * 12.0f, 0.0f));
             zx::Ref<BenchFrameWidget> w = go->AddComponent<BenchFrameWidget>();
@@ -65,13 +58,7 @@ struct FrameScene
             w->set_height(10);
             w->mat = material;
             w->fillGeometry = false;
-            zx::Ref<zx::Array<api::Vector3>> corners = w->get_localCorners();
-            for (int v = 0; v < 4; ++v)
-            {
-                w->geometry->verts->Add(corners->Data()[v]);
-                w->geometry->uvs->Add(api::Vector2(0, 0));
-                w->geometry->cols->Add(api::Color32(255, 255, 255, 255));
-            }
+            AddKitBenchQuad(*w);
             // The geometry in panel space once, as the widget's first fill leaves it (it is never filled again).
             w->geometry->ApplyTransform(api::Matrix4x4::TRS(go->get_transform()->get_localPosition(),
                                                             api::Quaternion::get_identity(), api::Vector3(1, 1, 1)));

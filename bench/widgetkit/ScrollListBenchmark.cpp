@@ -31,13 +31,6 @@ public:
     zx::Ref<api::Material> mat;
 };
 
-api::GameObject* NewListBenchObject(const char* name)
-{
-    Velto::GameObject* native = CreateGameObject(name, "Transform", nullptr);
-    ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
-    return static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));
-}
-
 struct ListScene
 {
     ListScene()
@@ -49,7 +42,7 @@ struct ListScene
         material = zx::New<api::Material>(zx::Str("Shader \"BenchQuad\" { SubShader { Pass { Color (1,1,1,1) } } }"));
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&material));
 
-        api::GameObject* viewObject = NewListBenchObject("List View");
+        api::GameObject* viewObject = NewKitBenchObject("List View");
         panel = viewObject->AddComponent<kit::UIPanel>();
         panel->set_clipping(kit::Clipping::SoftClip);
         panel->set_baseClipRegion(api::Vector4(0, 0, 240, 320));
@@ -58,16 +51,16 @@ struct ListScene
         view = viewObject->AddComponent<kit::UIScrollView>();
         view->movement = kit::UIScrollView::Movement::Vertical;
         zx::Collector::AddGlobalRoot(reinterpret_cast<zx::Object**>(&view));
-        api::GameObject* barObject = NewListBenchObject("List Bar");
+        api::GameObject* barObject = NewKitBenchObject("List Bar");
         zx::Ref<kit::UIScrollBar> bar = barObject->AddComponent<kit::UIScrollBar>();
-        zx::Ref<kit::UIWidget> thumb = NewListBenchObject("Thumb")->AddComponent<kit::UIWidget>();
+        zx::Ref<kit::UIWidget> thumb = NewKitBenchObject("Thumb")->AddComponent<kit::UIWidget>();
         thumb->get_transform()->set_parent(barObject->get_transform());
         bar->set_foregroundWidget(thumb);
         view->verticalScrollBar = bar;
 
         for (int i = 0; i < kListItems; ++i)
         {
-            api::GameObject* go = NewListBenchObject("Item");
+            api::GameObject* go = NewKitBenchObject("Item");
             go->get_transform()->set_parent(viewObject->get_transform());
             go->get_transform()->set_localPosition(api::Vector3(0.0f, 138.0f - 40.0f * static_cast<float>(i), 0.0f));
             zx::Ref<BenchListItem> w = go->AddComponent<BenchListItem>();
@@ -75,13 +68,7 @@ struct ListScene
             w->set_height(36);
             w->mat = material;
             w->fillGeometry = false;
-            zx::Ref<zx::Array<api::Vector3>> corners = w->get_localCorners();
-            for (int v = 0; v < 4; ++v)
-            {
-                w->geometry->verts->Add(corners->Data()[v]);
-                w->geometry->uvs->Add(api::Vector2(0, 0));
-                w->geometry->cols->Add(api::Color32(255, 255, 255, 255));
-            }
+            AddKitBenchQuad(*w);
             panel->AddWidget(zx::Ref<kit::UIWidget>(w));
         }
         // Two settling frames: the first fill and the first movement test.

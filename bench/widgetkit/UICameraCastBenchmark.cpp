@@ -31,13 +31,6 @@ constexpr int kCastFrames = 50;
 // The root's scale as a UIRoot of height 640 sets it under an orthographic camera of size 1.
 constexpr float kCastRootScale = 2.0f / kCastScreenH;
 
-api::GameObject* NewCastBenchObject(const char* name)
-{
-    Velto::GameObject* native = CreateGameObject(name, "Transform", nullptr);
-    ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
-    return static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));
-}
-
 // A box as the brute-force test sees it: world-space extent and the depth the event handler would rank it by.
 struct CastBox
 {
@@ -54,9 +47,9 @@ struct CastScene
         StartKitBenchScreen(kCastScreenW, kCastScreenH);
         SetIsWorldPlaying(true);
 
-        api::GameObject* root = NewCastBenchObject("Root");
+        api::GameObject* root = NewKitBenchObject("Root");
         root->get_transform()->set_localScale(api::Vector3(kCastRootScale, kCastRootScale, kCastRootScale));
-        api::GameObject* camObject = NewCastBenchObject("Camera");
+        api::GameObject* camObject = NewKitBenchObject("Camera");
         // Parenting keeps the world scale; an interface's children take the root's.
         camObject->get_transform()->set_parent(root->get_transform());
         camObject->get_transform()->set_localScale(api::Vector3(1, 1, 1));
@@ -67,7 +60,7 @@ struct CastScene
         cam->set_farClipPlane(10.0f);
         camObject->AddComponent<kit::UICamera>()->eventType = kit::UICamera::EventType::UI_3D;
 
-        api::GameObject* panelObject = NewCastBenchObject("Panel");
+        api::GameObject* panelObject = NewKitBenchObject("Panel");
         panelObject->get_transform()->set_parent(root->get_transform());
         panelObject->get_transform()->set_localScale(api::Vector3(1, 1, 1));
         zx::Ref<kit::UIPanel> panel = panelObject->AddComponent<kit::UIPanel>();
@@ -79,7 +72,7 @@ struct CastScene
         {
             const float x = (static_cast<float>(i % kCastColumns) - (kCastColumns - 1) * 0.5f) * kCastSpacing;
             const float y = (static_cast<float>(i / kCastColumns) - (kCastRows - 1) * 0.5f) * kCastSpacing;
-            api::GameObject* go = NewCastBenchObject("Button");
+            api::GameObject* go = NewKitBenchObject("Button");
             go->get_transform()->set_parent(panelObject->get_transform());
             go->get_transform()->set_localPosition(api::Vector3(x, y, 0.0f));
             go->get_transform()->set_localScale(api::Vector3(1, 1, 1));

@@ -58,13 +58,6 @@ ListScene& Scene()
     return s_Scene;
 }
 
-api::GameObject* NewScriptObject(const char* name)
-{
-    Velto::GameObject* native = CreateGameObject(name, "Transform", nullptr);
-    ZentrixClass* klass = zentrix_class_from_name(zx::GetImage(zx::kEngineImageName), "VeltoEngine", "GameObject");
-    return static_cast<api::GameObject*>(Scripting::ConnectScriptingWrapperToObject(scripting_object_new(klass), native));
-}
-
 constexpr int kRectangles = 1000;
 
 std::vector<sample::AnchorProbe*>& Probes()
@@ -72,14 +65,14 @@ std::vector<sample::AnchorProbe*>& Probes()
     ListScene& scene = Scene();
     if (scene.probes.empty())
     {
-        scene.cameraObject = NewScriptObject("Camera");
+        scene.cameraObject = NewKitBenchObject("Camera");
         zx::Ref<api::Camera> cam = scene.cameraObject->AddComponent<api::Camera>();
         cam->set_orthographic(true);
         cam->set_orthographicSize(1.0f);
-        api::GameObject* parent = NewScriptObject("Root");
+        api::GameObject* parent = NewKitBenchObject("Root");
         for (int i = 0; i < kRectangles; ++i)
         {
-            api::GameObject* go = NewScriptObject("Rect");
+            api::GameObject* go = NewKitBenchObject("Rect");
             go->get_transform()->set_parent(parent->get_transform());
             zx::Ref<sample::AnchorProbe> probe = go->AddComponent<sample::AnchorProbe>();
             probe->leftAnchor->Set(scene.cameraObject->get_transform(), 0.25f, static_cast<float>(i % 7));
@@ -184,22 +177,16 @@ WidgetScene& Widgets()
     static WidgetScene s_Scene = [] {
         Scene();
         WidgetScene scene;
-        api::GameObject* panelObject = NewScriptObject("Panel");
+        api::GameObject* panelObject = NewKitBenchObject("Panel");
         zx::Ref<kit::UIPanel> panel = panelObject->AddComponent<kit::UIPanel>();
         for (int i = 0; i < kWidgets; ++i)
         {
-            api::GameObject* go = NewScriptObject("Widget");
+            api::GameObject* go = NewKitBenchObject("Widget");
             go->get_transform()->set_parent(panelObject->get_transform());
             zx::Ref<kit::UIWidget> w = go->AddComponent<kit::UIWidget>();
             w->panel = panel;
             w->fillGeometry = false;
-            zx::Ref<zx::Array<api::Vector3>> corners = w->get_localCorners();
-            for (int v = 0; v < 4; ++v)
-            {
-                w->geometry->verts->Add(corners->Data()[v]);
-                w->geometry->uvs->Add(api::Vector2(0, 0));
-                w->geometry->cols->Add(api::Color32(255, 255, 255, 255));
-            }
+            AddKitBenchQuad(*w);
             scene.widgets.push_back(w.Get());
             scene.transforms.push_back(go->get_transform().Get());
         }
