@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/ShadowMaps.h"
@@ -65,7 +66,8 @@ struct ForwardShadowBookkeeping
         MinMaxAABB bounds;
         bool texture;
     };
-    dynamic_array<Additive> additive;
+    // The system heap's: this record is process-wide and outlives the engine's memory manager at exit.
+    std::vector<Additive> additive;
     int objectsInShadowRange = 0;
 };
 ForwardShadowBookkeeping& GetLastForwardShadowBookkeeping();
