@@ -121,13 +121,13 @@ TEST_F(SceneryTest, ADryPoolLogsAndGrowsTheSceneByAnUnpooledPiece)
     RunFrames(1);
     // One in the column, one free.
     Ref<api::GameObject> free = bg->GetInstance(0);
-    EXPECT_EQ(3.0f, free->get_transform()->get_localScale().x);
+    EXPECT_FLOAT_EQ(3.0f, free->get_transform()->get_localScale().x);
     LogCapture log;
     Ref<api::GameObject> extra = bg->GetInstance(0);
     EXPECT_EQ(1u, log.CountContaining("nope, nope, nope, nope"));
     EXPECT_TRUE(Shown(extra));
     EXPECT_EQ(go->get_transform().Get(), extra->get_transform()->get_parent().Get());
-    EXPECT_EQ(3.0f, extra->get_transform()->get_localScale().x);
+    EXPECT_FLOAT_EQ(3.0f, extra->get_transform()->get_localScale().x);
     EXPECT_EQ(2, (*bg->pool)[0]->GetLength()) << "the extra piece joins no pool";
 }
 
