@@ -47,6 +47,7 @@ void ProbeTween::OnUpdate(float factor, bool isFinished)
     char text[48];
     std::snprintf(text, sizeof text, "%g%s", factor, isFinished ? " end" : "");
     TweenSamples().push_back(text);
+    lastValue = factor;
 }
 
 std::vector<std::string> ProbeTween::TakeSamples()

@@ -32,6 +32,9 @@ public:
     void PlayAgain();
     void ResetAndPlayAgain();
 
+    // The value of the last sample, as given.
+    float lastValue;
+
 protected:
     void OnUpdate(float factor, bool isFinished) override;
 };
