@@ -372,9 +372,18 @@ int main(int argc, char** argv)
             one.push_back({c.name, [&c] { return c.Run('1'); }});
             four.push_back({c.name, [&c] { return c.Run('4'); }});
         }
-    bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)", rounds, one);
-    bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) + " replacements each)",
-                       rounds, four);
+    // The engine's paths against each reference (from the median CPU ratios to glibc).
+    auto againstReferences = [](const std::vector<bench::Variant>& variants, const std::vector<double>& medians) {
+        std::printf("  -- against the references (quotients of the median CPU ratios)\n");
+        for (size_t r = 4; r < variants.size(); ++r)
+            for (size_t e = 1; e < 4; ++e)
+                std::printf("  %-44s %.3f\n", (variants[e].name + " / " + variants[r].name).c_str(), medians[e - 1] / medians[r - 1]);
+    };
+    againstReferences(one, bench::RatioRounds("Small-block churn, one thread (" + std::to_string(g_OpsPerRound) + " replacements)",
+                                              rounds, one));
+    againstReferences(four, bench::RatioRounds("Small-block churn, four threads at once (" + std::to_string(g_OpsPerRound) +
+                                                   " replacements each)",
+                                               rounds, four));
     for (ChildReference& c : g_Children)
         c.Stop();
     benchmark::Shutdown();
