@@ -106,44 +106,37 @@ void GiveLoaded(const LoadedAllocator& a, void* block)
     reinterpret_cast<void (*)(void*)>(a.give)(block);
 }
 
-void* Take(Path path, size_t size)
+// Each path's calls are inlined into its own churn loop, as they are into engine code (the memory
+// manager's common paths are inline by design); a switch on the path at run time would add a call
+// and a dispatch to the engine paths alone, the compiler inlining only the loaded references' jumps.
+template <Path path>
+[[gnu::always_inline]] inline void* Take(size_t size)
 {
-    switch (path)
-    {
-    case Path::Malloc:
+    if constexpr (path == Path::Malloc)
         return std::malloc(size);
-    case Path::DefaultAllocator:
+    else if constexpr (path == Path::DefaultAllocator)
         return GetMemoryManager().GetAllocator(kMemDefault)->Allocate(size, 16);
-    case Path::ManagerDefaultLabel:
+    else if constexpr (path == Path::ManagerDefaultLabel)
         return GetMemoryManager().Allocate(size, 16, kMemDefault);
-    case Path::NewDelete:
+    else if constexpr (path == Path::NewDelete)
         return ::operator new(size);
-    case Path::Mimalloc:
+    else
         return TakeLoaded(g_Loaded[0], size);
-    }
-    return nullptr;
 }
 
-void Give(Path path, void* block)
+template <Path path>
+[[gnu::always_inline]] inline void Give(void* block)
 {
-    switch (path)
-    {
-    case Path::Malloc:
+    if constexpr (path == Path::Malloc)
         std::free(block);
-        return;
-    case Path::DefaultAllocator:
+    else if constexpr (path == Path::DefaultAllocator)
         GetMemoryManager().GetAllocator(kMemDefault)->Deallocate(block);
-        return;
-    case Path::ManagerDefaultLabel:
+    else if constexpr (path == Path::ManagerDefaultLabel)
         GetMemoryManager().Deallocate(block, kMemDefault);
-        return;
-    case Path::NewDelete:
+    else if constexpr (path == Path::NewDelete)
         ::operator delete(block);
-        return;
-    case Path::Mimalloc:
+    else
         GiveLoaded(g_Loaded[0], block);
-        return;
-    }
 }
 
 // `ops` replacements in a window of live blocks; the window starts full and ends empty.
@@ -154,17 +147,17 @@ void RunChurn(unsigned seed, int ops)
     const Churn churn(seed);
     live.assign(kWindow, nullptr);
     for (size_t i = 0; i < kWindow; ++i)
-        live[i] = Take(path, churn.sizes[i]);
+        live[i] = Take<path>(churn.sizes[i]);
     for (int step = 0; step < ops; ++step)
     {
         const size_t index = size_t(step) & (kSteps - 1);
         void*& slot = live[churn.slots[index]];
-        Give(path, slot);
-        slot = Take(path, churn.sizes[index]);
+        Give<path>(slot);
+        slot = Take<path>(churn.sizes[index]);
         benchmark::DoNotOptimize(slot);
     }
     for (void* block : live)
-        Give(path, block);
+        Give<path>(block);
 }
 
 template <Path path>
@@ -313,13 +306,13 @@ void BM_Churn(benchmark::State& state)
         const size_t index = step++ & (kSteps - 1);
         void*& slot = live[churn.slots[index]];
         if (slot)
-            Give(path, slot);
-        slot = Take(path, churn.sizes[index]);
+            Give<path>(slot);
+        slot = Take<path>(churn.sizes[index]);
         benchmark::DoNotOptimize(slot);
     }
     for (void* block : live)
         if (block)
-            Give(path, block);
+            Give<path>(block);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK_TEMPLATE(BM_Churn, Path::Malloc);
