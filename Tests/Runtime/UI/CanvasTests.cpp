@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/BuiltinShaderTexts.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Runtime/File/TemporaryFolder.h"
 #include "Tests/Runtime/UI/CanvasFixture.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -447,10 +448,10 @@ TEST_F(CanvasTest, CanvasAndGroupRoundTripInTheirStoredOrder)
     std::memcpy(&order, bytes.data() + tail + 24, 2);
     EXPECT_EQ(-7, order);
     // Python's struct reads the same fields in order (skipped without an interpreter).
-    const char* tmp = std::getenv("VELTO_TEST_TMP");
-    if (tmp != nullptr && std::system("python3 -c 'pass' > /dev/null 2>&1") == 0)
+    if (std::system("python3 -c 'pass' > /dev/null 2>&1") == 0)
     {
-        const std::string path = std::string(tmp) + "/canvas-record.bin";
+        const TemporaryFolder scratch;
+        const std::string path = scratch / "canvas-record.bin";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         const std::string script =
             "import struct,sys; v=struct.unpack('<iiif????Ih', open(sys.argv[1],'rb').read()[-26:]); "
