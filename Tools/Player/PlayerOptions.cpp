@@ -66,6 +66,8 @@ const char* GetPlayerUsage()
            "  --level N       once the first level is up, load level N of the build list instead\n"
            "  --clock DATE    with --frames: the local date virtual time starts from (YYYY-MM-DD[THH:MM:SS[.fff]])\n"
            "  --game-settings FILE  the game's account values (\"key=value\" lines) in place of its settings asset\n"
+           "  --draw-shots-only  headless: every frame runs, but only the frames a screenshot reads are drawn into\n"
+           "                  the screen (render textures always are); reading the screen in another frame is an error\n"
            "  --help          this text\n"
            "controls: resign (or pause), activate (or resume), background, foreground, memory-warning, focus,\n"
            "unfocus, quit; typed on stdin,\n"
@@ -99,6 +101,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.headless = true;
         else if (arg == "--allow-network")
             options.allowNetwork = true;
+        else if (arg == "--draw-shots-only")
+            options.drawShotsOnly = true;
         else if (arg == "--data")
             options.dataFolder = value;
         else if (arg == "--home")
