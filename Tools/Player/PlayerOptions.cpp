@@ -66,6 +66,8 @@ const char* GetPlayerUsage()
            "  --level N       once the first level is up, load level N of the build list instead\n"
            "  --clock DATE    with --frames: the local date virtual time starts from (YYYY-MM-DD[THH:MM:SS[.fff]])\n"
            "  --game-settings FILE  the game's account values (\"key=value\" lines) in place of its settings asset\n"
+           "  --skip-draw     with --frames: every frame runs, but the cameras and overlay canvases draw only the\n"
+           "                  frames screenshots read (for runs no picture is judged of)\n"
            "  --draw-shots-only  headless: every frame runs, but only the frames a screenshot reads are drawn into\n"
            "                  the screen (render textures always are); reading the screen in another frame is an error\n"
            "  --help          this text\n"
@@ -101,6 +103,8 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             options.headless = true;
         else if (arg == "--allow-network")
             options.allowNetwork = true;
+        else if (arg == "--skip-draw")
+            options.skipDraw = true;
         else if (arg == "--draw-shots-only")
             options.drawShotsOnly = true;
         else if (arg == "--data")
@@ -182,6 +186,11 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
     if (options.clockGiven && options.frames < 0)
     {
         error = "--clock needs --frames: the date moves on with virtual time";
+        return false;
+    }
+    if (options.skipDraw && options.frames < 0)
+    {
+        error = "--skip-draw needs --frames: a run someone watches draws every frame";
         return false;
     }
     // The engine finds its files in the "Data" folder of the application bundle.
