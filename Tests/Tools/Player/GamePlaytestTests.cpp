@@ -47,12 +47,13 @@ const std::array<const char*, 20> kClocks = {
     "2026-07-04T21:25:09.666", "2026-07-19T22:35:11.777", "2026-08-08T23:45:17.888", "2026-08-25T08:55:19.999",
     "2026-09-10T07:05:23.321", "2026-10-01T06:15:27.654", "2026-11-11T05:25:33.987", "2026-12-24T04:35:39.135"};
 
-// Where the bot's runs leave their recorded scripts and pictures.
+// Where the bot's runs leave their recorded scripts and pictures: a folder of this process's own, removed at
+// its exit. A fixed one was shared by suites run side by side, so one run's replay could read another's record
+// half written, or its seeded home as the other removed it.
 std::string OutputFolder()
 {
-    const std::string folder = std::string(VELTO_BINARY_DIR) + "/testtmp/playtest_bot";
-    std::filesystem::create_directories(folder);
-    return folder;
+    static const TemporaryFolder s_Folder;
+    return s_Folder.Path();
 }
 
 // A home past the first launch's crafting, laid out once; its folder, or "" when it could not be.
@@ -268,8 +269,9 @@ TEST_F(GamePlaytestTest, TheBotsRunsReachAFairMedianScoreAndARecordedRunReplaysT
                                 std::to_string(kSmallWidth) + "x" + std::to_string(kSmallHeight) + " --frames " +
                                 std::to_string(kFrameBudget) + " --clock " + kClocks[0] + " --home " +
                                 home.Path() + " --script " + replayed + " > " + out + "/bot-run.log 2>&1";
-    ASSERT_EQ(0, std::system(command.c_str())) << command;
-    EXPECT_EQ(SavedHighscore(home.Path()), scores[0]) << summary << "see " << out << "/bot-run.log";
+    ASSERT_EQ(0, std::system(command.c_str())) << command << "\n" << TemporaryFolder::ReadFile(out + "/bot-run.log");
+    EXPECT_EQ(SavedHighscore(home.Path()), scores[0])
+        << summary << TemporaryFolder::ReadFile(replayed) << TemporaryFolder::ReadFile(out + "/bot-run.log");
 }
 
 // The bot plays until it takes a slow-motion pickup (three seconds, slowdown 2): time runs at half speed
