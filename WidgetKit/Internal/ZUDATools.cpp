@@ -626,11 +626,23 @@ struct OrthoView
 OrthoView s_OrthoViews[4];
 size_t s_NextOrthoView = 0;
 
+uint32_t Bits(float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return bits;
+}
+
 bool SameKey(const OrthoViewKey& a, const OrthoViewKey& b)
 {
-    return std::memcmp(&a.depth, &b.depth, sizeof(float) * 3) == 0 &&
-           std::memcmp(&a.position, &b.position, sizeof(api::Vector3)) == 0 &&
-           std::memcmp(&a.rotation, &b.rotation, sizeof(api::Quaternion)) == 0 && a.corners == b.corners;
+    const float fa[] = {a.depth, a.size, a.aspect, a.position.x, a.position.y, a.position.z,
+                        a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w};
+    const float fb[] = {b.depth, b.size, b.aspect, b.position.x, b.position.y, b.position.z,
+                        b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w};
+    bool same = a.corners == b.corners;
+    for (size_t i = 0; i < sizeof(fa) / sizeof(fa[0]); ++i)
+        same = same && Bits(fa[i]) == Bits(fb[i]);
+    return same;
 }
 
 void OrthoViewPoints(const OrthoViewKey& key, api::Vector3 points[4])

@@ -45,12 +45,17 @@ void UIGeometry::ApplyTransform(api::Matrix4x4 widgetToPanel)
         mRtpVerts->Add(widgetToPanel.MultiplyPoint3x4(verts->buffer->Data()[i]));
     const float basis[9] = {widgetToPanel.m00, widgetToPanel.m10, widgetToPanel.m20, widgetToPanel.m01, widgetToPanel.m11,
                             widgetToPanel.m21, widgetToPanel.m02, widgetToPanel.m12, widgetToPanel.m22};
-    if (!mBasisKnown || std::memcmp(basis, mBasisBits, sizeof(mBasisBits)) != 0)
+    uint32_t bits[9];
+    std::memcpy(bits, basis, sizeof(bits));
+    bool same = mBasisKnown;
+    for (int i = 0; i < 9; ++i)
+        same = same && bits[i] == mBasisBits[i];
+    if (!same)
     {
         mBasisNormal = widgetToPanel.MultiplyVector(api::Vector3(0.0f, 0.0f, -1.0f)).get_normalized();
         const api::Vector3 tangent = widgetToPanel.MultiplyVector(api::Vector3(1.0f, 0.0f, 0.0f)).get_normalized();
         mBasisTan = api::Vector4(tangent.x, tangent.y, tangent.z, -1.0f);
-        std::memcpy(mBasisBits, basis, sizeof(mBasisBits));
+        std::memcpy(mBasisBits, bits, sizeof(mBasisBits));
         mBasisKnown = true;
     }
     mRtpNormal = mBasisNormal;

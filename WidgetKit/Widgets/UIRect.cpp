@@ -87,11 +87,11 @@ zx::Array<zx::Ref<zx::Object>>& CameraKeep()
 zx::Ref<api::Camera> CameraOn(const zx::Ref<api::Transform>& target)
 {
     const uint32_t version = uint32_t(api::GameObject::Internal_GetComponentStateVersion());
-    zx::Array<zx::Ref<zx::Object>>& keep = CameraKeep();
     const size_t index = (reinterpret_cast<uintptr_t>(target.GetObject()) >> 4) % kCameraSlots;
     CameraSlot& slot = s_CameraSlots[index];
     if (!slot.filled || slot.target != target.GetObject() || slot.version != version)
     {
+        zx::Array<zx::Ref<zx::Object>>& keep = CameraKeep();
         zx::Ref<api::Camera> cam = target->GetComponent<api::Camera>();
         slot = CameraSlot{target.GetObject(), cam.GetObject(), version, true};
         keep.Data()[index * 2] = zx::Ref<zx::Object>(target.GetObject());
