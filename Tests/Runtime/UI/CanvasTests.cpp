@@ -171,6 +171,46 @@ TEST_F(CanvasTest, SettingTheSameColourTwiceMarksOnlyTheColourEachTime)
     }
 }
 
+// A canvas's dirty renderers: marked any number of times, taken off and marked again, and listed on a second
+// canvas's list as well, each is dirty exactly while it is on a list.
+TEST_F(CanvasTest, DirtyRenderersStayListedUntilTheirCanvasUpdates)
+{
+    UI::Canvas* canvas = Overlay();
+    UI::Canvas* other = Overlay();
+    UI::CanvasManager& manager = UI::GetCanvasManager();
+    CanvasRenderer* quads[3];
+    for (CanvasRenderer*& quad : quads)
+        quad = MakeQuad("Quad", canvas->GetRectTransform(), Rectf(0, 0, 10, 10), MakeUIMaterial());
+    canvas->UpdateBatch();
+    for (CanvasRenderer* quad : quads)
+        EXPECT_FALSE(manager.IsDirty(canvas, quad));
+
+    quads[2]->SetColor(ColorRGBAf(1, 0, 0, 1));
+    quads[0]->SetColor(ColorRGBAf(0, 1, 0, 1));
+    quads[2]->SetColor(ColorRGBAf(0, 0, 1, 1));
+    EXPECT_TRUE(manager.IsDirty(canvas, quads[0]));
+    EXPECT_FALSE(manager.IsDirty(canvas, quads[1]));
+    EXPECT_TRUE(manager.IsDirty(canvas, quads[2]));
+
+    manager.RemoveDirtyRenderer(canvas, quads[2]);
+    EXPECT_FALSE(manager.IsDirty(canvas, quads[2]));
+    quads[2]->SetColor(ColorRGBAf(1, 1, 0, 1));
+    EXPECT_TRUE(manager.IsDirty(canvas, quads[2]));
+
+    manager.AddDirtyRenderer(other, quads[0]);
+    manager.AddDirtyRenderer(canvas, quads[0]);
+    canvas->UpdateBatch();
+    for (CanvasRenderer* quad : quads)
+        EXPECT_FALSE(manager.IsDirty(canvas, quad));
+    EXPECT_EQ(ColorRGBAf(1, 1, 0, 1), InstructionOf(*quads[2]).color);
+    EXPECT_TRUE(manager.IsDirty(other, quads[0]));
+    quads[0]->SetColor(ColorRGBAf(1, 0, 1, 1));
+    EXPECT_TRUE(manager.IsDirty(canvas, quads[0]));
+    manager.ForgetRenderer(quads[0]);
+    EXPECT_FALSE(manager.IsDirty(canvas, quads[0]));
+    EXPECT_FALSE(manager.IsDirty(other, quads[0]));
+}
+
 TEST_F(CanvasTest, MaskMaterialsWriteAndClearTheirStencilBit)
 {
     struct Case
