@@ -75,8 +75,9 @@ private:
     std::atomic<bool> m_Quit{false};
     SimpleLock m_Lock;
     // Wake-ups for sleeping workers: several are given in one call (one system call at most),
-    // so a batch's first submission brings up every worker it has jobs for at once.
-    std::counting_semaphore<kMaxWorkers> m_Awake{0};
+    // so a batch's first submission brings up every worker it has jobs for at once. Room for the
+    // wake-ups of every sleeper and the quit signal to every worker besides.
+    std::counting_semaphore<2 * kMaxWorkers> m_Awake{0};
     std::atomic<int> m_ThreadsIdle{0};
     std::atomic<int> m_ActiveGroup{0};
 };
