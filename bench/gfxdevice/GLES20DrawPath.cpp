@@ -1,7 +1,8 @@
 // The OpenGL ES 2.0 device's draw path on Mesa's software renderer (headless EGL):
 // - 1,000 draws of a small indexed mesh a frame through the device (vertex input, draw preparation
-//   with its fixed-function program, counters) against the same draws as raw GL calls through the
-//   call table (bind, attribute pointers, glDrawElements) with the same program already current, as
+//   with its fixed-function program, counters; bindings and attribute pointers that did not change
+//   are not sent again) against the same draws as raw GL calls through the call table (bind,
+//   attribute pointers, glDrawElements) with the same program already current, as
 //   benchmarks and then in ratio rounds in one process (--rounds=N, default 11);
 // - ARGB32 to RGBA32 conversion of a 256 x 256 level through the upload converter against memcpy of
 //   the same bytes.
@@ -17,6 +18,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Graphics/TextureConverter.h"
 #include "Runtime/Interfaces/ITextureConverter.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -93,6 +95,7 @@ void RawFrame()
 
 void BM_DeviceMeshDraws(benchmark::State& state)
 {
+    ForgetVertexInputBindingsGLES20();
     for (auto _ : state)
         DeviceFrame();
     state.SetItemsProcessed(state.iterations() * kDraws);
@@ -171,10 +174,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Ten frames a round; the raw frames run with the program the device's last draw left current.
+    // Raw rounds bind and point behind the device's record of GL's bindings: the device rounds
+    // start by forgetting it.
     const auto frames = [](void (*frame)(), bool afterDeviceDraw) {
         return [frame, afterDeviceDraw] {
             if (afterDeviceDraw)
                 s_Mesh->DrawVBO(s_Channels, 0, 6, kPrimitiveTriangles, 0, 4);
+            else
+                ForgetVertexInputBindingsGLES20();
             return bench::Seconds([frame] {
                 for (int f = 0; f < 10; ++f)
                     frame();

@@ -381,6 +381,7 @@ void GfxDeviceGLES20::InvalidateImmediate()
         register_external_gfx_deallocation(reinterpret_cast<void*>(uintptr_t(0x4000000000000000ull) | imm.quadIndexBuffer),
                                            __FILE__, __LINE__);
         DrawGL().glDeleteBuffers(1, &imm.quadIndexBuffer);
+        ForgetVertexInputBindingsGLES20();
     }
     imm.quadIndexBuffer = 0;
     imm.vertices.clear();

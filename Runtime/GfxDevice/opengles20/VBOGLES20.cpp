@@ -41,6 +41,49 @@ const int kDynamicQuadCount = 16380;
 uint32_t s_EnabledAttributes = 0;
 SharedBuffer* s_LockedSharedBuffer = nullptr;
 
+// What GL holds for the buffer bindings and the attribute arrays, as the device last set it.
+struct AttributeArrayRecord
+{
+    const void* pointer;
+    GLuint buffer;
+    GLsizei stride;
+    GLenum type;
+    GLint size;
+    GLboolean normalized;
+    bool known;
+};
+const int kRecordedAttributes = 3 + kGLES2MaxTexCoordSets;
+struct VertexInputRecord
+{
+    GLuint arrayBuffer = 0, indexBuffer = 0;
+    bool arrayBufferKnown = false, indexBufferKnown = false;
+    AttributeArrayRecord arrays[kRecordedAttributes] = {};
+} s_Bound;
+
+// glVertexAttribPointer unless the location already reads this buffer, offset and layout.
+void AttributePointer(GLuint location, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                      const void* pointer)
+{
+    if (location < GLuint(kRecordedAttributes) && s_Bound.arrayBufferKnown)
+    {
+        AttributeArrayRecord& r = s_Bound.arrays[location];
+        if (r.known && r.pointer == pointer && r.buffer == s_Bound.arrayBuffer && r.stride == stride &&
+            r.type == type && r.size == size && r.normalized == normalized)
+            return;
+        r = {pointer, s_Bound.arrayBuffer, stride, type, size, normalized, true};
+    }
+    else if (location < GLuint(kRecordedAttributes))
+        s_Bound.arrays[location].known = false;
+    VboGL().glVertexAttribPointer(location, size, type, normalized, stride, pointer);
+}
+
+// Deleting a bound buffer resets its bindings in GL, and a new buffer may take its name.
+void DeleteBuffers(GLsizei count, const GLuint* names)
+{
+    VboGL().glDeleteBuffers(count, names);
+    ForgetVertexInputBindingsGLES20();
+}
+
 // Memory records of GL buffers: tagged so a buffer name never meets a texture id.
 void* BufferRecordKey(GLuint name)
 {
@@ -168,8 +211,8 @@ void PointTexGenAt(uint32_t& enabled, int channel, bool (GfxDevice::*required)(i
         const int component = kVertexCompTexCoord0 + i;
         if ((s_EnabledAttributes & (1u << component)) == 0 && (enabled & (1u << component)) == 0)
             VboGL().glEnableVertexAttribArray(GLuint(3 + i));
-        VboGL().glVertexAttribPointer(GLuint(3 + i), components[channel], types[channel], GL_FALSE,
-                                   GLsizei(strides[channel]), data[channel]);
+        AttributePointer(GLuint(3 + i), components[channel], types[channel], GL_FALSE, GLsizei(strides[channel]),
+                         data[channel]);
         enabled |= 1u << component;
     }
 }
@@ -213,8 +256,7 @@ void SetupVertexInput(const ChannelAssigns& channels, void* const data[kShaderCh
             const GLboolean normalized = component == kVertexCompVertex ? GL_FALSE
                                          : component == kVertexCompColor ? GL_TRUE
                                                                          : GLboolean(type == GL_BYTE);
-            VboGL().glVertexAttribPointer(location, components[channel], type, normalized, GLsizei(strides[channel]),
-                                       data[channel]);
+            AttributePointer(location, components[channel], type, normalized, GLsizei(strides[channel]), data[channel]);
         }
         else if (s_EnabledAttributes & bit)
             VboGL().glDisableVertexAttribArray(location);
@@ -236,6 +278,31 @@ void InvalidateVertexInputCacheGLES20()
     for (int i = 0; i < gGraphicsCaps.gles.maxAttributes; ++i)
         VboGL().glDisableVertexAttribArray(GLuint(i));
     s_EnabledAttributes = 0;
+    ForgetVertexInputBindingsGLES20();
+}
+
+void BindBufferGLES20(GLenum target, GLuint buffer)
+{
+    const bool array = target == GL_ARRAY_BUFFER;
+    if (!array && target != GL_ELEMENT_ARRAY_BUFFER)
+    {
+        VboGL().glBindBuffer(target, buffer);
+        return;
+    }
+    GLuint& bound = array ? s_Bound.arrayBuffer : s_Bound.indexBuffer;
+    bool& known = array ? s_Bound.arrayBufferKnown : s_Bound.indexBufferKnown;
+    if (known && bound == buffer)
+        return;
+    VboGL().glBindBuffer(target, buffer);
+    bound = buffer;
+    known = true;
+}
+
+void ForgetVertexInputBindingsGLES20()
+{
+    s_Bound.arrayBufferKnown = s_Bound.indexBufferKnown = false;
+    for (AttributeArrayRecord& r : s_Bound.arrays)
+        r.known = false;
 }
 
 uint32_t GetEnabledVertexAttributesGLES20()
@@ -299,7 +366,7 @@ SharedBuffer::~SharedBuffer()
     for (int i = 0; i < m_Count; ++i)
         ForgetBufferMemory(m_Names[i]);
     if (gles::gGL != nullptr)
-        VboGL().glDeleteBuffers(m_Count, m_Names);
+        DeleteBuffers(m_Count, m_Names);
     if (m_Staging != nullptr)
         VELTO_FREE(kMemDynamicGeometry, m_Staging);
     delete[] m_Names;
@@ -313,13 +380,13 @@ void SharedBuffer::Recreate()
         return;
     for (int i = 0; i < m_Count; ++i)
     {
-        VboGL().glBindBuffer(m_Target, m_Names[i]);
+        BindBufferGLES20(m_Target, m_Names[i]);
         // Staging memory may be smaller than a grown entry: give GL no source then.
         VboGL().glBufferData(m_Target, GLsizeiptr(m_Sizes[i]), m_Sizes[i] <= m_StagingCapacity ? m_Staging : nullptr,
                           GL_STREAM_DRAW);
         RecordBufferMemory(m_Names[i], m_Sizes[i]);
     }
-    VboGL().glBindBuffer(m_Target, 0);
+    BindBufferGLES20(m_Target, 0);
 }
 
 GLuint SharedBuffer::GetCurrentBuffer() const
@@ -341,7 +408,7 @@ void* SharedBuffer::Lock(size_t bytes)
 
 void* SharedBuffer::OrphanLock(size_t bytes)
 {
-    VboGL().glBindBuffer(m_Target, m_Names[0]);
+    BindBufferGLES20(m_Target, m_Names[0]);
     if (CanMapBufferOES() && m_Staging == nullptr)
     {
         VboGL().glBufferData(m_Target, GLsizeiptr(bytes), nullptr, GL_STREAM_DRAW);
@@ -367,12 +434,12 @@ void SharedBuffer::Unlock(size_t bytes)
 
 void SharedBuffer::OrphanUnlock(size_t bytes)
 {
-    VboGL().glBindBuffer(m_Target, m_Names[0]);
+    BindBufferGLES20(m_Target, m_Names[0]);
     if (m_Staging == nullptr)
         UnmapBuffer(m_Target);
     else
         VboGL().glBufferData(m_Target, GLsizeiptr(bytes), m_Staging, GL_STREAM_DRAW);
-    VboGL().glBindBuffer(m_Target, 0);
+    BindBufferGLES20(m_Target, 0);
     m_Next = m_Current = 0;
 }
 
@@ -380,7 +447,7 @@ void SharedBuffer::SimpleUnlock(size_t bytes)
 {
     m_Current = m_Next;
     m_Next = m_Next + 1 < m_Count ? m_Next + 1 : 0;
-    VboGL().glBindBuffer(m_Target, m_Names[m_Current]);
+    BindBufferGLES20(m_Target, m_Names[m_Current]);
     if (m_Sizes[m_Current] < bytes)
     {
         VboGL().glBufferData(m_Target, GLsizeiptr(bytes), m_Staging, GL_STREAM_DRAW);
@@ -389,7 +456,7 @@ void SharedBuffer::SimpleUnlock(size_t bytes)
     }
     else
         VboGL().glBufferSubData(m_Target, 0, GLsizeiptr(bytes), m_Staging);
-    VboGL().glBindBuffer(m_Target, 0);
+    BindBufferGLES20(m_Target, 0);
 }
 
 // ---- Mesh buffers ----------------------------------------------------------------------------------------
@@ -435,7 +502,7 @@ void GLES2VBO::DeleteVertexBuffers(int first, int count)
 {
     for (int i = first; i < first + count; ++i)
         ForgetBufferMemory(m_VertexBuffers[i]);
-    VboGL().glDeleteBuffers(count, m_VertexBuffers + first);
+    DeleteBuffers(count, m_VertexBuffers + first);
     for (int i = first; i < first + count; ++i)
         m_VertexBuffers[i] = 0;
 }
@@ -461,7 +528,7 @@ void GLES2VBO::EnsureVerticesInited(bool grown)
         GfxDeviceStats::DrawStats& stats = GetRealGfxDevice().GetFrameStats().GetDrawStats();
         for (int i = 0; i < wanted; ++i)
         {
-            VboGL().glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
+            BindBufferGLES20(GL_ARRAY_BUFFER, m_VertexBuffers[i]);
             if (grown || i >= firstNew)
             {
                 VboGL().glBufferData(GL_ARRAY_BUFFER, m_VertexDataBytes, GetVertexData(), m_VertexUsage);
@@ -480,7 +547,7 @@ void GLES2VBO::EnsureVerticesInited(bool grown)
         DeleteVertexBuffers(0, m_VertexBufferCount);
         m_VertexBufferCount = 0;
     }
-    VboGL().glBindBuffer(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ARRAY_BUFFER, 0);
     m_CurrentVertexBuffer = 0;
 }
 
@@ -500,19 +567,19 @@ void GLES2VBO::EnsureIndicesInited()
         const int bytes = m_Indices != nullptr ? m_IndexCount * 2 : 0;
         if (m_IndexBuffer == 0)
             VboGL().glGenBuffers(1, &m_IndexBuffer);
-        VboGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+        BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
         VboGL().glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, m_Indices, m_IndexUsage);
         RecordBufferMemory(m_IndexBuffer, size_t(bytes));
         GfxDeviceStats::DrawStats& stats = GetRealGfxDevice().GetFrameStats().GetDrawStats();
         ++stats.indexBufferUploads;
         stats.indexBufferUploadBytes += bytes;
         m_IndexBufferBytes = bytes;
-        VboGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
     else if (m_IndexBuffer != 0)
     {
         ForgetBufferMemory(m_IndexBuffer);
-        VboGL().glDeleteBuffers(1, &m_IndexBuffer);
+        DeleteBuffers(1, &m_IndexBuffer);
         m_IndexBuffer = 0;
     }
 }
@@ -581,8 +648,8 @@ void GLES2VBO::DrawInternal(GLuint vertexBuffer, GLuint indexBuffer, const Chann
         present |= m_Streams[s].channelMask;
     const uint32_t missing = channels.GetSourceMap() & ~present;
     VBOContainsColor(channels.GetSourceForTarget(kVertexCompColor) == kShaderChannelColor);
-    VboGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    VboGL().glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindBufferGLES20(GL_ARRAY_BUFFER, vertexBuffer);
     void* data[kShaderChannelCount];
     uint32_t strides[kShaderChannelCount];
     if (vertexBuffer != 0)
@@ -634,7 +701,7 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& outData, unsigned stream)
     const bool whole = layout.offset == 0 && bytes == m_VertexDataBytes;
     if (m_UseVertexBuffer && (CanMapBufferRange() || (whole && CanMapBufferOES())))
     {
-        VboGL().glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentVertexBuffer]);
+        BindBufferGLES20(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentVertexBuffer]);
         void* mapped = nullptr;
         if (CanMapBufferRange())
             mapped = MapBufferRange(GL_ARRAY_BUFFER, layout.offset, bytes,
@@ -663,12 +730,12 @@ void GLES2VBO::UnmapVertexStream(unsigned stream)
     m_IsStreamMapped[stream] = false;
     if (m_UseVertexBuffer)
     {
-        VboGL().glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentVertexBuffer]);
+        BindBufferGLES20(GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentVertexBuffer]);
         if (CanMapBufferRange() || (CanMapBufferOES() && m_MappedWhole))
             UnmapBuffer(GL_ARRAY_BUFFER);
         else if (GetVertexData() != nullptr)
             VboGL().glBufferSubData(GL_ARRAY_BUFFER, 0, GetVertexDataSize(), GetVertexData());
-        VboGL().glBindBuffer(GL_ARRAY_BUFFER, 0);
+        BindBufferGLES20(GL_ARRAY_BUFFER, 0);
     }
     m_MappedWhole = false;
 }
@@ -716,11 +783,11 @@ void GLES2VBO::Cleanup()
     if (m_IndexBuffer != 0)
     {
         ForgetBufferMemory(m_IndexBuffer);
-        VboGL().glDeleteBuffers(1, &m_IndexBuffer);
+        DeleteBuffers(1, &m_IndexBuffer);
         m_IndexBuffer = 0;
     }
-    VboGL().glBindBuffer(GL_ARRAY_BUFFER, 0);
-    VboGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 // ---- The streamed buffer ---------------------------------------------------------------------------------
@@ -762,7 +829,7 @@ DynamicGLES2VBO::~DynamicGLES2VBO()
     if (m_QuadIndexBuffer != 0 && gles::gGL != nullptr)
     {
         ForgetBufferMemory(m_QuadIndexBuffer);
-        VboGL().glDeleteBuffers(1, &m_QuadIndexBuffer);
+        DeleteBuffers(1, &m_QuadIndexBuffer);
     }
     if (m_QuadIndices != nullptr)
         VELTO_FREE(kMemDynamicGeometry, m_QuadIndices);
@@ -901,7 +968,7 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
             if (m_QuadIndices == nullptr)
                 m_QuadIndices = BuildQuadIndices(kDynamicQuadCount);
             VboGL().glGenBuffers(1, &m_QuadIndexBuffer);
-            VboGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
+            BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
             VboGL().glBufferData(GL_ELEMENT_ARRAY_BUFFER, kDynamicQuadCount * 12, m_QuadIndices, GL_STATIC_DRAW);
             RecordBufferMemory(m_QuadIndexBuffer, kDynamicQuadCount * 12);
         }
@@ -913,8 +980,8 @@ void DynamicGLES2VBO::DrawChunk(const ChannelAssigns& channels)
         indexBuffer = m_LockedIB != nullptr ? m_LockedIB->GetCurrentBuffer() : 0;
         indices = nullptr;
     }
-    VboGL().glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    VboGL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    BindBufferGLES20(GL_ARRAY_BUFFER, vertexBuffer);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     static const GfxPrimitiveType kModeTopology[] = {kPrimitiveTriangles, kPrimitiveTriangleStripDeprecated,
                                                      kPrimitiveTriangles, kPrimitiveTriangleStripDeprecated,
                                                      kPrimitiveLines, kPrimitivePoints, kPrimitiveTriangles};

@@ -17,8 +17,14 @@ const int kGLES2MaxTexCoordSets = 8;
 void SetupVertexInput(const ChannelAssigns& channels, void* const data[kShaderChannelCount],
                       const uint32_t strides[kShaderChannelCount], const int components[kShaderChannelCount],
                       const GLenum types[kShaderChannelCount], uint32_t missingChannels);
-// Disables every attribute and forgets the enabled set.
+// Disables every attribute and forgets the enabled set and the recorded bindings.
 void InvalidateVertexInputCacheGLES20();
+// Buffer bindings and attribute arrays are recorded as the device sets them, so a draw whose vertex
+// input has not changed makes no GL call for it. Binds through these skip a call that would change
+// nothing; code that binds array or index buffers, sets attribute arrays, switches vertex array
+// objects or deletes buffers by other means calls ForgetVertexInputBindingsGLES20 afterwards.
+void BindBufferGLES20(GLenum target, GLuint buffer);
+void ForgetVertexInputBindingsGLES20();
 // The enabled-attribute set, in component bits. The OpenGL ES 3.0 draw path enables arrays on the same
 // default vertex array object and keeps this one record up to date.
 uint32_t GetEnabledVertexAttributesGLES20();

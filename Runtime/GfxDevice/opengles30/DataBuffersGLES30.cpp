@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Platform/GLES/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -65,15 +66,18 @@ DataBufferGLES30::~DataBufferGLES30()
     if (m_StorageAllocated)
         register_external_gfx_deallocation(StorageKeyGLES30(m_Name), __FILE__, __LINE__);
     if (gles::gGL != nullptr)
+    {
         gles::gGL->glDeleteBuffers(1, &m_Name);
+        ForgetVertexInputBindingsGLES20();
+    }
 }
 
 void DataBufferGLES30::RecreateWithData(int size, const void* data)
 {
     gles::GLFunctions& gl = *gles::gGL;
-    gl.glBindBuffer(m_Target, m_Name);
+    BindBufferGLES20(m_Target, m_Name);
     gl.glBufferData(m_Target, std::max(size, 0), data, m_Hint);
-    gl.glBindBuffer(m_Target, 0);
+    BindBufferGLES20(m_Target, 0);
     RecordRecreate(size);
 }
 
@@ -106,9 +110,9 @@ void DataBufferGLES30::Upload(int offset, int size, const void* data)
         RecreateWithData(m_Size, nullptr);
     }
     gles::GLFunctions& gl = *gles::gGL;
-    gl.glBindBuffer(m_Target, m_Name);
+    BindBufferGLES20(m_Target, m_Name);
     gl.glBufferSubData(m_Target, offset, size, data);
-    gl.glBindBuffer(m_Target, 0);
+    BindBufferGLES20(m_Target, 0);
     m_UpdateFrame = m_Manager.GetFrame();
 }
 
@@ -117,26 +121,26 @@ void* DataBufferGLES30::Map(int offset, int size, GLbitfield access)
     if (!m_StorageAllocated)
         RecreateWithData(m_Size, nullptr);
     gles::GLFunctions& gl = *gles::gGL;
-    gl.glBindBuffer(m_Target, m_Name);
+    BindBufferGLES20(m_Target, m_Name);
     void* pointer = gl.glMapBufferRange(m_Target, offset, size, access);
-    gl.glBindBuffer(m_Target, 0);
+    BindBufferGLES20(m_Target, 0);
     return pointer;
 }
 
 void DataBufferGLES30::FlushMappedRange(int offset, int size)
 {
     gles::GLFunctions& gl = *gles::gGL;
-    gl.glBindBuffer(m_Target, m_Name);
+    BindBufferGLES20(m_Target, m_Name);
     gl.glFlushMappedBufferRange(m_Target, offset, size);
-    gl.glBindBuffer(m_Target, 0);
+    BindBufferGLES20(m_Target, 0);
 }
 
 void DataBufferGLES30::Unmap()
 {
     gles::GLFunctions& gl = *gles::gGL;
-    gl.glBindBuffer(m_Target, m_Name);
+    BindBufferGLES20(m_Target, m_Name);
     gl.glUnmapBuffer(m_Target);
-    gl.glBindBuffer(m_Target, 0);
+    BindBufferGLES20(m_Target, 0);
     m_UpdateFrame = m_Manager.GetFrame();
 }
 

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/MeshSkinning.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/GfxDevice/opengles30/DataBuffersGLES30.h"
 #include "Runtime/GfxDevice/opengles30/GfxDeviceGLES30.h"
 #include "Runtime/GfxDevice/opengles30/VBOGLES30.h"
@@ -357,7 +358,10 @@ TransformFeedbackSkinningInfo::~TransformFeedbackSkinningInfo()
     if (gles::gGL != nullptr)
     {
         if (m_SourceBuffer != 0)
+        {
             SkinGL().glDeleteBuffers(1, &m_SourceBuffer);
+            ForgetVertexInputBindingsGLES20();
+        }
         if (m_VertexArray != 0)
             SkinGL().glDeleteVertexArrays(1, &m_VertexArray);
         if (m_TransformFeedback != 0)
@@ -584,6 +588,7 @@ void TransformFeedbackSkinningInfo::PrepareVAOAndShader()
     else
         ints(kAttrBoneIndices, 1, offset);
     gl.glBindVertexArray(0);
+    ForgetVertexInputBindingsGLES20(); // buffers bound behind the record
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -618,6 +623,7 @@ void TransformFeedbackSkinningInfo::Flush()
     gl.glDisable(GL_RASTERIZER_DISCARD);
     gl.glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
     gl.glBindVertexArray(0);
+    ForgetVertexInputBindingsGLES20(); // buffers bound behind the record
     gl.glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     gl.glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
 }

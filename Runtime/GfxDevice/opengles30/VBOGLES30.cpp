@@ -166,6 +166,8 @@ void SetupDefaultVertexArrayStateGLES30(const VertexArrayInfoGLES30& info)
             gl.glDisableVertexAttribArray(GLuint(i));
     }
     SetEnabledLocations(applied);
+    // Bound and pointed here without the record.
+    ForgetVertexInputBindingsGLES20();
 }
 
 void InvalidateVertexInputCacheGLES30()
@@ -354,14 +356,14 @@ void GLES3VBO::Draw(DataBufferGLES30* indexBuffer, const ChannelAssigns& channel
     ComputeVertexInputState(info, channels);
     SetupDefaultVertexArrayStateGLES30(info);
     gles::GLFunctions& gl = VboGL3();
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->GetName());
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->GetName());
     GfxDeviceStats& stats = GetRealGfxDevice().GetFrameStats();
     SampledDrawTimer timer(stats);
     gl.glDrawElements(kTopologyGLES3[topology], GLsizei(indexCount), GL_UNSIGNED_SHORT,
                       reinterpret_cast<const void*>(uintptr_t(indexByteOffset)));
     timer.Stop();
     stats.AddDrawCall(GetPrimitiveCountGLES30(int(indexCount), topology), int(vertexCount));
-    gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, 0);
     MarkBuffersRendered();
     indexBuffer->RecordRender();
 }
@@ -665,7 +667,7 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
     gles::GLFunctions& gl = VboGL3();
     const void* indices = nullptr;
     if (m_IndexBuffer != nullptr)
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer->GetName());
+        BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer->GetName());
     else
         indices = m_IndexArea.empty() ? nullptr : m_IndexArea.data();
     int triangles = 0;
@@ -683,9 +685,9 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
     case kDrawQuads:
     {
         DataBufferGLES30* quadIndices = GetQuadArrayIndexBuffer(v);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices->GetName());
+        BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, quadIndices->GetName());
         gl.glDrawElements(GL_TRIANGLES, v / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, 0);
         quadIndices->RecordRender();
         triangles = v / 2;
         break;
@@ -708,7 +710,7 @@ void DynamicGLES3VBO::DrawChunk(const ChannelAssigns& channels)
         m_VertexBuffer->RecordRender();
     if (m_IndexBuffer != nullptr)
     {
-        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        BindBufferGLES20(GL_ELEMENT_ARRAY_BUFFER, 0);
         m_IndexBuffer->RecordRender();
     }
     GetRealGfxDevice().GetFrameStats().AddDrawCall(triangles, v);

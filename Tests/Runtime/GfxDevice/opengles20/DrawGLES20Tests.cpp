@@ -407,7 +407,8 @@ TEST_P(GLES20DrawScene, TenQuadIndicesDrawTwelveTriangleIndices)
 }
 
 // Each draw enables the attributes its assignment feeds and disables those an earlier draw left on;
-// an assigned channel the mesh lacks gets no attribute.
+// an assigned channel the mesh lacks gets no attribute. An attribute still reading the same buffer
+// and layout is not pointed again, even across a disable (GL keeps the pointer).
 TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
 {
     std::vector<ColorVertex> vertices = {{-1, -1, 0, {0, 255, 0, 255}}, {1, -1, 0, {0, 255, 0, 255}},
@@ -427,7 +428,7 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     m_Decorator->ClearLog();
     vbo->DrawVBO(positionOnly, 0, 6, kPrimitiveTriangles, 0, 4);
     EXPECT_EQ(position, GetEnabledVertexAttributesGLES20());
-    EXPECT_EQ(1, m_Decorator->CountCalls("glVertexAttribPointer"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glVertexAttribPointer"));
     EXPECT_EQ(1, m_Decorator->CountCalls("glDisableVertexAttribArray"));
     EXPECT_EQ(0, m_Decorator->CountCalls("glEnableVertexAttribArray"));
 
@@ -436,11 +437,42 @@ TEST_F(GLES20DrawTest, VertexAttributesFollowEachDrawsAssignment)
     m_Decorator->ClearLog();
     vbo->DrawVBO(withTexCoord, 0, 6, kPrimitiveTriangles, 0, 4);
     EXPECT_EQ(position | color, GetEnabledVertexAttributesGLES20());
-    EXPECT_EQ(2, m_Decorator->CountCalls("glVertexAttribPointer"));
+    EXPECT_EQ(0, m_Decorator->CountCalls("glVertexAttribPointer"));
     EXPECT_EQ(1, m_Decorator->CountCalls("glEnableVertexAttribArray"));
 
     m_Device->DeleteVBO(vbo);
     ExpectPixel(ReadPixels(), 32, 32, 0, 255, 0, "mesh");
+    EXPECT_EQ("", Errors());
+}
+
+// Repeated draws of one mesh bind and point nothing again; another mesh re-binds and re-points.
+TEST_F(GLES20DrawTest, DrawsBindAndPointOnlyWhatChanged)
+{
+    const auto quad = [](uint8_t r, uint8_t g, uint8_t b) {
+        return std::vector<ColorVertex>{{-1, -1, 0, {r, g, b, 255}}, {1, -1, 0, {r, g, b, 255}},
+                                        {1, 1, 0, {r, g, b, 255}},   {-1, 1, 0, {r, g, b, 255}}};
+    };
+    std::vector<uint16_t> indices = {0, 1, 2, 0, 2, 3};
+    std::vector<ColorVertex> greenVertices = quad(0, 255, 0), redVertices = quad(255, 0, 0);
+    VBO* green = MeshVBO(greenVertices, indices);
+    VBO* red = MeshVBO(redVertices, indices);
+    struct Case
+    {
+        VBO* mesh;
+        int binds, pointers;
+        uint8_t r, g, b;
+    };
+    for (const Case& c : {Case{green, 2, 2, 0, 255, 0}, Case{green, 0, 0, 0, 255, 0}, Case{red, 2, 2, 255, 0, 0},
+                          Case{red, 0, 0, 255, 0, 0}, Case{green, 2, 2, 0, 255, 0}})
+    {
+        m_Decorator->ClearLog();
+        c.mesh->DrawVBO(PositionColor(), 0, 6, kPrimitiveTriangles, 0, 4);
+        EXPECT_EQ(c.binds, m_Decorator->CountCalls("glBindBuffer"));
+        EXPECT_EQ(c.pointers, m_Decorator->CountCalls("glVertexAttribPointer"));
+        ExpectPixel(ReadPixels(), 32, 32, c.r, c.g, c.b, "mesh");
+    }
+    m_Device->DeleteVBO(green);
+    m_Device->DeleteVBO(red);
     EXPECT_EQ("", Errors());
 }
 
