@@ -3,6 +3,8 @@
 
 #include <sched.h>
 
+#include <chrono>
+
 #include "Runtime/Allocator/MemoryMacros.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -15,8 +17,17 @@ constexpr int kJobCapacityStep = 256;
 
 // A frame's job groups come microseconds apart, far less than it takes to put a thread to sleep and
 // wake it again (a system call on each side): a worker out of jobs, and a caller whose group is still
-// running, first watch for a while (some tens of microseconds) before they block.
-constexpr int kSpinsBeforeBlocking = 1000;
+// running, first watch for a while before they block. The watch is timed, not counted: a pause
+// instruction takes from a few nanoseconds to over a hundred depending on the processor (and the
+// hypervisor), and a count that covered the gap between two of a frame's batches on one machine let
+// the workers fall asleep between them on another.
+constexpr int kSpinsBeforeBlocking = 1000; // the scan lock's watch, for a lock held a few hundred ns
+// While watching, the thread also yields its processor now and then, so that on a machine with more
+// threads to run than processors the watch does not keep a thread with work (the caller above all)
+// waiting for one.
+constexpr auto kWatchBeforeSleeping = std::chrono::microseconds(100);
+constexpr int kPausesPerClockRead = 16;
+constexpr int kPausesPerYield = 64;
 
 inline void CpuRelax()
 {
@@ -25,6 +36,15 @@ inline void CpuRelax()
 #elif defined(__aarch64__) || defined(__arm__)
     __asm__ __volatile__("yield");
 #endif
+}
+
+// One step of a timed watch: a pause, now and then a yield; false once `until` has passed.
+inline bool KeepWatching(int spin, std::chrono::steady_clock::time_point until)
+{
+    CpuRelax();
+    if (spin % kPausesPerYield == 0)
+        sched_yield();
+    return spin % kPausesPerClockRead != 0 || std::chrono::steady_clock::now() < until;
 }
 
 // The scheduler's lock is held for a scan of the groups at most; at the start of a batch every worker that
@@ -229,15 +249,13 @@ void* JobScheduler::WorkLoop(void* data)
             continue;
         }
         bool more = false;
-        for (int spin = 0; spin < kSpinsBeforeBlocking && !more && !scheduler->m_Quit.load(std::memory_order_relaxed); ++spin)
-        {
-            CpuRelax();
+        const auto sleepAt = std::chrono::steady_clock::now() + kWatchBeforeSleeping;
+        for (int spin = 1; !more && !scheduler->m_Quit.load(std::memory_order_relaxed) && KeepWatching(spin, sleepAt); ++spin)
             for (int g = 0; g < scheduler->m_GroupCount && !more; ++g)
             {
                 const JobGroup& group = scheduler->m_Groups[g];
                 more = group.nextJob.load(std::memory_order_relaxed) < group.jobsAdded.load(std::memory_order_relaxed);
             }
-        }
         if (more)
             continue;
         scheduler->m_ThreadsIdle.fetch_add(1);
@@ -284,8 +302,10 @@ void JobScheduler::WaitForGroup(JobGroupID groupID)
             ProcessJob(job, groupID);
         // The last job's end signals the semaphore; once the count is seen at zero the wait below takes
         // that signal without blocking.
-        for (int spin = 0; spin < kSpinsBeforeBlocking && group.pending.load(std::memory_order_acquire) != 0; ++spin)
-            CpuRelax();
+        const auto sleepAt = std::chrono::steady_clock::now() + kWatchBeforeSleeping;
+        for (int spin = 1; group.pending.load(std::memory_order_acquire) != 0 && KeepWatching(spin, sleepAt); ++spin)
+        {
+        }
         group.doneSemaphore.WaitForSignal();
     }
     group.pending.fetch_sub(1);
