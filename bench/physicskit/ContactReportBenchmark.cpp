@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/PhysicsKit/Internal/KitInternal.h"
 #include "Platform/PhysicsKit/NxPhysicsSDK.h"
 #include "bench/RatioRounds.h"
 
@@ -95,14 +96,18 @@ struct KitScene
 };
 
 // The same world through Bullet: the kit's box margin rule, density-1 masses, friction whose
-// product is the kit's default material (0.5), the kit's sleep thresholds and bounce threshold.
+// product is the kit's default material (0.5), the kit's sleep thresholds, sleep time, bounce
+// threshold and maximum angular velocity.
 struct BulletScene
 {
     BulletScene()
         : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), box(btVector3(0.4f, 0.4f, 0.4f)),
           ball(0.4f), ground(btVector3(40, 0.5f, 40))
     {
+        // Bullet's sleep time is a global: the kit's, whichever world is made first.
+        gDeactivationTime = 0.4f;
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.setInternalTickCallback(&ClampSpin, nullptr, false);
         world.getSolverInfo().m_splitImpulse = 1;
         world.getSolverInfo().m_numIterations = kSolverIterations;
         world.getSolverInfo().m_restitutionVelocityThreshold = 2.0f;
@@ -138,6 +143,19 @@ struct BulletScene
         return bodies.back().get();
     }
     void Step() { world.stepSimulation(kStep, 0, kStep); }
+    // The kit's maximum angular velocity (7 rad/s by default), after each step as the kit does.
+    static void ClampSpin(btDynamicsWorld* world, btScalar)
+    {
+        btCollisionObjectArray& objects = world->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+            if (btRigidBody* b = btRigidBody::upcast(objects[i]); b && !b->isStaticObject())
+            {
+                const btVector3 w = b->getAngularVelocity();
+                if (w.length2() > kMaxSpin * kMaxSpin)
+                    b->setAngularVelocity(w * (kMaxSpin / w.length()));
+            }
+    }
+    static constexpr float kMaxSpin = 7;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
@@ -150,10 +168,44 @@ struct BulletScene
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 };
 
+btDispatcher& DispatcherOf(BulletScene& s) { return s.dispatcher; }
+
 struct KitSceneWithoutReport : KitScene
 {
     KitSceneWithoutReport() : KitScene(false) {}
 };
+
+// Manifolds held and manifolds with points, summed over the falling steps: both worlds must do
+// the same collision work for their times to compare.
+struct ManifoldCount
+{
+    long held = 0, touching = 0;
+};
+
+ManifoldCount Count(btDispatcher& dispatcher)
+{
+    ManifoldCount c;
+    c.held = dispatcher.getNumManifolds();
+    for (int i = 0; i < c.held; ++i)
+        c.touching += dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0;
+    return c;
+}
+btDispatcher& DispatcherOf(KitScene& s) { return *s.scene->impl()->dispatcher; }
+
+template <typename Scene>
+ManifoldCount FallingManifolds()
+{
+    Scene scene;
+    ManifoldCount sum;
+    for (int i = 0; i < kFallingSteps; ++i)
+    {
+        scene.Step();
+        const ManifoldCount c = Count(DispatcherOf(scene));
+        sum.held += c.held;
+        sum.touching += c.touching;
+    }
+    return sum;
+}
 
 template <typename Scene>
 double TimeFalling()
@@ -203,6 +255,10 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
         return 0;
     }
+    const ManifoldCount rawManifolds = FallingManifolds<BulletScene>(), kitManifolds = FallingManifolds<KitScene>();
+    std::printf("Manifolds a falling step, held / with points: raw Bullet %.0f / %.0f, kit %.0f / %.0f\n",
+                double(rawManifolds.held) / kFallingSteps, double(rawManifolds.touching) / kFallingSteps,
+                double(kitManifolds.held) / kFallingSteps, double(kitManifolds.touching) / kFallingSteps);
     bench::RatioRounds("Step with contact reports, 1,000 bodies falling (240 steps)", rounds,
                        {{"raw Bullet", &TimeFalling<BulletScene>},
                         {"kit + contact report", &TimeFalling<KitScene>},
