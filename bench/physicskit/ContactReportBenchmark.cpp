@@ -1,6 +1,7 @@
 // A step of the 1,000-body scene (500 boxes, 500 spheres on a ground) through the kit with a
 // contact report that reads every point, against the same scene built through Bullet directly:
-// same shapes, margins, masses, friction, sleeping, split impulse and solver iterations.
+// same shapes, margins, masses, friction, sleeping, split impulse and solver iterations; once as
+// Bullet alone and once with the program reading the same contacts from Bullet's manifolds.
 // Two phases: the bodies falling (the first 240 steps) and lying in piles (after 600 steps).
 // The memory manager is started as the player starts it.
 #include <benchmark/benchmark.h>
@@ -175,6 +176,38 @@ struct KitSceneWithoutReport : KitScene
     KitSceneWithoutReport() : KitScene(false) {}
 };
 
+// Raw Bullet whose program reads the same contacts after each step straight from the manifolds,
+// as the counting report reads the kit's: every touching pair and every point within the skin.
+struct BulletSceneReadingContacts : BulletScene
+{
+    void Step()
+    {
+        BulletScene::Step();
+        const int count = dispatcher.getNumManifolds();
+        for (int i = 0; i < count; ++i)
+        {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            bool touching = false;
+            float impulse = 0;
+            for (int p = 0; p < m->getNumContacts(); ++p)
+            {
+                const btManifoldPoint& pt = m->getContactPoint(p);
+                if (pt.getDistance() > kSkin)
+                    continue;
+                touching = true;
+                ++points;
+                depth += pt.getDistance();
+                impulse += pt.getAppliedImpulse();
+            }
+            pairs += touching;
+            depth += impulse / kStep;
+        }
+    }
+    static constexpr float kSkin = 0.025f; // the kit's default skin width
+    size_t pairs = 0, points = 0;
+    float depth = 0;
+};
+
 // Manifolds held and manifolds with points, summed over the falling steps: both worlds must do
 // the same collision work for their times to compare.
 struct ManifoldCount
@@ -259,19 +292,27 @@ int main(int argc, char** argv)
     std::printf("Manifolds a falling step, held / with points: raw Bullet %.0f / %.0f, kit %.0f / %.0f\n",
                 double(rawManifolds.held) / kFallingSteps, double(rawManifolds.touching) / kFallingSteps,
                 double(kitManifolds.held) / kFallingSteps, double(kitManifolds.touching) / kFallingSteps);
-    bench::RatioRounds("Step with contact reports, 1,000 bodies falling (240 steps)", rounds,
+    // The kit against raw Bullet that reads the same contacts: from the two medians above.
+    const auto againstReading = [](const std::vector<double>& medians) {
+        std::printf("  ratio kit + contact report / raw Bullet reading its manifolds (of the medians) %.3f\n",
+                    medians[0] / medians[1]);
+    };
+    againstReading(bench::RatioRounds("Step with contact reports, 1,000 bodies falling (240 steps)", rounds,
                        {{"raw Bullet", &TimeFalling<BulletScene>},
                         {"kit + contact report", &TimeFalling<KitScene>},
-                        {"kit without report", &TimeFalling<KitSceneWithoutReport>}});
+                        {"raw Bullet reading its manifolds", &TimeFalling<BulletSceneReadingContacts>},
+                        {"kit without report", &TimeFalling<KitSceneWithoutReport>}}));
 
     KitScene kit;
     KitSceneWithoutReport quiet;
     BulletScene bullet;
+    BulletSceneReadingContacts reading;
     for (int i = 0; i < kSettleSteps; ++i)
     {
         kit.Step();
         quiet.Step();
         bullet.Step();
+        reading.Step();
     }
     auto piled = [](auto& scene) {
         return [&scene] {
@@ -281,8 +322,11 @@ int main(int argc, char** argv)
             });
         };
     };
-    bench::RatioRounds("Step with contact reports, 1,000 bodies piled (30 steps per round)", rounds * 3,
-                       {{"raw Bullet", piled(bullet)}, {"kit + contact report", piled(kit)}, {"kit without report", piled(quiet)}});
+    againstReading(bench::RatioRounds("Step with contact reports, 1,000 bodies piled (30 steps per round)", rounds * 3,
+                       {{"raw Bullet", piled(bullet)},
+                        {"kit + contact report", piled(kit)},
+                        {"raw Bullet reading its manifolds", piled(reading)},
+                        {"kit without report", piled(quiet)}}));
     std::printf("  (report read %zu pairs, %zu points)\n", kit.report.pairs, kit.report.points);
     benchmark::Shutdown();
     return 0;
